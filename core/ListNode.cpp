@@ -1,0 +1,7 @@
+#include "core/ListNode.h"
+
+void ListNode::detach()
+{
+    nextNode = nullptr;
+    prevNode = nullptr;
+}

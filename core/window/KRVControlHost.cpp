@@ -1,0 +1,13 @@
+#include "core/window/KRVControlHost.h"
+
+#include <algorithm>
+
+KRVControlHost::KRVControlHost() : controls(10, nullptr) {}
+
+KRVControlHost::~KRVControlHost() = default;
+
+void KRVControlHost::clearControls() { std::fill(controls.begin(), controls.end(), nullptr); }
+
+void KRVControlHost::addChildWindow(win::HWND child) { childWindows.push_front(child); }
+
+void KRVControlHost::removeChildWindow(win::HWND child) { childWindows.remove(child); }

@@ -1,0 +1,96 @@
+#include "platform/win/Gdi.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace win {
+namespace {
+
+enum class Kind { Pen, Brush };
+
+struct GdiObject {
+    Kind kind;
+    COLORREF colour;
+    bool stock;
+    bool null;   // NULL_PEN, NULL_BRUSH: draw nothing
+};
+
+// Stock objects have the handles 1 + their index; created objects count up from 0x1000.
+std::unordered_map<std::uintptr_t, GdiObject>& objects()
+{
+    static std::unordered_map<std::uintptr_t, GdiObject> table = {
+        {1 + WHITE_BRUSH, {Kind::Brush, RGB(255, 255, 255), true, false}},
+        {1 + LTGRAY_BRUSH, {Kind::Brush, RGB(192, 192, 192), true, false}},
+        {1 + GRAY_BRUSH, {Kind::Brush, RGB(128, 128, 128), true, false}},
+        {1 + DKGRAY_BRUSH, {Kind::Brush, RGB(64, 64, 64), true, false}},
+        {1 + BLACK_BRUSH, {Kind::Brush, RGB(0, 0, 0), true, false}},
+        {1 + NULL_BRUSH, {Kind::Brush, 0, true, true}},
+        {1 + WHITE_PEN, {Kind::Pen, RGB(255, 255, 255), true, false}},
+        {1 + BLACK_PEN, {Kind::Pen, RGB(0, 0, 0), true, false}},
+        {1 + NULL_PEN, {Kind::Pen, 0, true, true}},
+    };
+    return table;
+}
+
+std::uintptr_t nextHandle = 0x1000;
+
+template <typename Handle>
+Handle stock(int index, Kind kind)
+{
+    const auto key = static_cast<std::uintptr_t>(1 + index);
+    const auto it = objects().find(key);
+    if (index < 0 || it == objects().end() || it->second.kind != kind)
+        return nullptr;
+    return reinterpret_cast<Handle>(key);
+}
+
+template <typename Handle>
+Handle make(Kind kind, COLORREF colour)
+{
+    const std::uintptr_t key = nextHandle++;
+    objects().emplace(key, GdiObject{kind, colour & 0xFFFFFF, false, false});
+    return reinterpret_cast<Handle>(key);
+}
+
+BOOL remove(std::uintptr_t key, Kind kind)
+{
+    const auto it = objects().find(key);
+    if (it == objects().end() || it->second.kind != kind)
+        return FALSE;
+    if (!it->second.stock)
+        objects().erase(it);
+    return TRUE;
+}
+
+bool colourOf(std::uintptr_t key, Kind kind, COLORREF* colour)
+{
+    const auto it = objects().find(key);
+    if (it == objects().end() || it->second.kind != kind || it->second.null)
+        return false;
+    if (colour)
+        *colour = it->second.colour;
+    return true;
+}
+
+} // namespace
+
+HBRUSH getStockBrush(int index) { return stock<HBRUSH>(index, Kind::Brush); }
+HPEN getStockPen(int index) { return stock<HPEN>(index, Kind::Pen); }
+
+HPEN createPen(int, int, COLORREF colour) { return make<HPEN>(Kind::Pen, colour); }
+HBRUSH createSolidBrush(COLORREF colour) { return make<HBRUSH>(Kind::Brush, colour); }
+
+BOOL deleteObject(HPEN pen) { return remove(reinterpret_cast<std::uintptr_t>(pen), Kind::Pen); }
+BOOL deleteObject(HBRUSH brush) { return remove(reinterpret_cast<std::uintptr_t>(brush), Kind::Brush); }
+
+bool getPenColour(HPEN pen, COLORREF* colour)
+{
+    return colourOf(reinterpret_cast<std::uintptr_t>(pen), Kind::Pen, colour);
+}
+
+bool getBrushColour(HBRUSH brush, COLORREF* colour)
+{
+    return colourOf(reinterpret_cast<std::uintptr_t>(brush), Kind::Brush, colour);
+}
+
+} // namespace win

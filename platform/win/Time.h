@@ -1,0 +1,18 @@
+#pragma once
+// Millisecond clocks and sleeping, for frame times and timeouts.
+
+#include "platform/win/WinTypes.h"
+
+namespace win {
+
+// Milliseconds of a steady clock (never set back), wrapping to 32 bits about every 49.7 days;
+// compare two readings by unsigned difference.
+DWORD getTickCount();
+
+// The multimedia timer: the same clock as getTickCount.
+DWORD timeGetTime();
+
+// Blocks the calling thread for at least the given milliseconds; 0 yields.
+void sleepMs(DWORD milliseconds);
+
+} // namespace win
