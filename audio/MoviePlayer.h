@@ -1,0 +1,12 @@
+#pragma once
+// Full-screen movies. The movie decoder is not built yet: every movie reports at once that it
+// could not play, which is the path the game already takes for a missing movie file.
+
+// Called once when a movie ends or cannot play; the argument is 1 when it played to its end.
+using MovieEndCallback = void (*)(int played);
+
+// Plays movie n full screen, then calls onEnd.
+void playMovie(int n, MovieEndCallback onEnd);
+
+// Per main-loop pass: advances a playing movie.
+void serviceMoviePlayer();

@@ -1,0 +1,22 @@
+#include "scene/BitmapManager.h"
+
+BitmapManager* currentBitmapManager = nullptr;
+
+BitmapManager::BitmapManager() = default;
+
+BitmapManager::~BitmapManager()
+{
+    if (currentBitmapManager == this)
+        currentBitmapManager = nullptr;
+}
+
+void BitmapManager::resetTextureIds()
+{
+    idInUse_.fill(0);
+}
+
+bool BitmapManager::isTextureIdInUse(int id) const
+{
+    const int index = id - firstMemoryTextureId;
+    return index >= 0 && index < memoryTextureIdCount && idInUse_[static_cast<std::size_t>(index)] != 0;
+}

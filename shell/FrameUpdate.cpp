@@ -1,0 +1,5 @@
+#include "shell/FrameUpdate.h"
+
+void updateGame()
+{
+}

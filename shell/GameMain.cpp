@@ -1,0 +1,283 @@
+#include "shell/GameMain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "audio/MoviePlayer.h"
+#include "audio/SoundManager.h"
+#include "core/BackgroundLoader.h"
+#include "core/CrashBox.h"
+#include "core/ProcessTable.h"
+#include "core/Random.h"
+#include "core/StringUtil.h"
+#include "core/Version.h"
+#include "core/window/Framework.h"
+#include "core/window/KRVApplication.h"
+#include "Gumps/Gump.h"
+#include "npc/AvatarStatsFile.h"
+#include "npc/NPCDataManager.h"
+#include "platform/win/FileSystem.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Sync.h"
+#include "platform/win/System.h"
+#include "platform/win/Time.h"
+#include "platform/win/Window.h"
+#include "scene/BitmapManager.h"
+#include "shell/FrameUpdate.h"
+#include "shell/GameApp.h"
+#include "shell/GameSettings.h"
+#include "shell/GameSetup.h"
+#include "shell/GameState.h"
+#include "shell/GameTick.h"
+#include "shell/SaveGameManager.h"
+#include "world/GameMapTable.h"
+
+namespace {
+
+win::HINSTANCE programInstance = nullptr;
+win::HANDLE runningEvent = nullptr;
+// The game object made by start-up; the main loop's exit path deletes it, whichever way its
+// window went.
+GameApp* ownedGameApp = nullptr;
+
+void deleteItemPoolFiles()
+{
+    char name[32];
+    for (int map = 0; map < GameMapTable::mapCount; ++map) {
+        std::snprintf(name, sizeof name, "nonfixed.%d", map);
+        win::deleteFile(dataPath("savegame", name).c_str());
+    }
+}
+
+struct GameMainArgs {
+    win::HINSTANCE instance;
+    win::HINSTANCE previous;
+    const char* commandLine;
+    int showCommand;
+};
+
+int runGameMain(void* context)
+{
+    const auto* args = static_cast<const GameMainArgs*>(context);
+    return gameMain(args->instance, args->previous, args->commandLine, args->showCommand);
+}
+
+} // namespace
+
+bool programNameStartsGame(const char* commandLine)
+{
+    if (!commandLine)
+        return false;
+    // The program path: up to the closing quote when quoted, else up to the first blank.
+    const char* start = commandLine;
+    const char* end;
+    if (*start == '"') {
+        ++start;
+        end = std::strchr(start, '"');
+        if (!end)
+            end = start + std::strlen(start);
+    } else {
+        end = start;
+        while (*end && *end != ' ')
+            ++end;
+    }
+    char buffer[256];
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(end - start), sizeof buffer - 1);
+    std::memcpy(buffer, start, length);
+    buffer[length] = '\0';
+    upperCaseString(buffer);
+
+    std::string drive, folder, name, extension;
+    win::splitPath(buffer, drive, folder, name, extension);
+    return name.find("Q7") != std::string::npos;
+}
+
+int runTrapped(int (*body)(void*), void* context, bool trapErrors, bool showErrors)
+{
+    if (!trapErrors)
+        return body(context);
+    try {
+        return body(context);
+    } catch (...) {
+        crashBox();
+        if (showErrors)
+            throw;
+        std::fflush(nullptr);
+        std::_Exit(-1);
+    }
+}
+
+int winMain(win::HINSTANCE instance, win::HINSTANCE previous, const char* commandLine, int showCommand)
+{
+    if (win::findWindowClassRunning("KRVBasicClass")) {
+        win::messageBox(nullptr, "An instance of Sorn is already running.", nullptr, win::MB_OK | win::MB_ICONINFORMATION);
+        return 0;
+    }
+    loadSettings(gameSettings);
+    initProcessTable();
+    const bool startsGame = programNameStartsGame(commandLine);
+    composeVersionText();
+
+    if (!startsGame)
+        return -1;
+    GameMainArgs args{instance, previous, commandLine, showCommand};
+    return runTrapped(runGameMain, &args, gameSettings.trapErrors.value != 0, gameSettings.showErrors.value != 0);
+}
+
+bool checkSingleInstance()
+{
+    if (runningEvent)
+        return true;
+    runningEvent = win::createEvent(0, 0, "ORVALIS_RUNNING");
+    if (runningEvent && win::getLastError() == win::ERROR_ALREADY_EXISTS) {
+        win::closeHandle(runningEvent);
+        runningEvent = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool initRuntime()
+{
+    gameMode = 1;
+    dataFolder = gameSettings.programFolder;
+    while (dataFolder.size() > 1 && (dataFolder.back() == '/' || dataFolder.back() == '\\'))
+        dataFolder.pop_back();
+    runtimeFolder = "RUNTIME";
+
+    const int use16BitTextures = gameSettings.use16BitTextures.value;
+    const int useCompressedTextures = gameSettings.useCompressedTextures.value;
+    const auto meshCacheSize = static_cast<std::uint32_t>(gameSettings.meshCacheMemorySize.value);
+
+    loaderA = new BackgroundLoader(BackgroundLoader::Kind::Meshes, meshCacheSize);
+    loaderB = new BackgroundLoader(BackgroundLoader::Kind::Elements, 0);
+
+    initFramework(programInstance, 1, 0x4000, 4096, 0, -1);
+    soundSwitch = true;
+
+    gameSetup = new GameSetup;
+    theApp.pumpMessages();
+    if (!gameSetup->createManagers())
+        return false;
+
+    if (useCompressedTextures)
+        gameSetup->useCompressedTextures(1);
+    else
+        gameSetup->use16BitTextures(use16BitTextures);
+
+    if (npcData)
+        npcData->resetLiveItems();
+    if (currentBitmapManager)
+        currentBitmapManager->resetTextureIds();
+
+    deleteItemPoolFiles();
+    new GameMapTable;
+    return true;
+}
+
+void onOpeningMovieEnd(int /*played*/)
+{
+    if (soundManager)
+        soundManager->setPaused(false);
+}
+
+bool initGame()
+{
+    if (std::strlen(gameSettings.start.value) > 5 && loadAvatarStatsFile(gameSettings.start.value)) {
+        ownedGameApp = gameApp;
+        return true;
+    }
+
+    SaveGameHeader header;
+    const int slot = SaveGameManager::readHeader(-1, header);
+
+    ownedGameApp = new GameApp;
+    std::copy(header.avatarPosition, header.avatarPosition + 3, ownedGameApp->startPosition);
+    if (!ownedGameApp->init(header.startMap, header.avatarPosition, header.yaw))
+        return false;
+
+    if (soundSwitch && gameApp && soundManager) {
+        soundManager->shutdown();
+        soundManager->configure(gameSettings.aSoundCount.value, gameSettings.naSoundCount.value,
+                                gameSettings.enable3D.value, gameSettings.falloff2D.value,
+                                gameSettings.streamDuration.value);
+        soundManager->setSpeakerConfig(gameSettings.speakerConfig.value, gameSettings.speakerGeometry.value);
+        soundManager->init(gameApp->getWindow());
+    }
+
+    if (slot == 0) {
+        if (soundManager)
+            soundManager->setPaused(true);
+        playMovie(0, onOpeningMovieEnd);
+    }
+
+    gameApp->startWorld();
+
+    if (slot == 0) {
+        for (const char* name : {"start.dat", "processes.dat", "diary.txt"})
+            win::deleteFile(dataPath("savegame", name).c_str());
+        deleteItemPoolFiles();
+    }
+    return true;
+}
+
+void shutdownRuntime()
+{
+    // A quit message that came without the window going (or a failed stage two) leaves the window
+    // open: destroying it first lets the game object release the game.
+    if (ownedGameApp)
+        ownedGameApp->destroy();
+    delete ownedGameApp;
+    ownedGameApp = nullptr;
+    delete gameSetup;
+    gameSetup = nullptr;
+    delete gameMapTable;
+    shutdownFramework();
+    delete loaderB;
+    loaderB = nullptr;
+    delete loaderA;
+    loaderA = nullptr;
+    if (runningEvent) {
+        win::closeHandle(runningEvent);
+        runningEvent = nullptr;
+    }
+    gameMode = 0;
+}
+
+int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
+{
+    programInstance = instance;
+    if (!checkSingleInstance())
+        return 0;
+
+    // A failed start-up tears down what it made and answers a failure code.
+    if (!initRuntime() || !initGame()) {
+        shutdownRuntime();
+        return startupFailedExitCode;
+    }
+
+    while (theApp.pumpMessages()) {
+        if (Gump::grabbingGump()) {
+            // The world is frozen: input, gumps and view are served, the clock stands still, and the
+            // frozen time is not counted as a frame later.
+            if (gameApp)
+                gameApp->tick(0);
+            if (gameTick)
+                gameTick->setLastStamp(win::timeGetTime());
+            if (gameApp)
+                gameApp->render();
+        } else {
+            runProcesses();
+            updateGame();
+        }
+        serviceMoviePlayer();
+        if (quitRequested && gameApp)
+            gameApp->destroy();
+        randomBelow(100);
+    }
+
+    shutdownRuntime();
+    return theApp.exitCode;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The program's entry, the game main with its two start-up stages, the main loop and shut-down.
+
+#include "platform/win/WinTypes.h"
+
+// The entry point: refuses a second running copy, reads the settings, prepares the process table,
+// and runs the game main when the program's file name holds "Q7". Answers the exit code.
+int winMain(win::HINSTANCE instance, win::HINSTANCE previous, const char* commandLine, int showCommand);
+
+// Start-up, the main loop until the quit message, shut-down. Answers the exit code.
+int gameMain(win::HINSTANCE instance, win::HINSTANCE previous, const char* commandLine, int showCommand);
+
+// Start-up stage one (managers) and stage two (game object, window, sound); true on success.
+bool initRuntime();
+bool initGame();
+
+// Tears down what start-up made, in the shut-down order: the game object, the set-up object with
+// its managers, the framework, loader B then loader A, the single-instance event.
+void shutdownRuntime();
+
+// Takes the named event "ORVALIS_RUNNING"; false when another copy holds it.
+bool checkSingleInstance();
+
+// The opening movie's finish callback: resumes every sound.
+void onOpeningMovieEnd(int played);
+
+// The entry's name test: the file-name part of the program path in the command line, upper-cased,
+// contains "Q7".
+bool programNameStartsGame(const char* commandLine);
+
+// Runs body under the TrapErrors guard: an error that leaves it shows the crash box, then the
+// program exits with -1, or the error goes on when ShowErrors is set.
+int runTrapped(int (*body)(void* context), void* context, bool trapErrors, bool showErrors);
+
+// The exit code of a start-up that failed.
+constexpr int startupFailedExitCode = -1;

@@ -1,0 +1,176 @@
+#include "shell/GameMain.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/BackgroundLoader.h"
+#include "core/Process.h"
+#include "core/ProcessTable.h"
+#include "core/Version.h"
+#include "Gumps/Gump.h"
+#include "platform/win/InstanceLock.h"
+#include "platform/win/MessageQueue.h"
+#include "shell/GameApp.h"
+#include "shell/GameSettings.h"
+#include "shell/GameSetup.h"
+#include "shell/GameState.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+int testProcessRuns = 0;
+
+// Acts on its n-th run, then keeps running.
+class ScriptedProcess : public Process {
+public:
+    using Action = void (*)();
+    ScriptedProcess(int actOnRun, Action action) : actOnRun_(actOnRun), action_(action) { setName("ScriptedProcess"); }
+    void run() override
+    {
+        if (++testProcessRuns == actOnRun_)
+            action_();
+    }
+
+private:
+    int actOnRun_;
+    Action action_;
+};
+
+class GameMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+        std::filesystem::create_directories(game_.file("savegame"));
+        const std::string folder = game_.path() + "/";
+        std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
+        quitRequested = false;
+        testProcessRuns = 0;
+        initProcessTable();
+    }
+
+    void TearDown() override
+    {
+        quitRequested = false;
+        killAllProcesses();
+        initProcessTable();
+    }
+
+    static int runGame() { return gameMain(nullptr, nullptr, "\"/games/q7\"", 1); }
+
+    void expectTornDown()
+    {
+        EXPECT_EQ(gameApp, nullptr);
+        EXPECT_EQ(gameSetup, nullptr);
+        EXPECT_EQ(loaderA, nullptr);
+        EXPECT_EQ(loaderB, nullptr);
+        EXPECT_EQ(gameMode, 0);
+        EXPECT_EQ(countProcesses(-1), 0);
+        EXPECT_FALSE(win::InstanceLock::isHeld("event-ORVALIS_RUNNING"));
+    }
+
+    testsupport::TempDir runtime_;
+    testsupport::TempDir game_;
+};
+
+TEST_F(GameMainTest, QuitRequestDestroysWindowEndsLoopAndTearsDown)
+{
+    new ScriptedProcess(3, [] { quitRequested = true; });
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(testProcessRuns, 3);
+    expectTornDown();
+}
+
+TEST_F(GameMainTest, PostedQuitCodeBecomesExitCode)
+{
+    new ScriptedProcess(1, [] { win::postQuitMessage(3); });
+    EXPECT_EQ(runGame(), 3);
+    expectTornDown();
+}
+
+TEST_F(GameMainTest, SecondCopyIsRefusedByTheNamedEvent)
+{
+    win::InstanceLock otherCopy;
+    ASSERT_TRUE(otherCopy.acquire("event-ORVALIS_RUNNING"));
+    new ScriptedProcess(1, [] { quitRequested = true; });
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(testProcessRuns, 0);
+    EXPECT_EQ(gameSetup, nullptr);
+    EXPECT_EQ(loaderA, nullptr);
+}
+
+TEST_F(GameMainTest, GrabbedInputFreezesTheWorld)
+{
+    static Gump* modal = nullptr;
+    new ScriptedProcess(1, [] {
+        modal = new Gump;
+        modal->grabInput();
+    });
+    std::thread quitter([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        win::postQuitMessage(5);
+    });
+    EXPECT_EQ(runGame(), 5);
+    quitter.join();
+    EXPECT_EQ(testProcessRuns, 1);
+    delete modal;
+    modal = nullptr;
+    expectTornDown();
+}
+
+TEST_F(GameMainTest, NewGameClearsSavegameButKeepsNumberedSaves)
+{
+    for (const char* name : {"start.dat", "processes.dat", "diary.txt", "nonfixed.0", "nonfixed.255", "q7game1.sav"})
+        testsupport::writeWholeFile(game_.file(std::string("savegame/") + name), "x");
+    new ScriptedProcess(1, [] { quitRequested = true; });
+    EXPECT_EQ(runGame(), 0);
+    for (const char* name : {"start.dat", "processes.dat", "diary.txt", "nonfixed.0", "nonfixed.255"})
+        EXPECT_FALSE(std::filesystem::exists(game_.file(std::string("savegame/") + name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(game_.file("savegame/q7game1.sav")));
+}
+
+TEST(ProgramName, OnlyFileNamesHoldingQ7StartTheGame)
+{
+    const struct {
+        const char* commandLine;
+        bool starts;
+    } cases[] = {
+        {"\"/usr/games/q7\"", true},
+        {"\"/usr/games/Q7.exe\" -window", true},
+        {"\"/home/a/myq7game\"", true},
+        {"\"C:\\Games\\MyQ7Game.EXE\"", true},
+        {"/opt/q7", true},
+        {"\"/usr/games/game\"", false},
+        {"\"/q7/game\"", false},
+        {"\"/usr/games/q 7\"", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(programNameStartsGame(c.commandLine), c.starts) << c.commandLine;
+}
+
+int throwingBody(void*)
+{
+    throw std::runtime_error("escaped");
+}
+
+TEST(TrapErrors, EscapedErrorShowsCrashBoxAndExitsMinusOne)
+{
+    composeVersionText();
+    EXPECT_EXIT(runTrapped(throwingBody, nullptr, true, false), ::testing::ExitedWithCode(255),
+                "Tavorin v1\\.19f: Tavorin has crashed\\.");
+}
+
+TEST(TrapErrors, ShowErrorsPassesTheErrorOn)
+{
+    EXPECT_THROW(runTrapped(throwingBody, nullptr, true, true), std::runtime_error);
+    EXPECT_THROW(runTrapped(throwingBody, nullptr, false, false), std::runtime_error);
+}
+
+} // namespace

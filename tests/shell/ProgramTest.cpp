@@ -1,0 +1,166 @@
+// The game program started as separate processes: its name test, its single-instance guards and its
+// settings file.
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/win/InstanceLock.h"
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Program {
+public:
+    Program(const std::string& binary, const std::string& stderrPath)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    ~Program()
+    {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool started() const { return pid_ > 0; }
+
+    // The exit code, or -1000 when the program is still running after the timeout.
+    int waitForExit(std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1000;
+    }
+
+    void terminate() { kill(pid_, SIGTERM); }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Both this test and the programs it starts use the same private runtime folder.
+        setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("Q7_HEADLESS", "1", 1);
+    }
+
+    std::string install(const std::string& name)
+    {
+        const std::string path = game_.file(name);
+        std::filesystem::copy_file(Q7_BINARY, path, std::filesystem::copy_options::overwrite_existing);
+        return path;
+    }
+
+    static bool waitUntilRunning(std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (win::InstanceLock::isHeld("class-KRVBasicClass"))
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    int countKeys() const
+    {
+        const std::string text = testsupport::readWholeFile(game_.file("options.ini"));
+        int keys = 0;
+        for (std::size_t at = text.find('='); at != std::string::npos; at = text.find('=', at + 1))
+            ++keys;
+        return keys;
+    }
+
+    testsupport::TempDir runtime_;
+    testsupport::TempDir game_;
+};
+
+TEST_F(ProgramTest, NameWithoutQ7DoesNotStart)
+{
+    Program game(install("sorngame"), game_.file("stderr.txt"));
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.waitForExit(20s), 255);
+}
+
+TEST_F(ProgramTest, SecondCopyIsRefusedAndFirstKeepsRunning)
+{
+    const std::string binary = install("q7");
+    Program first(binary, game_.file("first.txt"));
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(waitUntilRunning(20s));
+
+    Program second(binary, game_.file("second.txt"));
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(second.waitForExit(20s), 0);
+    EXPECT_NE(testsupport::readWholeFile(game_.file("second.txt")).find("An instance of Sorn is already running."),
+              std::string::npos);
+
+    EXPECT_EQ(first.waitForExit(200ms), -1000) << "the first copy must keep running";
+    first.terminate();
+    EXPECT_EQ(first.waitForExit(20s), 0) << testsupport::readWholeFile(game_.file("first.txt"));
+}
+
+TEST_F(ProgramTest, FirstStartWritesEveryVisibleKeyAndLaterStartsKeepEdits)
+{
+    const std::string binary = install("q7");
+    {
+        Program game(binary, game_.file("stderr.txt"));
+        ASSERT_TRUE(waitUntilRunning(20s));
+        game.terminate();
+        ASSERT_EQ(game.waitForExit(20s), 0) << testsupport::readWholeFile(game_.file("stderr.txt"));
+    }
+    EXPECT_EQ(countKeys(), 86);
+
+    std::string options = testsupport::readWholeFile(game_.file("options.ini"));
+    const std::size_t at = options.find("MasterVolume=100");
+    ASSERT_NE(at, std::string::npos);
+    options.replace(at, 16, "MasterVolume=42");
+    testsupport::writeWholeFile(game_.file("options.ini"), options);
+    {
+        Program game(binary, game_.file("stderr.txt"));
+        ASSERT_TRUE(waitUntilRunning(20s));
+        game.terminate();
+        ASSERT_EQ(game.waitForExit(20s), 0);
+    }
+    options = testsupport::readWholeFile(game_.file("options.ini"));
+    EXPECT_NE(options.find("MasterVolume=42"), std::string::npos);
+    EXPECT_EQ(countKeys(), 86);
+}
+
+} // namespace
