@@ -74,12 +74,19 @@ bool InstanceLock::acquire(const std::string& name)
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return false;
+    // isHeld probes by taking the lock for an instant; a few short retries keep such a probe from
+    // being mistaken for a holder.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fd_ = fd;
+            return true;
+        }
+        if (errno != EWOULDBLOCK)
+            break;
+        usleep(2000);
     }
-    fd_ = fd;
-    return true;
+    close(fd);
+    return false;
 }
 
 void InstanceLock::release()
