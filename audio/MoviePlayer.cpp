@@ -1,6 +1,7 @@
 #include "audio/MoviePlayer.h"
 
 #include "core/CrashBox.h"
+#include "core/window/Framework.h"
 
 void playMovie(int n, MovieEndCallback onEnd)
 {
@@ -11,4 +12,14 @@ void playMovie(int n, MovieEndCallback onEnd)
 
 void serviceMoviePlayer()
 {
+}
+
+bool moviePlayerPlaying()
+{
+    return moviePlaying != 0;
+}
+
+int movieGraphEvent()
+{
+    return 0;
 }

@@ -10,3 +10,9 @@ void playMovie(int n, MovieEndCallback onEnd);
 
 // Per main-loop pass: advances a playing movie.
 void serviceMoviePlayer();
+
+// True while a full-screen movie plays.
+bool moviePlayerPlaying();
+
+// The movie player's answer to the game window's graph-event message (WM_USER + 13).
+int movieGraphEvent();

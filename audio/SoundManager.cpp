@@ -47,3 +47,16 @@ void SoundManager::setPaused(bool paused)
 {
     paused_ = paused;
 }
+
+void SoundManager::update()
+{
+}
+
+void SoundManager::stopSounds(int /*first*/, int /*musicOnly*/)
+{
+}
+
+void SoundManager::setAcousticEnvironment(unsigned bits)
+{
+    acousticEnvironment_ = bits;
+}

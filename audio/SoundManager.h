@@ -1,7 +1,7 @@
 #pragma once
 // The sound manager: 3D and 2D sounds, speech and music. Its operations answer 0 (done),
-// 1 (failed or not found) or 2 (sound is off). For now it keeps its configuration and its
-// paused state; no device is opened.
+// 1 (failed or not found) or 2 (sound is off). For now it keeps its configuration, its paused
+// state and the acoustic environment; no device is opened and no sound plays.
 
 #include "platform/win/WinTypes.h"
 
@@ -17,6 +17,13 @@ public:
     // Opens the sound device for the window; 0 done, 1 failed.
     int init(win::HWND window);
     void setPaused(bool paused);
+    // The per-frame update of listener, associations and streams.
+    void update();
+    // (0, 1) stops the music only; (0, 0) stops every sound.
+    void stopSounds(int first, int musicOnly);
+    // The acoustic environment from bits 2 to 8 of a map's flag word, shifted down (0 to 127).
+    void setAcousticEnvironment(unsigned bits);
+    unsigned acousticEnvironment() const { return acousticEnvironment_; }
 
     bool isInitialised() const { return window_ != nullptr; }
     bool isPaused() const { return paused_; }
@@ -31,6 +38,7 @@ private:
     int speakerGeometry_;
     win::HWND window_ = nullptr;
     bool paused_ = false;
+    unsigned acousticEnvironment_ = 0;
 };
 
 // Published by the constructor; null while no sound manager exists.

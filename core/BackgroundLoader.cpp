@@ -24,6 +24,11 @@ void BackgroundLoader::stop()
         thread_.join();
 }
 
+void BackgroundLoader::beginFrame(std::uint32_t budget)
+{
+    budget_.store(budget);
+}
+
 void BackgroundLoader::wake()
 {
     {

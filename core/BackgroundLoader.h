@@ -3,6 +3,7 @@
 // loader B builds elements. For now a loader is its thread and its wake-up event: it starts at
 // construction, sleeps until woken, and stops on request; requests come with the mesh cache.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -17,6 +18,10 @@ public:
     ~BackgroundLoader();
     BackgroundLoader(const BackgroundLoader&) = delete;
     BackgroundLoader& operator=(const BackgroundLoader&) = delete;
+
+    // The per-frame service from the main thread: renews the budget of non-urgent requests.
+    void beginFrame(std::uint32_t budget);
+    std::uint32_t frameBudget() const { return budget_.load(); }
 
     // Ends the thread and waits for it; safe to call twice.
     void stop();
@@ -35,6 +40,7 @@ private:
     std::condition_variable wakeEvent_;
     bool stopRequested_ = false;
     bool woken_ = false;
+    std::atomic<std::uint32_t> budget_{0};
     std::thread thread_;
 };
 

@@ -28,3 +28,14 @@ void NPCDataManager::setLiveItem(int npc, Item* item)
     if (npc >= 0 && npc < npcCount)
         worldItems_[static_cast<std::size_t>(npc)] = item;
 }
+
+void NPCDataManager::moveNpc(void* /*destination*/, int map, const float position[3])
+{
+    avatarMap_ = map;
+    for (std::size_t i = 0; i < avatarPosition_.size(); ++i)
+        avatarPosition_[i] = position[i];
+}
+
+void NPCDataManager::beforeMapChange()
+{
+}

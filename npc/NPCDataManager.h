@@ -1,5 +1,6 @@
 #pragma once
-// The NPC data manager keeps, per NPC number, the item that shows the NPC on its current map.
+// The NPC data manager keeps, per NPC number, the item that shows the NPC on its current map. For
+// now it also keeps the avatar's (NPC 0's) map and position; no other NPC record exists yet.
 
 #include <array>
 
@@ -18,8 +19,19 @@ public:
     Item* liveItem(int npc) const;
     void setLiveItem(int npc, Item* item);
 
+    // Moves the avatar's NPC (NPC 0) to the map and world position. destination is unused (null).
+    void moveNpc(void* destination, int map, const float position[3]);
+    // The steps on the avatar's record before the game leaves its map; none yet.
+    void beforeMapChange();
+
+    // The avatar's map number (-1 before it was first placed) and world position.
+    int avatarMap() const { return avatarMap_; }
+    const std::array<float, 3>& avatarPosition() const { return avatarPosition_; }
+
 private:
     std::array<Item*, npcCount> worldItems_{};
+    int avatarMap_ = -1;
+    std::array<float, 3> avatarPosition_{};
 };
 
 // Published by the constructor; null before the game set-up creates the managers.

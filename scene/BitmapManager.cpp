@@ -1,8 +1,13 @@
 #include "scene/BitmapManager.h"
 
+#include <utility>
+
 BitmapManager* currentBitmapManager = nullptr;
 
-BitmapManager::BitmapManager() = default;
+BitmapManager::BitmapManager(std::string bitmapPath, std::string infoPath)
+    : bitmapPath_(std::move(bitmapPath)), infoPath_(std::move(infoPath))
+{
+}
 
 BitmapManager::~BitmapManager()
 {

@@ -1,62 +1,368 @@
 #include "shell/GameApp.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
 
+#include "audio/MotionSoundEffectManager.h"
+#include "audio/MoviePlayer.h"
+#include "audio/SoundManager.h"
+#include "core/Canvas.h"
+#include "core/CrashBox.h"
 #include "core/ProcessTable.h"
+#include "core/window/Framework.h"
+#include "effects/Poof.h"
+#include "effects/WeatherSystem.h"
+#include "Gumps/Gump.h"
+#include "Gumps/GumpDispatcher.h"
+#include "magic/MagicManager.h"
+#include "motion/GlobalPhysics.h"
+#include "npc/ActivityScheduleTable.h"
+#include "npc/AvatarControl.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCDataManager.h"
+#include "platform/win/FileSystem.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
+#include "render/Rasterizer.h"
+#include "scene/CameraController.h"
+#include "scene/LightManager.h"
+#include "scene/MousePointer.h"
+#include "scene/ScreenPicker.h"
+#include "scene/ViewState.h"
+#include "scene/WorldView.h"
 #include "shell/GameSettings.h"
+#include "shell/GameSetup.h"
 #include "shell/GameState.h"
 #include "shell/GameTick.h"
+#include "shell/KeyHook.h"
+#include "shell/LittleEndian.h"
+#include "shell/SaveGameManager.h"
+#include "shell/TypeDimensionCache.h"
+#include "shell/WorldClock.h"
+#include "shell/debug/DebugDrawList.h"
+#include "usecode/HintManager.h"
+#include "usecode/TriggerSystem.h"
+#include "world/AreaTable.h"
+#include "world/GameMap.h"
+#include "world/GameMapTable.h"
+#include "world/ItemProcessLookup.h"
+#include "world/fastarea/FastArea.h"
 
 GameApp* gameApp = nullptr;
+int carryOverActive = 0;
+bool processProfileEnabled = false;
+
+namespace {
+
+// Combatants and their movement and animation controllers do not save their layers yet, so
+// nothing is carried over a map change.
+bool writeCarryOverLayers(Combatant*)
+{
+    return false;
+}
+
+bool readCarryOverLayers(Combatant*)
+{
+    return false;
+}
+
+constexpr std::uint32_t clockUnitsPerDay = 12'960'000;
+
+// Minutes of the setting StartTimeOfDay (HHMM) as clock units: 540,000 an hour, 9,000 a minute.
+std::uint32_t clockUnitsOfHhmm(int hhmm)
+{
+    const int hours = std::clamp(hhmm / 100, 0, 23);
+    const int minutes = std::clamp(hhmm % 100, 0, 59);
+    return static_cast<std::uint32_t>(hours) * 540'000u + static_cast<std::uint32_t>(minutes) * 9'000u;
+}
+
+} // namespace
+
+void clippingDistancesFor(std::uint32_t mapFlags, float& far, float& middle)
+{
+    const bool dungeon = (mapFlags & 1u) != 0 && (mapFlags & 2u) == 0;
+    if (dungeon) {
+        far = middle = static_cast<float>(gameSettings.dungeonClippingPlaneDistance.value);
+    } else {
+        far = static_cast<float>(gameSettings.farClippingPlaneDistance.value);
+        middle = static_cast<float>(gameSettings.middleClippingPlaneDistance.value);
+    }
+}
 
 GameApp::GameApp()
 {
+    viewState = new ViewState;
+    GameSetup::notifyObserver("ViewState", true);
     new GameTick;
+    GameSetup::notifyObserver("GameTick", true);
+    worldView = new WorldView;
+    GameSetup::notifyObserver("WorldView", true);
+    camera = new CameraController(worldView);
+    GameSetup::notifyObserver("CameraController", true);
+    screenPicker = new ScreenPicker(camera);
+    GameSetup::notifyObserver("ScreenPicker", true);
+    worldView->setCameraMode(2);
+    pointer = new MousePointer;
+    GameSetup::notifyObserver("MousePointer", true);
     gameMode = 3;
 }
 
 GameApp::~GameApp()
 {
+    delete pointer;
+    pointer = nullptr;
+    delete screenPicker;
+    screenPicker = nullptr;
+    delete camera;
+    camera = nullptr;
+    delete worldView;
+    worldView = nullptr;
+    delete viewState;
+    viewState = nullptr;
     if (gameTick)
         gameTick->fail();
+    delete avatarControl;
     gameMode = 0;
+    mapMarker = 0;
     if (gameApp == this)
         gameApp = nullptr;
 }
 
-bool GameApp::init(int startMap, const float* position, float /*yaw*/)
+void GameApp::applyMapFlags()
 {
+    const std::uint32_t flags = currentMap ? currentMap->flags : 0;
+    if ((flags & 1u) == 0 || gameMode == 0) {
+        camera->dungeon = false;
+        camera->roofed = false;
+    } else if (flags & 2u) {
+        camera->roofed = true;
+        camera->dungeon = false;
+    } else {
+        camera->dungeon = true;
+        camera->roofed = false;
+    }
+    itemPhysicsValue = camera->roofed ? 102.4f : 627.2f;
+}
+
+bool GameApp::init(int startMap, const Vector3* position, float yaw)
+{
+    if (gameSettings.disableWinKey.value)
+        installKeyHook();
+    TypeDimensionCache::load();
     gameApp = this;
-    currentMap = startMap;
-    if (position)
-        std::copy(position, position + 3, startPosition);
+
+    currentMap = gameMapTable ? gameMapTable->getMap(startMap) : nullptr;
+    if (!currentMap)
+        return false;
+    applyMapFlags();
+
+    if (combatSystem)
+        combatSystem->reset();
+    pointer->init(320, 240, 512);
 
     style = (style & ~(win::WS_CAPTION | win::WS_SYSMENU | win::WS_THICKFRAME)) | win::WS_POPUP;
-    width = std::max(gameSettings.gameScreenWidth.value, 640);
-    height = std::max(gameSettings.gameScreenHeight.value, 480);
     if (!create("Tavorin", 0, nullptr, nullptr, 0x02, 2))
         return false;
 
+    const int screenWidth = std::max(gameSettings.gameScreenWidth.value, 640);
+    const int screenHeight = std::max(gameSettings.gameScreenHeight.value, 480);
+    const int depth = gameSettings.gameScreenDepth.value;
+    canvas = new Canvas;
+    canvas->create(screenWidth, screenHeight, 8, nullptr, 0);
+
+    worldView->create(gameSettings.gameRasterizer.value, 0, 0, screenWidth, screenHeight, canvas, screenWidth / 2,
+                      screenHeight / 2, 0, depth);
+    if (Rasterizer* rasterizer = worldView->rasterizer())
+        rasterizer->setMipMapLevel(gameSettings.gameMipMapLevel.value);
+
+    worldView->addPitch(-0.7853982f);
+    worldView->viewDistance = 2000.0f;
+    worldView->setCameraMode(2);
+    clippingDistancesFor(currentMap->flags, worldView->farClip, worldView->middleClip);
+
+    if (position) {
+        worldView->yaw = yaw;
+        worldView->setPosition(position->x, position->y, -2000.0f);
+        camera->yaw = yaw;
+    }
+
+    new WorldClock;
+    worldClock->clock.set(clockUnitsOfHhmm(gameSettings.startTimeOfDay.value), 0);
+    new GumpDispatcher;
     gameMode = 1;
     clipPointer();
+    new Poof;
+    if (soundManager)
+        soundManager->setAcousticEnvironment((currentMap->flags >> 2) & 0x7Fu);
+
+    delete magicManager;
+    new MagicManager;
     return true;
 }
 
 void GameApp::startWorld()
 {
+    const bool loading = SaveGameManager::loading;
+    if (areaTable)
+        areaTable->selectAreas(currentMap);
+    if (!loading && npcData && currentMap) {
+        const float position[3] = {std::trunc(startPosition.x), std::trunc(startPosition.y), std::trunc(startPosition.z)};
+        npcData->moveNpc(nullptr, currentMap->number, position);
+    }
+    loadGumpFonts();
+    weatherSystem.start();
+    registerCommands();
+    if (!loading && fastArea) {
+        fastArea->update(worldView, currentMap, true, false);
+        bindAvatarControl();
+        fastArea->update(worldView, currentMap, true, false);
+    }
+    camera->releaseTargetMesh();
+    if (Rasterizer* rasterizer = worldView->rasterizer())
+        rasterizer->setFogEnabled(true);
+    if (activitySchedules)
+        activitySchedules->resetRoundRobin();
+    findMapMarker();
 }
 
-void GameApp::tick(std::uint32_t /*elapsed*/)
+void GameApp::tick(std::uint32_t elapsed)
 {
-    if (gameMode != 1 || quitRequested)
-        return;
+    if (currentMap && currentMap->loaded) {
+        if (clockShift != 0.0f && worldClock) {
+            std::int64_t time = static_cast<std::int64_t>(worldClock->clock.timeOfDay) + std::lround(clockShift);
+            std::int32_t day = worldClock->clock.day;
+            while (time < 0) {
+                time += clockUnitsPerDay;
+                day = std::max(day - 1, 0);
+            }
+            while (time > clockUnitsPerDay) {
+                time -= clockUnitsPerDay;
+                ++day;
+            }
+            worldClock->clock.set(static_cast<std::uint32_t>(time), day);
+            weatherSystem.timeChanged(worldClock->clock.timeOfDay, worldClock->clock.day);
+            clockShift = 0.0f;
+        }
+        if (gumpDispatcher)
+            gumpDispatcher->run();
+        if (gameMode != 1 || quitRequested)
+            return;
+        if (fastArea)
+            fastArea->update(worldView, currentMap, false, false);
+        if (gumpDispatcher)
+            gumpDispatcher->setScreenRect(0, 0, 639, 479);
+        if (worldView->cameraMode == 1 || worldView->cameraMode == 2)
+            pointer->update();
+        else if (canvas)
+            pointer->draw(*canvas);
+        if (Gump::grabbingGump())
+            return;
+        if (areaTable)
+            areaTable->update();
+    }
+
+    const std::uint32_t step = elapsed * static_cast<std::uint32_t>(gameSpeedFactor);
+    WorldClock::setFrameTime(step);
+    if (globalPhysics)
+        globalPhysics->step(static_cast<float>(step) / 1000.0f);
+
+    if (processProfileEnabled) {
+        for (int pid = 0; pid < ProcessTable::SlotCount; ++pid) {
+            Process* process = getProcess(pid);
+            if (!process)
+                continue;
+            if (process->getProfileTime() > 10'000 && std::strcmp(process->getName(), "GameTick") != 0)
+                logMessage("%s (ref=%d): %d\n", process->getName(), process->getKind(),
+                           static_cast<int>(process->getProfileTime() & 0xFFFFFFFFu));
+            process->setProfileTime(0);
+        }
+    }
 }
 
 void GameApp::render()
 {
+    worldView->presentAndClear();
+    worldView->drawScene();
+    worldView->checkLostDevice();
+}
+
+void GameApp::changeMap(int targetMap, void* destinationItem, bool useLink, const Vector3* position,
+                        const Quaternion* /*orientation*/, bool keepProcesses)
+{
+    GameMap* target = gameMapTable ? gameMapTable->getMap(targetMap) : nullptr;
+    if (!target)
+        return;
+    const bool effectWasRunning = triggerSystem && triggerSystem->specialEffectRunning();
+    if (effectWasRunning)
+        triggerSystem->suspendSpecialEffect();
+    if (soundManager)
+        soundManager->update();
+    if (fastArea)
+        fastArea->finishAllRequests();
+    if (magicManager)
+        magicManager->beforeMapChange();
+
+    if (npcData)
+        npcData->beforeMapChange();
+    saveAvatarCarryOver();
+
+    if (soundManager) {
+        soundManager->stopSounds(0, 1);
+        soundManager->setAcousticEnvironment((target->flags >> 2) & 0x7Fu);
+        soundManager->update();
+    }
+    if (fastArea)
+        fastArea->update(nullptr, nullptr, true, false);
+    if (soundManager)
+        soundManager->update();
+    if (hintManager)
+        hintManager->clear();
+
+    const int oldMap = currentMap ? currentMap->number : -1;
+    if (!keepProcesses && oldMap >= 0)
+        killTaggedItemProcesses(oldMap);
+
+    currentMap = target;
+    applyMapFlags();
+    weatherSystem.markRestart();
+    clippingDistancesFor(currentMap->flags, worldView->farClip, worldView->middleClip);
+
+    const Vector3 destination = position ? *position : Vector3();
+    worldView->setPosition(destination.x, destination.y, destination.z + 144.0f);
+    camera->setPosition(worldView->eye, Vector3());
+
+    inMapChange = 1;
+    if (areaTable)
+        areaTable->selectAreas(currentMap);
+    gameMode = 3;
+    if (fastArea)
+        fastArea->update(worldView, currentMap, true, false);
+    gameMode = 1;
+
+    if (npcData) {
+        const float at[3] = {destination.x, destination.y, destination.z};
+        npcData->moveNpc(nullptr, currentMap->number, at);
+    }
+    restoreAvatarCarryOver();
+    if (fastArea)
+        fastArea->update(worldView, currentMap, true, false);
+    bindAvatarControl();
+
+    inMapChange = 0;
+    (void)destinationItem;
+    (void)useLink;
+    findMapMarker();
+
+    if (magicManager)
+        magicManager->afterMapChange();
+    if (effectWasRunning && triggerSystem)
+        triggerSystem->resumeSpecialEffect();
+    if (poof)
+        poof->afterMapChange();
 }
 
 void GameApp::clipPointer()
@@ -66,11 +372,48 @@ void GameApp::clipPointer()
         return;
     win::RECT rect;
     win::getWindowRect(window, &rect);
+    rect.right = rect.left + 640;
+    rect.bottom = rect.top + 480;
     win::clipCursor(&rect);
 }
 
-int GameApp::handleMessage(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM /*lParam*/)
+void GameApp::bindAvatarControl()
 {
+    if (avatarControl)
+        avatarControl->setControlledObject(avatarBody);
+}
+
+void GameApp::registerCommands()
+{
+    if (!avatarControl)
+        new AvatarControl;
+    avatarControl->init();
+}
+
+void GameApp::findMapMarker()
+{
+    mapMarker = 0;
+}
+
+int GameApp::errorBox(win::UINT flags, const char* caption, const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    // Only a world view that has a rasterizer holds the screen.
+    if (gameApp && gameApp->worldView) {
+        if (Rasterizer* rasterizer = gameApp->worldView->rasterizer())
+            rasterizer->releaseDisplay();
+    }
+    return win::messageBox(mainWindow, text, caption ? caption : "Tavorin:Orvalis Error!", flags);
+}
+
+int GameApp::handleMessage(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (gameMode == 1 && gumpDispatcher && gumpDispatcher->translateMessage(window, message, wParam, lParam))
+        return 1;
     switch (message) {
     case win::WM_PAINT:
         win::validateWindow(window);
@@ -97,7 +440,18 @@ int GameApp::handleMessage(win::HWND window, win::UINT message, win::WPARAM wPar
     case win::WM_WINDOWPOSCHANGED:
         clipPointer();
         return 1;
+    case win::WM_CAPTURECHANGED: {
+        const bool hasCapture = reinterpret_cast<win::HWND>(lParam) == window;
+        if (hasCapture != pointer->windowHasCapture) {
+            pointer->windowHasCapture = hasCapture;
+            if (pointer->visible)
+                win::showCursor(hasCapture ? 0 : 1);
+        }
+        return 1;
+    }
     default:
+        if (message == win::WM_USER + 13)
+            return movieGraphEvent();
         return 0;
     }
 }
@@ -105,13 +459,129 @@ int GameApp::handleMessage(win::HWND window, win::UINT message, win::WPARAM wPar
 void GameApp::onDestroy()
 {
     win::clipCursor(nullptr);
+    if (pointer && pointer->hiddenByPointer)
+        win::showCursor(1);
+    mapMarker = 0;
+    if (hintManager)
+        hintManager->clear();
+
+    delete magicManager;
+    camera->endScriptedControl();
+    if (avatarControl) {
+        avatarControl->shutdown();
+        delete avatarControl;
+    }
+    if (gumpDispatcher) {
+        gumpDispatcher->removeAllRoots();
+        delete gumpDispatcher;
+    }
+    freeGumpFonts();
+
+    if (soundSwitch && soundManager)
+        soundManager->stopSounds(0, 0);
+    if (motionSounds)
+        motionSounds->clear();
+
+    if (fastArea && fastArea->view() == worldView)
+        fastArea->update(nullptr, nullptr, true, false);
+    if (poof)
+        poof->releaseEmitters();
+    if (fastArea && currentMap)
+        fastArea->releaseIfBoundTo(currentMap->number);
+
     gameMode = 2;
-    // Every process goes with the game, the game tick among them.
-    if (gameTick)
-        gameTick->fail();
+    delete canvas;
+    canvas = nullptr;
+
+    if (worldClock)
+        worldClock->fail();
     killAllProcesses();
     initProcessTable();
-    currentMap = -1;
+
+    if (combatSystem)
+        combatSystem->reset();
+    if (soundSwitch)
+        delete soundManager;
+
+    currentMap = nullptr;
+    if (hintManager)
+        hintManager->clear();
+    if (lightManager)
+        lightManager->removeAll();
+
+    camera->releaseTargetMesh();
+    camera->releaseFollowedItem();
+    delete camera;
+    camera = nullptr;
+
+    weatherSystem.releaseResources();
+    if (gameMapTable)
+        gameMapTable->destroyAll();
+    if (debugDrawList && debugDrawList->isEnabled()) {
+        debugDrawList->clear();
+        debugDrawList->setEnabled(false);
+    }
+
+    delete worldView;
+    worldView = nullptr;
     if (gameApp == this)
         gameApp = nullptr;
+    if (gameSettings.disableWinKey.value)
+        removeKeyHook();
+}
+
+bool GameApp::save(std::FILE* file)
+{
+    return littleendian::write32(file, 0);
+}
+
+bool GameApp::load(std::FILE* file)
+{
+    std::uint32_t version = 1;
+    return littleendian::read32(file, version) && version == 0;
+}
+
+void GameApp::saveAvatarCarryOver()
+{
+    if (gameMode == 0)
+        return;
+    const std::string path = win::resolvePath(dataFolder + "/" + runtimeFolder + "/avatar.bin");
+    win::deleteFile(path.c_str());
+    std::FILE* file = std::fopen(path.c_str(), "w+b");
+    if (!file)
+        return;
+    bool written = false;
+    bool streamFailed = false;
+    {
+        SaveStreamScope scope(file);
+        if (Combatant* combatant = combatSystem ? combatSystem->getCombatant(0) : nullptr) {
+            carryOverActive = 1;
+            written = writeCarryOverLayers(combatant);
+            carryOverActive = 0;
+        }
+        streamFailed = SaveGameManager::streamError;
+    }
+    std::fclose(file);
+    if (!written || streamFailed)
+        win::deleteFile(path.c_str());
+}
+
+void GameApp::restoreAvatarCarryOver()
+{
+    if (gameMode == 0)
+        return;
+    const std::string path = win::resolvePath(dataFolder + "/" + runtimeFolder + "/avatar.bin");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return;
+    {
+        SaveStreamScope scope(file);
+        if (Combatant* combatant = combatSystem ? combatSystem->getCombatant(0) : nullptr) {
+            carryOverActive = 1;
+            readCarryOverLayers(combatant);
+            carryOverActive = 0;
+        }
+    }
+    std::fclose(file);
+    win::deleteFile(path.c_str());
 }

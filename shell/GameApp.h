@@ -1,11 +1,22 @@
 #pragma once
-// The one game application object: the full-screen game window and the owner of the game's view
-// objects and of the game tick. For now it opens its window, runs its tick and releases the game
-// when its window is destroyed; the world view, camera and clock come with their subsystems.
+// The one game application object: the full-screen game window and the owner of the world view,
+// the camera controller, the screen picker, the view state and the mouse pointer, of the game tick,
+// and of the notion of the current map.
 
 #include <cstdint>
+#include <cstdio>
 
+#include "core/Vector3.h"
 #include "core/window/KRVWindow.h"
+
+class CameraController;
+class Canvas;
+class GameMap;
+class MousePointer;
+class Quaternion;
+class ScreenPicker;
+class ViewState;
+class WorldView;
 
 class GameApp : public KRVWindow {
 public:
@@ -13,27 +24,70 @@ public:
     ~GameApp() override;
 
     // Sets the game up on its window; false when the start map cannot be had.
-    bool init(int startMap, const float* startPosition, float yaw);
-    // Starts the world after init.
+    bool init(int startMap, const Vector3* startPosition, float yaw);
+    // Starts the world after init, and again while a saved game's processes are read.
     void startWorld();
     // The per-tick work; elapsed is in real milliseconds (0 while the world is frozen).
     void tick(std::uint32_t elapsed);
-    // Draws one frame.
+    // Draws one frame: the world view's three frame steps.
     void render();
+    // Moves the game to the target map. destinationItem, position and orientation may be null.
+    void changeMap(int targetMap, void* destinationItem, bool useLink, const Vector3* position,
+                   const Quaternion* orientation, bool keepProcesses);
 
     int handleMessage(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
     void onDestroy() override;
 
-    // Confines the system cursor to the window while the game has it.
+    // Clock units still to add to the world clock (540,000 an hour).
+    void setClockShift(float units) { clockShift = units; }
+    // Confines the system cursor to the view's 640 x 480 area of the window, in screen coordinates.
     void clipPointer();
+    void bindAvatarControl();
+    void registerCommands();
+    void findMapMarker();
 
-    float startPosition[3] = {0.0f, 0.0f, 0.0f};
-    int currentMap = -1;
+    // Formats the text, gives the screen back to the desktop and shows a message box under the
+    // caption, or "Tavorin:Orvalis Error!" without one. Answers the box's result.
+    static int errorBox(win::UINT flags, const char* caption, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
+
+    // The avatar's state across a map change, in avatar.bin of the RUNTIME folder.
+    void saveAvatarCarryOver();
+    void restoreAvatarCarryOver();
+
+    // The game object's layer of the game tick's record: one 32-bit version, 0.
+    static bool save(std::FILE* file);
+    static bool load(std::FILE* file);
+
+    Canvas* canvas = nullptr;
+    WorldView* worldView = nullptr;
+    CameraController* camera = nullptr;
+    ScreenPicker* screenPicker = nullptr;
+    ViewState* viewState = nullptr;
+    GameMap* currentMap = nullptr;
+    void* avatarBody = nullptr;
+    MousePointer* pointer = nullptr;
+    Vector3 startPosition;
+    float clockShift = 0.0f;
+    int inMapChange = 0;
+    int mapMarker = 0;
 
 private:
+    void applyMapFlags();
+
     bool cursorRemembered_ = false;
     win::POINT rememberedCursor_;
 };
 
 // The one game object; set by init, cleared by onDestroy.
 extern GameApp* gameApp;
+
+// 1 while the avatar's state is written to or read from avatar.bin.
+extern int carryOverActive;
+
+// While set, GameApp::tick lists the processes whose profile time passed 10,000.
+extern bool processProfileEnabled;
+
+// The clipping distances of a map's flag word: a dungeon (bit 0 set, bit 1 clear) uses the dungeon
+// distance for both.
+void clippingDistancesFor(std::uint32_t mapFlags, float& far, float& middle);

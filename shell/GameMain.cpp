@@ -9,6 +9,7 @@
 #include "audio/SoundManager.h"
 #include "core/BackgroundLoader.h"
 #include "core/CrashBox.h"
+#include "core/PathScratch.h"
 #include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "core/StringUtil.h"
@@ -32,12 +33,14 @@
 #include "shell/GameState.h"
 #include "shell/GameTick.h"
 #include "shell/SaveGameManager.h"
+#include "shell/WorldClock.h"
 #include "world/GameMapTable.h"
 
 namespace {
 
 win::HINSTANCE programInstance = nullptr;
 win::HANDLE runningEvent = nullptr;
+bool frameworkStarted = false;
 // The game object made by start-up; the main loop's exit path deletes it, whichever way its
 // window went.
 GameApp* ownedGameApp = nullptr;
@@ -116,14 +119,18 @@ int winMain(win::HINSTANCE instance, win::HINSTANCE previous, const char* comman
         return 0;
     }
     loadSettings(gameSettings);
+    allocatePathScratch();
     initProcessTable();
     const bool startsGame = programNameStartsGame(commandLine);
     composeVersionText();
 
-    if (!startsGame)
-        return -1;
-    GameMainArgs args{instance, previous, commandLine, showCommand};
-    return runTrapped(runGameMain, &args, gameSettings.trapErrors.value != 0, gameSettings.showErrors.value != 0);
+    int result = -1;
+    if (startsGame) {
+        GameMainArgs args{instance, previous, commandLine, showCommand};
+        result = runTrapped(runGameMain, &args, gameSettings.trapErrors.value != 0, gameSettings.showErrors.value != 0);
+    }
+    freePathScratch();
+    return result;
 }
 
 bool checkSingleInstance()
@@ -152,12 +159,17 @@ bool initRuntime()
     const auto meshCacheSize = static_cast<std::uint32_t>(gameSettings.meshCacheMemorySize.value);
 
     loaderA = new BackgroundLoader(BackgroundLoader::Kind::Meshes, meshCacheSize);
+    GameSetup::notifyObserver("loader A", true);
     loaderB = new BackgroundLoader(BackgroundLoader::Kind::Elements, 0);
+    GameSetup::notifyObserver("loader B", true);
 
     initFramework(programInstance, 1, 0x4000, 4096, 0, -1);
+    frameworkStarted = true;
+    GameSetup::notifyObserver("framework", true);
     soundSwitch = true;
 
     gameSetup = new GameSetup;
+    GameSetup::notifyObserver("game set-up", true);
     theApp.pumpMessages();
     if (!gameSetup->createManagers())
         return false;
@@ -174,6 +186,7 @@ bool initRuntime()
 
     deleteItemPoolFiles();
     new GameMapTable;
+    GameSetup::notifyObserver("map table", true);
     return true;
 }
 
@@ -194,9 +207,14 @@ bool initGame()
     const int slot = SaveGameManager::readHeader(-1, header);
 
     ownedGameApp = new GameApp;
-    std::copy(header.avatarPosition, header.avatarPosition + 3, ownedGameApp->startPosition);
-    if (!ownedGameApp->init(header.startMap, header.avatarPosition, header.yaw))
+    GameSetup::notifyObserver("game object", true);
+    const Vector3 start(header.avatarPosition[0], header.avatarPosition[1], header.avatarPosition[2]);
+    ownedGameApp->startPosition = start;
+    if (!ownedGameApp->init(header.startMap, &start, header.yaw))
         return false;
+    // A new game keeps the time of day of the setting StartTimeOfDay until the new-game save is read.
+    if (slot > 0 && worldClock)
+        worldClock->clock.set(header.timeOfDay, header.day);
 
     if (soundSwitch && gameApp && soundManager) {
         soundManager->shutdown();
@@ -227,18 +245,33 @@ void shutdownRuntime()
 {
     // A quit message that came without the window going (or a failed stage two) leaves the window
     // open: destroying it first lets the game object release the game.
-    if (ownedGameApp)
+    if (ownedGameApp) {
         ownedGameApp->destroy();
-    delete ownedGameApp;
-    ownedGameApp = nullptr;
-    delete gameSetup;
-    gameSetup = nullptr;
+        delete ownedGameApp;
+        ownedGameApp = nullptr;
+        GameSetup::notifyObserver("game object", false);
+    }
+    if (gameSetup) {
+        delete gameSetup;
+        gameSetup = nullptr;
+        GameSetup::notifyObserver("game set-up", false);
+    }
     delete gameMapTable;
-    shutdownFramework();
-    delete loaderB;
-    loaderB = nullptr;
-    delete loaderA;
-    loaderA = nullptr;
+    if (frameworkStarted) {
+        shutdownFramework();
+        frameworkStarted = false;
+        GameSetup::notifyObserver("framework", false);
+    }
+    if (loaderB) {
+        delete loaderB;
+        loaderB = nullptr;
+        GameSetup::notifyObserver("loader B", false);
+    }
+    if (loaderA) {
+        delete loaderA;
+        loaderA = nullptr;
+        GameSetup::notifyObserver("loader A", false);
+    }
     if (runningEvent) {
         win::closeHandle(runningEvent);
         runningEvent = nullptr;

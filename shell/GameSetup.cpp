@@ -1,13 +1,107 @@
 #include "shell/GameSetup.h"
 
+#include <string>
+#include <vector>
+
+#include "audio/MotionSoundEffectManager.h"
+#include "audio/SfxDatabase.h"
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
+#include "core/DataFileNames.h"
+#include "core/FlexFile.h"
 #include "core/Random.h"
+#include "core/RegistryManager.h"
+#include "core/window/Framework.h"
+#include "Gumps/BookArchive.h"
+#include "motion/AnimFileManager.h"
+#include "motion/EnclosedSpaceSystem.h"
+#include "motion/GlobalPhysics.h"
+#include "motion/SelectionManager.h"
+#include "npc/ActivityScheduleTable.h"
+#include "npc/CombatSystem.h"
+#include "npc/HighwayManager.h"
 #include "npc/NPCDataManager.h"
+#include "platform/win/FileSystem.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/System.h"
+#include "platform/win/Window.h"
+#include "scene/AppearanceArchive.h"
 #include "scene/BitmapManager.h"
+#include "scene/PolyListManager.h"
+#include "shell/CdLocator.h"
+#include "shell/GamePalette.h"
+#include "shell/GameSettings.h"
 #include "shell/GameState.h"
+#include "shell/KeymapManager.h"
+#include "shell/TextManager.h"
+#include "shell/debug/DebugDrawList.h"
+#include "usecode/HintManager.h"
+#include "usecode/TriggerSystem.h"
+#include "world/AreaTable.h"
+#include "world/Type.h"
+#include "world/TypeNameManager.h"
+#include "world/fastarea/FastArea.h"
 
 GameSetup* gameSetup = nullptr;
+
+namespace {
+
+GameSetup::ManagerObserver managerObserver = nullptr;
+
+void observe(const char* name, bool created)
+{
+    if (managerObserver)
+        managerObserver(name, created);
+}
+
+// The bitmap archive and its info archive of each set, in the static folder.
+struct BitmapSet {
+    const char* bitmaps;
+    const char* info;
+};
+constexpr BitmapSet bitmapSets[GameSetup::bitmapSetCount] = {
+    {"bitmapsh.flx", "sdInfo.flx"},
+    {"bitmap16.flx", "sdInfo16.flx"},
+    {"bitmapC.flx", "sdInfoC.flx"},
+};
+constexpr int bitmapArchiveEntries = 8000;
+
+// The languages whose type-name, text and misc-text archives are named tnbrk.xx, tbrk.xx and
+// mbrk.xx.
+constexpr const char* breakLanguages[] = {"br", "vl", "ns", "fn", "bf", "jv"};
+
+std::string lowerCase(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// name.flx becomes name-xx.flx.
+std::string withLanguageSuffix(const std::string& name, const std::string& language)
+{
+    const std::size_t dot = name.rfind(".flx");
+    return name.substr(0, dot) + "-" + language.substr(0, 2) + ".flx";
+}
+
+bool bothExist(const std::string& speech, const std::string& music)
+{
+    return win::fileExists(speech.c_str()) && win::fileExists(music.c_str());
+}
+
+template <typename T>
+void destroy(T*& global, const char* name)
+{
+    if (global) {
+        delete global;
+        global = nullptr;
+        observe(name, false);
+    }
+}
+
+} // namespace
 
 GameSetup::GameSetup()
 {
@@ -22,41 +116,276 @@ GameSetup::~GameSetup()
     }
 }
 
+void GameSetup::notifyObserver(const char* name, bool created)
+{
+    observe(name, created);
+}
+
+GameSetup::ManagerObserver GameSetup::setManagerObserver(ManagerObserver observer)
+{
+    const ManagerObserver previous = managerObserver;
+    managerObserver = observer;
+    return previous;
+}
+
 bool GameSetup::createManagers()
 {
-    bitmaps_ = new BitmapManager;
-    currentBitmapManager = bitmaps_;
-    new NPCDataManager;
-    new SoundManager(5, 5, 1, 100, 1000, 4, 10);
-
-    bool ok = true;
-    if (!currentBitmapManager) {
-        logMessage("Bitmap manager failed.");
-        ok = false;
+    if (gameMode == 1) {
+        setLanguageFiles();
+        observe("languageFiles", true);
+        while (!findSoundData()) {
+            const int answer = win::messageBox(nullptr, "Please insert the Tavorin: Orvalis 'Game' CD", "Insert CD",
+                                               win::MB_OKCANCEL | win::MB_ICONEXCLAMATION);
+            if (answer == win::IDCANCEL)
+                return false;
+        }
+        observe("soundData", true);
     }
-    if (!npcData) {
-        logMessage("NPC data manager failed.");
-        ok = false;
+
+    fixed40Missing = win::fileExists(dataPath("static", "fixed.40").c_str()) ? 0 : 1;
+    observe("fixed40", true);
+
+    BookArchive::open(dataPath("static", dataFileNames.books.c_str()));
+    observe("BookArchive", true);
+
+    createBitmapManagers();
+    observe("BitmapManager", true);
+    new AppearanceArchive(dataPath("static", "sappear.flx"));
+    observe("AppearanceArchive", true);
+    new GamePalette(dataPath("static", "sorn.pal"));
+    observe("GamePalette", true);
+    if (typeNameManager) {
+        typeNameManager->close();
+        delete typeNameManager;
+    }
+    (new TypeNameManager(dataPath("static", dataFileNames.typeNames.c_str())))->open(false);
+    observe("TypeNameManager", true);
+    new DebugDrawList;
+    observe("DebugDrawList", true);
+    new FastArea;
+    observe("FastArea", true);
+    new GlobalPhysics(0);
+    observe("GlobalPhysics", true);
+    new TriggerSystem;
+    observe("TriggerSystem", true);
+    new NPCDataManager;
+    observe("NPCDataManager", true);
+    new AreaTable;
+    observe("AreaTable", true);
+    new HighwayManager;
+    observe("HighwayManager", true);
+    new ActivityScheduleTable;
+    observe("ActivityScheduleTable", true);
+    new PolyListManager;
+    observe("PolyListManager", true);
+    new CombatSystem;
+    observe("CombatSystem", true);
+    new EnclosedSpaceSystem;
+    observe("EnclosedSpaceSystem", true);
+    TextManager::open(false);
+    observe("TextManager", true);
+    sfxLoaded_ = (new SfxDatabase)->load();
+    observe("SfxDatabase", true);
+    new SoundManager(5, 5, 1, 100, 1000, 4, 10);
+    if (mainWindow && win::isWindow(mainWindow))
+        soundManager->init(mainWindow);
+    observe("SoundManager", true);
+    // The key map is read once the commands it binds exist; none are registered yet.
+    new KeymapManager;
+    observe("KeymapManager", true);
+    new SelectionManager;
+    observe("SelectionManager", true);
+    typesLoaded_ = Type::init(dataPath("static", "types.dat"));
+    observe("Type", true);
+    new RegistryManager;
+    observe("RegistryManager", true);
+    new AnimFileManager;
+    observe("AnimFileManager", true);
+    new MotionSoundEffectManager;
+    observe("MotionSoundEffectManager", true);
+    new HintManager;
+    observe("HintManager", true);
+    // The weapon hard-point and blood-spurt names are resolved by the NPC code's own tables, which
+    // do not exist yet.
+    observe("hardPointNames", true);
+
+    const struct {
+        bool exists;
+        const char* failure;
+    } checks[] = {
+        {currentBitmapManager != nullptr, "Bitmap manager failed."},
+        {appearanceArchive != nullptr, "Appearance manager failed."},
+        {gamePalette != nullptr, "Game Palette manager failed."},
+        {typeNameManager != nullptr, "Type Name Manager failed."},
+        {debugDrawList != nullptr, "Debug system failed."},
+        {fastArea != nullptr, "Fast area system failed."},
+        {globalPhysics != nullptr, "Global physics system failed."},
+        {triggerSystem != nullptr, "Trigger system failed."},
+        {npcData != nullptr, "NPC data manager failed."},
+        {areaTable != nullptr, "Area manager failed."},
+        {highwayManager != nullptr, "Global highway manager failed."},
+        {activitySchedules != nullptr, "NPC activity manager failed."},
+        {polyListManager != nullptr, "Poly list manager failed."},
+        {combatSystem != nullptr, "Combat system failed."},
+        {enclosedSpaceSystem != nullptr, "Enclosed Space system failed."},
+        {sfxLoaded_, "Sound system failed."},
+        {keymapManager != nullptr, "Keymap manager failed."},
+        {selectionManager != nullptr, "Selection manager failed."},
+        // The game cannot run on an empty type database.
+        {typesLoaded_, "Type database failed."},
+        {registryManager != nullptr, "Registry Manager failed."},
+        {animFileManager != nullptr, "Animation file Manager failed."},
+        {motionSounds != nullptr, "Motion Sound Effect Manager failed."},
+        {hintManager != nullptr, "Hint Manager failed."},
+    };
+    bool ok = true;
+    for (const auto& check : checks) {
+        if (!check.exists) {
+            logMessage("%s", check.failure);
+            ok = false;
+        }
     }
     return ok;
 }
 
 void GameSetup::destroyManagers()
 {
-    if (bitmaps_) {
-        if (currentBitmapManager == bitmaps_)
-            currentBitmapManager = nullptr;
-        delete bitmaps_;
-        bitmaps_ = nullptr;
-    }
-    delete npcData;
+    destroy(hintManager, "HintManager");
+    destroy(polyListManager, "PolyListManager");
+    destroy(combatSystem, "CombatSystem");
+    destroy(enclosedSpaceSystem, "EnclosedSpaceSystem");
+    destroy(motionSounds, "MotionSoundEffectManager");
+    const bool hadBitmaps = bitmaps_[0] || bitmaps_[1] || bitmaps_[2];
+    destroyBitmapManagers();
+    if (hadBitmaps)
+        observe("BitmapManager", false);
+    destroy(appearanceArchive, "AppearanceArchive");
+    destroy(gamePalette, "GamePalette");
+    destroy(fastArea, "FastArea");
+    if (debugDrawList)
+        debugDrawList->clear();
+    destroy(debugDrawList, "DebugDrawList");
+    destroy(globalPhysics, "GlobalPhysics");
+    destroy(triggerSystem, "TriggerSystem");
+    destroy(highwayManager, "HighwayManager");
+    destroy(npcData, "NPCDataManager");
+    destroy(areaTable, "AreaTable");
+    destroy(activitySchedules, "ActivityScheduleTable");
+    destroy(keymapManager, "KeymapManager");
+    destroy(registryManager, "RegistryManager");
+    destroy(animFileManager, "AnimFileManager");
+    TextManager::close();
+    observe("TextManager", false);
     if (soundSwitch)
-        delete soundManager;
+        destroy(soundManager, "SoundManager");
+    if (sfxDatabase)
+        sfxDatabase->release();
+    destroy(sfxDatabase, "SfxDatabase");
+    sfxLoaded_ = false;
+    destroy(selectionManager, "SelectionManager");
+    if (typeNameManager)
+        typeNameManager->close();
+    destroy(typeNameManager, "TypeNameManager");
+    BookArchive::close();
+    observe("BookArchive", false);
+    Type::shutdown();
+    typesLoaded_ = false;
+    observe("Type", false);
+}
+
+void GameSetup::setLanguageFiles()
+{
+    dataFileNames.reset();
+    languageIndex = 0;
+
+    const std::string language = lowerCase(std::string(gameSettings.language.value).substr(0, 3));
+    if (language == "fr" || language == "de") {
+        dataFileNames.typeNames = withLanguageSuffix(dataFileNames.typeNames, language);
+        dataFileNames.text = withLanguageSuffix(dataFileNames.text, language);
+        dataFileNames.miscText = withLanguageSuffix(dataFileNames.miscText, language);
+        dataFileNames.speech = withLanguageSuffix(dataFileNames.speech, language);
+        dataFileNames.books = "books-" + language + ".flx";
+        languageIndex = language == "fr" ? 1 : 2;
+        return;
+    }
+    for (const char* breakLanguage : breakLanguages) {
+        if (language == breakLanguage) {
+            dataFileNames.typeNames = "tnbrk." + language;
+            dataFileNames.text = "tbrk." + language;
+            dataFileNames.miscText = "mbrk." + language;
+            return;
+        }
+    }
+}
+
+bool GameSetup::findSoundData()
+{
+    cdRoot.clear();
+    const std::string& speech = dataFileNames.speech;
+    const std::string& music = dataFileNames.music;
+    const std::string localSpeech = dataPath("sound", speech.c_str());
+    const std::string localMusic = dataPath("sound", music.c_str());
+    if (bothExist(localSpeech, localMusic)) {
+        speechPath = localSpeech;
+        musicPath = localMusic;
+        return true;
+    }
+
+    std::vector<std::string> roots;
+    if (std::string root = CdLocator::commandLineRoot(win::getCommandLine()); !root.empty())
+        roots.push_back(std::move(root));
+    for (std::string& root : CdLocator::mountedGameCds())
+        roots.push_back(std::move(root));
+    for (std::string root : roots) {
+        if (root.back() != '/')
+            root += '/';
+        cdRoot = root;
+        const std::string cdSpeech = win::resolvePath(root + "sound/" + speech);
+        const std::string cdMusic = win::resolvePath(root + "sound/" + music);
+        if (bothExist(cdSpeech, cdMusic)) {
+            speechPath = cdSpeech;
+            musicPath = cdMusic;
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameSetup::destroyBitmapManagers()
+{
+    for (BitmapManager*& manager : bitmaps_) {
+        if (manager == currentBitmapManager)
+            currentBitmapManager = nullptr;
+        delete manager;
+        manager = nullptr;
+    }
+    currentBitmapManager = nullptr;
+}
+
+bool GameSetup::createBitmapManagers()
+{
+    destroyBitmapManagers();
+    for (const BitmapSet& set : bitmapSets) {
+        const std::string path = dataPath("static", set.bitmaps);
+        if (win::fileExists(path.c_str()))
+            continue;
+        FlexFile archive(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, bitmapArchiveEntries, 1);
+        if (!archive.isOpen())
+            return false;
+        archive.close();
+    }
+    for (int set = 0; set < bitmapSetCount; ++set) {
+        bitmaps_[set] = new BitmapManager(dataPath("static", bitmapSets[set].bitmaps),
+                                          dataPath("static", bitmapSets[set].info));
+    }
+    currentBitmapManager = compressedTextures == 1 ? bitmaps_[2] : textures16 == 1 ? bitmaps_[1] : bitmaps_[0];
+    return true;
 }
 
 void GameSetup::use16BitTextures(int flag)
 {
     textures16 = flag;
+    createBitmapManagers();
 }
 
 void GameSetup::useCompressedTextures(int flag)
@@ -67,4 +396,10 @@ void GameSetup::useCompressedTextures(int flag)
     } else {
         compressedTextures = 0;
     }
+    createBitmapManagers();
+}
+
+bool isCinematicActive()
+{
+    return false;
 }

@@ -2,11 +2,26 @@
 
 #include <thread>
 
+#include "core/ProcessSaveRecord.h"
 #include "platform/win/Time.h"
 #include "shell/GameApp.h"
+#include "shell/LittleEndian.h"
 
 GameTick* gameTick = nullptr;
 std::uint32_t lastTickCount = 0;
+
+namespace {
+
+GameTick::TimeSource multimediaTime = win::timeGetTime;
+GameTick::TimeSource tickCount = win::getTickCount;
+
+} // namespace
+
+void GameTick::setTimeSources(TimeSource multimedia, TimeSource ticks)
+{
+    multimediaTime = multimedia ? multimedia : win::timeGetTime;
+    tickCount = ticks ? ticks : win::getTickCount;
+}
 
 GameTick::GameTick()
 {
@@ -14,7 +29,7 @@ GameTick::GameTick()
     procType = 0;
     setRunMask(127);
     frameTimes_.fill(66);
-    lastStamp_ = win::timeGetTime();
+    lastStamp_ = multimediaTime();
     gameTick = this;
 }
 
@@ -36,19 +51,67 @@ void GameTick::run()
     if (!gameApp)
         return;
     // Pace the game to the system tick; yield the thread while it has not moved.
-    std::uint32_t now = win::getTickCount();
+    std::uint32_t now = tickCount();
     while (now == lastTickCount) {
         std::this_thread::yield();
-        now = win::getTickCount();
+        now = tickCount();
     }
     lastTickCount = now;
     if (lastFrameTime_ == 0)
         lastFrameTime_ = 1;
     gameApp->tick(static_cast<std::uint32_t>(lastFrameTime_));
 
-    const std::uint32_t stamp = win::timeGetTime();
+    // A frame runs from the end of one tick to the end of the next.
+    const std::uint32_t stamp = multimediaTime();
     lastFrameTime_ = static_cast<std::int32_t>(stamp - lastStamp_);
     lastStamp_ = stamp;
     frameTimes_[ringIndex_] = lastFrameTime_;
-    ringIndex_ = (ringIndex_ + 1) % frameTimes_.size();
+    ringIndex_ = (ringIndex_ + 1) % FrameTimeCount;
+}
+
+int GameTick::save(std::FILE* file)
+{
+    bool ok = Process::save(file) == ProcessSaveRecord::ItemCount;
+    ok = ok && littleendian::write32(file, LayerVersion);
+    for (std::int32_t frameTime : frameTimes_)
+        ok = ok && littleendian::write32(file, static_cast<std::uint32_t>(frameTime));
+    ok = ok && littleendian::write32(file, ringIndex_);
+    ok = ok && littleendian::write32(file, lastStamp_);
+    ok = ok && littleendian::write32(file, static_cast<std::uint32_t>(lastFrameTime_));
+    ok = ok && littleendian::write32(file, multimediaTime());
+    ok = ok && GameApp::save(file);
+    return ok ? 1 : 0;
+}
+
+int GameTick::load(std::FILE* file)
+{
+    if (Process::load(file) != ProcessSaveRecord::ItemCount)
+        return 0;
+    std::uint32_t version = 0;
+    if (!littleendian::read32(file, version) || version != LayerVersion)
+        return 0;
+    std::array<std::int32_t, FrameTimeCount> times{};
+    for (std::int32_t& frameTime : times) {
+        std::uint32_t value = 0;
+        if (!littleendian::read32(file, value))
+            return 0;
+        frameTime = static_cast<std::int32_t>(value);
+    }
+    std::uint32_t index = 0;
+    std::uint32_t stamp = 0;
+    std::uint32_t frameTime = 0;
+    std::uint32_t savedAt = 0;
+    if (!littleendian::read32(file, index) || !littleendian::read32(file, stamp) ||
+        !littleendian::read32(file, frameTime) || !littleendian::read32(file, savedAt))
+        return 0;
+    if (index >= FrameTimeCount)
+        return 0;
+    frameTimes_ = times;
+    ringIndex_ = index;
+    // The time between saving and loading is not a frame.
+    lastStamp_ = stamp - savedAt + multimediaTime();
+    lastFrameTime_ = static_cast<std::int32_t>(frameTime);
+    // The game object's layer follows; its answer does not change this one.
+    GameApp::load(file);
+    return 1;
 }

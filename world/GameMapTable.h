@@ -1,5 +1,10 @@
 #pragma once
-// The table of the 256 game maps. For now it is made by start-up and holds no loaded map.
+// The table of the 256 game maps, each made on first use and kept until the game is torn down.
+
+#include <array>
+#include <memory>
+
+class GameMap;
 
 class GameMapTable {
 public:
@@ -9,6 +14,14 @@ public:
     ~GameMapTable();
     GameMapTable(const GameMapTable&) = delete;
     GameMapTable& operator=(const GameMapTable&) = delete;
+
+    // The map of that number, made on first use; null outside 0 to 255.
+    GameMap* getMap(int number);
+    // Destroys every map, in slot order.
+    void destroyAll();
+
+private:
+    std::array<std::unique_ptr<GameMap>, mapCount> maps_;
 };
 
 // Published by the constructor.

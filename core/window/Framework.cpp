@@ -87,6 +87,9 @@ void registerFrameworkClasses()
 
 void initFramework(win::HINSTANCE instance, int showCmd, int firstId, int idCount, int iconId, int options)
 {
+    // The metrics first: reading them starts the desktop connection, which also takes the quit
+    // requests (SIGINT, SIGTERM) from then on, before the classes announce a running program.
+    theApp.readSystemMetrics();
     // COM has nothing to start here.
     showCommand = showCmd;
     frameworkInstance = instance;
@@ -107,7 +110,6 @@ void initFramework(win::HINSTANCE instance, int showCmd, int firstId, int idCoun
             controlBindingLinks[i] = i + 1 < ControlBindingRows ? i + 1 : -1;
         controlBindingFreeHead = 0;
     }
-    theApp.readSystemMetrics();
 }
 
 void shutdownFramework()

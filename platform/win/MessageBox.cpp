@@ -20,7 +20,16 @@ bool headless()
     return driver && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0);
 }
 
-int defaultAnswer(UINT flags) { return (flags & 0x0F) == MB_YESNO ? IDYES : IDOK; }
+// Without anybody to answer, OK/Cancel answers Cancel: such boxes ask for something to be done
+// first (insert a disc, ...), and answering OK would only ask again.
+int defaultAnswer(UINT flags)
+{
+    switch (flags & 0x0F) {
+    case MB_YESNO: return IDYES;
+    case MB_OKCANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+}
 
 int escapeAnswer(UINT flags)
 {

@@ -8,7 +8,8 @@
 namespace win {
 
 // flags: MB_OK, MB_OKCANCEL or MB_YESNO with an MB_ICON* value. A null caption reads "Error".
-// Answers IDOK, IDCANCEL, IDYES or IDNO; headless: IDYES for MB_YESNO, else IDOK.
+// Answers IDOK, IDCANCEL, IDYES or IDNO; headless: IDYES for MB_YESNO, IDCANCEL for MB_OKCANCEL
+// (nobody can do what such a box asks for), else IDOK.
 int messageBox(HWND owner, const char* text, const char* caption, UINT flags);
 
 } // namespace win

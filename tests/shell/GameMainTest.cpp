@@ -1,5 +1,6 @@
 #include "shell/GameMain.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +20,11 @@
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "shell/GameSetup.h"
+#include <string>
+#include <vector>
 #include "shell/GameState.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TypeFileWriter.h"
 
 namespace {
 
@@ -48,6 +52,7 @@ protected:
     {
         setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
         std::filesystem::create_directories(game_.file("savegame"));
+        testsupport::writeStartupData(game_.path());
         const std::string folder = game_.path() + "/";
         std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
         quitRequested = false;
@@ -171,6 +176,47 @@ TEST(TrapErrors, ShowErrorsPassesTheErrorOn)
 {
     EXPECT_THROW(runTrapped(throwingBody, nullptr, true, true), std::runtime_error);
     EXPECT_THROW(runTrapped(throwingBody, nullptr, false, false), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> startSteps;
+std::vector<std::string> endSteps;
+
+void recordProgramStep(const char* name, bool created)
+{
+    (created ? startSteps : endSteps).emplace_back(name);
+}
+
+// Positions of the names in steps, in the order given; -1 for a name that is missing.
+std::vector<long> positionsOf(const std::vector<std::string>& steps, std::initializer_list<const char*> names)
+{
+    std::vector<long> at;
+    for (const char* name : names) {
+        const auto found = std::find(steps.begin(), steps.end(), name);
+        at.push_back(found == steps.end() ? -1 : found - steps.begin());
+    }
+    return at;
+}
+
+TEST_F(GameMainTest, StartUpAndShutDownRunInTheirFixedOrders)
+{
+    startSteps.clear();
+    endSteps.clear();
+    const auto previous = GameSetup::setManagerObserver(recordProgramStep);
+    new ScriptedProcess(2, [] { quitRequested = true; });
+    EXPECT_EQ(runGame(), 0);
+    GameSetup::setManagerObserver(previous);
+
+    const auto starts = positionsOf(startSteps, {"loader A", "loader B", "framework", "game set-up", "BitmapManager",
+                                                 "map table", "ViewState", "GameTick", "WorldView", "CameraController",
+                                                 "ScreenPicker", "MousePointer", "game object"});
+    EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()) && starts.front() >= 0) << ::testing::PrintToString(starts);
+    const auto ends = positionsOf(endSteps, {"game object", "game set-up", "framework", "loader B", "loader A"});
+    EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()) && ends.front() >= 0) << ::testing::PrintToString(ends);
+    expectTornDown();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "platform/win/InstanceLock.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TypeFileWriter.h"
 
 extern char** environ;
 
@@ -78,6 +79,7 @@ protected:
         setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("Q7_HEADLESS", "1", 1);
+        testsupport::writeStartupData(game_.path());
     }
 
     std::string install(const std::string& name)

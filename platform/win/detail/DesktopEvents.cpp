@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/win/KeyboardHook.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 #include "platform/win/detail/EventTranslation.h"
@@ -11,6 +12,9 @@ namespace win::detail {
 namespace {
 
 bool pumping = false;
+// A quit request (SIGINT, SIGTERM, the desktop's own) that came before any window could take it;
+// the first visible top-level window gets it as WM_CLOSE.
+bool quitPending = false;
 
 // The window an event belongs to: its SDL window, or for events without one the active window,
 // else the topmost visible top-level window.
@@ -45,6 +49,16 @@ void keyEvent(const SDL_KeyboardEvent& e)
         return;
     const bool pressed = e.type == SDL_KEYDOWN;
     const UINT message = keyMessage(key.vk, pressed, e.keysym.mod);
+    if (keyboardHookSet()) {
+        // The hooked game keeps the keyboard from the desktop while its window has it.
+        if (SDL_Window* sdlWindow = SDL_GetWindowFromID(e.windowID); sdlWindow && !SDL_GetWindowKeyboardGrab(sdlWindow))
+            SDL_SetWindowKeyboardGrab(sdlWindow, SDL_TRUE);
+        const DWORD flags = (key.extended ? LLKHF_EXTENDED : 0u) | ((e.keysym.mod & KMOD_ALT) ? LLKHF_ALTDOWN : 0u) |
+                            (pressed ? 0u : LLKHF_UP);
+        if (keyboardHookSwallows(message, static_cast<DWORD>(key.vk), static_cast<DWORD>(key.scanCode), flags,
+                                 messageClock()))
+            return;
+    }
     const LPARAM lParam = keyLParam(key, pressed, e.repeat != 0, (e.keysym.mod & KMOD_ALT) != 0);
     queueInput(makeMessage(w->handle, message, static_cast<WPARAM>(key.vk), lParam), s.mods);
 }
@@ -191,8 +205,7 @@ void translate(const SDL_Event& e)
         windowEvent(e.window);
         break;
     case SDL_QUIT:
-        if (const WindowData* w = eventWindow(0))
-            queuePosted(makeMessage(w->handle, WM_CLOSE, 0, 0));
+        quitPending = true;
         break;
     default:
         break;
@@ -212,6 +225,12 @@ void pumpDesktopEvents()
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         translate(e);
+    if (quitPending) {
+        if (const WindowData* w = eventWindow(0)) {
+            queuePosted(makeMessage(w->handle, WM_CLOSE, 0, 0));
+            quitPending = false;
+        }
+    }
     pumping = false;
 }
 

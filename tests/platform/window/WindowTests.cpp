@@ -235,7 +235,7 @@ TEST(MessageBox, HeadlessWritesOneLineAndAnswersTheDefault)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(messageBox(nullptr, "Disk full", "Saving", MB_OK | MB_ICONSTOP), IDOK);
     EXPECT_EQ(messageBox(nullptr, "Quit now?", "Tavorin", MB_YESNO), IDYES);
-    EXPECT_EQ(messageBox(nullptr, "two\nlines", nullptr, MB_OKCANCEL), IDOK);
+    EXPECT_EQ(messageBox(nullptr, "two\nlines", nullptr, MB_OKCANCEL), IDCANCEL);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Saving: Disk full\nTavorin: Quit now?\nError: two lines\n");
 }
 

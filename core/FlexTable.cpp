@@ -1,0 +1,97 @@
+#include "core/FlexTable.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr std::uint64_t MaxPosition = std::numeric_limits<std::int32_t>::max();
+
+std::string describeEntry(std::size_t index, const FlexEntry& entry)
+{
+    return "entry " + std::to_string(index) + " {" + std::to_string(entry.offset) + ", " + std::to_string(entry.size) + "}";
+}
+
+} // namespace
+
+std::uint64_t FlexTable::tableEnd(std::int32_t entryCount)
+{
+    if (entryCount < 0)
+        return 0;
+    const std::uint64_t end = FlexFileHeader::TableOffset
+        + static_cast<std::uint64_t>(entryCount) * FlexFileHeader::EntryPairSize;
+    return end > MaxPosition ? 0 : end;
+}
+
+std::string FlexTable::checkHeader(const FlexFileHeader& header, std::uint64_t fileLength)
+{
+    if (fileLength > MaxPosition)
+        return "file of " + std::to_string(fileLength) + " bytes is beyond 32-bit positions";
+    if (header.alignment < 1)
+        return "alignment " + std::to_string(header.alignment) + " is below 1";
+    if (header.entryCount < 0)
+        return "entry count " + std::to_string(header.entryCount) + " is negative";
+    const std::uint64_t end = tableEnd(header.entryCount);
+    if (end == 0 || end > fileLength)
+        return "table of " + std::to_string(header.entryCount) + " entries ends beyond the file of "
+            + std::to_string(fileLength) + " bytes";
+    if (header.dataEnd < 0 || static_cast<std::uint64_t>(header.dataEnd) < end)
+        return "data end " + std::to_string(header.dataEnd) + " lies below the end of the table";
+    // Only a new archive, whose aligned table end has not been reached yet, ends before its data end.
+    const auto alignment = static_cast<std::uint64_t>(header.alignment);
+    const std::uint64_t alignedTableEnd = (end + alignment - 1) / alignment * alignment;
+    if (static_cast<std::uint64_t>(header.dataEnd) > std::max(fileLength, alignedTableEnd))
+        return "data end " + std::to_string(header.dataEnd) + " lies beyond the file of " + std::to_string(fileLength)
+            + " bytes";
+    return {};
+}
+
+bool FlexTable::fail(std::string reason)
+{
+    failure = std::move(reason);
+    entries.clear();
+    return false;
+}
+
+bool FlexTable::parse(std::span<const std::uint8_t> bytes, std::uint64_t fileLength)
+{
+    entries.clear();
+    failure.clear();
+    header = FlexFileHeader();
+    if (bytes.size() < FlexFileHeader::Size || fileLength < FlexFileHeader::Size)
+        return fail("header shorter than 128 bytes");
+    header = FlexFileHeader::decode(bytes.first<FlexFileHeader::Size>());
+    if (std::string reason = checkHeader(header, fileLength); !reason.empty())
+        return fail(std::move(reason));
+    const std::uint64_t end = tableEnd(header.entryCount);
+    if (bytes.size() < end)
+        return fail("entry table cut short");
+
+    const auto count = static_cast<std::size_t>(header.entryCount);
+    entries.resize(count);
+    std::int64_t lastEnd = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = FlexFileHeader::TableOffset + i * FlexFileHeader::EntryPairSize;
+        FlexEntry& entry = entries[i];
+        entry = FlexEntry::decode(bytes.data() + at);
+        if (entry.offset < 0 || entry.size < 0)
+            return fail(describeEntry(i, entry) + " is negative");
+        const auto offset = static_cast<std::uint64_t>(entry.offset);
+        const std::uint64_t entryEnd = offset + static_cast<std::uint64_t>(entry.size);
+        if (entry.size == 0) {
+            // Holds no bytes; only an offset in the header or table would mislead placement.
+            if (entry.offset != 0 && offset < end)
+                return fail(describeEntry(i, entry) + " lies inside the header or table");
+            continue;
+        }
+        if (offset < end)
+            return fail(describeEntry(i, entry) + " starts inside the header or table");
+        if (entryEnd > fileLength)
+            return fail(describeEntry(i, entry) + " ends beyond the file of " + std::to_string(fileLength) + " bytes");
+        lastEnd = std::max<std::int64_t>(lastEnd, static_cast<std::int64_t>(entryEnd));
+    }
+    if (header.dataEnd < lastEnd)
+        return fail("data end " + std::to_string(header.dataEnd) + " lies below entry data ending at "
+                    + std::to_string(lastEnd));
+    return true;
+}

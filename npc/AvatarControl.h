@@ -1,0 +1,24 @@
+#pragma once
+// The avatar's control object: keyboard and mouse control of the avatar. For now it is created,
+// initialised, stepped and shut down, and controls nothing.
+
+class AvatarControl {
+public:
+    AvatarControl();
+    ~AvatarControl();
+    AvatarControl(const AvatarControl&) = delete;
+    AvatarControl& operator=(const AvatarControl&) = delete;
+
+    void init();
+    void update();
+    void shutdown();
+    void setControlledObject(void* body);
+
+    bool cursorFlag = false;
+
+private:
+    void* controlled_ = nullptr;
+};
+
+// Published by the constructor.
+extern AvatarControl* avatarControl;

@@ -1,0 +1,3 @@
+#include "render/Rasterizer.h"
+
+Rasterizer::~Rasterizer() = default;

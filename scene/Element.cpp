@@ -1,0 +1,8 @@
+#include "scene/Element.h"
+
+Element::~Element() = default;
+
+bool Element::readHeader(int, Header&)
+{
+    return false;
+}

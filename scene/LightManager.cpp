@@ -1,0 +1,22 @@
+#include "scene/LightManager.h"
+
+LightManager* lightManager = nullptr;
+
+LightManager::LightManager()
+{
+    lightManager = this;
+}
+
+LightManager::~LightManager()
+{
+    if (lightManager == this)
+        lightManager = nullptr;
+}
+
+void LightManager::removeAll()
+{
+}
+
+void LightManager::update()
+{
+}

@@ -1,0 +1,14 @@
+#pragma once
+// 32-bit little-endian fields of the records the shell writes to standard-I/O files.
+
+#include <cstdint>
+#include <cstdio>
+
+namespace littleendian {
+
+// Each answers false when the file could not take or give all four bytes; read then leaves value
+// unchanged.
+bool write32(std::FILE* file, std::uint32_t value);
+bool read32(std::FILE* file, std::uint32_t& value);
+
+} // namespace littleendian

@@ -1,0 +1,10 @@
+#include "shell/TextManager.h"
+
+void TextManager::open(bool /*writable*/)
+{
+    close();
+}
+
+void TextManager::close()
+{
+}

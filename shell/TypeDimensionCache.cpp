@@ -1,0 +1,131 @@
+#include "shell/TypeDimensionCache.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "scene/Element.h"
+#include "shell/GameState.h"
+#include "world/Type.h"
+
+namespace {
+
+std::array<float, TypeDimensionCache::typeCount> radii{};
+std::array<Vector3, TypeDimensionCache::typeCount> centres{};
+std::array<Vector3, TypeDimensionCache::typeCount> vectorsB{};
+std::array<Vector3, TypeDimensionCache::typeCount> vectorsC{};
+
+// The floats of the four arrays in file order.
+template <typename Visit>
+void forEachFloat(Visit visit)
+{
+    for (float& r : radii)
+        visit(r);
+    for (auto* array : {&centres, &vectorsB, &vectorsC}) {
+        for (Vector3& v : *array) {
+            visit(v.x);
+            visit(v.y);
+            visit(v.z);
+        }
+    }
+}
+
+bool inRange(int type)
+{
+    return type >= 0 && type < TypeDimensionCache::typeCount;
+}
+
+} // namespace
+
+bool TypeDimensionCache::loaded_ = false;
+
+void TypeDimensionCache::readFrom(std::span<const std::uint8_t> bytes)
+{
+    std::size_t at = 0;
+    forEachFloat([&](float& value) {
+        if (at + 4 > bytes.size()) {
+            value = 0.0f;
+            return;
+        }
+        const std::uint32_t bits = std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
+                                   std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
+        std::memcpy(&value, &bits, 4);
+        at += 4;
+    });
+}
+
+std::vector<std::uint8_t> TypeDimensionCache::bytes()
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(fileSize);
+    forEachFloat([&](float& value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        for (int shift = 0; shift < 32; shift += 8)
+            out.push_back(static_cast<std::uint8_t>(bits >> shift));
+    });
+    return out;
+}
+
+void TypeDimensionCache::load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    std::ifstream in(dataPath("static", "dimension.dat"), std::ios::binary);
+    if (!in) {
+        build();
+        return;
+    }
+    const std::vector<std::uint8_t> content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    readFrom(content);
+}
+
+void TypeDimensionCache::build()
+{
+    for (int type = 0; type < typeCount; ++type) {
+        const Type* record = Type::get(type);
+        Element::Header header;
+        if (record && Element::readHeader(record->defaultAppearance, header)) {
+            radii[type] = header.radius;
+            centres[type] = header.centre;
+            vectorsB[type] = header.vectorB;
+            vectorsC[type] = header.vectorC;
+        } else {
+            radii[type] = -1.0f;
+            centres[type] = vectorsB[type] = vectorsC[type] = Vector3();
+        }
+    }
+    const std::vector<std::uint8_t> content = bytes();
+    std::ofstream out(dataPath("static", "dimension.dat"), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+}
+
+float TypeDimensionCache::radius(int type)
+{
+    return inRange(type) ? radii[type] : -1.0f;
+}
+
+Vector3 TypeDimensionCache::centre(int type)
+{
+    return inRange(type) ? centres[type] : Vector3();
+}
+
+Vector3 TypeDimensionCache::vectorB(int type)
+{
+    return inRange(type) ? vectorsB[type] : Vector3();
+}
+
+Vector3 TypeDimensionCache::vectorC(int type)
+{
+    return inRange(type) ? vectorsC[type] : Vector3();
+}
+
+void TypeDimensionCache::reset()
+{
+    loaded_ = false;
+    radii.fill(0.0f);
+    centres.fill(Vector3());
+    vectorsB.fill(Vector3());
+    vectorsC.fill(Vector3());
+}

@@ -1,0 +1,189 @@
+#include "shell/GameApp.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "core/Canvas.h"
+#include "core/CrashBox.h"
+#include "core/ProcessTable.h"
+#include "core/window/Framework.h"
+#include "platform/win/KeyboardHook.h"
+#include "scene/WorldView.h"
+#include "shell/GameSettings.h"
+#include "shell/GameState.h"
+#include "shell/KeyHook.h"
+#include "shell/TypeDimensionCache.h"
+#include "shell/WorldClock.h"
+#include "tests/support/TempDir.h"
+#include "world/GameMap.h"
+#include "world/GameMapTable.h"
+#include "world/ItemProcess.h"
+
+namespace {
+
+class MapProcess : public ItemProcess {
+public:
+    explicit MapProcess(int map) { setMap(map); }
+    void run() override {}
+};
+
+// A game object initialised on map 0 of a fresh map table, in a temporary data folder.
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder_.file("static"));
+        std::filesystem::create_directories(folder_.file("RUNTIME"));
+        dataFolder = folder_.path();
+        runtimeFolder = "RUNTIME";
+        TypeDimensionCache::reset();
+        initProcessTable();
+        initFramework(nullptr, 1, 0x4000, 4096, 0, -1);
+        maps_ = new GameMapTable;
+        app_ = new GameApp;
+    }
+
+    void TearDown() override
+    {
+        app_->destroy();
+        delete app_;
+        delete maps_;
+        shutdownFramework();
+        killAllProcesses();
+        initProcessTable();
+        gameSettings.gameScreenWidth.value = 640;
+        gameSettings.gameScreenHeight.value = 480;
+    }
+
+    testsupport::TempDir folder_;
+    GameMapTable* maps_ = nullptr;
+    GameApp* app_ = nullptr;
+};
+
+TEST_F(GameAppTest, ScreenSizeBelowTheMinimumGivesA640By480Canvas)
+{
+    gameSettings.gameScreenWidth.value = 320;
+    gameSettings.gameScreenHeight.value = 200;
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    ASSERT_NE(app_->canvas, nullptr);
+    EXPECT_EQ(app_->canvas->width, 640);
+    EXPECT_EQ(app_->canvas->height, 480);
+    EXPECT_EQ(gameMode, 1);
+    EXPECT_EQ(gameApp, app_);
+}
+
+TEST_F(GameAppTest, StartMapThatCannotBeHadFailsInit)
+{
+    EXPECT_FALSE(app_->init(GameMapTable::mapCount, nullptr, 0.0f));
+}
+
+TEST_F(GameAppTest, ClockShiftWrapsAroundMidnightWithoutGoingBelowDayZero)
+{
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    ASSERT_NE(worldClock, nullptr);
+    const struct {
+        std::int32_t day;
+        std::uint32_t time;
+        float shift;
+        std::int32_t expectedDay;
+        std::uint32_t expectedTime;
+    } cases[] = {
+        {0, 270'000, -540'000.0f, 0, 12'690'000},  // 00:30 day 0, back an hour: 23:30 day 0
+        {3, 270'000, -540'000.0f, 2, 12'690'000},  // 00:30 day 3: 23:30 day 2
+        {0, 12'690'000, 540'000.0f, 1, 270'000},   // 23:30 day 0, on an hour: 00:30 day 1
+        {5, 9'000, 9'000.0f, 5, 18'000},           // a minute
+    };
+    for (const auto& c : cases) {
+        worldClock->clock.set(c.time, c.day);
+        app_->setClockShift(c.shift);
+        app_->tick(0);
+        EXPECT_EQ(worldClock->clock.day, c.expectedDay) << c.time << " " << c.shift;
+        EXPECT_EQ(worldClock->clock.timeOfDay, c.expectedTime) << c.time << " " << c.shift;
+        EXPECT_EQ(app_->clockShift, 0.0f);
+    }
+}
+
+TEST_F(GameAppTest, MapChangeEndsTheOldMapsItemProcessesUnlessKept)
+{
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    auto* kept = new MapProcess(0);
+    app_->changeMap(1, nullptr, false, nullptr, nullptr, true);
+    EXPECT_FALSE(kept->hasFlag(Process::FlagTerminated));
+    EXPECT_EQ(app_->currentMap->number, 1);
+
+    auto* ended = new MapProcess(1);
+    app_->changeMap(2, nullptr, false, nullptr, nullptr, false);
+    EXPECT_TRUE(ended->hasFlag(Process::FlagTerminated));
+    EXPECT_FALSE(kept->hasFlag(Process::FlagTerminated));
+    EXPECT_EQ(gameMode, 1);
+}
+
+TEST_F(GameAppTest, ErrorBoxWithoutARasterizerShowsItsCaption)
+{
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    ASSERT_EQ(app_->worldView->rasterizer(), nullptr);
+    testing::internal::CaptureStderr();
+    GameApp::errorBox(win::MB_OK, nullptr, "Unable to flip surface! %d", 7);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("Tavorin:Orvalis Error!: Unable to flip surface! 7"), std::string::npos) << shown;
+}
+
+TEST_F(GameAppTest, DestroyingTheWindowReleasesTheGame)
+{
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    new MapProcess(0);
+    app_->destroy();
+    EXPECT_EQ(gameApp, nullptr);
+    EXPECT_EQ(gameMode, 2);
+    EXPECT_EQ(worldClock, nullptr);
+    EXPECT_EQ(countProcesses(-1), 0);
+    EXPECT_EQ(app_->worldView, nullptr);
+}
+
+TEST(TypeDimensionCacheFile, ShortFileFillsArraysInOrderAndLeavesTheRestZero)
+{
+    TypeDimensionCache::reset();
+    std::vector<std::uint8_t> bytes(TypeDimensionCache::fileSize);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    TypeDimensionCache::readFrom(bytes);
+    EXPECT_EQ(TypeDimensionCache::bytes(), bytes);
+
+    // 8000 radii and one and a half centres.
+    const std::size_t cut = 8000 * 4 + 4 * 4 + 2;
+    TypeDimensionCache::readFrom(std::span(bytes).first(cut));
+    const std::vector<std::uint8_t> back = TypeDimensionCache::bytes();
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 8000 * 4 + 4 * 4, back.begin()));
+    EXPECT_TRUE(std::all_of(back.begin() + 8000 * 4 + 4 * 4, back.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_NE(TypeDimensionCache::centre(1).x, 0.0f);
+    EXPECT_EQ(TypeDimensionCache::centre(1).y, 0.0f);
+    EXPECT_EQ(TypeDimensionCache::radius(TypeDimensionCache::typeCount - 1) != 0.0f, true);
+    TypeDimensionCache::reset();
+}
+
+TEST(KeyHook, SwallowsTheTaskSwitchKeysOnly)
+{
+    const struct {
+        int vk;
+        bool alt;
+        bool swallowed;
+    } cases[] = {
+        {win::VK_TAB, true, true},     {win::VK_ESCAPE, true, true}, {win::VK_LWIN, false, true},
+        {win::VK_RWIN, false, true},   {win::VK_TAB, false, false},  {win::VK_ESCAPE, false, false},
+        {'A', true, false},            {win::VK_F1 + 3, true, false},
+    };
+    for (const auto& c : cases) {
+        for (const win::DWORD up : {0u, win::LLKHF_UP}) {
+            win::KBDLLHOOKSTRUCT key;
+            key.vkCode = static_cast<win::DWORD>(c.vk);
+            key.flags = (c.alt ? win::LLKHF_ALTDOWN : 0u) | up;
+            EXPECT_EQ(keyHookProc(win::HC_ACTION, up ? win::WM_KEYUP : win::WM_KEYDOWN, reinterpret_cast<win::LPARAM>(&key)),
+                      c.swallowed ? 1 : 0)
+                << c.vk;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// The data the game needs to start, in a game folder (the folder of options.ini): empty speech and
+// music archives in sound, and in static the type database of the 512 NPC body types with a
+// type-name archive of as many entries without data.
+
+#include <string>
+
+class StartupData {
+public:
+    // Creates the folders and writes the files, replacing existing ones. False, with the path that
+    // could not be written in failedPath, on the first failure.
+    static bool write(const std::string& gameFolder, std::string& failedPath);
+    // An archive without entries at path, replacing the file; false when it cannot be written.
+    static bool writeEmptyArchive(const std::string& path);
+};

@@ -1,0 +1,5 @@
+#include "world/GameMap.h"
+
+GameMap::GameMap(int number) : number(number), loaded(true)
+{
+}
