@@ -1,31 +1,12 @@
 #include "core/ProcessSaveRecord.h"
 
+#include "core/LittleEndianFile.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr int WordCount = ProcessSaveRecord::ItemCount - 1;   // every item but the name
-
-bool writeU32(std::FILE* file, std::uint32_t value)
-{
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(value),
-        static_cast<unsigned char>(value >> 8),
-        static_cast<unsigned char>(value >> 16),
-        static_cast<unsigned char>(value >> 24),
-    };
-    return std::fwrite(bytes, sizeof bytes, 1, file) == 1;
-}
-
-bool readU32(std::FILE* file, std::uint32_t& value)
-{
-    unsigned char bytes[4];
-    if (std::fread(bytes, sizeof bytes, 1, file) != 1)
-        return false;
-    value = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-    return true;
-}
 
 } // namespace
 
@@ -45,7 +26,7 @@ int ProcessSaveRecord::write(std::FILE* file) const
         flags,
     };
     for (int i = 0; i < WordCount; ++i) {
-        if (!writeU32(file, words[i]))
+        if (!littleendian::write32(file, words[i]))
             return i;
     }
     if (std::fwrite(name, NameSize, 1, file) != 1)
@@ -59,7 +40,7 @@ int ProcessSaveRecord::read(std::FILE* file)
         return 0;
     std::uint32_t words[WordCount] = {};
     int items = 0;
-    while (items < WordCount && readU32(file, words[items]))
+    while (items < WordCount && littleendian::read32(file, words[items]))
         ++items;
 
     for (int i = 0; i < items; ++i) {

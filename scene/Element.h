@@ -1,8 +1,11 @@
 #pragma once
-// A model in the world built from an appearance record. For now only the header read exists,
-// and no appearance has a record.
+// A model in the world built from an appearance record: its pose and the item record it shows.
+// For now only the pose, the item reference and the header read exist, and no appearance has a
+// record.
 
 #include "core/Vector3.h"
+
+class Item;
 
 class Element {
 public:
@@ -17,4 +20,14 @@ public:
 
     // The header of the appearance record; false when the appearance has no record.
     static bool readHeader(int appearance, Header& header);
+
+    const Vector3& getPosition() const { return position_; }
+    void setPosition(float x, float y, float z) { position_ = Vector3(x, y, z); }
+
+    // The record the element shows, or null (terrain); the item store rewrites it when the record
+    // moves.
+    Item* item = nullptr;
+
+private:
+    Vector3 position_;
 };

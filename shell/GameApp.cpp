@@ -34,12 +34,14 @@
 #include "scene/ScreenPicker.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
+#include "shell/CameraItemDump.h"
 #include "shell/GameSettings.h"
 #include "shell/GameSetup.h"
 #include "shell/GameState.h"
 #include "shell/GameTick.h"
 #include "shell/KeyHook.h"
-#include "shell/LittleEndian.h"
+#include "shell/KeymapManager.h"
+#include "core/LittleEndianFile.h"
 #include "shell/SaveGameManager.h"
 #include "shell/TypeDimensionCache.h"
 #include "shell/WorldClock.h"
@@ -388,6 +390,8 @@ void GameApp::registerCommands()
     if (!avatarControl)
         new AvatarControl;
     avatarControl->init();
+    if (keymapManager)
+        keymapManager->registerCommand("log_camera_items", dumpCameraItems, 10, "undefined");
 }
 
 void GameApp::findMapMarker()

@@ -185,7 +185,7 @@ bool initRuntime()
         currentBitmapManager->resetTextureIds();
 
     deleteItemPoolFiles();
-    new GameMapTable;
+    (new GameMapTable(GameMapContext{dataFolder, &gameMode, gameSetup->textures16 == 1}))->init();
     GameSetup::notifyObserver("map table", true);
     return true;
 }

@@ -5,7 +5,7 @@
 #include "core/ProcessSaveRecord.h"
 #include "platform/win/Time.h"
 #include "shell/GameApp.h"
-#include "shell/LittleEndian.h"
+#include "core/LittleEndianFile.h"
 
 GameTick* gameTick = nullptr;
 std::uint32_t lastTickCount = 0;

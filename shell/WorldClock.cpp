@@ -2,7 +2,7 @@
 
 #include "core/ProcessSaveRecord.h"
 #include "core/ProcessTable.h"
-#include "shell/LittleEndian.h"
+#include "core/LittleEndianFile.h"
 
 WorldClock* worldClock = nullptr;
 

@@ -1,10 +1,12 @@
 #include "tools/StartupData.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "core/FlexFile.h"
+#include "world/TerrainDataWriter.h"
 #include "world/Type.h"
 #include "world/TypeDataWriter.h"
 
@@ -19,6 +21,22 @@ std::vector<Type> npcBodyTypes()
 }
 
 } // namespace
+
+bool StartupData::writeTerrain(const std::string& path, int map)
+{
+    constexpr int size = 32;
+    TerrainDataWriter terrain(size, size);
+    terrain.waterHeight = 400;
+    for (int ty = 0; ty < size; ++ty) {
+        for (int tx = 0; tx < size; ++tx) {
+            const double hills = std::sin(tx * 0.4 + map) * 300.0 + std::cos(ty * 0.3) * 250.0;
+            terrain.setHeight(tx, ty, 600 + static_cast<int>(hills) + map * 40);
+            terrain.setSplit(tx, ty, (tx + ty) % 2 == 1);
+            terrain.setTexture(tx, ty, (tx / 8 + ty / 8) % 4, (tx + ty) % 4);
+        }
+    }
+    return terrain.writeFile(path);
+}
 
 bool StartupData::writeEmptyArchive(const std::string& path)
 {
@@ -54,7 +72,15 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
         failedPath = types;
     else if (!TypeDataWriter::writeTypeNames(typeNames, noNames))
         failedPath = typeNames;
-    else
+    else {
+        for (int map = 0; map < 3; ++map) {
+            const std::string terrain = gameFolder + "/static/terrain." + std::to_string(map);
+            if (!writeTerrain(terrain, map)) {
+                failedPath = terrain;
+                return false;
+            }
+        }
         return true;
+    }
     return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The data the game needs to start, in a game folder (the folder of options.ini): empty speech and
 // music archives in sound, and in static the type database of the 512 NPC body types with a
-// type-name archive of as many entries without data.
+// type-name archive of as many entries without data, and the terrain of maps 0, 1 and 2.
 
 #include <string>
 
@@ -12,4 +12,7 @@ public:
     static bool write(const std::string& gameFolder, std::string& failedPath);
     // An archive without entries at path, replacing the file; false when it cannot be written.
     static bool writeEmptyArchive(const std::string& path);
+    // A small terrain for map at path: 32 x 32 tiles of rolling hills, partly under the water
+    // height, replacing the file; false when it cannot be written.
+    static bool writeTerrain(const std::string& path, int map);
 };

@@ -1,5 +1,224 @@
 #include "world/GameMap.h"
 
-GameMap::GameMap(int number) : number(number), loaded(true)
+#include <bit>
+#include <cmath>
+#include <cstdio>
+
+#include "core/CrashBox.h"
+#include "core/FlexFile.h"
+#include "platform/win/FileSystem.h"
+
+namespace {
+
+// trunc(value x scale / 128), the product formed in floating point.
+int scaled(int value, int scale)
 {
+    return static_cast<int>(static_cast<float>(value) * static_cast<float>(scale) / 128.0f);
+}
+
+// Into [0, span): whole spans added or taken away.
+float wrapInto(float value, float span)
+{
+    if (value >= 0.0f && value < span)
+        return value;
+    value = std::fmod(value, span);
+    if (value < 0.0f)
+        value += span;
+    return value < span ? value : 0.0f;
+}
+
+// Into [-span / 2, span / 2]: the shorter way round.
+float shortest(float delta, float span)
+{
+    const float half = span / 2.0f;
+    if (delta >= -half && delta <= half)
+        return delta;
+    delta = std::fmod(delta, span);
+    if (delta > half)
+        delta -= span;
+    else if (delta < -half)
+        delta += span;
+    return delta;
+}
+
+} // namespace
+
+GameMap::GameMap(int number, GameMapContext context) : number(number), context_(std::move(context))
+{
+}
+
+GameMap::~GameMap() = default;
+
+void GameMap::buildPaths()
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "terrain.%d", number);
+    terrainPath_ = win::resolvePath(context_.dataFolder + "/static/" + name);
+    std::snprintf(name, sizeof name, context_.textures16 ? "texture16.%d" : "texture8.%d", number);
+    texturePath_ = win::resolvePath(context_.dataFolder + "/static/" + name);
+}
+
+bool GameMap::openFiles()
+{
+    if (number == -1)
+        return true;
+    if (!terrainFile_.isOpen()) {
+        buildPaths();
+        if (!terrainFile_.open(terrainPath_.c_str(), win::GENERIC_READ, 0, win::OPEN_ALWAYS,
+                               win::FILE_ATTRIBUTE_NORMAL))
+            return false;
+        // The view may have moved or the file changed since the last check.
+        if (loaded && !terrain_.parse(terrainFile_.data(), terrainFile_.size())) {
+            terrainFile_.close();
+            return false;
+        }
+    }
+    if (!textures_ && (mode() == 1 || mode() == 3)) {
+        auto archive = std::make_unique<FlexFile>();
+        if (archive->open(texturePath_.c_str(), win::GENERIC_READ, 0, 1))
+            textures_ = std::move(archive);
+    }
+    return true;
+}
+
+bool GameMap::load()
+{
+    const int saved = number;
+    buildPaths();
+    terrainFile_.close();
+    terrain_.clear();
+    if (!win::fileExists(terrainPath_.c_str()))
+        number = -1;
+    const bool opened = openFiles();
+    number = saved;
+    if (!opened) {
+        logMessage("Error loading %s", terrainPath_.c_str());
+        return false;
+    }
+    if (!terrainFile_.isOpen())
+        return false;
+    bool zeroExtent = false;
+    if (!terrain_.parse(terrainFile_.data(), terrainFile_.size(), &zeroExtent)) {
+        if (!zeroExtent)
+            logMessage("Error loading %s", terrainPath_.c_str());
+        terrainFile_.close();
+        return false;
+    }
+    waterHeight = terrain_.waterHeight;
+    waveAmplitude = terrain_.waveAmplitude;
+    flags = terrain_.flags;
+    // The map's item store and its pools are loaded by the store code; the NPCs of a map not
+    // visited before are placed by the NPC service.
+    loaded = true;
+    return true;
+}
+
+int GameMap::chunkWordOffset(int tx, int ty) const
+{
+    return terrain_.valid() ? terrain_.chunkWordOffset(tx, ty) : -1;
+}
+
+int GameMap::getCornerHeight(int tx, int ty) const
+{
+    return terrain_.valid() ? (terrainWord(terrain_.tile(tx, ty)) & 0x0FFF) * 4 : 0;
+}
+
+std::uint32_t GameMap::getTileWord(int tx, int ty) const
+{
+    if (!terrain_.valid())
+        return 0;
+    const std::uint8_t* p = terrain_.tile(tx, ty);
+    return terrainWord(p) | static_cast<std::uint32_t>(terrainWord(p + 2)) << 16;
+}
+
+const std::uint8_t* GameMap::getTileWordPointer(int tx, int ty) const
+{
+    return terrain_.valid() ? terrain_.tile(tx, ty) : nullptr;
+}
+
+void GameMap::getTileTexture(int tx, int ty, int& index, int& frame) const
+{
+    const std::uint32_t word1 = getTileWord(tx, ty) >> 16;
+    index = static_cast<int>(word1 >> 6);
+    frame = static_cast<int>(word1 & 0xF);
+}
+
+int GameMap::getHeight(int x, int y) const
+{
+    if (!terrain_.valid())
+        return 0;
+    const int tx = x / 128;
+    const int ty = y / 128;
+    const int u = x - 128 * tx;
+    const int v = 127 - (y - 128 * ty);
+    const int c = getCornerHeight(tx, ty);
+    const int d = getCornerHeight(tx + 1, ty);
+    const int a = getCornerHeight(tx, ty + 1);
+    const int b = getCornerHeight(tx + 1, ty + 1);
+    // Bit 15 of the tile's own word 0 picks the diagonal, as the terrain mesh cuts it.
+    const bool antiDiagonal = (terrainWord(terrain_.tile(tx, ty)) & 0x8000) != 0;
+    if (antiDiagonal) {
+        if (v - u > 1) {
+            const int m = c + scaled(d - c, u);
+            return m + scaled(a - m, 128 - v);
+        }
+        const int m = b + scaled(a - b, 128 - u);
+        return m + scaled(d - m, v);
+    }
+    if (u + v > 128) {
+        const int m = d + scaled(c - d, 128 - u);
+        return m + scaled(b - m, 128 - v);
+    }
+    const int m = a + scaled(b - a, u);
+    return m + scaled(c - m, v);
+}
+
+const std::uint32_t* GameMap::levelRecord(float x, float y, int& slot) const
+{
+    // The loaded fast-area cells' records are consulted through cellUnderConstruction only.
+    if (!cellUnderConstruction)
+        return nullptr;
+    const int tx = static_cast<int>(x / 128.0f);
+    const int ty = static_cast<int>(y / 128.0f);
+    slot = (tx & 7) * 8 + (ty & 7);
+    return cellUnderConstruction;
+}
+
+float GameMap::getWaterHeight(float x, float y) const
+{
+    int slot = 0;
+    const std::uint32_t* record = levelRecord(x, y, slot);
+    return record ? std::bit_cast<float>(record[8 + slot]) : static_cast<float>(waterHeight);
+}
+
+float GameMap::getWaveHeight(float x, float y) const
+{
+    int slot = 0;
+    const std::uint32_t* record = levelRecord(x, y, slot);
+    return record ? std::bit_cast<float>(record[72 + slot]) : waveAmplitude;
+}
+
+int GameMap::getCellAttribute(float x, float y) const
+{
+    int slot = 0;
+    const std::uint32_t* record = levelRecord(x, y, slot);
+    return record ? static_cast<int>((record[7] >> 4) & 3) : 0;
+}
+
+Vector3 GameMap::wrapPosition(const Vector3& p) const
+{
+    if (!wrapping())
+        return p;
+    return Vector3(wrapInto(p.x, static_cast<float>(terrain_.width * 128)),
+                   wrapInto(p.y, static_cast<float>(terrain_.height * 128)), p.z);
+}
+
+Vector3 GameMap::wrapDelta(const Vector3& a, const Vector3& b) const
+{
+    Vector3 d(a.x - b.x, a.y - b.y, a.z - b.z);
+    if (!wrapping())
+        return d;
+    d.x = shortest(d.x, static_cast<float>(terrain_.width * 128));
+    d.y = shortest(d.y, static_cast<float>(terrain_.height * 128));
+    return d;
 }

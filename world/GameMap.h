@@ -1,17 +1,62 @@
 #pragma once
-// One numbered game map. For now a map has no terrain file and no item store: it is made loaded,
-// with flags 0 and the default water values.
+// One numbered game map: its terrain file, mapped read-only and read in place, the map's terrain
+// texture archive and its water defaults. Coordinates are world units, 128 to a tile; tile (i, j)
+// holds the height of its corner at (128 i, 128 j).
 
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/MappedFile.h"
+#include "core/Vector3.h"
+#include "world/GameMapContext.h"
+#include "world/TerrainFile.h"
+
+class FlexFile;
 
 class GameMap {
 public:
-    explicit GameMap(int number);
+    static constexpr std::uint32_t FlagWraps = 0x2;
+
+    explicit GameMap(int number, GameMapContext context = {});
+    ~GameMap();
     GameMap(const GameMap&) = delete;
     GameMap& operator=(const GameMap&) = delete;
 
+    // Reads static/terrain.N. False when it is missing, has a width or height of 0, cannot be mapped
+    // or is malformed; the last two log "Error loading %s".
+    bool load();
+    // Maps the terrain file again when it was closed (and checks it again) and opens the texture
+    // archive while a game runs; a missing archive is no failure. True for map number -1.
+    bool openFiles();
+
     // Starts the per-frame count of terrain builds again (once per frame).
     void resetBuildCount() { terrainBuildsThisFrame = 0; }
+
+    // The chunk's start in 32-bit words from the first chunk; -1 for tiles on the filler chunk 0.
+    int chunkWordOffset(int tx, int ty) const;
+    // Terrain height at a world point (whole units), on the triangle the tile's split bit selects.
+    int getHeight(int x, int y) const;
+    // Height of the corner of tile (tx, ty), coordinates reduced with the map's masks.
+    int getCornerHeight(int tx, int ty) const;
+    // Word 0 in the low half, word 1 in the high half.
+    std::uint32_t getTileWord(int tx, int ty) const;
+    // The tile's two little-endian words inside the mapped file; read-only.
+    const std::uint8_t* getTileWordPointer(int tx, int ty) const;
+    void getTileTexture(int tx, int ty, int& index, int& frame) const;
+    // World units; the level record of cellUnderConstruction when set, else the map's own values.
+    float getWaterHeight(float x, float y) const;
+    float getWaveHeight(float x, float y) const;
+    // 0..3: bits 4..5 of the level record's flag word; 0 without a record.
+    int getCellAttribute(float x, float y) const;
+    // While playing on a wrapping map: the point moved into 0..W x 128, 0..H x 128; else unchanged.
+    Vector3 wrapPosition(const Vector3& p) const;
+    // a - b, the short way across the seam while playing on a wrapping map.
+    Vector3 wrapDelta(const Vector3& a, const Vector3& b) const;
+
+    const TerrainFile& terrain() const { return terrain_; }
+    const std::string& terrainPath() const { return terrainPath_; }
+    bool hasTextures() const { return textures_ != nullptr; }
 
     int number = -1;
     // 0x2 the map wraps at its edges; bits 0x1 and 0x2 the camera's dungeon and roofed modes;
@@ -22,5 +67,22 @@ public:
     float waveAmplitude = 6.5f;       // world units
     float waveXPhase = 0.0f;
     float waveYPhase = 0.0f;
+    // The 32-bit words of the level record of the fast-area terrain cell being built (water heights
+    // from word 8, wave heights from word 72, flag word 7); borrowed, null when none.
+    const std::uint32_t* cellUnderConstruction = nullptr;
     int terrainBuildsThisFrame = 0;
+    int terrainBuildAllowance = 1;
+
+private:
+    int mode() const { return context_.gameMode ? *context_.gameMode : 0; }
+    bool wrapping() const { return mode() == 1 && (flags & FlagWraps) && terrain_.valid(); }
+    void buildPaths();
+    const std::uint32_t* levelRecord(float x, float y, int& slot) const;
+
+    GameMapContext context_;
+    std::string terrainPath_;
+    std::string texturePath_;
+    MappedFile terrainFile_;
+    TerrainFile terrain_;
+    std::unique_ptr<FlexFile> textures_;
 };

@@ -1,10 +1,13 @@
 #include "world/GameMapTable.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "world/GameMap.h"
 
 GameMapTable* gameMapTable = nullptr;
 
-GameMapTable::GameMapTable()
+GameMapTable::GameMapTable(GameMapContext context) : context_(std::move(context))
 {
     gameMapTable = this;
 }
@@ -16,18 +19,37 @@ GameMapTable::~GameMapTable()
         gameMapTable = nullptr;
 }
 
+void GameMapTable::init()
+{
+    destroyAll();
+    npcPossessionsMap = getMap(0);
+    for (int i = 0; i < waveTableSize; ++i) {
+        for (int j = 0; j < waveTableSize; ++j) {
+            const double step = 2.0 * std::numbers::pi / waveTableSize;
+            waveTable[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                static_cast<float>((std::sin(step * i) + std::sin(step * j)) / 2.0);
+        }
+    }
+}
+
 GameMap* GameMapTable::getMap(int number)
 {
     if (number < 0 || number >= mapCount)
         return nullptr;
     auto& slot = maps_[static_cast<std::size_t>(number)];
-    if (!slot)
-        slot = std::make_unique<GameMap>(number);
-    return slot.get();
+    if (!slot) {
+        auto map = std::make_unique<GameMap>(number, context_);
+        if (!map->load())
+            return nullptr;
+        slot = std::move(map);
+        return slot.get();
+    }
+    return slot->openFiles() ? slot.get() : nullptr;
 }
 
 void GameMapTable::destroyAll()
 {
     for (auto& slot : maps_)
         slot.reset();
+    npcPossessionsMap = nullptr;
 }

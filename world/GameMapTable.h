@@ -1,26 +1,42 @@
 #pragma once
-// The table of the 256 game maps, each made on first use and kept until the game is torn down.
+// The table of the 256 game maps, each made and loaded on first use and kept until the game is torn
+// down or a saved game is loaded.
 
 #include <array>
 #include <memory>
+
+#include "world/GameMapContext.h"
 
 class GameMap;
 
 class GameMapTable {
 public:
     static constexpr int mapCount = 256;
+    static constexpr int waveTableSize = 64;
 
-    GameMapTable();
+    explicit GameMapTable(GameMapContext context = {});
     ~GameMapTable();
     GameMapTable(const GameMapTable&) = delete;
     GameMapTable& operator=(const GameMapTable&) = delete;
 
-    // The map of that number, made on first use; null outside 0 to 255.
+    // Empties the slots, loads map 0 as npcPossessionsMap (null when it cannot be loaded) and builds
+    // waveTable. At start-up and after a saved game was read.
+    void init();
+    // The map of that number, loaded on first use; null outside 0 to 255, when its terrain cannot be
+    // loaded (the slot stays empty), or when a loaded map's files cannot be reopened (it stays).
     GameMap* getMap(int number);
     // Destroys every map, in slot order.
     void destroyAll();
 
+    const GameMapContext& context() const { return context_; }
+
+    // Map 0, whose store holds the items NPCs carry; owned by its slot.
+    GameMap* npcPossessionsMap = nullptr;
+    // [i][j] = (sin(2 pi i / 64) + sin(2 pi j / 64)) / 2, i the row.
+    std::array<std::array<float, waveTableSize>, waveTableSize> waveTable{};
+
 private:
+    GameMapContext context_;
     std::array<std::unique_ptr<GameMap>, mapCount> maps_;
 };
 

@@ -15,30 +15,6 @@ namespace {
 
 constexpr std::uint64_t unixEpochAsFileTime = 116444736000000000ull;
 
-void setErrorFromErrno(int error)
-{
-    switch (error) {
-    case ENOENT:
-        setLastError(ERROR_FILE_NOT_FOUND);
-        break;
-    case ENOTDIR:
-        setLastError(ERROR_PATH_NOT_FOUND);
-        break;
-    case EEXIST:
-        setLastError(ERROR_ALREADY_EXISTS);
-        break;
-    case EBADF:
-        setLastError(ERROR_INVALID_HANDLE);
-        break;
-    case EINVAL:
-        setLastError(ERROR_INVALID_PARAMETER);
-        break;
-    default:
-        setLastError(ERROR_ACCESS_DENIED);
-        break;
-    }
-}
-
 bool setRangeLock(FileHandle handle, DWORD offset, DWORD count, short type)
 {
     if (handle < 0) {
@@ -54,7 +30,7 @@ bool setRangeLock(FileHandle handle, DWORD offset, DWORD count, short type)
     lock.l_len = static_cast<off_t>(count);
     // Open-file-description locks conflict between handles of one process too.
     if (fcntl(handle, F_OFD_SETLK, &lock) != 0) {
-        setErrorFromErrno(errno);
+        setLastErrorFromErrno(errno);
         return false;
     }
     return true;
@@ -98,7 +74,7 @@ FileHandle createFile(const char* path, DWORD access, DWORD /*shareMode*/, DWORD
     const std::string resolved = resolvePath(path);
     const int fd = ::open(resolved.c_str(), flags, 0666);
     if (fd < 0) {
-        setErrorFromErrno(errno);
+        setLastErrorFromErrno(errno);
         return INVALID_FILE_HANDLE;
     }
     struct stat st {};
@@ -174,7 +150,7 @@ bool setFileAttributes(const char* path, DWORD attributes)
     }
     const std::string resolved = resolvePath(path);
     if (stat(resolved.c_str(), &st) != 0) {
-        setErrorFromErrno(errno);
+        setLastErrorFromErrno(errno);
         return false;
     }
     mode_t mode = st.st_mode & 07777;
@@ -183,7 +159,7 @@ bool setFileAttributes(const char* path, DWORD attributes)
     else
         mode |= S_IWUSR;
     if (chmod(resolved.c_str(), mode) != 0) {
-        setErrorFromErrno(errno);
+        setLastErrorFromErrno(errno);
         return false;
     }
     return true;
@@ -200,7 +176,7 @@ bool moveFile(const char* from, const char* to)
     if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS) {
-        setErrorFromErrno(errno);
+        setLastErrorFromErrno(errno);
         return false;
     }
     // File systems without the no-replace rename: test, then rename.
@@ -210,7 +186,7 @@ bool moveFile(const char* from, const char* to)
         return false;
     }
     if (std::rename(source.c_str(), target.c_str()) != 0) {
-        setErrorFromErrno(errno);
+        setLastErrorFromErrno(errno);
         return false;
     }
     return true;

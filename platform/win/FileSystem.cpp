@@ -29,24 +29,6 @@ std::string findNoCase(const std::string& folder, const std::string& name)
     return best;
 }
 
-void setErrorFromErrno()
-{
-    switch (errno) {
-    case ENOENT:
-        setLastError(ERROR_FILE_NOT_FOUND);
-        break;
-    case ENOTDIR:
-        setLastError(ERROR_PATH_NOT_FOUND);
-        break;
-    case EEXIST:
-        setLastError(ERROR_ALREADY_EXISTS);
-        break;
-    default:
-        setLastError(ERROR_ACCESS_DENIED);
-        break;
-    }
-}
-
 bool statResolved(const char* path, struct stat& st)
 {
     if (!path)
@@ -139,7 +121,7 @@ bool deleteFile(const char* path)
         return false;
     }
     if (unlink(resolved.c_str()) != 0) {
-        setErrorFromErrno();
+        setLastErrorFromErrno(errno);
         return false;
     }
     return true;
@@ -164,7 +146,7 @@ bool createDirectory(const char* path)
         return false;
     }
     if (mkdir(resolvePath(path).c_str(), 0777) != 0) {
-        setErrorFromErrno();
+        setLastErrorFromErrno(errno);
         return false;
     }
     return true;

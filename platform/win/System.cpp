@@ -99,3 +99,19 @@ DWORD getLastError() { return lastError; }
 void setLastError(DWORD code) { lastError = code; }
 
 } // namespace win
+
+namespace win {
+
+void setLastErrorFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT: setLastError(ERROR_FILE_NOT_FOUND); break;
+    case ENOTDIR: setLastError(ERROR_PATH_NOT_FOUND); break;
+    case EEXIST: setLastError(ERROR_ALREADY_EXISTS); break;
+    case EBADF: setLastError(ERROR_INVALID_HANDLE); break;
+    case EINVAL: setLastError(ERROR_INVALID_PARAMETER); break;
+    default: setLastError(ERROR_ACCESS_DENIED); break;
+    }
+}
+
+} // namespace win

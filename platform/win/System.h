@@ -25,6 +25,8 @@ std::string getCurrentDirectory();
 
 // Per thread; 0 (ERROR_SUCCESS) until something sets it.
 DWORD getLastError();
+// The error code for a POSIX errno value (files and folders); anything unknown is access denied.
+void setLastErrorFromErrno(int error);
 void setLastError(DWORD code);
 
 } // namespace win

@@ -13,10 +13,13 @@
 #include "scene/WorldView.h"
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
+#include "shell/CameraItemDump.h"
 #include "shell/KeyHook.h"
+#include "shell/KeymapManager.h"
 #include "shell/TypeDimensionCache.h"
 #include "shell/WorldClock.h"
 #include "tests/support/TempDir.h"
+#include "tools/StartupData.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/ItemProcess.h"
@@ -41,7 +44,9 @@ protected:
         TypeDimensionCache::reset();
         initProcessTable();
         initFramework(nullptr, 1, 0x4000, 4096, 0, -1);
-        maps_ = new GameMapTable;
+        for (int map = 0; map < 3; ++map)
+            ASSERT_TRUE(StartupData::writeTerrain(folder_.file("static/terrain." + std::to_string(map)), map));
+        maps_ = new GameMapTable(GameMapContext{folder_.path(), &gameMode, false});
         app_ = new GameApp;
     }
 
@@ -184,6 +189,48 @@ TEST(KeyHook, SwallowsTheTaskSwitchKeysOnly)
                 << c.vk;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CameraItemReport, SortsByTypeMarksRepeatsAndSeparatesTheUndrawn)
+{
+    testsupport::TempDir folder;
+    const std::string path = folder.file("camitems.txt");
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    writeCameraItemReport(file,
+                          {{1200, 5, 6, 7}, {0x8000 + 30, 1, 1, 1}, {45, -3, 4, 0}, {1200, 5, 6, 7}, {1200, 5, 6, 8}},
+                          3);
+    std::fclose(file);
+    const std::string carets(47, '^');
+    EXPECT_EQ(testsupport::readWholeFile(path), "3 terrain items\n4 normal items\n1 culled items\n"
+                                                "Type 45 (-3,4,0)\n"
+                                                "Type 1200 (5,6,7)\n"
+                                                "Type 1200 (5,6,7)!!!!!!!\n"
+                                                "Type 1200 (5,6,8)\n" +
+                                                    carets + "\n" + carets +
+                                                    "\nITEMS IN CAMERA DRAW LIST THAT AREN'T DRAWN\n"
+                                                    "Type 30 (1,1,1)\n");
+}
+
+TEST(KeymapCommands, RegisteredInCategoryThenNameOrder)
+{
+    KeymapManager keys;
+    auto handler = [](const void*) { return 1; };
+    keys.registerCommand("log_camera_items", handler, 10, "undefined");
+    keys.registerCommand("Zoom_in", nullptr, 0, "undefined");
+    keys.registerCommand("attack", nullptr, 0, "undefined");
+    keys.registerCommand("shortcut_beltF1", nullptr, 1, "F1");
+    keys.registerCommand("ATTACK", handler, 2, "undefined");  // known name: new handler, moved to its category
+    std::vector<std::string> names;
+    for (const auto& command : keys.commands())
+        names.push_back(command.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Zoom_in", "shortcut_beltF1", "attack", "log_camera_items"}));
+    ASSERT_NE(keys.findCommand("LOG_CAMERA_ITEMS"), nullptr);
+    EXPECT_EQ(keys.findCommand("attack")->handler, +handler);
 }
 
 } // namespace

@@ -12,38 +12,18 @@
 #include "shell/GameTick.h"
 #include "shell/WorldClock.h"
 
+#include "tests/support/MemoryFile.h"
+
 namespace {
 
 constexpr std::uint32_t Hour = GameTime::UnitsPerHour;
 constexpr std::uint32_t Day = GameTime::UnitsPerDay;
 constexpr std::uint32_t TimeStopped = 64;
 
-using Bytes = std::vector<unsigned char>;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File fileWith(const Bytes& bytes)
-{
-    File file(std::tmpfile());
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-    std::rewind(file.get());
-    return file;
-}
-
-Bytes contentsOf(std::FILE* file)
-{
-    std::fflush(file);
-    std::rewind(file);
-    Bytes bytes;
-    int c;
-    while ((c = std::fgetc(file)) != EOF)
-        bytes.push_back(static_cast<unsigned char>(c));
-    return bytes;
-}
+using testsupport::Bytes;
+using testsupport::contentsOf;
+using testsupport::File;
+using testsupport::fileWith;
 
 std::uint32_t le32At(const Bytes& bytes, std::size_t offset)
 {

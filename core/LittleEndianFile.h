@@ -1,5 +1,5 @@
 #pragma once
-// 32-bit little-endian fields of the records the shell writes to standard-I/O files.
+// 32-bit little-endian fields of the records written to standard-I/O files.
 
 #include <cstdint>
 #include <cstdio>

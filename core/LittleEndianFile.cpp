@@ -1,4 +1,4 @@
-#include "shell/LittleEndian.h"
+#include "core/LittleEndianFile.h"
 
 namespace littleendian {
 

@@ -1,0 +1,14 @@
+#pragma once
+// What the maps need of the running game, which the world model cannot see: where the data lies,
+// the game's mode word and the texture set chosen at start-up.
+
+#include <string>
+
+struct GameMapContext {
+    // The folder holding static/ and savegame/, without a trailing separator.
+    std::string dataFolder;
+    // 0 no game, 1 playing, 2 shutting down, 3 building the game or changing maps; null reads as 0.
+    const int* gameMode = nullptr;
+    // True: the maps' texture archives are texture16.%d, else texture8.%d.
+    bool textures16 = false;
+};

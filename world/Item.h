@@ -1,0 +1,153 @@
+#pragma once
+// An item record as it lies in its page pool and in the pool files: 24 bytes (compact) or 32 bytes
+// (full), little-endian, every link an offset from the start of a pool. The record is its stored
+// bytes; the accessors read and write them field by field. Records are never created by value:
+// they are slots handed out by an ItemPagePool.
+//
+//   0 u32 next   4 u16 x   6 u16 y   8 i16 z   10 u16 type   12 4 x i16 orientation (x, y, z, w)
+//   20 u32 flags   full only: 24 u16 appearance   26 u16 tag   28 u32 properties
+
+#include "core/Quaternion.h"
+
+#include <cstdint>
+#include <cstring>
+
+class Item {
+public:
+    static constexpr std::uint32_t compactSize = 24;
+    static constexpr std::uint32_t fullSize = 32;
+    static constexpr std::uint16_t freedType = 8191;
+
+    // flags
+    static constexpr std::uint32_t flagCompact = 0x1;
+    static constexpr std::uint32_t flagSolid = 0x2;
+    static constexpr std::uint32_t flagUnplaced = 0x4;
+    static constexpr std::uint32_t flagShown = 0x10;
+    static constexpr std::uint32_t flagInDrawList = 0x20;
+    static constexpr std::uint32_t flagDying = 0x100;
+    static constexpr std::uint32_t flagContained = 0x200;
+    static constexpr std::uint32_t flagTransient = 0x400;
+    static constexpr std::uint32_t flagGumpsBound = 0x800;
+    static constexpr std::uint32_t flagHidden = 0x1000;
+    static constexpr std::uint32_t flagTypeFlag8 = 0x2000;
+    static constexpr std::uint32_t flagDormant = 0x40000;
+    static constexpr std::uint32_t flagSounds = 0x80000;
+    static constexpr std::uint32_t flagSpansCells = 0x100000;
+    static constexpr std::uint32_t entrySlotShift = 21;
+    static constexpr std::uint32_t entrySlotMask = 0xFFE00000;
+    static constexpr std::uint32_t noEntrySlot = 2046;
+    // Bytes 16..19 of a contained record: the container lies in the NPC possessions store.
+    static constexpr std::uint32_t containerInNpcStore = 0x80000000;
+
+    Item() = delete;
+    Item(const Item&) = delete;
+    Item& operator=(const Item&) = delete;
+
+    // The view of the record at address (a slot of a pool).
+    static Item* at(void* address) { return static_cast<Item*>(address); }
+    static const Item* at(const void* address) { return static_cast<const Item*>(address); }
+
+    // The flags a new record gets from its creator's: shown and draw-list cleared, unplaced set,
+    // no fast-area entry.
+    static constexpr std::uint32_t newRecordFlags(std::uint32_t creatorFlags)
+    {
+        return (creatorFlags & 0x1FFFCF) | 0xFFC00000 | flagUnplaced;
+    }
+
+    std::uint32_t next() const { return u32(0); }
+    void setNext(std::uint32_t offset) { setU32(0, offset); }
+    std::uint16_t x() const { return u16(4); }
+    void setX(std::uint16_t value) { setU16(4, value); }
+    std::uint16_t y() const { return u16(6); }
+    void setY(std::uint16_t value) { setU16(6, value); }
+    std::int16_t z() const { return static_cast<std::int16_t>(u16(8)); }
+    void setZ(std::int16_t value) { setU16(8, static_cast<std::uint16_t>(value)); }
+    std::uint16_t type() const { return u16(10); }
+    void setType(std::uint16_t value) { setU16(10, value); }
+    std::uint32_t flags() const { return u32(20); }
+    void setFlags(std::uint32_t value) { setU32(20, value); }
+
+    bool isCompact() const { return flags() & flagCompact; }
+    bool isContained() const { return flags() & flagContained; }
+    std::uint32_t size() const { return isCompact() ? compactSize : fullSize; }
+
+    // Slot of the item's fast-area entry (bits 21..31): 1..2045, or 2046/2047 for none.
+    std::uint32_t entrySlot() const { return flags() >> entrySlotShift; }
+    void setEntrySlot(std::uint32_t slot) { setFlags((flags() & ~entrySlotMask) | (slot << entrySlotShift)); }
+
+    // Stored orientation components x, y, z, w (each the component x 32768, truncated).
+    std::int16_t orientationComponent(int index) const
+    {
+        return static_cast<std::int16_t>(u16(12 + 2 * index));
+    }
+    // (0, 0, 0, -32768) reads as the identity.
+    Quaternion getOrientation() const;
+    // Components are clamped to -1..1 before packing; 1.0 packs as -32768.
+    void setOrientation(const Quaternion& q);
+    // The mark of a record just taken out of a container: (0, 0, 0, -32768).
+    void setOrientationAfterContainer();
+
+    // Contained records: the container's offset in its full pool and whether that pool is the one
+    // of the NPC possessions store.
+    std::uint32_t containerOffset() const { return u32(12); }
+    bool containerInNpcPossessions() const { return u32(16) == containerInNpcStore; }
+    void setContainer(std::uint32_t offset, bool inNpcPossessions)
+    {
+        setU32(12, offset);
+        setU32(16, inNpcPossessions ? containerInNpcStore : 0);
+    }
+
+    // Compact records: the type's default appearance (0 for a type outside the database); writes
+    // are ignored.
+    std::uint16_t appearance() const;
+    void setAppearance(std::uint16_t value)
+    {
+        if (!isCompact())
+            setU16(24, value);
+    }
+    // Compact records read 0; writes are ignored.
+    std::uint16_t tag() const { return isCompact() ? 0 : u16(26); }
+    void setTag(std::uint16_t value)
+    {
+        if (!isCompact())
+            setU16(26, value);
+    }
+    // Full records: offset of the first property block in the full pool, 0 for none.
+    std::uint32_t propertiesOffset() const { return isCompact() ? 0 : u32(28); }
+    void setPropertiesOffset(std::uint32_t offset)
+    {
+        if (!isCompact())
+            setU32(28, offset);
+    }
+
+    std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this); }
+    const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this); }
+
+private:
+    std::uint32_t u32(int at) const
+    {
+        const std::uint8_t* p = bytes() + at;
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    }
+    std::uint16_t u16(int at) const
+    {
+        const std::uint8_t* p = bytes() + at;
+        return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    }
+    void setU32(int at, std::uint32_t v)
+    {
+        std::uint8_t* p = bytes() + at;
+        p[0] = std::uint8_t(v);
+        p[1] = std::uint8_t(v >> 8);
+        p[2] = std::uint8_t(v >> 16);
+        p[3] = std::uint8_t(v >> 24);
+    }
+    void setU16(int at, std::uint16_t v)
+    {
+        std::uint8_t* p = bytes() + at;
+        p[0] = std::uint8_t(v);
+        p[1] = std::uint8_t(v >> 8);
+    }
+
+    std::uint8_t storage[fullSize];
+};

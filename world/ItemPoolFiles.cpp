@@ -1,0 +1,85 @@
+#include "world/ItemPoolFiles.h"
+
+#include "core/CrashBox.h"
+#include "core/File.h"
+#include "world/ItemPagePool.h"
+
+#include <cstdio>
+
+namespace {
+
+bool openForWriting(File& file, const char* path)
+{
+    return file.open(path, win::GENERIC_READ | win::GENERIC_WRITE, 0, win::OPEN_ALWAYS, win::FILE_ATTRIBUTE_NORMAL);
+}
+
+bool openForReading(File& file, const char* path)
+{
+    return file.open(path, win::GENERIC_READ, win::FILE_SHARE_READ, win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL);
+}
+
+std::string numbered(const char* pattern, int mapNumber)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, pattern, mapNumber);
+    return name;
+}
+
+} // namespace
+
+std::string ItemPoolFiles::fixedName(int mapNumber) { return numbered("fixed.%d", mapNumber); }
+std::string ItemPoolFiles::nonfixedName(int mapNumber) { return numbered("nonfixed.%d", mapNumber); }
+
+bool ItemPoolFiles::writeFixed(const char* path, const ItemPagePool& compactPool)
+{
+    File file;
+    if (!openForWriting(file, path) || !compactPool.writeImage(file, 0))
+        return false;
+    return file.truncate(static_cast<std::int32_t>(file.tell()));
+}
+
+bool ItemPoolFiles::writeNonfixed(const char* path, std::int32_t unplacedHead, const ItemPagePool& fullPool)
+{
+    File file;
+    if (!openForWriting(file, path) || file.writeLong(static_cast<std::uint32_t>(unplacedHead), 0) != 4 ||
+        !fullPool.writeImage(file, 4))
+        return false;
+    return file.truncate(static_cast<std::int32_t>(file.tell()));
+}
+
+bool ItemPoolFiles::readFixed(const char* path, ItemPagePool& compactPool)
+{
+    File file;
+    if (!openForReading(file, path))
+        return false;
+    return compactPool.readImage(file, 0);
+}
+
+bool ItemPoolFiles::readNonfixed(const char* path, std::int32_t& unplacedHead, ItemPagePool& fullPool)
+{
+    File file;
+    if (!openForReading(file, path))
+        return false;
+    if (file.size() < 4) {
+        logMessage("Error loading %s", path);
+        return false;
+    }
+    const auto head = static_cast<std::int32_t>(file.readLong(0));
+    if (!fullPool.readImage(file, 4))
+        return false;
+    unplacedHead = head;
+    return true;
+}
+
+bool ItemPoolFiles::readNonfixed(std::span<const std::uint8_t> bytes, const char* name, std::int32_t& unplacedHead,
+                                 ItemPagePool& fullPool)
+{
+    if (bytes.size() < 4) {
+        logMessage("Error loading %s", name);
+        return false;
+    }
+    if (!fullPool.readImage(bytes.subspan(4), name))
+        return false;
+    unplacedHead = static_cast<std::int32_t>(ItemPagePool::loadU32(bytes.data()));
+    return true;
+}
