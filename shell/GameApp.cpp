@@ -51,6 +51,7 @@
 #include "world/AreaTable.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
+#include "world/ItemProcess.h"
 #include "world/ItemProcessLookup.h"
 #include "world/fastarea/FastArea.h"
 
@@ -156,6 +157,9 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
         installKeyHook();
     TypeDimensionCache::load();
     gameApp = this;
+    ItemProcess::setCurrentMapSource([] {
+        return gameApp && gameApp->currentMap ? gameApp->currentMap->number : -1;
+    });
 
     currentMap = gameMapTable ? gameMapTable->getMap(startMap) : nullptr;
     if (!currentMap)

@@ -7,6 +7,7 @@
 #include "core/CrashBox.h"
 #include "core/FlexFile.h"
 #include "platform/win/FileSystem.h"
+#include "world/MapItemStore.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ bool GameMap::load()
     terrain_.clear();
     if (!win::fileExists(terrainPath_.c_str()))
         number = -1;
+    itemStore_.reset();
     const bool opened = openFiles();
     number = saved;
     if (!opened) {
@@ -107,8 +109,10 @@ bool GameMap::load()
     waterHeight = terrain_.waterHeight;
     waveAmplitude = terrain_.waveAmplitude;
     flags = terrain_.flags;
-    // The map's item store and its pools are loaded by the store code; the NPCs of a map not
+    // A failed pool load leaves the store empty and does not fail the map. The NPCs of a map not
     // visited before are placed by the NPC service.
+    itemStore_ = std::make_unique<MapItemStore>(*this);
+    itemStore_->loadPools();
     loaded = true;
     return true;
 }

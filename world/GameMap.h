@@ -13,6 +13,7 @@
 #include "world/TerrainFile.h"
 
 class FlexFile;
+class MapItemStore;
 
 class GameMap {
 public:
@@ -56,6 +57,9 @@ public:
 
     const TerrainFile& terrain() const { return terrain_; }
     const std::string& terrainPath() const { return terrainPath_; }
+    const GameMapContext& context() const { return context_; }
+    // The map's item store, made by load; null before.
+    MapItemStore* itemStore() const { return itemStore_.get(); }
     bool hasTextures() const { return textures_ != nullptr; }
 
     int number = -1;
@@ -85,4 +89,6 @@ private:
     MappedFile terrainFile_;
     TerrainFile terrain_;
     std::unique_ptr<FlexFile> textures_;
+    // Last, so it goes first: its destruction may still read the map.
+    std::unique_ptr<MapItemStore> itemStore_;
 };

@@ -4,19 +4,27 @@
 #include <numbers>
 
 #include "world/GameMap.h"
+#include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
 
 GameMapTable* gameMapTable = nullptr;
 
 GameMapTable::GameMapTable(GameMapContext context) : context_(std::move(context))
 {
     gameMapTable = this;
+    ItemHandleTable::setStoreLookup([this](int number, bool load) -> ItemHandleStore* {
+        GameMap* map = load ? getMap(number) : findMap(number);
+        return map ? map->itemStore() : nullptr;
+    });
 }
 
 GameMapTable::~GameMapTable()
 {
     destroyAll();
-    if (gameMapTable == this)
+    if (gameMapTable == this) {
         gameMapTable = nullptr;
+        ItemHandleTable::setStoreLookup({});
+    }
 }
 
 void GameMapTable::init()
@@ -45,6 +53,13 @@ GameMap* GameMapTable::getMap(int number)
         return slot.get();
     }
     return slot->openFiles() ? slot.get() : nullptr;
+}
+
+GameMap* GameMapTable::findMap(int number) const
+{
+    if (number < 0 || number >= mapCount)
+        return nullptr;
+    return maps_[static_cast<std::size_t>(number)].get();
 }
 
 void GameMapTable::destroyAll()

@@ -25,6 +25,8 @@ public:
     // The map of that number, loaded on first use; null outside 0 to 255, when its terrain cannot be
     // loaded (the slot stays empty), or when a loaded map's files cannot be reopened (it stays).
     GameMap* getMap(int number);
+    // The map of that number when it is loaded, else null; loads nothing.
+    GameMap* findMap(int number) const;
     // Destroys every map, in slot order.
     void destroyAll();
 

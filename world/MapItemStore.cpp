@@ -1,0 +1,830 @@
+#include "world/MapItemStore.h"
+
+#include "core/File.h"
+#include "core/Quaternion.h"
+#include "platform/win/FileSystem.h"
+#include "world/GameMap.h"
+#include "world/GameMapContext.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
+#include "world/ItemPoolFiles.h"
+#include "world/ItemProperty.h"
+#include "world/Type.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Pool = ItemPagePool;
+
+constexpr int maxContentDepth = 64;
+constexpr const char* runtimeFolder = "RUNTIME";
+
+// Items whose destruction is in progress, newest first.
+std::vector<const Item*>& destroyGuardList()
+{
+    static std::vector<const Item*> list;
+    return list;
+}
+
+bool isWideBlock(std::uint8_t kindByte)
+{
+    return kindByte >= ItemProperty::firstWideId && kindByte != ItemProperty::linkId;
+}
+bool isShortBlock(std::uint8_t kindByte) { return kindByte <= 3; }
+
+std::uint32_t blockLink(const std::uint8_t* block)
+{
+    if (isWideBlock(block[0]))
+        return Pool::loadU32(block) >> 8;
+    for (int i = 0; i < block[0]; ++i)
+        if (block[1 + i] == ItemProperty::linkId)
+            return Pool::loadU32(block + 4 + 4 * i);
+    return 0;
+}
+
+void setBlockLink(std::uint8_t* block, std::uint32_t offset)
+{
+    if (isWideBlock(block[0])) {
+        Pool::storeU32(block, (Pool::loadU32(block) & 0xFF) | offset << 8);
+        return;
+    }
+    for (int i = 0; i < block[0]; ++i)
+        if (block[1 + i] == ItemProperty::linkId)
+            Pool::storeU32(block + 4 + 4 * i, offset);
+}
+
+std::uint32_t pageOf(const Pool& pool, const Item* item) { return pool.offsetOf(item) & ~(Pool::pageSize - 1); }
+
+bool opensForReading(const std::string& path)
+{
+    File file;
+    return file.open(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ, win::OPEN_EXISTING,
+                     win::FILE_ATTRIBUTE_NORMAL);
+}
+
+std::uint32_t cellCount(std::uint32_t tiles) { return std::bit_ceil(std::max<std::uint32_t>(1, tiles / 32)); }
+
+// The game's mode word, shared by every live store, for the pools' playing query.
+const int* modeWord = nullptr;
+int liveStores = 0;
+
+bool playing() { return modeWord && *modeWord != 0; }
+
+MapItemStore* possessionsStore()
+{
+    return dynamic_cast<MapItemStore*>(ItemHandleTable::storeOf(0, false));
+}
+
+} // namespace
+
+// Slots taken in the target cell before a relocation changes anything.
+struct MapItemStore::Reservation {
+    Item* compactRecord = nullptr;
+    std::vector<Item*> fullRecords;
+    std::vector<std::uint8_t*> blocks;
+    std::size_t nextRecord = 0;
+    std::size_t nextBlock = 0;
+
+    void clear()
+    {
+        compactRecord = nullptr;
+        fullRecords.clear();
+        blocks.clear();
+        nextRecord = nextBlock = 0;
+    }
+
+    // Gives back what was not used.
+    void releaseUnused(MapItemStore& store)
+    {
+        for (std::size_t i = nextBlock; i < blocks.size(); ++i)
+            store.fullPool.freeBlock(blocks[i]);
+        for (std::size_t i = nextRecord; i < fullRecords.size(); ++i)
+            store.fullPool.freeRecord(fullRecords[i]);
+        if (compactRecord)
+            store.compactPool.freeRecord(compactRecord);
+        compactRecord = nullptr;
+        nextBlock = blocks.size();
+        nextRecord = fullRecords.size();
+    }
+};
+
+MapItemStore::MapItemStore(GameMap& map) : map(map), scratch(std::make_unique<Reservation>())
+{
+    ItemHandleTable::init();
+    if (liveStores++ == 0 || !modeWord)
+        modeWord = map.context().gameMode;
+    ItemPagePool::setPlayingQuery(&playing);
+    reset();
+    compactPool.setOwner(this);
+    fullPool.setOwner(this);
+}
+
+MapItemStore::~MapItemStore()
+{
+    if (ItemHandleTable::exists())
+        ItemHandleTable::destroy();
+    if (ItemHandleTable::getCurrentStore() == this)
+        ItemHandleTable::setCurrentStore(nullptr);
+    compactPool.release();
+    fullPool.release();
+    if (--liveStores == 0) {
+        modeWord = nullptr;
+        ItemPagePool::setPlayingQuery(nullptr);
+    }
+}
+
+void MapItemStore::reset(std::uint32_t reservation)
+{
+    npcEntries.fill(nullptr);
+    npcEntryCount = 0;
+    mapNumber = map.number;
+    setView(nullptr);
+    const std::uint32_t columns = cellCount(map.terrain().width);
+    const std::uint32_t rows = cellCount(map.terrain().height);
+    compactPool.init(reservation, columns, rows, ItemPagePool::kindCompact);
+    fullPool.init(reservation, columns, rows, ItemPagePool::kindFull);
+    unplacedHead = 0;
+}
+
+std::uint32_t MapItemStore::allocPage(std::int32_t originX, std::int32_t originY, ItemPagePool& pool)
+{
+    return pool.takePage(originX, originY);
+}
+
+int MapItemStore::gameMode() const
+{
+    const int* mode = map.context().gameMode;
+    return mode ? *mode : 0;
+}
+
+std::int32_t MapItemStore::mapSizeX() const { return static_cast<std::int32_t>(map.terrain().width) * 128; }
+std::int32_t MapItemStore::mapSizeY() const { return static_cast<std::int32_t>(map.terrain().height) * 128; }
+
+const ItemPagePool& MapItemStore::poolOf(const Item* item) const
+{
+    return item->isCompact() ? compactPool : fullPool;
+}
+
+ItemPagePool& MapItemStore::poolOf(const Item* item) { return item->isCompact() ? compactPool : fullPool; }
+
+std::int32_t MapItemStore::worldX(const Item* item) const
+{
+    const Pool& pool = poolOf(item);
+    return static_cast<std::int32_t>(pool.pageField(pageOf(pool, item), Pool::fieldOriginX)) + item->x();
+}
+
+std::int32_t MapItemStore::worldY(const Item* item) const
+{
+    const Pool& pool = poolOf(item);
+    return static_cast<std::int32_t>(pool.pageField(pageOf(pool, item), Pool::fieldOriginY)) + item->y();
+}
+
+Item* MapItemStore::recordAtLink(std::int32_t link) const
+{
+    if (link > 0)
+        return fullPool.itemAt(static_cast<std::uint32_t>(link));
+    if (link < 0 && link != INT32_MIN)
+        return compactPool.itemAt(static_cast<std::uint32_t>(-link));
+    return nullptr;
+}
+
+std::int32_t MapItemStore::linkOf(const Item* record) const
+{
+    const auto offset = static_cast<std::int32_t>(poolOf(record).offsetOf(record));
+    return record->isCompact() ? -offset : offset;
+}
+
+Item* MapItemStore::firstInSubCell(const ItemPagePool& pool, std::int32_t subCellX, std::int32_t subCellY)
+{
+    std::uint8_t* head = const_cast<ItemPagePool&>(pool).getSubCellHead(subCellX, subCellY);
+    return head ? pool.itemAt(Pool::loadU32(head)) : nullptr;
+}
+
+void MapItemStore::pushUnplaced(Item* record)
+{
+    record->setNext(static_cast<std::uint32_t>(unplacedHead));
+    unplacedHead = linkOf(record);
+    record->setFlags(record->flags() | Item::flagUnplaced);
+}
+
+void MapItemStore::popUnplaced(Item* record)
+{
+    if (!record)
+        return;
+    const std::int32_t link = linkOf(record);
+    Item* previous = nullptr;
+    std::uint32_t steps = (compactPool.getCommitted() + fullPool.getCommitted()) / Item::compactSize + 1;
+    for (std::int32_t at = unplacedHead; at != 0 && steps--;) {
+        Item* current = recordAtLink(at);
+        if (!current)
+            break;
+        if (at == link) {
+            if (previous)
+                previous->setNext(current->next());
+            else
+                unplacedHead = static_cast<std::int32_t>(current->next());
+            break;
+        }
+        previous = current;
+        at = static_cast<std::int32_t>(current->next());
+    }
+    record->setFlags(record->flags() & ~Item::flagUnplaced);
+}
+
+void MapItemStore::pushOnSubCell(Item* record)
+{
+    Pool& pool = poolOf(record);
+    std::uint8_t* head = pool.getSubCellHead(worldX(record) / subCellSize, worldY(record) / subCellSize);
+    if (!head)
+        return;
+    record->setNext(Pool::loadU32(head));
+    Pool::storeU32(head, pool.offsetOf(record));
+}
+
+void MapItemStore::removeFromSubCell(Item* record)
+{
+    Pool& pool = poolOf(record);
+    std::uint8_t* head = pool.getSubCellHead(worldX(record) / subCellSize, worldY(record) / subCellSize);
+    if (!head)
+        return;
+    const std::uint32_t offset = pool.offsetOf(record);
+    Item* previous = nullptr;
+    std::uint32_t steps = pool.getCommitted() / pool.recordSize() + 1;
+    for (std::uint32_t at = Pool::loadU32(head); at != 0 && steps--;) {
+        Item* current = pool.itemAt(at);
+        if (!current)
+            return;
+        if (at == offset) {
+            if (previous)
+                previous->setNext(current->next());
+            else
+                Pool::storeU32(head, current->next());
+            return;
+        }
+        previous = current;
+        at = current->next();
+    }
+}
+
+Item* MapItemStore::createItem(std::uint16_t type, std::uint16_t appearance, std::int32_t x, std::int32_t y,
+                               std::int32_t, std::uint32_t flags)
+{
+    const bool compact = flags & Item::flagCompact;
+    Pool& pool = compact ? compactPool : fullPool;
+    Item* record = pool.allocRecord(x >> 12, y >> 12);
+    if (!record)
+        return nullptr;
+    std::memset(record->bytes(), 0, compact ? Item::compactSize : Item::fullSize);
+    record->setFlags(Item::newRecordFlags(flags));
+    record->setAppearance(appearance);
+    record->setType(type);
+    record->setOrientation(Quaternion::identity);
+    pushUnplaced(record);
+    return record;
+}
+
+Item* MapItemStore::placeItem(std::int32_t x, std::int32_t y, std::int32_t z, const Quaternion* orientation)
+{
+    const std::int32_t sizeX = mapSizeX();
+    const std::int32_t sizeY = mapSizeY();
+    if ((map.flags & GameMap::FlagWraps) && gameMode() == 1 && sizeX > 0 && sizeY > 0) {
+        x %= sizeX;
+        if (x < 0)
+            x += sizeX;
+        y %= sizeY;
+        if (y < 0)
+            y += sizeY;
+    } else {
+        x = std::clamp(x, 0, std::max(0, sizeX - 1));
+        y = std::clamp(y, 0, std::max(0, sizeY - 1));
+    }
+    Item* record = recordAtLink(unplacedHead);
+    if (!record)
+        return nullptr;
+    popUnplaced(record);
+
+    Pool& pool = poolOf(record);
+    const std::uint32_t page = pageOf(pool, record);
+    const auto originX = static_cast<std::int32_t>(pool.pageField(page, Pool::fieldOriginX));
+    const auto originY = static_cast<std::int32_t>(pool.pageField(page, Pool::fieldOriginY));
+    if (x - originX < 0 || x - originX >= cellSize || y - originY < 0 || y - originY >= cellSize) {
+        Item* moved = relocateItem(record, x, y);
+        if (!moved) {
+            pushUnplaced(record);
+            return nullptr;
+        }
+        record = moved;
+    } else if (record->entrySlot() < Item::noEntrySlot) {
+        // No fast-area cell takes entries yet: the item leaves the fast area.
+        record->setFlags((record->flags() | Item::entrySlotMask) & ~(Item::flagShown | Item::flagInDrawList));
+    }
+    record->setX(static_cast<std::uint16_t>(x & (cellSize - 1)));
+    record->setY(static_cast<std::uint16_t>(y & (cellSize - 1)));
+    record->setZ(static_cast<std::int16_t>(std::clamp(z, -32768, 32767)));
+    pushOnSubCell(record);
+    if (orientation)
+        record->setOrientation(*orientation);
+    // While shown, the footprint, fast-area entry, draw list and physics body follow the target cell
+    // and the contact pass runs; an NPC item's position goes to its NPC record during play; gumps of
+    // flag 0x800 items reappear; type 3030 items are reported to the fast area. Those services hook
+    // in here as they are built.
+    return record;
+}
+
+Item* MapItemStore::unlinkItem(Item* item)
+{
+    if (!item || (item->flags() & Item::flagUnplaced))
+        return item;
+    const Type* type = Type::get(item->type());
+    if (type && (type->flags & Type::flagLinksSpaces)) {
+        // The portal entries named by properties 8 and 9 are released by the enclosed-space system.
+        setProperty(item, 8, 0);
+        setProperty(item, 9, 0);
+    }
+    // Item-anchored gumps (flag 0x800) and span-list registrations (0x100000) are dropped by their
+    // owners' hooks.
+    removeFromSubCell(item);
+    pushUnplaced(item);
+    return item;
+}
+
+bool MapItemStore::relocatesContents(const Item* item) const
+{
+    if (item->isCompact() || getProperty(item, ItemProperty::firstContent) == 0)
+        return false;
+    // An NPC item's possessions live in the map-0 store (unless its NPC keeps them in the world,
+    // which the NPC service will tell).
+    return mapNumber == 0 || item->type() >= Type::npcTypeCount;
+}
+
+bool MapItemStore::reserve(Item* item, std::int32_t x, std::int32_t y, Reservation& reservation)
+{
+    const std::int32_t cellX = x >> 12;
+    const std::int32_t cellY = y >> 12;
+    if (item->isCompact()) {
+        reservation.compactRecord = compactPool.allocRecord(cellX, cellY);
+        return reservation.compactRecord != nullptr;
+    }
+    std::size_t records = 0;
+    std::size_t blocks = 0;
+    std::uint32_t steps = fullPool.getCommitted() / Item::compactSize + 1;
+    auto count = [&](auto& self, const Item* at, int depth) -> void {
+        ++records;
+        blocks += static_cast<std::size_t>(ItemProperty::countBlocks(fullPool, at));
+        if (depth >= maxContentDepth || !relocatesContents(at))
+            return;
+        const auto first = static_cast<std::uint32_t>(getProperty(at, ItemProperty::firstContent));
+        for (std::uint32_t offset = first; offset && steps--;) {
+            const Item* content = fullPool.itemAt(offset);
+            if (!content)
+                break;
+            self(self, content, depth + 1);
+            offset = content->next();
+        }
+    };
+    count(count, item, 0);
+    for (std::size_t i = 0; i < records; ++i) {
+        Item* record = fullPool.allocRecord(cellX, cellY);
+        if (!record) {
+            reservation.releaseUnused(*this);
+            return false;
+        }
+        reservation.fullRecords.push_back(record);
+    }
+    for (std::size_t i = 0; i < blocks; ++i) {
+        std::uint8_t* block = fullPool.allocBlock(cellX, cellY);
+        if (!block) {
+            reservation.releaseUnused(*this);
+            return false;
+        }
+        reservation.blocks.push_back(block);
+    }
+    return true;
+}
+
+Item* MapItemStore::relocateItem(Item* item, std::int32_t x, std::int32_t y)
+{
+    if (!item)
+        return nullptr;
+    Reservation& reservation = *scratch;
+    reservation.clear();
+    if (!reserve(item, x, y, reservation))
+        return nullptr;
+    Item* record = relocateReserved(item, x, y, reservation);
+    reservation.releaseUnused(*this);
+    return record;
+}
+
+void MapItemStore::relocateProperties(Item* from, Item* to, Reservation& reservation)
+{
+    to->setPropertiesOffset(0);
+    std::uint8_t* previous = nullptr;
+    std::uint32_t steps = fullPool.getCommitted() / Pool::blockSize;
+    for (std::uint32_t offset = from->propertiesOffset(); offset && steps--;) {
+        std::uint8_t* old = fullPool.blockAt(offset);
+        if (!old || !(isWideBlock(old[0]) || isShortBlock(old[0])) || reservation.nextBlock >= reservation.blocks.size())
+            break;
+        std::uint8_t* block = reservation.blocks[reservation.nextBlock++];
+        std::memcpy(block, old, Pool::blockSize);
+        offset = blockLink(block);
+        setBlockLink(block, 0);
+        if (previous)
+            setBlockLink(previous, fullPool.offsetOf(block));
+        else
+            to->setPropertiesOffset(fullPool.offsetOf(block));
+        fullPool.freeBlock(old);
+        previous = block;
+    }
+    from->setPropertiesOffset(0);
+}
+
+Item* MapItemStore::relocateReserved(Item* item, std::int32_t x, std::int32_t y, Reservation& reservation)
+{
+    const bool compact = item->isCompact();
+    Item* record = compact ? reservation.compactRecord : reservation.fullRecords[reservation.nextRecord++];
+    if (compact)
+        reservation.compactRecord = nullptr;
+    const std::uint32_t row = getHandleRow(item);
+    const bool contained = item->isContained();
+    std::memcpy(record->bytes(), item->bytes(), item->size());
+    // A contained record keeps its place inside the container's gump.
+    if (!contained) {
+        record->setX(static_cast<std::uint16_t>(x & (cellSize - 1)));
+        record->setY(static_cast<std::uint16_t>(y & (cellSize - 1)));
+    }
+    if (record->entrySlot() < Item::noEntrySlot) {
+        // No fast-area cell takes entries yet: the new record leaves the fast area.
+        record->setFlags((record->flags() | Item::entrySlotMask) & ~(Item::flagShown | Item::flagInDrawList));
+    }
+    if (!compact)
+        relocateProperties(item, record, reservation);
+    if (row)
+        ItemHandleTable::relocate(row, record, this);
+    // The selection registration keyed on the old record and an NPC's equipment slot naming it are
+    // re-keyed by their services.
+    if (!compact && relocatesContents(record)) {
+        const auto newOffset = fullPool.offsetOf(record);
+        Item* previous = nullptr;
+        std::uint32_t steps = fullPool.getCommitted() / Item::compactSize + 1;
+        for (auto offset = static_cast<std::uint32_t>(getProperty(record, ItemProperty::firstContent));
+             offset && steps--;) {
+            Item* content = fullPool.itemAt(offset);
+            if (!content || reservation.nextRecord >= reservation.fullRecords.size())
+                break;
+            offset = content->next();
+            const bool inNpcStore = content->containerInNpcPossessions();
+            Item* moved = relocateReserved(content, x, y, reservation);
+            moved->setContainer(newOffset, inNpcStore);
+            moved->setNext(0);
+            if (previous)
+                previous->setNext(fullPool.offsetOf(moved));
+            else
+                setProperty(record, ItemProperty::firstContent, static_cast<std::int32_t>(fullPool.offsetOf(moved)));
+            previous = moved;
+        }
+    }
+    item->setType(Item::freedType);
+    poolOf(item).freeRecord(item);
+    return record;
+}
+
+void MapItemStore::destroyItem(Item* item, bool withContents)
+{
+    if (!item)
+        return;
+    auto& guard = destroyGuardList();
+    if (std::find(guard.begin(), guard.end(), item) != guard.end())
+        return;
+    guard.insert(guard.begin(), item);
+    const Item* guarded = item;
+
+    // Item-anchored gumps and container gumps (flag 0x800) are closed by the gump service.
+    if (item->isContained())
+        item = removeFromContainer(item, true, true);
+    if (item->type() == dyingType)
+        item->setFlags(item->flags() | flagDormantAndDying);
+    if (withContents && !item->isCompact()) {
+        auto offset = static_cast<std::uint32_t>(getProperty(item, ItemProperty::firstContent));
+        setProperty(item, ItemProperty::firstContent, 0);
+        std::uint32_t steps = fullPool.getCommitted() / Item::compactSize + 1;
+        while (offset && steps--) {
+            Item* content = fullPool.itemAt(offset);
+            if (!content || content->type() == Item::freedType)
+                break;
+            offset = content->next();
+            destroyItem(content, true);
+        }
+    }
+    // The physics contacts' usecode events and the fast-area state (draw list, span lists, entry)
+    // are released by their services.
+    if (const std::uint32_t row = getHandleRow(item))
+        ItemHandleTable::relocate(row, nullptr, this);
+    freeProperties(item);
+    unlinkItem(item);
+    popUnplaced(item);
+    item->setType(Item::freedType);
+    poolOf(item).freeRecord(item);
+
+    auto at = std::find(guard.begin(), guard.end(), guarded);
+    if (at != guard.end())
+        guard.erase(at);
+}
+
+Item* MapItemStore::addToContainer(Item* container, Item* item, bool* merged, bool mergePiles)
+{
+    if (merged)
+        *merged = false;
+    if (!container || !item || item->isCompact() || container->isCompact() || container == item)
+        return nullptr;
+    if (mergePiles && container->type() == 0) {
+        const Type* type = Type::get(item->type());
+        const int base = type ? type->baseType : -1;
+        if (base == goldBaseType || base == arrowsBaseType) {
+            const std::int32_t amount = getProperty(item, ItemProperty::quantity);
+            if (Item* pile = findContentOfTypeDeep(container, base)) {
+                const auto pileOffset = fullPool.offsetOf(pile);
+                destroyItem(item, true);
+                pile = fullPool.itemAt(pileOffset);
+                addQuantity(pile, amount);
+                if (merged)
+                    *merged = true;
+                return pile;
+            }
+            const Type* baseRecord = Type::get(base);
+            const std::int32_t containerOffset = static_cast<std::int32_t>(fullPool.offsetOf(container));
+            // Made before the item goes, so a full cell loses nothing.
+            Item* pile = createItem(static_cast<std::uint16_t>(base), baseRecord ? baseRecord->defaultAppearance : 0,
+                                    worldX(container), worldY(container), 0, 0);
+            if (!pile)
+                return nullptr;
+            const std::int32_t pileLink = linkOf(pile);
+            destroyItem(item, true);
+            pile = recordAtLink(pileLink);
+            container = fullPool.itemAt(static_cast<std::uint32_t>(containerOffset));
+            setProperty(pile, ItemProperty::quantity, amount);
+            setProperty(pile, 116, 1);
+            if (merged)
+                *merged = true;
+            item = pile;
+        }
+    }
+    if (mapNumber != 0 && container->type() < Type::npcTypeCount)
+        return giveToNpc(container, item, -1);
+    return containInStore(container, item);
+}
+
+Item* MapItemStore::containInStore(Item* container, Item* item)
+{
+    unlinkItem(item);
+    popUnplaced(item);
+    // A shown item leaves the fast area through the fast-area service.
+    const std::uint32_t containerOffset = fullPool.offsetOf(container);
+    const std::uint32_t containerPage = pageOf(fullPool, container);
+    if (containerPage != pageOf(fullPool, item) &&
+        (fullPool.pageField(containerPage, Pool::fieldOriginX) !=
+             fullPool.pageField(pageOf(fullPool, item), Pool::fieldOriginX) ||
+         fullPool.pageField(containerPage, Pool::fieldOriginY) !=
+             fullPool.pageField(pageOf(fullPool, item), Pool::fieldOriginY))) {
+        Item* moved = relocateItem(item, worldX(container), worldY(container));
+        if (!moved) {
+            pushUnplaced(item);
+            return nullptr;
+        }
+        item = moved;
+        container = fullPool.itemAt(containerOffset);
+    }
+    const auto first = static_cast<std::uint32_t>(getProperty(container, ItemProperty::firstContent));
+    const std::uint32_t itemOffset = fullPool.offsetOf(item);
+    setProperty(container, ItemProperty::firstContent, static_cast<std::int32_t>(itemOffset));
+    if (static_cast<std::uint32_t>(getProperty(container, ItemProperty::firstContent)) != itemOffset) {
+        pushUnplaced(item); // no block for the link: the item stays out
+        return nullptr;
+    }
+    item->setNext(first);
+    item->setContainer(containerOffset, false);
+    item->setFlags(item->flags() | Item::flagContained);
+    return item;
+}
+
+Item* MapItemStore::giveToNpc(Item* container, Item* item, int)
+{
+    // The NPC possessions store takes the item once it is built; until then it is kept here.
+    return containInStore(container, item);
+}
+
+Item* MapItemStore::takeFromNpc(Item* item)
+{
+    // Until the NPC possessions transfer is built the item is detached where it lies.
+    if (MapItemStore* store = possessionsStore())
+        store->detachFromContainer(item);
+    return item;
+}
+
+Item* MapItemStore::removeFromContainer(Item* item, bool takeBack, bool)
+{
+    if (!item || !item->isContained())
+        return item;
+    // Sounds of the item stop and an NPC unequips it through their services.
+    if (item->containerInNpcPossessions() && mapNumber != 0) {
+        if (takeBack)
+            return takeFromNpc(item);
+        if (MapItemStore* store = possessionsStore()) {
+            store->detachFromContainer(item);
+            return item;
+        }
+    }
+    detachFromContainer(item);
+    return item;
+}
+
+void MapItemStore::detachFromContainer(Item* item)
+{
+    if (!item)
+        return;
+    MapItemStore* owner = this;
+    if (item->containerInNpcPossessions() && mapNumber != 0)
+        if (MapItemStore* store = possessionsStore())
+            owner = store;
+    if (item->isContained()) {
+        Pool& pool = owner->fullPool;
+        Item* container = pool.itemAt(item->containerOffset());
+        const std::uint32_t offset = pool.offsetOf(item);
+        if (container && pool.contains(item)) {
+            const auto first = static_cast<std::uint32_t>(owner->getProperty(container, ItemProperty::firstContent));
+            if (first == offset) {
+                owner->setProperty(container, ItemProperty::firstContent, static_cast<std::int32_t>(item->next()));
+            } else {
+                std::uint32_t steps = pool.getCommitted() / Item::compactSize + 1;
+                for (Item* at = pool.itemAt(first); at && steps--; at = pool.itemAt(at->next())) {
+                    if (at->next() == offset) {
+                        at->setNext(item->next());
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    item->setNext(0);
+    item->setX(0);
+    item->setY(0);
+    item->setZ(0);
+    item->setOrientationAfterContainer();
+    item->setFlags(item->flags() & ~Item::flagContained);
+}
+
+std::int32_t MapItemStore::decrementQuantity(Item* item)
+{
+    if (!item)
+        return 0;
+    if (item->isContained() && item->containerInNpcPossessions() && mapNumber != 0)
+        if (MapItemStore* store = possessionsStore(); store && store != this)
+            return store->decrementQuantity(item);
+    const std::int32_t quantity = getProperty(item, ItemProperty::quantity);
+    if (quantity <= 1) {
+        destroyItem(item, true);
+        return 0;
+    }
+    setProperty(item, ItemProperty::quantity, quantity - 1);
+    return quantity - 1;
+}
+
+std::int32_t MapItemStore::addQuantity(Item* item, std::int32_t amount)
+{
+    if (!item)
+        return 0;
+    if (item->isContained() && item->containerInNpcPossessions() && mapNumber != 0)
+        if (MapItemStore* store = possessionsStore(); store && store != this)
+            return store->addQuantity(item, amount);
+    const std::int32_t quantity = getProperty(item, ItemProperty::quantity);
+    if (amount < 1 && -static_cast<std::int64_t>(amount) >= quantity) {
+        destroyItem(item, true);
+        return 0;
+    }
+    std::int64_t sum = static_cast<std::int64_t>(quantity) + amount;
+    if (amount > 0)
+        sum = std::min<std::int64_t>(sum, quantityCap);
+    setProperty(item, ItemProperty::quantity, static_cast<std::int32_t>(sum));
+    return static_cast<std::int32_t>(sum);
+}
+
+Item* MapItemStore::findDeep(Item* container, int depth, bool (*match)(const Item*, int, int), int a, int b)
+{
+    if (!container || container->isCompact() || depth >= maxContentDepth)
+        return nullptr;
+    std::uint32_t steps = fullPool.getCommitted() / Item::compactSize + 1;
+    for (auto offset = static_cast<std::uint32_t>(getProperty(container, ItemProperty::firstContent));
+         offset && steps--;) {
+        Item* content = fullPool.itemAt(offset);
+        if (!content)
+            break;
+        if (match(content, a, b))
+            return content;
+        if (Item* found = findDeep(content, depth + 1, match, a, b))
+            return found;
+        offset = content->next();
+    }
+    return nullptr;
+}
+
+Item* MapItemStore::findContentOfTypeDeep(Item* container, int type)
+{
+    return findDeep(container, 0, [](const Item* item, int wanted, int) { return item->type() == wanted; }, type, 0);
+}
+
+Item* MapItemStore::findContentOfBaseTypeAndTag(Item* container, int baseType, int tag)
+{
+    return findContentOfBaseTypeAndTagDeep(container, baseType, tag);
+}
+
+Item* MapItemStore::findContentOfBaseTypeAndTagDeep(Item* container, int baseType, int tag)
+{
+    return findDeep(
+        container, 0,
+        [](const Item* item, int base, int wantedTag) {
+            const Type* type = Type::get(item->type());
+            return type && type->baseType == base && item->tag() == wantedTag;
+        },
+        baseType, tag);
+}
+
+std::int32_t MapItemStore::getProperty(const Item* item, int id) const
+{
+    return ItemProperty::get(fullPool, item, id);
+}
+
+void MapItemStore::setProperty(Item* item, int id, std::int32_t value) { ItemProperty::set(fullPool, item, id, value); }
+
+void MapItemStore::freeProperties(Item* item) { ItemProperty::freeAll(fullPool, item); }
+
+std::string MapItemStore::dataPath(const char* folder, const std::string& name) const
+{
+    return win::resolvePath(map.context().dataFolder + "/" + folder + "/" + name);
+}
+
+bool MapItemStore::loadPools()
+{
+    const std::string fixedPath = dataPath("static", ItemPoolFiles::fixedName(mapNumber));
+    std::string nonfixedPath = dataPath("savegame", ItemPoolFiles::nonfixedName(mapNumber));
+    if (gameMode() == 0 || !opensForReading(nonfixedPath))
+        nonfixedPath = dataPath(runtimeFolder, ItemPoolFiles::nonfixedName(mapNumber));
+    if (!opensForReading(fixedPath) || !opensForReading(nonfixedPath))
+        return false;
+    return ItemPoolFiles::readFixed(fixedPath.c_str(), compactPool) &&
+           ItemPoolFiles::readNonfixed(nonfixedPath.c_str(), unplacedHead, fullPool);
+}
+
+bool MapItemStore::savePools(bool skipCompact)
+{
+    const std::string nonfixedPath = dataPath("savegame", ItemPoolFiles::nonfixedName(mapNumber));
+    if (!ItemPoolFiles::writeNonfixed(nonfixedPath.c_str(), unplacedHead, fullPool))
+        return false;
+    if (skipCompact)
+        return true;
+    const std::string fixedPath = dataPath("static", ItemPoolFiles::fixedName(mapNumber));
+    return ItemPoolFiles::writeFixed(fixedPath.c_str(), compactPool);
+}
+
+bool MapItemStore::nonfixedFileExists(const GameMapContext& context, int mapNumber)
+{
+    if (!context.gameMode || *context.gameMode == 0)
+        return false;
+    return opensForReading(
+        win::resolvePath(context.dataFolder + "/savegame/" + ItemPoolFiles::nonfixedName(mapNumber)));
+}
+
+WorldView* MapItemStore::setView(WorldView* newView)
+{
+    WorldView* previous = view;
+    view = newView;
+    if (view)
+        ItemHandleTable::setCurrentStore(this);
+    else if (ItemHandleTable::getCurrentStore() == this)
+        ItemHandleTable::setCurrentStore(nullptr);
+    return previous;
+}
+
+std::uint32_t MapItemStore::getHandleRow(const Item* item) const
+{
+    if (!item || item->isCompact())
+        return 0;
+    return static_cast<std::uint32_t>(getProperty(item, ItemProperty::handleRow));
+}
+
+void MapItemStore::setHandleRow(Item* item, std::uint32_t row)
+{
+    if (item && !item->isCompact())
+        setProperty(item, ItemProperty::handleRow, static_cast<std::int32_t>(row));
+}
+
+std::int32_t MapItemStore::getItemPosition(const Item* item) const
+{
+    if (!item)
+        return 0;
+    return linkOf(item);
+}
+
+Item* MapItemStore::getItemAtPosition(std::int32_t position) const { return recordAtLink(position); }

@@ -1,0 +1,174 @@
+#pragma once
+// The item store of one game map: owns every item record of the map in its compact and full page
+// pools, files free records into per-sub-cell lists by world position, keeps containers' contents
+// and performs every structural change of an item (creation, placement, unlinking, relocation
+// between store cells, containment, quantity changes, destruction).
+//
+// Geometry: a store cell is 4096 x 4096 world units (one page chain per pool), a sub-cell
+// 1024 x 1024 (one list head per pool, in the first page of its store cell's chain).
+//
+// Links: the unplaced list runs through both pools; its head and its `next` words are signed
+// (positive = full pool offset, negative = minus the compact pool offset, 0 = end). Sub-cell lists
+// and contents chains hold plain offsets into their own pool. A record address is valid only
+// within one operation: records move between pages when items cross store cells.
+
+#include "world/ItemHandleStore.h"
+#include "world/ItemPageOwner.h"
+#include "world/ItemPagePool.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class GameMap;
+class Item;
+class WorldView;
+struct GameMapContext;
+class Quaternion;
+
+class MapItemStore : public ItemPageOwner, public ItemHandleStore {
+public:
+    static constexpr std::int32_t cellSize = 4096;
+    static constexpr std::int32_t subCellSize = 1024;
+    static constexpr std::uint32_t npcEntryCapacity = 512;
+    static constexpr std::uint32_t quantityCap = 0x10000000;
+    static constexpr int dyingType = 3030;
+    static constexpr int goldBaseType = 908;
+    static constexpr int arrowsBaseType = 1298;
+    static constexpr std::uint32_t flagDormantAndDying = 0x40100;
+
+    // Creates the item handle table when none exists; both pools empty (reset).
+    explicit MapItemStore(GameMap& map);
+    // Discards the item handle table, then releases both pools.
+    ~MapItemStore() override;
+    MapItemStore(const MapItemStore&) = delete;
+    MapItemStore& operator=(const MapItemStore&) = delete;
+
+    // Empties the store: both pools set up anew over the map's size (store cells across and down
+    // rounded up to powers of two, at least 1), unplaced list and NPC entry list empty, no view.
+    // reservation: bytes reserved per pool.
+    void reset(std::uint32_t reservation = ItemPagePool::defaultReservation);
+
+    // ItemPageOwner: a page from the free page list, else from a newly committed 16 KB step.
+    std::uint32_t allocPage(std::int32_t originX, std::int32_t originY, ItemPagePool& pool) override;
+
+    // A new record (compact when flags has 0x1) in the store cell of (x, y), on the unplaced list;
+    // null when its pool has no room. z is stored by the placement.
+    Item* createItem(std::uint16_t type, std::uint16_t appearance, std::int32_t x, std::int32_t y, std::int32_t z,
+                     std::uint32_t flags);
+    // Places the unplaced-list head at (x, y, z), wrapped on a wrapping map during play and clamped
+    // to the map otherwise; orientation may be null. Answers the placed record (it may have moved to
+    // another page), or null for an empty unplaced list or when the target cell has no room (the
+    // record then stays at the head of the unplaced list).
+    virtual Item* placeItem(std::int32_t x, std::int32_t y, std::int32_t z, const Quaternion* orientation);
+    // NPC possessions: hands item to an NPC body item or a container it carries; answers the
+    // record now inside, or null.
+    virtual Item* giveToNpc(Item* container, Item* item, int sourceMap);
+    // Takes an item out of the NPC possessions store into this one; answers the record now here.
+    virtual Item* takeFromNpc(Item* item);
+
+    // Removes record from the unplaced list and clears its flag 0x4.
+    void popUnplaced(Item* record);
+    // Takes a free item out of its sub-cell list onto the unplaced list (flag 0x4). An item already
+    // unplaced is left as it is.
+    Item* unlinkItem(Item* item);
+    // Copies the item, its property chain and its contents into store cell (x >> 12, y >> 12) at
+    // offsets (x & 4095, y & 4095), frees the old records and moves the handle row. The item must be
+    // on no list. Everything is reserved first: when the cell cannot take it all, answers null and
+    // leaves the item and its chains as they were.
+    Item* relocateItem(Item* item, std::int32_t x, std::int32_t y);
+    // Destroys the item (and, when withContents is set, everything inside it, depth first). An item
+    // whose destruction is already in progress is left alone.
+    void destroyItem(Item* item, bool withContents);
+
+    // Puts item in front of the container's contents; answers the record now inside (a merged pile
+    // or the item), or null for a compact item or when the container's cell has no room (the item
+    // is then on the unplaced list). merged may be null.
+    Item* addToContainer(Item* container, Item* item, bool* merged, bool mergePiles);
+    // Answers the record now outside its container (on no list), or item when it is not contained.
+    Item* removeFromContainer(Item* item, bool takeBack, bool unequip);
+    // Removes item from its container's contents chain and clears its position; on no list after.
+    void detachFromContainer(Item* item);
+    // Quantity (property 17): 0 or 1 destroys the item and answers 0, else stores and answers one
+    // less.
+    std::int32_t decrementQuantity(Item* item);
+    // A negative amount that takes the quantity to 0 or below destroys the item and answers 0;
+    // otherwise the sum (capped at 0x10000000 for positive amounts) is stored and answered.
+    std::int32_t addQuantity(Item* item, std::int32_t amount);
+
+    // Depth-first content searches; the first match or null.
+    Item* findContentOfTypeDeep(Item* container, int type);
+    Item* findContentOfBaseTypeAndTag(Item* container, int baseType, int tag);
+    Item* findContentOfBaseTypeAndTagDeep(Item* container, int baseType, int tag);
+
+    // Numbered properties of this store's records.
+    std::int32_t getProperty(const Item* item, int id) const;
+    void setProperty(Item* item, int id, std::int32_t value);
+    void freeProperties(Item* item);
+
+    // World position of a free record: its page's origin plus its offsets.
+    std::int32_t worldX(const Item* item) const;
+    std::int32_t worldY(const Item* item) const;
+    // The record on the unplaced list named by the signed link, or null.
+    Item* recordAtLink(std::int32_t link) const;
+    // The signed link naming record.
+    std::int32_t linkOf(const Item* record) const;
+    // The first record of a sub-cell list of a pool, null for none.
+    Item* firstInSubCell(const ItemPagePool& pool, std::int32_t subCellX, std::int32_t subCellY);
+
+    // Pool files of this store's map: static/fixed.N and nonfixed.N from savegame during play when
+    // it opens, else from RUNTIME. False when a file is missing or damaged.
+    bool loadPools();
+    // Writes savegame/nonfixed.N and, unless skipCompact, static/fixed.N; false when either fails.
+    bool savePools(bool skipCompact);
+    // True during play when savegame/nonfixed.N opens for reading.
+    static bool nonfixedFileExists(const GameMapContext& context, int mapNumber);
+
+    // The view while this store's map is the current map; answers the previous one. A view makes
+    // this the item handle table's current store.
+    WorldView* setView(WorldView* view);
+    WorldView* getView() const { return view; }
+    bool isShown() const { return view != nullptr; }
+
+    // ItemHandleStore
+    int getMapNumber() const override { return mapNumber; }
+    std::uint32_t getHandleRow(const Item* item) const override;
+    void setHandleRow(Item* item, std::uint32_t row) override;
+    std::int32_t getItemPosition(const Item* item) const override;
+    Item* getItemAtPosition(std::int32_t position) const override;
+
+    ItemPagePool& compact() { return compactPool; }
+    ItemPagePool& full() { return fullPool; }
+    const ItemPagePool& poolOf(const Item* item) const;
+    ItemPagePool& poolOf(const Item* item);
+    std::int32_t getUnplacedHead() const { return unplacedHead; }
+    GameMap& getMap() const { return map; }
+
+private:
+    struct Reservation;
+    bool reserve(Item* item, std::int32_t x, std::int32_t y, Reservation& reservation);
+    bool relocatesContents(const Item* item) const;
+    Item* containInStore(Item* container, Item* item);
+    Item* relocateReserved(Item* item, std::int32_t x, std::int32_t y, Reservation& reservation);
+    void relocateProperties(Item* from, Item* to, Reservation& reservation);
+    void pushUnplaced(Item* record);
+    void pushOnSubCell(Item* record);
+    void removeFromSubCell(Item* record);
+    Item* findDeep(Item* container, int depth, bool (*match)(const Item*, int, int), int a, int b);
+    std::int32_t mapSizeX() const;
+    std::int32_t mapSizeY() const;
+    int gameMode() const;
+    std::string dataPath(const char* folder, const std::string& name) const;
+
+    std::int32_t unplacedHead = 0;
+    WorldView* view = nullptr;
+    GameMap& map;
+    ItemPagePool compactPool;
+    ItemPagePool fullPool;
+    int mapNumber = 0;
+    std::array<Item*, npcEntryCapacity> npcEntries{};
+    std::uint32_t npcEntryCount = 0;
+    // Reused by relocateItem, which does not nest, so relocations allocate nothing once warm.
+    std::unique_ptr<Reservation> scratch;
+};
