@@ -46,7 +46,7 @@ bool StartupData::writeEmptyArchive(const std::string& path)
     return archive.isOpen();
 }
 
-bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
+bool StartupData::writeFoldersAndSound(const std::string& gameFolder, std::string& failedPath)
 {
     for (const char* sub : {"sound", "static"}) {
         std::error_code error;
@@ -57,18 +57,26 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
             return false;
         }
     }
-    const std::string speech = gameFolder + "/sound/speech.flx";
-    const std::string music = gameFolder + "/sound/music.flx";
+    for (const char* archive : {"/sound/speech.flx", "/sound/music.flx"}) {
+        const std::string path = gameFolder + archive;
+        if (!writeEmptyArchive(path)) {
+            failedPath = path;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
+{
+    if (!writeFoldersAndSound(gameFolder, failedPath))
+        return false;
     const std::string types = gameFolder + "/static/types.dat";
     const std::string typeNames = gameFolder + "/static/typename.flx";
     const std::vector<Type> records = npcBodyTypes();
     const std::vector<std::vector<std::uint8_t>> noNames(records.size());
 
-    if (!writeEmptyArchive(speech))
-        failedPath = speech;
-    else if (!writeEmptyArchive(music))
-        failedPath = music;
-    else if (!TypeDataWriter::writeTypes(types, records))
+    if (!TypeDataWriter::writeTypes(types, records))
         failedPath = types;
     else if (!TypeDataWriter::writeTypeNames(typeNames, noNames))
         failedPath = typeNames;

@@ -10,6 +10,9 @@ public:
     // Creates the folders and writes the files, replacing existing ones. False, with the path that
     // could not be written in failedPath, on the first failure.
     static bool write(const std::string& gameFolder, std::string& failedPath);
+    // Creates gameFolder/sound and gameFolder/static and writes empty sound/speech.flx and
+    // sound/music.flx. False, with the failing path in failedPath, on the first failure.
+    static bool writeFoldersAndSound(const std::string& gameFolder, std::string& failedPath);
     // An archive without entries at path, replacing the file; false when it cannot be written.
     static bool writeEmptyArchive(const std::string& path);
     // A small terrain for map at path: 32 x 32 tiles of rolling hills, partly under the water

@@ -1,0 +1,204 @@
+#include "tools/SampleWorld.h"
+
+#include "tests/support/TempDir.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/ItemProperty.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
+#include "world/TypeNameManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+int runBuilder(const std::string& arguments)
+{
+    const std::string command = std::string("\"") + MAKE_SAMPLE_WORLD + "\" " + arguments + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// "type(contents...)" with the contents in order, depth first.
+std::string describe(const SampleWorld::PlacedItem& item)
+{
+    std::string text = std::to_string(item.type) + "(";
+    for (const SampleWorld::PlacedItem& content : item.contents)
+        text += describe(content);
+    return text + ")";
+}
+
+std::string describe(MapItemStore& store, const Item* item, int depth = 0)
+{
+    std::string text = std::to_string(item->type()) + "(";
+    if (!item->isCompact() && depth < 8) {
+        std::vector<std::string> contents;
+        auto offset = static_cast<std::uint32_t>(store.getProperty(item, ItemProperty::firstContent));
+        for (const Item* content = store.full().itemAt(offset); content && contents.size() < 100;
+             content = store.full().itemAt(content->next()))
+            contents.push_back(describe(store, content, depth + 1));
+        // Contents are kept newest first.
+        for (auto it = contents.rbegin(); it != contents.rend(); ++it)
+            text += *it;
+    }
+    return text + ")";
+}
+
+// Every item on the map as "x,y,z compact? description", sorted.
+std::vector<std::string> placedItems(MapItemStore& store, const SampleWorld::Map& map)
+{
+    std::vector<std::string> found;
+    for (ItemPagePool* pool : {&store.compact(), &store.full()}) {
+        for (int sy = 0; sy * MapItemStore::subCellSize < map.height * 128; ++sy) {
+            for (int sx = 0; sx * MapItemStore::subCellSize < map.width * 128; ++sx) {
+                for (const Item* item = store.firstInSubCell(*pool, sx, sy); item && found.size() < 1000;
+                     item = pool->itemAt(item->next()))
+                    found.push_back(std::to_string(store.worldX(item)) + "," + std::to_string(store.worldY(item)) +
+                                    "," + std::to_string(item->z()) + (item->isCompact() ? " c " : " f ") +
+                                    describe(store, item));
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+class SampleWorldTest : public ::testing::Test {
+protected:
+    void TearDown() override { Type::shutdown(); }
+
+    testsupport::TempDir game;
+};
+
+TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
+{
+    ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    ASSERT_GE(world.maps.size(), 2u);
+
+    for (const char* archive : {"sound/speech.flx", "sound/music.flx"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(game.file(archive))) << archive;
+
+    ASSERT_TRUE(Type::init(game.file("static/types.dat")));
+    EXPECT_EQ(Type::typeCount(), world.typeCount());
+    TypeNameManager names(game.file("static/typename.flx"));
+    ASSERT_TRUE(names.open(false));
+    bool anyContainer = false;
+    for (const SampleWorld::ItemType& type : world.types) {
+        const Type* record = Type::get(type.number);
+        ASSERT_NE(record, nullptr) << type.name;
+        EXPECT_EQ(record->defaultAppearance, type.appearance) << type.name;
+        EXPECT_EQ(record->baseType, type.baseType) << type.name;
+        EXPECT_EQ(record->weight, type.weight) << type.name;
+        EXPECT_EQ((record->flags & Type::flagContainer) != 0, type.container) << type.name;
+        anyContainer = anyContainer || type.container;
+        std::string name(static_cast<std::size_t>(std::max(names.getNameLength(type.number), 0)), '\0');
+        ASSERT_TRUE(names.getName(type.number, name.data())) << type.name;
+        EXPECT_EQ(name, type.name);
+    }
+    EXPECT_TRUE(anyContainer);
+    EXPECT_EQ(names.getNameLength(5), -1) << "NPC bodies have no name";
+
+    bool anyWater = false;
+    bool anyContents = false;
+    for (const SampleWorld::Map& source : world.maps) {
+        GameMap map(source.number, GameMapContext{game.path()});
+        ASSERT_TRUE(map.load()) << "map " << source.number;
+        EXPECT_EQ(map.terrain().width, static_cast<std::uint32_t>(source.width));
+        EXPECT_EQ(map.waterHeight, static_cast<std::uint32_t>(source.waterHeight));
+        int lowest = 1 << 30;
+        int highest = 0;
+        for (int ty = 0; ty < source.height; ++ty) {
+            for (int tx = 0; tx < source.width; ++tx) {
+                const int height = map.getCornerHeight(tx, ty);
+                EXPECT_NEAR(height, source.heightAt(tx, ty), 3) << "map " << source.number << " tile " << tx << "," << ty;
+                lowest = std::min(lowest, height);
+                highest = std::max(highest, height);
+            }
+        }
+        EXPECT_GT(highest - lowest, 500) << "map " << source.number << " is flat";
+        anyWater = anyWater || lowest < source.waterHeight;
+        std::vector<std::string> expected;
+        for (const SampleWorld::PlacedItem& item : source.items) {
+            anyContents = anyContents || !item.contents.empty();
+            const bool fixed = world.findType(item.type)->weight == Type::weightImmovable && item.contents.empty();
+            expected.push_back(std::to_string(item.x) + "," + std::to_string(item.y) + "," + std::to_string(item.z) +
+                               (fixed ? " c " : " f ") + describe(item));
+        }
+        std::sort(expected.begin(), expected.end());
+        MapItemStore store(map);
+        ASSERT_TRUE(store.loadPools()) << "map " << source.number;
+        EXPECT_EQ(store.getUnplacedHead(), 0);
+        EXPECT_EQ(placedItems(store, source), expected) << "map " << source.number;
+    }
+    EXPECT_TRUE(anyWater);
+    EXPECT_TRUE(anyContents);
+}
+
+TEST_F(SampleWorldTest, BuilderRefusesBadArgumentsAndSources)
+{
+    EXPECT_EQ(runBuilder(quoted(game.path())), 2);
+    EXPECT_EQ(runBuilder(quoted(game.file("missing.json")) + " " + quoted(game.path())), 1);
+    EXPECT_FALSE(std::filesystem::exists(game.file("static/types.dat")));
+}
+
+TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
+{
+    const std::string types = R"("types": [{"number": 600, "name": "Box", "container": true},
+                                           {"number": 610, "name": "Jug"}])";
+    const auto source = [&](const std::string& map) {
+        return "{" + types + R"(, "maps": [{"number": 3, "width": 16, "height": 16, "baseHeight": 100,
+                 "waterHeight": 50, )" + map + "}]}";
+    };
+    struct Case {
+        std::string json;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"{", "parse error"},
+        {source(R"("items": [{"type": 777, "x": 1, "y": 1}])"), "maps[0].items[0].type: 777 is not a listed type"},
+        {source(R"("items": [{"type": 610, "x": 1, "y": 1, "contents": [{"type": 610}]}])"),
+         "maps[0].items[0].contents: type 610 is no container"},
+        {source(R"("items": [{"type": 600, "x": 2048, "y": 1}])"), "maps[0].items[0].x: 2048 is outside"},
+        {source(R"("items": [{"type": 600, "x": 5, "y": 1, "contents": [{"kind": 610}]}])"),
+         "maps[0].items[0].contents[0]: lacks \"type\""},
+        {R"({"types": [{"number": 1, "name": "Ab"}, {"number": 1, "name": "Cd"}], "maps": []})",
+         "types[1]: type 1 is listed twice"},
+        {R"({"types": [], "maps": [{"number": 1, "width": 24, "height": 16, "baseHeight": 0, "waterHeight": 0}]})",
+         "maps[0]: width and height must be powers of two"},
+        {R"({"types": [{"number": 8191, "name": "Ab"}], "maps": []})", "types[0].number: 8191 is outside"},
+    };
+    for (const Case& c : cases) {
+        SampleWorld world;
+        std::string error;
+        EXPECT_FALSE(world.parse(c.json, error)) << c.json;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+        EXPECT_TRUE(world.types.empty() && world.maps.empty());
+    }
+
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parse(source(R"("items": [{"type": 600, "x": 300, "y": 200, "contents": [{"type": 610}]}])"), error))
+        << error;
+    ASSERT_EQ(world.maps[0].items.size(), 1u);
+    EXPECT_EQ(world.maps[0].items[0].z, 100) << "an item without z stands on the ground";
+    EXPECT_EQ(world.maps[0].items[0].contents.size(), 1u);
+    EXPECT_EQ(world.typeCount(), 611);
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+#include "tools/SampleWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int maxHeight = 16380;
+constexpr int tileUnits = 128;
+constexpr int highestType = 8190; // 8191 marks freed records
+
+// A refused source; the text names the entry.
+struct SourceError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& what)
+{
+    throw SourceError(where + ": " + what);
+}
+
+const Json& field(const Json& object, const char* key, const std::string& where)
+{
+    if (!object.is_object())
+        fail(where, "is not an object");
+    const auto found = object.find(key);
+    if (found == object.end())
+        fail(where, std::string("lacks \"") + key + "\"");
+    return *found;
+}
+
+int integer(const Json& value, const std::string& where, int low, int high)
+{
+    if (!value.is_number_integer())
+        fail(where, "is not a whole number");
+    const long long n = value.get<long long>();
+    if (n < low || n > high)
+        fail(where, std::to_string(n) + " is outside " + std::to_string(low) + ".." + std::to_string(high));
+    return static_cast<int>(n);
+}
+
+int integer(const Json& object, const char* key, const std::string& where, int low, int high)
+{
+    return integer(field(object, key, where), where + "." + key, low, high);
+}
+
+int optionalInteger(const Json& object, const char* key, const std::string& where, int low, int high, int fallback)
+{
+    return object.contains(key) ? integer(object, key, where, low, high) : fallback;
+}
+
+double number(const Json& object, const char* key, const std::string& where, double low, double high)
+{
+    const Json& value = field(object, key, where);
+    if (!value.is_number())
+        fail(where + "." + key, "is not a number");
+    const double n = value.get<double>();
+    if (!(n >= low && n <= high))
+        fail(where + "." + key, "is outside " + std::to_string(low) + ".." + std::to_string(high));
+    return n;
+}
+
+const Json& array(const Json& object, const char* key, const std::string& where)
+{
+    const Json& value = field(object, key, where);
+    if (!value.is_array())
+        fail(where + "." + key, "is not a list");
+    return value;
+}
+
+bool isPowerOfTwo(int n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+SampleWorld::ItemType readType(const Json& entry, const std::string& where)
+{
+    SampleWorld::ItemType type;
+    type.number = integer(entry, "number", where, 0, highestType);
+    const Json& name = field(entry, "name", where);
+    if (!name.is_string() || name.get<std::string>().size() < 2)
+        fail(where + ".name", "is not a text of two characters or more");
+    type.name = name.get<std::string>();
+    type.baseType = optionalInteger(entry, "baseType", where, 0, highestType, type.number);
+    type.appearance = optionalInteger(entry, "appearance", where, 0, 65535, 0);
+    type.gumpShape = optionalInteger(entry, "gumpShape", where, -32768, 32767, 7041);
+    if (entry.contains("container")) {
+        if (!entry["container"].is_boolean())
+            fail(where + ".container", "is not true or false");
+        type.container = entry["container"].get<bool>();
+    }
+    type.weight = optionalInteger(entry, "weight", where, 0, 255, 0);
+    type.volume = optionalInteger(entry, "volume", where, 0, 255, 0);
+    type.hitPoints = optionalInteger(entry, "hitPoints", where, 0, 255, 0);
+    return type;
+}
+
+} // namespace
+
+int SampleWorld::Map::heightAt(double tx, double ty) const
+{
+    double h = baseHeight;
+    h += ripple * std::sin(tx * 0.45) * std::cos(ty * 0.35);
+    for (const Hill& hill : hills) {
+        const double d = std::hypot(tx - hill.x, ty - hill.y);
+        if (d < hill.radius)
+            h += hill.height * (0.5 + 0.5 * std::cos(std::numbers::pi * d / hill.radius));
+    }
+    return std::clamp(static_cast<int>(h), 0, maxHeight);
+}
+
+int SampleWorld::Map::textureAt(int cornerHeight) const
+{
+    for (const TextureBand& band : textureBands) {
+        if (cornerHeight < band.below)
+            return band.index;
+    }
+    return textureBands.empty() ? 0 : textureBands.back().index;
+}
+
+int SampleWorld::typeCount() const
+{
+    int count = npcBodyTypes;
+    for (const ItemType& type : types)
+        count = std::max(count, type.number + 1);
+    return count;
+}
+
+const SampleWorld::ItemType* SampleWorld::findType(int number) const
+{
+    for (const ItemType& type : types) {
+        if (type.number == number)
+            return &type;
+    }
+    return nullptr;
+}
+
+namespace {
+
+void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json& list, const std::string& where,
+               bool contained, std::vector<SampleWorld::PlacedItem>& out)
+{
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        const Json& entry = list[n];
+        const std::string at = where + "[" + std::to_string(n) + "]";
+        SampleWorld::PlacedItem item;
+        item.type = integer(entry, "type", at, 0, highestType);
+        const SampleWorld::ItemType* type = world.findType(item.type);
+        if (!type && item.type >= world.npcBodyTypes)
+            fail(at + ".type", std::to_string(item.type) + " is not a listed type");
+        if (!contained) {
+            item.x = integer(entry, "x", at, 0, map.width * tileUnits - 1);
+            item.y = integer(entry, "y", at, 0, map.height * tileUnits - 1);
+            const int ground = map.heightAt(item.x / double(tileUnits), item.y / double(tileUnits));
+            item.z = optionalInteger(entry, "z", at, -32768, 32767, ground);
+        }
+        if (entry.contains("contents")) {
+            if (!type || !type->container)
+                fail(at + ".contents", "type " + std::to_string(item.type) + " is no container");
+            readItems(world, map, array(entry, "contents", at), at + ".contents", true, item.contents);
+        }
+        out.push_back(std::move(item));
+    }
+}
+
+SampleWorld::Map readMap(const SampleWorld& world, const Json& entry, const std::string& where)
+{
+    SampleWorld::Map map;
+    map.number = integer(entry, "number", where, 0, 255);
+    if (entry.contains("label") && entry["label"].is_string())
+        map.label = entry["label"].get<std::string>();
+    map.width = integer(entry, "width", where, 16, 1024);
+    map.height = integer(entry, "height", where, 16, 1024);
+    if (!isPowerOfTwo(map.width) || !isPowerOfTwo(map.height))
+        fail(where, "width and height must be powers of two");
+    map.baseHeight = integer(entry, "baseHeight", where, 0, maxHeight);
+    map.waterHeight = integer(entry, "waterHeight", where, 0, maxHeight);
+    map.waveAmplitude = entry.contains("waveAmplitude") ? number(entry, "waveAmplitude", where, 0, 1000) : 6.5;
+    map.ripple = optionalInteger(entry, "ripple", where, 0, maxHeight, 0);
+
+    if (entry.contains("hills")) {
+        const Json& hills = array(entry, "hills", where);
+        for (std::size_t n = 0; n < hills.size(); ++n) {
+            const std::string at = where + ".hills[" + std::to_string(n) + "]";
+            SampleWorld::Hill hill;
+            hill.x = number(hills[n], "x", at, -1e6, 1e6);
+            hill.y = number(hills[n], "y", at, -1e6, 1e6);
+            hill.radius = number(hills[n], "radius", at, 0.5, 1e6);
+            hill.height = number(hills[n], "height", at, -maxHeight, maxHeight);
+            map.hills.push_back(hill);
+        }
+    }
+    if (entry.contains("textureBands")) {
+        const Json& bands = array(entry, "textureBands", where);
+        for (std::size_t n = 0; n < bands.size(); ++n) {
+            const std::string at = where + ".textureBands[" + std::to_string(n) + "]";
+            SampleWorld::TextureBand band;
+            band.below = optionalInteger(bands[n], "below", at, 0, maxHeight + 1, maxHeight + 1);
+            band.index = integer(bands[n], "index", at, 0, 1023);
+            map.textureBands.push_back(band);
+        }
+    }
+    if (entry.contains("items"))
+        readItems(world, map, array(entry, "items", where), where + ".items", false, map.items);
+    return map;
+}
+
+} // namespace
+
+bool SampleWorld::parse(std::string_view json, std::string& error)
+{
+    types.clear();
+    maps.clear();
+    try {
+        const Json root = Json::parse(json);
+        npcBodyTypes = optionalInteger(root, "npcBodyTypes", "world", 0, highestType + 1, 512);
+        const Json& typeList = array(root, "types", "world");
+        std::set<int> numbers;
+        for (std::size_t n = 0; n < typeList.size(); ++n) {
+            const std::string at = "types[" + std::to_string(n) + "]";
+            types.push_back(readType(typeList[n], at));
+            if (!numbers.insert(types.back().number).second)
+                fail(at, "type " + std::to_string(types.back().number) + " is listed twice");
+        }
+        const Json& mapList = array(root, "maps", "world");
+        std::set<int> mapNumbers;
+        for (std::size_t n = 0; n < mapList.size(); ++n) {
+            const std::string at = "maps[" + std::to_string(n) + "]";
+            maps.push_back(readMap(*this, mapList[n], at));
+            if (!mapNumbers.insert(maps.back().number).second)
+                fail(at, "map " + std::to_string(maps.back().number) + " is listed twice");
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+        types.clear();
+        maps.clear();
+        return false;
+    }
+    return true;
+}
+
+bool SampleWorld::parseFile(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!parse(text.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The sample world as its readable source describes it (data/sample-world.json): item types with
+// their names, maps with terrain given by a few shape parameters, and the items placed on each map.
+// Heights are world units (128 to a tile, 0..16380); positions are world units.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SampleWorld {
+public:
+    struct ItemType {
+        int number = 0;
+        std::string name;
+        int baseType = -1;          // -1: the type itself
+        int appearance = 0;
+        int gumpShape = 7041;
+        bool container = false;
+        int weight = 0;
+        int volume = 0;
+        int hitPoints = 0;
+    };
+    // A round rise (positive height) or hollow (negative) centred on a tile, falling off over
+    // radius tiles.
+    struct Hill {
+        double x = 0;
+        double y = 0;
+        double radius = 1;
+        double height = 0;
+    };
+    // Tiles whose corner height is below `below` take texture index; the last band takes the rest.
+    struct TextureBand {
+        int below = 0;
+        int index = 0;
+    };
+    struct PlacedItem {
+        int type = 0;
+        int x = 0;
+        int y = 0;
+        int z = 0;                       // the terrain height under the item when not given
+        std::vector<PlacedItem> contents; // only for container types
+    };
+    struct Map {
+        int number = 0;
+        std::string label;
+        int width = 32;  // tiles, a power of two from 16
+        int height = 32;
+        int baseHeight = 0;
+        int waterHeight = 0;
+        double waveAmplitude = 6.5;
+        int ripple = 0;  // amplitude of a gentle wave pattern over the whole map
+        std::vector<Hill> hills;
+        std::vector<TextureBand> textureBands;
+        std::vector<PlacedItem> items;
+
+        // The terrain height at tile coordinates (fractions allowed), clamped to 0..16380.
+        int heightAt(double tx, double ty) const;
+        int textureAt(int cornerHeight) const;
+    };
+
+    // Reads and checks the JSON text. False, with a message naming the offending entry in error,
+    // for malformed JSON, missing or out-of-range fields, duplicate numbers, unknown item types,
+    // contents in a type that is no container, or items outside their map.
+    bool parse(std::string_view json, std::string& error);
+    bool parseFile(const std::string& path, std::string& error);
+
+    // Record count of types.dat: past the NPC bodies and the highest listed type.
+    int typeCount() const;
+    const ItemType* findType(int number) const;
+
+    int npcBodyTypes = 512;
+    std::vector<ItemType> types;
+    std::vector<Map> maps;
+};

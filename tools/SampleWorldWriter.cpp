@@ -1,0 +1,83 @@
+#include "tools/SampleWorldWriter.h"
+
+#include "tools/SampleItemWriter.h"
+#include "tools/SampleWorld.h"
+#include "tools/StartupData.h"
+#include "world/TypeDataWriter.h"
+
+namespace {
+
+TerrainDataWriter terrainOf(const SampleWorld::Map& map)
+{
+    TerrainDataWriter terrain(map.width, map.height);
+    terrain.waterHeight = static_cast<std::uint32_t>(map.waterHeight);
+    terrain.waveAmplitude = static_cast<float>(map.waveAmplitude);
+    for (int ty = 0; ty < map.height; ++ty) {
+        for (int tx = 0; tx < map.width; ++tx) {
+            const int height = map.heightAt(tx, ty);
+            terrain.setHeight(tx, ty, height);
+            terrain.setSplit(tx, ty, (tx + ty) % 2 == 1);
+            terrain.setTexture(tx, ty, map.textureAt(height), (tx * 3 + ty) % 4);
+        }
+    }
+    return terrain;
+}
+
+} // namespace
+
+std::vector<Type> SampleWorldWriter::typeRecords(const SampleWorld& world)
+{
+    std::vector<Type> records(static_cast<std::size_t>(world.typeCount()));
+    for (std::size_t n = 0; n < records.size(); ++n)
+        records[n].baseType = static_cast<std::uint16_t>(n);
+    for (const SampleWorld::ItemType& type : world.types) {
+        Type& record = records[static_cast<std::size_t>(type.number)];
+        record.set(static_cast<std::uint16_t>(type.baseType), static_cast<std::uint8_t>(type.weight),
+                   static_cast<std::uint8_t>(type.volume), 0, static_cast<std::uint8_t>(type.hitPoints));
+        record.defaultAppearance = static_cast<std::uint16_t>(type.appearance);
+        record.flags = type.container ? Type::flagContainer : 0;
+    }
+    return records;
+}
+
+std::vector<std::vector<std::uint8_t>> SampleWorldWriter::typeNames(const SampleWorld& world)
+{
+    std::vector<std::vector<std::uint8_t>> entries(static_cast<std::size_t>(world.typeCount()));
+    for (const SampleWorld::ItemType& type : world.types)
+        entries[static_cast<std::size_t>(type.number)] = TypeDataWriter::typeNameEntry(
+            type.number, static_cast<std::int16_t>(type.gumpShape), type.name);
+    return entries;
+}
+
+bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameFolder, std::string& failedPath)
+{
+    if (!StartupData::writeFoldersAndSound(gameFolder, failedPath))
+        return false;
+    const std::string types = gameFolder + "/static/types.dat";
+    const std::string typeNameArchive = gameFolder + "/static/typename.flx";
+    if (!TypeDataWriter::writeTypes(types, typeRecords(world))) {
+        failedPath = types;
+        return false;
+    }
+    if (!TypeDataWriter::writeTypeNames(typeNameArchive, typeNames(world))) {
+        failedPath = typeNameArchive;
+        return false;
+    }
+    // The item stores read the types of the records they place.
+    if (!Type::init(types)) {
+        failedPath = types;
+        return false;
+    }
+    bool written = true;
+    for (auto map = world.maps.begin(); written && map != world.maps.end(); ++map) {
+        const std::string terrain = gameFolder + "/static/terrain." + std::to_string(map->number);
+        if (!terrainOf(*map).writeFile(terrain)) {
+            failedPath = terrain;
+            written = false;
+        } else {
+            written = SampleItemWriter::write(world, *map, gameFolder, failedPath);
+        }
+    }
+    Type::shutdown();
+    return written;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Writes a SampleWorld into a game folder in the game's formats: static/types.dat and
+// static/typename.flx, for each map static/terrain.N and its item pool files (static/fixed.N,
+// RUNTIME/nonfixed.N), and empty sound/speech.flx and sound/music.flx archives. Existing files are
+// replaced. Uses the type database while it places items and frees it at the end.
+
+#include <string>
+#include <vector>
+
+#include "world/TerrainDataWriter.h"
+#include "world/Type.h"
+
+class SampleWorld;
+
+class SampleWorldWriter {
+public:
+    // Creates the folders and writes every file. False, with the path that could not be written in
+    // failedPath, on the first failure.
+    static bool write(const SampleWorld& world, const std::string& gameFolder, std::string& failedPath);
+
+    // The type records, one per type number below world.typeCount().
+    static std::vector<Type> typeRecords(const SampleWorld& world);
+    // The type-name entries, one per type number; types without a name have an empty entry.
+    static std::vector<std::vector<std::uint8_t>> typeNames(const SampleWorld& world);
+};
