@@ -112,7 +112,10 @@ bool GameMap::load()
     // A failed pool load leaves the store empty and does not fail the map. The NPCs of a map not
     // visited before are placed by the NPC service.
     itemStore_ = std::make_unique<MapItemStore>(*this);
-    itemStore_->loadPools();
+    if (itemStore_->loadPools())
+        logMessage("Map %d loaded with its item store\n", number);
+    else
+        logMessage("Map %d loaded; its item pools are missing or damaged\n", number);
     loaded = true;
     return true;
 }

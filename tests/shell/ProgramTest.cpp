@@ -2,74 +2,24 @@
 // settings file.
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/win/InstanceLock.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TypeFileWriter.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class Program {
-public:
-    Program(const std::string& binary, const std::string& stderrPath)
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-
-    ~Program()
-    {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool started() const { return pid_ > 0; }
-
-    // The exit code, or -1000 when the program is still running after the timeout.
-    int waitForExit(std::chrono::milliseconds timeout)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1000;
-    }
-
-    void terminate() { kill(pid_, SIGTERM); }
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-};
+using Program = testsupport::ChildProcess;
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -133,7 +83,7 @@ TEST_F(ProgramTest, SecondCopyIsRefusedAndFirstKeepsRunning)
     EXPECT_NE(testsupport::readWholeFile(game_.file("second.txt")).find("An instance of Sorn is already running."),
               std::string::npos);
 
-    EXPECT_EQ(first.waitForExit(200ms), -1000) << "the first copy must keep running";
+    EXPECT_EQ(first.waitForExit(200ms), Program::stillRunning) << "the first copy must keep running";
     first.terminate();
     EXPECT_EQ(first.waitForExit(20s), 0) << testsupport::readWholeFile(game_.file("first.txt"));
 }

@@ -1,5 +1,6 @@
 #include "tools/SampleWorld.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -199,6 +201,35 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
     EXPECT_EQ(world.maps[0].items[0].z, 100) << "an item without z stands on the ground";
     EXPECT_EQ(world.maps[0].items[0].contents.size(), 1u);
     EXPECT_EQ(world.typeCount(), 611);
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The game started from a folder the builder made loads the start map with its item store, runs,
+// and quits cleanly when asked.
+TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
+{
+    testsupport::TempDir runtime;
+    testsupport::TempDir game;
+    ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
+    const std::string binary = game.file("q7");
+    std::filesystem::copy_file(Q7_BINARY, binary);
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("Q7_HEADLESS", "1", 1);
+    setenv("Q7_LOG", "1", 1);
+
+    testsupport::ChildProcess q7(binary, game.file("stderr.txt"));
+    ASSERT_TRUE(q7.started());
+    const bool loaded = testsupport::waitForText(game.file("stderr.txt"), "Map 0 loaded with its item store", 20s);
+    unsetenv("Q7_LOG");
+    EXPECT_TRUE(loaded) << testsupport::readWholeFile(game.file("stderr.txt"));
+    q7.terminate();
+    EXPECT_EQ(q7.waitForExit(20s), 0) << testsupport::readWholeFile(game.file("stderr.txt"));
 }
 
 } // namespace

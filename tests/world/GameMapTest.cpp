@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,7 +67,11 @@ class GameMapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousSink_ = setLogSink([this](const char* text) { log_.push_back(text); });
+        // Errors only: a map's load also traces that it loaded.
+        previousSink_ = setLogSink([this](const char* text) {
+            if (std::string_view(text).substr(0, 4) != "Map ")
+                log_.push_back(text);
+        });
     }
     void TearDown() override { setLogSink(previousSink_); }
 
