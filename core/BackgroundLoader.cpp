@@ -1,48 +1,248 @@
 #include "core/BackgroundLoader.h"
 
-BackgroundLoader* loaderA = nullptr;
-BackgroundLoader* loaderB = nullptr;
+#include "core/InstanceLoader.h"
+#include "core/MeshLoader.h"
+#include "core/MeshRef.h"
+#include "core/MeshSlot.h"
+#include "core/MeshSource.h"
+#include "core/detail/InstanceRequest.h"
+#include "core/detail/MeshRequest.h"
 
-BackgroundLoader::BackgroundLoader(Kind kind, std::uint32_t memorySize)
-    : kind_(kind), memorySize_(memorySize), thread_(&BackgroundLoader::threadMain, this)
+#include <vector>
+
+MeshLoader* loaderA = nullptr;
+InstanceLoader* loaderB = nullptr;
+
+BackgroundLoader::BackgroundLoader(int budgetPerFrame) : budgetPerFrame_(budgetPerFrame > 0 ? budgetPerFrame : 0)
 {
 }
 
-BackgroundLoader::~BackgroundLoader()
+BackgroundLoader::~BackgroundLoader() = default;
+
+void BackgroundLoader::startThread()
 {
-    stop();
+    thread_ = std::thread([this] { threadMain(); });
 }
 
-void BackgroundLoader::stop()
+void BackgroundLoader::stopThread()
 {
+    if (!thread_.joinable())
+        return;
+    Event done;
     {
-        std::lock_guard lock(mutex_);
-        stopRequested_ = true;
+        std::lock_guard guard(lock);
+        queue.deleteAll();
+        queue.addHead(makeControlRequest(true, &done));
+        wakeEvent.set();
     }
-    wakeEvent_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    done.wait();
+    thread_.join();
 }
 
-void BackgroundLoader::beginFrame(std::uint32_t budget)
+void BackgroundLoader::enqueue(DList* request, bool atHead)
 {
-    budget_.store(budget);
+    std::lock_guard guard(lock);
+    if (atHead)
+        queue.addHead(request);
+    else
+        queue.addTail(request);
+    wakeEvent.set();
 }
 
-void BackgroundLoader::wake()
+void BackgroundLoader::flush()
 {
+    Event done;
+    enqueue(makeControlRequest(false, &done), true);
+    done.wait();
+}
+
+int BackgroundLoader::queuedCount()
+{
+    std::lock_guard guard(lock);
+    return queue.count();
+}
+
+void BackgroundLoader::renewBudget()
+{
+    std::lock_guard guard(lock);
+    budget_ = budgetPerFrame_;
+    if (queue.head())
+        wakeEvent.set();
+}
+
+bool BackgroundLoader::startMeshLoader(std::int32_t poolSize, int budgetPerFrame)
+{
+    if (loaderA)
+        return false;
+    loaderA = new MeshLoader(poolSize, budgetPerFrame);
+    loaderA->startThread();
+    return true;
+}
+
+bool BackgroundLoader::startInstanceLoader(int budgetPerFrame)
+{
+    if (loaderB)
+        return false;
+    loaderB = new InstanceLoader(budgetPerFrame);
+    loaderB->startThread();
+    return true;
+}
+
+void BackgroundLoader::stopMeshLoader()
+{
+    if (!loaderA)
+        return;
+    loaderA->stopThread();
+    loaderA->freeMeshes();
+    delete loaderA;
+    loaderA = nullptr;
+}
+
+void BackgroundLoader::stopInstanceLoader()
+{
+    if (!loaderB)
+        return;
+    // Mesh loads still queued must not signal or count down into loader B's requests.
+    if (loaderA) {
+        loaderA->detachInstanceRequests(nullptr);
+        loaderA->flush();
+    }
+    loaderB->stopThread();
+    delete loaderB;
+    loaderB = nullptr;
+}
+
+void BackgroundLoader::serviceMeshLoader(int deadTime)
+{
+    if (!loaderA)
+        return;
+    loaderA->ageMeshes(deadTime);
+    loaderA->renewBudget();
+}
+
+void BackgroundLoader::serviceInstanceLoader()
+{
+    if (loaderB)
+        loaderB->renewBudget();
+}
+
+void BackgroundLoader::queueInstanceRequest(Element** target, int appearanceId, std::atomic<int>* meshCounter,
+                                            std::atomic<int>* instanceCounter)
+{
+    if (!loaderB) {
+        if (instanceCounter)
+            --*instanceCounter;
+        return;
+    }
+    auto* request = new InstanceRequest;
+    request->target = target;
+    request->appearanceId = appearanceId;
+    request->counter = instanceCounter;
+    request->mesh.setSlot(appearanceId, 0);
+    MeshSlot* slot = request->mesh.slot;
+    bool meshNeeded = false;
+    if (loaderA && slot != &emptyMeshSlot) {
+        std::lock_guard guard(loaderA->lock);
+        if (!slot->data) {
+            meshNeeded = true;
+            request->meshPending = 1;
+            if (meshCounter)
+                ++*meshCounter;
+            auto* load = new MeshRequest;
+            load->slot = slot;
+            load->meshId = appearanceId;
+            load->doneEvent = &loaderB->wakeEvent;
+            load->counter = meshCounter;
+            load->secondCounter = &request->meshPending;
+            loaderA->queue.addTail(load);
+            loaderA->wakeEvent.set();
+        }
+    }
+    std::lock_guard guard(loaderB->lock);
+    loaderB->queue.addTail(request);
+    if (!meshNeeded)
+        loaderB->wakeEvent.set();
+}
+
+void BackgroundLoader::buildInstanceNow(Element** target, int appearanceId)
+{
+    *target = nullptr;
+    if (!loaderB)
+        return;
+    Event done;
+    auto* request = new InstanceRequest;
+    request->target = target;
+    request->appearanceId = appearanceId;
+    request->urgent = true;
+    request->doneEvent = &done;
+    request->mesh.setSlot(appearanceId, 0);
+    if (!request->mesh.slot->data)
+        request->mesh.slot->fetch();
+    loaderB->enqueue(request, true);
+    done.wait();
+}
+
+void BackgroundLoader::cancelMeshRequests(std::atomic<int>* counter)
+{
+    if (!loaderA || !counter)
+        return;
+    std::vector<MeshRequest*> removed;
     {
-        std::lock_guard lock(mutex_);
-        woken_ = true;
+        std::lock_guard guard(loaderA->lock);
+        for (DList* node = loaderA->queue.head(); node;) {
+            auto* request = static_cast<MeshRequest*>(node);
+            node = node->next();
+            if (request->counter == counter) {
+                loaderA->queue.remove(request);
+                removed.push_back(request);
+            }
+        }
+        // A build waiting for a dropped load goes ahead without it rather than block loader B.
+        for (MeshRequest* request : removed) {
+            if (request->secondCounter)
+                --*request->secondCounter;
+            if (request->doneEvent)
+                request->doneEvent->set();
+            delete request;
+        }
     }
-    wakeEvent_.notify_all();
+    loaderA->flush();
 }
 
-void BackgroundLoader::threadMain()
+void BackgroundLoader::cancelInstanceRequests(std::atomic<int>* counter)
 {
-    std::unique_lock lock(mutex_);
-    while (!stopRequested_) {
-        wakeEvent_.wait(lock, [this] { return stopRequested_ || woken_; });
-        woken_ = false;
+    if (!loaderB || !counter)
+        return;
+    std::vector<InstanceRequest*> removed;
+    bool meshPending = false;
+    {
+        std::lock_guard guard(loaderB->lock);
+        for (DList* node = loaderB->queue.head(); node;) {
+            auto* request = static_cast<InstanceRequest*>(node);
+            node = node->next();
+            if (request->counter == counter) {
+                loaderB->queue.remove(request);
+                removed.push_back(request);
+                meshPending = meshPending || request->meshPending != 0;
+            }
+        }
     }
+    if (meshPending && loaderA) {
+        for (InstanceRequest* request : removed)
+            loaderA->detachInstanceRequests(&request->meshPending);
+        loaderA->flush();
+    }
+    for (InstanceRequest* request : removed)
+        delete request;
+    loaderB->flush();
+}
+
+void BackgroundLoader::setMeshSource(MeshSource* source)
+{
+    MeshLoader::setSource(source);
+}
+
+void BackgroundLoader::setElementBuilder(ElementBuildFn build)
+{
+    InstanceLoader::setBuilder(build);
 }

@@ -1,48 +1,94 @@
 #pragma once
-// A background loader thread. Loader A reads meshes into the block pool for the mesh cache;
-// loader B builds elements. For now a loader is its thread and its wake-up event: it starts at
-// construction, sleeps until woken, and stops on request; requests come with the mesh cache.
+// The two background loader threads and their request queues. Loader A (MeshLoader) reads meshes
+// into its block pool for the mesh cache; loader B (InstanceLoader) builds elements by appearance
+// id once their mesh is loaded. Each loader takes requests from the head of its queue: urgent ones
+// (synchronous callers, queued at the head) at once, others only while the budget that the main
+// thread renews each frame lasts. The static operations are the main thread's; they do nothing
+// (and report nothing built) while the loader they need is not running.
+
+#include "core/Event.h"
+#include "core/OwnedDList.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 
+class Element;
+class InstanceLoader;
+class MeshLoader;
+class MeshSource;
+
+// Builds a new element for an appearance, or null when it has no record; called on loader B.
+using ElementBuildFn = Element* (*)(int appearanceId);
+
 class BackgroundLoader {
 public:
-    enum class Kind { Meshes, Elements };
-
-    // memorySize: the mesh cache's block pool size in bytes (loader A); 0 for loader B.
-    BackgroundLoader(Kind kind, std::uint32_t memorySize);
-    ~BackgroundLoader();
+    virtual ~BackgroundLoader();
     BackgroundLoader(const BackgroundLoader&) = delete;
     BackgroundLoader& operator=(const BackgroundLoader&) = delete;
 
-    // The per-frame service from the main thread: renews the budget of non-urgent requests.
-    void beginFrame(std::uint32_t budget);
-    std::uint32_t frameBudget() const { return budget_.load(); }
+    // Start-up: publish loaderA with a block pool of poolSize bytes / loaderB; false when it is
+    // already running.
+    static bool startMeshLoader(std::int32_t poolSize, int budgetPerFrame);
+    static bool startInstanceLoader(int budgetPerFrame);
+    // Shut-down, B before A: drop the queued requests, end the thread, free what it loaded.
+    static void stopMeshLoader();
+    static void stopInstanceLoader();
 
-    // Ends the thread and waits for it; safe to call twice.
-    void stop();
-    void wake();
+    // Per frame on the main thread. The mesh service ages unreferenced meshes and releases those
+    // unreferenced for more than deadTime serviced frames; both renew the budget and wake their
+    // loader when it has queued work.
+    static void serviceMeshLoader(int deadTime);
+    static void serviceInstanceLoader();
 
-    Kind kind() const { return kind_; }
-    std::uint32_t memorySize() const { return memorySize_; }
-    bool running() const { return thread_.joinable(); }
+    // Queues a non-urgent build of appearanceId into *target (left untouched unless null). When
+    // its mesh is not cached, meshCounter is raised and a mesh load is queued at loader A first,
+    // which lowers it again. instanceCounter, raised by the caller under loaderB->lock, is
+    // lowered once the build is done.
+    static void queueInstanceRequest(Element** target, int appearanceId, std::atomic<int>* meshCounter,
+                                     std::atomic<int>* instanceCounter);
+    // Clears *target and builds it synchronously, ahead of every queued request.
+    static void buildInstanceNow(Element** target, int appearanceId);
+    // Remove every queued request bound to counter (its count is not lowered), then wait until the
+    // loader has finished the request it was working on.
+    static void cancelMeshRequests(std::atomic<int>* counter);
+    static void cancelInstanceRequests(std::atomic<int>* counter);
+
+    // Registered by the scene; null unregisters. The source is used under appearanceArchiveLock.
+    static void setMeshSource(MeshSource* source);
+    static void setElementBuilder(ElementBuildFn build);
+
+    // Adds a request (owned by the queue) at the head or the tail and wakes the loader.
+    void enqueue(DList* request, bool atHead);
+    // Waits until the loader has passed a marker queued at the head.
+    void flush();
+
+    // Requests still queued (not counting the one being worked on).
+    int queuedCount();
+    int budget() const { return budget_.load(); }
+    int budgetPerFrame() const { return budgetPerFrame_; }
+    // Guards the queue, the budget and the counters of its requests (meshQueueLock for loader A,
+    // instanceQueueLock for loader B); loader A's also guards the mesh slots and its pool.
+    std::mutex lock;
+    Event wakeEvent;
+
+protected:
+    explicit BackgroundLoader(int budgetPerFrame);
+    void startThread();
+    // Empties the queue, queues a stop request and joins the thread; safe when not running.
+    void stopThread();
+    void renewBudget();
+    virtual DList* makeControlRequest(bool stop, Event* done) = 0;
+    virtual void threadMain() = 0;
+
+    OwnedDList queue;
+    std::atomic<int> budget_{0};
+    int budgetPerFrame_;
 
 private:
-    void threadMain();
-
-    Kind kind_;
-    std::uint32_t memorySize_;
-    std::mutex mutex_;
-    std::condition_variable wakeEvent_;
-    bool stopRequested_ = false;
-    bool woken_ = false;
-    std::atomic<std::uint32_t> budget_{0};
     std::thread thread_;
 };
 
-extern BackgroundLoader* loaderA;
-extern BackgroundLoader* loaderB;
+extern MeshLoader* loaderA;
+extern InstanceLoader* loaderB;

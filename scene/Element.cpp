@@ -6,3 +6,8 @@ bool Element::readHeader(int, Header&)
 {
     return false;
 }
+
+Element* buildAppearanceElement(int)
+{
+    return nullptr;
+}

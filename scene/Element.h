@@ -31,3 +31,6 @@ public:
 private:
     Vector3 position_;
 };
+
+// Builds a new element for the appearance, or null when it has no record; runs on loader B.
+Element* buildAppearanceElement(int appearanceId);

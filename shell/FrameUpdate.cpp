@@ -24,10 +24,8 @@ void updateGame()
     if (moviePlayerPlaying() || !gameApp)
         return;
 
-    if (loaderA)
-        loaderA->beginFrame(static_cast<std::uint32_t>(gameSettings.maxMeshesPerFrame.value));
-    if (loaderB)
-        loaderB->beginFrame(static_cast<std::uint32_t>(gameSettings.maxInstancesPerFrame.value));
+    BackgroundLoader::serviceMeshLoader(gameSettings.meshCacheDeadTime.value);
+    BackgroundLoader::serviceInstanceLoader();
 
     if (gameApp->currentMap)
         gameApp->currentMap->resetBuildCount();

@@ -35,6 +35,7 @@
 #include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
 #include "world/GameMapTable.h"
+#include "world/fastarea/TrigTables.h"
 
 namespace {
 
@@ -156,11 +157,9 @@ bool initRuntime()
 
     const int use16BitTextures = gameSettings.use16BitTextures.value;
     const int useCompressedTextures = gameSettings.useCompressedTextures.value;
-    const auto meshCacheSize = static_cast<std::uint32_t>(gameSettings.meshCacheMemorySize.value);
-
-    loaderA = new BackgroundLoader(BackgroundLoader::Kind::Meshes, meshCacheSize);
+    BackgroundLoader::startMeshLoader(gameSettings.meshCacheMemorySize.value, gameSettings.maxMeshesPerFrame.value);
     GameSetup::notifyObserver("loader A", true);
-    loaderB = new BackgroundLoader(BackgroundLoader::Kind::Elements, 0);
+    BackgroundLoader::startInstanceLoader(gameSettings.maxInstancesPerFrame.value);
     GameSetup::notifyObserver("loader B", true);
 
     initFramework(programInstance, 1, 0x4000, 4096, 0, -1);
@@ -185,6 +184,7 @@ bool initRuntime()
         currentBitmapManager->resetTextureIds();
 
     deleteItemPoolFiles();
+    TrigTables::build();
     (new GameMapTable(GameMapContext{dataFolder, &gameMode, gameSetup->textures16 == 1}))->init();
     GameSetup::notifyObserver("map table", true);
     return true;
@@ -263,13 +263,11 @@ void shutdownRuntime()
         GameSetup::notifyObserver("framework", false);
     }
     if (loaderB) {
-        delete loaderB;
-        loaderB = nullptr;
+        BackgroundLoader::stopInstanceLoader();
         GameSetup::notifyObserver("loader B", false);
     }
     if (loaderA) {
-        delete loaderA;
-        loaderA = nullptr;
+        BackgroundLoader::stopMeshLoader();
         GameSetup::notifyObserver("loader A", false);
     }
     if (runningEvent) {

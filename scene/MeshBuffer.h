@@ -1,0 +1,136 @@
+#pragma once
+// A mesh record being built in the scene's relocatable format: triangles and positions in one
+// block whose corners reach their positions through self-relative links, so the block may be
+// copied whole. For now it holds what the terrain meshes use: the drawn triangles and positions,
+// the materials, the four triangle orders, the flag word and the bounds; no attachment set and no
+// packing into a stored record.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/Vector3.h"
+
+class MeshBuffer {
+public:
+    static constexpr std::size_t TriangleSize = 124;
+    static constexpr std::size_t CornerSize = 28;
+    static constexpr std::size_t PositionSize = 12;
+    static constexpr std::size_t MaterialSize = 24;
+
+    // Triangle record offsets.
+    static constexpr std::size_t CornerVertex = 0;   // i32 position index
+    static constexpr std::size_t CornerLink = 4;     // i32 position address minus corner address
+    static constexpr std::size_t CornerNormal = 8;   // 3 x f32
+    static constexpr std::size_t CornerU = 20;       // f32
+    static constexpr std::size_t CornerV = 24;       // f32
+    static constexpr std::size_t TriangleFlags = 84; // u32
+    static constexpr std::size_t TrianglePlane = 92; // 3 x f32 normal, f32 distance at +104
+    static constexpr std::size_t TrianglePlaneDistance = 104;
+    static constexpr std::size_t TriangleTexture = 108;  // i32 bitmap id, -1 for none
+    static constexpr std::size_t TriangleColour = 112;   // 3 bytes
+    static constexpr std::size_t TriangleType = 115;     // byte: texture frame / terrain nibble
+    static constexpr std::size_t TriangleOrderBytes = 116; // 6 bytes
+    static constexpr std::size_t TriangleEdgeSize = 122;   // u16
+
+    // Material record offsets.
+    static constexpr std::size_t MaterialBitmap = 0;   // u16
+    static constexpr std::size_t MaterialFlags = 4;    // u32
+    static constexpr std::size_t MaterialFirst = 8;    // u16 first triangle
+    static constexpr std::size_t MaterialCount = 10;   // u16 triangle count
+    static constexpr std::size_t MaterialAlpha = 12;   // 2 bytes
+    static constexpr std::size_t MaterialTerrain = 16; // byte
+
+    // Triangle flags.
+    static constexpr std::uint32_t TriangleFlat = 0x2;
+    static constexpr std::uint32_t TriangleSwapped = 0x800;
+    static constexpr std::uint32_t AreaClassMask = 0xF000;
+
+    // Mesh flags.
+    static constexpr std::uint32_t FlagCached = 0x1;
+    static constexpr std::uint32_t SizeClassMask = 0x1E; // 0x2, 0x4, 0x8, 0x10 from computeBounds
+    static constexpr std::uint32_t FlagTerrain = 0x100;
+    static constexpr std::uint32_t FlagWater = 0x200;
+    static constexpr std::uint32_t FlagWaterMarker = 0x1000;
+
+    // A field of a record at byte offset off, in host order (records live in memory only).
+    template <typename T>
+    static T field(const std::uint8_t* record, std::size_t off)
+    {
+        T value;
+        std::memcpy(&value, record + off, sizeof value);
+        return value;
+    }
+    template <typename T>
+    static void setField(std::uint8_t* record, std::size_t off, T value)
+    {
+        std::memcpy(record + off, &value, sizeof value);
+    }
+
+    // Zeroed triangles and positions; four triangle orders of triangleCount entries between two
+    // 0xFFFF ends; no materials; flags 0x1.
+    MeshBuffer(int triangleCount, int positionCount);
+    ~MeshBuffer();
+    MeshBuffer(const MeshBuffer&) = delete;
+    MeshBuffer& operator=(const MeshBuffer&) = delete;
+
+    int triangleCount() const { return triangleCount_; }
+    int positionCount() const { return positionCount_; }
+    int materialCount() const { return static_cast<int>(materials_.size() / MaterialSize); }
+
+    std::uint8_t* getTriangles() { return block_.get(); }
+    const std::uint8_t* getTriangles() const { return block_.get(); }
+    std::uint8_t* getTriangle(int i) { return block_.get() + i * TriangleSize; }
+    const std::uint8_t* getTriangle(int i) const { return block_.get() + i * TriangleSize; }
+    std::uint8_t* getCorner(int triangle, int corner) { return getTriangle(triangle) + corner * CornerSize; }
+    const std::uint8_t* getCorner(int triangle, int corner) const
+    {
+        return getTriangle(triangle) + corner * CornerSize;
+    }
+    std::uint8_t* getPositions() { return block_.get() + triangleCount_ * TriangleSize; }
+    const std::uint8_t* getPositions() const { return block_.get() + triangleCount_ * TriangleSize; }
+    Vector3 position(int i) const;
+    void setPosition(int i, const Vector3& p);
+    // Follows the corner's position link.
+    Vector3 cornerPosition(int triangle, int corner) const;
+
+    // count zeroed materials (replacing any before); their first byte.
+    std::uint8_t* allocVertexBuffer(int count);
+    std::uint8_t* getMaterials() { return materials_.empty() ? nullptr : materials_.data(); }
+    const std::uint8_t* getMaterials() const { return materials_.empty() ? nullptr : materials_.data(); }
+    // Order k (0..3): triangleCount + 2 entries; null outside 0..3.
+    std::uint16_t* getIndexList(int k);
+    const std::uint16_t* getIndexList(int k) const;
+
+    // Writes the corner's link to position, both inside this buffer's block.
+    static void setRelativePointer(std::uint8_t* corner, const std::uint8_t* position);
+    // Plane through the corners 0, 1, 2 (0, 2, 1 with flag 0x800) into the triangle's record.
+    void computePlane(int triangle);
+    // Area class flag (0x1000 below 11, 0x2000 below 110, 0x4000 below 1100, else 0x8000) and
+    // edge size (square root of the area, 1..0xFFFF) of every triangle.
+    void classifyTriangles();
+    // Planes, then every corner's normal: the mean of the distinct plane normals at its position,
+    // the face normal for flat triangles. Nothing without triangles.
+    void computeNormals();
+    // Box, centre, radius (farthest position plus 0.0625) and one size-class flag from the box
+    // diagonal; computeNormals first when withNormals. Nothing without triangles.
+    void computeBounds(bool withNormals);
+
+    // A copy of everything, flag 0x1 clear.
+    std::unique_ptr<MeshBuffer> clone() const;
+
+    std::uint32_t flags = FlagCached;
+    Vector3 centre;
+    float radius = 0.0f;
+    Vector3 minimum;
+    Vector3 maximum;
+
+private:
+    int triangleCount_;
+    int positionCount_;
+    std::unique_ptr<std::uint8_t[]> block_; // triangles, then positions
+    std::vector<std::uint8_t> materials_;
+    std::vector<std::uint16_t> indexLists_; // four of triangleCount_ + 2
+};

@@ -1,0 +1,247 @@
+#include "world/fastarea/TerrainChunkMesh.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "world/GameMap.h"
+#include "world/GameMapTable.h"
+
+namespace {
+
+constexpr int FirstMemoryTexture = 8000;
+constexpr int MemoryTextureCount = 1024;
+constexpr std::uint32_t CellWaterMarker = 0x200; // terrain object flag: a tagged water marker seen
+constexpr std::uint32_t MaterialFlags = 0x300;
+
+std::array<std::uint8_t, MemoryTextureCount> detailTextureCounts{};
+
+bool isMemoryTexture(int id)
+{
+    return id >= FirstMemoryTexture && id < FirstMemoryTexture + MemoryTextureCount;
+}
+
+// Texture coordinates of a tile corner (a = 1 east, b = 1 north) under the tile's rotation.
+void rotatedUv(int rotation, float a, float b, float& u, float& v)
+{
+    constexpr float L0 = 0.005f;
+    constexpr float H0 = 0.995f;
+    switch (rotation) {
+    case 0: u = L0 + 0.99f * a; v = H0 - 0.99f * b; break;
+    case 1: u = H0 - 0.99f * b; v = H0 - 0.99f * a; break;
+    case 2: u = H0 - 0.99f * a; v = L0 + 0.99f * b; break;
+    default: u = L0 + 0.99f * b; v = L0 + 0.99f * a; break;
+    }
+}
+
+// Water surface over tile corner (tx, ty), waves included.
+float waterSurface(const GameMap& map, int tx, int ty)
+{
+    const float X = static_cast<float>(TerrainChunkMesh::TileSize * tx);
+    const float Y = static_cast<float>(TerrainChunkMesh::TileSize * ty);
+    float wave = 0.0f;
+    if (gameMapTable) {
+        const int i = static_cast<int>((static_cast<int>(X) / 128 + map.waveXPhase) * 8.0f) & 63;
+        const int j = static_cast<int>((static_cast<int>(Y) / 128 + map.waveYPhase) * 8.0f) & 63;
+        wave = gameMapTable->waveTable[j][i];
+    }
+    return map.getWaterHeight(X, Y) + map.getWaveHeight(X, Y) * wave;
+}
+
+} // namespace
+
+TerrainChunkMesh::TerrainChunkMesh(int triangleCount, int positionCount) : mesh(triangleCount, positionCount) {}
+
+TerrainChunkMesh::~TerrainChunkMesh()
+{
+    // The last reference would also free the bitmap stored under the id and release the id; the
+    // bitmap manager keeps no in-memory bitmaps yet.
+    if (isMemoryTexture(detailTexture) && detailTextureCounts[detailTexture - FirstMemoryTexture] > 0)
+        --detailTextureCounts[detailTexture - FirstMemoryTexture];
+}
+
+void TerrainChunkMesh::attachDetailTexture(int id, std::uint32_t word)
+{
+    detailTexture = id;
+    detailTextureWord = word;
+    if (isMemoryTexture(id))
+        ++detailTextureCounts[id - FirstMemoryTexture];
+}
+
+void resetDetailTextureCounts()
+{
+    detailTextureCounts.fill(0);
+}
+
+int detailTextureCount(int id)
+{
+    return isMemoryTexture(id) ? detailTextureCounts[id - FirstMemoryTexture] : 0;
+}
+
+std::unique_ptr<TerrainChunkMesh> buildTerrainMesh(GameMap& map, int x0, int y0, int level, int mayDefer,
+                                                   TerrainCellTexture cellTexture)
+{
+    level = std::clamp(level, 0, 3);
+    if (level == 0)
+        cellTexture = {};
+    const bool textured = cellTexture.id >= 0;
+
+    if (mayDefer && map.terrainBuildsThisFrame > map.terrainBuildAllowance)
+        return nullptr;
+    ++map.terrainBuildsThisFrame;
+
+    constexpr int Cell = TerrainChunkMesh::CellTiles;
+    constexpr int Tile = TerrainChunkMesh::TileSize;
+    const int step = 1 << level;
+    const int n = Cell / step;
+    const int side = n + 1;
+    auto mesh = std::make_unique<TerrainChunkMesh>(2 * n * n, side * side);
+    MeshBuffer& buffer = mesh->mesh;
+    buffer.flags |= MeshBuffer::FlagTerrain;
+    std::uint8_t* materials = buffer.allocVertexBuffer(n * n);
+    std::uint8_t* positions = buffer.getPositions();
+
+    const int width = static_cast<int>(map.terrain().width);
+    const int height = static_cast<int>(map.terrain().height);
+    auto fold = [](int v, int extent) { return extent > 0 && v >= extent ? v - extent : v; };
+
+    float highestSubmerged = -100000.0f;
+    float lowestSurface = 100000.0f;
+    auto writeVertex = [&](int index, int tx, int ty) {
+        const std::uint32_t w0 = map.getTileWord(fold(tx, width), fold(ty, height)) & 0xFFFF;
+        const float z = static_cast<float>(4 * (w0 & 0xFFF));
+        buffer.setPosition(index, Vector3(static_cast<float>(Tile * (tx - x0) - 512),
+                                          static_cast<float>(Tile * (ty - y0) - 512), z));
+        const float surface = waterSurface(map, tx, ty);
+        if (z < surface) {
+            buffer.flags |= MeshBuffer::FlagWater;
+            highestSubmerged = std::max(highestSubmerged, surface);
+        }
+        lowestSurface = std::min(lowestSurface, surface);
+    };
+
+    int tiles = 0;
+    for (int row = 0; row < n; ++row) {
+        const int y = y0 + row * step;
+        for (int col = 0; col < n; ++col) {
+            const int x = x0 + col * step;
+            const std::uint32_t words = map.getTileWord(x, y);
+            const std::uint32_t w0 = words & 0xFFFF;
+            const std::uint32_t w1 = words >> 16;
+            const int texture = textured ? cellTexture.id : static_cast<int>(w1 >> 6);
+            const std::uint8_t nibble = static_cast<std::uint8_t>(w1 & 0xF);
+
+            std::uint8_t* material = materials + (textured ? 0 : tiles) * MeshBuffer::MaterialSize;
+            MeshBuffer::setField(material, MeshBuffer::MaterialBitmap, static_cast<std::uint16_t>(texture));
+            MeshBuffer::setField(material, MeshBuffer::MaterialFlags, MaterialFlags);
+            MeshBuffer::setField(material, MeshBuffer::MaterialFirst, static_cast<std::uint16_t>(textured ? 0 : 2 * tiles));
+            MeshBuffer::setField(material, MeshBuffer::MaterialCount,
+                                 static_cast<std::uint16_t>(textured ? 2 * (tiles + 1) : 2));
+            material[MeshBuffer::MaterialAlpha] = 255;
+            material[MeshBuffer::MaterialAlpha + 1] = 255;
+            material[MeshBuffer::MaterialTerrain] = textured ? 0 : nibble;
+
+            writeVertex(row * side + col, x, y);
+
+            const int sw = row * side + col;
+            const int se = sw + 1;
+            const int nw = sw + side;
+            const int ne = nw + 1;
+            const bool antiDiagonal = w0 & 0x8000;
+            const int corners[2][3] = {{antiDiagonal ? nw : ne, se, sw}, {nw, ne, antiDiagonal ? se : sw}};
+            std::uint32_t flags = antiDiagonal ? 0x10000 : 0;
+            if (w0 & 0x1000)
+                flags |= 0x18;
+            for (int k = 0; k < 2; ++k) {
+                const int index = 2 * tiles + k;
+                std::uint8_t* triangle = buffer.getTriangle(index);
+                for (int c = 0; c < 3; ++c) {
+                    const int vertex = corners[k][c];
+                    std::uint8_t* corner = buffer.getCorner(index, c);
+                    MeshBuffer::setField(corner, MeshBuffer::CornerVertex, static_cast<std::int32_t>(vertex));
+                    MeshBuffer::setRelativePointer(corner, positions + vertex * MeshBuffer::PositionSize);
+                    const int a = (vertex % side) - col;
+                    const int b = (vertex / side) - row;
+                    float u;
+                    float v;
+                    if (textured) {
+                        u = 0.005f + 0.99f * static_cast<float>(x + a * step - x0) / 8.0f;
+                        v = 1.0f - 0.99f * static_cast<float>(y + b * step - y0) / 8.0f;
+                    } else {
+                        rotatedUv(static_cast<int>((w0 >> 13) & 3), static_cast<float>(a), static_cast<float>(b), u, v);
+                    }
+                    MeshBuffer::setField(corner, MeshBuffer::CornerU, u);
+                    MeshBuffer::setField(corner, MeshBuffer::CornerV, v);
+                }
+                MeshBuffer::setField(triangle, MeshBuffer::TriangleFlags, flags);
+                MeshBuffer::setField(triangle, MeshBuffer::TriangleTexture, static_cast<std::int32_t>(texture));
+                triangle[MeshBuffer::TriangleColour] = 255;
+                triangle[MeshBuffer::TriangleColour + 1] = 255;
+                triangle[MeshBuffer::TriangleColour + 2] = 255;
+                triangle[MeshBuffer::TriangleType] = nibble;
+            }
+            ++tiles;
+        }
+        writeVertex(row * side + n, x0 + Cell, y);
+    }
+    for (int col = 0; col <= n; ++col)
+        writeVertex(n * side + col, x0 + col * step, y0 + Cell);
+
+    // Triangle orders: 1 the build order, 0 tile column by tile column, 2 and 3 those reversed.
+    const int count = buffer.triangleCount();
+    std::uint16_t* byColumn = buffer.getIndexList(0) + 1;
+    std::uint16_t* inOrder = buffer.getIndexList(1) + 1;
+    int next = 0;
+    for (int j = 0; j < n; ++j) {
+        for (int k = 0; k < n; ++k) {
+            byColumn[next++] = static_cast<std::uint16_t>(2 * (j + n * k));
+            byColumn[next++] = static_cast<std::uint16_t>(2 * (j + n * k) + 1);
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        inOrder[i] = static_cast<std::uint16_t>(i);
+    for (int i = 0; i < count; ++i) {
+        buffer.getIndexList(2)[1 + i] = byColumn[count - 1 - i];
+        buffer.getIndexList(3)[1 + i] = inOrder[count - 1 - i];
+    }
+    for (int i = 0; i < count; ++i) {
+        static constexpr std::uint8_t first[4] = {2, 1, 1, 0};
+        static constexpr std::uint8_t second[4] = {0, 2, 1, 0};
+        std::uint8_t* triangle = buffer.getTriangle(i);
+        std::copy_n(i % 2 == 0 ? first : second, 4, triangle + MeshBuffer::TriangleOrderBytes);
+        int lowest = 0;
+        int highest = 0;
+        for (int c = 1; c < 3; ++c) {
+            const float z = buffer.cornerPosition(i, c).z;
+            if (z < buffer.cornerPosition(i, lowest).z)
+                lowest = c;
+            if (z > buffer.cornerPosition(i, highest).z)
+                highest = c;
+        }
+        triangle[MeshBuffer::TriangleOrderBytes + 4] = static_cast<std::uint8_t>(lowest);
+        triangle[MeshBuffer::TriangleOrderBytes + 5] = static_cast<std::uint8_t>(highest);
+    }
+
+    if (map.cellUnderConstruction && (map.cellUnderConstruction[7] & CellWaterMarker))
+        buffer.flags |= MeshBuffer::FlagWater;
+    const bool water = buffer.flags & MeshBuffer::FlagWater;
+    buffer.flags &= ~MeshBuffer::FlagWater;
+    buffer.classifyTriangles();
+    buffer.computeBounds(false);
+    if (water) {
+        if (highestSubmerged > buffer.maximum.z) {
+            const float rise = (buffer.minimum.z + highestSubmerged) / 2.0f - buffer.centre.z;
+            buffer.centre.z += rise;
+            buffer.radius += rise;
+        } else if (lowestSurface < buffer.minimum.z) {
+            const float drop = buffer.centre.z - (lowestSurface + buffer.maximum.z) / 2.0f;
+            buffer.centre.z -= drop;
+            buffer.radius += drop;
+        }
+        buffer.flags |= MeshBuffer::FlagWater;
+    }
+
+    if (textured)
+        mesh->attachDetailTexture(cellTexture.id, cellTexture.word);
+    return mesh;
+}
