@@ -38,3 +38,23 @@ void WorldView::drawScene()
 void WorldView::checkLostDevice()
 {
 }
+
+void WorldView::addToDrawList(Element* element)
+{
+    if (!element)
+        return;
+    for (const DrawListEntry& entry : drawList_)
+        if (entry.element == element)
+            return;
+    drawList_.push_back(DrawListEntry{element, 0});
+}
+
+void WorldView::removeFromDrawList(Element* element)
+{
+    for (auto it = drawList_.begin(); it != drawList_.end(); ++it) {
+        if (it->element == element) {
+            drawList_.erase(it);
+            return;
+        }
+    }
+}

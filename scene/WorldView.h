@@ -39,6 +39,9 @@ public:
 
     Rasterizer* rasterizer() const { return rasterizer_; }
     const std::vector<DrawListEntry>& cameraDrawList() const { return drawList_; }
+    // The draw list borrows the element; adding one already listed changes nothing.
+    void addToDrawList(Element* element);
+    void removeFromDrawList(Element* element);
 
     Vector3 target;
     Vector3 eye;

@@ -223,9 +223,9 @@ void GameApp::startWorld()
     weatherSystem.start();
     registerCommands();
     if (!loading && fastArea) {
-        fastArea->update(worldView, currentMap, true, false);
+        fastArea->update(worldView, currentMap, true, true);
         bindAvatarControl();
-        fastArea->update(worldView, currentMap, true, false);
+        fastArea->update(worldView, currentMap, true, true);
     }
     camera->releaseTargetMesh();
     if (Rasterizer* rasterizer = worldView->rasterizer())
@@ -258,7 +258,7 @@ void GameApp::tick(std::uint32_t elapsed)
         if (gameMode != 1 || quitRequested)
             return;
         if (fastArea)
-            fastArea->update(worldView, currentMap, false, false);
+            fastArea->update(worldView, currentMap, false, true);
         if (gumpDispatcher)
             gumpDispatcher->setScreenRect(0, 0, 639, 479);
         if (worldView->cameraMode == 1 || worldView->cameraMode == 2)
@@ -322,7 +322,7 @@ void GameApp::changeMap(int targetMap, void* destinationItem, bool useLink, cons
         soundManager->update();
     }
     if (fastArea)
-        fastArea->update(nullptr, nullptr, true, false);
+        fastArea->update(nullptr, nullptr, false, false);
     if (soundManager)
         soundManager->update();
     if (hintManager)
@@ -346,7 +346,7 @@ void GameApp::changeMap(int targetMap, void* destinationItem, bool useLink, cons
         areaTable->selectAreas(currentMap);
     gameMode = 3;
     if (fastArea)
-        fastArea->update(worldView, currentMap, true, false);
+        fastArea->update(worldView, currentMap, true, true);
     gameMode = 1;
 
     if (npcData) {
@@ -355,7 +355,7 @@ void GameApp::changeMap(int targetMap, void* destinationItem, bool useLink, cons
     }
     restoreAvatarCarryOver();
     if (fastArea)
-        fastArea->update(worldView, currentMap, true, false);
+        fastArea->update(worldView, currentMap, true, true);
     bindAvatarControl();
 
     inMapChange = 0;
@@ -491,7 +491,7 @@ void GameApp::onDestroy()
         motionSounds->clear();
 
     if (fastArea && fastArea->view() == worldView)
-        fastArea->update(nullptr, nullptr, true, false);
+        fastArea->update(nullptr, nullptr, false, false);
     if (poof)
         poof->releaseEmitters();
     if (fastArea && currentMap)

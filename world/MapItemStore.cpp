@@ -10,6 +10,11 @@
 #include "world/ItemPoolFiles.h"
 #include "world/ItemProperty.h"
 #include "world/Type.h"
+#include "world/UsecodeEventSink.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
+#include "scene/Element.h"
+#include "scene/WorldView.h"
 
 #include <algorithm>
 #include <bit>
@@ -306,6 +311,11 @@ Item* MapItemStore::placeItem(std::int32_t x, std::int32_t y, std::int32_t z, co
     if (!record)
         return nullptr;
     popUnplaced(record);
+    // A moved item's footprint no longer holds; its owner files it again.
+    if ((record->flags() & Item::flagSpansCells) && boundToFastArea())
+        fastArea->removeSpans(record);
+    FastAreaEntry fastAreaState;
+    const bool hadEntry = detachEntry(record, fastAreaState);
 
     Pool& pool = poolOf(record);
     const std::uint32_t page = pageOf(pool, record);
@@ -315,12 +325,10 @@ Item* MapItemStore::placeItem(std::int32_t x, std::int32_t y, std::int32_t z, co
         Item* moved = relocateItem(record, x, y);
         if (!moved) {
             pushUnplaced(record);
+            followPlacement(record, hadEntry, fastAreaState);
             return nullptr;
         }
         record = moved;
-    } else if (record->entrySlot() < Item::noEntrySlot) {
-        // No fast-area cell takes entries yet: the item leaves the fast area.
-        record->setFlags((record->flags() | Item::entrySlotMask) & ~(Item::flagShown | Item::flagInDrawList));
     }
     record->setX(static_cast<std::uint16_t>(x & (cellSize - 1)));
     record->setY(static_cast<std::uint16_t>(y & (cellSize - 1)));
@@ -328,10 +336,13 @@ Item* MapItemStore::placeItem(std::int32_t x, std::int32_t y, std::int32_t z, co
     pushOnSubCell(record);
     if (orientation)
         record->setOrientation(*orientation);
-    // While shown, the footprint, fast-area entry, draw list and physics body follow the target cell
-    // and the contact pass runs; an NPC item's position goes to its NPC record during play; gumps of
-    // flag 0x800 items reappear; type 3030 items are reported to the fast area. Those services hook
-    // in here as they are built.
+    // The fast-area entry and draw list follow the target cell. Footprints, the physics body and
+    // contact pass, an NPC item's NPC record, gumps of flag 0x800 items and type 3030 water markers
+    // hook in here as their services are built.
+    if (isShown())
+        followPlacement(record, hadEntry, fastAreaState);
+    else
+        delete fastAreaState.element;
     return record;
 }
 
@@ -450,15 +461,13 @@ Item* MapItemStore::relocateReserved(Item* item, std::int32_t x, std::int32_t y,
         reservation.compactRecord = nullptr;
     const std::uint32_t row = getHandleRow(item);
     const bool contained = item->isContained();
+    // The fast-area state stays with the old cell: the item leaves it silently.
+    dropFastAreaState(item);
     std::memcpy(record->bytes(), item->bytes(), item->size());
     // A contained record keeps its place inside the container's gump.
     if (!contained) {
         record->setX(static_cast<std::uint16_t>(x & (cellSize - 1)));
         record->setY(static_cast<std::uint16_t>(y & (cellSize - 1)));
-    }
-    if (record->entrySlot() < Item::noEntrySlot) {
-        // No fast-area cell takes entries yet: the new record leaves the fast area.
-        record->setFlags((record->flags() | Item::entrySlotMask) & ~(Item::flagShown | Item::flagInDrawList));
     }
     if (!compact)
         relocateProperties(item, record, reservation);
@@ -519,8 +528,10 @@ void MapItemStore::destroyItem(Item* item, bool withContents)
             destroyItem(content, true);
         }
     }
-    // The physics contacts' usecode events and the fast-area state (draw list, span lists, entry)
-    // are released by their services.
+    // The physics contacts' usecode events and span lists are released by their services; the
+    // fast-area entry and draw-list place go silently.
+    dropFastAreaState(item);
+    item->setFlags(item->flags() & ~(Item::flagShown | Item::flagInDrawList));
     if (const std::uint32_t row = getHandleRow(item))
         ItemHandleTable::relocate(row, nullptr, this);
     freeProperties(item);
@@ -581,7 +592,8 @@ Item* MapItemStore::containInStore(Item* container, Item* item)
 {
     unlinkItem(item);
     popUnplaced(item);
-    // A shown item leaves the fast area through the fast-area service.
+    if (item->flags() & Item::flagShown)
+        removeFromFastArea(item, true);
     const std::uint32_t containerOffset = fullPool.offsetOf(container);
     const std::uint32_t containerPage = pageOf(fullPool, container);
     if (containerPage != pageOf(fullPool, item) &&
@@ -828,3 +840,465 @@ std::int32_t MapItemStore::getItemPosition(const Item* item) const
 }
 
 Item* MapItemStore::getItemAtPosition(std::int32_t position) const { return recordAtLink(position); }
+
+// Fast area.
+
+namespace {
+
+// Dormant items of these types still get usecode event 5.
+bool getsDormantEvents(int type)
+{
+    return type == 1094 || type == 1255 || type == 5113 || type == 5269 || type == 3803;
+}
+
+bool isTriggerBox(int type) { return type == 1111 || type == 5608; }
+
+constexpr std::uint32_t noEntryBits = 0xFFC00000;
+constexpr int propertyRespawnTemplate = 84;
+constexpr int propertySelection = 60;
+constexpr int propertyTriggerBox = 64;
+
+} // namespace
+
+bool MapItemStore::boundToFastArea() const { return fastArea && currentItemStore == this; }
+
+bool MapItemStore::isDormant(const Item* item) const
+{
+    return (item->flags() & Item::flagDormant) && gameMode() != 0;
+}
+
+FastAreaEntry* MapItemStore::getFastAreaEntry(const Item* item)
+{
+    if (!item || !boundToFastArea())
+        return nullptr;
+    const std::uint32_t slot = item->entrySlot();
+    if (slot < 1 || slot >= Item::noEntrySlot)
+        return nullptr;
+    FastAreaCell* cell = fastArea->getCellOfItem(item);
+    return cell && cell->entries ? &cell->entries[slot] : nullptr;
+}
+
+FastAreaEntry* MapItemStore::getOrCreateFastAreaEntry(Item* item)
+{
+    FastAreaEntry* entry = getFastAreaEntry(item);
+    if (!entry && item) {
+        ensureInFastArea(item);
+        entry = getFastAreaEntry(item);
+    }
+    return entry;
+}
+
+FastAreaEntry* MapItemStore::takeEntry(Item* item)
+{
+    FastAreaCell* cell = boundToFastArea() ? fastArea->getCellOfItem(item) : nullptr;
+    if (!cell || cell->freeEntry < 1)
+        return nullptr;
+    const std::int32_t slot = cell->freeEntry;
+    FastAreaEntry& entry = cell->entries[static_cast<std::size_t>(slot)];
+    cell->freeEntry = entry.nextFree;
+    ++cell->usedEntries;
+    item->setEntrySlot(static_cast<std::uint32_t>(slot));
+    entry = FastAreaEntry{};
+    entry.itemOffset = linkOf(item);
+    return &entry;
+}
+
+void MapItemStore::releaseEntry(Item* item)
+{
+    if (!item)
+        return;
+    const std::uint32_t slot = item->entrySlot();
+    FastAreaCell* cell = slot >= 1 && slot < Item::noEntrySlot && boundToFastArea() ? fastArea->getCellOfItem(item)
+                                                                                    : nullptr;
+    if (cell && cell->entries) {
+        FastAreaEntry& entry = cell->entries[slot];
+        entry = FastAreaEntry{};
+        entry.nextFree = cell->freeEntry;
+        cell->freeEntry = static_cast<std::int32_t>(slot);
+        --cell->usedEntries;
+    }
+    item->setFlags(item->flags() | noEntryBits);
+}
+
+bool MapItemStore::enterFastArea(Item* item)
+{
+    if (!item || (item->flags() & Item::flagShown))
+        return false;
+    const Type* type = Type::get(item->type());
+    const bool typeFlag = type && (type->flags & Type::flagFastAreaItemFlag);
+    item->setFlags(typeFlag ? item->flags() | Item::flagTypeFlag8 : item->flags() & ~Item::flagTypeFlag8);
+    if (isDormant(item)) {
+        if (isTriggerBox(item->type()) && !getFastAreaEntry(item))
+            takeEntry(item);
+        if (getsDormantEvents(item->type()))
+            UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 1);
+        return false;
+    }
+    FastAreaEntry* entry = getFastAreaEntry(item);
+    if (!entry)
+        entry = takeEntry(item);
+    if (!entry)
+        return false;
+    item->setFlags((item->flags() | Item::flagShown) & ~Item::flagSounds);
+    positionElement(item, *entry);
+    return true;
+}
+
+void MapItemStore::announceEntered(Item* item)
+{
+    if (!item || isDormant(item) || gameMode() == 0)
+        return;
+    UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 1);
+    if (item->type() < Type::npcTypeCount && npcEntryCount < npcEntryCapacity)
+        npcEntries[npcEntryCount++] = item;
+}
+
+void MapItemStore::ensureInFastArea(Item* item)
+{
+    if (!item || (item->flags() & Item::flagShown))
+        return;
+    if (enterFastArea(item))
+        announceEntered(item);
+    if (item->type() < Type::npcTypeCount)
+        processEntered();
+}
+
+void MapItemStore::processEntered()
+{
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    // The NPC service places the queued NPCs; until it exists the queue is only emptied.
+    npcEntries.fill(nullptr);
+    npcEntryCount = 0;
+    running = false;
+}
+
+void MapItemStore::removeFromFastArea(Item* item, bool ignoreSpans)
+{
+    if (!item)
+        return;
+    if (!boundToFastArea()) {
+        item->setFlags(item->flags() & ~Item::flagShown);
+        return;
+    }
+    if (!ignoreSpans && (item->flags() & Item::flagSpansCells) &&
+        fastArea->spanReaches(item, FastAreaCell::flagLoaded))
+        return;
+    if (isDormant(item)) {
+        if (getsDormantEvents(item->type()))
+            UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 0);
+        if (isTriggerBox(item->type()))
+            releaseEntry(item);
+        return;
+    }
+    // An item that never entered has nothing to leave.
+    if (!(item->flags() & Item::flagShown)) {
+        if (getFastAreaEntry(item))
+            releaseEntry(item);
+        return;
+    }
+    const std::int32_t link = linkOf(item);
+    if (item->flags() & Item::flagInDrawList)
+        hideItem(item, ignoreSpans);
+    if (gameMode() != 0)
+        UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 0);
+    // The handler may have destroyed or moved the item.
+    item = recordAtLink(link);
+    if (!item || item->type() == Item::freedType)
+        return;
+    if (FastAreaEntry* entry = getFastAreaEntry(item)) {
+        if (entry->element && view)
+            view->removeFromDrawList(entry->element);
+        delete entry->element;
+        entry->element = nullptr;
+        entry->body = nullptr;
+    }
+    item->setFlags(item->flags() & ~(Item::flagShown | Item::flagInDrawList));
+    if (!item->isCompact()) {
+        const std::int32_t selection = getProperty(item, propertySelection);
+        if (selection != 0 && selection < 0x8000)
+            setProperty(item, propertySelection, 0);
+    }
+    releaseEntry(item);
+}
+
+void MapItemStore::showItem(Item* item)
+{
+    if (!item || (item->flags() & Item::flagInDrawList) || isDormant(item) || !(item->flags() & Item::flagShown) ||
+        !isShown())
+        return;
+    FastAreaEntry* entry = getFastAreaEntry(item);
+    if (!entry)
+        return;
+    if (!entry->element || entry->element->item != item) {
+        entry->element = buildAppearanceElement(item->appearance());
+        if (entry->element)
+            entry->element->item = item;
+    }
+    item->setFlags(item->flags() | Item::flagInDrawList);
+    const std::int32_t link = linkOf(item);
+    UsecodeEventSink::send(item, UsecodeEventSink::eventDrawList, 1);
+    item = recordAtLink(link);
+    if (!item || item->type() == Item::freedType || !(item->flags() & Item::flagInDrawList))
+        return;
+    entry = getFastAreaEntry(item);
+    if (!entry)
+        return;
+    positionElement(item, *entry);
+    if (entry->element)
+        view->addToDrawList(entry->element);
+}
+
+void MapItemStore::hideItem(Item* item, bool ignoreSpans)
+{
+    if (!item)
+        return;
+    if (!boundToFastArea()) {
+        item->setFlags(item->flags() & ~Item::flagInDrawList);
+        return;
+    }
+    if (isDormant(item) || !(item->flags() & Item::flagInDrawList))
+        return;
+    if (!ignoreSpans && (item->flags() & Item::flagSpansCells)) {
+        // A spanning item stays while its home cell or a cell it reaches is shown.
+        const std::int32_t x = worldX(item);
+        const std::int32_t y = worldY(item);
+        const bool homeShown = x >= 0 && y >= 0 && (fastArea->cellFlags(x >> 10, y >> 10) & FastAreaCell::flagShown);
+        if (homeShown || fastArea->spanReaches(item, FastAreaCell::flagShown))
+            return;
+    }
+    const std::int32_t link = linkOf(item);
+    UsecodeEventSink::send(item, UsecodeEventSink::eventDrawList, 0);
+    item = recordAtLink(link);
+    if (!item || item->type() == Item::freedType)
+        return;
+    item->setFlags(item->flags() & ~Item::flagInDrawList);
+    FastAreaEntry* entry = getFastAreaEntry(item);
+    if (entry && entry->element && view)
+        view->removeFromDrawList(entry->element);
+}
+
+void MapItemStore::positionElement(Item* item, FastAreaEntry& entry)
+{
+    if (!isShown() || !entry.element)
+        return;
+    entry.element->item = item;
+    entry.element->setPosition(static_cast<float>(worldX(item)), static_cast<float>(worldY(item)),
+                               static_cast<float>(item->z()));
+}
+
+std::vector<std::int32_t> MapItemStore::cellLinks(std::int32_t column, std::int32_t row)
+{
+    std::vector<std::int32_t> links;
+    for (ItemPagePool* pool : {&compactPool, &fullPool}) {
+        std::uint32_t steps = pool->getCommitted() / Item::compactSize + 1;
+        for (Item* item = firstInSubCell(*pool, column, row); item && steps--; item = pool->itemAt(item->next()))
+            links.push_back(linkOf(item));
+    }
+    return links;
+}
+
+void MapItemStore::enterCell(std::int32_t column, std::int32_t row)
+{
+    std::vector<std::int32_t> entered;
+    for (std::int32_t link : cellLinks(column, row)) {
+        Item* item = recordAtLink(link);
+        if (!item)
+            continue;
+        if (!item->isCompact() && getProperty(item, propertyRespawnTemplate) != 0)
+            item->setFlags(item->flags() | Item::flagDormant);
+        if (enterFastArea(item))
+            entered.push_back(link);
+    }
+    if (gameMode() == 1) {
+        for (std::int32_t link : fastArea->reachingItems(column, row)) {
+            Item* item = recordAtLink(link);
+            if (item && item->type() != Item::freedType && !getFastAreaEntry(item) && enterFastArea(item))
+                entered.push_back(link);
+        }
+    }
+    for (std::int32_t link : entered) {
+        Item* item = recordAtLink(link);
+        if (item && item->type() != Item::freedType && (item->flags() & Item::flagShown))
+            announceEntered(item);
+    }
+    if (gameMode() == 1)
+        respawnFromTemplates(column, row);
+}
+
+void MapItemStore::respawnFromTemplates(std::int32_t column, std::int32_t row)
+{
+    const std::vector<std::int32_t> links = cellLinks(column, row);
+    for (std::int32_t link : links) {
+        Item* source = link > 0 ? recordAtLink(link) : nullptr;
+        if (!source || source->type() == Item::freedType || getProperty(source, propertyRespawnTemplate) == 0)
+            continue;
+        const std::uint16_t type = source->type();
+        const std::int32_t x = worldX(source);
+        const std::int32_t y = worldY(source);
+        const std::int16_t z = source->z();
+        bool copyPresent = false;
+        for (std::int32_t other : cellLinks(column, row)) {
+            const Item* item = other > 0 && other != link ? recordAtLink(other) : nullptr;
+            if (item && item->type() == type && worldX(item) == x && worldY(item) == y && item->z() == z) {
+                copyPresent = true;
+                break;
+            }
+        }
+        if (copyPresent)
+            continue;
+        const Quaternion orientation = source->getOrientation();
+        if (createItem(type, source->appearance(), x, y, z, Item::flagSolid))
+            placeItem(x, y, z, &orientation);
+    }
+}
+
+void MapItemStore::leaveCell(std::int32_t column, std::int32_t row)
+{
+    std::vector<std::int32_t> transient;
+    for (std::int32_t link : cellLinks(column, row)) {
+        Item* item = recordAtLink(link);
+        if (!item || item->type() == Item::freedType)
+            continue;
+        removeFromFastArea(item, false);
+        if (link > 0 && gameMode() == 1 && (item->flags() & Item::flagTransient))
+            transient.push_back(link);
+    }
+    for (std::int32_t link : transient) {
+        Item* item = recordAtLink(link);
+        if (item && item->type() != Item::freedType)
+            destroyItem(item, true);
+    }
+}
+
+void MapItemStore::showCell(std::int32_t column, std::int32_t row)
+{
+    for (std::int32_t link : cellLinks(column, row)) {
+        Item* item = recordAtLink(link);
+        if (item && item->type() != Item::freedType)
+            showItem(item);
+    }
+    if (gameMode() != 1 || !boundToFastArea())
+        return;
+    for (std::int32_t link : fastArea->reachingItems(column, row)) {
+        Item* item = recordAtLink(link);
+        if (!item || item->type() == Item::freedType)
+            continue;
+        if (!getFastAreaEntry(item))
+            ensureInFastArea(item);
+        item = recordAtLink(link);
+        if (item && item->type() != Item::freedType && !(item->flags() & Item::flagInDrawList))
+            showItem(item);
+    }
+}
+
+void MapItemStore::hideCell(std::int32_t column, std::int32_t row)
+{
+    std::vector<std::int32_t> links = cellLinks(column, row);
+    // Items reaching in from other cells leave the draw list too when no cell of theirs is shown.
+    if (boundToFastArea()) {
+        const std::vector<std::int32_t> reaching = fastArea->reachingItems(column, row);
+        links.insert(links.end(), reaching.begin(), reaching.end());
+    }
+    for (std::int32_t link : links) {
+        Item* item = recordAtLink(link);
+        if (item && item->type() != Item::freedType && (item->flags() & Item::flagInDrawList))
+            hideItem(item, false);
+    }
+}
+
+void MapItemStore::registerSpanningItem(Item* item, std::int32_t xMin, std::int32_t yMin, std::int32_t xMax,
+                                        std::int32_t yMax)
+{
+    if (!item || !boundToFastArea())
+        return;
+    fastArea->registerSpans(item, xMin, yMin, xMax, yMax, worldX(item) >> 10, worldY(item) >> 10);
+}
+
+void MapItemStore::registerCellSpans(std::int32_t column, std::int32_t row)
+{
+    for (std::int32_t link : cellLinks(column, row)) {
+        Item* item = recordAtLink(link);
+        if (!item)
+            continue;
+        item->setFlags((item->flags() & ~(Item::flagShown | Item::flagInDrawList | Item::flagSpansCells)) |
+                       noEntryBits);
+        if (item->isCompact() || !isTriggerBox(item->type()))
+            continue;
+        // A trigger box's footprint is its property-64 box.
+        const auto box = static_cast<std::uint32_t>(getProperty(item, propertyTriggerBox));
+        const std::int32_t scale = static_cast<std::int32_t>((box >> 2) & 0x3F);
+        const std::int32_t halfX = std::max<std::int32_t>(2, static_cast<std::int32_t>((box >> 8) & 0xFF) * scale) / 2;
+        const std::int32_t halfY = std::max<std::int32_t>(2, static_cast<std::int32_t>((box >> 16) & 0xFF) * scale) / 2;
+        const std::int32_t x = worldX(item);
+        const std::int32_t y = worldY(item);
+        if (((x - halfX) >> 10) != ((x + halfX) >> 10) || ((y - halfY) >> 10) != ((y + halfY) >> 10) ||
+            ((x - halfX) >> 10) != (x >> 10) || ((y - halfY) >> 10) != (y >> 10))
+            registerSpanningItem(item, x - halfX, y - halfY, x + halfX, y + halfY);
+    }
+}
+
+void MapItemStore::dropFastAreaState(Item* item)
+{
+    if ((item->flags() & Item::flagSpansCells) && boundToFastArea())
+        fastArea->removeSpans(item);
+    FastAreaEntry dropped;
+    if (!detachEntry(item, dropped))
+        return;
+    if (dropped.element && view)
+        view->removeFromDrawList(dropped.element);
+    delete dropped.element;
+    item->setFlags(item->flags() & ~(Item::flagShown | Item::flagInDrawList));
+}
+
+bool MapItemStore::detachEntry(Item* item, FastAreaEntry& saved)
+{
+    FastAreaEntry* entry = getFastAreaEntry(item);
+    if (!entry) {
+        // A slot no cell holds: the item is out of the fast area.
+        if (item->entrySlot() < Item::noEntrySlot)
+            item->setFlags((item->flags() | noEntryBits) & ~(Item::flagShown | Item::flagInDrawList));
+        return false;
+    }
+    saved = *entry;
+    entry->element = nullptr;
+    releaseEntry(item);
+    return true;
+}
+
+void MapItemStore::followPlacement(Item* record, bool hadEntry, FastAreaEntry& saved)
+{
+    if (!boundToFastArea()) {
+        delete saved.element;
+        return;
+    }
+    const std::int32_t x = worldX(record);
+    const std::int32_t y = worldY(record);
+    const std::uint32_t cellFlags = x < 0 || y < 0 ? 0 : fastArea->cellFlags(x >> 10, y >> 10);
+    if (hadEntry) {
+        FastAreaEntry* entry = takeEntry(record);
+        if (!entry) {
+            // No cell under the record: it leaves silently with its Element.
+            if (saved.element && view)
+                view->removeFromDrawList(saved.element);
+            delete saved.element;
+            record->setFlags(record->flags() & ~(Item::flagShown | Item::flagInDrawList));
+            return;
+        }
+        entry->body = saved.body;
+        entry->element = saved.element;
+        entry->controller = saved.controller;
+        positionElement(record, *entry);
+    }
+    if (cellFlags & FastAreaCell::flagLoaded) {
+        ensureInFastArea(record);
+        if ((cellFlags & FastAreaCell::flagShown) && !(record->flags() & Item::flagInDrawList))
+            showItem(record);
+        else if (!(cellFlags & FastAreaCell::flagShown) && (record->flags() & Item::flagInDrawList))
+            hideItem(record, true);
+    } else if (record->flags() & Item::flagShown) {
+        removeFromFastArea(record, true);
+    }
+}

@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+class FastAreaEntry;
 class GameMap;
 class Item;
 class WorldView;
@@ -131,6 +133,40 @@ public:
     WorldView* getView() const { return view; }
     bool isShown() const { return view != nullptr; }
 
+    // Fast area. These act while this store's map is bound to the fast area (currentItemStore);
+    // cells are 1024-unit sub-cells (column, row). Items entering and leaving get usecode event 5
+    // with 1 and 0, joining and leaving the draw list event 10 with 1 and 0.
+    // The item's entry, or null (no slot, or no fast-area cell under it).
+    FastAreaEntry* getFastAreaEntry(const Item* item);
+    // Enters the item first when it has no entry.
+    FastAreaEntry* getOrCreateFastAreaEntry(Item* item);
+    // A free slot of the table of the cell under the item, stored in its flag word; null when the
+    // cell has none.
+    FastAreaEntry* takeEntry(Item* item);
+    void releaseEntry(Item* item);
+    // True when the item entered (it was not shown, is not dormant and got an entry).
+    bool enterFastArea(Item* item);
+    void announceEntered(Item* item);
+    void ensureInFastArea(Item* item);
+    void removeFromFastArea(Item* item, bool ignoreSpans);
+    void showItem(Item* item);
+    void hideItem(Item* item, bool ignoreSpans);
+    void positionElement(Item* item, FastAreaEntry& entry);
+    void processEntered();
+    void enterCell(std::int32_t column, std::int32_t row);
+    void leaveCell(std::int32_t column, std::int32_t row);
+    void showCell(std::int32_t column, std::int32_t row);
+    void hideCell(std::int32_t column, std::int32_t row);
+    // Files the item's footprint rectangle (world units) in every cell it reaches; nothing for an
+    // item that spans already.
+    void registerSpanningItem(Item* item, std::int32_t xMin, std::int32_t yMin, std::int32_t xMax, std::int32_t yMax);
+    // Resets the fast-area bits of the cell's items (shown, draw list, spanning, slot) and files the
+    // footprints of its trigger boxes.
+    void registerCellSpans(std::int32_t column, std::int32_t row);
+    // Dormant: flag 0x40000 while a game runs.
+    bool isDormant(const Item* item) const;
+    std::uint32_t getNpcEntryCount() const { return npcEntryCount; }
+
     // ItemHandleStore
     int getMapNumber() const override { return mapNumber; }
     std::uint32_t getHandleRow(const Item* item) const override;
@@ -159,6 +195,19 @@ private:
     std::int32_t mapSizeX() const;
     std::int32_t mapSizeY() const;
     int gameMode() const;
+    bool boundToFastArea() const;
+    // The cell's items of both pools, compact first, as signed links (records may move).
+    std::vector<std::int32_t> cellLinks(std::int32_t column, std::int32_t row);
+    // Places a copy of each respawn template (property 84) of the cell that has none at its place.
+    void respawnFromTemplates(std::int32_t column, std::int32_t row);
+    // Takes the item's fast-area state out of its entry (the slot is returned) so it can follow the
+    // record to another cell; answers whether it had an entry.
+    bool detachEntry(Item* item, FastAreaEntry& saved);
+    // Takes the item out of the fast area without events: spans, entry and Element go.
+    void dropFastAreaState(Item* item);
+    // Gives a moved record its fast-area state back in the cell now under it, then makes it enter,
+    // join, leave or stay as that cell is loaded or shown.
+    void followPlacement(Item* record, bool hadEntry, FastAreaEntry& saved);
     std::string dataPath(const char* folder, const std::string& name) const;
 
     std::int32_t unplacedHead = 0;

@@ -1,8 +1,30 @@
 #include "world/fastarea/FastArea.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "scene/Element.h"
+#include "scene/WorldView.h"
 #include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
 
 FastArea* fastArea = nullptr;
+MapItemStore* currentItemStore = nullptr;
+
+namespace {
+
+// A ring cell is kept when its centre lies within this squared distance of the target.
+constexpr float ringRadiusSquared = 8388608.0f;
+
+bool sameToTwoDecimals(const Vector3& a, const Vector3& b)
+{
+    auto round2 = [](float v) { return std::lround(v * 100.0f); };
+    return round2(a.x) == round2(b.x) && round2(a.y) == round2(b.y) && round2(a.z) == round2(b.z);
+}
+
+} // namespace
 
 FastArea::FastArea()
 {
@@ -11,17 +33,219 @@ FastArea::FastArea()
 
 FastArea::~FastArea()
 {
+    finishAllRequests();
+    // The bound map may be gone already: only the fast area's own state is freed.
+    for (int index : tableCells_) {
+        FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+        for (int slot = 1; cell.entries && slot < FastAreaCell::tableSize; ++slot)
+            delete cell.entries[static_cast<std::size_t>(slot)].element;
+    }
+    emptyAllSpans(false);
+    if (view_)
+        currentItemStore = nullptr;
     if (fastArea == this)
         fastArea = nullptr;
 }
 
-void FastArea::update(WorldView* view, GameMap* map, bool /*force*/, bool /*run*/)
+int FastArea::gameMode() const
 {
-    if (view == view_)
+    const int* mode = map_ ? map_->context().gameMode : nullptr;
+    return mode ? *mode : 0;
+}
+
+void FastArea::update(WorldView* view, GameMap* map, bool force, bool run)
+{
+    if (view != view_) {
+        reloadPending_ = true;
+        finishAllRequests();
+        if (view_)
+            unbindGrid();
+        view_ = view;
+        map_ = view ? map : nullptr;
+        lastYaw_ = 0.0f;
+        lastPitch_ = 0.0f;
+        lastViewScale_ = 1.0f;
+        currentSlot_ = 0;
+        previousSlot_ = 1;
+        for (auto& list : slotCells_)
+            list.clear();
+        if (!view_ || !map_ || !map_->itemStore()) {
+            if (currentItemStore)
+                currentItemStore->setView(nullptr);
+            currentItemStore = nullptr;
+            view_ = nullptr;
+            map_ = nullptr;
+            return;
+        }
+        bind(view_, map_);
+        force = true;
+    }
+    if (!view_)
         return;
-    finishAllRequests();
-    view_ = view;
-    map_ = view ? map : nullptr;
+    if (run) {
+        const bool moved = !sameToTwoDecimals(view_->target, lastTarget_) || view_->pitch != lastPitch_ ||
+                           view_->yaw != lastYaw_ || view_->scaleFactor != lastViewScale_;
+        if (force || moved) {
+            std::swap(currentSlot_, previousSlot_);
+            refresh();
+            reloadPending_ = false;
+            releaseStaleCells();
+            lastTarget_ = view_->target;
+            lastPitch_ = view_->pitch;
+            lastYaw_ = view_->yaw;
+            lastViewScale_ = view_->scaleFactor;
+        }
+    }
+    if (gameMode() == 1 && currentItemStore)
+        currentItemStore->processEntered();
+}
+
+void FastArea::bind(WorldView* view, GameMap* map)
+{
+    width_ = static_cast<int>(map->terrain().width) >> 3;
+    height_ = static_cast<int>(map->terrain().height) >> 3;
+    cells_ = std::make_unique<FastAreaCell[]>(static_cast<std::size_t>(std::max(0, width_ * height_)));
+    currentItemStore = map->itemStore();
+    currentItemStore->setView(view);
+    for (int row = 0; row < height_; ++row)
+        for (int column = 0; column < width_; ++column)
+            currentItemStore->registerCellSpans(column, row);
+}
+
+void FastArea::unbindGrid()
+{
+    MapItemStore* store = currentItemStore;
+    for (int i = 0; store && cells_ && i < width_ * height_; ++i) {
+        FastAreaCell& cell = cells_[static_cast<std::size_t>(i)];
+        if (!cell.inSlot[0] && !cell.inSlot[1] && !cell.inSlot[2])
+            continue;
+        const int column = i % width_;
+        const int row = i / width_;
+        if (cell.flags & FastAreaCell::flagShown)
+            store->hideCell(column, row);
+        if (cell.flags & FastAreaCell::flagLoaded)
+            store->leaveCell(column, row);
+    }
+    emptyAllSpans(true);
+    while (!tableCells_.empty())
+        releaseEntryTable(tableCells_.front());
+    cells_.reset();
+    width_ = 0;
+    height_ = 0;
+}
+
+bool FastArea::fold(int& column, int& row) const
+{
+    if ((map_->flags & GameMap::FlagWraps) && gameMode() == 1 && width_ > 0 && height_ > 0) {
+        column = ((column % width_) + width_) % width_;
+        row = ((row % height_) + height_) % height_;
+    }
+    return column >= 0 && row >= 0 && column < width_ && row < height_;
+}
+
+bool FastArea::takeIntoCurrentSlot(int index)
+{
+    FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+    if (cell.inSlot[currentSlot_])
+        return false;
+    if (cell.inSlot[previousSlot_]) {
+        cell.inSlot[previousSlot_] = false;
+        auto& previous = slotCells_[previousSlot_];
+        previous.erase(std::find(previous.begin(), previous.end(), index));
+    }
+    cell.inSlot[currentSlot_] = true;
+    slotCells_[currentSlot_].insert(slotCells_[currentSlot_].begin(), index);
+    return true;
+}
+
+void FastArea::loadCellSynchronously(int column, int row, FastAreaCell& cell)
+{
+    cell.flags &= ~(FastAreaCell::flagLoadPending | FastAreaCell::flagShowWhenLoaded);
+    cell.flags |= FastAreaCell::flagLoaded;
+    currentItemStore->enterCell(column, row);
+}
+
+void FastArea::refresh()
+{
+    busy_ = true;
+    MapItemStore* store = currentItemStore;
+    // The cells within n of the target's cell are in view.
+    const int n = std::max(1, static_cast<int>(1.0f / (view_->scaleFactor > 0.0f ? view_->scaleFactor : 1.0f)));
+    const int cx = static_cast<int>(view_->target.x) >> cellShift;
+    const int cy = static_cast<int>(view_->target.y) >> cellShift;
+    for (int j = cy - n; j <= cy + n; ++j) {
+        for (int i = cx - n; i <= cx + n; ++i) {
+            int column = i;
+            int row = j;
+            if (!fold(column, row))
+                continue;
+            const int index = column + row * width_;
+            takeIntoCurrentSlot(index);
+            FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+            if (!(cell.flags & FastAreaCell::flagLoaded))
+                loadCellSynchronously(column, row, cell);
+            if (!(cell.flags & FastAreaCell::flagShown)) {
+                cell.flags |= FastAreaCell::flagShown;
+                store->showCell(column, row);
+            }
+        }
+    }
+    // The ring around the target: loaded, never shown.
+    for (int j = cy - 2; j <= cy + 2; ++j) {
+        for (int i = cx - 2; i <= cx + 2; ++i) {
+            int column = i;
+            int row = j;
+            if (!fold(column, row))
+                continue;
+            const float dx = static_cast<float>(i * cellSize + cellSize / 2) - view_->target.x;
+            const float dy = static_cast<float>(j * cellSize + cellSize / 2) - view_->target.y;
+            if (dx * dx + dy * dy > ringRadiusSquared)
+                continue;
+            const int index = column + row * width_;
+            if (!takeIntoCurrentSlot(index))
+                continue;
+            FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+            if (!(cell.flags & FastAreaCell::flagLoaded))
+                loadCellSynchronously(column, row, cell);
+            if (cell.flags & FastAreaCell::flagShown) {
+                cell.flags &= ~FastAreaCell::flagShown;
+                store->hideCell(column, row);
+            }
+        }
+    }
+    busy_ = false;
+}
+
+void FastArea::releaseStaleCells()
+{
+    MapItemStore* store = currentItemStore;
+    std::vector<int> stale;
+    stale.swap(slotCells_[previousSlot_]);
+    for (int index : stale) {
+        FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+        const int column = index % width_;
+        const int row = index / width_;
+        cell.flags &= ~(FastAreaCell::flagLoadPending | FastAreaCell::flagShowWhenLoaded);
+        if (cell.flags & FastAreaCell::flagShown) {
+            cell.flags &= ~FastAreaCell::flagShown;
+            store->hideCell(column, row);
+        }
+        if (cell.flags & FastAreaCell::flagLoaded) {
+            cell.flags &= ~FastAreaCell::flagLoaded;
+            store->leaveCell(column, row);
+        }
+        cell.flags &= ~FastAreaCell::flagPhysics;
+        cell.inSlot[previousSlot_] = false;
+    }
+    std::vector<int> tables = tableCells_;
+    for (int index : tables) {
+        const FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+        if (!cell.entries || cell.inSlot[0] || cell.inSlot[1] || cell.inSlot[2])
+            continue;
+        dropUnreachedSpanningItems(index);
+        if (cell.usedEntries == 0)
+            releaseEntryTable(index);
+    }
 }
 
 void FastArea::finishAllRequests()
@@ -32,4 +256,229 @@ void FastArea::releaseIfBoundTo(int mapNumber)
 {
     if (view_ && map_ && map_->number == mapNumber)
         update(nullptr, nullptr, false, true);
+}
+
+FastAreaCell* FastArea::cellAt(int column, int row)
+{
+    return const_cast<FastAreaCell*>(std::as_const(*this).cellAt(column, row));
+}
+
+const FastAreaCell* FastArea::cellAt(int column, int row) const
+{
+    if (!cells_ || column < 0 || row < 0 || column >= width_ || row >= height_)
+        return nullptr;
+    return &cells_[static_cast<std::size_t>(column + row * width_)];
+}
+
+std::uint32_t FastArea::cellFlags(int column, int row) const
+{
+    const FastAreaCell* cell = cellAt(column, row);
+    return cell ? cell->flags : 0;
+}
+
+bool FastArea::hasCellAt(float x, float y) const
+{
+    const FastAreaCell* cell = cellAt(static_cast<int>(x) >> cellShift, static_cast<int>(y) >> cellShift);
+    return cell && cell->inSlot[currentSlot_];
+}
+
+FastAreaCell* FastArea::getCellOfItem(const Item* item)
+{
+    if (!item || !currentItemStore || !cells_)
+        return nullptr;
+    const std::int32_t x = currentItemStore->worldX(item);
+    const std::int32_t y = currentItemStore->worldY(item);
+    if (x < 0 || y < 0)
+        return nullptr;
+    FastAreaCell* cell = cellAt(x >> cellShift, y >> cellShift);
+    if (cell && !cell->entries)
+        createEntryTable((x >> cellShift) + (y >> cellShift) * width_);
+    return cell;
+}
+
+void FastArea::createEntryTable(int index)
+{
+    FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+    cell.entries = std::make_unique<FastAreaEntry[]>(FastAreaCell::tableSize);
+    for (int slot = 1; slot < FastAreaCell::tableSize; ++slot)
+        cell.entries[static_cast<std::size_t>(slot)].nextFree = slot + 1 < FastAreaCell::tableSize ? slot + 1 : -1;
+    cell.freeEntry = 1;
+    cell.usedEntries = 0;
+    tableCells_.insert(tableCells_.begin(), index);
+}
+
+void FastArea::releaseEntryTable(int index)
+{
+    FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+    for (int slot = 1; cell.entries && slot < FastAreaCell::tableSize; ++slot) {
+        FastAreaEntry& entry = cell.entries[static_cast<std::size_t>(slot)];
+        Item* item = currentItemStore ? entry.getItem(*currentItemStore) : nullptr;
+        if (item) {
+            if (entry.element && view_)
+                view_->removeFromDrawList(entry.element);
+            item->setFlags((item->flags() & ~(Item::flagShown | Item::flagInDrawList)) | 0xFFC00000u);
+        }
+        delete entry.element;
+        entry = FastAreaEntry{};
+    }
+    cell.entries.reset();
+    cell.freeEntry = -1;
+    cell.usedEntries = 0;
+    tableCells_.erase(std::find(tableCells_.begin(), tableCells_.end(), index));
+}
+
+void FastArea::registerSpans(Item* item, std::int32_t xMin, std::int32_t yMin, std::int32_t xMax, std::int32_t yMax,
+                             int homeColumn, int homeRow)
+{
+    if (!item || !cells_ || !currentItemStore || (item->flags() & Item::flagSpansCells))
+        return;
+    if (homeColumn < 0 || homeRow < 0 || homeColumn >= width_ || homeRow >= height_)
+        return;
+    const std::int32_t link = currentItemStore->linkOf(item);
+    const bool wraps = map_ && (map_->flags & GameMap::FlagWraps);
+    auto makeNode = [&](int index, int kind, FastAreaSpanNode* chained) {
+        auto* node = new FastAreaSpanNode;
+        node->item = link;
+        node->cell = index;
+        node->kind = kind;
+        node->xMin = xMin;
+        node->xMax = xMax;
+        node->yMin = yMin;
+        node->yMax = yMax;
+        node->nextOfItem = chained;
+        FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+        node->next = cell.spans;
+        if (cell.spans)
+            cell.spans->prev = node;
+        cell.spans = node;
+        return node;
+    };
+    FastAreaSpanNode* chain = nullptr;
+    for (int j = yMin >> cellShift; j <= (yMax >> cellShift); ++j) {
+        for (int i = xMin >> cellShift; i <= (xMax >> cellShift); ++i) {
+            int column = i;
+            int row = j;
+            if (wraps) {
+                column = ((column % width_) + width_) % width_;
+                row = ((row % height_) + height_) % height_;
+            } else if (column < 0 || row < 0 || column >= width_ || row >= height_) {
+                continue;
+            }
+            if (column == homeColumn && row == homeRow)
+                continue;
+            chain = makeNode(column + row * width_, FastAreaSpanNode::kindReach, chain);
+        }
+    }
+    makeNode(homeColumn + homeRow * width_, FastAreaSpanNode::kindHome, chain);
+    item->setFlags(item->flags() | Item::flagSpansCells);
+}
+
+FastAreaSpanNode* FastArea::homeNode(const Item* item) const
+{
+    if (!item || !currentItemStore || !cells_)
+        return nullptr;
+    const std::int32_t x = currentItemStore->worldX(item);
+    const std::int32_t y = currentItemStore->worldY(item);
+    const FastAreaCell* cell = x < 0 || y < 0 ? nullptr : cellAt(x >> cellShift, y >> cellShift);
+    const std::int32_t link = currentItemStore->linkOf(item);
+    for (FastAreaSpanNode* node = cell ? cell->spans : nullptr; node; node = node->next)
+        if (node->kind == FastAreaSpanNode::kindHome && node->item == link)
+            return node;
+    return nullptr;
+}
+
+void FastArea::unlinkSpan(FastAreaSpanNode* node)
+{
+    FastAreaCell& cell = cells_[static_cast<std::size_t>(node->cell)];
+    if (node->prev)
+        node->prev->next = node->next;
+    else
+        cell.spans = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+}
+
+void FastArea::freeSpanChain(FastAreaSpanNode* home)
+{
+    while (home) {
+        FastAreaSpanNode* following = home->nextOfItem;
+        unlinkSpan(home);
+        delete home;
+        home = following;
+    }
+}
+
+void FastArea::removeSpans(Item* item)
+{
+    if (!item)
+        return;
+    item->setFlags(item->flags() & ~Item::flagSpansCells);
+    freeSpanChain(homeNode(item));
+}
+
+bool FastArea::spanReaches(const Item* item, std::uint32_t cellFlags) const
+{
+    const FastAreaSpanNode* home = (item->flags() & Item::flagSpansCells) ? homeNode(item) : nullptr;
+    for (const FastAreaSpanNode* node = home ? home->nextOfItem : nullptr; node; node = node->nextOfItem)
+        if (cells_[static_cast<std::size_t>(node->cell)].flags & cellFlags)
+            return true;
+    return false;
+}
+
+std::vector<std::int32_t> FastArea::reachingItems(int column, int row) const
+{
+    std::vector<std::int32_t> links;
+    const FastAreaCell* cell = cellAt(column, row);
+    for (const FastAreaSpanNode* node = cell ? cell->spans : nullptr; node; node = node->next)
+        if (node->kind == FastAreaSpanNode::kindReach)
+            links.push_back(node->item);
+    return links;
+}
+
+void FastArea::emptyAllSpans(bool leave)
+{
+    MapItemStore* store = currentItemStore;
+    const std::size_t count = cells_ ? static_cast<std::size_t>(width_ * height_) : 0;
+    for (std::size_t i = 0; leave && store && i < count; ++i) {
+        for (FastAreaSpanNode* node = cells_[i].spans; node; node = node->next) {
+            if (node->kind != FastAreaSpanNode::kindHome)
+                continue;
+            Item* item = store->recordAtLink(node->item);
+            if (!item || item->type() == Item::freedType || !store->getFastAreaEntry(item))
+                continue;
+            item->setFlags(item->flags() & ~Item::flagSpansCells);
+            if (item->flags() & Item::flagInDrawList)
+                store->hideItem(item, true);
+            store->removeFromFastArea(item, true);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        while (FastAreaSpanNode* node = cells_[i].spans) {
+            cells_[i].spans = node->next;
+            delete node;
+        }
+    }
+}
+
+void FastArea::dropUnreachedSpanningItems(int index)
+{
+    MapItemStore* store = currentItemStore;
+    FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+    std::vector<std::int32_t> homes;
+    for (FastAreaSpanNode* node = cell.spans; node; node = node->next)
+        if (node->kind == FastAreaSpanNode::kindHome)
+            homes.push_back(node->item);
+    for (std::int32_t link : homes) {
+        Item* item = store->recordAtLink(link);
+        if (!item || item->type() == Item::freedType || !store->getFastAreaEntry(item))
+            continue;
+        if (spanReaches(item, FastAreaCell::flagShown | FastAreaCell::flagLoaded))
+            continue;
+        if (item->flags() & Item::flagInDrawList)
+            store->hideItem(item, true);
+        if (item->flags() & Item::flagShown)
+            store->removeFromFastArea(item, true);
+        if (store->getFastAreaEntry(item))
+            store->releaseEntry(item);
+    }
 }

@@ -1,33 +1,115 @@
 #pragma once
-// The fast area: the part of the current map that is live around the camera. For now it only
-// binds and unbinds a view and a map; it loads no cells and no item enters it.
+// The fast area: the part of the current map that is live around the camera. It divides the bound
+// map into 1024 x 1024 cells and, following the bound view, makes the items of the cells around
+// the view's target enter the fast area (loaded), join the camera draw list (shown), and leave again
+// when their cells fall out of range. The bound map's store is the `currentItemStore`.
+//
+// Cell loads are done synchronously on the main thread for now; the background loaders are not
+// used yet.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/Vector3.h"
+#include "world/fastarea/FastAreaCell.h"
 
 class GameMap;
+class Item;
+class MapItemStore;
 class WorldView;
 
 class FastArea {
 public:
+    static constexpr int cellShift = 10;
+    static constexpr int cellSize = 1024;
+
     FastArea();
     ~FastArea();
     FastArea(const FastArea&) = delete;
     FastArea& operator=(const FastArea&) = delete;
 
     // The per-frame step and the binding: a view other than the bound one (null included) rebinds
-    // the fast area to the view and map; a null view leaves it unbound. force asks for a refresh
-    // even when the camera did not move; run processes the cell requests.
+    // the fast area to the view and map; a null view leaves it unbound and its items leave. run
+    // refreshes the cells when force is set or the view's target, yaw, pitch or scale changed.
     void update(WorldView* view, GameMap* map, bool force, bool run);
     // The bound view, null while unbound.
     WorldView* view() const { return view_; }
     GameMap* map() const { return map_; }
-    // Finishes every cell load in flight; none are made yet.
+    // Finishes every cell load in flight; loads finish at once for now, so there are none.
     void finishAllRequests();
     // Unbinds when a view is bound and the bound map has this number.
     void releaseIfBoundTo(int mapNumber);
 
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The grid cell at (column, row), no folding; null outside the grid or while unbound.
+    FastAreaCell* cellAt(int column, int row);
+    const FastAreaCell* cellAt(int column, int row) const;
+    // Flags of the cell at (column, row); 0 outside the grid.
+    std::uint32_t cellFlags(int column, int row) const;
+    // True when the cell under the truncated point is held in the current slot.
+    bool hasCellAt(float x, float y) const;
+    // The cell under the item's world position (in currentItemStore), with its entry table made when
+    // missing; null when the position is negative or beyond the grid, or no map is bound.
+    FastAreaCell* getCellOfItem(const Item* item);
+    // Files the footprint (world units, inclusive) of the item, whose home cell is (homeColumn,
+    // homeRow), in every other cell it reaches (folded on a wrapping map, skipped outside the grid)
+    // and sets item flag 0x100000. Nothing for an item that spans already.
+    void registerSpans(Item* item, std::int32_t xMin, std::int32_t yMin, std::int32_t xMax, std::int32_t yMax,
+                       int homeColumn, int homeRow);
+    // Clears item flag 0x100000 and frees the item's nodes.
+    void removeSpans(Item* item);
+    // True when one of the item's kind-1 nodes lies in a cell with any of cellFlags.
+    bool spanReaches(const Item* item, std::uint32_t cellFlags) const;
+    // The items (signed links) whose kind-1 nodes are filed in the cell.
+    std::vector<std::int32_t> reachingItems(int column, int row) const;
+    // Number of cells that hold an entry table.
+    std::size_t tableCellCount() const { return tableCells_.size(); }
+
 private:
+    void bind(WorldView* view, GameMap* map);
+    void unbindGrid();
+    void refresh();
+    void releaseStaleCells();
+    // The item's home node, found in the span list of the cell under it; null for none.
+    FastAreaSpanNode* homeNode(const Item* item) const;
+    void freeSpanChain(FastAreaSpanNode* home);
+    void unlinkSpan(FastAreaSpanNode* node);
+    // Frees every span node; with leave, spanning items still in the fast area leave it first.
+    void emptyAllSpans(bool leave);
+    // Drops the fast-area state of the table cell's spanning items that reach no loaded or shown cell.
+    void dropUnreachedSpanningItems(int index);
+    // Makes the cell's items enter the fast area now (the load of one cell, on the main thread).
+    void loadCellSynchronously(int column, int row, FastAreaCell& cell);
+    // Takes the cell into the current slot (from the previous one when it is there); false when the
+    // current slot holds it already.
+    bool takeIntoCurrentSlot(int index);
+    bool fold(int& column, int& row) const;
+    void createEntryTable(int index);
+    void releaseEntryTable(int index);
+    int gameMode() const;
+
+    Vector3 lastTarget_;
+    float lastYaw_ = 0.0f;
+    float lastPitch_ = 0.0f;
+    float lastViewScale_ = 1.0f;
+    int currentSlot_ = 0;
+    int previousSlot_ = 1;
+    // Cell indices per slot.
+    std::vector<int> slotCells_[3];
+    std::unique_ptr<FastAreaCell[]> cells_;
+    // Cell indices holding an entry table, newest first.
+    std::vector<int> tableCells_;
+    int width_ = 0;
+    int height_ = 0;
+    bool busy_ = false;
+    bool reloadPending_ = false;
     WorldView* view_ = nullptr;
     GameMap* map_ = nullptr;
 };
 
 // Published by the constructor; null while none exists.
 extern FastArea* fastArea;
+// The store of the map bound to the fast area; null while unbound.
+extern MapItemStore* currentItemStore;

@@ -1,0 +1,365 @@
+#include "world/fastarea/FastArea.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scene/WorldView.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TerrainWriter.h"
+#include "tests/support/TypeFileWriter.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
+#include "world/UsecodeEventSink.h"
+
+namespace {
+
+using testsupport::TerrainWriter;
+
+constexpr int FirstMap = 7;
+constexpr int SecondMap = 8;
+constexpr int SizeTiles = 128; // 16 x 16 fast-area cells
+constexpr std::uint16_t PlainA = 1300;
+constexpr std::uint16_t PlainB = 1301;
+constexpr std::uint16_t DormantChest = 1302;
+constexpr std::uint16_t DormantWithEvents = 1094;
+constexpr std::uint16_t Mover = 1303;
+
+// (type, event, value) -> how often it was sent.
+std::map<std::tuple<int, int, int>, int> received;
+
+void record(Item* item, int event, int value) { ++received[{item->type(), event, value}]; }
+
+int count(int type, int event, int value)
+{
+    auto it = received.find({type, event, value});
+    return it == received.end() ? 0 : it->second;
+}
+
+class FastAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TerrainDataWriter terrain = TerrainWriter::fromHeights(SizeTiles, SizeTiles, [](int, int) { return 0; });
+        TerrainWriter::write(folder.path(), FirstMap, terrain);
+        TerrainWriter::write(folder.path(), SecondMap, terrain);
+        std::filesystem::create_directories(folder.path() + "/savegame");
+        std::filesystem::create_directories(folder.path() + "/RUNTIME");
+        const std::string typesPath = folder.file("types.dat");
+        testsupport::writeTypesFile(typesPath, testsupport::selfBasedTypes(1400));
+        ASSERT_TRUE(Type::init(typesPath));
+        for (int number : {FirstMap, SecondMap}) {
+            maps[number] = std::make_unique<GameMap>(number, GameMapContext{folder.path(), &mode, false});
+            ASSERT_TRUE(maps[number]->load());
+        }
+        ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
+            auto it = maps.find(number);
+            return it == maps.end() ? nullptr : it->second->itemStore();
+        });
+        received.clear();
+        UsecodeEventSink::setHandler(record);
+        area = std::make_unique<FastArea>();
+    }
+
+    void TearDown() override
+    {
+        area.reset();
+        UsecodeEventSink::setHandler(nullptr);
+        maps.clear();
+        ItemHandleTable::setStoreLookup({});
+        ItemHandleTable::destroy();
+        Type::shutdown();
+    }
+
+    MapItemStore& store(int number) { return *maps[number]->itemStore(); }
+
+    // The full record of that type in the sub-cell, or null.
+    Item* find(int number, std::uint16_t type, int column, int row)
+    {
+        ItemPagePool& pool = store(number).full();
+        for (Item* item = store(number).firstInSubCell(pool, column, row); item; item = pool.itemAt(item->next()))
+            if (item->type() == type)
+                return item;
+        return nullptr;
+    }
+
+    Item* place(int number, std::uint16_t type, std::int32_t x, std::int32_t y, std::uint32_t flags = 0)
+    {
+        Item* item = store(number).createItem(type, 7, x, y, 0, flags);
+        return item ? store(number).placeItem(x, y, 0, nullptr) : nullptr;
+    }
+
+    void lookAt(float x, float y, bool force = false)
+    {
+        view.target = Vector3(x, y, 0.0f);
+        area->update(&view, maps[FirstMap].get(), force, true);
+    }
+
+    int cellsWith(std::uint32_t flag) const
+    {
+        int n = 0;
+        for (int row = 0; row < area->height(); ++row)
+            for (int column = 0; column < area->width(); ++column)
+                n += (area->cellFlags(column, row) & flag) ? 1 : 0;
+        return n;
+    }
+
+    testsupport::TempDir folder;
+    int mode = 1;
+    std::map<int, std::unique_ptr<GameMap>> maps;
+    WorldView view;
+    std::unique_ptr<FastArea> area;
+};
+
+TEST_F(FastAreaTest, FootprintFollowsTheView)
+{
+    struct Case {
+        float x, y;
+        int shown, loaded;
+        int column, row; // the target's cell: shown and loaded
+    };
+    // Shown: the cells within one of the target's cell; loaded: those and the ring of cells whose
+    // centre lies within 2896.3 units of the target.
+    const std::vector<Case> cases = {
+        {8704, 8704, 9, 25, 8, 8},
+        {512, 512, 4, 9, 0, 0},
+        {8193, 8193, 9, 20, 8, 8},
+        {16000, 8704, 6, 13, 15, 8},
+        {12800, 8704, 9, 25, 12, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        lookAt(c.x, c.y);
+        EXPECT_EQ(area->width(), 16);
+        EXPECT_EQ(cellsWith(FastAreaCell::flagShown), c.shown);
+        EXPECT_EQ(cellsWith(FastAreaCell::flagLoaded), c.loaded);
+        EXPECT_EQ(area->cellFlags(c.column, c.row) & 0x3u, 0x3u);
+        EXPECT_TRUE(area->hasCellAt(c.x, c.y));
+    }
+    // A ring cell only: loaded, not shown; beyond the ring nothing.
+    lookAt(8704, 8704);
+    EXPECT_EQ(area->cellFlags(10, 8), FastAreaCell::flagLoaded);
+    EXPECT_EQ(area->cellFlags(11, 8), 0u);
+    EXPECT_FALSE(area->hasCellAt(11 * 1024.0f, 8 * 1024.0f));
+    EXPECT_EQ(currentItemStore, &store(FirstMap));
+}
+
+TEST_F(FastAreaTest, ItemsEnterAndLeaveOnceEach)
+{
+    place(FirstMap, PlainA, 8704, 8704);
+    place(FirstMap, PlainB, 12800, 8704);
+    place(FirstMap, DormantChest, 8800, 8800, Item::flagDormant);
+    place(FirstMap, DormantWithEvents, 8900, 8900, Item::flagDormant);
+
+    using Events = std::map<std::tuple<int, int, int>, int>;
+    struct Step {
+        float x, y;
+        Events sent; // every event of the step
+    };
+    const std::vector<Step> steps = {
+        {8704, 8704, {{{PlainA, 5, 1}, 1}, {{PlainA, 10, 1}, 1}, {{DormantWithEvents, 5, 1}, 1}}},
+        // No movement, or less than a hundredth: no refresh.
+        {8704, 8704, {}},
+        {8704.001f, 8704, {}},
+        {12800, 8704,
+         {{{PlainA, 10, 0}, 1}, {{PlainA, 5, 0}, 1}, {{DormantWithEvents, 5, 0}, 1}, {{PlainB, 5, 1}, 1},
+          {{PlainB, 10, 1}, 1}}},
+        // B's cell only in the ring: hidden, not left.
+        {12800 + 2048, 8704, {{{PlainB, 10, 0}, 1}}},
+        {12800, 8704, {{{PlainB, 10, 1}, 1}}},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        received.clear();
+        lookAt(steps[i].x, steps[i].y);
+        EXPECT_EQ(received, steps[i].sent);
+        if (i == 0) {
+            Item* a = find(FirstMap, PlainA, 8, 8);
+            ASSERT_NE(a, nullptr);
+            EXPECT_TRUE(a->flags() & Item::flagShown);
+            EXPECT_NE(store(FirstMap).getFastAreaEntry(a), nullptr);
+            EXPECT_EQ(store(FirstMap).getFastAreaEntry(find(FirstMap, DormantChest, 8, 8)), nullptr);
+        }
+    }
+    Item* a = find(FirstMap, PlainA, 8, 8);
+    EXPECT_GE(a->entrySlot(), Item::noEntrySlot);
+    EXPECT_FALSE(a->flags() & (Item::flagShown | Item::flagInDrawList));
+    // The released cell's entry table went with its last entry.
+    EXPECT_EQ(area->cellAt(8, 8)->entries, nullptr);
+}
+
+TEST_F(FastAreaTest, PlacementFollowsTheCells)
+{
+    lookAt(8704, 8704);
+    // Placed into a shown cell: enters and joins the draw list.
+    place(FirstMap, Mover, 8600, 8600);
+    EXPECT_EQ(count(Mover, 5, 1), 1);
+    EXPECT_EQ(count(Mover, 10, 1), 1);
+    // Moved within the shown area (to another store cell): keeps its state, no events.
+    Item* mover = find(FirstMap, Mover, 8, 8);
+    ASSERT_NE(mover, nullptr);
+    store(FirstMap).unlinkItem(mover);
+    mover = store(FirstMap).placeItem(9300, 8600, 0, nullptr);
+    ASSERT_NE(mover, nullptr);
+    EXPECT_EQ(count(Mover, 5, 1), 1);
+    EXPECT_EQ(count(Mover, 5, 0), 0);
+    EXPECT_TRUE(mover->flags() & Item::flagInDrawList);
+    EXPECT_NE(store(FirstMap).getFastAreaEntry(mover), nullptr);
+    // Moved out of the loaded cells: leaves once.
+    store(FirstMap).unlinkItem(mover);
+    mover = store(FirstMap).placeItem(14000, 14000, 0, nullptr);
+    ASSERT_NE(mover, nullptr);
+    EXPECT_EQ(count(Mover, 10, 0), 1);
+    EXPECT_EQ(count(Mover, 5, 0), 1);
+    EXPECT_GE(mover->entrySlot(), Item::noEntrySlot);
+    EXPECT_EQ(area->cellAt(8, 8)->usedEntries, 0);
+    EXPECT_EQ(area->cellAt(9, 8)->usedEntries, 0);
+}
+
+TEST_F(FastAreaTest, MapChangeLeavesNoEntries)
+{
+    place(FirstMap, PlainA, 8704, 8704);
+    place(SecondMap, PlainB, 8704, 8704);
+    lookAt(8704, 8704);
+    ASSERT_EQ(count(PlainA, 5, 1), 1);
+    ASSERT_GT(area->tableCellCount(), 0u);
+
+    area->update(nullptr, nullptr, false, true);
+    EXPECT_EQ(area->view(), nullptr);
+    EXPECT_EQ(currentItemStore, nullptr);
+    EXPECT_EQ(area->tableCellCount(), 0u);
+    EXPECT_EQ(count(PlainA, 10, 0), 1);
+    EXPECT_EQ(count(PlainA, 5, 0), 1);
+    Item* a = find(FirstMap, PlainA, 8, 8);
+    ASSERT_NE(a, nullptr);
+    EXPECT_GE(a->entrySlot(), Item::noEntrySlot);
+    EXPECT_FALSE(a->flags() & (Item::flagShown | Item::flagInDrawList));
+    EXPECT_FALSE(store(FirstMap).isShown());
+    // Unbinding again changes nothing.
+    area->update(nullptr, nullptr, false, true);
+    EXPECT_EQ(count(PlainA, 5, 0), 1);
+
+    area->update(&view, maps[SecondMap].get(), true, true);
+    EXPECT_EQ(currentItemStore, &store(SecondMap));
+    EXPECT_EQ(count(PlainB, 5, 1), 1);
+    EXPECT_EQ(count(PlainA, 5, 1), 1);
+    EXPECT_EQ(store(FirstMap).getFastAreaEntry(a), nullptr);
+
+    // Releasing the bound map by number unbinds; another number does not.
+    area->releaseIfBoundTo(FirstMap);
+    EXPECT_EQ(area->view(), &view);
+    area->releaseIfBoundTo(SecondMap);
+    EXPECT_EQ(area->view(), nullptr);
+    EXPECT_EQ(count(PlainB, 5, 0), 1);
+}
+
+TEST_F(FastAreaTest, CellLoadAndReleaseDuringPlay)
+{
+    constexpr std::uint16_t Template = 1304;
+    constexpr std::uint16_t Transient = 1305;
+    constexpr std::uint16_t Marked = 1306;
+    constexpr std::uint16_t Kept = 1307;
+    Item* item = place(FirstMap, Template, 8704, 8704);
+    ASSERT_NE(item, nullptr);
+    store(FirstMap).setProperty(item, 84, 1);
+    place(FirstMap, Transient, 8710, 8710, Item::flagTransient);
+    store(FirstMap).setProperty(place(FirstMap, Marked, 8720, 8720), 60, 0x10);
+    store(FirstMap).setProperty(place(FirstMap, Kept, 8730, 8730), 60, 0x9000);
+
+    auto copies = [&] {
+        int n = 0;
+        ItemPagePool& pool = store(FirstMap).full();
+        for (Item* it = store(FirstMap).firstInSubCell(pool, 8, 8); it; it = pool.itemAt(it->next()))
+            n += it->type() == Template ? 1 : 0;
+        return n;
+    };
+    lookAt(8704, 8704);
+    // The template turns dormant and a copy stands at its place, in the fast area.
+    EXPECT_EQ(copies(), 2);
+    EXPECT_EQ(count(Template, 5, 1), 1);
+    lookAt(12800, 8704);
+    EXPECT_EQ(find(FirstMap, Transient, 8, 8), nullptr);
+    EXPECT_EQ(store(FirstMap).getProperty(find(FirstMap, Marked, 8, 8), 60), 0);
+    EXPECT_EQ(store(FirstMap).getProperty(find(FirstMap, Kept, 8, 8), 60), 0x9000);
+    // Loading the cell again makes no second copy while the first stays.
+    lookAt(8704, 8704);
+    EXPECT_EQ(copies(), 2);
+    EXPECT_EQ(count(Template, 5, 1), 2);
+    EXPECT_EQ(count(Template, 5, 0), 1);
+}
+
+TEST_F(FastAreaTest, NoEventsWithoutAGame)
+{
+    mode = 0;
+    place(FirstMap, PlainA, 8704, 8704);
+    lookAt(8704, 8704);
+    Item* a = find(FirstMap, PlainA, 8, 8);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->flags() & Item::flagInDrawList);
+    EXPECT_EQ(count(PlainA, 5, 1), 0);
+    EXPECT_EQ(count(PlainA, 10, 1), 1);
+    lookAt(12800, 8704);
+    EXPECT_EQ(count(PlainA, 5, 0), 0);
+    EXPECT_FALSE(a->flags() & Item::flagShown);
+}
+
+TEST_F(FastAreaTest, SpanningItemStaysWhileAnyOfItsCellsIs)
+{
+    constexpr std::uint16_t Bridge = 1308;
+    lookAt(8704, 8704);
+    place(FirstMap, Bridge, 8704, 8704);
+    Item* bridge = find(FirstMap, Bridge, 8, 8);
+    ASSERT_NE(bridge, nullptr);
+    // Home cell 8 reaching into cells 9 and 10 of row 8.
+    store(FirstMap).registerSpanningItem(bridge, 8704, 8704, 10500, 8800);
+    EXPECT_TRUE(bridge->flags() & Item::flagSpansCells);
+    received.clear();
+
+    struct Step {
+        float x, y;
+        std::map<std::tuple<int, int, int>, int> sent;
+    };
+    const std::vector<Step> steps = {
+        // Cell 9 still shown, cell 10 in the ring: stays shown.
+        {10752, 8704, {}},
+        // Only cell 10 loaded (ring): leaves the draw list, stays in the fast area.
+        {12800, 8704, {{{Bridge, 10, 0}, 1}}},
+        // Cell 10 shown again: back in the draw list through its span.
+        {11776, 8704, {{{Bridge, 10, 1}, 1}}},
+        // None of its cells loaded: leaves.
+        {14848, 8704, {{{Bridge, 10, 0}, 1}, {{Bridge, 5, 0}, 1}}},
+        // Its home cell loads again: enters once.
+        {8704, 8704, {{{Bridge, 5, 1}, 1}, {{Bridge, 10, 1}, 1}}},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        received.clear();
+        lookAt(steps[i].x, steps[i].y);
+        EXPECT_EQ(received, steps[i].sent);
+    }
+    received.clear();
+    area->update(nullptr, nullptr, false, true);
+    EXPECT_EQ(count(Bridge, 5, 0), 1);
+    EXPECT_FALSE(bridge->flags() & (Item::flagSpansCells | Item::flagShown));
+}
+
+TEST_F(FastAreaTest, EntryTableOutsideTheGridIsNotMade)
+{
+    lookAt(8704, 8704);
+    Item* inside = place(FirstMap, PlainA, 100, 100);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_NE(area->getCellOfItem(inside), nullptr);
+    EXPECT_EQ(area->cellAt(-1, 0), nullptr);
+    EXPECT_EQ(area->cellAt(16, 0), nullptr);
+    EXPECT_EQ(area->cellFlags(16, 16), 0u);
+}
+
+} // namespace

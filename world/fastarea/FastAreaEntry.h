@@ -1,0 +1,26 @@
+#pragma once
+// The fast-area record of one shown item, kept in the entry table of the fast-area cell under the
+// item; the item's flag word holds its slot (bits 21..31).
+
+#include <cstdint>
+
+class Element;
+class Item;
+class MapItemStore;
+
+class FastAreaEntry {
+public:
+    // The item named by itemOffset in store: positive a full-pool offset, negative minus a
+    // compact-pool offset; null for 0.
+    Item* getItem(const MapItemStore& store) const;
+
+    // The item's collision body; always null until the physics system exists.
+    void* body = nullptr;
+    // Owned by the entry; its item is the record it shows.
+    Element* element = nullptr;
+    std::int32_t itemOffset = 0;
+    // The item's movement controller, or null.
+    void* controller = nullptr;
+    // Next free slot while the entry is free, -1 at the end of the chain.
+    std::int32_t nextFree = -1;
+};
