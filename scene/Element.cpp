@@ -1,6 +1,15 @@
 #include "scene/Element.h"
 
+#include "scene/ElementInstance.h"
+
+Element::Element() = default;
+
 Element::~Element() = default;
+
+void Element::setRoot(std::unique_ptr<ElementInstance> root)
+{
+    root_ = std::move(root);
+}
 
 bool Element::readHeader(int, Header&)
 {

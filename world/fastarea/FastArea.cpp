@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
+#include "core/BackgroundLoader.h"
+#include "core/CrashBox.h"
+#include "core/InstanceLoader.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "world/GameMap.h"
@@ -24,6 +28,18 @@ bool sameToTwoDecimals(const Vector3& a, const Vector3& b)
     return round2(a.x) == round2(b.x) && round2(a.y) == round2(b.y) && round2(a.z) == round2(b.z);
 }
 
+// Calls visit with every record of the cell's sub-cell lists, compact first, that is neither
+// dormant nor spanning (flags 0x140000).
+template <typename Visit> void forEachLoadableItem(MapItemStore& store, int column, int row, Visit visit)
+{
+    for (ItemPagePool* pool : {&store.compact(), &store.full()}) {
+        std::uint32_t steps = pool->getCommitted() / Item::compactSize + 1;
+        for (Item* item = store.firstInSubCell(*pool, column, row); item && steps--; item = pool->itemAt(item->next()))
+            if (!(item->flags() & 0x140000u))
+                visit(item);
+    }
+}
+
 } // namespace
 
 FastArea::FastArea()
@@ -33,6 +49,10 @@ FastArea::FastArea()
 
 FastArea::~FastArea()
 {
+    // The bound map may be gone already: requests only cancel their loader work here.
+    for (RequestList* list : {&queued_, &selected_, &ready_})
+        for (auto& request : *list)
+            request->cell->flags &= ~FastAreaCell::flagLoadPending;
     finishAllRequests();
     // The bound map may be gone already: only the fast area's own state is freed.
     for (int index : tableCells_) {
@@ -83,11 +103,13 @@ void FastArea::update(WorldView* view, GameMap* map, bool force, bool run)
     if (!view_)
         return;
     if (run) {
+        processRequests();
         const bool moved = !sameToTwoDecimals(view_->target, lastTarget_) || view_->pitch != lastPitch_ ||
                            view_->yaw != lastYaw_ || view_->scaleFactor != lastViewScale_;
         if (force || moved) {
             std::swap(currentSlot_, previousSlot_);
-            refresh();
+            // Without loader B there is nothing to wait for: the load is done at once.
+            refresh(gameMode() == 1 && !reloadPending_ && loaderB);
             reloadPending_ = false;
             releaseStaleCells();
             lastTarget_ = view_->target;
@@ -162,10 +184,12 @@ void FastArea::loadCellSynchronously(int column, int row, FastAreaCell& cell)
 {
     cell.flags &= ~(FastAreaCell::flagLoadPending | FastAreaCell::flagShowWhenLoaded);
     cell.flags |= FastAreaCell::flagLoaded;
+    // Elements built for an earlier, cancelled load are kept rather than built again.
+    attachBuiltElements(column, row, false);
     currentItemStore->enterCell(column, row);
 }
 
-void FastArea::refresh()
+void FastArea::refresh(bool async)
 {
     busy_ = true;
     MapItemStore* store = currentItemStore;
@@ -182,6 +206,22 @@ void FastArea::refresh()
             const int index = column + row * width_;
             takeIntoCurrentSlot(index);
             FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+            if (async) {
+                if (cell.flags & FastAreaCell::flagLoadPending) {
+                    cell.flags |= FastAreaCell::flagShowWhenLoaded;
+                } else if (!(cell.flags & FastAreaCell::flagShown)) {
+                    if (cell.flags & FastAreaCell::flagLoaded) {
+                        cell.flags |= FastAreaCell::flagShown;
+                        store->showCell(column, row);
+                    } else {
+                        queueCellLoad(i, j, cell);
+                        cell.flags |= FastAreaCell::flagShowWhenLoaded;
+                    }
+                }
+                continue;
+            }
+            if (cell.flags & FastAreaCell::flagLoadPending)
+                finishRequestsAt(column, row);
             if (!(cell.flags & FastAreaCell::flagLoaded))
                 loadCellSynchronously(column, row, cell);
             if (!(cell.flags & FastAreaCell::flagShown)) {
@@ -205,8 +245,16 @@ void FastArea::refresh()
             if (!takeIntoCurrentSlot(index))
                 continue;
             FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
-            if (!(cell.flags & FastAreaCell::flagLoaded))
-                loadCellSynchronously(column, row, cell);
+            if (async) {
+                if (!(cell.flags & (FastAreaCell::flagLoaded | FastAreaCell::flagLoadPending)))
+                    queueCellLoad(i, j, cell);
+                cell.flags &= ~FastAreaCell::flagShowWhenLoaded;
+            } else {
+                if (cell.flags & FastAreaCell::flagLoadPending)
+                    finishRequestsAt(column, row);
+                if (!(cell.flags & FastAreaCell::flagLoaded))
+                    loadCellSynchronously(column, row, cell);
+            }
             if (cell.flags & FastAreaCell::flagShown) {
                 cell.flags &= ~FastAreaCell::flagShown;
                 store->hideCell(column, row);
@@ -225,6 +273,11 @@ void FastArea::releaseStaleCells()
         FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
         const int column = index % width_;
         const int row = index / width_;
+        if (cell.flags & FastAreaCell::flagLoadPending) {
+            // The request now only cancels its loader work: the items never enter.
+            cell.flags &= ~FastAreaCell::flagLoadPending;
+            finishRequestsAt(column, row);
+        }
         cell.flags &= ~(FastAreaCell::flagLoadPending | FastAreaCell::flagShowWhenLoaded);
         if (cell.flags & FastAreaCell::flagShown) {
             cell.flags &= ~FastAreaCell::flagShown;
@@ -250,6 +303,144 @@ void FastArea::releaseStaleCells()
 
 void FastArea::finishAllRequests()
 {
+    for (RequestList* list : {&queued_, &selected_, &ready_}) {
+        // Finishing makes items enter, which may reach back into the fast area: work on a copy.
+        RequestList taken;
+        taken.swap(*list);
+        for (auto& request : taken)
+            finishRequest(*request);
+    }
+}
+
+void FastArea::finishRequestsAt(int column, int row)
+{
+    int wantedColumn = column;
+    int wantedRow = row;
+    fold(wantedColumn, wantedRow);
+    for (RequestList* list : {&queued_, &selected_, &ready_}) {
+        auto found = std::find_if(list->begin(), list->end(), [&](const auto& request) {
+            int c = request->column;
+            int r = request->row;
+            fold(c, r);
+            return c == wantedColumn && r == wantedRow;
+        });
+        if (found == list->end())
+            continue;
+        std::unique_ptr<FastAreaCellRequest> request = std::move(*found);
+        list->erase(found);
+        finishRequest(*request);
+    }
+}
+
+void FastArea::queueCellLoad(int column, int row, FastAreaCell& cell)
+{
+    auto owned = std::make_unique<FastAreaCellRequest>();
+    FastAreaCellRequest& request = *owned;
+    request.column = column;
+    request.row = row;
+    request.cell = &cell;
+    queued_.push_back(std::move(owned));
+    cell.flags |= FastAreaCell::flagLoadPending;
+    MapItemStore* store = currentItemStore;
+    int foldedColumn = column;
+    int foldedRow = row;
+    if (!store || !fold(foldedColumn, foldedRow))
+        return;
+    // Enclosed spaces are not known to the map yet, so no compact record is skipped for lying
+    // inside one.
+    forEachLoadableItem(*store, foldedColumn, foldedRow, [&](Item* item) {
+        FastAreaEntry* entry = store->getFastAreaEntry(item);
+        if (!entry)
+            entry = store->takeEntry(item);
+        if (!entry || entry->element)
+            return;
+        if (loaderB) {
+            std::lock_guard guard(loaderB->lock);
+            ++request.pendingElementBuilds;
+        } else {
+            ++request.pendingElementBuilds;
+        }
+        BackgroundLoader::queueInstanceRequest(&entry->element, item->appearance(), &request.pendingMeshLoads,
+                                               &request.pendingElementBuilds);
+    });
+}
+
+void FastArea::attachBuiltElements(int column, int row, bool traceMissing)
+{
+    forEachLoadableItem(*currentItemStore, column, row, [&](Item* item) {
+        FastAreaEntry* entry = currentItemStore->getFastAreaEntry(item);
+        if (!entry)
+            return;
+        if (entry->element && !entry->element->item)
+            entry->element->item = item;
+        else if (!entry->element && traceMissing)
+            logMessage("fast area: no element for appearance %d of type %d in cell %d,%d\n",
+                       static_cast<int>(item->appearance()), static_cast<int>(item->type()), column, row);
+    });
+}
+
+void FastArea::finishRequest(FastAreaCellRequest& request)
+{
+    // Nothing queued by this request is left at the loaders, nor being worked on, after these.
+    BackgroundLoader::cancelMeshRequests(&request.pendingMeshLoads);
+    BackgroundLoader::cancelInstanceRequests(&request.pendingElementBuilds);
+    FastAreaCell& cell = *request.cell;
+    MapItemStore* store = currentItemStore;
+    int column = request.column;
+    int row = request.row;
+    if ((cell.flags & FastAreaCell::flagLoadPending) && store && fold(column, row)) {
+        cell.flags &= ~FastAreaCell::flagLoadPending;
+        // Builds cut short by the cancel are not failures: only a completed load traces.
+        attachBuiltElements(column, row, request.pendingElementBuilds.load() == 0);
+        if (!(cell.flags & FastAreaCell::flagLoaded)) {
+            cell.flags |= FastAreaCell::flagLoaded;
+            store->enterCell(column, row);
+        }
+        if ((cell.flags & FastAreaCell::flagShowWhenLoaded) && !(cell.flags & FastAreaCell::flagShown)) {
+            cell.flags |= FastAreaCell::flagShown;
+            store->showCell(column, row);
+        }
+    }
+    cell.flags &= ~(FastAreaCell::flagLoadPending | FastAreaCell::flagShowWhenLoaded);
+}
+
+void FastArea::processRequests()
+{
+    if (!view_)
+        return;
+    auto best = queued_.end();
+    float bestDistance = std::numeric_limits<float>::max();
+    for (auto it = queued_.begin(); it != queued_.end(); ++it) {
+        FastAreaCellRequest& request = **it;
+        const float dx = static_cast<float>(request.column * cellSize + cellSize / 2) - view_->target.x;
+        const float dy = static_cast<float>(request.row * cellSize + cellSize / 2) - view_->target.y;
+        request.distance = std::sqrt(dx * dx + dy * dy);
+        if (request.pendingElementBuilds.load() == 0 && request.distance < bestDistance) {
+            bestDistance = request.distance;
+            best = it;
+        }
+    }
+    if (best != queued_.end()) {
+        selected_.push_back(std::move(*best));
+        queued_.erase(best);
+    }
+    for (auto it = selected_.begin(); it != selected_.end();) {
+        if ((*it)->pendingElementBuilds.load() == 0) {
+            ready_.push_back(std::move(*it));
+            it = selected_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (!ready_.empty()) {
+        std::unique_ptr<FastAreaCellRequest> request = std::move(ready_.front());
+        ready_.erase(ready_.begin());
+        const bool live = request->cell->flags & FastAreaCell::flagLoadPending;
+        // A dropped request still has its loader work cancelled before it is deleted.
+        finishRequest(*request);
+        if (live)
+            break;
+    }
 }
 
 void FastArea::releaseIfBoundTo(int mapNumber)

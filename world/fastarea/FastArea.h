@@ -4,8 +4,9 @@
 // the view's target enter the fast area (loaded), join the camera draw list (shown), and leave again
 // when their cells fall out of range. The bound map's store is the `currentItemStore`.
 //
-// Cell loads are done synchronously on the main thread for now; the background loaders are not
-// used yet.
+// Cell loads are synchronous after a rebind, outside play and while loader B is not running;
+// otherwise the element builds of a cell's items go to the background loaders and the load is
+// finished on the main thread a few updates later, at most one per update, nearest first.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "core/Vector3.h"
 #include "world/fastarea/FastAreaCell.h"
+#include "world/fastarea/FastAreaCellRequest.h"
 
 class GameMap;
 class Item;
@@ -36,8 +38,13 @@ public:
     // The bound view, null while unbound.
     WorldView* view() const { return view_; }
     GameMap* map() const { return map_; }
-    // Finishes every cell load in flight; loads finish at once for now, so there are none.
+    // Finishes and deletes every cell load in flight (queued, then selected, then ready).
     void finishAllRequests();
+    // Finishes and deletes the first request for the cell (column, row) in each list; coordinates
+    // are compared folded, so an unfolded request of a wrapping map is found too.
+    void finishRequestsAt(int column, int row);
+    // Cell loads in flight, over the three lists.
+    std::size_t requestCount() const { return queued_.size() + selected_.size() + ready_.size(); }
     // Unbinds when a view is bound and the bound map has this number.
     void releaseIfBoundTo(int mapNumber);
 
@@ -70,7 +77,16 @@ public:
 private:
     void bind(WorldView* view, GameMap* map);
     void unbindGrid();
-    void refresh();
+    void refresh(bool async);
+    // Creates a request for the cell, queues the element builds of its items and sets flag 0x8.
+    void queueCellLoad(int column, int row, FastAreaCell& cell);
+    // Cancels the request's loader work; when the cell still waits for it, its items enter (and
+    // are shown with flag 0x10). Clears flags 0x8 and 0x10. The caller deletes the request.
+    void finishRequest(FastAreaCellRequest& request);
+    // Selects the nearest request whose builds are done and finishes at most one ready request.
+    void processRequests();
+    // Gives the built elements of the cell's items their item; traces items left without one.
+    void attachBuiltElements(int column, int row, bool traceMissing);
     void releaseStaleCells();
     // The item's home node, found in the span list of the cell under it; null for none.
     FastAreaSpanNode* homeNode(const Item* item) const;
@@ -90,6 +106,10 @@ private:
     void releaseEntryTable(int index);
     int gameMode() const;
 
+    using RequestList = std::vector<std::unique_ptr<FastAreaCellRequest>>;
+    RequestList queued_;
+    RequestList selected_;
+    RequestList ready_;
     Vector3 lastTarget_;
     float lastYaw_ = 0.0f;
     float lastPitch_ = 0.0f;

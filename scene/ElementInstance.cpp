@@ -1,0 +1,3 @@
+#include "scene/ElementInstance.h"
+
+ElementInstance::~ElementInstance() = default;

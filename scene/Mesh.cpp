@@ -1,0 +1,3 @@
+#include "scene/Mesh.h"
+
+Mesh::~Mesh() = default;

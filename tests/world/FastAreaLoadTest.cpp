@@ -1,0 +1,286 @@
+#include "world/fastarea/FastArea.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "core/BackgroundLoader.h"
+#include "core/Event.h"
+#include "core/MeshSource.h"
+#include "scene/Element.h"
+#include "scene/WorldView.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TerrainWriter.h"
+#include "tests/support/TypeFileWriter.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
+#include "world/UsecodeEventSink.h"
+
+namespace {
+
+using testsupport::TerrainWriter;
+
+constexpr int FirstMap = 7;
+constexpr int SecondMap = 8;
+constexpr int SizeTiles = 128; // 16 x 16 fast-area cells
+constexpr std::uint16_t PlainA = 1300;
+constexpr std::uint16_t PlainB = 1301;
+constexpr std::uint16_t PlainC = 1303;
+constexpr int Appearance = 7;
+constexpr int MissingAppearance = 9; // no element record and a damaged mesh
+
+std::map<std::tuple<int, int, int>, int> received;
+
+void record(Item* item, int event, int value) { ++received[{item->type(), event, value}]; }
+
+int count(int type, int event, int value)
+{
+    auto it = received.find({type, event, value});
+    return it == received.end() ? 0 : it->second;
+}
+
+class FakeSource : public MeshSource {
+public:
+    std::int32_t entrySize(int) override { return 64; }
+    std::int32_t loadSize(int) override { return 64; }
+    bool readMesh(int meshId, void*, std::int32_t) override { return meshId != MissingAppearance; }
+};
+
+// The element builder of loader B: blocks while the gate is closed.
+std::atomic<bool> gateClosed{false};
+std::atomic<int> builds{0};
+std::atomic<bool> gateEntered{false};
+Event gateOpen;
+
+// True once a build waits at the closed gate; false after a few seconds.
+bool waitForGate()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!gateEntered) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+Element* build(int appearanceId)
+{
+    if (gateClosed) {
+        gateEntered = true;
+        gateOpen.wait();
+    }
+    ++builds;
+    return appearanceId == MissingAppearance ? nullptr : new Element;
+}
+
+class FastAreaLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TerrainDataWriter terrain = TerrainWriter::fromHeights(SizeTiles, SizeTiles, [](int, int) { return 0; });
+        TerrainWriter::write(folder.path(), FirstMap, terrain);
+        TerrainWriter::write(folder.path(), SecondMap, terrain);
+        std::filesystem::create_directories(folder.path() + "/savegame");
+        std::filesystem::create_directories(folder.path() + "/RUNTIME");
+        const std::string typesPath = folder.file("types.dat");
+        testsupport::writeTypesFile(typesPath, testsupport::selfBasedTypes(1400));
+        ASSERT_TRUE(Type::init(typesPath));
+        for (int number : {FirstMap, SecondMap}) {
+            maps[number] = std::make_unique<GameMap>(number, GameMapContext{folder.path(), &mode, false});
+            ASSERT_TRUE(maps[number]->load());
+        }
+        ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
+            auto it = maps.find(number);
+            return it == maps.end() ? nullptr : it->second->itemStore();
+        });
+        received.clear();
+        UsecodeEventSink::setHandler(record);
+        gateClosed = false;
+        gateEntered = false;
+        gateOpen.reset();
+        builds = 0;
+        BackgroundLoader::setMeshSource(&source);
+        BackgroundLoader::setElementBuilder(build);
+        ASSERT_TRUE(BackgroundLoader::startMeshLoader(64 * 1024, 1000));
+        ASSERT_TRUE(BackgroundLoader::startInstanceLoader(1));
+        area = std::make_unique<FastArea>();
+    }
+
+    void TearDown() override
+    {
+        gateOpen.set();
+        area.reset();
+        BackgroundLoader::stopInstanceLoader();
+        BackgroundLoader::stopMeshLoader();
+        BackgroundLoader::setElementBuilder(nullptr);
+        BackgroundLoader::setMeshSource(nullptr);
+        UsecodeEventSink::setHandler(nullptr);
+        maps.clear();
+        ItemHandleTable::setStoreLookup({});
+        ItemHandleTable::destroy();
+        Type::shutdown();
+    }
+
+    MapItemStore& store(int number = FirstMap) { return *maps[number]->itemStore(); }
+
+    Item* place(std::uint16_t type, std::int32_t x, std::int32_t y, int appearance = Appearance)
+    {
+        Item* item = store().createItem(type, static_cast<std::uint16_t>(appearance), x, y, 0, 0);
+        return item ? store().placeItem(x, y, 0, nullptr) : nullptr;
+    }
+
+    // One frame: the loaders get their budget (loader B none while builds are held), then the
+    // fast area its update.
+    void lookAt(float x, float y, bool force = false)
+    {
+        BackgroundLoader::serviceMeshLoader(1000);
+        if (!holdBuilds)
+            BackgroundLoader::serviceInstanceLoader();
+        view.target = Vector3(x, y, 0.0f);
+        area->update(&view, maps[FirstMap].get(), force, true);
+    }
+
+    // Frames at the same place until the condition holds; false after a few seconds.
+    template <typename Condition> bool stepUntil(Condition done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            lookAt(view.target.x, view.target.y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    int loadedCells() const
+    {
+        int n = 0;
+        for (int row = 0; row < area->height(); ++row)
+            for (int column = 0; column < area->width(); ++column)
+                n += (area->cellFlags(column, row) & FastAreaCell::flagLoaded) ? 1 : 0;
+        return n;
+    }
+
+    testsupport::TempDir folder;
+    int mode = 1;
+    bool holdBuilds = false;
+    FakeSource source;
+    std::map<int, std::unique_ptr<GameMap>> maps;
+    WorldView view;
+    std::unique_ptr<FastArea> area;
+};
+
+TEST_F(FastAreaLoadTest, ItemsEnterOnceWhenTheirCellLoadFinishes)
+{
+    place(PlainA, 8704, 8704);
+    Item* far = place(PlainB, 12800, 8704);
+    ASSERT_NE(far, nullptr);
+    const std::int32_t farLink = store().linkOf(far);
+    // Binding loads at once; loader B never gets a budget until the builds are released.
+    holdBuilds = true;
+    lookAt(8704, 8704, true);
+    EXPECT_EQ(count(PlainA, 5, 1), 1);
+    EXPECT_EQ(area->requestCount(), 0u);
+
+    lookAt(12800, 8704);
+    const std::uint32_t pending = FastAreaCell::flagLoadPending | FastAreaCell::flagShowWhenLoaded;
+    EXPECT_EQ(area->cellFlags(12, 8), pending);
+    // Other cells finish one per update; the cell whose build is held waits.
+    for (int frame = 0; frame < 40; ++frame) {
+        const int before = loadedCells();
+        lookAt(12800, 8704);
+        EXPECT_LE(loadedCells() - before, 1);
+    }
+    EXPECT_EQ(area->requestCount(), 1u);
+    EXPECT_EQ(area->cellFlags(12, 8), pending);
+    EXPECT_EQ(count(PlainB, 5, 1), 0);
+
+    holdBuilds = false;
+    ASSERT_TRUE(stepUntil([&] { return area->requestCount() == 0; }));
+    EXPECT_EQ(area->cellFlags(12, 8) & 0x1fu, FastAreaCell::flagShown | FastAreaCell::flagLoaded);
+    EXPECT_EQ(count(PlainB, 5, 1), 1);
+    EXPECT_EQ(count(PlainB, 10, 1), 1);
+    far = store().recordAtLink(farLink);
+    FastAreaEntry* entry = store().getFastAreaEntry(far);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->element, nullptr);
+    EXPECT_EQ(entry->element->item, far);
+    lookAt(12800, 8704);
+    EXPECT_EQ(count(PlainB, 5, 1), 1);
+}
+
+TEST_F(FastAreaLoadTest, LeavingOrChangingMapWithLoadsOutstandingCancelsThem)
+{
+    for (int i = 0; i < 6; ++i)
+        place(PlainB, 12500 + 100 * i, 8704);
+    place(PlainC, 4600, 8704);
+    lookAt(8704, 8704, true);
+    gateClosed = true;
+    lookAt(12800, 8704);
+    ASSERT_TRUE(waitForGate());
+    EXPECT_TRUE(area->cellFlags(12, 8) & FastAreaCell::flagLoadPending);
+
+    // Back out of range while the build is still running: the loads are dropped, nothing enters.
+    std::thread opener([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gateOpen.set();
+    });
+    lookAt(4600, 8704);
+    opener.join();
+    EXPECT_EQ(area->cellFlags(12, 8), 0u);
+    EXPECT_EQ(count(PlainB, 5, 1), 0);
+    ASSERT_TRUE(stepUntil([&] { return area->requestCount() == 0; }));
+    EXPECT_EQ(count(PlainC, 5, 1), 1);
+
+    // Again with the builds held, then a map change in the middle of it.
+    gateClosed = false;
+    holdBuilds = true;
+    lookAt(12800, 8704);
+    EXPECT_TRUE(area->cellFlags(12, 8) & FastAreaCell::flagLoadPending);
+    EXPECT_GT(area->requestCount(), 0u);
+    // Unbinding finishes the loads first, so their items enter and leave again in pairs.
+    area->update(nullptr, nullptr, false, true);
+    holdBuilds = false;
+    EXPECT_EQ(area->requestCount(), 0u);
+    EXPECT_EQ(count(PlainB, 5, 1), 6);
+    EXPECT_EQ(count(PlainB, 5, 0), 6);
+    area->update(&view, maps[SecondMap].get(), true, true);
+    EXPECT_EQ(currentItemStore, &store(SecondMap));
+    EXPECT_EQ(area->requestCount(), 0u);
+}
+
+TEST_F(FastAreaLoadTest, MissingAppearanceFailsOnlyItsOwnBuild)
+{
+    Item* broken = place(PlainA, 12600, 8704, MissingAppearance);
+    Item* sound = place(PlainB, 12900, 8704);
+    ASSERT_NE(broken, nullptr);
+    ASSERT_NE(sound, nullptr);
+    const std::int32_t brokenLink = store().linkOf(broken);
+    const std::int32_t soundLink = store().linkOf(sound);
+    lookAt(8704, 8704, true);
+    lookAt(12800, 8704);
+    ASSERT_TRUE(stepUntil([&] { return area->requestCount() == 0; }));
+    EXPECT_EQ(area->cellFlags(12, 8) & 0x3u, 0x3u);
+    EXPECT_EQ(count(PlainA, 5, 1), 1);
+    EXPECT_EQ(count(PlainB, 5, 1), 1);
+    FastAreaEntry* brokenEntry = store().getFastAreaEntry(store().recordAtLink(brokenLink));
+    FastAreaEntry* soundEntry = store().getFastAreaEntry(store().recordAtLink(soundLink));
+    ASSERT_NE(brokenEntry, nullptr);
+    ASSERT_NE(soundEntry, nullptr);
+    EXPECT_EQ(brokenEntry->element, nullptr);
+    EXPECT_NE(soundEntry->element, nullptr);
+}
+
+} // namespace
