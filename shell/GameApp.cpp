@@ -222,6 +222,8 @@ void GameApp::startWorld()
     loadGumpFonts();
     weatherSystem.start();
     registerCommands();
+    if (fastArea)
+        fastArea->setUseDetailLevels(gameSettings.useTerrainDetailLevels.value);
     if (!loading && fastArea) {
         fastArea->update(worldView, currentMap, true, true);
         bindAvatarControl();

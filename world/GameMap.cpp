@@ -1,6 +1,5 @@
 #include "world/GameMap.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +7,7 @@
 #include "core/FlexFile.h"
 #include "platform/win/FileSystem.h"
 #include "world/MapItemStore.h"
+#include "world/fastarea/TerrainCell.h"
 
 namespace {
 
@@ -180,9 +180,9 @@ int GameMap::getHeight(int x, int y) const
     return m + scaled(c - m, v);
 }
 
-const std::uint32_t* GameMap::levelRecord(float x, float y, int& slot) const
+const TerrainCell* GameMap::levelRecord(float x, float y, int& slot) const
 {
-    // The loaded fast-area cells' records are consulted through cellUnderConstruction only.
+    // The loaded fast-area cells' tables are consulted through cellUnderConstruction only.
     if (!cellUnderConstruction)
         return nullptr;
     const int tx = static_cast<int>(x / 128.0f);
@@ -194,22 +194,22 @@ const std::uint32_t* GameMap::levelRecord(float x, float y, int& slot) const
 float GameMap::getWaterHeight(float x, float y) const
 {
     int slot = 0;
-    const std::uint32_t* record = levelRecord(x, y, slot);
-    return record ? std::bit_cast<float>(record[8 + slot]) : static_cast<float>(waterHeight);
+    const TerrainCell* cell = levelRecord(x, y, slot);
+    return cell ? cell->waterHeight[slot] : static_cast<float>(waterHeight);
 }
 
 float GameMap::getWaveHeight(float x, float y) const
 {
     int slot = 0;
-    const std::uint32_t* record = levelRecord(x, y, slot);
-    return record ? std::bit_cast<float>(record[72 + slot]) : waveAmplitude;
+    const TerrainCell* cell = levelRecord(x, y, slot);
+    return cell ? cell->waveAmplitude[slot] : waveAmplitude;
 }
 
 int GameMap::getCellAttribute(float x, float y) const
 {
     int slot = 0;
-    const std::uint32_t* record = levelRecord(x, y, slot);
-    return record ? static_cast<int>((record[7] >> 4) & 3) : 0;
+    const TerrainCell* cell = levelRecord(x, y, slot);
+    return cell ? static_cast<int>((cell->flags & TerrainCell::AttributeMask) >> 4) : 0;
 }
 
 Vector3 GameMap::wrapPosition(const Vector3& p) const

@@ -14,6 +14,7 @@
 
 class FlexFile;
 class MapItemStore;
+class TerrainCell;
 
 class GameMap {
 public:
@@ -45,10 +46,10 @@ public:
     // The tile's two little-endian words inside the mapped file; read-only.
     const std::uint8_t* getTileWordPointer(int tx, int ty) const;
     void getTileTexture(int tx, int ty, int& index, int& frame) const;
-    // World units; the level record of cellUnderConstruction when set, else the map's own values.
+    // World units; the water tables of cellUnderConstruction when set, else the map's own values.
     float getWaterHeight(float x, float y) const;
     float getWaveHeight(float x, float y) const;
-    // 0..3: bits 4..5 of the level record's flag word; 0 without a record.
+    // 0..3: bits 4..5 of cellUnderConstruction's flags; 0 without one.
     int getCellAttribute(float x, float y) const;
     // While playing on a wrapping map: the point moved into 0..W x 128, 0..H x 128; else unchanged.
     Vector3 wrapPosition(const Vector3& p) const;
@@ -71,9 +72,8 @@ public:
     float waveAmplitude = 6.5f;       // world units
     float waveXPhase = 0.0f;
     float waveYPhase = 0.0f;
-    // The 32-bit words of the level record of the fast-area terrain cell being built (water heights
-    // from word 8, wave heights from word 72, flag word 7); borrowed, null when none.
-    const std::uint32_t* cellUnderConstruction = nullptr;
+    // The fast-area terrain object being built or given its level; borrowed, null when none.
+    const TerrainCell* cellUnderConstruction = nullptr;
     int terrainBuildsThisFrame = 0;
     int terrainBuildAllowance = 1;
 
@@ -81,7 +81,7 @@ private:
     int mode() const { return context_.gameMode ? *context_.gameMode : 0; }
     bool wrapping() const { return mode() == 1 && (flags & FlagWraps) && terrain_.valid(); }
     void buildPaths();
-    const std::uint32_t* levelRecord(float x, float y, int& slot) const;
+    const TerrainCell* levelRecord(float x, float y, int& slot) const;
 
     GameMapContext context_;
     std::string terrainPath_;

@@ -27,6 +27,8 @@ using Pool = ItemPagePool;
 
 constexpr int maxContentDepth = 64;
 constexpr const char* runtimeFolder = "RUNTIME";
+// Water markers: their z, tag and property 96 shape the fast area's water tables.
+constexpr std::uint16_t waterMarkerType = 3030;
 
 // Items whose destruction is in progress, newest first.
 std::vector<const Item*>& destroyGuardList()
@@ -337,12 +339,14 @@ Item* MapItemStore::placeItem(std::int32_t x, std::int32_t y, std::int32_t z, co
     if (orientation)
         record->setOrientation(*orientation);
     // The fast-area entry and draw list follow the target cell. Footprints, the physics body and
-    // contact pass, an NPC item's NPC record, gumps of flag 0x800 items and type 3030 water markers
-    // hook in here as their services are built.
+    // contact pass, an NPC item's NPC record and gumps of flag 0x800 items hook in here as their
+    // services are built.
     if (isShown())
         followPlacement(record, hadEntry, fastAreaState);
     else
         delete fastAreaState.element;
+    if (record->type() == waterMarkerType && boundToFastArea())
+        fastArea->refreshWaterAround(record);
     return record;
 }
 
@@ -358,6 +362,13 @@ Item* MapItemStore::unlinkItem(Item* item)
     }
     // Item-anchored gumps (flag 0x800) and span-list registrations (0x100000) are dropped by their
     // owners' hooks.
+    if (item->type() == waterMarkerType && boundToFastArea()) {
+        // The cells it reached lose its water; flags 0x40100 hide it from the search meanwhile.
+        const std::uint32_t flags = item->flags();
+        item->setFlags(flags | 0x40100u);
+        fastArea->refreshWaterAround(item);
+        item->setFlags(flags);
+    }
     removeFromSubCell(item);
     pushUnplaced(item);
     return item;
@@ -911,7 +922,14 @@ void MapItemStore::releaseEntry(Item* item)
     FastAreaCell* cell = slot >= 1 && slot < Item::noEntrySlot && boundToFastArea() ? fastArea->getCellOfItem(item)
                                                                                     : nullptr;
     if (cell && cell->entries) {
+        cancelPendingBuilds(item);
         FastAreaEntry& entry = cell->entries[slot];
+        // An element a cancelled load built that no one took yet.
+        if (entry.element) {
+            if (view)
+                view->removeFromDrawList(entry.element);
+            delete entry.element;
+        }
         entry = FastAreaEntry{};
         entry.nextFree = cell->freeEntry;
         cell->freeEntry = static_cast<std::int32_t>(slot);
@@ -1032,7 +1050,16 @@ void MapItemStore::showItem(Item* item)
     FastAreaEntry* entry = getFastAreaEntry(item);
     if (!entry)
         return;
-    if (!entry->element || entry->element->item != item) {
+    cancelPendingBuilds(item);
+    if (entry->element && !entry->element->item) {
+        // Built by a cell load for this entry.
+        entry->element->item = item;
+    } else if (!entry->element || entry->element->item != item) {
+        if (entry->element) {
+            if (view)
+                view->removeFromDrawList(entry->element);
+            delete entry->element;
+        }
         entry->element = buildAppearanceElement(item->appearance());
         if (entry->element)
             entry->element->item = item;
@@ -1253,8 +1280,19 @@ void MapItemStore::dropFastAreaState(Item* item)
     item->setFlags(item->flags() & ~(Item::flagShown | Item::flagInDrawList));
 }
 
+void MapItemStore::cancelPendingBuilds(const Item* item)
+{
+    if (!item || !boundToFastArea())
+        return;
+    const std::int32_t x = worldX(item);
+    const std::int32_t y = worldY(item);
+    if (x >= 0 && y >= 0)
+        fastArea->cancelCellBuilds(fastArea->cellAt(x >> 10, y >> 10));
+}
+
 bool MapItemStore::detachEntry(Item* item, FastAreaEntry& saved)
 {
+    cancelPendingBuilds(item);
     FastAreaEntry* entry = getFastAreaEntry(item);
     if (!entry) {
         // A slot no cell holds: the item is out of the fast area.

@@ -203,6 +203,9 @@ private:
     // Takes the item's fast-area state out of its entry (the slot is returned) so it can follow the
     // record to another cell; answers whether it had an entry.
     bool detachEntry(Item* item, FastAreaEntry& saved);
+    // Stops loader B writing into the item's entry: the pending load of the cell under the item,
+    // if any, has its loader work cancelled first.
+    void cancelPendingBuilds(const Item* item);
     // Takes the item out of the fast area without events: spans, entry and Element go.
     void dropFastAreaState(Item* item);
     // Gives a moved record its fast-area state back in the cell now under it, then makes it enter,

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,15 @@ bool waitForGate()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Opens the gate from another thread a little later, while the main thread blocks on the build.
+std::thread openGateSoon()
+{
+    return std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gateOpen.set();
+    });
 }
 
 Element* build(int appearanceId)
@@ -151,6 +161,17 @@ protected:
         area->update(&view, maps[FirstMap].get(), force, true);
     }
 
+    // Binds at (8704, 8704), then moves to cell (12, 8), whose first element build blocks at the
+    // closed gate.
+    void startHeldLoad()
+    {
+        lookAt(8704, 8704, true);
+        gateClosed = true;
+        lookAt(12800, 8704);
+        ASSERT_TRUE(waitForGate());
+        ASSERT_TRUE(area->cellFlags(12, 8) & FastAreaCell::flagLoadPending);
+    }
+
     // Frames at the same place until the condition holds; false after a few seconds.
     template <typename Condition> bool stepUntil(Condition done)
     {
@@ -226,17 +247,10 @@ TEST_F(FastAreaLoadTest, LeavingOrChangingMapWithLoadsOutstandingCancelsThem)
     for (int i = 0; i < 6; ++i)
         place(PlainB, 12500 + 100 * i, 8704);
     place(PlainC, 4600, 8704);
-    lookAt(8704, 8704, true);
-    gateClosed = true;
-    lookAt(12800, 8704);
-    ASSERT_TRUE(waitForGate());
-    EXPECT_TRUE(area->cellFlags(12, 8) & FastAreaCell::flagLoadPending);
+    ASSERT_NO_FATAL_FAILURE(startHeldLoad());
 
     // Back out of range while the build is still running: the loads are dropped, nothing enters.
-    std::thread opener([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        gateOpen.set();
-    });
+    std::thread opener = openGateSoon();
     lookAt(4600, 8704);
     opener.join();
     EXPECT_EQ(area->cellFlags(12, 8), 0u);
@@ -259,6 +273,36 @@ TEST_F(FastAreaLoadTest, LeavingOrChangingMapWithLoadsOutstandingCancelsThem)
     area->update(&view, maps[SecondMap].get(), true, true);
     EXPECT_EQ(currentItemStore, &store(SecondMap));
     EXPECT_EQ(area->requestCount(), 0u);
+}
+
+TEST_F(FastAreaLoadTest, DestroyingOrMovingItemsOfALoadingCellWaitsForTheirBuilds)
+{
+    std::vector<std::int32_t> links;
+    for (int i = 0; i < 4; ++i)
+        links.push_back(store().linkOf(place(PlainB, 12500 + 100 * i, 8704)));
+    Item* mover = place(PlainA, 12300, 8704);
+    ASSERT_NE(mover, nullptr);
+    const std::int32_t moverLink = store().linkOf(mover);
+    ASSERT_NO_FATAL_FAILURE(startHeldLoad());
+
+    // The first destruction releases an entry loader B is building into: it waits for the build.
+    std::thread opener = openGateSoon();
+    for (std::int32_t link : links)
+        store().destroyItem(store().recordAtLink(link), false);
+    opener.join();
+    gateClosed = false;
+    // A moved item leaves its entry behind; a new item reuses a released one.
+    ASSERT_NE(store().unlinkItem(store().recordAtLink(moverLink)), nullptr);
+    ASSERT_NE(store().placeItem(4600, 8704, 0, nullptr), nullptr);
+    Item* fresh = place(PlainC, 12600, 8704);
+    ASSERT_NE(fresh, nullptr);
+    const std::int32_t freshLink = store().linkOf(fresh);
+    ASSERT_TRUE(stepUntil([&] { return area->requestCount() == 0; }));
+    EXPECT_EQ(area->cellFlags(12, 8) & 0x3u, 0x3u);
+    EXPECT_EQ(count(PlainB, 5, 1), 0);
+    EXPECT_EQ(count(PlainC, 5, 1), 1);
+    EXPECT_EQ(count(PlainC, 10, 1), 1);
+    EXPECT_NE(store().getFastAreaEntry(store().recordAtLink(freshLink)), nullptr);
 }
 
 TEST_F(FastAreaLoadTest, MissingAppearanceFailsOnlyItsOwnBuild)

@@ -19,6 +19,7 @@
 #include "world/MapItemStore.h"
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
+#include "world/fastarea/TerrainCell.h"
 
 namespace {
 
@@ -150,6 +151,105 @@ TEST_F(FastAreaTest, FootprintFollowsTheView)
     EXPECT_EQ(area->cellFlags(11, 8), 0u);
     EXPECT_FALSE(area->hasCellAt(11 * 1024.0f, 8 * 1024.0f));
     EXPECT_EQ(currentItemStore, &store(FirstMap));
+}
+
+TEST_F(FastAreaTest, TerrainCellsFollowTheCells)
+{
+    area->setUseDetailLevels(false);
+    lookAt(8704, 8704, true);
+    auto mirrorsGrid = [&] {
+        for (int row = 0; row < area->height(); ++row)
+            for (int column = 0; column < area->width(); ++column) {
+                const TerrainCell* terrain = area->getTerrainCell(column, row);
+                const std::uint32_t flags = area->cellFlags(column, row);
+                if ((flags & FastAreaCell::flagLoaded) != 0 && !terrain)
+                    return false;
+                if (terrain && (terrain->flags & 0x7u) != (flags & 0x7u))
+                    return false;
+            }
+        return true;
+    };
+    EXPECT_TRUE(mirrorsGrid());
+    // In view: a mesh at level 0, neighbours found; the ring only: no level chosen.
+    TerrainCell* centre = area->getTerrainCell(8, 8);
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->level(), 0);
+    EXPECT_NE(centre->mesh(), nullptr);
+    EXPECT_EQ(centre->neighbour(1), area->getTerrainCell(9, 8));
+    ASSERT_NE(area->getTerrainCell(10, 8), nullptr);
+    EXPECT_EQ(area->getTerrainCell(10, 8)->level(), TerrainCell::NoLevel);
+    EXPECT_EQ(area->getTerrainCell(11, 8), nullptr);
+    EXPECT_EQ(area->getTerrainCell(-1, 8), nullptr);
+    EXPECT_EQ(area->meshCache().lockedCount(), 9u);
+
+    // Physics: the rectangle stops at the first cell that is not loaded, after activating those
+    // before it in row order.
+    EXPECT_EQ(area->activateCells(8704, 8704, 9800, 9800, false), 1);
+    EXPECT_EQ(area->cellFlags(9, 9) & FastAreaCell::flagPhysics, FastAreaCell::flagPhysics);
+    EXPECT_NE(centre->collisionMesh(), nullptr);
+    EXPECT_EQ(area->activateCells(9300, 7300, 11300, 7300, false), 0);
+    EXPECT_EQ(area->cellFlags(10, 7) & FastAreaCell::flagPhysics, FastAreaCell::flagPhysics);
+    EXPECT_EQ(area->cellFlags(11, 7), 0u);
+    EXPECT_TRUE(mirrorsGrid());
+
+    // Moving on: the terrain objects of released cells go, their flags with them.
+    lookAt(12800, 8704);
+    EXPECT_TRUE(mirrorsGrid());
+    EXPECT_EQ(area->getTerrainCell(8, 8), nullptr);
+    EXPECT_EQ(area->cellFlags(9, 9), 0u);
+    EXPECT_EQ(area->meshCache().lockedCount(), 9u);
+    area->update(nullptr, nullptr, false, true);
+    EXPECT_EQ(area->meshCache().size(), 0u);
+}
+
+TEST_F(FastAreaTest, WaterTablesFollowTheMarkers)
+{
+    constexpr std::uint16_t WaterMarker = 3030;
+    auto marker = [&](std::int32_t x, std::int32_t y, std::int16_t z, std::uint16_t tag) {
+        Item* item = place(FirstMap, WaterMarker, x, y);
+        EXPECT_NE(item, nullptr);
+        if (item) {
+            item->setZ(z);
+            item->setTag(tag);
+        }
+        return item;
+    };
+    // On the corner of tile (2, 3) of cell (8, 8); a fixed-rectangle marker inside cell (7, 8).
+    Item* corner = marker(8 * 1024 + 256, 8 * 1024 + 384, 1500, 20 | 0x1000 | (2 << 13));
+    marker(7 * 1024 + 500, 8 * 1024 + 500, 900, 30 | 0x8000);
+    lookAt(8704, 8704, true);
+    const GameMap& map = *maps[FirstMap];
+    const float water = static_cast<float>(map.waterHeight);
+    TerrainCell* centre = area->getTerrainCell(8, 8);
+    TerrainCell* fixedCell = area->getTerrainCell(7, 8);
+    TerrainCell* plain = area->getTerrainCell(9, 8);
+    ASSERT_NE(centre, nullptr);
+    ASSERT_NE(fixedCell, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(centre->waterHeight[2 * 8 + 3], 1500.0f);
+    EXPECT_EQ(centre->waveAmplitude[2 * 8 + 3], 20.0f);
+    // A neighbouring tile is pulled part of the way towards the marker.
+    EXPECT_GT(centre->waterHeight[3 * 8 + 3], water);
+    EXPECT_LT(centre->waterHeight[3 * 8 + 3], 1500.0f);
+    EXPECT_EQ(centre->flags & 0x248u, TerrainCell::FlagWaterMarker | TerrainCell::FlagMarkedWater);
+    EXPECT_EQ(fixedCell->flags & TerrainCell::FlagFixedRectangle, TerrainCell::FlagFixedRectangle);
+    EXPECT_EQ(centre->flags & TerrainCell::AttributeMask, 0x20u);
+    for (int t = 0; t < 64; ++t) {
+        EXPECT_EQ(fixedCell->waterHeight[t], 900.0f);
+        EXPECT_EQ(fixedCell->waveAmplitude[t], 30.0f);
+        EXPECT_EQ(plain->waterHeight[t], water);
+        EXPECT_EQ(plain->waveAmplitude[t], map.waveAmplitude);
+    }
+    EXPECT_EQ(plain->flags & TerrainCell::FlagWaterMarker, 0u);
+
+    corner->setZ(1400);
+    area->refreshWaterAround(corner);
+    EXPECT_EQ(centre->waterHeight[2 * 8 + 3], 1400.0f);
+    // The store refreshes the cells a marker leaves and the cells it comes to.
+    ASSERT_NE(store(FirstMap).unlinkItem(corner), nullptr);
+    EXPECT_EQ(centre->waterHeight[2 * 8 + 3], water);
+    ASSERT_NE(store(FirstMap).placeItem(8 * 1024 + 256, 8 * 1024 + 384, 1300, nullptr), nullptr);
+    EXPECT_EQ(centre->waterHeight[2 * 8 + 3], 1300.0f);
 }
 
 TEST_F(FastAreaTest, ItemsEnterAndLeaveOnceEach)

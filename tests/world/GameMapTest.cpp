@@ -1,6 +1,5 @@
 #include "world/GameMap.h"
 
-#include <bit>
 #include <filesystem>
 #include <cstring>
 #include <string>
@@ -14,6 +13,7 @@
 #include "tests/support/TerrainWriter.h"
 #include "tools/StartupData.h"
 #include "world/GameMapTable.h"
+#include "world/fastarea/TerrainCell.h"
 
 namespace {
 
@@ -162,12 +162,12 @@ TEST_F(GameMapTest, WaterComesFromTheFileOrTheCellBeingBuilt)
     EXPECT_EQ(map.getWaveHeight(3000.0f, 100.0f), 3.5f);
     EXPECT_EQ(map.getCellAttribute(3000.0f, 100.0f), 0);
 
-    std::vector<std::uint32_t> record(136);
-    record[7] = 0x20;
+    TerrainCell cell(1, 0, TerrainCell::Context{&map, nullptr, nullptr, {}, false});
+    cell.flags = 0x20;
     const int slot = (10 & 7) * 8 + (5 & 7); // tile (10, 5)
-    record[static_cast<std::size_t>(8 + slot)] = std::bit_cast<std::uint32_t>(321.5f);
-    record[static_cast<std::size_t>(72 + slot)] = std::bit_cast<std::uint32_t>(2.25f);
-    map.cellUnderConstruction = record.data();
+    cell.waterHeight[slot] = 321.5f;
+    cell.waveAmplitude[slot] = 2.25f;
+    map.cellUnderConstruction = &cell;
     EXPECT_EQ(map.getWaterHeight(10 * 128 + 5.0f, 5 * 128 + 70.0f), 321.5f);
     EXPECT_EQ(map.getWaveHeight(10 * 128 + 5.0f, 5 * 128 + 70.0f), 2.25f);
     EXPECT_EQ(map.getCellAttribute(10 * 128 + 5.0f, 5 * 128 + 70.0f), 2);

@@ -1,7 +1,6 @@
 #include "world/fastarea/TerrainChunkMesh.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -13,6 +12,7 @@
 #include "tests/support/TerrainWriter.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
+#include "world/fastarea/TerrainCell.h"
 
 namespace {
 
@@ -328,11 +328,11 @@ TEST_F(TerrainChunkMeshTest, DeferrableBuildsStopAfterTwoPerFrame)
 // A cell whose water marker was seen has water; its bounds reach down to a surface below them.
 TEST_F(TerrainChunkMeshTest, WaterMarkerAndRecordedSurfaceBelowTheCell)
 {
-    std::vector<std::uint32_t> record(136, 0);
-    record[7] = 0x200;
-    for (int i = 0; i < 64; ++i)
-        record[8 + i] = std::bit_cast<std::uint32_t>(100.0f);
-    map_->cellUnderConstruction = record.data();
+    TerrainCell cell(0, 0, TerrainCell::Context{map_.get(), nullptr, nullptr, {}, false});
+    cell.flags = TerrainCell::FlagMarkedWater;
+    for (float& height : cell.waterHeight)
+        height = 100.0f;
+    map_->cellUnderConstruction = &cell;
     const std::unique_ptr<TerrainChunkMesh> marked = build(0, 0, 2);
     map_->cellUnderConstruction = nullptr;
     const std::unique_ptr<TerrainChunkMesh> plain = build(0, 0, 2);
@@ -352,12 +352,12 @@ TEST_F(TerrainChunkMeshTest, WavesLiftTheSurfaceOverTheLowestCorner)
     GameMapTable table(GameMapContext{folder_.path(), &mode_, true});
     table.init();
     ASSERT_EQ(gameMapTable, &table);
-    std::vector<std::uint32_t> record(136, 0);
+    TerrainCell cell(0, 0, TerrainCell::Context{map_.get(), nullptr, nullptr, {}, false});
     for (int i = 0; i < 64; ++i) {
-        record[8 + i] = std::bit_cast<std::uint32_t>(1990.0f); // just below corner (0, 0) at 2000
-        record[72 + i] = std::bit_cast<std::uint32_t>(100.0f);
+        cell.waterHeight[i] = 1990.0f; // just below corner (0, 0) at 2000
+        cell.waveAmplitude[i] = 100.0f;
     }
-    map_->cellUnderConstruction = record.data();
+    map_->cellUnderConstruction = &cell;
     EXPECT_EQ(build(0, 0, 3)->mesh.flags & 0x200u, 0u); // the wave is 0 at corner (0, 0)
     map_->waveXPhase = 2.0f;
     map_->waveYPhase = 2.0f;

@@ -13,6 +13,7 @@
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
+#include "world/fastarea/TerrainCell.h"
 
 FastArea* fastArea = nullptr;
 MapItemStore* currentItemStore = nullptr;
@@ -61,6 +62,7 @@ FastArea::~FastArea()
             delete cell.entries[static_cast<std::size_t>(slot)].element;
     }
     emptyAllSpans(false);
+    deleteTerrainCells();
     if (view_)
         currentItemStore = nullptr;
     if (fastArea == this)
@@ -80,6 +82,7 @@ void FastArea::update(WorldView* view, GameMap* map, bool force, bool run)
         finishAllRequests();
         if (view_)
             unbindGrid();
+        deleteTerrainCells();
         view_ = view;
         map_ = view ? map : nullptr;
         lastYaw_ = 0.0f;
@@ -87,8 +90,6 @@ void FastArea::update(WorldView* view, GameMap* map, bool force, bool run)
         lastViewScale_ = 1.0f;
         currentSlot_ = 0;
         previousSlot_ = 1;
-        for (auto& list : slotCells_)
-            list.clear();
         if (!view_ || !map_ || !map_->itemStore()) {
             if (currentItemStore)
                 currentItemStore->setView(nullptr);
@@ -139,7 +140,7 @@ void FastArea::unbindGrid()
     MapItemStore* store = currentItemStore;
     for (int i = 0; store && cells_ && i < width_ * height_; ++i) {
         FastAreaCell& cell = cells_[static_cast<std::size_t>(i)];
-        if (!cell.inSlot[0] && !cell.inSlot[1] && !cell.inSlot[2])
+        if (!cell.terrain[0] && !cell.terrain[1] && !cell.terrain[2])
             continue;
         const int column = i % width_;
         const int row = i / width_;
@@ -165,19 +166,235 @@ bool FastArea::fold(int& column, int& row) const
     return column >= 0 && row >= 0 && column < width_ && row < height_;
 }
 
-bool FastArea::takeIntoCurrentSlot(int index)
+std::unique_ptr<TerrainCell> FastArea::makeTerrainCell(int column, int row)
+{
+    TerrainCell::Context context;
+    context.map = map_;
+    context.view = view_;
+    context.meshCache = &meshCache_;
+    context.neighbourAt = [this](int c, int r) { return getTerrainCell(c, r); };
+    context.useDetailLevels = useDetailLevels_;
+    return std::make_unique<TerrainCell>(column, row, std::move(context));
+}
+
+bool FastArea::takeIntoCurrentSlot(int index, int column, int row)
 {
     FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
-    if (cell.inSlot[currentSlot_])
+    if (cell.terrain[currentSlot_])
         return false;
-    if (cell.inSlot[previousSlot_]) {
-        cell.inSlot[previousSlot_] = false;
+    std::unique_ptr<TerrainCell> terrain;
+    if (TerrainCell* held = cell.terrain[previousSlot_]) {
+        cell.terrain[previousSlot_] = nullptr;
         auto& previous = slotCells_[previousSlot_];
-        previous.erase(std::find(previous.begin(), previous.end(), index));
+        auto found = std::find_if(previous.begin(), previous.end(), [&](const auto& t) { return t.get() == held; });
+        terrain = std::move(*found);
+        previous.erase(found);
+        if (terrain->placedColumn() != column || terrain->placedRow() != row)
+            terrain->moveTo(column, row);
+    } else {
+        terrain = makeTerrainCell(column, row);
+        refreshWater(*terrain);
     }
-    cell.inSlot[currentSlot_] = true;
-    slotCells_[currentSlot_].insert(slotCells_[currentSlot_].begin(), index);
+    cell.terrain[currentSlot_] = terrain.get();
+    slotCells_[currentSlot_].insert(slotCells_[currentSlot_].begin(), std::move(terrain));
     return true;
+}
+
+void FastArea::refreshWater(TerrainCell& terrain)
+{
+    constexpr int waterMarkerType = 3030;
+    constexpr int propertyRectangle = 96;
+    constexpr int tiles = 8;
+    constexpr float reach = 512.0f; // world units; a marker's weight fades to nothing here
+    MapItemStore* store = currentItemStore;
+    const float defaultWater = static_cast<float>(map_->waterHeight);
+    const float defaultWave = map_->waveAmplitude;
+    float distance[tiles * tiles];
+    bool fixed[tiles * tiles] = {};
+    std::fill(std::begin(distance), std::end(distance), reach);
+    std::fill(std::begin(terrain.waterHeight), std::end(terrain.waterHeight), 0.0f);
+    std::fill(std::begin(terrain.waveAmplitude), std::end(terrain.waveAmplitude), 0.0f);
+    const int column = terrain.column();
+    const int row = terrain.row();
+    const float originX = static_cast<float>(column * cellSize);
+    const float originY = static_cast<float>(row * cellSize);
+    for (int j = row - 1; store && j <= row + 1; ++j) {
+        for (int i = column - 1; i <= column + 1; ++i) {
+            if (i < 0 || j < 0 || i >= width_ || j >= height_)
+                continue;
+            ItemPagePool& pool = store->full();
+            std::uint32_t steps = pool.getCommitted() / Item::compactSize + 1;
+            for (Item* marker = store->firstInSubCell(pool, i, j); marker && steps--;
+                 marker = pool.itemAt(marker->next())) {
+                if (marker->type() != waterMarkerType || (marker->flags() & 0x40100u) == 0x40100u)
+                    continue;
+                const float x = static_cast<float>(store->worldX(marker));
+                const float y = static_cast<float>(store->worldY(marker));
+                const float z = static_cast<float>(marker->z());
+                if (std::fabs(x - (originX + cellSize / 2)) > cellSize || std::fabs(y - (originY + cellSize / 2)) > cellSize)
+                    continue;
+                const std::uint16_t tag = marker->tag();
+                const float h = z - defaultWater;
+                const float w = static_cast<float>(tag & 0xfffu) - defaultWave;
+                const int a0 = -static_cast<int>(std::trunc(-0.5f - (x - originX) / 128.0f));
+                const int b0 = -static_cast<int>(std::trunc(-0.5f - (y - originY) / 128.0f));
+                for (int a = std::max(0, a0 - 4); a <= std::min(tiles - 1, a0 + 4); ++a) {
+                    for (int b = std::max(0, b0 - 4); b <= std::min(tiles - 1, b0 + 3); ++b) {
+                        const int t = a * tiles + b;
+                        if (fixed[t])
+                            continue;
+                        terrain.flags |= TerrainCell::FlagWaterMarker;
+                        if (tag & 0x1000u)
+                            terrain.flags |= TerrainCell::FlagMarkedWater;
+                        const float d = std::hypot(x - (originX + 128.0f * a), y - (originY + 128.0f * b));
+                        if (d == 0.0f) {
+                            terrain.waterHeight[t] = h;
+                            terrain.waveAmplitude[t] = w;
+                            distance[t] = 0.0f;
+                            continue;
+                        }
+                        const float weight = distance[t] / (d + distance[t]);
+                        terrain.waterHeight[t] += (h - terrain.waterHeight[t]) * weight;
+                        terrain.waveAmplitude[t] =
+                            std::max(0.0f, terrain.waveAmplitude[t] + (w - terrain.waveAmplitude[t]) * weight);
+                        distance[t] = std::min(distance[t], d);
+                    }
+                }
+                const std::uint32_t attribute = (tag >> 13) & 3u;
+                terrain.flags = (terrain.flags & ~TerrainCell::AttributeMask) | (attribute << 4);
+                if (Element* shown = terrain.displayElement())
+                    shown->flags = (shown->flags & ~0x180u) | (attribute << 7);
+                if (!(tag & 0x8000u))
+                    continue;
+                terrain.flags |= TerrainCell::FlagFixedRectangle;
+                const auto sides = static_cast<std::uint32_t>(store->getProperty(marker, propertyRectangle));
+                int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+                if (sides == 0) {
+                    if (static_cast<int>(x) >> cellShift == column && static_cast<int>(y) >> cellShift == row)
+                        x1 = y1 = tiles;
+                } else {
+                    const int mx = static_cast<int>(x / 128.0f) - tiles * column;
+                    const int my = static_cast<int>(y / 128.0f) - tiles * row;
+                    auto side = [&](int shift) { return static_cast<int>((sides >> shift) & 0xffu); };
+                    x0 = std::clamp(mx - side(0) + 1, 0, tiles);
+                    x1 = std::clamp(mx + side(8) + 1, 0, tiles);
+                    y0 = std::clamp(my - side(16) + 1, 0, tiles);
+                    y1 = std::clamp(my + side(24) + 1, 0, tiles);
+                }
+                for (int a = x0; a < x1; ++a)
+                    for (int b = y0; b < y1; ++b) {
+                        const int t = a * tiles + b;
+                        fixed[t] = true;
+                        terrain.waterHeight[t] = z;
+                        terrain.waveAmplitude[t] = static_cast<float>(tag & 0xfffu);
+                    }
+            }
+        }
+    }
+    for (int t = 0; t < tiles * tiles; ++t) {
+        if (fixed[t])
+            continue;
+        const float f = (reach - distance[t]) / reach;
+        const float s = f < 0.0f ? 0.0f : std::sqrt(f);
+        terrain.waterHeight[t] = s * terrain.waterHeight[t] + defaultWater;
+        terrain.waveAmplitude[t] = s * terrain.waveAmplitude[t] + defaultWave;
+    }
+}
+
+void FastArea::refreshWaterAt(float x, float y)
+{
+    if (TerrainCell* terrain = getTerrainCell(static_cast<int>(x) >> cellShift, static_cast<int>(y) >> cellShift))
+        refreshWater(*terrain);
+}
+
+void FastArea::refreshWaterAround(const Item* marker)
+{
+    MapItemStore* store = currentItemStore;
+    if (!marker || !store || !cells_)
+        return;
+    const std::int32_t x = store->worldX(marker);
+    const std::int32_t y = store->worldY(marker);
+    const auto sides = static_cast<std::uint32_t>(store->getProperty(marker, 96));
+    if (!(marker->tag() & 0x8000u) || sides == 0) {
+        refreshWaterAt(static_cast<float>(x), static_cast<float>(y));
+        return;
+    }
+    const int tx = x / 128;
+    const int ty = y / 128;
+    auto side = [&](int shift) { return static_cast<int>((sides >> shift) & 0xffu); };
+    for (int row = (ty - side(16) + 1) >> 3; row <= (ty + side(24) + 1) >> 3; ++row)
+        for (int column = (tx - side(0) + 1) >> 3; column <= (tx + side(8) + 1) >> 3; ++column)
+            if (cellAt(column, row))
+                refreshWaterAt(static_cast<float>(column * cellSize), static_cast<float>(row * cellSize));
+}
+
+void FastArea::syncTerrainFlags(FastAreaCell& cell)
+{
+    constexpr std::uint32_t mirrored = FastAreaCell::flagShown | FastAreaCell::flagLoaded | FastAreaCell::flagPhysics;
+    if (TerrainCell* terrain = cell.terrain[currentSlot_])
+        terrain->flags = (terrain->flags & ~mirrored) | (cell.flags & mirrored);
+}
+
+void FastArea::updateTerrainLevel(TerrainCell& terrain)
+{
+    // The meshes built meanwhile read their water from this cell's tables.
+    map_->cellUnderConstruction = &terrain;
+    terrain.updateLevel();
+    map_->cellUnderConstruction = nullptr;
+}
+
+void FastArea::deleteTerrainCells()
+{
+    for (auto& list : slotCells_)
+        list.clear();
+    meshCache_.clear();
+}
+
+TerrainCell* FastArea::getTerrainCell(int column, int row) const
+{
+    const FastAreaCell* cell = cellAt(column, row);
+    return cell ? cell->terrain[currentSlot_] : nullptr;
+}
+
+int FastArea::activateCells(float x0, float y0, float x1, float y1, bool force)
+{
+    if (!cells_)
+        return 0;
+    const int columnFrom = static_cast<int>(std::min(x0, x1)) >> cellShift;
+    const int columnTo = static_cast<int>(std::max(x0, x1)) >> cellShift;
+    const int rowFrom = static_cast<int>(std::min(y0, y1)) >> cellShift;
+    const int rowTo = static_cast<int>(std::max(y0, y1)) >> cellShift;
+    for (int j = rowFrom; j <= rowTo; ++j) {
+        for (int i = columnFrom; i <= columnTo; ++i) {
+            int column = i;
+            int row = j;
+            if (!fold(column, row))
+                return 0;
+            FastAreaCell& cell = cells_[static_cast<std::size_t>(column + row * width_)];
+            if (!(cell.flags & FastAreaCell::flagLoaded))
+                return 0;
+            TerrainCell* terrain = cell.terrain[currentSlot_];
+            if (!terrain)
+                continue;
+            terrain->buildCollision();
+            if ((terrain->flags & TerrainCell::FlagPhysics) && !force)
+                continue;
+            // The store's items get their bodies once the physics system exists.
+            terrain->flags |= TerrainCell::FlagPhysics;
+            cell.flags |= FastAreaCell::flagPhysics;
+        }
+    }
+    return 1;
+}
+
+void FastArea::activateTerrainPhysics(TerrainCell& terrain)
+{
+    busy_ = true;
+    terrain.buildCollision();
+    terrain.flags |= TerrainCell::FlagPhysics;
+    if (FastAreaCell* cell = cellAt(terrain.column(), terrain.row()); cell && cell->terrain[currentSlot_] == &terrain)
+        cell->flags |= FastAreaCell::flagPhysics;
+    busy_ = false;
 }
 
 void FastArea::loadCellSynchronously(int column, int row, FastAreaCell& cell)
@@ -197,6 +414,8 @@ void FastArea::refresh(bool async)
     const int n = std::max(1, static_cast<int>(1.0f / (view_->scaleFactor > 0.0f ? view_->scaleFactor : 1.0f)));
     const int cx = static_cast<int>(view_->target.x) >> cellShift;
     const int cy = static_cast<int>(view_->target.y) >> cellShift;
+    // Cells in view get their level of detail once the pass has placed every terrain object.
+    std::vector<int> inView;
     for (int j = cy - n; j <= cy + n; ++j) {
         for (int i = cx - n; i <= cx + n; ++i) {
             int column = i;
@@ -204,7 +423,8 @@ void FastArea::refresh(bool async)
             if (!fold(column, row))
                 continue;
             const int index = column + row * width_;
-            takeIntoCurrentSlot(index);
+            takeIntoCurrentSlot(index, i, j);
+            inView.push_back(index);
             FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
             if (async) {
                 if (cell.flags & FastAreaCell::flagLoadPending) {
@@ -242,7 +462,7 @@ void FastArea::refresh(bool async)
             if (dx * dx + dy * dy > ringRadiusSquared)
                 continue;
             const int index = column + row * width_;
-            if (!takeIntoCurrentSlot(index))
+            if (!takeIntoCurrentSlot(index, i, j))
                 continue;
             FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
             if (async) {
@@ -261,18 +481,22 @@ void FastArea::refresh(bool async)
             }
         }
     }
+    for (const auto& terrain : slotCells_[currentSlot_])
+        syncTerrainFlags(cells_[static_cast<std::size_t>(terrain->column() + terrain->row() * width_)]);
+    for (int index : inView)
+        updateTerrainLevel(*cells_[static_cast<std::size_t>(index)].terrain[currentSlot_]);
     busy_ = false;
 }
 
 void FastArea::releaseStaleCells()
 {
     MapItemStore* store = currentItemStore;
-    std::vector<int> stale;
+    std::vector<std::unique_ptr<TerrainCell>> stale;
     stale.swap(slotCells_[previousSlot_]);
-    for (int index : stale) {
-        FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
-        const int column = index % width_;
-        const int row = index / width_;
+    for (const auto& terrain : stale) {
+        const int column = terrain->column();
+        const int row = terrain->row();
+        FastAreaCell& cell = cells_[static_cast<std::size_t>(column + row * width_)];
         if (cell.flags & FastAreaCell::flagLoadPending) {
             // The request now only cancels its loader work: the items never enter.
             cell.flags &= ~FastAreaCell::flagLoadPending;
@@ -286,14 +510,17 @@ void FastArea::releaseStaleCells()
         if (cell.flags & FastAreaCell::flagLoaded) {
             cell.flags &= ~FastAreaCell::flagLoaded;
             store->leaveCell(column, row);
+            terrain->releaseMesh();
         }
         cell.flags &= ~FastAreaCell::flagPhysics;
-        cell.inSlot[previousSlot_] = false;
+        terrain->flags &= ~(TerrainCell::FlagShown | TerrainCell::FlagLoaded | TerrainCell::FlagPhysics);
+        cell.terrain[previousSlot_] = nullptr;
     }
+    stale.clear();
     std::vector<int> tables = tableCells_;
     for (int index : tables) {
         const FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
-        if (!cell.entries || cell.inSlot[0] || cell.inSlot[1] || cell.inSlot[2])
+        if (!cell.entries || cell.terrain[0] || cell.terrain[1] || cell.terrain[2])
             continue;
         dropUnreachedSpanningItems(index);
         if (cell.usedEntries == 0)
@@ -329,6 +556,23 @@ void FastArea::finishRequestsAt(int column, int row)
         std::unique_ptr<FastAreaCellRequest> request = std::move(*found);
         list->erase(found);
         finishRequest(*request);
+    }
+}
+
+void FastArea::cancelCellBuilds(const FastAreaCell* cell)
+{
+    if (!cell || !(cell->flags & FastAreaCell::flagLoadPending))
+        return;
+    for (RequestList* list : {&queued_, &selected_, &ready_}) {
+        for (auto& request : *list) {
+            if (request->cell != cell)
+                continue;
+            BackgroundLoader::cancelMeshRequests(&request->pendingMeshLoads);
+            BackgroundLoader::cancelInstanceRequests(&request->pendingElementBuilds);
+            // No loader names the counters any more; the missing elements are built when shown.
+            request->pendingMeshLoads.store(0);
+            request->pendingElementBuilds.store(0);
+        }
     }
 }
 
@@ -390,6 +634,7 @@ void FastArea::finishRequest(FastAreaCellRequest& request)
     int row = request.row;
     if ((cell.flags & FastAreaCell::flagLoadPending) && store && fold(column, row)) {
         cell.flags &= ~FastAreaCell::flagLoadPending;
+        takeIntoCurrentSlot(column + row * width_, request.column, request.row);
         // Builds cut short by the cancel are not failures: only a completed load traces.
         attachBuiltElements(column, row, request.pendingElementBuilds.load() == 0);
         if (!(cell.flags & FastAreaCell::flagLoaded)) {
@@ -400,6 +645,9 @@ void FastArea::finishRequest(FastAreaCellRequest& request)
             cell.flags |= FastAreaCell::flagShown;
             store->showCell(column, row);
         }
+        syncTerrainFlags(cell);
+        if (TerrainCell* terrain = cell.terrain[currentSlot_])
+            updateTerrainLevel(*terrain);
     }
     cell.flags &= ~(FastAreaCell::flagLoadPending | FastAreaCell::flagShowWhenLoaded);
 }
@@ -470,7 +718,7 @@ std::uint32_t FastArea::cellFlags(int column, int row) const
 bool FastArea::hasCellAt(float x, float y) const
 {
     const FastAreaCell* cell = cellAt(static_cast<int>(x) >> cellShift, static_cast<int>(y) >> cellShift);
-    return cell && cell->inSlot[currentSlot_];
+    return cell && cell->terrain[currentSlot_];
 }
 
 FastAreaCell* FastArea::getCellOfItem(const Item* item)

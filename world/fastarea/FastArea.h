@@ -15,10 +15,12 @@
 #include "core/Vector3.h"
 #include "world/fastarea/FastAreaCell.h"
 #include "world/fastarea/FastAreaCellRequest.h"
+#include "world/fastarea/TerrainMeshCache.h"
 
 class GameMap;
 class Item;
 class MapItemStore;
+class TerrainCell;
 class WorldView;
 
 class FastArea {
@@ -43,6 +45,10 @@ public:
     // Finishes and deletes the first request for the cell (column, row) in each list; coordinates
     // are compared folded, so an unfolded request of a wrapping map is found too.
     void finishRequestsAt(int column, int row);
+    // Removes the loader work still queued or running for the cell's loads and zeroes their
+    // counters, so that no loader writes into the cell's entries afterwards; the loads stay pending
+    // and finish with the elements built so far. For an entry about to be released or reused.
+    void cancelCellBuilds(const FastAreaCell* cell);
     // Cell loads in flight, over the three lists.
     std::size_t requestCount() const { return queued_.size() + selected_.size() + ready_.size(); }
     // Unbinds when a view is bound and the bound map has this number.
@@ -55,6 +61,26 @@ public:
     const FastAreaCell* cellAt(int column, int row) const;
     // Flags of the cell at (column, row); 0 outside the grid.
     std::uint32_t cellFlags(int column, int row) const;
+    // The current slot's terrain object of (column, row); null outside the grid (no folding) or
+    // when none.
+    TerrainCell* getTerrainCell(int column, int row) const;
+    // Activates the physics of every loaded cell of the rectangle (world units, either corner
+    // order), row by row; 0 at the first cell outside the map or not loaded, else 1. With force
+    // unset a cell whose physics is active only gets its collision shape made when missing.
+    int activateCells(float x0, float y0, float x1, float y1, bool force);
+    // Builds the terrain's collision shape when missing and marks its physics active.
+    void activateTerrainPhysics(TerrainCell& terrain);
+    // Recomputes the terrain's water tables from the water markers (type 3030) within 1024 units
+    // of its cell's centre, around the map's default water height and wave amplitude.
+    void refreshWater(TerrainCell& terrain);
+    // refreshWater of the current terrain object of the cell under (x, y), if any.
+    void refreshWaterAt(float x, float y);
+    // Refreshes every cell the water marker affects: its own, or for a fixed-rectangle marker
+    // (tag 0x8000, property 96 non-zero) every cell its rectangle touches.
+    void refreshWaterAround(const Item* marker);
+    // The setting UseTerrainDetailLevels, handed to the terrain objects made from now on.
+    void setUseDetailLevels(bool use) { useDetailLevels_ = use; }
+    TerrainMeshCache& meshCache() { return meshCache_; }
     // True when the cell under the truncated point is held in the current slot.
     bool hasCellAt(float x, float y) const;
     // The cell under the item's world position (in currentItemStore), with its entry table made when
@@ -98,9 +124,17 @@ private:
     void dropUnreachedSpanningItems(int index);
     // Makes the cell's items enter the fast area now (the load of one cell, on the main thread).
     void loadCellSynchronously(int column, int row, FastAreaCell& cell);
-    // Takes the cell into the current slot (from the previous one when it is there); false when the
-    // current slot holds it already.
-    bool takeIntoCurrentSlot(int index);
+    // Takes the cell's terrain object, placed at the unfolded (column, row), into the current slot:
+    // from the previous slot when it is there, else a new one; false when the current slot holds it
+    // already.
+    bool takeIntoCurrentSlot(int index, int column, int row);
+    std::unique_ptr<TerrainCell> makeTerrainCell(int column, int row);
+    // Copies flags 0x1, 0x2 and 0x4 of the grid cell into its current terrain object.
+    void syncTerrainFlags(FastAreaCell& cell);
+    // TerrainCell::updateLevel with the map's cellUnderConstruction set to the terrain.
+    void updateTerrainLevel(TerrainCell& terrain);
+    // Deletes the terrain objects of every slot, then the cached meshes.
+    void deleteTerrainCells();
     bool fold(int& column, int& row) const;
     void createEntryTable(int index);
     void releaseEntryTable(int index);
@@ -116,8 +150,11 @@ private:
     float lastViewScale_ = 1.0f;
     int currentSlot_ = 0;
     int previousSlot_ = 1;
-    // Cell indices per slot.
-    std::vector<int> slotCells_[3];
+    bool useDetailLevels_ = true;
+    // Declared before the slot lists: their terrain objects hold locks in it.
+    TerrainMeshCache meshCache_;
+    // The terrain objects per slot, newest first.
+    std::vector<std::unique_ptr<TerrainCell>> slotCells_[3];
     std::unique_ptr<FastAreaCell[]> cells_;
     // Cell indices holding an entry table, newest first.
     std::vector<int> tableCells_;

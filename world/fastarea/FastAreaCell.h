@@ -8,6 +8,8 @@
 #include "world/fastarea/FastAreaEntry.h"
 #include "world/fastarea/FastAreaSpanNode.h"
 
+class TerrainCell;
+
 struct FastAreaCell {
     static constexpr std::uint32_t flagShown = 0x1;
     static constexpr std::uint32_t flagLoaded = 0x2;
@@ -17,8 +19,8 @@ struct FastAreaCell {
     // Slots 1..2045 are handed out; 0 never is.
     static constexpr int tableSize = 2046;
 
-    // Which of the three terrain-cell slots hold this cell.
-    bool inSlot[3] = {false, false, false};
+    // The terrain object per slot, owned by the fast area's slot lists; null for none.
+    TerrainCell* terrain[3] = {nullptr, nullptr, nullptr};
     // Span nodes filed here, newest first; owned by the fast area.
     FastAreaSpanNode* spans = nullptr;
     // tableSize entries, or null.

@@ -6,12 +6,12 @@
 
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
+#include "world/fastarea/TerrainCell.h"
 
 namespace {
 
 constexpr int FirstMemoryTexture = 8000;
 constexpr int MemoryTextureCount = 1024;
-constexpr std::uint32_t CellWaterMarker = 0x200; // terrain object flag: a tagged water marker seen
 constexpr std::uint32_t MaterialFlags = 0x300;
 
 std::array<std::uint8_t, MemoryTextureCount> detailTextureCounts{};
@@ -222,7 +222,7 @@ std::unique_ptr<TerrainChunkMesh> buildTerrainMesh(GameMap& map, int x0, int y0,
         triangle[MeshBuffer::TriangleOrderBytes + 5] = static_cast<std::uint8_t>(highest);
     }
 
-    if (map.cellUnderConstruction && (map.cellUnderConstruction[7] & CellWaterMarker))
+    if (map.cellUnderConstruction && (map.cellUnderConstruction->flags & TerrainCell::FlagMarkedWater))
         buffer.flags |= MeshBuffer::FlagWater;
     const bool water = buffer.flags & MeshBuffer::FlagWater;
     buffer.flags &= ~MeshBuffer::FlagWater;
