@@ -226,8 +226,10 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
     testsupport::ChildProcess q7(binary, game.file("stderr.txt"));
     ASSERT_TRUE(q7.started());
     const bool loaded = testsupport::waitForText(game.file("stderr.txt"), "Map 0 loaded with its item store", 20s);
+    const bool bound = testsupport::waitForText(game.file("stderr.txt"), "Fast area bound to map 0", 20s);
     unsetenv("Q7_LOG");
     EXPECT_TRUE(loaded) << testsupport::readWholeFile(game.file("stderr.txt"));
+    EXPECT_TRUE(bound) << testsupport::readWholeFile(game.file("stderr.txt"));
     q7.terminate();
     EXPECT_EQ(q7.waitForExit(20s), 0) << testsupport::readWholeFile(game.file("stderr.txt"));
 }

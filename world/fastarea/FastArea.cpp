@@ -133,6 +133,7 @@ void FastArea::bind(WorldView* view, GameMap* map)
     for (int row = 0; row < height_; ++row)
         for (int column = 0; column < width_; ++column)
             currentItemStore->registerCellSpans(column, row);
+    logMessage("Fast area bound to map %d: %d x %d cells\n", map->number, width_, height_);
 }
 
 void FastArea::unbindGrid()
