@@ -227,6 +227,10 @@ TEST_F(FastAreaLoadTest, ItemsEnterOnceWhenTheirCellLoadFinishes)
     EXPECT_EQ(area->requestCount(), 1u);
     EXPECT_EQ(area->cellFlags(12, 8), pending);
     EXPECT_EQ(count(PlainB, 5, 1), 0);
+    // A load whose builds are outstanding is never ready: nothing to finish.
+    EXPECT_FALSE(area->finishNextReady());
+    EXPECT_EQ(area->requestCount(), 1u);
+    EXPECT_EQ(area->cellFlags(12, 8), pending);
 
     holdBuilds = false;
     ASSERT_TRUE(stepUntil([&] { return area->requestCount() == 0; }));

@@ -250,6 +250,17 @@ TEST_F(FastAreaTest, WaterTablesFollowTheMarkers)
     EXPECT_EQ(centre->waterHeight[2 * 8 + 3], water);
     ASSERT_NE(store(FirstMap).placeItem(8 * 1024 + 256, 8 * 1024 + 384, 1300, nullptr), nullptr);
     EXPECT_EQ(centre->waterHeight[2 * 8 + 3], 1300.0f);
+
+    // A terrain object kept from the last pass while its cell was not shown (ring only) is
+    // refreshed when a pass takes it on; a marker's height change alone refreshes nothing.
+    marker(10 * 1024 + 256, 8 * 1024 + 384, 1200, 20);
+    TerrainCell* ring = area->getTerrainCell(10, 8);
+    ASSERT_NE(ring, nullptr);
+    ASSERT_EQ(area->cellFlags(10, 8) & FastAreaCell::flagShown, 0u);
+    EXPECT_NE(ring->waterHeight[2 * 8 + 3], 1200.0f);
+    lookAt(9728, 8704);
+    ASSERT_EQ(area->getTerrainCell(10, 8), ring);
+    EXPECT_EQ(ring->waterHeight[2 * 8 + 3], 1200.0f);
 }
 
 TEST_F(FastAreaTest, ItemsEnterAndLeaveOnceEach)

@@ -178,11 +178,12 @@ std::unique_ptr<TerrainCell> FastArea::makeTerrainCell(int column, int row)
     return std::make_unique<TerrainCell>(column, row, std::move(context));
 }
 
-bool FastArea::takeIntoCurrentSlot(int index, int column, int row)
+FastArea::Taken FastArea::takeIntoCurrentSlot(int index, int column, int row)
 {
     FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
     if (cell.terrain[currentSlot_])
-        return false;
+        return Taken::Already;
+    Taken taken = Taken::Kept;
     std::unique_ptr<TerrainCell> terrain;
     if (TerrainCell* held = cell.terrain[previousSlot_]) {
         cell.terrain[previousSlot_] = nullptr;
@@ -195,10 +196,11 @@ bool FastArea::takeIntoCurrentSlot(int index, int column, int row)
     } else {
         terrain = makeTerrainCell(column, row);
         refreshWater(*terrain);
+        taken = Taken::Created;
     }
     cell.terrain[currentSlot_] = terrain.get();
     slotCells_[currentSlot_].insert(slotCells_[currentSlot_].begin(), std::move(terrain));
-    return true;
+    return taken;
 }
 
 void FastArea::refreshWater(TerrainCell& terrain)
@@ -424,11 +426,15 @@ void FastArea::refresh(bool async)
             if (!fold(column, row))
                 continue;
             const int index = column + row * width_;
-            takeIntoCurrentSlot(index, i, j);
-            inView.push_back(index);
             FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+            const Taken taken = takeIntoCurrentSlot(index, i, j);
+            inView.push_back(index);
+            // A new terrain object has its tables already; one kept from the previous pass was
+            // not followed by the markers' changes unless its cell was shown.
+            bool needsWater = taken == Taken::Kept && !(cell.flags & FastAreaCell::flagShown);
             if (async) {
                 if (cell.flags & FastAreaCell::flagLoadPending) {
+                    needsWater = !(cell.flags & FastAreaCell::flagShowWhenLoaded);
                     cell.flags |= FastAreaCell::flagShowWhenLoaded;
                 } else if (!(cell.flags & FastAreaCell::flagShown)) {
                     if (cell.flags & FastAreaCell::flagLoaded) {
@@ -439,16 +445,20 @@ void FastArea::refresh(bool async)
                         cell.flags |= FastAreaCell::flagShowWhenLoaded;
                     }
                 }
-                continue;
+            } else {
+                if (cell.flags & FastAreaCell::flagLoadPending)
+                    finishRequestsAt(column, row);
+                if (!(cell.flags & FastAreaCell::flagLoaded)) {
+                    loadCellSynchronously(column, row, cell);
+                    needsWater = true;
+                }
+                if (!(cell.flags & FastAreaCell::flagShown)) {
+                    cell.flags |= FastAreaCell::flagShown;
+                    store->showCell(column, row);
+                }
             }
-            if (cell.flags & FastAreaCell::flagLoadPending)
-                finishRequestsAt(column, row);
-            if (!(cell.flags & FastAreaCell::flagLoaded))
-                loadCellSynchronously(column, row, cell);
-            if (!(cell.flags & FastAreaCell::flagShown)) {
-                cell.flags |= FastAreaCell::flagShown;
-                store->showCell(column, row);
-            }
+            if (needsWater && taken != Taken::Created)
+                refreshWater(*cell.terrain[currentSlot_]);
         }
     }
     // The ring around the target: loaded, never shown.
@@ -463,7 +473,8 @@ void FastArea::refresh(bool async)
             if (dx * dx + dy * dy > ringRadiusSquared)
                 continue;
             const int index = column + row * width_;
-            if (!takeIntoCurrentSlot(index, i, j))
+            const Taken taken = takeIntoCurrentSlot(index, i, j);
+            if (taken == Taken::Already)
                 continue;
             FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
             if (async) {
@@ -473,8 +484,11 @@ void FastArea::refresh(bool async)
             } else {
                 if (cell.flags & FastAreaCell::flagLoadPending)
                     finishRequestsAt(column, row);
-                if (!(cell.flags & FastAreaCell::flagLoaded))
+                if (!(cell.flags & FastAreaCell::flagLoaded)) {
                     loadCellSynchronously(column, row, cell);
+                    if (taken != Taken::Created)
+                        refreshWater(*cell.terrain[currentSlot_]);
+                }
             }
             if (cell.flags & FastAreaCell::flagShown) {
                 cell.flags &= ~FastAreaCell::flagShown;
@@ -681,6 +695,11 @@ void FastArea::processRequests()
             ++it;
         }
     }
+    finishNextReady();
+}
+
+bool FastArea::finishNextReady()
+{
     while (!ready_.empty()) {
         std::unique_ptr<FastAreaCellRequest> request = std::move(ready_.front());
         ready_.erase(ready_.begin());
@@ -688,8 +707,9 @@ void FastArea::processRequests()
         // A dropped request still has its loader work cancelled before it is deleted.
         finishRequest(*request);
         if (live)
-            break;
+            return true;
     }
+    return false;
 }
 
 void FastArea::releaseIfBoundTo(int mapNumber)

@@ -49,6 +49,9 @@ public:
     // counters, so that no loader writes into the cell's entries afterwards; the loads stay pending
     // and finish with the elements built so far. For an entry about to be released or reused.
     void cancelCellBuilds(const FastAreaCell* cell);
+    // Deletes ready requests whose cell no longer waits for them, then finishes and deletes the
+    // first one whose cell does; true when one was finished.
+    bool finishNextReady();
     // Cell loads in flight, over the three lists.
     std::size_t requestCount() const { return queued_.size() + selected_.size() + ready_.size(); }
     // Unbinds when a view is bound and the bound map has this number.
@@ -124,10 +127,11 @@ private:
     void dropUnreachedSpanningItems(int index);
     // Makes the cell's items enter the fast area now (the load of one cell, on the main thread).
     void loadCellSynchronously(int column, int row, FastAreaCell& cell);
+    enum class Taken { Already, Kept, Created };
     // Takes the cell's terrain object, placed at the unfolded (column, row), into the current slot:
-    // from the previous slot when it is there, else a new one; false when the current slot holds it
-    // already.
-    bool takeIntoCurrentSlot(int index, int column, int row);
+    // from the previous slot when it is there (Kept), else a new one with its water tables made
+    // (Created); Already when the current slot holds it.
+    Taken takeIntoCurrentSlot(int index, int column, int row);
     std::unique_ptr<TerrainCell> makeTerrainCell(int column, int row);
     // Copies flags 0x1, 0x2 and 0x4 of the grid cell into its current terrain object.
     void syncTerrainFlags(FastAreaCell& cell);
