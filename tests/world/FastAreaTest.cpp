@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -474,3 +476,75 @@ TEST_F(FastAreaTest, EntryTableOutsideTheGridIsNotMade)
 }
 
 } // namespace
+
+TEST_F(FastAreaTest, KeptItemsHoldTheirCellsInPlay)
+{
+    place(FirstMap, PlainA, 2000, 2000);
+    place(FirstMap, PlainB, 15000, 15000);
+    Item* avatar = find(FirstMap, PlainA, 1, 1);
+    Item* partner = find(FirstMap, PlainB, 14, 14);
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_NE(partner, nullptr);
+    std::vector<const Item*> kept = {avatar, nullptr, partner};
+    area->setKeptItemsSource([&] { return kept; });
+    struct Step {
+        int gameMode;
+        float x, y;
+        bool avatarKept, partnerKept;
+    };
+    // The kept cells get a terrain object but neither load nor show; outside modes 1 and 3, and
+    // once dropped from the source, they are released with the next refresh.
+    const std::vector<Step> steps = {
+        {1, 8704, 8704, true, true},
+        {1, 12800, 8704, true, true},
+        {3, 8704, 8704, true, true},
+        {0, 12800, 8704, false, false},
+        {1, 8704, 8704, true, true},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        mode = steps[i].gameMode;
+        lookAt(steps[i].x, steps[i].y);
+        EXPECT_EQ(area->getTerrainCell(1, 1) != nullptr, steps[i].avatarKept);
+        EXPECT_EQ(area->getTerrainCell(14, 14) != nullptr, steps[i].partnerKept);
+        EXPECT_EQ(area->cellFlags(1, 1) & (FastAreaCell::flagLoaded | FastAreaCell::flagShown), 0u);
+        EXPECT_EQ(cellsWith(FastAreaCell::flagShown), 9);
+    }
+    kept = {partner};
+    lookAt(12800, 8704);
+    EXPECT_EQ(area->getTerrainCell(1, 1), nullptr);
+    EXPECT_NE(area->getTerrainCell(14, 14), nullptr);
+    area->setKeptItemsSource({});
+    lookAt(8704, 8704);
+    EXPECT_EQ(area->getTerrainCell(14, 14), nullptr);
+}
+
+TEST(FastAreaFootprintTest, GrownPolygonHoldsTheLowerCornersOfTheCellsItOverlaps)
+{
+    struct Case {
+        const char* name;
+        std::vector<Vector3> polygon; // clockwise, closed
+        std::set<std::pair<int, int>> cells;
+    };
+    const std::vector<Case> cases = {
+        {"rectangle",
+         {{100, 100, 0}, {100, 1500, 0}, {3000, 1500, 0}, {3000, 100, 0}, {100, 100, 0}},
+         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}},
+        // The diagonal edge cuts cell (1, 1) near its lower corner and misses (2, 0) and (0, 2).
+        {"triangle", {{100, 100, 0}, {100, 2000, 0}, {2000, 100, 0}, {100, 100, 0}}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {"diamond",
+         {{1536, 100, 0}, {100, 1536, 0}, {1536, 2972, 0}, {2972, 1536, 0}, {1536, 100, 0}},
+         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}},
+        {"sliver", {{100, 100, 0}, {100, 100, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FastArea::FootprintPolygon grown = FastArea::growFootprint(c.polygon);
+        std::set<std::pair<int, int>> inside;
+        for (int row = -3; row <= 5; ++row)
+            for (int column = -3; column <= 5; ++column)
+                if (grown.contains(column * 1024.0f, row * 1024.0f))
+                    inside.insert({column, row});
+        EXPECT_EQ(inside, c.cells);
+    }
+}

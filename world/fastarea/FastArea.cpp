@@ -43,6 +43,53 @@ template <typename Visit> void forEachLoadableItem(MapItemStore& store, int colu
 
 } // namespace
 
+bool FastArea::FootprintPolygon::contains(float x, float y) const
+{
+    if (normals.empty())
+        return false;
+    for (std::size_t k = 0; k < normals.size(); ++k)
+        if ((x - points[k].x) * normals[k].x + (y - points[k].y) * normals[k].y < 0.0f)
+            return false;
+    return true;
+}
+
+FastArea::FootprintPolygon FastArea::growFootprint(const std::vector<Vector3>& closedPoints)
+{
+    FootprintPolygon grown;
+    if (closedPoints.size() < 3)
+        return grown;
+    const std::size_t n = closedPoints.size() - 1;
+    auto sign = [](float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); };
+    constexpr float side = static_cast<float>(cellSize);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector3& p = closedPoints[i];
+        const Vector3& before = closedPoints[i == 0 ? n - 1 : i - 1];
+        const Vector3& after = closedPoints[i + 1];
+        const int inX = sign(p.x - before.x);
+        const int inY = sign(p.y - before.y);
+        const int outX = sign(after.x - p.x);
+        const int outY = sign(after.y - p.y);
+        const float enterY = (inX < 0 || (inX == 0 && inY < 0)) ? -side : 0.0f;
+        const float enterX = (inY > 0 || (inY == 0 && inX < 0)) ? -side : 0.0f;
+        const float leaveY = (outX < 0 || (outX == 0 && outY > 0)) ? -side : 0.0f;
+        const float leaveX = (outY > 0 || (outY == 0 && outX > 0)) ? -side : 0.0f;
+        if (enterX != leaveX || enterY != leaveY) {
+            grown.points.emplace_back(p.x + enterX, p.y + enterY, 0.0f);
+            if (enterX != leaveX && enterY != leaveY)
+                grown.points.emplace_back(p.x + (leaveY == 0.0f ? -side : 0.0f), p.y + leaveX, 0.0f);
+        }
+        grown.points.emplace_back(p.x + leaveX, p.y + leaveY, 0.0f);
+    }
+    const std::size_t m = grown.points.size();
+    grown.points.push_back(grown.points.front());
+    for (std::size_t k = 0; k < m; ++k) {
+        const float dx = grown.points[k + 1].x - grown.points[k].x;
+        const float dy = grown.points[k + 1].y - grown.points[k].y;
+        grown.normals.emplace_back(dy, -dx, 0.0f);
+    }
+    return grown;
+}
+
 FastArea::FastArea()
 {
     fastArea = this;
@@ -496,11 +543,32 @@ void FastArea::refresh(bool async)
             }
         }
     }
+    if (keptItemsSource_ && (gameMode() == 1 || gameMode() == 3))
+        for (const Item* item : keptItemsSource_())
+            keepCellOf(item);
     for (const auto& terrain : slotCells_[currentSlot_])
         syncTerrainFlags(cells_[static_cast<std::size_t>(terrain->column() + terrain->row() * width_)]);
     for (int index : inView)
         updateTerrainLevel(*cells_[static_cast<std::size_t>(index)].terrain[currentSlot_]);
     busy_ = false;
+}
+
+void FastArea::keepCellOf(const Item* item)
+{
+    if (!item || !currentItemStore || !cells_)
+        return;
+    const std::int32_t x = currentItemStore->worldX(item);
+    const std::int32_t y = currentItemStore->worldY(item);
+    if (x < 0 || y < 0)
+        return;
+    const int column = x >> cellShift;
+    const int row = y >> cellShift;
+    const FastAreaCell* cell = cellAt(column, row);
+    if (!cell)
+        return;
+    if (cell->flags & FastAreaCell::flagLoadPending)
+        finishRequestsAt(column, row);
+    takeIntoCurrentSlot(column + row * width_, column, row);
 }
 
 void FastArea::releaseStaleCells()

@@ -9,6 +9,7 @@
 // finished on the main thread a few updates later, at most one per update, nearest first.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,20 @@ class FastArea {
 public:
     static constexpr int cellShift = 10;
     static constexpr int cellSize = 1024;
+
+    // A convex polygon in x and y (z unused), clockwise with x to the east and y to the north,
+    // with its edge normals (unnormalised, pointing inwards). Edge k runs from points[k] to
+    // points[k + 1], the last point closing on the first.
+    struct FootprintPolygon {
+        std::vector<Vector3> points;
+        std::vector<Vector3> normals;
+        // True when (x, y) lies inside or on the boundary.
+        bool contains(float x, float y) const;
+    };
+    // The Minkowski sum of the closed polygon (the last point equal to the first) with the cell
+    // square from (-1024, -1024) to (0, 0): a cell overlaps the polygon exactly when its lower
+    // corner lies inside the result. Fewer than two distinct points give an empty polygon.
+    static FootprintPolygon growFootprint(const std::vector<Vector3>& closedPoints);
 
     FastArea();
     ~FastArea();
@@ -52,6 +67,15 @@ public:
     // Deletes ready requests whose cell no longer waits for them, then finishes and deletes the
     // first one whose cell does; true when one was finished.
     bool finishNextReady();
+    // The items whose cells every refresh keeps in game modes 1 and 3: the avatar's item, the object
+    // the player controls instead, the conversation's participants. Set by the shell; null
+    // entries are skipped, an empty source keeps nothing.
+    using KeptItemsSource = std::function<std::vector<const Item*>()>;
+    void setKeptItemsSource(KeptItemsSource source) { keptItemsSource_ = std::move(source); }
+    // Keeps the cell under the item (in currentItemStore; nothing outside the grid) in the current
+    // slot: its pending load is finished now and its terrain object taken from the previous slot
+    // or made.
+    void keepCellOf(const Item* item);
     // Cell loads in flight, over the three lists.
     std::size_t requestCount() const { return queued_.size() + selected_.size() + ready_.size(); }
     // Unbinds when a view is bound and the bound map has this number.
@@ -168,6 +192,7 @@ private:
     bool reloadPending_ = false;
     WorldView* view_ = nullptr;
     GameMap* map_ = nullptr;
+    KeptItemsSource keptItemsSource_;
 };
 
 // Published by the constructor; null while none exists.
