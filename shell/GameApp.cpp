@@ -361,6 +361,8 @@ void GameApp::changeMap(int targetMap, void* destinationItem, bool useLink, cons
     bindAvatarControl();
 
     inMapChange = 0;
+    // The link offset from the old map's marker and the destination item's position, orientation and
+    // trigger need the item search; until it exists only a given position moves the view.
     (void)destinationItem;
     (void)useLink;
     findMapMarker();

@@ -18,6 +18,7 @@
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "tests/support/TempDir.h"
+#include "tests/world/FastAreaWorld.h"
 #include "tests/support/TerrainWriter.h"
 #include "tests/support/TypeFileWriter.h"
 #include "world/GameMap.h"
@@ -94,26 +95,12 @@ Element* build(int appearanceId)
     return appearanceId == MissingAppearance ? nullptr : new Element;
 }
 
-class FastAreaLoadTest : public ::testing::Test {
+class FastAreaLoadTest : public ::testing::Test, protected FastAreaWorld {
 protected:
     void SetUp() override
     {
-        TerrainDataWriter terrain = TerrainWriter::fromHeights(SizeTiles, SizeTiles, [](int, int) { return 0; });
-        TerrainWriter::write(folder.path(), FirstMap, terrain);
-        TerrainWriter::write(folder.path(), SecondMap, terrain);
-        std::filesystem::create_directories(folder.path() + "/savegame");
-        std::filesystem::create_directories(folder.path() + "/RUNTIME");
-        const std::string typesPath = folder.file("types.dat");
-        testsupport::writeTypesFile(typesPath, testsupport::selfBasedTypes(1400));
-        ASSERT_TRUE(Type::init(typesPath));
-        for (int number : {FirstMap, SecondMap}) {
-            maps[number] = std::make_unique<GameMap>(number, GameMapContext{folder.path(), &mode, false});
-            ASSERT_TRUE(maps[number]->load());
-        }
-        ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
-            auto it = maps.find(number);
-            return it == maps.end() ? nullptr : it->second->itemStore();
-        });
+        buildWorld({FirstMap, SecondMap}, SizeTiles);
+        ASSERT_FALSE(HasFatalFailure());
         received.clear();
         UsecodeEventSink::setHandler(record);
         gateClosed = false;
@@ -136,10 +123,7 @@ protected:
         BackgroundLoader::setElementBuilder(nullptr);
         BackgroundLoader::setMeshSource(nullptr);
         UsecodeEventSink::setHandler(nullptr);
-        maps.clear();
-        ItemHandleTable::setStoreLookup({});
-        ItemHandleTable::destroy();
-        Type::shutdown();
+        tearDownWorld();
     }
 
     MapItemStore& store(int number = FirstMap) { return *maps[number]->itemStore(); }
@@ -194,11 +178,8 @@ protected:
         return n;
     }
 
-    testsupport::TempDir folder;
-    int mode = 1;
     bool holdBuilds = false;
     FakeSource source;
-    std::map<int, std::unique_ptr<GameMap>> maps;
     WorldView view;
     std::unique_ptr<FastArea> area;
 };

@@ -13,6 +13,7 @@
 
 #include "scene/WorldView.h"
 #include "tests/support/TempDir.h"
+#include "tests/world/FastAreaWorld.h"
 #include "tests/support/TerrainWriter.h"
 #include "tests/support/TypeFileWriter.h"
 #include "world/GameMap.h"
@@ -47,26 +48,12 @@ int count(int type, int event, int value)
     return it == received.end() ? 0 : it->second;
 }
 
-class FastAreaTest : public ::testing::Test {
+class FastAreaTest : public ::testing::Test, protected FastAreaWorld {
 protected:
     void SetUp() override
     {
-        TerrainDataWriter terrain = TerrainWriter::fromHeights(SizeTiles, SizeTiles, [](int, int) { return 0; });
-        TerrainWriter::write(folder.path(), FirstMap, terrain);
-        TerrainWriter::write(folder.path(), SecondMap, terrain);
-        std::filesystem::create_directories(folder.path() + "/savegame");
-        std::filesystem::create_directories(folder.path() + "/RUNTIME");
-        const std::string typesPath = folder.file("types.dat");
-        testsupport::writeTypesFile(typesPath, testsupport::selfBasedTypes(1400));
-        ASSERT_TRUE(Type::init(typesPath));
-        for (int number : {FirstMap, SecondMap}) {
-            maps[number] = std::make_unique<GameMap>(number, GameMapContext{folder.path(), &mode, false});
-            ASSERT_TRUE(maps[number]->load());
-        }
-        ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
-            auto it = maps.find(number);
-            return it == maps.end() ? nullptr : it->second->itemStore();
-        });
+        buildWorld({FirstMap, SecondMap}, SizeTiles);
+        ASSERT_FALSE(HasFatalFailure());
         received.clear();
         UsecodeEventSink::setHandler(record);
         area = std::make_unique<FastArea>();
@@ -76,10 +63,7 @@ protected:
     {
         area.reset();
         UsecodeEventSink::setHandler(nullptr);
-        maps.clear();
-        ItemHandleTable::setStoreLookup({});
-        ItemHandleTable::destroy();
-        Type::shutdown();
+        tearDownWorld();
     }
 
     MapItemStore& store(int number) { return *maps[number]->itemStore(); }
@@ -115,9 +99,6 @@ protected:
         return n;
     }
 
-    testsupport::TempDir folder;
-    int mode = 1;
-    std::map<int, std::unique_ptr<GameMap>> maps;
     WorldView view;
     std::unique_ptr<FastArea> area;
 };

@@ -1,0 +1,41 @@
+#include "tests/world/FastAreaWorld.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TerrainWriter.h"
+#include "tests/support/TypeFileWriter.h"
+#include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
+
+void FastAreaWorld::buildWorld(std::initializer_list<int> mapNumbers, int sizeTiles)
+{
+    using testsupport::TerrainWriter;
+    const TerrainDataWriter terrain = TerrainWriter::fromHeights(sizeTiles, sizeTiles, [](int, int) { return 0; });
+    for (int number : mapNumbers)
+        TerrainWriter::write(folder.path(), number, terrain);
+    std::filesystem::create_directories(folder.path() + "/savegame");
+    std::filesystem::create_directories(folder.path() + "/RUNTIME");
+    const std::string typesPath = folder.file("types.dat");
+    testsupport::writeTypesFile(typesPath, testsupport::selfBasedTypes(1400));
+    ASSERT_TRUE(Type::init(typesPath));
+    for (int number : mapNumbers) {
+        maps[number] = std::make_unique<GameMap>(number, GameMapContext{folder.path(), &mode, false});
+        ASSERT_TRUE(maps[number]->load());
+    }
+    ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
+        auto it = maps.find(number);
+        return it == maps.end() ? nullptr : it->second->itemStore();
+    });
+}
+
+void FastAreaWorld::tearDownWorld()
+{
+    maps.clear();
+    ItemHandleTable::setStoreLookup({});
+    ItemHandleTable::destroy();
+    Type::shutdown();
+}

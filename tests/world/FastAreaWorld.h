@@ -1,0 +1,21 @@
+#pragma once
+// Flat maps with empty item stores in a temporary data folder, the type database and the handle
+// table's store lookup: the world the fast-area tests run in.
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+
+#include "tests/support/TempDir.h"
+#include "world/GameMap.h"
+
+class FastAreaWorld {
+protected:
+    // Loads the maps (sizeTiles x sizeTiles, height 0) with types 0 to 1399; fails the test on error.
+    void buildWorld(std::initializer_list<int> mapNumbers, int sizeTiles);
+    void tearDownWorld();
+
+    testsupport::TempDir folder;
+    int mode = 1;  // the game mode the maps' context reads
+    std::map<int, std::unique_ptr<GameMap>> maps;
+};
