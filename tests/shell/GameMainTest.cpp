@@ -1,6 +1,7 @@
 #include "shell/GameMain.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,8 @@
 
 namespace {
 
-int testProcessRuns = 0;
+// Read by a quitting thread while the main loop runs the process.
+std::atomic<int> testProcessRuns = 0;
 
 // Acts on its n-th run, then keeps running.
 class ScriptedProcess : public Process {
@@ -117,7 +119,11 @@ TEST_F(GameMainTest, GrabbedInputFreezesTheWorld)
         modal = new Gump;
         modal->grabInput();
     });
+    // Quits a while after the grab, however long start-up took.
     std::thread quitter([] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (testProcessRuns == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         win::postQuitMessage(5);
     });
