@@ -96,6 +96,13 @@ public:
         BackgroundLoader::setElementBuilder(buildElement);
         ok = ok && BackgroundLoader::startMeshLoader(1024 * 1024, 1000) && BackgroundLoader::startInstanceLoader(64);
         area = std::make_unique<FastArea>();
+        // The game's camera: orbiting its target from 2000 units, looking down at 45 degrees.
+        view.setScreenSize(640, 480, 16);
+        view.setCameraMode(2);
+        view.setCameraDistance(2000);
+        view.setPitch(-0.7853982f);
+        view.setFarClipDistance(5000.0f);
+        view.setMiddleClipDistance(3500.0f);
     }
 
     ~FastAreaFixture()
@@ -116,7 +123,7 @@ public:
     {
         BackgroundLoader::serviceMeshLoader(1000);
         BackgroundLoader::serviceInstanceLoader();
-        view.target = Vector3(x, y, 0.0f);
+        view.setCameraTarget(x, y, 0.0f);
         const double cpuStart = threadCpuSeconds();
         const auto start = Clock::now();
         area->update(&view, map.get(), force, true);
@@ -222,7 +229,8 @@ void BM_FastAreaMove(benchmark::State& state)
         distance += speed;
         const float x = pingPong(low + distance, low, high);
         const float y = pingPong(low + 0.6f * distance, low, high);
-        fixture.view.setYaw(std::atan2(y - fixture.view.target.y, x - fixture.view.target.x));
+        // The camera looks where the view goes.
+        fixture.view.setYaw(std::atan2(fixture.view.target().x - x, y - fixture.view.target().y));
         const double seconds = fixture.frame(x, y);
         state.SetIterationTime(seconds);
         times.push_back(seconds);

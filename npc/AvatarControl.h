@@ -2,6 +2,8 @@
 // The avatar's control object: keyboard and mouse control of the avatar. For now it is created,
 // initialised, stepped and shut down, and controls nothing.
 
+#include <cstdint>
+
 class AvatarControl {
 public:
     AvatarControl();
@@ -15,6 +17,10 @@ public:
     void setControlledObject(void* body);
 
     bool cursorFlag = false;
+    // Set while the player controls another object instead of the avatar, whose item the handle
+    // row names; nothing hands control over yet.
+    bool controlsObject = false;
+    std::uint32_t controlledHandle = 0;
 
 private:
     void* controlled_ = nullptr;

@@ -18,6 +18,8 @@ public:
     void releaseFollowedItem();
     void endScriptedControl();
     bool hasScriptedCamera() const { return false; }
+    // True while the camera follows a target; it follows none yet.
+    bool followsTarget() const { return false; }
 
     WorldView* view() const { return view_; }
 

@@ -1,18 +1,58 @@
 #include "scene/WorldView.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/ScalarMath.h"
 #include "render/Rasterizer.h"
 
-WorldView::WorldView() = default;
+namespace {
+
+constexpr float degreesToRadians = 0.017453292f;
+constexpr float radiansToDegrees = 57.29578f;
+
+// A field of view in degrees kept in 20..160; NaN gives 20.
+float clampFieldOfView(float degrees)
+{
+    if (!(degrees >= 20.0f))
+        return 20.0f;
+    return std::min(degrees, 160.0f);
+}
+
+float atLeastOne(float distance)
+{
+    return distance < 1.0f ? 1.0f : distance;
+}
+
+// Adds the extent while the value is below 0 and subtracts it while it is above the extent, in
+// one step.
+float wrapInto(float value, float extent)
+{
+    if (!std::isfinite(value) || !(extent > 0.0f))
+        return value;
+    if (value < 0.0f)
+        value += extent * std::ceil(-value / extent);
+    else if (value > extent)
+        value -= extent * std::ceil((value - extent) / extent);
+    return value;
+}
+
+} // namespace
+
+WorldView::WorldView()
+{
+    target_ = eye_ + forward_;
+    rebuildCamera();
+}
 
 WorldView::~WorldView()
 {
     release();
 }
 
-bool WorldView::create(int, int, int, int width, int height, Canvas*, int, int, int, int)
+bool WorldView::create(int, int, int, int width, int height, Canvas*, int, int, int, int depth)
 {
-    scaleX = static_cast<float>(width) / 640.0f;
-    scaleY = static_cast<float>(height) / 480.0f;
+    setScreenSize(width, height, depth);
     return rasterizer_ != nullptr;
 }
 
@@ -22,9 +62,194 @@ void WorldView::release()
     rasterizer_ = nullptr;
 }
 
-void WorldView::setPosition(float x, float y, float height)
+void WorldView::setScreenSize(int width, int height, int)
 {
-    eye = Vector3(x, y, height);
+    width_ = width;
+    height_ = height;
+    centreX_ = static_cast<float>(width / 2);
+    centreY_ = static_cast<float>(height / 2);
+    fovX_ = clampFieldOfView(fovX_);
+    focalX_ = focalY_ = centreX_ / std::tan(fovX_ * degreesToRadians / 2.0f);
+    fovY_ = focalX_ > 0.0f ? 2.0f * std::atan(centreY_ / focalX_) * radiansToDegrees : fovY_;
+    rebuildFrustum();
+    if (width == 640 && height == 480) {
+        scaleX_ = scaleY_ = 1.0f;
+    } else {
+        scaleX_ = static_cast<float>(width) * 0.0015625f;
+        scaleY_ = static_cast<float>(height) * 0.0020833334f;
+    }
+}
+
+void WorldView::setFieldOfView(float degrees)
+{
+    fovX_ = clampFieldOfView(degrees);
+    focalX_ = focalY_ = centreX_ / std::tan(fovX_ * degreesToRadians / 2.0f);
+    fovY_ = focalX_ > 0.0f ? 2.0f * std::atan(centreY_ / focalX_) * radiansToDegrees : fovY_;
+    rebuildFrustum();
+}
+
+void WorldView::setFieldOfView(float degreesX, float degreesY)
+{
+    fovX_ = clampFieldOfView(degreesX);
+    fovY_ = clampFieldOfView(degreesY);
+    focalX_ = centreX_ / std::tan(fovX_ * degreesToRadians / 2.0f);
+    focalY_ = centreY_ / std::tan(fovY_ * degreesToRadians / 2.0f);
+    rebuildFrustum();
+}
+
+void WorldView::rebuildFrustum()
+{
+    // Before the screen has a size the slopes stay 0 and the frustum is a ray.
+    slopeX_ = centreX_ > 0.0f ? focalX_ / centreX_ : 0.0f;
+    slopeZ_ = centreY_ > 0.0f ? focalY_ / centreY_ : 0.0f;
+    auto side = [](Vector3 normal) {
+        normal.normalize();
+        return Plane(normal, 0.0f);
+    };
+    frustum_[Left] = side(Vector3(slopeX_, 1.0f, 0.0f));
+    frustum_[Right] = side(Vector3(-slopeX_, 1.0f, 0.0f));
+    frustum_[Top] = side(Vector3(0.0f, 1.0f, -slopeZ_));
+    frustum_[Bottom] = side(Vector3(0.0f, 1.0f, slopeZ_));
+    frustum_[Near] = Plane(Vector3(0.0f, 1.0f, 0.0f), -nearClip_);
+    frustum_[Far] = Plane(Vector3(0.0f, -1.0f, 0.0f), farClip_);
+    frustum_[Middle] = Plane(Vector3(0.0f, -1.0f, 0.0f), middleClip_);
+    farCornersValid_ = false;
+}
+
+void WorldView::setNearClipDistance(float distance)
+{
+    nearClip_ = atLeastOne(distance);
+    frustum_[Near] = Plane(Vector3(0.0f, 1.0f, 0.0f), -nearClip_);
+}
+
+void WorldView::setFarClipDistance(float distance)
+{
+    farClip_ = atLeastOne(distance);
+    frustum_[Far] = Plane(Vector3(0.0f, -1.0f, 0.0f), farClip_);
+    farCornersValid_ = false;
+}
+
+void WorldView::setMiddleClipDistance(float distance)
+{
+    middleClip_ = atLeastOne(distance);
+    frustum_[Middle] = Plane(Vector3(0.0f, -1.0f, 0.0f), middleClip_);
+}
+
+void WorldView::markCameraDirty()
+{
+    cameraDirty_ = true;
+    farCornersValid_ = false;
+}
+
+void WorldView::placeEyeBehindTarget()
+{
+    eye_ = target_ - forward_ * static_cast<float>(cameraDistance_);
+}
+
+void WorldView::setCameraTarget(const Vector3& point)
+{
+    setCameraTarget(point.x, point.y, point.z);
+}
+
+void WorldView::setCameraTarget(float x, float y, float z)
+{
+    target_.x = x;
+    target_.y = y;
+    target_.z = z;
+    if (ground_) {
+        float height = 0.0f;
+        if (z < -1024.0f &&
+            ground_->groundHeight(truncateToInt32(std::nearbyint(x)), truncateToInt32(std::nearbyint(y)), height))
+            target_.z = height;
+        float width = 0.0f;
+        float depth = 0.0f;
+        if (ground_->wrapExtent(width, depth)) {
+            target_.x = wrapInto(target_.x, width);
+            target_.y = wrapInto(target_.y, depth);
+        }
+    }
+    if (cameraMode_ == 1 || cameraMode_ == 2) {
+        placeEyeBehindTarget();
+        markCameraDirty();
+    }
+}
+
+void WorldView::setCameraDistance(int distance)
+{
+    cameraDistance_ = distance;
+    if (cameraMode_ == 2)
+        placeEyeBehindTarget();
+    markCameraDirty();
+}
+
+void WorldView::setEyePosition(const Vector3& position)
+{
+    eye_ = position;
+    markCameraDirty();
+}
+
+void WorldView::moveEye(const Vector3& delta)
+{
+    setEyePosition(eye_ + delta);
+}
+
+void WorldView::orientFromAngles()
+{
+    orientation_.setEuler(pitch_, roll_, yaw_);
+    markCameraDirty();
+}
+
+void WorldView::setYaw(float radians)
+{
+    yaw_ = radians;
+    orientFromAngles();
+}
+
+void WorldView::setPitch(float radians)
+{
+    pitch_ = radians;
+    orientFromAngles();
+}
+
+void WorldView::setRoll(float radians)
+{
+    roll_ = radians;
+    orientFromAngles();
+}
+
+void WorldView::rebuildCamera()
+{
+    if (!cameraDirty_)
+        return;
+    orientation_.getTransposedMatrix(worldToCamera_);
+    orientation_.getMatrix(cameraToWorld_);
+    forward_ = cameraToWorld_ * Vector3(0.0f, 1.0f, 0.0f);
+    if (cameraMode_ == 2)
+        placeEyeBehindTarget();
+    worldToCamera_.setTranslation(worldToCamera_ * (-eye_));
+    cameraToWorld_.setTranslation(eye_);
+    cameraDirty_ = false;
+}
+
+void WorldView::computeFarCorners()
+{
+    rebuildCamera();
+    const float c = slopeX_ > 0.0f ? farClip_ / slopeX_ : 0.0f;
+    const float d = slopeZ_ > 0.0f ? farClip_ / slopeZ_ : 0.0f;
+    farCorners_[0] = cameraToWorld_ * Vector3(-c, farClip_, d);
+    farCorners_[1] = cameraToWorld_ * Vector3(c, farClip_, d);
+    farCorners_[2] = cameraToWorld_ * Vector3(c, farClip_, -d);
+    farCorners_[3] = cameraToWorld_ * Vector3(-c, farClip_, -d);
+    farCornersValid_ = true;
+}
+
+Vector3 WorldView::getFrustumCorner(int index)
+{
+    if (!farCornersValid_ || cameraDirty_)
+        computeFarCorners();
+    if (index >= 0 && index < 4)
+        return farCorners_[index];
+    return eye_;
 }
 
 void WorldView::presentAndClear()

@@ -1,11 +1,16 @@
 #pragma once
-// The one world view: projection, camera draw list and the frame steps, drawing through the
-// rasterizer it creates. For now it keeps its camera and view fields and an empty draw list, and
-// makes no rasterizer: creation answers false and the frame steps draw nothing.
+// The one world view: the camera (eye, orientation, target, orbit distance), the projection and
+// the view frustum with its clip distances, the camera draw list and the frame steps, drawing
+// through the rasterizer it creates. It makes no rasterizer yet: creation answers false and the
+// frame steps draw nothing.
 
 #include <vector>
 
+#include "core/Matrix34.h"
+#include "core/Plane.h"
+#include "core/Quaternion.h"
 #include "core/Vector3.h"
+#include "scene/ViewGround.h"
 
 class Canvas;
 class Element;
@@ -18,19 +23,59 @@ public:
         unsigned flags = 0;
     };
 
+    enum FrustumPlane { Left, Right, Top, Bottom, Near, Far, Middle, PlaneCount };
+
     WorldView();
     virtual ~WorldView();
+    WorldView(const WorldView&) = delete;
+    WorldView& operator=(const WorldView&) = delete;
 
-    // Creates the rasterizer numbered as the setting Game Rasterizer for the game window.
+    // Creates the rasterizer numbered as the setting Game Rasterizer for the game window, after
+    // taking the screen size.
     virtual bool create(int rasterizer, int x, int y, int width, int height, Canvas* canvas, int centreX,
                         int centreY, int flags, int depth);
     virtual void release();
-    // Places the camera at x, y and the height.
-    virtual void setPosition(float x, float y, float height);
+    // The point the camera looks at. A z below -1024 is replaced by the ground height under (x, y)
+    // and, on a wrapping map, x and y are brought into the map; in camera modes 1 and 2 the eye is
+    // placed behind the target at the orbit distance.
+    virtual void setCameraTarget(const Vector3& point);
+    virtual void setCameraTarget(float x, float y, float z);
+    // The running game's map, which setCameraTarget reads; null while no game object exists.
+    void setGround(const ViewGround* ground) { ground_ = ground; }
 
-    void addPitch(float radians) { pitch += radians; }
-    void setYaw(float radians) { yaw = radians; }
-    void setCameraMode(int mode) { cameraMode = mode; }
+    // Screen size in pixels: the centre, the focal scales from the horizontal field of view and
+    // the frustum follow.
+    void setScreenSize(int width, int height, int bitsPerPixel);
+    // Both axes from the horizontal angle, or each from its own; degrees, kept in 20..160.
+    void setFieldOfView(float degrees);
+    void setFieldOfView(float degreesX, float degreesY);
+    // Clip distances, each at least 1.0.
+    void setNearClipDistance(float distance);
+    void setFarClipDistance(float distance);
+    void setMiddleClipDistance(float distance);
+
+    // 1 or 2 for the two player cameras (2 orbits the target), 0 without orientation.
+    void setCameraMode(int mode) { cameraMode_ = mode; }
+    // The orbit distance; in mode 2 the eye moves behind the target at once.
+    void setCameraDistance(int distance);
+    int getCameraDistance() const { return cameraDistance_; }
+    void setEyePosition(const Vector3& position);
+    void moveEye(const Vector3& delta);
+    // Camera angles in radians: pitch about x, roll about y, yaw about z.
+    void setYaw(float radians);
+    void addYaw(float radians) { setYaw(yaw_ + radians); }
+    void setPitch(float radians);
+    void addPitch(float radians) { setPitch(pitch_ + radians); }
+    void setRoll(float radians);
+    void addRoll(float radians) { setRoll(roll_ + radians); }
+
+    // Rebuilds the camera transforms when a setter changed them; in mode 2 the eye follows the
+    // target at the orbit distance.
+    void rebuildCamera();
+    void computeFarCorners();
+    // 0 to 3: a corner of the far frustum plane in world space (top left, top right, bottom right,
+    // bottom left as seen); any other index: the eye. Brings the corners up to date first.
+    Vector3 getFrustumCorner(int index);
 
     // The three frame steps, in this order each frame.
     void presentAndClear();
@@ -43,21 +88,70 @@ public:
     void addToDrawList(Element* element);
     void removeFromDrawList(Element* element);
 
-    Vector3 target;
-    Vector3 eye;
-    float yaw = 0.0f;
-    float pitch = 0.0f;
-    float roll = 0.0f;
-    int cameraMode = 0;
-    float farClip = 5000.0f;
-    float middleClip = 3500.0f;
-    float viewDistance = 0.0f;
-    float scaleFactor = 1.0f;
-    float scaleX = 1.0f;  // gump coordinates (640 x 480) to window pixels
-    float scaleY = 1.0f;
+    const Vector3& target() const { return target_; }
+    const Vector3& eye() const { return eye_; }
+    const Vector3& forward() const { return forward_; }
+    const Quaternion& orientation() const { return orientation_; }
+    float yaw() const { return yaw_; }
+    float pitch() const { return pitch_; }
+    float roll() const { return roll_; }
+    int cameraMode() const { return cameraMode_; }
+    float nearClip() const { return nearClip_; }
+    float farClip() const { return farClip_; }
+    float middleClip() const { return middleClip_; }
+    float fovX() const { return fovX_; }
+    float fovY() const { return fovY_; }
+    float focalX() const { return focalX_; }
+    float focalY() const { return focalY_; }
+    // Camera space, normals pointing into the visible volume.
+    const Plane& frustumPlane(FrustumPlane plane) const { return frustum_[plane]; }
+    float scaleFactor() const { return scaleFactor_; }
+    // Gump coordinates (640 x 480) to window pixels.
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+
+    // Set before a saved game's processes are read.
     int reload = 0;
 
 private:
+    void markCameraDirty();
+    void orientFromAngles();
+    void placeEyeBehindTarget();
+    void rebuildFrustum();
+
     Rasterizer* rasterizer_ = nullptr;
+    const ViewGround* ground_ = nullptr;
     std::vector<DrawListEntry> drawList_;
+
+    float focalX_ = 1.0f;
+    float focalY_ = 1.0f;
+    Matrix34 worldToCamera_;
+    Matrix34 cameraToWorld_;
+    float centreX_ = 0.0f;
+    float centreY_ = 0.0f;
+    Vector3 forward_{0.0f, 1.0f, 0.0f};
+    Vector3 eye_;
+    Quaternion orientation_;
+    Vector3 target_{0.0f, 1.0f, 0.0f};
+    int cameraDistance_ = 1;
+    int cameraMode_ = 1;
+    float yaw_ = 0.0f;
+    float pitch_ = 0.0f;
+    float roll_ = 0.0f;
+    bool cameraDirty_ = true;
+    int width_ = 0;
+    int height_ = 0;
+    float fovX_ = 60.0f;
+    float fovY_ = 60.0f;
+    float nearClip_ = 1.0f;
+    float farClip_ = 5000.0f;
+    float middleClip_ = 3500.0f;
+    float slopeX_ = 0.0f;
+    float slopeZ_ = 0.0f;
+    Plane frustum_[PlaneCount];
+    Vector3 farCorners_[4];
+    bool farCornersValid_ = false;
+    float scaleFactor_ = 1.0f;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
 };

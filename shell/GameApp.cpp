@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "audio/MotionSoundEffectManager.h"
 #include "audio/MoviePlayer.h"
@@ -51,6 +52,7 @@
 #include "world/AreaTable.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
+#include "world/ItemHandleTable.h"
 #include "world/ItemProcess.h"
 #include "world/ItemProcessLookup.h"
 #include "world/fastarea/FastArea.h"
@@ -96,6 +98,59 @@ void clippingDistancesFor(std::uint32_t mapFlags, float& far, float& middle)
     }
 }
 
+void GameApp::applyClippingDistances()
+{
+    float far = 0.0f;
+    float middle = 0.0f;
+    clippingDistancesFor(currentMap->flags, far, middle);
+    worldView->setFarClipDistance(far);
+    worldView->setMiddleClipDistance(middle);
+}
+
+bool GameApp::groundHeight(int x, int y, float& height) const
+{
+    if (!currentMap)
+        return false;
+    height = static_cast<float>(currentMap->getHeight(x, y));
+    return true;
+}
+
+bool GameApp::wrapExtent(float& width, float& height) const
+{
+    if (!currentMap || !(currentMap->flags & GameMap::FlagWraps))
+        return false;
+    width = static_cast<float>(currentMap->terrain().width) * 128.0f;
+    height = static_cast<float>(currentMap->terrain().height) * 128.0f;
+    return true;
+}
+
+void GameApp::connectFastArea(bool connect)
+{
+    if (!fastArea)
+        return;
+    fastArea->setCameraController(connect ? camera : nullptr);
+    if (connect)
+        fastArea->setKeptItemsSource([this] { return keptItems(); });
+    else
+        fastArea->setKeptItemsSource({});
+}
+
+Item* GameApp::getAvatar() const
+{
+    return npcData ? npcData->liveItem(0) : nullptr;
+}
+
+std::vector<const Item*> GameApp::keptItems() const
+{
+    std::vector<const Item*> items;
+    if (const Item* avatar = getAvatar())
+        items.push_back(avatar);
+    if (avatarControl && avatarControl->controlsObject)
+        if (const Item* object = ItemHandleTable::getItem(avatarControl->controlledHandle))
+            items.push_back(object);
+    return items;
+}
+
 GameApp::GameApp()
 {
     viewState = new ViewState;
@@ -103,6 +158,7 @@ GameApp::GameApp()
     new GameTick;
     GameSetup::notifyObserver("GameTick", true);
     worldView = new WorldView;
+    worldView->setGround(this);
     GameSetup::notifyObserver("WorldView", true);
     camera = new CameraController(worldView);
     GameSetup::notifyObserver("CameraController", true);
@@ -112,10 +168,12 @@ GameApp::GameApp()
     pointer = new MousePointer;
     GameSetup::notifyObserver("MousePointer", true);
     gameMode = 3;
+    connectFastArea(true);
 }
 
 GameApp::~GameApp()
 {
+    connectFastArea(false);
     delete pointer;
     pointer = nullptr;
     delete screenPicker;
@@ -186,13 +244,13 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
         rasterizer->setMipMapLevel(gameSettings.gameMipMapLevel.value);
 
     worldView->addPitch(-0.7853982f);
-    worldView->viewDistance = 2000.0f;
+    worldView->setCameraDistance(2000);
     worldView->setCameraMode(2);
-    clippingDistancesFor(currentMap->flags, worldView->farClip, worldView->middleClip);
+    applyClippingDistances();
 
     if (position) {
-        worldView->yaw = yaw;
-        worldView->setPosition(position->x, position->y, -2000.0f);
+        worldView->setYaw(yaw);
+        worldView->setCameraTarget(position->x, position->y, -2000.0f);
         camera->yaw = yaw;
     }
 
@@ -263,7 +321,7 @@ void GameApp::tick(std::uint32_t elapsed)
             fastArea->update(worldView, currentMap, false, true);
         if (gumpDispatcher)
             gumpDispatcher->setScreenRect(0, 0, 639, 479);
-        if (worldView->cameraMode == 1 || worldView->cameraMode == 2)
+        if (worldView->cameraMode() == 1 || worldView->cameraMode() == 2)
             pointer->update();
         else if (canvas)
             pointer->draw(*canvas);
@@ -337,11 +395,11 @@ void GameApp::changeMap(int targetMap, void* destinationItem, bool useLink, cons
     currentMap = target;
     applyMapFlags();
     weatherSystem.markRestart();
-    clippingDistancesFor(currentMap->flags, worldView->farClip, worldView->middleClip);
+    applyClippingDistances();
 
     const Vector3 destination = position ? *position : Vector3();
-    worldView->setPosition(destination.x, destination.y, destination.z + 144.0f);
-    camera->setPosition(worldView->eye, Vector3());
+    worldView->setCameraTarget(destination.x, destination.y, destination.z + 144.0f);
+    camera->setPosition(worldView->eye(), Vector3());
 
     inMapChange = 1;
     if (areaTable)
@@ -523,6 +581,7 @@ void GameApp::onDestroy()
 
     camera->releaseTargetMesh();
     camera->releaseFollowedItem();
+    connectFastArea(false);
     delete camera;
     camera = nullptr;
 

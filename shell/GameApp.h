@@ -5,20 +5,23 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "core/Vector3.h"
 #include "core/window/KRVWindow.h"
+#include "scene/ViewGround.h"
 
 class CameraController;
 class Canvas;
 class GameMap;
+class Item;
 class MousePointer;
 class Quaternion;
 class ScreenPicker;
 class ViewState;
 class WorldView;
 
-class GameApp : public KRVWindow {
+class GameApp : public KRVWindow, private ViewGround {
 public:
     GameApp();
     ~GameApp() override;
@@ -42,6 +45,8 @@ public:
     void setClockShift(float units) { clockShift = units; }
     // Confines the system cursor to the view's 640 x 480 area of the window, in screen coordinates.
     void clipPointer();
+    // The avatar's item (NPC 0's), null while it has none.
+    Item* getAvatar() const;
     void bindAvatarControl();
     void registerCommands();
     void findMapMarker();
@@ -74,6 +79,15 @@ public:
 
 private:
     void applyMapFlags();
+    // The far and middle clip distances of the current map's flags, given to the world view.
+    void applyClippingDistances();
+    // Gives the fast area the camera controller and the items whose cells it keeps (the avatar's
+    // and the object the player controls instead), or takes them back.
+    void connectFastArea(bool connect);
+    std::vector<const Item*> keptItems() const;
+    // The world view's ground: the current map's heights and, when it wraps, its extent.
+    bool groundHeight(int x, int y, float& height) const override;
+    bool wrapExtent(float& width, float& height) const override;
 
     bool cursorRemembered_ = false;
     win::POINT rememberedCursor_;

@@ -1,5 +1,6 @@
 #include "shell/GameApp.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -60,6 +61,8 @@ protected:
         initProcessTable();
         gameSettings.gameScreenWidth.value = 640;
         gameSettings.gameScreenHeight.value = 480;
+        gameSettings.farClippingPlaneDistance.value = 5000;
+        gameSettings.middleClippingPlaneDistance.value = 3500;
     }
 
     testsupport::TempDir folder_;
@@ -77,6 +80,29 @@ TEST_F(GameAppTest, ScreenSizeBelowTheMinimumGivesA640By480Canvas)
     EXPECT_EQ(app_->canvas->height, 480);
     EXPECT_EQ(gameMode, 1);
     EXPECT_EQ(gameApp, app_);
+}
+
+TEST_F(GameAppTest, InitPutsTheOrbitCameraOverTheStartOnTheGround)
+{
+    gameSettings.farClippingPlaneDistance.value = 4500;
+    gameSettings.middleClippingPlaneDistance.value = 3000;
+    const Vector3 start(300.0f, 400.0f, 0.0f);
+    ASSERT_TRUE(app_->init(0, &start, 1.5f));
+    const WorldView& view = *app_->worldView;
+    EXPECT_EQ(view.cameraMode(), 2);
+    EXPECT_EQ(view.getCameraDistance(), 2000);
+    EXPECT_FLOAT_EQ(view.pitch(), -0.7853982f);
+    EXPECT_FLOAT_EQ(view.yaw(), 1.5f);
+    EXPECT_EQ(view.farClip(), 4500.0f);
+    EXPECT_EQ(view.middleClip(), 3000.0f);
+    EXPECT_EQ(view.target().x, 300.0f);
+    EXPECT_EQ(view.target().y, 400.0f);
+    EXPECT_EQ(view.target().z, static_cast<float>(app_->currentMap->getHeight(300, 400)));
+    // The eye looks down on the target from 2000 units behind it.
+    const Vector3 eye = app_->worldView->getFrustumCorner(4);
+    EXPECT_NEAR((view.target() - eye).length(), 2000.0f, 0.5f);
+    EXPECT_NEAR(eye.z - view.target().z, 1414.2f, 0.5f);
+    EXPECT_NEAR(eye.x - view.target().x, 1414.2f * std::sin(1.5f), 0.5f);
 }
 
 TEST_F(GameAppTest, StartMapThatCannotBeHadFailsInit)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -227,9 +228,23 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
     ASSERT_TRUE(q7.started());
     const bool loaded = testsupport::waitForText(game.file("stderr.txt"), "Map 0 loaded with its item store", 20s);
     const bool bound = testsupport::waitForText(game.file("stderr.txt"), "Fast area bound to map 0", 20s);
+    const bool held = testsupport::waitForText(game.file("stderr.txt"), "Fast area holds", 20s);
     unsetenv("Q7_LOG");
-    EXPECT_TRUE(loaded) << testsupport::readWholeFile(game.file("stderr.txt"));
-    EXPECT_TRUE(bound) << testsupport::readWholeFile(game.file("stderr.txt"));
+    const std::string log = testsupport::readWholeFile(game.file("stderr.txt"));
+    EXPECT_TRUE(loaded) << log;
+    EXPECT_TRUE(bound) << log;
+    EXPECT_TRUE(held) << log;
+    // The cells around the start are loaded and those in view shown.
+    int cells = 0, loadedCells = 0, shownCells = 0;
+    const std::size_t at = log.find("Fast area holds");
+    ASSERT_NE(at, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "Fast area holds %d cells around (%*d, %*d): %d loaded, %d shown", &cells,
+                          &loadedCells, &shownCells),
+              3)
+        << log;
+    EXPECT_GT(shownCells, 0) << log;
+    EXPECT_GE(loadedCells, shownCells) << log;
+    EXPECT_GE(cells, loadedCells) << log;
     q7.terminate();
     EXPECT_EQ(q7.waitForExit(20s), 0) << testsupport::readWholeFile(game.file("stderr.txt"));
 }

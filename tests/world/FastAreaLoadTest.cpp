@@ -112,6 +112,8 @@ protected:
         ASSERT_TRUE(BackgroundLoader::startMeshLoader(64 * 1024, 1000));
         ASSERT_TRUE(BackgroundLoader::startInstanceLoader(1));
         area = std::make_unique<FastArea>();
+        // A view without orientation: the square of cells around the target is in view.
+        view.setCameraMode(0);
     }
 
     void TearDown() override
@@ -141,7 +143,7 @@ protected:
         BackgroundLoader::serviceMeshLoader(1000);
         if (!holdBuilds)
             BackgroundLoader::serviceInstanceLoader();
-        view.target = Vector3(x, y, 0.0f);
+        view.setCameraTarget(x, y, 0.0f);
         area->update(&view, maps[FirstMap].get(), force, true);
     }
 
@@ -163,7 +165,7 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            lookAt(view.target.x, view.target.y);
+            lookAt(view.target().x, view.target().y);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;

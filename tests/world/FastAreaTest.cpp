@@ -1,5 +1,6 @@
 #include "world/fastarea/FastArea.h"
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -57,6 +58,8 @@ protected:
         received.clear();
         UsecodeEventSink::setHandler(record);
         area = std::make_unique<FastArea>();
+        // A view without orientation: the square of cells around the target is in view.
+        view.setCameraMode(0);
     }
 
     void TearDown() override
@@ -86,7 +89,7 @@ protected:
 
     void lookAt(float x, float y, bool force = false)
     {
-        view.target = Vector3(x, y, 0.0f);
+        view.setCameraTarget(x, y, 0.0f);
         area->update(&view, maps[FirstMap].get(), force, true);
     }
 
@@ -134,6 +137,79 @@ TEST_F(FastAreaTest, FootprintFollowsTheView)
     EXPECT_EQ(area->cellFlags(11, 8), 0u);
     EXPECT_FALSE(area->hasCellAt(11 * 1024.0f, 8 * 1024.0f));
     EXPECT_EQ(currentItemStore, &store(FirstMap));
+}
+
+TEST_F(FastAreaTest, OrbitCameraShowsUpToTheMiddleDistanceAndKeepsTerrainToTheFar)
+{
+    // The game's camera. Looking north from (8704, 8704) the eye stands over y = 7290, the middle
+    // distance reaches y = 10836 and the far one y = 12356, each about 2900 units to either side.
+    aimOrbitCamera(view);
+    place(FirstMap, PlainA, 8704, 10752);  // cell (8, 10): in view
+    place(FirstMap, PlainB, 8704, 12800);  // cell (8, 12): terrain only
+    enum Kind { None, TerrainOnly, RingOnly, Shown };
+    auto kindOf = [&](int column, int row) {
+        const bool held = area->getTerrainCell(column, row) != nullptr;
+        const std::uint32_t flags = area->cellFlags(column, row) & 0x3u;
+        if (!held)
+            return flags == 0 ? None : Kind(-1);
+        if (flags == 0)
+            return TerrainOnly;
+        return flags == FastAreaCell::flagLoaded ? RingOnly : (flags == 0x3u ? Shown : Kind(-1));
+    };
+    struct Expected {
+        int column, row;
+        Kind kind;
+    };
+    struct Step {
+        float yaw;
+        std::vector<Expected> cells;
+    };
+    const std::vector<Step> steps = {
+        {0.0f,
+         {{8, 5, None}, {8, 6, RingOnly}, {8, 7, Shown}, {8, 8, Shown}, {8, 10, Shown}, {8, 11, TerrainOnly},
+          {8, 12, TerrainOnly}, {8, 13, None}, {5, 10, TerrainOnly}, {4, 10, None}, {6, 10, Shown}}},
+        // Turned round: the footprint mirrors about the target; cell (8, 10) is only in the ring.
+        {3.1415927f,
+         {{8, 11, None}, {8, 10, RingOnly}, {8, 9, Shown}, {8, 8, Shown}, {8, 6, Shown}, {8, 5, TerrainOnly},
+          {8, 4, TerrainOnly}, {8, 3, None}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "yaw " << step.yaw);
+        view.setYaw(step.yaw);
+        lookAt(8704, 8704);
+        for (const Expected& e : step.cells)
+            EXPECT_EQ(kindOf(e.column, e.row), e.kind) << "cell " << e.column << ", " << e.row;
+    }
+    // A terrain-only cell's items never entered; the hidden ring cell's items stayed.
+    EXPECT_EQ(count(PlainB, 5, 1), 0);
+    EXPECT_EQ(count(PlainA, 5, 1), 1);
+    EXPECT_EQ(count(PlainA, 5, 0), 0);
+    EXPECT_EQ(count(PlainA, 10, 0), 1);
+}
+
+TEST_F(FastAreaTest, EveryOrientationShowsTheGroundAheadAndNothingFarBehind)
+{
+    aimOrbitCamera(view);
+    for (float pitch : {-0.8f, -0.3f, 0.0f, 0.3f}) {
+        for (int octant = 0; octant < 8; ++octant) {
+            const float yaw = static_cast<float>(octant) * 0.7853982f;
+            SCOPED_TRACE(testing::Message() << "pitch " << pitch << ", yaw " << yaw);
+            view.setPitch(pitch);
+            view.setYaw(yaw);
+            lookAt(8704, 8704);
+            // The view's heading on the ground.
+            const float dx = -std::sin(yaw);
+            const float dy = std::cos(yaw);
+            const float eyeBack = 2000.0f * std::cos(pitch);
+            auto cellOf = [](float v) { return static_cast<int>(v) >> 10; };
+            const int aheadColumn = cellOf(8704 + 1000 * dx);
+            const int aheadRow = cellOf(8704 + 1000 * dy);
+            EXPECT_EQ(area->cellFlags(aheadColumn, aheadRow) & 0x3u, 0x3u);
+            const int behindColumn = cellOf(8704 - (eyeBack + 3000) * dx);
+            const int behindRow = cellOf(8704 - (eyeBack + 3000) * dy);
+            EXPECT_EQ(area->getTerrainCell(behindColumn, behindRow), nullptr);
+        }
+    }
 }
 
 TEST_F(FastAreaTest, TerrainCellsFollowTheCells)

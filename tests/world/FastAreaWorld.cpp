@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TerrainWriter.h"
+#include "scene/WorldView.h"
 #include "tests/support/TypeFileWriter.h"
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
@@ -38,4 +39,14 @@ void FastAreaWorld::tearDownWorld()
     ItemHandleTable::setStoreLookup({});
     ItemHandleTable::destroy();
     Type::shutdown();
+}
+
+void FastAreaWorld::aimOrbitCamera(WorldView& view)
+{
+    view.setScreenSize(640, 480, 16);
+    view.setCameraMode(2);
+    view.setCameraDistance(2000);
+    view.setPitch(-0.7853982f);
+    view.setFarClipDistance(5000.0f);
+    view.setMiddleClipDistance(3500.0f);
 }

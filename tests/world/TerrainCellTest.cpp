@@ -96,7 +96,7 @@ protected:
         return *slot;
     }
 
-    void placeEye(float x, float y) { view_.eye = Vector3(x, y, 0.0f); }
+    void placeEye(float x, float y) { view_.setEyePosition(Vector3(x, y, 0.0f)); }
 
     // Every edge vertex of the finer cell of each adjacent pair lies on the coarser cell's edge.
     void expectNoCracks()

@@ -8,6 +8,8 @@
 #include "core/BackgroundLoader.h"
 #include "core/CrashBox.h"
 #include "core/InstanceLoader.h"
+#include "core/ScalarMath.h"
+#include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "world/GameMap.h"
@@ -152,22 +154,38 @@ void FastArea::update(WorldView* view, GameMap* map, bool force, bool run)
         return;
     if (run) {
         processRequests();
-        const bool moved = !sameToTwoDecimals(view_->target, lastTarget_) || view_->pitch != lastPitch_ ||
-                           view_->yaw != lastYaw_ || view_->scaleFactor != lastViewScale_;
+        const bool moved = !sameToTwoDecimals(view_->target(), lastTarget_) || view_->pitch() != lastPitch_ ||
+                           view_->yaw() != lastYaw_ || view_->scaleFactor() != lastViewScale_;
         if (force || moved) {
             std::swap(currentSlot_, previousSlot_);
             // Without loader B there is nothing to wait for: the load is done at once.
+            const bool reloading = reloadPending_;
             refresh(gameMode() == 1 && !reloadPending_ && loaderB);
             reloadPending_ = false;
             releaseStaleCells();
-            lastTarget_ = view_->target;
-            lastPitch_ = view_->pitch;
-            lastYaw_ = view_->yaw;
-            lastViewScale_ = view_->scaleFactor;
+            if (reloading)
+                traceHeldCells();
+            lastTarget_ = view_->target();
+            lastPitch_ = view_->pitch();
+            lastYaw_ = view_->yaw();
+            lastViewScale_ = view_->scaleFactor();
         }
     }
     if (gameMode() == 1 && currentItemStore)
         currentItemStore->processEntered();
+}
+
+void FastArea::traceHeldCells() const
+{
+    int loaded = 0;
+    int shown = 0;
+    for (const auto& terrain : slotCells_[currentSlot_]) {
+        const std::uint32_t flags = cells_[static_cast<std::size_t>(terrain->column() + terrain->row() * width_)].flags;
+        loaded += (flags & FastAreaCell::flagLoaded) ? 1 : 0;
+        shown += (flags & FastAreaCell::flagShown) ? 1 : 0;
+    }
+    logMessage("Fast area holds %zu cells around (%d, %d): %d loaded, %d shown\n", slotCells_[currentSlot_].size(),
+               truncateToInt32(view_->target().x), truncateToInt32(view_->target().y), loaded, shown);
 }
 
 void FastArea::bind(WorldView* view, GameMap* map)
@@ -456,30 +474,109 @@ void FastArea::loadCellSynchronously(int column, int row, FastAreaCell& cell)
     currentItemStore->enterCell(column, row);
 }
 
+FastArea::ViewFootprint FastArea::viewFootprint() const
+{
+    ViewFootprint footprint;
+    const Vector3& target = view_->target();
+    footprint.targetColumn = truncateToInt32(target.x) >> cellShift;
+    footprint.targetRow = truncateToInt32(target.y) >> cellShift;
+    if (view_->cameraMode() != 1 && view_->cameraMode() != 2) {
+        // Without orientation: the square of cells around the target's, all in view.
+        const float scale = view_->scaleFactor();
+        const int n = std::max(1, truncateToInt32(1.0f / (scale > 0.0f ? scale : 1.0f)));
+        footprint.firstColumn = footprint.targetColumn - n;
+        footprint.lastColumn = footprint.targetColumn + n;
+        footprint.firstRow = footprint.targetRow - n;
+        footprint.lastRow = footprint.targetRow + n;
+        return footprint;
+    }
+    footprint.polygons = true;
+    const Vector3 c[4] = {view_->getFrustumCorner(0), view_->getFrustumCorner(1), view_->getFrustumCorner(2),
+                          view_->getFrustumCorner(3)};
+    const Vector3 eye = view_->getFrustumCorner(4);
+    std::vector<Vector3> far;
+    const float pitch = view_->pitch();
+    if (pitch == 0.0f) {
+        far = {c[3], c[2], eye};
+    } else {
+        // Turned upside down behind a target, the far plane's corners run the other way round.
+        const bool reversed = camera_ && camera_->followsTarget() && view_->roll() >= 3.1415927f;
+        if (pitch < 0.0f)
+            far = reversed ? std::vector<Vector3>{c[2], c[1], c[0], c[3]} : std::vector<Vector3>{c[3], c[0], c[1], c[2]};
+        else
+            far = reversed ? std::vector<Vector3>{c[1], c[2], c[3], c[0]} : std::vector<Vector3>{c[0], c[3], c[2], c[1]};
+        const Vector3 along = far[1] - far[0];
+        const Vector3 toEye = eye - far[0];
+        if (along.x * toEye.x + along.y * toEye.y < 0.0f)
+            far.push_back(eye);
+    }
+    const float middleShare = view_->middleClip() / view_->farClip();
+    std::vector<Vector3> middle;
+    for (const Vector3& p : far)
+        middle.push_back(eye + (p - eye) * middleShare);
+    far.push_back(far.front());
+    middle.push_back(middle.front());
+    footprint.inner = growFootprint(middle);
+    footprint.outer = growFootprint(far);
+
+    float minX = eye.x;
+    float maxX = eye.x;
+    float minY = eye.y;
+    float maxY = eye.y;
+    for (const Vector3& p : c) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    footprint.firstColumn = truncateToInt32(minX) >> cellShift;
+    footprint.lastColumn = truncateToInt32(maxX) >> cellShift;
+    footprint.firstRow = truncateToInt32(minY) >> cellShift;
+    footprint.lastRow = truncateToInt32(maxY) >> cellShift;
+    // However far the view reaches, no cell is met twice on a wrapping map; beyond the grid of
+    // any other map there is nothing to meet.
+    footprint.firstColumn = std::max(footprint.firstColumn, footprint.targetColumn - width_);
+    footprint.lastColumn = std::min(footprint.lastColumn, footprint.targetColumn + width_);
+    footprint.firstRow = std::max(footprint.firstRow, footprint.targetRow - height_);
+    footprint.lastRow = std::min(footprint.lastRow, footprint.targetRow + height_);
+    return footprint;
+}
+
 void FastArea::refresh(bool async)
 {
     busy_ = true;
     MapItemStore* store = currentItemStore;
-    // The cells within n of the target's cell are in view.
-    const int n = std::max(1, static_cast<int>(1.0f / (view_->scaleFactor > 0.0f ? view_->scaleFactor : 1.0f)));
-    const int cx = static_cast<int>(view_->target.x) >> cellShift;
-    const int cy = static_cast<int>(view_->target.y) >> cellShift;
-    // Cells in view get their level of detail once the pass has placed every terrain object.
-    std::vector<int> inView;
-    for (int j = cy - n; j <= cy + n; ++j) {
-        for (int i = cx - n; i <= cx + n; ++i) {
+    const ViewFootprint footprint = viewFootprint();
+    const int cx = footprint.targetColumn;
+    const int cy = footprint.targetRow;
+    int targetColumn = cx;
+    int targetRow = cy;
+    fold(targetColumn, targetRow);
+    // Cells in view or terrain-only get their level of detail once the pass has placed every
+    // terrain object.
+    std::vector<int> placed;
+    for (int j = footprint.firstRow; j <= footprint.lastRow; ++j) {
+        for (int i = footprint.firstColumn; i <= footprint.lastColumn; ++i) {
             int column = i;
             int row = j;
             if (!fold(column, row))
                 continue;
+            const float cornerX = static_cast<float>(i) * cellSize;
+            const float cornerY = static_cast<float>(j) * cellSize;
+            const bool inView = !footprint.polygons || (column == targetColumn && row == targetRow) ||
+                                footprint.inner.contains(cornerX, cornerY);
+            if (!inView && !footprint.outer.contains(cornerX, cornerY))
+                continue;
             const int index = column + row * width_;
             FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
             const Taken taken = takeIntoCurrentSlot(index, i, j);
-            inView.push_back(index);
+            placed.push_back(index);
             // A new terrain object has its tables already; one kept from the previous pass was
             // not followed by the markers' changes unless its cell was shown.
             bool needsWater = taken == Taken::Kept && !(cell.flags & FastAreaCell::flagShown);
-            if (async) {
+            if (!inView) {
+                // Terrain only: the cell's items stay as they are.
+            } else if (async) {
                 if (cell.flags & FastAreaCell::flagLoadPending) {
                     needsWater = !(cell.flags & FastAreaCell::flagShowWhenLoaded);
                     cell.flags |= FastAreaCell::flagShowWhenLoaded;
@@ -515,8 +612,8 @@ void FastArea::refresh(bool async)
             int row = j;
             if (!fold(column, row))
                 continue;
-            const float dx = static_cast<float>(i * cellSize + cellSize / 2) - view_->target.x;
-            const float dy = static_cast<float>(j * cellSize + cellSize / 2) - view_->target.y;
+            const float dx = static_cast<float>(i * cellSize + cellSize / 2) - view_->target().x;
+            const float dy = static_cast<float>(j * cellSize + cellSize / 2) - view_->target().y;
             if (dx * dx + dy * dy > ringRadiusSquared)
                 continue;
             const int index = column + row * width_;
@@ -548,7 +645,7 @@ void FastArea::refresh(bool async)
             keepCellOf(item);
     for (const auto& terrain : slotCells_[currentSlot_])
         syncTerrainFlags(cells_[static_cast<std::size_t>(terrain->column() + terrain->row() * width_)]);
-    for (int index : inView)
+    for (int index : placed)
         updateTerrainLevel(*cells_[static_cast<std::size_t>(index)].terrain[currentSlot_]);
     busy_ = false;
 }
@@ -743,8 +840,8 @@ void FastArea::processRequests()
     float bestDistance = std::numeric_limits<float>::max();
     for (auto it = queued_.begin(); it != queued_.end(); ++it) {
         FastAreaCellRequest& request = **it;
-        const float dx = static_cast<float>(request.column * cellSize + cellSize / 2) - view_->target.x;
-        const float dy = static_cast<float>(request.row * cellSize + cellSize / 2) - view_->target.y;
+        const float dx = static_cast<float>(request.column * cellSize + cellSize / 2) - view_->target().x;
+        const float dy = static_cast<float>(request.row * cellSize + cellSize / 2) - view_->target().y;
         request.distance = std::sqrt(dx * dx + dy * dy);
         if (request.pendingElementBuilds.load() == 0 && request.distance < bestDistance) {
             bestDistance = request.distance;

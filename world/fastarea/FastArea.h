@@ -18,6 +18,7 @@
 #include "world/fastarea/FastAreaCellRequest.h"
 #include "world/fastarea/TerrainMeshCache.h"
 
+class CameraController;
 class GameMap;
 class Item;
 class MapItemStore;
@@ -72,6 +73,9 @@ public:
     // entries are skipped, an empty source keeps nothing.
     using KeptItemsSource = std::function<std::vector<const Item*>()>;
     void setKeptItemsSource(KeptItemsSource source) { keptItemsSource_ = std::move(source); }
+    // The game's camera controller, whose following of a target decides which way round the far
+    // plane's corners run in an upside-down view; null while there is none.
+    void setCameraController(const CameraController* camera) { camera_ = camera; }
     // Keeps the cell under the item (in currentItemStore; nothing outside the grid) in the current
     // slot: its pending load is finished now and its terrain object taken from the previous slot
     // or made.
@@ -128,7 +132,24 @@ public:
     std::size_t tableCellCount() const { return tableCells_.size(); }
 
 private:
+    // The cells a refresh meets: the rectangle of (unfolded) columns and rows around the view and,
+    // in camera modes 1 and 2, the view's footprint grown by a cell up to the middle clip distance
+    // (in view) and up to the far one (terrain only). Without polygons every cell is in view.
+    struct ViewFootprint {
+        int targetColumn = 0;
+        int targetRow = 0;
+        int firstColumn = 0;
+        int lastColumn = -1;
+        int firstRow = 0;
+        int lastRow = -1;
+        bool polygons = false;
+        FootprintPolygon inner;
+        FootprintPolygon outer;
+    };
+    ViewFootprint viewFootprint() const;
     void bind(WorldView* view, GameMap* map);
+    // Logs the cells the current slot holds, after a synchronous reload.
+    void traceHeldCells() const;
     void unbindGrid();
     void refresh(bool async);
     // Creates a request for the cell, queues the element builds of its items and sets flag 0x8.
@@ -193,6 +214,7 @@ private:
     WorldView* view_ = nullptr;
     GameMap* map_ = nullptr;
     KeptItemsSource keptItemsSource_;
+    const CameraController* camera_ = nullptr;
 };
 
 // Published by the constructor; null while none exists.

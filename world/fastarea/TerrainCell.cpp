@@ -88,7 +88,7 @@ int TerrainCell::chooseLevel() const
         return 0;
     const Vector3 centre(static_cast<float>(CellSize * column_ + CellSize / 2),
                          static_cast<float>(CellSize * row_ + CellSize / 2), 0.0f);
-    const float d = context_.map->wrapDelta(centre, context_.view->eye).lengthXY();
+    const float d = context_.map->wrapDelta(centre, context_.view->eye()).lengthXY();
     if (d <= 3072.0f)
         return 0;
     if (d <= 5120.0f)

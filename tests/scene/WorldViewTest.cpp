@@ -1,0 +1,142 @@
+#include "scene/WorldView.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr float quarterTurn = 0.7853982f;
+
+void expectNear(const Vector3& actual, const Vector3& expected, float tolerance = 0.5f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// A map 4096 units square, 300 units high everywhere, that wraps when asked.
+class FlatGround : public ViewGround {
+public:
+    bool groundHeight(int x, int y, float& height) const override
+    {
+        lastX = x;
+        lastY = y;
+        height = 300.0f;
+        return true;
+    }
+    bool wrapExtent(float& width, float& height) const override
+    {
+        width = height = 4096.0f;
+        return wraps;
+    }
+    bool wraps = false;
+    mutable int lastX = 0;
+    mutable int lastY = 0;
+};
+
+TEST(WorldViewTest, ScreenSizeAndFieldOfViewSetTheProjection)
+{
+    WorldView view;
+    view.setScreenSize(640, 480, 16);
+    EXPECT_NEAR(view.focalX(), 554.26f, 0.01f);
+    EXPECT_NEAR(view.focalY(), 554.26f, 0.01f);
+    EXPECT_NEAR(view.fovY(), 46.83f, 0.01f);
+    EXPECT_EQ(view.scaleX(), 1.0f);
+
+    const struct {
+        float asked, kept;
+    } angles[] = {{10.0f, 20.0f}, {200.0f, 160.0f}, {NAN, 20.0f}, {90.0f, 90.0f}};
+    for (const auto& a : angles) {
+        view.setFieldOfView(a.asked);
+        EXPECT_EQ(view.fovX(), a.kept) << a.asked;
+    }
+    view.setScreenSize(1280, 960, 16);
+    EXPECT_FLOAT_EQ(view.scaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(view.scaleY(), 2.0f);
+    EXPECT_NEAR(view.focalX(), 640.0f, 0.01f) << "90 degrees across 1280 pixels";
+
+    view.setNearClipDistance(0.5f);
+    view.setFarClipDistance(-3.0f);
+    EXPECT_EQ(view.nearClip(), 1.0f);
+    EXPECT_EQ(view.farClip(), 1.0f);
+    EXPECT_EQ(view.frustumPlane(WorldView::Far).d, 1.0f);
+}
+
+TEST(WorldViewTest, FarCornersSpanTheFieldOfViewAtTheFarDistance)
+{
+    WorldView view;
+    view.setScreenSize(640, 480, 16);
+    view.setFarClipDistance(5000.0f);
+    view.setEyePosition(Vector3(100.0f, 200.0f, 50.0f));
+    // Looking north (+y): the far plane lies 5000 ahead, half as wide as tan(30 degrees) allows.
+    const float c = 5000.0f * std::tan(30.0f * 0.017453292f);
+    const float d = 5000.0f * 240.0f / 554.256f;
+    expectNear(view.getFrustumCorner(0), Vector3(100.0f - c, 5200.0f, 50.0f + d));
+    expectNear(view.getFrustumCorner(1), Vector3(100.0f + c, 5200.0f, 50.0f + d));
+    expectNear(view.getFrustumCorner(2), Vector3(100.0f + c, 5200.0f, 50.0f - d));
+    expectNear(view.getFrustumCorner(3), Vector3(100.0f - c, 5200.0f, 50.0f - d));
+    expectNear(view.getFrustumCorner(4), Vector3(100.0f, 200.0f, 50.0f), 0.0f);
+    expectNear(view.getFrustumCorner(-1), view.eye(), 0.0f);
+
+    // A quarter turn of yaw looks west; the corners follow at once.
+    view.setYaw(2.0f * quarterTurn);
+    expectNear(view.getFrustumCorner(1), Vector3(100.0f - 5000.0f, 200.0f + c, 50.0f + d));
+    view.setFarClipDistance(1000.0f);
+    expectNear(view.getFrustumCorner(1), Vector3(100.0f - 1000.0f, 200.0f + c / 5.0f, 50.0f + d / 5.0f));
+}
+
+TEST(WorldViewTest, OrbitCameraKeepsTheEyeBehindItsTarget)
+{
+    WorldView view;
+    view.setCameraMode(2);
+    view.setPitch(-quarterTurn);
+    view.setCameraDistance(2000);
+    view.setCameraTarget(1000.0f, 1000.0f, 0.0f);
+    view.rebuildCamera();
+    const float back = 2000.0f * std::sqrt(0.5f);
+    expectNear(view.forward(), Vector3(0.0f, std::sqrt(0.5f), -std::sqrt(0.5f)), 1e-4f);
+    expectNear(view.eye(), Vector3(1000.0f, 1000.0f - back, back));
+
+    // Turning moves the eye round the target at the next rebuild.
+    view.setYaw(4.0f * quarterTurn);
+    expectNear(view.getFrustumCorner(4), Vector3(1000.0f, 1000.0f + back, back));
+
+    // Mode 1 places the eye when the target is set, and leaves it when the view turns.
+    view.setCameraMode(1);
+    view.setCameraTarget(0.0f, 0.0f, 0.0f);
+    const Vector3 placed = view.eye();
+    expectNear(placed, Vector3(0.0f, back, back));
+    view.setYaw(0.0f);
+    view.rebuildCamera();
+    expectNear(view.eye(), placed, 0.0f);
+}
+
+TEST(WorldViewTest, TargetBelowTheWorldStandsOnTheGroundAndWrapsOnWrappingMaps)
+{
+    WorldView view;
+    view.setCameraMode(0);
+    view.setCameraTarget(10.6f, 20.4f, -1025.0f);
+    EXPECT_EQ(view.target().z, -1025.0f) << "no game, no ground";
+
+    FlatGround ground;
+    view.setGround(&ground);
+    view.setCameraTarget(10.6f, 20.4f, -1025.0f);
+    EXPECT_EQ(view.target().z, 300.0f);
+    EXPECT_EQ(ground.lastX, 11);
+    EXPECT_EQ(ground.lastY, 20);
+    view.setCameraTarget(10.0f, 20.0f, -1024.0f);
+    EXPECT_EQ(view.target().z, -1024.0f);
+
+    ground.wraps = true;
+    const struct {
+        float x, wrapped;
+    } cases[] = {{-10.0f, 4086.0f}, {4096.0f, 4096.0f}, {4097.0f, 1.0f}, {-8192.0f, 0.0f}, {20000.0f, 3616.0f}};
+    for (const auto& c : cases) {
+        view.setCameraTarget(c.x, c.x, 0.0f);
+        EXPECT_EQ(view.target().x, c.wrapped) << c.x;
+        EXPECT_EQ(view.target().y, c.wrapped) << c.x;
+    }
+}
+
+} // namespace
