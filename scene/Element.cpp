@@ -4,7 +4,11 @@
 
 Element::Element() = default;
 
-Element::~Element() = default;
+Element::~Element()
+{
+    if (drawList)
+        drawList->remove(this);
+}
 
 void Element::setRoot(std::unique_ptr<ElementInstance> root)
 {

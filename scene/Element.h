@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/DList.h"
 #include "core/Vector3.h"
 
 class ElementInstance;
 class Item;
 
-class Element {
+// A node of one intrusive list at a time: the camera draw list while it is shown.
+class Element : public DList {
 public:
     struct Header {
         float radius = 0.0f;
@@ -21,12 +23,14 @@ public:
     };
 
     // Flag bits.
-    static constexpr std::uint32_t FlagDrawnFirst = 0x40;
+    static constexpr std::uint32_t FlagDrawnFirst = 0x40;   // water: head of the draw list
+    static constexpr std::uint32_t FlagInDrawList = 0x4000;
     static constexpr std::uint32_t CellAttributeShift = 7; // 2 bits, terrain elements
 
     Element();
-    // Deletes the node tree with its meshes, not the mesh buffers they borrow.
-    virtual ~Element();
+    // Leaves its draw list and deletes the node tree with its meshes, not the mesh buffers they
+    // borrow.
+    ~Element() override;
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
 
@@ -58,6 +62,10 @@ public:
     // The record the element shows, or null (terrain); the item store rewrites it when the record
     // moves.
     Item* item = nullptr;
+
+    // The draw list holding the element (flag 0x4000), which the destructor leaves; set by the
+    // list's owner.
+    DList* drawList = nullptr;
 
 private:
     Vector3 position_;

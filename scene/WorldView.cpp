@@ -5,6 +5,7 @@
 
 #include "core/ScalarMath.h"
 #include "render/Rasterizer.h"
+#include "scene/Element.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ WorldView::WorldView()
 WorldView::~WorldView()
 {
     release();
+    // The elements are borrowed: they only leave the list.
+    while (DList* node = drawList_.head()) {
+        drawList_.remove(node);
+        static_cast<Element*>(node)->flags &= ~Element::FlagInDrawList;
+        static_cast<Element*>(node)->drawList = nullptr;
+    }
 }
 
 bool WorldView::create(int, int, int, int width, int height, Canvas*, int, int, int, int depth)
@@ -266,20 +273,21 @@ void WorldView::checkLostDevice()
 
 void WorldView::addToDrawList(Element* element)
 {
-    if (!element)
+    if (!element || (element->flags & Element::FlagInDrawList))
         return;
-    for (const DrawListEntry& entry : drawList_)
-        if (entry.element == element)
-            return;
-    drawList_.push_back(DrawListEntry{element, 0});
+    if (element->flags & Element::FlagDrawnFirst)
+        drawList_.addHead(element);
+    else
+        drawList_.addTail(element);
+    element->flags |= Element::FlagInDrawList;
+    element->drawList = &drawList_;
 }
 
 void WorldView::removeFromDrawList(Element* element)
 {
-    for (auto it = drawList_.begin(); it != drawList_.end(); ++it) {
-        if (it->element == element) {
-            drawList_.erase(it);
-            return;
-        }
-    }
+    if (!element || !(element->flags & Element::FlagInDrawList) || element->drawList != &drawList_)
+        return;
+    drawList_.remove(element);
+    element->flags &= ~Element::FlagInDrawList;
+    element->drawList = nullptr;
 }

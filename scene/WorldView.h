@@ -4,8 +4,7 @@
 // through the rasterizer it creates. It makes no rasterizer yet: creation answers false and the
 // frame steps draw nothing.
 
-#include <vector>
-
+#include "core/DList.h"
 #include "core/Matrix34.h"
 #include "core/Plane.h"
 #include "core/Quaternion.h"
@@ -18,11 +17,6 @@ class Rasterizer;
 
 class WorldView {
 public:
-    struct DrawListEntry {
-        Element* element = nullptr;
-        unsigned flags = 0;
-    };
-
     enum FrustumPlane { Left, Right, Top, Bottom, Near, Far, Middle, PlaneCount };
 
     WorldView();
@@ -83,9 +77,11 @@ public:
     void checkLostDevice();
 
     Rasterizer* rasterizer() const { return rasterizer_; }
-    const std::vector<DrawListEntry>& cameraDrawList() const { return drawList_; }
-    // The draw list borrows the element; adding one already listed changes nothing.
+    // The elements to draw, water first; its nodes are Elements.
+    const DList& cameraDrawList() const { return drawList_; }
+    // The draw list borrows the element and marks it listed; one already listed stays where it is.
     void addToDrawList(Element* element);
+    // Unlinks a listed element; others are left alone.
     void removeFromDrawList(Element* element);
 
     const Vector3& target() const { return target_; }
@@ -121,7 +117,7 @@ private:
 
     Rasterizer* rasterizer_ = nullptr;
     const ViewGround* ground_ = nullptr;
-    std::vector<DrawListEntry> drawList_;
+    DList drawList_;
 
     float focalX_ = 1.0f;
     float focalY_ = 1.0f;

@@ -52,16 +52,17 @@ int dumpCameraItems(const void*)
         return 0;
     std::vector<CameraItemRecord> records;
     int terrain = 0;
-    for (const WorldView::DrawListEntry& entry : gameApp->worldView->cameraDrawList()) {
-        const Item* item = entry.element ? entry.element->item : nullptr;
+    for (const DList* node = gameApp->worldView->cameraDrawList().head(); node; node = node->next()) {
+        const auto* element = static_cast<const Element*>(node);
+        const Item* item = element->item;
         if (!item) {
             ++terrain;
             continue;
         }
         // The element stands at its item's world position.
-        const Vector3& at = entry.element->getPosition();
+        const Vector3& at = element->getPosition();
         CameraItemRecord record{item->type(), static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.z)};
-        if (entry.flags & notDrawnFlags)
+        if (element->flags & notDrawnFlags)
             record.type += notDrawnMark;
         records.push_back(record);
     }

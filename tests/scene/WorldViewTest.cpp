@@ -1,8 +1,12 @@
 #include "scene/WorldView.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "scene/Element.h"
 
 namespace {
 
@@ -137,6 +141,52 @@ TEST(WorldViewTest, TargetBelowTheWorldStandsOnTheGroundAndWrapsOnWrappingMaps)
         EXPECT_EQ(view.target().x, c.wrapped) << c.x;
         EXPECT_EQ(view.target().y, c.wrapped) << c.x;
     }
+}
+
+std::vector<const Element*> listed(const WorldView& view)
+{
+    std::vector<const Element*> elements;
+    for (const DList* node = view.cameraDrawList().head(); node; node = node->next())
+        elements.push_back(static_cast<const Element*>(node));
+    return elements;
+}
+
+TEST(WorldViewTest, DrawListPutsWaterFirstAndSurvivesItsElementsGoing)
+{
+    Element land1, land2, water;
+    water.flags = Element::FlagDrawnFirst;
+    auto doomed = std::make_unique<Element>();
+    {
+        WorldView view;
+        view.addToDrawList(&land1);
+        view.addToDrawList(doomed.get());
+        view.addToDrawList(&water);
+        view.addToDrawList(&land2);
+        view.addToDrawList(&land1); // already listed: stays where it is
+        view.addToDrawList(nullptr);
+        EXPECT_EQ(listed(view), (std::vector<const Element*>{&water, &land1, doomed.get(), &land2}));
+        EXPECT_TRUE(land1.flags & Element::FlagInDrawList);
+
+        // An element deleted while listed leaves the list whole.
+        doomed.reset();
+        EXPECT_EQ(listed(view), (std::vector<const Element*>{&water, &land1, &land2}));
+
+        Element stranger;
+        WorldView other;
+        other.addToDrawList(&stranger);
+        view.removeFromDrawList(&stranger); // not in this view's list
+        EXPECT_EQ(other.cameraDrawList().count(), 1);
+        other.removeFromDrawList(&stranger);
+        EXPECT_FALSE(stranger.flags & Element::FlagInDrawList);
+
+        view.removeFromDrawList(&land1);
+        view.removeFromDrawList(&land1);
+        EXPECT_EQ(listed(view), (std::vector<const Element*>{&water, &land2}));
+        EXPECT_FALSE(land1.flags & Element::FlagInDrawList);
+    }
+    // The view went first: its elements are no longer marked listed.
+    EXPECT_FALSE(water.flags & Element::FlagInDrawList);
+    EXPECT_EQ(land2.drawList, nullptr);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/WorldView.h"
+
 #include "core/Quaternion.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TerrainWriter.h"
@@ -54,7 +56,7 @@ protected:
         ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
             return number == MapNumber && map ? map->itemStore() : nullptr;
         });
-        store().setView(fakeView());
+        store().setView(&view);
     }
 
     void TearDown() override
@@ -66,7 +68,6 @@ protected:
     }
 
     MapItemStore& store() { return *map->itemStore(); }
-    WorldView* fakeView() { return reinterpret_cast<WorldView*>(&viewStandIn); }
 
     Item* make(std::uint16_t type, std::int32_t x, std::int32_t y, std::uint32_t flags = 0)
     {
@@ -88,7 +89,7 @@ protected:
 
     testsupport::TempDir folder;
     int mode = 0;
-    int viewStandIn = 0;
+    WorldView view;
     std::unique_ptr<GameMap> map;
 };
 
@@ -295,7 +296,7 @@ TEST_F(MapItemStoreTest, QuantityChanges)
 TEST_F(MapItemStoreTest, RelocationIntoAFullCellFailsAndKeepsTheChain)
 {
     store().reset(ItemPagePool::commitStep * 2); // 8 pages per pool
-    store().setView(fakeView());
+    store().setView(&view);
     Item* item = make(PlainType, 100, 100);
     for (int id = 20; id < 30; ++id)
         store().setProperty(item, id, id * 3);

@@ -262,7 +262,7 @@ TEST_F(TerrainCellTest, OnePassOfUpdatesLeavesNoCracksAndReusesCachedMeshes)
     for (int column = 0; column < Grid; ++column)
         EXPECT_EQ((cells_[{column, 3}]->level()), levels[column]) << "column " << column;
     expectNoCracks();
-    EXPECT_EQ(view_.cameraDrawList().size(), cells_.size());
+    EXPECT_EQ(static_cast<std::size_t>(view_.cameraDrawList().count()), cells_.size());
 
     // Away and back again within the cache's capacity: no build.
     placeEye(Grid * 1024.0f - 512.0f, 3 * 1024.0f + 512.0f);
@@ -275,7 +275,7 @@ TEST_F(TerrainCellTest, OnePassOfUpdatesLeavesNoCracksAndReusesCachedMeshes)
         cell->updateLevel();
     EXPECT_EQ(map_->terrainBuildsThisFrame, 0);
     expectNoCracks();
-    EXPECT_EQ(view_.cameraDrawList().size(), cells_.size());
+    EXPECT_EQ(static_cast<std::size_t>(view_.cameraDrawList().count()), cells_.size());
 
     for (auto& [at, cell] : cells_)
         EXPECT_EQ(cell->displayElement()->flags & Element::FlagDrawnFirst, Element::FlagDrawnFirst);
