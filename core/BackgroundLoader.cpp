@@ -134,33 +134,65 @@ void BackgroundLoader::queueInstanceRequest(Element** target, int appearanceId, 
             --*instanceCounter;
         return;
     }
-    auto* request = new InstanceRequest;
-    request->target = target;
-    request->appearanceId = appearanceId;
-    request->counter = instanceCounter;
-    request->mesh.setSlot(appearanceId, 0);
-    MeshSlot* slot = request->mesh.slot;
-    bool meshNeeded = false;
-    if (loaderA && slot != &emptyMeshSlot) {
-        std::lock_guard guard(loaderA->lock);
-        if (!slot->data) {
-            meshNeeded = true;
-            request->meshPending = 1;
-            if (meshCounter)
-                ++*meshCounter;
-            auto* load = new MeshRequest;
-            load->slot = slot;
-            load->meshId = appearanceId;
-            load->doneEvent = &loaderB->wakeEvent;
-            load->counter = meshCounter;
-            load->secondCounter = &request->meshPending;
-            loaderA->queue.addTail(load);
-            loaderA->wakeEvent.set();
-        }
+    queueBuilds({InstanceOrder{target, appearanceId}}, meshCounter, instanceCounter, false);
+}
+
+void BackgroundLoader::queueInstanceRequests(const std::vector<InstanceOrder>& orders, std::atomic<int>* meshCounter,
+                                             std::atomic<int>* instanceCounter)
+{
+    if (loaderB && !orders.empty())
+        queueBuilds(orders, meshCounter, instanceCounter, true);
+}
+
+void BackgroundLoader::queueBuilds(const std::vector<InstanceOrder>& orders, std::atomic<int>* meshCounter,
+                                   std::atomic<int>* instanceCounter, bool countBuilds)
+{
+    std::vector<InstanceRequest*> requests;
+    requests.reserve(orders.size());
+    for (const InstanceOrder& order : orders) {
+        auto* request = new InstanceRequest;
+        request->target = order.target;
+        request->appearanceId = order.appearanceId;
+        request->counter = instanceCounter;
+        request->mesh.setSlot(order.appearanceId, 0);
+        requests.push_back(request);
     }
-    std::lock_guard guard(loaderB->lock);
-    loaderB->queue.addTail(request);
-    if (!meshNeeded)
+    // Mesh loads go first, so that each build finds its mesh queued; their completion wakes loader B.
+    bool everyMeshNeeded = loaderA != nullptr;
+    if (loaderA) {
+        bool queuedMesh = false;
+        {
+            std::lock_guard guard(loaderA->lock);
+            for (InstanceRequest* request : requests) {
+                MeshSlot* slot = request->mesh.slot;
+                if (slot == &emptyMeshSlot || slot->data) {
+                    everyMeshNeeded = false;
+                    continue;
+                }
+                request->meshPending = 1;
+                if (meshCounter)
+                    ++*meshCounter;
+                auto* load = new MeshRequest;
+                load->slot = slot;
+                load->meshId = request->appearanceId;
+                load->doneEvent = &loaderB->wakeEvent;
+                load->counter = meshCounter;
+                load->secondCounter = &request->meshPending;
+                loaderA->queue.addTail(load);
+                queuedMesh = true;
+            }
+        }
+        if (queuedMesh)
+            loaderA->wakeEvent.set();
+    }
+    {
+        std::lock_guard guard(loaderB->lock);
+        if (instanceCounter && countBuilds)
+            *instanceCounter += static_cast<int>(requests.size());
+        for (InstanceRequest* request : requests)
+            loaderB->queue.addTail(request);
+    }
+    if (!everyMeshNeeded)
         loaderB->wakeEvent.set();
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class Element;
 class InstanceLoader;
@@ -48,6 +49,16 @@ public:
     // lowered once the build is done.
     static void queueInstanceRequest(Element** target, int appearanceId, std::atomic<int>* meshCounter,
                                      std::atomic<int>* instanceCounter);
+    // One non-urgent build: appearanceId into *target.
+    struct InstanceOrder {
+        Element** target;
+        int appearanceId;
+    };
+    // Queues every order as queueInstanceRequest does, taking each loader's lock and waking each
+    // loader once, and raises instanceCounter by the number of orders under loaderB->lock. Nothing
+    // is queued or counted while loader B is not running.
+    static void queueInstanceRequests(const std::vector<InstanceOrder>& orders, std::atomic<int>* meshCounter,
+                                      std::atomic<int>* instanceCounter);
     // Clears *target and builds it synchronously, ahead of every queued request.
     static void buildInstanceNow(Element** target, int appearanceId);
     // Remove every queued request bound to counter (its count is not lowered), then wait until the
@@ -87,6 +98,11 @@ protected:
     int budgetPerFrame_;
 
 private:
+    // Queues the mesh loads the orders need at loader A, then the builds at loader B, each under
+    // its lock once; with countBuilds instanceCounter is raised by the number of orders.
+    static void queueBuilds(const std::vector<InstanceOrder>& orders, std::atomic<int>* meshCounter,
+                            std::atomic<int>* instanceCounter, bool countBuilds);
+
     std::thread thread_;
 };
 

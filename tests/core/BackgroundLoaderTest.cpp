@@ -68,6 +68,34 @@ TEST_F(BackgroundLoaderTest, QueuedBuildsWaitForTheirMeshesAndCountDown)
         EXPECT_EQ(meshSlots[id].refCount, 0);
 }
 
+TEST_F(BackgroundLoaderTest, ABatchIsCountedAtOnceAndBuildsAsSingleRequestsDo)
+{
+    ASSERT_NE(meshSlots[44].fetch(), nullptr);
+    auto& meshes = counters[0];
+    auto& instances = counters[1];
+    std::vector<BackgroundLoader::InstanceOrder> orders;
+    for (int id : {44, 45, 46, 47})
+        orders.push_back({&targets[static_cast<std::size_t>(id)], id});
+    BackgroundLoader::queueInstanceRequests({}, &meshes, &instances);
+    BackgroundLoader::queueInstanceRequests(orders, &meshes, &instances);
+    EXPECT_EQ(meshes, 3) << "mesh 44 is cached already";
+    EXPECT_EQ(instances, 4);
+
+    serveUntil([&] { return instances == 0; });
+    EXPECT_EQ(meshes, 0);
+    for (int id : {44, 45, 46, 47}) {
+        EXPECT_EQ(targets[static_cast<std::size_t>(id)], token(id));
+        EXPECT_TRUE(builtWithMesh[id]) << id;
+    }
+
+    // Without loader B nothing is counted or queued.
+    BackgroundLoader::stopInstanceLoader();
+    targets[48] = nullptr;
+    BackgroundLoader::queueInstanceRequests({{&targets[48], 48}}, &meshes, &instances);
+    EXPECT_EQ(instances, 0);
+    EXPECT_EQ(meshes, 0);
+}
+
 TEST_F(BackgroundLoaderTest, TwoRequestsForALoadedMeshLoadNothingButStillCountDown)
 {
     ASSERT_NE(meshSlots[50].fetch(), nullptr);

@@ -772,21 +772,16 @@ void FastArea::queueCellLoad(int column, int row, FastAreaCell& cell)
         return;
     // Enclosed spaces are not known to the map yet, so no compact record is skipped for lying
     // inside one.
+    std::vector<BackgroundLoader::InstanceOrder> builds;
     forEachLoadableItem(*store, foldedColumn, foldedRow, [&](Item* item) {
         FastAreaEntry* entry = store->getFastAreaEntry(item);
         if (!entry)
             entry = store->takeEntry(item);
-        if (!entry || entry->element)
-            return;
-        if (loaderB) {
-            std::lock_guard guard(loaderB->lock);
-            ++request.pendingElementBuilds;
-        } else {
-            ++request.pendingElementBuilds;
-        }
-        BackgroundLoader::queueInstanceRequest(&entry->element, item->appearance(), &request.pendingMeshLoads,
-                                               &request.pendingElementBuilds);
+        if (entry && !entry->element)
+            builds.push_back({&entry->element, item->appearance()});
     });
+    // The cell's builds are counted and queued together, each loader woken once.
+    BackgroundLoader::queueInstanceRequests(builds, &request.pendingMeshLoads, &request.pendingElementBuilds);
 }
 
 void FastArea::attachBuiltElements(int column, int row, bool traceMissing)
@@ -924,7 +919,13 @@ FastAreaCell* FastArea::getCellOfItem(const Item* item)
 void FastArea::createEntryTable(int index)
 {
     FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
-    cell.entries = std::make_unique<FastAreaEntry[]>(FastAreaCell::tableSize);
+    // A released table is taken again before a new one is made: fresh memory costs page faults.
+    if (!spareTables_.empty()) {
+        cell.entries = std::move(spareTables_.back());
+        spareTables_.pop_back();
+    } else {
+        cell.entries = std::make_unique<FastAreaEntry[]>(FastAreaCell::tableSize);
+    }
     for (int slot = 1; slot < FastAreaCell::tableSize; ++slot)
         cell.entries[static_cast<std::size_t>(slot)].nextFree = slot + 1 < FastAreaCell::tableSize ? slot + 1 : -1;
     cell.freeEntry = 1;
@@ -946,6 +947,8 @@ void FastArea::releaseEntryTable(int index)
         delete entry.element;
         entry = FastAreaEntry{};
     }
+    if (spareTables_.size() < maxSpareTables)
+        spareTables_.push_back(std::move(cell.entries));
     cell.entries.reset();
     cell.freeEntry = -1;
     cell.usedEntries = 0;

@@ -207,6 +207,9 @@ private:
     std::unique_ptr<FastAreaCell[]> cells_;
     // Cell indices holding an entry table, newest first.
     std::vector<int> tableCells_;
+    // Released entry tables, every entry cleared, kept for the next cells that need one.
+    static constexpr std::size_t maxSpareTables = 16;
+    std::vector<std::unique_ptr<FastAreaEntry[]>> spareTables_;
     int width_ = 0;
     int height_ = 0;
     bool busy_ = false;
