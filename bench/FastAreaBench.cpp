@@ -186,7 +186,7 @@ private:
 float pingPong(float v, float low, float high)
 {
     const float range = high - low;
-    float t = std::fmod(v, 2.0f * range);
+    float t = std::fmod(v - low, 2.0f * range);
     if (t < 0.0f)
         t += 2.0f * range;
     return t <= range ? low + t : high - (t - range);
@@ -219,7 +219,9 @@ void BM_FastAreaMove(benchmark::State& state)
     const float low = 1536.0f;
     const float high = mapSpan - 1536.0f;
     float distance = 0.0f;
-    fixture.frame(low, low, true); // bind: synchronous load, not measured
+    // Bound already looking the way the view sets off; binding loads synchronously, not measured.
+    fixture.view.setYaw(std::atan2(-1.0f, 0.6f));
+    fixture.frame(low, low, true);
     fixture.maxFrameCpu = 0.0;
     std::vector<double> times;
     times.reserve(frames);
