@@ -20,3 +20,8 @@ void LightManager::removeAll()
 void LightManager::update()
 {
 }
+
+void LightManager::getColourScale(float& red, float& green, float& blue) const
+{
+    red = green = blue = 1.0f;
+}

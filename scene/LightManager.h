@@ -1,5 +1,5 @@
 #pragma once
-// The light manager's two light lists. For now both are empty.
+// The light manager's two light lists. For now both are empty and the flat override holds.
 
 class LightManager {
 public:
@@ -10,6 +10,9 @@ public:
     void removeAll();
     // The per-frame lights update for the view's light list.
     void update();
+    // The colour scale the terrain cells use; 1.0 each while the flat override holds, which it
+    // does until the lights exist.
+    void getColourScale(float& red, float& green, float& blue) const;
 };
 
 // Published by the constructor.

@@ -491,6 +491,12 @@ TEST_F(FastAreaTest, SpanningItemStaysWhileAnyOfItsCellsIs)
     // Home cell 8 reaching into cells 9 and 10 of row 8.
     store(FirstMap).registerSpanningItem(bridge, 8704, 8704, 10500, 8800);
     EXPECT_TRUE(bridge->flags() & Item::flagSpansCells);
+    std::set<int> reached;
+    for (const FastAreaSpanNode* node = area->getSecondarySpans(bridge); node; node = node->nextOfItem)
+        reached.insert(node->cell);
+    EXPECT_EQ(reached, (std::set<int>{9 + 8 * 16, 10 + 8 * 16}));
+    EXPECT_EQ(area->getTerrainCellOfItem(bridge), area->getTerrainCell(8, 8));
+    EXPECT_NE(area->getTerrainCellOfItem(bridge), nullptr);
     received.clear();
 
     struct Step {

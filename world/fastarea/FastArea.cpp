@@ -1001,6 +1001,27 @@ void FastArea::registerSpans(Item* item, std::int32_t xMin, std::int32_t yMin, s
     item->setFlags(item->flags() | Item::flagSpansCells);
 }
 
+const FastAreaSpanNode* FastArea::getSecondarySpans(const Item* item) const
+{
+    const FastAreaSpanNode* home = homeNode(item);
+    return home ? home->nextOfItem : nullptr;
+}
+
+TerrainCell* FastArea::getTerrainCellOfItem(const Item* item) const
+{
+    if (!item || !currentItemStore || !cells_)
+        return nullptr;
+    const std::int32_t x = currentItemStore->worldX(item);
+    const std::int32_t y = currentItemStore->worldY(item);
+    return x < 0 || y < 0 ? nullptr : getTerrainCell(x >> cellShift, y >> cellShift);
+}
+
+void FastArea::refreshLighting()
+{
+    for (const auto& terrain : slotCells_[currentSlot_])
+        terrain->readColourScale();
+}
+
 FastAreaSpanNode* FastArea::homeNode(const Item* item) const
 {
     if (!item || !currentItemStore || !cells_)

@@ -112,6 +112,13 @@ public:
     // The setting UseTerrainDetailLevels, handed to the terrain objects made from now on.
     void setUseDetailLevels(bool use) { useDetailLevels_ = use; }
     TerrainMeshCache& meshCache() { return meshCache_; }
+    // The current slot's terrain object of the cell under the item's world position, or null.
+    TerrainCell* getTerrainCellOfItem(const Item* item) const;
+    // Every current terrain object reads the light manager's colour scale again; for the light
+    // manager when the view's lighting changes.
+    void refreshLighting();
+    // The first node of the spanning item filed in a cell its footprint reaches, or null.
+    const FastAreaSpanNode* getSecondarySpans(const Item* item) const;
     // True when the cell under the truncated point is held in the current slot.
     bool hasCellAt(float x, float y) const;
     // The cell under the item's world position (in currentItemStore), with its entry table made when

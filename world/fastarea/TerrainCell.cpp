@@ -5,6 +5,7 @@
 
 #include "core/Vector3.h"
 #include "scene/Element.h"
+#include "scene/LightManager.h"
 #include "scene/ElementInstance.h"
 #include "scene/Mesh.h"
 #include "scene/WorldView.h"
@@ -37,10 +38,17 @@ TerrainCell::TerrainCell(int placedColumn, int placedRow, Context context)
     const TerrainFile& terrain = context_.map->terrain();
     column_ = fold(placedColumn, static_cast<int>(terrain.width >> 3));
     row_ = fold(placedRow, static_cast<int>(terrain.height >> 3));
+    readColourScale();
     for (int i = 0; i < 64; ++i) {
         waterHeight[i] = static_cast<float>(context_.map->waterHeight);
         waveAmplitude[i] = context_.map->waveAmplitude;
     }
+}
+
+void TerrainCell::readColourScale()
+{
+    if (lightManager)
+        lightManager->getColourScale(colourScale[0], colourScale[1], colourScale[2]);
 }
 
 TerrainCell::~TerrainCell()

@@ -115,7 +115,9 @@ public:
     // Per tile, index (tile column in cell) x 8 + (tile row in cell); world units.
     float waterHeight[64] = {};
     float waveAmplitude[64] = {};
+    // The light manager's colour scale, read at construction and when the lighting changes.
     float colourScale[3] = {1.0f, 1.0f, 1.0f};
+    void readColourScale();
 
 private:
     int gameMode() const;
