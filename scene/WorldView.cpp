@@ -20,9 +20,10 @@ float clampFieldOfView(float degrees)
     return std::min(degrees, 160.0f);
 }
 
+// A clip distance of at least 1.0; one that is not a finite number gives 1.0.
 float atLeastOne(float distance)
 {
-    return distance < 1.0f ? 1.0f : distance;
+    return std::isfinite(distance) && distance >= 1.0f ? distance : 1.0f;
 }
 
 // Adds the extent while the value is below 0 and subtracts it while it is above the extent, in
@@ -160,6 +161,10 @@ void WorldView::setCameraTarget(const Vector3& point)
 
 void WorldView::setCameraTarget(float x, float y, float z)
 {
+    // A coordinate that is not a finite number leaves that coordinate where it was.
+    x = std::isfinite(x) ? x : target_.x;
+    y = std::isfinite(y) ? y : target_.y;
+    z = std::isfinite(z) ? z : target_.z;
     target_.x = x;
     target_.y = y;
     target_.z = z;

@@ -29,7 +29,8 @@ public:
     virtual bool create(int rasterizer, int x, int y, int width, int height, Canvas* canvas, int centreX,
                         int centreY, int flags, int depth);
     virtual void release();
-    // The point the camera looks at. A z below -1024 is replaced by the ground height under (x, y)
+    // The point the camera looks at; a coordinate that is not a finite number is left as it was.
+    // A z below -1024 is replaced by the ground height under (x, y)
     // and, on a wrapping map, x and y are brought into the map; in camera modes 1 and 2 the eye is
     // placed behind the target at the orbit distance.
     virtual void setCameraTarget(const Vector3& point);
@@ -43,7 +44,7 @@ public:
     // Both axes from the horizontal angle, or each from its own; degrees, kept in 20..160.
     void setFieldOfView(float degrees);
     void setFieldOfView(float degreesX, float degreesY);
-    // Clip distances, each at least 1.0.
+    // Clip distances, each at least 1.0 (1.0 for one that is not a finite number).
     void setNearClipDistance(float distance);
     void setFarClipDistance(float distance);
     void setMiddleClipDistance(float distance);

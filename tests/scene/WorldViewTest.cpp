@@ -65,6 +65,10 @@ TEST(WorldViewTest, ScreenSizeAndFieldOfViewSetTheProjection)
     EXPECT_EQ(view.nearClip(), 1.0f);
     EXPECT_EQ(view.farClip(), 1.0f);
     EXPECT_EQ(view.frustumPlane(WorldView::Far).d, 1.0f);
+    for (float bad : {NAN, INFINITY}) {
+        view.setMiddleClipDistance(bad);
+        EXPECT_EQ(view.middleClip(), 1.0f) << bad;
+    }
 }
 
 TEST(WorldViewTest, FarCornersSpanTheFieldOfViewAtTheFarDistance)
@@ -131,6 +135,8 @@ TEST(WorldViewTest, TargetBelowTheWorldStandsOnTheGroundAndWrapsOnWrappingMaps)
     EXPECT_EQ(ground.lastY, 20);
     view.setCameraTarget(10.0f, 20.0f, -1024.0f);
     EXPECT_EQ(view.target().z, -1024.0f);
+    view.setCameraTarget(NAN, INFINITY, 5.0f);
+    EXPECT_EQ(view.target(), Vector3(10.0f, 20.0f, 5.0f)) << "coordinates that are not numbers are not taken";
 
     ground.wraps = true;
     const struct {

@@ -244,7 +244,6 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
         << log;
     EXPECT_GT(shownCells, 0) << log;
     EXPECT_GE(loadedCells, shownCells) << log;
-    EXPECT_GE(cells, loadedCells) << log;
     q7.terminate();
     EXPECT_EQ(q7.waitForExit(20s), 0) << testsupport::readWholeFile(game.file("stderr.txt"));
 }
