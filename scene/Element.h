@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/DList.h"
+#include "core/Quaternion.h"
 #include "core/Vector3.h"
 
 class ElementInstance;
@@ -23,6 +24,9 @@ public:
     };
 
     // Flag bits.
+    static constexpr std::uint32_t FlagSelected = 0x1;
+    static constexpr std::uint32_t FlagHidden = 0x10;       // never drawn
+    static constexpr std::uint32_t FlagGhost = 0x20;        // drawn translucent
     static constexpr std::uint32_t FlagDrawnFirst = 0x40;   // water: head of the draw list
     static constexpr std::uint32_t FlagInDrawList = 0x4000;
     static constexpr std::uint32_t CellAttributeShift = 7; // 2 bits, terrain elements
@@ -36,11 +40,21 @@ public:
 
     // The header of the appearance record; false when the appearance has no record.
     static bool readHeader(int appearance, Header& header);
+    // Registered by the appearance archive; null unregisters. Without one no appearance has a
+    // record.
+    using HeaderReader = bool (*)(int appearance, Header& header);
+    static void setHeaderReader(HeaderReader reader);
 
     const Vector3& getPosition() const { return position_; }
     void setPosition(float x, float y, float z)
     {
         position_ = Vector3(x, y, z);
+        nodesStale = true;
+    }
+    const Quaternion& getOrientation() const { return orientation_; }
+    void setOrientation(const Quaternion& orientation)
+    {
+        orientation_ = orientation;
         nodesStale = true;
     }
     const Vector3& getScale() const { return scale_; }
@@ -51,6 +65,8 @@ public:
     ElementInstance* root() const { return root_.get(); }
 
     std::uint32_t flags = 0;
+    // Colour factors: (1, 1, 1) neutral.
+    float colour[3] = {1.0f, 1.0f, 1.0f};
     // Model-space bounds.
     float radius = 0.0f;
     Vector3 centre;
@@ -69,9 +85,14 @@ public:
 
 private:
     Vector3 position_;
+    Quaternion orientation_;
     Vector3 scale_{1.0f, 1.0f, 1.0f};
     std::unique_ptr<ElementInstance> root_;
 };
 
 // Builds a new element for the appearance, or null when it has no record; runs on loader B.
 Element* buildAppearanceElement(int appearanceId);
+// A new element for the appearance (0 to 7999, any other id taken as 0), built by loader B ahead
+// of everything it has queued while the caller waits. An appearance without a record is reported
+// ("Appearance %d") and appearance 0 built instead. Null while loader B is not running.
+Element* getAppearanceElement(int appearanceId);

@@ -185,7 +185,9 @@ bool initRuntime()
 
     deleteItemPoolFiles();
     TrigTables::build();
-    (new GameMapTable(GameMapContext{dataFolder, &gameMode, gameSetup->textures16 == 1}))->init();
+    (new GameMapTable(GameMapContext{dataFolder, &gameMode, gameSetup->textures16 == 1, &SaveGameManager::loading,
+                                      gameSettings.tintProblemChunkCrossingItems.value != 0}))
+        ->init();
     GameSetup::notifyObserver("map table", true);
     return true;
 }

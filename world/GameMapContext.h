@@ -1,6 +1,6 @@
 #pragma once
 // What the maps need of the running game, which the world model cannot see: where the data lies,
-// the game's mode word and the texture set chosen at start-up.
+// the game's mode word, the texture set chosen at start-up and whether a saved game is being read.
 
 #include <string>
 
@@ -11,4 +11,9 @@ struct GameMapContext {
     const int* gameMode = nullptr;
     // True: the maps' texture archives are texture16.%d, else texture8.%d.
     bool textures16 = false;
+    // True while a saved game's processes are read; null reads as false.
+    const bool* savedGameLoading = nullptr;
+    // The setting TintProblemChunkCrossingItems: items crossing a cell edge without a footprint
+    // are tinted green.
+    bool tintChunkCrossingItems = false;
 };

@@ -1,7 +1,9 @@
 #include "world/MapItemStore.h"
 
 #include "core/File.h"
+#include "core/Matrix34.h"
 #include "core/Quaternion.h"
+#include "core/ScalarMath.h"
 #include "platform/win/FileSystem.h"
 #include "world/GameMap.h"
 #include "world/GameMapContext.h"
@@ -13,6 +15,7 @@
 #include "world/UsecodeEventSink.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
+#include "world/fastarea/TerrainCell.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 
@@ -79,7 +82,7 @@ std::uint32_t cellCount(std::uint32_t tiles) { return std::bit_ceil(std::max<std
 const int* modeWord = nullptr;
 int liveStores = 0;
 
-bool playing() { return modeWord && *modeWord != 0; }
+bool gameRunning() { return modeWord && *modeWord != 0; }
 
 MapItemStore* possessionsStore()
 {
@@ -124,7 +127,7 @@ MapItemStore::MapItemStore(GameMap& map) : map(map), scratch(std::make_unique<Re
     ItemHandleTable::init();
     if (liveStores++ == 0 || !modeWord)
         modeWord = map.context().gameMode;
-    ItemPagePool::setPlayingQuery(&playing);
+    ItemPagePool::setPlayingQuery(&gameRunning);
     reset();
     compactPool.setOwner(this);
     fullPool.setOwner(this);
@@ -864,7 +867,14 @@ bool getsDormantEvents(int type)
 
 bool isTriggerBox(int type) { return type == 1111 || type == 5608; }
 
+// The origin of the 4096-unit store cell holding a fast-area cell placed at this (unfolded) column
+// or row; rounds down for cells placed west or south of the map.
+std::int32_t storeCellOrigin(int placed) { return (placed >> 2) * 4096; }
+
 constexpr std::uint32_t noEntryBits = 0xFFC00000;
+constexpr int propertyScale = 66;
+constexpr int propertyScaleX = 73;
+constexpr int propertyFootprint = 76;
 constexpr int propertyRespawnTemplate = 84;
 constexpr int propertySelection = 60;
 constexpr int propertyTriggerBox = 64;
@@ -876,6 +886,12 @@ bool MapItemStore::boundToFastArea() const { return fastArea && currentItemStore
 bool MapItemStore::isDormant(const Item* item) const
 {
     return (item->flags() & Item::flagDormant) && gameMode() != 0;
+}
+
+bool MapItemStore::savedGameLoading() const
+{
+    const bool* loading = map.context().savedGameLoading;
+    return loading && *loading;
 }
 
 FastAreaEntry* MapItemStore::getFastAreaEntry(const Item* item)
@@ -948,10 +964,11 @@ bool MapItemStore::enterFastArea(Item* item)
     if (isDormant(item)) {
         if (isTriggerBox(item->type()) && !getFastAreaEntry(item))
             takeEntry(item);
-        if (getsDormantEvents(item->type()))
+        if (getsDormantEvents(item->type()) && !savedGameLoading())
             UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 1);
         return false;
     }
+    // Story NPCs outside their presence window stay out once NPC records exist.
     FastAreaEntry* entry = getFastAreaEntry(item);
     if (!entry)
         entry = takeEntry(item);
@@ -959,6 +976,8 @@ bool MapItemStore::enterFastArea(Item* item)
         return false;
     item->setFlags((item->flags() | Item::flagShown) & ~Item::flagSounds);
     positionElement(item, *entry);
+    if (isTriggerBox(item->type()))
+        entry->getElement(*this, item);
     return true;
 }
 
@@ -966,17 +985,41 @@ void MapItemStore::announceEntered(Item* item)
 {
     if (!item || isDormant(item) || gameMode() == 0)
         return;
-    UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 1);
+    const std::int32_t link = linkOf(item);
+    if (!savedGameLoading())
+        UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 1);
+    // The handler may have destroyed or moved the item.
+    item = recordAtLink(link);
+    if (!item || item->type() == Item::freedType)
+        return;
     if (item->type() < Type::npcTypeCount && npcEntryCount < npcEntryCapacity)
         npcEntries[npcEntryCount++] = item;
+    if (map.context().tintChunkCrossingItems && !item->isCompact() && !isTriggerBox(item->type()) &&
+        !(item->flags() & Item::flagSpansCells) && getProperty(item, propertyFootprint) == 0) {
+        // Bounds that cross a cell edge need a footprint to be shown from the cells they reach.
+        const FastAreaEntry* entry = getFastAreaEntry(item);
+        if (Element* element = entry ? entry->element : nullptr) {
+            const Vector3& at = element->getPosition();
+            const auto cellOf = [](float v) { return truncateToInt32(v) >> 10; };
+            if (cellOf(at.x + element->minimum.x) != cellOf(at.x + element->maximum.x) ||
+                cellOf(at.y + element->minimum.y) != cellOf(at.y + element->maximum.y)) {
+                element->colour[0] = 0.0f;
+                element->colour[1] = 10.0f;
+                element->colour[2] = 0.0f;
+            }
+        }
+    }
 }
 
 void MapItemStore::ensureInFastArea(Item* item)
 {
     if (!item || (item->flags() & Item::flagShown))
         return;
-    if (enterFastArea(item))
+    if (enterFastArea(item)) {
+        if (!item->isCompact() && getProperty(item, propertyFootprint) != 0 && !(item->flags() & Item::flagSpansCells))
+            updateFootprint(item);
         announceEntered(item);
+    }
     if (item->type() < Type::npcTypeCount)
         processEntered();
 }
@@ -1050,20 +1093,7 @@ void MapItemStore::showItem(Item* item)
     FastAreaEntry* entry = getFastAreaEntry(item);
     if (!entry)
         return;
-    cancelPendingBuilds(item);
-    if (entry->element && !entry->element->item) {
-        // Built by a cell load for this entry.
-        entry->element->item = item;
-    } else if (!entry->element || entry->element->item != item) {
-        if (entry->element) {
-            if (view)
-                view->removeFromDrawList(entry->element);
-            delete entry->element;
-        }
-        entry->element = buildAppearanceElement(item->appearance());
-        if (entry->element)
-            entry->element->item = item;
-    }
+    entry->getElement(*this, item);
     item->setFlags(item->flags() | Item::flagInDrawList);
     const std::int32_t link = linkOf(item);
     UsecodeEventSink::send(item, UsecodeEventSink::eventDrawList, 1);
@@ -1112,8 +1142,63 @@ void MapItemStore::positionElement(Item* item, FastAreaEntry& entry)
     if (!isShown() || !entry.element)
         return;
     entry.element->item = item;
-    entry.element->setPosition(static_cast<float>(worldX(item)), static_cast<float>(worldY(item)),
-                               static_cast<float>(item->z()));
+    std::int32_t x = worldX(item);
+    std::int32_t y = worldY(item);
+    if ((map.flags & GameMap::FlagWraps) && playing() && boundToFastArea()) {
+        // Near the seam the fast area may place the item's terrain a map's width away.
+        if (const TerrainCell* terrain = fastArea->getTerrainCellOfItem(item)) {
+            x = storeCellOrigin(terrain->placedColumn()) + item->x();
+            y = storeCellOrigin(terrain->placedRow()) + item->y();
+        }
+    }
+    entry.element->setPosition(static_cast<float>(x), static_cast<float>(y), static_cast<float>(item->z()));
+    entry.element->setOrientation(item->getOrientation());
+}
+
+void MapItemStore::ensureElement(Item* item)
+{
+    if (FastAreaEntry* entry = getFastAreaEntry(item))
+        entry->getElement(*this, item);
+}
+
+void MapItemStore::shiftCellItems(std::int32_t column, std::int32_t row, const TerrainCell& terrain)
+{
+    const std::int32_t originX = storeCellOrigin(terrain.placedColumn());
+    const std::int32_t originY = storeCellOrigin(terrain.placedRow());
+    for (std::int32_t link : cellLinks(column, row)) {
+        const Item* item = recordAtLink(link);
+        const FastAreaEntry* entry = item ? getFastAreaEntry(item) : nullptr;
+        if (entry && entry->element)
+            entry->element->setPosition(static_cast<float>(originX + item->x()), static_cast<float>(originY + item->y()),
+                                        static_cast<float>(item->z()));
+    }
+}
+
+void MapItemStore::setItemAppearance(Item* item, std::uint16_t appearance, bool keepRecord)
+{
+    if (!item)
+        return;
+    FastAreaEntry* entry = getOrCreateFastAreaEntry(item);
+    const bool listed = item->flags() & Item::flagInDrawList;
+    if (entry && listed && entry->element && view)
+        view->removeFromDrawList(entry->element);
+    void* controller = entry ? entry->controller : nullptr;
+    if (entry && (item->flags() & Item::flagShown)) {
+        cancelPendingBuilds(item);
+        entry->body = nullptr;
+        delete entry->element;
+        entry->element = nullptr;
+    }
+    if (!keepRecord)
+        item->setAppearance(appearance);
+    if (entry && !isDormant(item) && (item->flags() & Item::flagShown))
+        ensureElement(item);
+    if (!entry)
+        return;
+    // The movement controller is bound to the item again once controllers exist.
+    entry->controller = controller;
+    if (listed && entry->element && view)
+        view->addToDrawList(entry->element);
 }
 
 std::vector<std::int32_t> MapItemStore::cellLinks(std::int32_t column, std::int32_t row)
@@ -1151,7 +1236,7 @@ void MapItemStore::enterCell(std::int32_t column, std::int32_t row)
         if (item && item->type() != Item::freedType && (item->flags() & Item::flagShown))
             announceEntered(item);
     }
-    if (gameMode() == 1)
+    if (gameMode() == 1 && !savedGameLoading())
         respawnFromTemplates(column, row);
 }
 
@@ -1252,8 +1337,17 @@ void MapItemStore::registerCellSpans(std::int32_t column, std::int32_t row)
             continue;
         item->setFlags((item->flags() & ~(Item::flagShown | Item::flagInDrawList | Item::flagSpansCells)) |
                        noEntryBits);
-        if (item->isCompact() || !isTriggerBox(item->type()))
+        if (item->isCompact()) {
+            const auto& [centre, radius] = appearanceSphere(item->appearance());
+            registerSphereFootprint(item, centre, radius, radius);
             continue;
+        }
+        if (!isTriggerBox(item->type())) {
+            const Type* type = Type::get(item->type());
+            if (type && type->weight == Type::weightImmovable && getProperty(item, propertyFootprint) != 0)
+                updateFootprint(item);
+            continue;
+        }
         // A trigger box's footprint is its property-64 box.
         const auto box = static_cast<std::uint32_t>(getProperty(item, propertyTriggerBox));
         const std::int32_t scale = static_cast<std::int32_t>((box >> 2) & 0x3F);
@@ -1265,6 +1359,69 @@ void MapItemStore::registerCellSpans(std::int32_t column, std::int32_t row)
             ((x - halfX) >> 10) != (x >> 10) || ((y - halfY) >> 10) != (y >> 10))
             registerSpanningItem(item, x - halfX, y - halfY, x + halfX, y + halfY);
     }
+}
+
+bool MapItemStore::getScaleFactors(const Item* item, Vector3& scale) const
+{
+    scale = Vector3(1.0f, 1.0f, 1.0f);
+    bool set = false;
+    const auto all = static_cast<std::uint32_t>(getProperty(item, propertyScale));
+    if (all != 0 && all != 100) {
+        const float s = static_cast<float>(all) / 100.0f;
+        scale = Vector3(s, s, s);
+        set = true;
+    }
+    float* axes[3] = {&scale.x, &scale.y, &scale.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto value = static_cast<std::uint32_t>(getProperty(item, propertyScaleX + axis));
+        if (value == 100)
+            continue;
+        *axes[axis] = value == 0 ? 1.0f : static_cast<float>(value) / 100.0f;
+        set = true;
+    }
+    return set;
+}
+
+const std::pair<Vector3, float>& MapItemStore::appearanceSphere(int appearance)
+{
+    auto found = appearanceSpheres.find(appearance);
+    if (found != appearanceSpheres.end())
+        return found->second;
+    Element::Header header;
+    std::pair<Vector3, float> sphere{Vector3(), 0.0f};
+    if (Element::readHeader(appearance, header))
+        sphere = {header.centre, header.radius};
+    return appearanceSpheres.emplace(appearance, sphere).first->second;
+}
+
+void MapItemStore::updateFootprint(Item* item)
+{
+    if (!item)
+        return;
+    const auto& [centre, radius] = appearanceSphere(item->appearance());
+    Vector3 scale;
+    if (getScaleFactors(item, scale))
+        registerSphereFootprint(item, centre, radius * scale.x, radius * scale.y);
+    else
+        registerSphereFootprint(item, centre, radius, radius);
+}
+
+void MapItemStore::registerSphereFootprint(Item* item, const Vector3& centre, float halfX, float halfY)
+{
+    if (!boundToFastArea())
+        return;
+    const Vector3 turned = item->getOrientation().toMatrix() * centre;
+    const float x = static_cast<float>(worldX(item)) + turned.x;
+    const float y = static_cast<float>(worldY(item)) + turned.y;
+    const std::int32_t xMin = truncateToInt32(x - halfX);
+    const std::int32_t xMax = truncateToInt32(x + halfX);
+    const std::int32_t yMin = truncateToInt32(y - halfY);
+    const std::int32_t yMax = truncateToInt32(y + halfY);
+    const std::int32_t homeColumn = worldX(item) >> 10;
+    const std::int32_t homeRow = worldY(item) >> 10;
+    if ((xMin >> 10) == homeColumn && (xMax >> 10) == homeColumn && (yMin >> 10) == homeRow && (yMax >> 10) == homeRow)
+        return;
+    registerSpanningItem(item, xMin, yMin, xMax, yMax);
 }
 
 void MapItemStore::dropFastAreaState(Item* item)
@@ -1312,6 +1469,8 @@ void MapItemStore::followPlacement(Item* record, bool hadEntry, FastAreaEntry& s
         delete saved.element;
         return;
     }
+    if (!record->isCompact() && getProperty(record, propertyFootprint) != 0)
+        updateFootprint(record);
     const std::int32_t x = worldX(record);
     const std::int32_t y = worldY(record);
     const std::uint32_t cellFlags = x < 0 || y < 0 ? 0 : fastArea->cellFlags(x >> 10, y >> 10);
@@ -1336,7 +1495,7 @@ void MapItemStore::followPlacement(Item* record, bool hadEntry, FastAreaEntry& s
             showItem(record);
         else if (!(cellFlags & FastAreaCell::flagShown) && (record->flags() & Item::flagInDrawList))
             hideItem(record, true);
-    } else if (record->flags() & Item::flagShown) {
+    } else if ((record->flags() & Item::flagShown) && record->type() != 0) {
         removeFromFastArea(record, true);
     }
 }

@@ -20,9 +20,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "core/Vector3.h"
+
 class FastAreaEntry;
+class TerrainCell;
 class GameMap;
 class Item;
 class WorldView;
@@ -151,7 +156,25 @@ public:
     void removeFromFastArea(Item* item, bool ignoreSpans);
     void showItem(Item* item);
     void hideItem(Item* item, bool ignoreSpans);
+    // Places the entry's Element at the item: on a wrapping map during play in the store cell
+    // where the fast area places the item's terrain cell, else at its world position.
     void positionElement(Item* item, FastAreaEntry& entry);
+    // Makes the item's Element when its entry has none or one of another item.
+    void ensureElement(Item* item);
+    // Gives the item another appearance, its Element (and body) rebuilt; with keepRecord the record
+    // keeps its own appearance number. An item in the draw list stays there, without events.
+    void setItemAppearance(Item* item, std::uint16_t appearance, bool keepRecord);
+    // Moves the Elements of the cell's items with the terrain cell, which the fast area placed
+    // elsewhere across the seam of a wrapping map.
+    void shiftCellItems(std::int32_t column, std::int32_t row, const TerrainCell& terrain);
+    // Scale from properties 66 and 73 to 75 (percent); false, with (1, 1, 1), when none sets one.
+    bool getScaleFactors(const Item* item, Vector3& scale) const;
+    // Files the footprint of the appearance's bounding sphere around the item (scaled, for a full
+    // item with scale properties) when it reaches beyond the cell under the item.
+    void updateFootprint(Item* item);
+    // Stops loader B writing into the item's entry: the pending load of the cell under the item,
+    // if any, has its loader work cancelled first.
+    void cancelPendingBuilds(const Item* item);
     void processEntered();
     void enterCell(std::int32_t column, std::int32_t row);
     void leaveCell(std::int32_t column, std::int32_t row);
@@ -165,6 +188,9 @@ public:
     void registerCellSpans(std::int32_t column, std::int32_t row);
     // Dormant: flag 0x40000 while a game runs.
     bool isDormant(const Item* item) const;
+    // Game mode 1.
+    bool playing() const { return gameMode() == 1; }
+    bool savedGameLoading() const;
     std::uint32_t getNpcEntryCount() const { return npcEntryCount; }
 
     // ItemHandleStore
@@ -203,14 +229,18 @@ private:
     // Takes the item's fast-area state out of its entry (the slot is returned) so it can follow the
     // record to another cell; answers whether it had an entry.
     bool detachEntry(Item* item, FastAreaEntry& saved);
-    // Stops loader B writing into the item's entry: the pending load of the cell under the item,
-    // if any, has its loader work cancelled first.
-    void cancelPendingBuilds(const Item* item);
     // Takes the item out of the fast area without events: spans, entry and Element go.
     void dropFastAreaState(Item* item);
-    // Gives a moved record its fast-area state back in the cell now under it, then makes it enter,
-    // join, leave or stay as that cell is loaded or shown.
+    // Gives a placed record its fast-area state back in the cell now under it, then makes it enter,
+    // join, leave or stay as that cell is loaded or shown; the avatar (type 0) stays in the fast
+    // area even when placed into a cell that is not loaded.
     void followPlacement(Item* record, bool hadEntry, FastAreaEntry& saved);
+    // The bounding sphere of the appearance (centre, radius), read once and kept; radius 0 for an
+    // appearance without a record.
+    const std::pair<Vector3, float>& appearanceSphere(int appearance);
+    // Files the rectangle of half-widths around the item's rotated, moved sphere centre when it
+    // leaves the cell under the item.
+    void registerSphereFootprint(Item* item, const Vector3& centre, float halfX, float halfY);
     std::string dataPath(const char* folder, const std::string& name) const;
 
     std::int32_t unplacedHead = 0;
@@ -223,4 +253,5 @@ private:
     std::uint32_t npcEntryCount = 0;
     // Reused by relocateItem, which does not nest, so relocations allocate nothing once warm.
     std::unique_ptr<Reservation> scratch;
+    std::unordered_map<int, std::pair<Vector3, float>> appearanceSpheres;
 };

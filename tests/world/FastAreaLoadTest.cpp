@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/BackgroundLoader.h"
+#include "core/CrashBox.h"
 #include "core/Event.h"
 #include "core/MeshSource.h"
 #include "scene/Element.h"
@@ -229,6 +230,33 @@ TEST_F(FastAreaLoadTest, ItemsEnterOnceWhenTheirCellLoadFinishes)
     EXPECT_EQ(count(PlainB, 5, 1), 1);
 }
 
+TEST_F(FastAreaLoadTest, OrbitCameraLoadsTheCellsInViewAndOnlyTheTerrainBeyond)
+{
+    aimOrbitCamera(view);
+    view.setMiddleClipDistance(4500.0f);
+    place(PlainA, 8704, 5632); // cell (8, 5)
+    place(PlainB, 8704, 4608); // cell (8, 4)
+    holdBuilds = true;
+    lookAt(8704, 8704, true);
+    // Turned south: the eye stands over y = 10118, the middle distance reaches y = 5559 and the
+    // far one y = 5052.
+    view.setYaw(3.1415927f);
+    lookAt(8704, 8704);
+    const std::uint32_t pending = FastAreaCell::flagLoadPending | FastAreaCell::flagShowWhenLoaded;
+    EXPECT_EQ(area->cellFlags(8, 5), pending);
+    EXPECT_EQ(area->cellFlags(8, 4), 0u);
+    EXPECT_NE(area->getTerrainCell(8, 4), nullptr);
+    EXPECT_EQ(count(PlainA, 5, 1), 0);
+
+    holdBuilds = false;
+    ASSERT_TRUE(stepUntil([&] { return area->requestCount() == 0; }));
+    EXPECT_EQ(area->cellFlags(8, 5), FastAreaCell::flagLoaded | FastAreaCell::flagShown);
+    EXPECT_EQ(area->cellFlags(8, 4), 0u);
+    EXPECT_EQ(count(PlainA, 5, 1), 1);
+    EXPECT_EQ(count(PlainA, 10, 1), 1);
+    EXPECT_EQ(count(PlainB, 5, 1), 0);
+}
+
 TEST_F(FastAreaLoadTest, LeavingOrChangingMapWithLoadsOutstandingCancelsThem)
 {
     for (int i = 0; i < 6; ++i)
@@ -300,9 +328,12 @@ TEST_F(FastAreaLoadTest, MissingAppearanceFailsOnlyItsOwnBuild)
     ASSERT_NE(sound, nullptr);
     const std::int32_t brokenLink = store().linkOf(broken);
     const std::int32_t soundLink = store().linkOf(sound);
+    std::string log;
+    const LogSink previous = setLogSink([&log](const char* text) { log += text; });
     lookAt(8704, 8704, true);
     lookAt(12800, 8704);
     ASSERT_TRUE(stepUntil([&] { return area->requestCount() == 0; }));
+    setLogSink(previous);
     EXPECT_EQ(area->cellFlags(12, 8) & 0x3u, 0x3u);
     EXPECT_EQ(count(PlainA, 5, 1), 1);
     EXPECT_EQ(count(PlainB, 5, 1), 1);
@@ -310,8 +341,13 @@ TEST_F(FastAreaLoadTest, MissingAppearanceFailsOnlyItsOwnBuild)
     FastAreaEntry* soundEntry = store().getFastAreaEntry(store().recordAtLink(soundLink));
     ASSERT_NE(brokenEntry, nullptr);
     ASSERT_NE(soundEntry, nullptr);
-    EXPECT_EQ(brokenEntry->element, nullptr);
-    EXPECT_NE(soundEntry->element, nullptr);
+    // The failed build is traced; shown, the item stands in with appearance 0.
+    EXPECT_NE(log.find("no element for appearance 9"), std::string::npos) << log;
+    EXPECT_NE(log.find("Appearance 9\n"), std::string::npos) << log;
+    ASSERT_NE(brokenEntry->element, nullptr);
+    EXPECT_EQ(brokenEntry->element->item, store().recordAtLink(brokenLink));
+    ASSERT_NE(soundEntry->element, nullptr);
+    EXPECT_EQ(soundEntry->element->item, store().recordAtLink(soundLink));
 }
 
 } // namespace

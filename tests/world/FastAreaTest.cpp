@@ -1,5 +1,6 @@
 #include "world/fastarea/FastArea.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -212,6 +213,41 @@ TEST_F(FastAreaTest, EveryOrientationShowsTheGroundAheadAndNothingFarBehind)
     }
 }
 
+TEST_F(FastAreaTest, FarViewsMeetEachCellOnceAndReachPastTheirTarget)
+{
+    aimOrbitCamera(view);
+    view.setPitch(0.0f);
+    view.setYaw(-1.5707964f); // east
+    view.setFarClipDistance(22000.0f);
+    view.setMiddleClipDistance(15000.0f);
+    // West of the map, looking across it: the far edge is reached, 19 columns east of the target.
+    lookAt(-3000, 8704);
+    EXPECT_NE(area->getTerrainCell(15, 8), nullptr);
+    EXPECT_EQ(area->cellFlags(5, 8) & 0x3u, 0x3u);
+
+    // Wider than a wrapping map: each cell is met once, the copies placed within one map's width
+    // from the eye's side on.
+    area->update(nullptr, nullptr, false, true);
+    maps[FirstMap]->flags |= GameMap::FlagWraps;
+    view.setFarClipDistance(40000.0f);
+    view.setMiddleClipDistance(30000.0f);
+    lookAt(8704, 8704);
+    int west = 1 << 20;
+    int east = -(1 << 20);
+    for (int row = 0; row < area->height(); ++row) {
+        for (int column = 0; column < area->width(); ++column) {
+            if (const TerrainCell* terrain = area->getTerrainCell(column, row)) {
+                west = std::min(west, terrain->placedColumn());
+                east = std::max(east, terrain->placedColumn());
+            }
+        }
+    }
+    EXPECT_LT(west, 8) << "the eye stands west of the target";
+    EXPECT_GT(east, 15) << "the view reaches round the seam";
+    EXPECT_LE(east - west, 15);
+    EXPECT_EQ(area->cellFlags(8, 8) & 0x3u, 0x3u);
+}
+
 TEST_F(FastAreaTest, TerrainCellsFollowTheCells)
 {
     area->setUseDetailLevels(false);
@@ -392,6 +428,17 @@ TEST_F(FastAreaTest, PlacementFollowsTheCells)
     EXPECT_GE(mover->entrySlot(), Item::noEntrySlot);
     EXPECT_EQ(area->cellAt(8, 8)->usedEntries, 0);
     EXPECT_EQ(area->cellAt(9, 8)->usedEntries, 0);
+
+    // The avatar placed into a cell that is not loaded stays in the fast area.
+    Item* avatar = place(FirstMap, 0, 8650, 8650);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(count(0, 5, 1), 1);
+    store(FirstMap).unlinkItem(avatar);
+    avatar = store(FirstMap).placeItem(14000, 14000, 0, nullptr);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(count(0, 5, 0), 0);
+    EXPECT_TRUE(avatar->flags() & Item::flagShown);
+    EXPECT_NE(store(FirstMap).getFastAreaEntry(avatar), nullptr);
 }
 
 TEST_F(FastAreaTest, MapChangeLeavesNoEntries)
@@ -464,6 +511,41 @@ TEST_F(FastAreaTest, CellLoadAndReleaseDuringPlay)
     EXPECT_EQ(copies(), 2);
     EXPECT_EQ(count(Template, 5, 1), 2);
     EXPECT_EQ(count(Template, 5, 0), 1);
+}
+
+TEST_F(FastAreaTest, ReadingASavedGameEntersItemsWithoutEventsOrCopies)
+{
+    constexpr std::uint16_t Template = 1304;
+    Item* item = place(FirstMap, Template, 8704, 8704);
+    ASSERT_NE(item, nullptr);
+    store(FirstMap).setProperty(item, 84, 1);
+    place(FirstMap, PlainA, 8750, 8750);
+    place(FirstMap, DormantWithEvents, 8900, 8900, Item::flagDormant);
+    auto templates = [&] {
+        int n = 0;
+        ItemPagePool& pool = store(FirstMap).full();
+        for (Item* it = store(FirstMap).firstInSubCell(pool, 8, 8); it; it = pool.itemAt(it->next()))
+            n += it->type() == Template ? 1 : 0;
+        return n;
+    };
+
+    loadingSavedGame = true;
+    lookAt(8704, 8704);
+    Item* plain = find(FirstMap, PlainA, 8, 8);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->flags() & Item::flagShown);
+    EXPECT_NE(store(FirstMap).getFastAreaEntry(plain), nullptr);
+    EXPECT_EQ(count(PlainA, 5, 1), 0);
+    EXPECT_EQ(count(DormantWithEvents, 5, 1), 0);
+    EXPECT_EQ(templates(), 1) << "no copy of a respawn template while a saved game is read";
+
+    // Read: the next loads of the cell announce its items and copy its template again.
+    loadingSavedGame = false;
+    lookAt(14848, 8704);
+    lookAt(8704, 8704);
+    EXPECT_EQ(count(PlainA, 5, 1), 1);
+    EXPECT_EQ(count(DormantWithEvents, 5, 1), 1);
+    EXPECT_EQ(templates(), 2);
 }
 
 TEST_F(FastAreaTest, NoEventsWithoutAGame)
@@ -599,6 +681,8 @@ TEST(FastAreaFootprintTest, GrownPolygonHoldsTheLowerCornersOfTheCellsItOverlaps
          {{1536, 100, 0}, {100, 1536, 0}, {1536, 2972, 0}, {2972, 1536, 0}, {1536, 100, 0}},
          {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}},
         {"sliver", {{100, 100, 0}, {100, 100, 0}}, {}},
+        {"point", {{100, 100, 0}, {100, 100, 0}, {100, 100, 0}, {100, 100, 0}}, {}},
+        {"not a number", {{NAN, 100, 0}, {100, NAN, 0}, {3000, 1500, 0}, {NAN, 100, 0}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,5 +22,6 @@ protected:
 
     testsupport::TempDir folder;
     int mode = 1;  // the game mode the maps' context reads
+    bool loadingSavedGame = false;  // whether the maps' context says a saved game is being read
     std::map<int, std::unique_ptr<GameMap>> maps;
 };

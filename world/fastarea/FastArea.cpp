@@ -25,10 +25,10 @@ namespace {
 // A ring cell is kept when its centre lies within this squared distance of the target.
 constexpr float ringRadiusSquared = 8388608.0f;
 
-bool sameToTwoDecimals(const Vector3& a, const Vector3& b)
+// The world coordinate of the centre of the cell column or row, in floats however far out.
+float cellCentre(int cell)
 {
-    auto round2 = [](float v) { return std::lround(v * 100.0f); };
-    return round2(a.x) == round2(b.x) && round2(a.y) == round2(b.y) && round2(a.z) == round2(b.z);
+    return (static_cast<float>(cell) + 0.5f) * static_cast<float>(FastArea::cellSize);
 }
 
 // Calls visit with every record of the cell's sub-cell lists, compact first, that is neither
@@ -49,8 +49,9 @@ bool FastArea::FootprintPolygon::contains(float x, float y) const
 {
     if (normals.empty())
         return false;
+    // Not a number on either side counts as outside.
     for (std::size_t k = 0; k < normals.size(); ++k)
-        if ((x - points[k].x) * normals[k].x + (y - points[k].y) * normals[k].y < 0.0f)
+        if (!((x - points[k].x) * normals[k].x + (y - points[k].y) * normals[k].y >= 0.0f))
             return false;
     return true;
 }
@@ -84,11 +85,16 @@ FastArea::FootprintPolygon FastArea::growFootprint(const std::vector<Vector3>& c
     }
     const std::size_t m = grown.points.size();
     grown.points.push_back(grown.points.front());
+    bool hasExtent = false;
     for (std::size_t k = 0; k < m; ++k) {
         const float dx = grown.points[k + 1].x - grown.points[k].x;
         const float dy = grown.points[k + 1].y - grown.points[k].y;
         grown.normals.emplace_back(dy, -dx, 0.0f);
+        hasExtent = hasExtent || dx != 0.0f || dy != 0.0f;
     }
+    // Every point the same: a polygon that holds nothing rather than one whose edges test nothing.
+    if (!hasExtent)
+        return FootprintPolygon{};
     return grown;
 }
 
@@ -116,6 +122,11 @@ FastArea::~FastArea()
         currentItemStore = nullptr;
     if (fastArea == this)
         fastArea = nullptr;
+}
+
+bool FastArea::savedGameLoading() const
+{
+    return map_ && map_->context().savedGameLoading && *map_->context().savedGameLoading;
 }
 
 int FastArea::gameMode() const
@@ -154,13 +165,13 @@ void FastArea::update(WorldView* view, GameMap* map, bool force, bool run)
         return;
     if (run) {
         processRequests();
-        const bool moved = !sameToTwoDecimals(view_->target(), lastTarget_) || view_->pitch() != lastPitch_ ||
+        const bool moved = !(view_->target() == lastTarget_) || view_->pitch() != lastPitch_ ||
                            view_->yaw() != lastYaw_ || view_->scaleFactor() != lastViewScale_;
         if (force || moved) {
             std::swap(currentSlot_, previousSlot_);
             // Without loader B there is nothing to wait for: the load is done at once.
             const bool reloading = reloadPending_;
-            refresh(gameMode() == 1 && !reloadPending_ && loaderB);
+            refresh(gameMode() == 1 && !reloadPending_ && !savedGameLoading() && loaderB);
             reloadPending_ = false;
             releaseStaleCells();
             if (reloading)
@@ -171,7 +182,7 @@ void FastArea::update(WorldView* view, GameMap* map, bool force, bool run)
             lastViewScale_ = view_->scaleFactor();
         }
     }
-    if (gameMode() == 1 && currentItemStore)
+    if (gameMode() == 1 && !savedGameLoading() && currentItemStore)
         currentItemStore->processEntered();
 }
 
@@ -223,9 +234,14 @@ void FastArea::unbindGrid()
     height_ = 0;
 }
 
+bool FastArea::folds() const
+{
+    return (map_->flags & GameMap::FlagWraps) && gameMode() == 1 && width_ > 0 && height_ > 0;
+}
+
 bool FastArea::fold(int& column, int& row) const
 {
-    if ((map_->flags & GameMap::FlagWraps) && gameMode() == 1 && width_ > 0 && height_ > 0) {
+    if (folds()) {
         column = ((column % width_) + width_) % width_;
         row = ((row % height_) + height_) % height_;
     }
@@ -488,6 +504,7 @@ FastArea::ViewFootprint FastArea::viewFootprint() const
         footprint.lastColumn = footprint.targetColumn + n;
         footprint.firstRow = footprint.targetRow - n;
         footprint.lastRow = footprint.targetRow + n;
+        clampToGrid(footprint);
         return footprint;
     }
     footprint.polygons = true;
@@ -533,13 +550,24 @@ FastArea::ViewFootprint FastArea::viewFootprint() const
     footprint.lastColumn = truncateToInt32(maxX) >> cellShift;
     footprint.firstRow = truncateToInt32(minY) >> cellShift;
     footprint.lastRow = truncateToInt32(maxY) >> cellShift;
-    // However far the view reaches, no cell is met twice on a wrapping map; beyond the grid of
-    // any other map there is nothing to meet.
-    footprint.firstColumn = std::max(footprint.firstColumn, footprint.targetColumn - width_);
-    footprint.lastColumn = std::min(footprint.lastColumn, footprint.targetColumn + width_);
-    footprint.firstRow = std::max(footprint.firstRow, footprint.targetRow - height_);
-    footprint.lastRow = std::min(footprint.lastRow, footprint.targetRow + height_);
+    clampToGrid(footprint);
     return footprint;
+}
+
+void FastArea::clampToGrid(ViewFootprint& footprint) const
+{
+    auto clamp = [this](int target, int size, int& first, int& last) {
+        if (!folds()) {
+            first = std::max(first, 0);
+            last = std::min(last, size - 1);
+            return;
+        }
+        // However far the view reaches, each cell is met once, in the copy nearest the target.
+        first = std::max(first, target - size / 2);
+        last = std::min(last, first + size - 1);
+    };
+    clamp(footprint.targetColumn, width_, footprint.firstColumn, footprint.lastColumn);
+    clamp(footprint.targetRow, height_, footprint.firstRow, footprint.lastRow);
 }
 
 void FastArea::refresh(bool async)
@@ -612,8 +640,8 @@ void FastArea::refresh(bool async)
             int row = j;
             if (!fold(column, row))
                 continue;
-            const float dx = static_cast<float>(i * cellSize + cellSize / 2) - view_->target().x;
-            const float dy = static_cast<float>(j * cellSize + cellSize / 2) - view_->target().y;
+            const float dx = cellCentre(i) - view_->target().x;
+            const float dy = cellCentre(j) - view_->target().y;
             if (dx * dx + dy * dy > ringRadiusSquared)
                 continue;
             const int index = column + row * width_;
@@ -622,9 +650,12 @@ void FastArea::refresh(bool async)
                 continue;
             FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
             if (async) {
-                if (!(cell.flags & (FastAreaCell::flagLoaded | FastAreaCell::flagLoadPending)))
-                    queueCellLoad(i, j, cell);
-                cell.flags &= ~FastAreaCell::flagShowWhenLoaded;
+                // A cell kept from the last pass keeps its state; only a new one starts loading.
+                if (taken == Taken::Created && !(cell.flags & FastAreaCell::flagLoaded)) {
+                    if (!(cell.flags & FastAreaCell::flagLoadPending))
+                        queueCellLoad(i, j, cell);
+                    cell.flags &= ~FastAreaCell::flagShowWhenLoaded;
+                }
             } else {
                 if (cell.flags & FastAreaCell::flagLoadPending)
                     finishRequestsAt(column, row);
@@ -835,8 +866,8 @@ void FastArea::processRequests()
     float bestDistance = std::numeric_limits<float>::max();
     for (auto it = queued_.begin(); it != queued_.end(); ++it) {
         FastAreaCellRequest& request = **it;
-        const float dx = static_cast<float>(request.column * cellSize + cellSize / 2) - view_->target().x;
-        const float dy = static_cast<float>(request.row * cellSize + cellSize / 2) - view_->target().y;
+        const float dx = cellCentre(request.column) - view_->target().x;
+        const float dy = cellCentre(request.row) - view_->target().y;
         request.distance = std::sqrt(dx * dx + dy * dy);
         if (request.pendingElementBuilds.load() == 0 && request.distance < bestDistance) {
             bestDistance = request.distance;

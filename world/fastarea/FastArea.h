@@ -41,7 +41,8 @@ public:
     };
     // The Minkowski sum of the closed polygon (the last point equal to the first) with the cell
     // square from (-1024, -1024) to (0, 0): a cell overlaps the polygon exactly when its lower
-    // corner lies inside the result. Fewer than two distinct points give an empty polygon.
+    // corner lies inside the result. Fewer than two distinct points give an empty polygon, which
+    // holds nothing.
     static FootprintPolygon growFootprint(const std::vector<Vector3>& closedPoints);
 
     FastArea();
@@ -154,6 +155,9 @@ private:
         FootprintPolygon outer;
     };
     ViewFootprint viewFootprint() const;
+    // Keeps the footprint's rectangle to the grid, or on a folding map to one grid's width and
+    // height around the target.
+    void clampToGrid(ViewFootprint& footprint) const;
     void bind(WorldView* view, GameMap* map);
     // Logs the cells the current slot holds, after a synchronous reload.
     void traceHeldCells() const;
@@ -191,10 +195,14 @@ private:
     void updateTerrainLevel(TerrainCell& terrain);
     // Deletes the terrain objects of every slot, then the cached meshes.
     void deleteTerrainCells();
+    // True on a wrapping map during play: cells outside the grid fold into it.
+    bool folds() const;
     bool fold(int& column, int& row) const;
     void createEntryTable(int index);
     void releaseEntryTable(int index);
     int gameMode() const;
+    // True while a saved game's processes are read: refreshes load synchronously.
+    bool savedGameLoading() const;
 
     using RequestList = std::vector<std::unique_ptr<FastAreaCellRequest>>;
     RequestList queued_;

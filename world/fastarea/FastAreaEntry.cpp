@@ -1,8 +1,64 @@
 #include "world/fastarea/FastAreaEntry.h"
 
+#include "scene/Element.h"
+#include "scene/WorldView.h"
+#include "world/Item.h"
 #include "world/MapItemStore.h"
+#include "world/Type.h"
+
+namespace {
+
+constexpr int propertyAge = 32;
+constexpr int propertyTint = 78;
+
+} // namespace
 
 Item* FastAreaEntry::getItem(const MapItemStore& store) const
 {
     return itemOffset ? store.recordAtLink(itemOffset) : nullptr;
+}
+
+Element* FastAreaEntry::getElement(MapItemStore& store, Item* item)
+{
+    if (element && element->item == item)
+        return element;
+    // Loader B must be done with this entry before its Element is touched.
+    store.cancelPendingBuilds(item);
+    if (element && element->item) {
+        if (WorldView* view = store.getView())
+            view->removeFromDrawList(element);
+        delete element;
+        element = nullptr;
+    }
+    return createElement(store, item);
+}
+
+Element* FastAreaEntry::createElement(MapItemStore& store, Item* item)
+{
+    if (!element)
+        element = getAppearanceElement(item->appearance());
+    if (!element)
+        return nullptr;
+    if (store.playing() && (item->flags() & Item::flagHidden)) {
+        element->flags |= Element::FlagGhost;
+        if (store.getProperty(item, propertyAge) == 256)
+            element->flags |= Element::FlagHidden;
+    }
+    element->item = item;
+    // NPC items take their NPC record's scale, which the NPC records will give.
+    Vector3 scale;
+    if (item->type() >= Type::npcTypeCount && store.getScaleFactors(item, scale))
+        element->setScale(scale);
+    if (const auto tint = static_cast<std::uint32_t>(store.getProperty(item, propertyTint))) {
+        element->colour[0] = static_cast<float>((tint >> 10) & 31u) / 31.0f;
+        element->colour[1] = static_cast<float>((tint >> 5) & 31u) / 31.0f;
+        element->colour[2] = static_cast<float>(tint & 31u) / 31.0f;
+    }
+    if ((item->flags() & (Item::flagDormant | Item::flagDying)) == (Item::flagDormant | Item::flagDying)) {
+        element->colour[0] = 0.0f;
+        element->colour[1] = 0.0f;
+        element->colour[2] = 10.0f;
+    }
+    store.positionElement(item, *this);
+    return element;
 }

@@ -13,6 +13,12 @@ public:
     // The item named by itemOffset in store: positive a full-pool offset, negative minus a
     // compact-pool offset; null for 0.
     Item* getItem(const MapItemStore& store) const;
+    // The entry's Element when it shows item, else one made for it by createElement (an Element
+    // of another item is dropped first); null when the appearance has none.
+    Element* getElement(MapItemStore& store, Item* item);
+    // Builds the Element of the item's appearance unless the entry holds one a cell load built,
+    // then marks, scales and tints it for the item, binds it and places it.
+    Element* createElement(MapItemStore& store, Item* item);
 
     // The item's collision body; always null until the physics system exists.
     void* body = nullptr;

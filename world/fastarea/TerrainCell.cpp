@@ -10,6 +10,8 @@
 #include "scene/Mesh.h"
 #include "scene/WorldView.h"
 #include "world/GameMap.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
 #include "world/fastarea/TerrainChunkMesh.h"
 #include "world/fastarea/TerrainMeshCache.h"
 
@@ -307,6 +309,9 @@ void TerrainCell::moveTo(int placedColumn, int placedRow)
         const Vector3 p = element->getPosition();
         element->setPosition(p.x + offset.x, p.y + offset.y, p.z + offset.z);
     }
+    // The cell's items go with their terrain.
+    if (currentItemStore && &currentItemStore->getMap() == context_.map)
+        currentItemStore->shiftCellItems(column_, row_, *this);
 }
 
 int TerrainCell::edgeVertex(int side, int direction, int k)

@@ -1,0 +1,202 @@
+#include "world/fastarea/FastArea.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/BackgroundLoader.h"
+#include "core/MeshSource.h"
+#include "scene/Element.h"
+#include "scene/WorldView.h"
+#include "tests/world/FastAreaWorld.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastAreaEntry.h"
+#include "world/fastarea/FastAreaSpanNode.h"
+#include "world/fastarea/TerrainCell.h"
+
+namespace {
+
+constexpr int MapNumber = 7;
+constexpr int SizeTiles = 128; // 16 x 16 fast-area cells
+constexpr std::uint16_t Plain = 1300;
+constexpr int SmallAppearance = 7;  // bounding radius 10
+constexpr int LargeAppearance = 20; // bounding radius 1500
+constexpr int CompactAppearance = 0; // compact records show their type's default appearance: 0 here, large
+
+class FakeSource : public MeshSource {
+public:
+    std::int32_t entrySize(int) override { return 64; }
+    std::int32_t loadSize(int) override { return 64; }
+    bool readMesh(int, void*, std::int32_t) override { return true; }
+};
+
+Element* build(int) { return new Element; }
+
+bool readHeader(int appearance, Element::Header& header)
+{
+    header.radius = appearance == LargeAppearance || appearance == CompactAppearance ? 1500.0f : 10.0f;
+    header.centre = Vector3();
+    return true;
+}
+
+// Items whose Elements are built by the real loader threads, with appearances of known size.
+class FastAreaElementTest : public ::testing::Test, protected FastAreaWorld {
+protected:
+    void SetUp() override
+    {
+        buildWorld({MapNumber}, SizeTiles);
+        ASSERT_FALSE(HasFatalFailure());
+        BackgroundLoader::setMeshSource(&source);
+        BackgroundLoader::setElementBuilder(build);
+        Element::setHeaderReader(readHeader);
+        ASSERT_TRUE(BackgroundLoader::startMeshLoader(64 * 1024, 1000));
+        ASSERT_TRUE(BackgroundLoader::startInstanceLoader(1000));
+        area = std::make_unique<FastArea>();
+        view.setCameraMode(0);
+    }
+
+    void TearDown() override
+    {
+        area.reset();
+        BackgroundLoader::stopInstanceLoader();
+        BackgroundLoader::stopMeshLoader();
+        BackgroundLoader::setElementBuilder(nullptr);
+        BackgroundLoader::setMeshSource(nullptr);
+        Element::setHeaderReader(nullptr);
+        tearDownWorld();
+    }
+
+    MapItemStore& store() { return *maps[MapNumber]->itemStore(); }
+
+    // Creates the record, gives it its properties, then places it.
+    Item* place(std::int32_t x, std::int32_t y, int appearance, std::vector<std::pair<int, std::int32_t>> properties = {},
+                std::uint32_t flags = 0)
+    {
+        Item* record = store().createItem(Plain, static_cast<std::uint16_t>(appearance), x, y, 0, flags);
+        if (!record)
+            return nullptr;
+        for (const auto& [id, value] : properties)
+            store().setProperty(record, id, value);
+        return store().placeItem(x, y, 0, nullptr);
+    }
+
+    void lookAt(float x, float y)
+    {
+        BackgroundLoader::serviceMeshLoader(1000);
+        BackgroundLoader::serviceInstanceLoader();
+        view.setCameraTarget(x, y, 0.0f);
+        area->update(&view, maps[MapNumber].get(), false, true);
+    }
+
+    Element* elementOf(Item* item)
+    {
+        FastAreaEntry* entry = store().getFastAreaEntry(item);
+        return entry ? entry->element : nullptr;
+    }
+
+    // The cells (column, row) the item's footprint reaches beyond its own.
+    std::set<std::pair<int, int>> reached(const Item* item)
+    {
+        std::set<std::pair<int, int>> cells;
+        for (const FastAreaSpanNode* node = area->getSecondarySpans(item); node; node = node->nextOfItem)
+            cells.insert({node->cell % area->width(), node->cell / area->width()});
+        return cells;
+    }
+
+    FakeSource source;
+    WorldView view;
+    std::unique_ptr<FastArea> area;
+};
+
+TEST_F(FastAreaElementTest, ElementsAreMarkedScaledAndTintedForTheirItems)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t itemFlags;
+        std::vector<std::pair<int, std::int32_t>> properties;
+        std::uint32_t elementFlags;
+        Vector3 scale;
+        Vector3 colour;
+    };
+    const std::vector<Case> cases = {
+        {"plain", 0, {}, 0, {1, 1, 1}, {1, 1, 1}},
+        {"hidden", Item::flagHidden, {}, Element::FlagGhost, {1, 1, 1}, {1, 1, 1}},
+        {"hidden, aged 256", Item::flagHidden, {{32, 256}}, Element::FlagGhost | Element::FlagHidden, {1, 1, 1},
+         {1, 1, 1}},
+        {"scaled twice", 0, {{66, 200}}, 0, {2, 2, 2}, {1, 1, 1}},
+        {"narrow", 0, {{73, 50}, {75, 0}}, 0, {0.5f, 1, 1}, {1, 1, 1}},
+        {"tinted", 0, {{78, (31 << 10) | (0 << 5) | 15}}, 0, {1, 1, 1}, {1, 0, 15.0f / 31.0f}},
+    };
+    std::vector<std::int32_t> links;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Item* item = place(8200 + 40 * static_cast<std::int32_t>(i), 8300, SmallAppearance, cases[i].properties);
+        ASSERT_NE(item, nullptr);
+        item->setFlags(item->flags() | cases[i].itemFlags);
+        links.push_back(store().linkOf(item));
+    }
+    lookAt(8704, 8704);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        Item* item = store().recordAtLink(links[i]);
+        Element* element = elementOf(item);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->item, item);
+        EXPECT_EQ(element->flags & (Element::FlagGhost | Element::FlagHidden), cases[i].elementFlags);
+        EXPECT_EQ(element->getScale(), cases[i].scale);
+        EXPECT_EQ(Vector3(element->colour[0], element->colour[1], element->colour[2]), cases[i].colour);
+        EXPECT_EQ(element->getPosition(), Vector3(static_cast<float>(store().worldX(item)), 8300.0f, 0.0f));
+    }
+}
+
+TEST_F(FastAreaElementTest, LargeAppearancesReachTheCellsTheirSphereCovers)
+{
+    // Compact scenery is filed when the map is bound; full items with property 76 when placed.
+    Item* boulder = place(8704, 8704, LargeAppearance, {}, Item::flagCompact);
+    ASSERT_NE(boulder, nullptr);
+    const std::int32_t boulderLink = store().linkOf(boulder);
+    lookAt(8704, 8704);
+    std::set<std::pair<int, int>> around;
+    for (int row = 7; row <= 9; ++row)
+        for (int column = 7; column <= 9; ++column)
+            if (column != 8 || row != 8)
+                around.insert({column, row});
+    EXPECT_EQ(reached(store().recordAtLink(boulderLink)), around);
+
+    Item* bridge = place(4608, 8704, LargeAppearance, {{76, 1}});
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(reached(bridge), (std::set<std::pair<int, int>>{{3, 7}, {3, 8}, {3, 9}, {5, 7}, {5, 8}, {5, 9}, {4, 7}, {4, 9}}));
+    // Scaled to a fifth in x, the footprint stays in its column.
+    Item* plank = place(12800, 8704, LargeAppearance, {{76, 1}, {73, 20}});
+    ASSERT_NE(plank, nullptr);
+    EXPECT_EQ(reached(plank), (std::set<std::pair<int, int>>{{12, 7}, {12, 9}}));
+    // Small, or without property 76: no footprint.
+    EXPECT_TRUE(reached(place(2600, 2600, SmallAppearance, {{76, 1}})).empty());
+    EXPECT_TRUE(reached(place(2600, 8704, LargeAppearance)).empty());
+}
+
+TEST_F(FastAreaElementTest, ElementsNearTheSeamOfAWrappingMapStandWithTheirTerrain)
+{
+    maps[MapNumber]->flags |= GameMap::FlagWraps;
+    // Cell 15 of row 8; from column 0 the fast area places it at column -1, west of the map.
+    Item* item = place(15 * 1024 + 512, 8704, SmallAppearance);
+    ASSERT_NE(item, nullptr);
+    const std::int32_t link = store().linkOf(item);
+    lookAt(512, 8704);
+    Element* element = elementOf(store().recordAtLink(link));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getPosition().x, -512.0f);
+    EXPECT_EQ(area->getTerrainCell(15, 8)->placedColumn(), -1);
+
+    // From column 14 the terrain is placed at 15 again, and its items with it.
+    lookAt(14 * 1024 + 512, 8704);
+    ASSERT_EQ(elementOf(store().recordAtLink(link)), element);
+    EXPECT_EQ(area->getTerrainCell(15, 8)->placedColumn(), 15);
+    EXPECT_EQ(element->getPosition().x, 15.0f * 1024 + 512);
+    EXPECT_EQ(element->getPosition().y, 8704.0f);
+}
+
+} // namespace
