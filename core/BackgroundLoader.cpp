@@ -198,19 +198,36 @@ void BackgroundLoader::queueBuilds(const std::vector<InstanceOrder>& orders, std
 
 void BackgroundLoader::buildInstanceNow(Element** target, int appearanceId)
 {
-    *target = nullptr;
-    if (!loaderB)
+    buildInstancesNow({InstanceOrder{target, appearanceId}});
+}
+
+void BackgroundLoader::buildInstancesNow(const std::vector<InstanceOrder>& orders)
+{
+    for (const InstanceOrder& order : orders)
+        *order.target = nullptr;
+    if (!loaderB || orders.empty())
         return;
+    std::vector<InstanceRequest*> requests;
+    requests.reserve(orders.size());
     Event done;
-    auto* request = new InstanceRequest;
-    request->target = target;
-    request->appearanceId = appearanceId;
-    request->urgent = true;
-    request->doneEvent = &done;
-    request->mesh.setSlot(appearanceId, 0);
-    if (!request->mesh.slot->data)
-        request->mesh.slot->fetch();
-    loaderB->enqueue(request, true);
+    for (const InstanceOrder& order : orders) {
+        auto* request = new InstanceRequest;
+        request->target = order.target;
+        request->appearanceId = order.appearanceId;
+        request->urgent = true;
+        request->mesh.setSlot(order.appearanceId, 0);
+        if (!request->mesh.slot->data)
+            request->mesh.slot->fetch();
+        requests.push_back(request);
+    }
+    // Run in order ahead of everything queued: the last one done ends the wait.
+    requests.back()->doneEvent = &done;
+    {
+        std::lock_guard guard(loaderB->lock);
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+            loaderB->queue.addHead(*it);
+    }
+    loaderB->wakeEvent.set();
     done.wait();
 }
 

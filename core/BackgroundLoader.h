@@ -61,6 +61,8 @@ public:
                                       std::atomic<int>* instanceCounter);
     // Clears *target and builds it synchronously, ahead of every queued request.
     static void buildInstanceNow(Element** target, int appearanceId);
+    // The same for every order, in order, with one wait.
+    static void buildInstancesNow(const std::vector<InstanceOrder>& orders);
     // Remove every queued request bound to counter (its count is not lowered), then wait until the
     // loader has finished the request it was working on.
     static void cancelMeshRequests(std::atomic<int>* counter);

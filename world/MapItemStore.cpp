@@ -1,5 +1,6 @@
 #include "world/MapItemStore.h"
 
+#include "core/BackgroundLoader.h"
 #include "core/File.h"
 #include "core/Matrix34.h"
 #include "core/Quaternion.h"
@@ -1287,6 +1288,7 @@ void MapItemStore::leaveCell(std::int32_t column, std::int32_t row)
 
 void MapItemStore::showCell(std::int32_t column, std::int32_t row)
 {
+    buildMissingElements(column, row);
     for (std::int32_t link : cellLinks(column, row)) {
         Item* item = recordAtLink(link);
         if (item && item->type() != Item::freedType)
@@ -1304,6 +1306,23 @@ void MapItemStore::showCell(std::int32_t column, std::int32_t row)
         if (item && item->type() != Item::freedType && !(item->flags() & Item::flagInDrawList))
             showItem(item);
     }
+}
+
+void MapItemStore::buildMissingElements(std::int32_t column, std::int32_t row)
+{
+    if (!isShown() || !boundToFastArea() || !loaderB)
+        return;
+    fastArea->cancelCellBuilds(fastArea->cellAt(column, row));
+    std::vector<BackgroundLoader::InstanceOrder> orders;
+    for (std::int32_t link : cellLinks(column, row)) {
+        Item* item = recordAtLink(link);
+        if (!item || (item->flags() & Item::flagInDrawList) || !(item->flags() & Item::flagShown) || isDormant(item))
+            continue;
+        FastAreaEntry* entry = getFastAreaEntry(item);
+        if (entry && !entry->element && item->appearance() < 8000)
+            orders.push_back({&entry->element, item->appearance()});
+    }
+    BackgroundLoader::buildInstancesNow(orders);
 }
 
 void MapItemStore::hideCell(std::int32_t column, std::int32_t row)

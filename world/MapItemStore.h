@@ -224,6 +224,9 @@ private:
     bool boundToFastArea() const;
     // The cell's items of both pools, compact first, as signed links (records may move).
     std::vector<std::int32_t> cellLinks(std::int32_t column, std::int32_t row);
+    // Builds at once, in one wait on loader B, the Elements that the cell's items about to be
+    // shown lack; an appearance without a record is left to showItem.
+    void buildMissingElements(std::int32_t column, std::int32_t row);
     // Places a copy of each respawn template (property 84) of the cell that has none at its place.
     void respawnFromTemplates(std::int32_t column, std::int32_t row);
     // Takes the item's fast-area state out of its entry (the slot is returned) so it can follow the

@@ -111,6 +111,24 @@ TEST_F(BackgroundLoaderTest, TwoRequestsForALoadedMeshLoadNothingButStillCountDo
     EXPECT_EQ(targets[1], token(50));
 }
 
+TEST_F(BackgroundLoaderTest, UrgentBatchIsBuiltAheadOfQueuedWorkInOneWait)
+{
+    auto& meshes = counters[0];
+    auto& instances = counters[1];
+    // Queued first, but loader B has no budget for them yet.
+    queueBuilds(targets, {80, 81}, meshes, instances);
+    Element* now[3] = {token(1), token(1), token(1)};
+    BackgroundLoader::buildInstancesNow({{&now[0], 82}, {&now[1], 83}, {&now[2], 82}});
+    EXPECT_EQ(now[0], token(82));
+    EXPECT_EQ(now[1], token(83));
+    EXPECT_EQ(now[2], token(82));
+    EXPECT_EQ(targets[80], nullptr);
+    EXPECT_EQ(targets[81], nullptr);
+    EXPECT_EQ(instances, 2);
+    serveUntil([&] { return instances == 0; });
+    EXPECT_EQ(targets[80], token(80));
+}
+
 TEST_F(BackgroundLoaderTest, BudgetAllowsTwoMeshesPerFrameAndUrgentWorkGoesFirst)
 {
     auto& meshes = counters[0];
