@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/CrashBox.h"
+
 BitmapManager* currentBitmapManager = nullptr;
 
 BitmapManager::BitmapManager(std::string bitmapPath, std::string infoPath)
@@ -17,11 +19,56 @@ BitmapManager::~BitmapManager()
 
 void BitmapManager::resetTextureIds()
 {
-    idInUse_.fill(0);
+    for (MemoryTexture& texture : textures_)
+        texture = MemoryTexture{};
 }
 
 bool BitmapManager::isTextureIdInUse(int id) const
 {
     const int index = id - firstMemoryTextureId;
-    return index >= 0 && index < memoryTextureIdCount && idInUse_[static_cast<std::size_t>(index)] != 0;
+    return index >= 0 && index < memoryTextureIdCount && textures_[static_cast<std::size_t>(index)].inUse;
+}
+
+int BitmapManager::allocTextureId(std::uint32_t& word)
+{
+    for (std::size_t i = 0; i < textures_.size(); ++i) {
+        MemoryTexture& texture = textures_[i];
+        if (texture.inUse)
+            continue;
+        texture.inUse = true;
+        texture.word = nextWord_++;
+        texture.bitmap.clear();
+        word = texture.word;
+        return firstMemoryTextureId + static_cast<int>(i);
+    }
+    logMessage("Out of in memory texture ids!");
+    return -1;
+}
+
+BitmapManager::MemoryTexture* BitmapManager::slotInUse(int id, std::uint32_t word)
+{
+    if (!isTextureIdInUse(id))
+        return nullptr;
+    MemoryTexture& texture = textures_[static_cast<std::size_t>(id - firstMemoryTextureId)];
+    return texture.word == word ? &texture : nullptr;
+}
+
+void BitmapManager::releaseTextureId(int id, std::uint32_t word)
+{
+    if (MemoryTexture* texture = slotInUse(id, word))
+        *texture = MemoryTexture{};
+}
+
+void BitmapManager::setMemoryBitmap(int id, std::uint32_t word, std::vector<std::uint8_t> bytes)
+{
+    if (MemoryTexture* texture = slotInUse(id, word))
+        texture->bitmap = std::move(bytes);
+}
+
+const std::vector<std::uint8_t>* BitmapManager::getMemoryBitmap(int id) const
+{
+    if (!isTextureIdInUse(id))
+        return nullptr;
+    const MemoryTexture& texture = textures_[static_cast<std::size_t>(id - firstMemoryTextureId)];
+    return texture.bitmap.empty() ? nullptr : &texture.bitmap;
 }
