@@ -56,6 +56,7 @@
 #include "world/ItemProcess.h"
 #include "world/ItemProcessLookup.h"
 #include "world/fastarea/FastArea.h"
+#include "world/fastarea/TerrainChunkMesh.h"
 
 GameApp* gameApp = nullptr;
 int carryOverActive = 0;
@@ -224,6 +225,7 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
         return false;
     applyMapFlags();
 
+    resetDetailTextureCounts();
     if (combatSystem)
         combatSystem->reset();
     pointer->init(320, 240, 512);

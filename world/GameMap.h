@@ -62,6 +62,9 @@ public:
     // The map's item store, made by load; null before.
     MapItemStore* itemStore() const { return itemStore_.get(); }
     bool hasTextures() const { return textures_ != nullptr; }
+    // The map's texture archive (pre-rendered cell textures, one entry per fast-area cell); null
+    // while it is not open.
+    FlexFile* textureArchive() { return textures_.get(); }
 
     int number = -1;
     // 0x2 the map wraps at its edges; bits 0x1 and 0x2 the camera's dungeon and roofed modes;

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/BitmapManager.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TerrainWriter.h"
 #include "world/GameMap.h"
@@ -349,6 +351,35 @@ TEST_F(TerrainCellTest, SelectMeshGrowsAFullCacheWithNothingToEvict)
     ASSERT_TRUE(b.selectMesh(0));
     EXPECT_EQ(cache_.capacity(), 1u + 256u);
     EXPECT_TRUE(cache_.isLocked(b.meshKey()));
+}
+
+TEST_F(TerrainCellTest, CoarseLevelsOfACellShareItsTextureUntilTheCacheLetsThemGo)
+{
+    testsupport::ArchiveWriter archive(Grid * Grid);
+    archive.entry(2 * Grid + 3, "pre-rendered cell (3, 2)");
+    ASSERT_TRUE(archive.writeTo(folder_.path() + "/static/texture16.5"));
+    loadMap(0);
+    ASSERT_TRUE(map_->hasTextures());
+    BitmapManager bitmaps("bitmaps.flx", "info.flx");
+    currentBitmapManager = &bitmaps;
+
+    TerrainCell& cell = add(3, 2);
+    ASSERT_TRUE(cell.selectMesh(1));
+    const int id = cell.mesh()->detailTexture;
+    ASSERT_NE(id, -1);
+    for (int level : {2, 3, 0}) {
+        ASSERT_TRUE(cell.selectMesh(level));
+        EXPECT_EQ(cell.mesh()->detailTexture, level == 0 ? -1 : id) << "level " << level;
+    }
+    EXPECT_EQ(detailTextureCount(id), 3);
+    ASSERT_TRUE(bitmaps.isTextureIdInUse(id));
+    EXPECT_FALSE(bitmaps.isTextureIdInUse(id == 8000 ? 8001 : 8000)) << "one id for the cell";
+
+    cells_.clear();
+    cache_.clear();
+    EXPECT_EQ(detailTextureCount(id), 0);
+    EXPECT_FALSE(bitmaps.isTextureIdInUse(id));
+    currentBitmapManager = nullptr;
 }
 
 std::unique_ptr<TerrainChunkMesh> smallMesh()

@@ -3,19 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/CrashBox.h"
+#include "scene/BitmapManager.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TerrainWriter.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/fastarea/TerrainCell.h"
+#include "world/fastarea/TerrainMeshCache.h"
 
 namespace {
 
+using testsupport::ArchiveWriter;
 using testsupport::TerrainWriter;
 
 constexpr int Size = 32; // tiles per side
@@ -65,20 +72,56 @@ protected:
         terrain.waterHeight = Water;
         terrain.waveAmplitude = 0.0f;
         TerrainWriter::write(folder_.path(), 3, terrain);
+        loadMap();
+        currentBitmapManager = &bitmaps_;
+    }
+
+    void TearDown() override { currentBitmapManager = nullptr; }
+
+    // Loads the map, opening its texture archive when there is one.
+    void loadMap()
+    {
         map_ = std::make_unique<GameMap>(3, GameMapContext{folder_.path(), &mode_, true});
         ASSERT_TRUE(map_->load());
     }
 
-    std::unique_ptr<TerrainChunkMesh> build(int x0, int y0, int level, TerrainCellTexture texture = {})
+    std::string texturePath() const { return folder_.path() + "/static/texture16.3"; }
+
+    // Writes the map's texture archive (4 x 4 cells) with the bitmaps given by entry, and loads
+    // the map again.
+    void loadWithTextures(const std::vector<std::pair<int, std::string>>& entries, int entryCount = 16)
+    {
+        ArchiveWriter archive(entryCount);
+        for (const auto& [index, bytes] : entries)
+            archive.entry(index, bytes);
+        ASSERT_TRUE(archive.writeTo(texturePath()));
+        loadMap();
+        ASSERT_TRUE(map_->hasTextures());
+    }
+
+    std::unique_ptr<TerrainChunkMesh> build(int x0, int y0, int level, const TerrainMeshCache* cache = nullptr)
     {
         map_->resetBuildCount();
-        return buildTerrainMesh(*map_, x0, y0, level, 0, texture);
+        return buildTerrainMesh(*map_, x0, y0, level, 0, cache);
+    }
+
+    int idsInUse() const
+    {
+        int n = 0;
+        for (int id = 8000; id <= 9023; ++id)
+            n += bitmaps_.isTextureIdInUse(id) ? 1 : 0;
+        return n;
     }
 
     testsupport::TempDir folder_;
     int mode_ = 1;
     std::unique_ptr<GameMap> map_;
+    BitmapManager bitmaps_{"bitmaps.flx", "info.flx"};
 };
+
+// Entry of cell (8, 8) in the archive of the 32 x 32 tile map.
+constexpr int CellEntry = 4 * 1 + 1;
+const std::string CellBitmap = "pre-rendered cell (8, 8)";
 
 struct Cell {
     int x0;
@@ -271,28 +314,36 @@ TEST_F(TerrainChunkMeshTest, NeighboursShareTheirEdgeVertices)
     }
 }
 
-TEST_F(TerrainChunkMeshTest, CellTextureServesOneMaterialAndIsCounted)
+TEST_F(TerrainChunkMeshTest, CellTextureServesOneMaterialAndIsSharedByLevelsOneToThree)
 {
+    loadWithTextures({{CellEntry, CellBitmap}, {CellEntry + 1, "another cell"}});
     {
-        const std::unique_ptr<TerrainChunkMesh> level0 = build(8, 8, 0, {8005, 77});
+        const std::unique_ptr<TerrainChunkMesh> level0 = build(8, 8, 0);
         EXPECT_EQ(level0->detailTexture, -1);
         EXPECT_EQ(field<std::uint16_t>(level0->mesh.getMaterials(), 0), fixtureBitmap(8, 8));
+        EXPECT_EQ(idsInUse(), 0) << "level 0 takes no texture id";
     }
-    EXPECT_EQ(detailTextureCount(8005), 0);
 
-    std::unique_ptr<TerrainChunkMesh> level1 = build(8, 8, 1, {8005, 77});
+    TerrainMeshCache cache;
+    std::unique_ptr<TerrainChunkMesh> level1 = build(8, 8, 1, &cache);
+    const int id = level1->detailTexture;
+    ASSERT_GE(id, 8000);
+    ASSERT_LE(id, 9023);
+    ASSERT_NE(bitmaps_.getMemoryBitmap(id), nullptr);
+    EXPECT_EQ(std::string(bitmaps_.getMemoryBitmap(id)->begin(), bitmaps_.getMemoryBitmap(id)->end()), CellBitmap);
+    const std::uint32_t word = level1->detailTextureWord;
+
     const MeshBuffer& mesh = level1->mesh;
-    EXPECT_EQ(level1->detailTexture, 8005);
-    EXPECT_EQ(level1->detailTextureWord, 77u);
+    ASSERT_EQ(mesh.materialCount(), 1);
     const std::uint8_t* material = mesh.getMaterials();
-    EXPECT_EQ(field<std::uint16_t>(material, 0), 8005);
+    EXPECT_EQ(field<std::uint16_t>(material, 0), id);
     EXPECT_EQ(field<std::uint32_t>(material, 4), 0x300u);
     EXPECT_EQ(field<std::uint16_t>(material, 8), 0);
     EXPECT_EQ(field<std::uint16_t>(material, 10), 32);
     EXPECT_EQ(material[16], 0);
     for (int t = 0; t < mesh.triangleCount(); ++t) {
         const std::uint8_t* tri = mesh.getTriangle(t);
-        EXPECT_EQ(field<std::int32_t>(tri, MeshBuffer::TriangleTexture), 8005);
+        EXPECT_EQ(field<std::int32_t>(tri, MeshBuffer::TriangleTexture), id);
         const int tile = t / 2;
         EXPECT_EQ(tri[MeshBuffer::TriangleType], fixtureNibble(8 + 2 * (tile % 4), 8 + 2 * (tile / 4)));
         for (int c = 0; c < 3; ++c) {
@@ -304,13 +355,118 @@ TEST_F(TerrainChunkMeshTest, CellTextureServesOneMaterialAndIsCounted)
             EXPECT_NEAR(field<float>(mesh.getCorner(t, c), MeshBuffer::CornerV), 1.0f - 0.99f * yc / 8, 1e-5);
         }
     }
-    EXPECT_EQ(detailTextureCount(8005), 1);
-    std::unique_ptr<TerrainChunkMesh> level3 = build(8, 8, 3, {8005, 77});
-    EXPECT_EQ(detailTextureCount(8005), 2);
-    level1.reset();
-    EXPECT_EQ(detailTextureCount(8005), 1);
-    level3.reset();
-    EXPECT_EQ(detailTextureCount(8005), 0);
+    EXPECT_EQ(detailTextureCount(id), 1);
+
+    // Meshes of the cell in the cache, locked or not, lend the texture to its other coarse levels.
+    auto keyOf = [](int level) { return TerrainMeshCache::key(1, 1, Size, level); };
+    ASSERT_EQ(cache.insert(keyOf(1), level1, true), TerrainMeshCache::Inserted);
+    std::unique_ptr<TerrainChunkMesh> level3 = build(8, 8, 3, &cache);
+    EXPECT_EQ(level3->detailTexture, id);
+    EXPECT_EQ(level3->detailTextureWord, word);
+    ASSERT_EQ(cache.insert(keyOf(3), level3, false), TerrainMeshCache::Inserted);
+    ASSERT_TRUE(cache.remove(keyOf(1)));
+    std::unique_ptr<TerrainChunkMesh> level2 = build(8, 8, 2, &cache);
+    EXPECT_EQ(level2->detailTexture, id);
+    EXPECT_EQ(detailTextureCount(id), 2);
+    EXPECT_EQ(idsInUse(), 1);
+    EXPECT_EQ(build(0, 8, 1, &cache)->detailTexture, -1) << "a cell without an entry";
+
+    level2.reset();
+    EXPECT_EQ(detailTextureCount(id), 1);
+    EXPECT_TRUE(bitmaps_.isTextureIdInUse(id));
+    cache.clear();
+    EXPECT_EQ(detailTextureCount(id), 0);
+    EXPECT_FALSE(bitmaps_.isTextureIdInUse(id)) << "the last mesh releases the id";
+    EXPECT_EQ(bitmaps_.getMemoryBitmap(id), nullptr);
+}
+
+TEST_F(TerrainChunkMeshTest, WithoutACellTextureTheTilesKeepTheirOwn)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool outOfIds; // the bitmap manager reports it
+    };
+    const std::vector<Case> cases = {
+        {"no texture archive", [] {}, false},
+        {"no entry for the cell", [&] { loadWithTextures({{CellEntry + 1, "another cell"}}); }, false},
+        {"archive table too short for the cell", [&] { loadWithTextures({{0, "a"}, {1, "b"}}, 2); }, false},
+        {"entry cut short after opening",
+         [&] {
+             loadWithTextures({{CellEntry, CellBitmap}});
+             std::filesystem::resize_file(texturePath(), std::filesystem::file_size(texturePath()) - 4);
+         },
+         false},
+        {"entry size -1 refuses the archive",
+         [&] {
+             std::string bytes = ArchiveWriter(16).entry(CellEntry, CellBitmap).bytes();
+             testsupport::writeWholeFile(texturePath(), testsupport::patchLong(bytes, testsupport::entrySizeOffset(CellEntry), -1));
+             loadMap();
+             EXPECT_FALSE(map_->hasTextures());
+         },
+         false},
+        {"no bitmap manager",
+         [&] {
+             loadWithTextures({{CellEntry, CellBitmap}});
+             currentBitmapManager = nullptr;
+         },
+         false},
+        {"every texture id in use",
+         [&] {
+             loadWithTextures({{CellEntry, CellBitmap}});
+             std::uint32_t word = 0;
+             while (bitmaps_.allocTextureId(word) != -1) {
+             }
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(texturePath());
+        loadMap();
+        bitmaps_.resetTextureIds();
+        currentBitmapManager = &bitmaps_;
+        c.arrange();
+        const int idsBefore = idsInUse();
+        std::vector<std::string> log;
+        const LogSink previous = setLogSink([&](const char* text) { log.emplace_back(text); });
+        const std::unique_ptr<TerrainChunkMesh> chunk = build(8, 8, 1);
+        setLogSink(previous);
+
+        EXPECT_EQ(chunk->detailTexture, -1);
+        EXPECT_EQ(idsInUse(), idsBefore);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Out of in memory texture ids!"), c.outOfIds ? 1 : 0);
+        const MeshBuffer& mesh = chunk->mesh;
+        ASSERT_EQ(mesh.materialCount(), 16);
+        for (int tile = 0; tile < 16; ++tile) {
+            const int tx = 8 + 2 * (tile % 4);
+            const int ty = 8 + 2 * (tile / 4);
+            const std::uint8_t* material = mesh.getMaterials() + tile * MeshBuffer::MaterialSize;
+            EXPECT_EQ(field<std::uint16_t>(material, 0), fixtureBitmap(tx, ty));
+            EXPECT_EQ(field<std::uint16_t>(material, 10), 2);
+            EXPECT_EQ(field<std::int32_t>(mesh.getTriangle(2 * tile), MeshBuffer::TriangleTexture), fixtureBitmap(tx, ty));
+        }
+    }
+}
+
+TEST_F(TerrainChunkMeshTest, DeferredBuildGivesBackTheTextureIdItTook)
+{
+    loadWithTextures({{CellEntry, CellBitmap}});
+    map_->terrainBuildsThisFrame = 2;
+    EXPECT_EQ(buildTerrainMesh(*map_, 8, 8, 1, 1), nullptr);
+    EXPECT_EQ(idsInUse(), 0);
+
+    // A texture lent by a cached mesh stays with that mesh.
+    TerrainMeshCache cache;
+    std::unique_ptr<TerrainChunkMesh> level1 = build(8, 8, 1);
+    const int id = level1->detailTexture;
+    ASSERT_NE(id, -1);
+    ASSERT_EQ(cache.insert(TerrainMeshCache::key(1, 1, Size, 1), level1, true), TerrainMeshCache::Inserted);
+    map_->terrainBuildsThisFrame = 2;
+    EXPECT_EQ(buildTerrainMesh(*map_, 8, 8, 2, 1, &cache), nullptr);
+    EXPECT_EQ(detailTextureCount(id), 1);
+    EXPECT_TRUE(bitmaps_.isTextureIdInUse(id));
+    EXPECT_NE(bitmaps_.getMemoryBitmap(id), nullptr);
 }
 
 TEST_F(TerrainChunkMeshTest, DeferrableBuildsStopAfterTwoPerFrame)

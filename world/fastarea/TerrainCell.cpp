@@ -152,13 +152,8 @@ bool TerrainCell::selectMesh(int level)
         level_ = level;
         cache.lock(key);
     } else {
-        // A mesh of levels 1 to 3 of this cell lends its pre-rendered cell texture.
-        TerrainCellTexture texture;
-        for (int l = 1; level > 0 && l <= 3 && texture.id < 0; ++l)
-            if (const TerrainChunkMesh* other = cache.lookup(keyOf(l)); other && other->detailTexture >= 0)
-                texture = {other->detailTexture, other->detailTextureWord};
         std::unique_ptr<TerrainChunkMesh> built =
-            buildTerrainMesh(*context_.map, 8 * column_, 8 * row_, level, keptMesh_ ? 1 : 0, texture);
+            buildTerrainMesh(*context_.map, 8 * column_, 8 * row_, level, keptMesh_ ? 1 : 0, &cache);
         if (built) {
             built->mesh.computeNormals();
             const int side = sideVertices(level);

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "core/FlexFile.h"
+#include "scene/BitmapManager.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/fastarea/TerrainCell.h"
+#include "world/fastarea/TerrainMeshCache.h"
 
 namespace {
 
@@ -19,6 +24,40 @@ std::array<std::uint8_t, MemoryTextureCount> detailTextureCounts{};
 bool isMemoryTexture(int id)
 {
     return id >= FirstMemoryTexture && id < FirstMemoryTexture + MemoryTextureCount;
+}
+
+// A cell texture a build uses; owned when the build took the id itself.
+struct CellTexture {
+    int id = -1;
+    std::uint32_t word = 0;
+    bool owned = false;
+};
+
+void releaseCellTexture(const CellTexture& texture)
+{
+    if (currentBitmapManager)
+        currentBitmapManager->releaseTextureId(texture.id, texture.word);
+}
+
+// The texture of a mesh of the cell at levels 1 to 3 in the cache, else the cell's archive entry
+// under a new in-memory texture id; none when there is neither or no id is free.
+CellTexture takeCellTexture(GameMap& map, int x0, int y0, const TerrainMeshCache* cache)
+{
+    const int width = static_cast<int>(map.terrain().width);
+    for (int level = 1; cache && level <= 3; ++level) {
+        const TerrainChunkMesh* other = cache->find(TerrainMeshCache::key(x0 / 8, y0 / 8, width, level));
+        if (other && other->detailTexture != -1)
+            return {other->detailTexture, other->detailTextureWord, false};
+    }
+    std::vector<std::uint8_t> bytes = readCellDetailTexture(map, x0, y0);
+    if (bytes.empty() || !currentBitmapManager)
+        return {};
+    std::uint32_t word = 0;
+    const int id = currentBitmapManager->allocTextureId(word);
+    if (id == -1)
+        return {};
+    currentBitmapManager->setMemoryBitmap(id, word, std::move(bytes));
+    return {id, word, true};
 }
 
 // Texture coordinates of a tile corner (a = 1 east, b = 1 north) under the tile's rotation.
@@ -54,10 +93,12 @@ TerrainChunkMesh::TerrainChunkMesh(int triangleCount, int positionCount) : mesh(
 
 TerrainChunkMesh::~TerrainChunkMesh()
 {
-    // The last reference would also free the bitmap stored under the id and release the id; the
-    // bitmap manager keeps no in-memory bitmaps yet.
-    if (isMemoryTexture(detailTexture) && detailTextureCounts[detailTexture - FirstMemoryTexture] > 0)
-        --detailTextureCounts[detailTexture - FirstMemoryTexture];
+    if (!isMemoryTexture(detailTexture))
+        return;
+    std::uint8_t& count = detailTextureCounts[detailTexture - FirstMemoryTexture];
+    // 0 when the counts were reset while this mesh lived: the id is no longer this mesh's to release.
+    if (count > 0 && --count == 0)
+        releaseCellTexture({detailTexture, detailTextureWord, true});
 }
 
 void TerrainChunkMesh::attachDetailTexture(int id, std::uint32_t word)
@@ -78,16 +119,36 @@ int detailTextureCount(int id)
     return isMemoryTexture(id) ? detailTextureCounts[id - FirstMemoryTexture] : 0;
 }
 
+std::vector<std::uint8_t> readCellDetailTexture(GameMap& map, int x0, int y0)
+{
+    FlexFile* archive = map.textureArchive();
+    const int width = static_cast<int>(map.terrain().width);
+    const int height = static_cast<int>(map.terrain().height);
+    if (!archive || x0 < 0 || y0 < 0 || x0 >= width || y0 >= height)
+        return {};
+    const int index = width / 8 * (y0 / 8) + x0 / 8;
+    const FlexEntry entry = archive->getEntry(index);
+    if (entry.offset < 0 || entry.size <= 0 ||
+        static_cast<std::int64_t>(entry.offset) + entry.size > static_cast<std::int64_t>(archive->size()))
+        return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry.size));
+    if (archive->readEntry(index, bytes.data(), entry.size, 0) != entry.size)
+        return {};
+    return bytes;
+}
+
 std::unique_ptr<TerrainChunkMesh> buildTerrainMesh(GameMap& map, int x0, int y0, int level, int mayDefer,
-                                                   TerrainCellTexture cellTexture)
+                                                   const TerrainMeshCache* cache)
 {
     level = std::clamp(level, 0, 3);
-    if (level == 0)
-        cellTexture = {};
-    const bool textured = cellTexture.id >= 0;
+    const CellTexture cellTexture = level > 0 ? takeCellTexture(map, x0, y0, cache) : CellTexture{};
+    const bool textured = cellTexture.id != -1;
 
-    if (mayDefer && map.terrainBuildsThisFrame > map.terrainBuildAllowance)
+    if (mayDefer && map.terrainBuildsThisFrame > map.terrainBuildAllowance) {
+        if (cellTexture.owned)
+            releaseCellTexture(cellTexture);
         return nullptr;
+    }
     ++map.terrainBuildsThisFrame;
 
     constexpr int Cell = TerrainChunkMesh::CellTiles;
@@ -98,7 +159,8 @@ std::unique_ptr<TerrainChunkMesh> buildTerrainMesh(GameMap& map, int x0, int y0,
     auto mesh = std::make_unique<TerrainChunkMesh>(2 * n * n, side * side);
     MeshBuffer& buffer = mesh->mesh;
     buffer.flags |= MeshBuffer::FlagTerrain;
-    std::uint8_t* materials = buffer.allocVertexBuffer(n * n);
+    // With the cell texture one material covers every triangle.
+    std::uint8_t* materials = buffer.allocVertexBuffer(textured ? 1 : n * n);
     std::uint8_t* positions = buffer.getPositions();
 
     const int width = static_cast<int>(map.terrain().width);

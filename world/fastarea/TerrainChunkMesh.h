@@ -5,16 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "scene/MeshBuffer.h"
 
 class GameMap;
-
-// A cell's pre-rendered texture: in-memory texture id 8000..9023 and the bitmap manager's word.
-struct TerrainCellTexture {
-    int id = -1;
-    std::uint32_t word = 0;
-};
+class TerrainMeshCache;
 
 class TerrainChunkMesh {
 public:
@@ -23,7 +19,8 @@ public:
 
     // Room for triangleCount triangles and positionCount positions; no texture.
     TerrainChunkMesh(int triangleCount, int positionCount);
-    // Drops this mesh's reference to its cell texture.
+    // Drops this mesh's reference to its cell texture; the last reference releases the texture id
+    // and the bitmap stored under it.
     virtual ~TerrainChunkMesh();
     TerrainChunkMesh(const TerrainChunkMesh&) = delete;
     TerrainChunkMesh& operator=(const TerrainChunkMesh&) = delete;
@@ -33,6 +30,8 @@ public:
     void attachDetailTexture(int id, std::uint32_t word);
 
     MeshBuffer mesh;
+    // The cell's pre-rendered texture: in-memory texture id 8000..9023, -1 for none, and the word
+    // the bitmap manager handed out with it.
     std::int32_t detailTexture = -1;
     std::uint32_t detailTextureWord = 0;
 };
@@ -42,9 +41,17 @@ void resetDetailTextureCounts();
 // References held by meshes on in-memory texture id; 0 outside 8000..9023.
 int detailTextureCount(int id);
 
+// The whole entry of the cell whose south-west tile is (x0, y0) in the map's texture archive:
+// entry (map width in tiles / 8) x (y0 / 8) + x0 / 8. Empty when the archive is not open, the
+// entry is missing or empty, or it cannot be read whole.
+std::vector<std::uint8_t> readCellDetailTexture(GameMap& map, int x0, int y0);
+
 // Builds the mesh of the cell whose south-west tile is (x0, y0) (multiples of 8) at level 0..3,
 // which samples every 2^level-th tile. With mayDefer set, null when the map already passed its
-// allowance of builds this frame; every build counts. The cell texture, when it has one, serves
-// levels 1 to 3 (level 0 always uses the tiles' own textures).
+// allowance of builds this frame; every build counts.
+// Levels 1 to 3 draw the cell's pre-rendered texture when it has one: lent by a mesh of the same
+// cell at level 1, 2 or 3 in cache (null: none looked for), else read from the texture archive
+// and stored under a new in-memory texture id of currentBitmapManager. Without it, or without a
+// free id, the tiles' own textures are used, as they always are at level 0.
 std::unique_ptr<TerrainChunkMesh> buildTerrainMesh(GameMap& map, int x0, int y0, int level, int mayDefer,
-                                                   TerrainCellTexture cellTexture = {});
+                                                   const TerrainMeshCache* cache = nullptr);

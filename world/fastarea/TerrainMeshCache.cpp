@@ -11,6 +11,14 @@ TerrainChunkMesh* TerrainMeshCache::lookup(int key)
     return it->second->second.get();
 }
 
+const TerrainChunkMesh* TerrainMeshCache::find(int key) const
+{
+    if (auto it = locked_.find(key); it != locked_.end())
+        return it->second.get();
+    auto it = unlockedIndex_.find(key);
+    return it == unlockedIndex_.end() ? nullptr : it->second->second.get();
+}
+
 TerrainMeshCache::InsertResult TerrainMeshCache::insert(int key, std::unique_ptr<TerrainChunkMesh>& mesh,
                                                         bool unlocked)
 {

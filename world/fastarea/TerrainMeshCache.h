@@ -28,6 +28,8 @@ public:
 
     // The mesh or null; an unlocked hit becomes the newest unlocked entry.
     TerrainChunkMesh* lookup(int key);
+    // The mesh or null, in either map; the unlocked order is left alone.
+    const TerrainChunkMesh* find(int key) const;
     // Takes the mesh on Inserted only (mesh is then null). When full, the oldest unlocked mesh is
     // deleted first; Full when there is none, AlreadyPresent when the key is in either map.
     InsertResult insert(int key, std::unique_ptr<TerrainChunkMesh>& mesh, bool unlocked);
