@@ -25,6 +25,7 @@
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
 #include "world/fastarea/TerrainCell.h"
+#include "world/fastarea/TerrainChunkMesh.h"
 
 namespace {
 
@@ -356,6 +357,33 @@ TEST_F(FastAreaTest, WaterTablesFollowTheMarkers)
     lookAt(9728, 8704);
     ASSERT_EQ(area->getTerrainCell(10, 8), ring);
     EXPECT_EQ(ring->waterHeight[2 * 8 + 3], 1200.0f);
+}
+
+// Collision meshes are built outside a level update: a cell whose water marker is marked still
+// has water, on a map whose water lies below all its ground.
+TEST_F(FastAreaTest, CollisionMeshOfAMarkedCellHasWater)
+{
+    GameMap& map = *maps[FirstMap];
+    map.waterHeight = 0;
+    map.waveAmplitude = 0.0f;
+    Item* marker = place(FirstMap, 3030, 8 * 1024 + 256, 8 * 1024 + 384);
+    ASSERT_NE(marker, nullptr);
+    marker->setZ(-100);
+    marker->setTag(0x1000);
+    lookAt(8704, 8704, true);
+    TerrainCell* marked = area->getTerrainCell(8, 8);
+    TerrainCell* plain = area->getTerrainCell(9, 8);
+    ASSERT_NE(marked, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(marked->flags & TerrainCell::FlagMarkedWater, TerrainCell::FlagMarkedWater);
+    ASSERT_EQ(plain->flags & TerrainCell::FlagMarkedWater, 0u);
+
+    ASSERT_EQ(area->activateCells(8704, 8704, 9728, 8704, false), 1);
+    ASSERT_EQ(map.cellUnderConstruction, nullptr);
+    ASSERT_NE(marked->collisionMesh(), nullptr);
+    ASSERT_NE(plain->collisionMesh(), nullptr);
+    EXPECT_EQ(marked->collisionMesh()->mesh.flags & 0x200u, 0x200u);
+    EXPECT_EQ(plain->collisionMesh()->mesh.flags & 0x200u, 0u);
 }
 
 TEST_F(FastAreaTest, ItemsEnterAndLeaveOnceEach)

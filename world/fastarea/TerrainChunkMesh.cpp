@@ -10,6 +10,7 @@
 #include "scene/BitmapManager.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
+#include "world/fastarea/FastArea.h"
 #include "world/fastarea/TerrainCell.h"
 #include "world/fastarea/TerrainMeshCache.h"
 
@@ -58,6 +59,17 @@ CellTexture takeCellTexture(GameMap& map, int x0, int y0, const TerrainMeshCache
         return {};
     currentBitmapManager->setMemoryBitmap(id, word, std::move(bytes));
     return {id, word, true};
+}
+
+// The terrain object whose flags speak for the cell: the one being built, else the one the fast
+// area holds for the cell when it is bound to this map.
+const TerrainCell* terrainOfCell(const GameMap& map, int x0, int y0)
+{
+    if (map.cellUnderConstruction)
+        return map.cellUnderConstruction;
+    if (fastArea && fastArea->map() == &map)
+        return fastArea->getTerrainCell(x0 / TerrainChunkMesh::CellTiles, y0 / TerrainChunkMesh::CellTiles);
+    return nullptr;
 }
 
 // Texture coordinates of a tile corner (a = 1 east, b = 1 north) under the tile's rotation.
@@ -284,7 +296,8 @@ std::unique_ptr<TerrainChunkMesh> buildTerrainMesh(GameMap& map, int x0, int y0,
         triangle[MeshBuffer::TriangleOrderBytes + 5] = static_cast<std::uint8_t>(highest);
     }
 
-    if (map.cellUnderConstruction && (map.cellUnderConstruction->flags & TerrainCell::FlagMarkedWater))
+    const TerrainCell* terrain = terrainOfCell(map, x0, y0);
+    if (terrain && (terrain->flags & TerrainCell::FlagMarkedWater))
         buffer.flags |= MeshBuffer::FlagWater;
     const bool water = buffer.flags & MeshBuffer::FlagWater;
     buffer.flags &= ~MeshBuffer::FlagWater;
