@@ -382,6 +382,33 @@ TEST_F(TerrainCellTest, CoarseLevelsOfACellShareItsTextureUntilTheCacheLetsThemG
     currentBitmapManager = nullptr;
 }
 
+// Without a collision world there is no collision object; the element is still made once.
+TEST_F(TerrainCellTest, CollisionElementIsBuiltOnceAndKeptUntilDropped)
+{
+    constexpr std::uint32_t Mark = 0x100000; // no meaning of its own
+    TerrainCell& cell = add(2, 2);
+    cell.buildCollision();
+    Element* element = cell.collisionElement();
+    ASSERT_NE(element, nullptr);
+    element->flags |= Mark;
+
+    map_->resetBuildCount();
+    cell.buildCollision();
+    cell.releaseMesh();
+    cell.buildCollision();
+    EXPECT_EQ(cell.collisionElement(), element);
+    EXPECT_EQ(cell.collisionElement()->flags & Mark, Mark);
+    EXPECT_EQ(map_->terrainBuildsThisFrame, 0);
+
+    cell.dropCollision();
+    EXPECT_EQ(cell.collisionElement(), nullptr);
+    EXPECT_EQ(cell.collisionMesh(), nullptr);
+    cell.buildCollision();
+    ASSERT_NE(cell.collisionElement(), nullptr);
+    EXPECT_EQ(cell.collisionElement()->flags & Mark, 0u);
+    EXPECT_EQ(map_->terrainBuildsThisFrame, 1);
+}
+
 std::unique_ptr<TerrainChunkMesh> smallMesh()
 {
     return std::make_unique<TerrainChunkMesh>(2, 4);

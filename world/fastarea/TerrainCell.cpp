@@ -277,8 +277,8 @@ void TerrainCell::buildCollision()
             return;
         collisionMesh_->mesh.computeNormals();
     }
-    if (!collisionObject_ && collisionElement_)
-        collisionElement_.reset();
+    // The collision object and the element are dropped together, so an element without an object
+    // was made while there is no collision world to register it with: it is kept as it is.
     if (collisionElement_)
         return;
     // Never shown; registering it with the collision world is left to that world.

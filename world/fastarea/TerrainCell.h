@@ -68,8 +68,9 @@ public:
     void releaseMesh();
     // In game mode 1: makes the display element from the private copy and lists it in the view.
     void buildDisplayElement();
-    // Builds the level-0 collision mesh and element when missing. The collision world does not
-    // exist yet, so no collision object is made.
+    // Builds the level-0 collision mesh and element when missing; both are kept until
+    // dropCollision or destruction. The collision world does not exist yet, so no collision object
+    // is made.
     void buildCollision();
     // Deletes the collision element and mesh (after the terrain heights changed).
     void dropCollision();
