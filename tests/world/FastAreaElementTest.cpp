@@ -14,6 +14,7 @@
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
+#include "world/UsecodeEventSink.h"
 #include "world/fastarea/FastAreaEntry.h"
 #include "world/fastarea/FastAreaSpanNode.h"
 #include "world/fastarea/TerrainCell.h"
@@ -197,6 +198,43 @@ TEST_F(FastAreaElementTest, ElementsNearTheSeamOfAWrappingMapStandWithTheirTerra
     EXPECT_EQ(area->getTerrainCell(15, 8)->placedColumn(), 15);
     EXPECT_EQ(element->getPosition().x, 15.0f * 1024 + 512);
     EXPECT_EQ(element->getPosition().y, 8704.0f);
+}
+
+int drawListEvents = 0;
+
+void countDrawListEvents(Item*, int event, int)
+{
+    drawListEvents += event == UsecodeEventSink::eventDrawList ? 1 : 0;
+}
+
+TEST_F(FastAreaElementTest, AChangedAppearanceRebuildsTheElementInPlace)
+{
+    Item* item = place(8704, 8704, SmallAppearance);
+    ASSERT_NE(item, nullptr);
+    const std::int32_t link = store().linkOf(item);
+    lookAt(8704, 8704);
+    item = store().recordAtLink(link);
+    const Element* before = elementOf(item);
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(item->flags() & Item::flagInDrawList);
+    const int listed = view.cameraDrawList().count();
+
+    drawListEvents = 0;
+    UsecodeEventSink::setHandler(countDrawListEvents);
+    store().setItemAppearance(item, LargeAppearance, false);
+    UsecodeEventSink::setHandler(nullptr);
+    EXPECT_EQ(item->appearance(), LargeAppearance);
+    Element* after = elementOf(item);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->item, item);
+    EXPECT_TRUE(after->flags & Element::FlagInDrawList);
+    EXPECT_EQ(view.cameraDrawList().count(), listed);
+    EXPECT_EQ(drawListEvents, 0) << "the item stays in the draw list without leaving and joining";
+
+    // Keeping the record: the Element changes, the record's appearance does not.
+    store().setItemAppearance(item, SmallAppearance, true);
+    EXPECT_EQ(item->appearance(), LargeAppearance);
+    EXPECT_NE(elementOf(item), nullptr);
 }
 
 } // namespace
