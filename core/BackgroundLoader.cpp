@@ -126,6 +126,25 @@ void BackgroundLoader::serviceInstanceLoader()
         loaderB->renewBudget();
 }
 
+namespace {
+
+// A build request per order, holding a reference on its appearance's mesh slot.
+std::vector<InstanceRequest*> newBuildRequests(const std::vector<BackgroundLoader::InstanceOrder>& orders)
+{
+    std::vector<InstanceRequest*> requests;
+    requests.reserve(orders.size());
+    for (const BackgroundLoader::InstanceOrder& order : orders) {
+        auto* request = new InstanceRequest;
+        request->target = order.target;
+        request->appearanceId = order.appearanceId;
+        request->mesh.setSlot(order.appearanceId, 0);
+        requests.push_back(request);
+    }
+    return requests;
+}
+
+} // namespace
+
 void BackgroundLoader::queueInstanceRequest(Element** target, int appearanceId, std::atomic<int>* meshCounter,
                                             std::atomic<int>* instanceCounter)
 {
@@ -147,16 +166,9 @@ void BackgroundLoader::queueInstanceRequests(const std::vector<InstanceOrder>& o
 void BackgroundLoader::queueBuilds(const std::vector<InstanceOrder>& orders, std::atomic<int>* meshCounter,
                                    std::atomic<int>* instanceCounter, bool countBuilds)
 {
-    std::vector<InstanceRequest*> requests;
-    requests.reserve(orders.size());
-    for (const InstanceOrder& order : orders) {
-        auto* request = new InstanceRequest;
-        request->target = order.target;
-        request->appearanceId = order.appearanceId;
+    std::vector<InstanceRequest*> requests = newBuildRequests(orders);
+    for (InstanceRequest* request : requests)
         request->counter = instanceCounter;
-        request->mesh.setSlot(order.appearanceId, 0);
-        requests.push_back(request);
-    }
     // Mesh loads go first, so that each build finds its mesh queued; their completion wakes loader B.
     bool everyMeshNeeded = loaderA != nullptr;
     if (loaderA) {
@@ -207,18 +219,12 @@ void BackgroundLoader::buildInstancesNow(const std::vector<InstanceOrder>& order
         *order.target = nullptr;
     if (!loaderB || orders.empty())
         return;
-    std::vector<InstanceRequest*> requests;
-    requests.reserve(orders.size());
+    std::vector<InstanceRequest*> requests = newBuildRequests(orders);
     Event done;
-    for (const InstanceOrder& order : orders) {
-        auto* request = new InstanceRequest;
-        request->target = order.target;
-        request->appearanceId = order.appearanceId;
+    for (InstanceRequest* request : requests) {
         request->urgent = true;
-        request->mesh.setSlot(order.appearanceId, 0);
         if (!request->mesh.slot->data)
             request->mesh.slot->fetch();
-        requests.push_back(request);
     }
     // Run in order ahead of everything queued: the last one done ends the wait.
     requests.back()->doneEvent = &done;
