@@ -170,17 +170,14 @@ void BackgroundLoader::queueBuilds(const std::vector<InstanceOrder>& orders, std
     for (InstanceRequest* request : requests)
         request->counter = instanceCounter;
     // Mesh loads go first, so that each build finds its mesh queued; their completion wakes loader B.
-    bool everyMeshNeeded = loaderA != nullptr;
     if (loaderA) {
         bool queuedMesh = false;
         {
             std::lock_guard guard(loaderA->lock);
             for (InstanceRequest* request : requests) {
                 MeshSlot* slot = request->mesh.slot;
-                if (slot == &emptyMeshSlot || slot->data) {
-                    everyMeshNeeded = false;
+                if (slot == &emptyMeshSlot || slot->data)
                     continue;
-                }
                 request->meshPending = 1;
                 if (meshCounter)
                     ++*meshCounter;
@@ -204,8 +201,9 @@ void BackgroundLoader::queueBuilds(const std::vector<InstanceOrder>& orders, std
         for (InstanceRequest* request : requests)
             loaderB->queue.addTail(request);
     }
-    if (!everyMeshNeeded)
-        loaderB->wakeEvent.set();
+    // Always woken: a load may have finished, and its wake found an empty queue, before the builds
+    // were queued. A build whose mesh is still pending sends the loader back to sleep.
+    loaderB->wakeEvent.set();
 }
 
 void BackgroundLoader::buildInstanceNow(Element** target, int appearanceId)
