@@ -290,6 +290,12 @@ void BackgroundLoader::cancelInstanceRequests(std::atomic<int>* counter)
     loaderB->flush();
 }
 
+void BackgroundLoader::cancelBatch(std::atomic<int>* meshCounter, std::atomic<int>* instanceCounter)
+{
+    cancelInstanceRequests(instanceCounter);
+    cancelMeshRequests(meshCounter);
+}
+
 void BackgroundLoader::setMeshSource(MeshSource* source)
 {
     MeshLoader::setSource(source);
@@ -298,4 +304,7 @@ void BackgroundLoader::setMeshSource(MeshSource* source)
 void BackgroundLoader::setElementBuilder(ElementBuildFn build)
 {
     InstanceLoader::setBuilder(build);
+    // A build already started with the previous builder ends before its owner may go.
+    if (loaderB)
+        loaderB->flush();
 }

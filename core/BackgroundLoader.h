@@ -67,8 +67,12 @@ public:
     // loader has finished the request it was working on.
     static void cancelMeshRequests(std::atomic<int>* counter);
     static void cancelInstanceRequests(std::atomic<int>* counter);
+    // Both for one batch: its builds first, then its mesh loads. The other order would let a
+    // build whose load was dropped run without its mesh while the mesh cancel waits for a read.
+    static void cancelBatch(std::atomic<int>* meshCounter, std::atomic<int>* instanceCounter);
 
-    // Registered by the scene; null unregisters. The source is used under appearanceArchiveLock.
+    // Registered by the scene; null unregisters. The source is used under appearanceArchiveLock;
+    // setElementBuilder returns once no build runs with the builder it replaced.
     static void setMeshSource(MeshSource* source);
     static void setElementBuilder(ElementBuildFn build);
 

@@ -1164,6 +1164,13 @@ void MapItemStore::ensureElement(Item* item)
 
 void MapItemStore::shiftCellItems(std::int32_t column, std::int32_t row, const TerrainCell& terrain)
 {
+    // Loader B may still be writing the Elements of a cell that is loading; they are placed when
+    // its load finishes.
+    if (boundToFastArea()) {
+        const FastAreaCell* cell = fastArea->cellAt(column, row);
+        if (cell && (cell->flags & FastAreaCell::flagLoadPending))
+            return;
+    }
     const std::int32_t originX = storeCellOrigin(terrain.placedColumn());
     const std::int32_t originY = storeCellOrigin(terrain.placedRow());
     for (std::int32_t link : cellLinks(column, row)) {

@@ -96,6 +96,37 @@ TEST_F(BackgroundLoaderTest, ABatchIsCountedAtOnceAndBuildsAsSingleRequestsDo)
     EXPECT_EQ(meshes, 0);
 }
 
+Event slowBuildEntered;
+Event slowBuildRelease;
+std::atomic<bool> slowBuildDone{false};
+
+Element* slowBuild(int appearanceId)
+{
+    slowBuildEntered.set();
+    slowBuildRelease.wait();
+    slowBuildDone = true;
+    static char built;
+    return appearanceId >= 0 ? reinterpret_cast<Element*>(&built) : nullptr;
+}
+
+TEST_F(BackgroundLoaderTest, ReplacingTheBuilderWaitsForTheBuildInProgress)
+{
+    BackgroundLoader::setElementBuilder(&slowBuild);
+    ASSERT_NE(meshSlots[60].fetch(), nullptr);
+    auto& meshes = counters[0];
+    auto& instances = counters[1];
+    queueBuilds(targets, {60}, meshes, instances);
+    BackgroundLoader::serviceInstanceLoader();
+    slowBuildEntered.wait();
+    std::thread releaser([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        slowBuildRelease.set();
+    });
+    BackgroundLoader::setElementBuilder(nullptr);
+    EXPECT_TRUE(slowBuildDone);
+    releaser.join();
+}
+
 TEST_F(BackgroundLoaderTest, TwoRequestsForALoadedMeshLoadNothingButStillCountDown)
 {
     ASSERT_NE(meshSlots[50].fetch(), nullptr);
@@ -189,6 +220,32 @@ TEST_F(BackgroundLoaderTest, CancellingInstancesAloneLeavesTheirMeshLoadsHarmles
     serveUntil([&] { return meshes == 0; });
     EXPECT_EQ(builds, 0);
     EXPECT_EQ(instances, 3);
+}
+
+TEST_F(BackgroundLoaderTest, CancellingABatchWhileAReadIsInProgressRunsNoneOfItsBuilds)
+{
+    auto& meshes = counters[0];
+    auto& instances = counters[1];
+    // Loader A is held inside the read of mesh 500; the batch's loads wait behind it.
+    source.gatedId = 500;
+    std::thread fetcher([] { meshSlots[500].fetch(); });
+    source.gateEntered.wait();
+    queueBuilds(targets, {501, 502}, meshes, instances);
+    BackgroundLoader::serviceMeshLoader(15);
+    BackgroundLoader::serviceInstanceLoader();
+    // The read is let go only once both builds have run, or after a while if they never do.
+    std::thread opener([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (builds.load() < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        source.gateOpen.set();
+    });
+    BackgroundLoader::cancelBatch(&meshes, &instances);
+    opener.join();
+    fetcher.join();
+    EXPECT_EQ(builds.load(), 0);
+    EXPECT_EQ(targets[501], nullptr);
+    EXPECT_EQ(targets[502], nullptr);
 }
 
 TEST_F(BackgroundLoaderTest, CancelReturnsOnlyAfterTheReadInProgressHasFinished)

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "world/MapItemStore.h"
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
+#include "world/fastarea/TerrainCell.h"
 
 namespace {
 
@@ -41,10 +43,21 @@ constexpr std::uint16_t PlainB = 1301;
 constexpr std::uint16_t PlainC = 1303;
 constexpr int Appearance = 7;
 constexpr int MissingAppearance = 9; // no element record and a damaged mesh
+constexpr int OtherAppearance = 8;
 
 std::map<std::tuple<int, int, int>, int> received;
 
 void record(Item* item, int event, int value) { ++received[{item->type(), event, value}]; }
+
+// Run, when set, as an item enters the fast area, after the event is recorded.
+std::function<void(Item*)> onEnter;
+
+void recordAndRunHook(Item* item, int event, int value)
+{
+    record(item, event, value);
+    if (onEnter && event == 5 && value == 1)
+        onEnter(item);
+}
 
 int count(int type, int event, int value)
 {
@@ -59,8 +72,10 @@ public:
     bool readMesh(int meshId, void*, std::int32_t) override { return meshId != MissingAppearance; }
 };
 
-// The element builder of loader B: blocks while the gate is closed.
+// The element builder of loader B: blocks while the gate is closed, for every appearance or only
+// for gatedAppearance when that is set.
 std::atomic<bool> gateClosed{false};
+std::atomic<int> gatedAppearance{-1};
 std::atomic<int> builds{0};
 std::atomic<bool> gateEntered{false};
 Event gateOpen;
@@ -88,7 +103,7 @@ std::thread openGateSoon()
 
 Element* build(int appearanceId)
 {
-    if (gateClosed) {
+    if (gateClosed && (gatedAppearance < 0 || gatedAppearance == appearanceId)) {
         gateEntered = true;
         gateOpen.wait();
     }
@@ -103,8 +118,10 @@ protected:
         buildWorld({FirstMap, SecondMap}, SizeTiles);
         ASSERT_FALSE(HasFatalFailure());
         received.clear();
-        UsecodeEventSink::setHandler(record);
+        onEnter = nullptr;
+        UsecodeEventSink::setHandler(recordAndRunHook);
         gateClosed = false;
+        gatedAppearance = -1;
         gateEntered = false;
         gateOpen.reset();
         builds = 0;
@@ -318,6 +335,67 @@ TEST_F(FastAreaLoadTest, DestroyingOrMovingItemsOfALoadingCellWaitsForTheirBuild
     EXPECT_EQ(count(PlainC, 5, 1), 1);
     EXPECT_EQ(count(PlainC, 10, 1), 1);
     EXPECT_NE(store().getFastAreaEntry(store().recordAtLink(freshLink)), nullptr);
+}
+
+TEST_F(FastAreaLoadTest, AnEnteringItemThatDestroysItemsOfACellStillLoadingWaitsForTheirBuild)
+{
+    place(PlainA, 11500, 8704); // cell (11, 8)
+    std::vector<std::int32_t> doomed;
+    for (int i = 0; i < 2; ++i)
+        doomed.push_back(store().linkOf(place(PlainB, 12500 + 100 * i, 8704, OtherAppearance))); // cell (12, 8)
+    // Both cells load with no budget for loader B. When the item of cell (11, 8) enters, loader B
+    // gets a budget and starts the first build of cell (12, 8), which stops at the gate; then that
+    // cell's items are destroyed.
+    int buildsWhenDestroyed = -1;
+    onEnter = [&](Item* item) {
+        if (item->type() != PlainA)
+            return;
+        BackgroundLoader::serviceInstanceLoader();
+        ASSERT_TRUE(waitForGate());
+        std::thread opener = openGateSoon();
+        for (std::int32_t link : doomed)
+            store().destroyItem(store().recordAtLink(link), false);
+        buildsWhenDestroyed = builds;
+        opener.join();
+    };
+    holdBuilds = true;
+    lookAt(8704, 8704, true);
+    gatedAppearance = OtherAppearance;
+    gateClosed = true;
+    lookAt(12800, 8704);
+    ASSERT_TRUE(area->cellFlags(11, 8) & FastAreaCell::flagLoadPending);
+    ASSERT_TRUE(area->cellFlags(12, 8) & FastAreaCell::flagLoadPending);
+    // Unbinding finishes the loads in order; the destruction waits for the build in progress.
+    area->update(nullptr, nullptr, false, true);
+    EXPECT_EQ(buildsWhenDestroyed, 1);
+    EXPECT_EQ(count(PlainA, 5, 1), 1);
+    EXPECT_EQ(count(PlainB, 5, 1), 0);
+    EXPECT_EQ(area->requestCount(), 0u);
+}
+
+TEST_F(FastAreaLoadTest, ACellCarriedAcrossTheSeamWhileLoadingPlacesItsItemsWhenItFinishes)
+{
+    maps[FirstMap]->flags |= GameMap::FlagWraps;
+    std::vector<std::int32_t> links;
+    for (int i = 0; i < 2; ++i)
+        links.push_back(store().linkOf(place(PlainB, 15 * 1024 + 300 + 200 * i, 8704))); // cell (15, 8)
+    holdBuilds = true;
+    lookAt(2560, 8704, true);
+    // From column 0 cell 15 loads west of the map, at column -1; from column 15 it lies at 15
+    // again, its load still outstanding.
+    lookAt(512, 8704);
+    ASSERT_TRUE(area->cellFlags(15, 8) & FastAreaCell::flagLoadPending);
+    ASSERT_EQ(area->getTerrainCell(15, 8)->placedColumn(), -1);
+    lookAt(15 * 1024 + 512, 8704);
+    ASSERT_EQ(area->getTerrainCell(15, 8)->placedColumn(), 15);
+    holdBuilds = false;
+    ASSERT_TRUE(stepUntil([&] { return area->requestCount() == 0; }));
+    for (int i = 0; i < 2; ++i) {
+        FastAreaEntry* entry = store().getFastAreaEntry(store().recordAtLink(links[static_cast<std::size_t>(i)]));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(entry->element, nullptr);
+        EXPECT_EQ(entry->element->getPosition().x, 15.0f * 1024 + 300 + 200 * i);
+    }
 }
 
 TEST_F(FastAreaLoadTest, MissingAppearanceFailsOnlyItsOwnBuild)

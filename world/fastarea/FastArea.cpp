@@ -741,12 +741,14 @@ void FastArea::releaseStaleCells()
 
 void FastArea::finishAllRequests()
 {
+    // Finishing makes items enter, whose handlers may destroy or move items of a cell still
+    // loading: the requests not finished yet stay in their lists, where cancelCellBuilds finds them.
     for (RequestList* list : {&queued_, &selected_, &ready_}) {
-        // Finishing makes items enter, which may reach back into the fast area: work on a copy.
-        RequestList taken;
-        taken.swap(*list);
-        for (auto& request : taken)
+        while (!list->empty()) {
+            std::unique_ptr<FastAreaCellRequest> request = std::move(list->front());
+            list->erase(list->begin());
             finishRequest(*request);
+        }
     }
 }
 
@@ -778,8 +780,7 @@ void FastArea::cancelCellBuilds(const FastAreaCell* cell)
         for (auto& request : *list) {
             if (request->cell != cell)
                 continue;
-            BackgroundLoader::cancelMeshRequests(&request->pendingMeshLoads);
-            BackgroundLoader::cancelInstanceRequests(&request->pendingElementBuilds);
+            BackgroundLoader::cancelBatch(&request->pendingMeshLoads, &request->pendingElementBuilds);
             // No loader names the counters any more; the missing elements are built when shown.
             request->pendingMeshLoads.store(0);
             request->pendingElementBuilds.store(0);
@@ -832,8 +833,7 @@ void FastArea::attachBuiltElements(int column, int row, bool traceMissing)
 void FastArea::finishRequest(FastAreaCellRequest& request)
 {
     // Nothing queued by this request is left at the loaders, nor being worked on, after these.
-    BackgroundLoader::cancelMeshRequests(&request.pendingMeshLoads);
-    BackgroundLoader::cancelInstanceRequests(&request.pendingElementBuilds);
+    BackgroundLoader::cancelBatch(&request.pendingMeshLoads, &request.pendingElementBuilds);
     FastAreaCell& cell = *request.cell;
     MapItemStore* store = currentItemStore;
     int column = request.column;
