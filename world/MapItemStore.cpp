@@ -984,9 +984,12 @@ bool MapItemStore::enterFastArea(Item* item)
 
 void MapItemStore::announceEntered(Item* item)
 {
-    if (!item || isDormant(item) || gameMode() == 0)
+    if (!item)
         return;
     const std::int32_t link = linkOf(item);
+    awaitingAnnouncement.erase(link);
+    if (isDormant(item) || gameMode() == 0)
+        return;
     if (!savedGameLoading())
         UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 1);
     // The handler may have destroyed or moved the item.
@@ -1045,6 +1048,7 @@ void MapItemStore::removeFromFastArea(Item* item, bool ignoreSpans)
         item->setFlags(item->flags() & ~Item::flagShown);
         return;
     }
+    awaitingAnnouncement.erase(linkOf(item));
     if (!ignoreSpans && (item->flags() & Item::flagSpansCells) &&
         fastArea->spanReaches(item, FastAreaCell::flagLoaded))
         return;
@@ -1062,8 +1066,14 @@ void MapItemStore::removeFromFastArea(Item* item, bool ignoreSpans)
         return;
     }
     const std::int32_t link = linkOf(item);
-    if (item->flags() & Item::flagInDrawList)
-        hideItem(item, ignoreSpans);
+    if (item->flags() & Item::flagInDrawList) {
+        // Leaving the fast area, the item leaves the draw list whatever cells it reaches.
+        hideItem(item, true);
+        // The handler may have destroyed the item, or taken it out already.
+        item = recordAtLink(link);
+        if (!item || item->type() == Item::freedType || !(item->flags() & Item::flagShown))
+            return;
+    }
     if (gameMode() != 0)
         UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 0);
     // The handler may have destroyed or moved the item.
@@ -1239,7 +1249,11 @@ void MapItemStore::enterCell(std::int32_t column, std::int32_t row)
                 entered.push_back(link);
         }
     }
+    awaitingAnnouncement.insert(entered.begin(), entered.end());
     for (std::int32_t link : entered) {
+        // Announced already, or gone, through an earlier item's handler.
+        if (awaitingAnnouncement.erase(link) == 0)
+            continue;
         Item* item = recordAtLink(link);
         if (item && item->type() != Item::freedType && (item->flags() & Item::flagShown))
             announceEntered(item);
@@ -1452,6 +1466,7 @@ void MapItemStore::registerSphereFootprint(Item* item, const Vector3& centre, fl
 
 void MapItemStore::dropFastAreaState(Item* item)
 {
+    awaitingAnnouncement.erase(linkOf(item));
     if ((item->flags() & Item::flagSpansCells) && boundToFastArea())
         fastArea->removeSpans(item);
     FastAreaEntry dropped;

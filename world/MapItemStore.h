@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -257,4 +258,7 @@ private:
     // Reused by relocateItem, which does not nest, so relocations allocate nothing once warm.
     std::unique_ptr<Reservation> scratch;
     std::unordered_map<int, std::pair<Vector3, float>> appearanceSpheres;
+    // Links of items a cell has let in that are still to be announced; a link leaves the set when
+    // its item is announced or leaves, so that a handler's changes announce no item twice.
+    std::unordered_set<std::int32_t> awaitingAnnouncement;
 };

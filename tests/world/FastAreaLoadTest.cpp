@@ -398,6 +398,21 @@ TEST_F(FastAreaLoadTest, ACellCarriedAcrossTheSeamWhileLoadingPlacesItsItemsWhen
     }
 }
 
+TEST_F(FastAreaLoadTest, ACellLoadingForTheViewThatFallsBackToTheRingIsNotShown)
+{
+    place(PlainB, 10 * 1024 + 512, 8704); // cell (10, 8)
+    holdBuilds = true;
+    lookAt(6 * 1024 + 512, 8704, true);
+    lookAt(9 * 1024 + 512, 8704);
+    ASSERT_EQ(area->cellFlags(10, 8), FastAreaCell::flagLoadPending | FastAreaCell::flagShowWhenLoaded);
+    lookAt(8704, 8704); // (10, 8) now lies only in the ring
+    holdBuilds = false;
+    ASSERT_TRUE(stepUntil([&] { return area->requestCount() == 0; }));
+    EXPECT_EQ(area->cellFlags(10, 8) & 0x3u, FastAreaCell::flagLoaded);
+    EXPECT_EQ(count(PlainB, 5, 1), 1);
+    EXPECT_EQ(count(PlainB, 10, 1), 0);
+}
+
 TEST_F(FastAreaLoadTest, MissingAppearanceFailsOnlyItsOwnBuild)
 {
     Item* broken = place(PlainA, 12600, 8704, MissingAppearance);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -45,6 +46,16 @@ std::map<std::tuple<int, int, int>, int> received;
 
 void record(Item* item, int event, int value) { ++received[{item->type(), event, value}]; }
 
+// Run, when set, after each event is recorded: a stand-in for usecode that changes the world.
+std::function<void(Item*, int, int)> eventHook;
+
+void recordAndRunHook(Item* item, int event, int value)
+{
+    record(item, event, value);
+    if (eventHook)
+        eventHook(item, event, value);
+}
+
 int count(int type, int event, int value)
 {
     auto it = received.find({type, event, value});
@@ -58,7 +69,8 @@ protected:
         buildWorld({FirstMap, SecondMap}, SizeTiles);
         ASSERT_FALSE(HasFatalFailure());
         received.clear();
-        UsecodeEventSink::setHandler(record);
+        eventHook = nullptr;
+        UsecodeEventSink::setHandler(recordAndRunHook);
         area = std::make_unique<FastArea>();
         // A view without orientation: the square of cells around the target is in view.
         view.setCameraMode(0);
@@ -646,6 +658,87 @@ TEST_F(FastAreaTest, EntryTableOutsideTheGridIsNotMade)
     EXPECT_EQ(area->cellAt(-1, 0), nullptr);
     EXPECT_EQ(area->cellAt(16, 0), nullptr);
     EXPECT_EQ(area->cellFlags(16, 16), 0u);
+}
+
+TEST_F(FastAreaTest, UnbindingSendsTheLeaveEventsOfItemsOutsideTheLoadedCells)
+{
+    lookAt(8704, 8704);
+    // The avatar placed into a cell that is not loaded keeps its place in the fast area.
+    Item* avatar = place(FirstMap, 0, 8650, 8650);
+    ASSERT_NE(avatar, nullptr);
+    store(FirstMap).unlinkItem(avatar);
+    avatar = store(FirstMap).placeItem(14000, 14000, 0, nullptr);
+    ASSERT_TRUE(avatar->flags() & Item::flagShown);
+    // A spanning item whose footprint reaches only past the map's east edge.
+    constexpr std::uint16_t Bridge = 1308;
+    lookAt(15 * 1024 + 512, 8704);
+    Item* bridge = place(FirstMap, Bridge, 15 * 1024 + 900, 8704);
+    ASSERT_NE(bridge, nullptr);
+    store(FirstMap).registerSpanningItem(bridge, 15 * 1024 + 800, 8700, 16 * 1024 + 300, 8710);
+    ASSERT_TRUE(bridge->flags() & Item::flagSpansCells);
+    ASSERT_EQ(count(Bridge, 10, 1), 1);
+
+    area->update(nullptr, nullptr, false, true);
+    EXPECT_EQ(count(0, 5, 1), 1);
+    EXPECT_EQ(count(0, 5, 0), 1);
+    EXPECT_EQ(count(Bridge, 5, 0), 1);
+    EXPECT_EQ(count(Bridge, 10, 0), 1);
+}
+
+TEST_F(FastAreaTest, ItemsChangedByEventHandlersAreAnnouncedOnceAndFreedOnesNotAtAll)
+{
+    // An entering item's handler destroys another item of its cell and makes a new one, which
+    // takes the destroyed item's record and link.
+    Item* doomed = place(FirstMap, PlainB, 8704, 8704);
+    const std::int32_t doomedLink = store(FirstMap).linkOf(doomed);
+    place(FirstMap, PlainA, 8705, 8705);
+    bool swapped = false;
+    std::int32_t madeLink = 0;
+    eventHook = [&](Item* item, int event, int value) {
+        if (swapped || event != 5 || value != 1 || item->type() != PlainA)
+            return;
+        swapped = true;
+        store(FirstMap).destroyItem(store(FirstMap).recordAtLink(doomedLink), true);
+        ASSERT_NE(store(FirstMap).createItem(Mover, 7, 8704, 8704, 0, 0), nullptr);
+        madeLink = store(FirstMap).linkOf(store(FirstMap).placeItem(8704, 8704, 0, nullptr));
+    };
+    lookAt(8704, 8704);
+    ASSERT_TRUE(swapped);
+    ASSERT_EQ(madeLink, doomedLink);
+    EXPECT_EQ(count(PlainB, 5, 1), 0);
+    EXPECT_EQ(count(Mover, 5, 1), 1);
+
+    // A handler destroys the item as it leaves the draw list: its leave event is not sent to the
+    // freed record.
+    Item* mover = store(FirstMap).recordAtLink(madeLink);
+    ASSERT_TRUE(mover->flags() & Item::flagInDrawList);
+    std::vector<int> leavingTypes;
+    eventHook = [&](Item* item, int event, int value) {
+        if (event == 10 && value == 0 && item->type() == Mover)
+            store(FirstMap).destroyItem(item, true);
+        if (event == 5 && value == 0)
+            leavingTypes.push_back(item->type());
+    };
+    store(FirstMap).unlinkItem(mover);
+    store(FirstMap).placeItem(14000, 14000, 0, nullptr);
+    eventHook = nullptr;
+    for (int type : leavingTypes)
+        EXPECT_EQ(type, Mover) << "leave event sent to a freed record";
+}
+
+TEST_F(FastAreaTest, FootprintsWiderThanTheMapAreFiledOncePerCell)
+{
+    maps[FirstMap]->flags |= GameMap::FlagWraps;
+    lookAt(8704, 8704);
+    Item* wide = place(FirstMap, PlainA, 8704, 8704);
+    store(FirstMap).registerSpanningItem(wide, 8704 - 40000, 8700, 8704 + 40000, 8710);
+    EXPECT_EQ(area->reachingItems(3, 8).size(), 1u);
+    // A footprint of absurd size (a damaged scale) is bounded by the grid, not walked to its ends.
+    maps[FirstMap]->flags &= ~GameMap::FlagWraps;
+    Item* huge = place(FirstMap, PlainB, 8704, 8800);
+    store(FirstMap).registerSpanningItem(huge, -2000000000, -2000000000, 2000000000, 2000000000);
+    EXPECT_EQ(area->reachingItems(0, 0).size(), 1u);
+    EXPECT_EQ(area->reachingItems(15, 15).size(), 1u);
 }
 
 } // namespace

@@ -227,6 +227,22 @@ void FastArea::unbindGrid()
             store->leaveCell(column, row);
     }
     emptyAllSpans(true);
+    // Items still in the fast area outside the loaded cells (the avatar keeps its place in a cell
+    // that is not loaded) leave it with their events before the tables go.
+    std::vector<std::int32_t> remaining;
+    for (int index : tableCells_) {
+        const FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+        for (int slot = 1; store && cell.entries && slot < FastAreaCell::tableSize; ++slot) {
+            const Item* item = cell.entries[static_cast<std::size_t>(slot)].getItem(*store);
+            if (item && (item->flags() & Item::flagShown))
+                remaining.push_back(store->linkOf(item));
+        }
+    }
+    for (std::int32_t link : remaining) {
+        Item* item = store->recordAtLink(link);
+        if (item && item->type() != Item::freedType && (item->flags() & Item::flagShown))
+            store->removeFromFastArea(item, true);
+    }
     while (!tableCells_.empty())
         releaseEntryTable(tableCells_.front());
     cells_.reset();
@@ -651,11 +667,11 @@ void FastArea::refresh(bool async)
             FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
             if (async) {
                 // A cell kept from the last pass keeps its state; only a new one starts loading.
-                if (taken == Taken::Created && !(cell.flags & FastAreaCell::flagLoaded)) {
-                    if (!(cell.flags & FastAreaCell::flagLoadPending))
-                        queueCellLoad(i, j, cell);
-                    cell.flags &= ~FastAreaCell::flagShowWhenLoaded;
-                }
+                if (taken == Taken::Created && !(cell.flags & FastAreaCell::flagLoaded) &&
+                    !(cell.flags & FastAreaCell::flagLoadPending))
+                    queueCellLoad(i, j, cell);
+                // A load still outstanding from when the cell was in view no longer shows it.
+                cell.flags &= ~FastAreaCell::flagShowWhenLoaded;
             } else {
                 if (cell.flags & FastAreaCell::flagLoadPending)
                     finishRequestsAt(column, row);
@@ -1012,16 +1028,33 @@ void FastArea::registerSpans(Item* item, std::int32_t xMin, std::int32_t yMin, s
         cell.spans = node;
         return node;
     };
+    // The cells reached, each once: within the grid, or on a wrapping map at most one map's
+    // width and height of them.
+    auto reach = [wraps](std::int32_t low, std::int32_t high, int size, int& first, int& last) {
+        first = low >> cellShift;
+        last = high >> cellShift;
+        if (!wraps) {
+            first = std::max(first, 0);
+            last = std::min(last, size - 1);
+        } else if (last - first >= size) {
+            first = 0;
+            last = size - 1;
+        }
+    };
+    int firstColumn = 0;
+    int lastColumn = 0;
+    int firstRow = 0;
+    int lastRow = 0;
+    reach(xMin, xMax, width_, firstColumn, lastColumn);
+    reach(yMin, yMax, height_, firstRow, lastRow);
     FastAreaSpanNode* chain = nullptr;
-    for (int j = yMin >> cellShift; j <= (yMax >> cellShift); ++j) {
-        for (int i = xMin >> cellShift; i <= (xMax >> cellShift); ++i) {
+    for (int j = firstRow; j <= lastRow; ++j) {
+        for (int i = firstColumn; i <= lastColumn; ++i) {
             int column = i;
             int row = j;
             if (wraps) {
                 column = ((column % width_) + width_) % width_;
                 row = ((row % height_) + height_) % height_;
-            } else if (column < 0 || row < 0 || column >= width_ || row >= height_) {
-                continue;
             }
             if (column == homeColumn && row == homeRow)
                 continue;
