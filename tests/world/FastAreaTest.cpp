@@ -724,6 +724,7 @@ TEST_F(FastAreaTest, ItemsChangedByEventHandlersAreAnnouncedOnceAndFreedOnesNotA
     eventHook = nullptr;
     for (int type : leavingTypes)
         EXPECT_EQ(type, Mover) << "leave event sent to a freed record";
+    EXPECT_EQ(count(Mover, 10, 0), 1);
 }
 
 TEST_F(FastAreaTest, FootprintsWiderThanTheMapAreFiledOncePerCell)
