@@ -74,9 +74,9 @@ bool InstanceLock::acquire(const std::string& name)
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    // isHeld probes by taking the lock for an instant; a few short retries keep such a probe from
-    // being mistaken for a holder.
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    // isHeld probes by taking the lock for an instant; short retries over a tenth of a second keep
+    // such a probe, even one the scheduler pauses, from being mistaken for a holder.
+    for (int attempt = 0; attempt < 50; ++attempt) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
             fd_ = fd;
             return true;

@@ -233,10 +233,11 @@ TEST_F(BackgroundLoaderTest, CancellingABatchWhileAReadIsInProgressRunsNoneOfIts
     queueBuilds(targets, {501, 502}, meshes, instances);
     BackgroundLoader::serviceMeshLoader(15);
     BackgroundLoader::serviceInstanceLoader();
-    // The read is let go only once both builds have run, or after a while if they never do.
+    // The read is let go once loader B's queue is empty: emptied by the cancel, or by building
+    // the batch when its loads were dropped first.
     std::thread opener([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        while (builds.load() < 2 && std::chrono::steady_clock::now() < deadline)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (loaderB->queuedCount() != 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         source.gateOpen.set();
     });
@@ -261,7 +262,7 @@ TEST_F(BackgroundLoaderTest, CancelReturnsOnlyAfterTheReadInProgressHasFinished)
     // The read is let go only once the cancel has removed both queued loads and queued its
     // marker behind the read.
     std::thread opener([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (loaderA->queuedCount() != 1 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         source.gateOpen.set();

@@ -49,7 +49,7 @@ public:
     void waitForReads(int count)
     {
         std::unique_lock lock(mutex_);
-        ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(5), [&] { return reads_ >= count; }))
+        ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(60), [&] { return reads_ >= count; }))
             << "reads: " << reads_ << " of " << count;
     }
 

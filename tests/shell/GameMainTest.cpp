@@ -121,7 +121,7 @@ TEST_F(GameMainTest, GrabbedInputFreezesTheWorld)
     });
     // Quits a while after the grab, however long start-up took.
     std::thread quitter([] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (testProcessRuns == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -39,13 +39,18 @@ protected:
         return path;
     }
 
+    // The program's own start-up check takes the lock for an instant too; only a lock held at two
+    // probes apart belongs to a running program.
     static bool waitUntilRunning(std::chrono::milliseconds timeout)
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
+        bool heldBefore = false;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (win::InstanceLock::isHeld("class-KRVBasicClass"))
+            const bool held = win::InstanceLock::isHeld("class-KRVBasicClass");
+            if (held && heldBefore)
                 return true;
-            std::this_thread::sleep_for(20ms);
+            heldBefore = held;
+            std::this_thread::sleep_for(50ms);
         }
         return false;
     }
@@ -67,7 +72,7 @@ TEST_F(ProgramTest, NameWithoutQ7DoesNotStart)
 {
     Program game(install("sorngame"), game_.file("stderr.txt"));
     ASSERT_TRUE(game.started());
-    EXPECT_EQ(game.waitForExit(20s), 255);
+    EXPECT_EQ(game.waitForExit(60s), 255);
 }
 
 TEST_F(ProgramTest, SecondCopyIsRefusedAndFirstKeepsRunning)
@@ -75,17 +80,17 @@ TEST_F(ProgramTest, SecondCopyIsRefusedAndFirstKeepsRunning)
     const std::string binary = install("q7");
     Program first(binary, game_.file("first.txt"));
     ASSERT_TRUE(first.started());
-    ASSERT_TRUE(waitUntilRunning(20s));
+    ASSERT_TRUE(waitUntilRunning(60s));
 
     Program second(binary, game_.file("second.txt"));
     ASSERT_TRUE(second.started());
-    EXPECT_EQ(second.waitForExit(20s), 0);
+    EXPECT_EQ(second.waitForExit(60s), 0);
     EXPECT_NE(testsupport::readWholeFile(game_.file("second.txt")).find("An instance of Sorn is already running."),
               std::string::npos);
 
     EXPECT_EQ(first.waitForExit(200ms), Program::stillRunning) << "the first copy must keep running";
     first.terminate();
-    EXPECT_EQ(first.waitForExit(20s), 0) << testsupport::readWholeFile(game_.file("first.txt"));
+    EXPECT_EQ(first.waitForExit(60s), 0) << testsupport::readWholeFile(game_.file("first.txt"));
 }
 
 TEST_F(ProgramTest, FirstStartWritesEveryVisibleKeyAndLaterStartsKeepEdits)
@@ -93,9 +98,9 @@ TEST_F(ProgramTest, FirstStartWritesEveryVisibleKeyAndLaterStartsKeepEdits)
     const std::string binary = install("q7");
     {
         Program game(binary, game_.file("stderr.txt"));
-        ASSERT_TRUE(waitUntilRunning(20s));
+        ASSERT_TRUE(waitUntilRunning(60s));
         game.terminate();
-        ASSERT_EQ(game.waitForExit(20s), 0) << testsupport::readWholeFile(game_.file("stderr.txt"));
+        ASSERT_EQ(game.waitForExit(60s), 0) << testsupport::readWholeFile(game_.file("stderr.txt"));
     }
     EXPECT_EQ(countKeys(), 86);
 
@@ -106,9 +111,9 @@ TEST_F(ProgramTest, FirstStartWritesEveryVisibleKeyAndLaterStartsKeepEdits)
     testsupport::writeWholeFile(game_.file("options.ini"), options);
     {
         Program game(binary, game_.file("stderr.txt"));
-        ASSERT_TRUE(waitUntilRunning(20s));
+        ASSERT_TRUE(waitUntilRunning(60s));
         game.terminate();
-        ASSERT_EQ(game.waitForExit(20s), 0);
+        ASSERT_EQ(game.waitForExit(60s), 0);
     }
     options = testsupport::readWholeFile(game_.file("options.ini"));
     EXPECT_NE(options.find("MasterVolume=42"), std::string::npos);

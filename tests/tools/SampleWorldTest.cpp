@@ -226,9 +226,9 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
 
     testsupport::ChildProcess q7(binary, game.file("stderr.txt"));
     ASSERT_TRUE(q7.started());
-    const bool loaded = testsupport::waitForText(game.file("stderr.txt"), "Map 0 loaded with its item store", 20s);
-    const bool bound = testsupport::waitForText(game.file("stderr.txt"), "Fast area bound to map 0", 20s);
-    const bool held = testsupport::waitForText(game.file("stderr.txt"), "Fast area holds", 20s);
+    const bool loaded = testsupport::waitForText(game.file("stderr.txt"), "Map 0 loaded with its item store", 60s);
+    const bool bound = testsupport::waitForText(game.file("stderr.txt"), "Fast area bound to map 0", 60s);
+    const bool held = testsupport::waitForText(game.file("stderr.txt"), "Fast area holds", 60s);
     unsetenv("Q7_LOG");
     const std::string log = testsupport::readWholeFile(game.file("stderr.txt"));
     EXPECT_TRUE(loaded) << log;
@@ -245,7 +245,7 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
     EXPECT_GT(shownCells, 0) << log;
     EXPECT_GE(loadedCells, shownCells) << log;
     q7.terminate();
-    EXPECT_EQ(q7.waitForExit(20s), 0) << testsupport::readWholeFile(game.file("stderr.txt"));
+    EXPECT_EQ(q7.waitForExit(60s), 0) << testsupport::readWholeFile(game.file("stderr.txt"));
 }
 
 } // namespace

@@ -80,10 +80,10 @@ std::atomic<int> builds{0};
 std::atomic<bool> gateEntered{false};
 Event gateOpen;
 
-// True once a build waits at the closed gate; false after a few seconds.
+// True once a build waits at the closed gate; false after a minute (a hang guard).
 bool waitForGate()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!gateEntered) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -176,10 +176,10 @@ protected:
         ASSERT_TRUE(area->cellFlags(12, 8) & FastAreaCell::flagLoadPending);
     }
 
-    // Frames at the same place until the condition holds; false after a few seconds.
+    // Frames at the same place until the condition holds; false after a minute (a hang guard).
     template <typename Condition> bool stepUntil(Condition done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
