@@ -1534,8 +1534,6 @@ void MapItemStore::followPlacement(Item* record, bool hadEntry, FastAreaEntry& s
         ensureInFastArea(record);
         if ((cellFlags & FastAreaCell::flagShown) && !(record->flags() & Item::flagInDrawList))
             showItem(record);
-        else if (!(cellFlags & FastAreaCell::flagShown) && (record->flags() & Item::flagInDrawList))
-            hideItem(record, true);
     } else if ((record->flags() & Item::flagShown) && record->type() != 0) {
         removeFromFastArea(record, true);
     }

@@ -727,6 +727,32 @@ TEST_F(FastAreaTest, ItemsChangedByEventHandlersAreAnnouncedOnceAndFreedOnesNotA
     EXPECT_EQ(count(Mover, 10, 0), 1);
 }
 
+TEST_F(FastAreaTest, PhysicsRectanglesFoldAcrossTheSeamOutsidePlayToo)
+{
+    maps[FirstMap]->flags |= GameMap::FlagWraps;
+    lookAt(512, 8704);
+    ASSERT_TRUE(area->cellFlags(15, 8) & FastAreaCell::flagLoaded);
+    mode = 3;
+    EXPECT_EQ(area->activateCells(-500, 8704, 500, 8704, false), 1);
+    EXPECT_TRUE(area->cellFlags(15, 8) & FastAreaCell::flagPhysics);
+    EXPECT_TRUE(area->cellFlags(0, 8) & FastAreaCell::flagPhysics);
+}
+
+TEST_F(FastAreaTest, AnItemMovedIntoALoadedCellThatIsNotShownStaysDrawn)
+{
+    lookAt(8704, 8704);
+    ASSERT_EQ(area->cellFlags(10, 8) & 0x3u, FastAreaCell::flagLoaded);
+    Item* mover = place(FirstMap, Mover, 8600, 8600);
+    ASSERT_TRUE(mover->flags() & Item::flagInDrawList);
+    store(FirstMap).unlinkItem(mover);
+    mover = store(FirstMap).placeItem(10 * 1024 + 512, 8704, 0, nullptr);
+    ASSERT_NE(mover, nullptr);
+    EXPECT_TRUE(mover->flags() & Item::flagShown);
+    EXPECT_TRUE(mover->flags() & Item::flagInDrawList);
+    EXPECT_EQ(count(Mover, 10, 0), 0);
+    EXPECT_EQ(count(Mover, 5, 0), 0);
+}
+
 TEST_F(FastAreaTest, FootprintsWiderThanTheMapAreFiledOncePerCell)
 {
     maps[FirstMap]->flags |= GameMap::FlagWraps;

@@ -460,15 +460,25 @@ int FastArea::activateCells(float x0, float y0, float x1, float y1, bool force)
 {
     if (!cells_)
         return 0;
-    const int columnFrom = static_cast<int>(std::min(x0, x1)) >> cellShift;
-    const int columnTo = static_cast<int>(std::max(x0, x1)) >> cellShift;
-    const int rowFrom = static_cast<int>(std::min(y0, y1)) >> cellShift;
-    const int rowTo = static_cast<int>(std::max(y0, y1)) >> cellShift;
+    const int columnFrom = truncateToInt32(std::min(x0, x1)) >> cellShift;
+    int columnTo = truncateToInt32(std::max(x0, x1)) >> cellShift;
+    const int rowFrom = truncateToInt32(std::min(y0, y1)) >> cellShift;
+    int rowTo = truncateToInt32(std::max(y0, y1)) >> cellShift;
+    // Folded on a wrapping map whatever the game mode; no cell is met twice.
+    const bool wraps = map_->flags & GameMap::FlagWraps;
+    if (wraps) {
+        columnTo = std::min(columnTo, columnFrom + width_ - 1);
+        rowTo = std::min(rowTo, rowFrom + height_ - 1);
+    }
     for (int j = rowFrom; j <= rowTo; ++j) {
         for (int i = columnFrom; i <= columnTo; ++i) {
             int column = i;
             int row = j;
-            if (!fold(column, row))
+            if (wraps) {
+                column = ((column % width_) + width_) % width_;
+                row = ((row % height_) + height_) % height_;
+            }
+            if (column < 0 || row < 0 || column >= width_ || row >= height_)
                 return 0;
             FastAreaCell& cell = cells_[static_cast<std::size_t>(column + row * width_)];
             if (!(cell.flags & FastAreaCell::flagLoaded))
