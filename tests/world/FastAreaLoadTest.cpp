@@ -3,12 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +18,7 @@
 #include "scene/WorldView.h"
 #include "tests/support/TempDir.h"
 #include "tests/world/FastAreaWorld.h"
+#include "tests/world/UsecodeEventLog.h"
 #include "tests/support/TerrainWriter.h"
 #include "tests/support/TypeFileWriter.h"
 #include "world/GameMap.h"
@@ -44,26 +42,6 @@ constexpr std::uint16_t PlainC = 1303;
 constexpr int Appearance = 7;
 constexpr int MissingAppearance = 9; // no element record and a damaged mesh
 constexpr int OtherAppearance = 8;
-
-std::map<std::tuple<int, int, int>, int> received;
-
-void record(Item* item, int event, int value) { ++received[{item->type(), event, value}]; }
-
-// Run, when set, as an item enters the fast area, after the event is recorded.
-std::function<void(Item*)> onEnter;
-
-void recordAndRunHook(Item* item, int event, int value)
-{
-    record(item, event, value);
-    if (onEnter && event == 5 && value == 1)
-        onEnter(item);
-}
-
-int count(int type, int event, int value)
-{
-    auto it = received.find({type, event, value});
-    return it == received.end() ? 0 : it->second;
-}
 
 class FakeSource : public MeshSource {
 public:
@@ -117,9 +95,6 @@ protected:
     {
         buildWorld({FirstMap, SecondMap}, SizeTiles);
         ASSERT_FALSE(HasFatalFailure());
-        received.clear();
-        onEnter = nullptr;
-        UsecodeEventSink::setHandler(recordAndRunHook);
         gateClosed = false;
         gatedAppearance = -1;
         gateEntered = false;
@@ -136,13 +111,13 @@ protected:
 
     void TearDown() override
     {
+        events.hook = nullptr;
         gateOpen.set();
         area.reset();
         BackgroundLoader::stopInstanceLoader();
         BackgroundLoader::stopMeshLoader();
         BackgroundLoader::setElementBuilder(nullptr);
         BackgroundLoader::setMeshSource(nullptr);
-        UsecodeEventSink::setHandler(nullptr);
         tearDownWorld();
     }
 
@@ -198,10 +173,13 @@ protected:
         return n;
     }
 
+    int count(int type, int event, int value) const { return events.count(type, event, value); }
+
     bool holdBuilds = false;
     FakeSource source;
     WorldView view;
     std::unique_ptr<FastArea> area;
+    UsecodeEventLog events;
 };
 
 TEST_F(FastAreaLoadTest, ItemsEnterOnceWhenTheirCellLoadFinishes)
@@ -347,8 +325,8 @@ TEST_F(FastAreaLoadTest, AnEnteringItemThatDestroysItemsOfACellStillLoadingWaits
     // gets a budget and starts the first build of cell (12, 8), which stops at the gate; then that
     // cell's items are destroyed.
     int buildsWhenDestroyed = -1;
-    onEnter = [&](Item* item) {
-        if (item->type() != PlainA)
+    events.hook = [&](Item* item, int event, int value) {
+        if (item->type() != PlainA || event != 5 || value != 1)
             return;
         BackgroundLoader::serviceInstanceLoader();
         ASSERT_TRUE(waitForGate());

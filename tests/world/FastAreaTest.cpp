@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "scene/WorldView.h"
 #include "tests/support/TempDir.h"
 #include "tests/world/FastAreaWorld.h"
+#include "tests/world/UsecodeEventLog.h"
 #include "tests/support/TerrainWriter.h"
 #include "tests/support/TypeFileWriter.h"
 #include "world/GameMap.h"
@@ -41,36 +41,12 @@ constexpr std::uint16_t DormantChest = 1302;
 constexpr std::uint16_t DormantWithEvents = 1094;
 constexpr std::uint16_t Mover = 1303;
 
-// (type, event, value) -> how often it was sent.
-std::map<std::tuple<int, int, int>, int> received;
-
-void record(Item* item, int event, int value) { ++received[{item->type(), event, value}]; }
-
-// Run, when set, after each event is recorded: a stand-in for usecode that changes the world.
-std::function<void(Item*, int, int)> eventHook;
-
-void recordAndRunHook(Item* item, int event, int value)
-{
-    record(item, event, value);
-    if (eventHook)
-        eventHook(item, event, value);
-}
-
-int count(int type, int event, int value)
-{
-    auto it = received.find({type, event, value});
-    return it == received.end() ? 0 : it->second;
-}
-
 class FastAreaTest : public ::testing::Test, protected FastAreaWorld {
 protected:
     void SetUp() override
     {
         buildWorld({FirstMap, SecondMap}, SizeTiles);
         ASSERT_FALSE(HasFatalFailure());
-        received.clear();
-        eventHook = nullptr;
-        UsecodeEventSink::setHandler(recordAndRunHook);
         area = std::make_unique<FastArea>();
         // A view without orientation: the square of cells around the target is in view.
         view.setCameraMode(0);
@@ -78,10 +54,12 @@ protected:
 
     void TearDown() override
     {
+        events.hook = nullptr;
         area.reset();
-        UsecodeEventSink::setHandler(nullptr);
         tearDownWorld();
     }
+
+    int count(int type, int event, int value) const { return events.count(type, event, value); }
 
     MapItemStore& store(int number) { return *maps[number]->itemStore(); }
 
@@ -118,6 +96,7 @@ protected:
 
     WorldView view;
     std::unique_ptr<FastArea> area;
+    UsecodeEventLog events;
 };
 
 TEST_F(FastAreaTest, FootprintFollowsTheView)
@@ -424,9 +403,9 @@ TEST_F(FastAreaTest, ItemsEnterAndLeaveOnceEach)
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "step " << i);
-        received.clear();
+        events.clear();
         lookAt(steps[i].x, steps[i].y);
-        EXPECT_EQ(received, steps[i].sent);
+        EXPECT_EQ(events.received(), steps[i].sent);
         if (i == 0) {
             Item* a = find(FirstMap, PlainA, 8, 8);
             ASSERT_NE(a, nullptr);
@@ -619,7 +598,7 @@ TEST_F(FastAreaTest, SpanningItemStaysWhileAnyOfItsCellsIs)
     EXPECT_EQ(reached, (std::set<int>{9 + 8 * 16, 10 + 8 * 16}));
     EXPECT_EQ(area->getTerrainCellOfItem(bridge), area->getTerrainCell(8, 8));
     EXPECT_NE(area->getTerrainCellOfItem(bridge), nullptr);
-    received.clear();
+    events.clear();
 
     struct Step {
         float x, y;
@@ -639,11 +618,11 @@ TEST_F(FastAreaTest, SpanningItemStaysWhileAnyOfItsCellsIs)
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "step " << i);
-        received.clear();
+        events.clear();
         lookAt(steps[i].x, steps[i].y);
-        EXPECT_EQ(received, steps[i].sent);
+        EXPECT_EQ(events.received(), steps[i].sent);
     }
-    received.clear();
+    events.clear();
     area->update(nullptr, nullptr, false, true);
     EXPECT_EQ(count(Bridge, 5, 0), 1);
     EXPECT_FALSE(bridge->flags() & (Item::flagSpansCells | Item::flagShown));
@@ -694,7 +673,7 @@ TEST_F(FastAreaTest, ItemsChangedByEventHandlersAreAnnouncedOnceAndFreedOnesNotA
     place(FirstMap, PlainA, 8705, 8705);
     bool swapped = false;
     std::int32_t madeLink = 0;
-    eventHook = [&](Item* item, int event, int value) {
+    events.hook = [&](Item* item, int event, int value) {
         if (swapped || event != 5 || value != 1 || item->type() != PlainA)
             return;
         swapped = true;
@@ -713,7 +692,7 @@ TEST_F(FastAreaTest, ItemsChangedByEventHandlersAreAnnouncedOnceAndFreedOnesNotA
     Item* mover = store(FirstMap).recordAtLink(madeLink);
     ASSERT_TRUE(mover->flags() & Item::flagInDrawList);
     std::vector<int> leavingTypes;
-    eventHook = [&](Item* item, int event, int value) {
+    events.hook = [&](Item* item, int event, int value) {
         if (event == 10 && value == 0 && item->type() == Mover)
             store(FirstMap).destroyItem(item, true);
         if (event == 5 && value == 0)
@@ -721,7 +700,7 @@ TEST_F(FastAreaTest, ItemsChangedByEventHandlersAreAnnouncedOnceAndFreedOnesNotA
     };
     store(FirstMap).unlinkItem(mover);
     store(FirstMap).placeItem(14000, 14000, 0, nullptr);
-    eventHook = nullptr;
+    events.hook = nullptr;
     for (int type : leavingTypes)
         EXPECT_EQ(type, Mover) << "leave event sent to a freed record";
     EXPECT_EQ(count(Mover, 10, 0), 1);
