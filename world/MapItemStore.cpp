@@ -1048,10 +1048,10 @@ void MapItemStore::removeFromFastArea(Item* item, bool ignoreSpans)
         item->setFlags(item->flags() & ~Item::flagShown);
         return;
     }
-    awaitingAnnouncement.erase(linkOf(item));
     if (!ignoreSpans && (item->flags() & Item::flagSpansCells) &&
         fastArea->spanReaches(item, FastAreaCell::flagLoaded))
         return;
+    awaitingAnnouncement.erase(linkOf(item));
     if (isDormant(item)) {
         if (getsDormantEvents(item->type()))
             UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 0);
