@@ -255,12 +255,16 @@ bool FastArea::folds() const
     return (map_->flags & GameMap::FlagWraps) && gameMode() == 1 && width_ > 0 && height_ > 0;
 }
 
+void FastArea::wrapIntoGrid(int& column, int& row) const
+{
+    column = ((column % width_) + width_) % width_;
+    row = ((row % height_) + height_) % height_;
+}
+
 bool FastArea::fold(int& column, int& row) const
 {
-    if (folds()) {
-        column = ((column % width_) + width_) % width_;
-        row = ((row % height_) + height_) % height_;
-    }
+    if (folds())
+        wrapIntoGrid(column, row);
     return column >= 0 && row >= 0 && column < width_ && row < height_;
 }
 
@@ -474,10 +478,8 @@ int FastArea::activateCells(float x0, float y0, float x1, float y1, bool force)
         for (int i = columnFrom; i <= columnTo; ++i) {
             int column = i;
             int row = j;
-            if (wraps) {
-                column = ((column % width_) + width_) % width_;
-                row = ((row % height_) + height_) % height_;
-            }
+            if (wraps)
+                wrapIntoGrid(column, row);
             if (column < 0 || row < 0 || column >= width_ || row >= height_)
                 return 0;
             FastAreaCell& cell = cells_[static_cast<std::size_t>(column + row * width_)];
@@ -1062,10 +1064,8 @@ void FastArea::registerSpans(Item* item, std::int32_t xMin, std::int32_t yMin, s
         for (int i = firstColumn; i <= lastColumn; ++i) {
             int column = i;
             int row = j;
-            if (wraps) {
-                column = ((column % width_) + width_) % width_;
-                row = ((row % height_) + height_) % height_;
-            }
+            if (wraps)
+                wrapIntoGrid(column, row);
             if (column == homeColumn && row == homeRow)
                 continue;
             chain = makeNode(column + row * width_, FastAreaSpanNode::kindReach, chain);

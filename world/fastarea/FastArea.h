@@ -198,6 +198,8 @@ private:
     // True on a wrapping map during play: cells outside the grid fold into it.
     bool folds() const;
     bool fold(int& column, int& row) const;
+    // Brings any column and row into the grid, as a wrapping map repeats it.
+    void wrapIntoGrid(int& column, int& row) const;
     void createEntryTable(int index);
     void releaseEntryTable(int index);
     int gameMode() const;
