@@ -364,17 +364,26 @@ Item* MapItemStore::unlinkItem(Item* item)
         setProperty(item, 8, 0);
         setProperty(item, 9, 0);
     }
-    // Item-anchored gumps (flag 0x800) and span-list registrations (0x100000) are dropped by their
-    // owners' hooks.
+    // Item-anchored gumps (flag 0x800) are hidden by the gump service's hook.
+    if ((item->flags() & Item::flagSpansCells) && boundToFastArea())
+        fastArea->removeSpans(item);
     if (item->type() == waterMarkerType && boundToFastArea()) {
-        // The cells it reached lose its water; flags 0x40100 hide it from the search meanwhile.
+        // The cells it reached lose its water; dormant and dying hide it from the search meanwhile.
         const std::uint32_t flags = item->flags();
-        item->setFlags(flags | 0x40100u);
+        item->setFlags(flags | flagDormantAndDying);
         fastArea->refreshWaterAround(item);
         item->setFlags(flags);
     }
     removeFromSubCell(item);
     pushUnplaced(item);
+    if (isShown() && (item->flags() & Item::flagInDrawList)) {
+        const std::int32_t link = linkOf(item);
+        hideItem(item, true);
+        // The handler may have destroyed the item or placed it again.
+        item = recordAtLink(link);
+        if (!item || item->type() == Item::freedType || !(item->flags() & Item::flagUnplaced))
+            return nullptr;
+    }
     return item;
 }
 
@@ -525,10 +534,19 @@ void MapItemStore::destroyItem(Item* item, bool withContents)
         return;
     guard.insert(guard.begin(), item);
     const Item* guarded = item;
+    const auto endGuard = [&guard, guarded] {
+        auto at = std::find(guard.begin(), guard.end(), guarded);
+        if (at != guard.end())
+            guard.erase(at);
+    };
 
     // Item-anchored gumps and container gumps (flag 0x800) are closed by the gump service.
     if (item->isContained())
         item = removeFromContainer(item, true, true);
+    if (!item) {
+        endGuard();
+        return;
+    }
     if (item->type() == dyingType)
         item->setFlags(item->flags() | flagDormantAndDying);
     if (withContents && !item->isCompact()) {
@@ -543,8 +561,21 @@ void MapItemStore::destroyItem(Item* item, bool withContents)
             destroyItem(content, true);
         }
     }
-    // The physics contacts' usecode events and span lists are released by their services; the
-    // fast-area entry and draw-list place go silently.
+    // The physics contacts' usecode events are sent by the physics service. A shown item leaves
+    // the draw list and the fast area with their events while its record is whole; the guard keeps
+    // the handlers from destroying it again, and an item they moved to another record is left
+    // where it went.
+    if (boundToFastArea() && (item->flags() & (Item::flagShown | Item::flagInDrawList))) {
+        const std::int32_t link = linkOf(item);
+        if (item->flags() & Item::flagSpansCells)
+            fastArea->removeSpans(item);
+        removeFromFastArea(item, true);
+        item = recordAtLink(link);
+        if (!item || item->type() == Item::freedType) {
+            endGuard();
+            return;
+        }
+    }
     dropFastAreaState(item);
     item->setFlags(item->flags() & ~(Item::flagShown | Item::flagInDrawList));
     if (const std::uint32_t row = getHandleRow(item))
@@ -554,10 +585,7 @@ void MapItemStore::destroyItem(Item* item, bool withContents)
     popUnplaced(item);
     item->setType(Item::freedType);
     poolOf(item).freeRecord(item);
-
-    auto at = std::find(guard.begin(), guard.end(), guarded);
-    if (at != guard.end())
-        guard.erase(at);
+    endGuard();
 }
 
 Item* MapItemStore::addToContainer(Item* container, Item* item, bool* merged, bool mergePiles)
@@ -605,10 +633,24 @@ Item* MapItemStore::addToContainer(Item* container, Item* item, bool* merged, bo
 
 Item* MapItemStore::containInStore(Item* container, Item* item)
 {
-    unlinkItem(item);
+    const std::int32_t containerLink = linkOf(container);
+    item = unlinkItem(item);
+    if (!item)
+        return nullptr;
     popUnplaced(item);
-    if (item->flags() & Item::flagShown)
+    if (item->flags() & Item::flagShown) {
+        const std::int32_t link = linkOf(item);
         removeFromFastArea(item, true);
+        // The handlers may have destroyed either item.
+        item = recordAtLink(link);
+        container = recordAtLink(containerLink);
+        if (!item || item->type() == Item::freedType)
+            return nullptr;
+        if (!container || container->type() == Item::freedType) {
+            pushUnplaced(item);
+            return nullptr;
+        }
+    }
     const std::uint32_t containerOffset = fullPool.offsetOf(container);
     const std::uint32_t containerPage = pageOf(fullPool, container);
     if (containerPage != pageOf(fullPool, item) &&
@@ -1137,12 +1179,14 @@ void MapItemStore::hideItem(Item* item, bool ignoreSpans)
         if (homeShown || fastArea->spanReaches(item, FastAreaCell::flagShown))
             return;
     }
+    // The flag goes before the event, so that a handler that hides or destroys the item does not
+    // send the event a second time.
     const std::int32_t link = linkOf(item);
+    item->setFlags(item->flags() & ~Item::flagInDrawList);
     UsecodeEventSink::send(item, UsecodeEventSink::eventDrawList, 0);
     item = recordAtLink(link);
-    if (!item || item->type() == Item::freedType)
+    if (!item || item->type() == Item::freedType || (item->flags() & Item::flagInDrawList))
         return;
-    item->setFlags(item->flags() & ~Item::flagInDrawList);
     FastAreaEntry* entry = getFastAreaEntry(item);
     if (entry && entry->element && view)
         view->removeFromDrawList(entry->element);

@@ -428,21 +428,25 @@ TEST_F(FastAreaTest, PlacementFollowsTheCells)
     place(FirstMap, Mover, 8600, 8600);
     EXPECT_EQ(count(Mover, 5, 1), 1);
     EXPECT_EQ(count(Mover, 10, 1), 1);
-    // Moved within the shown area (to another store cell): keeps its state, no events.
+    // Moved within the shown area (to another store cell): stays in the fast area, leaves the
+    // draw list as it is unlinked and joins it again as it is placed.
     Item* mover = find(FirstMap, Mover, 8, 8);
     ASSERT_NE(mover, nullptr);
     store(FirstMap).unlinkItem(mover);
+    EXPECT_EQ(count(Mover, 10, 0), 1);
+    EXPECT_FALSE(mover->flags() & Item::flagInDrawList);
     mover = store(FirstMap).placeItem(9300, 8600, 0, nullptr);
     ASSERT_NE(mover, nullptr);
     EXPECT_EQ(count(Mover, 5, 1), 1);
     EXPECT_EQ(count(Mover, 5, 0), 0);
+    EXPECT_EQ(count(Mover, 10, 1), 2);
     EXPECT_TRUE(mover->flags() & Item::flagInDrawList);
     EXPECT_NE(store(FirstMap).getFastAreaEntry(mover), nullptr);
     // Moved out of the loaded cells: leaves once.
     store(FirstMap).unlinkItem(mover);
     mover = store(FirstMap).placeItem(14000, 14000, 0, nullptr);
     ASSERT_NE(mover, nullptr);
-    EXPECT_EQ(count(Mover, 10, 0), 1);
+    EXPECT_EQ(count(Mover, 10, 0), 2);
     EXPECT_EQ(count(Mover, 5, 0), 1);
     EXPECT_GE(mover->entrySlot(), Item::noEntrySlot);
     EXPECT_EQ(area->cellAt(8, 8)->usedEntries, 0);
@@ -717,7 +721,7 @@ TEST_F(FastAreaTest, PhysicsRectanglesFoldAcrossTheSeamOutsidePlayToo)
     EXPECT_TRUE(area->cellFlags(0, 8) & FastAreaCell::flagPhysics);
 }
 
-TEST_F(FastAreaTest, AnItemMovedIntoALoadedCellThatIsNotShownStaysDrawn)
+TEST_F(FastAreaTest, AnItemMovedIntoALoadedCellThatIsNotShownStaysInTheFastAreaUndrawn)
 {
     lookAt(8704, 8704);
     ASSERT_EQ(area->cellFlags(10, 8) & 0x3u, FastAreaCell::flagLoaded);
@@ -727,9 +731,55 @@ TEST_F(FastAreaTest, AnItemMovedIntoALoadedCellThatIsNotShownStaysDrawn)
     mover = store(FirstMap).placeItem(10 * 1024 + 512, 8704, 0, nullptr);
     ASSERT_NE(mover, nullptr);
     EXPECT_TRUE(mover->flags() & Item::flagShown);
-    EXPECT_TRUE(mover->flags() & Item::flagInDrawList);
-    EXPECT_EQ(count(Mover, 10, 0), 0);
+    EXPECT_FALSE(mover->flags() & Item::flagInDrawList);
+    EXPECT_EQ(count(Mover, 10, 0), 1);
+    EXPECT_EQ(count(Mover, 10, 1), 1);
     EXPECT_EQ(count(Mover, 5, 0), 0);
+}
+
+TEST_F(FastAreaTest, UnlinkingAndDestroyingShownItemsSendTheirLeaveEvents)
+{
+    lookAt(8704, 8704);
+    std::vector<std::pair<int, int>> sent;
+    events.hook = [&](Item* item, int event, int value) {
+        if (item->type() == Mover && value == 0)
+            sent.emplace_back(event, value);
+    };
+    const std::vector<std::pair<int, int>> drawListOnly = {{10, 0}};
+    const std::vector<std::pair<int, int>> drawListThenFastArea = {{10, 0}, {5, 0}};
+
+    Item* mover = place(FirstMap, Mover, 8600, 8600);
+    ASSERT_TRUE(mover->flags() & Item::flagInDrawList);
+    EXPECT_EQ(store(FirstMap).unlinkItem(mover), mover);
+    EXPECT_EQ(sent, drawListOnly);
+    EXPECT_TRUE(mover->flags() & Item::flagShown);
+    // Unlinked again: nothing more.
+    store(FirstMap).unlinkItem(mover);
+    EXPECT_EQ(sent, drawListOnly);
+    // Destroyed while unlinked: it leaves the fast area.
+    store(FirstMap).destroyItem(mover, true);
+    EXPECT_EQ(sent, drawListThenFastArea);
+
+    sent.clear();
+    mover = place(FirstMap, Mover, 8600, 8600);
+    ASSERT_TRUE(mover->flags() & Item::flagInDrawList);
+    store(FirstMap).destroyItem(mover, true);
+    EXPECT_EQ(sent, drawListThenFastArea);
+    EXPECT_EQ(area->cellAt(8, 8)->usedEntries, 0);
+
+    // A handler that destroys the item as it leaves the draw list sends each event once.
+    sent.clear();
+    mover = place(FirstMap, Mover, 8600, 8600);
+    events.hook = [&](Item* item, int event, int value) {
+        if (item->type() != Mover || value != 0)
+            return;
+        sent.emplace_back(event, value);
+        if (event == 10)
+            store(FirstMap).destroyItem(item, true);
+    };
+    store(FirstMap).destroyItem(mover, true);
+    EXPECT_EQ(sent, drawListThenFastArea);
+    EXPECT_EQ(find(FirstMap, Mover, 8, 8), nullptr);
 }
 
 TEST_F(FastAreaTest, FootprintsWiderThanTheMapAreFiledOncePerCell)
