@@ -7,6 +7,7 @@
 #include "core/FlexFile.h"
 #include "platform/win/FileSystem.h"
 #include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
 #include "world/fastarea/TerrainCell.h"
 
 namespace {
@@ -182,13 +183,19 @@ int GameMap::getHeight(int x, int y) const
 
 const TerrainCell* GameMap::levelRecord(float x, float y, int& slot) const
 {
-    // The loaded fast-area cells' tables are consulted through cellUnderConstruction only.
-    if (!cellUnderConstruction)
-        return nullptr;
     const int tx = static_cast<int>(x / 128.0f);
     const int ty = static_cast<int>(y / 128.0f);
     slot = (tx & 7) * 8 + (ty & 7);
-    return cellUnderConstruction;
+    if (cellUnderConstruction)
+        return cellUnderConstruction;
+    // Otherwise the current terrain object of the loaded fast-area cell under the point.
+    if (!fastArea || fastArea->map() != this)
+        return nullptr;
+    const int column = tx >> 3;
+    const int row = ty >> 3;
+    if (!(fastArea->cellFlags(column, row) & FastAreaCell::flagLoaded))
+        return nullptr;
+    return fastArea->getTerrainCell(column, row);
 }
 
 float GameMap::getWaterHeight(float x, float y) const

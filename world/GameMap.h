@@ -46,10 +46,11 @@ public:
     // The tile's two little-endian words inside the mapped file; read-only.
     const std::uint8_t* getTileWordPointer(int tx, int ty) const;
     void getTileTexture(int tx, int ty, int& index, int& frame) const;
-    // World units; the water tables of cellUnderConstruction when set, else the map's own values.
+    // World units; the water tables of cellUnderConstruction when set, else those of the current
+    // terrain object of the loaded fast-area cell under the point, else the map's own values.
     float getWaterHeight(float x, float y) const;
     float getWaveHeight(float x, float y) const;
-    // 0..3: bits 4..5 of cellUnderConstruction's flags; 0 without one.
+    // 0..3: bits 4..5 of the flags of the same terrain object; 0 without one.
     int getCellAttribute(float x, float y) const;
     // While playing on a wrapping map: the point moved into 0..W x 128, 0..H x 128; else unchanged.
     Vector3 wrapPosition(const Vector3& p) const;

@@ -328,6 +328,16 @@ TEST_F(FastAreaTest, WaterTablesFollowTheMarkers)
         EXPECT_EQ(plain->waveAmplitude[t], map.waveAmplitude);
     }
     EXPECT_EQ(plain->flags & TerrainCell::FlagWaterMarker, 0u);
+    // The map answers from the loaded cell under the point, outside the loaded cells its own values.
+    const float atCorner[2] = {8 * 1024 + 2 * 128 + 5.0f, 8 * 1024 + 3 * 128 + 70.0f};
+    EXPECT_EQ(map.getWaterHeight(atCorner[0], atCorner[1]), 1500.0f);
+    EXPECT_EQ(map.getWaveHeight(atCorner[0], atCorner[1]), 20.0f);
+    EXPECT_EQ(map.getCellAttribute(atCorner[0], atCorner[1]), 2);
+    EXPECT_EQ(map.getWaterHeight(7 * 1024 + 10.0f, 8 * 1024 + 10.0f), 900.0f);
+    ASSERT_EQ(area->cellFlags(12, 8), 0u);
+    EXPECT_EQ(map.getWaterHeight(12 * 1024 + 10.0f, 8 * 1024 + 10.0f), water);
+    EXPECT_EQ(map.getWaveHeight(12 * 1024 + 10.0f, 8 * 1024 + 10.0f), map.waveAmplitude);
+    EXPECT_EQ(map.getCellAttribute(12 * 1024 + 10.0f, 8 * 1024 + 10.0f), 0);
 
     corner->setZ(1400);
     area->refreshWaterAround(corner);
