@@ -10,14 +10,6 @@ constexpr int ItemProcessKind = 1;
 ItemProcess::CurrentMapSource currentMapSource = nullptr;
 ItemProcess::TintFunction tintFunction = nullptr;
 
-bool inFastArea(const Item* item)
-{
-    if (item->flags() & Item::flagShown)
-        return true;
-    const std::uint32_t slot = item->entrySlot();
-    return slot != 0 && slot < Item::noEntrySlot;
-}
-
 void tint(Item* item, bool highlight)
 {
     if (tintFunction)
@@ -141,7 +133,9 @@ bool ItemProcess::checkItems()
             }
             continue;
         }
-        if (inFastArea(item) || (item->flags() & Item::flagDormant))
+        // Outside the fast area (a fast-area entry alone does not count): only a dormant item keeps
+        // its process.
+        if (item->flags() & Item::flagDormant)
             continue;
         terminate();
         return false;

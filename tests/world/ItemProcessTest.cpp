@@ -167,7 +167,7 @@ TEST_F(ItemProcessTest, CheckItemsEndsTheProcessWhenAnItemIsGoneOrLeftTheFastAre
         {"outside the fast area", 0, Item::noEntrySlot, false, false},
         {"outside, no entry 2047", 0, 2047, false, false},
         {"outside but dormant", Item::flagDormant, Item::noEntrySlot, false, true},
-        {"holding a fast-area entry", 0, 5, false, true},
+        {"holding a fast-area entry, not shown", 0, 5, false, false},
         {"destroyed", Item::flagShown, 7, true, false},
     };
     for (const Case& c : cases) {
