@@ -2,15 +2,33 @@
 
 #include "core/CrashBox.h"
 #include "core/File.h"
+#include "platform/win/FileSystem.h"
 #include "world/ItemPagePool.h"
 
 #include <cstdio>
 
 namespace {
 
-bool openForWriting(File& file, const char* path)
+// Writes the file through a temporary file next to it, renamed over it once written whole; a
+// failed write leaves the file that was there.
+template <class Write>
+bool writeReplacing(const char* path, Write write)
 {
-    return file.open(path, win::GENERIC_READ | win::GENERIC_WRITE, 0, win::OPEN_ALWAYS, win::FILE_ATTRIBUTE_NORMAL);
+    if (!path)
+        return false;
+    const std::string target = win::resolvePath(path);
+    const std::string temporary = target + ".tmp";
+    bool written = false;
+    {
+        File file;
+        written = file.open(temporary.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, 0, win::CREATE_ALWAYS,
+                            win::FILE_ATTRIBUTE_NORMAL) &&
+                  write(file) && file.flush();
+    }
+    if (written && std::rename(temporary.c_str(), target.c_str()) == 0)
+        return true;
+    std::remove(temporary.c_str());
+    return false;
 }
 
 bool openForReading(File& file, const char* path)
@@ -32,19 +50,14 @@ std::string ItemPoolFiles::nonfixedName(int mapNumber) { return numbered("nonfix
 
 bool ItemPoolFiles::writeFixed(const char* path, const ItemPagePool& compactPool)
 {
-    File file;
-    if (!openForWriting(file, path) || !compactPool.writeImage(file, 0))
-        return false;
-    return file.truncate(static_cast<std::int32_t>(file.tell()));
+    return writeReplacing(path, [&](File& file) { return compactPool.writeImage(file, 0); });
 }
 
 bool ItemPoolFiles::writeNonfixed(const char* path, std::int32_t unplacedHead, const ItemPagePool& fullPool)
 {
-    File file;
-    if (!openForWriting(file, path) || file.writeLong(static_cast<std::uint32_t>(unplacedHead), 0) != 4 ||
-        !fullPool.writeImage(file, 4))
-        return false;
-    return file.truncate(static_cast<std::int32_t>(file.tell()));
+    return writeReplacing(path, [&](File& file) {
+        return file.writeLong(static_cast<std::uint32_t>(unplacedHead), 0) == 4 && fullPool.writeImage(file, 4);
+    });
 }
 
 bool ItemPoolFiles::readFixed(const char* path, ItemPagePool& compactPool)

@@ -14,7 +14,8 @@ public:
     static std::string fixedName(int mapNumber);
     static std::string nonfixedName(int mapNumber);
 
-    // Write the file whole (created when missing, cut after the image); false on any failure.
+    // Write the file whole through a temporary file renamed over it; false on any failure, which
+    // leaves the file that was there.
     static bool writeFixed(const char* path, const ItemPagePool& compactPool);
     static bool writeNonfixed(const char* path, std::int32_t unplacedHead, const ItemPagePool& fullPool);
     // Read the file; false ("Error loading %s" to the log for a damaged image) leaves the pool

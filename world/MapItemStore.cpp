@@ -154,10 +154,15 @@ void MapItemStore::reset(std::uint32_t reservation)
     npcEntryCount = 0;
     mapNumber = map.number;
     setView(nullptr);
+    emptyPools(reservation, reservation);
+}
+
+void MapItemStore::emptyPools(std::uint32_t compactReservation, std::uint32_t fullReservation)
+{
     const std::uint32_t columns = cellCount(map.terrain().width);
     const std::uint32_t rows = cellCount(map.terrain().height);
-    compactPool.init(reservation, columns, rows, ItemPagePool::kindCompact);
-    fullPool.init(reservation, columns, rows, ItemPagePool::kindFull);
+    compactPool.init(compactReservation, columns, rows, ItemPagePool::kindCompact);
+    fullPool.init(fullReservation, columns, rows, ItemPagePool::kindFull);
     unplacedHead = 0;
 }
 
@@ -842,8 +847,14 @@ bool MapItemStore::loadPools()
         nonfixedPath = dataPath(runtimeFolder, ItemPoolFiles::nonfixedName(mapNumber));
     if (!opensForReading(fixedPath) || !opensForReading(nonfixedPath))
         return false;
-    return ItemPoolFiles::readFixed(fixedPath.c_str(), compactPool) &&
-           ItemPoolFiles::readNonfixed(nonfixedPath.c_str(), unplacedHead, fullPool);
+    const std::uint32_t compactReservation = compactPool.getReserved();
+    const std::uint32_t fullReservation = fullPool.getReserved();
+    if (ItemPoolFiles::readFixed(fixedPath.c_str(), compactPool) &&
+        ItemPoolFiles::readNonfixed(nonfixedPath.c_str(), unplacedHead, fullPool))
+        return true;
+    // Half a store is no store: the pool read first goes too.
+    emptyPools(compactReservation, fullReservation);
+    return false;
 }
 
 bool MapItemStore::savePools(bool skipCompact)

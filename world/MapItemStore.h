@@ -209,6 +209,8 @@ public:
     GameMap& getMap() const { return map; }
 
 private:
+    // Both pools set up anew and empty over the map's size; unplaced list empty.
+    void emptyPools(std::uint32_t compactReservation, std::uint32_t fullReservation);
     struct Reservation;
     bool reserve(Item* item, std::int32_t x, std::int32_t y, Reservation& reservation);
     bool relocatesContents(const Item* item) const;

@@ -1,5 +1,6 @@
 #include "world/MapItemStore.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -371,6 +372,41 @@ TEST_F(MapItemStoreTest, MissingOrDamagedPoolFilesLeaveTheStoreEmpty)
     EXPECT_FALSE(store().loadPools());
     EXPECT_EQ(store().getUnplacedHead(), 0);
     EXPECT_NE(make(PlainType, 10, 10), nullptr);
+
+    // A sound fixed.5 beside a damaged nonfixed.5: the compact pool it held goes too.
+    ASSERT_NE(make(PlainType, 50, 60, Item::flagCompact), nullptr);
+    ASSERT_TRUE(store().savePools(false));
+    testsupport::writeWholeFile(folder.file("RUNTIME/nonfixed.5"), "junk");
+    EXPECT_FALSE(store().loadPools());
+    EXPECT_EQ(store().getUnplacedHead(), 0);
+    EXPECT_EQ(store().compact().getCommitted(), 0u);
+    EXPECT_EQ(store().full().getCommitted(), 0u);
+}
+
+TEST_F(MapItemStoreTest, PoolFilesAreReplacedWhole)
+{
+    // A reader holding the old file keeps its bytes: the new file is written beside it and
+    // renamed over it, not rewritten in place.
+    const std::string nonfixed = folder.file("savegame/nonfixed.5");
+    const std::string fixed = folder.file("static/fixed.5");
+    testsupport::writeWholeFile(nonfixed, "old nonfixed");
+    testsupport::writeWholeFile(fixed, "old fixed");
+    std::FILE* heldNonfixed = std::fopen(nonfixed.c_str(), "rb");
+    std::FILE* heldFixed = std::fopen(fixed.c_str(), "rb");
+    ASSERT_NE(heldNonfixed, nullptr);
+    ASSERT_NE(heldFixed, nullptr);
+    ASSERT_NE(make(PlainType, 50, 60), nullptr);
+    ASSERT_TRUE(store().savePools(false));
+    for (std::FILE* held : {heldNonfixed, heldFixed}) {
+        char start[3] = {};
+        EXPECT_EQ(std::fread(start, 1, 3, held), 3u);
+        EXPECT_EQ(std::string(start, 3), "old");
+        std::fclose(held);
+    }
+    EXPECT_NE(testsupport::readWholeFile(nonfixed).substr(0, 3), "old");
+    EXPECT_NE(testsupport::readWholeFile(fixed).substr(0, 3), "old");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 } // namespace
