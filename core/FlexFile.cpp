@@ -431,13 +431,20 @@ bool FlexFile::verifyChecksum(std::int32_t* value)
     return sum == header.checksum;
 }
 
+void FlexFile::fitLength(bool dataEndMoved)
+{
+    if (dataEndMoved)
+        truncate(header.dataEnd);
+    else if ((getDesiredAccess() & win::GENERIC_WRITE) && size() < static_cast<std::uint32_t>(header.dataEnd))
+        truncate(header.dataEnd); // a crash before the data was written, or an aligned end not reached
+}
+
 void FlexFile::closeArchive()
 {
     if (isOpen()) {
-        if (header.dataEnd != header.savedEnd) {
-            header.savedEnd = header.dataEnd;
-            truncate(header.savedEnd);
-        }
+        const bool moved = header.dataEnd != header.savedEnd;
+        header.savedEnd = header.dataEnd;
+        fitLength(moved);
         // Kept up to date whatever changed, sizes or bytes in place.
         if (getDesiredAccess() & win::GENERIC_WRITE) {
             updateChecksum();
@@ -449,10 +456,13 @@ void FlexFile::closeArchive()
 
 void FlexFile::close()
 {
-    if (isOpen() && header.dataEnd != header.savedEnd) {
-        header.savedEnd = header.dataEnd;
-        writeHeader();
-        truncate(header.savedEnd);
+    if (isOpen()) {
+        const bool moved = header.dataEnd != header.savedEnd;
+        if (moved) {
+            header.savedEnd = header.dataEnd;
+            writeHeader();
+        }
+        fitLength(moved);
     }
     File::close();
     closeTables();

@@ -79,7 +79,8 @@ public:
     virtual void closeArchive();
     // 0 for an index not below entryCount, -1 for a negative index.
     virtual std::int32_t entrySize(int index) const;
-    // Writes the header and cuts the file at the data end when it changed, then closes.
+    // Writes the header and cuts the file at the data end when it changed, or grows a writable
+    // file that ends before its data end to it; then closes.
     void close() override;
 
     bool seekToEntry(int index);
@@ -101,6 +102,8 @@ public:
 private:
     bool validIndex(int index) const { return index >= 0 && index < getEntryCount(); }
     bool refuse(const char* path, const std::string& reason);
+    // Cuts the file at the data end when it moved; else grows a writable file that ends before it.
+    void fitLength(bool dataEndMoved);
     bool openExisting(const char* path, win::DWORD access);
     bool create(const char* path, win::DWORD access, std::int32_t entryCount, std::int32_t alignment);
     void ensureView();

@@ -35,14 +35,10 @@ std::string FlexTable::checkHeader(const FlexFileHeader& header, std::uint64_t f
     if (end == 0 || end > fileLength)
         return "table of " + std::to_string(header.entryCount) + " entries ends beyond the file of "
             + std::to_string(fileLength) + " bytes";
+    // A data end beyond the file is what an aligned archive is before closing, or what a crash
+    // between the header's write and the data's leaves: the entries decide.
     if (header.dataEnd < 0 || static_cast<std::uint64_t>(header.dataEnd) < end)
         return "data end " + std::to_string(header.dataEnd) + " lies below the end of the table";
-    // Only a new archive, whose aligned table end has not been reached yet, ends before its data end.
-    const auto alignment = static_cast<std::uint64_t>(header.alignment);
-    const std::uint64_t alignedTableEnd = (end + alignment - 1) / alignment * alignment;
-    if (static_cast<std::uint64_t>(header.dataEnd) > std::max(fileLength, alignedTableEnd))
-        return "data end " + std::to_string(header.dataEnd) + " lies beyond the file of " + std::to_string(fileLength)
-            + " bytes";
     return {};
 }
 

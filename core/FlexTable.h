@@ -14,8 +14,8 @@
 // its entry count is negative or its table does not fit in the file; an entry's offset or size is
 // negative; a non-empty entry starts inside the header or table or ends beyond the file; an empty
 // entry's offset is neither 0 nor past the table; or its data end lies below the table or below the
-// end of an entry (appended data would overwrite that entry), or beyond the file (appended data
-// would leave a hole), except in a new archive whose aligned table end was not reached yet.
+// end of an entry (appended data would overwrite that entry). A data end beyond the file is
+// accepted: the file grows to it when the archive is closed after writing.
 class FlexTable {
 public:
     // bytes: the archive file from byte 0, at least its header and table (more is ignored);

@@ -456,7 +456,6 @@ std::vector<DamageCase> damagedArchives()
         {"a data end of 0", patchLong(good, FlexFileHeader::DataEndOffset, 0)},
         {"a data end below the last entry", patchLong(good, FlexFileHeader::DataEndOffset, lastOffset + 20)},
         {"a negative data end", patchLong(good, FlexFileHeader::DataEndOffset, -1)},
-        {"a data end beyond the file", patchLong(good, FlexFileHeader::DataEndOffset, len + 1)},
     };
 }
 
@@ -490,12 +489,15 @@ TEST_F(ArchiveFileTest, DamagedArchivesAreRefusedAndLeftUntouched)
 TEST_F(ArchiveFileTest, ArchivesWithRoomToSpareStillOpen)
 {
     const std::string good = archiveBytes({entryBytes("a", 30), "", entryBytes("b", 40)});
+    const std::string beyond =
+        patchLong(good, FlexFileHeader::DataEndOffset, static_cast<std::int32_t>(good.size()) + 10);
     const std::vector<DamageCase> accepted = {
         {"the archive as written", good},
         {"bytes after the data end", good + "trailing"},
         {"a stale saved end and checksum", patchLong(patchLong(good, FlexFileHeader::SavedEndOffset, 7), FlexFileHeader::ChecksumOffset, 99)},
         {"an emptied entry keeping its offset", patchLong(good, entrySizeOffset(0), 0)},
         {"an empty entry past the file", patchLong(good, entryPairOffset(1), 5000)},
+        {"a data end beyond the file", beyond},
     };
     for (const DamageCase& c : accepted) {
         SCOPED_TRACE(c.what);
@@ -503,6 +505,33 @@ TEST_F(ArchiveFileTest, ArchivesWithRoomToSpareStillOpen)
         ASSERT_TRUE(archive->isOpen());
         EXPECT_EQ(readEntryText(*archive, 2), entryBytes("b", 40));
     }
+
+    // Closed after writing, that archive grows to its data end and keeps its bytes; read-only it
+    // is left as it was.
+    const std::string beyondSaved =
+        patchLong(beyond, FlexFileHeader::SavedEndOffset, static_cast<std::int32_t>(good.size()) + 10);
+    for (const std::string* bytes : {&beyond, &beyondSaved}) {
+        for (const bool archiveClose : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (bytes == &beyond ? "saved end stale, " : "saved end too, ")
+                                            << (archiveClose ? "closeArchive" : "close"));
+            {
+                auto archive = openBytes(*bytes, ReadWrite);
+                ASSERT_TRUE(archive->isOpen());
+                if (archiveClose)
+                    archive->closeArchive();
+            }
+            const std::string grown = readWholeFile(path());
+            ASSERT_EQ(grown.size(), good.size() + 10);
+            EXPECT_EQ(grown.substr(FlexFileHeader::Size, good.size() - FlexFileHeader::Size),
+                      good.substr(FlexFileHeader::Size));
+            EXPECT_EQ(readLongAt(grown, FlexFileHeader::SavedEndOffset), static_cast<std::int32_t>(grown.size()));
+        }
+    }
+    {
+        auto archive = openBytes(beyond, win::GENERIC_READ);
+        ASSERT_TRUE(archive->isOpen());
+    }
+    EXPECT_EQ(readWholeFile(path()), beyond);
 }
 
 } // namespace

@@ -73,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (archive.isOpen())
             readEverything(archive);
     }
-    // Writing into archives of huge alignments only makes huge sparse files; they are read above.
-    if (table.getFailure().empty() && table.getHeader().entryCount > 0 && table.getHeader().alignment <= 4096) {
+    // Writing into archives of huge alignments or data ends far past the file only makes huge
+    // sparse files; they are read above.
+    if (table.getFailure().empty() && table.getHeader().entryCount > 0 && table.getHeader().alignment <= 4096 &&
+        static_cast<std::uint64_t>(table.getHeader().dataEnd) <= size + 65536) {
         FlexFile archive(scratchPath().c_str(), win::GENERIC_READ | win::GENERIC_WRITE, 0, 1);
         const int count = archive.getEntryCount();
         const std::uint8_t bytes[64] = {1, 2, 3};
