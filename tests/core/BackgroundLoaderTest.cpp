@@ -187,6 +187,38 @@ TEST_F(BackgroundLoaderTest, BudgetAllowsTwoMeshesPerFrameAndUrgentWorkGoesFirst
     serveUntil([&] { return instances == 0; });
 }
 
+TEST_F(BackgroundLoaderTest, LoaderBBuildsAtMostItsBudgetPerFrame)
+{
+    // Meshes cached first, so that only loader B's budget (5 a frame) holds the builds back.
+    std::vector<int> ids;
+    for (int id = 80; id < 92; ++id) {
+        ASSERT_NE(meshSlots[id].fetch(), nullptr);
+        ids.push_back(id);
+    }
+    auto& meshes = counters[0];
+    auto& instances = counters[1];
+    queueBuilds(targets, ids, meshes, instances);
+    ASSERT_EQ(meshes, 0);
+    loaderB->flush();
+    EXPECT_EQ(instances, 12) << "nothing is built before the first service";
+
+    const int left[] = {7, 2, 0};
+    const int budgetLeft[] = {0, 0, 3};
+    for (int frame = 0; frame < 3; ++frame) {
+        BackgroundLoader::serviceInstanceLoader();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (instances > left[frame] && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // With its budget spent the loader leaves the rest queued, however long it is given.
+        loaderB->flush();
+        EXPECT_EQ(instances, left[frame]) << "frame " << frame;
+        EXPECT_EQ(loaderB->budget(), budgetLeft[frame]) << "frame " << frame;
+        EXPECT_EQ(loaderB->queuedCount(), left[frame]) << "frame " << frame;
+    }
+    for (int id : ids)
+        EXPECT_EQ(targets[static_cast<std::size_t>(id)], token(id));
+}
+
 TEST_F(BackgroundLoaderTest, CancelRemovesOnlyTheRequestsOfItsCounter)
 {
     auto& droppedMeshes = counters[0];

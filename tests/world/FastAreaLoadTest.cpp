@@ -225,6 +225,35 @@ TEST_F(FastAreaLoadTest, ItemsEnterOnceWhenTheirCellLoadFinishes)
     EXPECT_EQ(count(PlainB, 5, 1), 1);
 }
 
+TEST_F(FastAreaLoadTest, KeepingTheCellOfAnItemFinishesItsPendingLoadNow)
+{
+    Item* far = place(PlainB, 12800, 8704);
+    ASSERT_NE(far, nullptr);
+    const std::int32_t farLink = store().linkOf(far);
+    holdBuilds = true;
+    lookAt(8704, 8704, true);
+    lookAt(12800, 8704);
+    ASSERT_TRUE(area->cellFlags(12, 8) & FastAreaCell::flagLoadPending);
+    const std::size_t pending = area->requestCount();
+
+    area->keepCellOf(store().recordAtLink(farLink));
+    EXPECT_EQ(area->requestCount(), pending - 1);
+    EXPECT_EQ(area->cellFlags(12, 8) & 0x1fu, FastAreaCell::flagShown | FastAreaCell::flagLoaded);
+    EXPECT_NE(area->getTerrainCell(12, 8), nullptr);
+    EXPECT_EQ(count(PlainB, 5, 1), 1);
+    EXPECT_EQ(count(PlainB, 10, 1), 1);
+    far = store().recordAtLink(farLink);
+    const FastAreaEntry* entry = store().getFastAreaEntry(far);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->element, nullptr);
+
+    // The loads left finish without entering the item again.
+    holdBuilds = false;
+    ASSERT_TRUE(stepUntil([&] { return area->requestCount() == 0; }));
+    EXPECT_EQ(count(PlainB, 5, 1), 1);
+    EXPECT_EQ(count(PlainB, 10, 1), 1);
+}
+
 TEST_F(FastAreaLoadTest, OrbitCameraLoadsTheCellsInViewAndOnlyTheTerrainBeyond)
 {
     aimOrbitCamera(view);

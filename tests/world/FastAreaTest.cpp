@@ -360,6 +360,52 @@ TEST_F(FastAreaTest, WaterTablesFollowTheMarkers)
     EXPECT_EQ(ring->waterHeight[2 * 8 + 3], 1200.0f);
 }
 
+TEST_F(FastAreaTest, WaterTableValuesAroundAMarker)
+{
+    GameMap& map = *maps[FirstMap];
+    map.waterHeight = 1000;
+    map.waveAmplitude = 6.5f;
+    // 300 units above the map's water, wave amplitude 2: below the map's 6.5.
+    const float mx = 8 * 1024 + 300;
+    const float my = 8 * 1024 + 316;
+    Item* marker = place(FirstMap, 3030, static_cast<std::int32_t>(mx), static_cast<std::int32_t>(my));
+    ASSERT_NE(marker, nullptr);
+    marker->setZ(1300);
+    marker->setTag(2);
+    lookAt(8704, 8704, true);
+
+    // Tile (a, b) of cell (column, row): within nine columns and eight rows of the corner nearest
+    // the marker, pulled towards it by 512 / (d + 512) and faded by sqrt((512 - d) / 512), d the
+    // distance from the marker to the tile's lower corner; elsewhere the map's values.
+    auto expectedWater = [&](int column, int row, int a, int b) {
+        const float ox = static_cast<float>(column * 1024);
+        const float oy = static_cast<float>(row * 1024);
+        const int a0 = -static_cast<int>(std::trunc(-0.5f - (mx - ox) / 128.0f));
+        const int b0 = -static_cast<int>(std::trunc(-0.5f - (my - oy) / 128.0f));
+        if (a < a0 - 4 || a > a0 + 4 || b < b0 - 4 || b > b0 + 3)
+            return 1000.0f;
+        const float d = std::hypot(mx - (ox + 128.0f * a), my - (oy + 128.0f * b));
+        const float fade = std::sqrt(std::max(0.0f, (512.0f - d) / 512.0f));
+        return fade * 300.0f * 512.0f / (d + 512.0f) + 1000.0f;
+    };
+    for (const auto& [column, row] : std::vector<std::pair<int, int>>{{8, 8}, {7, 8}, {8, 7}, {9, 8}, {8, 9}}) {
+        const TerrainCell* terrain = area->getTerrainCell(column, row);
+        ASSERT_NE(terrain, nullptr) << column << ", " << row;
+        for (int a = 0; a < 8; ++a)
+            for (int b = 0; b < 8; ++b) {
+                SCOPED_TRACE(testing::Message() << "cell " << column << ", " << row << " tile " << a << ", " << b);
+                EXPECT_NEAR(terrain->waterHeight[a * 8 + b], expectedWater(column, row, a, b), 0.01f);
+                // A wave below the map's is held at the map's: its pull is clamped at 0.
+                EXPECT_EQ(terrain->waveAmplitude[a * 8 + b], 6.5f);
+            }
+    }
+    const TerrainCell& home = *area->getTerrainCell(8, 8);
+    EXPECT_NEAR(home.waterHeight[2 * 8 + 2], 1242.156f, 0.01f);
+    // Row 6 lies within 512 units of the marker but outside the window of rows.
+    EXPECT_EQ(home.waterHeight[2 * 8 + 6], 1000.0f);
+    EXPECT_NEAR(area->getTerrainCell(8, 7)->waterHeight[2 * 8 + 7], 1057.479f, 0.01f);
+}
+
 // Collision meshes are built outside a level update: a cell whose water marker is marked still
 // has water, on a map whose water lies below all its ground.
 TEST_F(FastAreaTest, CollisionMeshOfAMarkedCellHasWater)
