@@ -33,6 +33,8 @@ public:
     static constexpr std::uint32_t flagDormant = 0x40000;
     static constexpr std::uint32_t flagSounds = 0x80000;
     static constexpr std::uint32_t flagSpansCells = 0x100000;
+    // A destroyed water marker carries both, so that the water search skips it.
+    static constexpr std::uint32_t flagsDormantAndDying = flagDormant | flagDying;
     static constexpr std::uint32_t entrySlotShift = 21;
     static constexpr std::uint32_t entrySlotMask = 0xFFE00000;
     static constexpr std::uint32_t noEntrySlot = 2046;
@@ -42,6 +44,10 @@ public:
     Item() = delete;
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
+
+    // True for a record that is there and not freed; for records read back after a usecode handler
+    // or a walk over a damaged list.
+    static bool isLive(const Item* record) { return record && record->type() != freedType; }
 
     // The view of the record at address (a slot of a pool).
     static Item* at(void* address) { return static_cast<Item*>(address); }

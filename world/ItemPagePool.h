@@ -85,6 +85,9 @@ public:
     // Page link (offset + 1) of the first page of a cell, 0 for none or outside the grid.
     std::uint32_t getCellPage(std::uint32_t cellX, std::uint32_t cellY) const;
     std::uint32_t recordSize() const;
+    // The most records any list of this pool can hold (one per 24 committed bytes, plus one): the
+    // bound of every walk over its lists, which a damaged image may close into a loop.
+    std::uint32_t walkLimit() const { return committed / 24 + 1; }
     std::uint32_t slotsPerPage() const;
 
     // Offset of an address inside the pool.

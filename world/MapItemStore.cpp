@@ -29,10 +29,11 @@ namespace {
 
 using Pool = ItemPagePool;
 
+// Fast-area cells (1024 units) of world positions.
+constexpr int cellShift = FastArea::cellShift;
+
 constexpr int maxContentDepth = 64;
 constexpr const char* runtimeFolder = "RUNTIME";
-// Water markers: their z, tag and property 96 shape the fast area's water tables.
-constexpr std::uint16_t waterMarkerType = 3030;
 
 // Items whose destruction is in progress, newest first.
 std::vector<const Item*>& destroyGuardList()
@@ -233,7 +234,7 @@ void MapItemStore::popUnplaced(Item* record)
         return;
     const std::int32_t link = linkOf(record);
     Item* previous = nullptr;
-    std::uint32_t steps = (compactPool.getCommitted() + fullPool.getCommitted()) / Item::compactSize + 1;
+    std::uint32_t steps = compactPool.walkLimit() + fullPool.walkLimit();
     for (std::int32_t at = unplacedHead; at != 0 && steps--;) {
         Item* current = recordAtLink(at);
         if (!current)
@@ -269,7 +270,7 @@ void MapItemStore::removeFromSubCell(Item* record)
         return;
     const std::uint32_t offset = pool.offsetOf(record);
     Item* previous = nullptr;
-    std::uint32_t steps = pool.getCommitted() / pool.recordSize() + 1;
+    std::uint32_t steps = pool.walkLimit();
     for (std::uint32_t at = Pool::loadU32(head); at != 0 && steps--;) {
         Item* current = pool.itemAt(at);
         if (!current)
@@ -354,7 +355,7 @@ Item* MapItemStore::placeItem(std::int32_t x, std::int32_t y, std::int32_t z, co
         followPlacement(record, hadEntry, fastAreaState);
     else
         delete fastAreaState.element;
-    if (record->type() == waterMarkerType && boundToFastArea())
+    if (record->type() == Type::waterMarkerType && boundToFastArea())
         fastArea->refreshWaterAround(record);
     return record;
 }
@@ -372,10 +373,10 @@ Item* MapItemStore::unlinkItem(Item* item)
     // Item-anchored gumps (flag 0x800) are hidden by the gump service's hook.
     if ((item->flags() & Item::flagSpansCells) && boundToFastArea())
         fastArea->removeSpans(item);
-    if (item->type() == waterMarkerType && boundToFastArea()) {
+    if (item->type() == Type::waterMarkerType && boundToFastArea()) {
         // The cells it reached lose its water; dormant and dying hide it from the search meanwhile.
         const std::uint32_t flags = item->flags();
-        item->setFlags(flags | flagDormantAndDying);
+        item->setFlags(flags | Item::flagsDormantAndDying);
         fastArea->refreshWaterAround(item);
         item->setFlags(flags);
     }
@@ -386,7 +387,7 @@ Item* MapItemStore::unlinkItem(Item* item)
         hideItem(item, true);
         // The handler may have destroyed the item or placed it again.
         item = recordAtLink(link);
-        if (!item || item->type() == Item::freedType || !(item->flags() & Item::flagUnplaced))
+        if (!Item::isLive(item) || !(item->flags() & Item::flagUnplaced))
             return nullptr;
     }
     return item;
@@ -411,7 +412,7 @@ bool MapItemStore::reserve(Item* item, std::int32_t x, std::int32_t y, Reservati
     }
     std::size_t records = 0;
     std::size_t blocks = 0;
-    std::uint32_t steps = fullPool.getCommitted() / Item::compactSize + 1;
+    std::uint32_t steps = fullPool.walkLimit();
     auto count = [&](auto& self, const Item* at, int depth) -> void {
         ++records;
         blocks += static_cast<std::size_t>(ItemProperty::countBlocks(fullPool, at));
@@ -507,7 +508,7 @@ Item* MapItemStore::relocateReserved(Item* item, std::int32_t x, std::int32_t y,
     if (!compact && relocatesContents(record)) {
         const auto newOffset = fullPool.offsetOf(record);
         Item* previous = nullptr;
-        std::uint32_t steps = fullPool.getCommitted() / Item::compactSize + 1;
+        std::uint32_t steps = fullPool.walkLimit();
         for (auto offset = static_cast<std::uint32_t>(getProperty(record, ItemProperty::firstContent));
              offset && steps--;) {
             Item* content = fullPool.itemAt(offset);
@@ -552,15 +553,15 @@ void MapItemStore::destroyItem(Item* item, bool withContents)
         endGuard();
         return;
     }
-    if (item->type() == dyingType)
-        item->setFlags(item->flags() | flagDormantAndDying);
+    if (item->type() == Type::waterMarkerType)
+        item->setFlags(item->flags() | Item::flagsDormantAndDying);
     if (withContents && !item->isCompact()) {
         auto offset = static_cast<std::uint32_t>(getProperty(item, ItemProperty::firstContent));
         setProperty(item, ItemProperty::firstContent, 0);
-        std::uint32_t steps = fullPool.getCommitted() / Item::compactSize + 1;
+        std::uint32_t steps = fullPool.walkLimit();
         while (offset && steps--) {
             Item* content = fullPool.itemAt(offset);
-            if (!content || content->type() == Item::freedType)
+            if (!Item::isLive(content))
                 break;
             offset = content->next();
             destroyItem(content, true);
@@ -576,7 +577,7 @@ void MapItemStore::destroyItem(Item* item, bool withContents)
             fastArea->removeSpans(item);
         removeFromFastArea(item, true);
         item = recordAtLink(link);
-        if (!item || item->type() == Item::freedType) {
+        if (!Item::isLive(item)) {
             endGuard();
             return;
         }
@@ -649,9 +650,9 @@ Item* MapItemStore::containInStore(Item* container, Item* item)
         // The handlers may have destroyed either item.
         item = recordAtLink(link);
         container = recordAtLink(containerLink);
-        if (!item || item->type() == Item::freedType)
+        if (!Item::isLive(item))
             return nullptr;
-        if (!container || container->type() == Item::freedType) {
+        if (!Item::isLive(container)) {
             pushUnplaced(item);
             return nullptr;
         }
@@ -732,7 +733,7 @@ void MapItemStore::detachFromContainer(Item* item)
             if (first == offset) {
                 owner->setProperty(container, ItemProperty::firstContent, static_cast<std::int32_t>(item->next()));
             } else {
-                std::uint32_t steps = pool.getCommitted() / Item::compactSize + 1;
+                std::uint32_t steps = pool.walkLimit();
                 for (Item* at = pool.itemAt(first); at && steps--; at = pool.itemAt(at->next())) {
                     if (at->next() == offset) {
                         at->setNext(item->next());
@@ -789,7 +790,7 @@ Item* MapItemStore::findDeep(Item* container, int depth, bool (*match)(const Ite
 {
     if (!container || container->isCompact() || depth >= maxContentDepth)
         return nullptr;
-    std::uint32_t steps = fullPool.getCommitted() / Item::compactSize + 1;
+    std::uint32_t steps = fullPool.walkLimit();
     for (auto offset = static_cast<std::uint32_t>(getProperty(container, ItemProperty::firstContent));
          offset && steps--;) {
         Item* content = fullPool.itemAt(offset);
@@ -1047,7 +1048,7 @@ void MapItemStore::announceEntered(Item* item)
         UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 1);
     // The handler may have destroyed or moved the item.
     item = recordAtLink(link);
-    if (!item || item->type() == Item::freedType)
+    if (!Item::isLive(item))
         return;
     if (item->type() < Type::npcTypeCount && npcEntryCount < npcEntryCapacity)
         npcEntries[npcEntryCount++] = item;
@@ -1057,7 +1058,7 @@ void MapItemStore::announceEntered(Item* item)
         const FastAreaEntry* entry = getFastAreaEntry(item);
         if (Element* element = entry ? entry->element : nullptr) {
             const Vector3& at = element->getPosition();
-            const auto cellOf = [](float v) { return truncateToInt32(v) >> 10; };
+            const auto cellOf = [](float v) { return truncateToInt32(v) >> cellShift; };
             if (cellOf(at.x + element->minimum.x) != cellOf(at.x + element->maximum.x) ||
                 cellOf(at.y + element->minimum.y) != cellOf(at.y + element->maximum.y)) {
                 element->colour[0] = 0.0f;
@@ -1124,14 +1125,14 @@ void MapItemStore::removeFromFastArea(Item* item, bool ignoreSpans)
         hideItem(item, true);
         // The handler may have destroyed the item, or taken it out already.
         item = recordAtLink(link);
-        if (!item || item->type() == Item::freedType || !(item->flags() & Item::flagShown))
+        if (!Item::isLive(item) || !(item->flags() & Item::flagShown))
             return;
     }
     if (gameMode() != 0)
         UsecodeEventSink::send(item, UsecodeEventSink::eventFastArea, 0);
     // The handler may have destroyed or moved the item.
     item = recordAtLink(link);
-    if (!item || item->type() == Item::freedType)
+    if (!Item::isLive(item))
         return;
     if (FastAreaEntry* entry = getFastAreaEntry(item)) {
         if (entry->element && view)
@@ -1162,7 +1163,7 @@ void MapItemStore::showItem(Item* item)
     const std::int32_t link = linkOf(item);
     UsecodeEventSink::send(item, UsecodeEventSink::eventDrawList, 1);
     item = recordAtLink(link);
-    if (!item || item->type() == Item::freedType || !(item->flags() & Item::flagInDrawList))
+    if (!Item::isLive(item) || !(item->flags() & Item::flagInDrawList))
         return;
     entry = getFastAreaEntry(item);
     if (!entry)
@@ -1186,7 +1187,8 @@ void MapItemStore::hideItem(Item* item, bool ignoreSpans)
         // A spanning item stays while its home cell or a cell it reaches is shown.
         const std::int32_t x = worldX(item);
         const std::int32_t y = worldY(item);
-        const bool homeShown = x >= 0 && y >= 0 && (fastArea->cellFlags(x >> 10, y >> 10) & FastAreaCell::flagShown);
+        const bool homeShown =
+            x >= 0 && y >= 0 && (fastArea->cellFlags(x >> cellShift, y >> cellShift) & FastAreaCell::flagShown);
         if (homeShown || fastArea->spanReaches(item, FastAreaCell::flagShown))
             return;
     }
@@ -1196,7 +1198,7 @@ void MapItemStore::hideItem(Item* item, bool ignoreSpans)
     item->setFlags(item->flags() & ~Item::flagInDrawList);
     UsecodeEventSink::send(item, UsecodeEventSink::eventDrawList, 0);
     item = recordAtLink(link);
-    if (!item || item->type() == Item::freedType || (item->flags() & Item::flagInDrawList))
+    if (!Item::isLive(item) || (item->flags() & Item::flagInDrawList))
         return;
     FastAreaEntry* entry = getFastAreaEntry(item);
     if (entry && entry->element && view)
@@ -1277,11 +1279,8 @@ void MapItemStore::setItemAppearance(Item* item, std::uint16_t appearance, bool 
 std::vector<std::int32_t> MapItemStore::cellLinks(std::int32_t column, std::int32_t row)
 {
     std::vector<std::int32_t> links;
-    for (ItemPagePool* pool : {&compactPool, &fullPool}) {
-        std::uint32_t steps = pool->getCommitted() / Item::compactSize + 1;
-        for (Item* item = firstInSubCell(*pool, column, row); item && steps--; item = pool->itemAt(item->next()))
-            links.push_back(linkOf(item));
-    }
+    for (ItemPagePool* pool : {&compactPool, &fullPool})
+        forEachInSubCell(*pool, column, row, [&](Item* item) { links.push_back(linkOf(item)); });
     return links;
 }
 
@@ -1300,7 +1299,7 @@ void MapItemStore::enterCell(std::int32_t column, std::int32_t row)
     if (gameMode() == 1) {
         for (std::int32_t link : fastArea->reachingItems(column, row)) {
             Item* item = recordAtLink(link);
-            if (item && item->type() != Item::freedType && !getFastAreaEntry(item) && enterFastArea(item))
+            if (Item::isLive(item) && !getFastAreaEntry(item) && enterFastArea(item))
                 entered.push_back(link);
         }
     }
@@ -1310,7 +1309,7 @@ void MapItemStore::enterCell(std::int32_t column, std::int32_t row)
         if (awaitingAnnouncement.erase(link) == 0)
             continue;
         Item* item = recordAtLink(link);
-        if (item && item->type() != Item::freedType && (item->flags() & Item::flagShown))
+        if (Item::isLive(item) && (item->flags() & Item::flagShown))
             announceEntered(item);
     }
     if (gameMode() == 1 && !savedGameLoading())
@@ -1322,7 +1321,7 @@ void MapItemStore::respawnFromTemplates(std::int32_t column, std::int32_t row)
     const std::vector<std::int32_t> links = cellLinks(column, row);
     for (std::int32_t link : links) {
         Item* source = link > 0 ? recordAtLink(link) : nullptr;
-        if (!source || source->type() == Item::freedType || getProperty(source, propertyRespawnTemplate) == 0)
+        if (!Item::isLive(source) || getProperty(source, propertyRespawnTemplate) == 0)
             continue;
         const std::uint16_t type = source->type();
         const std::int32_t x = worldX(source);
@@ -1349,7 +1348,7 @@ void MapItemStore::leaveCell(std::int32_t column, std::int32_t row)
     std::vector<std::int32_t> transient;
     for (std::int32_t link : cellLinks(column, row)) {
         Item* item = recordAtLink(link);
-        if (!item || item->type() == Item::freedType)
+        if (!Item::isLive(item))
             continue;
         removeFromFastArea(item, false);
         if (link > 0 && gameMode() == 1 && (item->flags() & Item::flagTransient))
@@ -1357,7 +1356,7 @@ void MapItemStore::leaveCell(std::int32_t column, std::int32_t row)
     }
     for (std::int32_t link : transient) {
         Item* item = recordAtLink(link);
-        if (item && item->type() != Item::freedType)
+        if (Item::isLive(item))
             destroyItem(item, true);
     }
 }
@@ -1367,19 +1366,19 @@ void MapItemStore::showCell(std::int32_t column, std::int32_t row)
     buildMissingElements(column, row);
     for (std::int32_t link : cellLinks(column, row)) {
         Item* item = recordAtLink(link);
-        if (item && item->type() != Item::freedType)
+        if (Item::isLive(item))
             showItem(item);
     }
     if (gameMode() != 1 || !boundToFastArea())
         return;
     for (std::int32_t link : fastArea->reachingItems(column, row)) {
         Item* item = recordAtLink(link);
-        if (!item || item->type() == Item::freedType)
+        if (!Item::isLive(item))
             continue;
         if (!getFastAreaEntry(item))
             ensureInFastArea(item);
         item = recordAtLink(link);
-        if (item && item->type() != Item::freedType && !(item->flags() & Item::flagInDrawList))
+        if (Item::isLive(item) && !(item->flags() & Item::flagInDrawList))
             showItem(item);
     }
 }
@@ -1411,7 +1410,7 @@ void MapItemStore::hideCell(std::int32_t column, std::int32_t row)
     }
     for (std::int32_t link : links) {
         Item* item = recordAtLink(link);
-        if (item && item->type() != Item::freedType && (item->flags() & Item::flagInDrawList))
+        if (Item::isLive(item) && (item->flags() & Item::flagInDrawList))
             hideItem(item, false);
     }
 }
@@ -1421,7 +1420,7 @@ void MapItemStore::registerSpanningItem(Item* item, std::int32_t xMin, std::int3
 {
     if (!item || !boundToFastArea())
         return;
-    fastArea->registerSpans(item, xMin, yMin, xMax, yMax, worldX(item) >> 10, worldY(item) >> 10);
+    fastArea->registerSpans(item, xMin, yMin, xMax, yMax, worldX(item) >> cellShift, worldY(item) >> cellShift);
 }
 
 void MapItemStore::registerCellSpans(std::int32_t column, std::int32_t row)
@@ -1450,8 +1449,9 @@ void MapItemStore::registerCellSpans(std::int32_t column, std::int32_t row)
         const std::int32_t halfY = std::max<std::int32_t>(2, static_cast<std::int32_t>((box >> 16) & 0xFF) * scale) / 2;
         const std::int32_t x = worldX(item);
         const std::int32_t y = worldY(item);
-        if (((x - halfX) >> 10) != ((x + halfX) >> 10) || ((y - halfY) >> 10) != ((y + halfY) >> 10) ||
-            ((x - halfX) >> 10) != (x >> 10) || ((y - halfY) >> 10) != (y >> 10))
+        const auto cellOf = [](std::int32_t v) { return v >> cellShift; };
+        if (cellOf(x - halfX) != cellOf(x + halfX) || cellOf(y - halfY) != cellOf(y + halfY) ||
+            cellOf(x - halfX) != cellOf(x) || cellOf(y - halfY) != cellOf(y))
             registerSpanningItem(item, x - halfX, y - halfY, x + halfX, y + halfY);
     }
 }
@@ -1512,9 +1512,10 @@ void MapItemStore::registerSphereFootprint(Item* item, const Vector3& centre, fl
     const std::int32_t xMax = truncateToInt32(x + halfX);
     const std::int32_t yMin = truncateToInt32(y - halfY);
     const std::int32_t yMax = truncateToInt32(y + halfY);
-    const std::int32_t homeColumn = worldX(item) >> 10;
-    const std::int32_t homeRow = worldY(item) >> 10;
-    if ((xMin >> 10) == homeColumn && (xMax >> 10) == homeColumn && (yMin >> 10) == homeRow && (yMax >> 10) == homeRow)
+    const std::int32_t homeColumn = worldX(item) >> cellShift;
+    const std::int32_t homeRow = worldY(item) >> cellShift;
+    if ((xMin >> cellShift) == homeColumn && (xMax >> cellShift) == homeColumn && (yMin >> cellShift) == homeRow &&
+        (yMax >> cellShift) == homeRow)
         return;
     registerSpanningItem(item, xMin, yMin, xMax, yMax);
 }
@@ -1540,7 +1541,7 @@ void MapItemStore::cancelPendingBuilds(const Item* item)
     const std::int32_t x = worldX(item);
     const std::int32_t y = worldY(item);
     if (x >= 0 && y >= 0)
-        fastArea->cancelCellBuilds(fastArea->cellAt(x >> 10, y >> 10));
+        fastArea->cancelCellBuilds(fastArea->cellAt(x >> cellShift, y >> cellShift));
 }
 
 bool MapItemStore::detachEntry(Item* item, FastAreaEntry& saved)
@@ -1569,7 +1570,7 @@ void MapItemStore::followPlacement(Item* record, bool hadEntry, FastAreaEntry& s
         updateFootprint(record);
     const std::int32_t x = worldX(record);
     const std::int32_t y = worldY(record);
-    const std::uint32_t cellFlags = x < 0 || y < 0 ? 0 : fastArea->cellFlags(x >> 10, y >> 10);
+    const std::uint32_t cellFlags = x < 0 || y < 0 ? 0 : fastArea->cellFlags(x >> cellShift, y >> cellShift);
     if (hadEntry) {
         FastAreaEntry* entry = takeEntry(record);
         if (!entry) {

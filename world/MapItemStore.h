@@ -12,6 +12,7 @@
 // and contents chains hold plain offsets into their own pool. A record address is valid only
 // within one operation: records move between pages when items cross store cells.
 
+#include "world/Item.h"
 #include "world/ItemHandleStore.h"
 #include "world/ItemPageOwner.h"
 #include "world/ItemPagePool.h"
@@ -41,10 +42,8 @@ public:
     static constexpr std::int32_t subCellSize = 1024;
     static constexpr std::uint32_t npcEntryCapacity = 512;
     static constexpr std::uint32_t quantityCap = 0x10000000;
-    static constexpr int dyingType = 3030;
     static constexpr int goldBaseType = 908;
     static constexpr int arrowsBaseType = 1298;
-    static constexpr std::uint32_t flagDormantAndDying = 0x40100;
 
     // Creates the item handle table when none exists; both pools empty (reset).
     explicit MapItemStore(GameMap& map);
@@ -124,6 +123,15 @@ public:
     std::int32_t linkOf(const Item* record) const;
     // The first record of a sub-cell list of a pool, null for none.
     Item* firstInSubCell(const ItemPagePool& pool, std::int32_t subCellX, std::int32_t subCellY);
+    // Calls visit(item) for every record of the sub-cell list, newest first, for at most the pool's
+    // walk limit of records. visit must leave the list as it is.
+    template <typename Visit>
+    void forEachInSubCell(ItemPagePool& pool, std::int32_t subCellX, std::int32_t subCellY, Visit visit)
+    {
+        std::uint32_t steps = pool.walkLimit();
+        for (Item* item = firstInSubCell(pool, subCellX, subCellY); item && steps--; item = pool.itemAt(item->next()))
+            visit(item);
+    }
 
     // Pool files of this store's map: static/fixed.N and nonfixed.N from savegame during play when
     // it opens, else from RUNTIME. False when a file is missing or damaged.

@@ -21,6 +21,8 @@ public:
     static constexpr std::size_t headerSize = 8;
     static constexpr std::size_t recordSize = 16;
     static constexpr int npcTypeCount = 512;
+    // Water markers: their z, tag and property 96 shape the fast area's water tables.
+    static constexpr std::uint16_t waterMarkerType = 3030;
 
     // flags
     static constexpr std::uint8_t flagFastAreaItemFlag = 0x08; // items get item flag 0x2000 in the fast area

@@ -15,6 +15,7 @@
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
+#include "world/Type.h"
 #include "world/fastarea/TerrainCell.h"
 
 FastArea* fastArea = nullptr;
@@ -32,15 +33,14 @@ float cellCentre(int cell)
 }
 
 // Calls visit with every record of the cell's sub-cell lists, compact first, that is neither
-// dormant nor spanning (flags 0x140000).
+// dormant nor spanning.
 template <typename Visit> void forEachLoadableItem(MapItemStore& store, int column, int row, Visit visit)
 {
-    for (ItemPagePool* pool : {&store.compact(), &store.full()}) {
-        std::uint32_t steps = pool->getCommitted() / Item::compactSize + 1;
-        for (Item* item = store.firstInSubCell(*pool, column, row); item && steps--; item = pool->itemAt(item->next()))
-            if (!(item->flags() & 0x140000u))
+    for (ItemPagePool* pool : {&store.compact(), &store.full()})
+        store.forEachInSubCell(*pool, column, row, [&](Item* item) {
+            if (!(item->flags() & (Item::flagDormant | Item::flagSpansCells)))
                 visit(item);
-    }
+        });
 }
 
 } // namespace
@@ -240,7 +240,7 @@ void FastArea::unbindGrid()
     }
     for (std::int32_t link : remaining) {
         Item* item = store->recordAtLink(link);
-        if (item && item->type() != Item::freedType && (item->flags() & Item::flagShown))
+        if (Item::isLive(item) && (item->flags() & Item::flagShown))
             store->removeFromFastArea(item, true);
     }
     while (!tableCells_.empty())
@@ -257,8 +257,8 @@ bool FastArea::folds() const
 
 void FastArea::wrapIntoGrid(int& column, int& row) const
 {
-    column = ((column % width_) + width_) % width_;
-    row = ((row % height_) + height_) % height_;
+    column = TerrainCell::foldInto(column, width_);
+    row = TerrainCell::foldInto(row, height_);
 }
 
 bool FastArea::fold(int& column, int& row) const
@@ -306,7 +306,6 @@ FastArea::Taken FastArea::takeIntoCurrentSlot(int index, int column, int row)
 
 void FastArea::refreshWater(TerrainCell& terrain)
 {
-    constexpr int waterMarkerType = 3030;
     constexpr int propertyRectangle = 96;
     constexpr int tiles = 8;
     constexpr float reach = 512.0f; // world units; a marker's weight fades to nothing here
@@ -327,16 +326,15 @@ void FastArea::refreshWater(TerrainCell& terrain)
             if (i < 0 || j < 0 || i >= width_ || j >= height_)
                 continue;
             ItemPagePool& pool = store->full();
-            std::uint32_t steps = pool.getCommitted() / Item::compactSize + 1;
-            for (Item* marker = store->firstInSubCell(pool, i, j); marker && steps--;
-                 marker = pool.itemAt(marker->next())) {
-                if (marker->type() != waterMarkerType || (marker->flags() & 0x40100u) == 0x40100u)
-                    continue;
+            store->forEachInSubCell(pool, i, j, [&](Item* marker) {
+                if (marker->type() != Type::waterMarkerType ||
+                    (marker->flags() & Item::flagsDormantAndDying) == Item::flagsDormantAndDying)
+                    return;
                 const float x = static_cast<float>(store->worldX(marker));
                 const float y = static_cast<float>(store->worldY(marker));
                 const float z = static_cast<float>(marker->z());
                 if (std::fabs(x - (originX + cellSize / 2)) > cellSize || std::fabs(y - (originY + cellSize / 2)) > cellSize)
-                    continue;
+                    return;
                 const std::uint16_t tag = marker->tag();
                 const float h = z - defaultWater;
                 const float w = static_cast<float>(tag & 0xfffu) - defaultWave;
@@ -369,7 +367,7 @@ void FastArea::refreshWater(TerrainCell& terrain)
                 if (Element* shown = terrain.displayElement())
                     shown->flags = (shown->flags & ~0x180u) | (attribute << 7);
                 if (!(tag & 0x8000u))
-                    continue;
+                    return;
                 terrain.flags |= TerrainCell::FlagFixedRectangle;
                 const auto sides = static_cast<std::uint32_t>(store->getProperty(marker, propertyRectangle));
                 int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
@@ -392,7 +390,7 @@ void FastArea::refreshWater(TerrainCell& terrain)
                         terrain.waterHeight[t] = z;
                         terrain.waveAmplitude[t] = static_cast<float>(tag & 0xfffu);
                     }
-            }
+            });
         }
     }
     for (int t = 0; t < tiles * tiles; ++t) {
@@ -1167,7 +1165,7 @@ void FastArea::emptyAllSpans(bool leave)
             if (node->kind != FastAreaSpanNode::kindHome)
                 continue;
             Item* item = store->recordAtLink(node->item);
-            if (!item || item->type() == Item::freedType || !store->getFastAreaEntry(item))
+            if (!Item::isLive(item) || !store->getFastAreaEntry(item))
                 continue;
             item->setFlags(item->flags() & ~Item::flagSpansCells);
             if (item->flags() & Item::flagInDrawList)
@@ -1193,7 +1191,7 @@ void FastArea::dropUnreachedSpanningItems(int index)
             homes.push_back(node->item);
     for (std::int32_t link : homes) {
         Item* item = store->recordAtLink(link);
-        if (!item || item->type() == Item::freedType || !store->getFastAreaEntry(item))
+        if (!Item::isLive(item) || !store->getFastAreaEntry(item))
             continue;
         if (spanReaches(item, FastAreaCell::flagShown | FastAreaCell::flagLoaded))
             continue;

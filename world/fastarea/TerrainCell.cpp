@@ -21,25 +21,14 @@ constexpr int ColumnStep[4] = {0, 1, 0, -1};
 constexpr int RowStep[4] = {-1, 0, 1, 0};
 constexpr int CacheGrowth = 256;
 
-int fold(int value, int size)
-{
-    if (size <= 0)
-        return value;
-    while (value < 0)
-        value += size;
-    while (value >= size)
-        value -= size;
-    return value;
-}
-
 } // namespace
 
 TerrainCell::TerrainCell(int placedColumn, int placedRow, Context context)
     : context_(std::move(context)), placedColumn_(placedColumn), placedRow_(placedRow)
 {
     const TerrainFile& terrain = context_.map->terrain();
-    column_ = fold(placedColumn, static_cast<int>(terrain.width >> 3));
-    row_ = fold(placedRow, static_cast<int>(terrain.height >> 3));
+    column_ = foldInto(placedColumn, static_cast<int>(terrain.width >> 3));
+    row_ = foldInto(placedRow, static_cast<int>(terrain.height >> 3));
     readColourScale();
     for (int i = 0; i < 64; ++i) {
         waterHeight[i] = static_cast<float>(context_.map->waterHeight);

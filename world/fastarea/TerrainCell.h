@@ -87,6 +87,9 @@ public:
     // Vertex index of the k-th vertex (from the west or south end) of the edge of direction d of a
     // mesh with side vertices per side.
     static int edgeVertex(int side, int direction, int k);
+    // value brought into 0..size - 1 as a grid that repeats every size cells (or tiles) does;
+    // unchanged for a size below 1.
+    static int foldInto(int value, int size) { return size < 1 ? value : ((value % size) + size) % size; }
     // Vertices per side at a level: 8 / 2^level + 1.
     static int sideVertices(int level) { return (8 >> level) + 1; }
 

@@ -177,12 +177,11 @@ std::unique_ptr<TerrainChunkMesh> buildTerrainMesh(GameMap& map, int x0, int y0,
 
     const int width = static_cast<int>(map.terrain().width);
     const int height = static_cast<int>(map.terrain().height);
-    auto fold = [](int v, int extent) { return extent > 0 && v >= extent ? v - extent : v; };
 
     float highestSubmerged = -100000.0f;
     float lowestSurface = 100000.0f;
     auto writeVertex = [&](int index, int tx, int ty) {
-        const std::uint32_t w0 = map.getTileWord(fold(tx, width), fold(ty, height)) & 0xFFFF;
+        const std::uint32_t w0 = map.getTileWord(TerrainCell::foldInto(tx, width), TerrainCell::foldInto(ty, height)) & 0xFFFF;
         const float z = static_cast<float>(4 * (w0 & 0xFFF));
         buffer.setPosition(index, Vector3(static_cast<float>(Tile * (tx - x0) - 512),
                                           static_cast<float>(Tile * (ty - y0) - 512), z));
