@@ -1,5 +1,6 @@
 #include "core/File.h"
 
+#include "core/detail/LittleEndian.h"
 #include "platform/win/FileFind.h"
 #include "platform/win/FileSystem.h"
 
@@ -149,14 +150,15 @@ std::uint32_t File::write(const void* buffer, std::uint32_t count, std::int32_t 
 
 std::uint32_t File::writeLong(std::uint32_t value, std::int32_t position)
 {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    std::uint8_t bytes[4];
+    detail::storeU32(bytes, value);
     return write(bytes, 4, position);
 }
 
 std::uint32_t File::writeShort(std::uint16_t value, std::int32_t position)
 {
-    const unsigned char bytes[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+    std::uint8_t bytes[2];
+    detail::storeU16(bytes, value);
     return write(bytes, 2, position);
 }
 
@@ -174,17 +176,16 @@ std::uint8_t File::readByte(std::int32_t position)
 
 std::uint16_t File::readShort(std::int32_t position)
 {
-    unsigned char bytes[2] = {};
+    std::uint8_t bytes[2] = {};
     read(bytes, 2, position);
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+    return detail::loadU16(bytes);
 }
 
 std::uint32_t File::readLong(std::int32_t position)
 {
-    unsigned char bytes[4] = {};
+    std::uint8_t bytes[4] = {};
     read(bytes, 4, position);
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
-        | static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return detail::loadU32(bytes);
 }
 
 char* File::readLine(char* buffer, int capacity, std::int32_t position)

@@ -1,5 +1,6 @@
 #include "core/FlexFile.h"
 
+#include "core/detail/LittleEndian.h"
 #include "core/CrashBox.h"
 #include "core/FlexTable.h"
 
@@ -235,7 +236,7 @@ bool FlexFile::getUserValue(std::int32_t* value)
     if (read(bytes, 4, FlexFileHeader::UserValueOffset) != 4)
         return false;
     if (value)
-        *value = static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+        *value = detail::loadI32(bytes);
     return true;
 }
 

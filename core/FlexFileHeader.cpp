@@ -1,20 +1,18 @@
 #include "core/FlexFileHeader.h"
 
+#include "core/detail/LittleEndian.h"
 #include <algorithm>
 
 namespace {
 
 std::int32_t get32(std::span<const std::uint8_t, FlexFileHeader::Size> bytes, int at)
 {
-    const auto b = [&](int i) { return static_cast<std::uint32_t>(bytes[static_cast<std::size_t>(at + i)]); };
-    return static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
+    return detail::loadI32(bytes, static_cast<std::size_t>(at));
 }
 
 void put32(std::span<std::uint8_t, FlexFileHeader::Size> bytes, int at, std::int32_t value)
 {
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    detail::storeU32(bytes.data() + at, static_cast<std::uint32_t>(value));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/MappedFile.h"
 
+#include "core/detail/LittleEndian.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -195,14 +197,15 @@ std::uint32_t MappedFile::write(const void* buffer, std::uint32_t count, std::in
 
 std::uint32_t MappedFile::writeLong(std::uint32_t value, std::int32_t at)
 {
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                   static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    std::uint8_t bytes[4];
+    detail::storeU32(bytes, value);
     return write(bytes, 4, at);
 }
 
 std::uint32_t MappedFile::writeShort(std::uint16_t value, std::int32_t at)
 {
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+    std::uint8_t bytes[2];
+    detail::storeU16(bytes, value);
     return write(bytes, 2, at);
 }
 

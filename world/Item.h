@@ -8,6 +8,7 @@
 //   20 u32 flags   full only: 24 u16 appearance   26 u16 tag   28 u32 properties
 
 #include "core/Quaternion.h"
+#include "core/detail/LittleEndian.h"
 
 #include <cstdint>
 #include <cstring>
@@ -130,30 +131,10 @@ public:
     const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this); }
 
 private:
-    std::uint32_t u32(int at) const
-    {
-        const std::uint8_t* p = bytes() + at;
-        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-    }
-    std::uint16_t u16(int at) const
-    {
-        const std::uint8_t* p = bytes() + at;
-        return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-    }
-    void setU32(int at, std::uint32_t v)
-    {
-        std::uint8_t* p = bytes() + at;
-        p[0] = std::uint8_t(v);
-        p[1] = std::uint8_t(v >> 8);
-        p[2] = std::uint8_t(v >> 16);
-        p[3] = std::uint8_t(v >> 24);
-    }
-    void setU16(int at, std::uint16_t v)
-    {
-        std::uint8_t* p = bytes() + at;
-        p[0] = std::uint8_t(v);
-        p[1] = std::uint8_t(v >> 8);
-    }
+    std::uint32_t u32(int at) const { return detail::loadU32(bytes() + at); }
+    std::uint16_t u16(int at) const { return detail::loadU16(bytes() + at); }
+    void setU32(int at, std::uint32_t v) { detail::storeU32(bytes() + at, v); }
+    void setU16(int at, std::uint16_t v) { detail::storeU16(bytes() + at, v); }
 
     std::uint8_t storage[fullSize];
 };

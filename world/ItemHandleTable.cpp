@@ -1,6 +1,7 @@
 #include "world/ItemHandleTable.h"
 
 #include "core/CrashBox.h"
+#include "core/detail/LittleEndian.h"
 #include "world/Item.h"
 #include "world/ItemHandleStore.h"
 
@@ -16,16 +17,8 @@ namespace {
 ItemHandleTable::StoreLookup storeLookup;
 ItemHandleStore* currentStore = nullptr;
 
-void put(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-std::uint32_t get(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
+using detail::appendU32;
+using detail::loadU32;
 
 } // namespace
 
@@ -152,17 +145,17 @@ void ItemHandleTable::relocate(std::uint32_t r, Item* item, ItemHandleStore* sto
 
 void ItemHandleTable::save(std::vector<std::uint8_t>& out)
 {
-    put(out, version);
-    put(out, static_cast<std::uint32_t>(rows.size()));
-    put(out, freeHead);
+    appendU32(out, version);
+    appendU32(out, static_cast<std::uint32_t>(rows.size()));
+    appendU32(out, freeHead);
     for (const ItemHandleRow& row : rows) {
         std::int32_t position = 0;
         if (row.item && row.mapNumber != -1)
             if (ItemHandleStore* store = storeOf(row.mapNumber, false))
                 position = store->getItemPosition(row.item);
-        put(out, static_cast<std::uint32_t>(row.refCount));
-        put(out, static_cast<std::uint32_t>(row.mapNumber));
-        put(out, static_cast<std::uint32_t>(position));
+        appendU32(out, static_cast<std::uint32_t>(row.refCount));
+        appendU32(out, static_cast<std::uint32_t>(row.mapNumber));
+        appendU32(out, static_cast<std::uint32_t>(position));
     }
 }
 
@@ -175,9 +168,9 @@ bool ItemHandleTable::save(std::FILE* file)
 
 bool ItemHandleTable::load(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < recordHeaderSize || get(bytes.data()) != version)
+    if (bytes.size() < recordHeaderSize || loadU32(bytes.data()) != version)
         return false;
-    const std::uint32_t count = get(bytes.data() + 4);
+    const std::uint32_t count = loadU32(bytes.data() + 4);
     if (count == 0 || (bytes.size() - recordHeaderSize) / rowRecordSize < count)
         return false;
     loading = true;
@@ -185,9 +178,9 @@ bool ItemHandleTable::load(std::span<const std::uint8_t> bytes)
     std::vector<std::int32_t> positions(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* p = bytes.data() + recordHeaderSize + std::size_t(i) * rowRecordSize;
-        loaded[i].refCount = static_cast<std::int32_t>(get(p));
-        loaded[i].mapNumber = static_cast<std::int32_t>(get(p + 4));
-        positions[i] = static_cast<std::int32_t>(get(p + 8));
+        loaded[i].refCount = static_cast<std::int32_t>(loadU32(p));
+        loaded[i].mapNumber = static_cast<std::int32_t>(loadU32(p + 4));
+        positions[i] = static_cast<std::int32_t>(loadU32(p + 8));
     }
     rows = std::move(loaded);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -214,9 +207,9 @@ bool ItemHandleTable::load(std::FILE* file)
     if (!file)
         return false;
     std::uint8_t header[recordHeaderSize];
-    if (std::fread(header, 1, sizeof header, file) != sizeof header || get(header) != version)
+    if (std::fread(header, 1, sizeof header, file) != sizeof header || loadU32(header) != version)
         return false;
-    const std::uint32_t count = get(header + 4);
+    const std::uint32_t count = loadU32(header + 4);
     // Bounded by what the file still holds, so a hostile count allocates nothing it cannot fill.
     const long here = std::ftell(file);
     if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)

@@ -12,6 +12,8 @@
 // Pool image: u32 0, u32 0, u32 committed C, u32 reserved, u32 columns, u32 rows, u32 kind,
 // rows x columns u32 cell table, u32 free page head, then the C pool bytes.
 
+#include "core/detail/LittleEndian.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -103,17 +105,8 @@ public:
     // Whether address lies in the committed bytes.
     bool contains(const void* address) const;
 
-    static std::uint32_t loadU32(const std::uint8_t* p)
-    {
-        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-    }
-    static void storeU32(std::uint8_t* p, std::uint32_t v)
-    {
-        p[0] = std::uint8_t(v);
-        p[1] = std::uint8_t(v >> 8);
-        p[2] = std::uint8_t(v >> 16);
-        p[3] = std::uint8_t(v >> 24);
-    }
+    static std::uint32_t loadU32(const std::uint8_t* p) { return detail::loadU32(p); }
+    static void storeU32(std::uint8_t* p, std::uint32_t v) { detail::storeU32(p, v); }
 
     // Page header fields; page is a page's offset.
     std::uint32_t pageField(std::uint32_t page, std::uint32_t at) const { return loadU32(base + page + at); }

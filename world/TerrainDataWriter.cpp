@@ -1,21 +1,14 @@
 #include "world/TerrainDataWriter.h"
 
+#include "core/detail/LittleEndian.h"
+
 #include <bit>
 #include <fstream>
 
 namespace {
 
-void putU16(std::vector<std::uint8_t>& out, std::uint16_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void putU32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    putU16(out, static_cast<std::uint16_t>(v));
-    putU16(out, static_cast<std::uint16_t>(v >> 16));
-}
+using detail::appendU16;
+using detail::appendU32;
 
 } // namespace
 
@@ -70,7 +63,7 @@ std::vector<std::uint8_t> TerrainDataWriter::bytes() const
                             words_[(static_cast<std::size_t>(cy * 16 + j) * static_cast<std::size_t>(width_) +
                                     static_cast<std::size_t>(cx * 16 + i)) * 2 + static_cast<std::size_t>(n)];
                         empty = empty && w == 0;
-                        putU16(chunk, w);
+                        appendU16(chunk, w);
                     }
                 }
             }
@@ -82,15 +75,15 @@ std::vector<std::uint8_t> TerrainDataWriter::bytes() const
     }
 
     std::vector<std::uint8_t> out;
-    putU32(out, static_cast<std::uint32_t>(width_));
-    putU32(out, static_cast<std::uint32_t>(height_));
+    appendU32(out, static_cast<std::uint32_t>(width_));
+    appendU32(out, static_cast<std::uint32_t>(height_));
     out.insert(out.end(), headerBlock.begin(), headerBlock.end());
-    putU32(out, waterHeight);
-    putU32(out, std::bit_cast<std::uint32_t>(waveAmplitude));
-    putU32(out, flags);
-    putU32(out, word148);
+    appendU32(out, waterHeight);
+    appendU32(out, std::bit_cast<std::uint32_t>(waveAmplitude));
+    appendU32(out, flags);
+    appendU32(out, word148);
     for (std::uint16_t entry : table)
-        putU16(out, entry);
+        appendU16(out, entry);
     out.insert(out.end(), chunks.begin(), chunks.end());
     return out;
 }

@@ -5,12 +5,6 @@
 
 namespace {
 
-std::uint32_t readU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 bool validExtent(std::uint32_t n)
 {
     return n >= TerrainFile::ChunkTiles && n <= TerrainFile::MaxExtent && std::has_single_bit(n);
@@ -30,8 +24,8 @@ bool TerrainFile::parse(const std::uint8_t* data, std::size_t size, bool* zeroEx
         *zeroExtent = false;
     if (!data || size < 8)
         return false;
-    const std::uint32_t w = readU32(data);
-    const std::uint32_t h = readU32(data + 4);
+    const std::uint32_t w = detail::loadU32(data);
+    const std::uint32_t h = detail::loadU32(data + 4);
     if (w == 0 || h == 0) {
         if (zeroExtent)
             *zeroExtent = true;
@@ -59,10 +53,10 @@ bool TerrainFile::parse(const std::uint8_t* data, std::size_t size, bool* zeroEx
     width = w;
     height = h;
     std::memcpy(headerBlock.data(), data + 8, HeaderBlockSize);
-    waterHeight = readU32(data + 136);
-    waveAmplitude = std::bit_cast<float>(readU32(data + 140));
-    flags = readU32(data + 144);
-    word148 = readU32(data + 148);
+    waterHeight = detail::loadU32(data + 136);
+    waveAmplitude = std::bit_cast<float>(detail::loadU32(data + 140));
+    flags = detail::loadU32(data + 144);
+    word148 = detail::loadU32(data + 148);
     chunkTable = std::move(table);
     widthMask = w - 1;
     heightMask = h - 1;

@@ -3,6 +3,8 @@
 // copy of the chunk table and the address of the first 1024-byte chunk. The bytes must outlive the
 // object. Tile words are little-endian u16 pairs.
 
+#include "core/detail/LittleEndian.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,5 +48,5 @@ public:
 // Little-endian field of a stored tile or header.
 inline std::uint16_t terrainWord(const std::uint8_t* p)
 {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    return detail::loadU16(p);
 }

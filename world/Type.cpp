@@ -4,27 +4,11 @@
 #include <iterator>
 
 #include "core/CrashBox.h"
+#include "core/detail/LittleEndian.h"
 
 namespace {
 
 std::vector<Type> types;
-
-std::uint16_t loadU16(const std::uint8_t* in)
-{
-    return static_cast<std::uint16_t>(in[0] | (in[1] << 8));
-}
-
-std::uint32_t loadU32(const std::uint8_t* in)
-{
-    return static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-           (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
-}
-
-void storeU16(std::uint8_t* out, std::uint16_t value)
-{
-    out[0] = static_cast<std::uint8_t>(value);
-    out[1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 } // namespace
 
@@ -47,7 +31,7 @@ bool Type::load(std::span<const std::uint8_t> bytes)
         logMessage("Type::init - Type file is shorter than its header!");
         return false;
     }
-    const std::uint32_t count = loadU32(bytes.data());
+    const std::uint32_t count = detail::loadU32(bytes.data());
     if (static_cast<std::uint64_t>(count) * recordSize > bytes.size() - headerSize) {
         logMessage("Type::init - Type file is too short for its %u types!", count);
         return false;
@@ -115,22 +99,22 @@ void Type::encode(std::uint8_t* out) const
 {
     for (int i = 0; i < 4; ++i)
         out[i] = 0;
-    storeU16(out + 4, baseType);
-    storeU16(out + 6, defaultAppearance);
+    detail::storeU16(out + 4, baseType);
+    detail::storeU16(out + 6, defaultAppearance);
     out[8] = flags;
     out[9] = flags2;
     out[10] = weight;
     out[11] = volume;
     out[12] = reserved;
     out[13] = hitPoints;
-    storeU16(out + 14, 0);
+    detail::storeU16(out + 14, 0);
 }
 
 Type Type::decode(const std::uint8_t* in)
 {
     Type type;
-    type.baseType = loadU16(in + 4);
-    type.defaultAppearance = loadU16(in + 6);
+    type.baseType = detail::loadU16(in + 4);
+    type.defaultAppearance = detail::loadU16(in + 6);
     type.flags = in[8];
     type.flags2 = in[9];
     type.weight = in[10];

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/FlexFile.h"
+#include "core/detail/LittleEndian.h"
 #include "platform/win/FileSystem.h"
 
 TypeNameManager* typeNameManager = nullptr;
@@ -83,7 +84,7 @@ bool TypeNameManager::getGumpShape(int type, std::int16_t& shape) const
         shape = defaultGumpShape;
         return false;
     }
-    shape = static_cast<std::int16_t>(start[4] | (start[5] << 8));
+    shape = static_cast<std::int16_t>(detail::loadU16(start + 4));
     return true;
 }
 
@@ -94,8 +95,6 @@ bool TypeNameManager::getEntryNumber(int type, std::int32_t& number) const
         number = -1;
         return false;
     }
-    number = static_cast<std::int32_t>(static_cast<std::uint32_t>(start[0]) | (static_cast<std::uint32_t>(start[1]) << 8) |
-                                       (static_cast<std::uint32_t>(start[2]) << 16) |
-                                       (static_cast<std::uint32_t>(start[3]) << 24));
+    number = detail::loadI32(start);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "core/window/KRVWindow.h"
 
+#include "core/detail/LittleEndian.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -43,18 +45,6 @@ void keepOnDisplay(int* x, int* y, int width, int height)
     *y = std::max(*y, 0);
 }
 
-void putLE32(unsigned char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-std::uint32_t getLE32(const unsigned char* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 constexpr std::size_t PlacementSize = 44;
 
 } // namespace
@@ -87,9 +77,9 @@ int KRVWindow::readPlacement(std::FILE* file)
     unsigned char record[PlacementSize];
     if (!file || !host.window || std::fread(record, 1, PlacementSize, file) != PlacementSize)
         return 0;
-    if (getLE32(record) != PlacementSize)
+    if (detail::loadU32(record) != PlacementSize)
         return 0;
-    const auto field = [&](int i) { return static_cast<std::int32_t>(getLE32(record + 4 * i)); };
+    const auto field = [&](int i) { return static_cast<std::int32_t>(detail::loadU32(record + 4 * i)); };
     // length, flags, show command, minimised position, maximised position, normal rectangle.
     const int left = field(7);
     const int top = field(8);
@@ -111,7 +101,7 @@ int KRVWindow::writePlacement(std::FILE* file)
     };
     unsigned char record[PlacementSize];
     for (int i = 0; i < 11; ++i)
-        putLE32(record + 4 * i, static_cast<std::uint32_t>(fields[i]));
+        detail::storeU32(record + 4 * i, static_cast<std::uint32_t>(fields[i]));
     return std::fwrite(record, 1, PlacementSize, file) == PlacementSize ? 1 : 0;
 }
 
