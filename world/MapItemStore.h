@@ -40,6 +40,8 @@ class MapItemStore : public ItemPageOwner, public ItemHandleStore {
 public:
     static constexpr std::int32_t cellSize = 4096;
     static constexpr std::int32_t subCellSize = 1024;
+    // A sub-cell is a fast-area cell: world position >> subCellShift is its column or row.
+    static constexpr int subCellShift = 10;
     static constexpr std::uint32_t npcEntryCapacity = 512;
     static constexpr std::uint32_t quantityCap = 0x10000000;
     static constexpr int goldBaseType = 908;
@@ -217,6 +219,29 @@ public:
     GameMap& getMap() const { return map; }
 
 private:
+    // Containers nest no deeper than this.
+    static constexpr int maxContentDepth = 64;
+    // The offset of the page holding the record.
+    static std::uint32_t pageOf(const ItemPagePool& pool, const Item* item);
+    // The NPC possessions store (map 0), or null.
+    static MapItemStore* possessionsStore();
+    static constexpr std::uint32_t noEntryBits = 0xFFC00000;
+    static constexpr int propertySelection = 60;
+    static constexpr int propertyTriggerBox = 64;
+    static constexpr int propertyScale = 66;
+    static constexpr int propertyScaleX = 73;
+    static constexpr int propertyFootprint = 76;
+    static constexpr int propertyRespawnTemplate = 84;
+    // Dormant items of these types still get usecode event 5.
+    static bool getsDormantEvents(int type)
+    {
+        return type == 1094 || type == 1255 || type == 5113 || type == 5269 || type == 3803;
+    }
+    static bool isTriggerBox(int type) { return type == 1111 || type == 5608; }
+    // The origin of the 4096-unit store cell holding a fast-area cell placed at this (unfolded)
+    // column or row; rounds down for cells placed west or south of the map.
+    static std::int32_t storeCellOrigin(int placed) { return (placed >> 2) * 4096; }
+
     // Both pools set up anew and empty over the map's size; unplaced list empty.
     void emptyPools(std::uint32_t compactReservation, std::uint32_t fullReservation);
     struct Reservation;
