@@ -155,6 +155,8 @@ private:
         FootprintPolygon outer;
     };
     ViewFootprint viewFootprint() const;
+    // The world coordinate of the centre of the cell column or row, in floats however far out.
+    static float cellCentre(int cell);
     // Keeps the footprint's rectangle to the grid, or on a folding map to one grid's width and
     // height around the target.
     void clampToGrid(ViewFootprint& footprint) const;
