@@ -1,0 +1,90 @@
+#pragma once
+// The fast-area tests' fixture: two flat maps of 16 x 16 fast-area cells, a fast area, a view
+// without orientation and the usecode event log.
+
+#include <cstdint>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "scene/WorldView.h"
+#include "tests/world/FastAreaWorld.h"
+#include "tests/world/UsecodeEventLog.h"
+#include "tests/support/TerrainWriter.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+
+namespace fastareatest {
+
+using testsupport::TerrainWriter;
+
+constexpr int FirstMap = 7;
+constexpr int SecondMap = 8;
+constexpr int SizeTiles = 128; // 16 x 16 fast-area cells
+constexpr std::uint16_t PlainA = 1300;
+constexpr std::uint16_t PlainB = 1301;
+constexpr std::uint16_t DormantChest = 1302;
+constexpr std::uint16_t DormantWithEvents = 1094;
+constexpr std::uint16_t Mover = 1303;
+
+class FastAreaTest : public ::testing::Test, protected FastAreaWorld {
+protected:
+    void SetUp() override
+    {
+        buildWorld({FirstMap, SecondMap}, SizeTiles);
+        ASSERT_FALSE(HasFatalFailure());
+        area = std::make_unique<FastArea>();
+        // A view without orientation: the square of cells around the target is in view.
+        view.setCameraMode(0);
+    }
+
+    void TearDown() override
+    {
+        events.hook = nullptr;
+        area.reset();
+        tearDownWorld();
+    }
+
+    int count(int type, int event, int value) const { return events.count(type, event, value); }
+
+    MapItemStore& store(int number) { return *maps[number]->itemStore(); }
+
+    // The full record of that type in the sub-cell, or null.
+    Item* find(int number, std::uint16_t type, int column, int row)
+    {
+        ItemPagePool& pool = store(number).full();
+        for (Item* item = store(number).firstInSubCell(pool, column, row); item; item = pool.itemAt(item->next()))
+            if (item->type() == type)
+                return item;
+        return nullptr;
+    }
+
+    Item* place(int number, std::uint16_t type, std::int32_t x, std::int32_t y, std::uint32_t flags = 0)
+    {
+        Item* item = store(number).createItem(type, 7, x, y, 0, flags);
+        return item ? store(number).placeItem(x, y, 0, nullptr) : nullptr;
+    }
+
+    void lookAt(float x, float y, bool force = false)
+    {
+        view.setCameraTarget(x, y, 0.0f);
+        area->update(&view, maps[FirstMap].get(), force, true);
+    }
+
+    int cellsWith(std::uint32_t flag) const
+    {
+        int n = 0;
+        for (int row = 0; row < area->height(); ++row)
+            for (int column = 0; column < area->width(); ++column)
+                n += (area->cellFlags(column, row) & flag) ? 1 : 0;
+        return n;
+    }
+
+    WorldView view;
+    std::unique_ptr<FastArea> area;
+    UsecodeEventLog events;
+};
+
+} // namespace fastareatest
