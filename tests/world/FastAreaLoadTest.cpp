@@ -33,11 +33,6 @@ namespace {
 
 using testsupport::TerrainWriter;
 
-constexpr int FirstMap = 7;
-constexpr int SecondMap = 8;
-constexpr int SizeTiles = 128; // 16 x 16 fast-area cells
-constexpr std::uint16_t PlainA = 1300;
-constexpr std::uint16_t PlainB = 1301;
 constexpr std::uint16_t PlainC = 1303;
 constexpr int Appearance = 7;
 constexpr int MissingAppearance = 9; // no element record and a damaged mesh

@@ -20,11 +20,6 @@ namespace fastareatest {
 
 using testsupport::TerrainWriter;
 
-constexpr int FirstMap = 7;
-constexpr int SecondMap = 8;
-constexpr int SizeTiles = 128; // 16 x 16 fast-area cells
-constexpr std::uint16_t PlainA = 1300;
-constexpr std::uint16_t PlainB = 1301;
 constexpr std::uint16_t DormantChest = 1302;
 constexpr std::uint16_t DormantWithEvents = 1094;
 constexpr std::uint16_t Mover = 1303;

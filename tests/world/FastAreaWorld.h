@@ -2,6 +2,7 @@
 // Flat maps with empty item stores in a temporary data folder, the type database and the handle
 // table's store lookup: the world the fast-area tests run in.
 
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -13,6 +14,12 @@ class WorldView;
 
 class FastAreaWorld {
 protected:
+    static constexpr int FirstMap = 7;
+    static constexpr int SecondMap = 8;
+    static constexpr int SizeTiles = 128; // 16 x 16 fast-area cells
+    static constexpr std::uint16_t PlainA = 1300;
+    static constexpr std::uint16_t PlainB = 1301;
+
     // The game's orbit camera on a 640 x 480 screen: 2000 units behind its target, 45 degrees
     // down, the far clip distance 5000 and the middle one 3500.
     static void aimOrbitCamera(WorldView& view);
