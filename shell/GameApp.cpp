@@ -28,6 +28,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
+#include "render/FogTable.h"
 #include "render/Rasterizer.h"
 #include "scene/CameraController.h"
 #include "scene/LightManager.h"
@@ -243,7 +244,7 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     worldView->create(gameSettings.gameRasterizer.value, 0, 0, screenWidth, screenHeight, canvas, screenWidth / 2,
                       screenHeight / 2, 0, depth);
     if (Rasterizer* rasterizer = worldView->rasterizer())
-        rasterizer->setMipMapLevel(gameSettings.gameMipMapLevel.value);
+        rasterizer->setTextureDetail(gameSettings.gameMipMapLevel.value);
 
     worldView->addPitch(-0.7853982f);
     worldView->setCameraDistance(2000);
@@ -290,8 +291,10 @@ void GameApp::startWorld()
         fastArea->update(worldView, currentMap, true, true);
     }
     camera->releaseTargetMesh();
-    if (Rasterizer* rasterizer = worldView->rasterizer())
-        rasterizer->setFogEnabled(true);
+    if (Rasterizer* rasterizer = worldView->rasterizer()) {
+        if (FogTable* fog = rasterizer->fogTable())
+            fog->enableFog(true);
+    }
     if (activitySchedules)
         activitySchedules->resetRoundRobin();
     findMapMarker();
@@ -477,7 +480,7 @@ int GameApp::errorBox(win::UINT flags, const char* caption, const char* format, 
     // Only a world view that has a rasterizer holds the screen.
     if (gameApp && gameApp->worldView) {
         if (Rasterizer* rasterizer = gameApp->worldView->rasterizer())
-            rasterizer->releaseDisplay();
+            rasterizer->Sleep();
     }
     return win::messageBox(mainWindow, text, caption ? caption : "Tavorin:Orvalis Error!", flags);
 }
