@@ -103,28 +103,27 @@ Vector3 Rasterizer::projectPoint(const Vector3& camera) const
     return Vector3(v.focalX * camera.x / depth + v.centreX, camera.y, v.centreY - v.focalY * camera.z / depth);
 }
 
-int Rasterizer::classify(const RasterVertex* const* vertices, int count, float farLimit) const
+int Rasterizer::classify(const RasterVertex* const* vertices, int count, float left, float top, float right,
+                         float bottom, float farLimit) const
 {
-    const float width = static_cast<float>(screenWidth_);
-    const float height = static_cast<float>(screenHeight_);
     int any = 0;
     int all = OutLeft | OutRight | OutTop | OutBottom | OutNear | OutFar;
     for (int i = 0; i < count; ++i) {
         const RasterVertex& v = *vertices[i];
         int out = 0;
         if (v.depth >= 0.0f) {
-            out |= v.x >= 0.0f ? 0 : OutLeft;
-            out |= v.x <= width ? 0 : OutRight;
-            out |= v.y >= 0.0f ? 0 : OutTop;
-            out |= v.y <= height ? 0 : OutBottom;
+            out |= v.x >= left ? 0 : OutLeft;
+            out |= v.x <= right ? 0 : OutRight;
+            out |= v.y >= top ? 0 : OutTop;
+            out |= v.y <= bottom ? 0 : OutBottom;
             out |= v.depth <= farLimit ? 0 : OutFar;
             out |= v.depth >= nearClip_ ? 0 : OutNear;
         } else {
             // Behind the eye the projection mirrors the edges.
-            out |= v.x < 0.0f ? 0 : OutLeft;
-            out |= v.x > width ? 0 : OutRight;
-            out |= v.y < 0.0f ? 0 : OutTop;
-            out |= v.y > height ? 0 : OutBottom;
+            out |= v.x < left ? 0 : OutLeft;
+            out |= v.x > right ? 0 : OutRight;
+            out |= v.y < top ? 0 : OutTop;
+            out |= v.y > bottom ? 0 : OutBottom;
             out |= OutNear;
         }
         any |= out;
@@ -144,7 +143,8 @@ int Rasterizer::classifyLine(const Vector3& a, const Vector3& b) const
     vb.depth = b.y;
     vb.y = b.z;
     const RasterVertex* both[2] = {&va, &vb};
-    return classify(both, 2, farClip_);
+    return classify(both, 2, 0.0f, 0.0f, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_),
+                    farClip_);
 }
 
 float Rasterizer::settlePrimitive(const RasterVertex& first)
@@ -177,7 +177,8 @@ float Rasterizer::settleClipped(const RasterVertex& a, const RasterVertex& b, co
 int Rasterizer::queueTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int drawFlags)
 {
     const RasterVertex* vertices[3] = {&a, &b, &c};
-    const int code = classify(vertices, 3, (drawFlags & DrawToFarClip) ? farClip_ : middleClip_);
+    const int code = classify(vertices, 3, 0.0f, 0.0f, static_cast<float>(screenWidth_),
+                              static_cast<float>(screenHeight_), farLimit(drawFlags));
     if (code != 0)
         return code < 0 ? 0 : code;
     // Without a selected bucket there is nothing to file the triangle under.

@@ -193,6 +193,18 @@ protected:
     void markBucketStateApplied() { bucketStateApplied_ = true; }
     bool bucketStateApplied() const { return bucketStateApplied_; }
     void makeCurrent(MaterialBucket* bucket) { currentBucket_ = bucket; }
+    // The bucket tables, for back ends that draw and empty them their own way.
+    MaterialBucket* opaqueTable() { return opaque_.data(); }
+    MaterialBucket* table2D() { return buckets2D_.data(); }
+    void clearOpaqueBuckets();
+    void clear2DBuckets();
+    // Screen-space classification of count vertices against the given edges (the screen, or a
+    // device's guard band) and far limit: the code, or -1 when every vertex is outside one edge or
+    // limit.
+    int classify(const RasterVertex* const* vertices, int count, float left, float top, float right, float bottom,
+                 float farLimit) const;
+    // The far limit of the triangle operations for their draw flags.
+    float farLimit(int drawFlags) const { return (drawFlags & DrawToFarClip) ? farClip_ : middleClip_; }
 
     FogTable* fogTable_ = nullptr;
     bool depthWrite_ = true;
@@ -201,9 +213,6 @@ protected:
     int secondStoreCount_ = 0;
 
 private:
-    // Screen-space classification of n vertices against the edges and the given far limit: the
-    // code, or -1 when every vertex is outside one edge or limit.
-    int classify(const RasterVertex* const* vertices, int count, float farLimit) const;
     int classifyLine(const Vector3& a, const Vector3& b) const;
     void toCamera(const RasterVertex& world, RasterVertex& camera) const;
     void project(RasterVertex& vertex) const;

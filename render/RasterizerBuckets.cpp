@@ -342,6 +342,18 @@ void Rasterizer::flush2D()
     count2D_ = 0;
 }
 
+void Rasterizer::clearOpaqueBuckets()
+{
+    opaque_.fill(MaterialBucket{});
+    opaqueCount_ = 0;
+}
+
+void Rasterizer::clear2DBuckets()
+{
+    buckets2D_.fill(MaterialBucket{});
+    count2D_ = 0;
+}
+
 void Rasterizer::flushTranslucent()
 {
     const bool depthWrite = depthWrite_;
