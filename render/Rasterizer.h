@@ -187,8 +187,8 @@ protected:
     // Files a translucent primitive under the current bucket into the depth bin of its nearest
     // depth; null (the primitive is dropped) when every record of the frame is in use.
     TranslucentRecord* fileTranslucent(int vertexCount, const void* vertices, float nearestDepth, BinRounding rounding);
-    // Clears the current bucket's flag and alpha choice the way an unclipped triangle settles them;
-    // answers the primitive alpha (-1: per vertex).
+    // Settles the overbright state bit and the alpha of a primitive about to be emitted, as an
+    // unclipped triangle does; answers the alpha (-1: per vertex). Needs a current bucket.
     float settlePrimitive(const RasterVertex& first);
     void markBucketStateApplied() { bucketStateApplied_ = true; }
     bool bucketStateApplied() const { return bucketStateApplied_; }
