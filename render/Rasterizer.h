@@ -185,7 +185,8 @@ protected:
     enum class BinRounding { Nearest, Truncate };
 
     // Files a translucent primitive under the current bucket into the depth bin of its nearest
-    // depth; null (the primitive is dropped) when every record of the frame is in use.
+    // depth; null (the primitive is dropped) when every record of the frame is in use or no bucket
+    // is selected.
     TranslucentRecord* fileTranslucent(int vertexCount, const void* vertices, float nearestDepth, BinRounding rounding);
     // Settles the overbright state bit and the alpha of a primitive about to be emitted, as an
     // unclipped triangle does; answers the alpha (-1: per vertex). Needs a current bucket.

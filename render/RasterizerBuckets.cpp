@@ -281,7 +281,7 @@ void Rasterizer::insertDepthSorted(TranslucentRecord** binRoot, TranslucentRecor
 TranslucentRecord* Rasterizer::fileTranslucent(int vertexCount, const void* vertices, float nearestDepth,
                                                BinRounding rounding)
 {
-    if (recordCount_ >= TranslucentRecordCount)
+    if (recordCount_ >= TranslucentRecordCount || !currentBucket_)
         return nullptr;
     TranslucentRecord& record = records_[recordCount_++];
     record = TranslucentRecord{};

@@ -105,6 +105,30 @@ TEST_F(RasterizerPipelineTest, ScreenTrianglesAreClassifiedAgainstEdgesAndLimits
     }
 }
 
+// A back end with a guard band classifies again against its wider edges.
+class GuardBandRasterizer : public RecordingRasterizer {
+public:
+    int classifyInGuardBand(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c)
+    {
+        const RasterVertex* vertices[3] = {&a, &b, &c};
+        return classify(vertices, 3, -100.0f, -100.0f, 740.0f, 580.0f, farLimit(0));
+    }
+};
+
+TEST_F(RasterizerPipelineTest, BackEndsCanClassifyAgainstAGuardBand)
+{
+    GuardBandRasterizer raster;
+    raster.setNearClipDistance(10.0f);
+    raster.setMiddleClipDistance(3500.0f);
+    const RasterVertex b = vertex(600, 100, 10);
+    const RasterVertex c = vertex(300, 100, 400);
+    EXPECT_EQ(raster.queueTriangle(vertex(-5, 100, -5), b, c, 0), Rasterizer::OutLeft | Rasterizer::OutTop);
+    EXPECT_EQ(raster.classifyInGuardBand(vertex(-5, 100, -5), b, c), 0);
+    EXPECT_EQ(raster.classifyInGuardBand(vertex(-105, 100, 590), b, c), Rasterizer::OutLeft | Rasterizer::OutBottom);
+    EXPECT_EQ(raster.classifyInGuardBand(vertex(-5, 100, 5), b, vertex(0, 4000, 0)), Rasterizer::OutFar);
+    EXPECT_EQ(raster.classifyInGuardBand(vertex(-105, 100, 5), vertex(-200, 100, 5), vertex(-300, 100, 9)), -1);
+}
+
 TEST_F(RasterizerPipelineTest, CameraVerticesAreProjectedOnCopies)
 {
     const RasterVertex a = vertex(0, 10, 0);
