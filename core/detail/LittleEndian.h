@@ -63,6 +63,7 @@ inline std::int32_t loadI32(std::span<const std::uint8_t> bytes, std::size_t off
 {
     return loadI32(bytes.data() + offset);
 }
+
 inline void storeU16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value)
 {
     storeU16(bytes.data() + offset, value);
