@@ -1,8 +1,10 @@
 #include "core/CrashBox.h"
 
 #include "core/Version.h"
+#include "platform/win/FatalSignals.h"
 #include "platform/win/MessageBox.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +30,38 @@ int truncateCoordinate(float value)
     if (value <= -2147483648.0f)
         return -2147483647 - 1;
     return static_cast<int>(value);
+}
+
+// The location last noted for a signal's report. Lock-free atomics: a handler may read them.
+std::atomic<int> notedMap{-1};
+std::atomic<int> notedCoordinates[3];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Appends text to buffer[at..size-1), keeping the terminator; answers the new end.
+std::size_t appendText(char* buffer, std::size_t size, std::size_t at, const char* text)
+{
+    while (*text && at + 1 < size)
+        buffer[at++] = *text++;
+    buffer[at] = '\0';
+    return at;
+}
+
+std::size_t appendNumber(char* buffer, std::size_t size, std::size_t at, int value)
+{
+    char digits[12];
+    int count = 0;
+    // Works on the negative side, which holds every int.
+    int rest = value < 0 ? value : -value;
+    do {
+        digits[count++] = static_cast<char>('0' - rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0 && at + 1 < size)
+        buffer[at++] = '-';
+    while (count > 0 && at + 1 < size)
+        buffer[at++] = digits[--count];
+    buffer[at] = '\0';
+    return at;
 }
 
 } // namespace
@@ -89,6 +123,41 @@ void crashBox()
     std::snprintf(crashCaption, sizeof crashCaption, "Tavorin v%s", getVersionString());
 
     win::messageBox(nullptr, crashText, crashCaption, win::MB_OK | win::MB_ICONSTOP);
+}
+
+void noteCrashLocation()
+{
+    int map = -1;
+    float pos[3] = {0.0f, 0.0f, 0.0f};
+    if (!crashHooks.avatarLocation || !crashHooks.avatarLocation(&map, pos))
+        map = -1;
+    for (int i = 0; i < 3; ++i)
+        notedCoordinates[i].store(map == -1 ? 0 : truncateCoordinate(pos[i]), std::memory_order_relaxed);
+    notedMap.store(map, std::memory_order_release);
+}
+
+void reportCrashFromSignal(int)
+{
+    // No snprintf, no allocation, no message box: only what a signal handler may call.
+    char line[2 * CrashTextSize + 4];
+    std::size_t at = appendText(line, sizeof line, 0, "Tavorin v");
+    at = appendText(line, sizeof line, at, getVersionString());
+    at = appendText(line, sizeof line, at, ": ");
+    const int map = notedMap.load(std::memory_order_acquire);
+    if (map == -1) {
+        at = appendText(line, sizeof line, at, "Tavorin has crashed.");
+    } else {
+        at = appendText(line, sizeof line, at, "Game Crash at Map:");
+        at = appendNumber(line, sizeof line, at, map);
+        at = appendText(line, sizeof line, at, " Coord:");
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                at = appendText(line, sizeof line, at, ",");
+            at = appendNumber(line, sizeof line, at, notedCoordinates[i].load(std::memory_order_relaxed));
+        }
+    }
+    appendText(line, sizeof line, at, "\n");
+    win::writeStandardErrorSignalSafe(line);
 }
 
 const char* crashBoxCaption()

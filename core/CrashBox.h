@@ -29,6 +29,13 @@ void setCrashReportHooks(const CrashReportHooks& hooks);
 // Shows the crash report: "Game Crash at Map:%d Coord:%d,%d,%d", or "Tavorin has crashed." when
 // no map is known, under the caption "Tavorin v" and the version text; waits until it is closed.
 void crashBox();
+// Takes down where the avatar is now (through the hooks), for a crash report written from a
+// signal handler, which may not ask the game. Called once a frame.
+void noteCrashLocation();
+// The crash report of a fatal signal: the caption and the crash box's text for the location last
+// noted, one line on standard error, written with async-signal-safe calls only.
+void reportCrashFromSignal(int signal);
+
 // The caption and text of the last crash box, each in a fixed 256-character buffer.
 const char* crashBoxCaption();
 const char* crashBoxText();

@@ -87,6 +87,28 @@ std::uint32_t clockUnitsOfHhmm(int hhmm)
     return static_cast<std::uint32_t>(hours) * 540'000u + static_cast<std::uint32_t>(minutes) * 9'000u;
 }
 
+// The crash box's view of the game: it gives the screen back and names where the avatar is.
+void releaseWorldViewForCrash()
+{
+    if (gameMode != 1 || !gameApp || !gameApp->worldView)
+        return;
+    if (fastArea && fastArea->view() == gameApp->worldView)
+        fastArea->update(nullptr, nullptr, false, false);
+    delete gameApp->worldView;
+    gameApp->worldView = nullptr;
+}
+
+bool avatarLocationForCrash(int* map, float pos[3])
+{
+    if (!gameApp)
+        return false;
+    *map = npcData ? npcData->avatarMap() : -1;
+    if (npcData)
+        for (int i = 0; i < 3; ++i)
+            pos[i] = npcData->avatarPosition()[static_cast<std::size_t>(i)];
+    return true;
+}
+
 } // namespace
 
 void clippingDistancesFor(std::uint32_t mapFlags, float& far, float& middle)
@@ -217,6 +239,7 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
         installKeyHook();
     TypeDimensionCache::load();
     gameApp = this;
+    setCrashReportHooks({releaseWorldViewForCrash, avatarLocationForCrash});
     ItemProcess::setCurrentMapSource([] {
         return gameApp && gameApp->currentMap ? gameApp->currentMap->number : -1;
     });
@@ -302,6 +325,7 @@ void GameApp::startWorld()
 
 void GameApp::tick(std::uint32_t elapsed)
 {
+    noteCrashLocation();
     if (currentMap && currentMap->loaded) {
         if (clockShift != 0.0f && worldClock) {
             std::int64_t time = static_cast<std::int64_t>(worldClock->clock.timeOfDay) + std::lround(clockShift);

@@ -19,6 +19,7 @@
 #include "Gumps/Gump.h"
 #include "npc/AvatarStatsFile.h"
 #include "npc/NPCDataManager.h"
+#include "platform/win/FatalSignals.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Sync.h"
@@ -102,14 +103,19 @@ int runTrapped(int (*body)(void*), void* context, bool trapErrors, bool showErro
 {
     if (!trapErrors)
         return body(context);
+    // A fatal signal ends in the same report, written as a signal handler may.
+    win::installFatalSignalHandlers(reportCrashFromSignal, crashExitCode, showErrors);
     try {
-        return body(context);
+        const int result = body(context);
+        win::removeFatalSignalHandlers();
+        return result;
     } catch (...) {
+        win::removeFatalSignalHandlers();
         crashBox();
         if (showErrors)
             throw;
         std::fflush(nullptr);
-        std::_Exit(-1);
+        std::_Exit(crashExitCode);
     }
 }
 

@@ -29,8 +29,12 @@ void onOpeningMovieEnd(int played);
 bool programNameStartsGame(const char* commandLine);
 
 // Runs body under the TrapErrors guard: an error that leaves it shows the crash box, then the
-// program exits with -1, or the error goes on when ShowErrors is set.
+// program exits with -1, or the error goes on when ShowErrors is set. A fatal signal (segmentation
+// fault, bus error, abort, floating-point fault) ends the same way, its report on standard error.
 int runTrapped(int (*body)(void* context), void* context, bool trapErrors, bool showErrors);
+
+// The exit code after the crash report.
+constexpr int crashExitCode = -1;
 
 // The exit code of a start-up that failed.
 constexpr int startupFailedExitCode = -1;

@@ -12,6 +12,7 @@
 #include "core/window/Framework.h"
 #include "platform/win/KeyboardHook.h"
 #include "scene/WorldView.h"
+#include "npc/NPCDataManager.h"
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
 #include "shell/CameraItemDump.h"
@@ -159,6 +160,19 @@ TEST_F(GameAppTest, ErrorBoxWithoutARasterizerShowsItsCaption)
     GameApp::errorBox(win::MB_OK, nullptr, "Unable to flip surface! %d", 7);
     const std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_NE(shown.find("Tavorin:Orvalis Error!: Unable to flip surface! 7"), std::string::npos) << shown;
+}
+
+TEST_F(GameAppTest, CrashWhilePlayingNamesTheAvatarsPlaceAndReleasesTheView)
+{
+    NPCDataManager npcs;
+    ASSERT_TRUE(app_->init(2, nullptr, 0.0f));
+    const float at[3] = {1000.7f, -200.2f, 30.9f};
+    npcs.moveNpc(nullptr, 2, at);
+    ::testing::internal::CaptureStderr();
+    crashBox();
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(crashBoxText(), "Game Crash at Map:2 Coord:1000,-200,30") << shown;
+    EXPECT_EQ(app_->worldView, nullptr);
 }
 
 TEST_F(GameAppTest, DestroyingTheWindowReleasesTheGame)
