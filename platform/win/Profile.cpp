@@ -49,11 +49,12 @@ public:
             return false;
         line = Line{};
         line.begin = pos_;
-        const std::size_t newline = text_.find('\n', pos_);
-        line.next = newline == std::string_view::npos ? text_.size() : newline + 1;
-        line.end = newline == std::string_view::npos ? text_.size() : newline;
-        if (line.end > line.begin && text_[line.end - 1] == '\r')
-            --line.end;
+        // CR, LF and CR LF each end a line.
+        const std::size_t ending = text_.find_first_of("\r\n", pos_);
+        line.end = ending == std::string_view::npos ? text_.size() : ending;
+        line.next = line.end;
+        if (line.next < text_.size())
+            line.next += text_.compare(line.next, 2, "\r\n") == 0 ? 2 : 1;
         pos_ = line.next;
         classify(line);
         return true;
@@ -84,20 +85,23 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The line ending the text uses first; CR LF for a text of one line.
 std::string_view lineEndingOf(std::string_view text)
 {
-    const std::size_t newline = text.find('\n');
-    if (newline == std::string_view::npos)
+    const std::size_t ending = text.find_first_of("\r\n");
+    if (ending == std::string_view::npos)
         return "\r\n";
-    return (newline > 0 && text[newline - 1] == '\r') ? "\r\n" : "\n";
+    if (text[ending] == '\n')
+        return "\n";
+    return text.compare(ending, 2, "\r\n") == 0 ? "\r\n" : "\r";
 }
 
 // What completes an unterminated last line of text.
 std::string_view terminatorFor(std::string_view text, std::string_view eol)
 {
-    if (text.empty() || text.back() == '\n')
+    if (text.empty() || text.back() == '\n' || text.back() == '\r')
         return {};
-    return (text.back() == '\r' && eol == "\r\n") ? std::string_view("\n") : eol;
+    return eol;
 }
 
 // The whole file, or nullopt when it is missing or not a readable regular file.

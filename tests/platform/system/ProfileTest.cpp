@@ -143,6 +143,35 @@ TEST(ProfileWrite, EditsOnlyWhatItMust)
     }
 }
 
+TEST(ProfileLineEnds, CrLfAndCrLfEachEndALine)
+{
+    const struct {
+        const char* what;
+        std::string before;
+        std::string after; // once k=v is written into [S]
+    } cases[] = {
+        {"lone CR", "[T]\rk=t\r[S]\ra=1\rk=old\rb=2\r", "[T]\rk=t\r[S]\ra=1\rk=v\rb=2\r"},
+        {"LF", "[T]\nk=t\n[S]\na=1\nk=old\nb=2\n", "[T]\nk=t\n[S]\na=1\nk=v\nb=2\n"},
+        {"CRLF", "[T]\r\nk=t\r\n[S]\r\na=1\r\nk=old\r\nb=2\r\n", "[T]\r\nk=t\r\n[S]\r\na=1\r\nk=v\r\nb=2\r\n"},
+        {"mixed", "[T]\rk=t\n[S]\r\na=1\rk=old\nb=2", "[T]\rk=t\n[S]\r\na=1\rk=v\nb=2"},
+        {"append, lone CR", "[T]\rk=t\r[S]\ra=1\r\r[U]\rk=u\r", "[T]\rk=t\r[S]\ra=1\rk=v\r\r[U]\rk=u\r"},
+        {"new section, lone CR", "[T]\rk=t\ra=1\rk=old", "[T]\rk=t\ra=1\rk=old\r[S]\rk=v\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("options.ini");
+        writeWholeFile(path, c.before);
+        char out[100];
+        win::getPrivateProfileString("T", "k", "default", out, sizeof out, path.c_str());
+        EXPECT_STREQ(out, "t");
+        EXPECT_EQ(win::writePrivateProfileString("S", "k", "v", path.c_str()), win::TRUE);
+        EXPECT_EQ(readWholeFile(path), c.after);
+        win::getPrivateProfileString("S", "k", "", out, sizeof out, path.c_str());
+        EXPECT_STREQ(out, "v");
+    }
+}
+
 TEST(ProfileWrite, ReadsBackWhatItWrote)
 {
     TempDir dir;
