@@ -300,7 +300,8 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
     while (theApp.pumpMessages()) {
         if (Gump::grabbingGump()) {
             // The world is frozen: input, gumps and view are served, the clock stands still, and the
-            // frozen time is not counted as a frame later.
+            // frozen time is not counted as a frame later. Paced to the tick like a running frame.
+            win::sleepUntilNextTick();
             if (gameApp)
                 gameApp->tick(0);
             if (gameTick)

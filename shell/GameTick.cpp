@@ -1,7 +1,5 @@
 #include "shell/GameTick.h"
 
-#include <thread>
-
 #include "core/ProcessSaveRecord.h"
 #include "platform/win/Time.h"
 #include "shell/GameApp.h"
@@ -50,10 +48,10 @@ void GameTick::run()
 {
     if (!gameApp)
         return;
-    // Pace the game to the system tick; yield the thread while it has not moved.
+    // Pace the game to the system tick; sleep while it has not moved.
     std::uint32_t now = tickCount();
     while (now == lastTickCount) {
-        std::this_thread::yield();
+        win::sleepUntilNextTick();
         now = tickCount();
     }
     lastTickCount = now;

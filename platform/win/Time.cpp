@@ -13,6 +13,16 @@ DWORD getTickCount()
 
 DWORD timeGetTime() { return getTickCount(); }
 
+void sleepUntilNextTick()
+{
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    const auto next = time_point_cast<milliseconds>(now) + milliseconds(1);
+    // time_point_cast truncates toward the epoch; the clock's epoch lies in the past, so next is
+    // the first boundary after now.
+    std::this_thread::sleep_until(next);
+}
+
 void sleepMs(DWORD milliseconds)
 {
     if (milliseconds == 0)

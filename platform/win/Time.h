@@ -12,6 +12,10 @@ DWORD getTickCount();
 // The multimedia timer: the same clock as getTickCount.
 DWORD timeGetTime();
 
+// Blocks the calling thread until getTickCount has moved on from its reading at the call: a sleep
+// to the next millisecond boundary of the clock, with no spinning.
+void sleepUntilNextTick();
+
 // Blocks the calling thread for at least the given milliseconds; 0 yields.
 void sleepMs(DWORD milliseconds);
 

@@ -55,4 +55,13 @@ TEST(TickCount, IsMonotonicAndCountsMilliseconds)
     EXPECT_LT(elapsed, 5000u);
 }
 
+TEST(TickCount, SleepingUntilTheNextTickAlwaysSeesItMove)
+{
+    for (int i = 0; i < 20; ++i) {
+        const win::DWORD before = win::getTickCount();
+        win::sleepUntilNextTick();
+        EXPECT_NE(win::getTickCount(), before);
+    }
+}
+
 } // namespace
