@@ -45,6 +45,7 @@
 #include "shell/KeymapManager.h"
 #include "core/LittleEndianFile.h"
 #include "shell/SaveGameManager.h"
+#include "shell/StartupReport.h"
 #include "shell/TypeDimensionCache.h"
 #include "shell/WorldClock.h"
 #include "shell/debug/DebugDrawList.h"
@@ -245,8 +246,13 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     });
 
     currentMap = gameMapTable ? gameMapTable->getMap(startMap) : nullptr;
-    if (!currentMap)
+    if (!currentMap) {
+        std::string why = gameMapTable ? gameMapTable->lastLoadError() : std::string();
+        if (why.empty() || startMap < 0 || startMap >= GameMapTable::mapCount)
+            why = "there is no such map";
+        StartupReport::note("The start map " + std::to_string(startMap) + " cannot be loaded: " + why);
         return false;
+    }
     applyMapFlags();
 
     resetDetailTextureCounts();
@@ -255,8 +261,10 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     pointer->init(320, 240, 512);
 
     style = (style & ~(win::WS_CAPTION | win::WS_SYSMENU | win::WS_THICKFRAME)) | win::WS_POPUP;
-    if (!create("Tavorin", 0, nullptr, nullptr, 0x02, 2))
+    if (!create("Tavorin", 0, nullptr, nullptr, 0x02, 2)) {
+        StartupReport::note("The game window cannot be created.");
         return false;
+    }
 
     const int screenWidth = std::max(gameSettings.gameScreenWidth.value, 640);
     const int screenHeight = std::max(gameSettings.gameScreenHeight.value, 480);

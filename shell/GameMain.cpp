@@ -34,6 +34,7 @@
 #include "shell/GameState.h"
 #include "shell/GameTick.h"
 #include "shell/SaveGameManager.h"
+#include "shell/StartupReport.h"
 #include "shell/WorldClock.h"
 #include "world/GameMapTable.h"
 #include "world/fastarea/TrigTables.h"
@@ -293,6 +294,9 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
 
     // A failed start-up tears down what it made and answers a failure code.
     if (!initRuntime() || !initGame()) {
+        if (StartupReport::lines().empty())
+            StartupReport::note("Start-up failed.");
+        StartupReport::show();
         shutdownRuntime();
         return startupFailedExitCode;
     }

@@ -21,6 +21,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/HighwayManager.h"
 #include "npc/NPCDataManager.h"
+#include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/System.h"
@@ -33,6 +34,7 @@
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
 #include "shell/KeymapManager.h"
+#include "shell/StartupReport.h"
 #include "shell/TextManager.h"
 #include "shell/debug/DebugDrawList.h"
 #include "usecode/HintManager.h"
@@ -65,6 +67,19 @@ constexpr BitmapSet bitmapSets[GameSetup::bitmapSetCount] = {
     {"bitmapC.flx", "sdInfoC.flx"},
 };
 constexpr int bitmapArchiveEntries = 8000;
+constexpr const char* typeFailure = "Type database failed.";
+
+// Why an archive could not be made at path: its folder is missing, no folder, or not writable.
+std::string whyNotCreated(const std::string& path)
+{
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const win::DWORD attributes = win::getFileAttributes(folder.c_str());
+    if (attributes == win::INVALID_FILE_ATTRIBUTES)
+        return "the folder " + folder + " is missing";
+    if (!(attributes & win::FILE_ATTRIBUTE_DIRECTORY))
+        return folder + " is not a folder";
+    return "the folder " + folder + " cannot be written to";
+}
 
 // The languages whose type-name, text and misc-text archives are named tnbrk.xx, tbrk.xx and
 // mbrk.xx.
@@ -136,8 +151,12 @@ bool GameSetup::createManagers()
         while (!findSoundData()) {
             const int answer = win::messageBox(nullptr, "Please insert the Tavorin: Orvalis 'Game' CD", "Insert CD",
                                                win::MB_OKCANCEL | win::MB_ICONEXCLAMATION);
-            if (answer == win::IDCANCEL)
+            if (answer == win::IDCANCEL) {
+                StartupReport::note("The sound archives " + dataPath("sound", dataFileNames.speech.c_str()) + " and " +
+                                    dataPath("sound", dataFileNames.music.c_str()) +
+                                    " were not found, nor a game CD that holds them.");
                 return false;
+            }
         }
         observe("soundData", true);
     }
@@ -232,7 +251,7 @@ bool GameSetup::createManagers()
         {keymapManager != nullptr, "Keymap manager failed."},
         {selectionManager != nullptr, "Selection manager failed."},
         // The game cannot run on an empty type database.
-        {typesLoaded_, "Type database failed."},
+        {typesLoaded_, typeFailure},
         {registryManager != nullptr, "Registry Manager failed."},
         {animFileManager != nullptr, "Animation file Manager failed."},
         {motionSounds != nullptr, "Motion Sound Effect Manager failed."},
@@ -244,6 +263,17 @@ bool GameSetup::createManagers()
             logMessage("%s", check.failure);
             ok = false;
         }
+    }
+    // The player learns which file and what is wrong where that is known, else the failure text.
+    for (const auto& check : checks) {
+        if (check.exists)
+            continue;
+        if (&check == &checks[0] && !bitmapFailure_.empty())
+            StartupReport::note(bitmapFailure_);
+        else if (check.failure == typeFailure)
+            StartupReport::note(dataPath("static", "types.dat") + " " + Type::loadError());
+        else
+            StartupReport::note(check.failure);
     }
     return ok;
 }
@@ -365,13 +395,16 @@ void GameSetup::destroyBitmapManagers()
 bool GameSetup::createBitmapManagers()
 {
     destroyBitmapManagers();
+    bitmapFailure_.clear();
     for (const BitmapSet& set : bitmapSets) {
         const std::string path = dataPath("static", set.bitmaps);
         if (win::fileExists(path.c_str()))
             continue;
         FlexFile archive(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, bitmapArchiveEntries, 1);
-        if (!archive.isOpen())
+        if (!archive.isOpen()) {
+            bitmapFailure_ = path + " is missing and cannot be made: " + whyNotCreated(path);
             return false;
+        }
         archive.close();
     }
     for (int set = 0; set < bitmapSetCount; ++set) {

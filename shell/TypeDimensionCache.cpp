@@ -1,9 +1,11 @@
 #include "shell/TypeDimensionCache.h"
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "core/File.h"
+#include "platform/win/FileIo.h"
+#include "platform/win/FileSystem.h"
 #include "scene/Element.h"
 #include "shell/GameState.h"
 #include "world/Type.h"
@@ -72,12 +74,15 @@ void TypeDimensionCache::load()
     if (loaded_)
         return;
     loaded_ = true;
-    std::ifstream in(dataPath("static", "dimension.dat"), std::ios::binary);
-    if (!in) {
+    // Only a regular file, and no more of it than the four arrays hold.
+    File file;
+    if (!file.open(dataPath("static", "dimension.dat").c_str(), win::GENERIC_READ, win::FILE_SHARE_READ,
+                   win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL)) {
         build();
         return;
     }
-    const std::vector<std::uint8_t> content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> content(std::min<std::size_t>(file.size(), fileSize));
+    content.resize(file.read(content.data(), static_cast<std::uint32_t>(content.size()), 0));
     readFrom(content);
 }
 
@@ -96,9 +101,11 @@ void TypeDimensionCache::build()
             centres[type] = vectorsB[type] = vectorsC[type] = Vector3();
         }
     }
+    // Through a temporary file: a failed write leaves no half file, and whatever stood in the
+    // file's place (a FIFO, say) is replaced rather than written into.
     const std::vector<std::uint8_t> content = bytes();
-    std::ofstream out(dataPath("static", "dimension.dat"), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    win::replaceFileContents(win::resolvePath(dataPath("static", "dimension.dat")),
+                             {reinterpret_cast<const char*>(content.data()), content.size()}, -1);
 }
 
 float TypeDimensionCache::radius(int type)

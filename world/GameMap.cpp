@@ -5,6 +5,7 @@
 
 #include "core/CrashBox.h"
 #include "core/FlexFile.h"
+#include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
@@ -89,6 +90,7 @@ bool GameMap::load()
     buildPaths();
     terrainFile_.close();
     terrain_.clear();
+    loadError_.clear();
     if (!win::fileExists(terrainPath_.c_str()))
         number = -1;
     itemStore_.reset();
@@ -96,14 +98,19 @@ bool GameMap::load()
     number = saved;
     if (!opened) {
         logMessage("Error loading %s", terrainPath_.c_str());
+        const std::string why = win::describeOpenFailure(terrainPath_.c_str());
+        loadError_ = terrainPath_ + " " + (why.empty() ? "cannot be mapped" : why);
         return false;
     }
-    if (!terrainFile_.isOpen())
+    if (!terrainFile_.isOpen()) {
+        loadError_ = terrainPath_ + " is missing";
         return false;
+    }
     bool zeroExtent = false;
     if (!terrain_.parse(terrainFile_.data(), terrainFile_.size(), &zeroExtent)) {
         if (!zeroExtent)
             logMessage("Error loading %s", terrainPath_.c_str());
+        loadError_ = terrainPath_ + (zeroExtent ? " has a width or height of 0" : " is damaged");
         terrainFile_.close();
         return false;
     }

@@ -28,6 +28,8 @@ public:
     // Reads static/terrain.N. False when it is missing, has a width or height of 0, cannot be mapped
     // or is malformed; the last two log "Error loading %s".
     bool load();
+    // Why the last load failed, for the player: the terrain file's path and what is wrong with it.
+    const std::string& loadError() const { return loadError_; }
     // Maps the terrain file again when it was closed (and checks it again) and opens the texture
     // archive while a game runs; a missing archive is no failure. True for map number -1.
     bool openFiles();
@@ -89,6 +91,7 @@ private:
 
     GameMapContext context_;
     std::string terrainPath_;
+    std::string loadError_;
     std::string texturePath_;
     MappedFile terrainFile_;
     TerrainFile terrain_;

@@ -47,12 +47,18 @@ GameMap* GameMapTable::getMap(int number)
     auto& slot = maps_[static_cast<std::size_t>(number)];
     if (!slot) {
         auto map = std::make_unique<GameMap>(number, context_);
-        if (!map->load())
+        if (!map->load()) {
+            lastLoadError_ = map->loadError();
             return nullptr;
+        }
         slot = std::move(map);
         return slot.get();
     }
-    return slot->openFiles() ? slot.get() : nullptr;
+    if (!slot->openFiles()) {
+        lastLoadError_ = slot->terrainPath() + " cannot be opened again";
+        return nullptr;
+    }
+    return slot.get();
 }
 
 GameMap* GameMapTable::findMap(int number) const

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "world/GameMapContext.h"
 
@@ -25,6 +26,8 @@ public:
     // The map of that number, loaded on first use; null outside 0 to 255, when its terrain cannot be
     // loaded (the slot stays empty), or when a loaded map's files cannot be reopened (it stays).
     GameMap* getMap(int number);
+    // Why the last getMap that loaded a map failed: the terrain file and what is wrong with it.
+    const std::string& lastLoadError() const { return lastLoadError_; }
     // The map of that number when it is loaded, else null; loads nothing.
     GameMap* findMap(int number) const;
     // Destroys every map, in slot order.
@@ -39,6 +42,7 @@ public:
 
 private:
     GameMapContext context_;
+    std::string lastLoadError_;
     std::array<std::unique_ptr<GameMap>, mapCount> maps_;
 };
 

@@ -1,38 +1,65 @@
 #include "world/Type.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "core/CrashBox.h"
+#include "core/File.h"
 #include "core/detail/LittleEndian.h"
+#include "platform/win/FileIo.h"
 
 namespace {
 
 std::vector<Type> types;
+std::string lastLoadError;
 
 } // namespace
 
 bool Type::init(const std::string& path)
 {
     shutdown();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    lastLoadError.clear();
+    File file;
+    if (!file.open(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ, win::OPEN_EXISTING,
+                   win::FILE_ATTRIBUTE_NORMAL)) {
+        lastLoadError = win::describeOpenFailure(path.c_str());
+        if (lastLoadError.empty())
+            lastLoadError = "cannot be opened";
         logMessage("Type::init - Unable to open type file!");
         return false;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The header, then exactly the records it counts: never more than the file holds.
+    const std::uint32_t fileSize = file.size();
+    std::vector<std::uint8_t> bytes(headerSize);
+    if (fileSize < headerSize || file.read(bytes.data(), headerSize, 0) != headerSize)
+        return load({bytes.data(), 0});
+    const std::uint64_t wanted = headerSize + std::uint64_t{detail::loadU32(bytes.data())} * recordSize;
+    if (wanted > fileSize)
+        return load(bytes);
+    bytes.resize(static_cast<std::size_t>(wanted));
+    const auto recordBytes = static_cast<std::uint32_t>(wanted - headerSize);
+    if (file.read(bytes.data() + headerSize, recordBytes, -1) != recordBytes) {
+        lastLoadError = "cannot be read";
+        logMessage("Type::init - Unable to read type file!");
+        return false;
+    }
     return load(bytes);
+}
+
+const std::string& Type::loadError()
+{
+    return lastLoadError;
 }
 
 bool Type::load(std::span<const std::uint8_t> bytes)
 {
     shutdown();
+    lastLoadError.clear();
     if (bytes.size() < headerSize) {
+        lastLoadError = "is shorter than its header";
         logMessage("Type::init - Type file is shorter than its header!");
         return false;
     }
     const std::uint32_t count = detail::loadU32(bytes.data());
     if (static_cast<std::uint64_t>(count) * recordSize > bytes.size() - headerSize) {
+        lastLoadError = "is too short for its " + std::to_string(count) + " types";
         logMessage("Type::init - Type file is too short for its %u types!", count);
         return false;
     }

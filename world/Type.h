@@ -49,9 +49,12 @@ public:
     std::uint16_t usecodeEvents = 0; // bit n: the type has a handler for usecode event n
 
     // (Re)loads the database from the types.dat at path, freeing the previous one first. False,
-    // with the reason passed to the log hook and an empty database, when the file is missing,
-    // shorter than its header or shorter than its typeCount records.
+    // with the reason passed to the log hook and kept for loadError, and an empty database, when
+    // the file is missing, not a regular file, unreadable, shorter than its header or shorter than
+    // its typeCount records. Reads no more than the header and its records.
     static bool init(const std::string& path);
+    // Why the last init or load failed, for the player ("is missing", ...); empty after a success.
+    static const std::string& loadError();
     // The same from the file's bytes.
     static bool load(std::span<const std::uint8_t> bytes);
     // Frees the database.

@@ -3,8 +3,11 @@
 #include "platform/win/FileSystem.h"
 #include "platform/win/System.h"
 
+#include <atomic>
+#include <string_view>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -12,6 +15,21 @@
 
 namespace win {
 namespace {
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 
 constexpr std::uint64_t unixEpochAsFileTime = 116444736000000000ull;
 
@@ -72,19 +90,68 @@ FileHandle createFile(const char* path, DWORD access, DWORD /*shareMode*/, DWORD
         return INVALID_FILE_HANDLE;
     }
     const std::string resolved = resolvePath(path);
-    const int fd = ::open(resolved.c_str(), flags, 0666);
+    // Without waiting: a FIFO in a file's place would otherwise block the open until a peer comes.
+    const int fd = ::open(resolved.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
         setLastErrorFromErrno(errno);
         return INVALID_FILE_HANDLE;
     }
+    // Only a regular file: a folder, FIFO, socket or device in its place is refused.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         setLastError(ERROR_ACCESS_DENIED);
         return INVALID_FILE_HANDLE;
     }
     setLastError(ERROR_SUCCESS);
     return fd;
+}
+
+std::string describeOpenFailure(const char* path)
+{
+    if (!path || !*path)
+        return "is missing";
+    const std::string resolved = resolvePath(path);
+    struct stat st {};
+    if (stat(resolved.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "is missing" : std::string("cannot be read: ") + std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "is a folder, not a file";
+    if (!S_ISREG(st.st_mode))
+        return "is not a regular file";
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::string("cannot be read: ") + std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
+int replaceFileContents(const std::string& path, std::string_view bytes, int mode)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = folder + "." + base + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode < 0 ? 0666 : 0600);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    if (fd < 0)
+        return EEXIST;
+    int error = 0;
+    if (!writeAll(fd, bytes) || (mode >= 0 && fchmod(fd, static_cast<mode_t>(mode)) != 0))
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && rename(temp.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        unlink(temp.c_str());
+    return error;
 }
 
 bool closeFile(FileHandle handle)

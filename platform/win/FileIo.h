@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <string_view>
 
 namespace win {
 
@@ -32,11 +34,18 @@ constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 using FileHandle = int;
 constexpr FileHandle INVALID_FILE_HANDLE = -1;
 
-// Opens or creates a file (never a folder). The share mode is accepted and not enforced. Read-only
+// Opens or creates a regular file (never a folder, FIFO, socket or device, and without blocking on one). The share mode is accepted and not enforced. Read-only
 // when access holds GENERIC_READ alone or neither right. INVALID_FILE_HANDLE on failure, with the
 // last error set.
 FileHandle createFile(const char* path, DWORD access, DWORD shareMode, DWORD creationDisposition, DWORD flagsAndAttributes);
 bool closeFile(FileHandle handle);
+// Replaces the file at path (as given, not resolved) by bytes through a temporary file in the same folder
+// renamed into place, so that the old contents stay whole until the new are. mode is the permission
+// bits to give, or -1 for a new file (0666 less the umask). Answers 0 or an errno value.
+int replaceFileContents(const std::string& path, std::string_view bytes, int mode);
+// Why a data file cannot be opened for reading, for the player: "is missing", "is a folder, not a
+// file", "is not a regular file", "cannot be read: <reason>"; empty when it can be opened.
+std::string describeOpenFailure(const char* path);
 
 // An exclusive lock on [offset, offset + count) without waiting, held by this handle against every
 // other handle of any process; released when the handle closes. A count of 0 locks nothing and

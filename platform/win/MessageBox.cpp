@@ -88,6 +88,11 @@ bool showOnDesktop(const char* text, const char* caption, UINT flags, int* answe
 
 } // namespace
 
+bool isHeadless()
+{
+    return headless();
+}
+
 int messageBox(HWND, const char* text, const char* caption, UINT flags)
 {
     if (!caption)

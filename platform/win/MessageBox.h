@@ -12,4 +12,8 @@ namespace win {
 // (nobody can do what such a box asks for), else IDOK.
 int messageBox(HWND owner, const char* text, const char* caption, UINT flags);
 
+// True when boxes go to standard error instead of the desktop (see above; a missing display is only
+// found out when a box is shown).
+bool isHeadless();
+
 } // namespace win

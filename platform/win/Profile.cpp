@@ -1,5 +1,7 @@
 #include "platform/win/Profile.h"
 
+#include "platform/win/FileIo.h"
+
 #include "platform/win/FileSystem.h"
 #include "platform/win/System.h"
 
@@ -131,50 +133,6 @@ std::optional<std::string> readFile(const std::string& path)
     }
     close(fd);
     return text;
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Replaces path by bytes through a temporary file in the same folder. mode is the file's
-// permission bits to keep, or -1 for a new file (0666 less the umask). Answers 0 or an errno value.
-int replaceFile(const std::string& path, std::string_view bytes, int mode)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = folder + "." + base + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode < 0 ? 0666 : 0600);
-        if (fd < 0 && errno != EEXIST)
-            return errno;
-    }
-    if (fd < 0)
-        return EEXIST;
-    int error = 0;
-    if (!writeAll(fd, bytes) || (mode >= 0 && fchmod(fd, static_cast<mode_t>(mode)) != 0))
-        error = errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && rename(temp.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        unlink(temp.c_str());
-    return error;
 }
 
 bool breaksLines(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -346,7 +304,7 @@ BOOL writePrivateProfileString(const char* section, const char* key, const char*
     const std::string updated = setProfileValue(text, section, key, value);
     if (mode >= 0 && updated == text)
         return TRUE;
-    if (const int error = replaceFile(target, updated, mode); error != 0) {
+    if (const int error = replaceFileContents(target, updated, mode); error != 0) {
         setLastError(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
         return FALSE;
     }
