@@ -123,6 +123,15 @@ void clippingDistancesFor(std::uint32_t mapFlags, float& far, float& middle)
     }
 }
 
+void gameScreenSize(int& width, int& height)
+{
+    // At least 640 x 480, at most what the display shows (and never less than the least).
+    const int displayWidth = win::getSystemMetrics(win::SM_CXSCREEN);
+    const int displayHeight = win::getSystemMetrics(win::SM_CYSCREEN);
+    width = std::clamp(gameSettings.gameScreenWidth.value, 640, std::max(displayWidth, 640));
+    height = std::clamp(gameSettings.gameScreenHeight.value, 480, std::max(displayHeight, 480));
+}
+
 void GameApp::applyClippingDistances()
 {
     float far = 0.0f;
@@ -266,11 +275,16 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
         return false;
     }
 
-    const int screenWidth = std::max(gameSettings.gameScreenWidth.value, 640);
-    const int screenHeight = std::max(gameSettings.gameScreenHeight.value, 480);
+    int screenWidth = 0;
+    int screenHeight = 0;
+    gameScreenSize(screenWidth, screenHeight);
     const int depth = gameSettings.gameScreenDepth.value;
     canvas = new Canvas;
-    canvas->create(screenWidth, screenHeight, 8, nullptr, 0);
+    if (!canvas->create(screenWidth, screenHeight, 8, nullptr, 0)) {
+        StartupReport::note("The game screen of " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) +
+                            " cannot be made: out of memory.");
+        return false;
+    }
 
     worldView->create(gameSettings.gameRasterizer.value, 0, 0, screenWidth, screenHeight, canvas, screenWidth / 2,
                       screenHeight / 2, 0, depth);

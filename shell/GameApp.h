@@ -102,6 +102,10 @@ extern int carryOverActive;
 // While set, GameApp::tick lists the processes whose profile time passed 10,000.
 extern bool processProfileEnabled;
 
+// The game screen's size from the settings GameScreenWidth and GameScreenHeight: at least 640 x 480
+// and no larger than the display.
+void gameScreenSize(int& width, int& height);
+
 // The clipping distances of a map's flag word: a dungeon (bit 0 set, bit 1 clear) uses the dungeon
 // distance for both.
 void clippingDistancesFor(std::uint32_t mapFlags, float& far, float& middle);

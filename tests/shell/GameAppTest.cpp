@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "core/Canvas.h"
@@ -11,6 +13,7 @@
 #include "core/ProcessTable.h"
 #include "core/window/Framework.h"
 #include "platform/win/KeyboardHook.h"
+#include "platform/win/Window.h"
 #include "scene/WorldView.h"
 #include "npc/NPCDataManager.h"
 #include "shell/GameSettings.h"
@@ -71,16 +74,43 @@ protected:
     GameApp* app_ = nullptr;
 };
 
-TEST_F(GameAppTest, ScreenSizeBelowTheMinimumGivesA640By480Canvas)
+TEST_F(GameAppTest, ScreenSizeIsKeptBetween640By480AndTheDisplay)
 {
-    gameSettings.gameScreenWidth.value = 320;
-    gameSettings.gameScreenHeight.value = 200;
+    const int displayWidth = std::max(win::getSystemMetrics(win::SM_CXSCREEN), 640);
+    const int displayHeight = std::max(win::getSystemMetrics(win::SM_CYSCREEN), 480);
+    const struct {
+        int width, height;
+        int expectedWidth, expectedHeight;
+    } cases[] = {
+        {320, 200, 640, 480},
+        {-5, 0, 640, 480},
+        {640, 480, 640, 480},
+        {2147483647, 2147483647, displayWidth, displayHeight},
+    };
+    for (const auto& c : cases) {
+        gameSettings.gameScreenWidth.value = c.width;
+        gameSettings.gameScreenHeight.value = c.height;
+        int width = 0;
+        int height = 0;
+        gameScreenSize(width, height);
+        EXPECT_EQ(width, c.expectedWidth) << c.width;
+        EXPECT_EQ(height, c.expectedHeight) << c.height;
+    }
     ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
     ASSERT_NE(app_->canvas, nullptr);
-    EXPECT_EQ(app_->canvas->width, 640);
-    EXPECT_EQ(app_->canvas->height, 480);
+    EXPECT_EQ(app_->canvas->width, displayWidth);
+    EXPECT_EQ(app_->canvas->height, displayHeight);
     EXPECT_EQ(gameMode, 1);
     EXPECT_EQ(gameApp, app_);
+}
+
+TEST_F(GameAppTest, AFifoInPlaceOfTheDimensionCacheIsReplacedNotWaitedOn)
+{
+    const std::string path = folder_.file("static/dimension.dat");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(std::filesystem::file_size(path), TypeDimensionCache::fileSize);
 }
 
 TEST_F(GameAppTest, InitPutsTheOrbitCameraOverTheStartOnTheGround)

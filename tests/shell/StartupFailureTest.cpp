@@ -91,6 +91,10 @@ TEST_F(StartupFailureTest, EachDamageNamesTheFileAndWhatIsWrong)
              fs::create_directory(file(g, "static/types.dat"));
          }, "static/types.dat", "is a folder, not a file"},
         {"types.dat a FIFO", [](const std::string& g) { replaceByFifo(g, "static/types.dat"); }, "static/types.dat", "is not a regular file"},
+        {"types.dat a device", [](const std::string& g) {
+             fs::remove(file(g, "static/types.dat"));
+             fs::create_symlink("/dev/zero", file(g, "static/types.dat"));
+         }, "static/types.dat", "is not a regular file"},
         {"terrain.0 missing", [](const std::string& g) { fs::remove(file(g, "static/terrain.0")); }, "static/terrain.0", "is missing"},
         {"terrain.0 damaged", [](const std::string& g) { testsupport::writeWholeFile(file(g, "static/terrain.0"), std::string(64, '\x7f')); },
          "static/terrain.0", "is damaged"},
