@@ -21,6 +21,7 @@
 #include "npc/NPCDataManager.h"
 #include "platform/win/FatalSignals.h"
 #include "platform/win/FileSystem.h"
+#include "platform/win/InstanceLock.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Sync.h"
 #include "platform/win/System.h"
@@ -141,17 +142,19 @@ int winMain(win::HINSTANCE instance, win::HINSTANCE previous, const char* comman
     return result;
 }
 
-bool checkSingleInstance()
+InstanceCheck checkSingleInstance()
 {
     if (runningEvent)
-        return true;
+        return InstanceCheck::Alone;
     runningEvent = win::createEvent(0, 0, "ORVALIS_RUNNING");
-    if (runningEvent && win::getLastError() == win::ERROR_ALREADY_EXISTS) {
+    if (!runningEvent)
+        return InstanceCheck::Unguarded;
+    if (win::getLastError() == win::ERROR_ALREADY_EXISTS) {
         win::closeHandle(runningEvent);
         runningEvent = nullptr;
-        return false;
+        return InstanceCheck::AnotherCopy;
     }
-    return true;
+    return InstanceCheck::Alone;
 }
 
 bool initRuntime()
@@ -289,8 +292,21 @@ void shutdownRuntime()
 int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
 {
     programInstance = instance;
-    if (!checkSingleInstance())
+    switch (checkSingleInstance()) {
+    case InstanceCheck::Alone:
+        break;
+    case InstanceCheck::AnotherCopy:
         return 0;
+    case InstanceCheck::Unguarded:
+        // Two copies on one save folder would spoil each other's files: better not to start.
+        std::string problem = win::InstanceLock::folderProblem();
+        if (problem.empty())
+            problem = "cannot be used";
+        StartupReport::note("The game cannot make sure that it runs only once: its lock folder " +
+                            win::InstanceLock::runtimeFolder() + " " + problem + ".");
+        StartupReport::show();
+        return startupFailedExitCode;
+    }
 
     // A failed start-up tears down what it made and answers a failure code.
     if (!initRuntime() || !initGame()) {

@@ -18,8 +18,10 @@ bool initGame();
 // its managers, the framework, loader B then loader A, the single-instance event.
 void shutdownRuntime();
 
-// Takes the named event "ORVALIS_RUNNING"; false when another copy holds it.
-bool checkSingleInstance();
+// Takes the named event "ORVALIS_RUNNING": Alone when this copy now holds it, AnotherCopy when
+// another copy does, Unguarded when the event cannot be had (the lock folder cannot be used).
+enum class InstanceCheck { Alone, AnotherCopy, Unguarded };
+InstanceCheck checkSingleInstance();
 
 // The opening movie's finish callback: resumes every sound.
 void onOpeningMovieEnd(int played);

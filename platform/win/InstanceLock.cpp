@@ -1,6 +1,7 @@
 #include "platform/win/InstanceLock.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,18 +11,25 @@
 namespace win {
 namespace {
 
-bool isPrivateFolderOfOurs(const std::string& path)
+// The folder must be a real folder (no link), ours, and closed to everybody else.
+std::string problemWithFolder(const std::string& path)
 {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        return "cannot be examined: " + std::string(std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        return "is not a folder";
+    if (st.st_uid != getuid())
+        return "belongs to another user";
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return "is open to other users";
+    return {};
 }
 
 std::string lockPath(const std::string& name)
 {
     const std::string folder = InstanceLock::runtimeFolder();
-    if (folder.empty())
+    if (!InstanceLock::folderProblem().empty())
         return {};
     std::string file;
     for (char c : name) {
@@ -35,20 +43,23 @@ std::string lockPath(const std::string& name)
 
 std::string InstanceLock::runtimeFolder()
 {
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && isPrivateFolderOfOurs(xdg)) {
-        const std::string folder = std::string(xdg) + "/q7";
-        if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
-            if (isPrivateFolderOfOurs(folder))
-                return folder;
-        }
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = (tmp && *tmp) ? tmp : "/tmp";
-    const std::string folder = base + "/q7-" + std::to_string(getuid());
+#ifdef Q7_TEST_INSTANCE_FOLDER
+    // Test builds only: each test run keeps its names in a folder of its own.
+    if (const char* folder = std::getenv("Q7_TEST_INSTANCE_DIR"); folder && *folder)
+        return folder;
+#endif
+    // Chosen by the user's number alone, so every start of this user meets every other, whatever
+    // its environment says.
+    return "/tmp/q7-" + std::to_string(getuid());
+}
+
+std::string InstanceLock::folderProblem()
+{
+    const std::string folder = runtimeFolder();
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    // Somebody else may have made the folder first: it must be ours and closed to others.
-    return isPrivateFolderOfOurs(folder) ? folder : std::string();
+        return "cannot be made: " + std::string(std::strerror(errno));
+    // Somebody else may have made the folder first.
+    return problemWithFolder(folder);
 }
 
 InstanceLock::~InstanceLock() { release(); }

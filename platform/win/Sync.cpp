@@ -84,10 +84,15 @@ HANDLE createEvent(BOOL manualReset, BOOL initialState, const char* name)
     if (name) {
         state->name = name;
         const std::string lockName = std::string("event-") + name;
-        // A failed take is another holder's only when the name is held; a runtime folder that
-        // cannot be used leaves the name unguarded rather than refusing every start.
-        if (!state->nameLock.acquire(lockName) && InstanceLock::isHeld(lockName))
+        // A failed take is another holder's when the name is held; otherwise the name cannot be
+        // guarded at all (its folder cannot be used) and the event is not made.
+        if (!state->nameLock.acquire(lockName)) {
+            if (!InstanceLock::isHeld(lockName)) {
+                setLastError(ERROR_ACCESS_DENIED);
+                return nullptr;
+            }
             error = ERROR_ALREADY_EXISTS;
+        }
         r.named[name] = state;
     }
     setLastError(error);

@@ -10,7 +10,8 @@ namespace win {
 // FALSE) releases one wait and turns unsignalled again; a manual-reset one stays signalled until
 // resetEvent. With a name, the last error is ERROR_ALREADY_EXISTS when the name was already held
 // (by another process, or by an open event of this process, whose state the new handle then
-// shares), else ERROR_SUCCESS; the handle is returned either way. Null only when out of resources.
+// shares), else ERROR_SUCCESS; the handle is returned either way. Null, with ERROR_ACCESS_DENIED,
+// when a name cannot be guarded against other processes (its lock folder cannot be used).
 HANDLE createEvent(BOOL manualReset, BOOL initialState, const char* name);
 
 BOOL setEvent(HANDLE event);

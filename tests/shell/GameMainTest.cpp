@@ -52,7 +52,7 @@ class GameMainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+        setenv("Q7_TEST_INSTANCE_DIR", runtime_.path().c_str(), 1);
         std::filesystem::create_directories(game_.file("savegame"));
         testsupport::writeStartupData(game_.path());
         const std::string folder = game_.path() + "/";
@@ -110,6 +110,21 @@ TEST_F(GameMainTest, SecondCopyIsRefusedByTheNamedEvent)
     EXPECT_EQ(testProcessRuns, 0);
     EXPECT_EQ(gameSetup, nullptr);
     EXPECT_EQ(loaderA, nullptr);
+}
+
+TEST_F(GameMainTest, ALockFolderThatCannotBeUsedRefusesToStart)
+{
+    const std::string folder = game_.file("locks");
+    testsupport::writeWholeFile(folder, "not a folder");
+    setenv("Q7_TEST_INSTANCE_DIR", folder.c_str(), 1);
+    new ScriptedProcess(1, [] { quitRequested = true; });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runGame(), startupFailedExitCode);
+    const std::string text = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(text.find("The game cannot make sure that it runs only once: its lock folder " + folder + " is not a folder."),
+              std::string::npos) << text;
+    EXPECT_EQ(testProcessRuns, 0);
+    EXPECT_EQ(gameSetup, nullptr);
 }
 
 TEST_F(GameMainTest, GrabbedInputFreezesTheWorld)

@@ -348,7 +348,7 @@ TEST(GameMainStartUp, FailedStartUpAnswersMinusOneAndLeavesNothingBehind)
 {
     testsupport::TempDir runtime;
     testsupport::TempDir game;
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
     testsupport::writeStartupData(game.path());
     std::filesystem::create_directories(game.file("savegame"));
     std::filesystem::create_directory(game.file("static/bitmapsh.flx"));

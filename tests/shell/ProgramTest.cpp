@@ -25,8 +25,8 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Both this test and the programs it starts use the same private runtime folder.
-        setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+        // Both this test and the programs it starts use the same private lock folder.
+        setenv("Q7_TEST_INSTANCE_DIR", runtime_.path().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("Q7_HEADLESS", "1", 1);
         testsupport::writeStartupData(game_.path());

@@ -40,7 +40,7 @@ class StartupFailureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+        setenv("Q7_TEST_INSTANCE_DIR", runtime_.path().c_str(), 1);
         fs::create_directories(game_.file("savegame"));
         testsupport::writeStartupData(game_.path());
         const std::string folder = game_.path() + "/";

@@ -1,13 +1,26 @@
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
-// Tests run headless: message boxes print to standard error instead of blocking.
+// Tests run headless: message boxes print to standard error instead of blocking. Each test program
+// (and the programs it starts) keeps its single-instance locks in a private folder of its own, so
+// that test runs in parallel, and a game that is running, do not meet.
 int main(int argc, char** argv)
 {
     setenv("Q7_HEADLESS", "1", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    char lockFolder[] = "/tmp/q7-test-locks-XXXXXX";
+    const bool ownLockFolder = mkdtemp(lockFolder) != nullptr;
+    if (ownLockFolder)
+        setenv("Q7_TEST_INSTANCE_DIR", lockFolder, 1);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (ownLockFolder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(lockFolder, ignored);
+    }
+    return result;
 }

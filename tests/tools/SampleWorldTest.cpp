@@ -219,7 +219,7 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
     ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
     const std::string binary = game.file("q7");
     std::filesystem::copy_file(Q7_BINARY, binary);
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("Q7_HEADLESS", "1", 1);
     setenv("Q7_LOG", "1", 1);

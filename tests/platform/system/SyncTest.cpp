@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -189,6 +193,82 @@ TEST(InstanceLockAcrossProcesses, NameIsFreedWhenTheHolderExits)
     EXPECT_TRUE(lock.acquire(name.str()));
     win::InstanceLock other;
     EXPECT_FALSE(other.acquire(name.str())); // a second lock object of the same process is refused too
+}
+
+} // namespace
+
+namespace {
+
+// Puts Q7_TEST_INSTANCE_DIR (and any other variable) back as it was.
+class SavedVariable {
+public:
+    explicit SavedVariable(const char* name) : name_(name)
+    {
+        if (const char* value = std::getenv(name))
+            value_ = value, had_ = true;
+    }
+    ~SavedVariable()
+    {
+        if (had_)
+            setenv(name_, value_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string value_;
+    bool had_ = false;
+};
+
+TEST(InstanceLockFolder, IsChosenByTheUserAloneWhateverTheEnvironment)
+{
+    const SavedVariable test("Q7_TEST_INSTANCE_DIR"), xdg("XDG_RUNTIME_DIR"), tmp("TMPDIR");
+    unsetenv("Q7_TEST_INSTANCE_DIR");
+    const std::string expected = "/tmp/q7-" + std::to_string(getuid());
+    for (const char* place : {"/run", "/var/tmp", "/nonexistent"}) {
+        setenv("XDG_RUNTIME_DIR", place, 1);
+        setenv("TMPDIR", place, 1);
+        EXPECT_EQ(win::InstanceLock::runtimeFolder(), expected) << place;
+    }
+}
+
+TEST(InstanceLockFolder, AFolderThatCannotBeTrustedGuardsNothingAndSaysWhy)
+{
+    const SavedVariable test("Q7_TEST_INSTANCE_DIR");
+    char base[] = "/tmp/q7-lock-test-XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    const std::string open = std::string(base) + "/open";
+    const std::string file = std::string(base) + "/file";
+    const std::string link = std::string(base) + "/link";
+    ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+    chmod(open.c_str(), 0777);
+    close(::open(file.c_str(), O_CREAT | O_WRONLY, 0600));
+    ASSERT_EQ(symlink(base, link.c_str()), 0);
+    const struct {
+        std::string folder;
+        const char* problem;
+    } cases[] = {
+        {open, "is open to other users"},
+        {file, "is not a folder"},
+        {link, "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        setenv("Q7_TEST_INSTANCE_DIR", c.folder.c_str(), 1);
+        EXPECT_EQ(win::InstanceLock::folderProblem(), c.problem);
+        win::InstanceLock lock;
+        EXPECT_FALSE(lock.acquire("q7test-untrusted"));
+        EXPECT_EQ(win::createEvent(win::FALSE, win::FALSE, "q7test-untrusted"), nullptr);
+        EXPECT_EQ(win::getLastError(), win::ERROR_ACCESS_DENIED);
+    }
+    const std::string fresh = std::string(base) + "/fresh";
+    setenv("Q7_TEST_INSTANCE_DIR", fresh.c_str(), 1);
+    EXPECT_EQ(win::InstanceLock::folderProblem(), "");
+    struct stat st {};
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::filesystem::remove_all(base);
 }
 
 } // namespace
