@@ -24,7 +24,8 @@ std::vector<Type> npcBodyTypes()
 
 bool StartupData::writeTerrain(const std::string& path, int map)
 {
-    constexpr int size = 32;
+    // The new-game start, (6155, 10125) on map 14, lies well inside a map of 128 tiles a side.
+    const int size = map == startMap ? 128 : 32;
     TerrainDataWriter terrain(size, size);
     terrain.waterHeight = 400;
     for (int ty = 0; ty < size; ++ty) {
@@ -81,7 +82,7 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
     else if (!TypeDataWriter::writeTypeNames(typeNames, noNames))
         failedPath = typeNames;
     else {
-        for (int map = 0; map < 3; ++map) {
+        for (int map : {0, 1, 2, startMap}) {
             const std::string terrain = gameFolder + "/static/terrain." + std::to_string(map);
             if (!writeTerrain(terrain, map)) {
                 failedPath = terrain;

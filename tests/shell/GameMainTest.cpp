@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 #include "shell/GameState.h"
+#include "shell/SaveGameManager.h"
+#include "scene/WorldView.h"
+#include "world/GameMap.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TypeFileWriter.h"
 
@@ -125,6 +128,34 @@ TEST_F(GameMainTest, ALockFolderThatCannotBeUsedRefusesToStart)
               std::string::npos) << text;
     EXPECT_EQ(testProcessRuns, 0);
     EXPECT_EQ(gameSetup, nullptr);
+}
+
+TEST_F(GameMainTest, ANewGameStartsWhereTheDefaultHeaderSays)
+{
+    SaveGameHeader header;
+    header.startMap = -5;
+    EXPECT_EQ(SaveGameManager::readHeader(-1, header), 0);
+    EXPECT_EQ(header.startMap, 14);
+    EXPECT_EQ(header.avatarPosition[0], 6155.0f);
+    EXPECT_EQ(header.avatarPosition[1], 10125.0f);
+    EXPECT_EQ(header.avatarPosition[2], 1942.0f);
+    EXPECT_EQ(header.orientation[0], 1.0f);
+    EXPECT_EQ(header.orientation[1] + header.orientation[2] + header.orientation[3], 0.0f);
+    EXPECT_EQ(header.timeOfDay, 3'240'000u);
+    EXPECT_EQ(header.day, 0);
+
+    static int startedOn = -1;
+    static float targetX = 0.0f, targetY = 0.0f;
+    new ScriptedProcess(1, [] {
+        startedOn = gameApp->currentMap->number;
+        targetX = gameApp->worldView->target().x;
+        targetY = gameApp->worldView->target().y;
+        quitRequested = true;
+    });
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(startedOn, 14);
+    EXPECT_EQ(targetX, 6155.0f);
+    EXPECT_EQ(targetY, 10125.0f);
 }
 
 TEST_F(GameMainTest, GrabbedInputFreezesTheWorld)

@@ -95,10 +95,10 @@ TEST_F(StartupFailureTest, EachDamageNamesTheFileAndWhatIsWrong)
              fs::remove(file(g, "static/types.dat"));
              fs::create_symlink("/dev/zero", file(g, "static/types.dat"));
          }, "static/types.dat", "is not a regular file"},
-        {"terrain.0 missing", [](const std::string& g) { fs::remove(file(g, "static/terrain.0")); }, "static/terrain.0", "is missing"},
-        {"terrain.0 damaged", [](const std::string& g) { testsupport::writeWholeFile(file(g, "static/terrain.0"), std::string(64, '\x7f')); },
-         "static/terrain.0", "is damaged"},
-        {"terrain.0 a FIFO", [](const std::string& g) { replaceByFifo(g, "static/terrain.0"); }, "static/terrain.0", "is not a regular file"},
+        {"terrain.14 missing", [](const std::string& g) { fs::remove(file(g, "static/terrain.14")); }, "static/terrain.14", "is missing"},
+        {"terrain.14 damaged", [](const std::string& g) { testsupport::writeWholeFile(file(g, "static/terrain.14"), std::string(64, '\x7f')); },
+         "static/terrain.14", "is damaged"},
+        {"terrain.14 a FIFO", [](const std::string& g) { replaceByFifo(g, "static/terrain.14"); }, "static/terrain.14", "is not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -134,7 +135,9 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
                 highest = std::max(highest, height);
             }
         }
-        EXPECT_GT(highest - lowest, 500) << "map " << source.number << " is flat";
+        if (source.number != 0) { // the store of what NPCs carry is no place to look at
+            EXPECT_GT(highest - lowest, 500) << "map " << source.number << " is flat";
+        }
         anyWater = anyWater || lowest < source.waterHeight;
         std::vector<std::string> expected;
         for (const SampleWorld::PlacedItem& item : source.items) {
@@ -151,6 +154,46 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
     }
     EXPECT_TRUE(anyWater);
     EXPECT_TRUE(anyContents);
+}
+
+TEST_F(SampleWorldTest, ANewGameStartsOnMap14AmongItsThingsAndMap0HoldsOnlyWhatNpcsCarry)
+{
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const SampleWorld::Map* start = nullptr;
+    for (const SampleWorld::Map& map : world.maps) {
+        if (map.number == 0) {
+            EXPECT_TRUE(map.items.empty());
+        }
+        if (map.number == 14)
+            start = &map;
+    }
+    ASSERT_NE(start, nullptr);
+    // (6155, 10125, 1942): dry ground near that height, at least 16 tiles from every edge, with
+    // things to find nearby.
+    const double tx = 6155 / 128.0;
+    const double ty = 10125 / 128.0;
+    EXPECT_GE(std::min(tx, ty), 16.0);
+    EXPECT_GE(std::min(start->width - tx, start->height - ty), 16.0);
+    EXPECT_NEAR(start->heightAt(tx, ty), 1942, 200);
+    EXPECT_GT(start->heightAt(tx, ty), start->waterHeight);
+    int near = 0;
+    for (const SampleWorld::PlacedItem& item : start->items)
+        near += std::hypot(item.x - 6155.0, item.y - 10125.0) < 1500.0 ? 1 : 0;
+    EXPECT_GE(near, 3);
+
+    // Numbers that have a meaning of their own are used for that only.
+    for (const SampleWorld::ItemType& type : world.types) {
+        EXPECT_NE(type.number, 612) << type.name << ": 612 is the cannon";
+        EXPECT_NE(type.baseType, 612) << type.name;
+        if (type.name.ends_with("Key")) {
+            EXPECT_EQ(type.baseType, 573) << type.name << ": keys are of base type 573";
+        }
+        if (type.name.ends_with("Coin")) {
+            EXPECT_EQ(type.number, 908) << type.name << ": gold coins are type 908";
+        }
+    }
 }
 
 TEST_F(SampleWorldTest, BuilderRefusesBadArgumentsAndSources)
@@ -226,8 +269,8 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
 
     testsupport::ChildProcess q7(binary, game.file("stderr.txt"));
     ASSERT_TRUE(q7.started());
-    const bool loaded = testsupport::waitForText(game.file("stderr.txt"), "Map 0 loaded with its item store", 60s);
-    const bool bound = testsupport::waitForText(game.file("stderr.txt"), "Fast area bound to map 0", 60s);
+    const bool loaded = testsupport::waitForText(game.file("stderr.txt"), "Map 14 loaded with its item store", 60s);
+    const bool bound = testsupport::waitForText(game.file("stderr.txt"), "Fast area bound to map 14", 60s);
     const bool held = testsupport::waitForText(game.file("stderr.txt"), "Fast area holds", 60s);
     unsetenv("Q7_LOG");
     const std::string log = testsupport::readWholeFile(game.file("stderr.txt"));
