@@ -1,4 +1,4 @@
-// One frame update of a started game with nothing in its world: the per-frame cost of the
+// One frame update of a game started on the sample world's start map: the per-frame cost of the
 // managers' steps and the frame steps themselves.
 
 #include <cstdlib>
@@ -12,27 +12,54 @@
 #include "shell/FrameUpdate.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
+#include "shell/SaveGameManager.h"
+#include "tools/SampleWorld.h"
+#include "tools/SampleWorldWriter.h"
 #include "world/GameMapTable.h"
 
 namespace {
 
-void emptyFrameUpdate(benchmark::State& state)
+// Builds the sample world (data/sample-world.json) into folder; false with the reason in error.
+bool buildSampleWorld(const std::string& folder, std::string& error)
+{
+    SampleWorld world;
+    if (!world.parseFile(SAMPLE_WORLD_SOURCE, error))
+        return false;
+    std::string failedPath;
+    if (!SampleWorldWriter::write(world, folder, failedPath)) {
+        error = failedPath + " cannot be written";
+        return false;
+    }
+    return true;
+}
+
+void frameUpdate(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const std::string folder = (std::filesystem::temp_directory_path() / "q7-frame-bench").string();
-    std::filesystem::create_directories(folder + "/static");
-    dataFolder = folder;
-    initProcessTable();
-    initFramework(nullptr, 1, 0x4000, 4096, 0, -1);
-    auto* maps = new GameMapTable;
-    auto* app = new GameApp;
-    if (!app->init(0, nullptr, 0.0f)) {
-        state.SkipWithError("the game object did not start");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/RUNTIME");
+    std::string error;
+    if (!buildSampleWorld(folder, error)) {
+        state.SkipWithError(("the sample world could not be built: " + error).c_str());
         return;
     }
-    app->startWorld();
-    for (auto _ : state)
-        updateGame();
+    dataFolder = folder;
+    runtimeFolder = "RUNTIME";
+    initProcessTable();
+    initFramework(nullptr, 1, 0x4000, 4096, 0, -1);
+    auto* maps = new GameMapTable(GameMapContext{folder, &gameMode});
+    auto* app = new GameApp;
+    const SaveGameHeader start;
+    const Vector3 position(start.avatarPosition[0], start.avatarPosition[1], start.avatarPosition[2]);
+    app->startPosition = position;
+    if (!app->init(start.startMap, &position, start.yaw)) {
+        state.SkipWithError("the game object did not start");
+    } else {
+        app->startWorld();
+        for (auto _ : state)
+            updateGame();
+    }
     app->destroy();
     delete app;
     delete maps;
@@ -42,5 +69,5 @@ void emptyFrameUpdate(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(emptyFrameUpdate);
+BENCHMARK(frameUpdate);
 BENCHMARK_MAIN();
