@@ -1,5 +1,7 @@
 #include "shell/FrameUpdate.h"
 
+#include <utility>
+
 #include "audio/MoviePlayer.h"
 #include "audio/SfxDatabase.h"
 #include "audio/SoundManager.h"
@@ -19,41 +21,82 @@
 #include "usecode/TriggerSystem.h"
 #include "world/GameMap.h"
 
-void updateGame()
+namespace {
+
+FrameSteps steps = FrameSteps::game();
+
+// The per-frame update of a manager that may not exist.
+template <auto& manager>
+void updateIfPresent()
 {
-    if (moviePlayerPlaying() || !gameApp)
-        return;
+    if (manager)
+        manager->update();
+}
 
-    BackgroundLoader::serviceMeshLoader(gameSettings.meshCacheDeadTime.value);
-    BackgroundLoader::serviceInstanceLoader();
+} // namespace
 
-    if (gameApp->currentMap)
-        gameApp->currentMap->resetBuildCount();
-
-    if (highwayManager)
-        highwayManager->update();
-    if (activitySchedules)
-        activitySchedules->update();
-    if (combatSystem)
-        combatSystem->update();
-    if (avatarControl)
-        avatarControl->update();
-
-    if (soundSwitch && !(triggerSystem && triggerSystem->soundPaused())) {
-        if (soundManager)
-            soundManager->update();
+FrameSteps FrameSteps::game()
+{
+    FrameSteps game{};
+    game.moviePlaying = [] { return moviePlayerPlaying(); };
+    game.hasGameObject = [] { return gameApp != nullptr; };
+    game.soundHeldByTrigger = [] { return triggerSystem && triggerSystem->soundPaused(); };
+    game.serviceLoaderA = [] { BackgroundLoader::serviceMeshLoader(gameSettings.meshCacheDeadTime.value); };
+    game.serviceLoaderB = [] { BackgroundLoader::serviceInstanceLoader(); };
+    game.resetBuildCount = [] {
+        if (gameApp->currentMap)
+            gameApp->currentMap->resetBuildCount();
+    };
+    game.highways = updateIfPresent<highwayManager>;
+    game.activities = updateIfPresent<activitySchedules>;
+    game.combat = updateIfPresent<combatSystem>;
+    game.avatarControl = updateIfPresent<::avatarControl>;
+    game.sound = updateIfPresent<soundManager>;
+    game.soundEffects = [] {
         if (sfxDatabase)
             sfxDatabase->step();
+    };
+    game.hints = updateIfPresent<hintManager>;
+    game.camera = [] {
+        if (gameApp->camera)
+            gameApp->camera->update();
+    };
+    game.weather = [] {
+        if (worldClock)
+            weatherSystem.update(worldClock->clock.timeOfDay, worldClock->clock.day);
+    };
+    game.lights = updateIfPresent<lightManager>;
+    game.render = [] { gameApp->render(); };
+    return game;
+}
+
+FrameSteps setFrameSteps(const FrameSteps& replacement)
+{
+    return std::exchange(steps, replacement);
+}
+
+void updateGame()
+{
+    if (steps.moviePlaying() || !steps.hasGameObject())
+        return;
+
+    steps.serviceLoaderA();
+    steps.serviceLoaderB();
+    steps.resetBuildCount();
+
+    steps.highways();
+    steps.activities();
+    steps.combat();
+    steps.avatarControl();
+
+    if (soundSwitch && !steps.soundHeldByTrigger()) {
+        steps.sound();
+        steps.soundEffects();
     }
 
-    if (hintManager)
-        hintManager->update();
-
-    if (gameApp->camera)
-        gameApp->camera->update();
-    if (worldClock)
-        weatherSystem.update(worldClock->clock.timeOfDay, worldClock->clock.day);
-    if (lightManager)
-        lightManager->update();
-    gameApp->render();
+    steps.hints();
+    steps.camera();
+    steps.weather();
+    steps.lights();
+    steps.render();
 }
