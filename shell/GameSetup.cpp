@@ -87,10 +87,8 @@ constexpr const char* breakLanguages[] = {"br", "vl", "ns", "fn", "bf", "jv"};
 
 std::string lowerCase(std::string text)
 {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : text)
+        c = win::lowerAscii(c);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/File.h"
+#include "core/detail/LittleEndian.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
 #include "scene/Element.h"
@@ -49,8 +50,7 @@ void TypeDimensionCache::readFrom(std::span<const std::uint8_t> bytes)
             value = 0.0f;
             return;
         }
-        const std::uint32_t bits = std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
-                                   std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
+        const std::uint32_t bits = detail::loadU32(bytes, at);
         std::memcpy(&value, &bits, 4);
         at += 4;
     });
@@ -58,13 +58,13 @@ void TypeDimensionCache::readFrom(std::span<const std::uint8_t> bytes)
 
 std::vector<std::uint8_t> TypeDimensionCache::bytes()
 {
-    std::vector<std::uint8_t> out;
-    out.reserve(fileSize);
+    std::vector<std::uint8_t> out(fileSize);
+    std::size_t at = 0;
     forEachFloat([&](float& value) {
         std::uint32_t bits;
         std::memcpy(&bits, &value, 4);
-        for (int shift = 0; shift < 32; shift += 8)
-            out.push_back(static_cast<std::uint8_t>(bits >> shift));
+        detail::storeU32(out, at, bits);
+        at += 4;
     });
     return out;
 }

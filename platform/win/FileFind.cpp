@@ -13,8 +13,6 @@ namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool globMatch(std::string_view pattern, std::string_view name)
 {
     std::size_t p = 0;
@@ -25,7 +23,7 @@ bool globMatch(std::string_view pattern, std::string_view name)
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {
@@ -43,7 +41,7 @@ bool globMatch(std::string_view pattern, std::string_view name)
 bool lessNoCase(const FindData& a, const FindData& b)
 {
     return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                        [](char x, char y) { return lower(x) < lower(y); });
+                                        [](char x, char y) { return lowerAscii(x) < lowerAscii(y); });
 }
 
 bool describe(const std::string& posixPath, const std::string& name, FindData& data)

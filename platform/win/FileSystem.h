@@ -9,6 +9,11 @@ namespace win {
 
 // True when a and b are the same but for the case of ASCII letters.
 bool equalNoCase(std::string_view a, std::string_view b);
+// The ASCII lower case of c; other characters as they are.
+inline char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Splits a path like the C runtime's _splitpath. Both '\' and '/' separate. drive is "X:" when
 // the path starts with a letter and a colon, else empty; dir is everything up to and including
