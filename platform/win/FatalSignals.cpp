@@ -16,6 +16,7 @@ constexpr std::size_t alternateStackSize = 256 * 1024;
 alignas(16) char alternateStack[alternateStackSize];
 
 struct sigaction previousActions[signalCount];
+stack_t previousStack {};
 bool installed = false;
 
 FatalSignalReport report = nullptr;
@@ -57,7 +58,7 @@ bool installFatalSignalHandlers(FatalSignalReport reportFunction, int exitCode, 
     stack.ss_sp = alternateStack;
     stack.ss_size = alternateStackSize;
     stack.ss_flags = 0;
-    if (sigaltstack(&stack, nullptr) != 0)
+    if (sigaltstack(&stack, &previousStack) != 0)
         return false;
 
     struct sigaction action {};
@@ -70,6 +71,7 @@ bool installFatalSignalHandlers(FatalSignalReport reportFunction, int exitCode, 
         if (sigaction(fatalSignals[i], &action, &previousActions[i]) != 0) {
             while (i-- > 0)
                 sigaction(fatalSignals[i], &previousActions[i], nullptr);
+            sigaltstack(&previousStack, nullptr);
             return false;
         }
     }
@@ -83,6 +85,8 @@ void removeFatalSignalHandlers()
         return;
     for (int i = 0; i < signalCount; ++i)
         sigaction(fatalSignals[i], &previousActions[i], nullptr);
+    // The stack that was there before (a sanitizer's, say) comes back, so whoever set it finds it.
+    sigaltstack(&previousStack, nullptr);
     installed = false;
     report = nullptr;
 }

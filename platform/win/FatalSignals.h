@@ -12,7 +12,7 @@ using FatalSignalReport = void (*)(int signal);
 // exitCode, or, when passOn is set, the signal takes its default action (a core dump). A fault
 // inside the report ends the process at once with exitCode. False when a handler cannot be set.
 bool installFatalSignalHandlers(FatalSignalReport report, int exitCode, bool passOn);
-// Puts back the actions that were in place before.
+// Puts back the actions and the alternate stack that were in place before.
 void removeFatalSignalHandlers();
 
 // Writes the text to standard error with write(2) alone; safe inside a signal handler.
