@@ -1,26 +1,35 @@
 #pragma once
-// A model in the world built from an appearance record: its pose and the item record it shows.
-// For now only the pose, the item reference and the header read exist, and no appearance has a
-// record.
+// One model in the world: a tree of ElementInstance nodes (each with a local transform and a chain
+// of level-of-detail meshes), its world placement, bounds, alpha and level-of-detail thresholds,
+// the mass properties and collision cylinder of its appearance record, and the item it shows.
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "core/DList.h"
+#include "core/Matrix34.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
+#include "scene/ElementInstance.h"
 
-class ElementInstance;
 class Item;
+class WorldView;
 
 // A node of one intrusive list at a time: the camera draw list while it is shown.
 class Element : public DList {
 public:
+    // The 64-byte element header of an appearance record.
     struct Header {
-        float radius = 0.0f;
+        Vector3 previousPosition;
+        float cylinderHeight = 0.0f;
+        float cylinderRadius = 0.0f;
         Vector3 centre;
-        Vector3 vectorB;
-        Vector3 vectorC;
+        float radius = 0.0f;
+        std::uint16_t collisionShape = 0;
+        Vector3 vectorB; // bounding box minimum
+        Vector3 vectorC; // bounding box maximum
     };
 
     // Flag bits.
@@ -28,15 +37,23 @@ public:
     static constexpr std::uint32_t FlagHidden = 0x10;       // never drawn
     static constexpr std::uint32_t FlagGhost = 0x20;        // drawn translucent
     static constexpr std::uint32_t FlagDrawnFirst = 0x40;   // water: head of the draw list
+    static constexpr std::uint32_t FlagOffScreen = 0x2000;
     static constexpr std::uint32_t FlagInDrawList = 0x4000;
+    static constexpr std::uint32_t FlagCameraSpace = 0x10000;
+    static constexpr std::uint32_t FlagStraddle = 0x20000;
+    static constexpr std::uint32_t FlagNoSizeCull = 0x40000;
     static constexpr std::uint32_t CellAttributeShift = 7; // 2 bits, terrain elements
 
     Element();
-    // Leaves its draw list and deletes the node tree with its meshes, not the mesh buffers they
-    // borrow.
+    // Leaves its draw list and deletes the node tree with its meshes.
     ~Element() override;
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
+
+    // Builds the tree and meshes from an appearance record, the loaded data of mesh-cache slot
+    // slot (-1: none). False, with the reason in error when given, for a record that is damaged
+    // anywhere (header, offsets, a mesh record); the element is then to be discarded.
+    bool loadAppearance(int slot, std::span<const std::uint8_t> entry, std::string* error = nullptr);
 
     // The header of the appearance record; false when the appearance has no record.
     static bool readHeader(int appearance, Header& header);
@@ -44,36 +61,97 @@ public:
     // record.
     using HeaderReader = bool (*)(int appearance, Header& header);
     static void setHeaderReader(HeaderReader reader);
+    // The view whose eye the billboard nodes face; null: billboards are left as they are.
+    static void setBillboardView(const WorldView* view);
 
+    // Placement: each marks every node stale and the matrices out of date.
     const Vector3& getPosition() const { return position_; }
-    void setPosition(float x, float y, float z)
-    {
-        position_ = Vector3(x, y, z);
-        nodesStale = true;
-    }
+    void setPosition(const Vector3& position);
+    void setPosition(float x, float y, float z) { setPosition(Vector3(x, y, z)); }
     const Quaternion& getOrientation() const { return orientation_; }
-    void setOrientation(const Quaternion& orientation)
-    {
-        orientation_ = orientation;
-        nodesStale = true;
-    }
+    void setOrientation(const Quaternion& orientation);
     const Vector3& getScale() const { return scale_; }
-    void setScale(const Vector3& scale) { scale_ = scale; }
+    void setScale(const Vector3& scale);
+    void setPreviousPosition(const Vector3& p) { previousPosition = p; }
+    const Vector3& getPreviousPosition() const { return previousPosition; }
+    // The model-space centre; marks the matrices out of date.
+    void setBoundingCentre(const Vector3& centre);
+    const Vector3& getWorldCentre();
+    Vector3 getBoxCentre() const { return (minimum + maximum) * 0.5f; }
+    void setAlpha(int alpha);
+    int getAlpha() const { return alpha_; }
+    void setCameraSpace(bool on);
 
-    // The root of the node tree; owned.
+    // Level of detail for a scaled squared distance, and switching to a level.
+    int levelForDistance(std::int32_t scaledSquaredDistance) const;
+    void setLevelOfDetail(int level);
+    int levelOfDetail() const { return currentLod; }
+
+    // The root of the node tree; owned. A new root starts the flat order afresh.
     void setRoot(std::unique_ptr<ElementInstance> root);
-    ElementInstance* root() const { return root_.get(); }
+    ElementInstance* root() const { return root_; }
+    ElementInstance* lastNode() const { return lastNode_; }
+    // Links a loaded node: the first becomes the root, a later one goes under the node named by
+    // its parentNameId (instance 0); false (node not linked, still the caller's) when none.
+    bool addNode(ElementInstance* node);
+    // The first node of the sibling chain from start (or the root) and their subtrees whose name
+    // id and instance match; null when none.
+    ElementInstance* findNode(std::int32_t nameId, ElementInstance* start, std::uint32_t instance) const;
+    ElementInstance* findNodeByInstance(ElementInstance* start, std::uint32_t instance) const;
 
-    std::uint32_t flags = 0;
-    // Colour factors: (1, 1, 1) neutral.
+    // Node attachment (instance numbers 1 .. 0x40000000, 0x80000001 .. 0xC0000000; 0 none free).
+    std::uint32_t attachSubtree(ElementInstance* subtree, ElementInstance* parent);
+    std::uint32_t attachAtNode(ElementInstance* subtree, std::int32_t nameId, std::uint32_t instance);
+    ElementInstance* detachNode(ElementInstance* node, bool keepSubtree);
+    // Detaches every subtree of that number (-1 / 0xFFFFFFFF: every attached subtree); their roots
+    // chained through nextSibling, owned by the caller.
+    ElementInstance* detachInstance(std::uint32_t number);
+    // Flat order and model bounds after the tree changed.
+    void rebuildFlatOrder();
+    void computeBounds();
+
+    // Per frame: matrices, node transforms, mesh transforms.
+    void update();
+    void updateTransforms();
+    void updateMatrix();
+    void invalidateNodes();
+    void invalidateNodeTransforms();
+    void invalidateLighting(std::uint32_t flags);
+    const Matrix34& worldMatrix() const { return worldMatrix_; }
+    const Matrix34& inverseWorldMatrix() const { return inverseWorld_; }
+
+    void stepMaterialFrames();
+    void setTalking(bool on);
+    void setMaterialMode6(bool run, bool forward);
+    void setMaterialFrame(int bitmapId, int frame);
+
+    std::uint32_t flags = FlagOffScreen;
+    // Tint factors: (1, 1, 1) neutral.
     float colour[3] = {1.0f, 1.0f, 1.0f};
-    // Model-space bounds.
+    // Bounds: radius = largest scale component x modelRadius; centre and modelRadius in model
+    // space; the box from the record.
     float radius = 0.0f;
+    float modelRadius = 0.0f;
     Vector3 centre;
     Vector3 minimum;
     Vector3 maximum;
-    // Set when the pose changed since the nodes' matrices were last built.
-    bool nodesStale = true;
+    Vector3 previousPosition;
+    float cylinderHeight = 0.0f;
+    float cylinderRadius = 0.0f;
+    float baseCylinderHeight = 0.0f;
+    float baseCylinderRadius = 0.0f;
+    std::uint16_t collisionShape = 0;
+    Vector3 centreOfMass;
+    float mass = 0.0f;
+    float inverseInertia[3][3] = {};
+    std::int32_t inertiaValid = 0;
+    std::int32_t spaceIndex = -1;
+    std::int32_t lodThresholds[4] = {0, 0, 0, 0};
+    int currentLod = 0;
+    int lodCount = 1;
+    bool nodesUpdated = false;
+    std::uint32_t instanceMaskLow = 0;
+    std::uint32_t instanceMaskHigh = 0;
 
     // The record the element shows, or null (terrain); the item store rewrites it when the record
     // moves.
@@ -84,15 +162,38 @@ public:
     DList* drawList = nullptr;
 
 private:
+    std::uint32_t allocateInstance();
+    // Visits every node in flat order.
+    template <typename F>
+    void forEachNode(F f) const;
+
     Vector3 position_;
     Quaternion orientation_;
     Vector3 scale_{1.0f, 1.0f, 1.0f};
-    std::unique_ptr<ElementInstance> root_;
+    int alpha_ = 255;
+    bool matrixValid_ = false;
+    Matrix34 worldMatrix_;
+    Matrix34 inverseWorld_;
+    Matrix34 inverseRotation_;
+    Vector3 worldCentre_;
+    ElementInstance* root_ = nullptr;
+    ElementInstance* lastNode_ = nullptr;
 };
 
-// Builds a new element for the appearance, or null when it has no record; runs on loader B.
+// Builds a new element for the appearance, or null when it has no usable record; runs on loader B.
 Element* buildAppearanceElement(int appearanceId);
 // A new element for the appearance (0 to 7999, any other id taken as 0), built by loader B ahead
-// of everything it has queued while the caller waits. An appearance without a record is reported
-// ("Appearance %d") and appearance 0 built instead. Null while loader B is not running.
+// of everything it has queued while the caller waits. An appearance without a usable record is
+// reported ("Appearance %d") and appearance 0 built instead. Null while loader B is
+// not running.
 Element* getAppearanceElement(int appearanceId);
+
+template <typename F>
+void Element::forEachNode(F f) const
+{
+    for (ElementInstance* node = root_; node;) {
+        ElementInstance* next = node->flatNext;
+        f(*node);
+        node = next;
+    }
+}

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/Plane.h"
+#include "core/detail/LittleEndian.h"
 
 namespace {
 
@@ -23,16 +24,29 @@ void writeVector(std::uint8_t* p, const Vector3& v)
 } // namespace
 
 MeshBuffer::MeshBuffer(int triangleCount, int positionCount)
-    : triangleCount_(std::max(triangleCount, 0)), positionCount_(std::max(positionCount, 0))
+    : MeshBuffer(triangleCount, positionCount, triangleCount, positionCount)
 {
-    const std::size_t size = triangleCount_ * TriangleSize + positionCount_ * PositionSize;
+}
+
+MeshBuffer::MeshBuffer(int triangleCapacity, int positionCapacity, int triangleCount, int positionCount)
+    : triangleCount_(std::max(triangleCount, 0)), positionCount_(std::max(positionCount, 0)),
+      triangleCapacity_(std::max(triangleCapacity, triangleCount_)),
+      positionCapacity_(std::max(positionCapacity, positionCount_))
+{
+    const std::size_t size = triangleCapacity_ * TriangleSize + positionCapacity_ * PositionSize;
     block_ = std::make_unique<std::uint8_t[]>(size);
-    indexLists_.assign(4 * (triangleCount_ + 2), 0);
+    indexLists_.assign(4 * (triangleCapacity_ + 2), 0);
     for (int k = 0; k < 4; ++k) {
         std::uint16_t* list = getIndexList(k);
         list[0] = 0xFFFF;
         list[triangleCount_ + 1] = 0xFFFF;
     }
+}
+
+std::unique_ptr<MeshBuffer> MeshBuffer::withCapacity(int capacity)
+{
+    capacity = std::clamp(capacity, 0, MeshRecord::MaxCount);
+    return std::unique_ptr<MeshBuffer>(new MeshBuffer(capacity, 3 * capacity, 0, 0));
 }
 
 MeshBuffer::~MeshBuffer() = default;
@@ -63,14 +77,14 @@ std::uint16_t* MeshBuffer::getIndexList(int k)
 {
     if (k < 0 || k > 3)
         return nullptr;
-    return indexLists_.data() + k * (triangleCount_ + 2);
+    return indexLists_.data() + k * (triangleCapacity_ + 2);
 }
 
 const std::uint16_t* MeshBuffer::getIndexList(int k) const
 {
     if (k < 0 || k > 3)
         return nullptr;
-    return indexLists_.data() + k * (triangleCount_ + 2);
+    return indexLists_.data() + k * (triangleCapacity_ + 2);
 }
 
 void MeshBuffer::setRelativePointer(std::uint8_t* corner, const std::uint8_t* position)
@@ -176,9 +190,9 @@ void MeshBuffer::computeBounds(bool withNormals)
 
 std::unique_ptr<MeshBuffer> MeshBuffer::clone() const
 {
-    auto copy = std::make_unique<MeshBuffer>(triangleCount_, positionCount_);
+    std::unique_ptr<MeshBuffer> copy(new MeshBuffer(triangleCapacity_, positionCapacity_, triangleCount_, positionCount_));
     // The links are relative to the block, so the copied block needs no fixing.
-    std::copy_n(block_.get(), triangleCount_ * TriangleSize + positionCount_ * PositionSize, copy->block_.get());
+    std::copy_n(block_.get(), triangleCapacity_ * TriangleSize + positionCapacity_ * PositionSize, copy->block_.get());
     copy->materials_ = materials_;
     copy->indexLists_ = indexLists_;
     copy->flags = flags & ~FlagCached;
@@ -187,4 +201,151 @@ std::unique_ptr<MeshBuffer> MeshBuffer::clone() const
     copy->minimum = minimum;
     copy->maximum = maximum;
     return copy;
+}
+
+std::uint8_t* MeshBuffer::addTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2)
+{
+    if ((p2 - p0).cross(p1 - p0).length() / 2.0f == 0.0f || triangleCount_ >= triangleCapacity_ ||
+        positionCount_ + 3 > positionCapacity_)
+        return nullptr;
+    std::uint8_t* t = getTriangle(triangleCount_);
+    const Vector3 points[3] = {p0, p1, p2};
+    for (int c = 0; c < 3; ++c) {
+        int index = 0;
+        while (index < positionCount_) {
+            const Vector3 known = position(index);
+            if (known.x == points[c].x && known.y == points[c].y && known.z == points[c].z)
+                break;
+            ++index;
+        }
+        if (index == positionCount_)
+            setPosition(positionCount_++, points[c]);
+        std::uint8_t* corner = t + c * CornerSize;
+        setField(corner, CornerVertex, static_cast<std::int32_t>(index));
+        setRelativePointer(corner, getPositions() + index * PositionSize);
+    }
+    ++triangleCount_;
+    for (int k = 0; k < 4; ++k)
+        getIndexList(k)[triangleCount_ + 1] = 0xFFFF;
+    return t;
+}
+
+void MeshBuffer::sortIndexLists()
+{
+    if (triangleCount_ == 0)
+        return;
+    // Per triangle the corner with the smallest and largest x, y and z.
+    for (int i = 0; i < triangleCount_; ++i) {
+        const Vector3 p[3] = {cornerPosition(i, 0), cornerPosition(i, 1), cornerPosition(i, 2)};
+        std::uint8_t best[6] = {0, 0, 0, 0, 0, 0};
+        for (std::uint8_t c = 1; c < 3; ++c) {
+            if (p[c].x < p[best[0]].x) best[0] = c;
+            if (p[c].y < p[best[1]].y) best[1] = c;
+            if (p[c].x > p[best[2]].x) best[2] = c;
+            if (p[c].y > p[best[3]].y) best[3] = c;
+            if (p[c].z < p[best[4]].z) best[4] = c;
+            if (p[c].z > p[best[5]].z) best[5] = c;
+        }
+        std::copy_n(best, 6, getTriangle(i) + TriangleOrderBytes);
+    }
+    for (int k = 0; k < 4; ++k) {
+        std::uint16_t* list = getIndexList(k);
+        std::vector<std::pair<float, std::uint16_t>> keyed;
+        for (int i = 0; i < triangleCount_; ++i) {
+            const Vector3 p = cornerPosition(i, getTriangle(i)[TriangleOrderBytes + k]);
+            const float key = k == 0 ? p.x : k == 1 ? p.y : k == 2 ? -p.x : -p.y;
+            keyed.emplace_back(key, static_cast<std::uint16_t>(i));
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        list[0] = 0xFFFF;
+        for (int i = 0; i < triangleCount_; ++i)
+            list[i + 1] = keyed[i].second;
+        list[triangleCount_ + 1] = 0xFFFF;
+    }
+}
+
+std::size_t MeshBuffer::packedSize() const
+{
+    return MeshRecord::HeaderSize + 16 + 132 * static_cast<std::size_t>(triangleCount_) +
+           PositionSize * positionCount_ + MaterialSize * materialCount();
+}
+
+std::vector<std::uint8_t> MeshBuffer::pack() const
+{
+    std::vector<std::uint8_t> out(packedSize(), 0);
+    std::uint8_t* base = out.data();
+    auto storeF = [](std::uint8_t* p, float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        detail::storeU32(p, bits);
+    };
+    auto storeV = [&](std::size_t at, const Vector3& v) {
+        storeF(base + at, v.x);
+        storeF(base + at + 4, v.y);
+        storeF(base + at + 8, v.z);
+    };
+    detail::storeU32(base + MeshRecord::Flags, flags & ~FlagCached);
+    storeV(MeshRecord::Centre, centre);
+    storeF(base + MeshRecord::Radius, radius);
+    storeV(MeshRecord::BoxMinimum, minimum);
+    storeV(MeshRecord::BoxMaximum, maximum);
+    detail::storeU32(base + MeshRecord::TriangleCountField, static_cast<std::uint32_t>(triangleCount_));
+    detail::storeU32(base + MeshRecord::PositionCountField, static_cast<std::uint32_t>(positionCount_));
+    detail::storeU32(base + MeshRecord::MaterialCountField, static_cast<std::uint32_t>(materialCount()));
+    std::size_t at = MeshRecord::HeaderSize;
+    const std::size_t triangles = at;
+    if (triangleCount_ > 0) {
+        detail::storeU32(base + MeshRecord::TrianglesOffset, static_cast<std::uint32_t>(at));
+        std::copy_n(block_.get(), triangleCount_ * TriangleSize, base + at);
+        at += triangleCount_ * TriangleSize;
+    }
+    const std::size_t positions = at;
+    if (positionCount_ > 0) {
+        detail::storeU32(base + MeshRecord::PositionsOffset, static_cast<std::uint32_t>(at));
+        for (int p = 0; p < positionCount_; ++p)
+            storeV(at + p * PositionSize, position(p));
+        at += positionCount_ * PositionSize;
+    }
+    for (int i = 0; i < triangleCount_; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const std::size_t corner = triangles + i * TriangleSize + c * CornerSize;
+            const std::int32_t index = field<std::int32_t>(getCorner(i, c), CornerVertex);
+            detail::storeU32(base + corner + CornerLink,
+                             static_cast<std::uint32_t>(static_cast<std::int64_t>(positions + index * PositionSize) -
+                                                        static_cast<std::int64_t>(corner)));
+        }
+    if (materialCount() > 0) {
+        detail::storeU32(base + MeshRecord::MaterialsOffset, static_cast<std::uint32_t>(at));
+        std::copy(materials_.begin(), materials_.end(), base + at);
+        at += materials_.size();
+    }
+    if (triangleCount_ > 0)
+        for (int k = 0; k < 4; ++k) {
+            detail::storeU32(base + MeshRecord::IndexListOffsets + 4 * k, static_cast<std::uint32_t>(at));
+            const std::uint16_t* list = getIndexList(k);
+            for (int i = 0; i < triangleCount_ + 2; ++i, at += 2)
+                detail::storeU16(base + at, list[i]);
+        }
+    return out;
+}
+
+MeshRecord MeshBuffer::view() const
+{
+    MeshRecord r;
+    r.flags = flags;
+    r.centre = centre;
+    r.radius = radius;
+    r.boxMinimum = minimum;
+    r.boxMaximum = maximum;
+    r.triangleCount = triangleCount_;
+    r.positionCount = positionCount_;
+    r.materialCount = materialCount();
+    r.triangles = triangleCount_ > 0 ? block_.get() : nullptr;
+    r.positions = positionCount_ > 0 ? getPositions() : nullptr;
+    r.materials = getMaterials();
+    for (int k = 0; k < 4 && triangleCount_ > 0; ++k)
+        r.indexLists[k] = reinterpret_cast<const std::uint8_t*>(getIndexList(k));
+    if (!r.check())
+        r.triangles = nullptr;
+    return r;
 }

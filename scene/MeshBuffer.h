@@ -1,9 +1,9 @@
 #pragma once
 // A mesh record being built in the scene's relocatable format: triangles and positions in one
 // block whose corners reach their positions through self-relative links, so the block may be
-// copied whole. For now it holds what the terrain meshes use: the drawn triangles and positions,
-// the materials, the four triangle orders, the flag word and the bounds; no attachment set and no
-// packing into a stored record.
+// copied whole. It holds the drawn triangles and positions, the materials, the four triangle
+// orders, the flag word and the bounds, and packs them into the stored record that appearance
+// meshes use (no attachment set: packed records from here have none).
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Vector3.h"
+#include "scene/MeshRecord.h"
 
 class MeshBuffer {
 public:
@@ -72,6 +73,9 @@ public:
     // Zeroed triangles and positions; four triangle orders of triangleCount entries between two
     // 0xFFFF ends; no materials; flags 0x1.
     MeshBuffer(int triangleCount, int positionCount);
+    // An empty record being built with room for capacity triangles and 3 x capacity positions;
+    // addTriangle fills it.
+    static std::unique_ptr<MeshBuffer> withCapacity(int capacity);
     ~MeshBuffer();
     MeshBuffer(const MeshBuffer&) = delete;
     MeshBuffer& operator=(const MeshBuffer&) = delete;
@@ -89,8 +93,8 @@ public:
     {
         return getTriangle(triangle) + corner * CornerSize;
     }
-    std::uint8_t* getPositions() { return block_.get() + triangleCount_ * TriangleSize; }
-    const std::uint8_t* getPositions() const { return block_.get() + triangleCount_ * TriangleSize; }
+    std::uint8_t* getPositions() { return block_.get() + triangleCapacity_ * TriangleSize; }
+    const std::uint8_t* getPositions() const { return block_.get() + triangleCapacity_ * TriangleSize; }
     Vector3 position(int i) const;
     void setPosition(int i, const Vector3& p);
     // Follows the corner's position link.
@@ -103,6 +107,19 @@ public:
     // Order k (0..3): triangleCount + 2 entries; null outside 0..3.
     std::uint16_t* getIndexList(int k);
     const std::uint16_t* getIndexList(int k) const;
+
+    // Adds the triangle through p0, p1, p2, sharing exactly equal positions; null (nothing added)
+    // when its area is exactly 0 or the buffer is full.
+    std::uint8_t* addTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2);
+    // The four orders: by ascending smallest x, ascending smallest y, descending largest x,
+    // descending largest y of the corners, with each triangle's six extreme-corner bytes.
+    void sortIndexLists();
+    // The stored record: header, triangles, positions, materials, index lists, little-endian,
+    // corner links recomputed for the record; flag 0x1 clear.
+    std::vector<std::uint8_t> pack() const;
+    std::size_t packedSize() const;
+    // A checked view of the record as it stands (invalid when a corner index is out of range).
+    MeshRecord view() const;
 
     // Writes the corner's link to position, both inside this buffer's block.
     static void setRelativePointer(std::uint8_t* corner, const std::uint8_t* position);
@@ -128,9 +145,13 @@ public:
     Vector3 maximum;
 
 private:
+    MeshBuffer(int triangleCapacity, int positionCapacity, int triangleCount, int positionCount);
+
     int triangleCount_;
     int positionCount_;
+    int triangleCapacity_;
+    int positionCapacity_;
     std::unique_ptr<std::uint8_t[]> block_; // triangles, then positions
     std::vector<std::uint8_t> materials_;
-    std::vector<std::uint16_t> indexLists_; // four of triangleCount_ + 2
+    std::vector<std::uint16_t> indexLists_; // four of triangleCapacity_ + 2
 };
