@@ -225,8 +225,11 @@ std::uint8_t* MeshBuffer::addTriangle(const Vector3& p0, const Vector3& p1, cons
         setRelativePointer(corner, getPositions() + index * PositionSize);
     }
     ++triangleCount_;
-    for (int k = 0; k < 4; ++k)
+    // Unsorted until sortIndexLists: each order lists the triangles as added.
+    for (int k = 0; k < 4; ++k) {
+        getIndexList(k)[triangleCount_] = static_cast<std::uint16_t>(triangleCount_ - 1);
         getIndexList(k)[triangleCount_ + 1] = 0xFFFF;
+    }
     return t;
 }
 

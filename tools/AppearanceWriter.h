@@ -1,0 +1,52 @@
+#pragma once
+// Writes appearance records (entries of the appearance archive) and the packed mesh records they
+// hold, for the sample world and the tests.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+#include "render/Material.h"
+
+class MeshBuffer;
+
+class AppearanceWriter {
+public:
+    struct Node {
+        std::int32_t nameId = 1;
+        std::int32_t parentNameId = 0;
+        Vector3 scale{1.0f, 1.0f, 1.0f};
+        Vector3 position;
+        Quaternion orientation;
+        // One packed mesh record per level of detail; an empty one leaves that level without mesh.
+        std::vector<std::vector<std::uint8_t>> meshes;
+    };
+
+    // Header fields of the record.
+    Vector3 previousPosition;
+    float cylinderHeight = 0.0f;
+    float cylinderRadius = 0.0f;
+    Vector3 centre;
+    float radius = 0.0f;
+    std::uint16_t collisionShape = 0;
+    Vector3 boxMinimum;
+    Vector3 boxMaximum;
+    std::array<std::int32_t, 4> lodThresholds{0, 0, 0, 0};
+    Vector3 centreOfMass;
+    float mass = 0.0f;
+    std::int32_t lodCount = 1;
+    std::vector<Node> nodes;
+
+    // The record: header, offset table, then each node's record and mesh blocks.
+    std::vector<std::uint8_t> bytes() const;
+
+    // A packed axis-aligned box mesh of 12 triangles centred on centre, one untextured material
+    // coloured colour, with normals, bounds and index lists; flags go into the record flags.
+    static std::vector<std::uint8_t> boxMesh(const Vector3& centre, const Vector3& half,
+                                             std::array<std::uint8_t, 3> colour, std::uint32_t flags = 0,
+                                             const Material* material = nullptr);
+    // The header's bounds from a box centred on centre.
+    void setBounds(const Vector3& centre, const Vector3& half);
+};
