@@ -1,0 +1,300 @@
+// Meshes' material animation, element trees: levels of detail, alpha, scale, transforms, and
+// attaching and detaching subtrees with their instance numbers and bounds.
+
+#include "scene/Element.h"
+#include "scene/MeshBuffer.h"
+
+#include "tools/AppearanceWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+// A mesh over a one-material packed box whose material animates as given.
+std::unique_ptr<Mesh> animatedMesh(Material material, std::vector<std::uint8_t>& storage)
+{
+    storage = AppearanceWriter::boxMesh(Vector3(), Vector3(1, 1, 1), {1, 2, 3}, Mesh::RecordAnimated, &material);
+    auto mesh = std::make_unique<Mesh>();
+    EXPECT_TRUE(mesh->initFromArchive(-1, storage, 0));
+    return mesh;
+}
+
+Material animation(int mode, int first, int last, int fps, int current)
+{
+    Material m;
+    m.animationMode = static_cast<std::uint8_t>(mode);
+    m.firstFrame = static_cast<std::uint8_t>(first);
+    m.lastFrame = static_cast<std::uint8_t>(last);
+    m.framesPerSecond = static_cast<std::uint8_t>(fps);
+    m.frame = static_cast<std::uint8_t>(current);
+    return m;
+}
+
+TEST(MeshTest, MaterialFramesStepByMode)
+{
+    struct Case {
+        const char* name;
+        Material material;
+        std::vector<std::pair<std::uint32_t, int>> steps; // tick, expected frame after the step
+        bool onceFinished;
+    };
+    Material started = animation(Material::Once, 2, 5, 10, 2);
+    started.lastFrameTick = 1000;
+    Material loop = animation(Material::Loop, 0, 3, 4, 3);
+    loop.lastFrameTick = 1000;
+    Material pingPong = animation(Material::PingPong, 0, 2, 10, 0);
+    pingPong.lastFrameTick = 1000;
+    Material still = animation(Material::Loop, 3, 3, 10, 3);
+    still.lastFrameTick = 1000;
+    const Case cases[] = {
+        {"once", started, {{1300, 5}}, false},
+        {"once at its end", started, {{1300, 5}, {1400, 5}, {1500, 5}}, true},
+        {"loop", loop, {{1500, 1}}, false},
+        {"ping-pong", pingPong, {{1100, 1}, {1200, 2}, {1300, 1}, {1400, 0}, {1500, 1}}, false},
+        {"one frame", still, {{5000, 3}}, false},
+        {"not started", animation(Material::Loop, 0, 3, 4, 2), {{7000, 0}, {7250, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> storage;
+        auto mesh = animatedMesh(c.material, storage);
+        for (const auto& [tick, frame] : c.steps) {
+            mesh->stepMaterialFrames(tick);
+            EXPECT_EQ(mesh->getMaterials()[0].frame, frame) << c.name << " at " << tick;
+        }
+        EXPECT_EQ((mesh->flags & Mesh::OnceFinished) != 0, c.onceFinished) << c.name;
+    }
+
+    std::vector<std::uint8_t> storage;
+    Material random = animation(Material::Random, 4, 7, 100, 4);
+    random.lastFrameTick = 1;
+    auto mesh = animatedMesh(random, storage);
+    std::set<int> seen;
+    for (std::uint32_t t = 100; t < 20000; t += 100) {
+        mesh->stepMaterialFrames(t);
+        seen.insert(mesh->getMaterials()[0].frame);
+    }
+    EXPECT_EQ(seen, (std::set<int>{4, 5, 6, 7}));
+
+    Material eight = animation(Material::Script, 0, 8, 10, 1);
+    auto framed = animatedMesh(eight, storage);
+    framed->setMaterialFrame(-1, 9);
+    EXPECT_EQ(framed->getMaterials()[0].frame, 1);
+    framed->setMaterialFrame(-1, 6);
+    EXPECT_EQ(framed->getMaterials()[0].frame, 6);
+    EXPECT_NE(framed->getMaterials()[0].lastFrameTick, 0u);
+
+    framed->getMaterials()[0].baseAlpha = 200;
+    framed->setAlpha(128);
+    EXPECT_EQ(framed->getMaterials()[0].alpha, 100); // truncate(128 / 255 x 200)
+}
+
+TEST(MeshBufferBuildTest, TrianglesShareExactPositionsAndPackToTheStoredLayout)
+{
+    auto buffer = MeshBuffer::withCapacity(4);
+    EXPECT_EQ(buffer->addTriangle(Vector3(1, 1, 1), Vector3(1, 1, 1), Vector3(2, 0, 0)), nullptr);
+    EXPECT_EQ(buffer->positionCount(), 0);
+    ASSERT_NE(buffer->addTriangle(Vector3(0, 0, 0), Vector3(0, 50, 0), Vector3(50, 0, 0)), nullptr);
+    buffer->allocVertexBuffer(1);
+    EXPECT_EQ(buffer->packedSize(), 332u);
+    ASSERT_NE(buffer->addTriangle(Vector3(0, 50, 0), Vector3(50, 50, 0), Vector3(50, 0, 0)), nullptr);
+    EXPECT_EQ(buffer->positionCount(), 4);
+    buffer->computeBounds(true);
+    EXPECT_EQ(buffer->flags & MeshBuffer::SizeClassMask, 0x4u);
+    buffer->sortIndexLists();
+    const std::vector<std::uint8_t> packed = buffer->pack();
+    ASSERT_EQ(packed.size(), buffer->packedSize());
+    MeshRecord record;
+    ASSERT_TRUE(MeshRecord::parse(packed, record));
+    EXPECT_EQ(record.flags & 0x1u, 0u);
+    EXPECT_EQ(record.triangleCount, 2);
+    EXPECT_EQ(record.positionCount, 4);
+    // Every corner's stored link reaches the position its index names.
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const std::uint8_t* corner = record.triangle(i) + c * 28;
+            const std::int32_t link = MeshBuffer::field<std::int32_t>(corner, 4);
+            EXPECT_EQ(corner + link, record.positions + 12 * record.cornerIndex(i, c));
+        }
+    // Order 2 (descending largest x): both triangles reach x = 50, order 3 by largest y.
+    const std::uint8_t* list = record.indexLists[0];
+    EXPECT_EQ(MeshBuffer::field<std::uint16_t>(list, 0), 0xFFFF);
+    EXPECT_EQ(MeshBuffer::field<std::uint16_t>(list, 6), 0xFFFF);
+    EXPECT_EQ(MeshBuffer::field<std::uint16_t>(record.indexLists[1], 2), 0); // smallest y: triangle 0 at 0
+
+    // Damage is refused: a count past the bytes, an offset inside the header, a corner index.
+    std::vector<std::uint8_t> bad = packed;
+    bad[MeshRecord::TriangleCountField] = 3;
+    EXPECT_FALSE(MeshRecord::parse(bad, record));
+    bad = packed;
+    bad[MeshRecord::PositionsOffset] = 8;
+    bad[MeshRecord::PositionsOffset + 1] = 0;
+    EXPECT_FALSE(MeshRecord::parse(bad, record));
+    bad = packed;
+    bad[MeshRecord::HeaderSize] = 9; // corner 0's position index
+    EXPECT_FALSE(MeshRecord::parse(bad, record));
+    EXPECT_FALSE(MeshRecord::parse(std::span<const std::uint8_t>(packed.data(), packed.size() - 1), record));
+}
+
+// A node with a box mesh of the given half size at position, named id.
+ElementInstance* boxNode(int id, const Vector3& position, float half, std::vector<std::vector<std::uint8_t>>& keep)
+{
+    keep.push_back(AppearanceWriter::boxMesh(Vector3(), Vector3(half, half, half), {1, 1, 1}));
+    auto mesh = std::make_unique<Mesh>();
+    mesh->initFromArchive(-1, keep.back(), 0);
+    auto* node = new ElementInstance;
+    node->setMeshChain(std::move(mesh));
+    node->nameId = id;
+    node->bindPosition = node->localPosition = position;
+    return node;
+}
+
+TEST(ElementTest, LevelsAlphaAndScale)
+{
+    Element e;
+    e.lodCount = 3;
+    e.lodThresholds[0] = 100;
+    e.lodThresholds[1] = 400;
+    const std::pair<int, int> levels[] = {{50, 0}, {100, 0}, {101, 1}, {400, 1}, {10000, 2}};
+    for (const auto& [distance, level] : levels)
+        EXPECT_EQ(e.levelForDistance(distance), level) << distance;
+
+    std::vector<std::vector<std::uint8_t>> keep;
+    ElementInstance* root = boxNode(1, Vector3(), 1, keep);
+    ASSERT_TRUE(e.addNode(root));
+    ElementInstance* plain = boxNode(2, Vector3(0, 0, 5), 1, keep);
+    plain->parentNameId = 1;
+    ElementInstance* own = boxNode(3, Vector3(0, 0, 9), 1, keep);
+    own->parentNameId = 1;
+    own->flags |= ElementInstance::OwnAlpha;
+    own->alpha = 200;
+    ElementInstance* orphan = boxNode(4, Vector3(), 1, keep);
+    orphan->parentNameId = 77;
+    ASSERT_TRUE(e.addNode(plain));
+    ASSERT_TRUE(e.addNode(own));
+    EXPECT_FALSE(e.addNode(orphan));
+    delete orphan;
+    EXPECT_EQ(e.findNode(3, nullptr, 0), own);
+    e.setAlpha(128);
+    EXPECT_EQ(root->mesh()->getMaterials()[0].alpha, 128);
+    EXPECT_EQ(plain->mesh()->getMaterials()[0].alpha, 128);
+    EXPECT_EQ(own->mesh()->getMaterials()[0].alpha, 200);
+    EXPECT_EQ(plain->alpha, 255);
+
+    e.modelRadius = 10.0f;
+    e.setScale(Vector3(2, 1, 1));
+    EXPECT_FLOAT_EQ(e.radius, 20.0f);
+    EXPECT_FLOAT_EQ(plain->inheritedScale, 2.0f);
+
+    // A second update without change recomputes nothing; a billboard is redone every time.
+    e.update();
+    const MeshVertex first = plain->mesh()->getVertices()[0];
+    EXPECT_NEAR(std::abs(first.world.z - 5.0f), 1.0f, 1e-5);
+    EXPECT_TRUE(plain->meshTransformed);
+    EXPECT_EQ(plain->flags & ElementInstance::Stale, 0u);
+    plain->mesh()->getVertices()[0].world = Vector3(99, 99, 99);
+    e.update();
+    EXPECT_EQ(plain->mesh()->getVertices()[0].world, Vector3(99, 99, 99));
+    e.setPosition(Vector3(10, 0, 0));
+    e.update();
+    EXPECT_FLOAT_EQ(plain->getWorldPosition().x, 10.0f);
+    EXPECT_FLOAT_EQ(plain->mesh()->getVertices()[0].world.x, first.world.x + 10.0f);
+
+    e.setLevelOfDetail(3); // past lodCount: nothing
+    EXPECT_EQ(e.levelOfDetail(), 0);
+    e.setLevelOfDetail(1);
+    EXPECT_EQ(e.levelOfDetail(), 1);
+    EXPECT_EQ(root->mesh(), nullptr); // one-level chains show nothing at level 1
+}
+
+TEST(ElementTest, AttachingNumbersSubtreesAndDetachingGivesThemBack)
+{
+    std::vector<std::vector<std::uint8_t>> keep;
+    Element e;
+    ASSERT_TRUE(e.addNode(boxNode(1, Vector3(), 1, keep)));
+    std::vector<std::uint32_t> numbers;
+    for (int i = 0; i < 63; ++i) {
+        ElementInstance* part = boxNode(10, Vector3(), 1, keep);
+        numbers.push_back(e.attachAtNode(part, 1, 0));
+        if (numbers.back() == 0)
+            delete part;
+    }
+    EXPECT_EQ(numbers[0], 1u);
+    EXPECT_EQ(numbers[30], 0x40000000u);
+    EXPECT_EQ(numbers[31], 0x80000001u);
+    EXPECT_EQ(numbers[61], 0xC0000000u);
+    EXPECT_EQ(numbers[62], 0u);
+    EXPECT_EQ(e.attachSubtree(nullptr, e.root()), static_cast<std::uint32_t>(-2));
+
+    ElementInstance* chain = e.detachInstance(0xFFFFFFFFu);
+    int detached = 0;
+    while (chain) {
+        ElementInstance* next = chain->nextSibling;
+        chain->nextSibling = nullptr;
+        EXPECT_EQ(chain->instance, 0u);
+        delete chain;
+        chain = next;
+        ++detached;
+    }
+    EXPECT_EQ(detached, 62);
+    EXPECT_EQ(e.root()->firstChild, nullptr);
+    ElementInstance* again = boxNode(10, Vector3(), 1, keep);
+    EXPECT_EQ(e.attachAtNode(again, 1, 0), 1u);
+    EXPECT_EQ(e.findNodeByInstance(nullptr, 1), again);
+
+    // A sibling chain attaches whole, all with one number, and the flat order takes it in.
+    ElementInstance* a = boxNode(20, Vector3(), 1, keep);
+    a->nextSibling = boxNode(21, Vector3(), 1, keep);
+    const std::uint32_t n = e.attachSubtree(a, again);
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(a->nextSibling->instance, 2u);
+    int count = 0;
+    for (ElementInstance* node = e.root(); node; node = node->flatNext)
+        ++count;
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(e.lastNode(), a->nextSibling);
+}
+
+TEST(ElementTest, DetachingTheRootAndBounds)
+{
+    std::vector<std::vector<std::uint8_t>> keep;
+    Element e;
+    ElementInstance* root = boxNode(1, Vector3(), 1, keep);
+    ASSERT_TRUE(e.addNode(root));
+    for (int id : {2, 3}) {
+        ElementInstance* child = boxNode(id, Vector3(0, 0, 10.0f * id), 2, keep);
+        child->parentNameId = 1;
+        ASSERT_TRUE(e.addNode(child));
+    }
+    e.computeBounds();
+    // The root's own sphere against the children's: |(0,0,30)| + the child's sphere.
+    const float childSphere = e.findNode(3, nullptr, 0)->mesh()->record().radius;
+    EXPECT_FLOAT_EQ(e.modelRadius, 30.0f + childSphere);
+
+    ElementInstance* taken = e.detachNode(root, false);
+    EXPECT_EQ(taken, root);
+    ASSERT_NE(e.root(), nullptr);
+    EXPECT_NE(e.root(), root);
+    EXPECT_EQ(e.root()->firstChild->nameId, 2);
+    EXPECT_EQ(e.root()->firstChild->nextSibling->nameId, 3);
+    EXPECT_EQ(e.root()->firstChild->parent, e.root());
+    delete taken;
+    EXPECT_EQ(e.detachNode(nullptr, true), nullptr);
+
+    // A root without mesh at the origin with identity orientation and one child takes its bounds.
+    Element single;
+    auto* bare = new ElementInstance;
+    bare->nameId = 5;
+    ASSERT_TRUE(single.addNode(bare));
+    ElementInstance* only = boxNode(6, Vector3(), 3, keep);
+    only->parentNameId = 5;
+    ASSERT_TRUE(single.addNode(only));
+    single.computeBounds();
+    EXPECT_FLOAT_EQ(single.modelRadius, only->mesh()->record().radius);
+}
+
+} // namespace
