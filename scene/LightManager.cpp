@@ -277,6 +277,9 @@ int LightManager::lightElement(Element& element)
     const int itemType = hooks_.elementItemType ? hooks_.elementItemType(element) : -1;
     currentSkip = std::max(1, itemType == 0 ? avatarSkipFrames : skipFrames);
     const std::uint32_t skip = static_cast<std::uint32_t>(currentSkip);
+    float waterLevel = 0.0f;
+    float waterDepth = 0.0f;
+    const int water = waterState(element, waterLevel, waterDepth);
     int work = 0;
     std::list<LightListEntry> merged;
     const std::list<LightListEntry>* lights = nullptr;
@@ -306,13 +309,36 @@ int LightManager::lightElement(Element& element)
                 lights = &pointList_;
             }
         }
-        work = lightMesh(*node, *lights, element.colour[0], element.colour[1], element.colour[2], itemType, 0, 0.0f,
-                         0.0f);
+        work = lightMesh(*node, *lights, element.colour[0], element.colour[1], element.colour[2], itemType, water,
+                         waterLevel, waterDepth);
         litThisFrame += static_cast<std::uint32_t>(work);
         mesh->litFrame = frameCounter;
         mesh->flags = (mesh->flags & ~Mesh::RelightPending) | Mesh::LitBefore;
     }
     return work;
+}
+
+int LightManager::waterState(Element& element, float& level, float& depth) const
+{
+    level = depth = 0.0f;
+    if ((lightQuality != 2 && lightQuality != 3) || !waterShading || !hooks_.waterLevelAt)
+        return 0;
+    const ElementInstance* root = element.root();
+    const Mesh* mesh = root ? root->mesh() : nullptr;
+    if (!mesh || !mesh->hasRecord())
+        return 0;
+    const MeshRecord& r = mesh->record();
+    const Vector3 centre = element.getWorldCentre();
+    if (!hooks_.waterLevelAt(centre, level))
+        return 0;
+    if (r.flags & 0x100) {
+        depth = level - r.boxMinimum.z;
+        return depth > 0.0f ? 2 : 0;
+    }
+    depth = level - centre.z;
+    if (depth <= 0.0f)
+        return 0;
+    return r.boxMaximum.z - r.boxMinimum.z <= 300.0f ? 1 : 2;
 }
 
 void LightManager::markMesh(Mesh* mesh, bool resetLit, std::uint32_t flags)

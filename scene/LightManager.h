@@ -31,6 +31,8 @@ struct LightItemHooks {
     Vector3 (*position)(std::uint32_t handle) = nullptr;
     Quaternion (*orientation)(std::uint32_t handle) = nullptr;
     int (*elementItemType)(const Element& element) = nullptr; // -1 without item; 0 the avatar
+    // The current map's water level (height plus wave) at a world point; false without water data.
+    bool (*waterLevelAt)(const Vector3& point, float& level) = nullptr;
 };
 
 struct LightingSettings {
@@ -146,6 +148,8 @@ private:
     };
 
     float distanceToTarget(const LightSource& light) const;
+    // Water state (0, 1, 2) and depth of the element for the lighting.
+    int waterState(Element& element, float& level, float& depth) const;
     void insertSorted(LightListEntry entry, bool resetLit);
     bool eraseLight(std::list<LightListEntry>& list, std::list<LightListEntry>::iterator it, bool resetLit,
                     bool deleteLight);

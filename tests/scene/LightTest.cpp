@@ -135,6 +135,29 @@ TEST(LightTest, WholeMeshAndOversizedMeshesTakeTheLightAtTheirCentre)
     manager.removeAll();
 }
 
+TEST(LightTest, WaterAboveTheElementDimsItsUnboundedLight)
+{
+    LightManager manager;
+    LightItemHooks hooks;
+    hooks.waterLevelAt = [](const Vector3& point, float& level) {
+        level = point.z + 300.0f;
+        return true;
+    };
+    manager.setItemHooks(hooks);
+    std::unique_ptr<LightSource> sun(light(100, 50, 20, Vector3(0, 0, 1000), 0));
+    manager.addFreeLight(sun.get(), false);
+    auto element = triangleElement();
+    manager.lightElement(*element);
+    // A flat mesh 300 under the surface: factor max(1 - 300 x 0.004, 0.1) = 0.1 on (5 + 100, 5 + 50).
+    EXPECT_EQ(corner(*element, 0)[0], 10);
+    EXPECT_EQ(corner(*element, 0)[1], 5);
+    manager.waterShading = 0;
+    manager.invalidateElementLighting(element.get(), 1);
+    manager.lightElement(*element);
+    EXPECT_EQ(corner(*element, 0)[0], 105);
+    manager.removeAll();
+}
+
 TEST(LightTest, PulseAndFlickerFollowTheirTiming)
 {
     LightSource pulse;
