@@ -102,7 +102,13 @@ public:
     // Node attachment (instance numbers 1 .. 0x40000000, 0x80000001 .. 0xC0000000; 0 none free).
     std::uint32_t attachSubtree(ElementInstance* subtree, ElementInstance* parent);
     std::uint32_t attachAtNode(ElementInstance* subtree, std::int32_t nameId, std::uint32_t instance);
+    std::uint32_t attachByParentName(ElementInstance* subtree);
+    // Merges another tree's nodes (taken from subtree, children before siblings) each under this
+    // element's node of the same name; a node finding none is deleted. The number, 0 when none is
+    // free (nothing then happens and the subtree stays the caller's).
+    std::uint32_t graftSubtree(ElementInstance* subtree);
     ElementInstance* detachNode(ElementInstance* node, bool keepSubtree);
+    ElementInstance* detachByName(std::int32_t nameId, bool keepSubtree);
     // Detaches every subtree of that number (-1 / 0xFFFFFFFF: every attached subtree); their roots
     // chained through nextSibling, owned by the caller.
     ElementInstance* detachInstance(std::uint32_t number);

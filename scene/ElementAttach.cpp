@@ -200,6 +200,62 @@ std::uint32_t Element::attachAtNode(ElementInstance* subtree, std::int32_t nameI
     return attachSubtree(subtree, parent);
 }
 
+std::uint32_t Element::attachByParentName(ElementInstance* subtree)
+{
+    return subtree ? attachAtNode(subtree, subtree->parentNameId, 0) : static_cast<std::uint32_t>(-2);
+}
+
+std::uint32_t Element::graftSubtree(ElementInstance* subtree)
+{
+    if (!subtree)
+        return static_cast<std::uint32_t>(-2);
+    const std::uint32_t number = allocateInstance();
+    if (number == 0)
+        return 0;
+    // Children before siblings: a node's children, then the node's following siblings.
+    std::vector<ElementInstance*> order;
+    std::vector<ElementInstance*> stack{subtree};
+    while (!stack.empty()) {
+        ElementInstance* n = stack.back();
+        stack.pop_back();
+        order.push_back(n);
+        if (n->nextSibling)
+            stack.push_back(n->nextSibling);
+        if (n->firstChild)
+            stack.push_back(n->firstChild);
+    }
+    for (ElementInstance* n : order) {
+        n->firstChild = n->nextSibling = n->parent = nullptr;
+        n->flatNext = nullptr;
+        n->instance = number;
+        n->parentNameId = n->nameId;
+        n->localOrientation = Quaternion();
+        n->localPosition = Vector3();
+        n->flags &= ~ElementInstance::Stale;
+        n->markStale();
+        ElementInstance* parent = root_ && root_->nameId == n->parentNameId && root_->instance == 0
+                                      ? root_
+                                      : findNode(n->parentNameId, nullptr, 0);
+        if (!parent) {
+            delete n;
+            continue;
+        }
+        ElementInstance** link = &parent->firstChild;
+        while (*link)
+            link = &(*link)->nextSibling;
+        *link = n;
+        n->parent = parent;
+    }
+    rebuildFlatOrder();
+    computeBounds();
+    return number;
+}
+
+ElementInstance* Element::detachByName(std::int32_t nameId, bool keepSubtree)
+{
+    return detachNode(findNode(nameId, nullptr, 0), keepSubtree);
+}
+
 ElementInstance* Element::detachNode(ElementInstance* node, bool keepSubtree)
 {
     if (!node)

@@ -259,6 +259,45 @@ TEST(ElementTest, AttachingNumbersSubtreesAndDetachingGivesThemBack)
     EXPECT_EQ(e.lastNode(), a->nextSibling);
 }
 
+TEST(ElementTest, GraftingHangsEachNodeUnderItsNamesake)
+{
+    std::vector<std::vector<std::uint8_t>> keep;
+    Element body;
+    ASSERT_TRUE(body.addNode(boxNode(1, Vector3(), 1, keep)));
+    ElementInstance* arm = boxNode(2, Vector3(5, 0, 0), 1, keep);
+    arm->parentNameId = 1;
+    ASSERT_TRUE(body.addNode(arm));
+
+    // Armour: pieces named like the body's nodes, and one the body lacks.
+    ElementInstance* chest = boxNode(1, Vector3(0, 0, 3), 1, keep);
+    ElementInstance* sleeve = boxNode(2, Vector3(1, 1, 1), 1, keep);
+    ElementInstance* cape = boxNode(9, Vector3(), 1, keep);
+    chest->firstChild = sleeve;
+    sleeve->nextSibling = cape;
+    const std::uint32_t n = body.graftSubtree(chest);
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(chest->parent, body.root());
+    EXPECT_EQ(sleeve->parent, arm);
+    EXPECT_EQ(sleeve->localPosition, Vector3());
+    EXPECT_EQ(sleeve->instance, 1u);
+    int count = 0;
+    for (ElementInstance* node = body.root(); node; node = node->flatNext)
+        ++count;
+    EXPECT_EQ(count, 4); // the cape found no node and is gone
+    ElementInstance* off = body.detachInstance(n);
+    int pieces = 0;
+    while (off) {
+        ElementInstance* next = off->nextSibling;
+        off->nextSibling = nullptr;
+        delete off;
+        off = next;
+        ++pieces;
+    }
+    EXPECT_EQ(pieces, 2);
+    EXPECT_EQ(body.root()->firstChild, arm);
+    EXPECT_EQ(arm->firstChild, nullptr);
+}
+
 TEST(ElementTest, DetachingTheRootAndBounds)
 {
     std::vector<std::vector<std::uint8_t>> keep;
