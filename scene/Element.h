@@ -15,6 +15,7 @@
 #include "scene/ElementInstance.h"
 
 class Item;
+class ModelBuilder;
 class WorldView;
 
 // A node of one intrusive list at a time: the camera draw list while it is shown.
@@ -54,6 +55,9 @@ public:
     // slot (-1: none). False, with the reason in error when given, for a record that is damaged
     // anywhere (header, offsets, a mesh record); the element is then to be discarded.
     bool loadAppearance(int slot, std::span<const std::uint8_t> entry, std::string* error = nullptr);
+
+    // Copies a model builder's derived values: bounds, cylinder, mass properties, levels.
+    void initFromBuilder(const ModelBuilder& builder);
 
     // The header of the appearance record; false when the appearance has no record.
     static bool readHeader(int appearance, Header& header);

@@ -3,6 +3,7 @@
 #include "scene/Element.h"
 
 #include "scene/AppearanceRecord.h"
+#include "scene/ModelBuilder.h"
 
 bool Element::loadAppearance(int slot, std::span<const std::uint8_t> entry, std::string* error)
 {
@@ -46,4 +47,24 @@ bool Element::loadAppearance(int slot, std::span<const std::uint8_t> entry, std:
     if (root_)
         root_->propagateScale(1.0f);
     return true;
+}
+
+void Element::initFromBuilder(const ModelBuilder& b)
+{
+    setBoundingCentre(b.centre);
+    radius = modelRadius = b.radius;
+    cylinderHeight = baseCylinderHeight = b.cylinderHeight;
+    cylinderRadius = baseCylinderRadius = b.cylinderRadius;
+    collisionShape = b.collisionShape;
+    minimum = b.boxMinimum;
+    maximum = b.boxMaximum;
+    centreOfMass = b.centreOfMass;
+    mass = b.mass;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            inverseInertia[r][c] = b.inverseInertia[r][c];
+    inertiaValid = b.inertiaValid;
+    lodCount = b.lodCount;
+    for (int k = 0; k < 4; ++k)
+        lodThresholds[k] = b.lodThresholds[k];
 }
