@@ -46,13 +46,13 @@ bool AppearanceRecord::parse(std::span<const std::uint8_t> bytes)
     nodeCount_ = n;
     lodCount_ = l;
     for (int i = 0; i < n; ++i) {
-        if (tableEntry(i, 0) + NodeRecordSize > bytes.size()) {
+        if (static_cast<std::size_t>(tableEntry(i, 0)) + NodeRecordSize > bytes.size()) {
             error_ = "node record past the end";
             nodeCount_ = 0;
             return false;
         }
         for (int k = 1; k <= l; ++k)
-            if (tableEntry(i, k) + 4 > bytes.size()) {
+            if (static_cast<std::size_t>(tableEntry(i, k)) + 4 > bytes.size()) {
                 error_ = "mesh block past the end";
                 nodeCount_ = 0;
                 return false;

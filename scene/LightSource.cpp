@@ -11,7 +11,9 @@ namespace {
 
 std::uint8_t channel(float v)
 {
-    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(v), 0, 255));
+    if (!(v > 0.0f))
+        return 0;
+    return static_cast<std::uint8_t>(std::min(v, 255.0f));
 }
 
 } // namespace

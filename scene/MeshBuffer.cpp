@@ -112,7 +112,7 @@ void MeshBuffer::classifyTriangles()
         flags |= area < 11.0f ? 0x1000u : area < 110.0f ? 0x2000u : area < 1100.0f ? 0x4000u : 0x8000u;
         setField(t, TriangleFlags, flags);
         const float edge = std::sqrt(area);
-        const std::uint16_t size = edge < 1.0f ? 1 : edge > 65535.0f ? 0xFFFF : static_cast<std::uint16_t>(edge);
+        const std::uint16_t size = !(edge >= 1.0f) ? 1 : edge > 65535.0f ? 0xFFFF : static_cast<std::uint16_t>(edge);
         setField(t, TriangleEdgeSize, size);
     }
 }

@@ -24,9 +24,12 @@ constexpr std::uint32_t OutOfReach = 0x04;
 
 enum { Unbounded, Dynamic, StaticSum, High };
 
+// 0..255, truncated; not-a-number (from damaged records) as 0.
 std::uint8_t clampByte(float v)
 {
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+    if (!(v > 0.0f))
+        return 0;
+    return static_cast<std::uint8_t>(std::min(v, 255.0f));
 }
 
 // The colour a triangle's tinted material multiplies with: the triangle's flat colour.
