@@ -46,7 +46,10 @@ MeshBuffer::MeshBuffer(int triangleCapacity, int positionCapacity, int triangleC
 std::unique_ptr<MeshBuffer> MeshBuffer::withCapacity(int capacity)
 {
     capacity = std::clamp(capacity, 0, MeshRecord::MaxCount);
-    return std::unique_ptr<MeshBuffer>(new MeshBuffer(capacity, 3 * capacity, 0, 0));
+    std::unique_ptr<MeshBuffer> buffer(new MeshBuffer(capacity, 3 * capacity, 0, 0));
+    buffer->attachCapacity_ = capacity;
+    buffer->attachBlock_.assign(static_cast<std::size_t>(capacity) * (TriangleSize + 3 * PositionSize), 0);
+    return buffer;
 }
 
 MeshBuffer::~MeshBuffer() = default;
@@ -194,6 +197,10 @@ std::unique_ptr<MeshBuffer> MeshBuffer::clone() const
     // The links are relative to the block, so the copied block needs no fixing.
     std::copy_n(block_.get(), triangleCapacity_ * TriangleSize + positionCapacity_ * PositionSize, copy->block_.get());
     copy->materials_ = materials_;
+    copy->attachBlock_ = attachBlock_;
+    copy->attachTriangleCount_ = attachTriangleCount_;
+    copy->attachPositionCount_ = attachPositionCount_;
+    copy->attachCapacity_ = attachCapacity_;
     copy->indexLists_ = indexLists_;
     copy->flags = flags & ~FlagCached;
     copy->centre = centre;
@@ -230,6 +237,36 @@ std::uint8_t* MeshBuffer::addTriangle(const Vector3& p0, const Vector3& p1, cons
         getIndexList(k)[triangleCount_] = static_cast<std::uint16_t>(triangleCount_ - 1);
         getIndexList(k)[triangleCount_ + 1] = 0xFFFF;
     }
+    return t;
+}
+
+Vector3 MeshBuffer::attachPosition(int i) const
+{
+    return readVector(attachBlock_.data() + attachCapacity_ * TriangleSize + i * PositionSize);
+}
+
+std::uint8_t* MeshBuffer::addAttachTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2)
+{
+    if ((p2 - p0).cross(p1 - p0).length() / 2.0f == 0.0f || attachTriangleCount_ >= attachCapacity_)
+        return nullptr;
+    std::uint8_t* positions = attachBlock_.data() + attachCapacity_ * TriangleSize;
+    std::uint8_t* t = getAttachTriangle(attachTriangleCount_);
+    const Vector3 points[3] = {p0, p1, p2};
+    for (int c = 0; c < 3; ++c) {
+        int index = 0;
+        while (index < attachPositionCount_) {
+            const Vector3 known = attachPosition(index);
+            if (known.x == points[c].x && known.y == points[c].y && known.z == points[c].z)
+                break;
+            ++index;
+        }
+        if (index == attachPositionCount_)
+            writeVector(positions + PositionSize * attachPositionCount_++, points[c]);
+        std::uint8_t* corner = t + c * CornerSize;
+        setField(corner, CornerVertex, static_cast<std::int32_t>(index));
+        setRelativePointer(corner, positions + index * PositionSize);
+    }
+    ++attachTriangleCount_;
     return t;
 }
 
@@ -270,7 +307,8 @@ void MeshBuffer::sortIndexLists()
 std::size_t MeshBuffer::packedSize() const
 {
     return MeshRecord::HeaderSize + 16 + 132 * static_cast<std::size_t>(triangleCount_) +
-           PositionSize * positionCount_ + MaterialSize * materialCount();
+           TriangleSize * attachTriangleCount_ + PositionSize * (positionCount_ + attachPositionCount_) +
+           MaterialSize * materialCount();
 }
 
 std::vector<std::uint8_t> MeshBuffer::pack() const
@@ -294,6 +332,8 @@ std::vector<std::uint8_t> MeshBuffer::pack() const
     storeV(MeshRecord::BoxMaximum, maximum);
     detail::storeU32(base + MeshRecord::TriangleCountField, static_cast<std::uint32_t>(triangleCount_));
     detail::storeU32(base + MeshRecord::PositionCountField, static_cast<std::uint32_t>(positionCount_));
+    detail::storeU32(base + MeshRecord::AttachTriangleCountField, static_cast<std::uint32_t>(attachTriangleCount_));
+    detail::storeU32(base + MeshRecord::AttachPositionCountField, static_cast<std::uint32_t>(attachPositionCount_));
     detail::storeU32(base + MeshRecord::MaterialCountField, static_cast<std::uint32_t>(materialCount()));
     std::size_t at = MeshRecord::HeaderSize;
     const std::size_t triangles = at;
@@ -302,6 +342,12 @@ std::vector<std::uint8_t> MeshBuffer::pack() const
         std::copy_n(block_.get(), triangleCount_ * TriangleSize, base + at);
         at += triangleCount_ * TriangleSize;
     }
+    const std::size_t attachTriangles = at;
+    if (attachTriangleCount_ > 0) {
+        detail::storeU32(base + MeshRecord::AttachTrianglesOffset, static_cast<std::uint32_t>(at));
+        std::copy_n(attachBlock_.data(), attachTriangleCount_ * TriangleSize, base + at);
+        at += attachTriangleCount_ * TriangleSize;
+    }
     const std::size_t positions = at;
     if (positionCount_ > 0) {
         detail::storeU32(base + MeshRecord::PositionsOffset, static_cast<std::uint32_t>(at));
@@ -309,14 +355,26 @@ std::vector<std::uint8_t> MeshBuffer::pack() const
             storeV(at + p * PositionSize, position(p));
         at += positionCount_ * PositionSize;
     }
-    for (int i = 0; i < triangleCount_; ++i)
-        for (int c = 0; c < 3; ++c) {
-            const std::size_t corner = triangles + i * TriangleSize + c * CornerSize;
-            const std::int32_t index = field<std::int32_t>(getCorner(i, c), CornerVertex);
-            detail::storeU32(base + corner + CornerLink,
-                             static_cast<std::uint32_t>(static_cast<std::int64_t>(positions + index * PositionSize) -
-                                                        static_cast<std::int64_t>(corner)));
-        }
+    const std::size_t attachPositions = at;
+    if (attachPositionCount_ > 0) {
+        detail::storeU32(base + MeshRecord::AttachPositionsOffset, static_cast<std::uint32_t>(at));
+        for (int p = 0; p < attachPositionCount_; ++p)
+            storeV(at + p * PositionSize, attachPosition(p));
+        at += attachPositionCount_ * PositionSize;
+    }
+    // Every corner's link is recomputed for the record.
+    auto relink = [&](std::size_t set, const std::uint8_t* source, int count, std::size_t pool) {
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t corner = set + i * TriangleSize + c * CornerSize;
+                const std::int32_t index = field<std::int32_t>(source + i * TriangleSize + c * CornerSize, CornerVertex);
+                detail::storeU32(base + corner + CornerLink,
+                                 static_cast<std::uint32_t>(static_cast<std::int64_t>(pool + index * PositionSize) -
+                                                            static_cast<std::int64_t>(corner)));
+            }
+    };
+    relink(triangles, block_.get(), triangleCount_, positions);
+    relink(attachTriangles, attachBlock_.data(), attachTriangleCount_, attachPositions);
     if (materialCount() > 0) {
         detail::storeU32(base + MeshRecord::MaterialsOffset, static_cast<std::uint32_t>(at));
         std::copy(materials_.begin(), materials_.end(), base + at);
@@ -346,6 +404,10 @@ MeshRecord MeshBuffer::view() const
     r.triangles = triangleCount_ > 0 ? block_.get() : nullptr;
     r.positions = positionCount_ > 0 ? getPositions() : nullptr;
     r.materials = getMaterials();
+    r.attachTriangleCount = attachTriangleCount_;
+    r.attachPositionCount = attachPositionCount_;
+    r.attachTriangles = attachTriangleCount_ > 0 ? attachBlock_.data() : nullptr;
+    r.attachPositions = attachPositionCount_ > 0 ? attachBlock_.data() + attachCapacity_ * TriangleSize : nullptr;
     for (int k = 0; k < 4 && triangleCount_ > 0; ++k)
         r.indexLists[k] = reinterpret_cast<const std::uint8_t*>(getIndexList(k));
     if (!r.check())

@@ -2,8 +2,8 @@
 // A mesh record being built in the scene's relocatable format: triangles and positions in one
 // block whose corners reach their positions through self-relative links, so the block may be
 // copied whole. It holds the drawn triangles and positions, the materials, the four triangle
-// orders, the flag word and the bounds, and packs them into the stored record that appearance
-// meshes use (no attachment set: packed records from here have none).
+// orders, the flag word and the bounds, and the attachment set (a second triangle set with its
+// own positions, never drawn), and packs them into the stored record that appearance meshes use.
 
 #include <cstddef>
 #include <cstdint>
@@ -111,6 +111,12 @@ public:
     // Adds the triangle through p0, p1, p2, sharing exactly equal positions; null (nothing added)
     // when its area is exactly 0 or the buffer is full.
     std::uint8_t* addTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2);
+    // The same on the attachment set and its positions (capacity form only).
+    std::uint8_t* addAttachTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2);
+    int attachTriangleCount() const { return attachTriangleCount_; }
+    int attachPositionCount() const { return attachPositionCount_; }
+    std::uint8_t* getAttachTriangle(int i) { return attachBlock_.data() + i * TriangleSize; }
+    Vector3 attachPosition(int i) const;
     // The four orders: by ascending smallest x, ascending smallest y, descending largest x,
     // descending largest y of the corners, with each triangle's six extreme-corner bytes.
     void sortIndexLists();
@@ -154,4 +160,9 @@ private:
     std::unique_ptr<std::uint8_t[]> block_; // triangles, then positions
     std::vector<std::uint8_t> materials_;
     std::vector<std::uint16_t> indexLists_; // four of triangleCapacity_ + 2
+    // Attachment triangles, then their positions (3 per triangle of capacity).
+    std::vector<std::uint8_t> attachBlock_;
+    int attachTriangleCount_ = 0;
+    int attachPositionCount_ = 0;
+    int attachCapacity_ = 0;
 };

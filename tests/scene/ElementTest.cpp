@@ -126,6 +126,20 @@ TEST(MeshBufferBuildTest, TrianglesShareExactPositionsAndPackToTheStoredLayout)
     EXPECT_EQ(MeshBuffer::field<std::uint16_t>(list, 6), 0xFFFF);
     EXPECT_EQ(MeshBuffer::field<std::uint16_t>(record.indexLists[1], 2), 0); // smallest y: triangle 0 at 0
 
+    // The attachment set packs beside the drawn set and reaches its own positions.
+    ASSERT_NE(buffer->addAttachTriangle(Vector3(0, 0, 9), Vector3(0, 1, 9), Vector3(1, 0, 9)), nullptr);
+    const std::vector<std::uint8_t> withAttach = buffer->pack();
+    EXPECT_EQ(withAttach.size(), packed.size() + 124 + 36);
+    MeshRecord attached;
+    ASSERT_TRUE(MeshRecord::parse(withAttach, attached));
+    ASSERT_EQ(attached.attachTriangleCount, 1);
+    EXPECT_EQ(attached.attachPosition(0).z, 9.0f);
+    const std::uint8_t* attachCorner = attached.attachTriangle(0) + 28;
+    EXPECT_EQ(attachCorner + MeshBuffer::field<std::int32_t>(attachCorner, 4), attached.attachPositions + 12);
+    Mesh mesh;
+    ASSERT_TRUE(mesh.initFromArchive(-1, withAttach, 0));
+    EXPECT_EQ(mesh.getAttachVertices().size(), 3u);
+
     // Damage is refused: a count past the bytes, an offset inside the header, a corner index.
     std::vector<std::uint8_t> bad = packed;
     bad[MeshRecord::TriangleCountField] = 3;
