@@ -62,6 +62,7 @@ AppearanceArchive::~AppearanceArchive()
 
 bool AppearanceArchive::hasAppearance(int id)
 {
+    id = static_cast<std::int16_t>(id);
     if (id < 0 || id >= IdCount)
         return false;
     std::lock_guard<std::mutex> hold(appearanceArchiveLock);
@@ -70,6 +71,7 @@ bool AppearanceArchive::hasAppearance(int id)
 
 bool AppearanceArchive::readElementHeader(int id, Element::Header& header)
 {
+    id = static_cast<std::int16_t>(id);
     if (id < 0 || id >= IdCount)
         return false;
     std::uint8_t bytes[72];

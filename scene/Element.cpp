@@ -273,6 +273,8 @@ void Element::setMaterialFrame(int bitmapId, int frame)
 
 Element* getAppearanceElement(int appearanceId)
 {
+    // Ids are 16-bit signed numbers.
+    appearanceId = static_cast<std::int16_t>(appearanceId);
     if (appearanceId < 0 || appearanceId >= 8000)
         appearanceId = 0;
     Element* element = nullptr;

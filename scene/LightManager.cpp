@@ -365,6 +365,11 @@ void LightManager::invalidateViewLighting(bool resetLit, std::uint32_t flags)
     for (DList* n = view_->cameraDrawList().head(); n; n = n->next())
         markElement(*static_cast<Element*>(n), resetLit, flags);
     computeColourScale();
+    if (hooks_.terrainColourScale) {
+        float scale[3];
+        getColourScale(scale[0], scale[1], scale[2]);
+        hooks_.terrainColourScale(scale);
+    }
 }
 
 void LightManager::invalidateAroundLight(const LightSource* light, bool resetLit, std::uint32_t flags)

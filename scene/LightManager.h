@@ -33,6 +33,8 @@ struct LightItemHooks {
     int (*elementItemType)(const Element& element) = nullptr; // -1 without item; 0 the avatar
     // The current map's water level (height plus wave) at a world point; false without water data.
     bool (*waterLevelAt)(const Vector3& point, float& level) = nullptr;
+    // Hands a new terrain colour scale to the fast area's terrain cells.
+    void (*terrainColourScale)(const float scale[3]) = nullptr;
 };
 
 struct LightingSettings {

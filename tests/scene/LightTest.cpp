@@ -4,6 +4,7 @@
 #include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "scene/MeshBuffer.h"
+#include "scene/WorldView.h"
 
 #include "tests/support/TempDir.h"
 
@@ -313,6 +314,43 @@ TEST(LightTest, SaveRecordRoundTripsAndOtherVersionsAreRefused)
         std::fclose(bad);
     }
     saved.removeAll();
+}
+
+float terrainScale[3];
+
+TEST(LightTest, NewLightsRelightTheDrawListElementsTheyReach)
+{
+    WorldView view;
+    LightManager manager;
+    manager.setView(&view);
+    LightItemHooks hooks;
+    hooks.terrainColourScale = [](const float scale[3]) { std::copy_n(scale, 3, terrainScale); };
+    manager.setItemHooks(hooks);
+    manager.maxCount = 1;
+    auto element = triangleElement();
+    view.addToDrawList(element.get());
+    Mesh& mesh = *element->root()->mesh();
+    auto pending = [&] { return (mesh.flags & Mesh::RelightPending) != 0; };
+    manager.lightElement(*element);
+    ASSERT_FALSE(pending());
+
+    LightSource near(LightSource::Params{255, 0, 0, Vector3(0, 0, 20), 0.0f, 200.0f, 0});
+    LightSource far(LightSource::Params{0, 255, 0, Vector3(0, 0, 90), 0.0f, 200.0f, 0});
+    LightSource out(LightSource::Params{0, 255, 0, Vector3(5000, 0, 0), 0.0f, 200.0f, 0});
+    manager.addFreeLight(&near, false);
+    EXPECT_TRUE(pending());
+    manager.lightElement(*element);
+    manager.addFreeLight(&far, false); // second in distance order, beyond maxCount 1
+    EXPECT_FALSE(pending());
+    manager.maxCount = 5;
+    manager.addFreeLight(&out, false); // within maxCount but out of reach
+    EXPECT_FALSE(pending());
+    LightSource sky(LightSource::Params{40, 40, 40, Vector3(0, 0, 1), 0.0f, 0.0f, 0});
+    manager.addFreeLight(&sky, false);
+    EXPECT_TRUE(pending());
+    EXPECT_FLOAT_EQ(terrainScale[0], 45.0f); // 40 overhead at full weight + ambient 5
+    manager.removeAll();
+    view.removeFromDrawList(element.get());
 }
 
 TEST(LightTest, ListsKeepTheirOrderAndFalloffIsBounded)
