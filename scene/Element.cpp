@@ -271,6 +271,22 @@ void Element::setMaterialFrame(int bitmapId, int frame)
     });
 }
 
+void Element::resetTriangleColours()
+{
+    forEachNode([](ElementInstance& node) {
+        for (Mesh* mesh = node.meshes(); mesh; mesh = mesh->nextLevel()) {
+            if (!mesh->hasRecord())
+                continue;
+            std::vector<MeshTriangle>& triangles = mesh->getAttachTriangles();
+            for (std::size_t i = 0; i < triangles.size(); ++i) {
+                const std::uint8_t* colour = mesh->record().attachTriangle(static_cast<int>(i)) + 112;
+                for (MeshCorner& c : triangles[i].corners)
+                    std::copy_n(colour, 3, c.colour);
+            }
+        }
+    });
+}
+
 Element* getAppearanceElement(int appearanceId)
 {
     // Ids are 16-bit signed numbers.

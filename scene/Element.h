@@ -134,6 +134,8 @@ public:
     void setTalking(bool on);
     void setMaterialMode6(bool run, bool forward);
     void setMaterialFrame(int bitmapId, int frame);
+    // Each attachment triangle's flat colour into its mesh triangle's corners, every level.
+    void resetTriangleColours();
 
     std::uint32_t flags = FlagOffScreen;
     // Tint factors: (1, 1, 1) neutral.

@@ -414,3 +414,119 @@ MeshRecord MeshBuffer::view() const
         r.triangles = nullptr;
     return r;
 }
+
+float MeshBuffer::triangleArea(const Vector3& c0, const Vector3& c1, const Vector3& c2)
+{
+    return (c2 - c0).cross(c1 - c0).length() / 2.0f;
+}
+
+void MeshBuffer::reset(int capacity)
+{
+    std::unique_ptr<MeshBuffer> fresh = withCapacity(capacity);
+    triangleCount_ = positionCount_ = 0;
+    triangleCapacity_ = fresh->triangleCapacity_;
+    positionCapacity_ = fresh->positionCapacity_;
+    block_ = std::move(fresh->block_);
+    indexLists_ = std::move(fresh->indexLists_);
+    materials_.clear();
+    attachBlock_ = std::move(fresh->attachBlock_);
+    attachTriangleCount_ = attachPositionCount_ = 0;
+    attachCapacity_ = fresh->attachCapacity_;
+    flags = FlagCached;
+    centre = minimum = maximum = Vector3();
+    radius = 0.0f;
+}
+
+void MeshBuffer::relinkCorners()
+{
+    for (int i = 0; i < triangleCount_; ++i)
+        for (int c = 0; c < 3; ++c) {
+            std::uint8_t* corner = getCorner(i, c);
+            const std::int32_t index = std::clamp(field<std::int32_t>(corner, CornerVertex), 0, std::max(positionCount_ - 1, 0));
+            setRelativePointer(corner, getPositions() + index * PositionSize);
+        }
+}
+
+void MeshBuffer::sortByMaterial()
+{
+    std::vector<int> order(triangleCount_);
+    for (int i = 0; i < triangleCount_; ++i)
+        order[i] = i;
+    auto key = [this](int i) { return field<std::int32_t>(getTriangle(i), TriangleTexture); };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const std::int32_t ka = key(a), kb = key(b);
+        if ((ka == -1) != (kb == -1))
+            return ka == -1;
+        return ka < kb;
+    });
+    std::vector<std::uint8_t> sorted(static_cast<std::size_t>(triangleCount_) * TriangleSize);
+    for (int i = 0; i < triangleCount_; ++i)
+        std::copy_n(getTriangle(order[i]), TriangleSize, sorted.data() + i * TriangleSize);
+    std::copy(sorted.begin(), sorted.end(), block_.get());
+    relinkCorners();
+    std::vector<std::pair<int, int>> runs; // first, count
+    for (int i = 0; i < triangleCount_; ++i) {
+        if (runs.empty() || key(i) != key(runs.back().first))
+            runs.emplace_back(i, 0);
+        ++runs.back().second;
+    }
+    std::uint8_t* m = allocVertexBuffer(static_cast<int>(runs.size()));
+    for (const auto& [first, count] : runs) {
+        const std::int32_t k = key(first);
+        setField(m, MaterialBitmap, static_cast<std::uint16_t>(k));
+        setField(m, MaterialFlags, static_cast<std::uint32_t>(k == -1 ? 0x1 : 0));
+        setField(m, MaterialFirst, static_cast<std::uint16_t>(first));
+        setField(m, MaterialCount, static_cast<std::uint16_t>(count));
+        m += MaterialSize;
+    }
+}
+
+void MeshBuffer::sortAttachTriangles()
+{
+    const int n = attachTriangleCount_;
+    std::vector<std::vector<std::uint8_t>> records(n);
+    for (int i = 0; i < n; ++i)
+        records[i].assign(getAttachTriangle(i), getAttachTriangle(i) + TriangleSize);
+    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(a[122], a[123]) < std::make_pair(b[122], b[123]);
+    });
+    const std::uint8_t* positions = attachBlock_.data() + attachCapacity_ * TriangleSize;
+    for (int i = 0; i < n; ++i) {
+        std::copy(records[i].begin(), records[i].end(), getAttachTriangle(i));
+        for (int c = 0; c < 3; ++c) {
+            std::uint8_t* corner = getAttachTriangle(i) + c * CornerSize;
+            setRelativePointer(corner, positions + field<std::int32_t>(corner, CornerVertex) * PositionSize);
+        }
+    }
+}
+
+Vector3 MeshBuffer::computeCentroid() const
+{
+    Vector3 sum;
+    for (int p = 0; p < positionCount_; ++p)
+        sum += position(p);
+    return positionCount_ > 0 ? sum / static_cast<float>(positionCount_) : sum;
+}
+
+void MeshBuffer::copyFaceNormals()
+{
+    std::vector<Vector3> normals(positionCount_);
+    std::vector<bool> set(positionCount_, false);
+    for (int i = 0; i < triangleCount_; ++i) {
+        computePlane(i);
+        const Vector3 n = readVector(getTriangle(i) + TrianglePlane);
+        for (int c = 0; c < 3; ++c) {
+            const int index = field<std::int32_t>(getCorner(i, c), CornerVertex);
+            if (index >= 0 && index < positionCount_ && !set[index]) {
+                normals[index] = n;
+                set[index] = true;
+            }
+        }
+    }
+    for (int i = 0; i < triangleCount_; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const int index = field<std::int32_t>(getCorner(i, c), CornerVertex);
+            if (index >= 0 && index < positionCount_)
+                writeVector(getCorner(i, c) + CornerNormal, normals[index]);
+        }
+}

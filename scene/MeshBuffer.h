@@ -117,6 +117,19 @@ public:
     int attachPositionCount() const { return attachPositionCount_; }
     std::uint8_t* getAttachTriangle(int i) { return attachBlock_.data() + i * TriangleSize; }
     Vector3 attachPosition(int i) const;
+    // Frees everything and starts again empty with room for capacity triangles.
+    void reset(int capacity);
+    // Sorts the drawn triangles by material key (untextured first) and makes one material per run
+    // of equal keys (bitmap id = key, flag 0x1 for untextured, first triangle and count).
+    void sortByMaterial();
+    // Sorts the attachment triangles by their bytes 122 and 123.
+    void sortAttachTriangles();
+    // The mean of the drawn positions (zero without any).
+    Vector3 computeCentroid() const;
+    // Each position takes the plane normal of the first triangle using it; corners take theirs.
+    void copyFaceNormals();
+    // Half the length of (c2 - c0) x (c1 - c0).
+    static float triangleArea(const Vector3& c0, const Vector3& c1, const Vector3& c2);
     // The four orders: by ascending smallest x, ascending smallest y, descending largest x,
     // descending largest y of the corners, with each triangle's six extreme-corner bytes.
     void sortIndexLists();
@@ -151,6 +164,9 @@ public:
     Vector3 maximum;
 
 private:
+    // Rewrites every drawn corner's link from its position index.
+    void relinkCorners();
+
     MeshBuffer(int triangleCapacity, int positionCapacity, int triangleCount, int positionCount);
 
     int triangleCount_;

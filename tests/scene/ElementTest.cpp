@@ -154,6 +154,33 @@ TEST(MeshBufferBuildTest, TrianglesShareExactPositionsAndPackToTheStoredLayout)
     EXPECT_FALSE(MeshRecord::parse(std::span<const std::uint8_t>(packed.data(), packed.size() - 1), record));
 }
 
+TEST(MeshBufferBuildTest, SortingByMaterialGroupsTrianglesIntoMaterials)
+{
+    auto buffer = MeshBuffer::withCapacity(4);
+    const std::int32_t keys[] = {5, -1, 5, 3};
+    for (int i = 0; i < 4; ++i) {
+        std::uint8_t* t = buffer->addTriangle(Vector3(10.0f * i, 0, 0), Vector3(10.0f * i, 5, 0),
+                                              Vector3(10.0f * i + 5, 0, 0));
+        MeshBuffer::setField(t, MeshBuffer::TriangleTexture, keys[i]);
+    }
+    buffer->sortByMaterial();
+    const std::int32_t sorted[] = {-1, 3, 5, 5};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(MeshBuffer::field<std::int32_t>(buffer->getTriangle(i), MeshBuffer::TriangleTexture), sorted[i]);
+        for (int c = 0; c < 3; ++c) {
+            const int index = MeshBuffer::field<std::int32_t>(buffer->getCorner(i, c), MeshBuffer::CornerVertex);
+            EXPECT_EQ(buffer->cornerPosition(i, c), buffer->position(index));
+        }
+    }
+    ASSERT_EQ(buffer->materialCount(), 3);
+    const std::uint8_t* m = buffer->getMaterials() + 2 * MeshBuffer::MaterialSize;
+    EXPECT_EQ(MeshBuffer::field<std::uint16_t>(m, MeshBuffer::MaterialBitmap), 5);
+    EXPECT_EQ(MeshBuffer::field<std::uint16_t>(m, MeshBuffer::MaterialFirst), 2);
+    EXPECT_EQ(MeshBuffer::field<std::uint16_t>(m, MeshBuffer::MaterialCount), 2);
+    EXPECT_EQ(MeshBuffer::field<std::uint32_t>(buffer->getMaterials(), MeshBuffer::MaterialFlags), 0x1u);
+    EXPECT_FLOAT_EQ(buffer->computeCentroid().y, 5.0f / 3.0f); // 12 positions, a third at y = 5
+}
+
 // A node with a box mesh of the given half size at position, named id.
 ElementInstance* boxNode(int id, const Vector3& position, float half, std::vector<std::vector<std::uint8_t>>& keep)
 {
