@@ -13,6 +13,7 @@
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "scene/ElementInstance.h"
+#include "scene/NodeIterator.h"
 
 class Item;
 class ModelBuilder;
@@ -130,12 +131,20 @@ public:
     const Matrix34& worldMatrix() const { return worldMatrix_; }
     const Matrix34& inverseWorldMatrix() const { return inverseWorld_; }
 
+    // Billboard hooks the world view calls while orienting billboards; they do nothing.
+    void billboardYaw(float) {}
+    void billboardEye(const Vector3&) {}
+    void billboardForward(const Vector3&, const Vector3&) {}
+
     void stepMaterialFrames();
     void setTalking(bool on);
     void setMaterialMode6(bool run, bool forward);
     void setMaterialFrame(int bitmapId, int frame);
     // Each attachment triangle's flat colour into its mesh triangle's corners, every level.
     void resetTriangleColours();
+
+    // The cursor for outside walkers over the flat order.
+    NodeIterator nodeCursor{this};
 
     std::uint32_t flags = FlagOffScreen;
     // Tint factors: (1, 1, 1) neutral.

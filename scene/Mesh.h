@@ -73,6 +73,12 @@ public:
     std::vector<MeshVertex>& getAttachVertices() { return attachVertices_; }
     std::vector<Material>& getMaterials() { return materials_; }
     const std::vector<Material>& getMaterials() const { return materials_; }
+    // The vertex record corner j of triangle i uses.
+    MeshVertex& getTriangleVertex(int i, int j) { return vertices_[triangles_[i].corners[j].vertex]; }
+    MeshVertex& getAttachTriangleVertex(int i, int j)
+    {
+        return attachVertices_[attachTriangles_[i].corners[j].vertex];
+    }
     // The material whose triangle range holds triangle i, or null.
     const Material* materialOf(int triangle) const;
 

@@ -294,7 +294,7 @@ TEST(ElementTest, AttachingNumbersSubtreesAndDetachingGivesThemBack)
     EXPECT_EQ(n, 2u);
     EXPECT_EQ(a->nextSibling->instance, 2u);
     int count = 0;
-    for (ElementInstance* node = e.root(); node; node = node->flatNext)
+    for (bool more = e.nodeCursor.first(); more; more = e.nodeCursor.next() != nullptr)
         ++count;
     EXPECT_EQ(count, 4);
     EXPECT_EQ(e.lastNode(), a->nextSibling);
