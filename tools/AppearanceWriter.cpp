@@ -1,10 +1,12 @@
 #include "tools/AppearanceWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "core/detail/LittleEndian.h"
 #include "scene/MeshBuffer.h"
+#include "scene/ModelBuilder.h"
 
 namespace {
 
@@ -50,8 +52,8 @@ std::vector<std::uint8_t> AppearanceWriter::bytes() const
     putF32(out, mass);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            putF32(out, r == c && mass > 0.0f ? 1.0f / mass : 0.0f);
-    detail::appendU32(out, mass > 0.0f ? 1u : 0u);
+            putF32(out, inertiaValid >= 0 ? inverseInertia[r][c] : r == c && mass > 0.0f ? 1.0f / mass : 0.0f);
+    detail::appendU32(out, inertiaValid >= 0 ? static_cast<std::uint32_t>(inertiaValid) : mass > 0.0f ? 1u : 0u);
     const std::size_t table = out.size();
     out.resize(table + nodes.size() * (1 + lodCount) * 4, 0);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -122,4 +124,39 @@ void AppearanceWriter::setBounds(const Vector3& c, const Vector3& h)
     radius = h.length();
     boxMinimum = c - h;
     boxMaximum = c + h;
+}
+
+AppearanceWriter AppearanceWriter::fromBuilder(ModelBuilder& builder)
+{
+    builder.computeProperties();
+    AppearanceWriter w;
+    w.cylinderHeight = builder.cylinderHeight;
+    w.cylinderRadius = builder.cylinderRadius;
+    w.centre = builder.centre;
+    w.radius = builder.radius;
+    w.collisionShape = builder.collisionShape;
+    w.boxMinimum = builder.boxMinimum;
+    w.boxMaximum = builder.boxMaximum;
+    std::copy(builder.lodThresholds, builder.lodThresholds + 4, w.lodThresholds.begin());
+    w.centreOfMass = builder.centreOfMass;
+    w.mass = builder.mass;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            w.inverseInertia[r][c] = builder.inverseInertia[r][c];
+    w.inertiaValid = builder.inertiaValid;
+    int levels = 1;
+    for (BuilderNode* n = builder.root(); n; n = n->flatNext) {
+        Node node;
+        node.nameId = n->nameId;
+        node.parentNameId = n->parentNameId;
+        node.scale = n->scale;
+        node.position = n->position;
+        node.orientation = n->orientation;
+        for (const auto& mesh : n->meshes)
+            node.meshes.push_back(mesh ? mesh->pack() : std::vector<std::uint8_t>());
+        levels = std::max(levels, static_cast<int>(node.meshes.size()));
+        w.nodes.push_back(std::move(node));
+    }
+    w.lodCount = std::min(levels, 4);
+    return w;
 }

@@ -11,6 +11,7 @@
 #include "render/Material.h"
 
 class MeshBuffer;
+class ModelBuilder;
 
 class AppearanceWriter {
 public:
@@ -36,6 +37,8 @@ public:
     std::array<std::int32_t, 4> lodThresholds{0, 0, 0, 0};
     Vector3 centreOfMass;
     float mass = 0.0f;
+    float inverseInertia[3][3] = {};
+    std::int32_t inertiaValid = -1; // -1: derived from mass (a unit box)
     std::int32_t lodCount = 1;
     std::vector<Node> nodes;
 
@@ -47,6 +50,9 @@ public:
     static std::vector<std::uint8_t> boxMesh(const Vector3& centre, const Vector3& half,
                                              std::array<std::uint8_t, 3> colour, std::uint32_t flags = 0,
                                              const Material* material = nullptr);
+    // A record of the builder's model: its nodes with their packed meshes per level and the header
+    // values the builder derives (computeProperties is run first).
+    static AppearanceWriter fromBuilder(ModelBuilder& builder);
     // The header's bounds from a box centred on centre.
     void setBounds(const Vector3& centre, const Vector3& half);
 };

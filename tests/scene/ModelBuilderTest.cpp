@@ -2,6 +2,7 @@
 
 #include "scene/Element.h"
 #include "scene/ModelBuilder.h"
+#include "tools/AppearanceWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,28 @@ TEST(ModelBuilderTest, OpenSurfaceTakesTheBoxMiddleAndChildrenFollowTheirParents
     flat.computeProperties();
     EXPECT_FLOAT_EQ(flat.mass, 0.01f);
     EXPECT_EQ(flat.centreOfMass, Vector3(2, 2, 0));
+}
+
+TEST(ModelBuilderTest, RecordsWrittenFromABuilderCarryItsValues)
+{
+    ModelBuilder builder;
+    BuilderNode* root = node("root", "", Vector3());
+    root->nameId = 4;
+    root->meshes.push_back(box(Vector3(0, 0, 1), 1.0f));
+    ASSERT_TRUE(builder.addNode(root));
+    BuilderNode* lid = node("lid", "root", Vector3(0, 0, 3));
+    lid->nameId = 5;
+    lid->meshes.push_back(box(Vector3(), 0.5f));
+    ASSERT_TRUE(builder.addNode(lid));
+    const std::vector<std::uint8_t> record = AppearanceWriter::fromBuilder(builder).bytes();
+    Element element;
+    ASSERT_TRUE(element.loadAppearance(-1, record));
+    EXPECT_FLOAT_EQ(element.mass, builder.mass);
+    EXPECT_FLOAT_EQ(element.inverseInertia[2][2], builder.inverseInertia[2][2]);
+    EXPECT_EQ(element.maximum, Vector3(1, 1, 3.5f));
+    EXPECT_FLOAT_EQ(element.cylinderHeight, 3.5f);
+    ASSERT_NE(element.findNode(5, nullptr, 0), nullptr);
+    EXPECT_EQ(element.findNode(5, nullptr, 0)->parent, element.root());
 }
 
 TEST(ModelBuilderTest, BakingRotationTurnsThePositions)
