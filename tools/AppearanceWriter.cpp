@@ -87,6 +87,13 @@ std::vector<std::uint8_t> AppearanceWriter::boxMesh(const Vector3& c, const Vect
                                                     std::array<std::uint8_t, 3> colour, std::uint32_t flags,
                                                     const Material* material)
 {
+    return boxBuffer(c, h, colour, flags, material)->pack();
+}
+
+std::unique_ptr<MeshBuffer> AppearanceWriter::boxBuffer(const Vector3& c, const Vector3& h,
+                                                        std::array<std::uint8_t, 3> colour, std::uint32_t flags,
+                                                        const Material* material)
+{
     auto buffer = MeshBuffer::withCapacity(12);
     auto corner = [&](int i) {
         return Vector3(c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z));
@@ -115,7 +122,7 @@ std::vector<std::uint8_t> AppearanceWriter::boxMesh(const Vector3& c, const Vect
     buffer->computeBounds(true);
     buffer->sortIndexLists();
     buffer->flags |= flags;
-    return buffer->pack();
+    return buffer;
 }
 
 void AppearanceWriter::setBounds(const Vector3& c, const Vector3& h)

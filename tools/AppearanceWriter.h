@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Quaternion.h"
@@ -47,6 +48,10 @@ public:
 
     // A packed axis-aligned box mesh of 12 triangles centred on centre, one untextured material
     // coloured colour, with normals, bounds and index lists; flags go into the record flags.
+    static std::unique_ptr<MeshBuffer> boxBuffer(const Vector3& centre, const Vector3& half,
+                                                 std::array<std::uint8_t, 3> colour, std::uint32_t flags = 0,
+                                                 const Material* material = nullptr);
+    // The same, packed.
     static std::vector<std::uint8_t> boxMesh(const Vector3& centre, const Vector3& half,
                                              std::array<std::uint8_t, 3> colour, std::uint32_t flags = 0,
                                              const Material* material = nullptr);

@@ -16,20 +16,7 @@ namespace {
 // A closed box mesh of half size h centred on c, faces wound outward.
 std::unique_ptr<MeshBuffer> box(const Vector3& c, float h)
 {
-    auto buffer = MeshBuffer::withCapacity(12);
-    auto corner = [&](int i) {
-        return Vector3(c.x + ((i & 1) ? h : -h), c.y + ((i & 2) ? h : -h), c.z + ((i & 4) ? h : -h));
-    };
-    static constexpr int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& f : faces)
-        for (const auto& t : {std::array<int, 3>{f[0], f[1], f[2]}, std::array<int, 3>{f[0], f[2], f[3]}}) {
-            Vector3 p0 = corner(t[0]), p1 = corner(t[1]), p2 = corner(t[2]);
-            if ((p2 - p0).cross(p1 - p0).dot(p0 + p1 + p2 - c * 3.0f) < 0.0f)
-                std::swap(p1, p2);
-            buffer->addTriangle(p0, p1, p2);
-        }
-    buffer->computeBounds(true);
-    return buffer;
+    return AppearanceWriter::boxBuffer(c, Vector3(h, h, h), {1, 1, 1});
 }
 
 BuilderNode* node(const char* name, const char* parent, const Vector3& at)
