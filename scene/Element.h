@@ -184,6 +184,8 @@ public:
 
 private:
     std::uint32_t allocateInstance();
+    // Detaches the nodes of the number in the chain from start, children first; their roots.
+    ElementInstance* collectInstance(ElementInstance* start, std::uint32_t number);
     // Visits every node in flat order.
     template <typename F>
     void forEachNode(F f) const;

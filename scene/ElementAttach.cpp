@@ -298,29 +298,39 @@ ElementInstance* Element::detachNode(ElementInstance* node, bool keepSubtree)
     return node;
 }
 
+ElementInstance* Element::collectInstance(ElementInstance* start, std::uint32_t number)
+{
+    const bool all = number == 0xFFFFFFFFu;
+    ElementInstance* chain = nullptr;
+    ElementInstance** tail = &chain;
+    for (ElementInstance* n = start; n;) {
+        ElementInstance* next = n->nextSibling;
+        ElementInstance* below = collectInstance(n->firstChild, number);
+        if (all ? n->instance != 0 : n->instance == number) {
+            // Its other children stay with the element; the detached ones below hang under it.
+            detachNode(n, false);
+            n->instance = 0;
+            n->firstChild = below;
+            for (ElementInstance* c = below; c; c = c->nextSibling) {
+                c->parent = n;
+                c->parentNameId = n->nameId;
+            }
+            *tail = n;
+            tail = &n->nextSibling;
+        } else if (below) {
+            *tail = below;
+            while (*tail)
+                tail = &(*tail)->nextSibling;
+        }
+        n = next;
+    }
+    return chain;
+}
+
 ElementInstance* Element::detachInstance(std::uint32_t number)
 {
     const bool all = number == 0xFFFFFFFFu;
-    // Every node of the number whose parent is not of it heads a detached subtree.
-    std::vector<ElementInstance*> heads;
-    forEachNode([&](ElementInstance& node) {
-        const bool match = all ? node.instance != 0 : node.instance == number;
-        const bool parentMatch = node.parent && (all ? node.parent->instance != 0 : node.parent->instance == number);
-        if (match && !parentMatch)
-            heads.push_back(&node);
-    });
-    ElementInstance* chain = nullptr;
-    ElementInstance* last = nullptr;
-    for (ElementInstance* head : heads) {
-        detachNode(head, true);
-        setInstance(head->firstChild, 0);
-        head->instance = 0;
-        if (last)
-            last->nextSibling = head;
-        else
-            chain = head;
-        last = head;
-    }
+    ElementInstance* chain = collectInstance(root_, number);
     if (all) {
         instanceMaskLow = instanceMaskHigh = 0;
     } else if (number & 0x80000000u) {

@@ -300,6 +300,30 @@ TEST(ElementTest, AttachingNumbersSubtreesAndDetachingGivesThemBack)
     EXPECT_EQ(e.lastNode(), a->nextSibling);
 }
 
+TEST(ElementTest, DetachingAnInstanceLeavesOtherAttachmentsOnTheElement)
+{
+    std::vector<std::vector<std::uint8_t>> keep;
+    Element e;
+    ASSERT_TRUE(e.addNode(boxNode(1, Vector3(), 1, keep)));
+    ElementInstance* shield = boxNode(30, Vector3(), 1, keep);
+    ElementInstance* boss = boxNode(31, Vector3(), 1, keep);
+    shield->firstChild = boss;
+    boss->parent = shield;
+    ASSERT_EQ(e.attachAtNode(shield, 1, 0), 1u);
+    ElementInstance* gem = boxNode(40, Vector3(), 1, keep);
+    ASSERT_EQ(e.attachSubtree(gem, boss), 2u);
+
+    ElementInstance* off = e.detachInstance(1);
+    ASSERT_EQ(off, shield);
+    EXPECT_EQ(shield->nextSibling, nullptr);
+    EXPECT_EQ(shield->firstChild, boss); // detached below it, hung back under it
+    EXPECT_EQ(boss->firstChild, nullptr);
+    EXPECT_EQ(gem->parent, e.root()); // another attachment stays with the element
+    EXPECT_EQ(gem->instance, 2u);
+    EXPECT_EQ(e.instanceMaskLow, 2u);
+    delete shield;
+}
+
 TEST(ElementTest, GraftingHangsEachNodeUnderItsNamesake)
 {
     std::vector<std::vector<std::uint8_t>> keep;
