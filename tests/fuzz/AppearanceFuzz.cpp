@@ -36,6 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         element->computeBounds();
         element->setAlpha(100);
+        // Attachments on the loaded nodes, taken off again below.
+        for (ElementInstance* node = element->root(); node; node = node->flatNext) {
+            auto* part = new ElementInstance;
+            part->nameId = node->nameId;
+            const std::uint32_t number = element->attachSubtree(part, node);
+            if (number == 0 || number == static_cast<std::uint32_t>(-2)) {
+                delete part;
+                break;
+            }
+            node = part; // go on after the new node
+        }
         if (ElementInstance* root = element->root())
             delete element->detachNode(root->firstChild, false);
         ElementInstance* chain = element->detachInstance(0xFFFFFFFFu);
