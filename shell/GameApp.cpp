@@ -305,6 +305,7 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     new WorldClock;
     worldClock->clock.set(clockUnitsOfHhmm(gameSettings.startTimeOfDay.value), 0);
     new GumpDispatcher;
+    gumpDispatcher->setWorldView(worldView);
     gameMode = 1;
     clipPointer();
     new Poof;
@@ -370,8 +371,10 @@ void GameApp::tick(std::uint32_t elapsed)
             return;
         if (fastArea)
             fastArea->update(worldView, currentMap, false, true);
-        if (gumpDispatcher)
-            gumpDispatcher->setScreenRect(0, 0, 639, 479);
+        if (gumpDispatcher) {
+            const Rect clip{0, 0, 639, 479};
+            gumpDispatcher->drawGumps(&clip);
+        }
         if (worldView->cameraMode() == 1 || worldView->cameraMode() == 2)
             pointer->update();
         else if (canvas)
