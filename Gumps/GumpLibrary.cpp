@@ -23,11 +23,3 @@ const std::string& lastLogMessage()
 
 } // namespace gumps
 
-// The font table lives with the text pen; until it exists the shell's calls do nothing.
-void loadGumpFonts()
-{
-}
-
-void freeGumpFonts()
-{
-}
