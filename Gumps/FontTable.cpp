@@ -3,7 +3,7 @@
 #include <array>
 
 #include "Gumps/GumpDispatcher.h"
-#include "scene/BitmapManager.h"
+#include "Gumps/GumpLibrary.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ int FontTable::bitmapOf(int index)
 
 void loadGumpFonts()
 {
-    FontTable::create([](int bitmap) {
-        return currentBitmapManager ? currentBitmapManager->readBitmap(bitmap) : std::vector<std::uint8_t>{};
-    });
+    FontTable::create(gumps::readBitmap);
 }
 
 void freeGumpFonts()

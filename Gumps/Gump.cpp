@@ -327,6 +327,11 @@ void Gump::postEvent(const GumpEvent& event)
         gumpDispatcher->postNotify(event);
 }
 
+void Gump::notifyParent(int code, int value)
+{
+    postEvent(GumpEvent(GumpEvent::Notify, value, 0, code, this, parent, 0));
+}
+
 bool Gump::anyChildAccepts(int value)
 {
     for (Gump* child = children.first(); child; child = GumpList::after(child)) {

@@ -76,6 +76,10 @@ public:
     std::uint32_t visibility() const { return state & 3u; }
     bool pollRedraw();
     void postEvent(const GumpEvent& event);
+    // Posts a notification to the parent: key = code, x = value, source this gump.
+    void notifyParent(int code, int value);
+    // Redraws: invalidate over the gump's rectangle.
+    void redraw() { invalidate(&rect); }
     bool anyChildAccepts(int value);
 
     std::uint32_t kind() const { return id >> 16; }

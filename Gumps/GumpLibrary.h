@@ -3,7 +3,9 @@
 // canvases, the exclusive-drawing flag, the interface colours and the diagnostic log.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 class Canvas;
 class Gump;
@@ -23,6 +25,11 @@ inline int interfaceColour(int n)
 {
     return (n >= 0 && n < interfaceColourCount) ? interfaceColours[n] : 0;
 }
+
+// A copy of a whole stored bitmap (empty when there is none): by default from the current bitmap
+// manager; setBitmapSource replaces the source (null restores the default).
+std::vector<std::uint8_t> readBitmap(int number);
+void setBitmapSource(std::function<std::vector<std::uint8_t>(int)> source);
 
 // The log hook of the library: writes nothing; the last message is kept for inspection.
 void logMessage(const char* text);
