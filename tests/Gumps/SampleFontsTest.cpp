@@ -5,6 +5,8 @@
 #include "Gumps/FontTable.h"
 #include "Gumps/GumpLibrary.h"
 #include "Gumps/TextPen.h"
+#include "core/BitmapFrameHeader.h"
+#include "core/BitmapHeader.h"
 #include "core/Canvas.h"
 #include "scene/BitmapManager.h"
 #include "tests/support/TempDir.h"
@@ -12,7 +14,7 @@
 
 namespace {
 
-TEST(SampleFonts, TheRenderedFontsLoadFromTheBitmapArchiveAndPrintInsideTheirMeasuredBox)
+TEST(SampleFonts, TheRenderedFontsAndButtonsLoadFromTheBitmapArchiveAndTextPrintsInsideItsMeasuredBox)
 {
     testsupport::TempDir game;
     std::filesystem::create_directories(game.file("static"));
@@ -52,6 +54,14 @@ TEST(SampleFonts, TheRenderedFontsLoadFromTheBitmapArchiveAndPrintInsideTheirMea
     }
     gumps::currentCanvas = nullptr;
     FontTable::destroy();
+
+    const std::vector<std::uint8_t> buttons = bitmaps.readBitmap(GumpArt::InterfaceBitmap);
+    BitmapHeader header;
+    ASSERT_TRUE(header.read(buttons));
+    EXPECT_EQ(header.frameCount, 4);
+    BitmapFrameHeader pressed;
+    ASSERT_TRUE(pressed.read(BitmapHeader::findFrame(buttons, 1)));
+    EXPECT_EQ(pressed.width, 64);
     EXPECT_GT(inside, 20);
     EXPECT_EQ(outside, 0);
 }
