@@ -4,6 +4,7 @@
 #include "Gumps/Gump.h"
 #include "Gumps/GumpLibrary.h"
 #include "core/Canvas.h"
+#include "core/window/Framework.h"
 #include "scene/PolyListManager.h"
 
 GumpSurface::GumpSurface() = default;
@@ -21,6 +22,9 @@ void GumpSurface::create(int width, int height)
     canvas_ = std::make_unique<Canvas>();
     const int bits = gumps::displayBits == 16 ? 16 : 8;
     canvas_->create(width < 1 ? 1 : width, height < 1 ? 1 : height, bits, nullptr, 0);
+    // Palette indices become the game palette's colours on 16-bit canvases.
+    if (frameworkPalette && frameworkPalette->palNumEntries >= Canvas::PaletteSize)
+        canvas_->setPalette(frameworkPalette->entries());
 }
 
 void GumpSurface::render(Gump& gump)

@@ -14,8 +14,8 @@ public:
     GumpSurface(const GumpSurface&) = delete;
     GumpSurface& operator=(const GumpSurface&) = delete;
 
-    // Creates the canvas at width x height (at least 1 x 1) in the library's display depth,
-    // replacing any earlier one.
+    // Creates the canvas at width x height (at least 1 x 1) in the library's display depth, with
+    // the game palette when there is one, replacing any earlier one.
     void create(int width, int height);
     // Renders the gump into the canvas and builds or rebuilds its poly list.
     void render(Gump& gump);

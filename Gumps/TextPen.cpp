@@ -147,3 +147,13 @@ Rect TextPen::measureLines(int first, int last) const
     }
     return box;
 }
+
+int TextPen::centreIn(int width)
+{
+    if (!lines || lines->records.empty())
+        return 0;
+    const Rect box = measureLines(0, lines->recordCount());
+    x = (width - (box.right - box.left)) / 2 - box.left;
+    y = -box.top;
+    return box.bottom - box.top;
+}

@@ -27,6 +27,9 @@ public:
     Rect measure(const char* start, const char* end = nullptr) const;
     // The union of the boxes of line records [first, last), each at its record position.
     Rect measureLines(int first, int last) const;
+    // Places the pen so that its lines are centred in width with their top at y = 0; answers
+    // their height (0 without lines).
+    int centreIn(int width);
 
     std::int32_t font = 0;
     std::int32_t x = 0;

@@ -3,6 +3,9 @@
 #include "Gumps/GumpDispatcher.h"
 #include "Gumps/GumpLibrary.h"
 #include "RecordingGump.h"
+#include "core/Canvas.h"
+#include "core/Palette.h"
+#include "core/window/Framework.h"
 #include "scene/PolyListManager.h"
 
 namespace {
@@ -160,6 +163,37 @@ TEST(GumpTree, PollRedrawSeesDirtyChildrenAndRendersOnlyThen)
     EXPECT_FALSE(lists.find(t.root->surface.canvas())->visible);
     t.root->show();
     EXPECT_TRUE(lists.find(t.root->surface.canvas())->visible);
+}
+
+class Filled : public Gump {
+public:
+    Filled() : Gump(GumpId(3), nullptr, AllButIdle) { rect = Rect{10, 20, 14, 23}; }
+    void draw(const Rect*, int x, int y) override { gumps::currentCanvas->fillRect(x + 1, y, x + 1, y, 7); }
+};
+
+TEST(GumpTree, SixteenBitSurfacesShowPaletteColoursOnATransparentClearAtTheGumpsPlace)
+{
+    PolyListManager lists;
+    Palette palette;
+    ASSERT_TRUE(palette.create(256));
+    palette.setEntry(7, 255, 0, 0);
+    frameworkPalette = palette.getRecord();
+    gumps::displayBits = 16;
+    Filled gump;
+    gump.surface.render(gump);
+    frameworkPalette = nullptr;
+    Canvas* canvas = gump.surface.canvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->width, 4);
+    EXPECT_EQ(canvas->height, 3);
+    const auto pixel = [canvas](int x, int y) { return reinterpret_cast<const std::uint16_t*>(canvas->pixels)[y * canvas->pitch + x]; };
+    EXPECT_EQ(pixel(1, 0), canvas->packColour(255, 0, 0));
+    EXPECT_EQ(pixel(0, 0), 0) << "cleared to transparent";
+    const PolyListManager::CanvasList* list = lists.find(canvas);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->x, 10.0f);
+    EXPECT_EQ(list->y, 20.0f);
+    gumps::displayBits = 8;
 }
 
 TEST(GumpTree, DetachingAForeignGumpIsRefused)

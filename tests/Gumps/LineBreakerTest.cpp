@@ -89,6 +89,9 @@ TEST(LineBreaker, AFontChangeMakesTwoRecordsOnTheTallerLinesBaseline)
     EXPECT_EQ(box.right, 12 + 16);
     EXPECT_EQ(box.top, 0);
     EXPECT_EQ(box.bottom, 20);
+    EXPECT_EQ(pen.centreIn(100), 38 + 2) << "both lines: C, still in font 4, reaches 2 below its baseline 38";
+    EXPECT_EQ(pen.x, (100 - 28) / 2);
+    EXPECT_EQ(pen.y, 0);
 }
 
 TEST(LineBreaker, RecordsStopAtTheTableSize)
