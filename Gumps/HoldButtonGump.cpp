@@ -1,17 +1,22 @@
 #include "Gumps/HoldButtonGump.h"
 
 std::uint8_t HoldButtonGump::holdState_ = 0;
+const HoldButtonGump* HoldButtonGump::held_ = nullptr;
 
 HoldButtonGump::HoldButtonGump(std::uint32_t serial, Gump* parentGump)
     : Gump(GumpId(GumpId::make(Kind, serial & 0xFFu)), parentGump, GumpEvent::LeftUp | GumpEvent::LeftDown)
 {
     holdState_ = 0;
+    held_ = nullptr;
 }
 
 HoldButtonGump::~HoldButtonGump()
 {
-    if (parent && parent->focus == this)
+    // A button deleted while held leaves no hold behind that would lock every other button.
+    if (held_ == this) {
         holdState_ = 0;
+        held_ = nullptr;
+    }
 }
 
 std::uint8_t HoldButtonGump::holdState()
@@ -26,6 +31,7 @@ bool HoldButtonGump::press(const GumpEvent* event, std::uint32_t extraMask)
     if (parent)
         parent->setFocus(this);
     holdState_ = event->type == GumpEvent::RightClick ? (Held | PointerOn | RightPress) : (Held | PointerOn);
+    held_ = this;
     eventMask |= GumpEvent::Move | extraMask;
     showPressed();
     redraw();
@@ -51,6 +57,7 @@ void HoldButtonGump::followPointer(const GumpEvent* event)
 void HoldButtonGump::releaseHold(std::uint32_t clearedMask)
 {
     holdState_ = 0;
+    held_ = nullptr;
     if (parent && parent->focus == this)
         parent->setFocus(FocusByPosition);
     eventMask &= ~clearedMask;

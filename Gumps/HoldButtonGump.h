@@ -32,4 +32,5 @@ protected:
     void releaseHold(std::uint32_t clearedMask);
 
     static std::uint8_t holdState_;
+    static const HoldButtonGump* held_;
 };

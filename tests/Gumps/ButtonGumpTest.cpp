@@ -84,6 +84,34 @@ TEST_F(ButtonFixture, APushButtonReportsAReleaseOverItOnly)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ButtonFixture, APictureButtonReportsClicksAndDoubleClicks)
+{
+    auto* button = new PictureButtonGump(GumpId(12), root, 200, 200, 0, 1, 0, 0);
+    EXPECT_EQ(button->frame, 1);
+    EXPECT_EQ(button->width(), 40);
+    struct Case {
+        std::uint32_t type;
+        int x;
+        int taken;
+        std::vector<int> values;
+    };
+    for (const Case& c : {Case{GumpEvent::LeftClick, 210, 1, {0}}, Case{GumpEvent::LeftDoubleClick, 210, 1, {1}},
+                          Case{GumpEvent::LeftHold, 210, 1, {}}, Case{GumpEvent::LeftClick, 260, 0, {}}}) {
+        GumpDispatcher local;
+        GumpEvent e(c.type, c.x, 205, 0, nullptr, nullptr, 0);
+        EXPECT_EQ(button->onMouse(&e), c.taken);
+        std::vector<int> values;
+        for (int i = 0; i < local.pendingCount(); ++i) {
+            EXPECT_EQ(local.pending(i).key, 12);
+            values.push_back(local.pending(i).x);
+        }
+        EXPECT_EQ(values, c.values) << c.type;
+    }
+    auto* none = new PictureButtonGump(GumpId(13), root, 5, 6, PictureButtonGump::NoPicture, 0, 30, 40);
+    EXPECT_EQ(none->rect.right, 30);
+    EXPECT_TRUE(none->framePicture.empty());
+}
+
 TEST_F(ButtonFixture, ATextButtonCentresItsCutLabelAndShiftsItWhilePressed)
 {
     auto* button = new TextButtonGump(GumpId(2), root, 0, 0, 0, 0, "OK", 0);

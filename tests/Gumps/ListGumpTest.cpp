@@ -86,6 +86,28 @@ TEST_F(ListFixture, ThePointerSelectsAndScrollsAtTheEdges)
     EXPECT_EQ(notifications(dispatcher).back(), (std::pair<int, int>{1, -1}));
 }
 
+TEST_F(ListFixture, TheScrollBarsDownArrowScrollsTheListAndTheParentHearsOfIt)
+{
+    struct Listener : Gump {
+        int scrolled = 0;
+        Listener() : Gump(GumpId(1), nullptr, AllButIdle) { rect = Rect{0, 0, 640, 480}; }
+        int onActivate(GumpEvent* e) override { return scrolled += e->key == 3; }
+    };
+    auto* window = new Listener;
+    dispatcher.pushGump(window);
+    auto* scrolling = new ListGump(4, window, 10, 20, 110, 20 + 4 * 12 + 5, pointers.data(), false, 10, -1);
+    scrolling->setNotifyOnScroll();
+    // The bar (10 wide, 52 long) sits at x 89 of the list; its down arrow fills its last 9 rows.
+    const int arrowX = 10 + 89 + 4;
+    const int arrowY = 20 + 52 - 4;
+    dispatcher.postNotify(GumpEvent(GumpEvent::LeftDown, arrowX, arrowY, 0, nullptr, nullptr, 0));
+    dispatcher.run();
+    dispatcher.postNotify(GumpEvent(GumpEvent::LeftUp, arrowX, arrowY, 0, nullptr, nullptr, 0));
+    dispatcher.run();
+    EXPECT_EQ(scrolling->bar->getPosition(), 1);
+    EXPECT_EQ(window->scrolled, 1);
+}
+
 TEST_F(ListFixture, CountedSortedAndRecordEntries)
 {
     char beta[] = "beta", upper[] = "Alpha", lower[] = "alpha";

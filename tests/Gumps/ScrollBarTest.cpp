@@ -77,6 +77,14 @@ TEST(ScrollBar, AHeldArrowStepsOncePerRunUntilTheMaximum)
     const int before = bar->getPosition();
     dispatcher.run();
     EXPECT_EQ(bar->getPosition(), before) << "released: no more steps";
+
+    dispatcher.postNotify(GumpEvent(GumpEvent::LeftDown, 104, 50 + 55, 0, nullptr, nullptr, 0));
+    dispatcher.run();
+    EXPECT_NE(HoldButtonGump::holdState(), 0);
+    bar->close();
+    dispatcher.run();
+    EXPECT_EQ(HoldButtonGump::holdState(), 0) << "a bar closed while its arrow is held leaves no hold behind";
+    EXPECT_EQ(root->focus, Gump::FocusByPosition);
 }
 
 TEST(ScrollBar, ArrowsDrawRaisedAndSunkenWithTheirArrow)
