@@ -23,6 +23,10 @@ Gump::Gump() : Gump(GumpId(0), nullptr, AllButIdle)
 
 Gump::~Gump()
 {
+    // Events still aimed at a deleted gump (its whole tree can go with a popped root) take the
+    // default route instead.
+    if (gumpDispatcher)
+        gumpDispatcher->purgeTarget(this);
     releaseInput();
     if (lastMouse_ == this)
         lastMouse_ = nullptr;

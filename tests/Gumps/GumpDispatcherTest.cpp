@@ -141,6 +141,22 @@ TEST(GumpDispatcher, AClosedGumpsPendingEventsTakeTheDefaultRouteAndItIsDeletedA
     EXPECT_EQ(handledEvents()[1].key, 2);
 }
 
+TEST(GumpDispatcher, EventsAimedAtAPoppedRootsChildrenTakeTheDefaultRoute)
+{
+    handledEvents().clear();
+    GumpDispatcher dispatcher;
+    auto* bottom = new RecordingGump("bottom", nullptr, Rect{0, 0, 640, 480});
+    auto* top = new RecordingGump("top", nullptr, Rect{0, 0, 640, 480});
+    auto* child = new RecordingGump("child", top, Rect{0, 0, 10, 10});
+    dispatcher.pushGump(bottom);
+    dispatcher.pushGump(top);
+    dispatcher.postNotify(GumpEvent(GumpEvent::Notify, 0, 0, 5, nullptr, child, 0));
+    dispatcher.popGump();
+    dispatcher.run();
+    ASSERT_EQ(handledEvents().size(), 1u);
+    EXPECT_EQ(handledEvents()[0].gump, "bottom");
+}
+
 TEST(GumpDispatcher, AFullRingDropsItsOldestEvents)
 {
     GumpDispatcher dispatcher;
