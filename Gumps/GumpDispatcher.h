@@ -60,8 +60,6 @@ public:
     void setWorldView(const WorldView* view) { view_ = view; }
     // Called with true on WM_SETFOCUS and false on WM_KILLFOCUS.
     void setFocusHandler(std::function<void(bool)> handler) { focusHandler_ = std::move(handler); }
-    void setScreenRect(int left, int top, int right, int bottom) { screen_ = Rect{left, top, right, bottom}; }
-    const Rect& screenRect() const { return screen_; }
 
     // The events not yet delivered, oldest first.
     int pendingCount() const { return (write_ - read_ + RingSize) % RingSize; }
@@ -100,7 +98,6 @@ private:
     int top_ = -1;
     const WorldView* view_ = nullptr;
     std::function<void(bool)> focusHandler_;
-    Rect screen_{0, 0, 639, 479};
 };
 
 // The one dispatcher; published by the constructor and by each run.
