@@ -95,6 +95,8 @@ void releaseWorldViewForCrash()
         return;
     if (fastArea && fastArea->view() == gameApp->worldView)
         fastArea->update(nullptr, nullptr, false, false);
+    if (gumpDispatcher)
+        gumpDispatcher->setWorldView(nullptr);
     delete gameApp->worldView;
     gameApp->worldView = nullptr;
 }
@@ -214,6 +216,8 @@ GameApp::~GameApp()
     screenPicker = nullptr;
     delete camera;
     camera = nullptr;
+    if (gumpDispatcher)
+        gumpDispatcher->setWorldView(nullptr);
     delete worldView;
     worldView = nullptr;
     delete viewState;
@@ -306,6 +310,15 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     worldClock->clock.set(clockUnitsOfHhmm(gameSettings.startTimeOfDay.value), 0);
     new GumpDispatcher;
     gumpDispatcher->setWorldView(worldView);
+    gumpDispatcher->setFocusHandler([this](bool gained) {
+        Rasterizer* rasterizer = worldView ? worldView->rasterizer() : nullptr;
+        if (!rasterizer)
+            return;
+        if (gained)
+            rasterizer->Wake();
+        else
+            rasterizer->Sleep();
+    });
     gameMode = 1;
     clipPointer();
     new Poof;
