@@ -1,0 +1,1 @@
+# The Qt program (filled in below as the sheet grows).
