@@ -98,17 +98,8 @@ bool CIniFile::Load(const std::string& path)
 void CIniFile::LoadBytes(std::string_view bytes, const std::string& path)
 {
     lines_.clear();
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (std::string_view line : SplitLines(bytes))
         lines_.emplace_back(line);
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
     IndexSections();
     fileName_ = path;
     loaded_ = true;

@@ -33,17 +33,9 @@ std::string NormalizeKeymapText(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (std::string_view line : SplitLines(bytes)) {
         out += NormalizeKeymapLine(line);
         out += "\r\n";
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
     }
     return out;
 }
