@@ -1,1 +1,35 @@
-# The Qt program (filled in below as the sheet grows).
+# The Qt program: its sheet, pages and dialogs in a library (linked by the tests too) and the
+# executable tunedeck.
+
+set(CMAKE_AUTOMOC ON)
+q7_library(editor_ui
+  CEditorPlatform.h
+  CQtEditorPlatform.cpp
+  CPreferences.cpp
+  CSpinEdit.cpp
+  CSettingsPage.cpp
+  CPerformance.cpp
+  CSound.cpp
+  CLighting.cpp
+  CGame.cpp
+  KeymapRow.cpp
+  KeyboardLayout.cpp
+  CKeyDefinitionDlg.cpp
+  CKeymapPage.cpp
+  RequiredKeys.cpp
+  Presets.cpp
+  FolderFiles.cpp
+  GroupedLayout.cpp
+  EditorArt.cpp
+  CLinkLabel.cpp
+  CAboutBox.cpp
+  CStartupSplash.cpp
+  CInputSplash.cpp
+  CSetupSheet.cpp
+  CSetupApp.cpp
+)
+target_link_libraries(editor_ui PUBLIC editor_files Qt6::Widgets)
+
+add_executable(tunedeck main.cpp)
+q7_target_settings(tunedeck)
+target_link_libraries(tunedeck PRIVATE editor_ui)
