@@ -35,7 +35,13 @@ void CKeymapPage::OnInitDialog()
     if (initialised_)
         return;
     initialised_ = true;
+    // Controls made while the page is hidden are shown in one pass with it.
+    const bool visible = isVisible();
+    if (visible)
+        hide();
     BuildControls();
+    if (visible)
+        show();
     LoadBindings();
     UpdateKeymapNote();
 }
@@ -55,16 +61,14 @@ void CKeymapPage::BuildControls()
     GroupedLayout groups(this, grid);
     for (const KeymapRow& row : table_.rows) {
         QFormLayout* form = groups.Form(QString::fromLatin1(row.group));
-        auto* line = new QWidget(this);
-        auto* lineLayout = new QHBoxLayout(line);
-        lineLayout->setContentsMargins(0, 0, 0, 0);
-        auto* edit = new QLineEdit(line);
+        auto* line = new QHBoxLayout;
+        auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::number(row.edit));
-        auto* button = new QToolButton(line);
+        auto* button = new QToolButton(this);
         button->setText(QStringLiteral("..."));
         button->setObjectName(QString::number(row.button));
-        lineLayout->addWidget(edit);
-        lineLayout->addWidget(button);
+        line->addWidget(edit);
+        line->addWidget(button);
         auto* label = new QLabel(QString::fromLatin1(row.label), this);
         label->setBuddy(edit);
         form->addRow(label, line);

@@ -47,8 +47,14 @@ void CSettingsPage::OnInitDialog()
     if (initialised_)
         return;
     initialised_ = true;
+    // Controls made while the page is hidden are shown in one pass with it.
+    const bool visible = isVisible();
+    if (visible)
+        hide();
     BuildControls();
     PrepareLists();
+    if (visible)
+        show();
     LoadSettings();
     EnableTooltips();
 }
@@ -75,28 +81,32 @@ void CSettingsPage::BuildControls()
         field.spec = &spec;
         QFormLayout* form = groups.Form(QString::fromLatin1(spec.group));
         QWidget* control = CreateControl(field);
-        QWidget* row = control;
-        if (field.valueLabel || spec.unit) {
-            row = new QWidget(this);
-            auto* line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
+        QWidget* extra = field.valueLabel;
+        if (!extra && spec.unit)
+            extra = new QLabel(QString::fromLatin1(spec.unit), this);
+        QHBoxLayout* line = nullptr;
+        if (extra) {
+            line = new QHBoxLayout;
             line->addWidget(control);
-            if (field.valueLabel)
-                line->addWidget(field.valueLabel);
-            else
-                line->addWidget(new QLabel(QString::fromLatin1(spec.unit), row));
+            line->addWidget(extra);
         }
         if (spec.type == FieldType::Check) {
-            form->addRow(row);
+            form->addRow(control);
         } else {
             auto* label = new QLabel(QString::fromLatin1(spec.label), this);
             label->setBuddy(control);
-            form->addRow(label, row);
+            if (line)
+                form->addRow(label, line);
+            else
+                form->addRow(label, control);
             if (spec.hidden)
                 label->hide();
         }
-        if (spec.hidden)
-            row->hide();
+        if (spec.hidden) {
+            control->hide();
+            if (extra)
+                extra->hide();
+        }
     }
 }
 
