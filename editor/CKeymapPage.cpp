@@ -5,10 +5,10 @@
 #include "editor/CKeymapFile.h"
 #include "editor/COptionsFile.h"
 #include "editor/CPreferences.h"
-#include "editor/GroupedLayout.h"
+#include "editor/EditorArt.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,32 +56,53 @@ void CKeymapPage::BuildControls()
     note_->setWordWrap(true);
     note_->hide();
     top->addWidget(note_);
-    auto* grid = new QGridLayout;
-    top->addLayout(grid);
-    GroupedLayout groups(this, grid);
-    for (const KeymapRow& row : table_.rows) {
-        QFormLayout* form = groups.Form(QString::fromLatin1(row.group));
-        auto* line = new QHBoxLayout;
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::number(row.edit));
-        auto* button = new QToolButton(this);
-        button->setText(QStringLiteral("..."));
-        button->setObjectName(QString::number(row.button));
-        line->addWidget(edit);
-        line->addWidget(button);
-        auto* label = new QLabel(QString::fromLatin1(row.label), this);
-        label->setBuddy(edit);
-        form->addRow(label, line);
-        if (!row.command) {
-            // The game has no command for this row: nothing is read or written for it.
-            edit->setEnabled(false);
-            button->setEnabled(false);
-            continue;
+    auto* columns = new QHBoxLayout;
+    top->addLayout(columns);
+    for (const std::vector<KeymapGroup>& groups : table_.columns) {
+        auto* column = new QVBoxLayout;
+        columns->addLayout(column, 1);
+        for (const KeymapGroup& group : groups) {
+            auto* box = new QGroupBox(QString::fromLatin1(group.caption), this);
+            auto* form = new QFormLayout(box);
+            column->addWidget(box);
+            for (int editNumber : group.edits) {
+                auto row = std::find_if(table_.rows.begin(), table_.rows.end(), [&](const KeymapRow& r) { return r.edit == editNumber; });
+                if (row != table_.rows.end())
+                    AddRow(*form, *row);
+            }
         }
-        connect(button, &QToolButton::clicked, this, [this, &row] { EditBinding(row); });
+        column->addStretch();
     }
-    for (const char* text : table_.notes)
-        top->addWidget(new QLabel(QString::fromLatin1(text), this));
+    if (!table_.notes.empty()) {
+        auto* notes = static_cast<QVBoxLayout*>(columns->itemAt(columns->count() - 1)->layout());
+        auto* picture = new QLabel(this);
+        picture->setPixmap(AboutPicture());
+        notes->addWidget(picture);
+        for (const char* text : table_.notes)
+            notes->addWidget(new QLabel(QString::fromLatin1(text), this));
+    }
+}
+
+void CKeymapPage::AddRow(QFormLayout& form, const KeymapRow& row)
+{
+    auto* line = new QHBoxLayout;
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::number(row.edit));
+    auto* button = new QToolButton(this);
+    button->setText(QStringLiteral("..."));
+    button->setObjectName(QString::number(row.button));
+    line->addWidget(edit);
+    line->addWidget(button);
+    auto* label = new QLabel(QString::fromLatin1(row.label), this);
+    label->setBuddy(edit);
+    form.addRow(label, line);
+    if (!row.command) {
+        // The game has no command for this row: nothing is read or written for it.
+        edit->setEnabled(false);
+        button->setEnabled(false);
+        return;
+    }
+    connect(button, &QToolButton::clicked, this, [this, &row] { EditBinding(row); });
 }
 
 void CKeymapPage::LoadBindings()

@@ -14,6 +14,7 @@ class CEditorPlatform;
 class CKeymapFile;
 class COptionsFile;
 class CPreferences;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 
@@ -35,6 +36,7 @@ public:
 
 private:
     void BuildControls();
+    void AddRow(QFormLayout& form, const KeymapRow& row);
 
     const KeymapPageTable& table_;
     CKeymapFile& keymap_;

@@ -87,7 +87,7 @@ void CSettingsPage::BuildControls()
         QHBoxLayout* line = nullptr;
         if (extra) {
             line = new QHBoxLayout;
-            line->addWidget(control);
+            line->addWidget(control, 1);
             line->addWidget(extra);
         }
         if (spec.type == FieldType::Check) {

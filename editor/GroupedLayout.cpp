@@ -13,6 +13,7 @@ QFormLayout* GroupedLayout::Form(const QString& group)
     auto* form = new QFormLayout(box);
     int index = static_cast<int>(groups_.size());
     grid_->addWidget(box, index / 2, index % 2);
+    grid_->setColumnStretch(index % 2, 1);
     groups_.emplace_back(group, form);
     return form;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One row of a key-map page: the command it binds (none for a row the game has no command for),
-// the key-map section slot, the edit and "..." button numbers, the label and its group box.
+// the key-map section slot, its label and the edit and "..." button numbers.
 
 #include <vector>
 
@@ -8,14 +8,20 @@ struct KeymapRow {
     const char* command; // nullptr: an inert row
     int slot;
     const char* label;
-    const char* group;
     int edit;
     int button;
+};
+
+// A group box on a page and its rows (by edit number) from top to bottom.
+struct KeymapGroup {
+    const char* caption;
+    std::vector<int> edits;
 };
 
 struct KeymapPageTable {
     const char* className;
     const char* title;
+    std::vector<std::vector<KeymapGroup>> columns; // left and right column, groups from the top
     std::vector<KeymapRow> rows; // in load and write order
     std::vector<int> loadFirst;  // rows (by index) loaded before the others, in this order
     std::vector<const char*> notes;

@@ -1,5 +1,6 @@
 #include "editor/CKeyDefinitionDlg.h"
 #include "editor/CSetupSheet.h"
+#include "editor/KeymapRow.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -182,6 +185,36 @@ TEST(KeymapPages, TheyWarnWhenTheGameReadsAnotherKeyMap)
     EditorFixture g;
     ASSERT_TRUE(g.Start());
     EXPECT_TRUE(g.ShowTab(4)->findChild<QLabel*>("keymapNote")->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+TEST(KeymapTables, EveryRowStandsOnScreenOnce)
+{
+    struct Case {
+        const KeymapPageTable* table;
+        size_t rows, commands;
+    } cases[] = {
+        {&MovementKeysTable(), 26, 25}, {&InteractionKeysTable(), 30, 30}, {&EngineKeysTable(), 24, 19}, {&CheatKeysTable(), 17, 17}};
+    for (const Case& c : cases) {
+        std::vector<int> placed, edits;
+        for (const auto& column : c.table->columns)
+            for (const KeymapGroup& group : column)
+                placed.insert(placed.end(), group.edits.begin(), group.edits.end());
+        size_t commands = 0;
+        for (const KeymapRow& row : c.table->rows) {
+            edits.push_back(row.edit);
+            commands += row.command != nullptr;
+        }
+        std::sort(placed.begin(), placed.end());
+        std::sort(edits.begin(), edits.end());
+        EXPECT_EQ(placed, edits) << c.table->title;
+        EXPECT_EQ(edits.size(), c.rows) << c.table->title;
+        EXPECT_EQ(commands, c.commands) << c.table->title;
+        EXPECT_EQ(std::adjacent_find(edits.begin(), edits.end()), edits.end()) << c.table->title;
+    }
 }
 
 } // namespace
