@@ -2,6 +2,7 @@
 #include "editor/CSpinEdit.h"
 #include "tests/editor/EditorFixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -213,6 +214,25 @@ TEST(SettingsPage, UnshownPagesAreNotReloadedAndOpenReloadsShownOnes)
     f.Sheet().Action(CSetupSheet::Open)->trigger();
     EXPECT_EQ(Shown(page->findChild<QWidget*>("1054")), "777");
     EXPECT_FALSE(qobject_cast<CSetupSheet*>(&f.Sheet())->Page(1)->findChild<QWidget*>("1004"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(GamePage, TheMovieFolderButtonStoresTheChosenFolder)
+{
+    EditorFixture f;
+    ASSERT_TRUE(f.Start());
+    QWidget* page = f.ShowTab(3);
+    auto* button = page->findChild<QAbstractButton*>("1132");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isHidden());
+    f.platform.chosenPath = "/srv/game/movies";
+    button->click();
+    EXPECT_EQ(f.platform.chooserFolders, QStringList{QString::fromStdString(f.dir.path())});
+    EXPECT_EQ(f.app->Options().GetString("MoviePath", 6), "/srv/game/movies");
+    EXPECT_EQ(Shown(page->findChild<QWidget*>("1036")), "/srv/game/movies");
 }
 
 } // namespace

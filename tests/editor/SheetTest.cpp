@@ -242,3 +242,27 @@ TEST(EditorHelp, OpensTheHelpFileOfTheEditorsFolderOrSaysItIsMissing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EditorTray, ShutdownAsksAboutUnsavedEdits)
+{
+    EditorFixture f;
+    ASSERT_TRUE(f.Start());
+    CSetupSheet& sheet = f.Sheet();
+    sheet.show();
+    sheet.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    ASSERT_TRUE(sheet.InTray());
+    f.app->Keymap().SetString("climb", 0, "c");
+    f.platform.answers = {CEditorPlatform::Answer::Cancel};
+    sheet.OnTrayShutdown();
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(f.platform.messages.size(), 1);
+    f.platform.answers = {CEditorPlatform::Answer::No};
+    sheet.OnTrayShutdown();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(f.KeymapOnDisk(), SampleKeymap());
+}
+
+} // namespace
