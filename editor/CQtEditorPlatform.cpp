@@ -1,5 +1,7 @@
 #include "editor/CQtEditorPlatform.h"
 
+#include "editor/XrandrModes.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -72,8 +74,10 @@ bool CQtEditorPlatform::OpenUrl(const QUrl& url) { return QDesktopServices::open
 
 std::vector<DisplayMode> CQtEditorPlatform::DisplayModes()
 {
-    // Qt reports each screen's current mode only; those are the modes offered.
-    std::vector<DisplayMode> modes;
+    std::vector<DisplayMode> modes = XrandrDisplayModes();
+    if (!modes.empty())
+        return modes;
+    // Without XRandR, each screen's current mode is offered.
     for (const QScreen* screen : QGuiApplication::screens())
         modes.push_back(ModeOf(*screen));
     return modes;
