@@ -3,6 +3,7 @@
 #include "tests/editor/EditorFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -233,6 +234,30 @@ TEST(GamePage, TheMovieFolderButtonStoresTheChosenFolder)
     EXPECT_EQ(f.platform.chooserFolders, QStringList{QString::fromStdString(f.dir.path())});
     EXPECT_EQ(f.app->Options().GetString("MoviePath", 6), "/srv/game/movies");
     EXPECT_EQ(Shown(page->findChild<QWidget*>("1036")), "/srv/game/movies");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SpinEdit, KeepsTypedTextWhenTheFocusMoves)
+{
+    EditorFixture f;
+    ASSERT_TRUE(f.Start());
+    f.Sheet().show();
+    f.Sheet().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Sheet()));
+    QWidget* page = f.ShowTab(0);
+    auto* far = page->findChild<CSpinEdit*>("1051");
+    auto* zoom = page->findChild<CSpinEdit*>("1054");
+    for (const char* text : {"60000", "", "-5"}) {
+        far->setFocus();
+        Type(far, text);
+        zoom->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(zoom->hasFocus());
+        EXPECT_EQ(far->Text(), text);
+    }
 }
 
 } // namespace
