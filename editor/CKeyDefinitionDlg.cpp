@@ -4,11 +4,13 @@
 #include "editor/KeyboardLayout.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -61,17 +63,27 @@ CKeyDefinitionDlg::CKeyDefinitionDlg(CEditorPlatform& platform, QWidget* parent)
 
 void CKeyDefinitionDlg::BuildKeyboard()
 {
-    auto* keyboard = new QVBoxLayout;
-    keyboard->setSpacing(2);
-    for (const auto& row : KeyboardRows()) {
-        auto* line = new QHBoxLayout;
-        line->setSpacing(2);
-        for (const KeyButton& key : row) {
-            auto* button = new QPushButton(QString::fromUtf8(key.caption), this);
+    // Rows at their dialog-unit heights; each row runs through the main block, the navigation
+    // block (from x 196) and the numeric keypad (from x 255).
+    static const int rowTops[] = {56, 74, 87, 100, 113, 126};
+    static const int navigationStarts[] = {1290, 1241, 1244, 1216, 1213};
+    static const int keypadStarts[] = {1283, 1276, 1273, 1271, 1269};
+    auto* keyboard = new QWidget(this);
+    keyboard->setFixedSize(311 * kPixelsPerUnit, (145 - rowTops[0]) * kPixelsPerUnit);
+    const auto& rows = KeyboardRows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        int x = 7;
+        for (const KeyButton& key : rows[r]) {
+            if (std::find(std::begin(navigationStarts), std::end(navigationStarts), key.control) != std::end(navigationStarts))
+                x = key.control == 1216 ? 196 + 16 : 196;
+            if (std::find(std::begin(keypadStarts), std::end(keypadStarts), key.control) != std::end(keypadStarts))
+                x = 255;
+            auto* button = new QPushButton(QString::fromUtf8(key.caption), keyboard);
             button->setObjectName(QString::number(key.control));
             button->setFlat(true);
             button->setAutoDefault(false);
-            button->setFixedSize(key.width * kPixelsPerUnit + 4, key.height * kPixelsPerUnit);
+            button->setGeometry(x * kPixelsPerUnit, (rowTops[r] - rowTops[0]) * kPixelsPerUnit, key.width * kPixelsPerUnit,
+                                key.height * kPixelsPerUnit);
             button->setEnabled(key.name != nullptr);
             int control = key.control;
             connect(button, &QPushButton::clicked, this, [this, control] {
@@ -79,12 +91,10 @@ void CKeyDefinitionDlg::BuildKeyboard()
                 if (!name.isEmpty())
                     AppendKey(name);
             });
-            line->addWidget(button, 0, Qt::AlignTop);
+            x += key.width;
         }
-        line->addStretch();
-        keyboard->addLayout(line);
     }
-    static_cast<QVBoxLayout*>(layout())->addLayout(keyboard);
+    static_cast<QVBoxLayout*>(layout())->addWidget(keyboard);
 }
 
 void CKeyDefinitionDlg::SetCommand(const QString& command, int layout)
