@@ -98,8 +98,9 @@ TEST_P(SettingsPages, ShowEditAndWriteBack)
         EXPECT_NE(bytes.find(line + "\r\n"), std::string::npos) << line << "\n" << bytes;
     for (const std::string& line : c.absent)
         EXPECT_EQ(bytes.find(line + "\r\n"), std::string::npos) << line;
-    if (!c.edit && c.replace.empty())
+    if (!c.edit && c.replace.empty()) {
         EXPECT_EQ(bytes, FullOptionsIni());
+    }
 }
 
 auto Key(int key)
