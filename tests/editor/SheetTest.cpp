@@ -1,4 +1,6 @@
+#include "editor/COptionsFile.h"
 #include "editor/CSetupSheet.h"
+#include "editor/RequiredKeys.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <QAction>
@@ -19,6 +21,14 @@ std::string Without(std::string text, const std::string& line)
     size_t at = text.find(line + "\r\n");
     EXPECT_NE(at, std::string::npos) << line;
     return text.erase(at, line.size() + 2);
+}
+
+TEST(EditorStart, TheInstalledSettingsFileHoldsEveryRequiredKey)
+{
+    COptionsFile installed;
+    ASSERT_TRUE(installed.Load(INSTALLED_OPTIONS_INI));
+    for (const char* key : RequiredKeys)
+        EXPECT_TRUE(installed.HasKey(key)) << key;
 }
 
 TEST(EditorStart, MissingFileEndsWithItsMessageAndExitCodeOne)
