@@ -5,8 +5,12 @@
 #include <cstdlib>
 
 #include "Gumps/Gump.h"
+#include "Gumps/GumpLibrary.h"
+#include "Gumps/ModalBlocker.h"
+#include "core/Canvas.h"
 #include "core/window/Framework.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Time.h"
 #include "platform/win/Window.h"
 #include "scene/WorldView.h"
@@ -321,6 +325,55 @@ void GumpDispatcher::suspendTop()
         postNotify(GumpEvent(GumpEvent::Notify, 0, 0, 1, earlier, earlier, 0));
     }
     suspended_ = gump;
+}
+
+std::intptr_t GumpDispatcher::runModal(Gump* gump)
+{
+    if (!gump)
+        return 0;
+    const GumpEvent saved = current_;
+    current_ = GumpEvent();
+    auto* blocker = new ModalBlocker(gumps::currentCanvas ? gumps::currentCanvas->width : 0,
+                                     gumps::currentCanvas ? gumps::currentCanvas->height : 0);
+    pushGump(blocker);
+    if (getTopGump() != blocker) {
+        delete blocker;
+        current_ = saved;
+        return 0;
+    }
+    if (gump->parent)
+        gump->parent->children.remove(gump);
+    gump->parent = blocker;
+    blocker->children.append(gump);
+
+    bool quit = false;
+    int quitCode = 0;
+    while (!quit && getTopGump() == blocker && blocker->children.first()) {
+        win::MSG message;
+        while (win::peekMessage(&message, nullptr, 0, 0, win::PM_REMOVE)) {
+            if (message.message == win::WM_QUIT) {
+                quit = true;
+                quitCode = static_cast<int>(message.wParam);
+                break;
+            }
+            win::translateMessage(&message);
+            win::dispatchMessage(&message);
+        }
+        if (quit || getTopGump() != blocker)
+            break;
+        run();
+        if (blocker->children.first() && read_ == write_)
+            win::sleepMs(1);
+    }
+
+    const std::intptr_t result =
+        blocker->hasResult() ? blocker->result() : reinterpret_cast<std::intptr_t>(gump);
+    if (getTopGump() == blocker)
+        popGump();
+    current_ = saved;
+    if (quit)
+        win::postQuitMessage(quitCode);
+    return result;
 }
 
 void GumpDispatcher::resumeTop()

@@ -55,6 +55,11 @@ public:
     void deferDelete(Gump* gump);
     void suspendTop();
     void resumeTop();
+    // Runs the gump modally over a blocker root until it closes, pumping window messages in the
+    // meantime; answers the key of the last notification the blocker got, or the gump itself
+    // when none came (null for a null gump or when no root can be pushed). A quit message ends
+    // the run and is posted again for the main loop.
+    std::intptr_t runModal(Gump* gump);
 
     // Window pixels to gump space through the view's scale factors; none: no scaling.
     void setWorldView(const WorldView* view) { view_ = view; }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Gumps/GumpDispatcher.h"
+#include "Gumps/GumpLibrary.h"
 #include "RecordingGump.h"
+#include "core/Canvas.h"
 #include "core/window/Framework.h"
+#include "platform/win/MessageQueue.h"
 #include "scene/WorldView.h"
 
 namespace {
@@ -186,6 +189,65 @@ TEST(GumpDispatcher, RootStackHoldsFiveAndPathsFindNestedGumps)
     EXPECT_EQ(dispatcher.findGumpByPath(missing, 1), nullptr);
     dispatcher.popGump();
     EXPECT_EQ(dispatcher.getTopGump(), roots[3]);
+}
+
+// Closes itself on its third idle event, first telling its parent the code when it has one.
+class SelfClosingGump : public Gump {
+public:
+    explicit SelfClosingGump(int code) : Gump(GumpId(0x20001), nullptr, Gump::AllButIdle | GumpEvent::Idle), code_(code) {}
+    int onIdle(GumpEvent*) override
+    {
+        if (++idles_ == 3) {
+            if (code_)
+                notifyParent(code_, 0);
+            close();
+        }
+        return 1;
+    }
+
+private:
+    int code_;
+    int idles_ = 0;
+};
+
+// Never closes.
+class StubbornGump : public Gump {
+public:
+    StubbornGump() : Gump(GumpId(0x20002), nullptr, Gump::AllButIdle) {}
+};
+
+TEST(GumpDispatcher, ModalRunsAnswerTheNotifiedKeyOrTheGumpAndEndOnQuit)
+{
+    Canvas screen;
+    screen.create(64, 48, 8, nullptr, 0);
+    gumps::CanvasScope scope(&screen);
+    GumpDispatcher dispatcher;
+    dispatcher.pushGump(new Gump);
+    EXPECT_EQ(dispatcher.runModal(nullptr), 0);
+
+    EXPECT_EQ(dispatcher.runModal(new SelfClosingGump(7)), 7);
+    EXPECT_EQ(dispatcher.rootCount(), 1);
+
+    auto* silent = new SelfClosingGump(0);
+    EXPECT_EQ(dispatcher.runModal(silent), reinterpret_cast<std::intptr_t>(silent));
+    EXPECT_EQ(dispatcher.rootCount(), 1);
+
+    // A quit message ends the run, and the main loop still gets it.
+    win::postQuitMessage(3);
+    auto* stubborn = new StubbornGump;
+    EXPECT_EQ(dispatcher.runModal(stubborn), reinterpret_cast<std::intptr_t>(stubborn));
+    EXPECT_EQ(dispatcher.rootCount(), 1);
+    win::MSG message;
+    ASSERT_TRUE(win::peekMessage(&message, nullptr, 0, 0, win::PM_REMOVE));
+    EXPECT_EQ(message.message, win::WM_QUIT);
+    EXPECT_EQ(message.wParam, 3u);
+
+    // With five roots stacked no blocker can be pushed: nothing runs.
+    for (int i = 0; i < 4; ++i)
+        dispatcher.pushGump(new Gump);
+    auto* refused = new StubbornGump;
+    EXPECT_EQ(dispatcher.runModal(refused), 0);
+    delete refused;
 }
 
 } // namespace
