@@ -136,7 +136,12 @@ TEST_F(DeviceDraw, ColourKeyedPaletteTextureDrawsKeyTexelsAsHoles)
     auto through5 = [](int c) { return (((c * 31 + 127) / 255) * 255 + 15) / 31; };
     expectRgb(pixel(20, 20), through5(200), through5(40), through5(40));
     expectRgb(pixel(40, 20), 0, 0, 128);
+    // Without a texture the same states draw the diffuse colour: untextured, not invisible.
     device->setTexture(0, nullptr);
+    begin();
+    draw(Primitive::TriangleFan, quad(16, 8, 48, 40, 0.5f, 0xFF10E020u));
+    end();
+    expectRgb(pixel(40, 20), 0x10, 0xE0, 0x20);
     texture->release();
     source->release();
     palette->release();

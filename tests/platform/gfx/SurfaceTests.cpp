@@ -3,6 +3,8 @@
 
 #include "tests/platform/gfx/GfxFixture.h"
 
+#include "platform/win/Window.h"
+
 #include <cstring>
 
 namespace gfxtest {
@@ -147,6 +149,31 @@ TEST_F(Surfaces, FlipShowsTheBackBufferAndBothBuffersLockReadable)
     ASSERT_EQ(primary->flip(nullptr, kFlipWait), kOk);
     EXPECT_EQ(pixel(3, 3, true).b, 255);
     EXPECT_EQ(back->flip(nullptr, 0), kNotFlippable);
+}
+
+TEST_F(Surfaces, ExclusiveModeFlipsIntoTheGameWindowAndDrawingGoesOn)
+{
+    win::WNDCLASSA c;
+    c.lpszClassName = "GfxPresentClass";
+    c.lpfnWndProc = win::defWindowProc;
+    win::registerClass(c);
+    const win::HWND window = win::createWindowEx(0, "GfxPresentClass", "game", win::WS_POPUP | win::WS_VISIBLE, 0, 0,
+                                                 320, 240, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(dd->setCooperativeLevel(window, kCoopFullscreen | kCoopExclusive | kCoopAllowModeX), kOk);
+    for (std::uint32_t colour : {0xFF00FF00u, 0xFFFF0000u}) {
+        ASSERT_EQ(device->beginScene(), kOk);
+        device->clear(0, nullptr, kClearTarget | kClearZBuffer, colour, 1.0f, 0);
+        draw(Primitive::TriangleFan, quad(0, 0, 8, 8, 0.5f, 0xFF0000FFu));
+        device->endScene();
+        ASSERT_EQ(primary->flip(nullptr, kFlipWait), kOk);
+        const Rgb shown = pixel(20, 20, true);
+        EXPECT_EQ(shown.r, int(colour >> 16 & 0xFF));
+        EXPECT_EQ(shown.g, int(colour >> 8 & 0xFF));
+        EXPECT_EQ(pixel(2, 2, true).b, 255);
+    }
+    dd->setCooperativeLevel(nullptr, kCoopNormal);
+    win::destroyWindow(window);
 }
 
 TEST_F(Surfaces, PendingFlipAnswersStillDrawingUntilAWaitingFlip)
