@@ -367,20 +367,19 @@ void Device::applyGlState()
     core.makeCurrent();
     const detail::Level& l = d.levels[1];
     const GLuint depth = d.attachedZ ? d.attachedZ->data().depth : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, core.drawFramebuffer());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.backColour(), 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    core.bindDrawTarget(d.backColour(), depth);
     glViewport(0, 0, GLsizei(l.width), GLsizei(l.height));
     glEnable(GL_SCISSOR_TEST);
     glScissor(GLint(viewport_.x), GLint(l.height - viewport_.y - viewport_.height), GLsizei(viewport_.width),
               GLsizei(viewport_.height));
-    glUseProgram(core.program());
-    glBindVertexArray(core.vertexArray());
-    const detail::ProgramLocations& loc = core.locations();
-    glUniform2f(loc.target, float(l.width), float(l.height));
-
     auto rs = [this](RenderState s) { return render_[std::uint32_t(s)]; };
     const std::uint32_t zMode = rs(RenderState::ZEnable);
+    const detail::GlCore::Program& program = core.program(depth && zMode == kZbUseW);
+    glUseProgram(program.id);
+    glBindVertexArray(core.vertexArray());
+    const detail::ProgramLocations& loc = program.loc;
+    glUniform2f(loc.target, float(l.width), float(l.height));
+
     if (depth && zMode != kZbFalse) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(glCompare(rs(RenderState::ZFunc)));
@@ -390,7 +389,6 @@ void Device::applyGlState()
     }
     float wNear = 0, wFar = 1;
     wRange(projection_, wNear, wFar);
-    glUniform1i(loc.wBuffer, depth && zMode == kZbUseW);
     glUniform2f(loc.wRange, wNear, wFar);
     if (rs(RenderState::AlphaBlendEnable)) {
         glEnable(GL_BLEND);

@@ -18,6 +18,8 @@ SurfaceData::~SurfaceData()
         palette->release();
     if (core && (texture || colour[0] || colour[1] || depth)) {
         core->makeCurrent();
+        for (GLuint t : {colour[0], colour[1], depth})
+            core->forgetTexture(t);
         glDeleteTextures(1, &texture);
         glDeleteTextures(2, colour);
         glDeleteTextures(1, &depth);

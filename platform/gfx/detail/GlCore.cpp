@@ -13,7 +13,7 @@
 namespace gfx::detail {
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
+const char* kVertexShader = R"(
 layout(location = 0) in vec4 aPos;
 layout(location = 1) in vec4 aDiffuse;
 layout(location = 2) in vec4 aSpecular;
@@ -35,7 +35,8 @@ void main()
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// Without W-buffering the fragment depth is left alone, so the depth test can run early.
+const char* kFragmentShader = R"(
 in vec4 vDiffuse;
 in vec4 vSpecular;
 in vec2 vUv;
@@ -57,7 +58,6 @@ uniform vec3 uFogColor;
 uniform int uAlphaTest;
 uniform int uAlphaFunc;
 uniform int uAlphaRef;
-uniform int uWBuffer;
 uniform vec2 uWRange;
 out vec4 fragColor;
 
@@ -133,18 +133,18 @@ void main()
         current.rgb = mix(uFogColor, current.rgb, vSpecular.a);
     if (uAlphaTest != 0 && !passes(uAlphaFunc, int(current.a * 255.0 + 0.5), uAlphaRef))
         discard;
-    if (uWBuffer != 0)
-        gl_FragDepth = clamp((1.0 / gl_FragCoord.w - uWRange.x) / (uWRange.y - uWRange.x), 0.0, 1.0);
-    else
-        gl_FragDepth = gl_FragCoord.z;
+#if W_BUFFER
+    gl_FragDepth = clamp((1.0 / gl_FragCoord.w - uWRange.x) / (uWRange.y - uWRange.x), 0.0, 1.0);
+#endif
     fragColor = current;
 }
 )";
 
-GLuint compile(GLenum type, const char* source)
+GLuint compile(GLenum type, const char* prefix, const char* source)
 {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {prefix, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -204,7 +204,8 @@ GlCore::~GlCore()
 {
     if (context_) {
         makeCurrent();
-        glDeleteProgram(program_);
+        glDeleteProgram(programs_[0].id);
+        glDeleteProgram(programs_[1].id);
         glDeleteVertexArrays(1, &vao_);
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
@@ -221,30 +222,39 @@ GlCore::~GlCore()
     // would unload the GL driver under whatever it still holds.
 }
 
-bool GlCore::build()
+bool GlCore::buildProgram(Program& program, bool wBuffer)
 {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    const char* prefix = wBuffer ? "#version 330 core\n#define W_BUFFER 1\n" : "#version 330 core\n#define W_BUFFER 0\n";
+    const GLuint vs = compile(GL_VERTEX_SHADER, prefix, kVertexShader);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, prefix, kFragmentShader);
     if (!vs || !fs)
         return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
+    program.id = glCreateProgram();
+    glAttachShader(program.id, vs);
+    glAttachShader(program.id, fs);
+    glLinkProgram(program.id);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
     if (!ok)
         return false;
-    auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-    loc_ = {at("uTarget"), at("uTex0"), at("uTex1"), at("uHasTex"), at("uKeyed"), at("uKeyOpaque"),
-            at("uColorKey"), at("uColorOp"), at("uColorArg1"), at("uColorArg2"), at("uAlphaOp"),
-            at("uAlphaArg1"), at("uAlphaArg2"), at("uSpecular"), at("uFog"), at("uFogColor"),
-            at("uAlphaTest"), at("uAlphaFunc"), at("uAlphaRef"), at("uWBuffer"), at("uWRange")};
-    glUseProgram(program_);
-    glUniform1i(loc_.tex0, 0);
-    glUniform1i(loc_.tex1, 1);
+    const GLuint id = program.id;
+    auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+    program.loc = {at("uTarget"), at("uTex0"), at("uTex1"), at("uHasTex"), at("uKeyed"), at("uKeyOpaque"),
+                   at("uColorKey"), at("uColorOp"), at("uColorArg1"), at("uColorArg2"), at("uAlphaOp"),
+                   at("uAlphaArg1"), at("uAlphaArg2"), at("uSpecular"), at("uFog"), at("uFogColor"),
+                   at("uAlphaTest"), at("uAlphaFunc"), at("uAlphaRef"), at("uWRange")};
+    glUseProgram(program.id);
+    glUniform1i(program.loc.tex0, 0);
+    glUniform1i(program.loc.tex1, 1);
+    return true;
+}
+
+bool GlCore::build()
+{
+    if (!buildProgram(programs_[0], false) || !buildProgram(programs_[1], true))
+        return false;
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -272,6 +282,37 @@ bool GlCore::build()
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     return glGetError() == GL_NO_ERROR;
+}
+
+void GlCore::bindDrawTarget(GLuint colour, GLuint depth)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    if (colour != attachedColour_) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        attachedColour_ = colour;
+    }
+    if (depth != attachedDepth_) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        attachedDepth_ = depth;
+    }
+}
+
+void GlCore::forgetTexture(GLuint texture)
+{
+    if (!texture)
+        return;
+    if (texture == attachedColour_ || texture == attachedDepth_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+        if (texture == attachedColour_)
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        if (texture == attachedDepth_)
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    if (texture == attachedColour_)
+        attachedColour_ = 0;
+    if (texture == attachedDepth_)
+        attachedDepth_ = 0;
 }
 
 void GlCore::makeCurrent()

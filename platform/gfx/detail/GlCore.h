@@ -17,7 +17,7 @@ struct ProgramLocations {
     GLint target = -1, tex0 = -1, tex1 = -1, hasTex = -1, keyed = -1, keyOpaque = -1, colorKey = -1;
     GLint colorOp = -1, colorArg1 = -1, colorArg2 = -1, alphaOp = -1, alphaArg1 = -1, alphaArg2 = -1;
     GLint specular = -1, fog = -1, fogColor = -1, alphaTest = -1, alphaFunc = -1, alphaRef = -1;
-    GLint wBuffer = -1, wRange = -1;
+    GLint wRange = -1;
 };
 
 // While one lives, allocations of this thread are not leak-checked: the GL driver keeps what it
@@ -44,12 +44,20 @@ public:
     // Shows a colour texture of the given size on the present window (scaled to its size).
     void present(GLuint texture, int width, int height);
 
-    GLuint program() const { return program_; }
-    const ProgramLocations& locations() const { return loc_; }
+    struct Program {
+        GLuint id = 0;
+        ProgramLocations loc;
+    };
+    // The drawing program with or without the W-buffer's depth output.
+    const Program& program(bool wBuffer) const { return programs_[wBuffer ? 1 : 0]; }
     GLuint vertexArray() const { return vao_; }
     GLuint vertexBuffer() const { return vbo_; }
     GLuint indexBuffer() const { return ibo_; }
-    GLuint drawFramebuffer() const { return drawFbo_; }
+    // Binds the drawing framebuffer with these attachments (depth 0: none), attaching only what
+    // changed since the last call.
+    void bindDrawTarget(GLuint colour, GLuint depth);
+    // A texture about to be deleted is no longer taken for attached.
+    void forgetTexture(GLuint texture);
     GLuint readFramebuffer() const { return readFbo_; }
     GLuint sampler(int stage) const { return samplers_[stage]; }
     GLuint whiteTexture() const { return white_; }
@@ -57,13 +65,15 @@ public:
 private:
     GlCore() = default;
     bool build();
+    bool buildProgram(Program& program, bool wBuffer);
 
     SDL_Window* hidden_ = nullptr;
     void* context_ = nullptr;
     win::HWND presentWindow_ = nullptr;
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, drawFbo_ = 0, readFbo_ = 0, white_ = 0;
+    Program programs_[2];
+    GLuint attachedColour_ = 0, attachedDepth_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, drawFbo_ = 0, readFbo_ = 0, white_ = 0;
     GLuint samplers_[2] = {};
-    ProgramLocations loc_;
 };
 
 } // namespace gfx::detail
