@@ -48,6 +48,10 @@ TEST_F(Surfaces, BltFastConvertsBetweenLayouts)
         {"DXT1 to 565", formatDxt1(), dxtRed, false, 0, format565(), 0xF800},
         {"alpha 8 to 8888", formatAlpha8(), {0x80}, false, 0, format8888(), 0x80FFFFFFu},
         {"565 to 565 copy", format565(), {0x34, 0x12}, false, 0, format565(), 0x1234},
+        {"DXT5 to 8888", {32, kPfFourCC, fourCC('D', 'X', 'T', '5'), 0, 0, 0, 0, 0},
+         {0x80, 0x00, 0, 0, 0, 0, 0, 0, 0xE0, 0x07, 0x00, 0x00, 0, 0, 0, 0}, false, 0, format8888(), 0x8000FF00u},
+        {"luminance-alpha to 8888", {32, kPfLuminance | kPfAlphaPixels, 0, 16, 0x00FF, 0, 0, 0xFF00}, {0x40, 0x80},
+         false, 0, format8888(), 0x80404040u},
     };
     std::vector<PaletteEntry> entries(256);
     entries[1] = {200, 40, 40, 0};
@@ -66,7 +70,7 @@ TEST_F(Surfaces, BltFastConvertsBetweenLayouts)
             ASSERT_EQ(source->setColorKey(kColorKeySourceBlt, &key), kOk);
         }
         if (c.source.flags & kPfFourCC) {
-            fill(source, c.sourceTexel, 8);
+            fill(source, c.sourceTexel, std::uint32_t(c.sourceTexel.size()));
         } else {
             std::vector<std::uint8_t> bytes;
             for (int i = 0; i < 16; ++i)
