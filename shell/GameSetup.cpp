@@ -39,6 +39,7 @@
 #include "shell/debug/DebugDrawList.h"
 #include "usecode/HintManager.h"
 #include "usecode/TriggerSystem.h"
+#include "usecode/UsecodeDispatcher.h"
 #include "world/AreaTable.h"
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
@@ -183,6 +184,7 @@ bool GameSetup::createManagers()
     observe("FastArea", true);
     new GlobalPhysics(0);
     observe("GlobalPhysics", true);
+    installUsecode();
     new TriggerSystem;
     observe("TriggerSystem", true);
     new NPCDataManager;

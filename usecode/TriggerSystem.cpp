@@ -23,3 +23,5 @@ void TriggerSystem::resumeSpecialEffect()
 {
     specialEffectSuspended_ = false;
 }
+
+void TriggerSystem::triggerItem(Item*, int, int) {}

@@ -2,12 +2,17 @@
 // The trigger system: the items' trigger scripts and the scripted special effects. For now it
 // runs no script: the sound is never paused by it and no special effect runs.
 
+class Item;
+
 class TriggerSystem {
 public:
     TriggerSystem();
     ~TriggerSystem();
     TriggerSystem(const TriggerSystem&) = delete;
     TriggerSystem& operator=(const TriggerSystem&) = delete;
+
+    // Runs trigger script which (0..3) of the item, from its start or from label.
+    void triggerItem(Item* item, int which, int label);
 
     // True while a script holds the sound paused (read by the per-frame update).
     bool soundPaused() const { return soundPaused_; }
