@@ -1,0 +1,69 @@
+#include "usecode/SaveFields.h"
+
+#include "core/LittleEndianFile.h"
+
+#include <cstring>
+
+namespace savefields {
+
+bool writeWord(std::FILE* file, std::uint32_t value)
+{
+    return littleendian::write32(file, value);
+}
+
+bool readWord(std::FILE* file, std::uint32_t& value)
+{
+    return littleendian::read32(file, value);
+}
+
+bool writeInt(std::FILE* file, std::int32_t value)
+{
+    return littleendian::write32(file, static_cast<std::uint32_t>(value));
+}
+
+bool readInt(std::FILE* file, std::int32_t& value)
+{
+    std::uint32_t word = 0;
+    if (!littleendian::read32(file, word))
+        return false;
+    value = static_cast<std::int32_t>(word);
+    return true;
+}
+
+bool writeFloat(std::FILE* file, float value)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    return littleendian::write32(file, word);
+}
+
+bool readFloat(std::FILE* file, float& value)
+{
+    std::uint32_t word = 0;
+    if (!littleendian::read32(file, word))
+        return false;
+    std::memcpy(&value, &word, sizeof value);
+    return true;
+}
+
+bool writeVector(std::FILE* file, const Vector3& v)
+{
+    return writeFloat(file, v.x) && writeFloat(file, v.y) && writeFloat(file, v.z);
+}
+
+bool readVector(std::FILE* file, Vector3& v)
+{
+    return readFloat(file, v.x) && readFloat(file, v.y) && readFloat(file, v.z);
+}
+
+bool writeBytes(std::FILE* file, const void* bytes, std::size_t count)
+{
+    return std::fwrite(bytes, 1, count, file) == count;
+}
+
+bool readBytes(std::FILE* file, void* bytes, std::size_t count)
+{
+    return std::fread(bytes, 1, count, file) == count;
+}
+
+} // namespace savefields
