@@ -185,7 +185,7 @@ bool GameSetup::createManagers()
     new GlobalPhysics(0);
     observe("GlobalPhysics", true);
     installUsecode();
-    new TriggerSystem;
+    TriggerSystem::create(dataPath("static", TriggerSystem::archiveName), GameSetup::canWriteData());
     observe("TriggerSystem", true);
     new NPCDataManager;
     observe("NPCDataManager", true);

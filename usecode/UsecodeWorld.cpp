@@ -11,6 +11,47 @@ bool UsecodeWorld::isShown(const Item* item) const
     return item && (item->flags() & Item::flagShown);
 }
 
+Item* UsecodeWorld::findItemWithTag(int, int, int)
+{
+    return nullptr;
+}
+
+Item* UsecodeWorld::avatar()
+{
+    return nullptr;
+}
+
+Item* UsecodeWorld::findInAvatarInventory(int, int)
+{
+    return nullptr;
+}
+
+std::uint32_t UsecodeWorld::timeOfDay() const
+{
+    return 0;
+}
+
+void UsecodeWorld::setTimeOfDay(std::uint32_t) {}
+void UsecodeWorld::setMapChanging(bool) {}
+void UsecodeWorld::changeMap(int, Item*, std::uint32_t) {}
+void UsecodeWorld::playSample(int, bool, int, int) {}
+void UsecodeWorld::stopSample(int) {}
+void UsecodeWorld::pushMusic(int, int, int, int) {}
+void UsecodeWorld::popMusic(int, int) {}
+void UsecodeWorld::setSoundPaused(bool) {}
+
+bool UsecodeWorld::moviesEnabled() const
+{
+    return true;
+}
+
+void UsecodeWorld::stopAvatar() {}
+
+bool UsecodeWorld::canWriteData() const
+{
+    return false;
+}
+
 UsecodeWorld* usecodeWorld()
 {
     return installed;

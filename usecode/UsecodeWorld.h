@@ -65,6 +65,35 @@ public:
     virtual void setScale(Item* item, const Vector3& scale, bool persist) = 0;
     // The item's appearance (its record's, or the type's default for compact records).
     virtual int appearance(const Item* item) const = 0;
+
+    // Services of the neighbouring subsystems that trigger scripts use. The defaults do nothing
+    // (and answer none) where the service is not there.
+    // The first item of the type carrying the tag on the map (loaded and its NPCs bound), or null.
+    virtual Item* findItemWithTag(int map, int type, int tag);
+    // The avatar's item, or null.
+    virtual Item* avatar();
+    // Depth first in the avatar's inventory: the first item of the type (base type and tag when tag
+    // is not 0), or null.
+    virtual Item* findInAvatarInventory(int type, int tag);
+    // Time of day in clock units (540,000 per hour).
+    virtual std::uint32_t timeOfDay() const;
+    virtual void setTimeOfDay(std::uint32_t units);
+    // While on: saving locked, the game's map-change flag set, the avatar stopped and its control
+    // locked.
+    virtual void setMapChanging(bool on);
+    // Moves the game to the map, to the destination item; sameMap adds the same-map switch.
+    virtual void changeMap(int map, Item* destination, std::uint32_t flags);
+    // Keyed 2D sounds and the music stack.
+    virtual void playSample(int sample, bool looping, int key, int volume);
+    virtual void stopSample(int key);
+    virtual void pushMusic(int id, int priority, int entry, int fadeMs);
+    virtual void popMusic(int id, int fadeMs);
+    virtual void setSoundPaused(bool paused);
+    // False when the setting MoviePath is "NONE" (any case).
+    virtual bool moviesEnabled() const;
+    virtual void stopAvatar();
+    // Whether the game set-up allows writing data (never in the game).
+    virtual bool canWriteData() const;
 };
 
 // The installed world; null while none is.

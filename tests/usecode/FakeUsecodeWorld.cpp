@@ -137,6 +137,21 @@ Item* FakeUsecodeWorld::findItemOfTypeWithTag(int, int tag, int type, const Worl
     return nullptr;
 }
 
+Item* FakeUsecodeWorld::findItemWithTag(int, int type, int tag)
+{
+    for (auto& record : records_) {
+        Item* item = Item::at(record->data());
+        if (!states_[item].destroyed && item->type() == type && item->tag() == tag)
+            return item;
+    }
+    return nullptr;
+}
+
+void FakeUsecodeWorld::changeMap(int toMap, Item* destination, std::uint32_t flags)
+{
+    mapChanges.push_back({toMap, destination, flags});
+}
+
 float FakeUsecodeWorld::totalWeight(const Item* item) const
 {
     return states_.at(item).weight;

@@ -67,6 +67,21 @@ public:
     void setScale(Item* item, const Vector3& scale, bool persist) override;
     int appearance(const Item* item) const override;
 
+    Item* findItemWithTag(int map, int type, int tag) override;
+    void setMapChanging(bool on) override { mapChanging += on ? 1 : -1; }
+    void changeMap(int map, Item* destination, std::uint32_t flags) override;
+    std::uint32_t timeOfDay() const override { return clock; }
+    void setTimeOfDay(std::uint32_t units) override { clock = units; }
+
+    struct MapChange {
+        int map;
+        Item* destination;
+        std::uint32_t flags;
+    };
+    std::vector<MapChange> mapChanges;
+    int mapChanging = 0;
+    std::uint32_t clock = 0;
+
     // ItemHandleStore
     int getMapNumber() const override { return map; }
     std::uint32_t getHandleRow(const Item* item) const override;
