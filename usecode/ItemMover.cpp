@@ -26,21 +26,6 @@ int moverCount()
     return triggerSystem ? triggerSystem->registers().moverCount : 0;
 }
 
-bool writePoint(std::FILE* file, const WorldPoint& p)
-{
-    return writeInt(file, p.x) && writeInt(file, p.y)
-        && writeWord(file, static_cast<std::uint16_t>(p.z));
-}
-
-bool readPoint(std::FILE* file, WorldPoint& p)
-{
-    std::uint32_t z = 0;
-    if (!readInt(file, p.x) || !readInt(file, p.y) || !readWord(file, z))
-        return false;
-    p.z = static_cast<std::int16_t>(z & 0xFFFF);
-    return true;
-}
-
 } // namespace
 
 ItemMover::ItemMover()

@@ -56,6 +56,20 @@ bool readVector(std::FILE* file, Vector3& v)
     return readFloat(file, v.x) && readFloat(file, v.y) && readFloat(file, v.z);
 }
 
+bool writePoint(std::FILE* file, const WorldPoint& p)
+{
+    return writeInt(file, p.x) && writeInt(file, p.y) && writeWord(file, static_cast<std::uint16_t>(p.z));
+}
+
+bool readPoint(std::FILE* file, WorldPoint& p)
+{
+    std::uint32_t z = 0;
+    if (!readInt(file, p.x) || !readInt(file, p.y) || !readWord(file, z))
+        return false;
+    p.z = static_cast<std::int16_t>(z & 0xFFFF);
+    return true;
+}
+
 bool writeBytes(std::FILE* file, const void* bytes, std::size_t count)
 {
     return std::fwrite(bytes, 1, count, file) == count;

@@ -4,6 +4,7 @@
 
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
+#include "core/WorldPoint.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,9 @@ bool writeFloat(std::FILE* file, float value);
 bool readFloat(std::FILE* file, float& value);
 bool writeVector(std::FILE* file, const Vector3& v);
 bool readVector(std::FILE* file, Vector3& v);
+// x i32, y i32, height i16, 2 bytes padding.
+bool writePoint(std::FILE* file, const WorldPoint& p);
+bool readPoint(std::FILE* file, WorldPoint& p);
 bool writeBytes(std::FILE* file, const void* bytes, std::size_t count);
 bool readBytes(std::FILE* file, void* bytes, std::size_t count);
 
