@@ -33,6 +33,7 @@
 #include "shell/GamePalette.h"
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
+#include "shell/GameUsecodeWorld.h"
 #include "shell/KeymapManager.h"
 #include "shell/StartupReport.h"
 #include "shell/TextManager.h"
@@ -41,6 +42,7 @@
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/AreaTable.h"
+#include "world/ItemProcess.h"
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
 #include "world/fastarea/FastArea.h"
@@ -185,6 +187,8 @@ bool GameSetup::createManagers()
     new GlobalPhysics(0);
     observe("GlobalPhysics", true);
     installUsecode();
+    setUsecodeWorld(&GameUsecodeWorld::instance());
+    ItemProcess::setTintFunction(GameUsecodeWorld::tintItem);
     TriggerSystem::create(dataPath("static", TriggerSystem::archiveName), GameSetup::canWriteData());
     observe("TriggerSystem", true);
     new NPCDataManager;
