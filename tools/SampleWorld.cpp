@@ -163,6 +163,19 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
             const int ground = map.heightAt(item.x / double(tileUnits), item.y / double(tileUnits));
             item.z = optionalInteger(entry, "z", at, -32768, 32767, ground);
         }
+        if (!contained) {
+            item.tag = optionalInteger(entry, "tag", at, 0, 65535, 0);
+            if (entry.contains("triggers")) {
+                const Json& ids = array(entry, "triggers", at);
+                if (ids.size() > 4)
+                    fail(at + ".triggers", "names more than four scripts");
+                for (std::size_t t = 0; t < ids.size(); ++t) {
+                    if (!ids[t].is_number_integer() || ids[t].get<int>() < 0 || ids[t].get<int>() > 65535)
+                        fail(at + ".triggers", "holds a script id outside 0..65535");
+                    item.triggers[t] = ids[t].get<int>();
+                }
+            }
+        }
         if (entry.contains("contents")) {
             if (!type || !type->container)
                 fail(at + ".contents", "type " + std::to_string(item.type) + " is no container");
@@ -214,12 +227,47 @@ SampleWorld::Map readMap(const SampleWorld& world, const Json& entry, const std:
     return map;
 }
 
+std::vector<SampleWorld::TriggerScript> readScripts(const Json& list)
+{
+    std::vector<SampleWorld::TriggerScript> scripts;
+    std::set<int> ids;
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        const std::string at = "triggerScripts[" + std::to_string(n) + "]";
+        SampleWorld::TriggerScript script;
+        script.id = integer(list[n], "id", at, 1, 9999);
+        if (!ids.insert(script.id).second)
+            fail(at, "script " + std::to_string(script.id) + " is listed twice");
+        if (list[n].contains("note") && list[n]["note"].is_string())
+            script.note = list[n]["note"].get<std::string>();
+        const Json& commands = array(list[n], "commands", at);
+        if (commands.size() > 84)
+            fail(at + ".commands", "holds more than 84 commands");
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            const Json& command = commands[c];
+            static constexpr int limits[4] = {255, 31, 8191, 65535};
+            if (!command.is_array() || command.size() != 4)
+                fail(at + ".commands[" + std::to_string(c) + "]", "is not [opcode, tag class, type, operand]");
+            std::array<int, 4> fields{};
+            for (int f = 0; f < 4; ++f) {
+                const Json& value = command[static_cast<std::size_t>(f)];
+                if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > limits[f])
+                    fail(at + ".commands[" + std::to_string(c) + "]", "holds a field outside its range");
+                fields[static_cast<std::size_t>(f)] = value.get<int>();
+            }
+            script.commands.push_back(fields);
+        }
+        scripts.push_back(std::move(script));
+    }
+    return scripts;
+}
+
 } // namespace
 
 bool SampleWorld::parse(std::string_view json, std::string& error)
 {
     types.clear();
     maps.clear();
+    triggerScripts.clear();
     try {
         const Json root = Json::parse(json);
         npcBodyTypes = optionalInteger(root, "npcBodyTypes", "world", 0, highestType + 1, 512);
@@ -239,10 +287,13 @@ bool SampleWorld::parse(std::string_view json, std::string& error)
             if (!mapNumbers.insert(maps.back().number).second)
                 fail(at, "map " + std::to_string(maps.back().number) + " is listed twice");
         }
+        if (root.contains("triggerScripts"))
+            triggerScripts = readScripts(array(root, "triggerScripts", "world"));
     } catch (const std::exception& e) {
         error = e.what();
         types.clear();
         maps.clear();
+        triggerScripts.clear();
         return false;
     }
     return true;

@@ -3,7 +3,10 @@
 #include "tools/SampleItemWriter.h"
 #include "tools/SampleWorld.h"
 #include "tools/StartupData.h"
+#include "usecode/TriggerArchiveWriter.h"
 #include "world/TypeDataWriter.h"
+
+#include <map>
 
 namespace {
 
@@ -49,6 +52,23 @@ std::vector<std::vector<std::uint8_t>> SampleWorldWriter::typeNames(const Sample
     return entries;
 }
 
+bool SampleWorldWriter::writeTriggers(const SampleWorld& world, const std::string& path)
+{
+    std::map<int, std::vector<TriggerCommand>> scripts;
+    for (const SampleWorld::TriggerScript& script : world.triggerScripts) {
+        std::vector<TriggerCommand>& commands = scripts[script.id];
+        for (const std::array<int, 4>& fields : script.commands) {
+            TriggerCommand command;
+            command.opcode = static_cast<std::uint8_t>(fields[0]);
+            command.tagClass = static_cast<std::uint8_t>(fields[1]);
+            command.targetType = static_cast<std::uint16_t>(fields[2]);
+            command.operand = static_cast<std::uint16_t>(fields[3]);
+            commands.push_back(command);
+        }
+    }
+    return TriggerArchiveWriter::write(path, scripts, triggerArchiveEntries);
+}
+
 bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameFolder, std::string& failedPath)
 {
     if (!StartupData::writeFoldersAndSound(gameFolder, failedPath))
@@ -79,5 +99,10 @@ bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameF
         }
     }
     Type::shutdown();
+    const std::string triggers = gameFolder + "/static/triggers.flx";
+    if (written && !writeTriggers(world, triggers)) {
+        failedPath = triggers;
+        written = false;
+    }
     return written;
 }
