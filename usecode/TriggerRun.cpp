@@ -95,7 +95,7 @@ void TriggerRun::loop()
     Next next = Next::Go;
     while (next == Next::Go && !system_.stop) {
         const TriggerCommand command = system_.script().command(at_);
-        if (command.opcode == TriggerCommand::endOpcode)
+        if (command.opcode == TriggerCommand::endOpcode || !system_.spendCommand())
             break;
         condition = false;
         conditionValue = 0;

@@ -62,8 +62,30 @@ void TriggerSystem::triggerItem(Item* item, int which, int label)
     UsecodeWorld* world = usecodeWorld();
     if (!world || world->gameMode() != 1 || busy || !item)
         return;
+    if (nesting() >= maxNesting) {
+        static bool reported = false;
+        if (!reported)
+            logMessage("TriggerSystem - scripts nested %d deep: the deeper run is refused", maxNesting);
+        reported = true;
+        return;
+    }
+    if (!run_)
+        commandsLeft_ = commandBudget;
+    else if (commandsLeft_ <= 0)
+        return;
     TriggerRun run(*this, *world);
     run.start(item, which, label);
+}
+
+bool TriggerSystem::spendCommand()
+{
+    if (commandsLeft_ > 0 && --commandsLeft_ > 0)
+        return true;
+    static bool reported = false;
+    if (!reported)
+        logMessage("TriggerSystem - a script run used up %d commands and was stopped", commandBudget);
+    reported = true;
+    return false;
 }
 
 void TriggerSystem::pushContext()

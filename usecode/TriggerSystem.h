@@ -54,9 +54,17 @@ public:
     static int scriptId(const Item* item, int which);
 
     // Nested scripts: push saves the script and registers (the script becomes empty), pop brings
-    // them back.
+    // them back. Scripts that keep running each other stop nesting at maxNesting: a deeper run is
+    // refused (reported once).
+    static constexpr int maxNesting = 32;
+    // Commands one outermost run may execute with everything it runs nested; past them the whole
+    // run stops (reported once).
+    static constexpr int commandBudget = 20000;
+    // Counts one command against the budget; false once it is spent.
+    bool spendCommand();
     void pushContext();
     void popContext();
+    int nesting() const { return static_cast<int>(pushed_.size()); }
 
     // The movie player's callback for a movie a script started.
     static void movieFinished(int played);
@@ -96,6 +104,7 @@ private:
     std::vector<std::unique_ptr<Context>> pool_;
     std::vector<std::unique_ptr<Context>> pushed_;
     TriggerRun* run_ = nullptr;
+    int commandsLeft_ = commandBudget;
     bool specialEffectRunning_ = false;
     bool specialEffectSuspended_ = false;
 };

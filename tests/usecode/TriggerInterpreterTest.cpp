@@ -175,6 +175,27 @@ TEST_F(TriggerInterpreterTest, LoopLimitCutsARunawayScript)
     EXPECT_EQ(world.getProperty(loop, 60), 50); // the start at the label counts as one
 }
 
+TEST_F(TriggerInterpreterTest, ScriptsThatRunEachOtherStopAtTheirBudget)
+{
+    // Two items whose script runs the script of every 900 again: the runs double at each level.
+    startSystem({{1, {cmd(25, 0, itemType, 0), cmd(40, 0, itemType, 0)}}, {2, {setFlag(1, 1)}}});
+    Item* first = itemWithScript(itemType, 1, 0, 1);
+    itemWithScript(itemType, 1, 0, 1);
+    system->triggerItem(first, 0, 0);
+    EXPECT_EQ(logged("used up"), 1);
+    EXPECT_EQ(system->nesting(), 0);
+    EXPECT_GT(world.getProperty(first, 60), 100);
+    // A chain one item deep stops at the nesting limit instead.
+    startSystem({{1, {cmd(40, 0, otherType, 0)}}, {2, {setFlag(1, 1)}}});
+    Item* chain = itemWithScript(otherType, 1, 0, 1);
+    system->triggerItem(chain, 0, 0);
+    EXPECT_EQ(logged("nested 32 deep"), 1);
+    // The next run has its budget again.
+    world.setProperty(chain, 62, 2);
+    system->triggerItem(chain, 0, 0);
+    EXPECT_EQ(GlobalFlags::get(1), 1);
+}
+
 TEST_F(TriggerInterpreterTest, NestedScriptsRestoreTheirCallersState)
 {
     // The outer script sets tag register 7, runs trigger 0 of the 901 item (which sets its own tag
