@@ -7,6 +7,7 @@
 #include "shell/WorldClock.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
+#include "world/ItemHandleTable.h"
 #include "world/ItemProperty.h"
 #include "world/MapItemStore.h"
 #include "world/Type.h"
@@ -31,6 +32,9 @@ GameUsecodeWorld& GameUsecodeWorld::instance()
 
 MapItemStore* GameUsecodeWorld::store() const
 {
+    // The store bound to the view is the current map's.
+    if (auto* bound = dynamic_cast<MapItemStore*>(ItemHandleTable::getCurrentStore()))
+        return bound;
     return gameApp && gameApp->currentMap ? gameApp->currentMap->itemStore() : nullptr;
 }
 
@@ -41,7 +45,8 @@ int GameUsecodeWorld::gameMode() const
 
 int GameUsecodeWorld::currentMap() const
 {
-    return gameApp && gameApp->currentMap ? gameApp->currentMap->number : -1;
+    const MapItemStore* items = store();
+    return items ? items->getMapNumber() : -1;
 }
 
 std::uint32_t GameUsecodeWorld::frameStep() const
