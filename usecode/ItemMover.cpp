@@ -144,7 +144,7 @@ int ItemMover::load(std::FILE* file)
         || !readWord(file, loadedElapsed) || !readPoint(file, loadedStart) || !readPoint(file, loadedEnd)
         || !readWord(file, first) || !readBytes(file, reserved, sizeof reserved))
         return 0;
-    if (loadedDuration == 0)
+    if (loadedDuration == 0 || !isFinite(loadedDelta))
         return 0;
     flagWord = flags;
     item.load(itemRow);

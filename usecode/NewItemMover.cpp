@@ -222,6 +222,13 @@ int NewItemMover::load(std::FILE* file)
     if (!readWord(file, version) || version != layerVersion || !readWord(file, row) || !readState(file, loaded)
         || !readBytes(file, reserved, sizeof reserved))
         return 0;
+    const Quaternion& q = loaded.fixedOrientation;
+    const bool finite = isFinite(loaded.motion.current) && isFinite(loaded.motion.velocity)
+        && isFinite(loaded.spinAxis) && isFinite(loaded.startPosition) && isFinite(loaded.actualPosition)
+        && isFinite(Vector3(loaded.motion.remaining, loaded.motion.travelled, loaded.motion.speed))
+        && isFinite(Vector3(loaded.spinRate, loaded.spinBudget, q.w)) && isFinite(Vector3(q.x, q.y, q.z));
+    if (!finite)
+        return 0;
     item.load(row);
     // An index outside the table names no callback.
     if (!FrameCallbackTable::isValid(loaded.finish.index))

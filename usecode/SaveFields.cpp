@@ -2,6 +2,7 @@
 
 #include "core/LittleEndianFile.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace savefields {
@@ -68,6 +69,11 @@ bool readPoint(std::FILE* file, WorldPoint& p)
         return false;
     p.z = static_cast<std::int16_t>(z & 0xFFFF);
     return true;
+}
+
+bool isFinite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 bool writeBytes(std::FILE* file, const void* bytes, std::size_t count)

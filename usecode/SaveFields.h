@@ -22,6 +22,8 @@ bool readVector(std::FILE* file, Vector3& v);
 // x i32, y i32, height i16, 2 bytes padding.
 bool writePoint(std::FILE* file, const WorldPoint& p);
 bool readPoint(std::FILE* file, WorldPoint& p);
+// True when every component is a finite number (loaded records refuse others).
+bool isFinite(const Vector3& v);
 bool writeBytes(std::FILE* file, const void* bytes, std::size_t count);
 bool readBytes(std::FILE* file, void* bytes, std::size_t count);
 

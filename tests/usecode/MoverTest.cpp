@@ -146,9 +146,14 @@ TEST_F(MoverTest, MoverSavedMidwayAndLoadedFinishesTheSameWay)
     EXPECT_EQ(finished[0].a, 7);
     EXPECT_EQ(world.position(crate), WorldPoint(300, 0, 0));
 
-    // Another version, or a record cut short, is refused.
+    // A record cut short, or one whose speed is no number, is refused.
     std::vector<std::uint8_t> other = bytes;
     other.resize(bytes.size() - 4);
+    EXPECT_EQ(restored<NewItemMover>(other), nullptr);
+    other = bytes;
+    const std::size_t speed = bytes.size() - 164 + 44; // the layer is 164 bytes long
+    for (std::size_t n = 0; n < 4; ++n)
+        other[speed + n] = n < 2 ? 0 : (n == 2 ? 0xC0 : 0x7F); // a NaN
     EXPECT_EQ(restored<NewItemMover>(other), nullptr);
 }
 
