@@ -282,3 +282,21 @@ void GameUsecodeWorld::setTimeOfDay(std::uint32_t units)
     if (worldClock)
         worldClock->clock.timeOfDay = units;
 }
+
+int GameUsecodeWorld::terrainHeight(int x, int y) const
+{
+    const MapItemStore* items = store();
+    return items ? items->getMap().getHeight(x, y) : 0;
+}
+
+float GameUsecodeWorld::waterHeight(float x, float y) const
+{
+    const MapItemStore* items = store();
+    return items ? items->getMap().getWaterHeight(x, y) : 0.0f;
+}
+
+std::uint32_t GameUsecodeWorld::mapFlags() const
+{
+    const MapItemStore* items = store();
+    return items ? items->getMap().flags : 0;
+}

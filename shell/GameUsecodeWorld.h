@@ -43,6 +43,9 @@ public:
     Item* avatar() override;
     std::uint32_t timeOfDay() const override;
     void setTimeOfDay(std::uint32_t units) override;
+    int terrainHeight(int x, int y) const override;
+    float waterHeight(float x, float y) const override;
+    std::uint32_t mapFlags() const override;
 
 private:
     MapItemStore* store() const;

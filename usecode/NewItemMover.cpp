@@ -255,11 +255,3 @@ NewItemMover* startItemMoverSpinning(Item* item, const WorldPoint& target, float
 {
     return new NewItemMover(item, target, speed, spinAxis, spinRate, mode, spinBudget);
 }
-
-Quaternion quaternionFromDirection(const Vector3& direction)
-{
-    const float heading = std::atan2(-direction.x, direction.y) + 3.14159265f;
-    const float pitch = std::atan2(direction.z, std::sqrt(direction.x * direction.x + direction.y * direction.y));
-    return Quaternion::product(Quaternion::fromAxisAngle(Vector3::unitZ, heading),
-                               Quaternion::fromAxisAngle(-Vector3::unitX, pitch));
-}

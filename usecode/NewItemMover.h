@@ -89,6 +89,3 @@ NewItemMover* startItemMoverWithVelocity(Item* item, const Vector3& spinAxis, fl
                                          float spinBudget);
 NewItemMover* startItemMoverSpinning(Item* item, const WorldPoint& target, float speed, const Vector3& spinAxis,
                                      float spinRate, std::uint32_t mode, float spinBudget);
-
-// The orientation that turns a model's forward axis onto the direction.
-Quaternion quaternionFromDirection(const Vector3& direction);

@@ -52,6 +52,21 @@ bool UsecodeWorld::canWriteData() const
     return false;
 }
 
+int UsecodeWorld::terrainHeight(int, int) const
+{
+    return 0;
+}
+
+float UsecodeWorld::waterHeight(float, float) const
+{
+    return 0.0f;
+}
+
+std::uint32_t UsecodeWorld::mapFlags() const
+{
+    return 0;
+}
+
 UsecodeWorld* usecodeWorld()
 {
     return installed;

@@ -94,6 +94,10 @@ public:
     virtual void stopAvatar();
     // Whether the game set-up allows writing data (never in the game).
     virtual bool canWriteData() const;
+    // The current map's terrain and water-surface heights at a point, and its terrain flag word.
+    virtual int terrainHeight(int x, int y) const;
+    virtual float waterHeight(float x, float y) const;
+    virtual std::uint32_t mapFlags() const;
 };
 
 // The installed world; null while none is.

@@ -7,6 +7,7 @@
 #include "tests/support/TerrainWriter.h"
 #include "tests/support/TypeFileWriter.h"
 #include "usecode/AreaDamage.h"
+#include "usecode/ItemMotion.h"
 #include "usecode/UsecodeTables.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
@@ -142,6 +143,10 @@ TEST_F(GameUsecodeWorldTest, PlacingTaggingAndScalingGoThroughTheStore)
     EXPECT_FLOAT_EQ(world.scale(crate.get()).z, 0.5f);
     EXPECT_GT(world.totalWeight(crate.get()), 1.0f);
     EXPECT_EQ(world.totalWeight(marker.get()), 1.0f); // weight class 0: 10^0
+
+    EXPECT_EQ(terrainHeightAt(700, 900), map->getHeight(700, 900));
+    EXPECT_EQ(waterHeightAt(700.0f, 900.0f), map->getWaterHeight(700.0f, 900.0f));
+    EXPECT_FALSE(isCurrentMapMode1());
 }
 
 } // namespace

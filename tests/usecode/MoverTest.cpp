@@ -4,6 +4,7 @@
 #include "motion/FrameCallbackTable.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/ProcessBytes.h"
+#include "usecode/ItemMotion.h"
 #include "usecode/ItemMover.h"
 #include "usecode/NewItemMover.h"
 #include "usecode/TriggerSystem.h"
@@ -155,6 +156,18 @@ TEST_F(MoverTest, MoverSavedMidwayAndLoadedFinishesTheSameWay)
     for (std::size_t n = 0; n < 4; ++n)
         other[speed + n] = n < 2 ? 0 : (n == 2 ? 0xC0 : 0x7F); // a NaN
     EXPECT_EQ(restored<NewItemMover>(other), nullptr);
+}
+
+TEST(ItemMotionTest, DirectionTurnsTheForwardAxisOntoIt)
+{
+    const Vector3 directions[] = {{0, 1, 0}, {1, 0, 0}, {-3, -4, 0}, {0, 1, 1}, {2, -1, -2}};
+    for (Vector3 direction : directions) {
+        const Vector3 forward = Vector3(0, -1, 0).rotated(quaternionFromDirection(direction));
+        direction.normalize();
+        EXPECT_NEAR(forward.x, direction.x, 1e-5f);
+        EXPECT_NEAR(forward.y, direction.y, 1e-5f);
+        EXPECT_NEAR(forward.z, direction.z, 1e-5f);
+    }
 }
 
 TEST_F(MoverTest, ScriptMoverReportsArrivalAndBlockingThroughTriggers)
