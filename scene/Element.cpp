@@ -22,6 +22,26 @@ Element::~Element()
 void Element::setRoot(std::unique_ptr<ElementInstance> root)
 {
     root_ = std::move(root);
+    currentNode = 0;
+    for (ElementInstance* node : nodeList())
+        node->element = this;
+}
+
+std::vector<ElementInstance*> Element::nodeList() const
+{
+    std::vector<ElementInstance*> nodes;
+    std::vector<ElementInstance*> pending;
+    if (root_)
+        pending.push_back(root_.get());
+    while (!pending.empty()) {
+        ElementInstance* node = pending.back();
+        pending.pop_back();
+        nodes.push_back(node);
+        const auto& children = node->children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.push_back(child->get());
+    }
+    return nodes;
 }
 
 bool Element::readHeader(int appearance, Header& header)

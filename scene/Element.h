@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/DList.h"
 #include "core/Quaternion.h"
@@ -63,6 +64,10 @@ public:
     // The root of the node tree; owned.
     void setRoot(std::unique_ptr<ElementInstance> root);
     ElementInstance* root() const { return root_.get(); }
+    // Every node of the tree, depth first from the root.
+    std::vector<ElementInstance*> nodeList() const;
+    // Where the node iteration last stopped (an index into nodeList).
+    int currentNode = 0;
 
     std::uint32_t flags = 0;
     // Colour factors: (1, 1, 1) neutral.

@@ -1,9 +1,15 @@
 #pragma once
-// A node of an element's tree; owns the mesh it draws.
+// A node of an element's tree: its local place and turn under its parent, its children, and the
+// mesh it draws (owned).
 
 #include <memory>
+#include <vector>
 
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
 #include "scene/Mesh.h"
+
+class Element;
 
 class ElementInstance {
 public:
@@ -15,6 +21,32 @@ public:
     void setMesh(std::unique_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
     Mesh* mesh() const { return mesh_.get(); }
 
+    // Appends an owned child; answers it.
+    ElementInstance* addChild(std::unique_ptr<ElementInstance> child);
+    const std::vector<std::unique_ptr<ElementInstance>>& children() const { return children_; }
+    ElementInstance* parent() const { return parent_; }
+
+    // The local turn and place; setting either marks the world transform stale.
+    const Quaternion& getOrientation() const { return orientation_; }
+    void setOrientation(const Quaternion& orientation);
+    const Vector3& getPosition() const { return position_; }
+    void setPosition(const Vector3& position);
+    bool isTransformStale() const { return transformStale_; }
+    void invalidateTransform() { transformStale_ = true; }
+
+    // A model-space point of this node in the world, under the element's pose.
+    Vector3 toWorld(const Vector3& point) const;
+    // The mesh's world-space vertexes from its model-space ones; the transform is fresh after.
+    void transformMesh();
+
+    // The element the tree belongs to; set by Element::setRoot for the whole tree.
+    Element* element = nullptr;
+
 private:
     std::unique_ptr<Mesh> mesh_;
+    std::vector<std::unique_ptr<ElementInstance>> children_;
+    ElementInstance* parent_ = nullptr;
+    Quaternion orientation_;
+    Vector3 position_;
+    bool transformStale_ = true;
 };

@@ -267,6 +267,15 @@ void GameUsecodeWorld::tintItem(Item* item, bool highlight)
         colour[n] = tint ? static_cast<float>((tint >> (10 - 5 * n)) & 31) / 31.0f : 1.0f;
 }
 
+Element* GameUsecodeWorld::element(const Item* item) const
+{
+    MapItemStore* items = store();
+    if (!items || !isShown(item))
+        return nullptr;
+    FastAreaEntry* entry = items->getFastAreaEntry(item);
+    return entry ? entry->getElement(*items, const_cast<Item*>(item)) : nullptr;
+}
+
 Item* GameUsecodeWorld::avatar()
 {
     return gameApp ? gameApp->getAvatar() : nullptr;

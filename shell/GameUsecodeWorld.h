@@ -34,6 +34,7 @@ public:
     Vector3 scale(const Item* item) const override;
     void setScale(Item* item, const Vector3& scale, bool persist) override;
     int appearance(const Item* item) const override;
+    Element* element(const Item* item) const override;
 
     // The item processes' highlight: the item's model takes the highlight colour (10, 0.5, 0.5), or
     // goes back to its own tint (property 78) or neutral.

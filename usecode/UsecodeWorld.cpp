@@ -11,6 +11,11 @@ bool UsecodeWorld::isShown(const Item* item) const
     return item && (item->flags() & Item::flagShown);
 }
 
+Element* UsecodeWorld::element(const Item*) const
+{
+    return nullptr;
+}
+
 Item* UsecodeWorld::findItemWithTag(int, int, int)
 {
     return nullptr;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class Element;
 class Item;
 
 class UsecodeWorld {
@@ -65,6 +66,8 @@ public:
     virtual void setScale(Item* item, const Vector3& scale, bool persist) = 0;
     // The item's appearance (its record's, or the type's default for compact records).
     virtual int appearance(const Item* item) const = 0;
+    // The item's model while it is shown in the fast area, or null.
+    virtual Element* element(const Item* item) const;
 
     // Services of the neighbouring subsystems that trigger scripts use. The defaults do nothing
     // (and answer none) where the service is not there.

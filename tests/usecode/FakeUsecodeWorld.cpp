@@ -219,6 +219,12 @@ int FakeUsecodeWorld::appearance(const Item* item) const
     return item->appearance();
 }
 
+Element* FakeUsecodeWorld::element(const Item* item) const
+{
+    const auto it = elements.find(item);
+    return it == elements.end() ? nullptr : it->second;
+}
+
 std::uint32_t FakeUsecodeWorld::getHandleRow(const Item* item) const
 {
     return static_cast<std::uint32_t>(getProperty(item, 4));

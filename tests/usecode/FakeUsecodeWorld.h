@@ -66,6 +66,9 @@ public:
     Vector3 scale(const Item* item) const override;
     void setScale(Item* item, const Vector3& scale, bool persist) override;
     int appearance(const Item* item) const override;
+    Element* element(const Item* item) const override;
+    // Models of items (not owned).
+    std::map<const Item*, Element*> elements;
 
     Item* findItemWithTag(int map, int type, int tag) override;
     void setMapChanging(bool on) override { mapChanging += on ? 1 : -1; }
