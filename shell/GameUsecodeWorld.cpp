@@ -38,6 +38,27 @@ MapItemStore* GameUsecodeWorld::store() const
     return gameApp && gameApp->currentMap ? gameApp->currentMap->itemStore() : nullptr;
 }
 
+namespace {
+bool holds(MapItemStore* items, const Item* item)
+{
+    return items && item && (items->compact().contains(item) || items->full().contains(item));
+}
+} // namespace
+
+MapItemStore* GameUsecodeWorld::holder(const Item* item) const
+{
+    if (MapItemStore* current = store(); holds(current, item))
+        return current;
+    auto* possessions = dynamic_cast<MapItemStore*>(ItemHandleTable::storeOf(0, false));
+    return holds(possessions, item) ? possessions : nullptr;
+}
+
+MapItemStore* GameUsecodeWorld::currentHolder(const Item* item) const
+{
+    MapItemStore* current = store();
+    return holds(current, item) ? current : nullptr;
+}
+
 int GameUsecodeWorld::gameMode() const
 {
     return ::gameMode;
@@ -56,7 +77,7 @@ std::uint32_t GameUsecodeWorld::frameStep() const
 
 const Item* GameUsecodeWorld::outermost(const Item* item) const
 {
-    MapItemStore* items = store();
+    MapItemStore* items = currentHolder(item);
     for (int depth = 0; items && item && item->isContained() && depth < maxContainerDepth; ++depth) {
         if (item->containerInNpcPossessions())
             break;
@@ -70,7 +91,7 @@ const Item* GameUsecodeWorld::outermost(const Item* item) const
 
 WorldPoint GameUsecodeWorld::position(const Item* item) const
 {
-    MapItemStore* items = store();
+    MapItemStore* items = currentHolder(item);
     const Item* placed = outermost(item);
     if (!items || !placed || placed->isContained())
         return {};
@@ -79,7 +100,7 @@ WorldPoint GameUsecodeWorld::position(const Item* item) const
 
 Vector3 GameUsecodeWorld::modelPosition(const Item* item) const
 {
-    if (MapItemStore* items = store(); items && isShown(item)) {
+    if (MapItemStore* items = currentHolder(item); items && isShown(item)) {
         if (FastAreaEntry* entry = items->getFastAreaEntry(item); entry && entry->element)
             return entry->element->getPosition();
     }
@@ -88,7 +109,7 @@ Vector3 GameUsecodeWorld::modelPosition(const Item* item) const
 
 Vector3 GameUsecodeWorld::boundsCentre(const Item* item) const
 {
-    if (MapItemStore* items = store(); items && isShown(item)) {
+    if (MapItemStore* items = currentHolder(item); items && isShown(item)) {
         if (FastAreaEntry* entry = items->getFastAreaEntry(item); entry && entry->element)
             return entry->element->getPosition() + entry->element->centre.rotated(entry->element->getOrientation());
     }
@@ -102,13 +123,13 @@ Quaternion GameUsecodeWorld::orientation(const Item* item) const
 
 std::int32_t GameUsecodeWorld::getProperty(const Item* item, int id) const
 {
-    MapItemStore* items = store();
+    MapItemStore* items = holder(item);
     return items ? items->getProperty(item, id) : 0;
 }
 
 void GameUsecodeWorld::setProperty(Item* item, int id, std::int32_t value)
 {
-    if (MapItemStore* items = store())
+    if (MapItemStore* items = holder(item))
         items->setProperty(item, id, value);
 }
 
@@ -202,7 +223,7 @@ void GameUsecodeWorld::launch(Item*, const Vector3&) {}
 
 bool GameUsecodeWorld::place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool)
 {
-    MapItemStore* items = store();
+    MapItemStore* items = currentHolder(item);
     if (!items || item->isContained())
         return false;
     items->unlinkItem(item);
@@ -226,14 +247,14 @@ bool GameUsecodeWorld::canPlace(int, const WorldPoint&, const Quaternion&)
 Vector3 GameUsecodeWorld::scale(const Item* item) const
 {
     Vector3 factors(1.0f, 1.0f, 1.0f);
-    if (MapItemStore* items = store())
+    if (MapItemStore* items = holder(item))
         items->getScaleFactors(item, factors);
     return factors;
 }
 
 void GameUsecodeWorld::setScale(Item* item, const Vector3& factors, bool persist)
 {
-    MapItemStore* items = store();
+    MapItemStore* items = holder(item);
     if (!items)
         return;
     if (persist) {
@@ -252,7 +273,7 @@ int GameUsecodeWorld::appearance(const Item* item) const
 
 void GameUsecodeWorld::tintItem(Item* item, bool highlight)
 {
-    MapItemStore* items = instance().store();
+    MapItemStore* items = instance().currentHolder(item);
     FastAreaEntry* entry = items ? items->getFastAreaEntry(item) : nullptr;
     if (!entry || !entry->element)
         return;
@@ -269,7 +290,7 @@ void GameUsecodeWorld::tintItem(Item* item, bool highlight)
 
 Element* GameUsecodeWorld::element(const Item* item) const
 {
-    MapItemStore* items = store();
+    MapItemStore* items = currentHolder(item);
     if (!items || !isShown(item))
         return nullptr;
     FastAreaEntry* entry = items->getFastAreaEntry(item);

@@ -50,6 +50,11 @@ public:
 
 private:
     MapItemStore* store() const;
+    // The store whose pools hold the record: the current map's, or the NPC possessions store;
+    // null for neither.
+    MapItemStore* holder(const Item* item) const;
+    // The current store when it holds the record, else null.
+    MapItemStore* currentHolder(const Item* item) const;
     // The outermost container of a contained item (the item itself otherwise).
     const Item* outermost(const Item* item) const;
     // Items of the current store in the sub-cells covering the square.

@@ -45,6 +45,7 @@ protected:
         using testsupport::TerrainWriter;
         TerrainDataWriter terrain = TerrainWriter::fromHeights(128, 64, [](int, int) { return 0; });
         TerrainWriter::write(folder.path(), MapNumber, terrain);
+        TerrainWriter::write(folder.path(), MapNumber + 1, terrain);
         std::vector<Type> types = testsupport::selfBasedTypes(1400);
         types[PlainType].weight = 64;
         const std::string typesPath = folder.file("types.dat");
@@ -147,6 +148,16 @@ TEST_F(GameUsecodeWorldTest, PlacingTaggingAndScalingGoThroughTheStore)
     EXPECT_EQ(terrainHeightAt(700, 900), map->getHeight(700, 900));
     EXPECT_EQ(waterHeightAt(700.0f, 900.0f), map->getWaterHeight(700.0f, 900.0f));
     EXPECT_FALSE(isCurrentMapMode1());
+
+    // A record of another map's store is not read through the current one.
+    GameMap other(MapNumber + 1, GameMapContext{folder.path(), &mode, false});
+    ASSERT_TRUE(other.load());
+    Item* elsewhere = other.itemStore()->createItem(PlainType, 7, 300, 300, 0, 0);
+    ASSERT_NE(elsewhere, nullptr);
+    other.itemStore()->setProperty(elsewhere, 60, 5);
+    EXPECT_EQ(world.getProperty(elsewhere, 60), 0);
+    EXPECT_EQ(world.position(elsewhere), WorldPoint());
+    EXPECT_FALSE(world.place(elsewhere, {10, 10, 0}, Quaternion(), false));
 }
 
 } // namespace
