@@ -2,10 +2,12 @@
 
 #include "scene/Element.h"
 #include "shell/GameApp.h"
+#include "shell/GameSettings.h"
 #include "shell/GameState.h"
 #include "shell/GameTime.h"
 #include "shell/WorldClock.h"
 #include "world/GameMap.h"
+#include "world/GameMapTable.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemProperty.h"
@@ -14,6 +16,7 @@
 #include "world/fastarea/FastAreaEntry.h"
 
 #include <cmath>
+#include <strings.h>
 
 namespace {
 
@@ -135,8 +138,23 @@ void GameUsecodeWorld::setProperty(Item* item, int id, std::int32_t value)
 
 void GameUsecodeWorld::collectSquare(float x, float y, float halfSize, std::vector<Item*>& out, std::size_t max) const
 {
-    MapItemStore* items = store();
-    if (!items || halfSize < 0.0f)
+    if (MapItemStore* items = store())
+        collectSquare(*items, x, y, halfSize, out, max);
+}
+
+MapItemStore* GameUsecodeWorld::storeOfMap(int map) const
+{
+    if (map == currentMap())
+        return store();
+    GameMap* other = gameMapTable ? gameMapTable->getMap(map) : nullptr;
+    return other ? other->itemStore() : nullptr;
+}
+
+void GameUsecodeWorld::collectSquare(MapItemStore& store, float x, float y, float halfSize, std::vector<Item*>& out,
+                                     std::size_t max)
+{
+    MapItemStore* items = &store;
+    if (halfSize < 0.0f)
         return;
     const auto first = [](float v) { return static_cast<std::int32_t>(std::floor(v / MapItemStore::subCellSize)); };
     const std::int32_t x0 = std::max(0, first(x - halfSize));
@@ -196,12 +214,12 @@ Item* GameUsecodeWorld::findItemOfTypeWithTag(int map, int tag, int type, const 
 
 Item* GameUsecodeWorld::findItemWithTag(int map, int type, int tag)
 {
-    MapItemStore* items = store();
-    if (!items || map != currentMap())
+    MapItemStore* items = storeOfMap(map);
+    if (!items)
         return nullptr;
     const float half = static_cast<float>(items->full().getColumns()) * MapItemStore::cellSize / 2.0f;
     std::vector<Item*> found;
-    collectSquare(half, half, half, found, static_cast<std::size_t>(-1));
+    collectSquare(*items, half, half, half, found, static_cast<std::size_t>(-1));
     for (Item* item : found) {
         if (item->type() == type && item->tag() == tag)
             return item;
@@ -295,6 +313,26 @@ Element* GameUsecodeWorld::element(const Item* item) const
         return nullptr;
     FastAreaEntry* entry = items->getFastAreaEntry(item);
     return entry ? entry->getElement(*items, const_cast<Item*>(item)) : nullptr;
+}
+
+void GameUsecodeWorld::changeMap(int map, Item* destination, std::uint32_t flags)
+{
+    MapItemStore* target = storeOfMap(map);
+    if (!gameApp || !target)
+        return;
+    Vector3 position;
+    Quaternion turn;
+    if (holds(target, destination) && !destination->isContained()) {
+        position = Vector3::fromInts(target->worldX(destination), target->worldY(destination), destination->z());
+        turn = destination->getOrientation();
+    }
+    // A move within the map keeps the map's processes.
+    gameApp->changeMap(map, destination, false, &position, &turn, (flags & 0x4000) != 0);
+}
+
+bool GameUsecodeWorld::moviesEnabled() const
+{
+    return strcasecmp(gameSettings.moviePath.value, "NONE") != 0;
 }
 
 Item* GameUsecodeWorld::avatar()

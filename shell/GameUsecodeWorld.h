@@ -41,6 +41,8 @@ public:
     static void tintItem(Item* item, bool highlight);
 
     Item* findItemWithTag(int map, int type, int tag) override;
+    void changeMap(int map, Item* destination, std::uint32_t flags) override;
+    bool moviesEnabled() const override;
     Item* avatar() override;
     std::uint32_t timeOfDay() const override;
     void setTimeOfDay(std::uint32_t units) override;
@@ -57,6 +59,10 @@ private:
     MapItemStore* currentHolder(const Item* item) const;
     // The outermost container of a contained item (the item itself otherwise).
     const Item* outermost(const Item* item) const;
-    // Items of the current store in the sub-cells covering the square.
+    // Items of the store in the sub-cells covering the square.
+    static void collectSquare(MapItemStore& items, float x, float y, float halfSize, std::vector<Item*>& out,
+                              std::size_t max);
     void collectSquare(float x, float y, float halfSize, std::vector<Item*>& out, std::size_t max) const;
+    // The store of the map (loaded on first use), or null.
+    MapItemStore* storeOfMap(int map) const;
 };
