@@ -141,6 +141,36 @@ TEST_F(AreaDamageTest, ExplosionGradesHeatAndBlastAndLaunchesOnlyMovableItemsOff
     EXPECT_TRUE(hits[outside].empty());
 }
 
+TEST_F(AreaDamageTest, ExplosionReachesExactlyTheItemsInItsReach)
+{
+    seedRandom(9);
+    std::vector<Item*> items;
+    for (int n = 0; n < 300; ++n)
+        items.push_back(world.add(601 + n % 5, {randomBetween(0, 1200), randomBetween(0, 1200),
+                                                static_cast<std::int16_t>(randomBetween(0, 200))}));
+    const WorldPoint centre(600, 600, 100);
+    const float strength = 90.0f; // reach 360
+    applyExplosion(1, centre, strength);
+    int blasted = 0;
+    for (Item* item : items) {
+        const float dist = (Vector3::fromPosition(world.position(item)) - Vector3::fromPosition(centre)).length();
+        std::vector<Hit> expected;
+        if (dist < 360.0f)
+            expected.push_back({static_cast<int>(std::trunc((1.0 - dist / 360.0) * strength + 1.0)), 1});
+        if (dist <= 270.0f)
+            expected.push_back({std::min(255, static_cast<int>(std::trunc(strength * (360.0 - dist) * 3.0))), 2});
+        blasted += dist <= 270.0f;
+        const std::vector<Hit>& got = hits[item];
+        ASSERT_EQ(got.size(), expected.size()) << dist;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_NEAR(got[k].arg, expected[k].arg, 1) << dist;
+            EXPECT_EQ(got[k].value, expected[k].value);
+        }
+        EXPECT_EQ(world.state(item).launches, dist <= 270.0f && dist > 0.0f ? 1 : 0);
+    }
+    EXPECT_GT(blasted, 10);
+}
+
 TEST_F(AreaDamageTest, ExplosionRingGrowsToThreeQuartersOfTheReach)
 {
     Item* inner = world.add(601, {0, 0, 0});
