@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
+int conversationEntryState = 0;
+
 namespace {
 
 void talkNoop(UsecodeArgs*) {}

@@ -3,6 +3,7 @@
 #include "core/CrashBox.h"
 #include "core/Random.h"
 #include "npc/NPCRecord.h"
+#include "talk/TalkTables.h"
 #include "usecode/ItemMover.h"
 #include "usecode/TriggerRun.h"
 #include "usecode/TriggerSystem.h"
@@ -291,8 +292,16 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
             run->condition = compare(op & 0x1000, hitPoints, op & 0xFF);
         }
         return;
+    case 48:
+        // Talk to a shown target, starting in the operand's state; its gumps are not built yet.
+        if (op != 0 && world->isShown(target)) {
+            conversationEntryState = op;
+            sendUsecodeEvent(target, usecodeEvent::Use, world->avatar(), 0, 0);
+            conversationEntryState = 0;
+        }
+        return;
     case 5: case 9: case 11: case 12: case 15: case 16: case 30: case 32: case 34: case 36: case 37: case 38: case 46:
-    case 48: case 50: case 56: case 57: case 60: case 61: case 64: case 66: case 68: case 70: case 71: case 72:
+    case 50: case 56: case 57: case 60: case 61: case 64: case 66: case 68: case 70: case 71: case 72:
     case 73: case 74: case 78: case 79: case 84: case 85: case 86: case 89: case 93:
         reportOnce(opcode, "not built yet: ignored");
         return;

@@ -2,7 +2,10 @@
 
 #include "audio/MoviePlayer.h"
 #include "core/CrashBox.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "talk/TalkTables.h"
+#include "usecode/UsecodeDispatcher.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/MapChanger.h"
 #include "usecode/TriggerActions.h"
@@ -178,9 +181,9 @@ bool TriggerRun::interpret(const TriggerCommand& c, Next& next)
         conditionValue = adjustedTag(c);
         return true;
     case 48:
-        if (c.type() != 215)
+        if (c.type() != narratorNpc)
             return false;
-        unavailable(48, "conversations");
+        narrate(static_cast<int>(op));
         return true;
     case 49:
         unavailable(49, "NPC schedules");
@@ -320,6 +323,27 @@ void TriggerRun::changeSkill(int op)
         avatar.skills[static_cast<std::size_t>(skill - 3)] = level;
         break;
     }
+}
+
+void TriggerRun::narrate(int state)
+{
+    Item* item = system_.registers().triggerItem.get();
+    if (!item || !world_.isShown(item) || state == 0)
+        return;
+    // The item speaks as the narrator NPC for the talk: it takes the narrator's type and place.
+    conversationEntryState = state;
+    system_.busy = true;
+    const std::uint16_t ownType = item->type();
+    item->setType(narratorNpc);
+    if (npcData)
+        npcData->setLiveItem(narratorNpc, item);
+    sendUsecodeEvent(item, usecodeEvent::Use, world_.avatar(), 0, 0);
+    if (Item* again = system_.registers().triggerItem.get()) {
+        again->setType(ownType);
+        world_.setProperty(again, 89, 1);
+    }
+    system_.busy = false;
+    conversationEntryState = 0;
 }
 
 void TriggerRun::unavailable(int opcode, const char* service)

@@ -20,6 +20,7 @@ public:
     static constexpr int defaultRadius = 1280;
     static constexpr std::size_t maxCandidates = 768;
     static constexpr int destinationMarkerType = 1134;
+    static constexpr std::uint16_t narratorNpc = 215;
 
     // Becomes the trigger system's current run until destroyed.
     TriggerRun(TriggerSystem& system, UsecodeWorld& world);
@@ -58,6 +59,8 @@ private:
     bool changeMap(const TriggerCommand& command);
     void playMovie(int number);
     void changeSkill(int operand);
+    // Command 48 on type 215: the trigger item talks as the narrator, starting in the state.
+    void narrate(int state);
     static void unavailable(int opcode, const char* service);
 
     TriggerSystem& system_;

@@ -5,6 +5,8 @@
 #include "platform/win/FileSystem.h"
 #include "npc/NPCRecord.h"
 #include "talk/GlobalFlags.h"
+#include "talk/TalkTables.h"
+#include "usecode/UsecodeTables.h"
 #include "usecode/MapChanger.h"
 #include "usecode/TriggerArchiveWriter.h"
 #include "usecode/TriggerSystem.h"
@@ -351,6 +353,49 @@ TEST_F(TriggerInterpreterTest, MapChangeEndsTheScriptOnlyWhenItsMarkerExists)
     ASSERT_EQ(world.mapChanges.size(), 2u);
     EXPECT_EQ(world.mapChanges[1].map, world.map);
     EXPECT_EQ(world.mapChanges[1].flags, 0xC000u);
+}
+
+struct Talk {
+    int type;
+    int state;
+    bool busy;
+    int nestedRan;
+};
+std::vector<Talk> talks;
+void recordTalk(UsecodeArgs* args)
+{
+    // A script run while the narrator is being started is refused.
+    GlobalFlags::set(1, 0);
+    triggerSystem->triggerItem(args->item.get(), 1, 0);
+    talks.push_back({args->item.get()->type(), conversationEntryState, triggerSystem->busy, GlobalFlags::get(1)});
+}
+
+TEST_F(TriggerInterpreterTest, NarratorAndTalkCommandsUseTheItemInTheirState)
+{
+    const UsecodeHandlerRow rows[] = {{215, usecodeEvent::Use, 0, recordTalk},
+                                      {otherType, usecodeEvent::Use, 0, recordTalk},
+                                      {0, 0, 0, nullptr}};
+    const std::span<const UsecodeHandlerRow> tables[] = {rows};
+    const std::vector<UsecodeHandler> shared = buildUsecodeTablesFrom(tables);
+    talks.clear();
+    startSystem({{1, {cmd(48, 0, 215, 7), cmd(48, 0, otherType, 3), cmd(48, 0, otherType, 0)}}, {2, {setFlag(1, 1)}}});
+    Item* speaker = itemWithScript(itemType, 1, 0, 1);
+    world.setProperty(speaker, 62, 1 | 2 << 16);
+    itemWithScript(otherType, 1, 1, 2);
+    system->triggerItem(speaker, 0, 0);
+    ASSERT_EQ(talks.size(), 2u);
+    EXPECT_EQ(talks[0].type, 215);
+    EXPECT_EQ(talks[0].state, 7);
+    EXPECT_TRUE(talks[0].busy);
+    EXPECT_EQ(talks[0].nestedRan, 0);
+    EXPECT_EQ(talks[1].type, otherType);
+    EXPECT_EQ(talks[1].state, 3);
+    EXPECT_FALSE(talks[1].busy);
+    EXPECT_EQ(talks[1].nestedRan, 1);
+    EXPECT_EQ(speaker->type(), itemType);
+    EXPECT_EQ(world.getProperty(speaker, 89), 1);
+    EXPECT_EQ(conversationEntryState, 0);
+    EXPECT_FALSE(system->busy);
 }
 
 TEST(TriggerArchiveTest, MissingArchiveIsReportedAndNotCreated)
