@@ -368,3 +368,9 @@ std::uint32_t GameUsecodeWorld::mapFlags() const
     const MapItemStore* items = store();
     return items ? items->getMap().flags : 0;
 }
+
+Vector3 GameUsecodeWorld::wrapDelta(const Vector3& a, const Vector3& b) const
+{
+    const MapItemStore* items = store();
+    return items ? items->getMap().wrapDelta(a, b) : a - b;
+}

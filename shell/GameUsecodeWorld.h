@@ -49,6 +49,7 @@ public:
     int terrainHeight(int x, int y) const override;
     float waterHeight(float x, float y) const override;
     std::uint32_t mapFlags() const override;
+    Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;
 
 private:
     MapItemStore* store() const;

@@ -223,7 +223,8 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         const Item* trigger = r.triggerItem.get();
         if (!trigger)
             return;
-        const Vector3 d = Vector3::fromPosition(world->position(target)) - Vector3::fromPosition(world->position(trigger));
+        const Vector3 d = world->wrapDelta(Vector3::fromPosition(world->position(target)),
+                                           Vector3::fromPosition(world->position(trigger)));
         const float distance = d.length();
         if (distance < r.nearestDistance) {
             r.nearest = target;

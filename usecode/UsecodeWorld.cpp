@@ -72,6 +72,11 @@ std::uint32_t UsecodeWorld::mapFlags() const
     return 0;
 }
 
+Vector3 UsecodeWorld::wrapDelta(const Vector3& a, const Vector3& b) const
+{
+    return a - b;
+}
+
 UsecodeWorld* usecodeWorld()
 {
     return installed;

@@ -101,6 +101,8 @@ public:
     virtual int terrainHeight(int x, int y) const;
     virtual float waterHeight(float x, float y) const;
     virtual std::uint32_t mapFlags() const;
+    // a - b, folded into half the map's size on a wrapping map.
+    virtual Vector3 wrapDelta(const Vector3& a, const Vector3& b) const;
 };
 
 // The installed world; null while none is.

@@ -12,6 +12,8 @@
 #include "usecode/TriggerSystem.h"
 #include "world/Item.h"
 
+#include <cmath>
+
 namespace {
 
 TriggerCommand setFlag(int flag, int value)
@@ -141,6 +143,19 @@ TEST_F(TriggerInterpreterTest, TargetsByTypeTagPlaceAndSelf)
     system->triggerItem(trigger, 0, 0);
     EXPECT_TRUE(isMarked(near) && isMarked(kind) && isMarked(other));
     EXPECT_FALSE(isMarked(trigger));
+}
+
+TEST_F(TriggerInterpreterTest, NearestTargetAndItsBearing)
+{
+    startSystem({{1, {cmd(29, 0, itemType, 0)}}});
+    Item* trigger = itemWithScript(otherType, 1, 0, 1, {1000, 1000, 0});
+    world.add(itemType, {1100, 1000, 0});
+    Item* nearest = world.add(itemType, {1000, 950, 0});
+    world.add(itemType, {1300, 1300, 0});
+    system->triggerItem(trigger, 0, 0);
+    EXPECT_EQ(system->registers().nearest.get(), nearest);
+    EXPECT_FLOAT_EQ(system->registers().nearestDistance, 50.0f);
+    EXPECT_NEAR(std::fabs(system->registers().nearestBearing), 3.14159265f, 1e-5f);
 }
 
 TEST_F(TriggerInterpreterTest, TargetListServesExactlyOneAction)
