@@ -1,4 +1,8 @@
 #pragma once
+
+#include <memory>
+
+class CollisionWorld;
 // The physics system: collision world, rigid bodies and the physics step. For now it holds no
 // bodies and its step moves nothing.
 
@@ -14,9 +18,11 @@ public:
     void step(float seconds);
 
     int mode() const { return mode_; }
+    CollisionWorld& collisionWorld() { return *world_; }
 
 private:
     int mode_;
+    std::unique_ptr<CollisionWorld> world_;
 };
 
 // Published by the constructor; null while no physics system exists.

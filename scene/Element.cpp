@@ -44,6 +44,29 @@ std::vector<ElementInstance*> Element::nodeList() const
     return nodes;
 }
 
+void Element::updateTransforms()
+{
+    if (!nodesStale)
+        return;
+    nodesStale = false;
+    if (!root_)
+        return;
+    Matrix34 pose = orientation_.toMatrix();
+    pose.scale(scale_.x, scale_.y, scale_.z);
+    pose.setTranslation(position_);
+    struct Walk {
+        static void run(ElementInstance& node, const Matrix34& parent)
+        {
+            Matrix34 local = node.getOrientation().toMatrix();
+            local.setTranslation(node.getPosition());
+            Matrix34::multiply(parent, local, node.world);
+            for (auto& child : node.children())
+                run(*child, node.world);
+        }
+    };
+    Walk::run(*root_, pose);
+}
+
 bool Element::readHeader(int appearance, Header& header)
 {
     return headerReader && headerReader(appearance, header);

@@ -59,7 +59,13 @@ public:
         nodesStale = true;
     }
     const Vector3& getScale() const { return scale_; }
-    void setScale(const Vector3& scale) { scale_ = scale; }
+    void setScale(const Vector3& scale)
+    {
+        scale_ = scale;
+        nodesStale = true;
+    }
+    // Rebuilds every node's world matrix from the pose when it changed since the last build.
+    void updateTransforms();
 
     // The root of the node tree; owned.
     void setRoot(std::unique_ptr<ElementInstance> root);
@@ -77,6 +83,12 @@ public:
     Vector3 centre;
     Vector3 minimum;
     Vector3 maximum;
+    // Collision shape: 2 a vertical cylinder (characters), 1 a sphere, else the mesh box.
+    std::int16_t collisionKind = 0;
+    // Character height; the collision cylinder is 5 units taller.
+    float height = 0.0f;
+    // Where the collision shape stands: for characters the base of the cylinder.
+    Vector3 collisionPosition;
     // Set when the pose changed since the nodes' matrices were last built.
     bool nodesStale = true;
 

@@ -1,10 +1,13 @@
 #pragma once
-// A node of an element's tree: its local place and turn under its parent, its children, and the
-// mesh it draws (owned).
+// A node of an element's tree: its local place and turn under its parent, its children (owned),
+// the mesh it draws (owned), its flags and name number, and its world transform.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/Matrix34.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "scene/Mesh.h"
@@ -13,6 +16,11 @@ class Element;
 
 class ElementInstance {
 public:
+    // Node flags.
+    static constexpr std::uint32_t FlagWorldMesh = 0x1;     // world-space vertices wanted
+    static constexpr std::uint32_t FlagNoCollision = 0x100; // never a collision node
+    static constexpr std::uint32_t FlagTransformMesh = 0x200;
+
     ElementInstance() = default;
     virtual ~ElementInstance();
     ElementInstance(const ElementInstance&) = delete;
@@ -41,6 +49,15 @@ public:
 
     // The element the tree belongs to; set by Element::setRoot for the whole tree.
     Element* element = nullptr;
+    // This node, then its subtree depth first.
+    void forEach(const std::function<void(ElementInstance&)>& visit);
+
+    std::uint32_t flags = 0;
+    // The node's name in the name registry, -1 for none.
+    int nameNumber = -1;
+    // Local to world, from the local turn and place under the parent's (the element's pose for the
+    // root); rebuilt by Element::updateTransforms.
+    Matrix34 world;
 
 private:
     std::unique_ptr<Mesh> mesh_;

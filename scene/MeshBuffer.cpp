@@ -174,6 +174,52 @@ void MeshBuffer::computeBounds(bool withNormals)
     flags |= diagonal < 0.1f ? 0x2u : diagonal < 110.0f ? 0x4u : diagonal < 1100.0f ? 0x8u : 0x10u;
 }
 
+void MeshBuffer::sortTriangleLists()
+{
+    std::vector<float> lo[2], hi[2];
+    for (int a = 0; a < 2; ++a) {
+        lo[a].resize(triangleCount_);
+        hi[a].resize(triangleCount_);
+    }
+    for (int t = 0; t < triangleCount_; ++t) {
+        float c[3][3];
+        for (int k = 0; k < 3; ++k) {
+            const Vector3 p = cornerPosition(t, k);
+            c[k][0] = p.x;
+            c[k][1] = p.y;
+            c[k][2] = p.z;
+        }
+        auto extreme = [&](int axis, bool largest) {
+            int best = 0;
+            for (int k = 1; k < 3; ++k)
+                if (largest ? c[k][axis] > c[best][axis] : c[k][axis] < c[best][axis])
+                    best = k;
+            return best;
+        };
+        std::uint8_t* order = getTriangle(t) + TriangleOrderBytes;
+        const int picks[6] = {extreme(0, false), extreme(1, false), extreme(0, true),
+                              extreme(1, true),  extreme(2, false), extreme(2, true)};
+        for (int i = 0; i < 6; ++i)
+            order[i] = static_cast<std::uint8_t>(picks[i]);
+        for (int a = 0; a < 2; ++a) {
+            lo[a][t] = c[picks[a]][a];
+            hi[a][t] = c[picks[2 + a]][a];
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        std::uint16_t* list = getIndexList(k) + 1;
+        for (int t = 0; t < triangleCount_; ++t)
+            list[t] = static_cast<std::uint16_t>(t);
+        const int axis = k & 1;
+        if (k < 2)
+            std::stable_sort(list, list + triangleCount_,
+                             [&](std::uint16_t a, std::uint16_t b) { return lo[axis][a] < lo[axis][b]; });
+        else
+            std::stable_sort(list, list + triangleCount_,
+                             [&](std::uint16_t a, std::uint16_t b) { return hi[axis][a] > hi[axis][b]; });
+    }
+}
+
 std::unique_ptr<MeshBuffer> MeshBuffer::clone() const
 {
     auto copy = std::make_unique<MeshBuffer>(triangleCount_, positionCount_);

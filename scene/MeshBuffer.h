@@ -118,6 +118,11 @@ public:
     // diagonal; computeNormals first when withNormals. Nothing without triangles.
     void computeBounds(bool withNormals);
 
+    // Every triangle's six extreme-corner bytes (smallest x, y, largest x, y, smallest z, largest z)
+    // and the four triangle orders: ascending smallest x, ascending smallest y, descending largest
+    // x, descending largest y.
+    void sortTriangleLists();
+
     // A copy of everything, flag 0x1 clear.
     std::unique_ptr<MeshBuffer> clone() const;
 
