@@ -103,6 +103,18 @@ public:
     // The bounds the keys describe, with the one-unit margins taken off.
     void keyBounds(Vector3& minimum, Vector3& maximum) const;
 
+    // Sweeps (see SweepFlags). The fraction of from..to the object's volume plus margin travels
+    // before its nearest hit among all other objects (1: nothing hit); stop receives the point.
+    float sweep(Vector3& stop, const Vector3& from, const Vector3& to, float margin, std::uint32_t flags);
+    // Sweeps, replaces to by the stop point and answers the distance travelled.
+    float sweepDistance(const Vector3& from, Vector3& to, float margin, std::uint32_t flags);
+    // The narrow test of this object as a target of the segment: the fraction of the first hit,
+    // 1 with hit = to when there is none. Sets this object's hit fields when hit.
+    float intersectSegment(Vector3& hit, const Vector3& from, const Vector3& to, float margin, std::uint32_t flags);
+    bool blocksSegment(const Vector3& from, const Vector3& to, float margin, std::uint32_t flags);
+    // True when the item filters of a segment test skip this target.
+    bool skippedBySegment(std::uint32_t flags) const;
+
     // Contact records.
     ContactRecord* addContact(Item* item, std::uint32_t bits, std::int32_t value);
     bool hasContact(const Item* item) const { return findContact(item) != nullptr; }
@@ -151,4 +163,9 @@ private:
     void resortEnds();
     void computeOwnBounds(const Vector3& position);
     void writeKeys(const Vector3& position);
+    float intersectSphere(const Vector3& from, const Vector3& to, float margin);
+    float intersectCylinder(const Vector3& from, const Vector3& to, float margin);
+    // The mesh of node (mesh) against the segment; best is the fraction to beat.
+    float intersectMesh(ElementInstance* meshNode, const MeshBuffer& mesh, const Vector3& from, const Vector3& to,
+                        float margin, std::uint32_t flags, float best);
 };

@@ -1,6 +1,7 @@
 #include "motion/CollisionWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/ScalarMath.h"
@@ -202,4 +203,39 @@ void CollisionWorld::sortAll()
     needsFullSort = 0;
     sortList(0);
     sortList(1);
+}
+
+std::vector<CollisionObject*> CollisionWorld::findObjectsOnSegment(const Vector3& from, const Vector3& to, bool all,
+                                                                   bool skipCreatures)
+{
+    std::vector<CollisionObject*> found;
+    const float xLo = std::trunc(std::min(from.x, to.x));
+    const float xHi = std::trunc(std::max(from.x, to.x));
+    const float yLo = std::min(from.y, to.y);
+    const float yHi = std::max(from.y, to.y);
+    const float zLo = std::min(from.z, to.z);
+    const float zHi = std::max(from.z, to.z);
+    const auto half = [](std::int32_t key) { return static_cast<float>(key >> 1); };
+    for (CollisionEndpoint* e = first(0); e && half(e->key) <= xHi; e = e->next) {
+        if (!e->isMinimum())
+            continue;
+        CollisionObject* o = e->owner;
+        if (o->flags & (CollisionObject::FlagOverlapBox | CollisionObject::FlagNoSegmentQuery))
+            continue;
+        if (const Item* item = o->root->item) {
+            if (!(item->flags() & Item::flagSolid) || (skipCreatures && item->type() < 512))
+                continue;
+        }
+        if (half(o->ends[CollisionObject::XMax].key) < xLo || half(o->ends[CollisionObject::YMin].key) > yHi ||
+            half(o->ends[CollisionObject::YMax].key) < yLo || static_cast<float>(o->zMin) > zHi ||
+            static_cast<float>(o->zMax) < zLo)
+            continue;
+        Vector3 hit;
+        if (o->intersectSegment(hit, from, to, 0.5f, 0) >= 1.0f)
+            continue;
+        if (!all)
+            return {o};
+        found.insert(found.begin(), o);
+    }
+    return found;
 }

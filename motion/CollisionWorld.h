@@ -12,6 +12,7 @@
 class CollisionEndpoint;
 class CollisionObject;
 class Element;
+class GameMap;
 class Item;
 
 class CollisionWorld {
@@ -47,6 +48,14 @@ public:
     // Every object in the lists (roots and parts), in x-list order.
     std::vector<CollisionObject*> objects() const;
 
+    // The objects a segment touches, as their narrow test (margin 0.5) finds them: with all, every
+    // one, the last found first; else the first only. Overlap boxes, objects excluded from
+    // segment queries and non-solid items are never reported, nor characters with skipCreatures.
+    std::vector<CollisionObject*> findObjectsOnSegment(const Vector3& from, const Vector3& to, bool all,
+                                                       bool skipCreatures);
+
+    // The current map, whose size clamps sweeps; null for none.
+    GameMap* map = nullptr;
     CollisionEndpoint* xAnchor = nullptr;
     CollisionEndpoint* yAnchor = nullptr;
     std::int32_t needsFullSort = 1;
