@@ -115,6 +115,23 @@ public:
     // True when the item filters of a segment test skip this target.
     bool skippedBySegment(std::uint32_t flags) const;
 
+    // Placement. True when the object and its parts overlap nothing that blocks; with full every
+    // pair is tested and every overlap recorded as a contact.
+    bool testFit(bool ignored, bool full);
+    // Moves the model to the pose (with relative, point is where its centre goes), tests the fit
+    // and with restore puts the old pose back.
+    bool tryPlacement(const Vector3& point, const Quaternion& orientation, bool relative, bool restore, bool full);
+    // tryPlacement, full when restoring; a refused pose is remembered.
+    bool testPlacement(const Vector3& point, const Quaternion& orientation, bool relative, bool restore);
+
+    // Support and floor. The object this one would rest on when lowered by drop units.
+    CollisionObject* findSupport(float drop);
+    // A character's contact records and support from its cylinder.
+    void updateCylinderContacts();
+    // The floor height under a character's cylinder; 3.4028235e38 when the cells under it are not
+    // loaded or it stands outside the map. flags gets bit 0x1 for a floor that is a character.
+    float findFloor(float& slope, Vector3& normal, std::uint32_t& flags);
+
     // Contact records.
     ContactRecord* addContact(Item* item, std::uint32_t bits, std::int32_t value);
     bool hasContact(const Item* item) const { return findContact(item) != nullptr; }
@@ -163,6 +180,12 @@ private:
     void resortEnds();
     void computeOwnBounds(const Vector3& position);
     void writeKeys(const Vector3& position);
+    // Activates the fast-area cells under the key box; false when one is missing.
+    bool activateOwnCells() const;
+    // Makes the object active and enters it into the lists when it is not there yet.
+    void enterForQuery();
+    // True when the current map exists, does not wrap in play, and point lies outside it.
+    bool outsideMap(const Vector3& point) const;
     float intersectSphere(const Vector3& from, const Vector3& to, float margin);
     float intersectCylinder(const Vector3& from, const Vector3& to, float margin);
     // The mesh of node (mesh) against the segment; best is the fraction to beat.

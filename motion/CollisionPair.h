@@ -7,6 +7,7 @@
 
 class CollisionObject;
 class MeshBuffer;
+struct WorldTriangle;
 
 struct CandidateTriangle {
     int triangle = 0;
@@ -25,6 +26,9 @@ public:
     // Drops candidates that left the box, then follows a into b's sorted triangle lists.
     void refreshCandidates();
     bool finished() const { return flags & FlagFinished; }
+    // Tests a against b's triangles: bit 0x1 blocking overlap (the answer), with full also
+    // recording the overlap as a contact of a.
+    int test(bool full);
 
     CollisionObject* a = nullptr;
     CollisionObject* b = nullptr;
@@ -41,6 +45,8 @@ public:
     const MeshBuffer* hitMeshA = nullptr;
 
 private:
+    int shapeTouches(const WorldTriangle& triangle, int triangleIndex, const MeshBuffer* mesh);
+    int meshTouches(const WorldTriangle& triangle, int triangleIndex, const MeshBuffer* mesh);
     void addCandidate(const MeshBuffer* mesh, int triangle, bool sticky);
 };
 

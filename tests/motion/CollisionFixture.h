@@ -72,6 +72,13 @@ protected:
         return o;
     }
 
+    // Binds the object and its model to the item, as the fast area does.
+    static void bind(CollisionObject* o, Item* owner)
+    {
+        o->model->item = owner;
+        o->setItem(owner);
+    }
+
     CollisionScene scene;
 };
 

@@ -16,12 +16,6 @@ namespace {
 
 using SweepTest = CollisionFixture;
 
-// Binds the object and its model to the item, as the fast area does.
-void bind(CollisionObject* o, Item* item)
-{
-    o->model->item = item;
-    o->setItem(item);
-}
 
 // Two triangles covering -100..100 in x and y at height 0, facing up.
 std::vector<Vector3> floorCorners()
