@@ -105,7 +105,9 @@ Vector3 CollisionObject::getCenter() const
 void CollisionObject::releaseMotion()
 {
     if (body) {
-        body->item.release();
+        ItemPhysicsBody* moving = body;
+        moving->item.release();
+        moving->detach();
         body = nullptr;
     }
 }

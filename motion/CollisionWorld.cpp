@@ -160,6 +160,8 @@ void CollisionWorld::removeObject(CollisionObject* object, bool notify)
         object->pathfinder = nullptr;
     }
     object->hitItem.release();
+    if (object->model && object->model->collisionBody == object)
+        object->model->collisionBody = nullptr;
     delete object;
 }
 

@@ -8,6 +8,7 @@
 namespace {
 
 Element::HeaderReader headerReader = nullptr;
+Element::BodyRemover bodyRemover = nullptr;
 
 } // namespace
 
@@ -15,6 +16,8 @@ Element::Element() = default;
 
 Element::~Element()
 {
+    if (collisionBody && bodyRemover)
+        bodyRemover(collisionBody);
     if (drawList)
         drawList->remove(this);
 }
@@ -65,6 +68,11 @@ void Element::updateTransforms()
         }
     };
     Walk::run(*root_, pose);
+}
+
+void Element::setBodyRemover(BodyRemover remover)
+{
+    bodyRemover = remover;
 }
 
 bool Element::readHeader(int appearance, Header& header)

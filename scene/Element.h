@@ -96,6 +96,12 @@ public:
     // moves.
     Item* item = nullptr;
 
+    // The element's collision object, owned by the physics system; removed with the element.
+    void* collisionBody = nullptr;
+    // Called by the destructor with collisionBody when it is set; installed by the physics system.
+    using BodyRemover = void (*)(void* body);
+    static void setBodyRemover(BodyRemover remover);
+
     // The draw list holding the element (flag 0x4000), which the destructor leaves; set by the
     // list's owner.
     DList* drawList = nullptr;
