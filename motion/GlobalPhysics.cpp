@@ -26,10 +26,22 @@ CollisionWorld& worldOfGlobal()
     return globalPhysics->collisionWorld();
 }
 
+// The game's run flag and the saved-game loading flag, from the bound map's context.
+void syncRunState()
+{
+    if (const GameMap* map = globalPhysics ? globalPhysics->map() : nullptr) {
+        const int* mode = map->context().gameMode;
+        CollisionWorld::gameRunning = mode && *mode == 1;
+        const bool* loading = map->context().savedGameLoading;
+        CollisionWorld::loadingSave = loading && *loading;
+    }
+}
+
 void* createItemBody(Item* item, Element* element)
 {
     if (!globalPhysics)
         return nullptr;
+    syncRunState();
     CollisionObject* object = worldOfGlobal().addObject(element);
     if (object)
         object->setItem(item);
@@ -55,8 +67,10 @@ void bodyMoved(void* body)
 
 void removeBody(void* body, bool notify)
 {
-    if (globalPhysics)
-        worldOfGlobal().removeObject(static_cast<CollisionObject*>(body), notify);
+    if (!globalPhysics)
+        return;
+    syncRunState();
+    worldOfGlobal().removeObject(static_cast<CollisionObject*>(body), notify);
 }
 
 void removeBodySilently(void* body)
@@ -219,6 +233,28 @@ CollisionObject* GlobalPhysics::objectOf(Item* item)
 {
     FastAreaEntry* entry = currentItemStore ? currentItemStore->getFastAreaEntry(item) : nullptr;
     return entry && entry->element ? static_cast<CollisionObject*>(entry->element->collisionBody) : nullptr;
+}
+
+bool GlobalPhysics::canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test)
+{
+    const Type* record = Type::get(type);
+    if (!test || !record)
+        return true;
+    if (!isFinite(position))
+        return false;
+    std::unique_ptr<Element> model(getAppearanceElement(record->defaultAppearance));
+    if (!model)
+        return true;
+    model->setPosition(position.x, position.y, position.z);
+    model->collisionPosition = position;
+    model->setOrientation(orientation);
+    CollisionObject* object = world_->addObject(model.get());
+    if (!object)
+        return true;
+    object->updatePosition();
+    const bool fits = object->testFit(false, false);
+    world_->removeObject(object, false);
+    return fits;
 }
 
 bool GlobalPhysics::launch(Item* item, const Vector3& velocity, const Vector3& angularMomentum)

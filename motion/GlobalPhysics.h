@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "world/ItemHandle.h"
 
@@ -41,6 +42,10 @@ public:
     CollisionObject* addObject(Element* model);
     CollisionObject* addBox(Item* value, const Vector3& corner1, const Vector3& corner2);
     void removeObject(CollisionObject* object, bool notify);
+
+    // Whether a model of the type's appearance fits at the pose (true without test): the model
+    // and its collision object are made, tested without the full test and removed again.
+    bool canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test);
 
     // Gives the item rigid-body motion, or adds to the motion it has: false for an item that is
     // not shown, immovable, not solid, a character, or flagged 0x1.

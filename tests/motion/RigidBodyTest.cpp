@@ -176,10 +176,18 @@ TEST_F(PhysicsWorldTest, RemovingAnItemSendsItsContactEventsOnce)
     auto* object = static_cast<CollisionObject*>(store().getFastAreaEntry(a)->body);
     object->addContact(b, ContactRecord::FlagAnnounced, 3);
     store().destroyItem(a, true);
-    CollisionWorld::setContactEventHandler(nullptr);
     ASSERT_EQ(contactLog.size(), 2u);
     EXPECT_EQ(std::get<1>(contactLog[0]), b);
     EXPECT_EQ(std::get<0>(contactLog[1]), b);
+    // While a saved game is read, touches end without events.
+    loadingSavedGame = true;
+    static_cast<CollisionObject*>(store().getFastAreaEntry(b)->body)->addContact(a, ContactRecord::FlagAnnounced, 1);
+    Item* c = box(Heavy, 560, 500, 1600);
+    static_cast<CollisionObject*>(store().getFastAreaEntry(c)->body)->addContact(b, ContactRecord::FlagAnnounced, 4);
+    store().destroyItem(c, true);
+    loadingSavedGame = false;
+    CollisionWorld::setContactEventHandler(nullptr);
+    EXPECT_EQ(contactLog.size(), 2u);
 }
 
 TEST_F(PhysicsWorldTest, TheSaveRecordRoundTrips)
