@@ -345,8 +345,9 @@ float CollisionObject::sweep(Vector3& stop, const Vector3& from, const Vector3& 
         if (stop.y >= height)
             clip((height - from.y) / (to.y - from.y));
     }
+    // Sweeping freely: the whole way, though the stop point keeps any clamping.
     if (root->flags & (FlagNonSolid | FlagPhantom))
-        return result;
+        return 1.0f;
 
     Element* bestModel = nullptr;
     ElementInstance* bestNode = nullptr;

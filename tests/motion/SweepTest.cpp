@@ -163,7 +163,8 @@ TEST_F(SweepTest, SweepStopsAtTheNearestTargetAndAtTheMapEdge)
     // A non-solid item sweeps freely but stays on the map.
     mover->item->setFlags(mover->item->flags() & ~Item::flagSolid);
     mover->setItem(mover->item);
-    EXPECT_NEAR(mover->sweep(stop, Vector3(100, 500, 20), Vector3(-100, 500, 20), 1.0f, 0), 0.5f, 1e-5f);
+    EXPECT_EQ(mover->sweep(stop, Vector3(100, 500, 20), Vector3(-100, 500, 20), 1.0f, 0), 1.0f);
+    EXPECT_FLOAT_EQ(stop.x, 0.0f);
     EXPECT_EQ(mover->sweep(stop, Vector3(100, 500, 20), Vector3(900, 500, 20), 1.0f, 0), 1.0f);
     // Non-finite ends are refused without moving.
     EXPECT_EQ(mover->sweep(stop, Vector3(100, 500, 20), Vector3(NAN, 500, 20), 1.0f, 0), 0.0f);
