@@ -145,6 +145,21 @@ TEST_F(PlacementTest, FitTestsBlockSolidOverlapsAndRecordReportOnlyOnes)
     ASSERT_TRUE(box->hasContact(floor->item) || floor->hasContact(box->item));
 }
 
+TEST_F(PlacementTest, CylindersWhoseHeightsOnlyTouchDoNotOverlap)
+{
+    // Cylinders 60 + 5 high: the lower one's z keys run to 66, the upper one's from 66 when it
+    // stands at 67, from 65 at 66.
+    for (const float base : {67.0f, 66.0f}) {
+        CollisionObject* low = scene.add(scene.character(10.0f, 60.0f, Vector3(500, 500, 0)));
+        CollisionObject* high = scene.add(scene.character(10.0f, 60.0f, Vector3(505, 500, base)));
+        bind(low, item(HeavyCharacter));
+        bind(high, item(HeavyCharacter));
+        EXPECT_EQ(high->testFit(false, false), base == 67.0f) << base;
+        scene.world.removeObject(low, false);
+        scene.world.removeObject(high, false);
+    }
+}
+
 TEST_F(PlacementTest, SupportOfItemsOnMeshesAndMeshesOnItems)
 {
     CollisionObject* floor = scene.add(scene.model({scene.box(Vector3(-100, -100, -20), Vector3(100, 100, 0))},

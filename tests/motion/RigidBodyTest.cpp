@@ -144,6 +144,17 @@ TEST_F(PhysicsWorldTest, ALaunchedCrateFloatsInTheWaterAndComesToRest)
     EXPECT_LT(crate.get()->z(), 1250);
 }
 
+TEST_F(PhysicsWorldTest, ABodyPushedBelowZeroEndsWithItsFallReversed)
+{
+    Item* item = box(Heavy, 500, 500, 1700);
+    FastAreaEntry* entry = store().getFastAreaEntry(item);
+    ItemPhysicsBody body(item, static_cast<CollisionObject*>(entry->body), physics->map());
+    body.velocity = Vector3(0, 0, -20000);
+    EXPECT_FALSE(body.step(0.1f));
+    EXPECT_EQ(body.velocity.z, 20000.0f);
+    EXPECT_EQ(entry->element->getPosition().z, 1700.0f);
+}
+
 TEST_F(PhysicsWorldTest, LaunchRefusesWhatCannotMoveAndAddsToWhatMoves)
 {
     Item* rock = box(Rock, 500, 500, 1600);
