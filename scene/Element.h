@@ -1,7 +1,7 @@
 #pragma once
 // A model in the world built from an appearance record: its pose and the item record it shows.
-// For now only the pose, the item reference and the header read exist, and no appearance has a
-// record.
+// For now the pose with the node tree's world matrices, the collision shape's fields, the item
+// reference and the header read exist, and no appearance has a record.
 
 #include <cstdint>
 #include <memory>
