@@ -45,6 +45,8 @@ void ElementInstance::transformMesh()
             mesh_->worldVertices[n] = toWorld(mesh_->modelVertices[n]);
     }
     transformStale_ = false;
+}
+
 void ElementInstance::forEach(const std::function<void(ElementInstance&)>& visit)
 {
     visit(*this);
