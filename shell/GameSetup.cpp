@@ -213,8 +213,7 @@ bool GameSetup::createManagers()
     if (mainWindow && win::isWindow(mainWindow))
         soundManager->init(mainWindow);
     observe("SoundManager", true);
-    // The key map is read once the commands it binds exist; none are registered yet.
-    new KeymapManager;
+    (new KeymapManager)->load();
     observe("KeymapManager", true);
     new SelectionManager;
     observe("SelectionManager", true);
