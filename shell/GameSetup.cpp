@@ -219,7 +219,7 @@ bool GameSetup::createManagers()
     observe("SelectionManager", true);
     typesLoaded_ = Type::init(dataPath("static", "types.dat"));
     observe("Type", true);
-    new RegistryManager;
+    new RegistryManager(dataPath("static", "registry.txt"));
     observe("RegistryManager", true);
     new AnimFileManager;
     observe("AnimFileManager", true);
