@@ -43,6 +43,8 @@
 #include "usecode/UsecodeDispatcher.h"
 #include "world/AreaTable.h"
 #include "world/ItemProcess.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
 #include "world/fastarea/FastArea.h"
@@ -57,6 +59,25 @@ void observe(const char* name, bool created)
 {
     if (managerObserver)
         managerObserver(name, created);
+}
+
+// The avatar's world position for the area table: its item in the current store, else the
+// position its NPC record was last placed at.
+WorldPoint avatarWorldPosition()
+{
+    if (!npcData)
+        return WorldPoint();
+    const Item* avatar = npcData->liveItem(0);
+    if (avatar && currentItemStore && !avatar->isContained())
+        return WorldPoint(currentItemStore->worldX(avatar), currentItemStore->worldY(avatar), avatar->z());
+    const auto& p = npcData->avatarPosition();
+    return WorldPoint(static_cast<std::int32_t>(p[0]), static_cast<std::int32_t>(p[1]), static_cast<std::int16_t>(p[2]));
+}
+
+void runMarkerScript(Item* marker, int script)
+{
+    if (triggerSystem)
+        triggerSystem->triggerItem(marker, script, 0);
 }
 
 // The bitmap archive and its info archive of each set, in the static folder.
@@ -193,7 +214,12 @@ bool GameSetup::createManagers()
     observe("TriggerSystem", true);
     new NPCDataManager;
     observe("NPCDataManager", true);
-    new AreaTable;
+    if (auto* areas = new AreaTable(dataPath("static", "areas.flx"), canWriteData()); areas->isOpen()) {
+        areas->avatarPosition = avatarWorldPosition;
+        areas->runMarkerScript = runMarkerScript;
+    } else {
+        delete areas;
+    }
     observe("AreaTable", true);
     new HighwayManager;
     observe("HighwayManager", true);

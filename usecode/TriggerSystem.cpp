@@ -151,3 +151,7 @@ void TriggerSystem::resumeSpecialEffect()
 {
     specialEffectSuspended_ = false;
 }
+
+void TriggerSystem::triggerItem(Item*, int, int)
+{
+}

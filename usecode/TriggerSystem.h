@@ -14,6 +14,8 @@ class FlexFile;
 class Item;
 class TriggerRun;
 
+class Item;
+
 class TriggerSystem {
 public:
     // The registers of the running script, saved and restored around a nested one.
@@ -90,6 +92,9 @@ public:
     void suspendSpecialEffect();
     void resumeSpecialEffect();
     bool specialEffectSuspended() const { return specialEffectSuspended_; }
+
+    // Runs trigger script 0..3 of the item from label; no scripts are loaded yet, so nothing runs.
+    void triggerItem(Item* item, int script, int label);
 
 private:
     struct Context {

@@ -9,6 +9,7 @@
 #include "scene/ElementInstance.h"
 #include "scene/Mesh.h"
 #include "scene/WorldView.h"
+#include "world/AreaTable.h"
 #include "world/GameMap.h"
 #include "world/MapItemStore.h"
 #include "world/PhysicsBodySink.h"
@@ -35,6 +36,8 @@ TerrainCell::TerrainCell(int placedColumn, int placedRow, Context context)
         waterHeight[i] = static_cast<float>(context_.map->waterHeight);
         waveAmplitude[i] = context_.map->waveAmplitude;
     }
+    if (gameMode() == 1 && areaTable)
+        areaTable->spawnInCell(column_, row_);
 }
 
 void TerrainCell::readColourScale()
