@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+class Quaternion;
+
 // A handle to the new item, or the null handle when no item could be made (no current store, no
 // such type, no room).
+ItemHandle createItemAt(int type, const WorldPoint& position, const Quaternion& orientation, std::uint32_t flags);
+// The same with the identity orientation.
 ItemHandle createItemOfType(int type, const WorldPoint& position, std::uint32_t flags);

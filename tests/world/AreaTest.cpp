@@ -1,22 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/Random.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TerrainWriter.h"
-#include "tests/support/TypeFileWriter.h"
+#include "tests/world/MapTableWorld.h"
 #include "world/Area.h"
 #include "world/AreaTable.h"
 #include "world/GameMap.h"
-#include "world/GameMapTable.h"
 #include "world/Item.h"
-#include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
-#include "world/Type.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/TerrainCell.h"
 
@@ -106,40 +101,13 @@ TEST(Area, StoredEntriesRoundTripAndDamagedOnesAreRefused)
         EXPECT_FALSE(back.deserialize(bytes.data(), size)) << size;
 }
 
-// An area archive in a folder and the table over it.
-class AreaTableTest : public ::testing::Test {
+// An area archive in the map's folder and the table over it.
+class AreaTableTest : public MapTableWorld {
 protected:
-    static constexpr int MapNumber = 5;
-
-    void SetUp() override
-    {
-        using testsupport::TerrainWriter;
-        TerrainWriter::write(folder.path(), MapNumber,
-                             TerrainWriter::fromHeights(64, 64, [](int, int) { return 0; }));
-        std::filesystem::create_directories(folder.path() + "/savegame");
-        std::filesystem::create_directories(folder.path() + "/RUNTIME");
-        std::vector<Type> types = testsupport::selfBasedTypes(1600);
-        types[1550] = testsupport::makeType(Area::MarkerBaseType); // a marker type of its own
-        testsupport::writeTypesFile(folder.file("types.dat"), types);
-        ASSERT_TRUE(Type::init(folder.file("types.dat")));
-        maps = std::make_unique<GameMapTable>(GameMapContext{folder.path(), &mode, false, nullptr});
-        map = maps->getMap(MapNumber);
-        ASSERT_NE(map, nullptr);
-        ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
-            GameMap* found = maps->findMap(number);
-            return found ? found->itemStore() : nullptr;
-        });
-        currentItemStore = map->itemStore();
-    }
-
     void TearDown() override
     {
-        currentItemStore = nullptr;
         table.reset();
-        maps.reset();
-        ItemHandleTable::setStoreLookup({});
-        ItemHandleTable::destroy();
-        Type::shutdown();
+        MapTableWorld::TearDown();
     }
 
     void open(const std::vector<Area>& areas)
@@ -151,20 +119,6 @@ protected:
         table->runMarkerScript = [this](Item* marker, int script) { scripts.push_back({marker->tag(), script}); };
     }
 
-    int itemsOfType(int type)
-    {
-        int n = 0;
-        MapItemStore& store = *map->itemStore();
-        for (int sy = 0; sy < 8; ++sy)
-            for (int sx = 0; sx < 8; ++sx)
-                store.forEachInSubCell(store.full(), sx, sy, [&](Item* item) { n += item->type() == type; });
-        return n;
-    }
-
-    testsupport::TempDir folder;
-    int mode = 1;
-    std::unique_ptr<GameMapTable> maps;
-    GameMap* map = nullptr;
     std::unique_ptr<AreaTable> table;
     WorldPoint avatar{0, 0, 0};
     std::vector<std::pair<int, int>> scripts; // marker tag, script
@@ -182,8 +136,8 @@ TEST_F(AreaTableTest, AnchoredAreaRunsItsMarkerScriptsOnEnteringAndLeaving)
     elsewhere.mapNumber = MapNumber + 1;
     open({anchored, elsewhere});
 
-    MapItemStore& store = *map->itemStore();
-    ASSERT_NE(store.createItem(1550, 0, 1100, 1100, 0, 0), nullptr);
+    MapItemStore& store = this->store();
+    ASSERT_NE(store.createItem(MarkerType, 0, 1100, 1100, 0, 0), nullptr);
     Item* marker = store.placeItem(1100, 1100, 0, nullptr);
     ASSERT_NE(marker, nullptr);
     marker->setTag(42);
