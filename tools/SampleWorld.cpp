@@ -176,6 +176,7 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
                 }
             }
         }
+        item.tag = optionalInteger(entry, "tag", at, 0, 65535, 0);
         if (entry.contains("contents")) {
             if (!type || !type->container)
                 fail(at + ".contents", "type " + std::to_string(item.type) + " is no container");
@@ -259,6 +260,51 @@ std::vector<SampleWorld::TriggerScript> readScripts(const Json& list)
         scripts.push_back(std::move(script));
     }
     return scripts;
+SampleWorld::Area readArea(const SampleWorld& world, const Json& entry, const std::string& where)
+{
+    SampleWorld::Area area;
+    area.number = integer(entry, "number", where, 1, 4095);
+    area.map = integer(entry, "map", where, 0, 255);
+    const auto map = std::find_if(world.maps.begin(), world.maps.end(),
+                                  [&](const SampleWorld::Map& m) { return m.number == area.map; });
+    if (map == world.maps.end())
+        fail(where + ".map", std::to_string(area.map) + " is not a listed map");
+    if (entry.contains("anchored")) {
+        if (!entry["anchored"].is_boolean())
+            fail(where + ".anchored", "is not true or false");
+        area.anchored = entry["anchored"].get<bool>();
+    }
+    area.chance = optionalInteger(entry, "chance", where, 0, 100, 0);
+    if (entry.contains("spawns")) {
+        const Json& spawns = array(entry, "spawns", where);
+        if (spawns.size() > 12)
+            fail(where + ".spawns", "holds more than 12 types");
+        for (std::size_t n = 0; n < spawns.size(); ++n) {
+            const std::string at = where + ".spawns[" + std::to_string(n) + "]";
+            SampleWorld::SpawnChoice choice;
+            choice.type = integer(spawns[n], "type", at, 0, highestType);
+            if (!world.findType(choice.type))
+                fail(at + ".type", std::to_string(choice.type) + " is not a listed type");
+            choice.weight = integer(spawns[n], "weight", at, 1, 65535);
+            area.spawns.push_back(choice);
+        }
+    }
+    const Json& boxes = array(entry, "boxes", where);
+    if (boxes.empty() || boxes.size() > 8)
+        fail(where + ".boxes", "must hold 1 to 8 boxes");
+    const int width = map->width * tileUnits, height = map->height * tileUnits;
+    for (std::size_t n = 0; n < boxes.size(); ++n) {
+        const std::string at = where + ".boxes[" + std::to_string(n) + "]";
+        SampleWorld::AreaBox box;
+        box.x0 = integer(boxes[n], "x0", at, 0, width - 1);
+        box.y0 = integer(boxes[n], "y0", at, 0, height - 1);
+        box.x1 = integer(boxes[n], "x1", at, 0, width - 1);
+        box.y1 = integer(boxes[n], "y1", at, 0, height - 1);
+        box.z0 = optionalInteger(boxes[n], "z0", at, -32768, 32767, 0);
+        box.z1 = optionalInteger(boxes[n], "z1", at, -32768, 32767, 0);
+        area.boxes.push_back(box);
+    }
+    return area;
 }
 
 } // namespace
@@ -268,6 +314,7 @@ bool SampleWorld::parse(std::string_view json, std::string& error)
     types.clear();
     maps.clear();
     triggerScripts.clear();
+    areas.clear();
     try {
         const Json root = Json::parse(json);
         npcBodyTypes = optionalInteger(root, "npcBodyTypes", "world", 0, highestType + 1, 512);
@@ -289,11 +336,22 @@ bool SampleWorld::parse(std::string_view json, std::string& error)
         }
         if (root.contains("triggerScripts"))
             triggerScripts = readScripts(array(root, "triggerScripts", "world"));
+        if (root.contains("areas")) {
+            const Json& areaList = array(root, "areas", "world");
+            std::set<int> areaNumbers;
+            for (std::size_t n = 0; n < areaList.size(); ++n) {
+                const std::string at = "areas[" + std::to_string(n) + "]";
+                areas.push_back(readArea(*this, areaList[n], at));
+                if (!areaNumbers.insert(areas.back().number).second)
+                    fail(at, "area " + std::to_string(areas.back().number) + " is listed twice");
+            }
+        }
     } catch (const std::exception& e) {
         error = e.what();
         types.clear();
         maps.clear();
         triggerScripts.clear();
+        areas.clear();
         return false;
     }
     return true;

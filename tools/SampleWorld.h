@@ -41,6 +41,7 @@ public:
         int x = 0;
         int y = 0;
         int z = 0;                       // the terrain height under the item when not given
+        int tag = 0;                     // full records only; an area marker's area number
         std::vector<PlacedItem> contents; // only for container types
         int tag = 0;
         // Script ids of triggers 0 to 3 (0: none); an item with a tag or a script is a full record.
@@ -51,6 +52,23 @@ public:
         int id = 0;
         std::string note;
         std::vector<std::array<int, 4>> commands;
+    };
+    // An area of areas.flx: anchored to its marker item (a type based on 1532 tagged with the
+    // number) and/or spawning items of its weighted types.
+    struct SpawnChoice {
+        int type = 0;
+        int weight = 1;
+    };
+    struct AreaBox {
+        int x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    };
+    struct Area {
+        int number = 0;
+        int map = 0;
+        bool anchored = false;
+        int chance = 0;
+        std::vector<SpawnChoice> spawns;
+        std::vector<AreaBox> boxes;
     };
     struct Map {
         int number = 0;
@@ -84,4 +102,5 @@ public:
     std::vector<ItemType> types;
     std::vector<Map> maps;
     std::vector<TriggerScript> triggerScripts;
+    std::vector<Area> areas;
 };

@@ -4,6 +4,7 @@
 #include "tools/SampleWorld.h"
 #include "tools/StartupData.h"
 #include "usecode/TriggerArchiveWriter.h"
+#include "world/AreaTable.h"
 #include "world/TypeDataWriter.h"
 
 #include <map>
@@ -67,6 +68,28 @@ bool SampleWorldWriter::writeTriggers(const SampleWorld& world, const std::strin
         }
     }
     return TriggerArchiveWriter::write(path, scripts, triggerArchiveEntries);
+std::vector<Area> SampleWorldWriter::areasOf(const SampleWorld& world)
+{
+    std::vector<Area> areas;
+    for (const SampleWorld::Area& source : world.areas) {
+        Area area;
+        area.number = source.number;
+        area.mapNumber = source.map;
+        area.chance = source.chance;
+        area.flags = (source.anchored ? Area::FlagAnchored : 0) | (source.spawns.empty() ? 0 : Area::FlagSpawning);
+        for (const SampleWorld::SpawnChoice& choice : source.spawns) {
+            area.entries[static_cast<std::size_t>(area.entryCount++)] = {static_cast<std::uint16_t>(choice.type),
+                                                                         static_cast<std::uint16_t>(choice.weight)};
+            area.totalWeight += choice.weight;
+        }
+        for (const SampleWorld::AreaBox& box : source.boxes)
+            area.addBox({WorldPoint(box.x0, box.y0, static_cast<std::int16_t>(box.z0)),
+                         WorldPoint(box.x1, box.y1, static_cast<std::int16_t>(box.z1))});
+        const WorldPoint centre = area.getCentre();
+        area.anchor = {centre.x, centre.y, centre.z};
+        areas.push_back(area);
+    }
+    return areas;
 }
 
 bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameFolder, std::string& failedPath)
@@ -105,4 +128,12 @@ bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameF
         written = false;
     }
     return written;
+    if (!written)
+        return false;
+    const std::string areaArchive = gameFolder + "/static/areas.flx";
+    if (!AreaTable::createAreaArchive(areaArchive, areasOf(world))) {
+        failedPath = areaArchive;
+        return false;
+    }
+    return true;
 }

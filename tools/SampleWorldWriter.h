@@ -3,11 +3,13 @@
 // static/typename.flx, for each map static/terrain.N and its item pool files (static/fixed.N,
 // RUNTIME/nonfixed.N), static/triggers.flx with the trigger scripts, and empty sound/speech.flx and
 // sound/music.flx archives. Existing files are
+// RUNTIME/nonfixed.N), static/areas.flx, and empty sound/speech.flx and sound/music.flx archives. Existing files are
 // replaced. Uses the type database while it places items and frees it at the end.
 
 #include <string>
 #include <vector>
 
+#include "world/Area.h"
 #include "world/TerrainDataWriter.h"
 #include "world/Type.h"
 
@@ -27,4 +29,6 @@ public:
     static bool writeTriggers(const SampleWorld& world, const std::string& path);
     // The type-name entries, one per type number; types without a name have an empty entry.
     static std::vector<std::vector<std::uint8_t>> typeNames(const SampleWorld& world);
+    // The area records, anchored at the centre of their first box.
+    static std::vector<Area> areasOf(const SampleWorld& world);
 };

@@ -2,6 +2,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "world/AreaTable.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemProperty.h"
@@ -228,6 +229,39 @@ TEST_F(SampleWorldTest, ANewGameStartsOnMap14AmongItsThingsAndMap0HoldsOnlyWhatN
             EXPECT_EQ(type.number, 908) << type.name << ": gold coins are type 908";
         }
     }
+}
+
+TEST_F(SampleWorldTest, AreasHoldATriggerWithItsMarkerAndASpawningArea)
+{
+    ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    AreaTable table(game.file("static/areas.flx"));
+    ASSERT_TRUE(table.isOpen());
+    EXPECT_EQ(table.countAreas(), static_cast<int>(world.areas.size()));
+    bool anchored = false;
+    bool spawning = false;
+    for (const SampleWorld::Area& source : world.areas) {
+        const Area* area = table.area(source.number);
+        ASSERT_NE(area, nullptr) << source.number;
+        EXPECT_TRUE(area->isValid()) << source.number;
+        spawning = spawning || (area->flags & Area::FlagSpawning);
+        if (!(area->flags & Area::FlagAnchored))
+            continue;
+        // Its marker: an item of a type based on the marker type, tagged with the area number, inside it.
+        const SampleWorld::Map* map = nullptr;
+        for (const SampleWorld::Map& m : world.maps)
+            map = m.number == source.map ? &m : map;
+        ASSERT_NE(map, nullptr);
+        for (const SampleWorld::PlacedItem& item : map->items) {
+            const SampleWorld::ItemType* type = world.findType(item.type);
+            if (type && type->baseType == Area::MarkerBaseType && item.tag == source.number)
+                anchored = anchored || area->contains(WorldPoint(item.x, item.y, Area::AnyHeight));
+        }
+    }
+    EXPECT_TRUE(anchored);
+    EXPECT_TRUE(spawning);
 }
 
 TEST_F(SampleWorldTest, BuilderRefusesBadArgumentsAndSources)
