@@ -142,8 +142,10 @@ bool isReservedKeyName(const std::string& upperText)
 {
     if (upperText == "ESC" || upperText == "ESCAPE")
         return true;
-    for (int n = 1; n <= 12; ++n) {
-        if (upperText == "F" + std::to_string(n))
+    static constexpr const char* functionKeys[] = {"F1", "F2", "F3", "F4", "F5", "F6",
+                                                   "F7", "F8", "F9", "F10", "F11", "F12"};
+    for (const char* name : functionKeys) {
+        if (upperText == name)
             return true;
     }
     return false;
