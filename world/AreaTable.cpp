@@ -82,6 +82,10 @@ int AreaTable::loadArea(int n)
 {
     if (n < 0 || n >= Capacity || !archive_)
         return -1;
+    if (Area* old = areas_[static_cast<std::size_t>(n)].get()) {
+        for (std::vector<Area*>* list : {&nearList_, &insideList_, &spawnList_})
+            list->erase(std::remove(list->begin(), list->end(), old), list->end());
+    }
     areas_[static_cast<std::size_t>(n)].reset();
     const std::int32_t size = archive_->entrySize(n);
     if (size < 4)

@@ -174,6 +174,10 @@ TEST_F(AreaTableTest, SpawningAreaFillsEachCellByChance)
     table->spawnInCell(2, 2);     // outside both areas
     EXPECT_EQ(itemsOfType(1400), 200);
     EXPECT_EQ(itemsOfType(1401), 0); // chance 0 never spawns
+
+    // Reading an area again drops the old record from the lists.
+    EXPECT_EQ(table->loadArea(8), 0);
+    EXPECT_EQ(table->spawnList().size(), 1u);
 }
 
 TEST_F(AreaTableTest, TerrainCellsBuiltDuringPlaySpawnEach)
