@@ -147,31 +147,38 @@ void ItemGroupRegistry::spawnAt(std::int32_t key, ItemHandle item, int type, con
         const ItemHandle& newest = group->items.front();
         if (Item* last = newest.get()) {
             MapItemStore& lastStore = *storeOf(newest);
-            const WorldPoint l = positionOf(lastStore, last);
-            const std::int32_t dx = p.x - l.x, dy = p.y - l.y;
-            const std::int16_t dz = static_cast<std::int16_t>(p.z - l.z);
-            const float length = std::sqrt(static_cast<float>(dx) * dx + static_cast<float>(dy) * dy +
-                                           static_cast<float>(dz) * dz);
             float size = 0.0f;
             if (const Element* element = elementOf(lastStore, last))
                 size = (element->maximum - element->minimum).length();
-            if (size < length && size >= 1.0f) {
-                const int count = static_cast<int>(length / size);
-                const std::int32_t sx = dx / count, sy = dy / count;
-                const std::int16_t sz = static_cast<std::int16_t>(dz / count);
-                WorldPoint at = l;
-                for (int k = 1; k <= count; ++k) {
-                    at.x += sx;
-                    at.y += sy;
-                    at.z = static_cast<std::int16_t>(at.z + sz);
-                    group->addItem(type, at, o, scale, startAge);
-                }
-            }
+            for (const WorldPoint& at : trailPoints(positionOf(lastStore, last), p, size))
+                group->addItem(type, at, o, scale, startAge);
         }
     }
     if (group)
         group->addItem(type, p, o, scale, startAge);
     item.release();
+}
+
+std::vector<WorldPoint> ItemGroupRegistry::trailPoints(const WorldPoint& from, const WorldPoint& to, float size)
+{
+    std::vector<WorldPoint> points;
+    const std::int32_t dx = to.x - from.x, dy = to.y - from.y;
+    const std::int16_t dz = static_cast<std::int16_t>(to.z - from.z);
+    const float length =
+        std::sqrt(static_cast<float>(dx) * dx + static_cast<float>(dy) * dy + static_cast<float>(dz) * dz);
+    if (!(size < length) || size < 1.0f)
+        return points;
+    const int count = static_cast<int>(length / size);
+    const std::int32_t sx = dx / count, sy = dy / count;
+    const std::int16_t sz = static_cast<std::int16_t>(dz / count);
+    WorldPoint at = from;
+    for (int k = 1; k <= count; ++k) {
+        at.x += sx;
+        at.y += sy;
+        at.z = static_cast<std::int16_t>(at.z + sz);
+        points.push_back(at);
+    }
+    return points;
 }
 
 void ItemGroupRegistry::spawnCopy(std::int32_t key, ItemHandle item, std::int32_t startAge)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
@@ -54,6 +55,11 @@ public:
     void update(std::uint32_t stepMs);
 
     const std::list<Group>& groups() const { return groups_; }
+
+    // The points of a trail from the newest item at from toward to for items size units long:
+    // none unless 1 <= size < the distance; else distance / size points, each a whole step
+    // (truncated) further from from.
+    static std::vector<WorldPoint> trailPoints(const WorldPoint& from, const WorldPoint& to, float size);
 
 private:
     std::int32_t nextKey_ = 0;

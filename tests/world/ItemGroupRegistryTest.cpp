@@ -84,3 +84,18 @@ TEST_F(ItemGroupRegistryTest, CopiesOfAnItemStandAtItsPlace)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ItemGroupTrail, EvenlySpacedStepsFillTheGap)
+{
+    using Points = std::vector<WorldPoint>;
+    EXPECT_EQ(ItemGroupRegistry::trailPoints({0, 0, 0}, {100, 0, 0}, 30.0f),
+              (Points{{33, 0, 0}, {66, 0, 0}, {99, 0, 0}}));
+    EXPECT_EQ(ItemGroupRegistry::trailPoints({10, 10, 5}, {10, 70, 5}, 20.0f),
+              (Points{{10, 30, 5}, {10, 50, 5}, {10, 70, 5}}));
+    EXPECT_TRUE(ItemGroupRegistry::trailPoints({0, 0, 0}, {100, 0, 0}, 0.5f).empty()); // no element length
+    EXPECT_TRUE(ItemGroupRegistry::trailPoints({0, 0, 0}, {100, 0, 0}, 100.0f).empty());
+}
+
+} // namespace
