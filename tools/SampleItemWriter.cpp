@@ -64,7 +64,6 @@ bool place(const SampleWorld& world, MapItemStore& store, const SampleWorld::Pla
                 store.setProperty(placed, pair == 0 ? 62 : 59, static_cast<std::int32_t>(ids));
         }
     }
-    placed->setTag(static_cast<std::uint16_t>(item.tag));
     return item.contents.empty() || fill(world, store, store.full().offsetOf(placed), item.contents);
 }
 

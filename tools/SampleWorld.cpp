@@ -176,7 +176,6 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
                 }
             }
         }
-        item.tag = optionalInteger(entry, "tag", at, 0, 65535, 0);
         if (entry.contains("contents")) {
             if (!type || !type->container)
                 fail(at + ".contents", "type " + std::to_string(item.type) + " is no container");
@@ -260,6 +259,8 @@ std::vector<SampleWorld::TriggerScript> readScripts(const Json& list)
         scripts.push_back(std::move(script));
     }
     return scripts;
+}
+
 SampleWorld::Area readArea(const SampleWorld& world, const Json& entry, const std::string& where)
 {
     SampleWorld::Area area;

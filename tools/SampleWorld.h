@@ -41,9 +41,8 @@ public:
         int x = 0;
         int y = 0;
         int z = 0;                       // the terrain height under the item when not given
-        int tag = 0;                     // full records only; an area marker's area number
         std::vector<PlacedItem> contents; // only for container types
-        int tag = 0;
+        int tag = 0;                     // full records only (an area marker's area number)
         // Script ids of triggers 0 to 3 (0: none); an item with a tag or a script is a full record.
         std::array<int, 4> triggers{};
     };

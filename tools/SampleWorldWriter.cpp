@@ -68,6 +68,8 @@ bool SampleWorldWriter::writeTriggers(const SampleWorld& world, const std::strin
         }
     }
     return TriggerArchiveWriter::write(path, scripts, triggerArchiveEntries);
+}
+
 std::vector<Area> SampleWorldWriter::areasOf(const SampleWorld& world)
 {
     std::vector<Area> areas;
@@ -127,7 +129,6 @@ bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameF
         failedPath = triggers;
         written = false;
     }
-    return written;
     if (!written)
         return false;
     const std::string areaArchive = gameFolder + "/static/areas.flx";

@@ -1,10 +1,9 @@
 #pragma once
 // Writes a SampleWorld into a game folder in the game's formats: static/types.dat and
 // static/typename.flx, for each map static/terrain.N and its item pool files (static/fixed.N,
-// RUNTIME/nonfixed.N), static/triggers.flx with the trigger scripts, and empty sound/speech.flx and
-// sound/music.flx archives. Existing files are
-// RUNTIME/nonfixed.N), static/areas.flx, and empty sound/speech.flx and sound/music.flx archives. Existing files are
-// replaced. Uses the type database while it places items and frees it at the end.
+// RUNTIME/nonfixed.N), static/triggers.flx with the trigger scripts, static/areas.flx, and empty
+// sound/speech.flx and sound/music.flx archives. Existing files are replaced. Uses the type database
+// while it places items and frees it at the end.
 
 #include <string>
 #include <vector>

@@ -152,6 +152,3 @@ void TriggerSystem::resumeSpecialEffect()
     specialEffectSuspended_ = false;
 }
 
-void TriggerSystem::triggerItem(Item*, int, int)
-{
-}

@@ -93,9 +93,6 @@ public:
     void resumeSpecialEffect();
     bool specialEffectSuspended() const { return specialEffectSuspended_; }
 
-    // Runs trigger script 0..3 of the item from label; no scripts are loaded yet, so nothing runs.
-    void triggerItem(Item* item, int script, int label);
-
 private:
     struct Context {
         TriggerScript script;

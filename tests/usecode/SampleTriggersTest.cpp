@@ -74,7 +74,8 @@ protected:
 TEST_F(SampleTriggersTest, SignPlateAndKegRunTheirScriptsWhenUsed)
 {
     constexpr int sign = 6410, plate = 6411, crate = 6412, keg = 6413, marker = 1134;
-    ASSERT_EQ(items.size(), 5u);
+    for (int type : {sign, plate, crate, keg, marker})
+        ASSERT_EQ(items.count(type), 1u) << type;
 
     use(sign);
     EXPECT_EQ(GlobalFlags::get(497), 1);
