@@ -1,19 +1,433 @@
 #include "motion/GlobalPhysics.h"
 
+#include <cstring>
+
+#include "core/detail/LittleEndian.h"
+#include "motion/CollisionObject.h"
+#include "motion/CollisionShapes.h"
+#include "motion/CollisionWorld.h"
+#include "motion/ItemPhysicsBody.h"
+#include "scene/Element.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
+#include "world/PhysicsBodySink.h"
+#include "world/Type.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
+
 GlobalPhysics* globalPhysics = nullptr;
 float itemPhysicsValue = 0.0f;
 
-GlobalPhysics::GlobalPhysics(int mode) : mode_(mode)
+namespace {
+
+CollisionWorld& worldOfGlobal()
+{
+    return globalPhysics->collisionWorld();
+}
+
+// The game's run flag and the saved-game loading flag, from the bound map's context.
+void syncRunState()
+{
+    if (const GameMap* map = globalPhysics ? globalPhysics->map() : nullptr) {
+        const int* mode = map->context().gameMode;
+        CollisionWorld::gameRunning = mode && *mode == 1;
+        const bool* loading = map->context().savedGameLoading;
+        CollisionWorld::loadingSave = loading && *loading;
+    }
+}
+
+void* createItemBody(Item* item, Element* element)
+{
+    if (!globalPhysics)
+        return nullptr;
+    syncRunState();
+    CollisionObject* object = worldOfGlobal().addObject(element);
+    if (object)
+        object->setItem(item);
+    return object;
+}
+
+void* createTerrainBody(Element* element)
+{
+    if (!globalPhysics)
+        return nullptr;
+    CollisionObject* object = worldOfGlobal().addObject(element);
+    if (!object)
+        return nullptr;
+    object->flags = (object->flags & ~CollisionObject::FlagNonSolid) | CollisionObject::FlagPhantom;
+    object->updatePosition();
+    return object;
+}
+
+void bodyMoved(void* body)
+{
+    static_cast<CollisionObject*>(body)->updatePosition();
+}
+
+void removeBody(void* body, bool notify)
+{
+    if (!globalPhysics)
+        return;
+    syncRunState();
+    worldOfGlobal().removeObject(static_cast<CollisionObject*>(body), notify);
+}
+
+void removeBodySilently(void* body)
+{
+    removeBody(body, false);
+}
+
+void sortIfNeeded()
+{
+    if (globalPhysics)
+        worldOfGlobal().sortIfNeeded();
+}
+
+void setMapHook(GameMap* map)
+{
+    if (globalPhysics)
+        globalPhysics->setMap(map);
+}
+
+class Writer {
+public:
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+    void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
+    void u32(std::uint32_t v)
+    {
+        std::uint8_t b[4];
+        detail::storeU32(b, v);
+        out_.insert(out_.end(), b, b + 4);
+    }
+    void f32(float v)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        u32(bits);
+    }
+    void vec(const Vector3& v)
+    {
+        f32(v.x);
+        f32(v.y);
+        f32(v.z);
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+class Reader {
+public:
+    Reader(std::span<const std::uint8_t> data, std::size_t offset) : data_(data), at_(offset) {}
+    bool u32(std::uint32_t& v)
+    {
+        if (at_ > data_.size() || data_.size() - at_ < 4)
+            return false;
+        v = detail::loadU32(data_.data() + at_);
+        at_ += 4;
+        return true;
+    }
+    bool i32(std::int32_t& v)
+    {
+        std::uint32_t u;
+        if (!u32(u))
+            return false;
+        v = static_cast<std::int32_t>(u);
+        return true;
+    }
+    bool f32(float& v)
+    {
+        std::uint32_t u;
+        if (!u32(u))
+            return false;
+        std::memcpy(&v, &u, 4);
+        return true;
+    }
+    bool vec(Vector3& v) { return f32(v.x) && f32(v.y) && f32(v.z); }
+    std::size_t offset() const { return at_; }
+
+private:
+    std::span<const std::uint8_t> data_;
+    std::size_t at_;
+};
+
+struct SavedBody {
+    std::uint32_t row = 0;
+    Vector3 centre;
+    Quaternion orientation;
+    Vector3 velocity, angularMomentum, angularVelocity;
+    std::int32_t waterLevel = 0;
+    float blockedTime = 0.0f;
+    float mass = 1.0f;
+};
+
+struct SavedContact {
+    std::uint32_t row;
+    std::uint32_t flags;
+    std::int32_t value;
+};
+
+struct SavedGroup {
+    std::uint32_t row;
+    std::vector<SavedContact> records;
+};
+
+} // namespace
+
+GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<CollisionWorld>())
 {
     globalPhysics = this;
+    PhysicsBodySink::Hooks hooks;
+    hooks.createItemBody = createItemBody;
+    hooks.bodyMoved = bodyMoved;
+    hooks.removeBody = removeBody;
+    hooks.createTerrainBody = createTerrainBody;
+    hooks.sortIfNeeded = ::sortIfNeeded;
+    hooks.setMap = setMapHook;
+    PhysicsBodySink::install(hooks);
+    Element::setBodyRemover(removeBodySilently);
 }
 
 GlobalPhysics::~GlobalPhysics()
 {
-    if (globalPhysics == this)
+    clear();
+    if (globalPhysics == this) {
+        PhysicsBodySink::uninstall();
+        Element::setBodyRemover(nullptr);
         globalPhysics = nullptr;
+    }
 }
 
-void GlobalPhysics::step(float /*seconds*/)
+void GlobalPhysics::clear()
 {
+    snapshots_.clear();
+    bodies_.clear();
+    // Elements that still hold an object forget it as it goes.
+    world_->removeAll();
+}
+
+void GlobalPhysics::setMap(GameMap* map)
+{
+    clear();
+    map_ = map;
+    world_->map = map;
+}
+
+CollisionObject* GlobalPhysics::addObject(Element* model)
+{
+    return world_->addObject(model);
+}
+
+CollisionObject* GlobalPhysics::addBox(Item* value, const Vector3& corner1, const Vector3& corner2)
+{
+    return world_->addBox(value, corner1, corner2);
+}
+
+void GlobalPhysics::removeObject(CollisionObject* object, bool notify)
+{
+    world_->removeObject(object, notify);
+}
+
+CollisionObject* GlobalPhysics::objectOf(Item* item)
+{
+    FastAreaEntry* entry = currentItemStore ? currentItemStore->getFastAreaEntry(item) : nullptr;
+    return entry && entry->element ? static_cast<CollisionObject*>(entry->element->collisionBody) : nullptr;
+}
+
+bool GlobalPhysics::canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test)
+{
+    const Type* record = Type::get(type);
+    if (!test || !record)
+        return true;
+    if (!isFinite(position))
+        return false;
+    std::unique_ptr<Element> model(getAppearanceElement(record->defaultAppearance));
+    if (!model)
+        return true;
+    model->setPosition(position.x, position.y, position.z);
+    model->previousPosition = position;
+    model->setOrientation(orientation);
+    CollisionObject* object = world_->addObject(model.get());
+    if (!object)
+        return true;
+    object->updatePosition();
+    const bool fits = object->testFit(false, false);
+    world_->removeObject(object, false);
+    return fits;
+}
+
+bool GlobalPhysics::launch(Item* item, const Vector3& velocity, const Vector3& angularMomentum)
+{
+    if (!item || !isFinite(velocity) || !isFinite(angularMomentum))
+        return false;
+    const Type* type = Type::get(item->type());
+    if ((item->flags() & 0x1) || !(item->flags() & Item::flagShown) || !(item->flags() & Item::flagSolid) ||
+        item->type() < Type::npcTypeCount || (type && type->weight == Type::weightImmovable))
+        return false;
+    CollisionObject* object = objectOf(item);
+    if (object && object->body) {
+        object->body->applyVelocityChange(velocity, object->body->centre);
+        object->body->angularMomentum += angularMomentum;
+        return true;
+    }
+    auto body = std::make_unique<ItemPhysicsBody>(item, object, map_);
+    body->velocity = velocity;
+    body->angularMomentum = angularMomentum;
+    if (object)
+        body->angularVelocity = body->inverseInertiaWorld * angularMomentum;
+    bodies_.insert(bodies_.begin(), std::move(body));
+    return true;
+}
+
+void GlobalPhysics::step(float seconds)
+{
+    if (itemPhysicsValue > 0.0f)
+        ItemPhysicsBody::gravity = itemPhysicsValue;
+    for (std::size_t i = 0; i < bodies_.size();) {
+        ItemPhysicsBody& body = *bodies_[i];
+        if (body.item.get() && body.step(seconds))
+            ++i;
+        else
+            bodies_.erase(bodies_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void GlobalPhysics::save(std::vector<std::uint8_t>& out) const
+{
+    Writer w(out);
+    w.i32(saveVersion);
+    w.i32(map_ ? map_->number : -1);
+    for (const auto& body : bodies_) {
+        w.i32(1);
+        w.u32(body->item.save());
+        w.vec(body->centre);
+        w.f32(body->orientation.w);
+        w.f32(body->orientation.x);
+        w.f32(body->orientation.y);
+        w.f32(body->orientation.z);
+        w.vec(body->velocity);
+        w.vec(body->angularMomentum);
+        w.vec(body->angularVelocity);
+        w.i32(body->waterLevel);
+        w.f32(body->blockedTime);
+        w.f32(body->mass);
+    }
+    w.i32(0);
+    if (snapshots_.empty())
+        prepareSave();
+    for (const Snapshot& snapshot : snapshots_) {
+        const CollisionObject* o = snapshot.object;
+        std::int32_t count = 0;
+        for (ContactRecord* r = o->contacts; r; r = r->next)
+            ++count;
+        w.i32(count);
+        w.u32(snapshot.item.save());
+        for (ContactRecord* r = o->contacts; r; r = r->next) {
+            w.u32(r->item.save());
+            w.u32(r->flags);
+            w.i32(r->value);
+        }
+        w.i32(0);
+    }
+    w.i32(0);
+    snapshots_.clear();
+}
+
+void GlobalPhysics::prepareSave() const
+{
+    snapshots_.clear();
+    for (CollisionObject* o : world_->objects())
+        if (o->contacts && o->item)
+            snapshots_.push_back({ItemHandle(o->item), o});
+}
+
+bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset, GameMap* (*getMap)(int number))
+{
+    Reader r(data, offset);
+    std::int32_t version = 0;
+    std::int32_t mapNumber = 0;
+    if (!r.i32(version) || (version != 0 && version != 1) || !r.i32(mapNumber))
+        return false;
+    std::vector<SavedBody> saved;
+    for (;;) {
+        std::int32_t marker;
+        if (!r.i32(marker))
+            return false;
+        if (marker == 0)
+            break;
+        SavedBody b;
+        Quaternion& q = b.orientation;
+        if (!r.u32(b.row) || !r.vec(b.centre) || !r.f32(q.w) || !r.f32(q.x) || !r.f32(q.y) || !r.f32(q.z) ||
+            !r.vec(b.velocity) || !r.vec(b.angularMomentum) || !r.vec(b.angularVelocity) || !r.i32(b.waterLevel) ||
+            !r.f32(b.blockedTime) || !r.f32(b.mass))
+            return false;
+        if (!isFinite(b.centre) || !isFinite(b.velocity) || !isFinite(b.angularMomentum) || !(b.mass > 0.0f))
+            return false;
+        saved.push_back(b);
+    }
+    std::vector<SavedGroup> groups;
+    if (version == 1) {
+        for (;;) {
+            std::int32_t count;
+            if (!r.i32(count))
+                return false;
+            if (count == 0)
+                break;
+            // Every record takes 12 bytes: a count beyond what is left is damage.
+            if (count < 0 || static_cast<std::size_t>(count) > (data.size() - r.offset()) / 12)
+                return false;
+            SavedGroup group;
+            if (!r.u32(group.row))
+                return false;
+            for (std::int32_t i = 0; i < count; ++i) {
+                SavedContact c;
+                if (!r.u32(c.row) || !r.u32(c.flags) || !r.i32(c.value))
+                    return false;
+                group.records.push_back(c);
+            }
+            std::int32_t end;
+            if (!r.i32(end) || end != 0)
+                return false;
+            groups.push_back(std::move(group));
+        }
+    }
+    offset = r.offset();
+
+    if (!map_ || map_->number != mapNumber) {
+        GameMap* map = getMap ? getMap(mapNumber) : nullptr;
+        setMap(map);
+    }
+    for (const SavedBody& b : saved) {
+        ItemHandle handle;
+        handle.load(b.row);
+        Item* item = handle.get();
+        auto body = std::make_unique<ItemPhysicsBody>(item, item ? objectOf(item) : nullptr, map_);
+        if (!item)
+            body->item.release();
+        body->centre = b.centre;
+        body->orientation = b.orientation;
+        body->velocity = b.velocity;
+        body->angularMomentum = b.angularMomentum;
+        body->angularVelocity = b.angularVelocity;
+        body->waterLevel = b.waterLevel;
+        body->blockedTime = b.blockedTime;
+        body->mass = b.mass;
+        body->afterLoad();
+        bodies_.push_back(std::move(body));
+    }
+    for (const SavedGroup& group : groups) {
+        ItemHandle owner;
+        owner.load(group.row);
+        CollisionObject* object = owner.get() ? objectOf(owner.get()) : nullptr;
+        if (!object)
+            continue;
+        for (const SavedContact& c : group.records) {
+            ItemHandle touched;
+            touched.load(c.row);
+            if (touched.get())
+                object->addContact(touched.get(), c.flags, c.value);
+        }
+    }
+    return true;
 }

@@ -1,22 +1,85 @@
 #pragma once
-// The physics system: collision world, rigid bodies and the physics step. For now it holds no
-// bodies and its step moves nothing.
+// The physics system: the collision world, the rigid bodies of launched items and the physics
+// step, with their saved state. It takes the world model's shown items and terrain cells through
+// the physics body hooks while it exists.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+#include "world/ItemHandle.h"
+
+class CollisionObject;
+class CollisionWorld;
+class Element;
+class GameMap;
+class Item;
+class ItemPhysicsBody;
 
 class GlobalPhysics {
 public:
+    static constexpr std::int32_t saveVersion = 1;
+
     // mode: 0 for the game.
     explicit GlobalPhysics(int mode);
     ~GlobalPhysics();
     GlobalPhysics(const GlobalPhysics&) = delete;
     GlobalPhysics& operator=(const GlobalPhysics&) = delete;
 
-    // Advances the simulation; seconds of game time.
+    // Advances every body; seconds of game time.
     void step(float seconds);
+    void tick(float seconds) { step(seconds); }
+
+    // Empties the world and the bodies and keeps the map.
+    void setMap(GameMap* map);
+    GameMap* map() const { return map_; }
+    void clear();
+
+    CollisionObject* addObject(Element* model);
+    CollisionObject* addBox(Item* value, const Vector3& corner1, const Vector3& corner2);
+    void removeObject(CollisionObject* object, bool notify);
+
+    // Whether a model of the type's appearance fits at the pose (true without test): the model
+    // and its collision object are made, tested without the full test and removed again.
+    bool canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test);
+
+    // Gives the item rigid-body motion, or adds to the motion it has: false for an item that is
+    // not shown, immovable, not solid, a character, or flagged 0x1.
+    bool launch(Item* item, const Vector3& velocity, const Vector3& angularMomentum);
+    std::size_t bodyCount() const { return bodies_.size(); }
+    ItemPhysicsBody* body(std::size_t index) const { return bodies_[index].get(); }
+
+    // The saved state: version, map number, the bodies, then the contact records of every object
+    // with an item (x-list order).
+    void save(std::vector<std::uint8_t>& out) const;
+    // Takes handles to the items whose contact records the next save writes, before the handle
+    // table is written; save prepares itself when this was not called.
+    void prepareSave() const;
+    // Reads the state at offset (moved past it); false on another version or a short or damaged
+    // record, with nothing of it kept. getMap fetches a map by number (null when it has none).
+    bool load(std::span<const std::uint8_t> data, std::size_t& offset, GameMap* (*getMap)(int number));
 
     int mode() const { return mode_; }
+    CollisionWorld& collisionWorld() { return *world_; }
 
 private:
+    // The collision object of the item's shown Element, or null.
+    static CollisionObject* objectOf(Item* item);
+
     int mode_;
+    GameMap* map_ = nullptr;
+    std::unique_ptr<CollisionWorld> world_;
+    // In list order: launches go to the front, loaded bodies to the back.
+    std::vector<std::unique_ptr<ItemPhysicsBody>> bodies_;
+    struct Snapshot {
+        ItemHandle item;
+        const CollisionObject* object;
+    };
+    mutable std::vector<Snapshot> snapshots_;
 };
 
 // Published by the constructor; null while no physics system exists.

@@ -1,14 +1,18 @@
 #include "npc/CombatSystem.h"
 
+#include "world/ItemGroupRegistry.h"
+
 CombatSystem* combatSystem = nullptr;
 
 CombatSystem::CombatSystem()
 {
     combatSystem = this;
+    new ItemGroupRegistry;
 }
 
 CombatSystem::~CombatSystem()
 {
+    delete itemGroupRegistry;
     if (combatSystem == this)
         combatSystem = nullptr;
 }
@@ -17,8 +21,10 @@ void CombatSystem::reset()
 {
 }
 
-void CombatSystem::update()
+void CombatSystem::update(std::uint32_t worldStepMs)
 {
+    if (itemGroupRegistry)
+        itemGroupRegistry->update(worldStepMs);
 }
 
 Combatant* CombatSystem::getCombatant(int /*npc*/) const

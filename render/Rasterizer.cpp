@@ -1,6 +1,7 @@
 #include "render/Rasterizer.h"
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -330,20 +331,7 @@ bool Rasterizer::clipTriangle(const RasterVertex& a, const RasterVertex& b, cons
         if (planes == 0)
             return false;
     }
-    if (!currentBucket_)
-        return false;
-    ClipPolygon polygon;
-    polygon.vertex[0][0] = a;
-    polygon.vertex[0][1] = b;
-    polygon.vertex[0][2] = c;
-    polygon.count = 3;
-    const float alpha = settleClipped(a, b, c);
-    for (int plane : cameraClipOrder) {
-        if ((planes & plane) && !clipAgainst(plane, alpha < 0.0f, polygon, false))
-            return false;
-    }
-    emitPolygon(polygon.count, polygon.vertex[polygon.side], alpha, 1);
-    return true;
+    return clipAndEmit(a, b, c, planes, false);
 }
 
 bool Rasterizer::clipPolygon(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int planes)
@@ -353,6 +341,12 @@ bool Rasterizer::clipPolygon(const RasterVertex& a, const RasterVertex& b, const
         if (planes == 0)
             return false;
     }
+    return clipAndEmit(a, b, c, planes, true);
+}
+
+bool Rasterizer::clipAndEmit(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int planes,
+                             bool screenSpace)
+{
     if (!currentBucket_)
         return false;
     ClipPolygon polygon;
@@ -361,11 +355,13 @@ bool Rasterizer::clipPolygon(const RasterVertex& a, const RasterVertex& b, const
     polygon.vertex[0][2] = c;
     polygon.count = 3;
     const float alpha = settleClipped(a, b, c);
-    for (int plane : screenClipOrder) {
-        if ((planes & plane) && !clipAgainst(plane, alpha < 0.0f, polygon, true))
+    const std::span<const int> order = screenSpace ? std::span<const int>(screenClipOrder)
+                                                   : std::span<const int>(cameraClipOrder);
+    for (int plane : order) {
+        if ((planes & plane) && !clipAgainst(plane, alpha < 0.0f, polygon, screenSpace))
             return false;
     }
-    emitPolygon(polygon.count, polygon.vertex[polygon.side], alpha, 0);
+    emitPolygon(polygon.count, polygon.vertex[polygon.side], alpha, screenSpace ? 0 : 1);
     return true;
 }
 

@@ -233,6 +233,10 @@ private:
                   bool perVertexAlpha) const;
     // The primitive alpha of the clippers: a blended triangle with three equal alphas takes that one.
     float settleClipped(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+    // Clips a classified triangle against the planes it is out of (camera or screen space) and
+    // emits what is left.
+    bool clipAndEmit(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int planes,
+                     bool screenSpace);
 
     MaterialBucket* newOpaqueBucket();
     MaterialBucket* untexturedBucket();

@@ -1,8 +1,11 @@
 #include "scene/BitmapManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/CrashBox.h"
+#include "core/FlexFile.h"
+#include "platform/win/FileSystem.h"
 
 BitmapManager* currentBitmapManager = nullptr;
 
@@ -15,6 +18,32 @@ BitmapManager::~BitmapManager()
 {
     if (currentBitmapManager == this)
         currentBitmapManager = nullptr;
+}
+
+std::vector<std::uint8_t> BitmapManager::readBitmap(int id)
+{
+    if (id >= firstMemoryTextureId) {
+        const std::vector<std::uint8_t>* stored = getMemoryBitmap(id);
+        return stored ? *stored : std::vector<std::uint8_t>{};
+    }
+    if (!archiveTried_) {
+        archiveTried_ = true;
+        if (win::fileExists(bitmapPath_.c_str())) {
+            auto archive = std::make_unique<FlexFile>(bitmapPath_.c_str(), win::GENERIC_READ, 0, 1);
+            if (archive->isOpen())
+                archive_ = std::move(archive);
+        }
+    }
+    if (!archive_ || id < 0)
+        return {};
+    if (archive_->entrySize(id) <= 0)
+        id = 0;
+    const std::int32_t size = archive_->entrySize(id);
+    if (size <= 0)
+        return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    bytes.resize(static_cast<std::size_t>(std::max(archive_->readEntry(id, bytes.data(), size, 0), 0)));
+    return bytes;
 }
 
 void BitmapManager::resetTextureIds()

@@ -4,9 +4,12 @@
 // each an id with the word it was handed out with and the bitmap bytes stored under it.
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class FlexFile;
 
 class BitmapManager {
 public:
@@ -26,6 +29,10 @@ public:
     void resetTextureIds();
 
     bool isTextureIdInUse(int id) const;
+
+    // A copy of the whole stored bitmap of an id: the bytes registered under an in-memory id, or
+    // the bitmap archive's entry (a missing or empty entry reads entry 0); empty when there is none.
+    std::vector<std::uint8_t> readBitmap(int id);
 
     // A free in-memory texture id, now in use, and in word the value that goes with it until it is
     // released (a new one at every allocation). -1 when every id is in use, logged as
@@ -49,6 +56,8 @@ private:
     // The id's slot while it is in use with that word, else null.
     MemoryTexture* slotInUse(int id, std::uint32_t word);
 
+    std::unique_ptr<FlexFile> archive_;   // opened read-only on first read
+    bool archiveTried_ = false;
     std::string bitmapPath_;
     std::string infoPath_;
     std::array<MemoryTexture, memoryTextureIdCount> textures_{};

@@ -10,6 +10,7 @@
 namespace {
 
 Element::HeaderReader headerReader = nullptr;
+Element::BodyRemover bodyRemover = nullptr;
 const WorldView* billboardView = nullptr;
 
 } // namespace
@@ -18,6 +19,8 @@ Element::Element() = default;
 
 Element::~Element()
 {
+    if (collisionBody && bodyRemover)
+        bodyRemover(collisionBody);
     if (drawList)
         drawList->remove(this);
     delete root_;
@@ -31,6 +34,11 @@ void Element::setRoot(std::unique_ptr<ElementInstance> root)
     if (root_)
         root_->flatNext = nullptr;
     invalidateNodes();
+}
+
+void Element::setBodyRemover(BodyRemover remover)
+{
+    bodyRemover = remover;
 }
 
 bool Element::readHeader(int appearance, Header& header)

@@ -1,7 +1,8 @@
 #pragma once
 // One model in the world: a tree of ElementInstance nodes (each with a local transform and a chain
 // of level-of-detail meshes), its world placement, bounds, alpha and level-of-detail thresholds,
-// the mass properties and collision cylinder of its appearance record, and the item it shows.
+// the mass properties and collision cylinder of its appearance record, the item it shows and the
+// collision object the physics system keeps for it.
 
 #include <cstdint>
 #include <memory>
@@ -178,18 +179,24 @@ public:
     // moves.
     Item* item = nullptr;
 
+    // The element's collision object, owned by the physics system; removed with the element.
+    void* collisionBody = nullptr;
+    // Called by the destructor with collisionBody when it is set; installed by the physics system.
+    using BodyRemover = void (*)(void* body);
+    static void setBodyRemover(BodyRemover remover);
+
     // The draw list holding the element (flag 0x4000), which the destructor leaves; set by the
     // list's owner.
     DList* drawList = nullptr;
+
+    // Visits every node in flat order.
+    template <typename F>
+    void forEachNode(F f) const;
 
 private:
     std::uint32_t allocateInstance();
     // Detaches the nodes of the number in the chain from start, children first; their roots.
     ElementInstance* collectInstance(ElementInstance* start, std::uint32_t number);
-    // Visits every node in flat order.
-    template <typename F>
-    void forEachNode(F f) const;
-
     Vector3 position_;
     Quaternion orientation_;
     Vector3 scale_{1.0f, 1.0f, 1.0f};

@@ -49,7 +49,10 @@ FrameSteps FrameSteps::game()
     };
     game.highways = updateIfPresent<highwayManager>;
     game.activities = updateIfPresent<activitySchedules>;
-    game.combat = updateIfPresent<combatSystem>;
+    game.combat = [] {
+        if (combatSystem)
+            combatSystem->update(frameStep);
+    };
     game.avatarControl = updateIfPresent<::avatarControl>;
     game.sound = updateIfPresent<soundManager>;
     game.soundEffects = [] {

@@ -95,6 +95,8 @@ void releaseWorldViewForCrash()
         return;
     if (fastArea && fastArea->view() == gameApp->worldView)
         fastArea->update(nullptr, nullptr, false, false);
+    if (gumpDispatcher)
+        gumpDispatcher->setWorldView(nullptr);
     delete gameApp->worldView;
     gameApp->worldView = nullptr;
 }
@@ -214,6 +216,8 @@ GameApp::~GameApp()
     screenPicker = nullptr;
     delete camera;
     camera = nullptr;
+    if (gumpDispatcher)
+        gumpDispatcher->setWorldView(nullptr);
     delete worldView;
     worldView = nullptr;
     delete viewState;
@@ -305,6 +309,16 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     new WorldClock;
     worldClock->clock.set(clockUnitsOfHhmm(gameSettings.startTimeOfDay.value), 0);
     new GumpDispatcher;
+    gumpDispatcher->setWorldView(worldView);
+    gumpDispatcher->setFocusHandler([this](bool gained) {
+        Rasterizer* rasterizer = worldView ? worldView->rasterizer() : nullptr;
+        if (!rasterizer)
+            return;
+        if (gained)
+            rasterizer->Wake();
+        else
+            rasterizer->Sleep();
+    });
     gameMode = 1;
     clipPointer();
     new Poof;
@@ -370,8 +384,10 @@ void GameApp::tick(std::uint32_t elapsed)
             return;
         if (fastArea)
             fastArea->update(worldView, currentMap, false, true);
-        if (gumpDispatcher)
-            gumpDispatcher->setScreenRect(0, 0, 639, 479);
+        if (gumpDispatcher) {
+            const Rect clip{0, 0, 639, 479};
+            gumpDispatcher->drawGumps(&clip);
+        }
         if (worldView->cameraMode() == 1 || worldView->cameraMode() == 2)
             pointer->update();
         else if (canvas)

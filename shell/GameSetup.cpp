@@ -33,13 +33,18 @@
 #include "shell/GamePalette.h"
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
+#include "shell/GameUsecodeWorld.h"
 #include "shell/KeymapManager.h"
 #include "shell/StartupReport.h"
 #include "shell/TextManager.h"
 #include "shell/debug/DebugDrawList.h"
 #include "usecode/HintManager.h"
 #include "usecode/TriggerSystem.h"
+#include "usecode/UsecodeDispatcher.h"
 #include "world/AreaTable.h"
+#include "world/ItemProcess.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
 #include "world/fastarea/FastArea.h"
@@ -54,6 +59,25 @@ void observe(const char* name, bool created)
 {
     if (managerObserver)
         managerObserver(name, created);
+}
+
+// The avatar's world position for the area table: its item in the current store, else the
+// position its NPC record was last placed at.
+WorldPoint avatarWorldPosition()
+{
+    if (!npcData)
+        return WorldPoint();
+    const Item* avatar = npcData->liveItem(0);
+    if (avatar && currentItemStore && !avatar->isContained())
+        return WorldPoint(currentItemStore->worldX(avatar), currentItemStore->worldY(avatar), avatar->z());
+    const auto& p = npcData->avatarPosition();
+    return WorldPoint(static_cast<std::int32_t>(p[0]), static_cast<std::int32_t>(p[1]), static_cast<std::int16_t>(p[2]));
+}
+
+void runMarkerScript(Item* marker, int script)
+{
+    if (triggerSystem)
+        triggerSystem->triggerItem(marker, script, 0);
 }
 
 // The bitmap archive and its info archive of each set, in the static folder.
@@ -183,11 +207,19 @@ bool GameSetup::createManagers()
     observe("FastArea", true);
     new GlobalPhysics(0);
     observe("GlobalPhysics", true);
-    new TriggerSystem;
+    installUsecode();
+    setUsecodeWorld(&GameUsecodeWorld::instance());
+    ItemProcess::setTintFunction(GameUsecodeWorld::tintItem);
+    TriggerSystem::create(dataPath("static", TriggerSystem::archiveName), GameSetup::canWriteData());
     observe("TriggerSystem", true);
     new NPCDataManager;
     observe("NPCDataManager", true);
-    new AreaTable;
+    if (auto* areas = new AreaTable(dataPath("static", "areas.flx"), canWriteData()); areas->isOpen()) {
+        areas->avatarPosition = avatarWorldPosition;
+        areas->runMarkerScript = runMarkerScript;
+    } else {
+        delete areas;
+    }
     observe("AreaTable", true);
     new HighwayManager;
     observe("HighwayManager", true);
@@ -207,14 +239,13 @@ bool GameSetup::createManagers()
     if (mainWindow && win::isWindow(mainWindow))
         soundManager->init(mainWindow);
     observe("SoundManager", true);
-    // The key map is read once the commands it binds exist; none are registered yet.
-    new KeymapManager;
+    (new KeymapManager)->load();
     observe("KeymapManager", true);
     new SelectionManager;
     observe("SelectionManager", true);
     typesLoaded_ = Type::init(dataPath("static", "types.dat"));
     observe("Type", true);
-    new RegistryManager;
+    new RegistryManager(dataPath("static", "registry.txt"));
     observe("RegistryManager", true);
     new AnimFileManager;
     observe("AnimFileManager", true);

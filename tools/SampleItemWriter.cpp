@@ -14,7 +14,8 @@ namespace {
 bool isCompact(const SampleWorld& world, const SampleWorld::PlacedItem& item)
 {
     const SampleWorld::ItemType* type = world.findType(item.type);
-    return type && type->weight == Type::weightImmovable && item.contents.empty();
+    const bool scripted = item.tag != 0 || item.triggers != std::array<int, 4>{};
+    return type && type->weight == Type::weightImmovable && item.contents.empty() && !scripted;
 }
 
 std::uint16_t appearanceOf(const SampleWorld& world, int type)
@@ -53,6 +54,16 @@ bool place(const SampleWorld& world, MapItemStore& store, const SampleWorld::Pla
     Item* placed = store.placeItem(item.x, item.y, item.z, nullptr);
     if (!placed)
         return false;
+    if (!placed->isCompact()) {
+        placed->setTag(static_cast<std::uint16_t>(item.tag));
+        // Triggers 0 and 1 in property 62, 2 and 3 in property 59, low half first.
+        for (int pair = 0; pair < 2; ++pair) {
+            const std::uint32_t ids = static_cast<std::uint32_t>(item.triggers[2 * pair])
+                | static_cast<std::uint32_t>(item.triggers[2 * pair + 1]) << 16;
+            if (ids)
+                store.setProperty(placed, pair == 0 ? 62 : 59, static_cast<std::int32_t>(ids));
+        }
+    }
     return item.contents.empty() || fill(world, store, store.full().offsetOf(placed), item.contents);
 }
 

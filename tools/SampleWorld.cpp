@@ -163,6 +163,19 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
             const int ground = map.heightAt(item.x / double(tileUnits), item.y / double(tileUnits));
             item.z = optionalInteger(entry, "z", at, -32768, 32767, ground);
         }
+        if (!contained) {
+            item.tag = optionalInteger(entry, "tag", at, 0, 65535, 0);
+            if (entry.contains("triggers")) {
+                const Json& ids = array(entry, "triggers", at);
+                if (ids.size() > 4)
+                    fail(at + ".triggers", "names more than four scripts");
+                for (std::size_t t = 0; t < ids.size(); ++t) {
+                    if (!ids[t].is_number_integer() || ids[t].get<int>() < 0 || ids[t].get<int>() > 65535)
+                        fail(at + ".triggers", "holds a script id outside 0..65535");
+                    item.triggers[t] = ids[t].get<int>();
+                }
+            }
+        }
         if (entry.contains("contents")) {
             if (!type || !type->container)
                 fail(at + ".contents", "type " + std::to_string(item.type) + " is no container");
@@ -214,12 +227,95 @@ SampleWorld::Map readMap(const SampleWorld& world, const Json& entry, const std:
     return map;
 }
 
+std::vector<SampleWorld::TriggerScript> readScripts(const Json& list)
+{
+    std::vector<SampleWorld::TriggerScript> scripts;
+    std::set<int> ids;
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        const std::string at = "triggerScripts[" + std::to_string(n) + "]";
+        SampleWorld::TriggerScript script;
+        script.id = integer(list[n], "id", at, 1, 9999);
+        if (!ids.insert(script.id).second)
+            fail(at, "script " + std::to_string(script.id) + " is listed twice");
+        if (list[n].contains("note") && list[n]["note"].is_string())
+            script.note = list[n]["note"].get<std::string>();
+        const Json& commands = array(list[n], "commands", at);
+        if (commands.size() > 84)
+            fail(at + ".commands", "holds more than 84 commands");
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            const Json& command = commands[c];
+            static constexpr int limits[4] = {255, 31, 8191, 65535};
+            if (!command.is_array() || command.size() != 4)
+                fail(at + ".commands[" + std::to_string(c) + "]", "is not [opcode, tag class, type, operand]");
+            std::array<int, 4> fields{};
+            for (int f = 0; f < 4; ++f) {
+                const Json& value = command[static_cast<std::size_t>(f)];
+                if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > limits[f])
+                    fail(at + ".commands[" + std::to_string(c) + "]", "holds a field outside its range");
+                fields[static_cast<std::size_t>(f)] = value.get<int>();
+            }
+            script.commands.push_back(fields);
+        }
+        scripts.push_back(std::move(script));
+    }
+    return scripts;
+}
+
+SampleWorld::Area readArea(const SampleWorld& world, const Json& entry, const std::string& where)
+{
+    SampleWorld::Area area;
+    area.number = integer(entry, "number", where, 1, 4095);
+    area.map = integer(entry, "map", where, 0, 255);
+    const auto map = std::find_if(world.maps.begin(), world.maps.end(),
+                                  [&](const SampleWorld::Map& m) { return m.number == area.map; });
+    if (map == world.maps.end())
+        fail(where + ".map", std::to_string(area.map) + " is not a listed map");
+    if (entry.contains("anchored")) {
+        if (!entry["anchored"].is_boolean())
+            fail(where + ".anchored", "is not true or false");
+        area.anchored = entry["anchored"].get<bool>();
+    }
+    area.chance = optionalInteger(entry, "chance", where, 0, 100, 0);
+    if (entry.contains("spawns")) {
+        const Json& spawns = array(entry, "spawns", where);
+        if (spawns.size() > 12)
+            fail(where + ".spawns", "holds more than 12 types");
+        for (std::size_t n = 0; n < spawns.size(); ++n) {
+            const std::string at = where + ".spawns[" + std::to_string(n) + "]";
+            SampleWorld::SpawnChoice choice;
+            choice.type = integer(spawns[n], "type", at, 0, highestType);
+            if (!world.findType(choice.type))
+                fail(at + ".type", std::to_string(choice.type) + " is not a listed type");
+            choice.weight = integer(spawns[n], "weight", at, 1, 65535);
+            area.spawns.push_back(choice);
+        }
+    }
+    const Json& boxes = array(entry, "boxes", where);
+    if (boxes.empty() || boxes.size() > 8)
+        fail(where + ".boxes", "must hold 1 to 8 boxes");
+    const int width = map->width * tileUnits, height = map->height * tileUnits;
+    for (std::size_t n = 0; n < boxes.size(); ++n) {
+        const std::string at = where + ".boxes[" + std::to_string(n) + "]";
+        SampleWorld::AreaBox box;
+        box.x0 = integer(boxes[n], "x0", at, 0, width - 1);
+        box.y0 = integer(boxes[n], "y0", at, 0, height - 1);
+        box.x1 = integer(boxes[n], "x1", at, 0, width - 1);
+        box.y1 = integer(boxes[n], "y1", at, 0, height - 1);
+        box.z0 = optionalInteger(boxes[n], "z0", at, -32768, 32767, 0);
+        box.z1 = optionalInteger(boxes[n], "z1", at, -32768, 32767, 0);
+        area.boxes.push_back(box);
+    }
+    return area;
+}
+
 } // namespace
 
 bool SampleWorld::parse(std::string_view json, std::string& error)
 {
     types.clear();
     maps.clear();
+    triggerScripts.clear();
+    areas.clear();
     try {
         const Json root = Json::parse(json);
         npcBodyTypes = optionalInteger(root, "npcBodyTypes", "world", 0, highestType + 1, 512);
@@ -239,10 +335,24 @@ bool SampleWorld::parse(std::string_view json, std::string& error)
             if (!mapNumbers.insert(maps.back().number).second)
                 fail(at, "map " + std::to_string(maps.back().number) + " is listed twice");
         }
+        if (root.contains("triggerScripts"))
+            triggerScripts = readScripts(array(root, "triggerScripts", "world"));
+        if (root.contains("areas")) {
+            const Json& areaList = array(root, "areas", "world");
+            std::set<int> areaNumbers;
+            for (std::size_t n = 0; n < areaList.size(); ++n) {
+                const std::string at = "areas[" + std::to_string(n) + "]";
+                areas.push_back(readArea(*this, areaList[n], at));
+                if (!areaNumbers.insert(areas.back().number).second)
+                    fail(at, "area " + std::to_string(areas.back().number) + " is listed twice");
+            }
+        }
     } catch (const std::exception& e) {
         error = e.what();
         types.clear();
         maps.clear();
+        triggerScripts.clear();
+        areas.clear();
         return false;
     }
     return true;

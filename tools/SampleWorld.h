@@ -1,8 +1,10 @@
 #pragma once
 // The sample world as its readable source describes it (data/sample-world.json): item types with
-// their names, maps with terrain given by a few shape parameters, and the items placed on each map.
+// their names, maps with terrain given by a few shape parameters, the items placed on each map
+// and the trigger scripts they run.
 // Heights are world units (128 to a tile, 0..16380); positions are world units.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +42,32 @@ public:
         int y = 0;
         int z = 0;                       // the terrain height under the item when not given
         std::vector<PlacedItem> contents; // only for container types
+        int tag = 0;                     // full records only (an area marker's area number)
+        // Script ids of triggers 0 to 3 (0: none); an item with a tag or a script is a full record.
+        std::array<int, 4> triggers{};
+    };
+    // A trigger script of triggers.flx: commands of (opcode, tag class, target type, operand).
+    struct TriggerScript {
+        int id = 0;
+        std::string note;
+        std::vector<std::array<int, 4>> commands;
+    };
+    // An area of areas.flx: anchored to its marker item (a type based on 1532 tagged with the
+    // number) and/or spawning items of its weighted types.
+    struct SpawnChoice {
+        int type = 0;
+        int weight = 1;
+    };
+    struct AreaBox {
+        int x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    };
+    struct Area {
+        int number = 0;
+        int map = 0;
+        bool anchored = false;
+        int chance = 0;
+        std::vector<SpawnChoice> spawns;
+        std::vector<AreaBox> boxes;
     };
     struct Map {
         int number = 0;
@@ -72,4 +100,6 @@ public:
     int npcBodyTypes = 512;
     std::vector<ItemType> types;
     std::vector<Map> maps;
+    std::vector<TriggerScript> triggerScripts;
+    std::vector<Area> areas;
 };

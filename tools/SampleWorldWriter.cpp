@@ -3,7 +3,11 @@
 #include "tools/SampleItemWriter.h"
 #include "tools/SampleWorld.h"
 #include "tools/StartupData.h"
+#include "usecode/TriggerArchiveWriter.h"
+#include "world/AreaTable.h"
 #include "world/TypeDataWriter.h"
+
+#include <map>
 
 namespace {
 
@@ -49,6 +53,47 @@ std::vector<std::vector<std::uint8_t>> SampleWorldWriter::typeNames(const Sample
     return entries;
 }
 
+bool SampleWorldWriter::writeTriggers(const SampleWorld& world, const std::string& path)
+{
+    std::map<int, std::vector<TriggerCommand>> scripts;
+    for (const SampleWorld::TriggerScript& script : world.triggerScripts) {
+        std::vector<TriggerCommand>& commands = scripts[script.id];
+        for (const std::array<int, 4>& fields : script.commands) {
+            TriggerCommand command;
+            command.opcode = static_cast<std::uint8_t>(fields[0]);
+            command.tagClass = static_cast<std::uint8_t>(fields[1]);
+            command.targetType = static_cast<std::uint16_t>(fields[2]);
+            command.operand = static_cast<std::uint16_t>(fields[3]);
+            commands.push_back(command);
+        }
+    }
+    return TriggerArchiveWriter::write(path, scripts, triggerArchiveEntries);
+}
+
+std::vector<Area> SampleWorldWriter::areasOf(const SampleWorld& world)
+{
+    std::vector<Area> areas;
+    for (const SampleWorld::Area& source : world.areas) {
+        Area area;
+        area.number = source.number;
+        area.mapNumber = source.map;
+        area.chance = source.chance;
+        area.flags = (source.anchored ? Area::FlagAnchored : 0) | (source.spawns.empty() ? 0 : Area::FlagSpawning);
+        for (const SampleWorld::SpawnChoice& choice : source.spawns) {
+            area.entries[static_cast<std::size_t>(area.entryCount++)] = {static_cast<std::uint16_t>(choice.type),
+                                                                         static_cast<std::uint16_t>(choice.weight)};
+            area.totalWeight += choice.weight;
+        }
+        for (const SampleWorld::AreaBox& box : source.boxes)
+            area.addBox({WorldPoint(box.x0, box.y0, static_cast<std::int16_t>(box.z0)),
+                         WorldPoint(box.x1, box.y1, static_cast<std::int16_t>(box.z1))});
+        const WorldPoint centre = area.getCentre();
+        area.anchor = {centre.x, centre.y, centre.z};
+        areas.push_back(area);
+    }
+    return areas;
+}
+
 bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameFolder, std::string& failedPath)
 {
     if (!StartupData::writeFoldersAndSound(gameFolder, failedPath))
@@ -79,5 +124,17 @@ bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameF
         }
     }
     Type::shutdown();
-    return written;
+    const std::string triggers = gameFolder + "/static/triggers.flx";
+    if (written && !writeTriggers(world, triggers)) {
+        failedPath = triggers;
+        written = false;
+    }
+    if (!written)
+        return false;
+    const std::string areaArchive = gameFolder + "/static/areas.flx";
+    if (!AreaTable::createAreaArchive(areaArchive, areasOf(world))) {
+        failedPath = areaArchive;
+        return false;
+    }
+    return true;
 }

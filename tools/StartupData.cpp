@@ -76,11 +76,14 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
     const std::string typeNames = gameFolder + "/static/typename.flx";
     const std::vector<Type> records = npcBodyTypes();
     const std::vector<std::vector<std::uint8_t>> noNames(records.size());
+    const std::string triggers = gameFolder + "/static/triggers.flx";
 
     if (!TypeDataWriter::writeTypes(types, records))
         failedPath = types;
     else if (!TypeDataWriter::writeTypeNames(typeNames, noNames))
         failedPath = typeNames;
+    else if (!writeEmptyArchive(triggers))
+        failedPath = triggers;
     else {
         for (int map : {0, 1, 2, startMap}) {
             const std::string terrain = gameFolder + "/static/terrain." + std::to_string(map);

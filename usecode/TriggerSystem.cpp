@@ -1,6 +1,39 @@
 #include "usecode/TriggerSystem.h"
 
+#include "core/CrashBox.h"
+#include "core/FlexFile.h"
+#include "platform/win/FileIo.h"
+#include "platform/win/FileSystem.h"
+#include "usecode/TriggerRun.h"
+#include "usecode/UsecodeWorld.h"
+#include "world/Item.h"
+
 TriggerSystem* triggerSystem = nullptr;
+
+void TriggerSystem::Registers::freeList()
+{
+    hasList = false;
+    targets.clear();
+    listCapacity = 0;
+    listSeen = 0;
+}
+
+TriggerSystem* TriggerSystem::create(const std::string& path, bool writable)
+{
+    auto system = std::make_unique<TriggerSystem>();
+    if (!win::fileExists(path.c_str())) {
+        logMessage("TriggerSystem - %s is missing: items run no trigger scripts", path.c_str());
+        return system.release();
+    }
+    const win::DWORD access = writable ? (win::GENERIC_READ | win::GENERIC_WRITE) : win::GENERIC_READ;
+    auto archive = std::make_unique<FlexFile>();
+    if (!archive->open(path.c_str(), access, -1, 1)) {
+        logMessage("TriggerSystem - cannot open %s", path.c_str());
+        return nullptr;
+    }
+    system->archive_ = std::move(archive);
+    return system.release();
+}
 
 TriggerSystem::TriggerSystem()
 {
@@ -9,8 +42,103 @@ TriggerSystem::TriggerSystem()
 
 TriggerSystem::~TriggerSystem()
 {
+    if (archive_)
+        archive_->close();
     if (triggerSystem == this)
         triggerSystem = nullptr;
+}
+
+int TriggerSystem::scriptId(const Item* item, int which)
+{
+    const UsecodeWorld* world = usecodeWorld();
+    if (!item || !world || which < 0 || which > 3)
+        return 0;
+    const std::uint32_t ids = static_cast<std::uint32_t>(world->getProperty(item, which < 2 ? 62 : 59));
+    return static_cast<int>(which % 2 == 0 ? ids & 0xFFFF : ids >> 16);
+}
+
+void TriggerSystem::triggerItem(Item* item, int which, int label)
+{
+    UsecodeWorld* world = usecodeWorld();
+    if (!world || world->gameMode() != 1 || busy || !item)
+        return;
+    if (nesting() >= maxNesting) {
+        static bool reported = false;
+        if (!reported)
+            logMessage("TriggerSystem - scripts nested %d deep: the deeper run is refused", maxNesting);
+        reported = true;
+        return;
+    }
+    if (!run_)
+        commandsLeft_ = commandBudget;
+    else if (commandsLeft_ <= 0)
+        return;
+    TriggerRun run(*this, *world);
+    run.start(item, which, label);
+}
+
+bool TriggerSystem::spendCommand()
+{
+    if (commandsLeft_ > 0 && --commandsLeft_ > 0)
+        return true;
+    static bool reported = false;
+    if (!reported)
+        logMessage("TriggerSystem - a script run used up %d commands and was stopped", commandBudget);
+    reported = true;
+    return false;
+}
+
+void TriggerSystem::pushContext()
+{
+    std::unique_ptr<Context> context;
+    if (pool_.empty()) {
+        context = std::make_unique<Context>();
+    } else {
+        context = std::move(pool_.back());
+        pool_.pop_back();
+    }
+    std::swap(context->script, script_);
+    script_ = TriggerScript();
+    context->registers = registers_;
+    context->busy = busy;
+    pushed_.push_back(std::move(context));
+}
+
+void TriggerSystem::popContext()
+{
+    if (pushed_.empty())
+        return;
+    std::unique_ptr<Context> context = std::move(pushed_.back());
+    pushed_.pop_back();
+    std::swap(context->script, script_);
+    registers_ = context->registers;
+    busy = context->busy;
+    context->registers = Registers();
+    pool_.push_back(std::move(context));
+}
+
+void TriggerSystem::movieFinished(int played)
+{
+    TriggerSystem* system = triggerSystem;
+    if (!system)
+        return;
+    system->moviePlaying = false;
+    if (Item* item = system->movieItem.get()) {
+        system->movieItem.release();
+        // A movie that cannot play reports at once, inside the script that started it: that
+        // script's state is kept aside meanwhile.
+        const bool nested = system->currentRun() != nullptr;
+        if (nested)
+            system->pushContext();
+        system->triggerItem(item, played ? 2 : 3, 0);
+        if (nested)
+            system->popContext();
+    }
+    if (!system->moviePlaying && system->soundPausedByMovie) {
+        if (UsecodeWorld* world = usecodeWorld())
+            world->setSoundPaused(false);
+        system->soundPausedByMovie = false;
+    }
 }
 
 void TriggerSystem::suspendSpecialEffect()
@@ -23,3 +151,4 @@ void TriggerSystem::resumeSpecialEffect()
 {
     specialEffectSuspended_ = false;
 }
+

@@ -1,16 +1,91 @@
 #pragma once
-// The trigger system: the items' trigger scripts and the scripted special effects. For now it
-// runs no script: the sound is never paused by it and no special effect runs.
+// The trigger system: owns triggers.flx, the registers of the running trigger script, a pool of
+// saved states for nested scripts and the bookkeeping of a movie a script started.
+
+#include "usecode/TriggerScript.h"
+#include "world/ItemHandle.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FlexFile;
+class Item;
+class TriggerRun;
+
+class Item;
 
 class TriggerSystem {
 public:
+    // The registers of the running script, saved and restored around a nested one.
+    struct Registers {
+        int jumpCount = 0;
+        ItemHandle triggerItem;
+        // The target list of command 33: pending while hasList.
+        bool hasList = false;
+        std::vector<ItemHandle> targets;
+        int listCapacity = 0;
+        int listSeen = 0;
+        bool includeHidden = false;
+        std::uint16_t tagRegister = 0;
+        ItemHandle nearest;
+        float nearestDistance = 1.0e9f;
+        float nearestBearing = 0.0f;
+        int moverCount = 0;
+
+        void freeList();
+    };
+
+    static constexpr const char* archiveName = "triggers.flx";
+
+    // Opens the archive at path, read/write when writable; a missing archive is reported and
+    // nothing is created: every script then reads empty. Null, with the reason logged, when an
+    // existing archive cannot be opened. The trigger system made is the global one.
+    static TriggerSystem* create(const std::string& path, bool writable);
+    // A trigger system without an archive.
     TriggerSystem();
     ~TriggerSystem();
     TriggerSystem(const TriggerSystem&) = delete;
     TriggerSystem& operator=(const TriggerSystem&) = delete;
 
+    // Runs trigger which (0..3) of the item from its start, or from label when it is not 0. Only
+    // while the game mode is 1 and no narrator conversation is being started.
+    void triggerItem(Item* item, int which, int label);
+    // The script id of an item's trigger (properties 62 and 59), 0 for none.
+    static int scriptId(const Item* item, int which);
+
+    // Nested scripts: push saves the script and registers (the script becomes empty), pop brings
+    // them back. Scripts that keep running each other stop nesting at maxNesting: a deeper run is
+    // refused (reported once).
+    static constexpr int maxNesting = 32;
+    // Commands one outermost run may execute with everything it runs nested; past them the whole
+    // run stops (reported once).
+    static constexpr int commandBudget = 20000;
+    // Counts one command against the budget; false once it is spent.
+    bool spendCommand();
+    void pushContext();
+    void popContext();
+    int nesting() const { return static_cast<int>(pushed_.size()); }
+
+    // The movie player's callback for a movie a script started.
+    static void movieFinished(int played);
+
+    Registers& registers() { return registers_; }
+    TriggerScript& script() { return script_; }
+    FlexFile* archive() const { return archive_.get(); }
+    TriggerRun* currentRun() const { return run_; }
+    void setCurrentRun(TriggerRun* run) { run_ = run; }
+
+    bool busy = false;
+    // Set by effects to end the running script (nested ones included).
+    bool stop = false;
+    ItemHandle movieItem;
+    bool moviePlaying = false;
+    bool soundPausedByMovie = false;
+
     // True while a script holds the sound paused (read by the per-frame update).
-    bool soundPaused() const { return soundPaused_; }
+    bool soundPaused() const { return soundPausedByMovie; }
 
     // A scripted special effect; a map change suspends it and resumes it afterwards.
     bool specialEffectRunning() const { return specialEffectRunning_; }
@@ -19,10 +94,22 @@ public:
     bool specialEffectSuspended() const { return specialEffectSuspended_; }
 
 private:
-    bool soundPaused_ = false;
+    struct Context {
+        TriggerScript script;
+        Registers registers;
+        bool busy = false;
+    };
+
+    std::unique_ptr<FlexFile> archive_;
+    TriggerScript script_;
+    Registers registers_;
+    std::vector<std::unique_ptr<Context>> pool_;
+    std::vector<std::unique_ptr<Context>> pushed_;
+    TriggerRun* run_ = nullptr;
+    int commandsLeft_ = commandBudget;
     bool specialEffectRunning_ = false;
     bool specialEffectSuspended_ = false;
 };
 
-// Published by the constructor; null while none exists.
+// The global trigger system; null while none exists.
 extern TriggerSystem* triggerSystem;

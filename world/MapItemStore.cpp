@@ -12,6 +12,7 @@
 #include "world/ItemHandleTable.h"
 #include "world/ItemPoolFiles.h"
 #include "world/ItemProperty.h"
+#include "world/PhysicsBodySink.h"
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
 #include "world/fastarea/FastArea.h"
@@ -567,10 +568,21 @@ void MapItemStore::destroyItem(Item* item, bool withContents)
             destroyItem(content, true);
         }
     }
-    // The physics contacts' usecode events are sent by the physics service. A shown item leaves
-    // the draw list and the fast area with their events while its record is whole; the guard keeps
-    // the handlers from destroying it again, and an item they moved to another record is left
-    // where it went.
+    // The item's announced touches end with their contact events, sent by the physics system as
+    // its body goes. A shown item leaves the draw list and the fast area with their events while
+    // its record is whole; the guard keeps the handlers from destroying it again, and an item
+    // they moved to another record is left where it went.
+    if (FastAreaEntry* entry = boundToFastArea() ? getFastAreaEntry(item) : nullptr; entry && entry->element &&
+                                                                                      entry->element->collisionBody) {
+        const std::int32_t link = linkOf(item);
+        entry->body = nullptr;
+        PhysicsBodySink::removeWithEvents(entry->element);
+        item = recordAtLink(link);
+        if (!Item::isLive(item)) {
+            endGuard();
+            return;
+        }
+    }
     if (boundToFastArea() && (item->flags() & (Item::flagShown | Item::flagInDrawList))) {
         const std::int32_t link = linkOf(item);
         if (item->flags() & Item::flagSpansCells)

@@ -10,6 +10,7 @@
 #include "world/GameMapContext.h"
 #include "world/Item.h"
 #include "world/ItemProperty.h"
+#include "world/PhysicsBodySink.h"
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
 #include "world/fastarea/FastArea.h"
@@ -308,6 +309,7 @@ void MapItemStore::positionElement(Item* item, FastAreaEntry& entry)
     }
     entry.element->setPosition(static_cast<float>(x), static_cast<float>(y), static_cast<float>(item->z()));
     entry.element->setOrientation(item->getOrientation());
+    PhysicsBodySink::elementMoved(entry.element);
 }
 
 void MapItemStore::ensureElement(Item* item)

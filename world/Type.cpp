@@ -9,6 +9,37 @@ namespace {
 
 std::vector<Type> types;
 std::string lastLoadError;
+std::vector<Type::UsecodeHandler> usecodeHandlerArray;
+Type::UsecodeTableBuilder usecodeTableBuilder = nullptr;
+
+// Cuts every loop of base types: walking from each type, a type met twice on the same walk
+// becomes its own base. Bases outside the database end their chains and are left alone.
+void cutBaseTypeLoops()
+{
+    const std::size_t count = types.size();
+    // 0 unvisited, 1 on the current walk, 2 known to end.
+    std::vector<std::uint8_t> state(count, 0);
+    std::vector<std::size_t> walk;
+    for (std::size_t start = 0; start < count; ++start) {
+        walk.clear();
+        std::size_t n = start;
+        while (n < count && state[n] == 0) {
+            state[n] = 1;
+            walk.push_back(n);
+            const std::size_t base = types[n].baseType;
+            if (base == n)
+                break;
+            if (base < count && state[base] == 1) {
+                logMessage("Type::init - Base type chain of type %zu loops; type %zu now ends it", start, base);
+                types[base].baseType = static_cast<std::uint16_t>(base);
+                break;
+            }
+            n = base;
+        }
+        for (std::size_t visited : walk)
+            state[visited] = 2;
+    }
+}
 
 } // namespace
 
@@ -68,6 +99,8 @@ bool Type::load(std::span<const std::uint8_t> bytes)
     for (std::uint32_t n = 0; n < count; ++n)
         loaded.push_back(decode(bytes.data() + headerSize + std::size_t{n} * recordSize));
     types = std::move(loaded);
+    cutBaseTypeLoops();
+    rebuildUsecodeTables();
     return true;
 }
 
@@ -75,6 +108,19 @@ void Type::shutdown()
 {
     types.clear();
     types.shrink_to_fit();
+    usecodeHandlerArray.clear();
+    usecodeHandlerArray.shrink_to_fit();
+}
+
+void Type::setUsecodeTableBuilder(UsecodeTableBuilder builder)
+{
+    usecodeTableBuilder = builder;
+}
+
+void Type::rebuildUsecodeTables()
+{
+    if (usecodeTableBuilder)
+        usecodeHandlerArray = usecodeTableBuilder();
 }
 
 Type* Type::get(int type)
@@ -113,13 +159,6 @@ void Type::set(std::uint16_t base, std::uint8_t weightClass, std::uint8_t volume
     reserved = reservedByte;
     hitPoints = defaultHitPoints;
     usecodeEvents = 0;
-}
-
-std::int32_t Type::callHandler(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e) const
-{
-    if (!(usecodeEvents & 0x2) || !usecodeHandlers || !usecodeHandlers[4])
-        return 0;
-    return usecodeHandlers[4](a, b, c, d, e);
 }
 
 void Type::encode(std::uint8_t* out) const

@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
+struct UsecodeArgs;
+
 class Type {
 public:
-    using UsecodeHandler = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
+    using UsecodeHandler = void (*)(UsecodeArgs* args);
+    // Builds the usecode fields of every type after a load; answers the shared handler array that
+    // the records point into, which the database keeps until it is freed.
+    using UsecodeTableBuilder = std::vector<UsecodeHandler> (*)();
 
     static constexpr std::size_t headerSize = 8;
     static constexpr std::size_t recordSize = 16;
@@ -35,8 +40,9 @@ public:
     static constexpr std::uint8_t weightImmovable = 255;
     static constexpr std::uint8_t heaviestContainable = 253;
 
-    // The type's usecode handler table, indexed by usecode event; set by the usecode system, null
-    // until then. Not stored.
+    // The handler array of the type's usecode group, indexed by usecode event; set by the usecode
+    // system, null until then. Only the entries of events in usecodeEvents are the type's own. Not
+    // stored.
     const UsecodeHandler* usecodeHandlers = nullptr;
     std::uint16_t baseType = 0; // a type whose baseType is itself ends its chain
     std::uint16_t defaultAppearance = 0;
@@ -51,7 +57,9 @@ public:
     // (Re)loads the database from the types.dat at path, freeing the previous one first. False,
     // with the reason passed to the log hook and kept for loadError, and an empty database, when
     // the file is missing, not a regular file, unreadable, shorter than its header or shorter than
-    // its typeCount records. Reads no more than the header and its records.
+    // its typeCount records. Reads no more than the header and its records. A base-type chain that
+    // loops is cut (reported): the type at which the walk comes back becomes its own base. Then the
+    // usecode table builder, when one is set, fills the usecode fields.
     static bool init(const std::string& path);
     // Why the last init or load failed, for the player ("is missing", ...); empty after a success.
     static const std::string& loadError();
@@ -59,6 +67,10 @@ public:
     static bool load(std::span<const std::uint8_t> bytes);
     // Frees the database.
     static void shutdown();
+    // The builder run after every load; null leaves the usecode fields empty.
+    static void setUsecodeTableBuilder(UsecodeTableBuilder builder);
+    // Runs the builder again over the loaded records (tests that edit records in place).
+    static void rebuildUsecodeTables();
 
     // Record n, or null for a number outside 0 to typeCount - 1.
     static Type* get(int type);
@@ -72,10 +84,6 @@ public:
     // Sets those fields and clears usecodeEvents.
     void set(std::uint16_t base, std::uint8_t weightClass, std::uint8_t volumeClass, std::uint8_t reservedByte,
              std::uint8_t defaultHitPoints);
-
-    // Calls the handler of usecode event 4 with the five values when the type has one and
-    // usecodeEvents has bit 0x2; answers its result, else 0.
-    std::int32_t callHandler(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e) const;
 
     // The stored record: 16 bytes at out / from in. The usecode fields are written as 0 and not
     // read.

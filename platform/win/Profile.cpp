@@ -159,6 +159,24 @@ std::optional<std::string_view> findProfileValue(std::string_view text, std::str
     return std::nullopt;
 }
 
+std::vector<std::string> findProfileSection(std::string_view text, std::string_view section)
+{
+    std::vector<std::string> lines;
+    LineReader reader(text);
+    Line line;
+    bool inSection = false;
+    while (reader.next(line)) {
+        if (line.kind == LineKind::Section) {
+            if (inSection)
+                break;
+            inSection = equalNoCase(line.name, section);
+        } else if (inSection && line.kind != LineKind::Blank) {
+            lines.emplace_back(trim(text.substr(line.begin, line.end - line.begin)));
+        }
+    }
+    return lines;
+}
+
 std::string setProfileValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value)
 {
     const std::string_view eol = lineEndingOf(text);
@@ -264,6 +282,29 @@ DWORD getPrivateProfileString(const char* section, const char* key, const char* 
     std::memcpy(out, source.data(), count);
     out[count] = '\0';
     return static_cast<DWORD>(count);
+}
+
+DWORD getPrivateProfileSection(const char* section, char* out, DWORD outSize, const char* path)
+{
+    if (!out || outSize < 2)
+        return 0;
+    std::size_t used = 0;
+    std::optional<std::string> text;
+    if (section && path)
+        text = readFile(resolvePath(path));
+    if (text) {
+        for (const std::string& line : findProfileSection(*text, section)) {
+            if (used + line.size() + 1 > outSize - 1)
+                break;
+            std::memcpy(out + used, line.data(), line.size());
+            used += line.size();
+            out[used++] = '\0';
+        }
+    }
+    out[used] = '\0';
+    if (used == 0 && outSize > 1)
+        out[1] = '\0';
+    return static_cast<DWORD>(used);
 }
 
 BOOL writePrivateProfileString(const char* section, const char* key, const char* value, const char* path)

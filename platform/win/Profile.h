@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -26,6 +27,15 @@ std::string setProfileValue(std::string_view text, std::string_view section, std
 // A value as an integer: blanks, an optional sign, then decimal digits or "0x" and hex digits, up
 // to the first other character; wraps to 32 bits; 0 when there are no digits.
 UINT parseProfileInt(std::string_view value);
+
+// The lines of the first section named section, in file order, each without its line ending and
+// with the blanks around it removed; blank lines are left out, comment lines are kept.
+std::vector<std::string> findProfileSection(std::string_view text, std::string_view section);
+
+// Copies the section's lines into out, each followed by a zero and the whole by a second zero;
+// lines that would not fit into outSize - 1 characters are left out. Answers the number of
+// characters copied, the final zero not counted. A missing file or section gives no lines.
+DWORD getPrivateProfileSection(const char* section, char* out, DWORD outSize, const char* path);
 
 // The key's value as an integer; defaultValue when the key is missing or its value is empty.
 UINT getPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* path);

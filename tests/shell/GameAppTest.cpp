@@ -297,7 +297,7 @@ TEST(KeymapCommands, RegisteredInCategoryThenNameOrder)
     keys.registerCommand("ATTACK", handler, 2, "undefined");  // known name: new handler, moved to its category
     std::vector<std::string> names;
     for (const auto& command : keys.commands())
-        names.push_back(command.name);
+        names.push_back(command->name);
     EXPECT_EQ(names, (std::vector<std::string>{"Zoom_in", "shortcut_beltF1", "attack", "log_camera_items"}));
     ASSERT_NE(keys.findCommand("LOG_CAMERA_ITEMS"), nullptr);
     EXPECT_EQ(keys.findCommand("attack")->handler, +handler);

@@ -40,6 +40,9 @@
 #include "usecode/HintManager.h"
 #include "usecode/TriggerSystem.h"
 #include "world/AreaTable.h"
+#include "core/HashTableWriter.h"
+#include "tests/support/ArchiveWriter.h"
+#include "shell/TextManager.h"
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
 #include "world/fastarea/FastArea.h"
@@ -156,6 +159,36 @@ TEST_F(GameSetupTest, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
     setup_.destroyManagers();
     EXPECT_EQ(destroyed, destructionOrder);
     expectNoManagers();
+}
+
+TEST_F(GameSetupTest, ManagersReadTheKeyMapTextsNamesAndAreasOfTheGameFolder)
+{
+    testsupport::writeWholeFile(game_.file("default.kmp"), "[Cheat Commands]\r\nctrl+h = pass_one_hour\r\n");
+    testsupport::writeWholeFile(staticFile("registry.txt"), "9 HEAD\r\n");
+    ASSERT_TRUE(HashTableWriter::write(staticFile("text.dat"), {{"Hi.", 1}}, 7));
+    ASSERT_TRUE(testsupport::ArchiveWriter(2).entry(1, std::string("H\0i\0", 4)).writeTo(staticFile("text.flx")));
+    ASSERT_TRUE(testsupport::ArchiveWriter(250).entry(248, std::string("x\0", 2)).writeTo(staticFile("misctext.flx")));
+    Area area;
+    area.number = 4;
+    area.mapNumber = 14;
+    area.addBox({WorldPoint(0, 0, 0), WorldPoint(10, 10, 0)});
+    ASSERT_TRUE(AreaTable::createAreaArchive(staticFile("areas.flx"), {area}));
+
+    ASSERT_TRUE(setup_.createManagers());
+    EXPECT_EQ(keymapManager->findCommandByCode(0x448)->name, "pass_one_hour");
+    EXPECT_EQ(registryManager->getNumber("head"), 9);
+    std::int32_t id = 0;
+    EXPECT_TRUE(TextManager::findTextId("Hi.", id));
+    EXPECT_TRUE(TextManager::hasMiscArchive());
+    EXPECT_EQ(areaTable->countAreas(), 1);
+}
+
+TEST_F(GameSetupTest, AnAreaArchiveThatCannotBeOpenedEndsStartUp)
+{
+    std::filesystem::create_directory(staticFile("areas.flx"));
+    EXPECT_FALSE(setup_.createManagers());
+    EXPECT_EQ(log_, std::vector<std::string>{"Area manager failed."});
+    EXPECT_EQ(areaTable, nullptr);
 }
 
 TEST_F(GameSetupTest, MissingBitmapArchivesAreCreatedEmpty)

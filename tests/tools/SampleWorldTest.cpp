@@ -2,6 +2,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "world/AreaTable.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemProperty.h"
@@ -9,7 +10,12 @@
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
 
+#include "core/FlexFile.h"
+#include "platform/win/FileIo.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <algorithm>
 #include <chrono>
@@ -142,7 +148,9 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
         std::vector<std::string> expected;
         for (const SampleWorld::PlacedItem& item : source.items) {
             anyContents = anyContents || !item.contents.empty();
-            const bool fixed = world.findType(item.type)->weight == Type::weightImmovable && item.contents.empty();
+            const bool scripted = item.tag != 0 || item.triggers != std::array<int, 4>{};
+            const bool fixed =
+                world.findType(item.type)->weight == Type::weightImmovable && item.contents.empty() && !scripted;
             expected.push_back(std::to_string(item.x) + "," + std::to_string(item.y) + "," + std::to_string(item.z) +
                                (fixed ? " c " : " f ") + describe(item));
         }
@@ -151,7 +159,34 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
         ASSERT_TRUE(store.loadPools()) << "map " << source.number;
         EXPECT_EQ(store.getUnplacedHead(), 0);
         EXPECT_EQ(placedItems(store, source), expected) << "map " << source.number;
+        // Scripted items carry their tag and script ids.
+        for (const SampleWorld::PlacedItem& item : source.items) {
+            if (item.tag == 0 && item.triggers == std::array<int, 4>{})
+                continue;
+            const Item* placed = nullptr;
+            for (Item* at = store.firstInSubCell(store.full(), item.x / 1024, item.y / 1024); at;
+                 at = store.full().itemAt(at->next())) {
+                if (at->type() == item.type)
+                    placed = at;
+            }
+            ASSERT_NE(placed, nullptr) << item.type;
+            EXPECT_EQ(placed->tag(), item.tag);
+            EXPECT_EQ(store.getProperty(placed, 62), item.triggers[0] | item.triggers[1] << 16);
+            EXPECT_EQ(store.getProperty(placed, 59), item.triggers[2] | item.triggers[3] << 16);
+        }
     }
+    // Every script is in triggers.flx, ended.
+    ASSERT_FALSE(world.triggerScripts.empty());
+    FlexFile triggers;
+    ASSERT_TRUE(triggers.open(game.file("static/triggers.flx").c_str(), win::GENERIC_READ, -1, 1));
+    for (const SampleWorld::TriggerScript& script : world.triggerScripts) {
+        const std::size_t size = (script.commands.size() + 1) * 6;
+        std::vector<std::uint8_t> bytes(size);
+        ASSERT_EQ(triggers.readEntry(script.id, bytes.data(), -1, 0), static_cast<std::int32_t>(size)) << script.id;
+        EXPECT_EQ(bytes[0], script.commands[0][0]);
+        EXPECT_EQ(bytes[size - 6], 0xFF);
+    }
+    triggers.close();
     EXPECT_TRUE(anyWater);
     EXPECT_TRUE(anyContents);
 }
@@ -196,6 +231,39 @@ TEST_F(SampleWorldTest, ANewGameStartsOnMap14AmongItsThingsAndMap0HoldsOnlyWhatN
     }
 }
 
+TEST_F(SampleWorldTest, AreasHoldATriggerWithItsMarkerAndASpawningArea)
+{
+    ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    AreaTable table(game.file("static/areas.flx"));
+    ASSERT_TRUE(table.isOpen());
+    EXPECT_EQ(table.countAreas(), static_cast<int>(world.areas.size()));
+    bool anchored = false;
+    bool spawning = false;
+    for (const SampleWorld::Area& source : world.areas) {
+        const Area* area = table.area(source.number);
+        ASSERT_NE(area, nullptr) << source.number;
+        EXPECT_TRUE(area->isValid()) << source.number;
+        spawning = spawning || (area->flags & Area::FlagSpawning);
+        if (!(area->flags & Area::FlagAnchored))
+            continue;
+        // Its marker: an item of a type based on the marker type, tagged with the area number, inside it.
+        const SampleWorld::Map* map = nullptr;
+        for (const SampleWorld::Map& m : world.maps)
+            map = m.number == source.map ? &m : map;
+        ASSERT_NE(map, nullptr);
+        for (const SampleWorld::PlacedItem& item : map->items) {
+            const SampleWorld::ItemType* type = world.findType(item.type);
+            if (type && type->baseType == Area::MarkerBaseType && item.tag == source.number)
+                anchored = anchored || area->contains(WorldPoint(item.x, item.y, Area::AnyHeight));
+        }
+    }
+    EXPECT_TRUE(anchored);
+    EXPECT_TRUE(spawning);
+}
+
 TEST_F(SampleWorldTest, BuilderRefusesBadArgumentsAndSources)
 {
     EXPECT_EQ(runBuilder(quoted(game.path())), 2);
@@ -228,6 +296,14 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
         {R"({"types": [], "maps": [{"number": 1, "width": 24, "height": 16, "baseHeight": 0, "waterHeight": 0}]})",
          "maps[0]: width and height must be powers of two"},
         {R"({"types": [{"number": 8191, "name": "Ab"}], "maps": []})", "types[0].number: 8191 is outside"},
+        {source(R"("items": [{"type": 600, "x": 5, "y": 1, "triggers": [1, 2, 3, 4, 5]}])"),
+         "maps[0].items[0].triggers: names more than four scripts"},
+        {R"({"types": [], "maps": [], "triggerScripts": [{"id": 1, "commands": [[13, 0, 0]]}]})",
+         "triggerScripts[0].commands[0]: is not [opcode, tag class, type, operand]"},
+        {R"({"types": [], "maps": [], "triggerScripts": [{"id": 1, "commands": [[13, 40, 0, 0]]}]})",
+         "triggerScripts[0].commands[0]: holds a field outside its range"},
+        {R"({"types": [], "maps": [], "triggerScripts": [{"id": 2, "commands": []}, {"id": 2, "commands": []}]})",
+         "triggerScripts[1]: script 2 is listed twice"},
     };
     for (const Case& c : cases) {
         SampleWorld world;

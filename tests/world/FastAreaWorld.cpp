@@ -12,12 +12,12 @@
 #include "world/MapItemStore.h"
 #include "world/Type.h"
 
-void FastAreaWorld::buildWorld(std::initializer_list<int> mapNumbers, int sizeTiles)
+void FastAreaWorld::buildWorld(std::initializer_list<int> mapNumbers, int sizeTiles, const TerrainDataWriter* terrain)
 {
     using testsupport::TerrainWriter;
-    const TerrainDataWriter terrain = TerrainWriter::fromHeights(sizeTiles, sizeTiles, [](int, int) { return 0; });
+    const TerrainDataWriter flat = TerrainWriter::fromHeights(sizeTiles, sizeTiles, [](int, int) { return 0; });
     for (int number : mapNumbers)
-        TerrainWriter::write(folder.path(), number, terrain);
+        TerrainWriter::write(folder.path(), number, terrain ? *terrain : flat);
     std::filesystem::create_directories(folder.path() + "/savegame");
     std::filesystem::create_directories(folder.path() + "/RUNTIME");
     const std::string typesPath = folder.file("types.dat");

@@ -9,6 +9,7 @@
 
 #include "tests/support/TempDir.h"
 #include "world/GameMap.h"
+#include "world/TerrainDataWriter.h"
 
 class WorldView;
 
@@ -23,8 +24,9 @@ protected:
     // The game's orbit camera on a 640 x 480 screen: 2000 units behind its target, 45 degrees
     // down, the far clip distance 5000 and the middle one 3500.
     static void aimOrbitCamera(WorldView& view);
-    // Loads the maps (sizeTiles x sizeTiles, height 0) with types 0 to 1399; fails the test on error.
-    void buildWorld(std::initializer_list<int> mapNumbers, int sizeTiles);
+    // Loads the maps (sizeTiles x sizeTiles, height 0 unless terrain is given) with types 0 to
+    // 1399; fails the test on error.
+    void buildWorld(std::initializer_list<int> mapNumbers, int sizeTiles, const TerrainDataWriter* terrain = nullptr);
     void tearDownWorld();
 
     testsupport::TempDir folder;

@@ -9,6 +9,8 @@
 
 #include "tests/support/PoolFileWriter.h"
 
+#include "tests/support/ProcessBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -91,22 +93,14 @@ protected:
 
     static std::vector<std::uint8_t> saved(ItemProcess& process)
     {
-        std::FILE* file = std::tmpfile();
-        EXPECT_EQ(process.save(file), 1);
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::ftell(file)));
-        std::rewind(file);
-        EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
-        std::fclose(file);
+        int result = 0;
+        std::vector<std::uint8_t> bytes = testsupport::savedProcess(process, &result);
+        EXPECT_EQ(result, 1);
         return bytes;
     }
     static int load(ItemProcess& process, const std::vector<std::uint8_t>& bytes)
     {
-        std::FILE* file = std::tmpfile();
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::rewind(file);
-        const int result = process.load(file);
-        std::fclose(file);
-        return result;
+        return testsupport::loadProcess(process, bytes);
     }
     static std::uint32_t word(const std::vector<std::uint8_t>& bytes, std::size_t at)
     {

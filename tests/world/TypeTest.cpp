@@ -162,17 +162,13 @@ TEST_F(TypeTest, BaseChainWalkEndsAtSelfBasedLoopingOrOutsideTypes)
     EXPECT_EQ(Type::findInChain(9, container), -1);
     EXPECT_EQ(Type::findInChain(-1, container), -1);
 
-    int visited = 0;
-    Type::findInChain(6, [&](const Type&) { return ++visited > 100; });
-    EXPECT_LE(visited, Type::typeCount());
+    // The loop is cut at load: 7 -> 6, and 6 ends the chain.
+    EXPECT_EQ(Type::get(6)->baseType, 6);
+    EXPECT_EQ(Type::get(7)->baseType, 6);
+    EXPECT_EQ(Type::get(8)->baseType, 200);
 }
 
-std::int32_t recordingHandler(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e)
-{
-    return a + 10 * b + 100 * c + 1000 * d + 10000 * e;
-}
-
-TEST_F(TypeTest, SetAndCallHandler)
+TEST_F(TypeTest, SetClearsTheUsecodeEvents)
 {
     Type type = makeType(4);
     type.usecodeEvents = 0xFFFF;
@@ -183,16 +179,6 @@ TEST_F(TypeTest, SetAndCallHandler)
     EXPECT_EQ(type.reserved, 1);
     EXPECT_EQ(type.hitPoints, 255);
     EXPECT_EQ(type.usecodeEvents, 0);
-
-    const Type::UsecodeHandler table[5] = {nullptr, nullptr, nullptr, nullptr, recordingHandler};
-    EXPECT_EQ(type.callHandler(1, 2, 3, 4, 5), 0); // no handler table
-    type.usecodeHandlers = table;
-    EXPECT_EQ(type.callHandler(1, 2, 3, 4, 5), 0); // bit 0x2 clear
-    type.usecodeEvents = 0x2;
-    EXPECT_EQ(type.callHandler(1, 2, 3, 4, 5), 54321);
-    const Type::UsecodeHandler empty[5] = {};
-    type.usecodeHandlers = empty;
-    EXPECT_EQ(type.callHandler(1, 2, 3, 4, 5), 0);
 }
 
 class TypeNameTest : public ::testing::Test {

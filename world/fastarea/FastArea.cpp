@@ -15,6 +15,7 @@
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
+#include "world/PhysicsBodySink.h"
 #include "world/Type.h"
 #include "world/fastarea/TerrainCell.h"
 
@@ -73,6 +74,7 @@ void FastArea::update(WorldView* view, GameMap* map, bool force, bool run)
         deleteTerrainCells();
         view_ = view;
         map_ = view ? map : nullptr;
+        PhysicsBodySink::setMap(view_ && map_ && map_->itemStore() ? map_ : nullptr);
         lastYaw_ = 0.0f;
         lastPitch_ = 0.0f;
         lastViewScale_ = 1.0f;
@@ -112,6 +114,7 @@ void FastArea::update(WorldView* view, GameMap* map, bool force, bool run)
     }
     if (gameMode() == 1 && !savedGameLoading() && currentItemStore)
         currentItemStore->processEntered();
+    PhysicsBodySink::sortIfNeeded();
 }
 
 void FastArea::traceHeldCells() const

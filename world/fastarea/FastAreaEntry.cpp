@@ -4,6 +4,7 @@
 #include "scene/WorldView.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
+#include "world/PhysicsBodySink.h"
 #include "world/Type.h"
 
 namespace {
@@ -60,5 +61,7 @@ Element* FastAreaEntry::createElement(MapItemStore& store, Item* item)
         element->colour[2] = 10.0f;
     }
     store.positionElement(item, *this);
+    PhysicsBodySink::attachItemBody(item, element);
+    body = element->collisionBody;
     return element;
 }

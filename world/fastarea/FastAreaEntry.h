@@ -20,7 +20,8 @@ public:
     // then marks, scales and tints it for the item, binds it and places it.
     Element* createElement(MapItemStore& store, Item* item);
 
-    // The item's collision body; always null until the physics system exists.
+    // The item's collision body: its Element's, made for solid items with the Element (see
+    // PhysicsBodySink); null for none.
     void* body = nullptr;
     // Owned by the entry; its item is the record it shows.
     Element* element = nullptr;

@@ -15,6 +15,7 @@
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
+#include "world/PhysicsBodySink.h"
 #include "world/Type.h"
 #include "world/fastarea/TerrainCell.h"
 
@@ -239,11 +240,12 @@ int FastArea::activateCells(float x0, float y0, float x1, float y1, bool force)
             terrain->buildCollision();
             if ((terrain->flags & TerrainCell::FlagPhysics) && !force)
                 continue;
-            // The store's items get their bodies once the physics system exists.
+            // The shown solid items of the cell have their bodies with their Elements.
             terrain->flags |= TerrainCell::FlagPhysics;
             cell.flags |= FastAreaCell::flagPhysics;
         }
     }
+    PhysicsBodySink::sortIfNeeded();
     return 1;
 }
 
@@ -255,6 +257,7 @@ void FastArea::activateTerrainPhysics(TerrainCell& terrain)
     if (FastAreaCell* cell = cellAt(terrain.column(), terrain.row()); cell && cell->terrain[currentSlot_] == &terrain)
         cell->flags |= FastAreaCell::flagPhysics;
     busy_ = false;
+    PhysicsBodySink::sortIfNeeded();
 }
 
 TerrainCell* FastArea::getTerrainCellOfItem(const Item* item) const

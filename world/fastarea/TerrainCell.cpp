@@ -9,8 +9,10 @@
 #include "scene/ElementInstance.h"
 #include "scene/Mesh.h"
 #include "scene/WorldView.h"
+#include "world/AreaTable.h"
 #include "world/GameMap.h"
 #include "world/MapItemStore.h"
+#include "world/PhysicsBodySink.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/TerrainChunkMesh.h"
 #include "world/fastarea/TerrainMeshCache.h"
@@ -34,6 +36,8 @@ TerrainCell::TerrainCell(int placedColumn, int placedRow, Context context)
         waterHeight[i] = static_cast<float>(context_.map->waterHeight);
         waveAmplitude[i] = context_.map->waveAmplitude;
     }
+    if (gameMode() == 1 && areaTable)
+        areaTable->spawnInCell(column_, row_);
 }
 
 void TerrainCell::readColourScale()
@@ -44,7 +48,6 @@ void TerrainCell::readColourScale()
 
 TerrainCell::~TerrainCell()
 {
-    collisionObject_ = nullptr;
     collisionElement_.reset();
     collisionMesh_.reset();
     if (displayElement_) {
@@ -208,10 +211,8 @@ void TerrainCell::removeDisplayElement()
 
 void TerrainCell::releaseMesh()
 {
-    if (collisionObject_) {
-        collisionObject_ = nullptr;
+    if (collisionObject())
         collisionElement_.reset();
-    }
     if (!displayElement_ || gameMode() != 1)
         return;
     if (context_.useDetailLevels) {
@@ -266,17 +267,25 @@ void TerrainCell::buildCollision()
             return;
         collisionMesh_->mesh.computeNormals();
     }
-    // The collision object and the element are dropped together, so an element without an object
-    // was made while there is no collision world to register it with: it is kept as it is.
-    if (collisionElement_)
+    // The collision object goes with its element. An element without an object was made while no
+    // physics system took it: it is kept until one does.
+    const auto& physics = PhysicsBodySink::hooks();
+    if (collisionElement_ && (collisionElement_->collisionBody || !physics.createTerrainBody))
         return;
-    // Never shown; registering it with the collision world is left to that world.
+    collisionElement_.reset();
+    // Never shown.
     collisionElement_ = makeElement(collisionMesh_->mesh);
+    if (physics.createTerrainBody)
+        collisionElement_->collisionBody = physics.createTerrainBody(collisionElement_.get());
+}
+
+void* TerrainCell::collisionObject() const
+{
+    return collisionElement_ ? collisionElement_->collisionBody : nullptr;
 }
 
 void TerrainCell::dropCollision()
 {
-    collisionObject_ = nullptr;
     collisionElement_.reset();
     collisionMesh_.reset();
 }
@@ -292,6 +301,7 @@ void TerrainCell::moveTo(int placedColumn, int placedRow)
             continue;
         const Vector3 p = element->getPosition();
         element->setPosition(p.x + offset.x, p.y + offset.y, p.z + offset.z);
+        PhysicsBodySink::elementMoved(element);
     }
     // The cell's items go with their terrain.
     if (currentItemStore && &currentItemStore->getMap() == context_.map)

@@ -68,9 +68,8 @@ public:
     void releaseMesh();
     // In game mode 1: makes the display element from the private copy and lists it in the view.
     void buildDisplayElement();
-    // Builds the level-0 collision mesh and element when missing; both are kept until
-    // dropCollision or destruction. The collision world does not exist yet, so no collision object
-    // is made.
+    // Builds the level-0 collision mesh and element when missing, and the element's collision
+    // object when the physics system is there; all are kept until dropCollision or destruction.
     void buildCollision();
     // Deletes the collision element and mesh (after the terrain heights changed).
     void dropCollision();
@@ -112,8 +111,9 @@ public:
     Element* displayElement() const { return displayElement_.get(); }
     Element* collisionElement() const { return collisionElement_.get(); }
     TerrainChunkMesh* collisionMesh() const { return collisionMesh_.get(); }
-    // The cell's object in the collision world; always null until the collision world exists.
-    void* collisionObject() const { return collisionObject_; }
+    // The cell's object in the collision world, owned by it and removed with the collision element;
+    // null while no physics system took the element.
+    void* collisionObject() const;
 
     std::uint32_t flags = 0;
     // Per tile, index (tile column in cell) x 8 + (tile row in cell); world units.
@@ -136,7 +136,6 @@ private:
     int row_ = 0;
     int placedColumn_ = 0;
     int placedRow_ = 0;
-    void* collisionObject_ = nullptr;
     std::unique_ptr<Element> displayElement_;
     std::unique_ptr<Element> collisionElement_;
     std::unique_ptr<MeshBuffer> meshCopy_;

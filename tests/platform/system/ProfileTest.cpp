@@ -84,6 +84,23 @@ struct IntCase {
     int expected;
 };
 
+TEST(ProfileRead, SectionsGiveTheirLinesWithinTheBuffer)
+{
+    TempDir dir;
+    const std::string path = dir.file("keys.kmp");
+    writeWholeFile(path, "[Other]\r\nx=1\r\n[KEYS]\r\n  a = jump  \r\n\r\n;=pause\r\nno equals\r\n"
+                         "[keys]\r\nb=late\r\n");
+    EXPECT_EQ(win::findProfileSection(readWholeFile(path), "Keys"),
+              (std::vector<std::string>{"a = jump", ";=pause", "no equals"}));
+
+    char buffer[20];
+    const win::DWORD used = win::getPrivateProfileSection("keys", buffer, sizeof buffer, path.c_str());
+    EXPECT_EQ(std::string(buffer, used), std::string("a = jump\0;=pause\0", 17)); // "no equals" does not fit
+    EXPECT_EQ(buffer[used], '\0');
+    EXPECT_EQ(win::getPrivateProfileSection("none", buffer, sizeof buffer, path.c_str()), 0u);
+    EXPECT_EQ(win::getPrivateProfileSection("keys", buffer, sizeof buffer, dir.file("missing").c_str()), 0u);
+}
+
 TEST(ProfileRead, IntegersParseAndWrapLikeWin32)
 {
     const std::vector<IntCase> cases = {

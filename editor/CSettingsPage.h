@@ -1,0 +1,64 @@
+#pragma once
+// The common pattern of the four settings pages: the controls are built and filled from the
+// settings file when the page is first shown, reloaded on request, and written back when the page
+// stops being the active one. A control is written only when its value differs from what was
+// loaded, so untouched keys keep their lines byte for byte and missing keys stay missing.
+
+#include "editor/SettingsField.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class COptionsFile;
+class QLabel;
+
+class CSettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    CSettingsPage(COptionsFile& file, const bool& tooltipFlag, std::vector<FieldSpec> fields,
+                  std::vector<const char*> writeOrder, QWidget* parent = nullptr);
+
+    bool IsInitialised() const { return initialised_; }
+    // Builds the controls and loads them; runs once, when the page is first shown.
+    void OnInitDialog();
+    void LoadSettings();
+    // Writes the changed controls into the settings file.
+    bool OnKillActive();
+    void EnableTooltips();
+
+    // The control numbered number (its object name), or null.
+    QWidget* Control(int number) const;
+
+protected:
+    struct Field {
+        const FieldSpec* spec = nullptr;
+        QWidget* widget = nullptr;
+        QLabel* valueLabel = nullptr;
+        QString loaded; // the control's state right after loading or writing
+    };
+
+    COptionsFile& File() { return file_; }
+    Field* FindField(int control);
+    // Page-specific lists and controls, before the first load.
+    virtual void PrepareLists() {}
+    // After every load.
+    virtual void AfterLoad() {}
+    // A write-order entry that names no field of the page.
+    virtual void WriteExtra(const char*) {}
+
+private:
+    void BuildControls();
+    QWidget* CreateControl(Field& field);
+    QString State(const Field& field) const;
+    void LoadField(Field& field);
+    void WriteField(Field& field);
+
+    COptionsFile& file_;
+    const bool& tooltipFlag_;
+    std::vector<FieldSpec> specs_;
+    std::vector<const char*> writeOrder_;
+    std::vector<Field> fields_;
+    bool initialised_ = false;
+};

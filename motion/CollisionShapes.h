@@ -1,0 +1,27 @@
+#pragma once
+// Geometry helpers shared by the broadphase and the narrow tests: triangle bounds from a mesh's
+// extreme-corner bytes, model centres, the generated box mesh and the check of a shape's data.
+
+#include <memory>
+
+#include "core/Vector3.h"
+
+class Element;
+class MeshBuffer;
+
+struct TriangleBounds {
+    float lo[3];
+    float hi[3];
+};
+
+bool isFinite(const Vector3& v);
+
+// The triangle's bounds in its mesh's space, read through its extreme-corner bytes.
+TriangleBounds triangleBounds(const MeshBuffer& mesh, int triangle);
+// The model's bounding-sphere centre in world space.
+Vector3 modelWorldCentre(const Element& model);
+// 8 corners (bit 0 of the index picks max x, bit 1 max y, bit 2 max z), 12 triangles flagged 0x8,
+// with planes, classes, sorted lists and bounds built.
+std::unique_ptr<MeshBuffer> makeBoxMesh(const Vector3& minimum, const Vector3& maximum);
+// True when every corner, extreme-corner byte and sorted-list entry stays inside the mesh.
+bool isSoundCollisionMesh(const MeshBuffer& mesh);

@@ -1,0 +1,30 @@
+#include "motion/TraceMovement.h"
+
+#include <cmath>
+
+#include "motion/CollisionObject.h"
+#include "motion/CollisionShapes.h"
+#include "motion/CollisionWorld.h"
+#include "motion/SweepFlags.h"
+#include "world/GameMap.h"
+#include "world/fastarea/FastArea.h"
+
+Vector3 traceMovement(CollisionWorld& world, const Vector3& from, const Vector3& to, float margin, std::uint32_t flags)
+{
+    if (fastArea)
+        fastArea->activateCells(std::trunc(from.x), std::trunc(from.y), std::trunc(to.x), std::trunc(to.y), false);
+    CollisionObject* probe = world.addBox(nullptr, Vector3(), Vector3());
+    probe->flags |= CollisionObject::FlagActive;
+    probe->insertEndpoints();
+    Vector3 stop = from;
+    if (isFinite(from)) {
+        probe->computeBounds(from);
+        probe->refreshContacts();
+        flags |= SweepFlags::Trace;
+        if (world.map && (world.map->flags & GameMap::FlagWraps))
+            flags |= SweepFlags::NoMapClamp;
+        probe->sweep(stop, from, to, margin, flags);
+    }
+    world.removeObject(probe, false);
+    return stop;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Touch tests of shapes against triangles, on triangles whose corners are given in world space.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Matrix34.h"
+#include "core/Vector3.h"
+
+class MeshBuffer;
+
+struct WorldTriangle {
+    Vector3 k[3];
+    // Unit normal along (k2 - k0) x (k1 - k0); zero for a degenerate triangle.
+    Vector3 normal;
+    std::uint32_t flags = 0;
+};
+
+// Triangle t of mesh taken into world space by world (corners in the order the plane uses).
+WorldTriangle worldTriangle(const MeshBuffer& mesh, int t, const Matrix34& world);
+
+// The sphere touches when the triangle's plane lies within r of c and the centre's projection
+// comes within the remaining radius of an edge or falls inside; a centre behind the plane at any
+// depth whose projection falls inside touches.
+bool sphereTouchesTriangle(const Vector3& c, const WorldTriangle& triangle, float r);
+// 0 no touch, 1 touch, 2 touch of a passable triangle (flag 0x10).
+int cylinderTouchesTriangle(const Vector3& base, const WorldTriangle& triangle, float height, float r);
+// A straddles B's plane and the segment where it crosses lies (partly) within B.
+bool triangleTouchesTriangle(const WorldTriangle& a, const WorldTriangle& b);
+// Coplanar triangles: A clipped by the planes through B's edges leaves something.
+bool trianglesIntersect(const WorldTriangle& a, const WorldTriangle& b);
+// Keeps the part of polygon whose distance along normal from origin lies within lo..hi.
+std::vector<Vector3> clipPolygonBetweenPlanes(const std::vector<Vector3>& polygon, const Vector3& origin,
+                                              const Vector3& normal, float lo, float hi);
+// Keeps the part of polygon inside the planes through B's edges perpendicular to B.
+std::vector<Vector3> clipPolygonByTriangleEdges(const std::vector<Vector3>& polygon, const WorldTriangle& b);
+// The part of the triangle inside the vertical column of radius r around point: its lowest and
+// highest z, the slope (radians) and upward normal of its plane. False when they do not meet.
+bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& triangle, float r, float& low, float& high,
+                                float& slope, Vector3& normal);

@@ -1,0 +1,376 @@
+#include "shell/GameUsecodeWorld.h"
+
+#include "scene/Element.h"
+#include "shell/GameApp.h"
+#include "shell/GameSettings.h"
+#include "shell/GameState.h"
+#include "shell/GameTime.h"
+#include "shell/WorldClock.h"
+#include "world/GameMap.h"
+#include "world/GameMapTable.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
+#include "world/ItemProperty.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
+#include "world/fastarea/FastAreaEntry.h"
+
+#include <cmath>
+#include <strings.h>
+
+namespace {
+
+constexpr int scaleProperties[3] = {73, 74, 75};
+constexpr int maxContainerDepth = 32;
+// Guards list walks against a damaged chain.
+constexpr int maxChain = 1 << 16;
+
+} // namespace
+
+GameUsecodeWorld& GameUsecodeWorld::instance()
+{
+    static GameUsecodeWorld world;
+    return world;
+}
+
+MapItemStore* GameUsecodeWorld::store() const
+{
+    // The store bound to the view is the current map's.
+    if (auto* bound = dynamic_cast<MapItemStore*>(ItemHandleTable::getCurrentStore()))
+        return bound;
+    return gameApp && gameApp->currentMap ? gameApp->currentMap->itemStore() : nullptr;
+}
+
+namespace {
+bool holds(MapItemStore* items, const Item* item)
+{
+    return items && item && (items->compact().contains(item) || items->full().contains(item));
+}
+} // namespace
+
+MapItemStore* GameUsecodeWorld::holder(const Item* item) const
+{
+    if (MapItemStore* current = store(); holds(current, item))
+        return current;
+    auto* possessions = dynamic_cast<MapItemStore*>(ItemHandleTable::storeOf(0, false));
+    return holds(possessions, item) ? possessions : nullptr;
+}
+
+MapItemStore* GameUsecodeWorld::currentHolder(const Item* item) const
+{
+    MapItemStore* current = store();
+    return holds(current, item) ? current : nullptr;
+}
+
+int GameUsecodeWorld::gameMode() const
+{
+    return ::gameMode;
+}
+
+int GameUsecodeWorld::currentMap() const
+{
+    const MapItemStore* items = store();
+    return items ? items->getMapNumber() : -1;
+}
+
+std::uint32_t GameUsecodeWorld::frameStep() const
+{
+    return ::frameStep;
+}
+
+const Item* GameUsecodeWorld::outermost(const Item* item) const
+{
+    MapItemStore* items = currentHolder(item);
+    for (int depth = 0; items && item && item->isContained() && depth < maxContainerDepth; ++depth) {
+        if (item->containerInNpcPossessions())
+            break;
+        const Item* container = items->full().itemAt(item->containerOffset());
+        if (!container)
+            break;
+        item = container;
+    }
+    return item;
+}
+
+WorldPoint GameUsecodeWorld::position(const Item* item) const
+{
+    MapItemStore* items = currentHolder(item);
+    const Item* placed = outermost(item);
+    if (!items || !placed || placed->isContained())
+        return {};
+    return WorldPoint(items->worldX(placed), items->worldY(placed), placed->z());
+}
+
+Vector3 GameUsecodeWorld::modelPosition(const Item* item) const
+{
+    if (MapItemStore* items = currentHolder(item); items && isShown(item)) {
+        if (FastAreaEntry* entry = items->getFastAreaEntry(item); entry && entry->element)
+            return entry->element->getPosition();
+    }
+    return Vector3::fromPosition(position(item));
+}
+
+Vector3 GameUsecodeWorld::boundsCentre(const Item* item) const
+{
+    if (MapItemStore* items = currentHolder(item); items && isShown(item)) {
+        if (FastAreaEntry* entry = items->getFastAreaEntry(item); entry && entry->element)
+            return entry->element->getWorldCentre();
+    }
+    return Vector3::fromPosition(position(item));
+}
+
+Quaternion GameUsecodeWorld::orientation(const Item* item) const
+{
+    return item->isContained() ? Quaternion() : item->getOrientation();
+}
+
+std::int32_t GameUsecodeWorld::getProperty(const Item* item, int id) const
+{
+    MapItemStore* items = holder(item);
+    return items ? items->getProperty(item, id) : 0;
+}
+
+void GameUsecodeWorld::setProperty(Item* item, int id, std::int32_t value)
+{
+    if (MapItemStore* items = holder(item))
+        items->setProperty(item, id, value);
+}
+
+void GameUsecodeWorld::collectSquare(float x, float y, float halfSize, std::vector<Item*>& out, std::size_t max) const
+{
+    if (MapItemStore* items = store())
+        collectSquare(*items, x, y, halfSize, out, max);
+}
+
+MapItemStore* GameUsecodeWorld::storeOfMap(int map) const
+{
+    if (map == currentMap())
+        return store();
+    GameMap* other = gameMapTable ? gameMapTable->getMap(map) : nullptr;
+    return other ? other->itemStore() : nullptr;
+}
+
+void GameUsecodeWorld::collectSquare(MapItemStore& store, float x, float y, float halfSize, std::vector<Item*>& out,
+                                     std::size_t max)
+{
+    MapItemStore* items = &store;
+    if (halfSize < 0.0f)
+        return;
+    const auto first = [](float v) { return static_cast<std::int32_t>(std::floor(v / MapItemStore::subCellSize)); };
+    const std::int32_t x0 = std::max(0, first(x - halfSize));
+    const std::int32_t y0 = std::max(0, first(y - halfSize));
+    const std::int32_t x1 = first(x + halfSize);
+    const std::int32_t y1 = first(y + halfSize);
+    for (ItemPagePool* pool : {&items->compact(), &items->full()}) {
+        const std::int32_t across = static_cast<std::int32_t>(pool->getColumns()) * 4;
+        for (std::int32_t sy = y0; sy <= y1; ++sy) {
+            for (std::int32_t sx = x0; sx <= std::min(x1, across - 1); ++sx) {
+                int steps = maxChain;
+                for (Item* item = items->firstInSubCell(*pool, sx, sy); item && steps--; item = pool->itemAt(item->next())) {
+                    if (out.size() >= max)
+                        return;
+                    if (item->type() == Item::freedType)
+                        continue;
+                    const float ix = static_cast<float>(items->worldX(item));
+                    const float iy = static_cast<float>(items->worldY(item));
+                    if (std::fabs(ix - x) <= halfSize && std::fabs(iy - y) <= halfSize)
+                        out.push_back(item);
+                }
+            }
+        }
+    }
+}
+
+void GameUsecodeWorld::collectInSquare(const Vector3& centre, float halfSize, std::vector<Item*>& out, std::size_t max)
+{
+    collectSquare(centre.x, centre.y, halfSize, out, max);
+}
+
+void GameUsecodeWorld::collectInSphere(const Vector3& centre, float radius, std::vector<Item*>& out, std::size_t max)
+{
+    std::vector<Item*> square;
+    collectSquare(centre.x, centre.y, radius, square, static_cast<std::size_t>(-1));
+    for (Item* item : square) {
+        if (out.size() >= max)
+            return;
+        if ((boundsCentre(item) - centre).length() <= radius)
+            out.push_back(item);
+    }
+}
+
+Item* GameUsecodeWorld::findItemOfTypeWithTag(int map, int tag, int type, const WorldPoint& point, int radius)
+{
+    if (map != currentMap())
+        return nullptr;
+    std::vector<Item*> found;
+    collectSquare(static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(radius), found, 255);
+    for (Item* item : found) {
+        const Type* itemType = Type::get(item->type());
+        if (item->tag() == tag && (item->type() == type || (itemType && itemType->baseType == type)))
+            return item;
+    }
+    return nullptr;
+}
+
+Item* GameUsecodeWorld::findItemWithTag(int map, int type, int tag)
+{
+    MapItemStore* items = storeOfMap(map);
+    if (!items)
+        return nullptr;
+    const float half = static_cast<float>(items->full().getColumns()) * MapItemStore::cellSize / 2.0f;
+    std::vector<Item*> found;
+    collectSquare(*items, half, half, half, found, static_cast<std::size_t>(-1));
+    for (Item* item : found) {
+        if (item->type() == type && item->tag() == tag)
+            return item;
+    }
+    return nullptr;
+}
+
+float GameUsecodeWorld::totalWeight(const Item* item) const
+{
+    const Type* type = Type::get(item->type());
+    if (!type || type->weight == Type::weightImmovable)
+        return 0.0f;
+    return std::pow(10.0f, type->weight / 32.0f);
+}
+
+void GameUsecodeWorld::setVelocity(Item*, const Vector3&, const Vector3&) {}
+
+void GameUsecodeWorld::launch(Item*, const Vector3&) {}
+
+bool GameUsecodeWorld::place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool)
+{
+    MapItemStore* items = currentHolder(item);
+    if (!items || item->isContained())
+        return false;
+    items->unlinkItem(item);
+    return items->placeItem(point.x, point.y, point.z, &orientation) != nullptr;
+}
+
+bool GameUsecodeWorld::slideTo(Item* item, const WorldPoint& point, const Quaternion& orientation, float, bool,
+                               WorldPoint* reached)
+{
+    const bool placed = place(item, point, orientation, true);
+    if (placed && reached)
+        *reached = point;
+    return placed;
+}
+
+bool GameUsecodeWorld::canPlace(int, const WorldPoint&, const Quaternion&)
+{
+    return true;
+}
+
+Vector3 GameUsecodeWorld::scale(const Item* item) const
+{
+    Vector3 factors(1.0f, 1.0f, 1.0f);
+    if (MapItemStore* items = holder(item))
+        items->getScaleFactors(item, factors);
+    return factors;
+}
+
+void GameUsecodeWorld::setScale(Item* item, const Vector3& factors, bool persist)
+{
+    MapItemStore* items = holder(item);
+    if (!items)
+        return;
+    if (persist) {
+        const float values[3] = {factors.x, factors.y, factors.z};
+        for (int n = 0; n < 3; ++n)
+            items->setProperty(item, scaleProperties[n], static_cast<std::int32_t>(values[n] * 100.0f));
+    }
+    if (FastAreaEntry* entry = items->getFastAreaEntry(item); entry && entry->element)
+        entry->element->setScale(factors);
+}
+
+int GameUsecodeWorld::appearance(const Item* item) const
+{
+    return item->appearance();
+}
+
+void GameUsecodeWorld::tintItem(Item* item, bool highlight)
+{
+    MapItemStore* items = instance().currentHolder(item);
+    FastAreaEntry* entry = items ? items->getFastAreaEntry(item) : nullptr;
+    if (!entry || !entry->element)
+        return;
+    float* colour = entry->element->colour;
+    if (highlight) {
+        colour[0] = 10.0f;
+        colour[1] = colour[2] = 0.5f;
+        return;
+    }
+    const std::int32_t tint = items->getProperty(item, ItemProperty::tint);
+    for (int n = 0; n < 3; ++n)
+        colour[n] = tint ? static_cast<float>((tint >> (10 - 5 * n)) & 31) / 31.0f : 1.0f;
+}
+
+Element* GameUsecodeWorld::element(const Item* item) const
+{
+    MapItemStore* items = currentHolder(item);
+    if (!items || !isShown(item))
+        return nullptr;
+    FastAreaEntry* entry = items->getFastAreaEntry(item);
+    return entry ? entry->getElement(*items, const_cast<Item*>(item)) : nullptr;
+}
+
+void GameUsecodeWorld::changeMap(int map, Item* destination, std::uint32_t flags)
+{
+    MapItemStore* target = storeOfMap(map);
+    if (!gameApp || !target)
+        return;
+    Vector3 position;
+    Quaternion turn;
+    if (holds(target, destination) && !destination->isContained()) {
+        position = Vector3::fromInts(target->worldX(destination), target->worldY(destination), destination->z());
+        turn = destination->getOrientation();
+    }
+    // A move within the map keeps the map's processes.
+    gameApp->changeMap(map, destination, false, &position, &turn, (flags & 0x4000) != 0);
+}
+
+bool GameUsecodeWorld::moviesEnabled() const
+{
+    return strcasecmp(gameSettings.moviePath.value, "NONE") != 0;
+}
+
+Item* GameUsecodeWorld::avatar()
+{
+    return gameApp ? gameApp->getAvatar() : nullptr;
+}
+
+std::uint32_t GameUsecodeWorld::timeOfDay() const
+{
+    return worldClock ? worldClock->clock.timeOfDay : 0;
+}
+
+void GameUsecodeWorld::setTimeOfDay(std::uint32_t units)
+{
+    if (worldClock)
+        worldClock->clock.timeOfDay = units;
+}
+
+int GameUsecodeWorld::terrainHeight(int x, int y) const
+{
+    const MapItemStore* items = store();
+    return items ? items->getMap().getHeight(x, y) : 0;
+}
+
+float GameUsecodeWorld::waterHeight(float x, float y) const
+{
+    const MapItemStore* items = store();
+    return items ? items->getMap().getWaterHeight(x, y) : 0.0f;
+}
+
+std::uint32_t GameUsecodeWorld::mapFlags() const
+{
+    const MapItemStore* items = store();
+    return items ? items->getMap().flags : 0;
+}
+
+Vector3 GameUsecodeWorld::wrapDelta(const Vector3& a, const Vector3& b) const
+{
+    const MapItemStore* items = store();
+    return items ? items->getMap().wrapDelta(a, b) : a - b;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The usecode subsystem's view of the running game: the current map's item store, the game mode,
+// the world clock and the frame step. Items move without a collision test while there is no
+// collision world, and velocities go nowhere while there is no physics.
+
+#include "usecode/UsecodeWorld.h"
+
+class MapItemStore;
+
+class GameUsecodeWorld : public UsecodeWorld {
+public:
+    // The one instance, installed as the usecode world by the game set-up.
+    static GameUsecodeWorld& instance();
+
+    int gameMode() const override;
+    int currentMap() const override;
+    std::uint32_t frameStep() const override;
+    WorldPoint position(const Item* item) const override;
+    Vector3 modelPosition(const Item* item) const override;
+    Vector3 boundsCentre(const Item* item) const override;
+    Quaternion orientation(const Item* item) const override;
+    std::int32_t getProperty(const Item* item, int id) const override;
+    void setProperty(Item* item, int id, std::int32_t value) override;
+    void collectInSphere(const Vector3& centre, float radius, std::vector<Item*>& out, std::size_t max) override;
+    void collectInSquare(const Vector3& centre, float halfSize, std::vector<Item*>& out, std::size_t max) override;
+    Item* findItemOfTypeWithTag(int map, int tag, int type, const WorldPoint& point, int radius) override;
+    float totalWeight(const Item* item) const override;
+    void setVelocity(Item* item, const Vector3& linear, const Vector3& angular) override;
+    void launch(Item* item, const Vector3& velocity) override;
+    bool place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool fitTest) override;
+    bool slideTo(Item* item, const WorldPoint& point, const Quaternion& orientation, float speed, bool slideSwitch,
+                 WorldPoint* reached) override;
+    bool canPlace(int appearance, const WorldPoint& point, const Quaternion& orientation) override;
+    Vector3 scale(const Item* item) const override;
+    void setScale(Item* item, const Vector3& scale, bool persist) override;
+    int appearance(const Item* item) const override;
+    Element* element(const Item* item) const override;
+
+    // The item processes' highlight: the item's model takes the highlight colour (10, 0.5, 0.5), or
+    // goes back to its own tint (property 78) or neutral.
+    static void tintItem(Item* item, bool highlight);
+
+    Item* findItemWithTag(int map, int type, int tag) override;
+    void changeMap(int map, Item* destination, std::uint32_t flags) override;
+    bool moviesEnabled() const override;
+    Item* avatar() override;
+    std::uint32_t timeOfDay() const override;
+    void setTimeOfDay(std::uint32_t units) override;
+    int terrainHeight(int x, int y) const override;
+    float waterHeight(float x, float y) const override;
+    std::uint32_t mapFlags() const override;
+    Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;
+
+private:
+    MapItemStore* store() const;
+    // The store whose pools hold the record: the current map's, or the NPC possessions store;
+    // null for neither.
+    MapItemStore* holder(const Item* item) const;
+    // The current store when it holds the record, else null.
+    MapItemStore* currentHolder(const Item* item) const;
+    // The outermost container of a contained item (the item itself otherwise).
+    const Item* outermost(const Item* item) const;
+    // Items of the store in the sub-cells covering the square.
+    static void collectSquare(MapItemStore& items, float x, float y, float halfSize, std::vector<Item*>& out,
+                              std::size_t max);
+    void collectSquare(float x, float y, float halfSize, std::vector<Item*>& out, std::size_t max) const;
+    // The store of the map (loaded on first use), or null.
+    MapItemStore* storeOfMap(int map) const;
+};

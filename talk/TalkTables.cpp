@@ -1,0 +1,69 @@
+#include "talk/TalkTables.h"
+
+#include "core/CrashBox.h"
+#include "world/Item.h"
+
+#include <array>
+#include <initializer_list>
+#include <vector>
+
+int conversationEntryState = 0;
+
+namespace {
+
+void talkNoop(UsecodeArgs*) {}
+
+std::vector<UsecodeHandlerRow> rowsFor(std::initializer_list<std::uint16_t> npcs)
+{
+    std::vector<UsecodeHandlerRow> rows;
+    rows.reserve(npcs.size() * 2 + 1);
+    for (std::uint16_t npc : npcs) {
+        rows.push_back({npc, 0, 0, talkNoop});
+        rows.push_back({npc, 3, 0, talkHandler});
+    }
+    rows.push_back({0, 0, 0, nullptr});
+    return rows;
+}
+
+const std::array<std::vector<UsecodeHandlerRow>, talkTableCount>& tables()
+{
+    static const std::array<std::vector<UsecodeHandlerRow>, talkTableCount> all = {
+        rowsFor({27, 22, 91, 13, 3, 116, 284, 24, 118, 289, 101, 182, 166, 227, 286, 49, 264, 100, 40,
+                 82, 295, 133, 55, 200, 258, 260, 136, 257, 216, 88, 94, 42, 1, 150, 261, 223, 259, 138,
+                 141, 57, 132, 38, 226, 171, 285, 115, 135, 83, 291, 119, 283, 262, 263, 265, 256}),
+        rowsFor({342, 347, 341, 346, 167, 168, 348, 156, 351, 339, 189, 335, 337, 343, 345, 336, 350,
+                 338, 344, 36, 340, 349}),
+        rowsFor({12, 30, 41, 25, 81, 39, 11, 7, 169, 170, 62, 26, 58, 23}),
+        rowsFor({290, 20, 240, 146, 96, 71, 276, 280, 278, 147, 65, 93, 95, 279, 162, 292, 72, 282,
+                 281, 294, 275, 273}),
+        rowsFor({270, 129, 174, 272, 246, 84, 268, 269, 109}),
+        rowsFor({90, 243, 244, 29, 311, 310, 122, 112, 31, 70, 312, 308, 89, 225, 313, 309, 211, 218,
+                 321, 322}),
+        rowsFor({333, 107, 157, 54, 176, 67, 68, 180, 63, 64, 48, 143}),
+        rowsFor({173, 221, 241, 233, 232, 228, 230, 181, 229, 231, 51, 188, 139, 172, 163, 164}),
+        rowsFor({238, 316, 77, 179, 99, 161, 102, 113, 319, 124, 236, 235, 117, 75, 79, 277, 318, 253,
+                 302, 66, 69, 254, 303, 85, 74, 78, 332, 98, 334, 177, 160, 121, 215, 53, 153, 80, 178,
+                 305, 306, 104, 126, 325, 331, 111, 18, 9, 114, 92, 307, 237, 6, 239, 59, 127, 324, 52,
+                 151, 159, 175}),
+        rowsFor({245, 249, 248, 250, 252, 247}),
+        rowsFor({213, 330, 61, 131, 21, 5, 190, 10, 217, 128}),
+        rowsFor({148, 60}),
+    };
+    return all;
+}
+
+} // namespace
+
+std::span<const UsecodeHandlerRow> talkTable(int n)
+{
+    if (n < 1 || n > talkTableCount)
+        return {};
+    return tables()[static_cast<std::size_t>(n - 1)];
+}
+
+void talkHandler(UsecodeArgs* args)
+{
+    const Item* npc = args ? args->item.get() : nullptr;
+    if (npc)
+        logMessage("talkHandler - NPC %d has no conversation yet", npc->type());
+}

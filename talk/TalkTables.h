@@ -1,0 +1,20 @@
+#pragma once
+// The twelve talk registration tables: per NPC that can talk, (NPC, event 0, no-op) and (NPC,
+// event 3, its talk handler), each table ended by a null row. Table 1 holds the capital's NPCs,
+// tables 2 to 8 the seven regions', 9 to 12 the story characters and townsfolk, the dragon
+// dungeon, the gargoyle city and the island town.
+
+#include "usecode/UsecodeArgs.h"
+
+#include <span>
+
+constexpr int talkTableCount = 12;
+
+// Table n, 1..12 (empty outside).
+std::span<const UsecodeHandlerRow> talkTable(int n);
+
+// The state a talk event starts a conversation in (0: the usual start).
+extern int conversationEntryState;
+
+// The talk handler of an NPC's use event. No conversation process exists yet: the talk is logged.
+void talkHandler(UsecodeArgs* args);

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Gumps/FontTable.h"
+#include "Gumps/GumpLibrary.h"
+#include "Gumps/TextPen.h"
+#include "core/BitmapFrameHeader.h"
+#include "core/BitmapHeader.h"
+#include "core/Canvas.h"
+#include "scene/BitmapManager.h"
+#include "tests/support/TempDir.h"
+#include "tools/GumpArt.h"
+
+namespace {
+
+TEST(SampleFonts, TheRenderedFontsAndButtonsLoadFromTheBitmapArchiveAndTextPrintsInsideItsMeasuredBox)
+{
+    testsupport::TempDir game;
+    std::filesystem::create_directories(game.file("static"));
+    std::string error;
+    ASSERT_TRUE(GumpArt::write(game.path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
+
+    BitmapManager bitmaps(game.file("static/bitmapsh.flx"), game.file("static/sdInfo.flx"));
+    FontTable::destroy();
+    FontTable::create([&bitmaps](int bitmap) { return bitmaps.readBitmap(bitmap); });
+    for (int i = 0; i < FontTable::FontCount; ++i) {
+        const Font& font = FontTable::font(i);
+        ASSERT_TRUE(font.loaded()) << i;
+        EXPECT_GT(font.ascent(), 0) << i;
+        EXPECT_GT(font.lineHeight(), font.ascent() / 2) << i;
+        EXPECT_GE(font.charWidth('W'), font.charWidth('i')) << i;
+        EXPECT_GT(font.charWidth('i'), 0) << i;
+        EXPECT_GT(font.charWidth(0xBD), 0) << "the choice prefix glyph, font " << i;
+    }
+
+    Canvas canvas;
+    canvas.create(120, 40, 8, nullptr, 0);
+    canvas.clear(0);
+    gumps::currentCanvas = &canvas;
+    TextPen pen(0);
+    pen.x = 4;
+    pen.y = 20;
+    const Rect box = pen.measure("Hello");
+    pen.print("Hello");
+    int inside = 0, outside = 0;
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            if ((canvas.getPixel(x, y) & 0xFF) != 255)
+                continue;
+            const bool in = x >= 4 + box.left && x < 4 + box.right && y >= 20 + box.top && y < 20 + box.bottom + 6;
+            (in ? inside : outside) += 1;
+        }
+    }
+    gumps::currentCanvas = nullptr;
+    FontTable::destroy();
+
+    const std::vector<std::uint8_t> buttons = bitmaps.readBitmap(GumpArt::InterfaceBitmap);
+    BitmapHeader header;
+    ASSERT_TRUE(header.read(buttons));
+    EXPECT_EQ(header.frameCount, 4);
+    BitmapFrameHeader pressed;
+    ASSERT_TRUE(pressed.read(BitmapHeader::findFrame(buttons, 1)));
+    EXPECT_EQ(pressed.width, 64);
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <tuple>
+#include <vector>
+
+#include "motion/CollisionObject.h"
+#include "motion/CollisionPair.h"
+#include "scene/ElementInstance.h"
+#include "tests/motion/CollisionScene.h"
+#include "tests/motion/CollisionFixture.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
+
+namespace collisiontest {
+namespace {
+
+using CollisionObjectTest = CollisionFixture;
+
+TEST_F(CollisionObjectTest, ShouldCollideFollowsActivityRootsAndTypeBits)
+{
+    struct Case {
+        std::uint16_t a; // 0: no item
+        std::uint16_t b;
+        bool active;
+        bool expected;
+    } cases[] = {
+        {Plain, Plain, true, true},       {Plain, Plain, false, false},       {Plain, KindTwo, true, true},
+        {Immovable, KindTwo, true, false}, {KindTwo, Immovable, true, false}, {0, KindTwo, true, false},
+        {HeavyCharacter, KindTwo, true, true}, {KindFour, KindFour, true, false}, {KindFour, Plain, true, true},
+    };
+    for (const Case& c : cases) {
+        CollisionObject* a = object(c.a ? item(c.a) : nullptr);
+        CollisionObject* b = object(item(c.b), 500.0f);
+        a->flags = c.active ? a->flags | CollisionObject::FlagActive : a->flags & ~CollisionObject::FlagActive;
+        b->flags = c.active ? b->flags | CollisionObject::FlagActive : b->flags & ~CollisionObject::FlagActive;
+        EXPECT_EQ(a->shouldCollide(*b), c.expected) << c.a << " with " << c.b << (c.active ? "" : ", inactive");
+        EXPECT_EQ(b->shouldCollide(*a), c.expected) << c.b << " with " << c.a;
+    }
+}
+
+TEST_F(CollisionObjectTest, RemovalAnnouncesEachTouchOnceMostRecentFirst)
+{
+    Item* a = item(Plain);
+    Item* b = item(Plain, 200);
+    Item* box = item(Plain, 300);
+    Item* quiet = item(Plain, 400);
+    Item* gone = item(Plain, 500);
+    CollisionObject* o = object(a);
+    o->addContact(b, ContactRecord::FlagAnnounced, 7);
+    o->addContact(box, ContactRecord::FlagAnnounced | ContactRecord::FlagOverlapBox, 8);
+    o->addContact(quiet, 0, 9);
+    o->addContact(gone, ContactRecord::FlagAnnounced, 10);
+    maps[FirstMap]->itemStore()->destroyItem(gone, true);
+    scene.world.removeObject(o, true);
+    const std::vector<std::tuple<Item*, Item*, int>> expected = {{a, b, 7}, {b, a, 7}, {box, a, 8}};
+    EXPECT_EQ(contactLog, expected);
+}
+
+TEST_F(CollisionObjectTest, RemovalSendsNothingWhileLoadingOrOutsideTheGame)
+{
+    for (int mode = 0; mode < 2; ++mode) {
+        CollisionWorld::loadingSave = mode == 0;
+        CollisionWorld::gameRunning = mode != 0 ? false : true;
+        CollisionObject* o = object(item(Plain));
+        o->addContact(item(Plain, 200), ContactRecord::FlagAnnounced, 1);
+        scene.world.removeObject(o, true);
+        EXPECT_TRUE(contactLog.empty()) << "mode " << mode;
+    }
+}
+
+TEST_F(CollisionObjectTest, ContactRecordsAreFoundUpdatedAndRemoved)
+{
+    Item* a = item(Plain);
+    Item* b = item(Plain, 200);
+    CollisionObject* o = object(a);
+    ContactRecord* record = o->addContact(b, ContactRecord::FlagSwept, 3);
+    EXPECT_EQ(record->flags, ContactRecord::FlagSwept | ContactRecord::FlagTouching);
+    EXPECT_EQ(o->addContact(b, ContactRecord::FlagOverlapBox, 4), record);
+    EXPECT_EQ(record->value, 4);
+    o->clearContactActive(b);
+    EXPECT_EQ(record->flags, ContactRecord::FlagSwept | ContactRecord::FlagOverlapBox);
+    EXPECT_EQ(o->addContact(nullptr, 0, 0)->getItem(), a);
+    o->removeContact(record);
+    EXPECT_FALSE(o->hasContact(b));
+    EXPECT_TRUE(o->hasContact(a));
+}
+
+TEST_F(CollisionObjectTest, SetBoundsAroundKeepsTheBoxThatHoldsTheCube)
+{
+    CollisionObject* o = object(nullptr, 1000.0f);
+    Vector3 lo, hi;
+    for (int call = 0; call < 3; ++call) {
+        o->setBoundsAround(Vector3(2000, 2000, 50), 20.0f);
+        o->keyBounds(lo, hi);
+    }
+    // The first call grows the old box (x 999..1011) to reach the cube; later calls keep it.
+    EXPECT_EQ(lo.x, 999.0f);
+    EXPECT_EQ(hi.x, 2020.0f);
+    EXPECT_EQ(hi.y, 2020.0f);
+    EXPECT_EQ(hi.z, 70.0f);
+    EXPECT_TRUE(o->flags & CollisionObject::FlagFixedBounds);
+    // Fixed bounds ignore moves until released.
+    o->model->setPosition(5000, 0, 0);
+    o->updatePosition();
+    o->keyBounds(lo, hi);
+    EXPECT_EQ(hi.x, 2020.0f);
+    o->releaseFixedBounds();
+    o->keyBounds(lo, hi);
+    EXPECT_EQ(lo.x, 4999.0f);
+}
+
+TEST_F(CollisionObjectTest, NonFinitePositionsNeverReachTheKeys)
+{
+    CollisionObject* o = object(nullptr, 100.0f);
+    const std::int32_t before = o->ends[CollisionObject::XMin].key;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    o->placeAt(Vector3(nan, 0, 0));
+    o->setBoundsAround(Vector3(0, std::numeric_limits<float>::infinity(), 0), 5.0f);
+    o->model->setPosition(nan, nan, nan);
+    o->updatePosition();
+    EXPECT_EQ(o->ends[CollisionObject::XMin].key, before);
+    EXPECT_FALSE(o->flags & CollisionObject::FlagFixedBounds);
+}
+
+TEST_F(CollisionObjectTest, DamagedMeshDataGivesABoxOfTheModelBounds)
+{
+    MeshBuffer* mesh = scene.mesh({Vector3(0, 0, 0), Vector3(40, 0, 0), Vector3(0, 30, 20)});
+    MeshBuffer::setField<std::int32_t>(mesh->getCorner(0, 1), MeshBuffer::CornerLink, 1 << 20);
+    Element* model = scene.model({mesh}, Vector3(100, 100, 0));
+    CollisionObject* o = scene.add(model);
+    ASSERT_NE(o->meshRef, nullptr);
+    EXPECT_NE(o->meshRef, mesh);
+    EXPECT_EQ(o->meshRef->triangleCount(), 12);
+    EXPECT_EQ(o->meshRef->maximum.x, model->maximum.x);
+}
+
+TEST_F(CollisionObjectTest, MovableItemsGetAGeneratedCollisionBox)
+{
+    struct Case {
+        std::uint16_t type;
+        bool built;
+    } cases[] = {{Plain, true}, {Immovable, false}, {KeepsMesh, false}};
+    for (const Case& c : cases) {
+        MeshBuffer* mesh = scene.mesh({Vector3(0, 0, 0), Vector3(40, 0, 0), Vector3(0, 30, 20)});
+        CollisionObject* o = scene.add(scene.model({mesh}, Vector3(100, 100, 0)));
+        o->setItem(item(c.type));
+        EXPECT_EQ(o->meshRef != mesh, c.built) << c.type;
+        EXPECT_EQ(childCount(*o->model->root()), c.built ? 1 : 0) << c.type;
+        EXPECT_FALSE(o->flags & CollisionObject::FlagActive);
+        if (c.built) {
+            EXPECT_EQ(o->meshRef->triangleCount(), 12);
+            EXPECT_TRUE(MeshBuffer::field<std::uint32_t>(o->meshRef->getTriangle(0), MeshBuffer::TriangleFlags) & 0x8u);
+            EXPECT_EQ(o->meshRef->maximum.y, 30.0f);
+            // A second binding finds the box it built.
+            o->flags &= ~CollisionObject::FlagCollisionBoxDone;
+            o->setItem(o->item);
+            EXPECT_EQ(childCount(*o->model->root()), 1);
+        }
+    }
+}
+
+} // namespace
+} // namespace collisiontest

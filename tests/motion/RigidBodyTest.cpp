@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "motion/CollisionObject.h"
+#include "motion/CollisionShapes.h"
+#include "motion/CollisionWorld.h"
+#include "motion/GlobalPhysics.h"
+#include "motion/ItemPhysicsBody.h"
+#include "scene/ElementInstance.h"
+#include "scene/MeshBuffer.h"
+#include "scene/WorldView.h"
+#include "tests/motion/CollisionFixture.h"
+#include "tests/support/TerrainWriter.h"
+#include "tests/world/FastAreaWorld.h"
+#include "world/ItemHandle.h"
+#include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
+#include "world/PhysicsBodySink.h"
+#include "world/Type.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
+
+namespace collisiontest {
+namespace {
+
+// A map of 16 x 16 tiles: land at 1600 in the west half, a basin at 400 under water at 1200 in the
+// east half. The fast area, the physics system and its hooks run as in the game.
+class PhysicsWorldTest : public ::testing::Test, protected FastAreaWorld {
+protected:
+    static constexpr std::uint16_t Heavy = 1320;
+    static constexpr std::uint16_t Crate = 1321;
+    static constexpr std::uint16_t Rock = 1322;
+
+    void SetUp() override
+    {
+        TerrainDataWriter terrain = testsupport::TerrainWriter::fromHeights(16, 16, [](int tx, int) {
+            return tx < 8 ? 1600 : 400;
+        });
+        terrain.waterHeight = 1200;
+        buildWorld({FirstMap}, 16, &terrain);
+        ASSERT_FALSE(HasFatalFailure());
+        ItemHandleTable::init();
+        Type::get(Heavy)->weight = 64;  // mass 100, displaces 1: sinks
+        Type::get(Crate)->weight = 32;  // mass 10
+        Type::get(Crate)->volume = 64;  // displaces 100: floats
+        Type::get(Rock)->weight = Type::weightImmovable;
+        physics = std::make_unique<GlobalPhysics>(0);
+        area = std::make_unique<FastArea>();
+        view.setCameraMode(0);
+        view.setCameraTarget(1024.0f, 1024.0f, 0.0f);
+        area->update(&view, maps[FirstMap].get(), true, true);
+        ASSERT_EQ(physics->map(), maps[FirstMap].get());
+    }
+
+    void TearDown() override
+    {
+        area.reset();
+        physics.reset();
+        tearDownWorld();
+    }
+
+    MapItemStore& store() { return *maps[FirstMap]->itemStore(); }
+
+    // A solid item of type shown in the fast area with a 20-unit box model standing on its position.
+    Item* box(std::uint16_t type, std::int32_t x, std::int32_t y, std::int32_t z)
+    {
+        Item* made = store().createItem(type, 7, x, y, z, Item::flagSolid);
+        Item* item = made ? store().placeItem(x, y, z, nullptr) : nullptr;
+        FastAreaEntry* entry = item ? store().getFastAreaEntry(item) : nullptr;
+        if (!entry)
+            return nullptr;
+        meshes.push_back(makeBoxMesh(Vector3(-10, -10, 0), Vector3(10, 10, 20)));
+        auto node = std::make_unique<ElementInstance>();
+        auto drawn = std::make_unique<Mesh>();
+        drawn->initFromBuffer(meshes.back().get());
+        node->setMesh(std::move(drawn));
+        auto* element = new Element;
+        element->setRoot(std::move(node));
+        element->minimum = Vector3(-10, -10, 0);
+        element->maximum = Vector3(10, 10, 20);
+        element->centre = Vector3(0, 0, 10);
+        element->radius = 18.0f;
+        delete entry->element;
+        entry->element = element;
+        element->item = item;
+        store().positionElement(item, *entry);
+        PhysicsBodySink::attachItemBody(item, element);
+        entry->body = element->collisionBody;
+        return item;
+    }
+
+    // Ticks at 30 frames a second until no body moves (at most 30 s of game time).
+    int runUntilRest()
+    {
+        int frames = 0;
+        while (physics->bodyCount() && frames < 900) {
+            physics->step(1.0f / 30.0f);
+            ++frames;
+        }
+        return frames;
+    }
+
+    std::vector<std::unique_ptr<MeshBuffer>> meshes;
+    WorldView view;
+    std::unique_ptr<GlobalPhysics> physics;
+    std::unique_ptr<FastArea> area;
+};
+
+TEST_F(PhysicsWorldTest, ADroppedBoxFallsOntoTheTerrainAndRests)
+{
+    ItemHandle handle(box(Heavy, 500, 500, 1800));
+    ASSERT_NE(handle.get(), nullptr);
+    ASSERT_NE(store().getFastAreaEntry(handle.get())->body, nullptr);
+    ASSERT_TRUE(physics->launch(handle.get(), Vector3(), Vector3()));
+    EXPECT_EQ(physics->bodyCount(), 1u);
+    const int frames = runUntilRest();
+    EXPECT_EQ(physics->bodyCount(), 0u);
+    // About 0.45 s of fall, then a short while on the ground.
+    EXPECT_GT(frames, 10);
+    EXPECT_LT(frames, 200);
+    ASSERT_NE(handle.get(), nullptr);
+    EXPECT_NEAR(handle.get()->z(), 1600, 2);
+}
+
+TEST_F(PhysicsWorldTest, ALaunchedCrateFloatsInTheWaterAndComesToRest)
+{
+    ItemHandle crate(box(Crate, 1500, 1000, 900));
+    ASSERT_NE(crate.get(), nullptr);
+    ASSERT_TRUE(physics->launch(crate.get(), Vector3(60, 0, 200), Vector3()));
+    int frames = 0;
+    float highest = 0.0f;
+    while (physics->bodyCount() && frames < 900) {
+        physics->step(1.0f / 30.0f);
+        highest = std::max(highest, static_cast<float>(crate.get()->z()));
+        ++frames;
+    }
+    EXPECT_EQ(physics->bodyCount(), 0u);
+    // It rose to the surface and settles there, held up by the water.
+    EXPECT_GT(highest, 1100.0f);
+    EXPECT_GT(crate.get()->z(), 1100);
+    EXPECT_LT(crate.get()->z(), 1250);
+}
+
+TEST_F(PhysicsWorldTest, ABodyPushedBelowZeroEndsWithItsFallReversed)
+{
+    Item* item = box(Heavy, 500, 500, 1700);
+    FastAreaEntry* entry = store().getFastAreaEntry(item);
+    ItemPhysicsBody body(item, static_cast<CollisionObject*>(entry->body), physics->map());
+    body.velocity = Vector3(0, 0, -20000);
+    EXPECT_FALSE(body.step(0.1f));
+    EXPECT_EQ(body.velocity.z, 20000.0f);
+    EXPECT_EQ(entry->element->getPosition().z, 1700.0f);
+}
+
+TEST_F(PhysicsWorldTest, LaunchRefusesWhatCannotMoveAndAddsToWhatMoves)
+{
+    Item* rock = box(Rock, 500, 500, 1600);
+    Item* character = box(5, 600, 500, 1600);
+    Item* loose = box(Heavy, 700, 500, 1700);
+    ASSERT_TRUE(rock && character && loose);
+    EXPECT_FALSE(physics->launch(rock, Vector3(0, 0, 10), Vector3()));
+    EXPECT_FALSE(physics->launch(character, Vector3(0, 0, 10), Vector3()));
+    loose->setFlags(loose->flags() & ~Item::flagSolid);
+    EXPECT_FALSE(physics->launch(loose, Vector3(0, 0, 10), Vector3()));
+    loose->setFlags(loose->flags() | Item::flagSolid);
+    EXPECT_EQ(physics->bodyCount(), 0u);
+    EXPECT_TRUE(physics->launch(loose, Vector3(10, 0, 0), Vector3()));
+    EXPECT_TRUE(physics->launch(loose, Vector3(5, 0, 0), Vector3()));
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_FLOAT_EQ(physics->body(0)->velocity.x, 15.0f);
+    // A body whose item is destroyed is dropped at the next tick.
+    store().destroyItem(loose, true);
+    physics->step(0.01f);
+    EXPECT_EQ(physics->bodyCount(), 0u);
+}
+
+TEST_F(PhysicsWorldTest, RemovingAnItemSendsItsContactEventsOnce)
+{
+    contactLog.clear();
+    CollisionWorld::setContactEventHandler(logContact);
+    Item* a = box(Heavy, 500, 500, 1600);
+    Item* b = box(Heavy, 530, 500, 1600);
+    ASSERT_TRUE(a && b);
+    auto* object = static_cast<CollisionObject*>(store().getFastAreaEntry(a)->body);
+    object->addContact(b, ContactRecord::FlagAnnounced, 3);
+    store().destroyItem(a, true);
+    ASSERT_EQ(contactLog.size(), 2u);
+    EXPECT_EQ(std::get<1>(contactLog[0]), b);
+    EXPECT_EQ(std::get<0>(contactLog[1]), b);
+    // While a saved game is read, touches end without events.
+    loadingSavedGame = true;
+    static_cast<CollisionObject*>(store().getFastAreaEntry(b)->body)->addContact(a, ContactRecord::FlagAnnounced, 1);
+    Item* c = box(Heavy, 560, 500, 1600);
+    static_cast<CollisionObject*>(store().getFastAreaEntry(c)->body)->addContact(b, ContactRecord::FlagAnnounced, 4);
+    store().destroyItem(c, true);
+    loadingSavedGame = false;
+    CollisionWorld::setContactEventHandler(nullptr);
+    EXPECT_EQ(contactLog.size(), 2u);
+}
+
+TEST_F(PhysicsWorldTest, TheSaveRecordRoundTrips)
+{
+    Item* a = box(Heavy, 500, 500, 1700);
+    Item* b = box(Heavy, 800, 500, 1700);
+    ASSERT_TRUE(physics->launch(a, Vector3(1, 2, 3), Vector3(0, 0, 4)));
+    auto* object = static_cast<CollisionObject*>(store().getFastAreaEntry(b)->body);
+    object->addContact(a, ContactRecord::FlagAnnounced, 9);
+    physics->body(0)->blockedTime = 0.5f;
+
+    // The handle table keeps the rows between a save and its load.
+    const ItemHandle keepA(a);
+    const ItemHandle keepB(b);
+    std::vector<std::uint8_t> saved;
+    physics->prepareSave();
+    physics->save(saved);
+    const Vector3 centre = physics->body(0)->centre;
+
+    object->removeContact(object->contacts);
+    static GameMap* mapSeven = nullptr;
+    mapSeven = maps[FirstMap].get();
+    std::size_t offset = 0;
+    // A load starts from an empty physics state; the shown items get their bodies again.
+    physics->clear();
+    for (Item* shown : {a, b}) {
+        FastAreaEntry* entry = store().getFastAreaEntry(shown);
+        PhysicsBodySink::attachItemBody(shown, entry->element);
+        entry->body = entry->element->collisionBody;
+    }
+    object = static_cast<CollisionObject*>(store().getFastAreaEntry(b)->body);
+    ASSERT_TRUE(physics->load(saved, offset, [](int) { return mapSeven; }));
+    EXPECT_EQ(offset, saved.size());
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    const ItemPhysicsBody& loaded = *physics->body(0);
+    EXPECT_EQ(loaded.item.get(), a);
+    EXPECT_EQ(loaded.centre, centre);
+    EXPECT_EQ(loaded.velocity, Vector3(1, 2, 3));
+    EXPECT_EQ(loaded.angularMomentum, Vector3(0, 0, 4));
+    EXPECT_FLOAT_EQ(loaded.blockedTime, 0.5f);
+    EXPECT_FLOAT_EQ(loaded.mass, 100.0f);
+    ASSERT_NE(object->findContact(a), nullptr);
+    EXPECT_EQ(object->findContact(a)->value, 9);
+
+    // Another version, or a record cut short, is refused and keeps nothing.
+    for (std::size_t cut : {std::size_t{3}, std::size_t{20}, saved.size() - 4}) {
+        std::vector<std::uint8_t> damaged(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(cut));
+        std::size_t at = 0;
+        EXPECT_FALSE(physics->load(damaged, at, nullptr)) << cut;
+        EXPECT_EQ(at, 0u);
+    }
+    std::vector<std::uint8_t> future = saved;
+    future[0] = 2;
+    std::size_t at = 0;
+    EXPECT_FALSE(physics->load(future, at, nullptr));
+    EXPECT_EQ(physics->bodyCount(), 1u);
+}
+
+} // namespace
+} // namespace collisiontest

@@ -1,0 +1,94 @@
+#include "tools/SampleTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/RegistryManager.h"
+#include "shell/GameState.h"
+#include "shell/KeyNames.h"
+#include "shell/KeymapManager.h"
+#include "shell/TextManager.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+TEST(SampleTexts, TheGameReadsTheBuiltKeyMapTextsAndNames)
+{
+    SampleTexts source;
+    std::string error;
+    ASSERT_TRUE(source.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    testsupport::TempDir game;
+    std::filesystem::create_directories(game.file("static"));
+    std::string failedPath;
+    ASSERT_TRUE(source.write(game.path(), failedPath)) << failedPath;
+
+    // Every binding of the file reaches its command: none is reserved or unknown.
+    KeymapManager keys;
+    keys.readFileAt(game.file("default.kmp"));
+    int bindings = 0;
+    for (const SampleTexts::Section& section : source.keymap) {
+        for (const SampleTexts::Binding& binding : section.bindings) {
+            std::string text = binding.key;
+            const std::uint16_t code = parseKeyCombination(text);
+            ASSERT_NE(code, 0) << binding.key;
+            const KeyCommand* command = keys.findCommand(binding.command.c_str());
+            ASSERT_NE(command, nullptr) << binding.command;
+            EXPECT_TRUE(command->hasBinding(code)) << binding.key << " = " << binding.command;
+            ++bindings;
+        }
+    }
+    EXPECT_GT(bindings, 50);
+    EXPECT_EQ(keys.findCommandByCode(0x2C)->name, "take_screenshot");
+
+    const std::string savedFolder = dataFolder;
+    dataFolder = game.path();
+    TextManager::open(false);
+    for (const SampleTexts::Text& text : source.texts) {
+        std::int32_t id = 0;
+        std::int32_t length = 0;
+        ASSERT_TRUE(TextManager::findTextId(text.key.c_str(), id)) << text.key;
+        ASSERT_TRUE(TextManager::getTextLength(id, length));
+        EXPECT_EQ(length, static_cast<std::int32_t>(text.text.size()));
+    }
+    for (const SampleTexts::Text& text : source.miscTexts) {
+        std::int32_t length = 0;
+        ASSERT_TRUE(TextManager::getMiscTextLength(text.number, length)) << text.number;
+        std::vector<std::uint16_t> read(static_cast<std::size_t>(length));
+        ASSERT_TRUE(TextManager::readMiscText(text.number, read.data()));
+        EXPECT_EQ(std::string(read.begin(), read.end()), text.text);
+    }
+    TextManager::close();
+    dataFolder = savedFolder;
+
+    RegistryManager registry(game.file("static/registry.txt"));
+    for (const SampleTexts::Name& name : source.registry)
+        EXPECT_EQ(registry.getNumber(name.name.c_str()), name.number) << name.name;
+    EXPECT_EQ(registry.size(), source.registry.size());
+}
+
+TEST(SampleTexts, ParseNamesTheOffendingEntry)
+{
+    const struct {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"keymap": {"Cheat Commands": [["a"]]}, "texts": [], "miscTexts": [], "registry": []})",
+         "keymap.Cheat Commands[0]: is not a pair"},
+        {R"({"keymap": {}, "texts": [], "miscTexts": [{"number": 3, "text": "a"}, {"number": 3, "text": "b"}],
+            "registry": []})",
+         "miscTexts[1]: text 3 is listed twice"},
+        {R"({"keymap": {}, "texts": [], "miscTexts": [], "registry": [{"number": 0, "name": "HEAD"}]})",
+         "registry[0].number: 0 is outside"},
+    };
+    for (const auto& c : cases) {
+        SampleTexts texts;
+        std::string error;
+        EXPECT_FALSE(texts.parse(c.json, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#pragma once
+// A small world for usecode tests: full item records with positions, properties, weights and
+// motion kept beside them, a type database built from a list of base types, and the item handle
+// table bound to it.
+
+#include "usecode/UsecodeWorld.h"
+#include "world/ItemHandleStore.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class FakeUsecodeWorld : public UsecodeWorld, public ItemHandleStore {
+public:
+    struct State {
+        WorldPoint position;
+        Quaternion orientation;
+        std::map<int, std::int32_t> properties;
+        float weight = 1.0f;
+        Vector3 linear;
+        Vector3 angular;
+        int launches = 0;
+        Vector3 scale{1.0f, 1.0f, 1.0f};
+        bool destroyed = false;
+    };
+
+    // Installs itself as the usecode world and the current item store; types: the base type of
+    // each type number (a type based on itself ends its chain).
+    explicit FakeUsecodeWorld(const std::vector<int>& baseTypes = {});
+    ~FakeUsecodeWorld() override;
+
+    Item* add(int type, WorldPoint position, std::uint32_t flags = 0x10, std::uint16_t tag = 0);
+    void destroy(Item* item);
+    State& state(const Item* item);
+    // Items with the type, in creation order.
+    std::vector<Item*> ofType(int type);
+
+    int mode = 1;
+    int map = 5;
+    std::uint32_t step = 16;
+    // Points where a fit test fails (items there do not fit).
+    std::vector<WorldPoint> blocked;
+
+    // UsecodeWorld
+    int gameMode() const override { return mode; }
+    int currentMap() const override { return map; }
+    std::uint32_t frameStep() const override { return step; }
+    WorldPoint position(const Item* item) const override;
+    Vector3 modelPosition(const Item* item) const override;
+    Vector3 boundsCentre(const Item* item) const override;
+    Quaternion orientation(const Item* item) const override;
+    std::int32_t getProperty(const Item* item, int id) const override;
+    void setProperty(Item* item, int id, std::int32_t value) override;
+    void collectInSphere(const Vector3& centre, float radius, std::vector<Item*>& out, std::size_t max) override;
+    void collectInSquare(const Vector3& centre, float halfSize, std::vector<Item*>& out, std::size_t max) override;
+    Item* findItemOfTypeWithTag(int map, int tag, int type, const WorldPoint& point, int radius) override;
+    float totalWeight(const Item* item) const override;
+    void setVelocity(Item* item, const Vector3& linear, const Vector3& angular) override;
+    void launch(Item* item, const Vector3& velocity) override;
+    bool place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool fitTest) override;
+    bool slideTo(Item* item, const WorldPoint& point, const Quaternion& orientation, float speed, bool slideSwitch,
+                 WorldPoint* reached) override;
+    bool canPlace(int appearance, const WorldPoint& point, const Quaternion& orientation) override;
+    Vector3 scale(const Item* item) const override;
+    void setScale(Item* item, const Vector3& scale, bool persist) override;
+    int appearance(const Item* item) const override;
+    Element* element(const Item* item) const override;
+    // Models of items (not owned).
+    std::map<const Item*, Element*> elements;
+
+    Item* findItemWithTag(int map, int type, int tag) override;
+    void setMapChanging(bool on) override { mapChanging += on ? 1 : -1; }
+    void changeMap(int map, Item* destination, std::uint32_t flags) override;
+    std::uint32_t timeOfDay() const override { return clock; }
+    void setTimeOfDay(std::uint32_t units) override { clock = units; }
+
+    struct MapChange {
+        int map;
+        Item* destination;
+        std::uint32_t flags;
+    };
+    std::vector<MapChange> mapChanges;
+    int mapChanging = 0;
+    std::uint32_t clock = 0;
+
+    // ItemHandleStore
+    int getMapNumber() const override { return map; }
+    std::uint32_t getHandleRow(const Item* item) const override;
+    void setHandleRow(Item* item, std::uint32_t row) override;
+    std::int32_t getItemPosition(const Item* item) const override;
+    Item* getItemAtPosition(std::int32_t position) const override;
+
+private:
+    bool isBlocked(const WorldPoint& point) const;
+
+    std::vector<std::unique_ptr<std::array<std::uint8_t, 32>>> records_;
+    std::map<const Item*, State> states_;
+};

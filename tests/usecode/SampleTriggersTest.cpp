@@ -1,0 +1,99 @@
+#include "FakeUsecodeWorld.h"
+
+#include "core/ProcessTable.h"
+#include "talk/GlobalFlags.h"
+#include "tests/support/TempDir.h"
+#include "tools/SampleWorld.h"
+#include "tools/SampleWorldWriter.h"
+#include "usecode/TriggerSystem.h"
+#include "usecode/UsecodeDispatcher.h"
+#include "usecode/UsecodeTables.h"
+#include "world/Item.h"
+#include "world/Type.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// The sample world's scripted items on a fake map, their scripts from the triggers.flx the
+// builder writes, driven by use events as the player's input will send them.
+class SampleTriggersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sample.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+        const std::vector<Type> records = SampleWorldWriter::typeRecords(sample);
+        std::vector<int> bases;
+        for (const Type& record : records)
+            bases.push_back(record.baseType);
+        world = std::make_unique<FakeUsecodeWorld>(bases);
+        for (std::size_t n = 0; n < records.size(); ++n)
+            Type::get(static_cast<int>(n))->hitPoints = records[n].hitPoints;
+        shared = buildUsecodeTables();
+        initProcessTable();
+        GlobalFlags::clearAll();
+
+        ASSERT_TRUE(SampleWorldWriter::writeTriggers(sample, dir.file("triggers.flx")));
+        system.reset(TriggerSystem::create(dir.file("triggers.flx"), false));
+        ASSERT_NE(system, nullptr);
+
+        for (const SampleWorld::Map& map : sample.maps) {
+            for (const SampleWorld::PlacedItem& placed : map.items) {
+                if (placed.tag == 0 && placed.triggers == std::array<int, 4>{})
+                    continue;
+                Item* item = world->add(placed.type, {placed.x, placed.y, static_cast<std::int16_t>(placed.z)},
+                                        Item::flagShown, static_cast<std::uint16_t>(placed.tag));
+                world->setProperty(item, 62, placed.triggers[0] | placed.triggers[1] << 16);
+                world->setProperty(item, 59, placed.triggers[2] | placed.triggers[3] << 16);
+                items[placed.type] = item;
+            }
+        }
+    }
+    void TearDown() override
+    {
+        killAllProcesses();
+        initProcessTable();
+        system.reset();
+        GlobalFlags::clearAll();
+    }
+
+    void use(int type) { sendUsecodeEvent(items.at(type), 3, nullptr, 0, 0); }
+
+    SampleWorld sample;
+    testsupport::TempDir dir;
+    std::unique_ptr<FakeUsecodeWorld> world;
+    std::vector<UsecodeHandler> shared;
+    std::unique_ptr<TriggerSystem> system;
+    std::map<int, Item*> items;
+};
+
+TEST_F(SampleTriggersTest, SignPlateAndKegRunTheirScriptsWhenUsed)
+{
+    constexpr int sign = 6410, plate = 6411, crate = 6412, keg = 6413, marker = 1134;
+    for (int type : {sign, plate, crate, keg, marker})
+        ASSERT_EQ(items.count(type), 1u) << type;
+
+    use(sign);
+    EXPECT_EQ(GlobalFlags::get(497), 1);
+
+    use(plate);
+    for (int frame = 0; frame < 200 && countProcesses(-1) > 0; ++frame)
+        runProcesses();
+    EXPECT_EQ(world->position(items[crate]), world->position(items[marker]));
+    EXPECT_EQ(GlobalFlags::get(498), 1);
+
+    use(keg);
+    EXPECT_EQ(GlobalFlags::get(499), 1);
+    EXPECT_EQ(world->getProperty(items[crate], 16), 32);
+    EXPECT_EQ(world->getProperty(items[keg], 16), 2);
+    EXPECT_EQ(items[keg]->tag(), 0); // it blows once
+    GlobalFlags::clearAll();
+    use(keg);
+    EXPECT_EQ(GlobalFlags::get(499), 0);
+}
+
+} // namespace

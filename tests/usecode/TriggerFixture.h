@@ -1,0 +1,41 @@
+#pragma once
+// A fake world with a trigger system over a triggers.flx written from the scripts a test gives,
+// the process table cleared, the global flags and NPC records reset and the log collected.
+
+#include "FakeUsecodeWorld.h"
+
+#include "tests/support/TempDir.h"
+#include "usecode/TriggerScript.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TriggerSystem;
+
+// One command: opcode, tag class, target type, operand.
+TriggerCommand cmd(int opcode, int tagClass = 0, int type = 0, int operand = 0);
+
+class TriggerFixture : public ::testing::Test {
+protected:
+    static constexpr int itemType = 900;
+    static constexpr int otherType = 901;
+    static constexpr int markerType = 1134;
+
+    TriggerFixture();
+    ~TriggerFixture() override;
+
+    // Writes the archive with the scripts and starts a trigger system over it.
+    void startSystem(const std::map<int, std::vector<TriggerCommand>>& scripts);
+    // An item of the type with the tag whose trigger which runs script id.
+    Item* itemWithScript(int type, std::uint16_t tag, int which, int id, WorldPoint at = {100, 100, 0});
+    int logged(const std::string& text) const;
+
+    FakeUsecodeWorld world;
+    testsupport::TempDir dir;
+    TriggerSystem* system = nullptr;
+    std::vector<std::string> log;
+};

@@ -1,0 +1,211 @@
+#include "FakeUsecodeWorld.h"
+
+#include "effects/WorldEffects.h"
+#include "npc/NPCRecord.h"
+#include "talk/TalkTables.h"
+#include "usecode/ItemUsecodeHandlers.h"
+#include "usecode/UsecodeDispatcher.h"
+#include "usecode/UsecodeTables.h"
+#include "world/Item.h"
+#include "world/Type.h"
+#include "world/UsecodeEventSink.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Call {
+    std::string handler;
+    int type;
+    int otherType;
+    int arg;
+    int value;
+};
+std::vector<Call> calls;
+
+void record(const char* name, UsecodeArgs* args)
+{
+    const Item* other = args->other.get();
+    calls.push_back({name, args->item.get()->type(), other ? other->type() : -1, args->arg, args->value});
+}
+void baseUse(UsecodeArgs* a) { record("baseUse", a); }
+void midFastArea(UsecodeArgs* a) { record("midFastArea", a); }
+void ownDamage(UsecodeArgs* a) { record("ownDamage", a); }
+void otherUse(UsecodeArgs* a) { record("otherUse", a); }
+void laterUse(UsecodeArgs* a) { record("laterUse", a); }
+
+// 600 types: 520 -> 521 -> 522 (ends); 523 ends; 524 <-> 525 loop; 526 -> 523; 527 -> 522.
+std::vector<int> chainTypes()
+{
+    std::vector<int> bases(600);
+    for (int n = 0; n < 600; ++n)
+        bases[static_cast<std::size_t>(n)] = n;
+    bases[520] = 521;
+    bases[521] = 522;
+    bases[524] = 525;
+    bases[525] = 524;
+    bases[526] = 523;
+    bases[527] = 522;
+    return bases;
+}
+
+const UsecodeHandlerRow firstTable[] = {
+    {522, usecodeEvent::Use, 0, otherUse},
+    {600, usecodeEvent::Use, 0, otherUse}, // type count: skipped
+    {0, 0, 0, nullptr},
+};
+const UsecodeHandlerRow secondTable[] = {
+    {522, usecodeEvent::Use, 0, baseUse}, // replaces the first table's row
+    {521, usecodeEvent::FastArea, 0, midFastArea},
+    {520, usecodeEvent::Damage, 0, ownDamage},
+    {526, usecodeEvent::FastArea, 0, midFastArea},
+    {527, usecodeEvent::Use, 0, laterUse},
+    {527, usecodeEvent::FastArea, 0, midFastArea},
+    {0, 0, 0, nullptr},
+};
+
+class UsecodeDispatchTest : public ::testing::Test {
+protected:
+    UsecodeDispatchTest() : world(chainTypes())
+    {
+        const std::span<const UsecodeHandlerRow> tables[] = {firstTable, secondTable};
+        shared = buildUsecodeTablesFrom(tables);
+        calls.clear();
+    }
+
+    FakeUsecodeWorld world;
+    std::vector<UsecodeHandler> shared;
+};
+
+TEST_F(UsecodeDispatchTest, HandlerOfTypeElseNearestBaseElseDefault)
+{
+    const struct {
+        int type;
+        int event;
+        UsecodeHandler expected;
+    } cases[] = {
+        {520, usecodeEvent::Use, baseUse},          // two levels up
+        {520, usecodeEvent::FastArea, midFastArea}, // one level up
+        {520, usecodeEvent::Damage, ownDamage},     // its own
+        {521, usecodeEvent::Damage, defaultDamageHandler},
+        {520, usecodeEvent::None, usecodeNoop},
+        {520, usecodeEvent::Contact, nullptr},
+        {523, usecodeEvent::Use, defaultUseHandler},
+        {523, usecodeEvent::FastArea, nullptr},
+        {524, usecodeEvent::Use, defaultUseHandler}, // the loop was cut at load
+        {525, usecodeEvent::Use, defaultUseHandler},
+        {526, usecodeEvent::Use, defaultUseHandler}, // its mask lacks Use: its group's 'baseUse' is not its own
+        {527, usecodeEvent::Use, laterUse},
+        {522, 15, nullptr},
+        {522, -1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " event " << c.event);
+        EXPECT_EQ(findUsecodeHandler(Type::get(c.type), c.event), c.expected);
+    }
+    // 526 (fast area only) shares 522's array; 527's other use handler needs an array of its own.
+    EXPECT_EQ(Type::get(526)->usecodeHandlers, Type::get(522)->usecodeHandlers);
+    EXPECT_NE(Type::get(522)->usecodeHandlers, Type::get(527)->usecodeHandlers);
+}
+
+TEST_F(UsecodeDispatchTest, DispatchPassesItemsAndValuesOnlyInAGameMode)
+{
+    Item* lamp = world.add(520, {100, 200, 0});
+    Item* hand = world.add(523, {0, 0, 0});
+    dispatchUsecodeEvent(Type::get(520), usecodeEvent::Damage, lamp, hand, 7, 2);
+    dispatchUsecodeEvent(Type::get(520), usecodeEvent::Use, lamp, nullptr, 0, 0);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].handler, "ownDamage");
+    EXPECT_EQ(calls[0].otherType, 523);
+    EXPECT_EQ(calls[0].arg, 7);
+    EXPECT_EQ(calls[0].value, 2);
+    EXPECT_EQ(calls[1].handler, "baseUse");
+    EXPECT_EQ(calls[1].otherType, -1);
+
+    world.mode = 0;
+    sendUsecodeEvent(lamp, usecodeEvent::Use, nullptr, 0, 0);
+    EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(UsecodeDispatchTest, FastAreaEventsFromTheWorldReachTheDispatcher)
+{
+    installUsecode();
+    Item* lamp = world.add(520, {0, 0, 0});
+    UsecodeEventSink::send(lamp, UsecodeEventSink::eventFastArea, 1);
+    UsecodeEventSink::send(lamp, UsecodeEventSink::eventFastArea, 0);
+    uninstallUsecode();
+    UsecodeEventSink::send(lamp, UsecodeEventSink::eventFastArea, 1);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].handler, "midFastArea");
+    EXPECT_EQ(calls[0].arg, 1);
+    EXPECT_EQ(calls[1].arg, 0);
+}
+
+TEST_F(UsecodeDispatchTest, DefaultDamageLowersHitPointsWhileTheyExceedTheAmount)
+{
+    Type::get(523)->hitPoints = 10;
+    Type::get(522)->hitPoints = 255;
+    Item* crate = world.add(523, {0, 0, 0});
+    Item* statue = world.add(522, {0, 0, 0});
+    sendUsecodeEvent(crate, usecodeEvent::Damage, nullptr, 4, 0);
+    EXPECT_EQ(world.getProperty(crate, 16), 6);
+    sendUsecodeEvent(crate, usecodeEvent::Damage, nullptr, 7, 0);
+    EXPECT_EQ(world.getProperty(crate, 16), 6);
+    UsecodeArgs args;
+    args.item = statue;
+    args.arg = 50;
+    defaultDamageHandler(&args);
+    EXPECT_EQ(world.getProperty(statue, 16), 0);
+}
+
+TEST_F(UsecodeDispatchTest, DefaultDamageOnAnNpcNamesKindAndSource)
+{
+    resetNpcTable();
+    getNpcRecord(7)->hitPoints = getNpcRecord(7)->maxHitPoints = 30;
+    Item* npc = world.add(7, {0, 0, 0});
+    Item* rock = world.add(523, {40, 50, 6});
+    sendUsecodeEvent(npc, usecodeEvent::Damage, rock, 5, 8);
+    const NPCRecord::Blow& blow = getNpcRecord(7)->lastBlow;
+    EXPECT_EQ(blow.kind, 4);
+    EXPECT_EQ(blow.source, Vector3(40, 50, 6));
+    EXPECT_EQ(blow.damageBits, 8u);
+    EXPECT_EQ(blow.attacker, -1);
+    sendUsecodeEvent(npc, usecodeEvent::Damage, nullptr, 5, 0);
+    EXPECT_EQ(getNpcRecord(7)->lastBlow.kind, 5);
+    EXPECT_EQ(getNpcRecord(7)->lastBlow.source, Vector3(0, 0, 0));
+    EXPECT_EQ(getNpcRecord(7)->hitPoints, 20);
+    resetNpcTable();
+}
+
+TEST(UsecodeTablesTest, ShippedTablesOverALargeTypeTable)
+{
+    FakeUsecodeWorld world(std::vector<int>(8000, 0));
+    const std::vector<UsecodeHandler> shared = buildUsecodeTables();
+    EXPECT_EQ(findUsecodeHandler(Type::get(27), usecodeEvent::Use), talkHandler);
+    EXPECT_EQ(Type::get(27)->usecodeEvents, 0x9);
+    EXPECT_EQ(Type::get(968)->usecodeEvents, 1u << usecodeEvent::Use);
+    EXPECT_EQ(findUsecodeHandler(Type::get(5682), usecodeEvent::FastArea), glowMarkerFastArea);
+    // Most types register nothing and share one group; the array stays small.
+    EXPECT_LT(shared.size(), 64u);
+
+    const int before = worldEffectRequests();
+    Item* marker = world.add(5682, {0, 0, 0});
+    sendUsecodeEvent(marker, usecodeEvent::FastArea, nullptr, 1, 0);
+    marker->setFlags(0);
+    sendUsecodeEvent(marker, usecodeEvent::FastArea, nullptr, 1, 0);
+    EXPECT_EQ(worldEffectRequests(), before + 1);
+    EXPECT_EQ(lastWorldEffectRequest().effect, 43);
+    EXPECT_EQ(lastWorldEffectRequest().parameters[1], 15.0f);
+    EXPECT_EQ(lastWorldEffectRequest().parameters[3], -1.0f);
+
+    int answer = -1;
+    EXPECT_TRUE(answerQuery752(1, &answer));
+    EXPECT_EQ(answer, 1);
+    EXPECT_FALSE(answerQuery1408(1, &answer));
+    EXPECT_EQ(answer, 0);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The process a trigger script starts to move the player to another map, or to another point of
+// the same map: saving is locked and the avatar held until the change; with flags & 0x300 = 0x100
+// (and time running) it waits for the departure effect and shows the arrival effect. Never saved;
+// runs while time is stopped.
+
+#include "core/Process.h"
+#include "world/ItemHandle.h"
+
+#include <cstdint>
+
+class Item;
+
+class MapChanger : public Process {
+public:
+    static constexpr int markerType = 1134;
+
+    // destination: the marker item on map; effectItem: where the departure effect goes.
+    MapChanger(int map, Item* destination, std::uint32_t flags, Item* effectItem);
+
+    void run() override;
+    int getCountdown() const { return countdown; }
+
+private:
+    bool withEffects() const;
+
+    int map;
+    int destinationTag;
+    std::uint32_t flags;
+    ItemHandle effectItem;
+    int countdown = 0;
+};

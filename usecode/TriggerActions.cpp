@@ -1,0 +1,312 @@
+#include "usecode/TriggerActions.h"
+
+#include "core/CrashBox.h"
+#include "core/Random.h"
+#include "npc/NPCRecord.h"
+#include "talk/TalkTables.h"
+#include "usecode/ItemMover.h"
+#include "usecode/TriggerRun.h"
+#include "usecode/TriggerSystem.h"
+#include "usecode/UsecodeDispatcher.h"
+#include "usecode/UsecodeWorld.h"
+#include "world/Item.h"
+#include "world/ItemProcessLookup.h"
+#include "world/Type.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t disappearedFlags = 0x40100;
+constexpr int markerRadius = 1280;
+constexpr int counterProperty = 60;
+constexpr int translucencyProperty = 32;
+constexpr std::uint32_t translucentFlag = 0x1000;
+
+bool disappeared(const Item* item)
+{
+    return (item->flags() & disappearedFlags) == disappearedFlags;
+}
+
+bool compare(bool below, std::int64_t value, std::int64_t against)
+{
+    return below ? value < against : value > against;
+}
+
+void reportOnce(int opcode, const char* what)
+{
+    static std::bitset<256> reported;
+    if (opcode < 0 || opcode > 255 || reported.test(static_cast<std::size_t>(opcode)))
+        return;
+    reported.set(static_cast<std::size_t>(opcode));
+    logMessage("Trigger action %d: %s", opcode, what);
+}
+
+// Runs something nested inside the running script, its state kept aside meanwhile.
+template <typename F> void nested(TriggerSystem& system, F&& body)
+{
+    system.pushContext();
+    body();
+    system.popContext();
+}
+
+void setTranslucency(UsecodeWorld& world, Item* target, int level)
+{
+    world.setProperty(target, translucencyProperty, level);
+    if (level != 0)
+        target->setFlags(target->flags() | translucentFlag);
+    else
+        target->setFlags(target->flags() & ~translucentFlag);
+}
+
+void teleport(TriggerSystem& system, UsecodeWorld& world, int op, Item* target)
+{
+    const WorldPoint from = world.position(target);
+    Item* marker =
+        world.findItemOfTypeWithTag(world.currentMap(), (op >> 4) & 0xFFF, TriggerRun::destinationMarkerType, from, markerRadius);
+    if (!marker)
+        return;
+    WorldPoint point = world.position(marker);
+    if (op & 8)
+        point.z = from.z;
+    const Quaternion orientation = (op & 4) ? world.orientation(marker) : world.orientation(target);
+    switch (op & 3) {
+    case 1:
+        if (!world.place(target, point, orientation, true))
+            nested(system, [&] { system.triggerItem(target, 3, 0); });
+        return;
+    case 2: {
+        if (world.place(target, point, orientation, true))
+            return;
+        static constexpr int directions[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        for (int distance = 5; distance <= 25; distance += 5) {
+            for (const auto& d : directions) {
+                const WorldPoint near(point.x + d[0] * distance, point.y + d[1] * distance, point.z);
+                if (world.place(target, near, orientation, true))
+                    return;
+            }
+        }
+        return;
+    }
+    default:
+        world.place(target, point, orientation, false);
+        return;
+    }
+}
+
+void damage(TriggerSystem& system, UsecodeWorld& world, int op, Item* target)
+{
+    const int index = (op >> 12) & 0xF;
+    if (index > 10) {
+        reportOnce(80, "damage type outside the table: ignored");
+        return;
+    }
+    const int amount = op & 0xFF;
+    const std::uint32_t damageBit = 1u << index;
+    Item* trigger = system.registers().triggerItem.get();
+    if (target->type() < Type::npcTypeCount) {
+        NPCRecord* npc = getNpcRecord(target->type());
+        if (op & 0x800) {
+            npc->heal(amount);
+            return;
+        }
+        const Vector3 source = trigger ? Vector3::fromPosition(world.position(trigger)) : Vector3::zero;
+        const int kind = (op & 0x100 ? 1 : 0) + (op & 0x200 ? 2 : 0) + (op & 0x400 ? 4 : 0);
+        const bool npcAttacker = trigger && trigger->type() < Type::npcTypeCount && !(op & 0x100);
+        npc->receiveDamage(amount, source, kind, damageBit, npcAttacker ? trigger->type() : -1);
+        return;
+    }
+    if (!(op & 0x800))
+        sendUsecodeEvent(target, usecodeEvent::Damage, (op & 0x100) ? nullptr : trigger, std::min(amount, 255),
+                         static_cast<std::int32_t>(damageBit));
+}
+
+void addToList(TriggerSystem::Registers& r, Item* target)
+{
+    ++r.listSeen;
+    if (static_cast<int>(r.targets.size()) < r.listCapacity) {
+        r.targets.emplace_back(target);
+        return;
+    }
+    const int slot = randomBelow(r.listSeen);
+    if (slot < static_cast<int>(r.targets.size()))
+        r.targets[static_cast<std::size_t>(slot)] = target;
+}
+
+} // namespace
+
+unsigned itemFlagsOfScriptBits(unsigned bits)
+{
+    static constexpr unsigned table[][2] = {
+        {0x1, 0x2},       {0x2, 0x40},      {0x4, 0x8},       {0x8, 0x100},     {0x20, 0x400},
+        {0x100, 0x4000},  {0x200, 0x8000},  {0x400, 0x10000}, {0x800, 0x20000}, {0x1000, 0x40000},
+    };
+    unsigned flags = 0;
+    for (const auto& row : table) {
+        if (bits & row[0])
+            flags |= row[1];
+    }
+    return flags;
+}
+
+void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
+{
+    UsecodeWorld* world = usecodeWorld();
+    TriggerRun* run = system.currentRun();
+    if (!world || !run || !target)
+        return;
+    TriggerSystem::Registers& r = system.registers();
+    const int op = operand & 0xFFFF;
+    if ((opcode == 10 || opcode == 12) && target->type() != 1111 && target->type() != 5608) {
+        reportOnce(opcode, "appearing is not built yet");
+        return;
+    }
+    if (disappeared(target) && !r.includeHidden)
+        return;
+    const bool isTrigger = target == r.triggerItem.get();
+    switch (opcode) {
+    case 1:
+        nested(system, [&] { sendUsecodeEvent(target, usecodeEvent::Trigger, nullptr, op, 0); });
+        return;
+    case 2:
+        target->setTag(static_cast<std::uint16_t>(op));
+        if (isTrigger)
+            r.tagRegister = static_cast<std::uint16_t>(op);
+        return;
+    case 3: {
+        static constexpr int properties[4] = {17, 16, 19, 83};
+        const int selector = op & 0xF;
+        if (selector > 3) {
+            reportOnce(3, "property selector outside the table: ignored");
+            return;
+        }
+        world->setProperty(target, properties[selector], op >> 4);
+        return;
+    }
+    case 4:
+        target->setType(static_cast<std::uint16_t>(op));
+        return;
+    case 6:
+        target->setFlags(target->flags() | itemFlagsOfScriptBits(static_cast<unsigned>(op)));
+        return;
+    case 7:
+        target->setFlags(target->flags() & ~itemFlagsOfScriptBits(static_cast<unsigned>(op)));
+        return;
+    case 8:
+        target->setFlags(target->flags() ^ itemFlagsOfScriptBits(static_cast<unsigned>(op)));
+        return;
+    case 21:
+        if (!disappeared(target))
+            ++run->conditionValue;
+        return;
+    case 24:
+        world->setProperty(target, counterProperty, op);
+        return;
+    case 25:
+        world->setProperty(target, counterProperty, world->getProperty(target, counterProperty) + 1);
+        return;
+    case 26:
+        if (!run->condition)
+            run->condition = compare(op & 1, world->getProperty(target, counterProperty), (op >> 4) & 0xFF);
+        return;
+    case 27:
+        if (Item* marker = world->findItemOfTypeWithTag(world->currentMap(), op >> 8, TriggerRun::destinationMarkerType,
+                                                        world->position(target), markerRadius))
+            new ItemMover(static_cast<std::uint32_t>(op), target, marker);
+        return;
+    case 28:
+        teleport(system, *world, op, target);
+        return;
+    case 29: {
+        const Item* trigger = r.triggerItem.get();
+        if (!trigger)
+            return;
+        const Vector3 d = world->wrapDelta(Vector3::fromPosition(world->position(target)),
+                                           Vector3::fromPosition(world->position(trigger)));
+        const float distance = d.length();
+        if (distance < r.nearestDistance) {
+            r.nearest = target;
+            r.nearestDistance = distance;
+            r.nearestBearing = std::atan2(-d.x, d.y);
+        }
+        return;
+    }
+    case 33:
+        addToList(r, target);
+        return;
+    case 39: {
+        const std::int32_t old = world->getProperty(target, counterProperty);
+        world->setProperty(target, counterProperty, (op ? randomBelow(op) : 0) | (old & 0x8000));
+        return;
+    }
+    case 40:
+        nested(system, [&] { system.triggerItem(target, op & 3, 0); });
+        return;
+    case 41:
+        if (target->flags() & itemFlagsOfScriptBits(static_cast<unsigned>(op & 0x1FFF)))
+            run->condition = true;
+        return;
+    case 43:
+        killItemProcesses(target, -1);
+        return;
+    case 45:
+        if (!disappeared(target) && (target->flags() & 0x4000))
+            ++run->conditionValue;
+        return;
+    case 59: {
+        const unsigned wanted = itemFlagsOfScriptBits(static_cast<unsigned>(op & 0x1FFF));
+        if ((target->flags() & wanted) == wanted)
+            run->condition = true;
+        return;
+    }
+    case 65:
+        setTranslucency(*world, target, op & 0xFF);
+        return;
+    case 67: {
+        const int level = world->getProperty(target, translucencyProperty) + ((op & 0x8000) ? -(op & 0xFF) : (op & 0xFF));
+        setTranslucency(*world, target, std::clamp(level, 0, 255));
+        return;
+    }
+    case 69:
+        if (!run->condition)
+            run->condition = compare(op & 0x1000, world->getProperty(target, translucencyProperty), op & 0xFF);
+        return;
+    case 80:
+        damage(system, *world, op, target);
+        return;
+    case 87: {
+        if ((op & 0x8000) && !isTrigger)
+            return;
+        const int change = op & 0xFFF;
+        const int tag = (op & 0x4000) ? std::max(0, target->tag() - change) : std::min(0xFFFF, target->tag() + change);
+        target->setTag(static_cast<std::uint16_t>(tag));
+        if (isTrigger)
+            r.tagRegister = static_cast<std::uint16_t>(tag);
+        return;
+    }
+    case 90:
+        if (!run->condition) {
+            const int hitPoints = target->type() < Type::npcTypeCount ? getNpcRecord(target->type())->hitPoints
+                                                                      : world->getProperty(target, 16);
+            run->condition = compare(op & 0x1000, hitPoints, op & 0xFF);
+        }
+        return;
+    case 48:
+        // Talk to a shown target, starting in the operand's state; its gumps are not built yet.
+        if (op != 0 && world->isShown(target)) {
+            conversationEntryState = op;
+            sendUsecodeEvent(target, usecodeEvent::Use, world->avatar(), 0, 0);
+            conversationEntryState = 0;
+        }
+        return;
+    case 5: case 9: case 11: case 12: case 15: case 16: case 30: case 32: case 34: case 36: case 37: case 38: case 46:
+    case 50: case 56: case 57: case 60: case 61: case 64: case 66: case 68: case 70: case 71: case 72:
+    case 73: case 74: case 78: case 79: case 84: case 85: case 86: case 89: case 93:
+        reportOnce(opcode, "not built yet: ignored");
+        return;
+    default:
+        return;
+    }
+}

@@ -1,0 +1,148 @@
+#include "usecode/UsecodeTables.h"
+
+#include "core/CrashBox.h"
+#include "talk/TalkTables.h"
+#include "usecode/ItemUsecodeHandlers.h"
+#include "world/Type.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+using Row = UsecodeHandlerRow;
+constexpr Row end{0, 0, 0, nullptr};
+
+// The item usecode table: the rows whose handlers exist so far.
+const Row itemUsecodeTable[] = {
+    {968, usecodeEvent::Use, 0, usecodeNoop},
+    {4773, usecodeEvent::FastArea, 0, usecodeNoop},
+    {5682, usecodeEvent::FastArea, 0, glowMarkerFastArea},
+    end,
+};
+
+const Row mechanismTable[] = {end};
+
+const Row containerTable[] = {end};
+
+const Row queryTable[] = {
+    {752, usecodeEvent::Query, 0, queryHandler752},
+    {1408, usecodeEvent::Query, 0, queryHandler1408},
+    end,
+};
+
+constexpr int slots = 16;
+
+} // namespace
+
+std::span<const UsecodeHandlerRow> usecodeTable(int n)
+{
+    if (n >= 1 && n <= talkTableCount)
+        return talkTable(n);
+    switch (n) {
+    case 13:
+        return itemUsecodeTable;
+    case 14:
+        return mechanismTable;
+    case 15:
+        return containerTable;
+    case 16:
+        return queryTable;
+    default:
+        return {};
+    }
+}
+
+std::vector<UsecodeHandler> buildUsecodeTables()
+{
+    std::array<std::span<const UsecodeHandlerRow>, usecodeTableCount> tables;
+    for (int n = 1; n <= usecodeTableCount; ++n)
+        tables[static_cast<std::size_t>(n - 1)] = usecodeTable(n);
+    return buildUsecodeTablesFrom(tables);
+}
+
+std::vector<UsecodeHandler> buildUsecodeTablesFrom(std::span<const std::span<const UsecodeHandlerRow>> tables)
+{
+    const int count = Type::typeCount();
+    std::vector<std::array<UsecodeHandler, slots>> grid(static_cast<std::size_t>(count));
+    std::vector<std::int8_t> highest(static_cast<std::size_t>(count), -1);
+    for (int t = 0; t < count; ++t) {
+        Type* type = Type::get(t);
+        type->usecodeEvents = 0;
+        type->usecodeHandlers = nullptr;
+        grid[static_cast<std::size_t>(t)].fill(nullptr);
+    }
+
+    // Scatter the rows.
+    for (std::span<const UsecodeHandlerRow> table : tables) {
+        for (const UsecodeHandlerRow& row : table) {
+            if (!row.handler)
+                break;
+            if (row.type >= count)
+                continue;
+            if (row.event >= usecodeEvent::Count) {
+                logMessage("buildUsecodeTables - type %u registers event %u", row.type, row.event);
+                continue;
+            }
+            grid[row.type][row.event] = row.handler;
+            Type::get(row.type)->usecodeEvents |= static_cast<std::uint16_t>(1u << row.event);
+            if (row.event > highest[row.type])
+                highest[row.type] = static_cast<std::int8_t>(row.event);
+        }
+    }
+
+    // Group compatible types, in type order.
+    struct Group {
+        std::array<UsecodeHandler, slots> merged;
+        int highest;
+        std::size_t start = 0;
+    };
+    std::vector<Group> groups;
+    std::vector<int> groupOf(static_cast<std::size_t>(count), -1);
+    for (int t = 0; t < count; ++t) {
+        if (groupOf[static_cast<std::size_t>(t)] != -1)
+            continue;
+        const int g = static_cast<int>(groups.size());
+        groups.push_back({grid[static_cast<std::size_t>(t)], highest[static_cast<std::size_t>(t)]});
+        Group& group = groups.back();
+        groupOf[static_cast<std::size_t>(t)] = g;
+        for (int u = t + 1; u < count; ++u) {
+            if (groupOf[static_cast<std::size_t>(u)] != -1)
+                continue;
+            const std::uint16_t mask = Type::get(u)->usecodeEvents;
+            const auto& row = grid[static_cast<std::size_t>(u)];
+            bool fits = true;
+            for (int e = 0; fits && e < usecodeEvent::Count; ++e) {
+                if ((mask & (1u << e)) && group.merged[e] && group.merged[e] != row[e])
+                    fits = false;
+            }
+            if (!fits)
+                continue;
+            groupOf[static_cast<std::size_t>(u)] = g;
+            for (int e = 0; e < usecodeEvent::Count; ++e) {
+                if (row[e])
+                    group.merged[e] = row[e];
+            }
+            if (highest[static_cast<std::size_t>(u)] > group.highest)
+                group.highest = highest[static_cast<std::size_t>(u)];
+        }
+    }
+
+    // One shared array: each group's events 0..highest.
+    std::size_t total = 0;
+    for (Group& group : groups) {
+        group.start = total;
+        total += static_cast<std::size_t>(group.highest + 1);
+    }
+    std::vector<UsecodeHandler> shared(total, nullptr);
+    for (const Group& group : groups) {
+        for (int e = 0; e <= group.highest; ++e)
+            shared[group.start + static_cast<std::size_t>(e)] = group.merged[e];
+    }
+    for (int t = 0; t < count; ++t) {
+        const Group& group = groups[static_cast<std::size_t>(groupOf[static_cast<std::size_t>(t)])];
+        if (group.highest >= 0)
+            Type::get(t)->usecodeHandlers = shared.data() + group.start;
+    }
+    return shared;
+}

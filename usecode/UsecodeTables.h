@@ -1,0 +1,21 @@
+#pragma once
+// The sixteen usecode registration tables and their builder. Build order: the twelve talk tables,
+// the item usecode table, the mechanism table, the container table and the query table; a later
+// row of the same type and event replaces an earlier one.
+
+#include "usecode/UsecodeArgs.h"
+
+#include <span>
+#include <vector>
+
+constexpr int usecodeTableCount = 16;
+
+// Table n, 1..16 (empty outside); each ends with a null row.
+std::span<const UsecodeHandlerRow> usecodeTable(int n);
+
+// Fills every type's event mask and handler pointer from the tables; answers the shared handler
+// array the types point into (the type database keeps it). Types with compatible registrations
+// share one run of the array.
+std::vector<UsecodeHandler> buildUsecodeTables();
+// The same over other tables (tests and benchmarks).
+std::vector<UsecodeHandler> buildUsecodeTablesFrom(std::span<const std::span<const UsecodeHandlerRow>> tables);

@@ -1,0 +1,88 @@
+#include "usecode/UsecodeWorld.h"
+
+#include "world/Item.h"
+
+namespace {
+UsecodeWorld* installed = nullptr;
+}
+
+bool UsecodeWorld::isShown(const Item* item) const
+{
+    return item && (item->flags() & Item::flagShown);
+}
+
+Element* UsecodeWorld::element(const Item*) const
+{
+    return nullptr;
+}
+
+Item* UsecodeWorld::findItemWithTag(int, int, int)
+{
+    return nullptr;
+}
+
+Item* UsecodeWorld::avatar()
+{
+    return nullptr;
+}
+
+Item* UsecodeWorld::findInAvatarInventory(int, int)
+{
+    return nullptr;
+}
+
+std::uint32_t UsecodeWorld::timeOfDay() const
+{
+    return 0;
+}
+
+void UsecodeWorld::setTimeOfDay(std::uint32_t) {}
+void UsecodeWorld::setMapChanging(bool) {}
+void UsecodeWorld::changeMap(int, Item*, std::uint32_t) {}
+void UsecodeWorld::playSample(int, bool, int, int) {}
+void UsecodeWorld::stopSample(int) {}
+void UsecodeWorld::pushMusic(int, int, int, int) {}
+void UsecodeWorld::popMusic(int, int) {}
+void UsecodeWorld::setSoundPaused(bool) {}
+
+bool UsecodeWorld::moviesEnabled() const
+{
+    return true;
+}
+
+void UsecodeWorld::stopAvatar() {}
+
+bool UsecodeWorld::canWriteData() const
+{
+    return false;
+}
+
+int UsecodeWorld::terrainHeight(int, int) const
+{
+    return 0;
+}
+
+float UsecodeWorld::waterHeight(float, float) const
+{
+    return 0.0f;
+}
+
+std::uint32_t UsecodeWorld::mapFlags() const
+{
+    return 0;
+}
+
+Vector3 UsecodeWorld::wrapDelta(const Vector3& a, const Vector3& b) const
+{
+    return a - b;
+}
+
+UsecodeWorld* usecodeWorld()
+{
+    return installed;
+}
+
+void setUsecodeWorld(UsecodeWorld* world)
+{
+    installed = world;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// What the usecode subsystem asks of the world around it: the game mode and time step, item
+// positions, properties and searches, placement and motion. The game installs the implementation
+// over the current map's item store; tests install their own.
+
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+#include "core/WorldPoint.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Element;
+class Item;
+
+class UsecodeWorld {
+public:
+    virtual ~UsecodeWorld() = default;
+
+    // 0 no world, 1 playing, 3 while the game object is built or a map changes.
+    virtual int gameMode() const = 0;
+    // The current map's number, -1 for none.
+    virtual int currentMap() const = 0;
+    // The frame's game-time step in milliseconds.
+    virtual std::uint32_t frameStep() const = 0;
+
+    // The item's world position (a contained item's outermost container's).
+    virtual WorldPoint position(const Item* item) const = 0;
+    // The position of the item's model while it is shown, else its world position.
+    virtual Vector3 modelPosition(const Item* item) const = 0;
+    // The centre of the item's model bounds while it is shown, else its world position.
+    virtual Vector3 boundsCentre(const Item* item) const = 0;
+    virtual Quaternion orientation(const Item* item) const = 0;
+    // True while the item carries flag 0x10 (shown in the fast area).
+    bool isShown(const Item* item) const;
+
+    virtual std::int32_t getProperty(const Item* item, int id) const = 0;
+    virtual void setProperty(Item* item, int id, std::int32_t value) = 0;
+
+    // Items of the current map whose model bounds (world position when not shown) come within
+    // radius of centre; at most max, appended to out.
+    virtual void collectInSphere(const Vector3& centre, float radius, std::vector<Item*>& out, std::size_t max) = 0;
+    // Items of the current map inside the square of halfSize around centre.
+    virtual void collectInSquare(const Vector3& centre, float halfSize, std::vector<Item*>& out, std::size_t max) = 0;
+    // The first item of the type (or base type) carrying the tag within radius of point on the
+    // map, or null.
+    virtual Item* findItemOfTypeWithTag(int map, int tag, int type, const WorldPoint& point, int radius) = 0;
+
+    // The item's weight with its contents'; 0 for an item that cannot be moved.
+    virtual float totalWeight(const Item* item) const = 0;
+    virtual void setVelocity(Item* item, const Vector3& linear, const Vector3& angular) = 0;
+    // A linear velocity plus a random spin, for an item in the fast area.
+    virtual void launch(Item* item, const Vector3& velocity) = 0;
+
+    // Puts the item at point with the orientation; with fitTest a solid item that does not fit
+    // stays and the call answers false.
+    virtual bool place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool fitTest) = 0;
+    // Sweeps a solid item toward point; reached receives where it got to. False when blocked.
+    virtual bool slideTo(Item* item, const WorldPoint& point, const Quaternion& orientation, float speed, bool slideSwitch,
+                         WorldPoint* reached) = 0;
+    // Whether the model of the appearance fits at point with the orientation.
+    virtual bool canPlace(int appearance, const WorldPoint& point, const Quaternion& orientation) = 0;
+    virtual Vector3 scale(const Item* item) const = 0;
+    // With persist, each factor x 100 goes into properties 73 to 75.
+    virtual void setScale(Item* item, const Vector3& scale, bool persist) = 0;
+    // The item's appearance (its record's, or the type's default for compact records).
+    virtual int appearance(const Item* item) const = 0;
+    // The item's model while it is shown in the fast area, or null.
+    virtual Element* element(const Item* item) const;
+
+    // Services of the neighbouring subsystems that trigger scripts use. The defaults do nothing
+    // (and answer none) where the service is not there.
+    // The first item of the type carrying the tag on the map (loaded and its NPCs bound), or null.
+    virtual Item* findItemWithTag(int map, int type, int tag);
+    // The avatar's item, or null.
+    virtual Item* avatar();
+    // Depth first in the avatar's inventory: the first item of the type (base type and tag when tag
+    // is not 0), or null.
+    virtual Item* findInAvatarInventory(int type, int tag);
+    // Time of day in clock units (540,000 per hour).
+    virtual std::uint32_t timeOfDay() const;
+    virtual void setTimeOfDay(std::uint32_t units);
+    // While on: saving locked, the game's map-change flag set, the avatar stopped and its control
+    // locked.
+    virtual void setMapChanging(bool on);
+    // Moves the game to the map, to the destination item; sameMap adds the same-map switch.
+    virtual void changeMap(int map, Item* destination, std::uint32_t flags);
+    // Keyed 2D sounds and the music stack.
+    virtual void playSample(int sample, bool looping, int key, int volume);
+    virtual void stopSample(int key);
+    virtual void pushMusic(int id, int priority, int entry, int fadeMs);
+    virtual void popMusic(int id, int fadeMs);
+    virtual void setSoundPaused(bool paused);
+    // False when the setting MoviePath is "NONE" (any case).
+    virtual bool moviesEnabled() const;
+    virtual void stopAvatar();
+    // Whether the game set-up allows writing data (never in the game).
+    virtual bool canWriteData() const;
+    // The current map's terrain and water-surface heights at a point, and its terrain flag word.
+    virtual int terrainHeight(int x, int y) const;
+    virtual float waterHeight(float x, float y) const;
+    virtual std::uint32_t mapFlags() const;
+    // a - b, folded into half the map's size on a wrapping map.
+    virtual Vector3 wrapDelta(const Vector3& a, const Vector3& b) const;
+};
+
+// The installed world; null while none is.
+UsecodeWorld* usecodeWorld();
+void setUsecodeWorld(UsecodeWorld* world);

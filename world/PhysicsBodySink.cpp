@@ -1,0 +1,29 @@
+#include "world/PhysicsBodySink.h"
+
+#include "scene/Element.h"
+#include "world/Item.h"
+
+PhysicsBodySink::Hooks PhysicsBodySink::hooks_;
+
+void PhysicsBodySink::attachItemBody(Item* item, Element* element)
+{
+    if (!element || !item || element->collisionBody || !hooks_.createItemBody)
+        return;
+    if (item->flags() & Item::flagSolid)
+        element->collisionBody = hooks_.createItemBody(item, element);
+}
+
+void PhysicsBodySink::elementMoved(Element* element)
+{
+    if (element && element->collisionBody && hooks_.bodyMoved)
+        hooks_.bodyMoved(element->collisionBody);
+}
+
+void PhysicsBodySink::removeWithEvents(Element* element)
+{
+    if (!element || !element->collisionBody || !hooks_.removeBody)
+        return;
+    void* body = element->collisionBody;
+    element->collisionBody = nullptr;
+    hooks_.removeBody(body, true);
+}

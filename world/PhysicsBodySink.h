@@ -1,0 +1,51 @@
+#pragma once
+// Where the world model hands its shown items and terrain cells to the physics system: the
+// collision objects of solid shown items and of terrain cells, their moves, cell activation and
+// map changes. The physics system installs its hooks; while none are installed nothing happens.
+// A body is tied to its Element: deleting the Element removes the body (Element::setBodyRemover).
+
+class Element;
+class GameMap;
+class Item;
+
+class PhysicsBodySink {
+public:
+    struct Hooks {
+        // The collision object of a shown solid item's Element, bound to the item and placed.
+        void* (*createItemBody)(Item* item, Element* element) = nullptr;
+        // The element's position or orientation changed.
+        void (*bodyMoved)(void* body) = nullptr;
+        // Removes the body; with notify its announced touches send their contact events.
+        void (*removeBody)(void* body, bool notify) = nullptr;
+        // The collision object of a terrain cell's collision Element (solid for everything).
+        void* (*createTerrainBody)(Element* element) = nullptr;
+        // Cells were activated or the fast area updated: the broadphase sorts when it must.
+        void (*sortIfNeeded)() = nullptr;
+        // The fast area's map changed (null for none).
+        void (*setMap)(GameMap* map) = nullptr;
+    };
+
+    static void install(const Hooks& hooks) { hooks_ = hooks; }
+    static void uninstall() { hooks_ = Hooks{}; }
+    static const Hooks& hooks() { return hooks_; }
+
+    // The element's body for the item when the item is solid and the element has none yet.
+    static void attachItemBody(Item* item, Element* element);
+    // The element's body follows the element's pose.
+    static void elementMoved(Element* element);
+    // Removes the element's body now, sending its contact events.
+    static void removeWithEvents(Element* element);
+    static void sortIfNeeded()
+    {
+        if (hooks_.sortIfNeeded)
+            hooks_.sortIfNeeded();
+    }
+    static void setMap(GameMap* map)
+    {
+        if (hooks_.setMap)
+            hooks_.setMap(map);
+    }
+
+private:
+    static Hooks hooks_;
+};
