@@ -247,7 +247,7 @@ bool GameSetup::createManagers()
     observe("Type", true);
     new RegistryManager(dataPath("static", "registry.txt"));
     observe("RegistryManager", true);
-    new AnimFileManager;
+    new AnimFileManager(dataPath("static", "anim.flx"), GameSetup::canWriteData());
     observe("AnimFileManager", true);
     new MotionSoundEffectManager;
     observe("MotionSoundEffectManager", true);
