@@ -1,6 +1,5 @@
 #include "tools/AnimationWriter.h"
 
-#include "core/detail/LittleEndian.h"
 #include "motion/AnimationClip.h"
 
 #include <bit>
@@ -8,20 +7,27 @@
 
 namespace {
 
+void u32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
 void i32(std::vector<std::uint8_t>& out, std::int32_t value)
 {
-    detail::appendU32(out, static_cast<std::uint32_t>(value));
+    u32(out, static_cast<std::uint32_t>(value));
 }
 
 void f32(std::vector<std::uint8_t>& out, float value)
 {
-    detail::appendU32(out, std::bit_cast<std::uint32_t>(value));
+    u32(out, std::bit_cast<std::uint32_t>(value));
 }
 
 void name(std::vector<std::uint8_t>& out, const std::string& text)
 {
     i32(out, static_cast<std::int32_t>(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
+    for (char c : text)
+        out.push_back(static_cast<std::uint8_t>(c));
 }
 
 } // namespace
@@ -52,7 +58,7 @@ std::vector<std::uint8_t> AnimationWriter::write(const AnimationClip& clip)
     for (const AnimationMarker& marker : clip.markers) {
         i32(out, marker.time);
         i32(out, marker.id);
-        detail::appendU32(out, marker.parameter);
+        u32(out, marker.parameter);
     }
     return out;
 }
