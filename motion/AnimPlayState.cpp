@@ -125,7 +125,7 @@ bool AnimPlayState::fire(const MarkerContext& context)
         bool looped = false;
         bool stop = false;
         const std::size_t count = firing->markers.size();
-        for (std::size_t step = 0; step < count && !stop; ++step) {
+        for (std::size_t step = 0; step < count; ++step) {
             // A callback that emptied or replaced the state ends the firing.
             if (clip != firing)
                 return fired;
@@ -145,7 +145,7 @@ bool AnimPlayState::fire(const MarkerContext& context)
                 fired = true;
                 loopStart = truncateToInt(static_cast<float>(marker.parameter) * msPerFrame);
                 if (loopStart == marker.time) {
-                    time = loopStart - 1;
+                    time = clampToInt(std::int64_t{loopStart} - 1);
                     stop = true;
                 } else {
                     const std::int64_t span = std::int64_t{marker.time} - loopStart;

@@ -154,6 +154,17 @@ TEST(AnimFileManagerTest, MissingArchiveIsReportedAndNothingIsCreated)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST(AnimFileManagerTest, DamagedArchiveLeavesNoManager)
+{
+    testsupport::TempDir folder;
+    const std::string path = folder.file("anim.flx");
+    testsupport::writeWholeFile(path, "not an archive");
+    AnimFileManager manager(path, false);
+    EXPECT_FALSE(manager.hasArchive());
+    EXPECT_EQ(animFileManager, nullptr);
+    EXPECT_EQ(testsupport::readWholeFile(path), "not an archive");
+}
+
 TEST(AnimFileManagerTest, EntriesUpToTheLimitLoad)
 {
     testsupport::TempDir folder;
