@@ -92,9 +92,28 @@ public:
     JointLimit* removeBoneController(std::int32_t bone);
     int boneControllerCount() const { return boneControllers_.count(); }
 
-    // One frame of dt ms (at least 1), then the bone controllers.
+    // One frame of dt ms; run passes at least 1.
     void update(std::int32_t dt);
     void updateBoneControllers(std::int32_t dt);
+
+    // Tool and debugging operations.
+    bool setIdleFromRequest(const AnimRequest& request);
+    void stopPlayState(Slot slot) { dropState(slot); }
+    bool isUpperBone(std::int32_t bone) const { return upperSet_.contains(bone); }
+    bool isLowerBone(std::int32_t bone) const { return lowerSet_.contains(bone); }
+    bool isIncludedBone(std::int32_t bone) const;
+    bool isExcludedBone(std::int32_t bone) const;
+    void setReverse(std::int32_t animationId, bool reverse);
+    // Both primary states to frame x 33.3333 ms, then an update of 0 ms.
+    void jumpToFrame(std::int32_t frame);
+    // An update of 34 ms; answers the frame then shown by the lower body.
+    std::int32_t stepFrame();
+    // The update with the tick delta since the last run, at once.
+    void updateNow();
+    AnimPlayState* findPlayState(std::int32_t animationId);
+    AnimationClip* findClip(std::int32_t animationId) const { return holdingClip(animationId, nullptr); }
+    // The channel's transition becomes its primary state at once.
+    void completeTransition(int channel);
 
     const AnimPlayState& state(Slot slot) const { return states_[slot]; }
     std::int32_t getCurrentAnimation() const { return currentAnimation_; }
@@ -147,5 +166,6 @@ private:
     std::vector<std::int32_t> exclude_;
     DList boneControllers_;
     std::int32_t rootBone_ = -2;
+    std::int32_t debugFrame_ = 0;
     AnimPlayState states_[5];
 };

@@ -97,8 +97,6 @@ void QOAnimCon::endChannel(int channel, bool& drop)
 
 void QOAnimCon::update(std::int32_t dt)
 {
-    if (dt < 1)
-        dt = 1;
     for (int slot : {PrimaryLower, PrimaryUpper, TransitionUpper, TransitionLower})
         states_[slot].advanceTime(dt, markerSwitch_ != 0, markerContext(slot));
 
@@ -120,14 +118,9 @@ void QOAnimCon::update(std::int32_t dt)
     }
 
     for (int channel = 0; channel < 2; ++channel) {
-        const int p = channel == 0 ? PrimaryUpper : PrimaryLower;
-        const int t = channel == 0 ? TransitionUpper : TransitionLower;
-        AnimPlayState& transition = states_[t];
-        if (!transition.clip || !transition.advanceBlend(dt))
-            continue;
-        releaseState(p);
-        states_[p].copy(transition);
-        transition.reset();
+        AnimPlayState& transition = states_[channel == 0 ? TransitionUpper : TransitionLower];
+        if (transition.clip && transition.advanceBlend(dt))
+            completeTransition(channel);
     }
 
     if (model_ && applyTransforms_) {

@@ -369,3 +369,19 @@ TEST_F(AnimCon, SlaveChainSharesApplyTransformsAndHandsOverTheModel)
     killAllProcesses();
     initProcessTable();
 }
+
+TEST_F(AnimCon, JumpingAndSteppingMoveBothPrimaryStates)
+{
+    auto controller = makeController();
+    controller->playAnimation(request(Walk));
+    // Frames are a thirtieth of a second, truncated: frame 15 is at 499 ms.
+    controller->jumpToFrame(15);
+    EXPECT_EQ(controller->state(QOAnimCon::PrimaryUpper).time, 499);
+    EXPECT_EQ(controller->state(QOAnimCon::PrimaryLower).time, 499);
+    EXPECT_NEAR(angleAbout(skeleton.nodes[torso].orientation, Vector3::unitZ), -pi / 2 * 0.499f, 1e-4);
+    EXPECT_EQ(controller->stepFrame(), 15);
+    EXPECT_EQ(controller->state(QOAnimCon::PrimaryLower).time, 533);
+    controller->setReverse(Walk, true);
+    controller->update(34);
+    EXPECT_EQ(controller->state(QOAnimCon::PrimaryUpper).time, 499);
+}
