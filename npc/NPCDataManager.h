@@ -24,6 +24,14 @@ public:
     // The steps on the avatar's record before the game leaves its map; none yet.
     void beforeMapChange();
 
+    // The NPC table as it is saved: 512 records of 316 bytes. Only the avatar's record holds
+    // values yet: its map number (i32 at 88) and position (x, y i32 and z i16 at 92).
+    static constexpr int recordSize = 316;
+    bool saveTable();
+    // Takes the avatar's map and position from its record; false on a short read.
+    bool loadTable();
+    void setAvatarMap(int map) { avatarMap_ = map; }
+
     // The avatar's map number (-1 before it was first placed) and world position.
     int avatarMap() const { return avatarMap_; }
     const std::array<float, 3>& avatarPosition() const { return avatarPosition_; }

@@ -139,6 +139,20 @@ public:
     // Number of cells that hold an entry table.
     std::size_t tableCellCount() const { return tableCells_.size(); }
 
+    // The fast-area block of a saved game, through the save stream: u32 version 1, then for each
+    // terrain object of the current slot a marker byte 1, i32 column, row, placed column, placed
+    // row and u32 flags; a marker byte 0 ends it.
+    static constexpr std::uint32_t saveVersion = 1;
+    void save() const;
+    // The block of a fast area that holds nothing.
+    static void saveEmpty();
+    // Rebuilds the saved cells on the bound map; false for another version (nothing changes) or a
+    // short block. Records outside the grid or placed at another copy of a cell that does not fold
+    // to it are skipped.
+    bool restore();
+    // Reads a block without a fast area; false when it is damaged.
+    static bool skipBlock();
+
 private:
     // The cells a refresh meets: the rectangle of (unfolded) columns and rows around the view and,
     // in camera modes 1 and 2, the view's footprint grown by a cell up to the middle clip distance
