@@ -249,7 +249,9 @@ bool initGame()
 
     gameApp->startWorld();
 
-    if (slot == 0) {
+    if (slot > 0) {
+        SaveGameManager::load(slot);
+    } else {
         for (const char* name : {"start.dat", "processes.dat", "diary.txt"})
             win::deleteFile(dataPath("savegame", name).c_str());
         deleteItemPoolFiles();

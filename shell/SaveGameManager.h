@@ -92,4 +92,6 @@ public:
     // Save games in slots: the slot file q7game%d.sav with its header and members.
     static void save(int slot, const char* firstText, const char* label);
     static void load(int slot);
+    // Names the slot in start.dat, replacing the file whole.
+    static void writeStartFile(int slot);
 };

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -16,6 +19,10 @@
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
 #include "shell/ProcessFactory.h"
+#include "shell/SaveGameFile.h"
+#include "shell/Thumbnail.h"
+#include "scene/GrabbedFrame.h"
+#include "scene/WorldView.h"
 #include "shell/WorldClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TypeFileWriter.h"
@@ -85,6 +92,15 @@ Snapshot snapshot()
     return s;
 }
 
+// The snapshot without what every frame changes: the time of day and the run counts.
+Snapshot withoutProgress(Snapshot s)
+{
+    s.time = 0;
+    for (auto& p : s.processes)
+        p.runCount = 0;
+    return s;
+}
+
 // Runs the game on the sample world; the script runs once per frame, after the save requests are
 // served, with the frame's number, and returns false to quit.
 class SaveGameTest : public ::testing::Test {
@@ -130,6 +146,8 @@ protected:
         return list;
     }
 
+    static constexpr int frameLimit = 50;
+
     void runGame(std::function<bool(int frame)> script)
     {
         static std::function<bool(int)> current;
@@ -139,7 +157,7 @@ protected:
         quitRequested = false;
         FrameSteps steps = FrameSteps::game();
         steps.camera = [] {
-            if (!current(++frame) || frame > 50)
+            if (!current(++frame) || frame > frameLimit)
                 quitRequested = true;
             if (gameApp && gameApp->camera)
                 FrameSteps::game().camera();
@@ -283,6 +301,216 @@ TEST_F(SaveGameTest, AProcessThatCannotBeRebuiltIsReportedBeforeTheGameEnds)
         EXPECT_FALSE(messages().empty()) << c.what;
         EXPECT_FALSE(SaveGameManager::loading);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A 16-bit frame of two colours: the left half pure red, the right half white.
+GrabbedFrame twoColourFrame()
+{
+    GrabbedFrame frame;
+    frame.width = 640;
+    frame.height = 480;
+    frame.pixels16.resize(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            frame.pixels16[std::size_t(y) * 640 + std::size_t(x)] = x < 320 ? 0xF800 : 0xFFFF;
+    return frame;
+}
+
+TEST_F(SaveGameTest, ASlotSavedAndLoadedBringsBackTheGameAndTheNextStartContinuesIt)
+{
+    Snapshot saved;
+    Snapshot loaded;
+    runGame([&](int frame) {
+        MapItemStore* store = gameApp->currentMap->itemStore();
+        switch (frame) {
+        case 1:
+            store->savePools(false);
+            store->createItem(700, 0, 6200, 10100, 0, 0);
+            store->placeItem(6200, 10100, 1942, nullptr);
+            new TestItemProcess;
+            worldClock->clock.set(7'000'000, 2);
+            gameApp->worldView->setGrabbedFrame(twoColourFrame());
+            SaveGameManager::save(1, nullptr, "Before the bridge");
+            saved = snapshot();
+            // Undone by the load.
+            store->createItem(701, 0, 6300, 10300, 0, 0);
+            store->placeItem(6300, 10300, 1942, nullptr);
+            worldClock->clock.set(100, 5);
+            SaveGameManager::requestLoad(1);
+            return true;
+        default:
+            loaded = snapshot();
+            return false;
+        }
+    });
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(loaded, saved);
+    EXPECT_FALSE(std::filesystem::exists(game_.file("savegame/q7game1.tmp")));
+
+    SaveGameHeader header;
+    header.startMap = -7;
+    EXPECT_EQ(SaveGameManager::readHeader(-1, header), 1);
+    EXPECT_EQ(header.label, "Before the bridge");
+    EXPECT_FALSE(header.hasFirstText);
+    EXPECT_EQ(header.startMap, 14);
+    EXPECT_EQ(header.timeOfDay, saved.time);
+    EXPECT_EQ(header.day, 2);
+    ASSERT_EQ(header.thumbnail.size(), 33'324u);
+    EXPECT_EQ(header.thumbnail[0], 0);          // width 256, low byte
+    EXPECT_EQ(header.thumbnail[1], 1);
+
+    // The next start continues the slot named in start.dat.
+    Snapshot continued;
+    runGame([&](int) {
+        continued = snapshot();
+        return false;
+    });
+    EXPECT_EQ(continued.day, 2);
+    EXPECT_EQ(continued.pool, saved.pool);
+    ASSERT_EQ(continued.processes.size(), saved.processes.size());
+    EXPECT_EQ(continued.processes.back().name, "TestItemProcess");
+}
+
+TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
+{
+    // A good slot to damage, made by the game.
+    runGame([&](int frame) {
+        if (frame == 1) {
+            gameApp->currentMap->itemStore()->savePools(false);
+            SaveGameManager::save(2, nullptr, "Good");
+        }
+        return false;
+    });
+    const std::string good = testsupport::readWholeFile(game_.file("savegame/q7game2.sav"));
+    ASSERT_GT(good.size(), 200u);
+    // Tag, no text, label "Good", the header fields, no thumbnail: then the processes length.
+    const std::size_t processesAt = 6 + 4 + 4 + 5 + 52 + 4;
+    auto patched = [&](std::size_t at, std::string bytes) {
+        std::string copy = good;
+        copy.replace(at, bytes.size(), bytes);
+        return copy;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"wrong tag", patched(0, "Q7:009")},
+        {"cut in the header", good.substr(0, 30)},
+        {"cut in a member", good.substr(0, good.size() / 2)},
+        {"no end mark", good.substr(0, good.size() - 4)},
+        {"processes version", patched(processesAt + 4, std::string("\x07\0\0\0", 4))},
+        {"label without its zero byte", patched(6 + 4 + 4 + 4, "X")},
+        {"text length past the end", patched(6, "\xff\xff\xff\x0f")},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), c.bytes);
+        messages().clear();
+        Snapshot before;
+        Snapshot after;
+        runGame([&](int frame) {
+            if (frame == 1) {
+                gameApp->currentMap->itemStore()->savePools(false);
+                before = snapshot();
+                SaveGameManager::requestLoad(3);
+                return true;
+            }
+            after = snapshot();
+            return false;
+        });
+        EXPECT_EQ(withoutProgress(after), withoutProgress(before)) << c.what;
+        ASSERT_FALSE(messages().empty()) << c.what;
+        EXPECT_EQ(messages().back(), "Error reading save game") << c.what;
+        EXPECT_EQ(testsupport::readWholeFile(game_.file("savegame/q7game3.sav")), c.bytes) << c.what;
+        EXPECT_TRUE(fatals().empty()) << c.what;
+    }
+}
+
+TEST_F(SaveGameTest, ThumbnailPixelsTakeTheNearestPaletteColourOfTheirBrightness)
+{
+    std::vector<win::PALETTEENTRY> palette(4);
+    palette[0] = {0, 0, 0, 0};
+    palette[1] = {248, 0, 0, 0};      // the red of 0xF800
+    palette[2] = {255, 255, 255, 0};
+    palette[3] = {0, 0, 255, 0};      // darker than red: never chosen for it
+    const std::vector<std::uint8_t> block = thumbnail::make(twoColourFrame(), palette, 256, 128);
+    ASSERT_EQ(block.size(), 33'324u);
+    const std::uint8_t* rows = block.data() + 24 + 128 * 4 + 20;
+    EXPECT_EQ(block[20] | block[21] << 8 | block[22] << 16, 128 * 4 + 20 + 256 * 128);
+    EXPECT_EQ(block[44] | block[45] << 8, 128 * 4 + 20);
+    EXPECT_EQ(rows[0], 1);
+    EXPECT_EQ(rows[127 * 256 + 255], 2);
+    // 0xFFFF converts to (248, 252, 248), within 5 of white's brightness.
+    EXPECT_EQ(rows[255], 2);
+}
+
+} // namespace
+
+namespace {
+
+// True when the slot file is whole: its header and every member read back.
+bool slotIsWhole(const std::string& path, std::string& label)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    SaveGameHeader header;
+    std::vector<SaveGameFile::Member> members;
+    std::string why;
+    const bool whole = SaveGameFile::readHeader(file, header) == SaveGameFile::HeaderResult::Read &&
+                       SaveGameFile::readMembers(file, header.processesOffset, members, why);
+    std::fclose(file);
+    label = header.label;
+    return whole;
+}
+
+TEST_F(SaveGameTest, ASaveKilledWhileWritingLeavesTheSlotSavedBeforeIt)
+{
+    runGame([&](int) {
+        gameApp->currentMap->itemStore()->savePools(false);
+        SaveGameManager::save(1, nullptr, "Kept");
+        return false;
+    });
+    const std::string slot = game_.file("savegame/q7game1.sav");
+    const std::string kept = testsupport::readWholeFile(slot);
+    ASSERT_FALSE(kept.empty());
+    // The child dies (SIGXFSZ) at the first write that takes a file past the limit: in the pool
+    // file, the processes file or the slot file, at many points of each.
+    std::vector<rlim_t> limits = {0, 50, 100000};
+    for (int i = 1; i <= 5; ++i)
+        limits.push_back(kept.size() * static_cast<std::size_t>(i) / 5 - 3);
+    for (rlim_t limit : limits) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            runGame([&](int) {
+                const rlimit size{limit, limit};
+                setrlimit(RLIMIT_FSIZE, &size);
+                SaveGameManager::save(1, nullptr, "Replaced");
+                _exit(0);
+                return false;
+            });
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        // The new save is longer than the kept one: every limit here kills it.
+        EXPECT_TRUE(WIFSIGNALED(status)) << "limit " << limit;
+        std::string label;
+        EXPECT_TRUE(slotIsWhole(slot, label)) << "limit " << limit;
+        EXPECT_EQ(testsupport::readWholeFile(slot), kept) << "limit " << limit;
+    }
+    // Without a limit the same save replaces the slot whole.
+    runGame([&](int) {
+        SaveGameManager::save(1, nullptr, "Replaced");
+        return false;
+    });
+    std::string label;
+    EXPECT_TRUE(slotIsWhole(slot, label));
+    EXPECT_EQ(label, "Replaced");
 }
 
 } // namespace
