@@ -8,10 +8,13 @@
 //   20 u32 flags   full only: 24 u16 appearance   26 u16 tag   28 u32 properties
 
 #include "core/Quaternion.h"
+#include "core/WorldPoint.h"
 #include "core/detail/LittleEndian.h"
 
 #include <cstdint>
 #include <cstring>
+
+class MapItemStore;
 
 class Item {
 public:
@@ -126,6 +129,49 @@ public:
         if (!isCompact())
             setU32(28, offset);
     }
+
+    // Operations on the item where it really lies: a record of the current item store, or an NPC's
+    // possession in the map-0 store. A record pointer is valid for the current operation only.
+    // The store whose pools hold this record (the current store, else the map-0 store); null when
+    // neither does.
+    MapItemStore* holdingStore() const;
+    // Cell origin plus offsets; containment ignored.
+    std::int32_t getWorldX() const;
+    std::int32_t getWorldY() const;
+    // The item's place in the world: its own when free; inside a container the outermost
+    // container's, and inside an NPC's possessions the NPC record's position.
+    WorldPoint getWorldPosition() const;
+    // As getWorldPosition; an NPC body whose possessions lie in the map-0 store also gives its NPC
+    // record's position.
+    WorldPoint getCarrierPosition() const;
+    // The direct container, null when not contained (or its link is null).
+    Item* getContainer() const;
+    // The outermost container, or the item itself.
+    Item* getOutermostContainer();
+    bool isInNpcInventory() const { return isContained() && containerInNpcPossessions(); }
+    // Numbered properties in the holding store; 0 and nothing written without one.
+    std::int32_t getProperty(int id) const;
+    void setProperty(int id, std::int32_t value);
+    // Contents: the first content of this container and the next content after this one.
+    Item* getFirstContent() const;
+    Item* getNextSibling() const;
+    bool hasContent(const Item* item) const;
+    Item* findContentOfType(int type) const;
+    // The flag word with its side effects on a shown item's element and body; maskFlags keeps the
+    // bits of mask. (setFlags stores the word of the record alone.)
+    void setFlagWord(std::uint32_t word);
+    void maskFlags(std::uint32_t mask) { setFlagWord(flags() & mask); }
+    // Type-derived tests.
+    bool isSolidObject() const;
+    bool isMovable() const;
+    bool fitsInContainers() const;
+    bool isContainer() const;
+    // 10^(weight / 32) of its type plus the total weight of every content.
+    double getTotalWeight() const;
+    // Its type or a type up the base chain handles usecode event 3, else property 62 is not 0.
+    bool isUsable() const;
+    // Whether this container may take item; merged tells that the item would join a pile.
+    bool canAccept(const Item* item, bool& merged) const;
 
     std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this); }
     const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this); }

@@ -111,6 +111,11 @@ public:
     Item* findContentOfBaseTypeAndTag(Item* container, int baseType, int tag);
     Item* findContentOfBaseTypeAndTagDeep(Item* container, int baseType, int tag);
 
+    // The store of map 0, which holds what NPCs carry; null while map 0 is not loaded.
+    static MapItemStore* possessionsStore();
+    // True when the address lies in the used part of either pool of this store.
+    bool ownsRecord(const void* address) const;
+
     // Numbered properties of this store's records.
     std::int32_t getProperty(const Item* item, int id) const;
     void setProperty(Item* item, int id, std::int32_t value);
@@ -223,8 +228,6 @@ private:
     static constexpr int maxContentDepth = 64;
     // The offset of the page holding the record.
     static std::uint32_t pageOf(const ItemPagePool& pool, const Item* item);
-    // The NPC possessions store (map 0), or null.
-    static MapItemStore* possessionsStore();
     static constexpr std::uint32_t noEntryBits = 0xFFC00000;
     static constexpr int propertySelection = 60;
     static constexpr int propertyTriggerBox = 64;
