@@ -138,6 +138,20 @@ public:
     std::vector<std::int32_t> reachingItems(int column, int row) const;
     // Number of cells that hold an entry table.
     std::size_t tableCellCount() const { return tableCells_.size(); }
+    // Calls visit(entry) for every entry in use (slots 1 to 2045 naming an item) of the cells that
+    // hold an entry table, newest cell first.
+    template <typename Visit>
+    void forEachEntry(Visit&& visit) const
+    {
+        for (int index : tableCells_) {
+            const FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+            if (!cell.entries)
+                continue;
+            for (int slot = 1; slot < FastAreaCell::tableSize; ++slot)
+                if (cell.entries[static_cast<std::size_t>(slot)].itemOffset != 0)
+                    visit(cell.entries[static_cast<std::size_t>(slot)]);
+        }
+    }
 
     // The fast-area block of a saved game, through the save stream: u32 version 1, then for each
     // terrain object of the current slot a marker byte 1, i32 column, row, placed column, placed
