@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/Vector3.h"
+#include "core/WorldPoint.h"
 
 class FastAreaEntry;
 class TerrainCell;
@@ -76,6 +77,13 @@ public:
     virtual Item* giveToNpc(Item* container, Item* item, int sourceMap);
     // Takes an item out of the NPC possessions store into this one; answers the record now here.
     virtual Item* takeFromNpc(Item* item);
+    // A new record of this store in the store cell of position (offsets 0, identity orientation)
+    // with the item's type, appearance, copied flags, tag and properties as the source store holds
+    // them; off every list. Null when the cell has no room.
+    Item* copyItemFrom(const Item* item, const WorldPoint& position, MapItemStore& source);
+    // Copies an item of the map-0 store and its contents into this store at position, moves its
+    // handle row to the copy and destroys the original; answers the copy.
+    Item* copyBackFromNpcStore(Item* item, const WorldPoint& position);
 
     // Removes record from the unplaced list and clears its flag 0x4.
     void popUnplaced(Item* record);

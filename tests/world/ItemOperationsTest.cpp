@@ -9,7 +9,9 @@
 #include "tests/support/TypeFileWriter.h"
 #include "tests/world/FastAreaWorld.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 #include "world/ItemProperty.h"
+#include "world/ItemSearch.h"
 #include "world/MapItemStore.h"
 #include "world/NpcRecords.h"
 #include "world/Type.h"
@@ -170,6 +172,90 @@ TEST_F(ItemOperationsTest, ContainersTakeWhatTheirCapacityAllows)
     avatar->findContentOfType(Gold)->setProperty(ItemProperty::quantity, 50);
     EXPECT_TRUE(avatar->canAccept(place(FirstMap, Gold, 10, 10), merged));
     EXPECT_TRUE(merged);
+}
+
+} // namespace
+
+namespace {
+
+class NpcPossessionsTest : public ItemOperationsTest {
+protected:
+    void SetUp() override
+    {
+        ItemOperationsTest::SetUp();
+        body = place(0, Npc, 9000, 9000);
+        detail::storeU32(npcRecord(Npc), store(0).full().offsetOf(body));
+        detail::storeU32(npcRecord(Npc) + 88, FirstMap);
+        worldItem = place(FirstMap, Npc, 1000, 1000);
+        npcWorldItems[Npc] = worldItem;
+    }
+
+    std::vector<Item*> contentsOf(MapItemStore& s, const Item* container)
+    {
+        std::vector<Item*> items;
+        for (auto offset = static_cast<std::uint32_t>(s.getProperty(container, ItemProperty::firstContent)); offset;) {
+            Item* item = s.full().itemAt(offset);
+            items.push_back(item);
+            offset = item->next();
+        }
+        return items;
+    }
+
+    Item* body = nullptr;
+    Item* worldItem = nullptr;
+};
+
+TEST_F(NpcPossessionsTest, AGivenBagGoesToTheMapZeroStoreAndComesBackWhole)
+{
+    MapItemStore& here = store(FirstMap);
+    Item* bag = place(FirstMap, Bag, 2000, 2000);
+    std::vector<std::uint16_t> tags;
+    for (std::uint16_t tag : {11, 12, 13}) {
+        Item* coin = place(FirstMap, Coin, 2000, 2000);
+        coin->setTag(tag);
+        here.addToContainer(bag, coin, nullptr, false);
+    }
+    here.setProperty(bag, ItemProperty::quantity, 3);
+    ItemHandle bagHandle(bag);
+
+    Item* given = here.addToContainer(worldItem, bag, nullptr, false);
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->holdingStore(), &store(0));
+    EXPECT_EQ(bagHandle.get(), nullptr) << "the handle of the source record";
+    EXPECT_EQ(contentsOf(store(0), body), std::vector<Item*>{given});
+    const std::vector<Item*> inside = contentsOf(store(0), given);
+    ASSERT_EQ(inside.size(), 3u);
+    // Each copy goes in front: the chain is reversed.
+    EXPECT_EQ(inside[0]->tag(), 11);
+    EXPECT_EQ(inside[2]->tag(), 13);
+    EXPECT_EQ(store(0).getProperty(given, ItemProperty::quantity), 3);
+    EXPECT_EQ(here.getProperty(worldItem, ItemProperty::firstContent), store(0).getProperty(body, ItemProperty::firstContent));
+    EXPECT_EQ(inside[1]->getWorldPosition(), WorldPoint(300, 400, 12));
+    Item* found[8];
+    EXPECT_EQ(collectItemsOfTypeInMap(found, 8, FirstMap, {2000, 2000, 0}, 100, Coin, 0), 0) << "nothing left here";
+
+    ItemHandle held(given);
+    Item* back = here.removeFromContainer(given, true, false);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->holdingStore(), &here);
+    EXPECT_EQ(held.get(), back);
+    EXPECT_EQ(here.worldX(back) >> 12, 300 >> 12);
+    const std::vector<Item*> returned = contentsOf(here, back);
+    ASSERT_EQ(returned.size(), 3u);
+    EXPECT_EQ(returned[0]->tag(), 11) << "the chain order is kept";
+    EXPECT_EQ(returned[2]->tag(), 13);
+    EXPECT_TRUE(contentsOf(store(0), body).empty());
+    EXPECT_EQ(here.getProperty(worldItem, ItemProperty::firstContent), 0);
+}
+
+TEST_F(NpcPossessionsTest, AnNpcOfItsMapKeepsWhatItIsGivenThere)
+{
+    detail::storeU32(npcRecord(Npc) + 72, NpcRecords::flagBelongsToMap);
+    Item* coin = store(FirstMap).addToContainer(worldItem, place(FirstMap, Coin, 1000, 1000), nullptr, false);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->holdingStore(), &store(FirstMap));
+    EXPECT_EQ(worldItem->getFirstContent(), coin);
+    EXPECT_TRUE(contentsOf(store(0), body).empty());
 }
 
 } // namespace
