@@ -9,6 +9,7 @@
 
 class Item;
 class ItemHandleStore;
+class MapItemStore;
 
 class ItemHandle {
 public:
@@ -28,6 +29,28 @@ public:
     ItemHandleStore* getStore() const;
     // True when a current store exists and the row's map is that store's.
     bool isOnCurrentMap() const;
+
+    // Operations on the handle's item in the store of the handle's map; a handle without a live
+    // item reads 0 and changes nothing.
+    MapItemStore* itemStore() const;
+    std::int32_t getProperty(int id) const;
+    void setProperty(int id, std::int32_t value);
+    // The spell number in the high 16 bits of property 20, and its low 16 bits.
+    int getSpellNumber() const;
+    void setSpellNumber(int number);
+    int getSpellLow() const;
+    void setSpellLow(int value);
+    // Quantity (property 17) plus n: a change that takes it to 0 or below destroys the item with
+    // its contents and answers 0; results above 0x10000000 are capped.
+    std::int32_t addQuantity(std::int32_t n);
+    // Destroys the item and everything inside it; 0 for a null handle or a destroyed item, else 1.
+    int destroy();
+    // A new type and that type's default appearance (through the fast area while shown).
+    void setType(int type);
+    void setAppearance(int appearance);
+    // The NPC record of the item: its own below type 512, else the shared record 215 when property
+    // 89 is set and 222 otherwise; null without a table.
+    std::uint8_t* getNpcRecord() const;
 
     // The saved form: the bare row index.
     std::uint32_t save() const { return index; }

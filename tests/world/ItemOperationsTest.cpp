@@ -63,10 +63,12 @@ protected:
         detail::storeU32(npcRecord(Npc) + 96, 400);
         detail::storeU16(npcRecord(Npc) + 100, 12);
         currentItemStore = maps[FirstMap]->itemStore();
+        ItemHandleTable::setCurrentStore(currentItemStore);
     }
 
     void TearDown() override
     {
+        ItemHandleTable::setCurrentStore(nullptr);
         currentItemStore = nullptr;
         typeNameManager = nullptr;
         typeNames.reset();
@@ -217,6 +219,7 @@ TEST_F(NpcPossessionsTest, AGivenBagGoesToTheMapZeroStoreAndComesBackWhole)
     }
     here.setProperty(bag, ItemProperty::quantity, 3);
     ItemHandle bagHandle(bag);
+    ASSERT_EQ(bagHandle.get(), bag);
 
     Item* given = here.addToContainer(worldItem, bag, nullptr, false);
     ASSERT_NE(given, nullptr);
@@ -256,6 +259,41 @@ TEST_F(NpcPossessionsTest, AnNpcOfItsMapKeepsWhatItIsGivenThere)
     EXPECT_EQ(coin->holdingStore(), &store(FirstMap));
     EXPECT_EQ(worldItem->getFirstContent(), coin);
     EXPECT_TRUE(contentsOf(store(0), body).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemOperationsTest, HandleOperationsActOnTheItemInItsStore)
+{
+    ItemHandle pile(place(FirstMap, Coin, 500, 500));
+    pile.setProperty(ItemProperty::quantity, 5);
+    EXPECT_EQ(pile.addQuantity(-4), 1);
+    EXPECT_EQ(pile.addQuantity(0x7FFFFFFF), 0x10000000);
+    pile.setProperty(ItemProperty::quantity, 5);
+    EXPECT_EQ(pile.addQuantity(-5), 0);
+    EXPECT_EQ(pile.get(), nullptr);
+    EXPECT_EQ(pile.destroy(), 0);
+    EXPECT_EQ(ItemHandle().destroy(), 0);
+
+    ItemHandle scroll(place(FirstMap, Coin, 600, 600));
+    scroll.setSpellLow(0x1234);
+    scroll.setSpellNumber(38);
+    EXPECT_EQ(scroll.getSpellNumber(), 38);
+    EXPECT_EQ(scroll.getSpellLow(), 0x1234);
+    EXPECT_EQ(scroll.getNpcRecord(), npcRecord(222));
+    scroll.setProperty(89, 1);
+    EXPECT_EQ(scroll.getNpcRecord(), npcRecord(215));
+    ItemHandle npc(place(FirstMap, Npc, 700, 700));
+    EXPECT_EQ(npc.getNpcRecord(), npcRecord(Npc));
+
+    Item* bag = place(FirstMap, Bag, 800, 800);
+    store(FirstMap).addToContainer(bag, place(FirstMap, Coin, 800, 800), nullptr, false);
+    ItemHandle bagHandle(bag);
+    EXPECT_EQ(bagHandle.destroy(), 1);
+    Item* left[4];
+    EXPECT_EQ(collectItemsOfTypeInMap(left, 4, FirstMap, {800, 800, 0}, 10, Coin, ItemSearch::exactType), 0);
 }
 
 } // namespace
