@@ -187,8 +187,11 @@ bool ItemHandleTable::load(std::span<const std::uint8_t> bytes)
     for (std::uint32_t i = 0; i < count; ++i) {
         if (positions[i] == 0 || i == 0 || rows[i].mapNumber < 0)
             continue;
-        if (ItemHandleStore* store = storeOf(rows[i].mapNumber, true))
-            rows[i].item = store->getItemAtPosition(positions[i]);
+        if (ItemHandleStore* store = storeOf(rows[i].mapNumber, true)) {
+            // A saved position must name a live record of the store.
+            Item* item = store->getItemAtPosition(positions[i]);
+            rows[i].item = Item::isLive(item) ? item : nullptr;
+        }
     }
     for (ItemHandleRow& row : rows)
         if (row.mapNumber != -1)
