@@ -514,3 +514,44 @@ TEST_F(SaveGameTest, ASaveKilledWhileWritingLeavesTheSlotSavedBeforeIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
+{
+    runGame([&](int) {
+        gameApp->currentMap->itemStore()->savePools(false);
+        SaveGameManager::save(1, nullptr, "New game save");
+        return false;
+    });
+    std::filesystem::copy_file(game_.file("savegame/q7game1.sav"), game_.file("static/q7game0.sav"));
+    SaveGameHeader newGameSave;
+    SaveGameManager::readHeader(0, newGameSave);
+    ASSERT_EQ(newGameSave.label, "New game save");
+    const struct {
+        const char* what;
+        int slot;
+        std::uint32_t time;
+    } cases[] = {{"missing slot", 9, SaveGameHeader{}.timeOfDay}, {"slot 0", 0, newGameSave.timeOfDay}};
+    for (const auto& c : cases) {
+        testsupport::writeWholeFile(game_.file("savegame/start.dat"), std::string("Q7.008\x01\0\0\0", 10));
+        testsupport::writeWholeFile(game_.file("savegame/diary.txt"), "notes");
+        messages().clear();
+        std::uint32_t time = 0;
+        runGame([&](int frame) {
+            if (frame == 1) {
+                worldClock->clock.set(100, 4);
+                SaveGameManager::requestLoad(c.slot);
+                return true;
+            }
+            time = worldClock->clock.timeOfDay;
+            return false;
+        });
+        EXPECT_TRUE(messages().empty()) << c.what;
+        EXPECT_GE(time, c.time) << c.what;
+        EXPECT_LT(time, c.time + 60'000u) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(game_.file("savegame/start.dat"))) << c.what;
+    }
+}
+
+} // namespace
