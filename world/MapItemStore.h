@@ -85,6 +85,13 @@ public:
     // handle row to the copy and destroys the original; answers the copy.
     Item* copyBackFromNpcStore(Item* item, const WorldPoint& position);
 
+    // Moves a free item to the position inside this map (wrapped or clamped as a placement is),
+    // keeping its fast-area entry and Element; answers its record after the move, which may be a
+    // new one, or null when it could not be moved (a contained or destroyed item, a full cell).
+    Item* moveItem(Item* item, const WorldPoint& position, const Quaternion* orientation);
+    // Stores the orientation; a shown item's Element takes it too.
+    void setItemOrientation(Item* item, const Quaternion& orientation);
+
     // Removes record from the unplaced list and clears its flag 0x4.
     void popUnplaced(Item* record);
     // Takes a free item out of its sub-cell list onto the unplaced list (flag 0x4). An item already
