@@ -173,6 +173,17 @@ public:
     // Whether this container may take item; merged tells that the item would join a pile.
     bool canAccept(const Item* item, bool& merged) const;
 
+    // Fit tests against the fast area: false without a fast-area entry in the current store or
+    // where the cell under the position is not loaded; an item that is not solid always fits. The
+    // overlap of a solid item's body with the others is asked of the collision layer's test, with
+    // the element set to the test pose for the call.
+    bool fitsAtPose(const WorldPoint& position, const Quaternion& orientation, bool recordContacts);
+    bool fitsAt(const WorldPoint& position) { return fitsAtPose(position, getOrientation(), false); }
+    bool fitsWithOrientation(const Quaternion& orientation);
+    using OverlapTest = bool (*)(Item* item, bool recordContacts);
+    // Installed by the collision layer; without one a solid item fits wherever its cell is loaded.
+    static void setOverlapTest(OverlapTest test);
+
     std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this); }
     const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this); }
 

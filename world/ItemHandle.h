@@ -10,6 +10,8 @@
 class Item;
 class ItemHandleStore;
 class MapItemStore;
+class Quaternion;
+class WorldPoint;
 
 class ItemHandle {
 public:
@@ -52,6 +54,19 @@ public:
     // 89 is set and 222 otherwise; null without a table.
     std::uint8_t* getNpcRecord() const;
 
+    // Placing: the item taken off its cell and placed at the pose through the store. With the fit
+    // test a solid item that does not fit stays at its own pose and the answer is false; false
+    // for a null handle or destroyed item.
+    bool place(const WorldPoint& position, const Quaternion& orientation, bool fitTest);
+    bool moveTo(const WorldPoint& position, bool fitTest);
+    bool setOrientation(const Quaternion& orientation, bool fitTest);
+    // Places the item at the point or on rings of eight points around it, one step further each
+    // ring and at rising heights below 100; false once a ring lies wholly outside the loaded cells.
+    bool placeNearestFree(const WorldPoint& point);
+    bool placeNearestFreeHere();
+    // place with the fit test at start, then at count points 8 units apart toward the second point.
+    bool placeAlongLine(const WorldPoint& start, const WorldPoint& toward, int count);
+
     // The saved form: the bare row index.
     std::uint32_t save() const { return index; }
     // Takes a reference on a live row named by savedIndex; 0, a free row or an index beyond the
@@ -61,3 +76,6 @@ public:
 private:
     std::uint32_t index = 0;
 };
+
+// The point at that distance from one point toward another.
+WorldPoint pointToward(const WorldPoint& from, const WorldPoint& to, float distance);

@@ -3,6 +3,10 @@
 #include "world/ItemHandleTable.h"
 #include "world/fastarea/FastAreaEntry.h"
 
+#include <vector>
+
+#include "scene/Element.h"
+
 namespace fastareatest {
 namespace {
 
@@ -51,6 +55,92 @@ TEST_F(ItemMotionTest, AMoveReFilesTheRecordAndCarriesItsEntry)
     EXPECT_FALSE(moved->flags() & Item::flagShown);
     EXPECT_EQ(count(PlainA, 5, 0), 1);
     EXPECT_EQ(store(FirstMap).getFastAreaEntry(moved), nullptr);
+}
+
+} // namespace
+} // namespace fastareatest
+
+namespace fastareatest {
+namespace {
+
+std::vector<WorldPoint> tried;
+WorldPoint fitsOnlyAt{-1, -1, 0};
+
+bool recordingOverlapTest(Item* item, bool)
+{
+    FastAreaEntry* entry = currentItemStore->getFastAreaEntry(item);
+    const Vector3& at = entry->element->getPosition();
+    tried.push_back(WorldPoint(at));
+    return WorldPoint(at) == fitsOnlyAt;
+}
+
+class ItemPlacementTest : public ItemMotionTest {
+protected:
+    void SetUp() override
+    {
+        ItemMotionTest::SetUp();
+        Item::setOverlapTest(recordingOverlapTest);
+        tried.clear();
+        fitsOnlyAt = WorldPoint(-1, -1, 0);
+    }
+
+    void TearDown() override
+    {
+        Item::setOverlapTest(nullptr);
+        ItemMotionTest::TearDown();
+    }
+
+    // A shown solid item with a 20 x 20 x 40 element.
+    ItemHandle solidItem(std::int32_t x, std::int32_t y)
+    {
+        Item* item = place(FirstMap, PlainA, x, y, Item::flagSolid);
+        lookAt(5000.0f, 5000.0f, true);
+        FastAreaEntry* entry = store(FirstMap).getFastAreaEntry(item);
+        EXPECT_NE(entry, nullptr);
+        if (entry && !entry->element) {
+            entry->element = new Element;
+            entry->element->minimum = Vector3(-10.0f, -10.0f, 0.0f);
+            entry->element->maximum = Vector3(10.0f, 10.0f, 40.0f);
+        }
+        return ItemHandle(item);
+    }
+};
+
+TEST_F(ItemPlacementTest, ASolidItemThatDoesNotFitStaysWhereItWas)
+{
+    ItemHandle handle = solidItem(5000, 5000);
+    EXPECT_FALSE(handle.moveTo({5100, 5000, 0}, true));
+    EXPECT_EQ(store(FirstMap).worldX(handle.get()), 5000);
+    EXPECT_TRUE(handle.moveTo({5100, 5000, 0}, false));
+    EXPECT_EQ(store(FirstMap).worldX(handle.get()), 5100);
+    // A cell that is not loaded never fits; an item that is not solid always does.
+    fitsOnlyAt = WorldPoint(15000, 15000, 0);
+    EXPECT_FALSE(handle.moveTo({15000, 15000, 0}, true));
+    handle.get()->setFlags(handle.get()->flags() & ~Item::flagSolid);
+    EXPECT_TRUE(handle.moveTo({5200, 5000, 0}, true));
+}
+
+TEST_F(ItemPlacementTest, TheNearestFreeSpotIsSearchedRingByRingAndTheSearchEnds)
+{
+    ItemHandle handle = solidItem(5000, 5000);
+    // step 20 (the box's mean width), heights 0, 30, 60, 90.
+    fitsOnlyAt = WorldPoint(5000 + 40, 5000, 30);
+    ASSERT_TRUE(handle.placeNearestFree({5000, 5000, 0}));
+    EXPECT_EQ(tried.front(), WorldPoint(5000, 5000, 0));
+    EXPECT_EQ(tried[1], WorldPoint(4980, 4980, 0));
+    EXPECT_EQ(tried[9], WorldPoint(4980, 4980, 30));
+    EXPECT_EQ(tried.size(), 1u + 8 * 4 + 8 + 8);
+    EXPECT_EQ(store(FirstMap).worldX(handle.get()), 5040);
+
+    // Nowhere fits: the search stops once its rings have left the loaded cells.
+    tried.clear();
+    fitsOnlyAt = WorldPoint(-1, -1, 0);
+    EXPECT_FALSE(handle.placeNearestFree({5000, 5000, 0}));
+    EXPECT_FALSE(tried.empty());
+
+    tried.clear();
+    EXPECT_FALSE(handle.placeAlongLine({5000, 5000, 0}, {5100, 5000, 0}, 3));
+    EXPECT_EQ(tried, (std::vector<WorldPoint>{{5000, 5000, 0}, {5008, 5000, 0}, {5016, 5000, 0}, {5024, 5000, 0}}));
 }
 
 } // namespace
