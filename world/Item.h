@@ -157,6 +157,31 @@ public:
     Item* getNextSibling() const;
     bool hasContent(const Item* item) const;
     Item* findContentOfType(int type) const;
+    // The two words that hold a contained item's container link and marker bit.
+    void getContainerLinkWords(std::uint32_t out[2]) const
+    {
+        out[0] = u32(12);
+        out[1] = u32(16);
+    }
+    // The current store's container operations on this item: put item in front of this
+    // container's contents (the record now inside, or null); take this item out (the record now
+    // on no list); take it out and place it in the world at position.
+    Item* addContent(Item* item);
+    Item* removeFromContainer();
+    Item* moveOutOfContainer(const WorldPoint& position);
+    // A contained item's place in its container's window, kept in its position offsets.
+    void getContentGumpPosition(std::int32_t& x, std::int32_t& y) const
+    {
+        x = this->x();
+        y = this->y();
+    }
+    void setContentGumpPosition(std::int32_t x, std::int32_t y)
+    {
+        if (!isContained())
+            return;
+        setX(static_cast<std::uint16_t>(x));
+        setY(static_cast<std::uint16_t>(y));
+    }
     // The flag word with its side effects on a shown item's element and body; maskFlags keeps the
     // bits of mask. (setFlags stores the word of the record alone.)
     void setFlagWord(std::uint32_t word);
@@ -195,3 +220,6 @@ private:
 
     std::uint8_t storage[fullSize];
 };
+
+// Destroys the item, not its contents, in the store of that map (0: the current store).
+void destroyItemInMap(Item* item, int map);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "world/ItemProperty.h"
+#include "world/ItemSearch.h"
 #include "world/MapItemStore.h"
 #include "world/NpcRecords.h"
 #include "world/Type.h"
@@ -276,4 +277,30 @@ bool Item::canAccept(const Item* item, bool& merged) const
         if (content->getProperty(PropertyAnyContainer) == 0 && content->getProperty(PropertyNotCounted) == 0)
             ++counted;
     return counted < capacity;
+}
+
+Item* Item::addContent(Item* item)
+{
+    return currentItemStore ? currentItemStore->addToContainer(this, item, nullptr, false) : nullptr;
+}
+
+Item* Item::removeFromContainer()
+{
+    return currentItemStore ? currentItemStore->removeFromContainer(this, true, false) : this;
+}
+
+Item* Item::moveOutOfContainer(const WorldPoint& position)
+{
+    MapItemStore* store = currentItemStore;
+    if (!store)
+        return nullptr;
+    Item* out = store->removeFromContainer(this, true, false);
+    return out ? store->moveItem(out, position, nullptr) : nullptr;
+}
+
+void destroyItemInMap(Item* item, int map)
+{
+    MapItemStore* store = map == 0 ? currentItemStore : ItemSearch::storeOfMap(map);
+    if (store && item)
+        store->destroyItem(item, false);
 }

@@ -297,3 +297,30 @@ TEST_F(ItemOperationsTest, HandleOperationsActOnTheItemInItsStore)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ItemOperationsTest, AnItemTakenOutOfItsContainerIsPlacedInTheWorld)
+{
+    Item* bag = place(FirstMap, Bag, 2000, 2000);
+    Item* coin = bag->addContent(place(FirstMap, Coin, 2000, 2000));
+    ASSERT_NE(coin, nullptr);
+    coin->setContentGumpPosition(40, 25);
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    coin->getContentGumpPosition(x, y);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 25);
+    Item* out = coin->moveOutOfContainer({2600, 2700, 5});
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(out->isContained());
+    EXPECT_EQ(bag->getFirstContent(), nullptr);
+    EXPECT_EQ(out->getWorldPosition(), WorldPoint(2600, 2700, 5));
+    Item* found[4];
+    ASSERT_EQ(collectItemsOfTypeInMap(found, 4, FirstMap, {2600, 2700, 0}, 0, Coin, ItemSearch::exactType), 1);
+    EXPECT_EQ(found[0], out);
+    destroyItemInMap(out, 0);
+    EXPECT_EQ(collectItemsOfTypeInMap(found, 4, FirstMap, {2600, 2700, 0}, 0, Coin, ItemSearch::exactType), 0);
+}
+
+} // namespace
