@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "scene/Element.h"
 #include "world/ItemProperty.h"
 #include "world/ItemSearch.h"
 #include "world/MapItemStore.h"
@@ -11,6 +12,7 @@
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
 #include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
 
 namespace {
 
@@ -199,8 +201,16 @@ Item* Item::findContentOfType(int wanted) const
 
 void Item::setFlagWord(std::uint32_t word)
 {
-    // The element's hidden bit and the physics body follow through the fast area's entry, which
-    // the scene and physics services reach; the record keeps the word.
+    // During play a shown item's Element is hidden and shown with it. The physics body follows
+    // the solid bit once items have bodies.
+    MapItemStore* store = currentItemStore;
+    if (((flags() ^ word) & flagHidden) && (flags() & flagShown) && store && store->playing() && store->ownsRecord(this))
+        if (FastAreaEntry* entry = store->getFastAreaEntry(this); entry && entry->element) {
+            if (word & flagHidden)
+                entry->element->flags |= Element::FlagHidden;
+            else
+                entry->element->flags &= ~Element::FlagHidden;
+        }
     setFlags(word);
 }
 

@@ -145,3 +145,21 @@ TEST_F(ItemPlacementTest, TheNearestFreeSpotIsSearchedRingByRingAndTheSearchEnds
 
 } // namespace
 } // namespace fastareatest
+
+namespace fastareatest {
+namespace {
+
+TEST_F(ItemPlacementTest, HidingAShownItemHidesItsElement)
+{
+    ItemHandle handle = solidItem(5000, 5000);
+    Item* item = handle.get();
+    const Element* element = store(FirstMap).getFastAreaEntry(item)->element;
+    item->setFlagWord(item->flags() | Item::flagHidden);
+    EXPECT_TRUE(element->flags & Element::FlagHidden);
+    item->maskFlags(~Item::flagHidden);
+    EXPECT_FALSE(element->flags & Element::FlagHidden);
+    EXPECT_FALSE(item->flags() & Item::flagHidden);
+}
+
+} // namespace
+} // namespace fastareatest
