@@ -253,7 +253,7 @@ void SaveGameManager::save(int slot, const char* firstText, const char* label)
             std::span<const win::PALETTEENTRY> palette;
             if (gamePalette)
                 palette = gamePalette->palette().entries();
-            written.thumbnail = thumbnail::make(*frame, palette, thumbnail::Width, thumbnail::Height);
+            written.thumbnail = makeThumbnail(*frame, palette, thumbnail::Width, thumbnail::Height);
         } else {
             written.thumbnail.clear();
         }

@@ -86,8 +86,12 @@ std::vector<int> samplePositions(int sourceSize, int destinationSize)
 
 } // namespace
 
-std::vector<std::uint8_t> make(const GrabbedFrame& frame, std::span<const win::PALETTEENTRY> palette, int width,
-                               int height)
+} // namespace thumbnail
+
+using namespace thumbnail;
+
+std::vector<std::uint8_t> makeThumbnail(const GrabbedFrame& frame, std::span<const win::PALETTEENTRY> palette,
+                                        int width, int height)
 {
     std::vector<std::uint8_t> block(blockSize(width, height));
     std::uint8_t* p = block.data();
@@ -130,5 +134,3 @@ std::vector<std::uint8_t> make(const GrabbedFrame& frame, std::span<const win::P
     }
     return block;
 }
-
-} // namespace thumbnail

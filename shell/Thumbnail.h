@@ -26,7 +26,8 @@ constexpr std::size_t blockSize(int width, int height)
     return headerSize + std::size_t(height) * 4 + std::size_t(width) * std::size_t(height);
 }
 
-std::vector<std::uint8_t> make(const GrabbedFrame& frame, std::span<const win::PALETTEENTRY> palette, int width,
-                               int height);
-
 } // namespace thumbnail
+
+// The thumbnail block of width x height made from the frame with the palette's colours.
+std::vector<std::uint8_t> makeThumbnail(const GrabbedFrame& frame, std::span<const win::PALETTEENTRY> palette,
+                                        int width, int height);

@@ -436,7 +436,7 @@ TEST_F(SaveGameTest, ThumbnailPixelsTakeTheNearestPaletteColourOfTheirBrightness
     palette[1] = {248, 0, 0, 0};      // the red of 0xF800
     palette[2] = {255, 255, 255, 0};
     palette[3] = {0, 0, 255, 0};      // darker than red: never chosen for it
-    const std::vector<std::uint8_t> block = thumbnail::make(twoColourFrame(), palette, 256, 128);
+    const std::vector<std::uint8_t> block = makeThumbnail(twoColourFrame(), palette, 256, 128);
     ASSERT_EQ(block.size(), 33'324u);
     const std::uint8_t* rows = block.data() + 24 + 128 * 4 + 20;
     EXPECT_EQ(block[20] | block[21] << 8 | block[22] << 16, 128 * 4 + 20 + 256 * 128);
