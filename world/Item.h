@@ -149,6 +149,9 @@ public:
     // The outermost container, or the item itself.
     Item* getOutermostContainer();
     bool isInNpcInventory() const { return isContained() && containerInNpcPossessions(); }
+    // Its NPC record below type 512, else the shared record 215 when property 89 is set, 222
+    // otherwise; null without an NPC table.
+    std::uint8_t* getNpcRecord() const;
     // Numbered properties in the holding store; 0 and nothing written without one.
     std::int32_t getProperty(int id) const;
     void setProperty(int id, std::int32_t value);

@@ -26,6 +26,9 @@ constexpr int BagBaseType = 2342;
 constexpr int AvatarType = 0;
 constexpr int SpecialEmptyContainerType = 185;
 constexpr int MaxArrows = 999;
+constexpr int PropertySecondSharedRecord = 89;
+constexpr int SharedRecordA = 215;
+constexpr int SharedRecordB = 222;
 constexpr int MaxGold = 9999;
 
 MapItemStore* mapZeroStore()
@@ -149,6 +152,13 @@ void Item::setProperty(int id, std::int32_t value)
 {
     if (MapItemStore* store = holdingStore())
         store->setProperty(this, id, value);
+}
+
+std::uint8_t* Item::getNpcRecord() const
+{
+    if (type() < Type::npcTypeCount)
+        return NpcRecords::record(type());
+    return NpcRecords::record(getProperty(PropertySecondSharedRecord) != 0 ? SharedRecordA : SharedRecordB);
 }
 
 Item* Item::getFirstContent() const

@@ -285,6 +285,7 @@ TEST_F(ItemOperationsTest, HandleOperationsActOnTheItemInItsStore)
     EXPECT_EQ(scroll.getNpcRecord(), npcRecord(222));
     scroll.setProperty(89, 1);
     EXPECT_EQ(scroll.getNpcRecord(), npcRecord(215));
+    EXPECT_EQ(scroll.get()->getNpcRecord(), npcRecord(215));
     ItemHandle npc(place(FirstMap, Npc, 700, 700));
     EXPECT_EQ(npc.getNpcRecord(), npcRecord(Npc));
 
