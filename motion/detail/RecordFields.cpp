@@ -1,6 +1,6 @@
 #include "motion/detail/RecordFields.h"
 
-#include "core/LittleEndianFile.h"
+#include "core/SaveStream.h"
 
 #include <bit>
 
@@ -8,22 +8,22 @@ namespace recordfields {
 
 bool writeI32(std::FILE* file, std::int32_t value)
 {
-    return littleendian::write32(file, static_cast<std::uint32_t>(value));
+    return SaveStream::writeU32(static_cast<std::uint32_t>(value), file);
 }
 
 bool writeU32(std::FILE* file, std::uint32_t value)
 {
-    return littleendian::write32(file, value);
+    return SaveStream::writeU32(value, file);
 }
 
 bool writeF32(std::FILE* file, float value)
 {
-    return littleendian::write32(file, std::bit_cast<std::uint32_t>(value));
+    return SaveStream::writeU32(std::bit_cast<std::uint32_t>(value), file);
 }
 
 bool writeByte(std::FILE* file, std::uint8_t value)
 {
-    return std::fputc(value, file) != EOF;
+    return SaveStream::write(&value, 1, 1, file) == 1;
 }
 
 bool writeVector(std::FILE* file, const Vector3& value)
@@ -34,7 +34,7 @@ bool writeVector(std::FILE* file, const Vector3& value)
 bool readI32(std::FILE* file, std::int32_t& value)
 {
     std::uint32_t bits = 0;
-    if (!littleendian::read32(file, bits))
+    if (!SaveStream::readU32(bits, file))
         return false;
     value = static_cast<std::int32_t>(bits);
     return true;
@@ -42,13 +42,13 @@ bool readI32(std::FILE* file, std::int32_t& value)
 
 bool readU32(std::FILE* file, std::uint32_t& value)
 {
-    return littleendian::read32(file, value);
+    return SaveStream::readU32(value, file);
 }
 
 bool readF32(std::FILE* file, float& value)
 {
     std::uint32_t bits = 0;
-    if (!littleendian::read32(file, bits))
+    if (!SaveStream::readU32(bits, file))
         return false;
     value = std::bit_cast<float>(bits);
     return true;
@@ -56,11 +56,7 @@ bool readF32(std::FILE* file, float& value)
 
 bool readByte(std::FILE* file, std::uint8_t& value)
 {
-    const int c = std::fgetc(file);
-    if (c == EOF)
-        return false;
-    value = static_cast<std::uint8_t>(c);
-    return true;
+    return SaveStream::read(&value, 1, 1, file) == 1;
 }
 
 bool readVector(std::FILE* file, Vector3& value)
