@@ -16,3 +16,7 @@ MotionSoundEffectManager::~MotionSoundEffectManager()
 void MotionSoundEffectManager::clear()
 {
 }
+
+void MotionSoundEffectManager::play(int /*itemType*/, int /*animationId*/, int /*parameter*/) {}
+
+void MotionSoundEffectManager::remove(int /*itemType*/, int /*animationId*/) {}

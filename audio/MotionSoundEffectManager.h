@@ -11,6 +11,11 @@ public:
 
     // Deletes all entries of both lists.
     void clear();
+    // Plays the sound registered for an animation's sound marker; itemType -1 for a model without
+    // an item. Nothing is registered yet, so nothing plays.
+    void play(int itemType, int animationId, int parameter);
+    // Counts an animation's registration down when it leaves a model.
+    void remove(int itemType, int animationId);
 };
 
 // Published by the constructor; null while none exists.

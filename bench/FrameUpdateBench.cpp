@@ -7,31 +7,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSampleWorld.h"
+
 #include "core/ProcessTable.h"
 #include "core/window/Framework.h"
 #include "shell/FrameUpdate.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
-#include "tools/SampleWorld.h"
-#include "tools/SampleWorldWriter.h"
 #include "world/GameMapTable.h"
 
 namespace {
-
-// Builds the sample world (data/sample-world.json) into folder; false with the reason in error.
-bool buildSampleWorld(const std::string& folder, std::string& error)
-{
-    SampleWorld world;
-    if (!world.parseFile(SAMPLE_WORLD_SOURCE, error))
-        return false;
-    std::string failedPath;
-    if (!SampleWorldWriter::write(world, folder, failedPath)) {
-        error = failedPath + " cannot be written";
-        return false;
-    }
-    return true;
-}
 
 void frameUpdate(benchmark::State& state)
 {

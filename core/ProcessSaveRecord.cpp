@@ -1,6 +1,6 @@
 #include "core/ProcessSaveRecord.h"
 
-#include "core/LittleEndianFile.h"
+#include "core/SaveStream.h"
 
 #include <cstring>
 
@@ -12,8 +12,6 @@ constexpr int WordCount = ProcessSaveRecord::ItemCount - 1;   // every item but 
 
 int ProcessSaveRecord::write(std::FILE* file) const
 {
-    if (!file)
-        return 0;
     const std::uint32_t words[WordCount] = {
         static_cast<std::uint32_t>(pid),
         static_cast<std::uint32_t>(kind),
@@ -26,21 +24,19 @@ int ProcessSaveRecord::write(std::FILE* file) const
         flags,
     };
     for (int i = 0; i < WordCount; ++i) {
-        if (!littleendian::write32(file, words[i]))
+        if (!SaveStream::writeU32(words[i], file))
             return i;
     }
-    if (std::fwrite(name, NameSize, 1, file) != 1)
+    if (SaveStream::write(name, NameSize, 1, file) != 1)
         return WordCount;
     return ItemCount;
 }
 
 int ProcessSaveRecord::read(std::FILE* file)
 {
-    if (!file)
-        return 0;
     std::uint32_t words[WordCount] = {};
     int items = 0;
-    while (items < WordCount && littleendian::read32(file, words[items]))
+    while (items < WordCount && SaveStream::readU32(words[items], file))
         ++items;
 
     for (int i = 0; i < items; ++i) {
@@ -61,7 +57,7 @@ int ProcessSaveRecord::read(std::FILE* file)
         return items;
 
     char stored[NameSize];
-    if (std::fread(stored, NameSize, 1, file) != 1)
+    if (SaveStream::read(stored, NameSize, 1, file) != 1)
         return WordCount;
     std::memcpy(name, stored, NameSize);
     name[NameSize - 1] = '\0';

@@ -1,11 +1,15 @@
 #include "effects/Poof.h"
 
+#include "core/ProcessSaveRecord.h"
+#include "core/SaveStream.h"
+
 Poof* poof = nullptr;
 
 Poof::Poof()
 {
     setName("Poof");
     setRunMask(63);
+    procType = ProcType;
     poof = this;
 }
 
@@ -32,4 +36,18 @@ void Poof::releaseEmitters()
 
 void Poof::afterMapChange()
 {
+}
+
+int Poof::save(std::FILE* file)
+{
+    const bool written = Process::save(file) == ProcessSaveRecord::ItemCount && SaveStream::writeU32(LayerVersion, file);
+    return written ? 1 : 0;
+}
+
+int Poof::load(std::FILE* file)
+{
+    if (Process::load(file) != ProcessSaveRecord::ItemCount)
+        return 0;
+    std::uint32_t version = 0;
+    return SaveStream::readU32(version, file) && version == LayerVersion ? 1 : 0;
 }

@@ -3,13 +3,22 @@
 
 #include "core/Process.h"
 
+#include <cstdint>
+
 class Poof : public Process {
 public:
     Poof();
     ~Poof() override;
 
+    static constexpr int ProcType = 104;
+    static constexpr std::uint32_t LayerVersion = 0;
+
     void run() override;
     void terminate() override;
+    // The base record, then the layer: u32 version 0 and no emitters yet. load answers 0 for
+    // another version or a short record.
+    int save(std::FILE* file) override;
+    int load(std::FILE* file) override;
 
     // Frees the emitters and their particles.
     void releaseEmitters();

@@ -17,3 +17,11 @@ void FrameCallbackTable::set(int index, const FrameCallbackEntry& entry)
     if (isValid(index))
         entries[static_cast<std::size_t>(index)] = entry;
 }
+
+bool FrameCallbackTable::setAnimation(int index, FrameCallback callback)
+{
+    if (!isValid(index))
+        return false;
+    entries[static_cast<std::size_t>(index)].animation = callback;
+    return true;
+}

@@ -1,11 +1,23 @@
 #pragma once
-// The fixed table of 37 persistent callbacks (entry 0 empty). Animation requests, movers and
-// movement controllers keep a callback as its index so that a saved game finds the function again.
-// For now it holds the movers' callbacks; each owner fills its entries at start-up.
+// The fixed table of 37 persistent callbacks (entry 0 empty). Animation requests, movers, movement
+// controllers and question boxes keep a callback as its index, so that a saved game finds the
+// function again: it is looked up from the index whenever a request is applied or a record is
+// loaded. Each owner fills its entries at start-up, in the role its callers call it in.
 
+#include <cstdint>
+
+class ItemHandle;
 class Process;
 
+// Marker roles (contact, loop, event) receive (animation id, value, item, first, second): the
+// value is the marker's time for a loop, its parameter otherwise. The AnimEnd role receives
+// (animation id, first, item, second, 0).
+using FrameCallback = void (*)(std::int32_t animationId, std::int32_t value, const ItemHandle& item,
+                               std::int32_t first, std::int32_t second);
+
 struct FrameCallbackEntry {
+    // Called from animation markers and at the end of an animation.
+    FrameCallback animation = nullptr;
     // A mover ended: status 1 finished or blocked, 0 gone or terminated from outside.
     void (*moverFinished)(Process* mover, int status, int a, int b) = nullptr;
     // A mover made a step.
@@ -20,5 +32,13 @@ public:
     static const FrameCallbackEntry& get(int index);
     // Ignored for 0 and indexes outside the table.
     static void set(int index, const FrameCallbackEntry& entry);
+    // An entry's animation function; null for entry 0 and indexes outside the table.
+    static FrameCallback animation(int index) { return get(index).animation; }
+    // Sets an entry's animation function; refused (false) for entry 0 and indexes outside the table.
+    static bool setAnimation(int index, FrameCallback callback);
+
+    // An entry that can hold a function.
     static bool isValid(int index) { return index > 0 && index < size; }
+    // An index a record may store: 0 (none) or an entry.
+    static bool isValidIndex(int index) { return index >= 0 && index < size; }
 };

@@ -1,5 +1,11 @@
 #include "npc/NPCDataManager.h"
 
+#include <cmath>
+#include <vector>
+
+#include "core/SaveStream.h"
+#include "core/detail/LittleEndian.h"
+
 NPCDataManager* npcData = nullptr;
 
 NPCDataManager::NPCDataManager()
@@ -34,8 +40,44 @@ void NPCDataManager::moveNpc(void* /*destination*/, int map, const float positio
     avatarMap_ = map;
     for (std::size_t i = 0; i < avatarPosition_.size(); ++i)
         avatarPosition_[i] = position[i];
+    storeAvatarPlace();
+}
+
+std::uint8_t* NPCDataManager::record(int npc)
+{
+    if (npc < 0 || npc >= npcCount)
+        return nullptr;
+    return table_.data() + std::size_t(npc) * recordSize;
+}
+
+void NPCDataManager::storeAvatarPlace()
+{
+    std::uint8_t* avatar = table_.data();
+    detail::storeU32(avatar + 88, static_cast<std::uint32_t>(avatarMap_));
+    detail::storeU32(avatar + 92, static_cast<std::uint32_t>(static_cast<std::int32_t>(avatarPosition_[0])));
+    detail::storeU32(avatar + 96, static_cast<std::uint32_t>(static_cast<std::int32_t>(avatarPosition_[1])));
+    detail::storeU16(avatar + 100, static_cast<std::uint16_t>(static_cast<std::int16_t>(avatarPosition_[2])));
 }
 
 void NPCDataManager::beforeMapChange()
 {
+}
+
+bool NPCDataManager::saveTable()
+{
+    return SaveStream::write(table_.data(), recordSize, npcCount) == std::size_t(npcCount);
+}
+
+bool NPCDataManager::loadTable()
+{
+    std::vector<std::uint8_t> table(std::size_t(npcCount) * recordSize);
+    if (SaveStream::read(table.data(), recordSize, npcCount) != std::size_t(npcCount))
+        return false;
+    table_ = std::move(table);
+    const std::uint8_t* avatar = table_.data();
+    avatarMap_ = detail::loadI32(avatar + 88);
+    avatarPosition_[0] = static_cast<float>(detail::loadI32(avatar + 92));
+    avatarPosition_[1] = static_cast<float>(detail::loadI32(avatar + 96));
+    avatarPosition_[2] = static_cast<float>(static_cast<std::int16_t>(detail::loadU16(avatar + 100)));
+    return true;
 }

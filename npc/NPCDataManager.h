@@ -3,6 +3,8 @@
 // now it also keeps the avatar's (NPC 0's) map and position; no other NPC record exists yet.
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 class Item;
 
@@ -24,12 +26,29 @@ public:
     // The steps on the avatar's record before the game leaves its map; none yet.
     void beforeMapChange();
 
+    // The NPC table: 512 records of 316 bytes, saved raw. The avatar's record (0) carries its map
+    // number (i32 at 88) and position (x, y i32 and z i16 at 92).
+    static constexpr int recordSize = 316;
+    // Record n, or null outside 0 to 511.
+    std::uint8_t* record(int npc);
+    bool saveTable();
+    // Takes the avatar's map and position from its record; false on a short read.
+    bool loadTable();
+    void setAvatarMap(int map)
+    {
+        avatarMap_ = map;
+        storeAvatarPlace();
+    }
+
     // The avatar's map number (-1 before it was first placed) and world position.
     int avatarMap() const { return avatarMap_; }
     const std::array<float, 3>& avatarPosition() const { return avatarPosition_; }
 
 private:
+    void storeAvatarPlace();
+
     std::array<Item*, npcCount> worldItems_{};
+    std::vector<std::uint8_t> table_ = std::vector<std::uint8_t>(std::size_t(npcCount) * recordSize);
     int avatarMap_ = -1;
     std::array<float, 3> avatarPosition_{};
 };

@@ -9,7 +9,10 @@
 #include "core/Plane.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
+#include "scene/GrabbedFrame.h"
 #include "scene/ViewGround.h"
+
+#include <optional>
 
 class Canvas;
 class Element;
@@ -89,6 +92,10 @@ public:
     const Vector3& eye() const { return eye_; }
     const Vector3& forward() const { return forward_; }
     const Quaternion& orientation() const { return orientation_; }
+    // The last frame grabbed, or none; the save thumbnail is made from it.
+    const GrabbedFrame* grabbedFrame() const { return grabbedFrame_ ? &*grabbedFrame_ : nullptr; }
+    void setGrabbedFrame(std::optional<GrabbedFrame> frame) { grabbedFrame_ = std::move(frame); }
+
     float yaw() const { return yaw_; }
     float pitch() const { return pitch_; }
     float roll() const { return roll_; }
@@ -132,6 +139,7 @@ private:
     Vector3 target_{0.0f, 1.0f, 0.0f};
     int cameraDistance_ = 1;
     int cameraMode_ = 1;
+    std::optional<GrabbedFrame> grabbedFrame_;
     float yaw_ = 0.0f;
     float pitch_ = 0.0f;
     float roll_ = 0.0f;

@@ -16,6 +16,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
+#include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
 #include "usecode/HintManager.h"
 #include "usecode/TriggerSystem.h"
@@ -60,6 +61,7 @@ FrameSteps FrameSteps::game()
             sfxDatabase->step();
     };
     game.hints = updateIfPresent<hintManager>;
+    game.saveRequests = SaveGameManager::serveRequests;
     game.camera = [] {
         if (gameApp->camera)
             gameApp->camera->update();
@@ -98,6 +100,7 @@ void updateGame()
     }
 
     steps.hints();
+    steps.saveRequests();
     steps.camera();
     steps.weather();
     steps.lights();

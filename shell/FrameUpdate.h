@@ -24,6 +24,8 @@ struct FrameSteps {
     Step sound;
     Step soundEffects;
     Step hints;
+    // A pending quick save or load.
+    Step saveRequests;
     Step camera;
     Step weather;
     Step lights;

@@ -43,7 +43,7 @@
 #include "shell/GameTick.h"
 #include "shell/KeyHook.h"
 #include "shell/KeymapManager.h"
-#include "core/LittleEndianFile.h"
+#include "core/SaveStream.h"
 #include "shell/SaveGameManager.h"
 #include "shell/StartupReport.h"
 #include "shell/TypeDimensionCache.h"
@@ -670,13 +670,13 @@ void GameApp::onDestroy()
 
 bool GameApp::save(std::FILE* file)
 {
-    return littleendian::write32(file, 0);
+    return SaveStream::writeU32(0, file);
 }
 
 bool GameApp::load(std::FILE* file)
 {
     std::uint32_t version = 1;
-    return littleendian::read32(file, version) && version == 0;
+    return SaveStream::readU32(version, file) && version == 0;
 }
 
 void GameApp::saveAvatarCarryOver()

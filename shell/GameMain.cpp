@@ -208,6 +208,16 @@ void onOpeningMovieEnd(int /*played*/)
         soundManager->setPaused(false);
 }
 
+void restartSoundManager()
+{
+    soundManager->shutdown();
+    soundManager->configure(gameSettings.aSoundCount.value, gameSettings.naSoundCount.value,
+                            gameSettings.enable3D.value, gameSettings.falloff2D.value,
+                            gameSettings.streamDuration.value);
+    soundManager->setSpeakerConfig(gameSettings.speakerConfig.value, gameSettings.speakerGeometry.value);
+    soundManager->init(gameApp->getWindow());
+}
+
 bool initGame()
 {
     if (std::strlen(gameSettings.start.value) > 5 && loadAvatarStatsFile(gameSettings.start.value)) {
@@ -228,14 +238,8 @@ bool initGame()
     if (slot > 0 && worldClock)
         worldClock->clock.set(header.timeOfDay, header.day);
 
-    if (soundSwitch && gameApp && soundManager) {
-        soundManager->shutdown();
-        soundManager->configure(gameSettings.aSoundCount.value, gameSettings.naSoundCount.value,
-                                gameSettings.enable3D.value, gameSettings.falloff2D.value,
-                                gameSettings.streamDuration.value);
-        soundManager->setSpeakerConfig(gameSettings.speakerConfig.value, gameSettings.speakerGeometry.value);
-        soundManager->init(gameApp->getWindow());
-    }
+    if (soundSwitch && gameApp && soundManager)
+        restartSoundManager();
 
     if (slot == 0) {
         if (soundManager)
@@ -245,7 +249,9 @@ bool initGame()
 
     gameApp->startWorld();
 
-    if (slot == 0) {
+    if (slot > 0) {
+        SaveGameManager::load(slot);
+    } else {
         for (const char* name : {"start.dat", "processes.dat", "diary.txt"})
             win::deleteFile(dataPath("savegame", name).c_str());
         deleteItemPoolFiles();

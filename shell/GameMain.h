@@ -13,6 +13,8 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE previous, const char* comma
 // Start-up stage one (managers) and stage two (game object, window, sound); true on success.
 bool initRuntime();
 bool initGame();
+// Shuts the sound manager down and starts it again on the game window with the sound settings.
+void restartSoundManager();
 
 // Tears down what start-up made, in the shut-down order: the game object, the set-up object with
 // its managers, the framework, loader B then loader A, the single-instance event.

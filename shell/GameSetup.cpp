@@ -21,6 +21,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/HighwayManager.h"
 #include "npc/NPCDataManager.h"
+#include "world/NpcRecords.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/MessageBox.h"
@@ -213,6 +214,9 @@ bool GameSetup::createManagers()
     TriggerSystem::create(dataPath("static", TriggerSystem::archiveName), GameSetup::canWriteData());
     observe("TriggerSystem", true);
     new NPCDataManager;
+    // The world model reads the NPC records and world items through these.
+    NpcRecords::setSources([](int npc) { return npcData ? npcData->record(npc) : nullptr; },
+                           [](int npc) { return npcData ? npcData->liveItem(npc) : nullptr; });
     observe("NPCDataManager", true);
     if (auto* areas = new AreaTable(dataPath("static", "areas.flx"), canWriteData()); areas->isOpen()) {
         areas->avatarPosition = avatarWorldPosition;
@@ -247,7 +251,7 @@ bool GameSetup::createManagers()
     observe("Type", true);
     new RegistryManager(dataPath("static", "registry.txt"));
     observe("RegistryManager", true);
-    new AnimFileManager;
+    new AnimFileManager(dataPath("static", "anim.flx"), GameSetup::canWriteData());
     observe("AnimFileManager", true);
     new MotionSoundEffectManager;
     observe("MotionSoundEffectManager", true);

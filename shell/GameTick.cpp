@@ -3,7 +3,7 @@
 #include "core/ProcessSaveRecord.h"
 #include "platform/win/Time.h"
 #include "shell/GameApp.h"
-#include "core/LittleEndianFile.h"
+#include "core/SaveStream.h"
 
 GameTick* gameTick = nullptr;
 std::uint32_t lastTickCount = 0;
@@ -70,13 +70,13 @@ void GameTick::run()
 int GameTick::save(std::FILE* file)
 {
     bool ok = Process::save(file) == ProcessSaveRecord::ItemCount;
-    ok = ok && littleendian::write32(file, LayerVersion);
+    ok = ok && SaveStream::writeU32(LayerVersion, file);
     for (std::int32_t frameTime : frameTimes_)
-        ok = ok && littleendian::write32(file, static_cast<std::uint32_t>(frameTime));
-    ok = ok && littleendian::write32(file, ringIndex_);
-    ok = ok && littleendian::write32(file, lastStamp_);
-    ok = ok && littleendian::write32(file, static_cast<std::uint32_t>(lastFrameTime_));
-    ok = ok && littleendian::write32(file, multimediaTime());
+        ok = ok && SaveStream::writeU32(static_cast<std::uint32_t>(frameTime), file);
+    ok = ok && SaveStream::writeU32(ringIndex_, file);
+    ok = ok && SaveStream::writeU32(lastStamp_, file);
+    ok = ok && SaveStream::writeU32(static_cast<std::uint32_t>(lastFrameTime_), file);
+    ok = ok && SaveStream::writeU32(multimediaTime(), file);
     ok = ok && GameApp::save(file);
     return ok ? 1 : 0;
 }
@@ -86,12 +86,12 @@ int GameTick::load(std::FILE* file)
     if (Process::load(file) != ProcessSaveRecord::ItemCount)
         return 0;
     std::uint32_t version = 0;
-    if (!littleendian::read32(file, version) || version != LayerVersion)
+    if (!SaveStream::readU32(version, file) || version != LayerVersion)
         return 0;
     std::array<std::int32_t, FrameTimeCount> times{};
     for (std::int32_t& frameTime : times) {
         std::uint32_t value = 0;
-        if (!littleendian::read32(file, value))
+        if (!SaveStream::readU32(value, file))
             return 0;
         frameTime = static_cast<std::int32_t>(value);
     }
@@ -99,8 +99,8 @@ int GameTick::load(std::FILE* file)
     std::uint32_t stamp = 0;
     std::uint32_t frameTime = 0;
     std::uint32_t savedAt = 0;
-    if (!littleendian::read32(file, index) || !littleendian::read32(file, stamp) ||
-        !littleendian::read32(file, frameTime) || !littleendian::read32(file, savedAt))
+    if (!SaveStream::readU32(index, file) || !SaveStream::readU32(stamp, file) ||
+        !SaveStream::readU32(frameTime, file) || !SaveStream::readU32(savedAt, file))
         return 0;
     if (index >= FrameTimeCount)
         return 0;

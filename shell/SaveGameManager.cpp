@@ -1,24 +1,106 @@
 #include "shell/SaveGameManager.h"
 
-std::FILE* SaveGameManager::stream = nullptr;
-bool SaveGameManager::streamError = false;
+#include <cstdlib>
+
+#include "core/CrashBox.h"
+#include "shell/GameApp.h"
+
+std::FILE*& SaveGameManager::stream = SaveStream::current;
+bool& SaveGameManager::streamError = SaveStream::error;
 bool SaveGameManager::loading = false;
+bool SaveGameManager::quickSavePending = false;
+bool SaveGameManager::loadPending = false;
+int SaveGameManager::requestedSlot = -1;
+std::string SaveGameManager::currentFile;
+int SaveGameManager::saveLockCount = 0;
+SaveGameHeader SaveGameManager::header;
 
-int SaveGameManager::readHeader(int /*slot*/, SaveGameHeader& header)
+namespace {
+
+constexpr const char* QuickSaveFile = "testsave.dat";
+constexpr std::uint32_t KeyPressed = 0x20;
+constexpr std::uint32_t KeyReleased = 0x10000;
+
+void defaultMessageSink(const char* text)
 {
-    header = SaveGameHeader{};
-    return 0;
+    logMessage("%s", text);
+    std::fprintf(stderr, "%s\n", text);
 }
 
-SaveStreamScope::SaveStreamScope(std::FILE* file)
-    : previousStream_(SaveGameManager::stream), previousError_(SaveGameManager::streamError)
+void defaultFatalHandler(const char* text)
 {
-    SaveGameManager::stream = file;
-    SaveGameManager::streamError = false;
+    GameApp::errorBox(0, nullptr, "%s", text);
+    std::exit(-1);
 }
 
-SaveStreamScope::~SaveStreamScope()
+SaveGameManager::MessageSink messageSink = defaultMessageSink;
+SaveGameManager::FatalHandler fatalHandler = defaultFatalHandler;
+
+bool freshPress(std::uint32_t flags)
 {
-    SaveGameManager::stream = previousStream_;
-    SaveGameManager::streamError = previousError_;
+    return (flags & KeyPressed) && !(flags & KeyReleased);
+}
+
+} // namespace
+
+int SaveGameManager::unlockSaving()
+{
+    if (saveLockCount > 0)
+        --saveLockCount;
+    return saveLockCount;
+}
+
+void SaveGameManager::requestLoad(int slot)
+{
+    loadPending = true;
+    requestedSlot = slot;
+}
+
+void SaveGameManager::requestQuickSave(int /*key*/, std::uint32_t flags)
+{
+    if (!freshPress(flags))
+        return;
+    quickSavePending = true;
+    currentFile = QuickSaveFile;
+}
+
+void SaveGameManager::requestQuickLoad(int /*key*/, std::uint32_t flags)
+{
+    if (!freshPress(flags))
+        return;
+    loadPending = true;
+    requestedSlot = -1;
+    currentFile = QuickSaveFile;
+}
+
+void SaveGameManager::serveRequests()
+{
+    if (quickSavePending) {
+        writeProcesses(QuickSaveFile);
+    } else if (loadPending) {
+        if (requestedSlot >= 0)
+            load(requestedSlot);
+        else
+            readProcesses(QuickSaveFile);
+    }
+}
+
+void SaveGameManager::setMessageSink(MessageSink sink)
+{
+    messageSink = sink ? sink : defaultMessageSink;
+}
+
+void SaveGameManager::showMessage(const char* text)
+{
+    messageSink(text);
+}
+
+void SaveGameManager::setFatalHandler(FatalHandler handler)
+{
+    fatalHandler = handler ? handler : defaultFatalHandler;
+}
+
+void SaveGameManager::fatal(const char* text)
+{
+    fatalHandler(text);
 }

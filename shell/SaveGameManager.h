@@ -1,9 +1,14 @@
 #pragma once
-// Save games. For now it answers the start-up's question (which slot start.dat names, and that
-// slot's header) and holds the save stream: the open file and its sticky error flag.
+// Saving and loading: the save stream with its sticky error flag, the processes file (all running
+// state that is not in the map item stores), the quick save and load requests, and save games in
+// numbered slots.
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/SaveStream.h"
 
 // A slot's header; the values given here are the default header, which starts a new game.
 struct SaveGameHeader {
@@ -15,33 +20,78 @@ struct SaveGameHeader {
     float roll = 0.0f;
     std::uint32_t timeOfDay = 3'240'000; // 06:00
     std::int32_t day = 0;
+    std::vector<std::uint8_t> thumbnail;   // the thumbnail block, empty when there is none
+    std::string firstText;
+    bool hasFirstText = false;
+    std::string label;
+    bool hasLabel = false;
+    std::int32_t processesOffset = 0;      // where the processes length stands in the slot file
 };
 
 class SaveGameManager {
 public:
-    // Reads the header of the slot (-1: the slot named in start.dat). Answers the slot number,
-    // 0 for a new game. No save game is read yet: every start is a new game, with the default
-    // header.
-    static int readHeader(int slot, SaveGameHeader& header);
+    static constexpr std::uint32_t ProcessesVersion = 8;
+    static constexpr std::uint32_t ProcessesSecondVersion = 2;
+    static constexpr int EndMark = -1;
+    static constexpr int HighestSavedType = 228;
 
-    // The open save file and its sticky error flag: a short transfer sets it and every later
-    // transfer does nothing.
-    static std::FILE* stream;
-    static bool streamError;
+    // The save stream (SaveStream's current file and error flag under their save-game names).
+    static std::FILE*& stream;
+    static bool& streamError;
+    static std::size_t write(const void* data, std::size_t size, std::size_t count, std::FILE* file = nullptr)
+    {
+        return SaveStream::write(data, size, count, file);
+    }
+    static std::size_t read(void* data, std::size_t size, std::size_t count, std::FILE* file = nullptr)
+    {
+        return SaveStream::read(data, size, count, file);
+    }
+
     // 1 while a processes file is being read.
     static bool loading;
-};
+    static bool quickSavePending;
+    static bool loadPending;
+    static int requestedSlot;          // -1: none
+    static std::string currentFile;    // the path last written or read
+    static int saveLockCount;          // saving is refused while above 0
 
-// Makes a file the save stream with its error flag cleared for the scope, then gives the previous
-// stream and flag back.
-class SaveStreamScope {
-public:
-    explicit SaveStreamScope(std::FILE* file);
-    ~SaveStreamScope();
-    SaveStreamScope(const SaveStreamScope&) = delete;
-    SaveStreamScope& operator=(const SaveStreamScope&) = delete;
+    static void lockSaving() { ++saveLockCount; }
+    // Answers the new count, never below 0.
+    static int unlockSaving();
+    static void requestLoad(int slot);
+    // Key-command handlers: act on a fresh press only (flag 0x20 set, 0x10000 clear).
+    static void requestQuickSave(int key, std::uint32_t flags);
+    static void requestQuickLoad(int key, std::uint32_t flags);
+    // Serves one pending request; run once per frame by the frame update.
+    static void serveRequests();
 
-private:
-    std::FILE* previousStream_;
-    bool previousError_;
+    // The processes file. writeProcesses writes nothing while saving is locked; otherwise it writes
+    // the whole file (and the pool file of every loaded map) and leaves streamError telling whether
+    // all of it was written. readProcesses rebuilds the running game from the file; a file whose
+    // version words are wrong changes nothing. Both answer false on failure.
+    static bool writeProcesses(const char* path);
+    static bool readProcesses(const char* path);
+
+    // Reads the header of the slot (-1: the slot named in start.dat) into header. Answers the slot
+    // read, or 0 when nothing valid was read (header then holds the default header when the file
+    // is missing, else what it held).
+    static int readHeader(int slot, SaveGameHeader& header);
+    // The header of the last slot read or written.
+    static SaveGameHeader header;
+
+    // Text shown to the player (the message gump); replaced by tests.
+    using MessageSink = void (*)(const char* text);
+    static void setMessageSink(MessageSink sink);
+    static void showMessage(const char* text);
+    // A saved process the game cannot rebuild ends the program after its message; replaced by tests
+    // and the fuzz targets, after which readProcesses stops and answers false.
+    using FatalHandler = void (*)(const char* text);
+    static void setFatalHandler(FatalHandler handler);
+    static void fatal(const char* text);
+
+    // Save games in slots: the slot file q7game%d.sav with its header and members.
+    static void save(int slot, const char* firstText, const char* label);
+    static void load(int slot);
+    // Names the slot in start.dat, replacing the file whole.
+    static void writeStartFile(int slot);
 };

@@ -2,7 +2,7 @@
 
 #include "core/ProcessSaveRecord.h"
 #include "core/ProcessTable.h"
-#include "core/LittleEndianFile.h"
+#include "core/SaveStream.h"
 
 WorldClock* worldClock = nullptr;
 
@@ -64,7 +64,7 @@ int WorldClock::save(std::FILE* file)
         cappedFrameStep,
     };
     for (std::uint32_t value : layer)
-        ok = ok && littleendian::write32(file, value);
+        ok = ok && SaveStream::writeU32(value, file);
     return ok ? 1 : 0;
 }
 
@@ -73,11 +73,11 @@ int WorldClock::load(std::FILE* file)
     if (Process::load(file) != ProcessSaveRecord::ItemCount)
         return 0;
     std::uint32_t version = 0;
-    if (!littleendian::read32(file, version) || version != LayerVersion)
+    if (!SaveStream::readU32(version, file) || version != LayerVersion)
         return 0;
     std::uint32_t layer[6];
     for (std::uint32_t& value : layer) {
-        if (!littleendian::read32(file, value))
+        if (!SaveStream::readU32(value, file))
             return 0;
     }
     clock.timeOfDay = layer[0];

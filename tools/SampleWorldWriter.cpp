@@ -108,6 +108,12 @@ bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameF
         failedPath = typeNameArchive;
         return false;
     }
+    // No model of the sample world is animated yet: its animation archive has no entries.
+    const std::string animations = gameFolder + "/static/anim.flx";
+    if (!StartupData::writeEmptyArchive(animations)) {
+        failedPath = animations;
+        return false;
+    }
     // The item stores read the types of the records they place.
     if (!Type::init(types)) {
         failedPath = types;

@@ -74,6 +74,7 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
         return false;
     const std::string types = gameFolder + "/static/types.dat";
     const std::string typeNames = gameFolder + "/static/typename.flx";
+    const std::string animations = gameFolder + "/static/anim.flx";
     const std::vector<Type> records = npcBodyTypes();
     const std::vector<std::vector<std::uint8_t>> noNames(records.size());
     const std::string triggers = gameFolder + "/static/triggers.flx";
@@ -84,6 +85,8 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
         failedPath = typeNames;
     else if (!writeEmptyArchive(triggers))
         failedPath = triggers;
+    else if (!writeEmptyArchive(animations))
+        failedPath = animations;
     else {
         for (int map : {0, 1, 2, startMap}) {
             const std::string terrain = gameFolder + "/static/terrain." + std::to_string(map);

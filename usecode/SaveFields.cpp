@@ -1,6 +1,6 @@
 #include "usecode/SaveFields.h"
 
-#include "core/LittleEndianFile.h"
+#include "core/SaveStream.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,23 +9,23 @@ namespace savefields {
 
 bool writeWord(std::FILE* file, std::uint32_t value)
 {
-    return littleendian::write32(file, value);
+    return SaveStream::writeU32(value, file);
 }
 
 bool readWord(std::FILE* file, std::uint32_t& value)
 {
-    return littleendian::read32(file, value);
+    return SaveStream::readU32(value, file);
 }
 
 bool writeInt(std::FILE* file, std::int32_t value)
 {
-    return littleendian::write32(file, static_cast<std::uint32_t>(value));
+    return SaveStream::writeU32(static_cast<std::uint32_t>(value), file);
 }
 
 bool readInt(std::FILE* file, std::int32_t& value)
 {
     std::uint32_t word = 0;
-    if (!littleendian::read32(file, word))
+    if (!SaveStream::readU32(word, file))
         return false;
     value = static_cast<std::int32_t>(word);
     return true;
@@ -35,13 +35,13 @@ bool writeFloat(std::FILE* file, float value)
 {
     std::uint32_t word = 0;
     std::memcpy(&word, &value, sizeof word);
-    return littleendian::write32(file, word);
+    return SaveStream::writeU32(word, file);
 }
 
 bool readFloat(std::FILE* file, float& value)
 {
     std::uint32_t word = 0;
-    if (!littleendian::read32(file, word))
+    if (!SaveStream::readU32(word, file))
         return false;
     std::memcpy(&value, &word, sizeof value);
     return true;
@@ -78,12 +78,12 @@ bool isFinite(const Vector3& v)
 
 bool writeBytes(std::FILE* file, const void* bytes, std::size_t count)
 {
-    return std::fwrite(bytes, 1, count, file) == count;
+    return SaveStream::write(bytes, 1, count, file) == count;
 }
 
 bool readBytes(std::FILE* file, void* bytes, std::size_t count)
 {
-    return std::fread(bytes, 1, count, file) == count;
+    return SaveStream::read(bytes, 1, count, file) == count;
 }
 
 } // namespace savefields

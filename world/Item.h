@@ -8,10 +8,13 @@
 //   20 u32 flags   full only: 24 u16 appearance   26 u16 tag   28 u32 properties
 
 #include "core/Quaternion.h"
+#include "core/WorldPoint.h"
 #include "core/detail/LittleEndian.h"
 
 #include <cstdint>
 #include <cstring>
+
+class MapItemStore;
 
 class Item {
 public:
@@ -127,6 +130,88 @@ public:
             setU32(28, offset);
     }
 
+    // Operations on the item where it really lies: a record of the current item store, or an NPC's
+    // possession in the map-0 store. A record pointer is valid for the current operation only.
+    // The store whose pools hold this record (the current store, else the map-0 store); null when
+    // neither does.
+    MapItemStore* holdingStore() const;
+    // Cell origin plus offsets; containment ignored.
+    std::int32_t getWorldX() const;
+    std::int32_t getWorldY() const;
+    // The item's place in the world: its own when free; inside a container the outermost
+    // container's, and inside an NPC's possessions the NPC record's position.
+    WorldPoint getWorldPosition() const;
+    // As getWorldPosition; an NPC body whose possessions lie in the map-0 store also gives its NPC
+    // record's position.
+    WorldPoint getCarrierPosition() const;
+    // The direct container, null when not contained (or its link is null).
+    Item* getContainer() const;
+    // The outermost container, or the item itself.
+    Item* getOutermostContainer();
+    bool isInNpcInventory() const { return isContained() && containerInNpcPossessions(); }
+    // Its NPC record below type 512, else the shared record 215 when property 89 is set, 222
+    // otherwise; null without an NPC table.
+    std::uint8_t* getNpcRecord() const;
+    // Numbered properties in the holding store; 0 and nothing written without one.
+    std::int32_t getProperty(int id) const;
+    void setProperty(int id, std::int32_t value);
+    // Contents: the first content of this container and the next content after this one.
+    Item* getFirstContent() const;
+    Item* getNextSibling() const;
+    bool hasContent(const Item* item) const;
+    Item* findContentOfType(int type) const;
+    // The two words that hold a contained item's container link and marker bit.
+    void getContainerLinkWords(std::uint32_t out[2]) const
+    {
+        out[0] = u32(12);
+        out[1] = u32(16);
+    }
+    // The current store's container operations on this item: put item in front of this
+    // container's contents (the record now inside, or null); take this item out (the record now
+    // on no list); take it out and place it in the world at position.
+    Item* addContent(Item* item);
+    Item* removeFromContainer();
+    Item* moveOutOfContainer(const WorldPoint& position);
+    // A contained item's place in its container's window, kept in its position offsets.
+    void getContentGumpPosition(std::int32_t& x, std::int32_t& y) const
+    {
+        x = this->x();
+        y = this->y();
+    }
+    void setContentGumpPosition(std::int32_t x, std::int32_t y)
+    {
+        if (!isContained())
+            return;
+        setX(static_cast<std::uint16_t>(x));
+        setY(static_cast<std::uint16_t>(y));
+    }
+    // The flag word with its side effects on a shown item's element and body; maskFlags keeps the
+    // bits of mask. (setFlags stores the word of the record alone.)
+    void setFlagWord(std::uint32_t word);
+    void maskFlags(std::uint32_t mask) { setFlagWord(flags() & mask); }
+    // Type-derived tests.
+    bool isSolidObject() const;
+    bool isMovable() const;
+    bool fitsInContainers() const;
+    bool isContainer() const;
+    // 10^(weight / 32) of its type plus the total weight of every content.
+    double getTotalWeight() const;
+    // Its type or a type up the base chain handles usecode event 3, else property 62 is not 0.
+    bool isUsable() const;
+    // Whether this container may take item; merged tells that the item would join a pile.
+    bool canAccept(const Item* item, bool& merged) const;
+
+    // Fit tests against the fast area: false without a fast-area entry in the current store or
+    // where the cell under the position is not loaded; an item that is not solid always fits. The
+    // overlap of a solid item's body with the others is asked of the collision layer's test, with
+    // the element set to the test pose for the call.
+    bool fitsAtPose(const WorldPoint& position, const Quaternion& orientation, bool recordContacts);
+    bool fitsAt(const WorldPoint& position) { return fitsAtPose(position, getOrientation(), false); }
+    bool fitsWithOrientation(const Quaternion& orientation);
+    using OverlapTest = bool (*)(Item* item, bool recordContacts);
+    // Installed by the collision layer; without one a solid item fits wherever its cell is loaded.
+    static void setOverlapTest(OverlapTest test);
+
     std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this); }
     const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this); }
 
@@ -138,3 +223,6 @@ private:
 
     std::uint8_t storage[fullSize];
 };
+
+// Destroys the item, not its contents, in the store of that map (0: the current store).
+void destroyItemInMap(Item* item, int map);

@@ -9,6 +9,9 @@
 
 class Item;
 class ItemHandleStore;
+class MapItemStore;
+class Quaternion;
+class WorldPoint;
 
 class ItemHandle {
 public:
@@ -29,6 +32,41 @@ public:
     // True when a current store exists and the row's map is that store's.
     bool isOnCurrentMap() const;
 
+    // Operations on the handle's item in the store of the handle's map; a handle without a live
+    // item reads 0 and changes nothing.
+    MapItemStore* itemStore() const;
+    std::int32_t getProperty(int id) const;
+    void setProperty(int id, std::int32_t value);
+    // The spell number in the high 16 bits of property 20, and its low 16 bits.
+    int getSpellNumber() const;
+    void setSpellNumber(int number);
+    int getSpellLow() const;
+    void setSpellLow(int value);
+    // Quantity (property 17) plus n: a change that takes it to 0 or below destroys the item with
+    // its contents and answers 0; results above 0x10000000 are capped.
+    std::int32_t addQuantity(std::int32_t n);
+    // Destroys the item and everything inside it; 0 for a null handle or a destroyed item, else 1.
+    int destroy();
+    // A new type and that type's default appearance (through the fast area while shown).
+    void setType(int type);
+    void setAppearance(int appearance);
+    // The NPC record of the item: its own below type 512, else the shared record 215 when property
+    // 89 is set and 222 otherwise; null without a table.
+    std::uint8_t* getNpcRecord() const;
+
+    // Placing: the item taken off its cell and placed at the pose through the store. With the fit
+    // test a solid item that does not fit stays at its own pose and the answer is false; false
+    // for a null handle or destroyed item.
+    bool place(const WorldPoint& position, const Quaternion& orientation, bool fitTest);
+    bool moveTo(const WorldPoint& position, bool fitTest);
+    bool setOrientation(const Quaternion& orientation, bool fitTest);
+    // Places the item at the point or on rings of eight points around it, one step further each
+    // ring and at rising heights below 100; false once a ring lies wholly outside the loaded cells.
+    bool placeNearestFree(const WorldPoint& point);
+    bool placeNearestFreeHere();
+    // place with the fit test at start, then at count points 8 units apart toward the second point.
+    bool placeAlongLine(const WorldPoint& start, const WorldPoint& toward, int count);
+
     // The saved form: the bare row index.
     std::uint32_t save() const { return index; }
     // Takes a reference on a live row named by savedIndex; 0, a free row or an index beyond the
@@ -38,3 +76,6 @@ public:
 private:
     std::uint32_t index = 0;
 };
+
+// The point at that distance from one point toward another.
+WorldPoint pointToward(const WorldPoint& from, const WorldPoint& to, float distance);

@@ -1,6 +1,7 @@
 #include "world/ItemHandleTable.h"
 
 #include "core/CrashBox.h"
+#include "core/SaveStream.h"
 #include "core/detail/LittleEndian.h"
 #include "world/Item.h"
 #include "world/ItemHandleStore.h"
@@ -163,7 +164,7 @@ bool ItemHandleTable::save(std::FILE* file)
 {
     std::vector<std::uint8_t> bytes;
     save(bytes);
-    return file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return SaveStream::write(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 bool ItemHandleTable::load(std::span<const std::uint8_t> bytes)
@@ -186,8 +187,11 @@ bool ItemHandleTable::load(std::span<const std::uint8_t> bytes)
     for (std::uint32_t i = 0; i < count; ++i) {
         if (positions[i] == 0 || i == 0 || rows[i].mapNumber < 0)
             continue;
-        if (ItemHandleStore* store = storeOf(rows[i].mapNumber, true))
-            rows[i].item = store->getItemAtPosition(positions[i]);
+        if (ItemHandleStore* store = storeOf(rows[i].mapNumber, true)) {
+            // A saved position must name a live record of the store.
+            Item* item = store->getItemAtPosition(positions[i]);
+            rows[i].item = Item::isLive(item) ? item : nullptr;
+        }
     }
     for (ItemHandleRow& row : rows)
         if (row.mapNumber != -1)
@@ -204,11 +208,11 @@ bool ItemHandleTable::load(std::span<const std::uint8_t> bytes)
 
 bool ItemHandleTable::load(std::FILE* file)
 {
-    if (!file)
-        return false;
     std::uint8_t header[recordHeaderSize];
-    if (std::fread(header, 1, sizeof header, file) != sizeof header || loadU32(header) != version)
+    if (SaveStream::read(header, 1, sizeof header, file) != sizeof header || loadU32(header) != version)
         return false;
+    if (!file)
+        file = SaveStream::current;
     const std::uint32_t count = loadU32(header + 4);
     // Bounded by what the file still holds, so a hostile count allocates nothing it cannot fill.
     const long here = std::ftell(file);
@@ -220,7 +224,7 @@ bool ItemHandleTable::load(std::FILE* file)
         return false;
     std::vector<std::uint8_t> bytes(header, header + sizeof header);
     bytes.resize(sizeof header + std::size_t(count) * rowRecordSize);
-    if (std::fread(bytes.data() + sizeof header, 1, bytes.size() - sizeof header, file) != bytes.size() - sizeof header)
+    if (SaveStream::read(bytes.data() + sizeof header, 1, bytes.size() - sizeof header, file) != bytes.size() - sizeof header)
         return false;
     return load(bytes);
 }

@@ -1,6 +1,6 @@
 #include "world/ItemProcess.h"
 
-#include "core/LittleEndianFile.h"
+#include "core/SaveStream.h"
 #include "world/Item.h"
 
 namespace {
@@ -38,11 +38,11 @@ ItemProcess::~ItemProcess() = default;
 int ItemProcess::save(std::FILE* file)
 {
     Process::save(file);
-    bool written = littleendian::write32(file, layerVersion)
-        && littleendian::write32(file, static_cast<std::uint32_t>(itemCount));
+    bool written = SaveStream::writeU32(layerVersion, file)
+        && SaveStream::writeU32(static_cast<std::uint32_t>(itemCount), file);
     for (int n = 0; written && n < itemCount; ++n)
-        written = littleendian::write32(file, items[n].save());
-    written = written && littleendian::write32(file, static_cast<std::uint32_t>(mapNumber));
+        written = SaveStream::writeU32(items[n].save(), file);
+    written = written && SaveStream::writeU32(static_cast<std::uint32_t>(mapNumber), file);
     return written ? 1 : 0;
 }
 
@@ -51,17 +51,17 @@ int ItemProcess::load(std::FILE* file)
     Process::load(file);
     std::uint32_t version = 0;
     std::uint32_t count = 0;
-    if (!littleendian::read32(file, version) || version != layerVersion)
+    if (!SaveStream::readU32(version, file) || version != layerVersion)
         return 0;
-    if (!littleendian::read32(file, count) || count > static_cast<std::uint32_t>(maxItems))
+    if (!SaveStream::readU32(count, file) || count > static_cast<std::uint32_t>(maxItems))
         return 0;
     std::uint32_t rows[maxItems] = {};
     for (std::uint32_t n = 0; n < count; ++n) {
-        if (!littleendian::read32(file, rows[n]))
+        if (!SaveStream::readU32(rows[n], file))
             return 0;
     }
     std::uint32_t map = 0;
-    if (!littleendian::read32(file, map))
+    if (!SaveStream::readU32(map, file))
         return 0;
 
     for (int n = 0; n < maxItems; ++n) {

@@ -9,6 +9,7 @@
 #include "world/GameMap.h"
 #include "world/GameMapContext.h"
 #include "world/Item.h"
+#include "world/NpcRecords.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemPoolFiles.h"
 #include "world/ItemProperty.h"
@@ -87,6 +88,15 @@ bool gameRunning() { return modeWord && *modeWord != 0; }
 std::uint32_t MapItemStore::pageOf(const ItemPagePool& pool, const Item* item)
 {
     return pool.offsetOf(item) & ~(Pool::pageSize - 1);
+}
+
+bool MapItemStore::ownsRecord(const void* address) const
+{
+    const auto* p = static_cast<const std::uint8_t*>(address);
+    for (const ItemPagePool* pool : {&fullPool, &compactPool})
+        if (pool->getBase() && p >= pool->getBase() && p < pool->getBase() + pool->getCommitted())
+            return true;
+    return false;
 }
 
 MapItemStore* MapItemStore::possessionsStore()
@@ -398,9 +408,8 @@ bool MapItemStore::relocatesContents(const Item* item) const
 {
     if (item->isCompact() || getProperty(item, ItemProperty::firstContent) == 0)
         return false;
-    // An NPC item's possessions live in the map-0 store (unless its NPC keeps them in the world,
-    // which the NPC service will tell).
-    return mapNumber == 0 || item->type() >= Type::npcTypeCount;
+    // An NPC item's possessions live in the map-0 store, unless its NPC keeps them in its map.
+    return mapNumber == 0 || item->type() >= Type::npcTypeCount || !NpcRecords::keepsPossessionsInMapZero(item->type());
 }
 
 bool MapItemStore::reserve(Item* item, std::int32_t x, std::int32_t y, Reservation& reservation)

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/Vector3.h"
+#include "core/WorldPoint.h"
 
 class FastAreaEntry;
 class TerrainCell;
@@ -76,6 +77,20 @@ public:
     virtual Item* giveToNpc(Item* container, Item* item, int sourceMap);
     // Takes an item out of the NPC possessions store into this one; answers the record now here.
     virtual Item* takeFromNpc(Item* item);
+    // A new record of this store in the store cell of position (offsets 0, identity orientation)
+    // with the item's type, appearance, copied flags, tag and properties as the source store holds
+    // them; off every list. Null when the cell has no room.
+    Item* copyItemFrom(const Item* item, const WorldPoint& position, MapItemStore& source);
+    // Copies an item of the map-0 store and its contents into this store at position, moves its
+    // handle row to the copy and destroys the original; answers the copy.
+    Item* copyBackFromNpcStore(Item* item, const WorldPoint& position);
+
+    // Moves a free item to the position inside this map (wrapped or clamped as a placement is),
+    // keeping its fast-area entry and Element; answers its record after the move, which may be a
+    // new one, or null when it could not be moved (a contained or destroyed item, a full cell).
+    Item* moveItem(Item* item, const WorldPoint& position, const Quaternion* orientation);
+    // Stores the orientation; a shown item's Element takes it too.
+    void setItemOrientation(Item* item, const Quaternion& orientation);
 
     // Removes record from the unplaced list and clears its flag 0x4.
     void popUnplaced(Item* record);
@@ -110,6 +125,11 @@ public:
     Item* findContentOfTypeDeep(Item* container, int type);
     Item* findContentOfBaseTypeAndTag(Item* container, int baseType, int tag);
     Item* findContentOfBaseTypeAndTagDeep(Item* container, int baseType, int tag);
+
+    // The store of map 0, which holds what NPCs carry; null while map 0 is not loaded.
+    static MapItemStore* possessionsStore();
+    // True when the address lies in the used part of either pool of this store.
+    bool ownsRecord(const void* address) const;
 
     // Numbered properties of this store's records.
     std::int32_t getProperty(const Item* item, int id) const;
@@ -223,8 +243,6 @@ private:
     static constexpr int maxContentDepth = 64;
     // The offset of the page holding the record.
     static std::uint32_t pageOf(const ItemPagePool& pool, const Item* item);
-    // The NPC possessions store (map 0), or null.
-    static MapItemStore* possessionsStore();
     static constexpr std::uint32_t noEntryBits = 0xFFC00000;
     static constexpr int propertySelection = 60;
     static constexpr int propertyTriggerBox = 64;

@@ -4,6 +4,7 @@
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemProperty.h"
+#include "world/NpcRecords.h"
 #include "world/Type.h"
 
 #include <algorithm>
@@ -48,7 +49,9 @@ Item* MapItemStore::addToContainer(Item* container, Item* item, bool* merged, bo
             item = pile;
         }
     }
-    if (mapNumber != 0 && container->type() < Type::npcTypeCount)
+    // An NPC's possessions, and what goes into a container among them, go to the map-0 store.
+    if (mapNumber != 0 && ((container->type() < Type::npcTypeCount && NpcRecords::keepsPossessionsInMapZero(container->type())) ||
+                           container->isInNpcInventory()))
         return giveToNpc(container, item, -1);
     return containInStore(container, item);
 }
@@ -98,20 +101,6 @@ Item* MapItemStore::containInStore(Item* container, Item* item)
     item->setNext(first);
     item->setContainer(containerOffset, false);
     item->setFlags(item->flags() | Item::flagContained);
-    return item;
-}
-
-Item* MapItemStore::giveToNpc(Item* container, Item* item, int)
-{
-    // The NPC possessions store takes the item once it is built; until then it is kept here.
-    return containInStore(container, item);
-}
-
-Item* MapItemStore::takeFromNpc(Item* item)
-{
-    // Until the NPC possessions transfer is built the item is detached where it lies.
-    if (MapItemStore* store = possessionsStore())
-        store->detachFromContainer(item);
     return item;
 }
 

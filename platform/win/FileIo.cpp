@@ -232,6 +232,33 @@ bool setFileAttributes(const char* path, DWORD attributes)
     return true;
 }
 
+bool replaceFile(const char* from, const char* to)
+{
+    if (!from || !to) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    const std::string source = resolvePath(from);
+    const std::string target = resolvePath(to);
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setLastErrorFromErrno(errno);
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int syncError = errno;
+    ::close(fd);
+    if (!synced) {
+        setLastErrorFromErrno(syncError);
+        return false;
+    }
+    if (std::rename(source.c_str(), target.c_str()) != 0) {
+        setLastErrorFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
 bool moveFile(const char* from, const char* to)
 {
     if (!from || !to) {

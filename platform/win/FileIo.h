@@ -68,5 +68,8 @@ bool setFileAttributes(const char* path, DWORD attributes);
 
 // Renames a file or folder; fails (ERROR_ALREADY_EXISTS) when the new path exists.
 bool moveFile(const char* from, const char* to);
+// Puts the file from in the place of to in one step, replacing what was there: after its data has
+// reached the disk, a reader sees either the old file or the new one, never a part.
+bool replaceFile(const char* from, const char* to);
 
 } // namespace win

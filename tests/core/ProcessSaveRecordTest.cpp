@@ -1,6 +1,7 @@
 #include "core/Process.h"
 #include "core/ProcessSaveRecord.h"
 #include "core/ProcessTable.h"
+#include "core/SaveStream.h"
 #include "tests/core/ScriptProcess.h"
 
 #include <gtest/gtest.h>
@@ -124,8 +125,11 @@ TEST_F(ProcessSaveRecordTest, ShortFileAnswersTheItemsReadAndKeepsTheRest)
     } cuts[] = {{0, 0}, {3, 0}, {4, 1}, {12, 3}, {35, 8}, {36, 9}, {135, 9}, {136, 10}};
     for (const auto& cut : cuts) {
         File in = fileWith(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut.length)));
+        SaveStreamScope scope(in.get());
         ProcessSaveRecord record;   // defaults: pid -1, kind -1, sleepCount 0, ...
-        EXPECT_EQ(record.read(in.get()), cut.items) << cut.length << " bytes";
+        EXPECT_EQ(record.read(nullptr), cut.items) << cut.length << " bytes";
+        // A short record leaves the stream failed: nothing after it is read.
+        EXPECT_EQ(SaveStream::error, cut.items < 10) << cut.length << " bytes";
         EXPECT_EQ(record.pid, cut.items >= 1 ? 5 : -1) << cut.length << " bytes";
         EXPECT_EQ(record.sleepCount, cut.items >= 3 ? 2 : 0) << cut.length << " bytes";
         EXPECT_EQ(record.runLimit, cut.items >= 4 ? 9u : 0u) << cut.length << " bytes";

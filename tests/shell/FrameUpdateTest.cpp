@@ -33,6 +33,7 @@ FrameSteps recordingSteps()
     fake.sound = [] { ran.push_back("sound"); };
     fake.soundEffects = [] { ran.push_back("sound effects"); };
     fake.hints = [] { ran.push_back("hints"); };
+    fake.saveRequests = [] { ran.push_back("save requests"); };
     fake.camera = [] { ran.push_back("camera"); };
     fake.weather = [] { ran.push_back("weather"); };
     fake.lights = [] { ran.push_back("lights"); };
@@ -43,7 +44,7 @@ FrameSteps recordingSteps()
 TEST(FrameUpdate, StepsRunInTheirOrderAndOnlyWhenTheyMay)
 {
     const std::vector<std::string> all = {"loader A", "loader B", "build count", "highways", "activities", "combat",
-                                          "avatar control", "sound", "sound effects", "hints", "camera", "weather",
+                                          "avatar control", "sound", "sound effects", "hints", "save requests", "camera", "weather",
                                           "lights", "render"};
     std::vector<std::string> silent = all;
     std::erase(silent, "sound");

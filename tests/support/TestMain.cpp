@@ -4,6 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include "core/SaveStream.h"
+
+namespace {
+
+// Every test starts without a save stream and with its error flag clear, whatever the test before
+// it left.
+class SaveStreamReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        SaveStream::current = nullptr;
+        SaveStream::error = false;
+    }
+};
+
+} // namespace
+
 // Tests run headless: message boxes print to standard error instead of blocking. Each test program
 // (and the programs it starts) keeps its single-instance locks in a private folder of its own, so
 // that test runs in parallel, and a game that is running, do not meet.
@@ -17,6 +33,7 @@ int main(int argc, char** argv)
     if (ownLockFolder)
         setenv("Q7_TEST_INSTANCE_DIR", lockFolder, 1);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SaveStreamReset);
     const int result = RUN_ALL_TESTS();
     if (ownLockFolder) {
         std::error_code ignored;

@@ -282,11 +282,16 @@ TEST_F(ItemHandleTableTest, DamagedRecordsAreRefusedAndLeaveTheTable)
         EXPECT_EQ(ItemHandleTable::getRowCount(), 2048u) << c.name;
         EXPECT_EQ(h.get()->type(), 701) << c.name;
     }
-    // Positions that name no record resolve to no item.
+    // Positions that name no record, or a freed one, resolve to no item.
+    Item* gone = store().addFull(702, 10, 10, 0);
+    ItemHandle g(gone);
+    ItemHandleTable::save(saved);
+    gone->setType(Item::freedType);
     ItemPagePool::storeU32(saved.data() + 12 + 12 * h.getIndex() + 8, 0x7FFFFFF0);
     ASSERT_TRUE(ItemHandleTable::load(saved));
     ItemHandleTable::finishLoad();
     EXPECT_EQ(ItemHandleTable::getItem(h.getIndex()), nullptr);
+    EXPECT_EQ(ItemHandleTable::getItem(g.getIndex()), nullptr);
 }
 
 } // namespace

@@ -138,6 +138,34 @@ public:
     std::vector<std::int32_t> reachingItems(int column, int row) const;
     // Number of cells that hold an entry table.
     std::size_t tableCellCount() const { return tableCells_.size(); }
+    // Calls visit(entry) for every entry in use (slots 1 to 2045 naming an item) of the cells that
+    // hold an entry table, newest cell first.
+    template <typename Visit>
+    void forEachEntry(Visit&& visit) const
+    {
+        for (int index : tableCells_) {
+            const FastAreaCell& cell = cells_[static_cast<std::size_t>(index)];
+            if (!cell.entries)
+                continue;
+            for (int slot = 1; slot < FastAreaCell::tableSize; ++slot)
+                if (cell.entries[static_cast<std::size_t>(slot)].itemOffset != 0)
+                    visit(cell.entries[static_cast<std::size_t>(slot)]);
+        }
+    }
+
+    // The fast-area block of a saved game, through the save stream: u32 version 1, then for each
+    // terrain object of the current slot a marker byte 1, i32 column, row, placed column, placed
+    // row and u32 flags; a marker byte 0 ends it.
+    static constexpr std::uint32_t saveVersion = 1;
+    void save() const;
+    // The block of a fast area that holds nothing.
+    static void saveEmpty();
+    // Rebuilds the saved cells on the bound map; false for another version (nothing changes) or a
+    // short block. Records outside the grid or placed at another copy of a cell that does not fold
+    // to it are skipped.
+    bool restore();
+    // Reads a block without a fast area; false when it is damaged.
+    static bool skipBlock();
 
 private:
     // The cells a refresh meets: the rectangle of (unfolded) columns and rows around the view and,

@@ -1,0 +1,359 @@
+// SaveGameManager: the processes file, written and read through the save stream.
+#include "shell/SaveGameManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "audio/MotionSoundEffectManager.h"
+#include "audio/SoundManager.h"
+#include "core/CrashBox.h"
+#include "core/Process.h"
+#include "core/ProcessTable.h"
+#include "effects/Poof.h"
+#include "effects/WeatherSystem.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCDataManager.h"
+#include "platform/win/FileIo.h"
+#include "platform/win/FileSystem.h"
+#include "scene/CameraController.h"
+#include "scene/LightManager.h"
+#include "shell/GameApp.h"
+#include "shell/GameMain.h"
+#include "shell/GameSettings.h"
+#include "shell/GameState.h"
+#include "shell/GameTick.h"
+#include "shell/ProcessFactory.h"
+#include "shell/SaveBlocks.h"
+#include "shell/WorldClock.h"
+#include "usecode/HintManager.h"
+#include "world/GameMap.h"
+#include "world/GameMapTable.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+
+namespace {
+
+constexpr int ItemProcessKind = 1;
+
+void runSoundUpdate()
+{
+    if (soundSwitch && soundManager)
+        soundManager->update();
+}
+
+// The avatar's world position: x and y as i32, z as i16, then two bytes without meaning.
+void writeAvatarPosition()
+{
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
+    if (avatar && currentItemStore) {
+        position[0] = static_cast<float>(currentItemStore->worldX(avatar));
+        position[1] = static_cast<float>(currentItemStore->worldY(avatar));
+        position[2] = static_cast<float>(avatar->z());
+    } else if (npcData) {
+        for (int i = 0; i < 3; ++i)
+            position[i] = npcData->avatarPosition()[static_cast<std::size_t>(i)];
+    }
+    SaveStream::writeI32(static_cast<std::int32_t>(position[0]));
+    SaveStream::writeI32(static_cast<std::int32_t>(position[1]));
+    SaveStream::writeU16(static_cast<std::uint16_t>(static_cast<std::int16_t>(position[2])));
+    SaveStream::writeU16(0);
+}
+
+bool readAvatarPosition(Vector3& position)
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint16_t z = 0;
+    std::uint16_t unused = 0;
+    if (!SaveStream::readI32(x) || !SaveStream::readI32(y) || !SaveStream::readU16(z) || !SaveStream::readU16(unused))
+        return false;
+    position = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(static_cast<std::int16_t>(z)));
+    return true;
+}
+
+void reportUnsaved(const char* format, const Process& process)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, process.getName());
+    SaveGameManager::showMessage(text);
+}
+
+void writeProcessList()
+{
+    for (Process* process = firstProcess(-1); process; process = nextProcess()) {
+        const int type = process->getProcType();
+        if (type == 0)
+            continue;
+        if (type == -1) {
+            reportUnsaved("%s doesn't save\n", *process);
+            continue;
+        }
+        if (type < 1 || type > SaveGameManager::HighestSavedType) {
+            reportUnsaved("%s has invalid procType\n", *process);
+            continue;
+        }
+        SaveStream::writeU32(static_cast<std::uint32_t>(type));
+        if (type != ProcessFactory::NothingType)
+            process->save(nullptr);
+        runSoundUpdate();
+    }
+    SaveStream::writeI32(SaveGameManager::EndMark);
+}
+
+// A process built unregistered, loaded and put back under its saved pid; false (the process gone)
+// when its record is refused.
+bool reloadUnderSavedPid(Process* process)
+{
+    if (process->load(nullptr) != 0 && !SaveStream::error && reregisterProcess(process))
+        return true;
+    process->setPid(-1);
+    delete process;
+    return false;
+}
+
+// The processes of the file, each put back under its saved pid. False, after the fatal message,
+// for a type without a class or a record its class refuses.
+bool readProcessList()
+{
+    setProcessRegistrationEnabled(false);
+    int previous = -1;
+    bool ok = true;
+    for (;;) {
+        std::uint32_t word = 0;
+        if (!SaveStream::readU32(word))
+            break;
+        const auto type = static_cast<std::int32_t>(word);
+        if (type == SaveGameManager::EndMark)
+            break;
+        if (type == ProcessFactory::NothingType)
+            continue;
+        char text[160];
+        Process* process = ProcessFactory::create(type);
+        if (!process) {
+            std::snprintf(text, sizeof text, "Error: no constructor for procType=%d (prev=%d).", type, previous);
+            logMessage("%s", text);
+            SaveGameManager::fatal(text);
+            ok = false;
+            break;
+        }
+        if (!reloadUnderSavedPid(process)) {
+            std::snprintf(text, sizeof text, "Error: procType=%d (prev=%d) could not be read.", type, previous);
+            logMessage("%s", text);
+            SaveGameManager::fatal(text);
+            ok = false;
+            break;
+        }
+        previous = type;
+    }
+    setProcessRegistrationEnabled(true);
+    return ok;
+}
+
+void tearDownGame()
+{
+    if (soundSwitch && gameApp && gameApp->getWindow() && soundManager)
+        restartSoundManager();
+    if (gameApp && gameApp->camera) {
+        gameApp->camera->releaseFollowedItem();
+        gameApp->camera->releaseTargetMesh();
+    }
+    if (hintManager)
+        hintManager->clear();
+    if (motionSounds)
+        motionSounds->clear();
+    if (poof)
+        poof->releaseEmitters();
+    if (fastArea) {
+        fastArea->finishAllRequests();
+        fastArea->update(nullptr, nullptr, false, true);
+    }
+    if (combatSystem)
+        combatSystem->reset();
+    killAllProcesses();
+    weatherSystem.releaseResources();
+    if (lightManager)
+        lightManager->removeAll();
+    if (gameApp)
+        gameApp->currentMap = nullptr;
+    ItemHandleTable::destroy();
+    if (gameMapTable)
+        gameMapTable->destroyAll();
+}
+
+bool readClockProcesses()
+{
+    initProcessTable();
+    setProcessRegistrationEnabled(false);
+    const bool ok = reloadUnderSavedPid(new GameTick) && reloadUnderSavedPid(new WorldClock);
+    setProcessRegistrationEnabled(true);
+    return ok;
+}
+
+void finishReading(bool failed)
+{
+    if (SaveStream::current)
+        std::fclose(SaveStream::current);
+    SaveStream::current = nullptr;
+    SaveGameManager::loading = false;
+    SaveGameManager::loadPending = false;
+    if (failed) {
+        SaveStream::error = true;
+        SaveGameManager::showMessage("Error reading save game.");
+        win::deleteFile(dataPath("savegame", "start.dat").c_str());
+    }
+    runSoundUpdate();
+}
+
+} // namespace
+
+bool SaveGameManager::writeProcesses(const char* path)
+{
+    if (saveLockCount > 0)
+        return false;
+    currentFile = path;
+    streamError = false;
+    const std::string temporary = std::string(path) + ".tmp";
+    stream = std::fopen(temporary.c_str(), "wb");
+    if (!stream)
+        streamError = true;
+    const SaveBlocks& blocks = saveBlocks();
+
+    SaveStream::writeU32(ProcessesVersion);
+    SaveStream::writeU32(ProcessesSecondVersion);
+    blocks.storyFlags.save();
+    blocks.npcTable.save();
+    writeAvatarPosition();
+    blocks.armour.save();
+    if (gameTick)
+        gameTick->save(nullptr);
+    else
+        streamError = true;
+    if (worldClock)
+        worldClock->save(nullptr);
+    else
+        streamError = true;
+
+    for (int number = 0; gameMapTable && number < GameMapTable::mapCount; ++number) {
+        GameMap* map = gameMapTable->findMap(number);
+        if (!map || !map->itemStore())
+            continue;
+        // A pool file that cannot be written fails the save like a short write.
+        if (!streamError && !map->itemStore()->savePools(true))
+            streamError = true;
+        runSoundUpdate();
+    }
+
+    ItemHandleTable::save(static_cast<std::FILE*>(nullptr));
+    blocks.worldView.save();
+    blocks.camera.save();
+    writeProcessList();
+    blocks.fastArea.save();
+    blocks.npcData.save();
+    blocks.interfaceBar.save();
+    blocks.lights.save();
+    blocks.weather.save();
+    blocks.magic.save();
+    blocks.physics.save();
+    blocks.movingSupports.save();
+    blocks.highways.save();
+    blocks.hints.save();
+    blocks.combat.save();
+    blocks.journalNotes.save();
+    blocks.sound.save();
+
+    if (stream && std::fclose(stream) != 0)
+        streamError = true;
+    stream = nullptr;
+    quickSavePending = false;
+    if (streamError || !win::replaceFile(temporary.c_str(), path)) {
+        streamError = true;
+        win::deleteFile(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SaveGameManager::readProcesses(const char* path)
+{
+    saveLockCount = 0;
+    streamError = false;
+    currentFile = path;
+    loading = true;
+    stream = std::fopen(path, "rb");
+    if (!stream)
+        streamError = true;
+
+    std::uint32_t version = 0;
+    std::uint32_t second = 0;
+    if (!SaveStream::readU32(version) || version != ProcessesVersion || !SaveStream::readU32(second) ||
+        second != ProcessesSecondVersion) {
+        // A file that is not a processes file changes nothing.
+        if (stream)
+            std::fclose(stream);
+        stream = nullptr;
+        loading = false;
+        loadPending = false;
+        return false;
+    }
+
+    const SaveBlocks& blocks = saveBlocks();
+    tearDownGame();
+
+    Vector3 avatarPosition;
+    bool ok = blocks.storyFlags.load() && blocks.npcTable.load() && readAvatarPosition(avatarPosition) &&
+              blocks.armour.load();
+    if (gameApp)
+        gameApp->startPosition = avatarPosition;
+    ok = ok && readClockProcesses();
+
+    GameMap* map = nullptr;
+    if (ok) {
+        if (npcData)
+            npcData->resetLiveItems();
+        if (gameMapTable) {
+            gameMapTable->init();
+            map = gameMapTable->getMap(npcData ? npcData->avatarMap() : -1);
+        }
+        ok = map != nullptr;
+        if (gameApp)
+            gameApp->currentMap = map;
+        if (map && soundSwitch && soundManager)
+            soundManager->setAcousticEnvironment((map->flags >> 2) & 0x7Fu);
+    }
+    ok = ok && ItemHandleTable::load(static_cast<std::FILE*>(nullptr));
+    if (ok && combatSystem)
+        combatSystem->reset();
+    ok = ok && blocks.worldView.load() && blocks.camera.load();
+    if (ok && gameApp)
+        map->itemStore()->setView(gameApp->worldView);
+    if (ok && !readProcessList()) {
+        finishReading(true);
+        return false;
+    }
+    if (ok && npcData)
+        npcData->setAvatarMap(map->number);
+    if (ok && fastArea && gameApp) {
+        fastArea->update(gameApp->worldView, map, false, false);
+    }
+    ok = ok && blocks.fastArea.load() && blocks.npcData.load();
+    if (ok && gameApp)
+        gameApp->startWorld();
+    ok = ok && blocks.interfaceBar.load() && blocks.lights.load() && blocks.weather.load() && blocks.magic.load() &&
+         blocks.physics.load() && blocks.movingSupports.load() && blocks.highways.load() && blocks.hints.load();
+    if (ok) {
+        for (Process* process = firstProcess(ItemProcessKind); process; process = nextProcess())
+            if (process->getProcType() > 0)
+                process->postLoad();
+    }
+    ok = ok && blocks.combat.load();
+    ItemHandleTable::finishLoad();
+    if (ok && gameApp)
+        gameApp->bindAvatarControl();
+    ok = ok && blocks.journalNotes.load() && blocks.sound.load() && !streamError;
+    finishReading(!ok);
+    return ok;
+}

@@ -1,0 +1,119 @@
+#include "shell/SaveBlocks.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "core/SaveStream.h"
+#include "npc/NPCDataManager.h"
+#include "shell/GameApp.h"
+#include "world/fastarea/FastArea.h"
+
+namespace {
+
+// Blocks of managers that keep no saved state yet: a fixed layout of a version word and zeros, so
+// that files keep their size when the owners fill them in.
+constexpr std::size_t StoryFlagBytes = 1024;
+constexpr std::uint32_t ArmourVersion = 1;
+constexpr std::size_t ArmourBytes = 24;
+constexpr std::uint32_t JournalVersion = 1;
+constexpr std::size_t JournalWords = 4098 + 2 + 1;
+
+void writeZeros(std::size_t count)
+{
+    static constexpr std::array<std::uint8_t, 4096> zeros{};
+    while (count > 0) {
+        const std::size_t part = std::min(count, zeros.size());
+        SaveStream::write(zeros.data(), 1, part);
+        count -= part;
+    }
+}
+
+bool skipBytes(std::size_t count)
+{
+    std::array<std::uint8_t, 4096> scratch;
+    while (count > 0) {
+        const std::size_t part = std::min(count, scratch.size());
+        if (SaveStream::read(scratch.data(), 1, part) != part)
+            return false;
+        count -= part;
+    }
+    return true;
+}
+
+template <std::uint32_t version, std::size_t bytes>
+void saveVersioned()
+{
+    SaveStream::writeU32(version);
+    writeZeros(bytes);
+}
+
+template <std::uint32_t version, std::size_t bytes>
+bool loadVersioned()
+{
+    std::uint32_t stored = 0;
+    return SaveStream::readU32(stored) && stored == version && skipBytes(bytes);
+}
+
+void saveNothing() {}
+bool loadNothing() { return true; }
+
+constexpr SaveBlocks::Block empty{saveNothing, loadNothing};
+
+SaveBlocks blocks = SaveBlocks::game();
+
+} // namespace
+
+SaveBlocks SaveBlocks::game()
+{
+    SaveBlocks game{};
+    game.storyFlags = {[] { writeZeros(StoryFlagBytes); }, [] { return skipBytes(StoryFlagBytes); }};
+    game.npcTable = {
+        [] {
+            if (::npcData)
+                ::npcData->saveTable();
+            else
+                writeZeros(std::size_t(NPCDataManager::npcCount) * NPCDataManager::recordSize);
+        },
+        [] {
+            if (::npcData)
+                return ::npcData->loadTable();
+            return skipBytes(std::size_t(NPCDataManager::npcCount) * NPCDataManager::recordSize);
+        },
+    };
+    game.armour = {saveVersioned<ArmourVersion, ArmourBytes>, loadVersioned<ArmourVersion, ArmourBytes>};
+    game.worldView = empty;
+    game.camera = empty;
+    game.fastArea = {
+        [] {
+            if (::fastArea)
+                ::fastArea->save();
+            else
+                FastArea::saveEmpty();
+        },
+        [] { return ::fastArea ? ::fastArea->restore() : FastArea::skipBlock(); },
+    };
+    game.npcData = empty;
+    game.interfaceBar = empty;
+    game.lights = empty;
+    game.weather = empty;
+    game.magic = empty;
+    game.physics = empty;
+    game.movingSupports = empty;
+    game.highways = empty;
+    game.hints = empty;
+    game.combat = empty;
+    game.journalNotes = {saveVersioned<JournalVersion, JournalWords * 4>, loadVersioned<JournalVersion, JournalWords * 4>};
+    game.sound = empty;
+    return game;
+}
+
+const SaveBlocks& saveBlocks()
+{
+    return blocks;
+}
+
+SaveBlocks setSaveBlocks(const SaveBlocks& replacement)
+{
+    return std::exchange(blocks, replacement);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The blocks of the processes file that belong to other managers, in a table so that each
+// manager's own save and load takes its row, and tests can put fakes in their place. Every save
+// writes through the save stream; every load reads through it and answers false when it refuses
+// the data.
+
+struct SaveBlocks {
+    using Save = void (*)();
+    using Load = bool (*)();
+    struct Block {
+        Save save;
+        Load load;
+    };
+
+    Block storyFlags;
+    Block npcTable;
+    Block armour;
+    Block worldView;
+    Block camera;
+    Block fastArea;
+    Block npcData;
+    Block interfaceBar;
+    Block lights;
+    Block weather;
+    Block magic;
+    Block physics;
+    Block movingSupports;
+    Block highways;
+    Block hints;
+    Block combat;
+    Block journalNotes;
+    Block sound;
+
+    // The blocks of the game's own managers.
+    static SaveBlocks game();
+};
+
+// The blocks the processes file uses; setSaveBlocks answers the previous ones.
+const SaveBlocks& saveBlocks();
+SaveBlocks setSaveBlocks(const SaveBlocks& blocks);

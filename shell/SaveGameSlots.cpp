@@ -1,0 +1,348 @@
+// SaveGameManager: save games in numbered slots, and start.dat, which names the slot the next start
+// continues.
+#include "shell/SaveGameManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/SoundManager.h"
+#include "core/CrashBox.h"
+#include "core/Quaternion.h"
+#include "npc/NPCDataManager.h"
+#include "platform/win/FileIo.h"
+#include "platform/win/FileSystem.h"
+#include "scene/CameraController.h"
+#include "scene/WorldView.h"
+#include "shell/GameApp.h"
+#include "shell/GamePalette.h"
+#include "shell/GameState.h"
+#include "shell/SaveGameFile.h"
+#include "shell/Thumbnail.h"
+#include "shell/WorldClock.h"
+#include "world/GameMap.h"
+#include "world/GameMapTable.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+
+namespace {
+
+constexpr const char* SaveFailed = "Error while saving game.";
+constexpr const char* LoadFailed = "Error reading save game";
+constexpr int MapCount = GameMapTable::mapCount;
+
+std::string slotPath(int slot, const char* extension)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "q7game%d.%s", slot, extension);
+    return dataPath(slot == 0 ? "static" : "savegame", name);
+}
+
+std::string savegamePath(const std::string& name)
+{
+    return dataPath("savegame", name.c_str());
+}
+
+std::string poolName(int map)
+{
+    return "nonfixed." + std::to_string(map);
+}
+
+void deleteStartFile()
+{
+    win::deleteFile(savegamePath("start.dat").c_str());
+}
+
+void runSoundUpdate()
+{
+    if (soundSwitch && soundManager)
+        soundManager->update();
+}
+
+void saveFailed()
+{
+    SaveGameManager::showMessage(SaveFailed);
+    deleteStartFile();
+}
+
+void loadFailed()
+{
+    SaveGameManager::streamError = true;
+    SaveGameManager::showMessage(LoadFailed);
+    deleteStartFile();
+}
+
+// The header of the running game: where the avatar stands and looks, the camera, map and time.
+SaveGameHeader runningGameHeader()
+{
+    SaveGameHeader header;
+    if (!gameApp)
+        return header;
+    Item* avatar = gameApp->getAvatar();
+    if (avatar && currentItemStore) {
+        header.avatarPosition[0] = static_cast<float>(currentItemStore->worldX(avatar));
+        header.avatarPosition[1] = static_cast<float>(currentItemStore->worldY(avatar));
+        header.avatarPosition[2] = static_cast<float>(avatar->z());
+        const Quaternion q = avatar->getOrientation();
+        header.orientation[0] = q.w;
+        header.orientation[1] = q.x;
+        header.orientation[2] = q.y;
+        header.orientation[3] = q.z;
+    } else if (npcData) {
+        for (int i = 0; i < 3; ++i)
+            header.avatarPosition[i] = npcData->avatarPosition()[static_cast<std::size_t>(i)];
+    }
+    if (gameApp->worldView) {
+        header.yaw = gameApp->worldView->yaw();
+        header.pitch = gameApp->worldView->pitch();
+        header.roll = gameApp->worldView->roll();
+    }
+    header.startMap = gameApp->currentMap ? gameApp->currentMap->number : -1;
+    if (worldClock) {
+        header.timeOfDay = worldClock->clock.timeOfDay;
+        header.day = worldClock->clock.day;
+    }
+    return header;
+}
+
+void applyCameraAngles(const SaveGameHeader& header)
+{
+    if (!gameApp || !gameApp->worldView)
+        return;
+    gameApp->worldView->setYaw(header.yaw);
+    gameApp->worldView->setPitch(header.pitch);
+    gameApp->worldView->setRoll(header.roll);
+    if (gameApp->camera)
+        gameApp->camera->yaw = header.yaw;
+}
+
+void deleteMembers()
+{
+    for (const char* name : {"start.dat", "processes.dat", "diary.txt"})
+        win::deleteFile(savegamePath(name).c_str());
+    for (int map = 0; map < MapCount; ++map)
+        win::deleteFile(savegamePath(poolName(map)).c_str());
+}
+
+// In place of a slot that does not exist: the game starts anew at the header's place and time.
+void startNewGame(const SaveGameHeader& header)
+{
+    if (worldClock)
+        worldClock->clock.set(header.timeOfDay, header.day);
+    if (gameApp && gameMapTable && gameMapTable->getMap(header.startMap)) {
+        const Vector3 position(header.avatarPosition[0], header.avatarPosition[1], header.avatarPosition[2]);
+        const Quaternion orientation(header.orientation[0], header.orientation[1], header.orientation[2],
+                                     header.orientation[3]);
+        gameApp->changeMap(header.startMap, nullptr, false, &position, &orientation, false);
+        applyCameraAngles(header);
+    }
+    deleteMembers();
+}
+
+// Unpacks the members into a fresh folder beside savegame, then puts them in place of the running
+// game's: nothing of the running game is touched until every member is out whole.
+bool unpackMembers(std::FILE* file, const std::vector<SaveGameFile::Member>& members)
+{
+    const std::string staging = savegamePath(".load");
+    for (int map = -1; map < MapCount; ++map)
+        win::deleteFile((staging + "/" + (map < 0 ? std::string("processes.dat") : poolName(map))).c_str());
+    win::deleteFile((staging + "/diary.txt").c_str());
+    win::createDirectory(staging.c_str());
+    auto nameOf = [](const SaveGameFile::Member& m) {
+        if (m.map == SaveGameFile::Member::Processes)
+            return std::string("processes.dat");
+        if (m.map == SaveGameFile::Member::Diary)
+            return std::string("diary.txt");
+        return poolName(m.map);
+    };
+    for (const SaveGameFile::Member& member : members) {
+        if (member.map == SaveGameFile::Member::Diary && member.length == 0)
+            continue;
+        if (!SaveGameFile::extract(file, member, staging + "/" + nameOf(member)))
+            return false;
+    }
+    win::deleteFile(savegamePath("processes.dat").c_str());
+    win::deleteFile(savegamePath("diary.txt").c_str());
+    for (int map = 0; map < MapCount; ++map)
+        win::deleteFile(savegamePath(poolName(map)).c_str());
+    for (const SaveGameFile::Member& member : members) {
+        if (member.map == SaveGameFile::Member::Diary && member.length == 0)
+            continue;
+        const std::string name = nameOf(member);
+        if (!win::replaceFile((staging + "/" + name).c_str(), savegamePath(name).c_str()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SaveGameManager::writeStartFile(int slot)
+{
+    const std::string path = savegamePath("start.dat");
+    std::string bytes(SaveGameFile::StartTag, sizeof SaveGameFile::StartTag);
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(slot) >> (8 * i)) & 0xFF));
+    win::replaceFileContents(win::resolvePath(path), bytes, -1);
+}
+
+int SaveGameManager::readHeader(int slot, SaveGameHeader& result)
+{
+    if (slot < -1) {
+        result = SaveGameHeader{};
+        return 0;
+    }
+    if (slot == -1) {
+        std::FILE* start = std::fopen(savegamePath("start.dat").c_str(), "rb");
+        if (!start) {
+            result = SaveGameHeader{};
+            return 0;
+        }
+        char tag[sizeof SaveGameFile::StartTag] = {};
+        std::uint32_t named = 0;
+        const bool names = std::fread(tag, 1, sizeof tag, start) == sizeof tag &&
+                           std::memcmp(tag, SaveGameFile::StartTag, sizeof tag) == 0 && SaveStream::readU32(named, start);
+        std::fclose(start);
+        SaveStream::error = false;
+        if (!names || named > INT32_MAX)
+            return 0;
+        slot = static_cast<int>(named);
+    }
+    std::FILE* file = std::fopen(slotPath(slot, "sav").c_str(), "rb");
+    if (!file) {
+        result = SaveGameHeader{};
+        return 0;
+    }
+    const SaveGameFile::HeaderResult read = SaveGameFile::readHeader(file, result);
+    std::fclose(file);
+    if (read != SaveGameFile::HeaderResult::Read)
+        return 0;
+    header = result;
+    return slot;
+}
+
+void SaveGameManager::save(int slot, const char* firstText, const char* label)
+{
+    if (saveLockCount > 0) {
+        saveFailed();
+        return;
+    }
+    streamError = false;
+    if (slot <= 0)
+        return;
+    const std::string temporary = slotPath(slot, "tmp");
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        win::createDirectory(dataPath("savegame", "").c_str());
+        file = std::fopen(temporary.c_str(), "wb");
+    }
+    if (!file) {
+        saveFailed();
+        return;
+    }
+
+    bool ok = true;
+    {
+        SaveStreamScope scope(file);
+        SaveGameHeader written = runningGameHeader();
+        SaveGameFile::writeHeader(written, firstText, label);
+        const GrabbedFrame* frame = gameApp && gameApp->worldView ? gameApp->worldView->grabbedFrame() : nullptr;
+        if (frame) {
+            std::span<const win::PALETTEENTRY> palette;
+            if (gamePalette)
+                palette = gamePalette->palette().entries();
+            written.thumbnail = makeThumbnail(*frame, palette, thumbnail::Width, thumbnail::Height);
+        } else {
+            written.thumbnail.clear();
+        }
+        SaveStream::writeU32(static_cast<std::uint32_t>(written.thumbnail.size()));
+        SaveStream::write(written.thumbnail.data(), 1, written.thumbnail.size());
+
+        // The processes file (and with it every loaded map's pool file) is written anew, into its
+        // own stream.
+        const std::string processes = savegamePath("processes.dat");
+        bool processesWritten = false;
+        {
+            SaveStreamScope own(nullptr);
+            processesWritten = writeProcesses(processes.c_str());
+        }
+        if (!processesWritten)
+            SaveStream::error = true;
+        SaveGameFile::appendFile(processes, false);
+        SaveGameFile::appendFile(savegamePath("diary.txt"), true);
+        for (int map = 0; map < MapCount && !SaveStream::error; ++map) {
+            const std::string pool = savegamePath(poolName(map));
+            if (!win::fileExists(pool.c_str()))
+                continue;
+            SaveStream::writeI32(map);
+            SaveGameFile::appendFile(pool, false);
+            runSoundUpdate();
+        }
+        SaveStream::writeI32(-1);
+        ok = !SaveStream::error;
+        if (ok) {
+            header = written;
+            header.label = label ? label : "";
+            header.hasLabel = label != nullptr;
+        }
+    }
+    if (std::fclose(file) != 0)
+        ok = false;
+    // The slot's old file stays whole until the new one replaces it in one step.
+    if (!ok || !win::replaceFile(temporary.c_str(), slotPath(slot, "sav").c_str())) {
+        streamError = true;
+        win::deleteFile(temporary.c_str());
+        saveFailed();
+        return;
+    }
+    writeStartFile(slot);
+}
+
+void SaveGameManager::load(int slot)
+{
+    loadPending = false;
+    requestedSlot = -1;
+    streamError = false;
+    SaveGameHeader read = header;
+    std::FILE* file = std::fopen(slotPath(slot, "sav").c_str(), "rb");
+    if (!file) {
+        // No such slot: a new game, from the default header.
+        startNewGame(SaveGameHeader{});
+        return;
+    }
+    // Everything is checked before the running game is touched: a damaged slot is reported and the
+    // game goes on.
+    std::vector<SaveGameFile::Member> members;
+    std::string why;
+    const bool valid = SaveGameFile::readHeader(file, read) == SaveGameFile::HeaderResult::Read &&
+                       SaveGameFile::readMembers(file, read.processesOffset, members, why);
+    if (!valid || !gameMapTable || !gameMapTable->getMap(read.startMap)) {
+        std::fclose(file);
+        if (!why.empty())
+            logMessage("%s: %s", slotPath(slot, "sav").c_str(), why.c_str());
+        loadFailed();
+        return;
+    }
+    const bool unpacked = unpackMembers(file, members);
+    std::fclose(file);
+    if (!unpacked) {
+        loadFailed();
+        return;
+    }
+    header = read;
+    if (worldClock)
+        worldClock->clock.set(read.timeOfDay, read.day);
+    applyCameraAngles(read);
+
+    if (!readProcesses(savegamePath("processes.dat").c_str())) {
+        loadFailed();
+        return;
+    }
+    applyCameraAngles(read);
+    if (slot > 0)
+        writeStartFile(slot);
+    else
+        deleteStartFile();
+}

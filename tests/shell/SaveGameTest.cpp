@@ -1,0 +1,557 @@
+#include "shell/SaveGameManager.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/Process.h"
+#include "core/ProcessTable.h"
+#include "shell/FrameUpdate.h"
+#include "shell/GameApp.h"
+#include "shell/GameMain.h"
+#include "shell/GameSettings.h"
+#include "shell/GameState.h"
+#include "shell/ProcessFactory.h"
+#include "shell/SaveGameFile.h"
+#include "shell/Thumbnail.h"
+#include "scene/GrabbedFrame.h"
+#include "scene/WorldView.h"
+#include "shell/WorldClock.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TypeFileWriter.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/ItemProcess.h"
+#include "world/MapItemStore.h"
+
+namespace {
+
+// A saved item process of its own factory type, which can be told to refuse its record.
+class TestItemProcess : public ItemProcess {
+public:
+    static constexpr int Type = 2;
+    static inline bool refuse = false;
+    TestItemProcess()
+    {
+        procType = Type;
+        setName("TestItemProcess");
+    }
+    void run() override {}
+    int load(std::FILE* file) override { return refuse ? 0 : ItemProcess::load(file); }
+};
+
+// What a save and a load must keep: every process with its record, the clock and the item store
+// of the current map (its pool file bytes).
+struct Snapshot {
+    struct ProcessRecord {
+        int pid, procType, kind, sleepCount;
+        std::uint32_t flags, runMask, runLimit, runCount;
+        std::string name;
+        bool operator==(const ProcessRecord&) const = default;
+    };
+    std::vector<ProcessRecord> processes;
+    std::uint32_t time = 0;
+    std::int32_t day = 0;
+    int map = -1;
+    std::string pool;
+    bool operator==(const Snapshot&) const = default;
+};
+
+void PrintTo(const Snapshot& s, std::ostream* out)
+{
+    *out << "map " << s.map << ", time " << s.time << " day " << s.day << ", pool " << s.pool.size() << " bytes, processes:";
+    for (const auto& p : s.processes)
+        *out << " [" << p.pid << " " << p.name << " type " << p.procType << " kind " << p.kind << " sleep "
+             << p.sleepCount << " flags " << p.flags << " mask " << p.runMask << " runs " << p.runCount << "/"
+             << p.runLimit << "]";
+}
+
+Snapshot snapshot()
+{
+    Snapshot s;
+    for (int i = 0; i < processTable().getRunListCount(); ++i) {
+        Process* p = getProcess(processTable().getRunListPid(i));
+        if (!p || p->hasFlag(Process::FlagTerminated))
+            continue;
+        s.processes.push_back({p->getPid(), p->getProcType(), p->getKind(), p->getSleepCount(), p->getFlags(),
+                               p->getRunMask(), p->getRunLimit(), p->getRunCount(), p->getName()});
+    }
+    s.time = worldClock->clock.timeOfDay;
+    s.day = worldClock->clock.day;
+    s.map = gameApp->currentMap->number;
+    MapItemStore* store = gameApp->currentMap->itemStore();
+    store->savePools(true);
+    s.pool = testsupport::readWholeFile(dataPath("savegame", ("nonfixed." + std::to_string(s.map)).c_str()));
+    return s;
+}
+
+// The snapshot without what every frame changes: the time of day and the run counts.
+Snapshot withoutProgress(Snapshot s)
+{
+    s.time = 0;
+    for (auto& p : s.processes)
+        p.runCount = 0;
+    return s;
+}
+
+// Runs the game on the sample world; the script runs once per frame, after the save requests are
+// served, with the frame's number, and returns false to quit.
+class SaveGameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("Q7_TEST_INSTANCE_DIR", runtime_.path().c_str(), 1);
+        std::filesystem::create_directories(game_.file("savegame"));
+        testsupport::writeStartupData(game_.path());
+        const std::string folder = game_.path() + "/";
+        std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
+        previousFolder_ = std::filesystem::current_path();
+        std::filesystem::current_path(game_.path());
+        quitRequested = false;
+        initProcessTable();
+        ProcessFactory::registerMaker(TestItemProcess::Type, []() -> Process* { return new TestItemProcess; });
+        TestItemProcess::refuse = false;
+        SaveGameManager::setMessageSink([](const char* text) { messages().push_back(text); });
+        SaveGameManager::setFatalHandler([](const char* text) { fatals().push_back(text); });
+        messages().clear();
+        fatals().clear();
+    }
+
+    void TearDown() override
+    {
+        SaveGameManager::setMessageSink(nullptr);
+        SaveGameManager::setFatalHandler(nullptr);
+        ProcessFactory::registerMaker(TestItemProcess::Type, nullptr);
+        std::filesystem::current_path(previousFolder_);
+        quitRequested = false;
+        killAllProcesses();
+        initProcessTable();
+    }
+
+    static std::vector<std::string>& messages()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
+    static std::vector<std::string>& fatals()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
+
+    static constexpr int frameLimit = 50;
+
+    void runGame(std::function<bool(int frame)> script)
+    {
+        static std::function<bool(int)> current;
+        static int frame = 0;
+        current = std::move(script);
+        frame = 0;
+        quitRequested = false;
+        FrameSteps steps = FrameSteps::game();
+        steps.camera = [] {
+            if (!current(++frame) || frame > frameLimit)
+                quitRequested = true;
+            if (gameApp && gameApp->camera)
+                FrameSteps::game().camera();
+        };
+        const FrameSteps previous = setFrameSteps(steps);
+        EXPECT_EQ(gameMain(nullptr, nullptr, "\"/games/q7\"", 1), 0);
+        setFrameSteps(previous);
+    }
+
+    testsupport::TempDir runtime_;
+    testsupport::TempDir game_;
+    std::filesystem::path previousFolder_;
+};
+
+TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
+{
+    Snapshot saved;
+    Snapshot loaded;
+    runGame([&](int frame) {
+        MapItemStore* store = gameApp->currentMap->itemStore();
+        switch (frame) {
+        case 1: {
+            // The start data ship no pool files: the store's compact pool goes to static.
+            store->savePools(false);
+            // Items created, placed, put in a container; a process bound to one of them.
+            Item* box = store->createItem(700, 0, 6200, 10100, 0, 0);
+            box = store->placeItem(6200, 10100, 1942, nullptr);
+            Item* coin = store->createItem(701, 0, 6210, 10110, 0, 0);
+            coin = store->placeItem(6210, 10110, 1942, nullptr);
+            store->addToContainer(box, store->unlinkItem(coin), nullptr, false);
+            auto* process = new TestItemProcess;
+            process->sleep(4);
+            worldClock->clock.set(5'000'000, 3);
+            SaveGameManager::requestQuickSave(0, 0x20);
+            return true;
+        }
+        case 2: {
+            saved = snapshot();
+            // Changes the load must undo.
+            Item* other = store->createItem(702, 0, 6300, 10300, 0, 0);
+            store->placeItem(6300, 10300, 1942, nullptr);
+            (void)other;
+            for (Process* p = firstProcess(1); p; p = nextProcess())
+                p->terminate();
+            worldClock->clock.set(100, 9);
+            SaveGameManager::requestQuickLoad(0, 0x20);
+            return true;
+        }
+        default:
+            loaded = snapshot();
+            return false;
+        }
+    });
+    EXPECT_TRUE(std::filesystem::exists(game_.file("testsave.dat")));
+    EXPECT_FALSE(std::filesystem::exists(game_.file("testsave.dat.tmp")));
+    EXPECT_TRUE(fatals().empty());
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    ASSERT_FALSE(saved.processes.empty());
+    EXPECT_GE(saved.time, 5'000'000u);
+    EXPECT_LT(saved.time, 5'100'000u);
+    EXPECT_EQ(loaded, saved);
+}
+
+TEST_F(SaveGameTest, RequestsActOnAFreshPressOnlyAndWaitForTheSaveLock)
+{
+    const struct {
+        std::uint32_t flags;
+        bool acts;
+    } presses[] = {{0x20, true}, {0x20 | 0x10000, false}, {0x10000, false}, {0, false}};
+    for (const auto& press : presses) {
+        SaveGameManager::quickSavePending = false;
+        SaveGameManager::loadPending = false;
+        SaveGameManager::requestQuickSave(0, press.flags);
+        SaveGameManager::requestQuickLoad(0, press.flags);
+        EXPECT_EQ(SaveGameManager::quickSavePending, press.acts) << press.flags;
+        EXPECT_EQ(SaveGameManager::loadPending, press.acts) << press.flags;
+    }
+    SaveGameManager::loadPending = false;
+    SaveGameManager::quickSavePending = true;
+    SaveGameManager::lockSaving();
+    EXPECT_FALSE(SaveGameManager::writeProcesses("testsave.dat"));
+    EXPECT_TRUE(SaveGameManager::quickSavePending);
+    EXPECT_FALSE(std::filesystem::exists(game_.file("testsave.dat")));
+    EXPECT_EQ(SaveGameManager::unlockSaving(), 0);
+    EXPECT_EQ(SaveGameManager::unlockSaving(), 0);
+    SaveGameManager::quickSavePending = false;
+}
+
+TEST_F(SaveGameTest, AFileOfOtherVersionsChangesNothing)
+{
+    testsupport::writeWholeFile(game_.file("testsave.dat"), std::string("\x08\0\0\0\x03\0\0\0", 8));
+    int processesBefore = -1;
+    int processesAfter = -2;
+    runGame([&](int frame) {
+        if (frame == 1) {
+            processesBefore = countProcesses(-1);
+            SaveGameManager::requestQuickLoad(0, 0x20);
+            return true;
+        }
+        processesAfter = countProcesses(-1);
+        return false;
+    });
+    EXPECT_EQ(processesAfter, processesBefore);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(SaveGameManager::loadPending);
+}
+
+TEST_F(SaveGameTest, AProcessThatCannotBeRebuiltIsReportedBeforeTheGameEnds)
+{
+    const struct {
+        const char* what;
+        bool unregister;
+        const char* expected;
+    } cases[] = {
+        {"no constructor", true, "Error: no constructor for procType=2 (prev="},
+        {"refused record", false, "Error: procType=2 (prev="},
+    };
+    for (const auto& c : cases) {
+        fatals().clear();
+        messages().clear();
+        ProcessFactory::registerMaker(TestItemProcess::Type, []() -> Process* { return new TestItemProcess; });
+        TestItemProcess::refuse = false;
+        bool unregister = c.unregister;
+        runGame([&](int frame) {
+            if (frame == 1) {
+                new TestItemProcess;
+                SaveGameManager::requestQuickSave(0, 0x20);
+            } else if (frame == 2) {
+                if (unregister)
+                    ProcessFactory::registerMaker(TestItemProcess::Type, nullptr);
+                else
+                    TestItemProcess::refuse = true;
+                SaveGameManager::requestQuickLoad(0, 0x20);
+            } else {
+                return false;
+            }
+            return true;
+        });
+        ASSERT_EQ(fatals().size(), 1u) << c.what;
+        EXPECT_EQ(fatals()[0].rfind(c.expected, 0), 0u) << fatals()[0];
+        EXPECT_FALSE(messages().empty()) << c.what;
+        EXPECT_FALSE(SaveGameManager::loading);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A 16-bit frame of two colours: the left half pure red, the right half white.
+GrabbedFrame twoColourFrame()
+{
+    GrabbedFrame frame;
+    frame.width = 640;
+    frame.height = 480;
+    frame.pixels16.resize(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            frame.pixels16[std::size_t(y) * 640 + std::size_t(x)] = x < 320 ? 0xF800 : 0xFFFF;
+    return frame;
+}
+
+TEST_F(SaveGameTest, ASlotSavedAndLoadedBringsBackTheGameAndTheNextStartContinuesIt)
+{
+    Snapshot saved;
+    Snapshot loaded;
+    runGame([&](int frame) {
+        MapItemStore* store = gameApp->currentMap->itemStore();
+        switch (frame) {
+        case 1:
+            store->savePools(false);
+            store->createItem(700, 0, 6200, 10100, 0, 0);
+            store->placeItem(6200, 10100, 1942, nullptr);
+            new TestItemProcess;
+            worldClock->clock.set(7'000'000, 2);
+            gameApp->worldView->setGrabbedFrame(twoColourFrame());
+            SaveGameManager::save(1, nullptr, "Before the bridge");
+            saved = snapshot();
+            // Undone by the load.
+            store->createItem(701, 0, 6300, 10300, 0, 0);
+            store->placeItem(6300, 10300, 1942, nullptr);
+            worldClock->clock.set(100, 5);
+            SaveGameManager::requestLoad(1);
+            return true;
+        default:
+            loaded = snapshot();
+            return false;
+        }
+    });
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(loaded, saved);
+    EXPECT_FALSE(std::filesystem::exists(game_.file("savegame/q7game1.tmp")));
+
+    SaveGameHeader header;
+    header.startMap = -7;
+    EXPECT_EQ(SaveGameManager::readHeader(-1, header), 1);
+    EXPECT_EQ(header.label, "Before the bridge");
+    EXPECT_FALSE(header.hasFirstText);
+    EXPECT_EQ(header.startMap, 14);
+    EXPECT_EQ(header.timeOfDay, saved.time);
+    EXPECT_EQ(header.day, 2);
+    ASSERT_EQ(header.thumbnail.size(), 33'324u);
+    EXPECT_EQ(header.thumbnail[0], 0);          // width 256, low byte
+    EXPECT_EQ(header.thumbnail[1], 1);
+
+    // The next start continues the slot named in start.dat.
+    Snapshot continued;
+    runGame([&](int) {
+        continued = snapshot();
+        return false;
+    });
+    EXPECT_EQ(continued.day, 2);
+    EXPECT_EQ(continued.pool, saved.pool);
+    ASSERT_EQ(continued.processes.size(), saved.processes.size());
+    EXPECT_EQ(continued.processes.back().name, "TestItemProcess");
+}
+
+TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
+{
+    // A good slot to damage, made by the game.
+    runGame([&](int frame) {
+        if (frame == 1) {
+            gameApp->currentMap->itemStore()->savePools(false);
+            SaveGameManager::save(2, nullptr, "Good");
+        }
+        return false;
+    });
+    const std::string good = testsupport::readWholeFile(game_.file("savegame/q7game2.sav"));
+    ASSERT_GT(good.size(), 200u);
+    // Tag, no text, label "Good", the header fields, no thumbnail: then the processes length.
+    const std::size_t processesAt = 6 + 4 + 4 + 5 + 52 + 4;
+    auto patched = [&](std::size_t at, std::string bytes) {
+        std::string copy = good;
+        copy.replace(at, bytes.size(), bytes);
+        return copy;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"wrong tag", patched(0, "Q7:009")},
+        {"cut in the header", good.substr(0, 30)},
+        {"cut in a member", good.substr(0, good.size() / 2)},
+        {"no end mark", good.substr(0, good.size() - 4)},
+        {"processes version", patched(processesAt + 4, std::string("\x07\0\0\0", 4))},
+        {"label without its zero byte", patched(6 + 4 + 4 + 4, "X")},
+        {"text length past the end", patched(6, "\xff\xff\xff\x0f")},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), c.bytes);
+        messages().clear();
+        Snapshot before;
+        Snapshot after;
+        runGame([&](int frame) {
+            if (frame == 1) {
+                gameApp->currentMap->itemStore()->savePools(false);
+                before = snapshot();
+                SaveGameManager::requestLoad(3);
+                return true;
+            }
+            after = snapshot();
+            return false;
+        });
+        EXPECT_EQ(withoutProgress(after), withoutProgress(before)) << c.what;
+        ASSERT_FALSE(messages().empty()) << c.what;
+        EXPECT_EQ(messages().back(), "Error reading save game") << c.what;
+        EXPECT_EQ(testsupport::readWholeFile(game_.file("savegame/q7game3.sav")), c.bytes) << c.what;
+        EXPECT_TRUE(fatals().empty()) << c.what;
+    }
+}
+
+TEST_F(SaveGameTest, ThumbnailPixelsTakeTheNearestPaletteColourOfTheirBrightness)
+{
+    std::vector<win::PALETTEENTRY> palette(4);
+    palette[0] = {0, 0, 0, 0};
+    palette[1] = {248, 0, 0, 0};      // the red of 0xF800
+    palette[2] = {255, 255, 255, 0};
+    palette[3] = {0, 0, 255, 0};      // darker than red: never chosen for it
+    const std::vector<std::uint8_t> block = makeThumbnail(twoColourFrame(), palette, 256, 128);
+    ASSERT_EQ(block.size(), 33'324u);
+    const std::uint8_t* rows = block.data() + 24 + 128 * 4 + 20;
+    EXPECT_EQ(block[20] | block[21] << 8 | block[22] << 16, 128 * 4 + 20 + 256 * 128);
+    EXPECT_EQ(block[44] | block[45] << 8, 128 * 4 + 20);
+    EXPECT_EQ(rows[0], 1);
+    EXPECT_EQ(rows[127 * 256 + 255], 2);
+    // 0xFFFF converts to (248, 252, 248), within 5 of white's brightness.
+    EXPECT_EQ(rows[255], 2);
+}
+
+} // namespace
+
+namespace {
+
+// True when the slot file is whole: its header and every member read back.
+bool slotIsWhole(const std::string& path, std::string& label)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    SaveGameHeader header;
+    std::vector<SaveGameFile::Member> members;
+    std::string why;
+    const bool whole = SaveGameFile::readHeader(file, header) == SaveGameFile::HeaderResult::Read &&
+                       SaveGameFile::readMembers(file, header.processesOffset, members, why);
+    std::fclose(file);
+    label = header.label;
+    return whole;
+}
+
+TEST_F(SaveGameTest, ASaveKilledWhileWritingLeavesTheSlotSavedBeforeIt)
+{
+    runGame([&](int) {
+        gameApp->currentMap->itemStore()->savePools(false);
+        SaveGameManager::save(1, nullptr, "Kept");
+        return false;
+    });
+    const std::string slot = game_.file("savegame/q7game1.sav");
+    const std::string kept = testsupport::readWholeFile(slot);
+    ASSERT_FALSE(kept.empty());
+    // The child dies (SIGXFSZ) at the first write that takes a file past the limit: in the pool
+    // file, the processes file or the slot file, at many points of each.
+    std::vector<rlim_t> limits = {0, 50, 100000};
+    for (int i = 1; i <= 5; ++i)
+        limits.push_back(kept.size() * static_cast<std::size_t>(i) / 5 - 3);
+    for (rlim_t limit : limits) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            runGame([&](int) {
+                const rlimit size{limit, limit};
+                setrlimit(RLIMIT_FSIZE, &size);
+                SaveGameManager::save(1, nullptr, "Replaced");
+                _exit(0);
+                return false;
+            });
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        // The new save is longer than the kept one: every limit here kills it.
+        EXPECT_TRUE(WIFSIGNALED(status)) << "limit " << limit;
+        std::string label;
+        EXPECT_TRUE(slotIsWhole(slot, label)) << "limit " << limit;
+        EXPECT_EQ(testsupport::readWholeFile(slot), kept) << "limit " << limit;
+    }
+    // Without a limit the same save replaces the slot whole.
+    runGame([&](int) {
+        SaveGameManager::save(1, nullptr, "Replaced");
+        return false;
+    });
+    std::string label;
+    EXPECT_TRUE(slotIsWhole(slot, label));
+    EXPECT_EQ(label, "Replaced");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
+{
+    runGame([&](int) {
+        gameApp->currentMap->itemStore()->savePools(false);
+        SaveGameManager::save(1, nullptr, "New game save");
+        return false;
+    });
+    std::filesystem::copy_file(game_.file("savegame/q7game1.sav"), game_.file("static/q7game0.sav"));
+    SaveGameHeader newGameSave;
+    SaveGameManager::readHeader(0, newGameSave);
+    ASSERT_EQ(newGameSave.label, "New game save");
+    const struct {
+        const char* what;
+        int slot;
+        std::uint32_t time;
+    } cases[] = {{"missing slot", 9, SaveGameHeader{}.timeOfDay}, {"slot 0", 0, newGameSave.timeOfDay}};
+    for (const auto& c : cases) {
+        testsupport::writeWholeFile(game_.file("savegame/start.dat"), std::string("Q7.008\x01\0\0\0", 10));
+        testsupport::writeWholeFile(game_.file("savegame/diary.txt"), "notes");
+        messages().clear();
+        std::uint32_t time = 0;
+        runGame([&](int frame) {
+            if (frame == 1) {
+                worldClock->clock.set(100, 4);
+                SaveGameManager::requestLoad(c.slot);
+                return true;
+            }
+            time = worldClock->clock.timeOfDay;
+            return false;
+        });
+        EXPECT_TRUE(messages().empty()) << c.what;
+        EXPECT_GE(time, c.time) << c.what;
+        EXPECT_LT(time, c.time + 60'000u) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(game_.file("savegame/start.dat"))) << c.what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/SaveStream.h"
+#include "tests/support/MemoryFile.h"
+#include "tests/world/FastAreaTestFixture.h"
+#include "world/fastarea/TerrainCell.h"
+
+namespace fastareatest {
+namespace {
+
+using testsupport::Bytes;
+using testsupport::contentsOf;
+using testsupport::File;
+using testsupport::fileWith;
+
+class FastAreaSaveTest : public FastAreaTest {
+protected:
+    std::vector<std::uint32_t> allCellFlags() const
+    {
+        std::vector<std::uint32_t> flags;
+        for (int row = 0; row < area->height(); ++row)
+            for (int column = 0; column < area->width(); ++column)
+                flags.push_back(area->cellFlags(column, row) & 0x7u);
+        return flags;
+    }
+
+    Bytes savedBlock()
+    {
+        File out(std::tmpfile());
+        SaveStreamScope scope(out.get());
+        area->save();
+        EXPECT_FALSE(SaveStream::error);
+        return contentsOf(out.get());
+    }
+
+    // Releases everything, binds the map again without a refresh, and restores the block.
+    bool restore(const Bytes& block)
+    {
+        area->update(nullptr, nullptr, false, true);
+        area->update(&view, maps[FirstMap].get(), false, false);
+        File in = fileWith(block);
+        SaveStreamScope scope(in.get());
+        return area->restore();
+    }
+};
+
+TEST_F(FastAreaSaveTest, RestoredCellsHaveTheirSavedStateAndItems)
+{
+    Item* near = place(FirstMap, PlainA, 5000, 5000);
+    ASSERT_NE(near, nullptr);
+    lookAt(5000.0f, 5000.0f, true);
+    ASSERT_GT(cellsWith(FastAreaCell::flagShown), 0);
+    ASSERT_GT(cellsWith(FastAreaCell::flagLoaded), cellsWith(FastAreaCell::flagShown));
+    const std::vector<std::uint32_t> before = allCellFlags();
+    const Bytes block = savedBlock();
+
+    ASSERT_TRUE(restore(block));
+    EXPECT_EQ(allCellFlags(), before);
+    EXPECT_TRUE(find(FirstMap, PlainA, 4, 4)->flags() & Item::flagShown);
+    // Saving again gives the same cells.
+    const Bytes again = savedBlock();
+    EXPECT_EQ(again.size(), block.size());
+}
+
+TEST_F(FastAreaSaveTest, BadBlocksAreRefusedOrTheirBadRecordsSkipped)
+{
+    auto record = [](std::int32_t column, std::int32_t row, std::int32_t placedColumn, std::int32_t placedRow,
+                     std::uint32_t flags) {
+        Bytes b{1};
+        for (std::uint32_t v : {std::uint32_t(column), std::uint32_t(row), std::uint32_t(placedColumn),
+                                std::uint32_t(placedRow), flags})
+            for (int i = 0; i < 4; ++i)
+                b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        return b;
+    };
+    auto block = [](std::uint32_t version, std::vector<Bytes> records, bool end) {
+        Bytes b;
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<unsigned char>(version >> (8 * i)));
+        for (const Bytes& r : records)
+            b.insert(b.end(), r.begin(), r.end());
+        if (end)
+            b.push_back(0);
+        return b;
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool accepted;
+        int loadedCells;
+    } cases[] = {
+        {"empty block", block(1, {}, true), true, 0},
+        {"other version", block(2, {record(3, 3, 3, 3, 3)}, true), false, 0},
+        {"one loaded cell", block(1, {record(3, 3, 3, 3, 2)}, true), true, 1},
+        {"outside the grid", block(1, {record(16, 3, 16, 3, 3), record(-1, 0, -1, 0, 3)}, true), true, 0},
+        {"placed at another cell", block(1, {record(3, 3, 4, 3, 3)}, true), true, 0},
+        {"the same cell twice", block(1, {record(3, 3, 3, 3, 2), record(3, 3, 3, 3, 2)}, true), true, 1},
+        {"no end marker", block(1, {record(3, 3, 3, 3, 2)}, false), false, 1},
+        {"bad marker", Bytes{1, 0, 0, 0, 7}, false, 0},
+        {"cut record", Bytes{1, 0, 0, 0, 1, 3, 0}, false, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(restore(c.bytes), c.accepted) << c.what;
+        EXPECT_EQ(cellsWith(FastAreaCell::flagLoaded), c.loadedCells) << c.what;
+    }
+}
+
+} // namespace
+} // namespace fastareatest

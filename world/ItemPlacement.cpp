@@ -1,0 +1,169 @@
+// Items placed with fit tests: at a pose, at the nearest free spot, along a line.
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "scene/Element.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
+
+namespace {
+
+Item::OverlapTest overlapTest = nullptr;
+
+constexpr std::int32_t LineStep = 8;
+constexpr std::int32_t MinimumStep = 5;
+constexpr std::int32_t HeightLimit = 100;
+constexpr std::int32_t HeightStepCap = 30;
+
+// The Chebyshev distance from the point to the farthest edge of any loaded fast-area cell; -1
+// when no cell is loaded. No ring wider than this can reach a loaded cell.
+std::int64_t reachOfLoadedCells(const WorldPoint& point)
+{
+    std::int64_t reach = -1;
+    if (!fastArea)
+        return reach;
+    for (int row = 0; row < fastArea->height(); ++row)
+        for (int column = 0; column < fastArea->width(); ++column) {
+            if (!(fastArea->cellFlags(column, row) & FastAreaCell::flagLoaded))
+                continue;
+            const std::int64_t x0 = std::int64_t(column) * FastArea::cellSize;
+            const std::int64_t y0 = std::int64_t(row) * FastArea::cellSize;
+            const std::int64_t dx = std::max(std::llabs(x0 - point.x), std::llabs(x0 + FastArea::cellSize - point.x));
+            const std::int64_t dy = std::max(std::llabs(y0 - point.y), std::llabs(y0 + FastArea::cellSize - point.y));
+            reach = std::max(reach, std::max(dx, dy));
+        }
+    return reach;
+}
+
+} // namespace
+
+void Item::setOverlapTest(OverlapTest test)
+{
+    overlapTest = test;
+}
+
+bool Item::fitsAtPose(const WorldPoint& position, const Quaternion& orientation, bool recordContacts)
+{
+    MapItemStore* store = currentItemStore;
+    FastAreaEntry* entry = store && store->ownsRecord(this) ? store->getFastAreaEntry(this) : nullptr;
+    if (!entry)
+        return false;
+    if (!(flags() & flagSolid))
+        return true;
+    if (position.x < 0 || position.y < 0 || !fastArea ||
+        !(fastArea->cellFlags(position.x >> FastArea::cellShift, position.y >> FastArea::cellShift) &
+          FastAreaCell::flagLoaded))
+        return false;
+    Element* element = entry->getElement(*store, this);
+    if (!element)
+        return false;
+    if (!overlapTest)
+        return true;
+    const Vector3 savedPosition = element->getPosition();
+    const Quaternion savedOrientation = element->getOrientation();
+    element->setPosition(static_cast<float>(position.x), static_cast<float>(position.y), static_cast<float>(position.z));
+    element->setOrientation(orientation);
+    const bool fits = overlapTest(this, recordContacts);
+    element->setPosition(savedPosition.x, savedPosition.y, savedPosition.z);
+    element->setOrientation(savedOrientation);
+    return fits;
+}
+
+bool Item::fitsWithOrientation(const Quaternion& orientation)
+{
+    return fitsAtPose(getWorldPosition(), orientation, false);
+}
+
+bool ItemHandle::place(const WorldPoint& position, const Quaternion& orientation, bool fitTest)
+{
+    Item* item = get();
+    MapItemStore* store = itemStore();
+    if (!Item::isLive(item) || !store)
+        return false;
+    if (fitTest && (item->flags() & Item::flagSolid) && !item->fitsAtPose(position, orientation, true))
+        return false;
+    return store->moveItem(item, position, &orientation) != nullptr;
+}
+
+bool ItemHandle::moveTo(const WorldPoint& position, bool fitTest)
+{
+    Item* item = get();
+    return item && place(position, item->getOrientation(), fitTest);
+}
+
+bool ItemHandle::setOrientation(const Quaternion& orientation, bool fitTest)
+{
+    Item* item = get();
+    return item && place(item->getWorldPosition(), orientation, fitTest);
+}
+
+bool ItemHandle::placeNearestFree(const WorldPoint& point)
+{
+    Item* item = get();
+    if (!item)
+        return false;
+    if (place(point, item->getOrientation(), true))
+        return true;
+    std::int32_t step = 0;
+    std::int32_t rise = 0;
+    if (MapItemStore* store = itemStore())
+        if (FastAreaEntry* entry = store->getFastAreaEntry(item); entry && entry->element) {
+            const Element& e = *entry->element;
+            step = static_cast<std::int32_t>(((e.maximum.x - e.minimum.x) + (e.maximum.y - e.minimum.y)) / 2.0f);
+            rise = static_cast<std::int32_t>(e.maximum.z - e.minimum.z);
+        }
+    step = std::max(step, MinimumStep);
+    rise = std::max(rise, MinimumStep);
+    const std::int32_t heightStep = std::min(rise, HeightStepCap);
+    const std::int64_t reach = reachOfLoadedCells(point);
+    for (std::int64_t d = step; d <= reach && d <= std::numeric_limits<std::int32_t>::max() / 2; d += step) {
+        const auto r = static_cast<std::int32_t>(d);
+        const std::int32_t offsets[8][2] = {{-r, -r}, {r, -r}, {-r, r}, {r, r}, {0, -r}, {0, r}, {-r, 0}, {r, 0}};
+        for (std::int32_t h = 0; h < HeightLimit; h += heightStep)
+            for (const auto& o : offsets) {
+                item = get();
+                if (!item)
+                    return false;
+                const WorldPoint at(point.x + o[0], point.y + o[1], static_cast<std::int16_t>(point.z + h));
+                if (place(at, item->getOrientation(), true))
+                    return true;
+            }
+    }
+    return false;
+}
+
+bool ItemHandle::placeNearestFreeHere()
+{
+    Item* item = get();
+    return item && placeNearestFree(item->getWorldPosition());
+}
+
+bool ItemHandle::placeAlongLine(const WorldPoint& start, const WorldPoint& toward, int count)
+{
+    for (int i = 0; i <= count; ++i) {
+        Item* item = get();
+        if (!item)
+            return false;
+        if (place(pointToward(start, toward, static_cast<float>(i * LineStep)), item->getOrientation(), true))
+            return true;
+    }
+    return false;
+}
+
+WorldPoint pointToward(const WorldPoint& from, const WorldPoint& to, float distance)
+{
+    const double dx = double(to.x) - from.x;
+    const double dy = double(to.y) - from.y;
+    const double dz = double(to.z) - from.z;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (length == 0.0)
+        return from;
+    const double k = distance / length;
+    return WorldPoint(Vector3(static_cast<float>(from.x + dx * k), static_cast<float>(from.y + dy * k),
+                              static_cast<float>(from.z + dz * k)));
+}

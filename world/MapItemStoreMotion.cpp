@@ -1,0 +1,62 @@
+// MapItemStore: items moving inside their map. A move re-files the record under its new sub-cell
+// (copying it to another page when it crosses a store cell) and carries its fast-area entry and
+// Element along. The physics body and its contact events follow once the collision layer gives
+// items bodies.
+#include "world/MapItemStore.h"
+
+#include "core/detail/LittleEndian.h"
+#include "scene/Element.h"
+#include "world/Item.h"
+#include "world/NpcRecords.h"
+#include "world/Type.h"
+#include "world/fastarea/FastAreaEntry.h"
+
+namespace {
+
+constexpr int NpcMapNumberAt = 88;
+constexpr int NpcPositionAt = 92;
+
+} // namespace
+
+Item* MapItemStore::moveItem(Item* item, const WorldPoint& position, const Quaternion* orientation)
+{
+    if (!Item::isLive(item) || item->isContained())
+        return nullptr;
+    const WorldPoint from(worldX(item), worldY(item), item->z());
+    const bool wasPlaced = !(item->flags() & Item::flagUnplaced);
+    // The record goes to the head of the unplaced list without leaving the fast area, and the
+    // placement files it at the target with its entry.
+    if (!(item->flags() & Item::flagUnplaced)) {
+        removeFromSubCell(item);
+        pushUnplaced(item);
+    } else if (linkOf(item) != unplacedHead) {
+        popUnplaced(item);
+        pushUnplaced(item);
+    }
+    Item* moved = placeItem(position.x, position.y, position.z, orientation);
+    if (!moved) {
+        // The target cell had no room: the item stays where it was rather than off every list.
+        if (wasPlaced)
+            placeItem(from.x, from.y, from.z, nullptr);
+        return nullptr;
+    }
+    // During play an NPC's record follows its item.
+    if (playing() && moved->type() < Type::npcTypeCount)
+        if (std::uint8_t* record = NpcRecords::record(moved->type())) {
+            detail::storeU32(record + NpcMapNumberAt, static_cast<std::uint32_t>(mapNumber));
+            detail::storeU32(record + NpcPositionAt, static_cast<std::uint32_t>(worldX(moved)));
+            detail::storeU32(record + NpcPositionAt + 4, static_cast<std::uint32_t>(worldY(moved)));
+            detail::storeU16(record + NpcPositionAt + 8, static_cast<std::uint16_t>(moved->z()));
+        }
+    return moved;
+}
+
+void MapItemStore::setItemOrientation(Item* item, const Quaternion& orientation)
+{
+    if (!item)
+        return;
+    item->setOrientation(orientation);
+    if (item->flags() & Item::flagShown)
+        if (FastAreaEntry* entry = getFastAreaEntry(item); entry && entry->element)
+            entry->element->setOrientation(item->getOrientation());
+}
