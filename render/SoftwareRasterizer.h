@@ -1,0 +1,146 @@
+#pragma once
+// A back end that draws without a 3D device: triangles are set up in fixed point, sorted into
+// 16 x 16-pixel screen tiles, drawn tile by tile into a buffer of depth-and-shade words and
+// converted through the shade table into the pixels of a canvas. No setting selects it; it is
+// driven through its own entry points (setupTriangle, drawMeshTriangle, drawThickLine), and the
+// emit operations of the base class keep their empty versions.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "render/Rasterizer.h"
+#include "render/ShadeTable.h"
+#include "render/TileOutput.h"
+#include "render/TilePolygon.h"
+
+class Canvas;
+class TextureBitmapSource;
+
+// Screen x, y, depth, red, green, blue (0..255), u, v (texture repeats), 1 / depth.
+struct SoftwareVertex {
+    float x = 0.0f;
+    float y = 0.0f;
+    float depth = 0.0f;
+    float red = 0.0f;
+    float green = 0.0f;
+    float blue = 0.0f;
+    float u = 0.0f;
+    float v = 0.0f;
+    float inverseDepth = 0.0f;
+};
+
+// A corner of a mesh triangle: world position, colour bytes and texture coordinates.
+struct SoftwareMeshCorner {
+    Vector3 position;
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+class SoftwareRasterizer : public Rasterizer {
+public:
+    static constexpr int MaxTileColumns = 41;
+    static constexpr int MaxTileRows = 31;
+    static constexpr int TileSize = TileOutput::TileSize;
+
+    // Mode word bits.
+    static constexpr std::uint32_t ModeUntextured = 0x2;
+    static constexpr std::uint32_t ModeSkip = 0x40;
+    static constexpr std::uint32_t ModeLarge = 0x80;
+    // Material flag drawn untextured; material flag that skips mesh triangles.
+    static constexpr std::uint32_t MaterialUntextured = 0x1;
+    static constexpr std::uint32_t MaterialSkipped = 0x8;
+
+    // 2500 square pixels in 16.16 units.
+    static constexpr double DefaultLargeThreshold = 1.0737418e13;
+    // Cross products at or below this (0.125 square pixels) are not drawn.
+    static constexpr std::int64_t MinimumCross = std::int64_t{1} << 29;
+    // Screen coordinates beyond this many pixels are refused (16.16 products must not overflow).
+    static constexpr float CoordinateLimit = 16383.0f;
+
+    explicit SoftwareRasterizer(double largeThreshold = DefaultLargeThreshold);
+    ~SoftwareRasterizer() override;
+
+    bool init(int width, int height, int depth) override;
+    void setMaterial(Material& material) override;
+    void clear(int alpha, int depth) override;
+    int flush(int flags) override;
+    void flushOverbright() override;
+    void showFrame() override;
+    void enableDepthBuffer(int mode) override;
+    void disableDepthBuffer() override;
+    void setDepthWrite(bool on) override;
+    void setDepthCompare(int compare) override;
+    void setTextureDetail(int detail) override;
+
+    // Keeps the view (projection of mesh triangles) and draws into the canvas, in its pixel size.
+    void attachView(const RasterView* view, Canvas* canvas);
+    // The drawn area; at most 41 x 31 tiles are kept, so a larger size is cut to 656 x 496.
+    void setScreenSize(int width, int height);
+    // Where textures of textured materials come from.
+    void setTextureSource(TextureBitmapSource* source) { textures_ = source; }
+    // The palette index of untextured polygons.
+    void setColourIndex(int index) { colourIndex_ = static_cast<std::uint8_t>(index); }
+
+    // Sets up one screen triangle; false when it is not drawn (too small, facing away, off screen,
+    // inside one pixel column, or no texture routine).
+    bool setupTriangle(const SoftwareVertex& a, const SoftwareVertex& b, const SoftwareVertex& c);
+    // A mesh triangle under the current material: transformed by the view and projected. Refused
+    // for the skip flag of the material and for a corner at or behind the eye.
+    bool drawMeshTriangle(const SoftwareMeshCorner (&corners)[3], std::uint32_t materialFlags);
+    // A line one pixel wide, as two untextured triangles at depth 0 in the colour 0xRRGGBB.
+    void drawThickLine(float x0, float y0, float x1, float y1, std::uint32_t colour);
+
+    ShadeTable& shadeTable() { return shadeTable_; }
+    TileOutput& tileOutput() { return output_; }
+    std::uint32_t mode() const { return mode_; }
+    int tileColumns() const { return tileColumns_; }
+    int tileRows() const { return tileRows_; }
+    // The polygons set up since the last flush.
+    int polygonCount() const { return static_cast<int>(pool_.size()); }
+    const TilePolygon& polygon(int index) const { return pool_[static_cast<std::size_t>(index)]; }
+    bool translucent() const { return translucent_; }
+
+private:
+    struct FixedPoint {
+        std::int64_t x;
+        std::int64_t y;
+    };
+    // The polygon ring cut to the screen edges; false when nothing is left.
+    bool clipRing(std::vector<FixedPoint>& ring) const;
+    bool buildEdges(const std::vector<FixedPoint>& ring, TilePolygon& polygon) const;
+    void setGradients(const SoftwareVertex* const (&v)[3], const FixedPoint (&p)[3], double cross,
+                      TilePolygon& polygon) const;
+    void renderTiles();
+
+    double largeThreshold_;
+    std::uint32_t mode_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int tileColumns_ = 0;
+    int tileRows_ = 0;
+    bool sized_ = false;
+    const RasterView* view_ = nullptr;
+    Canvas* canvas_ = nullptr;
+    TextureBitmapSource* textures_ = nullptr;
+    std::uint8_t colourIndex_ = 0;
+
+    // Current texture.
+    std::vector<std::uint8_t> frame_;
+    const std::uint8_t* texels_ = nullptr;
+    int log2Width_ = 0;
+    int log2Height_ = 0;
+    bool colourKeyed_ = false;
+    std::uint8_t frameFlagByte_ = 0;
+    bool translucent_ = false;
+    int inverseAlpha_ = 1;
+
+    std::vector<TilePolygon> pool_;
+    std::array<std::vector<std::uint32_t>, MaxTileColumns * MaxTileRows> tiles_;
+    std::vector<const TilePolygon*> tileList_;
+    ShadeTable shadeTable_;
+    TileOutput output_;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The tile buffer of the software rasterizer (16 x 16 words of depth key, shade level and palette
+// index) and its output: each finished tile is converted through the shade table into destination
+// pixels of 1, 2 or 4 bytes, optionally widened (each pixel twice) or on every second row, and
+// reset to the background word in the same pass.
+
+#include <array>
+#include <cstdint>
+
+class ShadeTable;
+
+class TileOutput {
+public:
+    static constexpr int TileSize = 16;
+    using Buffer = std::array<std::uint32_t, TileSize * TileSize>;
+
+    TileOutput();
+
+    // The background word for a palette index and a brightness (level trunc(brightness * 64),
+    // 0 below 1, 63 above 62); the tile buffer is filled with it.
+    void setBackground(int colour, float brightness);
+    std::uint32_t background() const { return background_; }
+    static std::uint32_t backgroundWord(int colour, float brightness);
+
+    // Destination of the next tiles: pixel memory, row length in bytes, and its size in pixels
+    // and rows, outside which nothing is written.
+    void begin(std::uint8_t* destination, int rowBytes, int widthPixels, int rows);
+    // 1, 2 or 4 bytes a pixel; other values are refused.
+    bool setFormat(int bytesPerPixel);
+    int format() const { return bytesPerPixel_; }
+    void setFlags(bool widen, bool skipLines);
+    // The clip rectangle in tiles, inclusive: tiles outside it are only reset.
+    void setTileClip(int lastColumn, int lastRow);
+
+    // Converts the tile buffer into the tile at (column, row) and resets it.
+    void output(const ShadeTable& table, int column, int row);
+
+    Buffer& buffer() { return buffer_; }
+    const Buffer& buffer() const { return buffer_; }
+
+private:
+    void reset();
+
+    alignas(64) Buffer buffer_{};
+    std::uint32_t background_ = 0xFFFFC000;
+    std::uint8_t* destination_ = nullptr;
+    int rowBytes_ = 0;
+    int widthPixels_ = 0;
+    int rows_ = 0;
+    int bytesPerPixel_ = 1;
+    bool widen_ = false;
+    bool skipLines_ = false;
+    int lastColumn_ = -1;
+    int lastRow_ = -1;
+};

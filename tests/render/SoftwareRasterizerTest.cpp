@@ -1,0 +1,371 @@
+// Triangles drawn by the software rasterizer into a 16-bit canvas, read back and compared with
+// coverage, shading and texels computed from the triangle's own plane equations.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "core/BitmapFrameHeader.h"
+#include "core/Canvas.h"
+#include "render/Material.h"
+#include "render/SoftwareRasterizer.h"
+#include "render/TextureBitmapSource.h"
+
+namespace {
+
+constexpr int Width = 64;
+constexpr int Height = 48;
+
+// Frames as stored: 20-byte header, one row offset per row, then the texels.
+class FrameSource : public TextureBitmapSource {
+public:
+    void add(int id, int log2W, int log2H, std::vector<std::uint8_t> texels, bool opaque)
+    {
+        TextureSourceInfo info;
+        info.log2Width = static_cast<std::uint8_t>(log2W);
+        info.log2Height = static_cast<std::uint8_t>(log2H);
+        infos_[id] = info;
+        const int w = 1 << log2W;
+        const int h = 1 << log2H;
+        std::vector<std::uint8_t> frame(20 + 4 * h);
+        const std::uint32_t flags = BitmapFrameHeader::RawRows | (opaque ? BitmapFrameHeader::Opaque : 0);
+        std::memcpy(frame.data(), &flags, 4);
+        std::memcpy(frame.data() + 4, &w, 4);
+        std::memcpy(frame.data() + 8, &h, 4);
+        frame.insert(frame.end(), texels.begin(), texels.end());
+        frames_[id] = frame;
+    }
+    const TextureSourceInfo* getInfo(int id) override
+    {
+        auto it = infos_.find(id);
+        return it == infos_.end() ? nullptr : &it->second;
+    }
+    std::vector<std::uint8_t> readFrame(int id, int) override
+    {
+        auto it = frames_.find(id);
+        return it == frames_.end() ? std::vector<std::uint8_t>{} : it->second;
+    }
+    std::vector<std::uint8_t> readFrameMip(int, int, int) override { return {}; }
+    std::span<const std::uint8_t> getMipLevel(int, int, int) override { return {}; }
+    bool getReleasedIds(std::vector<int>&) override { return false; }
+    int flushReleasedIds() override { return 0; }
+
+    std::map<int, TextureSourceInfo> infos_;
+    std::map<int, std::vector<std::uint8_t>> frames_;
+};
+
+struct Point {
+    float x, y;
+};
+
+// Signed distance of p from the line a->b, positive inside a clockwise (on screen) triangle.
+double edgeDistance(Point a, Point b, double px, double py)
+{
+    const double e = (b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y);
+    return e / std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// Pixel (x, y) is sampled at (x + 0.75, y); nullopt when the sample lies too close to an edge to
+// call.
+std::optional<bool> covers(const Point (&t)[3], int x, int y)
+{
+    const double sx = x + 0.75;
+    const double sy = y;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        const double d = edgeDistance(t[i], t[(i + 1) % 3], sx, sy);
+        if (std::fabs(d) < 0.01)
+            return std::nullopt;
+        inside = inside && d > 0;
+    }
+    return inside;
+}
+
+// Linear interpolation of a per-vertex value at the pixel's sample point.
+double interpolate(const Point (&t)[3], const double (&value)[3], int x, int y)
+{
+    const double sx = x + 0.75;
+    const double sy = y;
+    const double area = (t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y);
+    const double w1 = ((sx - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (sy - t[0].y)) / area;
+    const double w2 = ((t[1].x - t[0].x) * (sy - t[0].y) - (sx - t[0].x) * (t[1].y - t[0].y)) / area;
+    return value[0] + w1 * (value[1] - value[0]) + w2 * (value[2] - value[0]);
+}
+
+class SoftwareRasterizerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(canvas.create(Width, Height, 16, nullptr, 1), 1);
+        for (int i = 0; i < 256; ++i)
+            palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(255 - i),
+                                                    static_cast<std::uint8_t>(i * 11), 0};
+        palette[0] = {0, 0, 0, 0};
+        ASSERT_TRUE(raster.shadeTable().build(palette, false, true, 2));
+        raster.attachView(&view, &canvas);
+        raster.setScreenSize(Width, Height);
+        raster.setTextureSource(&source);
+        raster.setColourIndex(7);
+        untextured.flags = SoftwareRasterizer::MaterialUntextured;
+    }
+
+    std::uint16_t pixel(int x, int y) const
+    {
+        std::uint16_t v;
+        std::memcpy(&v, canvas.pixels + (y * canvas.pitch + x) * 2, 2);
+        return v;
+    }
+    // The 5-6-5 colour of a palette index at a shade level, from the shade formulas.
+    std::uint16_t shaded(int index, int level) const
+    {
+        const auto channel = [&](int c) {
+            const double f = level / 63.0;
+            const double brightness = 1.62 * f + 0.2;
+            const double highlight = f >= 0.75 ? (f - 0.75) * (f - 0.75) * 0.8 * 32 : 0.0;
+            return static_cast<int>(std::clamp(std::nearbyint((c / 256.0 * brightness + highlight) * 256.0), 0.0, 255.0));
+        };
+        const auto& e = palette[static_cast<std::size_t>(index)];
+        return static_cast<std::uint16_t>(((channel(e[0]) >> 3) << 11) | ((channel(e[1]) >> 2) << 5) | (channel(e[2]) >> 3));
+    }
+    static SoftwareVertex vertex(Point p, float depth, float grey, float u = 0, float v = 0)
+    {
+        SoftwareVertex s;
+        s.x = p.x;
+        s.y = p.y;
+        s.depth = depth;
+        s.red = s.green = s.blue = grey;
+        s.u = u;
+        s.v = v;
+        return s;
+    }
+    // Every pixel that can be called is compared with expect(x, y, inside).
+    void checkPixels(const Point (&t)[3], const std::function<std::optional<std::uint16_t>(int, int, bool)>& expect)
+    {
+        int compared = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const auto inside = covers(t, x, y);
+                if (!inside)
+                    continue;
+                const auto want = expect(x, y, *inside);
+                if (!want)
+                    continue;
+                ASSERT_EQ(pixel(x, y), *want) << "pixel " << x << "," << y << " inside " << *inside;
+                ++compared;
+            }
+        EXPECT_GT(compared, 0);
+    }
+
+    Canvas canvas;
+    ShadeTable::PaletteEntries palette{};
+    RasterView view;
+    FrameSource source;
+    SoftwareRasterizer raster;
+    Material untextured;
+};
+
+TEST_F(SoftwareRasterizerTest, FlatTrianglesCoverTheirSamplePointsAndCutAtTheScreen)
+{
+    struct Case {
+        const char* name;
+        Point t[3];
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"small", {{5.3f, 4.2f}, {20.6f, 9.9f}, {8.1f, 17.4f}}, true},
+        {"across tiles", {{2.2f, 3.7f}, {61.1f, 12.3f}, {30.4f, 45.6f}}, true},
+        {"large, beyond every edge", {{-40.0f, -30.0f}, {150.0f, 10.0f}, {10.0f, 120.0f}}, true},
+        {"counter-clockwise", {{5.3f, 4.2f}, {8.1f, 17.4f}, {20.6f, 9.9f}}, false},
+        {"inside one pixel column", {{10.1f, 2.0f}, {10.9f, 30.0f}, {10.2f, 30.0f}}, false},
+        {"too small", {{5.0f, 5.0f}, {5.5f, 5.0f}, {5.0f, 5.4f}}, false},
+        {"off screen", {{70.0f, 5.0f}, {90.0f, 9.0f}, {75.0f, 20.0f}}, false},
+    };
+    const std::uint16_t colour = shaded(7, 32); // grey 130: level 32
+    const std::uint16_t background = shaded(0, 0);
+    ASSERT_NE(colour, background);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raster.setMaterial(untextured);
+        EXPECT_EQ(raster.setupTriangle(vertex(c.t[0], 10, 130), vertex(c.t[1], 10, 130), vertex(c.t[2], 10, 130)),
+                  c.drawn);
+        raster.flush(15);
+        int drawn = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                drawn += pixel(x, y) == colour;
+        EXPECT_EQ(drawn > 0, c.drawn);
+        if (c.drawn)
+            checkPixels(c.t, [&](int, int, bool inside) { return inside ? colour : background; });
+    }
+}
+
+TEST_F(SoftwareRasterizerTest, LargeTrianglesTakeTheLargeRoutinesOnlyAboveTheThreshold)
+{
+    raster.setMaterial(untextured);
+    ASSERT_TRUE(raster.setupTriangle(vertex({0, 0}, 1, 0), vertex({100, 0}, 1, 0), vertex({0, 60}, 1, 0)));
+    EXPECT_TRUE(raster.mode() & SoftwareRasterizer::ModeLarge);
+    EXPECT_TRUE(raster.polygon(0).flags & SoftwareRasterizer::ModeLarge);
+    ASSERT_TRUE(raster.setupTriangle(vertex({0, 0}, 1, 0), vertex({10, 0}, 1, 0), vertex({0, 10}, 1, 0)));
+    EXPECT_FALSE(raster.mode() & SoftwareRasterizer::ModeLarge);
+    EXPECT_FALSE(raster.polygon(1).flags & SoftwareRasterizer::ModeLarge);
+    raster.flush(15);
+    EXPECT_EQ(raster.polygonCount(), 0);
+}
+
+TEST_F(SoftwareRasterizerTest, ShadeFollowsTheInterpolatedIntensity)
+{
+    const Point t[3] = {{1.3f, 1.2f}, {62.6f, 6.1f}, {12.2f, 46.7f}};
+    const double grey[3] = {20, 250, 130};
+    raster.setMaterial(untextured);
+    ASSERT_TRUE(raster.setupTriangle(vertex(t[0], 5, 20), vertex(t[1], 5, 250), vertex(t[2], 5, 130)));
+    raster.flush(15);
+    checkPixels(t, [&](int x, int y, bool inside) -> std::optional<std::uint16_t> {
+        if (!inside)
+            return std::nullopt;
+        const double level = interpolate(t, grey, x, y) / 4.0;
+        if (std::fabs(level - std::round(level)) < 0.05)
+            return std::nullopt;
+        return shaded(7, static_cast<int>(level));
+    });
+}
+
+TEST_F(SoftwareRasterizerTest, TheNearerPolygonWinsInEitherOrderAndEqualWordsKeepTheFirst)
+{
+    const Point t[3] = {{4.2f, 3.1f}, {58.7f, 8.2f}, {20.3f, 42.6f}};
+    Material m = untextured;
+    for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(order);
+        raster.setMaterial(m);
+        const float nearDepth = order == 2 ? 100.0f : 50.0f;
+        const auto draw = [&](int index, float depth) {
+            raster.setColourIndex(index);
+            ASSERT_TRUE(raster.setupTriangle(vertex(t[0], depth, 130), vertex(t[1], depth, 130), vertex(t[2], depth, 130)));
+        };
+        if (order == 0) {
+            draw(9, nearDepth);
+            draw(7, 100.0f);
+        } else {
+            draw(7, 100.0f);
+            draw(9, nearDepth);
+        }
+        raster.flush(15);
+        // Order 2 draws two equal words: the one drawn first (7) stays.
+        const std::uint16_t want = shaded(order == 2 ? 7 : 9, 32);
+        checkPixels(t, [&](int, int, bool inside) -> std::optional<std::uint16_t> {
+            return inside ? std::optional<std::uint16_t>(want) : std::nullopt;
+        });
+    }
+}
+
+TEST_F(SoftwareRasterizerTest, TexturesRepeatAndKeyedTexelsLeaveThePixelBehind)
+{
+    // 8 x 4 texels, index 16 + x + 8 y, with texel 254 on the diagonal x == 2 y.
+    std::vector<std::uint8_t> texels(32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            texels[static_cast<std::size_t>(y * 8 + x)] = static_cast<std::uint8_t>(x == 2 * y ? 254 : 16 + x + 8 * y);
+    source.add(100, 3, 2, texels, false);
+    source.add(101, 3, 2, texels, true);
+    const Point t[3] = {{2.4f, 1.3f}, {61.2f, 3.4f}, {6.6f, 45.1f}};
+    const double u[3] = {-0.3, 1.8, 0.2};
+    const double v[3] = {0.1, 0.4, 2.6};
+    for (const bool keyed : {true, false}) {
+        SCOPED_TRACE(keyed);
+        raster.setMaterial(untextured);
+        raster.setColourIndex(7);
+        ASSERT_TRUE(raster.setupTriangle(vertex(t[0], 200, 130), vertex(t[1], 200, 130), vertex(t[2], 200, 130)));
+        Material textured;
+        textured.bitmapId = keyed ? 100 : 101;
+        raster.setMaterial(textured);
+        ASSERT_TRUE(raster.setupTriangle(vertex(t[0], 20, 130, static_cast<float>(u[0]), static_cast<float>(v[0])),
+                                         vertex(t[1], 20, 130, static_cast<float>(u[1]), static_cast<float>(v[1])),
+                                         vertex(t[2], 20, 130, static_cast<float>(u[2]), static_cast<float>(v[2]))));
+        raster.flush(15);
+        checkPixels(t, [&](int x, int y, bool inside) -> std::optional<std::uint16_t> {
+            if (!inside)
+                return std::nullopt;
+            const double tu = interpolate(t, u, x, y) * 8;
+            const double tv = interpolate(t, v, x, y) * 4;
+            if (std::fabs(tu - std::round(tu)) < 0.02 || std::fabs(tv - std::round(tv)) < 0.02)
+                return std::nullopt;
+            const int tx = static_cast<int>(std::floor(tu)) & 7;
+            const int ty = static_cast<int>(std::floor(tv)) & 3;
+            const int texel = texels[static_cast<std::size_t>(ty * 8 + tx)];
+            return shaded(keyed && texel == 254 ? 7 : texel, 32);
+        });
+    }
+}
+
+TEST_F(SoftwareRasterizerTest, TexturesThatCannotBeReadDrawNothing)
+{
+    source.add(102, 8, 2, std::vector<std::uint8_t>(1024), true); // wider than 128 texels
+    source.add(103, 3, 3, std::vector<std::uint8_t>(10), true);   // short frame
+    for (int id : {102, 103, 999}) {
+        Material m;
+        m.bitmapId = static_cast<std::uint16_t>(id);
+        raster.setMaterial(m);
+        EXPECT_FALSE(raster.setupTriangle(vertex({1, 1}, 1, 130), vertex({30, 2}, 1, 130), vertex({3, 30}, 1, 130)));
+    }
+}
+
+TEST_F(SoftwareRasterizerTest, ThickLinesFillOneRowBetweenTheirEnds)
+{
+    raster.setColourIndex(7);
+    raster.drawThickLine(2.0f, 10.0f, 30.0f, 10.0f, 0x828282);
+    raster.drawThickLine(5.0f, 20.0f, 5.0f, 20.0f, 0x828282); // no length: nothing
+    raster.flush(15);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            ASSERT_EQ(pixel(x, y), y == 9 && x >= 2 && x <= 29 ? shaded(7, 32) : shaded(0, 0)) << x << "," << y;
+}
+
+TEST_F(SoftwareRasterizerTest, MeshTrianglesAreProjectedThroughTheView)
+{
+    view.focalX = 32;
+    view.focalY = 32;
+    view.centreX = 32;
+    view.centreY = 24;
+    SoftwareMeshCorner c[3];
+    // Camera space is x right, depth forward, z up; the identity view maps world to camera.
+    c[0].position = Vector3(-0.5f, 2.0f, 0.5f);
+    c[1].position = Vector3(0.5f, 2.0f, 0.5f);
+    c[2].position = Vector3(-0.5f, 2.0f, -0.5f);
+    for (auto& corner : c)
+        corner.red = corner.green = corner.blue = 130;
+    raster.setMaterial(untextured);
+    ASSERT_TRUE(raster.drawMeshTriangle(c, 0));
+    EXPECT_FALSE(raster.drawMeshTriangle(c, SoftwareRasterizer::MaterialSkipped));
+    raster.flush(15);
+    const Point t[3] = {{24, 16}, {40, 16}, {24, 32}};
+    checkPixels(t, [&](int, int, bool inside) { return inside ? shaded(7, 32) : shaded(0, 0); });
+    c[1].position = Vector3(0.5f, -1.0f, 0.5f); // behind the eye
+    EXPECT_FALSE(raster.drawMeshTriangle(c, 0));
+}
+
+TEST(SoftwareRasterizerTiles, ScreenSizesGiveTheirTileCountsAndNothingIsWrittenOffTheCanvas)
+{
+    SoftwareRasterizer raster;
+    raster.setScreenSize(640, 480);
+    EXPECT_EQ(raster.tileColumns(), 40);
+    EXPECT_EQ(raster.tileRows(), 30);
+    Canvas canvas;
+    ASSERT_EQ(canvas.create(40, 20, 8, nullptr, 0), 1);
+    raster.attachView(nullptr, &canvas);
+    raster.setScreenSize(5000, 5000);
+    EXPECT_EQ(raster.tileColumns(), 41);
+    EXPECT_EQ(raster.tileRows(), 31);
+    Material m;
+    m.flags = SoftwareRasterizer::MaterialUntextured;
+    raster.setMaterial(m);
+    SoftwareVertex v[3];
+    v[1].x = 600;
+    v[2].y = 400;
+    EXPECT_TRUE(raster.setupTriangle(v[0], v[1], v[2]));
+    raster.flush(15); // the sanitizer watches the canvas bounds
+}
+
+} // namespace
