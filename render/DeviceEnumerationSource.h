@@ -41,6 +41,19 @@ public:
 
     virtual ~DeviceEnumerationSource() = default;
 
+    static gfx::PixelFormat pixelFormat(std::uint32_t flags, std::uint32_t bits, std::uint32_t red, std::uint32_t green,
+                                        std::uint32_t blue, std::uint32_t alpha)
+    {
+        gfx::PixelFormat f;
+        f.flags = flags;
+        f.bitCount = bits;
+        f.redMask = red;
+        f.greenMask = green;
+        f.blueMask = blue;
+        f.alphaMask = alpha;
+        return f;
+    }
+
     // False when the enumeration itself failed.
     virtual bool drivers(std::vector<Driver>& out) = 0;
     // False: the driver cannot be opened (skipped).

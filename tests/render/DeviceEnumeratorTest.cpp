@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "render/DeviceEnumerator.h"
+#include "render/PlatformEnumerationSource.h"
 
 namespace {
 
@@ -14,14 +16,7 @@ using Source = DeviceEnumerationSource;
 gfx::PixelFormat format(std::uint32_t flags, std::uint32_t bits, std::uint32_t r, std::uint32_t g, std::uint32_t b,
                         std::uint32_t a)
 {
-    gfx::PixelFormat f;
-    f.flags = flags;
-    f.bitCount = bits;
-    f.redMask = r;
-    f.greenMask = g;
-    f.blueMask = b;
-    f.alphaMask = a;
-    return f;
+    return Source::pixelFormat(flags, bits, r, g, b, a);
 }
 
 const gfx::PixelFormat Pal8 = format(gfx::kPfPaletteIndexed8 | gfx::kPfRgb, 8, 0, 0, 0, 0);
@@ -211,6 +206,30 @@ TEST(DeviceEnumerator, MultiplyDivideKeepsTheWideProduct)
     EXPECT_EQ(multiplyDivide(100000, 100000, 1000), 10000000);
     EXPECT_EQ(multiplyDivide(-7, 3, 2), -10);
     EXPECT_EQ(multiplyDivide(5, 5, 0), -1);
+}
+
+TEST(DeviceEnumerator, ThisMachineListsTheDrawingDeviceWithUsableFormats)
+{
+    PlatformEnumerationSource machine;
+    DeviceEnumerator e(machine);
+    ASSERT_EQ(e.getDeviceCount(), 1);
+    const auto* d = e.getDevice(0);
+    EXPECT_EQ(d->driverGuidText, "0,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(d->deviceGuidText, DeviceEnumerator::guidText(PlatformEnumerationSource::hardwareDeviceGuid()));
+    EXPECT_TRUE(d->usable);
+    EXPECT_EQ(d->paletteState, 2);
+    ASSERT_FALSE(d->modes.empty());
+    for (const auto& m : d->modes) {
+        EXPECT_GE(m.width, 640);
+        EXPECT_GE(m.height, 480);
+        EXPECT_GE(m.bitsPerPixel, 16);
+    }
+    // Sound devices answer by GUID; the default device is never listed.
+    for (int i = 0; i < e.getSoundDeviceCount(); ++i) {
+        const auto* s = e.getSoundDevice(i);
+        EXPECT_FALSE(s->guid.isNull());
+        EXPECT_EQ(e.findSoundDeviceName(s->guid), s->description);
+    }
 }
 
 } // namespace
