@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "platform/win/ControlTypes.h"
 #include "platform/win/detail/EventTranslation.h"
 #include "platform/win/detail/WindowSystem.h"
 
@@ -272,9 +273,13 @@ LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return w->windowClass->record.lpfnWndProc(window, message, wParam, lParam);
 }
 
-LRESULT defWindowProc(HWND window, UINT message, WPARAM, LPARAM lParam)
+LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+        return detail::windowTextMessage(window, message, wParam, lParam);
     case WM_CLOSE:
         destroyWindow(window);
         return 0;

@@ -60,6 +60,9 @@ const std::vector<HWND>& topLevelWindows();
 POINT clientOrigin(const WindowData& window);
 bool isEffectivelyVisible(const WindowData& window);
 
+// WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH on the window's title (Controls.cpp).
+LRESULT windowTextMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Starts SDL video on first use; false when it cannot start (no display).
 bool sdlVideoReady();
 // The SDL video driver in use names a real desktop (not "offscreen" or "dummy").

@@ -1,0 +1,156 @@
+#include "platform/win/Dialogs.h"
+
+#include <map>
+
+#include "platform/win/Controls.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Window.h"
+
+namespace win {
+namespace {
+
+constexpr const char* dialogClassName = "#32770";
+
+struct DialogState {
+    DLGPROC proc = nullptr;
+    bool modal = false;
+    bool ended = false;
+    std::intptr_t result = 0;
+};
+
+std::map<std::string, DialogTemplate>& templates()
+{
+    static std::map<std::string, DialogTemplate> map;
+    return map;
+}
+
+std::map<HWND, DialogState>& dialogs()
+{
+    static std::map<HWND, DialogState> map;
+    return map;
+}
+
+std::string templateKey(const char* name)
+{
+    if (IS_INTRESOURCE(name))
+        return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+    return name ? name : "";
+}
+
+LRESULT dialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto it = dialogs().find(window);
+    if (it != dialogs().end() && it->second.proc) {
+        const std::intptr_t answer = it->second.proc(window, message, wParam, lParam);
+        if (answer)
+            return answer;
+    }
+    if (message == WM_CLOSE) {
+        sendMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+        return 0;
+    }
+    if (message == WM_DESTROY)
+        dialogs().erase(window);
+    return defWindowProc(window, message, wParam, lParam);
+}
+
+void registerDialogClass()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerControlClasses();
+    WNDCLASSA c{};
+    c.lpfnWndProc = dialogWindowProc;
+    c.lpszClassName = dialogClassName;
+    registerClass(c);
+}
+
+} // namespace
+
+void registerDialogTemplate(HINSTANCE, const char* name, DialogTemplate dialogTemplate)
+{
+    templates()[templateKey(name)] = std::move(dialogTemplate);
+}
+
+void unregisterDialogTemplate(HINSTANCE, const char* name) { templates().erase(templateKey(name)); }
+
+bool isDialog(HWND window) { return isWindow(window) && className(window) == dialogClassName; }
+
+HWND createDialogParam(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param)
+{
+    auto t = templates().find(templateKey(templateName));
+    if (t == templates().end())
+        return nullptr;
+    registerDialogClass();
+    const DialogTemplate& d = t->second;
+    const HWND dialog = createWindowEx(0, dialogClassName, d.title.c_str(), d.style & ~WS_VISIBLE, d.x * 2, d.y * 2,
+                                       d.cx * 2, d.cy * 2, owner, nullptr, instance, nullptr);
+    if (!dialog)
+        return nullptr;
+    dialogs()[dialog].proc = proc;
+    HWND first = nullptr;
+    for (const DialogItemTemplate& item : d.items) {
+        const HWND control = createWindowEx(0, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
+                                            item.x * 2, item.y * 2, item.cx * 2, item.cy * 2, dialog,
+                                            reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id & 0xFFFF)),
+                                            instance, nullptr);
+        if (control && !first && className(control) != "static")
+            first = control;
+    }
+    const LRESULT focus = sendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+    if (!isWindow(dialog))
+        return nullptr;
+    if (focus && first)
+        setFocus(first);
+    if (d.style & WS_VISIBLE)
+        showWindow(dialog, SW_SHOW);
+    return dialog;
+}
+
+std::intptr_t dialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param)
+{
+    const HWND dialog = createDialogParam(instance, templateName, owner, proc, param);
+    if (!dialog)
+        return -1;
+    auto it = dialogs().find(dialog);
+    if (it == dialogs().end())
+        return -1;
+    it->second.modal = true;
+    showWindow(dialog, SW_SHOW);
+    std::intptr_t result = 0;
+    for (;;) {
+        it = dialogs().find(dialog);
+        if (it == dialogs().end())
+            break;
+        if (it->second.ended) {
+            result = it->second.result;
+            break;
+        }
+        MSG message{};
+        if (!getMessage(&message, nullptr, 0, 0)) {
+            postQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        translateMessage(&message);
+        dispatchMessage(&message);
+    }
+    if (isWindow(dialog))
+        destroyWindow(dialog);
+    return result;
+}
+
+BOOL endDialog(HWND dialog, std::intptr_t result)
+{
+    auto it = dialogs().find(dialog);
+    if (it == dialogs().end())
+        return FALSE;
+    it->second.ended = true;
+    it->second.result = result;
+    if (!it->second.modal)
+        showWindow(dialog, SW_HIDE);
+    return TRUE;
+}
+
+} // namespace win

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win/Controls.h"
+#include "platform/win/Dialogs.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Window.h"
+
+using namespace win;
+
+namespace {
+
+struct Seen {
+    UINT message;
+    int id;
+    int code;
+};
+std::vector<Seen> seen;
+std::intptr_t initAnswer = 1;
+bool endOnInit = false;
+
+std::intptr_t recordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        seen.push_back({message, getDlgCtrlID(reinterpret_cast<HWND>(wParam)), 0});
+        if (endOnInit)
+            postMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        return initAnswer;
+    }
+    if (message == WM_COMMAND) {
+        seen.push_back({message, LOWORD(wParam), HIWORD(wParam)});
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+            endDialog(dialog, LOWORD(wParam) == IDOK ? 7 : 8);
+        return 1;
+    }
+    return 0;
+}
+
+DialogTemplate sampleTemplate()
+{
+    DialogTemplate t;
+    t.title = "Choose";
+    t.items = {
+        {"static", "Label", 100, WS_VISIBLE, 2, 2, 40, 8},
+        {"edit", "", 101, WS_VISIBLE, 2, 12, 40, 10},
+        {"button", "Flag", 102, WS_VISIBLE | BS_AUTOCHECKBOX, 2, 24, 40, 10},
+        {"listbox", "", 103, WS_VISIBLE | LBS_NOTIFY, 50, 2, 40, 40},
+        {"combobox", "", 104, WS_VISIBLE | CBS_DROPDOWN, 50, 44, 40, 40},
+        {"scrollbar", "", 105, WS_VISIBLE, 2, 36, 40, 8},
+        {"button", "OK", IDOK, WS_VISIBLE | BS_PUSHBUTTON, 2, 46, 20, 10},
+    };
+    return t;
+}
+
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        seen.clear();
+        initAnswer = 1;
+        endOnInit = false;
+        registerDialogTemplate(nullptr, MAKEINTRESOURCEA(116), sampleTemplate());
+    }
+    void TearDown() override
+    {
+        MSG m;
+        while (peekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        unregisterDialogTemplate(nullptr, MAKEINTRESOURCEA(116));
+    }
+};
+
+TEST_F(ControlTest, ModelessDialogMakesTemplateControlsAndReportsTheirNotifications)
+{
+    const HWND dialog = createDialogParam(nullptr, MAKEINTRESOURCEA(116), nullptr, recordingDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(seen.size(), 2u) << "WM_INITDIALOG, then EN_SETFOCUS of the first control";
+    EXPECT_EQ(seen[0].message, WM_INITDIALOG);
+    EXPECT_EQ(seen[0].id, 101) << "first control that is not a static";
+    EXPECT_EQ(getFocus(), getDlgItem(dialog, 101));
+    EXPECT_EQ(seen[1].code, EN_SETFOCUS);
+    EXPECT_EQ(windowText(getDlgItem(dialog, 100)), "Label");
+
+    // Edit: typing notifies EN_CHANGE, leaving it EN_KILLFOCUS; the limit holds.
+    const HWND edit = getDlgItem(dialog, 101);
+    sendMessage(edit, EM_LIMITTEXT, 2, 0);
+    for (char c : std::string("123"))
+        sendMessage(edit, WM_CHAR, static_cast<WPARAM>(c), 0);
+    EXPECT_EQ(windowText(edit), "12");
+    setFocus(getDlgItem(dialog, 102));
+    EXPECT_EQ(seen.back().id, 101);
+    EXPECT_EQ(seen.back().code, EN_KILLFOCUS);
+
+    // Check box toggles itself on a click.
+    const HWND box = getDlgItem(dialog, 102);
+    clickButton(box);
+    EXPECT_EQ(sendMessage(box, BM_GETCHECK, 0, 0), 1);
+    EXPECT_EQ(seen.back().id, 102);
+    EXPECT_EQ(seen.back().code, BN_CLICKED);
+
+    // Lists hold strings and selections; picking notifies.
+    const HWND list = getDlgItem(dialog, 103);
+    sendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("alpha"));
+    sendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("beta"));
+    pickListEntry(list, 1);
+    EXPECT_EQ(sendMessage(list, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(seen.back().code, LBN_SELCHANGE);
+    char buffer[16];
+    EXPECT_EQ(sendMessage(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(buffer)), 4);
+    EXPECT_STREQ(buffer, "beta");
+    EXPECT_EQ(sendMessage(list, LB_SETCURSEL, 9, 0), LB_ERR);
+
+    const HWND combo = getDlgItem(dialog, 104);
+    for (const char* s : {"Riga", "rim", "Oslo"})
+        sendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    EXPECT_EQ(sendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("RI")), 0);
+    EXPECT_EQ(sendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("OSLO")), 2);
+    sendMessage(combo, CB_SETCURSEL, 2, 0);
+    EXPECT_EQ(windowText(combo), "Oslo");
+
+    const HWND bar = getDlgItem(dialog, 105);
+    sendMessage(bar, SBM_SETRANGE, 0, 10);
+    sendMessage(bar, SBM_SETPOS, 40, 0);
+    EXPECT_EQ(sendMessage(bar, SBM_GETPOS, 0, 0), 10);
+
+    destroyWindow(dialog);
+    EXPECT_EQ(getFocus(), nullptr);
+}
+
+TEST_F(ControlTest, ModalDialogReturnsItsEndResultAndMissingTemplateFails)
+{
+    endOnInit = true;
+    EXPECT_EQ(dialogBoxParam(nullptr, MAKEINTRESOURCEA(116), nullptr, recordingDialogProc, 0), 7);
+    EXPECT_EQ(dialogBoxParam(nullptr, MAKEINTRESOURCEA(117), nullptr, recordingDialogProc, 0), -1);
+    EXPECT_EQ(createDialogParam(nullptr, "nothing", nullptr, recordingDialogProc, 0), nullptr);
+}
+
+TEST_F(ControlTest, CloseBecomesCancel)
+{
+    const HWND dialog = createDialogParam(nullptr, MAKEINTRESOURCEA(116), nullptr, recordingDialogProc, 0);
+    sendMessage(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ(seen.back().message, WM_COMMAND);
+    EXPECT_EQ(seen.back().id, IDCANCEL);
+    destroyWindow(dialog);
+}
+
+} // namespace
