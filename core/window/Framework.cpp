@@ -1,6 +1,8 @@
 #include "core/window/Framework.h"
 
 #include "core/window/KRVApplication.h"
+#include "core/window/KRVBar.h"
+#include "core/window/KRVTooltip.h"
 #include "core/window/KRVWindow.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
@@ -59,21 +61,21 @@ void registerFrameworkClasses()
         bool framework;   // the framework window procedure; otherwise the default one
         bool icon;
         int background;   // stock brush index, -1 none
+        win::WNDPROC procedure;   // other than the framework window procedure
     };
-    // Bars and tooltips get the default procedure until their own procedures exist.
     static constexpr ClassRow rows[] = {
-        {"KRVBarClass", win::CS_DBLCLKS, false, false, win::LTGRAY_BRUSH},
-        {"KRVWhiteBarClass", win::CS_DBLCLKS, false, false, win::WHITE_BRUSH},
-        {"KRVNoRedrawBarClass", win::CS_OWNDC | win::CS_DBLCLKS, false, true, -1},
-        {"KRVBasicClass", win::CS_VREDRAW | win::CS_HREDRAW | win::CS_DBLCLKS, true, true, win::LTGRAY_BRUSH},
-        {"KRVNoRedrawClass", win::CS_OWNDC | win::CS_DBLCLKS, true, true, -1},
-        {"KRVToolTipClass", win::CS_SAVEBITS | win::CS_HREDRAW, false, true, win::WHITE_BRUSH},
-        {"KRVBlackWindowClass", win::CS_VREDRAW | win::CS_HREDRAW | win::CS_DBLCLKS, true, true, win::BLACK_BRUSH},
+        {"KRVBarClass", win::CS_DBLCLKS, false, false, win::LTGRAY_BRUSH, &KRVBar::barProc},
+        {"KRVWhiteBarClass", win::CS_DBLCLKS, false, false, win::WHITE_BRUSH, &KRVBar::barProc},
+        {"KRVNoRedrawBarClass", win::CS_OWNDC | win::CS_DBLCLKS, false, true, -1, &KRVBar::barProc},
+        {"KRVBasicClass", win::CS_VREDRAW | win::CS_HREDRAW | win::CS_DBLCLKS, true, true, win::LTGRAY_BRUSH, nullptr},
+        {"KRVNoRedrawClass", win::CS_OWNDC | win::CS_DBLCLKS, true, true, -1, nullptr},
+        {"KRVToolTipClass", win::CS_SAVEBITS | win::CS_HREDRAW, false, true, win::WHITE_BRUSH, &KRVTooltip::tooltipProc},
+        {"KRVBlackWindowClass", win::CS_VREDRAW | win::CS_HREDRAW | win::CS_DBLCLKS, true, true, win::BLACK_BRUSH, nullptr},
     };
     for (const ClassRow& row : rows) {
         win::WNDCLASSA c;
         c.style = row.style;
-        c.lpfnWndProc = row.framework ? &KRVWindow::windowProc : &win::defWindowProc;
+        c.lpfnWndProc = row.framework ? &KRVWindow::windowProc : row.procedure;
         c.hInstance = frameworkInstance;
         c.hIcon = row.icon ? appIcon : nullptr;
         c.hCursor = win::loadCursor(nullptr, win::IDC_ARROW);

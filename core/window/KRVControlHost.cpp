@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "core/window/ControlBindings.h"
+
 KRVControlHost::KRVControlHost() : controls(10, nullptr) {}
 
-KRVControlHost::~KRVControlHost() = default;
+KRVControlHost::~KRVControlHost() { releaseBindings(*this); }
 
 void KRVControlHost::clearControls() { std::fill(controls.begin(), controls.end(), nullptr); }
 

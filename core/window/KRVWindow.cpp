@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "core/window/ControlBindings.h"
 #include "core/window/Framework.h"
+#include "core/window/KRVBar.h"
 #include "core/window/WindowTables.h"
+#include "platform/win/Controls.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
@@ -294,11 +298,45 @@ win::LRESULT KRVWindow::route(win::HWND hwnd, win::UINT message, win::WPARAM wPa
             return result;
         return win::defWindowProc(hwnd, message, wParam, lParam);
     }
+    case win::WM_ACTIVATE:
+        if (win::LOWORD(wParam) == win::WA_ACTIVE || win::LOWORD(wParam) == win::WA_CLICKACTIVE)
+            loadAllControls(hwnd, 0, host.bindings);
+        break;
+    case win::WM_KILLFOCUS:
+        loadAllControls(hwnd, 0, host.bindings);
+        break;
+    case win::WM_SIZE: {
+        const std::vector<win::HWND> children = win::childWindows(hwnd);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (KRVBar* bar = findBarObject(*it))
+                bar->layout();
+        break;
+    }
+    case win::WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const win::DRAWITEMSTRUCT*>(lParam);
+        return item ? drawBoundButton(host.bindings, static_cast<int>(item->CtlID), item) : 0;
+    }
+    case win::WM_COMMAND: {
+        const int id = win::LOWORD(wParam);
+        const auto control = reinterpret_cast<win::HWND>(lParam);
+        for (KRVBar* bar : {topBar, bottomBar, rightBar})
+            if (bar)
+                applyChainEvent(bar->host.bindings, id, control, win::HIWORD(wParam), bar->host.window, 0);
+        applyChainEvent(host.bindings, id, control, win::HIWORD(wParam), hwnd, 0);
+        break;
+    }
     case win::WM_HSCROLL:
-    case win::WM_VSCROLL:
+    case win::WM_VSCROLL: {
         // Scroll bindings see the message before the handler does.
+        const auto control = reinterpret_cast<win::HWND>(lParam);
+        KRVBar* bar = message == win::WM_HSCROLL ? horizontalScrollBar : verticalScrollBar;
+        if (bar && bar->host.window && bar->host.window == control)
+            applyChainEvent(bar->host.bindings, bar->barId, control, static_cast<int>(wParam), hwnd, 0);
+        if (control)
+            applyChainEvent(host.bindings, win::getDlgCtrlID(control), control, static_cast<int>(wParam), hwnd, 0);
         dispatchToHandler(hwnd, message, wParam, lParam);
         return 0;
+    }
     case win::WM_MOUSEMOVE:
         if (cursorStack->current != win::getCursor())
             win::setCursor(cursorStack->current);

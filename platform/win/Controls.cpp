@@ -439,6 +439,16 @@ std::vector<HWND> childWindows(HWND window)
     return w ? w->children : std::vector<HWND>();
 }
 
+WNDPROC subclassWindow(HWND window, WNDPROC procedure)
+{
+    detail::WindowData* w = detail::findWindow(window);
+    if (!w)
+        return nullptr;
+    const WNDPROC old = w->procedure ? w->procedure : w->windowClass->record.lpfnWndProc;
+    w->procedure = procedure;
+    return old;
+}
+
 ControlView controlView(HWND control)
 {
     auto it = states().find(control);

@@ -32,6 +32,9 @@ DWORD windowStyle(HWND window);
 // Children of the window in z-order, top first.
 std::vector<HWND> childWindows(HWND window);
 
+// Replaces the window's procedure; answers the one it had (null for an invalid window).
+WNDPROC subclassWindow(HWND window, WNDPROC procedure);
+
 // What the painter reads of a control.
 struct ControlView {
     enum Kind { None, Button, Edit, Static, ListBox, ComboBox, ScrollBar } kind = None;

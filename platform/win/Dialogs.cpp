@@ -37,11 +37,25 @@ std::string templateKey(const char* name)
     return name ? name : "";
 }
 
+// A destroyed modeless dialog is forgotten; a modal one ends its loop (which forgets it).
+void forget(HWND window)
+{
+    auto d = dialogs().find(window);
+    if (d == dialogs().end())
+        return;
+    if (d->second.modal)
+        d->second.ended = true;
+    else
+        dialogs().erase(d);
+}
+
 LRESULT dialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto it = dialogs().find(window);
     if (it != dialogs().end() && it->second.proc) {
         const std::intptr_t answer = it->second.proc(window, message, wParam, lParam);
+        if (message == WM_DESTROY)
+            forget(window);
         if (answer)
             return answer;
     }
@@ -50,7 +64,7 @@ LRESULT dialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     }
     if (message == WM_DESTROY)
-        dialogs().erase(window);
+        forget(window);
     return defWindowProc(window, message, wParam, lParam);
 }
 
@@ -138,6 +152,7 @@ std::intptr_t dialogBoxParam(HINSTANCE instance, const char* templateName, HWND 
     }
     if (isWindow(dialog))
         destroyWindow(dialog);
+    dialogs().erase(dialog);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/win/Time.h"
+#include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "platform/win/detail/EventTranslation.h"
 #include "platform/win/detail/WindowSystem.h"
@@ -191,6 +192,7 @@ BOOL peekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options)
     if (!message)
         return FALSE;
     detail::pumpDesktopEvents();
+    detail::postDueTimers();
     return take(message, window, first, last, (options & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
@@ -201,6 +203,7 @@ BOOL getMessage(MSG* message, HWND window, UINT first, UINT last)
     Queue& q = queue();
     for (;;) {
         detail::pumpDesktopEvents();
+        detail::postDueTimers();
         std::uint64_t seen = 0;
         if (take(message, window, first, last, true, &seen))
             return message->message == WM_QUIT ? 0 : 1;

@@ -270,7 +270,7 @@ LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     const WindowData* w = detail::findWindow(window);
     if (!w)
         return 0;
-    return w->windowClass->record.lpfnWndProc(window, message, wParam, lParam);
+    return (w->procedure ? w->procedure : w->windowClass->record.lpfnWndProc)(window, message, wParam, lParam);
 }
 
 LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -42,6 +42,7 @@ struct WindowData {
     std::vector<HWND> children;   // z-order, top first
     bool needsPaint = false;
     bool destroying = false;
+    WNDPROC procedure = nullptr;   // a subclass procedure replacing the class's, or null
     SDL_Window* sdl = nullptr;
     std::uint32_t sdlId = 0;
 };
