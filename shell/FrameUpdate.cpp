@@ -18,6 +18,7 @@
 #include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
+#include "shell/debug/FrameMetrics.h"
 #include "usecode/HintManager.h"
 #include "usecode/TriggerSystem.h"
 #include "world/GameMap.h"
@@ -60,6 +61,7 @@ FrameSteps FrameSteps::game()
         if (sfxDatabase)
             sfxDatabase->step();
     };
+    game.frameMetrics = [] { frameMetrics.step(); };
     game.hints = updateIfPresent<hintManager>;
     game.saveRequests = SaveGameManager::serveRequests;
     game.camera = [] {
@@ -99,6 +101,7 @@ void updateGame()
         steps.soundEffects();
     }
 
+    steps.frameMetrics();
     steps.hints();
     steps.saveRequests();
     steps.camera();

@@ -23,6 +23,7 @@ struct FrameSteps {
     Step avatarControl;
     Step sound;
     Step soundEffects;
+    Step frameMetrics;
     Step hints;
     // A pending quick save or load.
     Step saveRequests;

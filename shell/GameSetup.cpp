@@ -39,6 +39,8 @@
 #include "shell/StartupReport.h"
 #include "shell/TextManager.h"
 #include "shell/debug/DebugDrawList.h"
+#include "shell/debug/FrameMetrics.h"
+#include "platform/win/Time.h"
 #include "usecode/HintManager.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeDispatcher.h"
@@ -204,6 +206,15 @@ bool GameSetup::createManagers()
     observe("TypeNameManager", true);
     new DebugDrawList;
     observe("DebugDrawList", true);
+    frameMetrics.warnPolyLimit = static_cast<std::uint32_t>(gameSettings.warnPolyLimit.value);
+    frameMetrics.warnMeshNumLimit = static_cast<std::uint32_t>(gameSettings.warnMeshNumLimit.value);
+    frameMetrics.warnMeshRamLimit = static_cast<std::uint32_t>(gameSettings.warnMeshRamLimit.value);
+    if (gameSettings.automaticMonoScreen.value == 1) {
+        frameMetrics.hidePage();
+        frameMetrics.setPage(1);
+        frameMetrics.reset(win::getTickCount());
+        frameMetrics.showPage();
+    }
     new FastArea;
     observe("FastArea", true);
     new GlobalPhysics(0);

@@ -32,6 +32,7 @@ FrameSteps recordingSteps()
     fake.avatarControl = [] { ran.push_back("avatar control"); };
     fake.sound = [] { ran.push_back("sound"); };
     fake.soundEffects = [] { ran.push_back("sound effects"); };
+    fake.frameMetrics = [] { ran.push_back("frame metrics"); };
     fake.hints = [] { ran.push_back("hints"); };
     fake.saveRequests = [] { ran.push_back("save requests"); };
     fake.camera = [] { ran.push_back("camera"); };
@@ -44,8 +45,8 @@ FrameSteps recordingSteps()
 TEST(FrameUpdate, StepsRunInTheirOrderAndOnlyWhenTheyMay)
 {
     const std::vector<std::string> all = {"loader A", "loader B", "build count", "highways", "activities", "combat",
-                                          "avatar control", "sound", "sound effects", "hints", "save requests", "camera", "weather",
-                                          "lights", "render"};
+                                          "avatar control", "sound", "sound effects", "frame metrics", "hints",
+                                          "save requests", "camera", "weather", "lights", "render"};
     std::vector<std::string> silent = all;
     std::erase(silent, "sound");
     std::erase(silent, "sound effects");
