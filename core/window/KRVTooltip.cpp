@@ -7,6 +7,7 @@
 #include "core/window/WindowTables.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Input.h"
+#include "platform/win/PeripheryPainter.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 
@@ -137,8 +138,10 @@ void KRVTooltip::show()
         atY = screenHeight - offset / 2 - height - offset;
     window = win::createWindowEx(0, "KRVToolTipClass", text.c_str(), win::WS_POPUP | win::WS_BORDER, atX, atY, width,
                                  height, barWindow, nullptr, frameworkInstance, nullptr);
-    if (window)
+    if (window) {
+        win::setWindowFill(window, background);
         win::showWindow(window, win::SW_SHOWNOACTIVATE);
+    }
 }
 
 void KRVTooltip::hide(int x, int y)

@@ -1,5 +1,6 @@
 #include "platform/gfx/detail/GlCore.h"
 
+#include "platform/win/PeripheryPainter.h"
 #include "platform/win/SdlWindow.h"
 
 #include <SDL.h>
@@ -335,6 +336,9 @@ void GlCore::present(GLuint texture, int width, int height)
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, width, height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Dialogs, bars and tooltips go over the presented frame.
+    if (win::hasPeripheryToPaint())
+        win::paintPeriphery(w, h);
     SDL_GL_SwapWindow(window);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }

@@ -147,3 +147,31 @@ TEST_F(ControlTest, CloseBecomesCancel)
 }
 
 } // namespace
+
+#include "platform/win/PeripheryPainter.h"
+
+namespace {
+
+TEST_F(ControlTest, PainterLaysOutDialogsAndPopupsWithoutAContext)
+{
+    const HWND dialog = createDialogParam(nullptr, MAKEINTRESOURCEA(116), nullptr, recordingDialogProc, 0);
+    showWindow(dialog, SW_SHOW);
+    const HWND popup = createWindowEx(0, "static", "tip text", WS_POPUP | WS_BORDER, 10, 10, 60, 16, nullptr, nullptr,
+                                      nullptr, nullptr);
+    setWindowFill(popup, 0x80FFFF);
+    showWindow(popup, SW_SHOW);
+    PeripheryFrame frame = paintPeriphery(640, 480);
+    EXPECT_EQ(frame.windows, 2);
+    EXPECT_EQ(frame.controls, 7);
+    EXPECT_GT(frame.vertices, 0);
+    EXPECT_FALSE(frame.rendered);
+
+    destroyWindow(popup);
+    showWindow(dialog, SW_HIDE);
+    frame = paintPeriphery(640, 480);
+    EXPECT_EQ(frame.windows, 0);
+    destroyWindow(dialog);
+    shutdownPeriphery();
+}
+
+} // namespace

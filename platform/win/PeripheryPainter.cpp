@@ -1,0 +1,274 @@
+#include "platform/win/PeripheryPainter.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include "platform/win/Controls.h"
+#include "platform/win/Dialogs.h"
+#include "platform/win/Input.h"
+#include "platform/win/Timer.h"
+#include "platform/win/Window.h"
+#include "platform/win/detail/ImGuiGlRenderer.h"
+#include "platform/win/detail/WindowSystem.h"
+
+namespace win {
+namespace {
+
+struct Painter {
+    ImGuiContext* context = nullptr;
+    detail::ImGuiGlRenderer renderer;
+    std::map<HWND, COLORREF> fills;
+    std::map<HWND, std::string> editing;   // text being typed into edit fields
+} painter;
+
+ImU32 colourOf(COLORREF c) { return IM_COL32(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255); }
+
+RECT screenRect(HWND window)
+{
+    RECT r{};
+    getWindowRect(window, &r);
+    return r;
+}
+
+void notify(HWND control, WORD code)
+{
+    sendMessage(getParent(control), WM_COMMAND, MAKEWPARAM(getDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+}
+
+// One control at its place inside the current ImGui window, whose top-left is origin on screen.
+void drawControl(HWND control, ImVec2 origin, PeripheryFrame& frame)
+{
+    const ControlView view = controlView(control);
+    if (view.kind == ControlView::None || !isWindowVisible(control))
+        return;
+    const RECT r = screenRect(control);
+    const ImVec2 size(static_cast<float>(r.right - r.left), static_cast<float>(r.bottom - r.top));
+    ImGui::SetCursorScreenPos(ImVec2(static_cast<float>(r.left), static_cast<float>(r.top)));
+    (void)origin;
+    ImGui::PushID(control);
+    const std::string text = windowText(control);
+    const DWORD type = windowStyle(control) & BS_TYPEMASK;
+    ++frame.controls;
+    switch (view.kind) {
+    case ControlView::Button:
+        if (type == BS_GROUPBOX) {
+            ImGui::GetWindowDrawList()->AddRect(ImVec2(r.left, r.top + 6.0f), ImVec2(r.right, r.bottom),
+                                                ImGui::GetColorU32(ImGuiCol_Border));
+            ImGui::TextUnformatted(text.c_str());
+        } else if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) {
+            bool checked = view.check != 0;
+            if (ImGui::Checkbox(text.c_str(), &checked))
+                clickButton(control);
+        } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+            if (ImGui::RadioButton(text.c_str(), view.check != 0))
+                clickButton(control);
+        } else if (ImGui::Button(text.c_str(), size)) {
+            clickButton(control);
+        }
+        break;
+    case ControlView::Static:
+        ImGui::TextUnformatted(text.c_str());
+        break;
+    case ControlView::Edit: {
+        std::string& buffer = painter.editing[control];
+        const bool focused = getFocus() == control;
+        if (!focused)
+            buffer = text;
+        char edit[256];
+        snprintf(edit, sizeof edit, "%s", buffer.c_str());
+        ImGui::SetNextItemWidth(size.x);
+        if (ImGui::InputText("##edit", edit, sizeof edit)) {
+            buffer = edit;
+            setWindowText(control, edit);
+            notify(control, EN_CHANGE);
+        }
+        if (ImGui::IsItemActivated())
+            setFocus(control);
+        if (ImGui::IsItemDeactivated() && getFocus() == control)
+            setFocus(getParent(control));
+        break;
+    }
+    case ControlView::ListBox:
+        if (ImGui::BeginListBox("##list", size)) {
+            for (int i = 0; i < static_cast<int>(view.items.size()); ++i)
+                if (ImGui::Selectable(view.items[static_cast<std::size_t>(i)].c_str(), view.selection == i))
+                    pickListEntry(control, i);
+            ImGui::EndListBox();
+        }
+        break;
+    case ControlView::ComboBox:
+        ImGui::SetNextItemWidth(size.x);
+        if (ImGui::BeginCombo("##combo", text.c_str())) {
+            for (int i = 0; i < static_cast<int>(view.items.size()); ++i)
+                if (ImGui::Selectable(view.items[static_cast<std::size_t>(i)].c_str(), view.selection == i))
+                    pickListEntry(control, i);
+            ImGui::EndCombo();
+        }
+        break;
+    case ControlView::ScrollBar: {
+        int position = view.position;
+        const bool vertical = (windowStyle(control) & SBS_VERT) != 0;
+        const bool moved = vertical ? ImGui::VSliderInt("##bar", size, &position, view.minimum, view.maximum)
+                                    : (ImGui::SetNextItemWidth(size.x), ImGui::SliderInt("##bar", &position, view.minimum, view.maximum));
+        if (moved)
+            sendMessage(getParent(control), vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position),
+                        reinterpret_cast<LPARAM>(control));
+        break;
+    }
+    default:
+        break;
+    }
+    ImGui::PopID();
+}
+
+void drawChildren(HWND window, ImVec2 origin, PeripheryFrame& frame)
+{
+    const std::vector<HWND> children = childWindows(window);
+    // Bottom of the z-order first, so that the top child is drawn last.
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!isWindowVisible(*it))
+            continue;
+        drawControl(*it, origin, frame);
+        drawChildren(*it, origin, frame);
+    }
+}
+
+bool hasControls(HWND window)
+{
+    for (HWND child : childWindows(window))
+        if (controlView(child).kind != ControlView::None || hasControls(child))
+            return true;
+    return false;
+}
+
+constexpr ImGuiWindowFlags fixedWindow =
+    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+
+void beginAt(const char* name, const RECT& r, ImGuiWindowFlags flags)
+{
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(r.left), static_cast<float>(r.top)));
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(r.right - r.left), static_cast<float>(r.bottom - r.top)));
+    ImGui::Begin(name, nullptr, flags);
+}
+
+enum class Kind { None, Dialog, Bars, Popup };
+
+Kind kindOf(HWND window)
+{
+    if (!isWindowVisible(window))
+        return Kind::None;
+    if (isDialog(window))
+        return Kind::Dialog;
+    if (hasControls(window))
+        return Kind::Bars;
+    const DWORD style = windowStyle(window);
+    if ((style & WS_POPUP) && (style & WS_BORDER) && !windowText(window).empty())
+        return Kind::Popup;
+    return Kind::None;
+}
+
+void layOut(PeripheryFrame& frame)
+{
+    const std::vector<HWND> tops = detail::topLevelWindows();
+    // Bottom of the z-order first.
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        const HWND window = *it;
+        const Kind kind = kindOf(window);
+        const RECT r = screenRect(window);
+        const std::string id = std::to_string(reinterpret_cast<std::uintptr_t>(window));
+        if (kind == Kind::Dialog) {
+            const std::string name = windowText(window) + "###dialog" + id;
+            beginAt(name.c_str(), r, fixedWindow);
+            drawChildren(window, ImGui::GetWindowPos(), frame);
+            ImGui::End();
+            ++frame.windows;
+        } else if (kind == Kind::Bars) {
+            const std::string name = "###bars" + id;
+            beginAt(name.c_str(), r, fixedWindow | ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus);
+            drawChildren(window, ImGui::GetWindowPos(), frame);
+            ImGui::End();
+            ++frame.windows;
+        } else if (kind == Kind::Popup) {
+            // A pop-up text window: the text on its fill colour, half a space in.
+            auto fill = painter.fills.find(window);
+            ImDrawList* list = ImGui::GetForegroundDrawList();
+            list->AddRectFilled(ImVec2(r.left, r.top), ImVec2(r.right, r.bottom),
+                                fill == painter.fills.end() ? IM_COL32_WHITE : colourOf(fill->second));
+            list->AddRect(ImVec2(r.left, r.top), ImVec2(r.right, r.bottom), IM_COL32_BLACK);
+            list->AddText(ImVec2(r.left + getTextExtent(" ").cx / 2.0f, r.top + 1.0f), IM_COL32_BLACK,
+                          windowText(window).c_str());
+            ++frame.windows;
+        }
+    }
+}
+
+} // namespace
+
+bool hasPeripheryToPaint()
+{
+    for (HWND window : detail::topLevelWindows())
+        if (kindOf(window) != Kind::None)
+            return true;
+    return false;
+}
+
+void setWindowFill(HWND window, COLORREF colour) { painter.fills[window] = colour; }
+
+PeripheryFrame paintPeriphery(int width, int height)
+{
+    PeripheryFrame frame;
+    for (auto it = painter.fills.begin(); it != painter.fills.end();)
+        it = isWindow(it->first) ? std::next(it) : painter.fills.erase(it);
+    for (auto it = painter.editing.begin(); it != painter.editing.end();)
+        it = isWindow(it->first) ? std::next(it) : painter.editing.erase(it);
+    if (!painter.context) {
+        IMGUI_CHECKVERSION();
+        painter.context = ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+        ImGui::StyleColorsClassic();
+    }
+    ImGui::SetCurrentContext(painter.context);
+    ImGuiIO& io = ImGui::GetIO();
+    const bool haveGl = SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext() != nullptr;
+    if (haveGl)
+        painter.renderer.init();
+    if (!io.Fonts->IsBuilt()) {
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    }
+    io.DisplaySize = ImVec2(static_cast<float>(width > 0 ? width : 1), static_cast<float>(height > 0 ? height : 1));
+    io.DeltaTime = 1.0f / 60.0f;
+    POINT pointer{};
+    getCursorPos(&pointer);
+    io.MousePos = ImVec2(static_cast<float>(pointer.x), static_cast<float>(pointer.y));
+    io.MouseDown[0] = (getKeyState(VK_LBUTTON) & 0x8000) != 0;
+    ImGui::NewFrame();
+    layOut(frame);
+    ImGui::Render();
+    const ImDrawData* data = ImGui::GetDrawData();
+    frame.vertices = data ? data->TotalVtxCount : 0;
+    if (haveGl && painter.renderer.ready() && data) {
+        painter.renderer.render(data);
+        frame.rendered = true;
+    }
+    return frame;
+}
+
+void shutdownPeriphery()
+{
+    if (!painter.context)
+        return;
+    ImGui::SetCurrentContext(painter.context);
+    if (SDL_GL_GetCurrentContext())
+        painter.renderer.release();
+    ImGui::DestroyContext(painter.context);
+    painter.context = nullptr;
+}
+
+} // namespace win
