@@ -9,6 +9,7 @@
 #include "core/window/ControlBindings.h"
 #include "core/window/Framework.h"
 #include "core/window/KRVBar.h"
+#include "core/window/KRVTooltip.h"
 #include "core/window/WindowTables.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Input.h"
@@ -280,6 +281,8 @@ win::LRESULT KRVWindow::route(win::HWND hwnd, win::UINT message, win::WPARAM wPa
     int handled = 0;
     if (message != win::WM_HSCROLL && message != win::WM_VSCROLL)
         handled = dispatchToHandler(hwnd, message, wParam, lParam);
+    if (KRVTooltip::window)
+        KRVTooltip::trackInput(hwnd, message, wParam, lParam, true);
 
     switch (message) {
     case win::WM_DESTROY: {
