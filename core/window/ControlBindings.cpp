@@ -38,6 +38,23 @@ const std::int32_t* idsOf(const ControlBinding& b) { return reinterpret_cast<con
 std::int32_t countOf(const ControlBinding& b) { return b.second & 0x7FFFFFFF; }
 std::int32_t& intOf(const ControlBinding& b) { return *static_cast<std::int32_t*>(b.variable); }
 
+// A row that can be loaded or stored: its variable exists where its type has one, and a bit
+// number names a bit of a 32-bit word.
+bool usable(const ControlBinding& b)
+{
+    switch (b.type) {
+    case BindImageButton:
+    case BindTip:
+        return true;
+    case BindCheckBit:
+    case BindImageToggle:
+    case BindImageBit:
+        return b.variable && b.first >= 0 && b.first < 32;
+    default:
+        return b.variable != nullptr;
+    }
+}
+
 int bindRow(KRVControlHost& host, int id, std::int32_t type, void* variable, std::intptr_t first, std::int32_t second,
             std::uintptr_t images)
 {
@@ -407,7 +424,7 @@ void loadControl(HWND container, int initial, int row)
         return;
     const ControlBinding& b = controlBindings[row];
     const HWND control = win::getDlgItem(container, b.controlId);
-    if (!control)
+    if (!control || !usable(b))
         return;
     switch (b.type) {
     case BindCheckBit:
@@ -489,6 +506,8 @@ void applyControlEvent(HWND control, int row, int code, HWND container, int inDi
     if (row < 0 || row >= ControlBindingRows || !control)
         return;
     ControlBinding& b = controlBindings[row];
+    if (!usable(b))
+        return;
     const auto notify = static_cast<win::WORD>(code);
     switch (b.type) {
     case BindCheckBit:
@@ -592,6 +611,8 @@ bool boundButtonLook(int row, const win::DRAWITEMSTRUCT* drawItem, BoundButtonLo
     if (row < 0 || row >= ControlBindingRows || !look)
         return false;
     const ControlBinding& b = controlBindings[row];
+    if (!usable(b))
+        return false;
     const bool selected = drawItem && (drawItem->itemState & win::ODS_SELECTED);
     const auto cells = static_cast<std::uint32_t>(b.images);
     const int strip = static_cast<int>((cells >> 16) & 0xFF);

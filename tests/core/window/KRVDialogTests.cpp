@@ -184,3 +184,48 @@ TEST_F(KRVDialogTest, FullTableBindsNoGroupAndReportsFreeRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KRVDialogTest, ImageButtonsCycleAndShowTheirCells)
+{
+    std::int32_t flags = 0, state = 0;
+    const int toggle = bindImageToggle(dialog.host, CheckId, &flags, 2, 5, 10, 11);
+    const int cycle = bindImageCycle(dialog.host, RadioFirst + 1, &state, 6, 20, 21, 22);
+    const auto window = reinterpret_cast<HWND>(dialog.run(nullptr, MAKEINTRESOURCEA(116), nullptr, nullptr, KRVDialogModeless));
+    BoundButtonLook look;
+    ASSERT_TRUE(boundButtonLook(toggle, nullptr, &look));
+    EXPECT_EQ(look.strip, 5);
+    EXPECT_EQ(look.cell, 10);
+    applyControlEvent(item(CheckId), toggle, BN_CLICKED, window, 1);
+    EXPECT_EQ(flags, 4);
+    boundButtonLook(toggle, nullptr, &look);
+    EXPECT_EQ(look.cell, 11);
+
+    const int cells[] = {20, 21, 22, 20};
+    for (int expected : cells) {
+        boundButtonLook(cycle, nullptr, &look);
+        EXPECT_EQ(look.cell, expected);
+        applyControlEvent(item(RadioFirst + 1), cycle, BN_CLICKED, window, 1);
+    }
+    DRAWITEMSTRUCT draw;
+    draw.CtlID = CheckId;
+    draw.hwndItem = item(CheckId);
+    EXPECT_EQ(drawBoundButton(dialog.host.bindings, CheckId, &draw), 1);
+    EXPECT_EQ(drawBoundButton(dialog.host.bindings, 4242, &draw), 0);
+    destroyWindow(window);
+}
+
+TEST_F(KRVDialogTest, RowsWithoutAVariableOrWithABadBitAreSkipped)
+{
+    const int plain = bindInt(dialog.host, EditId, nullptr, 0, 9);
+    const int bad = bindCheckBit(dialog.host, CheckId, nullptr, 40);
+    const auto window = reinterpret_cast<HWND>(dialog.run(nullptr, MAKEINTRESOURCEA(116), nullptr, nullptr, KRVDialogModeless));
+    setWindowText(item(EditId), "5");
+    applyControlEvent(item(EditId), plain, EN_KILLFOCUS, window, 1);
+    applyControlEvent(item(CheckId), bad, BN_CLICKED, window, 1);
+    EXPECT_EQ(windowText(item(EditId)), "5");
+    destroyWindow(window);
+}
+
+} // namespace
