@@ -40,6 +40,8 @@
 #include "shell/TextManager.h"
 #include "shell/debug/DebugDrawList.h"
 #include "shell/debug/FrameMetrics.h"
+#include "scene/WorldView.h"
+#include "shell/GameApp.h"
 #include "platform/win/Time.h"
 #include "usecode/HintManager.h"
 #include "usecode/TriggerSystem.h"
@@ -206,6 +208,12 @@ bool GameSetup::createManagers()
     observe("TypeNameManager", true);
     new DebugDrawList;
     observe("DebugDrawList", true);
+    frameMetrics.readClips = [](std::int32_t& farClip, std::int32_t& middleClip) {
+        if (gameApp && gameApp->worldView) {
+            farClip = static_cast<std::int32_t>(gameApp->worldView->farClip());
+            middleClip = static_cast<std::int32_t>(gameApp->worldView->middleClip());
+        }
+    };
     frameMetrics.warnPolyLimit = static_cast<std::uint32_t>(gameSettings.warnPolyLimit.value);
     frameMetrics.warnMeshNumLimit = static_cast<std::uint32_t>(gameSettings.warnMeshNumLimit.value);
     frameMetrics.warnMeshRamLimit = static_cast<std::uint32_t>(gameSettings.warnMeshRamLimit.value);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/BackgroundLoader.h"
+#include "core/MeshLoader.h"
 #include "platform/win/Time.h"
 #include "render/FrameCounters.h"
 
@@ -56,6 +58,10 @@ void FrameMetrics::stepAt(std::uint32_t now)
         return;
     if (readClips)
         readClips(farClip, middleClip);
+    if (loaderA) {
+        meshCount = static_cast<std::uint32_t>(loaderA->loadedMeshCount.load());
+        meshMemory = static_cast<std::uint32_t>(loaderA->loadedMeshBytes.load());
+    }
     polygonsDrawn = frameCounters.polygons;
     textureBytes = frameCounters.textureBytesUploaded;
     const std::uint32_t polygonsPerFrame = polygonsDrawn / frames;

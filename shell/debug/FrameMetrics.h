@@ -37,7 +37,7 @@ public:
     std::uint32_t frames = 0;
     std::uint32_t polygonsDrawn = 0;
     std::uint32_t textureBytes = 0;
-    std::uint32_t meshCount = 0;      // set by the mesh cache
+    std::uint32_t meshCount = 0;      // the mesh cache's loaded meshes and their bytes
     std::uint32_t meshMemory = 0;
     std::int32_t farClip = 0;
     std::int32_t middleClip = 0;
