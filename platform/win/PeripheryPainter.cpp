@@ -181,8 +181,11 @@ void layOut(PeripheryFrame& frame)
         const RECT r = screenRect(window);
         const std::string id = std::to_string(reinterpret_cast<std::uintptr_t>(window));
         if (kind == Kind::Dialog) {
+            // The dialog's client area is its window; its caption goes above it.
             const std::string name = windowText(window) + "###dialog" + id;
-            beginAt(name.c_str(), r, fixedWindow);
+            RECT framed = r;
+            framed.top -= static_cast<LONG>(ImGui::GetFrameHeight());
+            beginAt(name.c_str(), framed, fixedWindow);
             drawChildren(window, ImGui::GetWindowPos(), frame);
             ImGui::End();
             ++frame.windows;
@@ -219,7 +222,7 @@ bool hasPeripheryToPaint()
 
 void setWindowFill(HWND window, COLORREF colour) { painter.fills[window] = colour; }
 
-PeripheryFrame paintPeriphery(int width, int height)
+PeripheryFrame paintPeriphery(int width, int height, const PeripheryPointer* given)
 {
     PeripheryFrame frame;
     for (auto it = painter.fills.begin(); it != painter.fills.end();)
@@ -244,10 +247,16 @@ PeripheryFrame paintPeriphery(int width, int height)
     }
     io.DisplaySize = ImVec2(static_cast<float>(width > 0 ? width : 1), static_cast<float>(height > 0 ? height : 1));
     io.DeltaTime = 1.0f / 60.0f;
-    POINT pointer{};
-    getCursorPos(&pointer);
+    PeripheryPointer pointer;
+    if (given) {
+        pointer = *given;
+    } else {
+        POINT at{};
+        getCursorPos(&at);
+        pointer = PeripheryPointer{at.x, at.y, (getKeyState(VK_LBUTTON) & 0x8000) != 0};
+    }
     io.MousePos = ImVec2(static_cast<float>(pointer.x), static_cast<float>(pointer.y));
-    io.MouseDown[0] = (getKeyState(VK_LBUTTON) & 0x8000) != 0;
+    io.MouseDown[0] = pointer.down;
     ImGui::NewFrame();
     layOut(frame);
     ImGui::Render();

@@ -18,8 +18,16 @@ struct PeripheryFrame {
 
 // True when a dialog, a window with controls or a pop-up text window is visible.
 bool hasPeripheryToPaint();
-// Lays out and (with a current context) renders one frame over a width x height target.
-PeripheryFrame paintPeriphery(int width, int height);
+// The pointer as the painter sees it: screen position and left button.
+struct PeripheryPointer {
+    int x = 0;
+    int y = 0;
+    bool down = false;
+};
+
+// Lays out and (with a current context) renders one frame over a width x height target, with the
+// layer's pointer, or the one given.
+PeripheryFrame paintPeriphery(int width, int height, const PeripheryPointer* pointer = nullptr);
 // Releases the painter's GUI context and GL objects (with the context that made them current).
 void shutdownPeriphery();
 // The fill colour of a pop-up text window, 0x00BBGGRR; white unless set.

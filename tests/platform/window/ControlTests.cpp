@@ -166,6 +166,18 @@ TEST_F(ControlTest, PainterLaysOutDialogsAndPopupsWithoutAContext)
     EXPECT_GT(frame.vertices, 0);
     EXPECT_FALSE(frame.rendered);
 
+    // A press and release over the check box and over OK act as clicks.
+    for (int id : {102, IDOK}) {
+        RECT r;
+        getWindowRect(getDlgItem(dialog, id), &r);
+        PeripheryPointer pointer{r.left + 4, (r.top + r.bottom) / 2, true};
+        paintPeriphery(640, 480, &pointer);
+        pointer.down = false;
+        paintPeriphery(640, 480, &pointer);
+        EXPECT_EQ(seen.back().id, id);
+    }
+    EXPECT_EQ(sendMessage(getDlgItem(dialog, 102), BM_GETCHECK, 0, 0), 1);
+
     destroyWindow(popup);
     showWindow(dialog, SW_HIDE);
     frame = paintPeriphery(640, 480);
