@@ -61,7 +61,7 @@ FrameSteps FrameSteps::game()
         if (sfxDatabase)
             sfxDatabase->step();
     };
-    game.frameMetrics = [] { frameMetrics.step(); };
+    game.frameMetrics = [] { ::frameMetrics.step(); };
     game.hints = updateIfPresent<hintManager>;
     game.saveRequests = SaveGameManager::serveRequests;
     game.camera = [] {
