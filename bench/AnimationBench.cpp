@@ -74,8 +74,10 @@ public:
         }
         initProcessTable();
         setProcessRegistrationEnabled(false);
+        std::string names;
         for (int bone = 0; bone < boneCount; ++bone)
-            registry_.add(boneNames[bone], bone + 1);
+            names += std::to_string(bone + 1) + " " + boneNames[bone] + "\n";
+        registry_.loadText(names);
         files_ = std::make_unique<AnimFileManager>(path, false);
         for (int n = 0; n < characters; ++n) {
             auto skeleton = std::make_unique<TestSkeleton>();

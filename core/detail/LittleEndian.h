@@ -44,9 +44,8 @@ inline void appendU16(std::vector<std::uint8_t>& out, std::uint16_t v)
 
 inline void appendU32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
-    std::uint8_t bytes[4];
-    storeU32(bytes, v);
-    out.insert(out.end(), bytes, bytes + 4);
+    appendU16(out, static_cast<std::uint16_t>(v));
+    appendU16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
 inline std::uint16_t loadU16(std::span<const std::uint8_t> bytes, std::size_t offset)
