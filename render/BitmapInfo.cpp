@@ -1,4 +1,5 @@
 #include "render/BitmapInfo.h"
+#include "render/TextureBitmapSource.h"
 
 #include "core/detail/LittleEndian.h"
 
@@ -66,4 +67,28 @@ std::uint32_t BitmapInfo::colourKeyRgb() const
     if (texels16)
         return ((r * 8 + r / 4) << 16) | ((g * 4 + g / 16) << 8) | (b * 8 + b / 4);
     return r * 524288 + g * 1024 + b * 8 + 8;
+}
+
+TextureSourceInfo textureSourceInfo(const BitmapInfo& info)
+{
+    TextureSourceInfo out;
+    out.flagByte = info.frameFlagByte;
+    out.texelLayout = info.texelLayout;
+    out.log2Width = info.log2Width;
+    out.log2Height = info.log2Height;
+    out.mipLevels = info.mipLevels;
+    out.sixteenBit = info.texels16 != 0;
+    out.bit11 = info.frameFlag11 != 0;
+    out.bit28 = info.frameFlag28 != 0;
+    out.bit29 = info.frameFlag29 != 0;
+    out.noColourKey = info.noColourKey != 0;
+    out.compressed = info.compressed != 0;
+    out.colourKey = info.colourKey;
+    out.frameWidth = info.frameWidth;
+    out.frameHeight = info.frameHeight;
+    out.frameWord12 = info.frameWord12;
+    out.frameWord16 = info.frameWord16;
+    out.width = info.width;
+    out.height = info.height;
+    return out;
 }

@@ -17,6 +17,25 @@ DirectDrawRasterizer::~DirectDrawRasterizer()
         current = nullptr;
 }
 
+void DirectDrawRasterizer::setMaterial(Material& material)
+{
+    Rasterizer::setMaterial(material);
+    sharpenKeyedBucket();
+}
+
+void DirectDrawRasterizer::setMaterial2D(const Material& material)
+{
+    Rasterizer::setMaterial2D(material);
+    sharpenKeyedBucket();
+}
+
+void DirectDrawRasterizer::sharpenKeyedBucket()
+{
+    MaterialBucket* bucket = currentBucket();
+    if (bucket && !materialOverride() && !twoStage_ && bucket->texelFormat() == 1)
+        bucket->flags |= MaterialBucket::SharpFilter;
+}
+
 void DirectDrawRasterizer::resultText(gfx::Result code)
 {
     showDirectXResult(code);

@@ -21,8 +21,11 @@ public:
     virtual int mipLevelsToSkip(const TextureSourceInfo& info) = 0;
     virtual void printDebugPage() = 0;
     virtual void clearDebugPage() = 0;
-    // Ends drawing until the rasterizer is woken, so that a message box can be seen.
-    virtual void Sleep() = 0;
+
+    // The base selection, then a colour-keyed 1-5-5-5 bucket gets the sharp filter unless the
+    // material override or the two-stage flag is on.
+    void setMaterial(Material& material) override;
+    void setMaterial2D(const Material& material) override;
 
     // Set by a back end whose device draws colour-keyed textures with a second texture stage.
     bool twoStage() const { return twoStage_; }
@@ -30,6 +33,9 @@ public:
 protected:
     DirectDrawRasterizer() = default;
     bool twoStage_ = false;
+
+private:
+    void sharpenKeyedBucket();
 };
 
 // The DirectX back end in use: set by each DirectX back end's constructor, cleared when it is

@@ -45,3 +45,8 @@ public:
     virtual bool getReleasedIds(std::vector<int>& ids) = 0;
     virtual int flushReleasedIds() = 0;
 };
+
+struct BitmapInfo;
+
+// The texture-relevant fields of a bitmap's info record.
+TextureSourceInfo textureSourceInfo(const BitmapInfo& info);

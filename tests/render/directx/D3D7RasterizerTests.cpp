@@ -1,0 +1,432 @@
+// The Direct3D 7 back end over the GL device: a reference scene read back pixel by pixel, the
+// screenshot of it, and failures that end asleep with their messages.
+
+#include "render/D3D7FogTable.h"
+#include "render/D3D7Rasterizer.h"
+#include "render/BitmapInfo.h"
+#include "render/Material.h"
+#include "render/TgaImage.h"
+#include "tests/render/directx/FakeBitmapSource.h"
+
+#include "platform/gfx/FailureInjection.h"
+#include "platform/gfx/Surface.h"
+#include "platform/win/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <bit>
+#include <cstring>
+#include <list>
+#include <map>
+#include <unistd.h>
+#include "render/Screenshot.h"
+
+namespace {
+
+using gfx::failureInjection;
+
+constexpr int W = 640;
+constexpr int H = 480;
+constexpr float kFar = 1000.0f;
+
+// Bucket formats come from BitmapInfo records; texels from the fake, through the adapter.
+class Bitmaps : public BitmapInfoSource {
+public:
+    void add(int id, int log2, int layout, bool sixteen, bool keyed, std::vector<std::uint8_t> texels)
+    {
+        BitmapInfo& info = infos[id];
+        info.valid = 1;
+        info.log2Width = info.log2Height = std::uint8_t(log2);
+        info.width = info.height = info.frameWidth = info.frameHeight = 1u << log2;
+        info.texelLayout = std::uint8_t(layout);
+        info.texels16 = sixteen;
+        info.noColourKey = !keyed;
+        info.frameCount = 1;
+        texture.add(id, textureSourceInfo(info), {std::move(texels)});
+    }
+    const BitmapInfo* getInfo(int id) const override
+    {
+        auto it = infos.find(id);
+        return it == infos.end() ? nullptr : &it->second;
+    }
+    std::map<int, BitmapInfo> infos;
+    FakeBitmapSource texture;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+class D3D7 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        failureInjection().reset();
+        view.focalX = view.focalY = 320.0f;
+        view.centreX = 320.0f;
+        view.centreY = 240.0f;
+        view.farClip = kFar;
+        makeBitmaps();
+    }
+    void TearDown() override
+    {
+        rasterizer.reset();
+        failureInjection().reset();
+    }
+
+    static win::HWND gameWindow()
+    {
+        static const win::HWND window = [] {
+            win::WNDCLASSA c;
+            c.lpszClassName = "D3D7TestWindow";
+            c.lpfnWndProc = win::defWindowProc;
+            win::registerClass(c);
+            return win::createWindowEx(0, "D3D7TestWindow", "game", win::WS_POPUP | win::WS_VISIBLE, 0, 0, W, H,
+                                       nullptr, nullptr, nullptr, nullptr);
+        }();
+        return window;
+    }
+
+    bool start(D3D7Settings settings = {})
+    {
+        rasterizer = std::make_unique<D3D7Rasterizer>(gameWindow(), settings);
+        rasterizer->setBitmapSource(&bitmaps);
+        rasterizer->setTextureBitmaps(&bitmaps.texture);
+        rasterizer->setNearClipDistance(1.0f);
+        rasterizer->setMiddleClipDistance(kFar);
+        if (!rasterizer->init(W, H, 32))
+            return false;
+        rasterizer->setFarClipDistance(kFar);
+        rasterizer->setView(&view);
+        return true;
+    }
+
+    void makeBitmaps()
+    {
+        // 4 x 4 with 2 x 2 blocks: grey 200 and the key (254) on top, key and grey 100 below.
+        std::vector<std::uint8_t> keyed(16);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                keyed[std::size_t(y * 4 + x)] = y < 2 ? (x < 2 ? 200 : 254) : (x < 2 ? 254 : 100);
+        bitmaps.add(2001, 2, 0, false, true, keyed);
+        // 1-5-5-5: opaque red left, a hole (alpha bit clear) right.
+        std::vector<std::uint8_t> argb(32);
+        for (int i = 0; i < 16; ++i) {
+            const std::uint16_t texel = (i % 4) < 2 ? 0xFC00 : 0x03E0;
+            argb[std::size_t(2 * i)] = std::uint8_t(texel);
+            argb[std::size_t(2 * i + 1)] = std::uint8_t(texel >> 8);
+        }
+        bitmaps.add(2002, 2, 1, true, false, argb);
+        bitmaps.add(2003, 2, 3, false, false, std::vector<std::uint8_t>(16, 0x80));
+    }
+
+    // A square in camera space at the depth, centred on (cx, cz), drawn as two triangles.
+    void quad(float cx, float cz, float half, float depth, std::uint32_t rgb, float alpha = 255.0f)
+    {
+        RasterVertex v[4];
+        const float xs[4] = {cx - half, cx + half, cx + half, cx - half};
+        const float zs[4] = {cz + half, cz + half, cz - half, cz - half};
+        const float us[4] = {0, 1, 1, 0};
+        const float vs[4] = {0, 0, 1, 1};
+        for (int i = 0; i < 4; ++i) {
+            v[i].x = xs[i];
+            v[i].y = zs[i];
+            v[i].depth = depth;
+            v[i].red = float(rgb >> 16 & 0xFF);
+            v[i].green = float(rgb >> 8 & 0xFF);
+            v[i].blue = float(rgb & 0xFF);
+            v[i].alpha = alpha;
+            v[i].u = us[i];
+            v[i].v = vs[i];
+        }
+        rasterizer->drawTriangleCamera(v[0], v[1], v[2], Rasterizer::DrawToFarClip);
+        rasterizer->drawTriangleCamera(v[0], v[2], v[3], Rasterizer::DrawToFarClip);
+    }
+    // The pixel a camera-space point projects to.
+    std::pair<int, int> project(float x, float z, float depth) const
+    {
+        return {int(std::floor(view.focalX * x / depth + view.centreX)),
+                int(std::floor(view.centreY - view.focalY * z / depth))};
+    }
+    void select(std::uint16_t bitmap, std::uint8_t alpha = 255, std::uint32_t flags = 0x80)
+    {
+        Material m;
+        m.bitmapId = bitmap;
+        m.alpha = m.baseAlpha = alpha;
+        m.flags = flags;
+        materials.push_back(m);
+        rasterizer->setMaterial(materials.back());
+    }
+    Rgb at(float x, float z, float depth, bool front = true)
+    {
+        const auto [px, py] = project(x, z, depth);
+        gfx::Surface* s = front ? rasterizer->primarySurface() : rasterizer->backBuffer();
+        gfx::SurfaceDesc desc;
+        EXPECT_EQ(s->lock(nullptr, &desc, gfx::kLockReadOnly | gfx::kLockWait, nullptr), gfx::kOk);
+        const auto* p = static_cast<const std::uint8_t*>(desc.surface) + py * desc.pitch + px * 4;
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        s->unlock(nullptr);
+        const auto& f = desc.pixelFormat;
+        auto ch = [&](std::uint32_t mask) { return int((v & mask) >> std::countr_zero(mask)); };
+        return {ch(f.redMask), ch(f.greenMask), ch(f.blueMask)};
+    }
+
+    RasterView view;
+    Bitmaps bitmaps;
+    std::list<Material> materials;
+    std::unique_ptr<D3D7Rasterizer> rasterizer;
+};
+
+void expectRgb(const Rgb& got, int r, int g, int b, int tolerance = 2)
+{
+    EXPECT_NEAR(got.r, r, tolerance);
+    EXPECT_NEAR(got.g, g, tolerance);
+    EXPECT_NEAR(got.b, b, tolerance);
+}
+
+int blend(int source, int destination, int alpha)
+{
+    return int(std::lround((source * alpha + destination * (255 - alpha)) / 255.0));
+}
+
+TEST_F(D3D7, ReferenceSceneDrawsAsTheFormulasSayAndItsScreenshotMatches)
+{
+    ASSERT_TRUE(start()) << "no device";
+    ASSERT_TRUE(rasterizer->ready());
+    D3D7FogTable* fog = rasterizer->d3dFogTable();
+    ASSERT_NE(fog, nullptr);
+    fog->setFogColour(0x000000);
+
+    rasterizer->clear(255, 0xFFFF);
+    rasterizer->beginScene();
+    const float d = 20.0f;
+    // Row 1: untextured red; keyed palette texture; 1-5-5-5; alpha-8 in blue.
+    select(Material::Untextured);
+    quad(-12, 5, 2, d, 0xFF0000);
+    select(2001);
+    quad(-6, 5, 2, d, 0xFFFFFF);
+    select(2002);
+    quad(0, 5, 2, d, 0xFFFFFF);
+    select(2003);
+    quad(6, 5, 2, d, 0x0000FF);
+    // Row 2: translucent green over opaque red, nearer.
+    select(Material::Untextured);
+    quad(-8, -4, 6, 20.0f, 0xFF0000);
+    select(Material::Untextured, 128);
+    quad(-8, -4, 2, 12.0f, 0x00FF00, 128.0f);
+    rasterizer->flush(15);
+    // A fogged white quad far away, drawn after fog is switched on.
+    fog->setFogColour(0x0000FF);
+    fog->setFogLinear(0.0f, 4000.0f);
+    fog->enableFog(true);
+    select(Material::Untextured);
+    const float fogDepth = 500.0f;
+    quad(150, -150, 40, fogDepth, 0xFFFFFF);
+    rasterizer->flush(15);
+    rasterizer->endScene();
+    rasterizer->showFrame();
+
+    expectRgb(at(-12, 5, d), 255, 0, 0);
+    // Keyed texture: grey 200 top left, holes (clear colour) top right and bottom left.
+    expectRgb(at(-7, 6, d), 200, 200, 200, 8);
+    expectRgb(at(-5, 6, d), 0, 0, 0);
+    expectRgb(at(-7, 4, d), 0, 0, 0);
+    expectRgb(at(-5, 4, d), 100, 100, 100, 8);
+    // 1-5-5-5: red, and a hole where the alpha bit is clear.
+    expectRgb(at(-1, 5, d), 255, 0, 0, 8);
+    expectRgb(at(1, 5, d), 0, 0, 0);
+    // Alpha 0x80 of white modulated with blue, over black.
+    expectRgb(at(6, 5, d), 0, 0, blend(255, 0, 0x80));
+    // Translucent green over red.
+    expectRgb(at(-8, -4, 12.0f), blend(0, 255, 128), blend(255, 0, 128), 0);
+    // The opaque red outside the translucent one.
+    expectRgb(at(-5.5f, -1.5f, 20.0f), 255, 0, 0);
+    // Fog: the table's value at depth / far mixes white toward blue.
+    const int keep = fog->getFogValue(fogDepth / kFar);
+    ASSERT_GT(keep, 10);
+    ASSERT_LT(keep, 245);
+    expectRgb(at(150, -150, fogDepth), blend(255, 0, keep), blend(255, 0, keep), 255, 3);
+
+    // The screenshot holds the same picture.
+    const auto dir = std::filesystem::temp_directory_path() / ("q7-d3d7-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    std::ofstream(dir / "q7-0.tga") << "taken";
+    const std::string name = firstFreeScreenshotName();
+    EXPECT_EQ(name, "q7-1.tga");
+    EXPECT_TRUE(rasterizer->saveScreenshot(name.c_str()));
+    std::ifstream in(dir / name, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(bytes.size(), 18u + std::size_t(W) * H * 3);
+    EXPECT_EQ(bytes[1], 1);
+    EXPECT_EQ(bytes[2], 2);
+    EXPECT_EQ(bytes[16], 24);
+    EXPECT_EQ(bytes[17], 0x20);
+    for (auto [x, z, depth] : {std::tuple{-12.0f, 5.0f, d}, {-7.0f, 6.0f, d}, {-8.0f, -4.0f, 12.0f},
+                               {150.0f, -150.0f, fogDepth}}) {
+        const auto [px, py] = project(x, z, depth);
+        const std::size_t o = 18 + (std::size_t(py) * W + std::size_t(px)) * 3;
+        const Rgb drawn = at(x, z, depth);
+        EXPECT_EQ((Rgb{bytes[o + 2], bytes[o + 1], bytes[o]}).r, drawn.r);
+        EXPECT_EQ(bytes[o + 1], drawn.g);
+        EXPECT_EQ(bytes[o], drawn.b);
+    }
+    // The capture of the same front buffer: 5-6-5 with its header.
+    const auto capture = rasterizer->captureScreen(false);
+    ASSERT_EQ(capture.size(), 24u + 20 + 4 * H + 2 * W * H);
+    EXPECT_EQ(capture[12] | capture[13] << 8 | capture[14] << 16, (9 << 16 | 10 << 12));
+}
+
+TEST_F(D3D7, BatchesFillAndFlushAllFreesThemWhenThePoolRunsOut)
+{
+    ASSERT_TRUE(start());
+    rasterizer->beginScene();
+    select(Material::Untextured);
+    for (int i = 0; i < 30; ++i)
+        quad(0, 0, 1, 10, 0xFFFFFF);
+    // 60 triangles: 29 + 29 + 2 in three batches.
+    EXPECT_EQ(rasterizer->freeBatches(), D3D7Rasterizer::BatchCount - 3);
+    rasterizer->flush(15);
+    EXPECT_EQ(rasterizer->freeBatches(), D3D7Rasterizer::BatchCount);
+    for (int i = 0; i < 29 * D3D7Rasterizer::BatchCount / 2 + 1; ++i)
+        quad(0, 0, 1, 10, 0xFFFFFF);
+    EXPECT_GT(rasterizer->freeBatches(), D3D7Rasterizer::BatchCount - 5);
+    rasterizer->flush(15);
+    rasterizer->endScene();
+    EXPECT_TRUE(rasterizer->ready());
+}
+
+TEST_F(D3D7, DepthStatesReachTheDeviceOnlyOnChange)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(rasterizer->depthCompare(), 3);
+    EXPECT_EQ(rasterizer->depthMode(), rasterizer->wBuffer() ? 2 : 1);
+    rasterizer->setDepthCompare(9);
+    EXPECT_EQ(rasterizer->depthCompare(), 9);
+    rasterizer->setDepthCompare(3);
+    EXPECT_EQ(rasterizer->depthCompare(), 3);
+    rasterizer->disableDepthBuffer();
+    EXPECT_EQ(rasterizer->depthMode(), 0);
+    // A mode change keeps the state blocks.
+    rasterizer->setDisplayMode(320, 240, 32);
+    ASSERT_TRUE(rasterizer->ready());
+    for (int b = 0; b < D3D7Rasterizer::BlockCount; ++b)
+        EXPECT_NE(rasterizer->stateBlock(D3D7Rasterizer::Block(b)), 0u) << b;
+}
+
+struct FailureCase {
+    const char* name;
+    void (*inject)();
+    const char* message; // expected in the error output
+    bool initFails;
+};
+
+TEST_F(D3D7, EachFailureEndsAsleepWithItsMessageAndWakeRestores)
+{
+    const FailureCase cases[] = {
+        {"create", [] { failureInjection().failDirectDrawCreate = true; }, "Unable to create DirectDraw7 Object!", true},
+        {"coop", [] { failureInjection().failCooperativeLevel = true; }, "Unable to set Fullscreen Exclusive Mode!",
+         true},
+        {"query", [] { failureInjection().failQueryDirect3D = true; }, "Unable to get Direct3D7 interface!", true},
+        {"mode", [] { failureInjection().failDisplayMode = true; }, "Unable to set Display Mode to 640x480x32!", true},
+        {"zformat", [] { failureInjection().noZFormats = true; }, "Unable to find Z Buffer format!", true},
+        {"palette", [] { failureInjection().failPaletteEntries = true; }, "Unable to initialize palette!", true},
+        {"block", [] { failureInjection().failStateBlockEnd = 2; }, "Unable to create ChromaKey state block!", true},
+        {"zwrite", [] { failureInjection().failRenderState = 14; }, "Unable to enable Z Buffer Writes!", true},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        failureInjection().reset();
+        c.inject();
+        testing::internal::CaptureStderr();
+        const bool started = start();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(started, !c.initFails);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_FALSE(rasterizer->ready());
+        // Nothing draws or touches a released object while asleep.
+        rasterizer->clear(255, 0xFFFF);
+        rasterizer->beginScene();
+        select(Material::Untextured);
+        quad(0, 0, 1, 10, 0xFFFFFF);
+        rasterizer->flush(15);
+        rasterizer->endScene();
+        rasterizer->showFrame();
+        EXPECT_FALSE(rasterizer->saveScreenshot("never.tga"));
+        EXPECT_TRUE(rasterizer->captureScreen(true).empty());
+        failureInjection().reset();
+        rasterizer->Wake();
+        EXPECT_TRUE(rasterizer->ready());
+        rasterizer.reset();
+    }
+}
+
+TEST_F(D3D7, LostFrontBufferAndFailedDrawsSleepUntilWake)
+{
+    ASSERT_TRUE(start());
+    rasterizer->clear(255, 0xFFFF);
+    rasterizer->beginScene();
+    select(Material::Untextured);
+    quad(0, 0, 1, 10, 0xFFFFFF);
+    failureInjection().failDraw = 1;
+    testing::internal::CaptureStderr();
+    rasterizer->flush(15);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Unable to Rasterize Solid Triangle List!"), std::string::npos) << err;
+    EXPECT_TRUE(rasterizer->asleep());
+    EXPECT_EQ(rasterizer->freeBatches(), D3D7Rasterizer::BatchCount);
+    rasterizer->Wake();
+    ASSERT_TRUE(rasterizer->ready());
+
+    // A lost primary chain: the pending flip of the next clear fails and reports.
+    failureInjection().pendingFlips = 1;
+    rasterizer->showFrame();
+    gfx::loseSurface(rasterizer->primarySurface());
+    testing::internal::CaptureStderr();
+    rasterizer->clear(255, 0xFFFF);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Unable to flip surface!"), std::string::npos) << err;
+    EXPECT_TRUE(rasterizer->asleep());
+    rasterizer->Wake();
+    EXPECT_TRUE(rasterizer->ready());
+
+    // A lost texture is restored and reloaded where it is bound.
+    rasterizer->clear(255, 0xFFFF);
+    rasterizer->beginScene();
+    select(2002);
+    quad(0, 0, 2, 10, 0xFFFFFF);
+    rasterizer->flush(15);
+    rasterizer->endScene();
+    EXPECT_TRUE(rasterizer->ready());
+    // Sleep and wake as the focus comes and goes.
+    rasterizer->Sleep();
+    EXPECT_TRUE(rasterizer->asleep());
+    rasterizer->Wake();
+    EXPECT_TRUE(rasterizer->ready());
+}
+
+TEST(D3D7Guid, DeviceIdentifiersAreRangeChecked)
+{
+    gfx::Guid g;
+    EXPECT_TRUE(parseDeviceGuid("1,2,3,4,5,6,7,8,9,10,255", g));
+    EXPECT_EQ(g.data1, 1u);
+    EXPECT_EQ(g.data3, 3u);
+    EXPECT_EQ(g.data4[7], 255u);
+    const gfx::Guid before = g;
+    for (const char* bad : {"", "1,2,3", "4294967296,0,0,0,0,0,0,0,0,0,0", "0,65536,0,0,0,0,0,0,0,0,0",
+                            "0,0,0,0,0,0,0,0,0,0,256", "0,0,0,0,0,0,0,0,0,0,0,0", "-1,0,0,0,0,0,0,0,0,0,0",
+                            "99999999999999999999999,0,0,0,0,0,0,0,0,0,0"}) {
+        EXPECT_FALSE(parseDeviceGuid(bad, g)) << bad;
+        EXPECT_EQ(g, before);
+    }
+}
+
+} // namespace
