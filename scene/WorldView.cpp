@@ -5,6 +5,7 @@
 
 #include "core/ScalarMath.h"
 #include "render/Rasterizer.h"
+#include "scene/RasterizerChoice.h"
 #include "scene/Element.h"
 
 namespace {
@@ -58,9 +59,11 @@ WorldView::~WorldView()
     }
 }
 
-bool WorldView::create(int, int, int, int width, int height, Canvas*, int, int, int, int depth)
+bool WorldView::create(int rasterizer, int, int, int width, int height, Canvas*, int, int, int, int depth)
 {
     setScreenSize(width, height, depth);
+    if (!rasterizer_)
+        rasterizer_ = createSceneRasterizer(rasterizer, width, height, depth);
     return rasterizer_ != nullptr;
 }
 

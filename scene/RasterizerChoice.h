@@ -1,0 +1,8 @@
+#pragma once
+// The back end the world view draws with, by the setting Game Rasterizer.
+
+class Rasterizer;
+
+// A started rasterizer of the type, owned by the caller, made for the framework's main window; null
+// when the type has no back end here or its back end cannot start (reported and logged).
+Rasterizer* createSceneRasterizer(int type, int width, int height, int depth);
