@@ -737,9 +737,9 @@ bool D3D7Rasterizer::makeStateBlocks(bool report)
         const bool made = recordBlock(ChromaKey, true);
         const bool kept = made && (setting == 1 || validateMultiPass());
         if (!kept) {
+            twoStage_ = false;
             if (setting == 1)
                 return failed("Unable to create ChromaKey state block!");
-            twoStage_ = false;
         }
     }
     if (!twoStage_ && !recordBlock(ChromaKey, false))
@@ -784,6 +784,7 @@ void D3D7Rasterizer::beginScene()
         return;
     if (cache_)
         cache_->beginFrame();
+    appliedBucket_ = nullptr;
     const Result r = device_->beginScene();
     if (failed(r)) {
         fail("Unable to BeginScene()!", r);
@@ -868,6 +869,7 @@ void D3D7Rasterizer::setTextureDetail(int detail)
         return;
     textureDetail_ = detail < 0 ? 0 : detail > 3 ? 3 : detail;
     surfaces_.setTextureDetail(textureDetail_);
+    appliedBucket_ = nullptr;
     cache_.reset();
     makeCache();
 }
@@ -946,6 +948,7 @@ void D3D7Rasterizer::Sleep()
     cache_.reset();
     releaseAll();
     showCursorOnce();
+    appliedBucket_ = nullptr;
     inScene_ = false;
     asleep_ = true;
     sleeping_ = false;

@@ -198,4 +198,7 @@ private:
     int poolUsed_ = 0;
     std::array<gfx::ScreenVertex, ScratchVertices> scratch_{};
     std::vector<std::string> debugPage_;
+    // The bucket whose texture and blocks are set on the device; null when other states came since.
+    const MaterialBucket* appliedBucket_ = nullptr;
+    std::uint32_t appliedFlags_ = 0;
 };

@@ -135,6 +135,7 @@ void D3D7Rasterizer::emitLine(const Vector3& a, const Vector3& b, std::uint32_t 
         ends[i].specular = 0;
     }
     applyBlock(SolidColor);
+    appliedBucket_ = nullptr;
     drawLine(ends[0], ends[1], "Unable to draw Line List!");
 }
 
@@ -309,7 +310,9 @@ void D3D7Rasterizer::flushAll()
 int D3D7Rasterizer::flush(int flags)
 {
     // Asleep, the flushes only give their batches back.
-    return Rasterizer::flush(flags);
+    const int result = Rasterizer::flush(flags);
+    appliedBucket_ = nullptr;
+    return result;
 }
 
 void D3D7Rasterizer::flushOpaque()
@@ -385,11 +388,19 @@ void D3D7Rasterizer::applyBucketState(int overbright)
         return;
     if (overbright) {
         applyBlock(Specular);
+        appliedBucket_ = nullptr;
         return;
     }
     const MaterialBucket* bucket = currentBucket();
+    // The states of the bucket bound last are still set.
+    if (bucket && bucket == appliedBucket_ && bucket->flags == appliedFlags_ &&
+        !(bucket->flags & DirectXTextureCache::reloadFlag))
+        return;
+    appliedBucket_ = nullptr;
     if (!bucket || bucket->bitmapId == Material::Untextured) {
         applyBlock(SolidColor);
+        appliedBucket_ = bucket;
+        appliedFlags_ = bucket ? bucket->flags : 0;
         return;
     }
     TextureRequest request;
@@ -417,6 +428,10 @@ void D3D7Rasterizer::applyBucketState(int overbright)
         applyBlock(flags & MaterialBucket::ClampV ? ClampV : WrapV);
     }
     applyBlock(flags & MaterialBucket::Additive ? AdditiveBlend : NormalBlend);
+    if (ready()) {
+        appliedBucket_ = bucket;
+        appliedFlags_ = flags;
+    }
 }
 
 int D3D7Rasterizer::queueTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int drawFlags)

@@ -164,6 +164,10 @@ protected:
     Rgb at(float x, float z, float depth, bool front = true)
     {
         const auto [px, py] = project(x, z, depth);
+        return pixel(px, py, front);
+    }
+    Rgb pixel(int px, int py, bool front = true)
+    {
         gfx::Surface* s = front ? rasterizer->primarySurface() : rasterizer->backBuffer();
         gfx::SurfaceDesc desc;
         EXPECT_EQ(s->lock(nullptr, &desc, gfx::kLockReadOnly | gfx::kLockWait, nullptr), gfx::kOk);
@@ -411,6 +415,136 @@ TEST_F(D3D7, LostFrontBufferAndFailedDrawsSleepUntilWake)
     EXPECT_TRUE(rasterizer->asleep());
     rasterizer->Wake();
     EXPECT_TRUE(rasterizer->ready());
+}
+
+TEST_F(D3D7, LinesTakeTheDepthOfTrianglesWithoutAWBuffer)
+{
+    failureInjection().noWBuffer = true;
+    ASSERT_TRUE(start());
+    ASSERT_FALSE(rasterizer->wBuffer());
+    rasterizer->d3dFogTable()->setFogColour(0);
+    rasterizer->clear(255, 0xFFFF);
+    rasterizer->beginScene();
+    select(Material::Untextured);
+    quad(0, 0, 4, 20.0f, 0xFF0000);
+    rasterizer->flush(15);
+    // Behind the quad the line is hidden; in front of it, seen.
+    rasterizer->drawLineCamera(Vector3(-4, 40, 0.1f), Vector3(4, 40, 0.1f), 0xFF00FF00u);
+    rasterizer->drawLineCamera(Vector3(-2, 10, 0.1f), Vector3(2, 10, 0.1f), 0xFF00FF00u);
+    rasterizer->endScene();
+    rasterizer->showFrame();
+    expectRgb(pixel(320, 239), 255, 0, 0, 0);
+    expectRgb(pixel(320, 237), 0, 255, 0, 0);
+}
+
+TEST_F(D3D7, TriangleInsideTheGuardBandIsDrawnUnclipped)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(rasterizer->hasGuardBand());
+    rasterizer->beginScene();
+    select(Material::Untextured);
+    RasterVertex a, b, c;
+    for (RasterVertex* v : {&a, &b, &c}) {
+        v->depth = 10.0f;
+        v->alpha = 255.0f;
+    }
+    a.x = -10.0f, a.y = 10.0f;
+    b.x = 100.0f, b.y = 10.0f;
+    c.x = 50.0f, c.y = 100.0f;
+    EXPECT_EQ(rasterizer->queueTriangle(a, b, c, 0), 0);
+    EXPECT_EQ(rasterizer->freeBatches(), D3D7Rasterizer::BatchCount - 1);
+    // Beyond the guard band the caller clips.
+    a.x = -5000.0f;
+    EXPECT_EQ(rasterizer->queueTriangle(a, b, c, 0), Rasterizer::OutLeft);
+    rasterizer->flush(15);
+    rasterizer->endScene();
+}
+
+TEST_F(D3D7, KeyedSixteenBitBucketsGetTheSharpFilterUnlessOverriddenOrTwoStage)
+{
+    const struct {
+        int multiPass;
+        bool override;
+        std::uint32_t materialFlags;
+        bool sharp;
+    } cases[] = {
+        {0, false, 0, true},       {0, true, 0, false},      {0, true, 0x80, true},
+        {2, false, 0, false},      {0, false, 0x80, true},
+    };
+    for (const auto& c : cases) {
+        D3D7Settings settings;
+        settings.multiPassChromakey = c.multiPass;
+        ASSERT_TRUE(start(settings));
+        EXPECT_EQ(rasterizer->twoStage(), c.multiPass != 0);
+        rasterizer->setMaterialOverride(c.override);
+        select(2002, 255, c.materialFlags);
+        EXPECT_EQ((rasterizer->currentBucket()->flags & MaterialBucket::SharpFilter) != 0, c.sharp)
+            << c.multiPass << c.override << c.materialFlags;
+        // A palette bitmap never gains it.
+        select(2001, 255, 0);
+        EXPECT_EQ(rasterizer->currentBucket()->flags & MaterialBucket::SharpFilter, 0u);
+        rasterizer->flush(15);
+    }
+}
+
+TEST_F(D3D7, DeviceChoiceAndChromaKeySettings)
+{
+    D3D7Settings prompt;
+    prompt.promptForDevice = 1;
+    ASSERT_TRUE(start(prompt));
+    EXPECT_TRUE(rasterizer->deviceGuid().isNull());
+    // A well-formed identifier that names no device falls back to the primary display.
+    D3D7Settings unknown;
+    unknown.ddGuid = "1,2,3,4,5,6,7,8,9,10,11";
+    ASSERT_TRUE(start(unknown));
+    EXPECT_EQ(rasterizer->deviceGuid().data1, 1u);
+    EXPECT_TRUE(rasterizer->ready());
+    // A device that cannot record the multi-pass block: 1 fails, 2 runs single-pass.
+    for (int setting : {1, 2}) {
+        failureInjection().failStateBlockEnd = 1;
+        D3D7Settings multi;
+        multi.multiPassChromakey = setting;
+        testing::internal::CaptureStderr();
+        const bool started = start(multi);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(started, setting == 2);
+        EXPECT_FALSE(rasterizer->twoStage());
+        EXPECT_EQ(err.find("Unable to create ChromaKey state block!") != std::string::npos, setting == 1);
+    }
+    // Validation asking for two passes also ends in single pass.
+    failureInjection().reset();
+    failureInjection().validatePasses = 2;
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(rasterizer->twoStage());
+}
+
+TEST_F(D3D7, SleepWakeAndTheDebugPage)
+{
+    ASSERT_TRUE(start());
+    rasterizer->Wake(); // without Sleep: nothing
+    EXPECT_TRUE(rasterizer->ready());
+    // An unknown result still puts the rasterizer to sleep, without a box.
+    testing::internal::CaptureStderr();
+    rasterizer->resultText(0x12345678u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(rasterizer->asleep());
+    rasterizer->printDebugPage();
+    ASSERT_EQ(rasterizer->debugPage().size(), 25u);
+    EXPECT_NE(rasterizer->debugPage()[0].find("DirectX7 Rasterizer Info"), std::string::npos);
+    EXPECT_NE(rasterizer->debugPage()[13].find("DirectX7 Texture Cache Info"), std::string::npos);
+    rasterizer->clearDebugPage();
+    EXPECT_TRUE(rasterizer->debugPage().empty());
+    rasterizer->Wake();
+    ASSERT_TRUE(rasterizer->ready());
+    // Texture detail is clamped to 0..3.
+    TextureSourceInfo info = makeInfo(8, 8, 0, true, false, 8);
+    rasterizer->setTextureDetail(7);
+    EXPECT_EQ(rasterizer->mipLevelsToSkip(info), 2);
+    rasterizer->setTextureDetail(-1);
+    int skip = 1, kept = 1;
+    rasterizer->splitMipLevels(info, skip, kept);
+    EXPECT_EQ(skip, 0);
+    EXPECT_EQ(kept, 0);
 }
 
 TEST(D3D7Guid, DeviceIdentifiersAreRangeChecked)
