@@ -62,7 +62,8 @@ public:
     explicit D3D7Rasterizer(win::HWND window, D3D7Settings settings = {});
     ~D3D7Rasterizer() override;
 
-    // The bitmaps textures are made from (borrowed) and the game palette.
+    // The bitmaps textures are made from (borrowed) and the game palette (a grey ramp until set);
+    // entry 254 becomes the colour key's (64, 64, 64).
     void setTextureBitmaps(TextureBitmapSource* bitmaps);
     void setGamePalette(const std::array<gfx::PaletteEntry, 256>& entries) { gamePalette_ = entries; }
 

@@ -1,8 +1,19 @@
 #include "scene/RasterizerChoice.h"
 
 #include "core/CrashBox.h"
+#include "core/LogPalette.h"
 #include "core/window/Framework.h"
-#include "render/D3D7Rasterizer.h"
+
+namespace {
+
+D3D7Settings direct3D7Settings;
+
+} // namespace
+
+void setSceneRasterizerSettings(const D3D7Settings& settings)
+{
+    direct3D7Settings = settings;
+}
 
 Rasterizer* createSceneRasterizer(int type, int width, int height, int depth)
 {
@@ -10,7 +21,16 @@ Rasterizer* createSceneRasterizer(int type, int width, int height, int depth)
         logMessage("Game Rasterizer %d has no back end here; nothing is drawn\n", type);
         return nullptr;
     }
-    auto* rasterizer = new D3D7Rasterizer(::mainWindow);
+    auto* rasterizer = new D3D7Rasterizer(::mainWindow, direct3D7Settings);
+    if (const win::LOGPALETTE* palette = ::frameworkPalette) {
+        std::array<gfx::PaletteEntry, 256> entries{};
+        const int count = palette->palNumEntries < 256 ? palette->palNumEntries : 256;
+        for (int i = 0; i < count; ++i) {
+            const win::PALETTEENTRY& e = palette->entries()[i];
+            entries[std::size_t(i)] = {e.peRed, e.peGreen, e.peBlue, 0};
+        }
+        rasterizer->setGamePalette(entries);
+    }
     if (!rasterizer->init(width, height, depth)) {
         // The Direct3D 6 back end that would take over does not exist yet.
         logMessage("The Direct3D 7 back end could not start and there is no Direct3D 6 back end; nothing is "

@@ -1,7 +1,12 @@
 #pragma once
 // The back end the world view draws with, by the setting Game Rasterizer.
 
+#include "render/D3D7Rasterizer.h"
+
 class Rasterizer;
+
+// The settings the Direct3D 7 back end is made with; the defaults until the game sets them.
+void setSceneRasterizerSettings(const D3D7Settings& settings);
 
 // A started rasterizer of the type, owned by the caller, made for the framework's main window; null
 // when the type has no back end here or its back end cannot start (reported and logged).

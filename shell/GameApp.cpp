@@ -30,6 +30,7 @@
 #include "platform/win/Window.h"
 #include "render/FogTable.h"
 #include "render/Rasterizer.h"
+#include "scene/RasterizerChoice.h"
 #include "scene/CameraController.h"
 #include "scene/LightManager.h"
 #include "scene/MousePointer.h"
@@ -290,6 +291,14 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
         return false;
     }
 
+    D3D7Settings direct3D7;
+    direct3D7.promptForDevice = gameSettings.promptForDevice.value;
+    direct3D7.ddGuid = gameSettings.ddGuid.value;
+    direct3D7.d3dGuid = gameSettings.d3dGuid.value;
+    direct3D7.multiPassChromakey = gameSettings.multiPassChromakey.value;
+    direct3D7.deadPoolLifeTime = gameSettings.deadPoolLifeTime.value;
+    direct3D7.deadPoolSize = gameSettings.deadPoolSize.value;
+    setSceneRasterizerSettings(direct3D7);
     worldView->create(gameSettings.gameRasterizer.value, 0, 0, screenWidth, screenHeight, canvas, screenWidth / 2,
                       screenHeight / 2, 0, depth);
     if (Rasterizer* rasterizer = worldView->rasterizer())
