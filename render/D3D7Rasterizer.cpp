@@ -171,7 +171,6 @@ bool D3D7Rasterizer::init(int width, int height, int depth)
     makePalette("Unable to initialize palette!");
     if (asleep_)
         return false;
-    setFillMode(0);
     std::uint32_t fill = 0xFFFFFF00u;
     setFillMode(0, &fill);
     if (!fog_) {
@@ -925,10 +924,8 @@ void D3D7Rasterizer::Sleep()
     if (asleep_ || sleeping_)
         return;
     sleeping_ = true;
-    if (inScene_ && device_) {
-        device_->endScene();
-        inScene_ = false;
-    }
+    if (inScene_)
+        endScene();
     if (dd_) {
         Result r = dd_->setCooperativeLevel(window_, kCoopNormal);
         if (failed(r)) {
