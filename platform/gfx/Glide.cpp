@@ -1,0 +1,807 @@
+#include "platform/gfx/Glide.h"
+
+#include "platform/gfx/detail/GlCore.h"
+#include "platform/gfx/detail/GlideTexels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace gfx::glide {
+namespace {
+
+// Everything grGlideGetState saves.
+struct DrawState {
+    std::uint32_t chromaMode = 0, chromaValue = 0;
+    std::uint32_t blend[4] = {4, 0, 4, 0};
+    std::uint32_t colourCombine[5] = {1, 0, 0, 0, 0};
+    std::uint32_t alphaCombine[5] = {1, 0, 0, 0, 0};
+    std::uint32_t alphaFunction = 7, alphaRef = 0;
+    std::uint32_t depthMode = 0, depthMask = 0, depthFunction = 1;
+    std::uint32_t fogMode = 0, fogColour = 0;
+    std::uint32_t constantColour = 0xFFFFFFFF;
+    std::uint32_t texCombine[3] = {1, 1, 1};
+    std::uint32_t clampS[3] = {}, clampT[3] = {};
+    std::uint32_t filter[3] = {1, 1, 1};
+};
+static_assert(sizeof(DrawState) <= sizeof(GrState));
+
+struct Source {
+    bool set = false;
+    std::uint32_t address = 0;
+    GrTexInfo info;
+};
+
+// A decoded texture: the bytes at [start, end) of a TMU in one format, under one palette and key.
+struct Decoded {
+    std::uint32_t start = 0, end = 0;
+    int format = 0, lod = 0, aspect = 0;
+    std::uint32_t paletteVersion = 0;
+    bool keyed = false;
+    std::uint32_t key = 0;
+    GLuint texture = 0;
+    int width = 0, height = 0;
+};
+
+struct Tmu {
+    std::vector<std::uint8_t> memory;
+    std::uint32_t palette[256] = {};
+    std::uint32_t paletteVersion = 1;
+    std::vector<Decoded> decoded;
+    Source source;
+};
+
+struct Board {
+    std::shared_ptr<detail::GlCore> core;
+    bool open = false;
+    int width = 0, height = 0;
+    GLuint colour[2] = {}, depth = 0;
+    int front = 0;
+    DrawState state;
+    Tmu tmu[3];
+    std::uint8_t fogTable[64] = {};
+    float gamma = 1.0f;
+    std::vector<std::uint16_t> lockCopy;
+    int lockedBuffer = -1;
+    bool lockedForWrite = false;
+};
+
+Board& board()
+{
+    static Board b;
+    return b;
+}
+
+int tmuCount()
+{
+    return std::clamp(hardware().tmuCount, 1, 3);
+}
+
+bool validTmu(int tmu)
+{
+    return tmu >= 0 && tmu < tmuCount();
+}
+
+void deleteTextures(Tmu& t)
+{
+    for (Decoded& d : t.decoded)
+        if (d.texture)
+            glDeleteTextures(1, &d.texture);
+    t.decoded.clear();
+}
+
+void releaseWindow(Board& b)
+{
+    if (!b.core)
+        return;
+    b.core->makeCurrent();
+    for (GLuint& c : b.colour) {
+        b.core->forgetTexture(c);
+        glDeleteTextures(1, &c);
+        c = 0;
+    }
+    b.core->forgetTexture(b.depth);
+    glDeleteTextures(1, &b.depth);
+    b.depth = 0;
+    b.open = false;
+    b.width = b.height = 0;
+}
+
+GLuint makeTarget(GLenum internal, GLenum format, GLenum type, int w, int h)
+{
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), w, h, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return t;
+}
+
+GLenum glCompare(std::uint32_t f)
+{
+    static const GLenum map[8] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return map[f & 7];
+}
+
+GLenum glBlendFactor(std::uint32_t f, bool dest)
+{
+    switch (f) {
+    case 0: return GL_ZERO;
+    case 1: return GL_SRC_ALPHA;
+    case 2: return dest ? GL_SRC_COLOR : GL_DST_COLOR;
+    case 3: return GL_DST_ALPHA;
+    case 4: return GL_ONE;
+    case 5: return GL_ONE_MINUS_SRC_ALPHA;
+    case 6: return dest ? GL_ONE_MINUS_SRC_COLOR : GL_ONE_MINUS_DST_COLOR;
+    case 7: return GL_ONE_MINUS_DST_ALPHA;
+    default: return GL_ONE;
+    }
+}
+
+// The TMU whose texture reaches the output: down the chain from TMU 0 while a unit passes its
+// upstream neighbour's texture on (combine function "other").
+int outputTmu(const DrawState& s)
+{
+    int u = 0;
+    while (u + 1 < tmuCount() && s.texCombine[u] == 2)
+        ++u;
+    return u;
+}
+
+// The decoded texture of the TMU's source, decoding it when the bytes, palette or key changed.
+const Decoded* sourceTexture(Board& b, int u)
+{
+    Tmu& t = b.tmu[u];
+    if (!t.source.set)
+        return nullptr;
+    const GrTexInfo& info = t.source.info;
+    const bool keyed = b.state.chromaMode != 0;
+    const std::uint32_t version = info.format == kTexPalette8 ? t.paletteVersion : 0;
+    const std::uint32_t bytes =
+        detail::glideMipChainBytes(info.smallLod, info.largeLod, info.aspectRatio, info.format);
+    if (t.source.address + std::uint64_t(bytes) > t.memory.size())
+        return nullptr;
+    for (Decoded& d : t.decoded)
+        if (d.start == t.source.address && d.format == info.format && d.lod == info.largeLod &&
+            d.aspect == info.aspectRatio) {
+            if (d.paletteVersion == version && d.keyed == keyed && (!keyed || d.key == b.state.chromaValue))
+                return &d;
+            glDeleteTextures(1, &d.texture);
+            d = t.decoded.back();
+            t.decoded.pop_back();
+            break;
+        }
+    Decoded d;
+    d.start = t.source.address;
+    d.end = t.source.address + bytes;
+    d.format = info.format;
+    d.lod = info.largeLod;
+    d.aspect = info.aspectRatio;
+    d.paletteVersion = version;
+    d.keyed = keyed;
+    d.key = b.state.chromaValue;
+    detail::glideLevelSize(info.largeLod, info.aspectRatio, d.width, d.height);
+    std::vector<std::uint8_t> rgba;
+    detail::glideDecode(t.memory.data() + d.start, d.width, d.height, d.format, t.palette, keyed, d.key, rgba);
+    glGenTextures(1, &d.texture);
+    glBindTexture(GL_TEXTURE_2D, d.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    t.decoded.push_back(d);
+    return &t.decoded.back();
+}
+
+// A combine unit in the drawing program's stage terms: operation and its two arguments.
+void stageOf(const std::uint32_t* c, GLint& op, GLint& arg1, GLint& arg2)
+{
+    // Arguments: 0 iterated (the vertex), 2 texture; a constant local is put into the vertex.
+    const GLint local = 0;
+    const GLint other = c[3] == 1 ? 2 : 0;
+    arg1 = local;
+    arg2 = other;
+    switch (c[0]) {
+    case 0: op = 2; arg1 = 16 | 5; break; // zero: one minus one
+    case 1: op = 2; break;                // local
+    case 2: op = 2; arg1 = other; break;  // local alpha
+    case 3:                               // scale other by the factor
+        if (c[1] == 0) { op = 2; arg1 = 16 | 5; }
+        else if (c[1] == 8) { op = 2; arg1 = other; }
+        else { op = 4; arg1 = other; arg2 = local; }
+        break;
+    default: op = 2; arg1 = other; break;
+    }
+}
+
+float clamp255(float v)
+{
+    return std::clamp(v, 0.0f, 255.0f);
+}
+
+// The fog amount (0..255) of a vertex from the fog table by its W.
+float fogAmount(const Board& b, float oow)
+{
+    const float w = oow > 0.0f ? 1.0f / oow : 0.0f;
+    auto wOf = [](int i) { return std::ldexp(1.0f, (i >> 2) + 3) / float(8 - (i & 3)); };
+    if (w <= wOf(0))
+        return b.fogTable[0];
+    for (int i = 0; i < 63; ++i) {
+        const float w0 = wOf(i), w1 = wOf(i + 1);
+        if (w < w1)
+            return float(b.fogTable[i]) + (float(b.fogTable[i + 1]) - float(b.fogTable[i])) * (w - w0) / (w1 - w0);
+    }
+    return b.fogTable[63];
+}
+
+struct GlVertex {
+    float x, y, z, rhw;
+    std::uint8_t diffuse[4]; // B, G, R, A
+    std::uint8_t specular[4];
+    float u, v;
+};
+static_assert(sizeof(GlVertex) == 32);
+
+void draw(GLenum mode, const GrVertex* const* vertices, int count)
+{
+    Board& b = board();
+    if (!b.open || count <= 0 || !b.core)
+        return;
+    const detail::DriverScope driver;
+    b.core->makeCurrent();
+    const DrawState& s = b.state;
+    const int u = outputTmu(s);
+    const bool textured = s.colourCombine[3] == 1 || s.alphaCombine[3] == 1 ||
+                          (s.colourCombine[0] >= 3 && s.colourCombine[1] == 4);
+    const Decoded* tex = textured ? sourceTexture(b, u) : nullptr;
+    float sMax = 256, tMax = 256;
+    if (tex) {
+        const int longSide = std::max(tex->width, tex->height);
+        sMax = 256.0f * float(tex->width) / float(longSide);
+        tMax = 256.0f * float(tex->height) / float(longSide);
+    }
+    const bool fog = (s.fogMode & 0xFF) == kFogWithTable;
+    const bool constantLocal = s.colourCombine[2] == 1;
+    std::vector<GlVertex> out(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const GrVertex& g = *vertices[i];
+        GlVertex& o = out[std::size_t(i)];
+        o.x = g.x;
+        o.y = g.y;
+        o.z = g.z;
+        o.rhw = g.oow > 0.0f ? g.oow : 1.0f;
+        float r = g.r, gr = g.g, bl = g.b;
+        if (constantLocal) {
+            r = float((s.constantColour >> 16) & 0xFF);
+            gr = float((s.constantColour >> 8) & 0xFF);
+            bl = float(s.constantColour & 0xFF);
+        }
+        o.diffuse[0] = std::uint8_t(std::lround(clamp255(bl)));
+        o.diffuse[1] = std::uint8_t(std::lround(clamp255(gr)));
+        o.diffuse[2] = std::uint8_t(std::lround(clamp255(r)));
+        o.diffuse[3] = std::uint8_t(std::lround(clamp255(g.a)));
+        o.specular[0] = o.specular[1] = o.specular[2] = 0;
+        o.specular[3] = std::uint8_t(255 - std::lround(fog ? fogAmount(b, g.oow) : 0.0f));
+        const GrTmuVertex& t = g.tmuvtx[std::min(u, 1)];
+        const float oow = t.oow != 0.0f ? t.oow : 1.0f;
+        o.u = t.sow / oow / sMax;
+        o.v = t.tow / oow / tMax;
+    }
+    b.core->bindDrawTarget(b.colour[1 - b.front], b.depth);
+    glViewport(0, 0, b.width, b.height);
+    glDisable(GL_SCISSOR_TEST);
+    const bool wMode = s.depthMode == 2;
+    const detail::GlCore::Program& program = b.core->program(wMode);
+    glUseProgram(program.id);
+    glBindVertexArray(b.core->vertexArray());
+    const detail::ProgramLocations& loc = program.loc;
+    glUniform2f(loc.target, float(b.width), float(b.height));
+    glUniform2f(loc.wRange, 0.0f, 65535.0f);
+    if (s.depthMode != 0) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(glCompare(s.depthFunction));
+        glDepthMask(s.depthMask ? GL_TRUE : GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(glBlendFactor(s.blend[0], false), glBlendFactor(s.blend[1], true),
+                        glBlendFactor(s.blend[2], false), glBlendFactor(s.blend[3], true));
+    glUniform1i(loc.alphaTest, s.alphaFunction != 7);
+    glUniform1i(loc.alphaFunc, GLint(s.alphaFunction + 1));
+    glUniform1i(loc.alphaRef, GLint(s.alphaRef));
+    glUniform1i(loc.fog, fog);
+    const std::uint32_t fogColour = (s.fogMode & kFogAdd2) ? 0u : s.fogColour;
+    glUniform3f(loc.fogColor, float((fogColour >> 16) & 0xFF) / 255.0f, float((fogColour >> 8) & 0xFF) / 255.0f,
+                float(fogColour & 0xFF) / 255.0f);
+    glUniform1i(loc.specular, 0);
+    glUniform1i(loc.colorKey, s.chromaMode != 0);
+    GLint hasTex[2] = {tex ? 1 : 0, 0}, keyed[2] = {}, keyOpaque[2] = {};
+    GLint colorOp[2] = {2, 1}, colorArg1[2] = {0, 0}, colorArg2[2] = {0, 0};
+    GLint alphaOp[2] = {2, 1}, alphaArg1[2] = {0, 0}, alphaArg2[2] = {0, 0};
+    stageOf(s.colourCombine, colorOp[0], colorArg1[0], colorArg2[0]);
+    stageOf(s.alphaCombine, alphaOp[0], alphaArg1[0], alphaArg2[0]);
+    glActiveTexture(GL_TEXTURE0);
+    const GLuint sampler = b.core->sampler(0);
+    glBindSampler(0, sampler);
+    if (tex) {
+        glBindTexture(GL_TEXTURE_2D, tex->texture);
+        keyed[0] = tex->keyed;
+        const int f = tex->format;
+        keyOpaque[0] = !(f == kTexAlpha8 || f == kTexAlphaIntensity44 || f == kTexArgb1555 || f == kTexArgb4444 ||
+                         f == kTexAlphaIntensity88);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, s.clampS[u] ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, s.clampT[u] ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+        const GLint filter = s.filter[u] ? GL_LINEAR : GL_NEAREST;
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, b.core->whiteTexture());
+    }
+    glUniform1iv(loc.hasTex, 2, hasTex);
+    glUniform1iv(loc.keyed, 2, keyed);
+    glUniform1iv(loc.keyOpaque, 2, keyOpaque);
+    glUniform1iv(loc.colorOp, 2, colorOp);
+    glUniform1iv(loc.colorArg1, 2, colorArg1);
+    glUniform1iv(loc.colorArg2, 2, colorArg2);
+    glUniform1iv(loc.alphaOp, 2, alphaOp);
+    glUniform1iv(loc.alphaArg1, 2, alphaArg1);
+    glUniform1iv(loc.alphaArg2, 2, alphaArg2);
+    glBindBuffer(GL_ARRAY_BUFFER, b.core->vertexBuffer());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(out.size() * sizeof(GlVertex)), out.data(), GL_STREAM_DRAW);
+    glDrawArrays(mode, 0, count);
+}
+
+// The colour buffer of a read or lock, or 0.
+GLuint colourBuffer(const Board& b, int buffer)
+{
+    if (!b.open)
+        return 0;
+    if (buffer == kBufferFront)
+        return b.colour[b.front];
+    if (buffer == kBufferBack)
+        return b.colour[1 - b.front];
+    return 0;
+}
+
+// 5-6-5 pixels of a region, screen row y first (top-down).
+bool readRegion(Board& b, int buffer, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h,
+                std::uint32_t stride, std::uint8_t* destination)
+{
+    const GLuint texture = colourBuffer(b, buffer);
+    if (!texture || !destination || x + std::uint64_t(w) > std::uint32_t(b.width) ||
+        y + std::uint64_t(h) > std::uint32_t(b.height) || stride < 2 * w)
+        return false;
+    if (w == 0 || h == 0)
+        return true;
+    const detail::DriverScope driver;
+    b.core->makeCurrent();
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.core->readFramebuffer());
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glReadPixels(GLint(x), GLint(std::uint32_t(b.height) - y - h), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    for (std::uint32_t row = 0; row < h; ++row) {
+        const std::uint8_t* src = &rgba[std::size_t(h - 1 - row) * w * 4];
+        std::uint8_t* dst = destination + std::size_t(row) * stride;
+        for (std::uint32_t i = 0; i < w; ++i) {
+            const std::uint16_t p = std::uint16_t((src[4 * i] >> 3) << 11 | (src[4 * i + 1] >> 2) << 5 | src[4 * i + 2] >> 3);
+            dst[2 * i] = std::uint8_t(p & 0xFF);
+            dst[2 * i + 1] = std::uint8_t(p >> 8);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Hardware& hardware()
+{
+    static Hardware h;
+    return h;
+}
+
+bool resolutionSize(int code, int& width, int& height)
+{
+    static const int sizes[16][2] = {{320, 200}, {320, 240},  {400, 256},  {512, 384},   {640, 200},   {640, 350},
+                                     {640, 400}, {640, 480},  {800, 600},  {960, 720},   {856, 480},   {512, 256},
+                                     {1024, 768}, {1280, 1024}, {1600, 1200}, {400, 300}};
+    if (code < 0 || code > 15)
+        return false;
+    width = sizes[code][0];
+    height = sizes[code][1];
+    return true;
+}
+
+int grSstQueryBoards(GrHwConfiguration* config)
+{
+    if (!config)
+        return 0;
+    config->numSst = std::max(0, hardware().boards);
+    return 1;
+}
+
+int grSstQueryHardware(GrHwConfiguration* config)
+{
+    if (!config || hardware().boards <= 0)
+        return 0;
+    config->numSst = hardware().boards;
+    config->nTexelfx = tmuCount();
+    for (int u = 0; u < 3; ++u)
+        config->tmuConfig[u].tmuRam = u < tmuCount() ? int(hardware().tmuMemory >> 20) : 0;
+    return 1;
+}
+
+void grGlideInit()
+{
+    Board& b = board();
+    if (!b.core)
+        b.core = detail::GlCore::create();
+    for (int u = 0; u < 3; ++u) {
+        b.tmu[u].memory.assign(u < tmuCount() ? hardware().tmuMemory : 0, 0);
+        b.tmu[u].source = Source{};
+    }
+}
+
+void grGlideShutdown()
+{
+    Board& b = board();
+    if (b.core) {
+        const detail::DriverScope driver;
+        releaseWindow(b);
+        for (Tmu& t : b.tmu) {
+            deleteTextures(t);
+            t.memory.clear();
+            t.memory.shrink_to_fit();
+        }
+    }
+    b.core.reset();
+    b.state = DrawState{};
+}
+
+void grSstSelect(int) {}
+
+int grSstWinOpen(std::uintptr_t window, int resolution, int, int, int, int, int)
+{
+    Board& b = board();
+    int w = 0, h = 0;
+    if (!b.core || hardware().failWinOpen || !resolutionSize(resolution, w, h))
+        return 0;
+    const detail::DriverScope driver;
+    releaseWindow(b);
+    b.core->setPresentWindow(reinterpret_cast<win::HWND>(window));
+    b.core->makeCurrent();
+    b.colour[0] = makeTarget(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h);
+    b.colour[1] = makeTarget(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h);
+    b.depth = makeTarget(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT, w, h);
+    b.width = w;
+    b.height = h;
+    b.front = 0;
+    b.open = true;
+    return 1;
+}
+
+void grSstWinClose()
+{
+    const detail::DriverScope driver;
+    releaseWindow(board());
+}
+
+int grSstControl(std::uint32_t)
+{
+    return board().open ? 1 : 0;
+}
+
+void grChromakeyMode(int mode) { board().state.chromaMode = mode ? 1 : 0; }
+void grChromakeyValue(std::uint32_t colour) { board().state.chromaValue = colour & 0xFFFFFF; }
+
+void grAlphaBlendFunction(int rgbSource, int rgbDest, int alphaSource, int alphaDest)
+{
+    std::uint32_t* b = board().state.blend;
+    b[0] = std::uint32_t(rgbSource);
+    b[1] = std::uint32_t(rgbDest);
+    b[2] = std::uint32_t(alphaSource);
+    b[3] = std::uint32_t(alphaDest);
+}
+
+void grAlphaCombine(int function, int factor, int local, int other, int invert)
+{
+    std::uint32_t* c = board().state.alphaCombine;
+    c[0] = std::uint32_t(function), c[1] = std::uint32_t(factor), c[2] = std::uint32_t(local);
+    c[3] = std::uint32_t(other), c[4] = std::uint32_t(invert);
+}
+
+void grAlphaTestFunction(int function) { board().state.alphaFunction = std::uint32_t(function) & 7; }
+void grAlphaTestReferenceValue(std::uint8_t value) { board().state.alphaRef = value; }
+
+void grColorCombine(int function, int factor, int local, int other, int invert)
+{
+    std::uint32_t* c = board().state.colourCombine;
+    c[0] = std::uint32_t(function), c[1] = std::uint32_t(factor), c[2] = std::uint32_t(local);
+    c[3] = std::uint32_t(other), c[4] = std::uint32_t(invert);
+}
+
+void grTexDownloadTable(int tmu, int type, const void* data)
+{
+    grTexDownloadTablePartial(tmu, type, data, 0, 255);
+}
+
+void grTexDownloadTablePartial(int tmu, int, const void* data, int start, int end)
+{
+    if (!validTmu(tmu) || !data)
+        return;
+    Tmu& t = board().tmu[tmu];
+    const auto* entries = static_cast<const std::uint32_t*>(data);
+    start = std::clamp(start, 0, 255);
+    end = std::clamp(end, 0, 255);
+    bool changed = false;
+    for (int i = start; i <= end; ++i) {
+        changed = changed || t.palette[i] != entries[i];
+        t.palette[i] = entries[i];
+    }
+    if (changed)
+        ++t.paletteVersion;
+}
+
+void grTexCombineFunction(int tmu, int function)
+{
+    if (validTmu(tmu))
+        board().state.texCombine[tmu] = std::uint32_t(function);
+}
+
+void grTexClampMode(int tmu, int sClamp, int tClamp)
+{
+    if (!validTmu(tmu))
+        return;
+    board().state.clampS[tmu] = sClamp ? 1 : 0;
+    board().state.clampT[tmu] = tClamp ? 1 : 0;
+}
+
+void grTexFilterMode(int tmu, int minFilter, int)
+{
+    if (validTmu(tmu))
+        board().state.filter[tmu] = minFilter ? 1 : 0;
+}
+
+void grTexMipMapMode(int, int, int) {}
+void grTexLodBiasValue(int, float) {}
+
+std::uint32_t grTexMinAddress(int)
+{
+    return 0;
+}
+
+std::uint32_t grTexMaxAddress(int tmu)
+{
+    // The last address at which the smallest texture (8 bytes) still fits.
+    return validTmu(tmu) ? hardware().tmuMemory - 8 : 0;
+}
+
+std::uint32_t grTexCalcMemRequired(int smallLod, int largeLod, int aspect, int format)
+{
+    return detail::glideMipChainBytes(smallLod, largeLod, aspect, format);
+}
+
+std::uint32_t grTexTextureMemRequired(std::uint32_t, const GrTexInfo* info)
+{
+    return info ? detail::glideMipChainBytes(info->smallLod, info->largeLod, info->aspectRatio, info->format) : 0;
+}
+
+void grTexSource(int tmu, std::uint32_t address, std::uint32_t, const GrTexInfo* info)
+{
+    if (!validTmu(tmu) || !info)
+        return;
+    Source& s = board().tmu[tmu].source;
+    s.set = true;
+    s.address = address;
+    s.info = *info;
+    s.info.data = nullptr;
+}
+
+void grTexDownloadMipMap(int tmu, std::uint32_t address, std::uint32_t, const GrTexInfo* info)
+{
+    if (!validTmu(tmu) || !info || !info->data)
+        return;
+    Board& b = board();
+    Tmu& t = b.tmu[tmu];
+    const std::uint32_t bytes = grTexTextureMemRequired(3, info);
+    if (address + std::uint64_t(bytes) > t.memory.size())
+        return;
+    // The texels of the levels lie packed in the source; in TMU memory each level starts at a
+    // multiple of 8 bytes.
+    const auto* src = static_cast<const std::uint8_t*>(info->data);
+    std::uint32_t at = address;
+    for (int lod = info->largeLod; lod <= info->smallLod; ++lod) {
+        int w = 0, h = 0;
+        detail::glideLevelSize(lod, info->aspectRatio, w, h);
+        const std::size_t n = std::size_t(w) * h * std::size_t(detail::glideBytesPerTexel(info->format));
+        std::memcpy(t.memory.data() + at, src, n);
+        src += n;
+        at += std::uint32_t((n + 7) & ~std::size_t(7));
+    }
+    if (!b.core)
+        return;
+    const detail::DriverScope driver;
+    b.core->makeCurrent();
+    const std::uint32_t end = address + bytes;
+    for (std::size_t i = 0; i < t.decoded.size();) {
+        if (t.decoded[i].start < end && address < t.decoded[i].end) {
+            glDeleteTextures(1, &t.decoded[i].texture);
+            t.decoded[i] = t.decoded.back();
+            t.decoded.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+void grGammaCorrectionValue(float gamma) { board().gamma = gamma; }
+
+void grBufferSwap(int)
+{
+    Board& b = board();
+    if (!b.open)
+        return;
+    b.front = 1 - b.front;
+    const detail::DriverScope driver;
+    b.core->present(b.colour[b.front], b.width, b.height);
+}
+
+void grBufferClear(std::uint32_t colour, std::uint8_t alpha, std::uint16_t depth)
+{
+    Board& b = board();
+    if (!b.open)
+        return;
+    const detail::DriverScope driver;
+    b.core->makeCurrent();
+    b.core->bindDrawTarget(b.colour[1 - b.front], b.depth);
+    glViewport(0, 0, b.width, b.height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                 float(colour & 0xFF) / 255.0f, float(alpha) / 255.0f);
+    GLbitfield mask = GL_COLOR_BUFFER_BIT;
+    if (b.state.depthMask) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(double(depth) / 65535.0);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    glClear(mask);
+}
+
+void grDepthBufferMode(int mode) { board().state.depthMode = std::uint32_t(std::clamp(mode, 0, 2)); }
+void grDepthMask(int on) { board().state.depthMask = on ? 1 : 0; }
+void grDepthBufferFunction(int function) { board().state.depthFunction = std::uint32_t(function) & 7; }
+
+int grLfbLock(int, int buffer, int writeMode, int, int, GrLfbInfo* info)
+{
+    Board& b = board();
+    if (!info || b.lockedBuffer >= 0 || !colourBuffer(b, buffer))
+        return 0;
+    b.lockCopy.assign(std::size_t(b.width) * b.height, 0);
+    if (!readRegion(b, buffer, 0, 0, std::uint32_t(b.width), std::uint32_t(b.height), std::uint32_t(b.width) * 2,
+                    reinterpret_cast<std::uint8_t*>(b.lockCopy.data())))
+        return 0;
+    b.lockedBuffer = buffer;
+    b.lockedForWrite = writeMode != kLfbReadOnly;
+    info->lfbPtr = b.lockCopy.data();
+    info->strideInBytes = std::uint32_t(b.width) * 2;
+    info->writeMode = writeMode;
+    info->origin = 0;
+    return 1;
+}
+
+int grLfbUnlock(int, int buffer)
+{
+    Board& b = board();
+    if (b.lockedBuffer != buffer)
+        return 0;
+    const GLuint texture = colourBuffer(b, buffer);
+    if (b.lockedForWrite && texture) {
+        std::vector<std::uint8_t> rgba(b.lockCopy.size() * 4);
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x) {
+                const std::uint16_t p = b.lockCopy[std::size_t(y) * b.width + x];
+                std::uint8_t* o = &rgba[(std::size_t(b.height - 1 - y) * b.width + x) * 4];
+                o[0] = std::uint8_t((p >> 11) << 3);
+                o[1] = std::uint8_t(((p >> 5) & 0x3F) << 2);
+                o[2] = std::uint8_t((p & 0x1F) << 3);
+                o[3] = 255;
+            }
+        const detail::DriverScope driver;
+        b.core->makeCurrent();
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, b.width, b.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
+    b.lockedBuffer = -1;
+    b.lockCopy.clear();
+    return 1;
+}
+
+int grLfbReadRegion(int buffer, std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                    std::uint32_t stride, void* destination)
+{
+    return readRegion(board(), buffer, x, y, width, height, stride, static_cast<std::uint8_t*>(destination)) ? 1 : 0;
+}
+
+void grConstantColorValue(std::uint32_t colour) { board().state.constantColour = colour; }
+
+void grDrawPoint(const GrVertex* a)
+{
+    if (a)
+        draw(GL_POINTS, &a, 1);
+}
+
+void grDrawLine(const GrVertex* a, const GrVertex* b)
+{
+    if (!a || !b)
+        return;
+    const GrVertex* v[2] = {a, b};
+    draw(GL_LINES, v, 2);
+}
+
+void grDrawPolygonVertexList(int count, const GrVertex* vertices)
+{
+    if (!vertices || count < 3)
+        return;
+    std::vector<const GrVertex*> v(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        v[std::size_t(i)] = &vertices[i];
+    draw(GL_TRIANGLE_FAN, v.data(), count);
+}
+
+void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c)
+{
+    if (!a || !b || !c)
+        return;
+    const GrVertex* v[3] = {a, b, c};
+    draw(GL_TRIANGLES, v, 3);
+}
+
+void grSstIdle()
+{
+    if (board().core) {
+        const detail::DriverScope driver;
+        board().core->makeCurrent();
+        glFinish();
+    }
+}
+
+void grFogColorValue(std::uint32_t colour) { board().state.fogColour = colour; }
+void grFogMode(int mode) { board().state.fogMode = std::uint32_t(mode); }
+
+void grFogTable(const std::uint8_t* table)
+{
+    if (table)
+        std::memcpy(board().fogTable, table, 64);
+}
+
+void grGlideGetState(GrState* state)
+{
+    if (state) {
+        *state = GrState{};
+        std::memcpy(state->words, &board().state, sizeof(DrawState));
+    }
+}
+
+void grGlideSetState(const GrState* state)
+{
+    if (state)
+        std::memcpy(&board().state, state->words, sizeof(DrawState));
+}
+
+float currentGamma()
+{
+    return board().gamma;
+}
+
+bool windowOpen()
+{
+    return board().open;
+}
+
+} // namespace gfx::glide
