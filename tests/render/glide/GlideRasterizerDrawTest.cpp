@@ -1,0 +1,244 @@
+// Draws through the Glide back end on the headless device and reads the pixels back.
+
+#include "render/GlideRasterizer.h"
+
+#include "platform/gfx/Glide.h"
+#include "render/FogTable.h"
+#include "render/GlideEntryPoints.h"
+#include "render/GlideTextureCache.h"
+#include "render/Material.h"
+#include "tests/render/glide/FakeBitmaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+using gfx::glide::hardware;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GlideDraw : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hardware().reset();
+        glideEntryPoints.unload();
+        raster = std::make_unique<GlideRasterizer>();
+        raster->setBitmapSource(&bitmaps);
+        raster->setTextureSource(&bitmaps);
+        std::array<std::uint32_t, 256> palette{};
+        palette[1] = 0x00C04020;
+        palette[254] = 0x00FF00FF;
+        raster->setGamePalette(palette);
+        raster->setFarClipDistance(1000.0f);
+        ASSERT_TRUE(raster->init(320, 200, 16)) << "no OpenGL 3.3 context";
+        raster->setView(&view);
+        raster->enableDepthBuffer(2);
+        raster->setDepthCompare(3);
+        raster->setDepthWrite(true);
+        raster->fogTable()->setFogColour(0x000000FF);
+        raster->clear(255, 0xFFFF);
+    }
+    void TearDown() override
+    {
+        raster.reset();
+        glideEntryPoints.unload();
+        hardware().reset();
+    }
+
+    // A screen quad from (x0, y0) to (x1, y1) at a depth, in one colour, texture over 0..1.
+    void quad(float x0, float y0, float x1, float y1, float depth, Rgb c, float alpha)
+    {
+        RasterVertex v[4];
+        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        for (int i = 0; i < 4; ++i) {
+            v[i].x = xs[i];
+            v[i].y = ys[i];
+            v[i].depth = depth;
+            v[i].red = float(c.r), v[i].green = float(c.g), v[i].blue = float(c.b), v[i].alpha = alpha;
+            v[i].u = us[i], v[i].v = vs[i];
+        }
+        raster->emitPolygon(4, v, alpha, 0);
+    }
+    static Rgb pixel(int x, int y)
+    {
+        std::uint16_t p = 0;
+        EXPECT_TRUE(glideEntryPoints.grLfbReadRegion(1, std::uint32_t(x), std::uint32_t(y), 1, 1, 2, &p));
+        return {(p >> 11) << 3, ((p >> 5) & 0x3F) << 2, (p & 0x1F) << 3};
+    }
+    // The colour as a 5-6-5 screen holds it.
+    static Rgb screen(double r, double g, double b)
+    {
+        auto q = [](double v, int bits) { return (int(std::lround(v)) >> (8 - bits)) << (8 - bits); };
+        return {q(r, 5), q(g, 6), q(b, 5)};
+    }
+    static void expectNear(Rgb got, Rgb want)
+    {
+        EXPECT_NEAR(got.r, want.r, 8) << "red";
+        EXPECT_NEAR(got.g, want.g, 4) << "green";
+        EXPECT_NEAR(got.b, want.b, 8) << "blue";
+    }
+
+    FakeBitmaps bitmaps;
+    RasterView view;
+    std::unique_ptr<GlideRasterizer> raster;
+};
+
+TEST_F(GlideDraw, UntexturedAndTexturedQuads)
+{
+    Material flat;
+    raster->setMaterial(flat);
+    quad(10, 10, 100, 100, 100, {200, 100, 50}, 255);
+    expectNear(pixel(50, 50), screen(200, 100, 50));
+    expectNear(pixel(150, 50), screen(0, 0, 255)); // the clear colour is the fog colour
+
+    // Texture times vertex colour: a 16-bit texel of (248, 252, 0) under vertex (128, 255, 255).
+    bitmaps.add(100, solidBitmap(3, 0, 0xFFE0));
+    Material textured;
+    textured.bitmapId = 100;
+    raster->setMaterial(textured);
+    quad(150, 10, 250, 100, 100, {128, 255, 255}, 255);
+    expectNear(pixel(200, 50), screen(248.0 * 128 / 255, 252, 0));
+    EXPECT_EQ(raster->textureCache()->sizeClass(7).blocksInUse, 1) << "8 x 8 at 16 bits is class 7";
+
+    // The screenshot is the front buffer as a bottom-up 24-bit TGA.
+    raster->showFrame();
+    const char* name = "glide-shot-test.tga";
+    ASSERT_TRUE(raster->saveScreenshot(name));
+    std::ifstream in(name, std::ios::binary);
+    const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in), {}};
+    std::remove(name);
+    ASSERT_EQ(file.size(), 18u + 320 * 200 * 3);
+    EXPECT_EQ(file[2], 2);
+    EXPECT_EQ(file[16], 24);
+    const std::size_t at = 18 + (std::size_t(199 - 50) * 320 + 50) * 3; // screen row 50
+    EXPECT_EQ((Rgb{file[at + 2], file[at + 1], file[at]}.r), screen(200, 100, 50).r);
+}
+
+TEST_F(GlideDraw, ColourKeyedTexelsAreHoles)
+{
+    FakeBitmap keyed;
+    keyed.texels16 = false;
+    keyed.keyed = true;
+    keyed.colourKey = 0xFFFF; // widens to 0xFFFF...: entry 254 takes the key
+    for (int i = 0; i < 64; ++i)
+        keyed.texels.push_back((i % 8) < 4 ? 1 : 254);
+    bitmaps.add(101, keyed);
+    Material m;
+    m.bitmapId = 101;
+    raster->setMaterial(m);
+    quad(0, 0, 320, 200, 100, {255, 255, 255}, 255);
+    expectNear(pixel(60, 100), screen(0xC0, 0x40, 0x20));
+    expectNear(pixel(260, 100), screen(0, 0, 255));
+}
+
+TEST_F(GlideDraw, TranslucentOverOpaqueAfterTheFlush)
+{
+    Material opaque;
+    raster->setMaterial(opaque);
+    quad(0, 0, 320, 200, 500, {255, 0, 0}, 255);
+    Material glass;
+    glass.alpha = 128;
+    raster->setMaterial(glass);
+    quad(50, 50, 150, 150, 100, {0, 255, 0}, 128);
+    expectNear(pixel(100, 100), screen(255, 0, 0)); // translucent waits for the flush
+    // An opaque-only flush between passes keeps the waiting vertices.
+    raster->flush(Rasterizer::FlushOpaqueList);
+    EXPECT_EQ(raster->vertexStoreInUse(), 4);
+    raster->setMaterial(opaque);
+    quad(200, 0, 320, 200, 400, {255, 0, 0}, 255);
+    raster->flush(15);
+    const double a = 128.0 / 255.0;
+    expectNear(pixel(100, 100), screen(255 * (1 - a), 255 * a, 0));
+    EXPECT_EQ(raster->vertexStoreInUse(), 0);
+}
+
+TEST_F(GlideDraw, TableFogMixesTheFogColour)
+{
+    raster->fogTable()->setFogColour(0x00FF0000);
+    raster->fogTable()->setFogConstant(128);
+    raster->fogTable()->enableFog(true);
+    Material flat;
+    raster->setMaterial(flat);
+    quad(0, 0, 320, 200, 300, {0, 0, 255}, 255);
+    const double f = 128.0 / 255.0;
+    expectNear(pixel(100, 100), screen(255 * f, 0, 255 * (1 - f)));
+
+    // An overbright request: drawn at once in the fog, then added in its specular colour at the
+    // end of the flush, where the added fog mode gives colour x (1 - f) without the fog colour.
+    RasterVertex v[3];
+    const float xs[3] = {200, 300, 200}, ys[3] = {150, 150, 199};
+    for (int i = 0; i < 3; ++i) {
+        v[i].x = xs[i], v[i].y = ys[i], v[i].depth = 200;
+        v[i].specularGreen = 255;
+        v[i].overbright = i == 0;
+    }
+    raster->setMaterial(flat);
+    raster->queueTriangle(v[0], v[1], v[2], Rasterizer::DrawToFarClip);
+    raster->flush(15);
+    expectNear(pixel(215, 160), screen(255 * f, 255 * (1 - f), 0));
+}
+
+TEST(GlideInit, MissingEntryPointFailsCleanly)
+{
+    hardware().reset();
+    glideEntryPoints.unload();
+    hardware().missingExport = "_grTexSource@16";
+    {
+        GlideRasterizer raster;
+        EXPECT_FALSE(raster.init(640, 480, 16));
+        EXPECT_EQ(glideEntryPoints.found, 26) << "the lookup stops at the first missing name";
+        EXPECT_EQ(glideEntryPoints.grTexDownloadMipMap, nullptr);
+        Material m;
+        raster.setMaterial(m);
+        raster.clear(255, 0xFFFF);
+        raster.setGamma(1.5f, 1, 1);
+        raster.showFrame();
+    }
+    glideEntryPoints.unload();
+    hardware().reset();
+    hardware().boards = 0;
+    GlideRasterizer noBoard;
+    EXPECT_FALSE(noBoard.init(640, 480, 16));
+    glideEntryPoints.unload();
+    hardware().reset();
+}
+
+TEST(GlideInit, DisplayModesAndGamma)
+{
+    hardware().reset();
+    glideEntryPoints.unload();
+    std::string written;
+    GlideRasterizer raster;
+    raster.setGammaSettings([] { return std::string("1.25"); }, [&](const std::string& t) { written = t; });
+    ASSERT_TRUE(raster.init(1152, 864, 32));
+    EXPECT_EQ(raster.screenWidth(), 640);
+    EXPECT_EQ(raster.screenHeight(), 480);
+    EXPECT_EQ(raster.screenDepth(), 16);
+    EXPECT_FLOAT_EQ(gfx::glide::currentGamma(), 1.25f);
+    raster.setDisplayMode(320, 200, 16);
+    EXPECT_EQ(raster.screenWidth(), 320);
+    EXPECT_TRUE(gfx::glide::windowOpen());
+    raster.setGamma(25, 1, 1);
+    EXPECT_EQ(written, "");
+    raster.setGamma(1.5f, 0, 0);
+    EXPECT_EQ(written, " 1.5000");
+    raster.Sleep();
+    EXPECT_FALSE(gfx::glide::windowOpen());
+    EXPECT_EQ(raster.textureCache(), nullptr);
+    raster.Wake();
+    EXPECT_TRUE(gfx::glide::windowOpen());
+    EXPECT_NE(raster.textureCache(), nullptr);
+    glideEntryPoints.unload();
+}
+
+} // namespace
