@@ -3,10 +3,17 @@
 #include "core/CrashBox.h"
 #include "core/LogPalette.h"
 #include "core/window/Framework.h"
+#include "render/GlideRasterizer.h"
 
 namespace {
 
 D3D7Settings direct3D7Settings;
+
+// Sets the depth states every back end starts drawing with.
+Rasterizer* startDrawing(Rasterizer* rasterizer)
+{
+    return startDrawing(rasterizer);
+}
 
 } // namespace
 
@@ -17,6 +24,15 @@ void setSceneRasterizerSettings(const D3D7Settings& settings)
 
 Rasterizer* createSceneRasterizer(int type, int width, int height, int depth)
 {
+    if (type == 3) {
+        auto* glide = new GlideRasterizer;
+        if (!glide->init(width, height, depth)) {
+            logMessage("The Glide rasterizer cannot start; nothing is drawn\n");
+            delete glide;
+            return nullptr;
+        }
+        return startDrawing(glide);
+    }
     if (type != 2) {
         logMessage("Game Rasterizer %d has no back end here; nothing is drawn\n", type);
         return nullptr;
@@ -38,9 +54,5 @@ Rasterizer* createSceneRasterizer(int type, int width, int height, int depth)
         delete rasterizer;
         return nullptr;
     }
-    rasterizer->clear(255, 0xFFFF);
-    rasterizer->enableDepthBuffer(2);
-    rasterizer->setDepthCompare(3);
-    rasterizer->setDepthWrite(true);
-    return rasterizer;
+    return startDrawing(rasterizer);
 }

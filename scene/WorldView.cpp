@@ -62,8 +62,14 @@ WorldView::~WorldView()
 bool WorldView::create(int rasterizer, int, int, int width, int height, Canvas*, int, int, int, int depth)
 {
     setScreenSize(width, height, depth);
-    if (!rasterizer_)
+    if (!rasterizer_) {
         rasterizer_ = createSceneRasterizer(rasterizer, width, height, depth);
+        if (rasterizer_) {
+            rasterizer_->setFarClipDistance(farClip_);
+            rasterizer_->setMiddleClipDistance(middleClip_);
+            rasterizer_->setNearClipDistance(nearClip_);
+        }
+    }
     return rasterizer_ != nullptr;
 }
 

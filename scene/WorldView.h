@@ -1,8 +1,8 @@
 #pragma once
 // The one world view: the camera (eye, orientation, target, orbit distance), the projection and
 // the view frustum with its clip distances, the camera draw list and the frame steps, drawing
-// through the rasterizer it creates. It makes no rasterizer yet: creation answers false and the
-// frame steps draw nothing.
+// through the rasterizer it creates. Of the back ends it makes only the Glide one (3) so far; for
+// the others creation answers false and the frame steps draw nothing.
 
 #include "core/DList.h"
 #include "core/Matrix34.h"

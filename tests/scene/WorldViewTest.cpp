@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Glide.h"
+#include "render/GlideEntryPoints.h"
+#include "render/GlideRasterizer.h"
 #include "scene/Element.h"
 
 namespace {
@@ -196,3 +199,22 @@ TEST(WorldViewTest, DrawListPutsWaterFirstAndSurvivesItsElementsGoing)
 }
 
 } // namespace
+
+TEST(WorldViewTest, GameRasterizerThreeIsTheGlideBackEndWhenItStarts)
+{
+    gfx::glide::hardware().reset();
+    {
+        WorldView view;
+        ASSERT_TRUE(view.create(3, 0, 0, 640, 480, nullptr, 320, 240, 0, 16)) << "no OpenGL 3.3 context";
+        auto* glide = dynamic_cast<GlideRasterizer*>(view.rasterizer());
+        ASSERT_NE(glide, nullptr);
+        EXPECT_EQ(glide->screenWidth(), 640);
+        EXPECT_FLOAT_EQ(glide->farClipDistance(), view.farClip());
+        view.release();
+    }
+    gfx::glide::hardware().boards = 0;
+    WorldView noBoard;
+    EXPECT_FALSE(noBoard.create(3, 0, 0, 640, 480, nullptr, 320, 240, 0, 16));
+    EXPECT_EQ(noBoard.rasterizer(), nullptr);
+    gfx::glide::hardware().reset();
+}

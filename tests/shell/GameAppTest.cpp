@@ -12,6 +12,7 @@
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
 #include "core/window/Framework.h"
+#include "platform/gfx/Glide.h"
 #include "platform/win/KeyboardHook.h"
 #include "platform/win/Window.h"
 #include "scene/WorldView.h"
@@ -184,7 +185,11 @@ TEST_F(GameAppTest, MapChangeEndsTheOldMapsItemProcessesUnlessKept)
 
 TEST_F(GameAppTest, ErrorBoxWithoutARasterizerShowsItsCaption)
 {
-    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    // The default back end finds no board and is not kept.
+    gfx::glide::hardware().boards = 0;
+    const bool started = app_->init(0, nullptr, 0.0f);
+    gfx::glide::hardware().reset();
+    ASSERT_TRUE(started);
     ASSERT_EQ(app_->worldView->rasterizer(), nullptr);
     testing::internal::CaptureStderr();
     GameApp::errorBox(win::MB_OK, nullptr, "Unable to flip surface! %d", 7);
