@@ -42,8 +42,15 @@ protected:
     void sendFogMode(int mode) override { gl().grFogMode(mode); }
 };
 
+GlideRasterizer::GameHooks& GlideRasterizer::gameHooks()
+{
+    static GameHooks hooks;
+    return hooks;
+}
+
 GlideRasterizer::GlideRasterizer()
-    : store_(VertexStoreSize), overbright_(OverbrightCount), lineQueue_(2 * LineQueueSize)
+    : store_(VertexStoreSize), overbright_(OverbrightCount), lineQueue_(2 * LineQueueSize),
+      gamePalette_(gameHooks().palette), readGamma_(gameHooks().readGamma), writeGamma_(gameHooks().writeGamma)
 {
 }
 

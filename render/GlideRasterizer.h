@@ -28,6 +28,15 @@ public:
     static constexpr std::uint32_t KeyBit = 0x1;
     static constexpr int ColourCombineShift = 1, AlphaCombineShift = 3, BlendShift = 5, AlphaTestShift = 8;
 
+    // What the game gives every Glide back end made afterwards: the game palette (0x00RRGGBB) and
+    // the gamma settings, GammaRed read, and GammaRed, GammaGreen, GammaBlue written with one text.
+    struct GameHooks {
+        std::array<std::uint32_t, 256> palette{};
+        std::function<std::string()> readGamma;
+        std::function<void(const std::string&)> writeGamma;
+    };
+    static GameHooks& gameHooks();
+
     GlideRasterizer();
     ~GlideRasterizer() override;
 

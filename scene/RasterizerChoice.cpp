@@ -12,7 +12,11 @@ D3D7Settings direct3D7Settings;
 // Sets the depth states every back end starts drawing with.
 Rasterizer* startDrawing(Rasterizer* rasterizer)
 {
-    return startDrawing(rasterizer);
+    rasterizer->clear(255, 0xFFFF);
+    rasterizer->enableDepthBuffer(2);
+    rasterizer->setDepthCompare(3);
+    rasterizer->setDepthWrite(true);
+    return rasterizer;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "shell/GameApp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 #include "render/FogTable.h"
+#include "render/GlideRasterizer.h"
 #include "render/Rasterizer.h"
 #include "scene/RasterizerChoice.h"
 #include "scene/CameraController.h"
@@ -38,6 +40,7 @@
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 #include "shell/CameraItemDump.h"
+#include "shell/GamePalette.h"
 #include "shell/GameSettings.h"
 #include "shell/GameSetup.h"
 #include "shell/GameState.h"
@@ -60,6 +63,29 @@
 #include "world/ItemProcessLookup.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/TerrainChunkMesh.h"
+
+namespace {
+
+// The Glide back end downloads the game palette and keeps its gamma in the settings.
+void shareWithGlide()
+{
+    GlideRasterizer::GameHooks& hooks = GlideRasterizer::gameHooks();
+    hooks.palette.fill(0);
+    if (gamePalette && gamePalette->isLoaded()) {
+        const win::LOGPALETTE* record = gamePalette->palette().getRecord();
+        for (int i = 0; i < std::min<int>(256, record->palNumEntries); ++i) {
+            const win::PALETTEENTRY& e = record->entries()[i];
+            hooks.palette[std::size_t(i)] = std::uint32_t(e.peRed) << 16 | std::uint32_t(e.peGreen) << 8 | e.peBlue;
+        }
+    }
+    hooks.readGamma = [] { return std::string(gameSettings.gammaRed.value); };
+    hooks.writeGamma = [](const std::string& text) {
+        for (StringSetting* s : {&gameSettings.gammaRed, &gameSettings.gammaGreen, &gameSettings.gammaBlue})
+            std::snprintf(s->value, StringSetting::capacity, "%s", text.c_str());
+    };
+}
+
+} // namespace
 
 GameApp* gameApp = nullptr;
 int carryOverActive = 0;
@@ -299,6 +325,7 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     direct3D7.deadPoolLifeTime = gameSettings.deadPoolLifeTime.value;
     direct3D7.deadPoolSize = gameSettings.deadPoolSize.value;
     setSceneRasterizerSettings(direct3D7);
+    shareWithGlide();
     worldView->create(gameSettings.gameRasterizer.value, 0, 0, screenWidth, screenHeight, canvas, screenWidth / 2,
                       screenHeight / 2, 0, depth);
     if (Rasterizer* rasterizer = worldView->rasterizer())

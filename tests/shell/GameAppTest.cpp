@@ -15,6 +15,7 @@
 #include "platform/gfx/Glide.h"
 #include "platform/win/KeyboardHook.h"
 #include "platform/win/Window.h"
+#include "render/Rasterizer.h"
 #include "scene/WorldView.h"
 #include "npc/NPCDataManager.h"
 #include "shell/GameSettings.h"
@@ -195,6 +196,21 @@ TEST_F(GameAppTest, ErrorBoxWithoutARasterizerShowsItsCaption)
     GameApp::errorBox(win::MB_OK, nullptr, "Unable to flip surface! %d", 7);
     const std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_NE(shown.find("Tavorin:Orvalis Error!: Unable to flip surface! 7"), std::string::npos) << shown;
+}
+
+TEST_F(GameAppTest, GlideGammaGoesToTheThreeGammaSettings)
+{
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    Rasterizer* rasterizer = app_->worldView->rasterizer();
+    ASSERT_NE(rasterizer, nullptr) << "the default back end starts headless";
+    ASSERT_TRUE(rasterizer->supportsGamma());
+    rasterizer->setGamma(1.5f, 0.0f, 0.0f);
+    EXPECT_STREQ(gameSettings.gammaRed.value, " 1.5000");
+    EXPECT_STREQ(gameSettings.gammaGreen.value, " 1.5000");
+    EXPECT_STREQ(gameSettings.gammaBlue.value, " 1.5000");
+    float r = 0, g = 0, b = 0;
+    rasterizer->getGamma(r, g, b);
+    EXPECT_FLOAT_EQ(b, 1.5f);
 }
 
 TEST_F(GameAppTest, CrashWhilePlayingNamesTheAvatarsPlaceAndReleasesTheView)
