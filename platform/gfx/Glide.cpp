@@ -1,6 +1,7 @@
 #include "platform/gfx/Glide.h"
 
 #include "platform/gfx/detail/GlCore.h"
+#include "platform/gfx/detail/GlideBoard.h"
 #include "platform/gfx/detail/GlideTexels.h"
 
 #include <algorithm>
@@ -11,69 +12,10 @@
 #include <vector>
 
 namespace gfx::glide {
+
+using namespace sim;
+
 namespace {
-
-// Everything grGlideGetState saves.
-struct DrawState {
-    std::uint32_t chromaMode = 0, chromaValue = 0;
-    std::uint32_t blend[4] = {4, 0, 4, 0};
-    std::uint32_t colourCombine[5] = {1, 0, 0, 0, 0};
-    std::uint32_t alphaCombine[5] = {1, 0, 0, 0, 0};
-    std::uint32_t alphaFunction = 7, alphaRef = 0;
-    std::uint32_t depthMode = 0, depthMask = 0, depthFunction = 1;
-    std::uint32_t fogMode = 0, fogColour = 0;
-    std::uint32_t constantColour = 0xFFFFFFFF;
-    std::uint32_t texCombine[3] = {1, 1, 1};
-    std::uint32_t clampS[3] = {}, clampT[3] = {};
-    std::uint32_t filter[3] = {1, 1, 1};
-};
-static_assert(sizeof(DrawState) <= sizeof(GrState));
-
-struct Source {
-    bool set = false;
-    std::uint32_t address = 0;
-    GrTexInfo info;
-};
-
-// A decoded texture: the bytes at [start, end) of a TMU in one format, under one palette and key.
-struct Decoded {
-    std::uint32_t start = 0, end = 0;
-    int format = 0, lod = 0, aspect = 0;
-    std::uint32_t paletteVersion = 0;
-    bool keyed = false;
-    std::uint32_t key = 0;
-    GLuint texture = 0;
-    int width = 0, height = 0;
-};
-
-struct Tmu {
-    std::vector<std::uint8_t> memory;
-    std::uint32_t palette[256] = {};
-    std::uint32_t paletteVersion = 1;
-    std::vector<Decoded> decoded;
-    Source source;
-};
-
-struct Board {
-    std::shared_ptr<detail::GlCore> core;
-    bool open = false;
-    int width = 0, height = 0;
-    GLuint colour[2] = {}, depth = 0;
-    int front = 0;
-    DrawState state;
-    Tmu tmu[3];
-    std::uint8_t fogTable[64] = {};
-    float gamma = 1.0f;
-    std::vector<std::uint16_t> lockCopy;
-    int lockedBuffer = -1;
-    bool lockedForWrite = false;
-};
-
-Board& board()
-{
-    static Board b;
-    return b;
-}
 
 int tmuCount()
 {
@@ -355,48 +297,6 @@ void draw(GLenum mode, const GrVertex* const* vertices, int count)
     glDrawArrays(mode, 0, count);
 }
 
-// The colour buffer of a read or lock, or 0.
-GLuint colourBuffer(const Board& b, int buffer)
-{
-    if (!b.open)
-        return 0;
-    if (buffer == kBufferFront)
-        return b.colour[b.front];
-    if (buffer == kBufferBack)
-        return b.colour[1 - b.front];
-    return 0;
-}
-
-// 5-6-5 pixels of a region, screen row y first (top-down).
-bool readRegion(Board& b, int buffer, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h,
-                std::uint32_t stride, std::uint8_t* destination)
-{
-    const GLuint texture = colourBuffer(b, buffer);
-    if (!texture || !destination || x + std::uint64_t(w) > std::uint32_t(b.width) ||
-        y + std::uint64_t(h) > std::uint32_t(b.height) || stride < 2 * w)
-        return false;
-    if (w == 0 || h == 0)
-        return true;
-    const detail::DriverScope driver;
-    b.core->makeCurrent();
-    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.core->readFramebuffer());
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glReadPixels(GLint(x), GLint(std::uint32_t(b.height) - y - h), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    for (std::uint32_t row = 0; row < h; ++row) {
-        const std::uint8_t* src = &rgba[std::size_t(h - 1 - row) * w * 4];
-        std::uint8_t* dst = destination + std::size_t(row) * stride;
-        for (std::uint32_t i = 0; i < w; ++i) {
-            const std::uint16_t p = std::uint16_t((src[4 * i] >> 3) << 11 | (src[4 * i + 1] >> 2) << 5 | src[4 * i + 2] >> 3);
-            dst[2 * i] = std::uint8_t(p & 0xFF);
-            dst[2 * i + 1] = std::uint8_t(p >> 8);
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 Hardware& hardware()
@@ -676,57 +576,6 @@ void grBufferClear(std::uint32_t colour, std::uint8_t alpha, std::uint16_t depth
 void grDepthBufferMode(int mode) { board().state.depthMode = std::uint32_t(std::clamp(mode, 0, 2)); }
 void grDepthMask(int on) { board().state.depthMask = on ? 1 : 0; }
 void grDepthBufferFunction(int function) { board().state.depthFunction = std::uint32_t(function) & 7; }
-
-int grLfbLock(int, int buffer, int writeMode, int, int, GrLfbInfo* info)
-{
-    Board& b = board();
-    if (!info || b.lockedBuffer >= 0 || !colourBuffer(b, buffer))
-        return 0;
-    b.lockCopy.assign(std::size_t(b.width) * b.height, 0);
-    if (!readRegion(b, buffer, 0, 0, std::uint32_t(b.width), std::uint32_t(b.height), std::uint32_t(b.width) * 2,
-                    reinterpret_cast<std::uint8_t*>(b.lockCopy.data())))
-        return 0;
-    b.lockedBuffer = buffer;
-    b.lockedForWrite = writeMode != kLfbReadOnly;
-    info->lfbPtr = b.lockCopy.data();
-    info->strideInBytes = std::uint32_t(b.width) * 2;
-    info->writeMode = writeMode;
-    info->origin = 0;
-    return 1;
-}
-
-int grLfbUnlock(int, int buffer)
-{
-    Board& b = board();
-    if (b.lockedBuffer != buffer)
-        return 0;
-    const GLuint texture = colourBuffer(b, buffer);
-    if (b.lockedForWrite && texture) {
-        std::vector<std::uint8_t> rgba(b.lockCopy.size() * 4);
-        for (int y = 0; y < b.height; ++y)
-            for (int x = 0; x < b.width; ++x) {
-                const std::uint16_t p = b.lockCopy[std::size_t(y) * b.width + x];
-                std::uint8_t* o = &rgba[(std::size_t(b.height - 1 - y) * b.width + x) * 4];
-                o[0] = std::uint8_t((p >> 11) << 3);
-                o[1] = std::uint8_t(((p >> 5) & 0x3F) << 2);
-                o[2] = std::uint8_t((p & 0x1F) << 3);
-                o[3] = 255;
-            }
-        const detail::DriverScope driver;
-        b.core->makeCurrent();
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, b.width, b.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    }
-    b.lockedBuffer = -1;
-    b.lockCopy.clear();
-    return 1;
-}
-
-int grLfbReadRegion(int buffer, std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
-                    std::uint32_t stride, void* destination)
-{
-    return readRegion(board(), buffer, x, y, width, height, stride, static_cast<std::uint8_t*>(destination)) ? 1 : 0;
-}
 
 void grConstantColorValue(std::uint32_t colour) { board().state.constantColour = colour; }
 
