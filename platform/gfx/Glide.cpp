@@ -3,6 +3,7 @@
 #include "platform/gfx/detail/GlCore.h"
 #include "platform/gfx/detail/GlideBoard.h"
 #include "platform/gfx/detail/GlideTexels.h"
+#include "platform/win/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -373,7 +374,9 @@ int grSstWinOpen(std::uintptr_t window, int resolution, int, int, int, int, int)
         return 0;
     const detail::DriverScope driver;
     releaseWindow(b);
-    b.core->setPresentWindow(reinterpret_cast<win::HWND>(window));
+    // Without a window handle the picture goes to the active window.
+    win::HWND present = reinterpret_cast<win::HWND>(window);
+    b.core->setPresentWindow(present ? present : win::getActiveWindow());
     b.core->makeCurrent();
     b.colour[0] = makeTarget(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h);
     b.colour[1] = makeTarget(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h);
