@@ -18,6 +18,8 @@ using namespace sim;
 
 namespace {
 
+void flushBatch(Board& b);
+
 int tmuCount()
 {
     return std::clamp(hardware().tmuCount, 1, 3);
@@ -40,6 +42,7 @@ void releaseWindow(Board& b)
 {
     if (!b.core)
         return;
+    flushBatch(b);
     b.core->makeCurrent();
     for (GLuint& c : b.colour) {
         b.core->forgetTexture(c);
@@ -114,6 +117,7 @@ const Decoded* sourceTexture(Board& b, int u)
             d.aspect == info.aspectRatio) {
             if (d.paletteVersion == version && d.keyed == keyed && (!keyed || d.key == b.state.chromaValue))
                 return &d;
+            flushBatch(b);
             glDeleteTextures(1, &d.texture);
             d = t.decoded.back();
             t.decoded.pop_back();
@@ -180,64 +184,21 @@ float fogAmount(const Board& b, float oow)
     return b.fogTable[63];
 }
 
-struct GlVertex {
-    float x, y, z, rhw;
-    std::uint8_t diffuse[4]; // B, G, R, A
-    std::uint8_t specular[4];
-    float u, v;
-};
-static_assert(sizeof(GlVertex) == 32);
-
-void draw(GLenum mode, const GrVertex* const* vertices, int count)
+// Hands the waiting primitives to OpenGL under the state they were drawn with.
+void flushBatch(Board& b)
 {
-    Board& b = board();
-    if (!b.open || count <= 0 || !b.core)
+    Batch& batch = b.batch;
+    if (batch.vertices.empty() || !b.open || !b.core)
         return;
     const detail::DriverScope driver;
     b.core->makeCurrent();
-    const DrawState& s = b.state;
-    const int u = outputTmu(s);
-    const bool textured = s.colourCombine[3] == 1 || s.alphaCombine[3] == 1 ||
-                          (s.colourCombine[0] >= 3 && s.colourCombine[1] == 4);
-    const Decoded* tex = textured ? sourceTexture(b, u) : nullptr;
-    float sMax = 256, tMax = 256;
-    if (tex) {
-        const int longSide = std::max(tex->width, tex->height);
-        sMax = 256.0f * float(tex->width) / float(longSide);
-        tMax = 256.0f * float(tex->height) / float(longSide);
-    }
+    const DrawState& s = batch.state;
+    const int u = batch.tmu;
     const bool fog = (s.fogMode & 0xFF) == kFogWithTable;
-    const bool constantLocal = s.colourCombine[2] == 1;
-    std::vector<GlVertex> out(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const GrVertex& g = *vertices[i];
-        GlVertex& o = out[std::size_t(i)];
-        o.x = g.x;
-        o.y = g.y;
-        o.z = g.z;
-        o.rhw = g.oow > 0.0f ? g.oow : 1.0f;
-        float r = g.r, gr = g.g, bl = g.b;
-        if (constantLocal) {
-            r = float((s.constantColour >> 16) & 0xFF);
-            gr = float((s.constantColour >> 8) & 0xFF);
-            bl = float(s.constantColour & 0xFF);
-        }
-        o.diffuse[0] = std::uint8_t(std::lround(clamp255(bl)));
-        o.diffuse[1] = std::uint8_t(std::lround(clamp255(gr)));
-        o.diffuse[2] = std::uint8_t(std::lround(clamp255(r)));
-        o.diffuse[3] = std::uint8_t(std::lround(clamp255(g.a)));
-        o.specular[0] = o.specular[1] = o.specular[2] = 0;
-        o.specular[3] = std::uint8_t(255 - std::lround(fog ? fogAmount(b, g.oow) : 0.0f));
-        const GrTmuVertex& t = g.tmuvtx[std::min(u, 1)];
-        const float oow = t.oow != 0.0f ? t.oow : 1.0f;
-        o.u = t.sow / oow / sMax;
-        o.v = t.tow / oow / tMax;
-    }
     b.core->bindDrawTarget(b.colour[1 - b.front], b.depth);
     glViewport(0, 0, b.width, b.height);
     glDisable(GL_SCISSOR_TEST);
-    const bool wMode = s.depthMode == 2;
-    const detail::GlCore::Program& program = b.core->program(wMode);
+    const detail::GlCore::Program& program = b.core->program(s.depthMode == 2);
     glUseProgram(program.id);
     glBindVertexArray(b.core->vertexArray());
     const detail::ProgramLocations& loc = program.loc;
@@ -262,7 +223,7 @@ void draw(GLenum mode, const GrVertex* const* vertices, int count)
                 float(fogColour & 0xFF) / 255.0f);
     glUniform1i(loc.specular, 0);
     glUniform1i(loc.colorKey, s.chromaMode != 0);
-    GLint hasTex[2] = {tex ? 1 : 0, 0}, keyed[2] = {}, keyOpaque[2] = {};
+    GLint hasTex[2] = {batch.texture ? 1 : 0, 0}, keyed[2] = {}, keyOpaque[2] = {};
     GLint colorOp[2] = {2, 1}, colorArg1[2] = {0, 0}, colorArg2[2] = {0, 0};
     GLint alphaOp[2] = {2, 1}, alphaArg1[2] = {0, 0}, alphaArg2[2] = {0, 0};
     stageOf(s.colourCombine, colorOp[0], colorArg1[0], colorArg2[0]);
@@ -270,12 +231,10 @@ void draw(GLenum mode, const GrVertex* const* vertices, int count)
     glActiveTexture(GL_TEXTURE0);
     const GLuint sampler = b.core->sampler(0);
     glBindSampler(0, sampler);
-    if (tex) {
-        glBindTexture(GL_TEXTURE_2D, tex->texture);
-        keyed[0] = tex->keyed;
-        const int f = tex->format;
-        keyOpaque[0] = !(f == kTexAlpha8 || f == kTexAlphaIntensity44 || f == kTexArgb1555 || f == kTexArgb4444 ||
-                         f == kTexAlphaIntensity88);
+    if (batch.texture) {
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        keyed[0] = batch.keyed;
+        keyOpaque[0] = batch.keyOpaque;
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, s.clampS[u] ? GL_CLAMP_TO_EDGE : GL_REPEAT);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, s.clampT[u] ? GL_CLAMP_TO_EDGE : GL_REPEAT);
         const GLint filter = s.filter[u] ? GL_LINEAR : GL_NEAREST;
@@ -294,11 +253,103 @@ void draw(GLenum mode, const GrVertex* const* vertices, int count)
     glUniform1iv(loc.alphaArg1, 2, alphaArg1);
     glUniform1iv(loc.alphaArg2, 2, alphaArg2);
     glBindBuffer(GL_ARRAY_BUFFER, b.core->vertexBuffer());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(out.size() * sizeof(GlVertex)), out.data(), GL_STREAM_DRAW);
-    glDrawArrays(mode, 0, count);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices.size() * sizeof(GlVertex)), batch.vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(batch.mode, 0, GLsizei(batch.vertices.size()));
+    batch.vertices.clear();
+}
+
+// Converts the primitive and adds it to the waiting batch, which is drawn first when the state,
+// texture or kind of primitive differs. Fans become triangles.
+void draw(GLenum mode, const GrVertex* const* vertices, int count)
+{
+    Board& b = board();
+    if (!b.open || count <= 0 || !b.core)
+        return;
+    const detail::DriverScope driver;
+    b.core->makeCurrent();
+    const DrawState& s = b.state;
+    const int u = outputTmu(s);
+    const bool textured = s.colourCombine[3] == 1 || s.alphaCombine[3] == 1 ||
+                          (s.colourCombine[0] >= 3 && s.colourCombine[1] == 4);
+    const Decoded* tex = textured ? sourceTexture(b, u) : nullptr;
+    float sMax = 256, tMax = 256;
+    if (tex) {
+        const int longSide = std::max(tex->width, tex->height);
+        sMax = 256.0f * float(tex->width) / float(longSide);
+        tMax = 256.0f * float(tex->height) / float(longSide);
+    }
+    const bool fog = (s.fogMode & 0xFF) == kFogWithTable;
+    const bool constantLocal = s.colourCombine[2] == 1;
+    GlVertex converted[64];
+    std::vector<GlVertex> many;
+    GlVertex* out = converted;
+    if (count > 64) {
+        many.resize(static_cast<std::size_t>(count));
+        out = many.data();
+    }
+    for (int i = 0; i < count; ++i) {
+        const GrVertex& g = *vertices[i];
+        GlVertex& o = out[i];
+        o.x = g.x;
+        o.y = g.y;
+        o.z = g.z;
+        o.rhw = g.oow > 0.0f ? g.oow : 1.0f;
+        float r = g.r, gr = g.g, bl = g.b;
+        if (constantLocal) {
+            r = float((s.constantColour >> 16) & 0xFF);
+            gr = float((s.constantColour >> 8) & 0xFF);
+            bl = float(s.constantColour & 0xFF);
+        }
+        o.diffuse[0] = std::uint8_t(std::lround(clamp255(bl)));
+        o.diffuse[1] = std::uint8_t(std::lround(clamp255(gr)));
+        o.diffuse[2] = std::uint8_t(std::lround(clamp255(r)));
+        o.diffuse[3] = std::uint8_t(std::lround(clamp255(g.a)));
+        o.specular[0] = o.specular[1] = o.specular[2] = 0;
+        o.specular[3] = std::uint8_t(255 - std::lround(fog ? fogAmount(b, g.oow) : 0.0f));
+        const GrTmuVertex& t = g.tmuvtx[std::min(u, 1)];
+        const float oow = t.oow != 0.0f ? t.oow : 1.0f;
+        o.u = t.sow / oow / sMax;
+        o.v = t.tow / oow / tMax;
+    }
+    const GLenum batchMode = mode == GL_TRIANGLE_FAN ? GL_TRIANGLES : mode;
+    const GLuint texture = tex ? tex->texture : 0;
+    Batch& batch = b.batch;
+    if (!batch.vertices.empty() &&
+        (batch.mode != batchMode || batch.texture != texture || batch.tmu != u ||
+         std::memcmp(&batch.state, &s, sizeof s) != 0))
+        flushBatch(b);
+    if (batch.vertices.empty()) {
+        batch.mode = batchMode;
+        batch.state = s;
+        batch.tmu = u;
+        batch.texture = texture;
+        batch.keyed = tex && tex->keyed;
+        const int f = tex ? tex->format : 0;
+        batch.keyOpaque = !(f == kTexAlpha8 || f == kTexAlphaIntensity44 || f == kTexArgb1555 ||
+                            f == kTexArgb4444 || f == kTexAlphaIntensity88);
+    }
+    if (mode == GL_TRIANGLE_FAN) {
+        for (int i = 1; i + 1 < count; ++i) {
+            batch.vertices.push_back(out[0]);
+            batch.vertices.push_back(out[i]);
+            batch.vertices.push_back(out[i + 1]);
+        }
+    } else {
+        batch.vertices.insert(batch.vertices.end(), out, out + count);
+    }
 }
 
 } // namespace
+
+namespace sim {
+
+void flushPending(Board& b)
+{
+    flushBatch(b);
+}
+
+} // namespace sim
 
 Hardware& hardware()
 {
@@ -529,6 +580,7 @@ void grTexDownloadMipMap(int tmu, std::uint32_t address, std::uint32_t, const Gr
     if (!b.core)
         return;
     const detail::DriverScope driver;
+    flushBatch(b);
     b.core->makeCurrent();
     const std::uint32_t end = address + bytes;
     for (std::size_t i = 0; i < t.decoded.size();) {
@@ -547,6 +599,7 @@ void grGammaCorrectionValue(float gamma) { board().gamma = gamma; }
 void grBufferSwap(int)
 {
     Board& b = board();
+    flushBatch(b);
     if (!b.open)
         return;
     b.front = 1 - b.front;
@@ -557,6 +610,7 @@ void grBufferSwap(int)
 void grBufferClear(std::uint32_t colour, std::uint8_t alpha, std::uint16_t depth)
 {
     Board& b = board();
+    flushBatch(b);
     if (!b.open)
         return;
     const detail::DriverScope driver;
@@ -616,6 +670,7 @@ void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c)
 
 void grSstIdle()
 {
+    flushBatch(board());
     if (board().core) {
         const detail::DriverScope driver;
         board().core->makeCurrent();

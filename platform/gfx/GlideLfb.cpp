@@ -34,6 +34,7 @@ bool readRegion(Board& b, int buffer, std::uint32_t x, std::uint32_t y, std::uin
                 std::uint32_t stride, std::uint8_t* destination)
 {
     const GLuint texture = colourBuffer(b, buffer);
+    flushPending(b);
     if (!texture || !destination || x + std::uint64_t(w) > std::uint32_t(b.width) ||
         y + std::uint64_t(h) > std::uint32_t(b.height) || stride < 2 * w)
         return false;
@@ -83,6 +84,7 @@ int grLfbLock(int, int buffer, int writeMode, int, int, GrLfbInfo* info)
 int grLfbUnlock(int, int buffer)
 {
     Board& b = board();
+    flushPending(b);
     if (b.lockedBuffer != buffer)
         return 0;
     const GLuint texture = colourBuffer(b, buffer);

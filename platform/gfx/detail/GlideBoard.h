@@ -51,8 +51,29 @@ struct Tmu {
     Source source;
 };
 
+// One vertex as the drawing program reads it.
+struct GlVertex {
+    float x, y, z, rhw;
+    std::uint8_t diffuse[4]; // B, G, R, A
+    std::uint8_t specular[4];
+    float u, v;
+};
+static_assert(sizeof(GlVertex) == 32);
+
+// Primitives drawn under one state, not yet handed to OpenGL.
+struct Batch {
+    GLenum mode = 0;
+    std::vector<GlVertex> vertices;
+    DrawState state;
+    int tmu = 0;
+    GLuint texture = 0;
+    bool keyed = false;
+    bool keyOpaque = false;
+};
+
 struct Board {
     std::shared_ptr<detail::GlCore> core;
+    Batch batch;
     bool open = false;
     int width = 0, height = 0;
     GLuint colour[2] = {}, depth = 0;
@@ -68,6 +89,8 @@ struct Board {
 
 
 Board& board();
+// Draws what waits in the board's batch.
+void flushPending(Board& b);
 
 // The colour buffer of a read or lock, or 0.
 GLuint colourBuffer(const Board& b, int buffer);
