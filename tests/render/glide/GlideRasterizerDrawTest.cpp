@@ -188,6 +188,69 @@ TEST_F(GlideDraw, TableFogMixesTheFogColour)
     expectNear(pixel(215, 160), screen(255 * f, 255 * (1 - f), 0));
 }
 
+TEST_F(GlideDraw, TranslucentBinsDrawFarthestFirst)
+{
+    view.farClip = 1000.0f;
+    raster->flush(15); // the bin scale follows the view's far clip: 31 / 1000
+    Material glass;
+    glass.alpha = 128;
+    const Rgb colours[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    const float depths[3] = {10, 500, 900};
+    for (int i = 0; i < 3; ++i) {
+        raster->setMaterial(glass);
+        quad(100, 50, 200, 150, depths[i], colours[i], 128);
+    }
+    raster->flush(15);
+    // Over the clear colour (blue): blue at 900, green at 500, red at 10, in that order.
+    const double a = 128.0 / 255.0;
+    double r = 0, g = 0, b = 255;
+    for (int i = 2; i >= 0; --i) {
+        r = r * (1 - a) + colours[i].r * a;
+        g = g * (1 - a) + colours[i].g * a;
+        b = b * (1 - a) + colours[i].b * a;
+    }
+    expectNear(pixel(150, 100), screen(r, g, b));
+}
+
+TEST_F(GlideDraw, WireFillCaptureAndTextureScales)
+{
+    const std::uint32_t yellow = 0x00FFFF00;
+    raster->setFillMode(2, &yellow);
+    Material flat;
+    raster->setMaterial(flat);
+    RasterVertex v[3];
+    const float xs[3] = {10, 300, 10}, ys[3] = {10, 10, 190};
+    for (int i = 0; i < 3; ++i)
+        v[i].x = xs[i], v[i].y = ys[i], v[i].depth = 100;
+    raster->emitTriangle(v[0], v[1], v[2], 255);
+    expectNear(pixel(150, 10), screen(255, 255, 0));
+    expectNear(pixel(50, 50), screen(0, 0, 255));
+    raster->setFillMode(0);
+
+    const std::vector<std::uint8_t> shot = raster->captureScreen(true);
+    ASSERT_EQ(shot.size(), 2u * 320 * 200 + 4 * 200 + 44);
+    auto word = [&shot](std::size_t at) {
+        return std::uint32_t(shot[at]) | std::uint32_t(shot[at + 1]) << 8 | std::uint32_t(shot[at + 2]) << 16 |
+               std::uint32_t(shot[at + 3]) << 24;
+    };
+    EXPECT_EQ(word(0), 320u);
+    EXPECT_EQ(word(16), 1u | 9u << 12 | 8u << 16);
+    EXPECT_EQ(word(24), 0x60000400u);
+    const std::size_t row10 = 24 + word(24 + 20 + 4 * 10);
+    const std::uint16_t texel = std::uint16_t(shot[row10 + 300] | shot[row10 + 301] << 8); // x = 150
+    EXPECT_EQ(texel, 0xFFE0);
+
+    // The longer side spans 256 texture units.
+    FakeBitmap wide = solidBitmap(6, 0, 0);
+    wide.log2Width = 8;
+    bitmaps.add(102, wide);
+    Material m;
+    m.bitmapId = 102;
+    raster->setMaterial(m);
+    EXPECT_EQ(raster->currentBucket()->sScale, 256);
+    EXPECT_EQ(raster->currentBucket()->tScale, 64);
+}
+
 TEST(GlideInit, MissingEntryPointFailsCleanly)
 {
     hardware().reset();
