@@ -133,12 +133,20 @@ const Decoded* sourceTexture(Board& b, int u)
     d.keyed = keyed;
     d.key = b.state.chromaValue;
     detail::glideLevelSize(info.largeLod, info.aspectRatio, d.width, d.height);
-    std::vector<std::uint8_t> rgba;
-    detail::glideDecode(t.memory.data() + d.start, d.width, d.height, d.format, t.palette, keyed, d.key, rgba);
     glGenTextures(1, &d.texture);
     glBindTexture(GL_TEXTURE_2D, d.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // Every level of the chain, each starting at a multiple of 8 bytes as the download put it.
+    std::vector<std::uint8_t> rgba;
+    std::uint32_t at = d.start;
+    d.levels = 0;
+    for (int lod = info.largeLod; lod <= std::min(8, info.smallLod); ++lod, ++d.levels) {
+        int w = 0, h = 0;
+        detail::glideLevelSize(lod, info.aspectRatio, w, h);
+        detail::glideDecode(t.memory.data() + at, w, h, d.format, t.palette, keyed, d.key, rgba);
+        glTexImage2D(GL_TEXTURE_2D, d.levels, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        at += (std::uint32_t(w * h * detail::glideBytesPerTexel(d.format)) + 7u) & ~7u;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, std::max(0, d.levels - 1));
     t.decoded.push_back(d);
     return &t.decoded.back();
 }
@@ -238,7 +246,10 @@ void flushBatch(Board& b)
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, s.clampS[u] ? GL_CLAMP_TO_EDGE : GL_REPEAT);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, s.clampT[u] ? GL_CLAMP_TO_EDGE : GL_REPEAT);
         const GLint filter = s.filter[u] ? GL_LINEAR : GL_NEAREST;
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+        GLint minFilter = filter;
+        if (s.mipMode[u] != 0 && batch.levels > 1)
+            minFilter = s.filter[u] ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
     } else {
         glBindTexture(GL_TEXTURE_2D, b.core->whiteTexture());
@@ -324,6 +335,7 @@ void draw(GLenum mode, const GrVertex* const* vertices, int count)
         batch.state = s;
         batch.tmu = u;
         batch.texture = texture;
+        batch.levels = tex ? tex->levels : 0;
         batch.keyed = tex && tex->keyed;
         const int f = tex ? tex->format : 0;
         batch.keyOpaque = !(f == kTexAlpha8 || f == kTexAlphaIntensity44 || f == kTexArgb1555 ||
@@ -521,7 +533,11 @@ void grTexFilterMode(int tmu, int minFilter, int)
         board().state.filter[tmu] = minFilter ? 1 : 0;
 }
 
-void grTexMipMapMode(int, int, int) {}
+void grTexMipMapMode(int tmu, int mode, int)
+{
+    if (validTmu(tmu))
+        board().state.mipMode[tmu] = std::uint32_t(mode);
+}
 void grTexLodBiasValue(int, float) {}
 
 std::uint32_t grTexMinAddress(int)

@@ -23,6 +23,7 @@ struct DrawState {
     std::uint32_t texCombine[3] = {1, 1, 1};
     std::uint32_t clampS[3] = {}, clampT[3] = {};
     std::uint32_t filter[3] = {1, 1, 1};
+    std::uint32_t mipMode[3] = {};
 };
 static_assert(sizeof(DrawState) <= sizeof(GrState));
 
@@ -41,6 +42,7 @@ struct Decoded {
     std::uint32_t key = 0;
     GLuint texture = 0;
     int width = 0, height = 0;
+    int levels = 1;
 };
 
 struct Tmu {
@@ -67,6 +69,7 @@ struct Batch {
     DrawState state;
     int tmu = 0;
     GLuint texture = 0;
+    int levels = 0;
     bool keyed = false;
     bool keyOpaque = false;
 };

@@ -118,4 +118,29 @@ TEST_F(GlideDevice, DownloadReplacesWhatItOverlapsAndChromaKeyPunchesHoles)
     EXPECT_EQ(pixel(40, 180), rgb565(0, 0, 0)) << "the bottom rows now read the new bytes as index 0";
 }
 
+
+TEST_F(GlideDevice, MipMappedTexturesSampleTheSmallerLevelWhenShrunk)
+{
+    // 8 x 8 red over 4 x 4 green, drawn into 4 x 4 pixels.
+    std::vector<std::uint8_t> chain;
+    for (int i = 0; i < 64; ++i)
+        chain.insert(chain.end(), {0x00, 0xF8});
+    for (int i = 0; i < 16; ++i)
+        chain.insert(chain.end(), {0xE0, 0x07});
+    GrTexInfo info{6, 5, 3, kTexRgb565, chain.data()};
+    grTexDownloadMipMap(0, 0, 3, &info);
+    grTexSource(0, 0, 3, &info);
+    grTexFilterMode(0, 0, 0);
+    grColorCombine(3, 1, 0, 1, 0);
+    grAlphaCombine(1, 0, 0, 2, 0);
+    const GrVertex v[4] = {vertex(0, 0, 0, 0), vertex(4, 0, 256, 0), vertex(4, 4, 256, 256), vertex(0, 4, 0, 256)};
+    grBufferClear(0, 255, 0xFFFF);
+    grDrawPolygonVertexList(4, v);
+    EXPECT_EQ(pixel(1, 1), rgb565(255, 0, 0)) << "mip-mapping off: the full-size level";
+    grTexMipMapMode(0, 1, 0);
+    grBufferClear(0, 255, 0xFFFF);
+    grDrawPolygonVertexList(4, v);
+    EXPECT_EQ(pixel(1, 1), rgb565(0, 255, 0));
+}
+
 } // namespace
