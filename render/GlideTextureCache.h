@@ -74,6 +74,12 @@ public:
     bool splitBlock(int k);
     bool mergeBlocks(int k);
 
+    // Consistency checks of the lists and the memory layout; each failure goes to the log hook.
+    // Answers the number of failures.
+    int validate() const;
+    // Whether a block's texture fits the bytes available to it and its TMU.
+    int validateBlock(const Block& block, std::int64_t bytesAvailable) const;
+
     const SizeClass& sizeClass(int k) const { return classes_[std::size_t(k)]; }
     std::uint32_t textureMemory() const { return textureMemory_; }
     int frameNumber() const { return frameNumber_; }

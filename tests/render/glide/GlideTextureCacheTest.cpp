@@ -45,20 +45,13 @@ protected:
         m.flags = (b.texels16 ? MaterialBucket::Texels16 : 0) | std::uint32_t(b.layout << 2);
         return m;
     }
-    // Address order is contiguous within a TMU and no block straddles a 2 MB boundary.
+    // The cache's own checks of its lists and layout, and every resident texture fits its block.
     static void expectSoundLayout(const Cache& cache)
     {
-        const Cache::Block* b = cache.sizeClass(Cache::FirstClass).first;
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->address, 0u);
-        for (; b && b->nextInMemory; b = b->nextInMemory) {
-            const Cache::Block* n = b->nextInMemory;
-            if (n->tmu == b->tmu)
-                EXPECT_EQ(b->address + b->size, n->address);
-            else
-                EXPECT_EQ(n->address, 0u);
-            EXPECT_LE(b->address % Cache::PageSize + b->size, Cache::PageSize);
-        }
+        EXPECT_EQ(cache.validate(), 0);
+        for (int k = Cache::FirstClass; k <= Cache::LastClass; ++k)
+            for (const Cache::Block* b = cache.sizeClass(k).lruHead; b; b = b->next)
+                EXPECT_EQ(cache.validateBlock(*b, b->size), 0) << "class " << k;
     }
 
     FakeBitmaps bitmaps;
@@ -145,6 +138,7 @@ TEST_F(GlideCache, PlacementSkippingAndReuse)
     bitmaps.unreadable.insert(13);
     cache.getTexture(bucketOf(13, bitmaps.bitmaps[13]));
     EXPECT_EQ(cache.lastBlock()->bitmapId, 10);
+    expectSoundLayout(cache);
 }
 
 TEST_F(GlideCache, LeastRecentlyUsedIsEvictedAndThrashingFramesGetRamCopies)
@@ -185,6 +179,7 @@ TEST_F(GlideCache, LeastRecentlyUsedIsEvictedAndThrashingFramesGetRamCopies)
     cache.getTexture(bucketOf(5, bitmaps.bitmaps[5]));
     EXPECT_FALSE(cache.sourceCache().hasRamCopy(5, 0));
     EXPECT_EQ(cache.lastBlock()->bitmapId, 5);
+    expectSoundLayout(cache);
 }
 
 TEST_F(GlideCache, DemandMovesBlocksBetweenNeighbours)
