@@ -69,3 +69,36 @@ bool readVector(std::FILE* file, Vector3& value)
 }
 
 } // namespace recordfields
+
+namespace recordfields {
+
+bool writeI16(std::FILE* file, std::int16_t value)
+{
+    auto bits = static_cast<std::uint16_t>(value);
+    return writeByte(file, static_cast<std::uint8_t>(bits & 0xff)) && writeByte(file, static_cast<std::uint8_t>(bits >> 8));
+}
+
+bool readI16(std::FILE* file, std::int16_t& value)
+{
+    std::uint8_t lo = 0, hi = 0;
+    if (!readByte(file, lo) || !readByte(file, hi))
+        return false;
+    value = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+    return true;
+}
+
+bool writeQuaternion(std::FILE* file, const Quaternion& value)
+{
+    return writeF32(file, value.x) && writeF32(file, value.y) && writeF32(file, value.z) && writeF32(file, value.w);
+}
+
+bool readQuaternion(std::FILE* file, Quaternion& value)
+{
+    Quaternion in;
+    if (!readF32(file, in.x) || !readF32(file, in.y) || !readF32(file, in.z) || !readF32(file, in.w))
+        return false;
+    value = in;
+    return true;
+}
+
+} // namespace recordfields

@@ -23,3 +23,12 @@ bool readByte(std::FILE* file, std::uint8_t& value);
 bool readVector(std::FILE* file, Vector3& value);
 
 } // namespace recordfields
+
+namespace recordfields {
+
+bool writeI16(std::FILE* file, std::int16_t value);
+bool readI16(std::FILE* file, std::int16_t& value);
+bool writeQuaternion(std::FILE* file, const Quaternion& value);
+bool readQuaternion(std::FILE* file, Quaternion& value);
+
+} // namespace recordfields
