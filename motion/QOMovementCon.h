@@ -193,6 +193,21 @@ public:
     virtual void pullMeshToCylinder();
     virtual void stepDone();
 
+    // Slave motion and climbing.
+    void beginSlave();
+    void requestEndSlave();
+    void slaveTo(std::int32_t animation, const Vector3& offset, const Vector3& start, const Vector3& target,
+                 std::int32_t duration, bool rateMode, float speed);
+    virtual void endSlave();
+    virtual bool startClimb();
+    virtual void alignClimb(const Vector3& from, const Vector3& to);
+
+    // Pause suspends the controller and its model's animation and empties the queue.
+    void pause();
+    void resume() override;
+    bool isPaused() const { return hasState(Paused); }
+    void setSwimSpeed(float speed) { swimSpeed_ = speed; }
+
     // Animations and speed.
     virtual void selectAnimation(std::int32_t animation);
     virtual void resetAnimation() { pendingAnim_ = currentAnim_; }
@@ -227,6 +242,9 @@ protected:
     bool hasState(std::uint32_t s) const { return (state_ & s) != 0; }
     bool onFoot() const { return travelType_ == WALK || travelType_ == RUN; }
     float scaled(float v) const { return v * scale_; }
+    Vector3 bodyTurned(const Vector3& v) const;
+    void executeSlaved();
+    void swimRise();
     void callCollision();
     void callDone(int failed);
     // Walks toward target at once: the whole way, a third, a ninth; everyRadius checks every

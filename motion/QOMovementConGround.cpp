@@ -342,3 +342,25 @@ bool QOMovementCon::cacheIn(const Vector3& point, float yaw, bool keepHeight)
     body_->moveModel(p);
     return false;
 }
+
+void QOMovementCon::swimRise()
+{
+    Vector3 to(cylinderPos_.x, cylinderPos_.y, cylinderPos_.z + swimSpeed_ * 0.2f);
+    GroundRecord record;
+    if (!canMoveTo(cylinderPos_, to, record))
+        return;
+    InterruptRecord interrupt;
+    std::int16_t type = travelType_;
+    if (classifyMove(cylinderPos_, to, record, interrupt, type)) {
+        interrupt_ = interrupt;
+        state_ |= Interrupt;
+        return;
+    }
+    if (to.z == cylinderPos_.z)
+        return;
+    movement_ = FIXUP;
+    selectAnimation(-1);
+    targetSpeed_ = std::fabs(swimSpeed_);
+    applyGround(to, &record);
+    returnTravelType_ = type;
+}

@@ -36,8 +36,10 @@ void QOMovementCon::run()
     if (hasState(EndSlave)) {
         bool running = hasState(SlaveRunning);
         state_ &= ~(Slaved | EndSlave | SlaveRunning);
-        if (running)
-            stepDone();
+        if (running) {
+            state_ |= SlaveRunning;
+            endSlave();
+        }
     }
     std::uint32_t now = tick();
     if (firstRun_)
@@ -89,7 +91,7 @@ void QOMovementCon::run()
         applyOrientation(dt);
 
     if (hasState(Slaved)) {
-        placeModel(cylinderPos_);
+        executeSlaved();
     } else {
         if (hasState(Moving)) {
             state_ |= Executing;
@@ -126,6 +128,9 @@ void QOMovementCon::run()
                 lastGroundCheck_ = now;
                 checkGround();
             }
+            if (!hasState(OnSupport) && swimSpeed_ != 0.0f &&
+                ((travelType_ == TREADWATER && swimSpeed_ < 0.0f) || travelType_ == SWIM))
+                swimRise();
         }
     }
     if (hasAbility(PlayerCon) && !hasState(QueueHold))
@@ -185,7 +190,7 @@ void QOMovementCon::startNextCommand()
         break;
     case CLIMB:
         movement_ = CLIMB;
-        callDone(1);   // no ledge search without the climb animations' root motion
+        startClimb();
         break;
     case JUMPING:
         movement_ = JUMPING;

@@ -253,3 +253,36 @@ TEST_F(MovementStep, PlayerControlledQueueIsEmptiedEveryFrame)
     runFrames(*con, 1);
     EXPECT_EQ(con->queuedCount(), 0);
 }
+
+TEST_F(MovementStep, ClimbsALedgeWithinTheClimbHeightOnly)
+{
+    struct Case {
+        float ledge;
+        bool climbs;
+    } cases[] = {{100.0f, true}, {210.0f, true}, {211.0f, false}, {40.0f, false}};
+    for (const Case& c : cases) {
+        body.blocks = {{-1000, 20, 1000, 1000, c.ledge}};
+        doneFailures = 0;
+        auto con = bind();
+        runFrames(*con, 1);
+        ASSERT_TRUE(con->climb());
+        runFrames(*con, 5);
+        EXPECT_EQ(doneFailures, c.climbs ? 0 : 1) << c.ledge;
+        const Vector3 expected = c.climbs ? Vector3(0, 30, c.ledge) : Vector3();
+        EXPECT_NEAR(con->getPositionRef().z, expected.z, 1e-3f) << c.ledge;
+        EXPECT_NEAR(con->getPositionRef().y, expected.y, 1e-3f) << c.ledge;
+        EXPECT_FALSE(con->state() & QOMovementCon::Slaved) << c.ledge;
+    }
+}
+
+TEST_F(MovementStep, PauseEmptiesTheQueueAndHolds)
+{
+    auto con = bind();
+    runFrames(*con, 1);
+    con->moveForward(-1, 0);
+    con->pause();
+    EXPECT_TRUE(con->isPaused());
+    EXPECT_EQ(con->queuedCount(), 0);
+    con->resume();
+    EXPECT_FALSE(con->isPaused());
+}
