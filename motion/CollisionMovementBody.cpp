@@ -1,0 +1,93 @@
+#include "motion/CollisionMovementBody.h"
+
+#include "motion/CollisionObject.h"
+#include "scene/Element.h"
+#include "world/Item.h"
+
+#include <cmath>
+
+CollisionMovementBody::CollisionMovementBody(CollisionObject* object) : object_(object) {}
+
+Element* CollisionMovementBody::model() const
+{
+    return object_ ? object_->model : nullptr;
+}
+
+ItemHandle CollisionMovementBody::handle() const
+{
+    Element* m = model();
+    return m && m->item ? ItemHandle(m->item) : ItemHandle();
+}
+
+bool CollisionMovementBody::inFastArea() const
+{
+    return model() != nullptr;
+}
+
+bool CollisionMovementBody::isSolid() const
+{
+    Element* m = model();
+    return m && (!m->item || (m->item->flags() & Item::flagSolid));
+}
+
+Vector3 CollisionMovementBody::position() const
+{
+    Element* m = model();
+    return m ? m->collisionPosition : Vector3();
+}
+
+void CollisionMovementBody::cylinder(float& radius, float& height) const
+{
+    Element* m = model();
+    radius = m ? m->radius : 0.0f;
+    height = m ? m->height : 0.0f;
+}
+
+void CollisionMovementBody::setCollisionCylinder(float radius, float height)
+{
+    if (Element* m = model()) {
+        m->radius = radius;
+        m->height = height;
+    }
+}
+
+void CollisionMovementBody::setCollisionPosition(const Vector3& point, bool update, bool contacts)
+{
+    Element* m = model();
+    if (!m)
+        return;
+    m->collisionPosition = point;
+    m->setPosition(point.x, point.y, point.z);
+    if (update)
+        object_->updatePosition();
+    if (contacts)
+        object_->updateCylinderContacts();
+}
+
+float CollisionMovementBody::findFloor(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& flags)
+{
+    Element* m = model();
+    slope = 0.0f;
+    normal = Vector3(0.0f, 0.0f, 1.0f);
+    flags = 0;
+    if (!m)
+        return NoFloor;
+    const Vector3 was = m->collisionPosition;
+    const Vector3 shown = m->getPosition();
+    m->collisionPosition = point;
+    m->setPosition(point.x, point.y, point.z);
+    object_->updatePosition();
+    float angle = 0.0f;
+    const float floor = object_->findFloor(angle, normal, flags);
+    m->collisionPosition = was;
+    m->setPosition(shown.x, shown.y, shown.z);
+    object_->updatePosition();
+    slope = std::tan(angle);
+    return floor;
+}
+
+void CollisionMovementBody::moveModel(const Vector3& position)
+{
+    if (Element* m = model())
+        m->setPosition(position.x, position.y, position.z);
+}
