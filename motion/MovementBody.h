@@ -63,4 +63,10 @@ public:
     // Element flag 0x2000: the model was not drawn last frame.
     virtual bool offScreen() const { return false; }
     virtual void playFootstep() {}
+
+    // The shadow item under the body: created at a point with a scale (an empty handle when none
+    // can be made), moved with its strength property, destroyed.
+    virtual ItemHandle createShadow(const Vector3& /*at*/, float /*scale*/) { return ItemHandle(); }
+    virtual void placeShadow(const ItemHandle& /*shadow*/, const Vector3& /*at*/, int /*strength*/) {}
+    virtual void destroyShadow(const ItemHandle& /*shadow*/) {}
 };

@@ -86,7 +86,11 @@ QOMovementCon::QOMovementCon()
         id = -1;
 }
 
-QOMovementCon::~QOMovementCon() = default;
+QOMovementCon::~QOMovementCon()
+{
+    if (body_ && shadow_.getIndex() != 0)
+        body_->destroyShadow(shadow_);
+}
 
 bool QOMovementCon::setItem(MovementBody* body)
 {
@@ -107,6 +111,10 @@ bool QOMovementCon::setItem(MovementBody* body)
         setName(text);
     }
     shadowPos_ = shadowPrevPos_ = cylinderPos_;
+    if (hasAbility(NoShadow))
+        hideShadow();
+    else
+        showShadow();
     if (body->isSolid())
         abilities_ &= ~NoCollis;
     else
@@ -379,5 +387,8 @@ void QOMovementCon::callDone(int failed)
 
 void QOMovementCon::setShadowStrength(int value)
 {
+    shadowValue_ = value;
     shadowStrength_ = std::min(value + 64, 255);
+    if (body_ && shadow_.getIndex() != 0)
+        body_->placeShadow(shadow_, shadowPos_, shadowStrength_);
 }

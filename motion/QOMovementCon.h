@@ -181,7 +181,10 @@ public:
     virtual bool cacheIn(const Vector3& point, float yaw, bool keepHeight);
     virtual bool getModelOffset(Vector3&) { return false; }
     virtual void onEnterWater() {}
+    void showShadow();
+    void hideShadow();
     void setShadowStrength(int value);
+    const ItemHandle& shadowItem() const { return shadow_; }
     int shadowStrength() const { return shadowStrength_; }
 
     // Steps.
@@ -268,6 +271,7 @@ protected:
     Vector3 shadowPos_, shadowPrevPos_;
     Quaternion shadowOrient_ = Quaternion::identity, shadowPrevOrient_ = Quaternion::identity;
     int shadowStrength_ = 64;
+    int shadowValue_ = 0;
     Quaternion orientation_ = Quaternion::identity;
     std::int16_t travelType_ = WALK, returnTravelType_ = WALK, movement_ = IDLE;
     std::int32_t runFlag_ = 0;

@@ -4,6 +4,7 @@
 #include "motion/QOMovementCon.h"
 
 #include "motion/MovementBody.h"
+#include "motion/QOAnimCon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,18 +235,56 @@ void QOMovementCon::placeModel(const Vector3& point)
 {
     if (!body_ || !body_->inFastArea())
         return;
-    Vector3 position = point;
+    Vector3 offset;
+    if (QOAnimCon* anim = body_->animController()) {
+        offset = bodyTurned(anim->getRootMotion() * scale_);
+        if (std::fabs(offset.x) > 1000.0f || std::fabs(offset.y) > 1000.0f || std::fabs(offset.z) > 1000.0f)
+            offset = Vector3();
+    }
+    Vector3 position = point + offset;
+    if (hasState(Slaved) && hasState(SlaveRate)) {
+        const float along = Vector3(offset.x, offset.y, 0.0f).length() * slaveRate_;
+        position = slaveStart_ + slaveDirection_ * along;
+        position.z = slaveStart_.z + slaveSlope_ * along;
+    } else if (hasState(Slaved)) {
+        if (hasAbility(PlayerCon))
+            offset.x = 0.0f;
+        position = body_->wrap(point) + offset;
+    }
     Vector3 extra;
     if (getModelOffset(extra))
         position += extra;
     body_->moveModel(position);
-    if (isValidHeight(ground_.height) && movement_ != CLIMB) {
-        float total = (cylinderPos_ - lastPos_).length();
-        float f = total > 0.0f ? std::clamp(1.0f - (cylinderPos_ - position).length() / total, 0.0f, 1.0f) : 1.0f;
+    if (shadow_.getIndex() != 0 && isValidHeight(ground_.height) && movement_ != CLIMB) {
+        // The fraction of the step covered carries the shadow from its previous to its current height.
+        const float total = (cylinderPos_ - lastPos_).length();
+        const float f =
+            total > 0.0f ? std::clamp(1.0f - (cylinderPos_ - position).length() / total, 0.0f, 1.0f) : 1.0f;
         float h = hasState(OnSupport) ? ground_.height : shadowPrevPos_.z + (shadowPos_.z - shadowPrevPos_.z) * f;
         h = h - std::sin(std::atan(ground_.slope)) * radiusScaled_ + 1.0f;
-        shadowPos_ = Vector3(position.x, position.y, h);
+        shadowStrength_ =
+            std::min(static_cast<int>(std::lround(shadowValue_ + 64 + (position.z - h) * 0.5f)), 255);
+        body_->placeShadow(shadow_, Vector3(position.x, position.y, h), shadowStrength_);
     }
+}
+
+void QOMovementCon::showShadow()
+{
+    abilities_ &= ~NoShadow;
+    if (shadow_.getIndex() != 0 || !body_)
+        return;
+    shadow_ = body_->createShadow(cylinderPos_, shadowScale_);
+    shadowStrength_ = 64;
+    shadowPos_ = shadowPrevPos_ = cylinderPos_;
+    shadowOrient_ = shadowPrevOrient_ = Quaternion::identity;
+}
+
+void QOMovementCon::hideShadow()
+{
+    abilities_ |= NoShadow;
+    if (body_ && shadow_.getIndex() != 0)
+        body_->destroyShadow(shadow_);
+    shadow_ = ItemHandle();
 }
 
 void QOMovementCon::applyOrientation(float dt)

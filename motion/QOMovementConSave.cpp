@@ -81,6 +81,7 @@ void QOMovementCon::copyState(const QOMovementCon& o)
     shadowOrient_ = o.shadowOrient_;
     shadowPrevOrient_ = o.shadowPrevOrient_;
     shadowStrength_ = o.shadowStrength_;
+    shadowValue_ = o.shadowValue_;
     orientation_ = o.orientation_;
     travelType_ = o.travelType_;
     returnTravelType_ = o.returnTravelType_;
