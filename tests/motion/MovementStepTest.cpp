@@ -286,3 +286,16 @@ TEST_F(MovementStep, PauseEmptiesTheQueueAndHolds)
     con->resume();
     EXPECT_FALSE(con->isPaused());
 }
+
+TEST_F(MovementStep, StandingClipsAndAJumpFromRestDivideByNothing)
+{
+    auto con = bind();
+    runFrames(*con, 1);
+    con->selectAnimation(177);   // a turn in place: stride 0
+    EXPECT_EQ(con->targetSpeed(), 0.0f);
+    EXPECT_EQ(con->currentSpeed(), 0.0f);
+    EXPECT_TRUE(std::isfinite(con->stridePeriod()));
+    EXPECT_FALSE(con->startJump(Vector3(0, 100, 0)));   // no speed to jump with
+    EXPECT_EQ(doneFailures, 1);
+    EXPECT_EQ(con->getTravelType(), QOMovementCon::WALK);
+}
