@@ -247,6 +247,8 @@ protected:
     float scaled(float v) const { return v * scale_; }
     Vector3 bodyTurned(const Vector3& v) const;
     void executeSlaved();
+    // A chosen clip that carries root motion slaves the controller to it.
+    void startRootMotion();
     void swimRise();
     void callCollision();
     void callDone(int failed);

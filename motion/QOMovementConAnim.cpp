@@ -4,6 +4,7 @@
 #include "motion/QOMovementCon.h"
 
 #include "motion/AnimRequest.h"
+#include "motion/AnimationAttributes.h"
 #include "motion/FrameCallbackTable.h"
 #include "motion/MovementBody.h"
 #include "motion/QOAnimCon.h"
@@ -248,8 +249,11 @@ void QOMovementCon::beginAnimationOverride()
     if (!anim || hasAbility(NoAnim))
         return;
     abilities_ |= NoAnim;
-    if (currentAnim_ != -1)
-        anim->unlock(0x3);
+    if (currentAnim_ != -1) {
+        std::uint32_t locks = 0;
+        getAnimationFlags(currentAnim_, locks);
+        anim->unlock(locks);
+    }
 }
 
 void QOMovementCon::endAnimationOverride()

@@ -3,7 +3,9 @@
 
 #include "motion/QOMovementCon.h"
 
+#include "motion/AnimationAttributes.h"
 #include "motion/MovementBody.h"
+#include "motion/QOAnimCon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,6 +201,29 @@ void QOMovementCon::startNextCommand()
     default:
         break;
     }
+    startRootMotion();
+}
+
+void QOMovementCon::startRootMotion()
+{
+    std::uint8_t rootMotion = 0;
+    if (pendingAnim_ != -1)
+        getAnimationExtraFlag(pendingAnim_, rootMotion);
+    if (!rootMotion || !hasState(Moving))
+        return;
+    currentAnim_ = -1;
+    QOAnimCon* anim = body_ ? body_->animController() : nullptr;
+    if (!anim)
+        return;
+    // The root travels from the clip's start to its contact marker.
+    Vector3 begin, contact;
+    const std::int32_t contactTime = anim->getMarkerTime(pendingAnim_, 2);
+    anim->getRootOffset(pendingAnim_, begin, 0);
+    anim->getRootOffset(pendingAnim_, contact, contactTime < 0 ? -1 : contactTime);
+    const std::int32_t duration = std::max(anim->getFrameCount(pendingAnim_) * 1000 / 30 - 150, 0);
+    slaveTo(pendingAnim_, contact - begin, cylinderPos_, cylinderPos_, duration, false, 1.0f);
+    eventKind_ = 0;
+    slaveDuration_ = duration;
 }
 
 bool QOMovementCon::allIntermediatePass(const Vector3& from, const Vector3& to)
