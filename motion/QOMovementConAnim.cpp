@@ -240,6 +240,8 @@ bool QOMovementCon::playMovementAnimation(bool immediate)
     currentAnim_ = pendingAnim_;
     if (immediate)
         anim->updateNow();
+    if (swimSound_)
+        body_->addMotionSound(baseType_, currentAnim_, "Water - Swim", "AvatarSwim");
     return true;
 }
 

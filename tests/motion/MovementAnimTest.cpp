@@ -31,9 +31,14 @@ class AnimatedBody : public movetest::TerrainBody {
 public:
     QOAnimCon* animController() const override { return anim; }
     void playFootstep() override { ++footsteps; }
+    void addMotionSound(std::int32_t, std::int32_t animation, const char* category, const char* name) override
+    {
+        sounds.push_back(std::to_string(animation) + " " + category + " " + name);
+    }
 
     QOAnimCon* anim = nullptr;
     int footsteps = 0;
+    std::vector<std::string> sounds;
 };
 
 class MovementAnim : public AnimTest {
@@ -49,7 +54,7 @@ protected:
         // Walking carries an event marker (footstep) after its start time of 1500 ms.
         std::vector<AnimationClip> clips = {simple(172, 30, {}), simple(173, 30, {}),
                                             simple(174, 60, {{1700, 4, 0}}), simple(486, 30, {{300, 2, 0}}),
-                                            simple(487, 30, {{300, 2, 0}}), simple(489, 30, {})};
+                                            simple(487, 30, {{300, 2, 0}}), simple(489, 30, {}), simple(193, 30, {})};
         files.reset();
         const std::string path = folder.file("anim.flx");
         testsupport::writeWholeFile(path, archiveOf(clips, 500));
@@ -183,4 +188,19 @@ TEST_F(MovementAnim, FixupColumnTakesTheNextRowsFirstValue)
     const std::int32_t expected[] = {172, 196, 192, -1, -1, 172, 172, 487, -1};
     for (int type = 0; type < QOMovementCon::TravelTypes; ++type)
         EXPECT_EQ(con->travelAnimation(type, QOMovementCon::FIXUP), expected[type]) << type;
+}
+
+TEST_F(MovementAnim, SwimmingClipsRegisterTheSwimSoundOnlyWhileTreadingWater)
+{
+    frames(1);
+    con->selectAnimation(193);   // walking: no swim sound
+    frames(1);
+    EXPECT_TRUE(body.sounds.empty());
+    con->setTravelType(QOMovementCon::TREADWATER, true);
+    con->selectAnimation(172);
+    frames(1);
+    con->selectAnimation(193);
+    frames(1);
+    ASSERT_EQ(body.sounds.size(), 1u);
+    EXPECT_EQ(body.sounds[0], "193 Water - Swim AvatarSwim");
 }
