@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 class MovementBody;
 struct AnimRequest;
@@ -218,6 +220,9 @@ public:
     virtual void fillAnimRequest(AnimRequest& request);
     virtual void updateSpeed();
     virtual bool startLandingAnimation();
+
+    // The debug panel's 22 lines.
+    std::vector<std::string> debugPanel() const;
 
     std::uint32_t abilities() const { return abilities_; }
     void setAbilities(std::uint32_t a) { abilities_ = a; }

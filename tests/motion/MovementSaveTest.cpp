@@ -115,3 +115,15 @@ TEST_F(MovementSave, RefusedRecordsLeaveTheControllerAsItWas)
         EXPECT_EQ(saved(target), before);
     }
 }
+
+TEST_F(MovementSave, DebugPanelShowsTheDefaults)
+{
+    QOMovementCon con;
+    const std::vector<std::string> panel = con.debugPanel();
+    ASSERT_EQ(panel.size(), 22u);
+    EXPECT_EQ(panel[1], "TravelType: WALK");
+    EXPECT_EQ(panel[3], "Animation:  -1 /  -1");
+    EXPECT_EQ(panel[16], "Max Step Height: 50.00  Slide Angle: 40 deg");
+    EXPECT_EQ(panel[21], "PlayerCon- avoidLand- avoidWater- TreadWater+ Swim+ Climb+ Dive- Banking- FallWalk+ "
+                         "NoCollis- NoAnim-");
+}
