@@ -19,6 +19,8 @@ public:
 
     virtual ~MovementBody() = default;
 
+    // The home position of the item's NPC record; false without one.
+    virtual bool homePosition(Vector3& /*home*/) const { return false; }
     // The item's handle; an empty handle when the body stands for no item record.
     virtual ItemHandle handle() const { return ItemHandle(); }
     // The item exists and lies in the fast area.

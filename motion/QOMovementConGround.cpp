@@ -217,7 +217,10 @@ void QOMovementCon::checkGround()
         returnTravelType_ = type;
         return;
     }
-    cacheIn(cylinderPos_, targetYaw_, false);
+    // Inside something more than a step high: cached in again, at home when that is near.
+    Vector3 home;
+    const bool nearHome = baseType_ != 0 && body_->homePosition(home) && (home - cylinderPos_).length() < 1000.0f;
+    cacheIn(nearHome ? home : cylinderPos_, targetYaw_, false);
 }
 
 void QOMovementCon::setPosition(const Vector3& point, bool updateCollision, bool contacts)

@@ -62,6 +62,12 @@ public:
         return x >= pool[0] && x < pool[2] && y >= pool[1] && y < pool[3] ? water : -100000.0f;
     }
     void moveModel(const Vector3& p) override { model = p; }
+    std::int32_t baseType() const override { return type; }
+    bool homePosition(Vector3& out) const override
+    {
+        out = home;
+        return hasHome;
+    }
 
     bool present = true;
     bool solid = true;
@@ -72,6 +78,9 @@ public:
     std::vector<Block> blocks;
     float pool[4] = {0, 0, 0, 0};
     float water = -100000.0f;
+    std::int32_t type = 0;
+    bool hasHome = false;
+    Vector3 home;
     Vector3 collisionAt;
     Vector3 model;
 };

@@ -163,3 +163,26 @@ TEST_F(MovementGround, CacheInFindsTheSecondRing)
     con->setShadowStrength(250);
     EXPECT_EQ(con->shadowStrength(), 255);
 }
+
+TEST_F(MovementGround, FoundInsideSomethingIsCachedInNearbyOrAtHome)
+{
+    body.blocks = {{-30, -30, 30, 30, 200.0f}};
+    struct Case {
+        std::int32_t type;
+        bool hasHome;
+        Vector3 expected;
+    } cases[] = {{0, true, Vector3(-40, -40, 0)},         // the avatar ignores the home
+                 {7, true, Vector3(300, 300, 0)},         // an NPC goes home
+                 {7, false, Vector3(-40, -40, 0)}};
+    for (const Case& c : cases) {
+        body.type = c.type;
+        body.hasHome = c.hasHome;
+        body.home = Vector3(300, 300, 0);
+        auto con = bind();
+        con->setAbilities(con->abilities() | QOMovementCon::NoCollis);   // no checks on the first run
+        runFrames(*con, 1);
+        con->setAbilities(con->abilities() & ~QOMovementCon::NoCollis);
+        con->checkGround();
+        EXPECT_EQ(con->getPositionRef(), c.expected) << c.type << c.hasHome;
+    }
+}
