@@ -60,6 +60,8 @@ public:
     static constexpr int QueueLimit = 9;
     static constexpr int TravelTypes = 9;
     static constexpr int Movements = 13;
+    // Stride passes a loaded record may ask for.
+    static constexpr int MaxStrideTries = 16;
 
     enum Ability : std::uint32_t {
         PlayerCon = 0x1, AvoidLand = 0x2, AvoidWater = 0x4, TreadWater = 0x8, Swim = 0x10, Climb = 0x20,

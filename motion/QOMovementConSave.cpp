@@ -291,7 +291,7 @@ int QOMovementCon::load(std::FILE* f)
     ok = ok && in.queueCount_ >= 0 && in.queueCount_ <= QueueLimit && in.landingCount_ >= 0 &&
          in.landingCount_ <= 10 && in.travelType_ >= 0 && in.travelType_ < TravelTypes &&
          in.returnTravelType_ >= 0 && in.returnTravelType_ < TravelTypes && in.movement_ >= 0 &&
-         in.movement_ < Movements;
+         in.movement_ < Movements && in.strideTries_ >= 0 && in.strideTries_ <= MaxStrideTries;
     if (!ok)
         return 0;
     const std::uint32_t now = tick();

@@ -14,6 +14,18 @@ namespace {
 
 constexpr float Pi = 3.14159265358979f;
 
+// The points strictly inside 0 .. length at multiples of spacing; a damaged cylinder radius far
+// below the length is held to 256 samples instead of probing without end.
+int samplesAlong(float length, float& spacing)
+{
+    if (!(length > 0.0f) || !(spacing > 0.0f) || !std::isfinite(length))
+        return 0;
+    if (length / spacing > 256.0f)
+        spacing = length / 256.0f;
+    int count = static_cast<int>(std::ceil(length / spacing)) - 1;
+    return std::max(count, 0);
+}
+
 Vector3 turned(const Vector3& v, float yaw, float pitch)
 {
     // Pitch about X, then yaw about Z (yaw 0 along +Y, increasing toward -X).
@@ -235,9 +247,10 @@ bool QOMovementCon::allIntermediatePass(const Vector3& from, const Vector3& to)
         return true;
     Vector3 unit = d / length;
     GroundRecord record;
-    for (float s = spacing; s < length; s += spacing) {
+    const int count = samplesAlong(length, spacing);
+    for (int n = 1; n <= count; ++n) {
         record = GroundRecord();
-        if (!canMoveTo(from, from + unit * s, record))
+        if (!canMoveTo(from, from + unit * (spacing * static_cast<float>(n)), record))
             return false;
     }
     return true;
@@ -542,7 +555,9 @@ bool QOMovementCon::startJump(const Vector3& target)
     float spacing = radiusScaled_ > 0.0f ? radiusScaled_ : distance;
     if (distance > 0.0f && spacing > 0.0f) {
         Vector3 unit = flat / distance;
-        for (float s = spacing; s < distance; s += spacing) {
+        const int count = samplesAlong(distance, spacing);
+        for (int n = 1; n <= count; ++n) {
+            const float s = spacing * static_cast<float>(n);
             GroundRecord sample;
             probeGround(sample, from + unit * s);
             if (isValidHeight(sample.height) && sample.height - from.z > scaled(maxStep_) * 0.5f &&

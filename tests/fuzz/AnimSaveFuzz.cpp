@@ -6,25 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/ProcessTable.h"
+#include "tests/fuzz/FuzzFile.h"
 #include "motion/QOAnimCon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool prepared = [] {
-        initProcessTable();
-        setProcessRegistrationEnabled(false);
-        return true;
-    }();
-    (void)prepared;
-    std::FILE* file = std::tmpfile();
+    std::FILE* file = fuzzFile(data, size);
     if (!file)
         return 0;
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-        std::fclose(file);
-        return 0;
-    }
-    std::rewind(file);
     {
         QOAnimCon controller;
         if (controller.load(file) == 1) {
