@@ -33,21 +33,21 @@ bool CollisionMovementBody::isSolid() const
 Vector3 CollisionMovementBody::position() const
 {
     Element* m = model();
-    return m ? m->collisionPosition : Vector3();
+    return m ? m->previousPosition : Vector3();
 }
 
 void CollisionMovementBody::cylinder(float& radius, float& height) const
 {
     Element* m = model();
     radius = m ? m->radius : 0.0f;
-    height = m ? m->height : 0.0f;
+    height = m ? m->cylinderHeight : 0.0f;
 }
 
 void CollisionMovementBody::setCollisionCylinder(float radius, float height)
 {
     if (Element* m = model()) {
         m->radius = radius;
-        m->height = height;
+        m->cylinderHeight = height;
     }
 }
 
@@ -56,7 +56,7 @@ void CollisionMovementBody::setCollisionPosition(const Vector3& point, bool upda
     Element* m = model();
     if (!m)
         return;
-    m->collisionPosition = point;
+    m->previousPosition = point;
     m->setPosition(point.x, point.y, point.z);
     if (update)
         object_->updatePosition();
@@ -72,14 +72,14 @@ float CollisionMovementBody::findFloor(const Vector3& point, float& slope, Vecto
     flags = 0;
     if (!m)
         return NoFloor;
-    const Vector3 was = m->collisionPosition;
+    const Vector3 was = m->previousPosition;
     const Vector3 shown = m->getPosition();
-    m->collisionPosition = point;
+    m->previousPosition = point;
     m->setPosition(point.x, point.y, point.z);
     object_->updatePosition();
     float angle = 0.0f;
     const float floor = object_->findFloor(angle, normal, flags);
-    m->collisionPosition = was;
+    m->previousPosition = was;
     m->setPosition(shown.x, shown.y, shown.z);
     object_->updatePosition();
     slope = std::tan(angle);

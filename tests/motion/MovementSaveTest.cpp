@@ -1,6 +1,7 @@
 // The movement controller's save record: a round trip, and refused records that change nothing.
 
 #include "core/ProcessTable.h"
+#include "core/SaveStream.h"
 #include "tests/motion/MovementFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace {
 std::string saved(QOMovementCon& con)
 {
     std::FILE* f = std::tmpfile();
+    const SaveStreamScope stream(f);
     EXPECT_EQ(con.save(f), 1);
     std::string bytes(static_cast<std::size_t>(std::ftell(f)), '\0');
     std::rewind(f);
@@ -29,6 +31,7 @@ int loaded(QOMovementCon& con, const std::string& bytes)
     std::FILE* f = std::tmpfile();
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
+    const SaveStreamScope stream(f);
     int result = con.load(f);
     std::fclose(f);
     return result;
