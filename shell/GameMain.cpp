@@ -21,13 +21,17 @@
 #include "npc/NPCDataManager.h"
 #include "platform/win/FatalSignals.h"
 #include "platform/win/FileSystem.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/InstanceLock.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Sync.h"
 #include "platform/win/System.h"
 #include "platform/win/Time.h"
 #include "platform/win/Window.h"
+#include "render/Rasterizer.h"
+#include "render/Screenshot.h"
 #include "scene/BitmapManager.h"
+#include "scene/WorldView.h"
 #include "shell/FrameUpdate.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
@@ -35,12 +39,26 @@
 #include "shell/GameState.h"
 #include "shell/GameTick.h"
 #include "shell/SaveGameManager.h"
+#include "shell/ScriptedInput.h"
 #include "shell/StartupReport.h"
 #include "shell/WorldClock.h"
 #include "world/GameMapTable.h"
 #include "world/fastarea/TrigTables.h"
 
 namespace {
+
+// The world view's screenshot request: the first free screenshot name, written by its rasterizer.
+void takeWorldScreenshot()
+{
+    Rasterizer* rasterizer = gameApp && gameApp->worldView ? gameApp->worldView->rasterizer() : nullptr;
+    if (!rasterizer) {
+        logMessage("Screenshot: the world view has no rasterizer; none taken");
+        return;
+    }
+    const std::string name = firstFreeScreenshotName();
+    if (!name.empty() && !rasterizer->saveScreenshot(name.c_str()))
+        logMessage("Screenshot: %s could not be written", name.c_str());
+}
 
 win::HINSTANCE programInstance = nullptr;
 win::HANDLE runningEvent = nullptr;
@@ -323,7 +341,23 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         return startupFailedExitCode;
     }
 
+    ScriptedInput script;
+    script.loadFromEnvironment();
+    const ScriptedInput::Targets scriptTargets{
+        [](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+            if (mainWindow)
+                win::postMessage(mainWindow, message, wParam, lParam);
+        },
+        [] { takeWorldScreenshot(); },
+        [] {
+            if (mainWindow)
+                win::postMessage(mainWindow, win::WM_CLOSE, 0, 0);
+        }};
+    const std::uint32_t loopStart = win::timeGetTime();
+
     while (theApp.pumpMessages()) {
+        if (!script.finished())
+            script.runDue(win::timeGetTime() - loopStart, scriptTargets);
         if (Gump::grabbingGump()) {
             // The world is frozen: input, gumps and view are served, the clock stands still, and the
             // frozen time is not counted as a frame later. Paced to the tick like a running frame.

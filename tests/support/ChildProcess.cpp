@@ -16,12 +16,14 @@ namespace testsupport {
 
 using namespace std::chrono_literals;
 
-ChildProcess::ChildProcess(const std::string& binary, const std::string& stderrPath)
+ChildProcess::ChildProcess(const std::string& binary, const std::string& stderrPath, const std::string& workingFolder)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
     if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, environ) != 0)
         pid_ = -1;

@@ -10,9 +10,9 @@ namespace testsupport {
 
 class ChildProcess {
 public:
-    // Starts the binary with no arguments and this process's environment; standard input reads
-    // /dev/null.
-    ChildProcess(const std::string& binary, const std::string& stderrPath);
+    // Starts the binary with no arguments and this process's environment, in workingFolder when
+    // one is given; standard input reads /dev/null.
+    ChildProcess(const std::string& binary, const std::string& stderrPath, const std::string& workingFolder = {});
     // Kills the program when it still runs.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;

@@ -367,4 +367,32 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
     EXPECT_EQ(q7.waitForExit(60s), 0) << testsupport::readWholeFile(game.file("stderr.txt"));
 }
 
+// A script drives the game through its own message queue: keys go in, a screenshot is taken in
+// the current folder and the game quits by itself.
+TEST(SampleWorldGame, AScriptTakesAScreenshotAndQuits)
+{
+    testsupport::TempDir runtime;
+    testsupport::TempDir game;
+    ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
+    const std::string binary = game.file("q7");
+    std::filesystem::copy_file(Q7_BINARY, binary);
+    testsupport::writeWholeFile(game.file("script.txt"), "# walk a little, look, leave\n"
+                                                          "300 WM_KEYDOWN 0x57 0x00110001\n"
+                                                          "600 WM_KEYUP 0x57 0xC0110001\n"
+                                                          "1500 screenshot\n"
+                                                          "2500 quit\n");
+    setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("Q7_HEADLESS", "1", 1);
+    setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
+
+    testsupport::ChildProcess q7(binary, game.file("stderr.txt"), game.path());
+    ASSERT_TRUE(q7.started());
+    const int exitCode = q7.waitForExit(60s);
+    unsetenv("Q7_SCRIPT");
+    const std::string log = testsupport::readWholeFile(game.file("stderr.txt"));
+    EXPECT_EQ(exitCode, 0) << log;
+    EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-0.tga"))) << log;
+}
+
 } // namespace

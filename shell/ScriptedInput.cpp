@@ -1,0 +1,151 @@
+#include "shell/ScriptedInput.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "core/CrashBox.h"
+
+namespace {
+
+// Scripts are short; a larger file is not one.
+constexpr std::uintmax_t maxScriptBytes = 1 << 20;
+
+struct MessageName {
+    const char* name;
+    win::UINT message;
+};
+
+constexpr MessageName messageNames[] = {
+    {"WM_KEYDOWN", win::WM_KEYDOWN},         {"WM_KEYUP", win::WM_KEYUP},
+    {"WM_CHAR", win::WM_CHAR},               {"WM_MOUSEMOVE", win::WM_MOUSEMOVE},
+    {"WM_LBUTTONDOWN", win::WM_LBUTTONDOWN}, {"WM_LBUTTONUP", win::WM_LBUTTONUP},
+    {"WM_RBUTTONDOWN", win::WM_RBUTTONDOWN}, {"WM_RBUTTONUP", win::WM_RBUTTONUP},
+};
+
+// A whole unsigned number (decimal, or hexadecimal after 0x) up to limit.
+bool parseNumber(const std::string& text, unsigned long long limit, unsigned long long& value)
+{
+    if (text.empty() || text[0] == '-' || text[0] == '+')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoull(text.c_str(), &end, 0);
+    return errno == 0 && end && *end == '\0' && value <= limit;
+}
+
+} // namespace
+
+bool ScriptedInput::loadFromEnvironment()
+{
+    const char* path = std::getenv("Q7_SCRIPT");
+    if (!path || !*path)
+        return true;
+    std::string error;
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in) {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (text.size() > maxScriptBytes)
+            error = "is larger than a script can be";
+    } else {
+        error = "cannot be read";
+    }
+    if (error.empty() && parse(text, error))
+        return true;
+    std::fprintf(stderr, "Q7_SCRIPT %s: %s; the script is ignored\n", path, error.c_str());
+    logMessage("Q7_SCRIPT %s: %s; the script is ignored", path, error.c_str());
+    actions_.clear();
+    return false;
+}
+
+bool ScriptedInput::parse(std::string_view text, std::string& error)
+{
+    actions_.clear();
+    next_ = 0;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream fields(line);
+        std::vector<std::string> words{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        const std::string at = "line " + std::to_string(number) + ": ";
+        Action action;
+        unsigned long long value = 0;
+        if (!parseNumber(words[0], 0xFFFFFFFFull, value)) {
+            error = at + "\"" + words[0] + "\" is not a time in milliseconds";
+            actions_.clear();
+            return false;
+        }
+        action.time = static_cast<std::uint32_t>(value);
+        if (words.size() < 2) {
+            error = at + "a time without an action";
+            actions_.clear();
+            return false;
+        }
+        const std::string& word = words[1];
+        std::size_t arguments = 0;
+        if (word == "screenshot") {
+            action.kind = Kind::Screenshot;
+        } else if (word == "quit") {
+            action.kind = Kind::Quit;
+        } else {
+            const auto found = std::find_if(std::begin(messageNames), std::end(messageNames),
+                                            [&](const MessageName& m) { return word == m.name; });
+            if (found == std::end(messageNames)) {
+                error = at + "\"" + word + "\" is no action";
+                actions_.clear();
+                return false;
+            }
+            action.message = found->message;
+            arguments = 2;
+            unsigned long long wParam = 0, lParam = 0;
+            if (words.size() == 4 && parseNumber(words[2], 0xFFFFFFFFull, wParam)
+                && parseNumber(words[3], 0xFFFFFFFFull, lParam)) {
+                action.wParam = static_cast<win::WPARAM>(wParam);
+                action.lParam = static_cast<win::LPARAM>(static_cast<std::uint32_t>(lParam));
+            } else {
+                error = at + word + " takes a wParam and an lParam (unsigned 32-bit numbers)";
+                actions_.clear();
+                return false;
+            }
+        }
+        if (words.size() != 2 + arguments) {
+            error = at + word + " takes no arguments";
+            actions_.clear();
+            return false;
+        }
+        actions_.push_back(action);
+    }
+    std::stable_sort(actions_.begin(), actions_.end(),
+                     [](const Action& a, const Action& b) { return a.time < b.time; });
+    return true;
+}
+
+void ScriptedInput::runDue(std::uint32_t elapsed, const Targets& targets)
+{
+    while (next_ < actions_.size() && actions_[next_].time <= elapsed) {
+        const Action& action = actions_[next_++];
+        switch (action.kind) {
+        case Kind::Message:
+            if (targets.post)
+                targets.post(action.message, action.wParam, action.lParam);
+            break;
+        case Kind::Screenshot:
+            if (targets.screenshot)
+                targets.screenshot();
+            break;
+        case Kind::Quit:
+            if (targets.quit)
+                targets.quit();
+            break;
+        }
+    }
+}

@@ -1,0 +1,66 @@
+#include "shell/ScriptedInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
+{
+    struct Case {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"100 quit\nsoon quit\n", "line 2: \"soon\" is not a time in milliseconds"},
+        {"-5 quit\n", "line 1: \"-5\" is not a time in milliseconds"},
+        {"\n# a comment\n100\n", "line 3: a time without an action"},
+        {"100 WM_KEYDOWN 65\n", "line 1: WM_KEYDOWN takes a wParam and an lParam (unsigned 32-bit numbers)"},
+        {"100 WM_KEYDOWN 65 x\n", "line 1: WM_KEYDOWN takes a wParam and an lParam (unsigned 32-bit numbers)"},
+        {"100 WM_CHAR 65 0x100000000\n", "line 1: WM_CHAR takes a wParam and an lParam (unsigned 32-bit numbers)"},
+        {"100 WM_PAINT 0 0\n", "line 1: \"WM_PAINT\" is no action"},
+        {"100 quit now\n", "line 1: quit takes no arguments"},
+        {"100 screenshot 1\n", "line 1: screenshot takes no arguments"},
+    };
+    for (const Case& c : cases) {
+        ScriptedInput script;
+        std::string error;
+        EXPECT_FALSE(script.parse(c.script, error)) << c.script;
+        EXPECT_EQ(error, c.error) << c.script;
+        EXPECT_TRUE(script.actions().empty()) << c.script;
+    }
+}
+
+TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
+{
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(script.parse("# keys, then a shot and the end\r\n"
+                             "500 screenshot\r\n"
+                             "100 WM_KEYDOWN 0x41 0x1E0001\r\n"
+                             "100 WM_CHAR 97 1\r\n"
+                             "\r\n"
+                             "900 quit\r\n"
+                             "200 WM_LBUTTONDOWN 1 0x00640032\r\n",
+                             error))
+        << error;
+    std::vector<std::string> sent;
+    const ScriptedInput::Targets targets{
+        [&](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+            sent.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+        },
+        [&] { sent.push_back("screenshot"); }, [&] { sent.push_back("quit"); }};
+
+    script.runDue(99, targets);
+    EXPECT_TRUE(sent.empty());
+    script.runDue(150, targets);
+    EXPECT_EQ(sent, (std::vector<std::string>{"256 65 1966081", "258 97 1"}));
+    script.runDue(150, targets);
+    EXPECT_EQ(sent.size(), 2u);
+    script.runDue(1000, targets);
+    EXPECT_EQ(sent, (std::vector<std::string>{"256 65 1966081", "258 97 1", "513 1 6553650", "screenshot", "quit"}));
+    EXPECT_TRUE(script.finished());
+}
+
+} // namespace
