@@ -1,20 +1,25 @@
 #include "npc/NPCRecord.h"
 
+#include "npc/NPCDataManager.h"
+
 #include <algorithm>
+#include <functional>
 
-namespace {
+NPCRecord npcTable[NPCRecord::tableSize];
 
-std::array<NPCRecord, NPCRecord::tableSize> makeTable()
+Item* NPCRecord::getItem() const
 {
-    std::array<NPCRecord, NPCRecord::tableSize> table{};
-    for (int n = 0; n < NPCRecord::tableSize; ++n)
-        table[static_cast<std::size_t>(n)].index = n;
-    return table;
+    const int index = getIndex();
+    return npcData && index >= 0 ? npcData->liveItem(index) : nullptr;
 }
 
-std::array<NPCRecord, NPCRecord::tableSize> npcTable = makeTable();
-
-} // namespace
+int NPCRecord::getIndex() const
+{
+    const std::less<const NPCRecord*> before;
+    if (before(this, npcTable) || !before(this, npcTable + tableSize))
+        return -1;
+    return static_cast<int>(this - npcTable);
+}
 
 void NPCRecord::receiveDamage(int amount, const Vector3& source, int kind, std::uint32_t damageBits, int attacker)
 {
@@ -53,10 +58,10 @@ NPCRecord* getNpcRecord(int npc)
 {
     if (npc < 0 || npc >= NPCRecord::tableSize)
         return nullptr;
-    return &npcTable[static_cast<std::size_t>(npc)];
+    return &npcTable[npc];
 }
 
 void resetNpcTable()
 {
-    npcTable = makeTable();
+    std::fill(std::begin(npcTable), std::end(npcTable), NPCRecord{});
 }

@@ -1,12 +1,16 @@
 #pragma once
-// The state record of one NPC. For now it keeps the vitals, levels, skills and flag word that the
-// item behaviours read and change, and the last blow it took; the rest of the record follows with
-// the NPC subsystem.
+// A character's record in the NPC table (record 0 is the avatar). For now it holds what the item
+// behaviours, the conversations and the sound system read and change: the name, the flag word, the
+// vitals, levels and skills, and the last blow it took; its item is the live item the NPC data
+// manager keeps. The rest of the record follows with the NPC subsystem.
 
 #include "core/Vector3.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
+
+class Item;
 
 class NPCRecord {
 public:
@@ -14,6 +18,7 @@ public:
     // flags
     static constexpr std::uint32_t flagInvulnerable = 0x1;
     static constexpr std::uint32_t flagDead = 0x20;
+    static constexpr std::uint32_t flagSharedRecord = 0x800;
     static constexpr std::uint32_t flagScriptHeld = 0x10000000;
 
     struct Blow {
@@ -23,6 +28,11 @@ public:
         std::uint32_t damageBits = 0;
         int attacker = -1;
     };
+
+    // The record's item on its current map, or null.
+    Item* getItem() const;
+    // The record's number in npcTable, or -1 for a record outside it.
+    int getIndex() const;
 
     // Takes hit points; nothing for an invulnerable NPC. At 0 the NPC is dead.
     void receiveDamage(int amount, const Vector3& source, int kind, std::uint32_t damageBits, int attacker);
@@ -37,7 +47,7 @@ public:
     void setScriptHeld() { flags |= flagScriptHeld; }
     void clearScriptHeld() { flags &= ~flagScriptHeld; }
 
-    int index = 0;
+    std::string name;
     std::uint32_t flags = 0;
     int hitPoints = 0;
     int maxHitPoints = 0;
@@ -52,6 +62,8 @@ public:
     Blow lastBlow;
     int blows = 0;
 };
+
+extern NPCRecord npcTable[NPCRecord::tableSize];
 
 // Record n (0..511), or null. Record 0 is the avatar's.
 NPCRecord* getNpcRecord(int npc);

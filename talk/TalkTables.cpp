@@ -7,8 +7,6 @@
 #include <initializer_list>
 #include <vector>
 
-int conversationEntryState = 0;
-
 namespace {
 
 void talkNoop(UsecodeArgs*) {}

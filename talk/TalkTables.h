@@ -13,8 +13,5 @@ constexpr int talkTableCount = 12;
 // Table n, 1..12 (empty outside).
 std::span<const UsecodeHandlerRow> talkTable(int n);
 
-// The state a talk event starts a conversation in (0: the usual start).
-extern int conversationEntryState;
-
 // The talk handler of an NPC's use event. No conversation process exists yet: the talk is logged.
 void talkHandler(UsecodeArgs* args);

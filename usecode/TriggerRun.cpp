@@ -4,9 +4,9 @@
 #include "core/CrashBox.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
-#include "talk/TalkTables.h"
-#include "usecode/UsecodeDispatcher.h"
+#include "talk/ConversationEntryState.h"
 #include "talk/GlobalFlags.h"
+#include "usecode/UsecodeDispatcher.h"
 #include "usecode/MapChanger.h"
 #include "usecode/TriggerActions.h"
 #include "usecode/TriggerSystem.h"
@@ -331,19 +331,19 @@ void TriggerRun::narrate(int state)
     if (!item || !world_.isShown(item) || state == 0)
         return;
     // The item speaks as the narrator NPC for the talk: it takes the narrator's type and place.
-    conversationEntryState = state;
-    system_.busy = true;
-    const std::uint16_t ownType = item->type();
-    item->setType(narratorNpc);
-    if (npcData)
-        npcData->setLiveItem(narratorNpc, item);
-    sendUsecodeEvent(item, usecodeEvent::Use, world_.avatar(), 0, 0);
-    if (Item* again = system_.registers().triggerItem.get()) {
-        again->setType(ownType);
-        world_.setProperty(again, 89, 1);
-    }
-    system_.busy = false;
-    conversationEntryState = 0;
+    startTalkWithEntryState(state, [&] {
+        system_.busy = true;
+        const std::uint16_t ownType = item->type();
+        item->setType(narratorNpc);
+        if (npcData)
+            npcData->setLiveItem(narratorNpc, item);
+        sendUsecodeEvent(item, usecodeEvent::Use, world_.avatar(), 0, 0);
+        if (Item* again = system_.registers().triggerItem.get()) {
+            again->setType(ownType);
+            world_.setProperty(again, 89, 1);
+        }
+        system_.busy = false;
+    });
 }
 
 void TriggerRun::unavailable(int opcode, const char* service)

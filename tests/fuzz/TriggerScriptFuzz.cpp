@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     initProcessTable();
-    GlobalFlags::clearAll();
+    GlobalFlags::clear();
     resetNpcTable();
     {
         FakeUsecodeWorld world(baseTypes());

@@ -35,7 +35,7 @@ protected:
             Type::get(static_cast<int>(n))->hitPoints = records[n].hitPoints;
         shared = buildUsecodeTables();
         initProcessTable();
-        GlobalFlags::clearAll();
+        GlobalFlags::clear();
 
         ASSERT_TRUE(SampleWorldWriter::writeTriggers(sample, dir.file("triggers.flx")));
         system.reset(TriggerSystem::create(dir.file("triggers.flx"), false));
@@ -58,7 +58,7 @@ protected:
         killAllProcesses();
         initProcessTable();
         system.reset();
-        GlobalFlags::clearAll();
+        GlobalFlags::clear();
     }
 
     void use(int type) { sendUsecodeEvent(items.at(type), 3, nullptr, 0, 0); }
@@ -91,7 +91,7 @@ TEST_F(SampleTriggersTest, SignPlateAndKegRunTheirScriptsWhenUsed)
     EXPECT_EQ(world->getProperty(items[crate], 16), 32);
     EXPECT_EQ(world->getProperty(items[keg], 16), 2);
     EXPECT_EQ(items[keg]->tag(), 0); // it blows once
-    GlobalFlags::clearAll();
+    GlobalFlags::clear();
     use(keg);
     EXPECT_EQ(GlobalFlags::get(499), 0);
 }

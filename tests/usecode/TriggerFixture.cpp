@@ -34,7 +34,7 @@ std::vector<int> fixtureTypes()
 TriggerFixture::TriggerFixture() : world(fixtureTypes())
 {
     initProcessTable();
-    GlobalFlags::clearAll();
+    GlobalFlags::clear();
     resetNpcTable();
     setLogSink([this](const char* text) { log.emplace_back(text); });
 }
@@ -45,7 +45,7 @@ TriggerFixture::~TriggerFixture()
     initProcessTable();
     delete system;
     setLogSink(nullptr);
-    GlobalFlags::clearAll();
+    GlobalFlags::clear();
     resetNpcTable();
 }
 

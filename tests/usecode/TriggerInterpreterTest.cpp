@@ -4,8 +4,8 @@
 #include "core/ProcessTable.h"
 #include "platform/win/FileSystem.h"
 #include "npc/NPCRecord.h"
+#include "talk/ConversationEntryState.h"
 #include "talk/GlobalFlags.h"
-#include "talk/TalkTables.h"
 #include "usecode/UsecodeTables.h"
 #include "usecode/MapChanger.h"
 #include "usecode/TriggerArchiveWriter.h"
@@ -60,12 +60,12 @@ TEST_F(TriggerInterpreterTest, FlagsAreSetAndTestedAndJumpsFollowTheirLabels)
     EXPECT_EQ(GlobalFlags::get(10), 1);
 
     // Started at a label, the script begins after it.
-    GlobalFlags::clearAll();
+    GlobalFlags::clear();
     system->triggerItem(sign, 0, 2);
     EXPECT_EQ(GlobalFlags::get(5), 0);
     EXPECT_EQ(GlobalFlags::get(10), 1);
     // A missing start label runs nothing.
-    GlobalFlags::clearAll();
+    GlobalFlags::clear();
     system->triggerItem(sign, 0, 9);
     EXPECT_EQ(GlobalFlags::get(10), 0);
 }
@@ -86,7 +86,7 @@ TEST_F(TriggerInterpreterTest, RunsOnlyWhilePlayingForTaggedItemsOrNpcs)
     EXPECT_EQ(GlobalFlags::get(1), 0);
     system->triggerItem(tagged, 1, 0);
     EXPECT_EQ(GlobalFlags::get(1), 1);
-    GlobalFlags::clearAll();
+    GlobalFlags::clear();
     system->triggerItem(npc, 0, 0);
     EXPECT_EQ(GlobalFlags::get(1), 1);
 }
@@ -269,7 +269,7 @@ TEST_F(TriggerInterpreterTest, ShortEntriesAndMissingEndsRunOnlyTheirOwnCommands
 
     system->triggerItem(itemWithScript(itemType, 1, 0, 1), 0, 0);
     EXPECT_EQ(GlobalFlags::get(49), 1);
-    GlobalFlags::clearAll();
+    GlobalFlags::clear();
     system->triggerItem(itemWithScript(itemType, 1, 0, 2), 0, 0);
     EXPECT_EQ(GlobalFlags::get(51), 1);
     for (int n = 40; n < 50; ++n)
@@ -277,7 +277,7 @@ TEST_F(TriggerInterpreterTest, ShortEntriesAndMissingEndsRunOnlyTheirOwnCommands
     system->triggerItem(itemWithScript(itemType, 1, 0, 3), 0, 0);
     EXPECT_EQ(GlobalFlags::get(60), 84 % 7);
     // An id beyond the archive runs nothing.
-    GlobalFlags::clearAll();
+    GlobalFlags::clear();
     system->triggerItem(itemWithScript(itemType, 1, 0, 40), 0, 0);
     EXPECT_EQ(GlobalFlags::get(60), 0);
 }
@@ -345,7 +345,7 @@ TEST_F(TriggerInterpreterTest, MapChangeEndsTheScriptOnlyWhenItsMarkerExists)
     EXPECT_EQ(countProcesses(-1), 0);
 
     // With the marker (tag 4 + 1) the changer starts and the script ends at once.
-    GlobalFlags::clearAll();
+    GlobalFlags::clear();
     Item* marker = world.add(markerType, {900, 900, 0}, 0, 5);
     system->triggerItem(gate, 0, 0);
     EXPECT_EQ(GlobalFlags::get(1), 0);

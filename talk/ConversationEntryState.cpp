@@ -1,0 +1,3 @@
+#include "talk/ConversationEntryState.h"
+
+std::int32_t conversationEntryState = 0;
