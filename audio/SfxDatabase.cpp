@@ -14,17 +14,20 @@ SfxDatabase::~SfxDatabase()
         sfxDatabase = nullptr;
 }
 
-bool SfxDatabase::load()
+bool SfxDatabase::load(const SoundDatabaseConfig& config)
 {
-    loaded_ = true;
-    return true;
+    loaded_ = openSoundDatabase(config);
+    return loaded_;
 }
 
-void SfxDatabase::step()
+void SfxDatabase::step(std::uint32_t frameStep)
 {
+    if (sfxSampleCache)
+        sfxSampleCache->expire(frameStep);
 }
 
 void SfxDatabase::release()
 {
+    closeSoundDatabase();
     loaded_ = false;
 }

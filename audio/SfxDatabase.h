@@ -1,20 +1,24 @@
 #pragma once
-// The sound-effect database: templates, event categories and type associations. For now it reads
-// no files: load always succeeds and holds nothing, step and release have nothing to do.
+// The sound database of the game: the seven sound archives, opened at start-up and closed at
+// shut-down, with the sample cache's per-frame expiry.
+
+#include "audio/archives/SoundDatabase.h"
+
+#include <cstdint>
 
 class SfxDatabase {
 public:
     SfxDatabase();
-    // Releases what load took.
+    // Closes the archives.
     ~SfxDatabase();
     SfxDatabase(const SfxDatabase&) = delete;
     SfxDatabase& operator=(const SfxDatabase&) = delete;
 
-    // True when the database could be loaded.
-    bool load();
-    // The per-frame step.
-    void step();
-    // Frees what load took; the database may be loaded again.
+    // Opens the archives; true when every one opened.
+    bool load(const SoundDatabaseConfig& config);
+    // The per-frame step: unreferenced cached samples age by the frame's game-time step.
+    void step(std::uint32_t frameStep);
+    // Closes the archives; the database may be loaded again.
     void release();
 
     bool isLoaded() const { return loaded_; }

@@ -59,7 +59,7 @@ FrameSteps FrameSteps::game()
     game.sound = updateIfPresent<soundManager>;
     game.soundEffects = [] {
         if (sfxDatabase)
-            sfxDatabase->step();
+            sfxDatabase->step(frameStep);
     };
     game.frameMetrics = [] { ::frameMetrics.step(); };
     game.hints = updateIfPresent<hintManager>;

@@ -6,6 +6,7 @@
 #include "audio/MotionSoundEffectManager.h"
 #include "audio/SfxDatabase.h"
 #include "audio/SoundManager.h"
+#include "audio/archives/SoundDatabase.h"
 #include "core/CrashBox.h"
 #include "core/DataFileNames.h"
 #include "core/FlexFile.h"
@@ -256,7 +257,17 @@ bool GameSetup::createManagers()
     observe("EnclosedSpaceSystem", true);
     TextManager::open(false);
     observe("TextManager", true);
-    sfxLoaded_ = (new SfxDatabase)->load();
+    SoundDatabaseConfig soundConfig;
+    soundConfig.soundFolder = dataPath("sound", "");
+    soundConfig.speechPath = speechPath;
+    soundConfig.musicPath = musicPath;
+    soundConfig.cache.gameMode = gameMode != 0;
+    soundConfig.cache.useCache = gameSettings.useSfxCache.value;
+    soundConfig.cache.usesPool = gameSettings.sfxCacheUsesPool.value;
+    soundConfig.cache.sizeKilobytes = gameSettings.sfxCacheSize.value;
+    soundConfig.cache.expireTime = gameSettings.sfxCacheExpireTime.value;
+    soundConfig.cache.debugStreamers = gameSettings.debugStreamers.value;
+    sfxLoaded_ = (new SfxDatabase)->load(soundConfig);
     observe("SfxDatabase", true);
     new SoundManager(5, 5, 1, 100, 1000, 4, 10);
     if (mainWindow && win::isWindow(mainWindow))

@@ -58,7 +58,8 @@ bool StartupData::writeFoldersAndSound(const std::string& gameFolder, std::strin
             return false;
         }
     }
-    for (const char* archive : {"/sound/speech.flx", "/sound/music.flx"}) {
+    for (const char* archive : {"/sound/speech.flx", "/sound/music.flx", "/sound/sfx.flx", "/sound/sfxcat.flx",
+                                "/sound/sfxtmpl.flx", "/sound/sfxassoc.flx", "/sound/sfxenv.flx"}) {
         const std::string path = gameFolder + archive;
         if (!writeEmptyArchive(path)) {
             failedPath = path;

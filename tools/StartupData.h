@@ -1,6 +1,6 @@
 #pragma once
-// The data the game needs to start, in a game folder (the folder of options.ini): empty speech and
-// music archives in sound, and in static the type database of the 512 NPC body types with a
+// The data the game needs to start, in a game folder (the folder of options.ini): the seven sound
+// archives in sound, empty, and in static the type database of the 512 NPC body types with a
 // type-name archive of as many entries without data, an empty trigger script archive, an
 // animation archive without entries, and the terrain of maps 0, 1, 2 and the start map 14.
 
@@ -13,8 +13,8 @@ public:
     // Creates the folders and writes the files, replacing existing ones. False, with the path that
     // could not be written in failedPath, on the first failure.
     static bool write(const std::string& gameFolder, std::string& failedPath);
-    // Creates gameFolder/sound and gameFolder/static and writes empty sound/speech.flx and
-    // sound/music.flx. False, with the failing path in failedPath, on the first failure.
+    // Creates gameFolder/sound and gameFolder/static and writes the seven sound archives (speech,
+    // music, samples, categories, templates, associations, environments) empty. False, with the failing path in failedPath, on the first failure.
     static bool writeFoldersAndSound(const std::string& gameFolder, std::string& failedPath);
     // An archive without entries at path, replacing the file; false when it cannot be written.
     static bool writeEmptyArchive(const std::string& path);
