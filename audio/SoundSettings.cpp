@@ -1,0 +1,3 @@
+#include "audio/SoundSettings.h"
+
+SoundSettings soundSettings;
