@@ -1,12 +1,29 @@
 #include "audio/SoundManager.h"
 
+#include "audio/SoundConversions.h"
+#include "audio/SoundSettings.h"
+#include "audio/SoundWorld.h"
+#include "core/CrashBox.h"
+#include "platform/sound/Buffer.h"
+#include "platform/sound/Listener.h"
+#include "platform/sound/PropertySet.h"
+#include "platform/sound/SoundDevice.h"
+#include "platform/win/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using namespace dsound;
+
 SoundManager* soundManager = nullptr;
+SoundWorld* soundWorld = nullptr;
 
 SoundManager::SoundManager(int aSoundCount, int naSoundCount, int enable3D, int falloff2D, int streamDuration,
                            int speakerConfig, int speakerGeometry)
-    : aSoundCount_(aSoundCount), naSoundCount_(naSoundCount), enable3D_(enable3D), falloff2D_(falloff2D),
-      streamDuration_(streamDuration), speakerConfig_(speakerConfig), speakerGeometry_(speakerGeometry)
+    : speakerConfig_(speakerConfig), speakerGeometry_(speakerGeometry)
 {
+    configure(aSoundCount, naSoundCount, enable3D, falloff2D, streamDuration);
     soundManager = this;
 }
 
@@ -17,46 +34,344 @@ SoundManager::~SoundManager()
         soundManager = nullptr;
 }
 
-void SoundManager::shutdown()
-{
-    window_ = nullptr;
-}
-
 void SoundManager::configure(int aSoundCount, int naSoundCount, int enable3D, int falloff2D, int streamDuration)
 {
-    aSoundCount_ = aSoundCount;
-    naSoundCount_ = naSoundCount;
-    enable3D_ = enable3D;
-    falloff2D_ = falloff2D;
-    streamDuration_ = streamDuration;
+    aSoundCount_ = std::clamp(aSoundCount, 1, 64);
+    naSoundCount_ = std::clamp(naSoundCount, 0, 64);
+    enable3D_ = enable3D != 0;
+    falloff2D_ = std::max(falloff2D, 11);
+    setStreamDuration(streamDuration);
 }
 
-void SoundManager::setSpeakerConfig(int speakerConfig, int speakerGeometry)
+void SoundManager::getConfiguration(int* aSoundCount, int* naSoundCount, int* enable3D, int* falloff2D,
+                                    int* streamDuration) const
 {
-    speakerConfig_ = speakerConfig;
-    speakerGeometry_ = speakerGeometry;
+    *aSoundCount = aSoundCount_;
+    *naSoundCount = naSoundCount_;
+    *enable3D = enable3D_ ? 1 : 0;
+    *falloff2D = falloff2D_;
+    *streamDuration = streamDuration_;
 }
 
-int SoundManager::init(win::HWND window)
+void SoundManager::setStreamDuration(int milliseconds)
 {
+    streamDuration_ = std::clamp(milliseconds, 100, 10000);
+    streamBytes_ = static_cast<int>(streamDuration_ * 0.001 * 88200);
+    soundSettings.streamDuration = streamDuration_;
+}
+
+std::uint32_t SoundManager::now() const
+{
+    return soundSettings.tickCount ? soundSettings.tickCount() : win::getTickCount();
+}
+
+bool SoundManager::openDevice(win::HWND window)
+{
+    const HRESULT created = soundSettings.loopbackRate > 0
+                                ? SoundDevice::createLoopback(&device_, soundSettings.loopbackRate)
+                                : SoundDevice::create(&device_);
+    if (failed(created))
+        return false;
+    return !failed(device_->setCooperativeLevel(window, DSSCL_EXCLUSIVE));
+}
+
+bool SoundManager::init(win::HWND window)
+{
+    if (on_)
+        return false;
+    speech_.clear();
+    keyed_.clear();
+    music_.clear();
+    resetPool();
+    frameCounter_ = 0;
     window_ = window;
-    return window ? 0 : 1;
+    commitInterval_ = static_cast<std::uint32_t>(std::max(soundSettings.skipFrames, 1));
+    if (!openDevice(window)) {
+        shutdown();
+        return false;
+    }
+    BufferDesc primary;
+    primary.flags = 0x91;
+    const WaveFormat format{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
+    if (failed(device_->createSoundBuffer(primary, &primary_)) || failed(primary_->setFormat(format))
+        || !createPool() || failed(primary_->queryListener(&listener_))) {
+        shutdown();
+        return false;
+    }
+    ListenerParameters parameters;
+    parameters.rolloffFactor = static_cast<float>(std::atof(soundSettings.rolloff.c_str()));
+    if (failed(listener_->setAllParameters(parameters, DS3D_IMMEDIATE))) {
+        shutdown();
+        return false;
+    }
+    if (soundSettings.enableAcoustics)
+        initAcoustics();
+    if (failed(primary_->play(0, 0, DSBPLAY_LOOPING))) {
+        shutdown();
+        return false;
+    }
+    on_ = true;
+    setSpeakerConfig(speakerConfig_, speakerGeometry_);
+    primary_->setVolume(volumeToDecibels(static_cast<std::uint8_t>(std::clamp(soundSettings.masterVolume, 0, 100))));
+    return true;
+}
+
+bool SoundManager::shutdown()
+{
+    window_ = nullptr;
+    speech_.clear();
+    keyed_.clear();
+    music_.clear();
+    resetPool();
+    eaxSet_.reset();
+    listener_ = nullptr;
+    releasePool();
+    if (primary_)
+        primary_->stop();
+    primary_.reset();
+    device_.reset();
+    on_ = false;
+    listenerPlaced_ = false;
+    return true;
+}
+
+bool SoundManager::createPool()
+{
+    pool_.clear();
+    const WaveFormat format{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+    BufferDesc desc;
+    desc.flags = 0x300B0u | (soundSettings.useNotify ? DSBCAPS_CTRLPOSITIONNOTIFY : 0u);
+    desc.bufferBytes = static_cast<std::uint32_t>(streamDuration_ * (22050 * 16 * 1 / 8) / 1000) & ~1u;
+    desc.format = &format;
+    for (int i = 0; i < aSoundCount_; ++i) {
+        PoolEntry entry;
+        if (failed(device_->createSoundBuffer(desc, &entry.buffer)))
+            return false;
+        pool_.push_back(std::move(entry));
+    }
+    return true;
+}
+
+void SoundManager::releasePool()
+{
+    pool_.clear();
+}
+
+void SoundManager::resetPool()
+{
+    for (PoolEntry& entry : pool_) {
+        entry.inUse = false;
+        entry.buffer->stop();
+        entry.buffer->setCurrentPosition(0);
+    }
+}
+
+Buffer* SoundManager::getFreeBuffer()
+{
+    for (PoolEntry& entry : pool_)
+        if (!entry.inUse)
+            return entry.buffer.get();
+    logMessage("Couldn't get a free buffer!");
+    return nullptr;
+}
+
+void SoundManager::markBuffer(Buffer* buffer, bool inUse)
+{
+    for (PoolEntry& entry : pool_) {
+        if (entry.buffer.get() != buffer)
+            continue;
+        entry.inUse = inUse;
+        if (!inUse) {
+            buffer->stop();
+            buffer->setCurrentPosition(0);
+        }
+        return;
+    }
+    logMessage("Couldn't mark buffer - not in list!");
+}
+
+bool SoundManager::initAcoustics()
+{
+    if (pool_.empty())
+        return false;
+    std::unique_ptr<PropertySet> set;
+    std::uint32_t support = 0;
+    if (failed(pool_.front().buffer->queryPropertySet(&set))
+        || failed(set->querySupport(PropertySetId::ListenerReverb, LISTENER_REVERB_ALL, &support))
+        || (support & (KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET)) != (KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET))
+        return false;
+    eaxSet_ = std::move(set);
+    return true;
+}
+
+int SoundManager::update()
+{
+    if (!on_)
+        return Off;
+    if (paused_)
+        return Failed;
+    if (updateListener() != Done)
+        return Failed;
+    updateSpeech();
+    updateMusic();
+    updateKeyedSounds();
+    const bool commitNow = frameCounter_ % commitInterval_ == 0;
+    ++frameCounter_;
+    if (commitNow && failed(listener_->commitDeferredSettings()))
+        return Failed;
+    return Done;
+}
+
+int SoundManager::updateListener()
+{
+    if (!soundSettings.gameMode || !soundWorld)
+        return Done;
+    Vector3 cameraPosition, viewDirection;
+    Quaternion orientation;
+    const bool haveCamera = soundWorld->camera(&cameraPosition, &viewDirection, &orientation);
+    Vector3 position;
+    if (conversationListener_ || cutsceneListener_) {
+        if (!haveCamera)
+            return Done;
+        position = cameraPosition;
+    } else if (!soundWorld->avatarHead(&position)) {
+        return Done;
+    }
+    const auto whole = [](const Vector3& v) {
+        return Vector3(std::trunc(v.x), std::trunc(v.y), std::trunc(v.z));
+    };
+    const Vector3 units = whole(position);
+    const Vector3 last = whole(listenerPosition_);
+    if (!listenerPlaced_ || units.x != last.x || units.y != last.y || units.z != last.z) {
+        if (failed(listener_->setPosition({position.x / 64.0f, position.z / 64.0f, position.y / 64.0f}, DS3D_DEFERRED)))
+            return Failed;
+        listenerPosition_ = position;
+    }
+    if (!haveCamera || (listenerPlaced_ && orientation == lastOrientation_))
+        return Done;
+    const Vector3 top = Vector3(0.0f, 0.0f, 1.0f).rotated(orientation);
+    if (failed(listener_->setOrientation({viewDirection.x, viewDirection.z, viewDirection.y}, {top.x, top.z, top.y},
+                                         DS3D_DEFERRED)))
+        return Failed;
+    lastOrientation_ = orientation;
+    listenerPlaced_ = true;
+    return Done;
+}
+
+void SoundManager::updateKeyedSounds()
+{
+    for (auto it = keyed_.begin(); it != keyed_.end();) {
+        if ((*it)->buffer->getStatus() == SoundBuffer::Stopped) {
+            it = keyed_.erase(it);
+        } else {
+            (*it)->buffer->service();
+            ++it;
+        }
+    }
 }
 
 void SoundManager::setPaused(bool paused)
 {
     paused_ = paused;
+    for (auto& record : speech_)
+        record->buffer->setPaused(paused);
+    for (auto& record : keyed_)
+        record->buffer->setPaused(paused);
+    for (auto& node : music_)
+        if (node->buffer)
+            node->buffer->setPaused(paused);
 }
 
-void SoundManager::update()
+void SoundManager::stopSounds(bool all, bool musicOnly)
 {
+    if (musicOnly) {
+        music_.clear();
+        return;
+    }
+    speech_.clear();
+    if (all) {
+        keyed_.clear();
+        music_.clear();
+    }
+    resetPool();
 }
 
-void SoundManager::stopSounds(int /*first*/, int /*musicOnly*/)
+int SoundManager::setSpeakerConfig(int configuration, int geometry)
 {
+    speakerConfig_ = configuration;
+    speakerGeometry_ = geometry;
+    if (!on_)
+        return Off;
+    const std::uint32_t value = configuration == static_cast<int>(DSSPEAKER_STEREO)
+                                    ? DSSPEAKER_STEREO | (static_cast<std::uint32_t>(geometry & 0xFF) << 16)
+                                    : static_cast<std::uint32_t>(configuration);
+    return failed(device_->setSpeakerConfig(value)) ? Failed : Done;
 }
 
-void SoundManager::setAcousticEnvironment(unsigned bits)
+void SoundManager::getSpeakerConfig(int* configuration, int* geometry) const
 {
-    acousticEnvironment_ = bits;
+    std::uint32_t value = static_cast<std::uint32_t>(speakerConfig_);
+    if (on_)
+        device_->getSpeakerConfig(&value);
+    *configuration = static_cast<int>(value & 0xFF);
+    *geometry = (value & 0xFF) == DSSPEAKER_STEREO ? static_cast<int>((value >> 16) & 0xFF) : 0;
+}
+
+int SoundManager::setMasterVolume(int percent, bool store)
+{
+    if (!on_)
+        return Off;
+    if (failed(primary_->setVolume(volumeToDecibels(static_cast<std::uint8_t>(std::clamp(percent, 0, 100))))))
+        return Failed;
+    if (store) {
+        soundSettings.masterVolume = percent;
+        if (soundSettings.storeSetting)
+            soundSettings.storeSetting("MasterVolume", percent);
+    }
+    return Done;
+}
+
+int SoundManager::getMasterVolume(int* percent) const
+{
+    if (!on_)
+        return Off;
+    std::int32_t decibels = 0;
+    if (failed(primary_->getVolume(&decibels)))
+        return Failed;
+    *percent = decibelsToVolume(decibels);
+    return Done;
+}
+
+void SoundManager::getStats(SoundStats* out) const
+{
+    *out = SoundStats{};
+    out->aSoundCount = aSoundCount_;
+    out->naSoundCount = naSoundCount_;
+    out->speechCount = static_cast<int>(speech_.size());
+    out->keyedCount = static_cast<int>(keyed_.size());
+    for (const auto& node : music_)
+        if (node->buffer && node->buffer->getStatus() == SoundBuffer::Playing)
+            ++out->musicPlaying;
+}
+
+void SoundManager::dumpSounds(const char* path)
+{
+    std::FILE* log = std::fopen(path, "at");
+    if (!log)
+        return;
+    std::fprintf(log, "\n=================== Sound Dump ===================");
+    std::fprintf(log, "\nListener position: (%ld,%ld,%ld)", static_cast<long>(listenerPosition_.x),
+                 static_cast<long>(listenerPosition_.y), static_cast<long>(listenerPosition_.z));
+    for (const auto& record : speech_) {
+        Vector3 at;
+        int volume = 0;
+        record->buffer->getPosition(&at);
+        record->buffer->getVolume(&volume);
+        const Vector3 world(at.x, at.z, at.y);
+        const float dx = world.x - listenerPosition_.x, dy = world.y - listenerPosition_.y,
+                    dz = world.z - listenerPosition_.z;
+        std::fprintf(log, "\nSpeech -- Position: (%.0f,%.0f,%.0f), DistSqr: %f, Volume: %d, NPC: %d", world.x, world.y,
+                     world.z, static_cast<double>(dx * dx + dy * dy + dz * dz), volume, record->npc);
+    }
+    std::fclose(log);
 }

@@ -480,7 +480,7 @@ void GameApp::changeMap(int targetMap, void* destinationItem, bool useLink, cons
     saveAvatarCarryOver();
 
     if (soundManager) {
-        soundManager->stopSounds(0, 1);
+        soundManager->stopSounds(false, false);
         soundManager->setAcousticEnvironment((target->flags >> 2) & 0x7Fu);
         soundManager->update();
     }
@@ -651,7 +651,7 @@ void GameApp::onDestroy()
     freeGumpFonts();
 
     if (soundSwitch && soundManager)
-        soundManager->stopSounds(0, 0);
+        soundManager->stopSounds(true, false);
     if (motionSounds)
         motionSounds->clear();
 

@@ -6,6 +6,7 @@
 #include "audio/MotionSoundEffectManager.h"
 #include "audio/SfxDatabase.h"
 #include "audio/SoundManager.h"
+#include "audio/SoundSettings.h"
 #include "audio/archives/SoundDatabase.h"
 #include "core/CrashBox.h"
 #include "core/DataFileNames.h"
@@ -269,7 +270,23 @@ bool GameSetup::createManagers()
     soundConfig.cache.debugStreamers = gameSettings.debugStreamers.value;
     sfxLoaded_ = (new SfxDatabase)->load(soundConfig);
     observe("SfxDatabase", true);
+    soundSettings.useNotify = gameSettings.useNotify.value;
+    soundSettings.crackleOffset = gameSettings.crackleOffset.value;
+    soundSettings.skipFrames = gameSettings.soundSkipFrames.value;
+    soundSettings.rolloff = gameSettings.rolloff.value;
+    soundSettings.enableAcoustics = gameSettings.enableAcoustics.value;
+    soundSettings.masterVolume = gameSettings.masterVolume.value;
+    soundSettings.musicVolume = gameSettings.musicVolume.value;
+    soundSettings.speechVolume = gameSettings.speechVolume.value;
+    soundSettings.avatarOffset = gameSettings.avatarOffset.value;
+    soundSettings.minDist = gameSettings.minDist.value;
+    soundSettings.debugStreamers = gameSettings.debugStreamers.value;
+    soundSettings.gameMode = gameMode != 0;
     new SoundManager(5, 5, 1, 100, 1000, 4, 10);
+    soundManager->configure(gameSettings.aSoundCount.value, gameSettings.naSoundCount.value,
+                            gameSettings.enable3D.value, gameSettings.falloff2D.value,
+                            gameSettings.streamDuration.value);
+    soundManager->setSpeakerConfig(gameSettings.speakerConfig.value, gameSettings.speakerGeometry.value);
     if (mainWindow && win::isWindow(mainWindow))
         soundManager->init(mainWindow);
     observe("SoundManager", true);

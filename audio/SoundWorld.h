@@ -1,0 +1,27 @@
+#pragma once
+// What the sound manager asks of the game world: where the listener stands and where speaking
+// items are. The game shell installs its implementation; without one the listener stays put and
+// speech plays at the origin.
+
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+
+class ItemHandle;
+
+class SoundWorld {
+public:
+    virtual ~SoundWorld() = default;
+    // The avatar's head (world position with its model's height added to z); false while the
+    // avatar's item is not shown in the fast area.
+    virtual bool avatarHead(Vector3* position) = 0;
+    // The camera's position, view direction and orientation.
+    virtual bool camera(Vector3* position, Vector3* viewDirection, Quaternion* orientation) = 0;
+    // An item's head position and the direction it faces; false when the item is gone.
+    virtual bool itemHead(const ItemHandle& item, Vector3* position, Vector3* facing) = 0;
+    // The item's type (an NPC's number below 512), or -1 when it is gone.
+    virtual int itemType(const ItemHandle& item) = 0;
+    // Marks the item as having sounds (item flag 0x80000).
+    virtual void markItemHasSounds(const ItemHandle& item) = 0;
+};
+
+extern SoundWorld* soundWorld;

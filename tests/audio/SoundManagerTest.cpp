@@ -1,0 +1,249 @@
+#include "audio/SoundConversions.h"
+#include "audio/SoundManager.h"
+#include "audio/SoundSettings.h"
+#include "audio/SoundWorld.h"
+#include "audio/archives/SoundDatabase.h"
+#include "platform/sound/SoundDevice.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tests/support/TempDir.h"
+#include "tools/SoundDataWriter.h"
+#include "world/ItemHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace sounddata;
+
+std::uint32_t virtualTicks = 1000;
+std::uint32_t ticks() { return virtualTicks; }
+
+class FakeWorld : public SoundWorld {
+public:
+    bool avatarHead(Vector3* p) override { *p = avatar; return true; }
+    bool camera(Vector3* p, Vector3* d, Quaternion* q) override
+    {
+        *p = avatar;
+        *d = Vector3(0, 1, 0);
+        *q = Quaternion();
+        return true;
+    }
+    bool itemHead(const ItemHandle&, Vector3* p, Vector3* f) override
+    {
+        *p = speakerAt;
+        *f = Vector3(0, -1, 0);
+        return true;
+    }
+    int itemType(const ItemHandle&) override { return type; }
+    void markItemHasSounds(const ItemHandle&) override { ++marked; }
+
+    Vector3 avatar;
+    Vector3 speakerAt;
+    int type = 7;
+    int marked = 0;
+};
+
+std::string tone(int frames, std::int16_t value)
+{
+    const std::string data = pcmBytes(std::vector<std::int16_t>(static_cast<std::size_t>(frames), value));
+    return sampleEntry(makeHeader(0, "tone", 22050, 16, 1, SampleHeader::Pcm, static_cast<std::uint32_t>(data.size())), data);
+}
+
+class SoundManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        soundSettings = SoundSettings{};
+        soundSettings.loopbackRate = 22050;
+        soundSettings.tickCount = ticks;
+        soundWorld = &world;
+        virtualTicks = 1000;
+        testsupport::ArchiveWriter sfx(3);
+        sfx.entry(0, tone(300, 9000)).entry(1, tone(4000, 9000));
+        testsupport::ArchiveWriter music(2);
+        music.entry(0, tone(3 * 22050, 16000)).entry(1, tone(3 * 22050, 12000));
+        testsupport::ArchiveWriter speech(3);
+        speech.entry(2, tone(2000, 5000));
+        ASSERT_TRUE(sfx.writeTo(dir.file("sfx.flx")));
+        ASSERT_TRUE(music.writeTo(dir.file("music.flx")));
+        ASSERT_TRUE(speech.writeTo(dir.file("speech.flx")));
+        for (const char* empty : {"sfxcat.flx", "sfxtmpl.flx", "sfxassoc.flx", "sfxenv.flx"})
+            ASSERT_TRUE(testsupport::ArchiveWriter(1).writeTo(dir.file(empty)));
+        SoundDatabaseConfig config;
+        config.soundFolder = dir.path();
+        config.speechPath = dir.file("speech.flx");
+        config.musicPath = dir.file("music.flx");
+        ASSERT_TRUE(openSoundDatabase(config));
+        manager = std::make_unique<SoundManager>(5, 5, 1, 100, 1000, 4, 10);
+        ASSERT_TRUE(manager->init(nullptr));
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        closeSoundDatabase();
+        soundWorld = nullptr;
+        soundSettings = SoundSettings{};
+    }
+
+    // Renders one game frame of ms milliseconds, then advances the clock and updates; answers the
+    // last left sample of the frame.
+    float frame(int ms = 100)
+    {
+        const int frames = 22050 * ms / 1000;
+        std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+        manager->device()->render(out.data(), frames);
+        virtualTicks += static_cast<std::uint32_t>(ms);
+        manager->update();
+        return out[out.size() - 2];
+    }
+
+    testsupport::TempDir dir;
+    FakeWorld world;
+    std::unique_ptr<SoundManager> manager;
+};
+
+TEST_F(SoundManagerTest, SettingsThatWouldBreakAreClamped)
+{
+    SoundManager other(0, -3, 1, 5, 2000000000, 4, 10);
+    int a, na, e3d, falloff, duration;
+    other.getConfiguration(&a, &na, &e3d, &falloff, &duration);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(na, 0);
+    EXPECT_GT(falloff, 10);
+    EXPECT_EQ(duration, 10000);
+    EXPECT_EQ(other.getStreamBytes(), 882000);
+    std::int32_t key = 0;
+    EXPECT_EQ(other.playSample(0, false, &key, 100), SoundManager::Off);
+    EXPECT_EQ(other.update(), SoundManager::Off);
+}
+
+TEST_F(SoundManagerTest, KeyedSoundsEndAndKeepTheirKeys)
+{
+    std::int32_t key = 0;
+    ASSERT_EQ(manager->playSample(1, false, &key, 100), SoundManager::Done);
+    EXPECT_NE(key, 0);
+    EXPECT_EQ(manager->getSampleStatus(key), SoundBuffer::Playing);
+    const std::int32_t first = key;
+    ASSERT_EQ(manager->playSample(0, false, &key, 100), SoundManager::Done);
+    EXPECT_EQ(key, first);
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(manager->getSampleStatus(key), SoundManager::Failed);
+    std::int32_t missing = 0;
+    EXPECT_EQ(manager->playSample(2, false, &missing, 100), SoundManager::Failed);
+    EXPECT_GT(missing, first);
+}
+
+TEST_F(SoundManagerTest, PausingTwiceKeepsTheSoundsPaused)
+{
+    std::int32_t key = 0;
+    manager->playSample(1, true, &key, 100);
+    manager->setPaused(true);
+    manager->setPaused(true);
+    EXPECT_EQ(manager->getSampleStatus(key), SoundBuffer::Paused);
+    EXPECT_EQ(manager->update(), SoundManager::Failed);
+    manager->setPaused(false);
+    EXPECT_EQ(manager->getSampleStatus(key), SoundBuffer::Playing);
+}
+
+TEST_F(SoundManagerTest, SpeechReplacesTheSpeakersLineAndIgnoresNonCharacters)
+{
+    ItemHandle speaker;
+    ASSERT_EQ(manager->playSpeech(speaker, 2, true, 100), SoundManager::Done);
+    EXPECT_EQ(manager->getSpeechStatus(speaker), SoundBuffer::Playing);
+    EXPECT_EQ(manager->playSpeech(speaker, 1, true, 100), SoundManager::Failed);
+    ASSERT_EQ(manager->playSpeech(speaker, 2, true, 100), SoundManager::Done);
+    SoundStats stats;
+    manager->getStats(&stats);
+    EXPECT_EQ(stats.speechCount, 1);
+    EXPECT_EQ(world.marked, 2);
+    world.type = 600;
+    EXPECT_EQ(manager->playSpeech(speaker, 2, true, 100), SoundManager::Done);
+    EXPECT_EQ(manager->getSpeechStatus(speaker), SoundManager::Failed);
+    world.type = 7;
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(manager->getSpeechStatus(speaker), SoundManager::Failed);
+}
+
+TEST_F(SoundManagerTest, MusicFadesInOverItsTimeAndScaleStopsTheFade)
+{
+    ASSERT_EQ(manager->pushMusic(1, 5, 0, 1000), SoundManager::Done);
+    std::vector<float> levels;
+    for (int i = 0; i < 14; ++i)
+        levels.push_back(frame());
+    // At frame i the update set volume trunc(75 * 100 (i + 1) / 1000); the next frame plays it.
+    const float rest = levels.back();
+    ASSERT_GT(rest, 0.0f);
+    for (int i = 1; i < 10; ++i) {
+        const int percent = 75 * i / 10;
+        const float expected = std::pow(10.0f, (volumeToDecibels(static_cast<std::uint8_t>(percent)) -
+                                                volumeToDecibels(75)) / 2000.0f);
+        EXPECT_NEAR(levels[static_cast<std::size_t>(i)] / rest, expected, 0.01f) << i;
+    }
+    // A second music of higher precedence fades the first out while it fades in.
+    ASSERT_EQ(manager->pushMusic(2, 0, 1, 1000), SoundManager::Done);
+    frame();
+    frame();
+    manager->setMusicScale(30);
+    int volume = -1;
+    manager->musicNodes().front()->buffer->getVolume(&volume);
+    EXPECT_EQ(volume, 22);
+    EXPECT_TRUE(manager->musicNodes().front()->finished());
+}
+
+TEST_F(SoundManagerTest, RepushedMusicCarriesOnAndPopsBackWithoutRestarting)
+{
+    manager->pushMusic(1, 5, 0, 0);
+    frame();
+    ASSERT_EQ(manager->pushMusic(2, 3, 0, 500), SoundManager::Done);
+    ASSERT_EQ(manager->musicNodes().size(), 2u);
+    EXPECT_EQ(manager->musicNodes().front()->id, 2);
+    EXPECT_EQ(manager->musicNodes().front()->priority, 3);
+    EXPECT_TRUE(manager->musicNodes().front()->buffer);
+    ASSERT_EQ(manager->popMusic(2, 500), SoundManager::Done);
+    ASSERT_EQ(manager->musicNodes().size(), 1u);
+    EXPECT_EQ(manager->musicNodes().front()->id, 1);
+    EXPECT_TRUE(manager->musicNodes().front()->buffer);
+    manager->popMusic(1, 200);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_TRUE(manager->musicNodes().empty());
+}
+
+TEST_F(SoundManagerTest, MusicStackSavesAndLoads)
+{
+    manager->pushMusic(4, 2, 1, 300);
+    for (int i = 0; i < 5; ++i)
+        frame();
+    std::FILE* file = std::tmpfile();
+    ASSERT_TRUE(manager->save(file));
+    manager->stopSounds(true, false);
+    EXPECT_TRUE(manager->musicNodes().empty());
+    std::rewind(file);
+    ASSERT_EQ(manager->load(file), 1);
+    ASSERT_EQ(manager->musicNodes().size(), 1u);
+    EXPECT_EQ(manager->musicNodes().front()->id, 4);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(manager->getMusicStatus(), SoundBuffer::Playing);
+    int volume = 0;
+    manager->musicNodes().front()->buffer->getVolume(&volume);
+    EXPECT_EQ(volume, 75);
+    std::fclose(file);
+
+    // A later version, a node count beyond reason or a record cut short are refused.
+    const std::string records[] = {u32Bytes(3), u32Bytes(2) + u32Bytes(0x40000000), u32Bytes(2) + u32Bytes(1) + "short"};
+    for (const std::string& bytes : records) {
+        std::FILE* bad = std::tmpfile();
+        std::fwrite(bytes.data(), 1, bytes.size(), bad);
+        std::rewind(bad);
+        EXPECT_EQ(manager->load(bad), 0);
+        std::fclose(bad);
+    }
+}
+
+} // namespace
