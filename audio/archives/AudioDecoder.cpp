@@ -29,6 +29,8 @@ std::uint32_t AudioDecoder::streamBytes() const
 std::uint32_t AudioDecoder::takeLeftover(std::uint8_t* destination, std::uint32_t wanted)
 {
     const std::uint32_t n = std::min(wanted, leftoverCount_);
+    if (n == 0)
+        return 0;
     std::memcpy(destination, leftover_.data() + (leftover_.size() - leftoverCount_), n);
     leftoverCount_ -= n;
     return n;

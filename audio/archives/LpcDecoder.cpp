@@ -277,7 +277,8 @@ int LpcDecoder::decode(std::uint8_t* destination, std::uint32_t length, std::uin
     }
     const std::uint32_t madeBytes = static_cast<std::uint32_t>(2 * made.size());
     const std::uint32_t toDestination = std::min(madeBytes, length - out);
-    std::memcpy(destination + out, made.data(), toDestination);
+    if (toDestination > 0)
+        std::memcpy(destination + out, made.data(), toDestination);
     out += toDestination;
     leftover_.assign(reinterpret_cast<const std::uint8_t*>(made.data()) + toDestination,
                      reinterpret_cast<const std::uint8_t*>(made.data()) + madeBytes);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -192,6 +194,33 @@ TEST_F(SoundDeviceTest, ThreeDBuffersMuteBeyondMaxDistanceAndCarryTheReverb)
     ASSERT_EQ(properties->get(PropertySetId::ListenerReverb, LISTENER_REVERB_ALL, &read, sizeof read, nullptr), DS_OK);
     EXPECT_EQ(read.environment, 8u);
     EXPECT_FLOAT_EQ(read.decayTime, 2.9f);
+}
+
+} // namespace
+
+namespace {
+
+// The default output (the null driver in tests) pumps its buffers from its own thread.
+TEST(SoundDeviceOutputTest, OneShotPlaysToItsEndInRealTime)
+{
+    std::unique_ptr<SoundDevice> device;
+    if (SoundDevice::create(&device) != DS_OK)
+        GTEST_SKIP() << "no output device";
+    static const WaveFormat format{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+    BufferDesc desc;
+    desc.flags = DSBCAPS_CTRLVOLUME;
+    desc.bufferBytes = 2 * 2205;  // 0.1 s
+    desc.format = &format;
+    std::unique_ptr<Buffer> buffer;
+    ASSERT_EQ(device->createSoundBuffer(desc, &buffer), DS_OK);
+    ASSERT_EQ(buffer->play(0, 0, 0), DS_OK);
+    std::uint32_t status = DSBSTATUS_PLAYING;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (status != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        buffer->getStatus(&status);
+    }
+    EXPECT_EQ(status, 0u);
 }
 
 } // namespace
