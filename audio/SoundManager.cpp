@@ -79,6 +79,7 @@ bool SoundManager::init(win::HWND window)
 {
     if (on_)
         return false;
+    positional_.clear();
     speech_.clear();
     keyed_.clear();
     music_.clear();
@@ -113,12 +114,16 @@ bool SoundManager::init(win::HWND window)
     on_ = true;
     setSpeakerConfig(speakerConfig_, speakerGeometry_);
     primary_->setVolume(volumeToDecibels(static_cast<std::uint8_t>(std::clamp(soundSettings.masterVolume, 0, 100))));
+    findAmbientCategories();
+    findAmbientTemplates();
+    loadSilences();
     return true;
 }
 
 bool SoundManager::shutdown()
 {
     window_ = nullptr;
+    positional_.clear();
     speech_.clear();
     keyed_.clear();
     music_.clear();
@@ -212,6 +217,7 @@ int SoundManager::update()
         return Failed;
     if (updateListener() != Done)
         return Failed;
+    updatePositionalSounds();
     updateSpeech();
     updateMusic();
     updateKeyedSounds();
@@ -246,6 +252,7 @@ int SoundManager::updateListener()
         if (failed(listener_->setPosition({position.x / 64.0f, position.z / 64.0f, position.y / 64.0f}, DS3D_DEFERRED)))
             return Failed;
         listenerPosition_ = position;
+        updateSpace();
     }
     if (!haveCamera || (listenerPlaced_ && orientation == lastOrientation_))
         return Done;
@@ -288,6 +295,7 @@ void SoundManager::stopSounds(bool all, bool musicOnly)
         music_.clear();
         return;
     }
+    positional_.clear();
     speech_.clear();
     if (all) {
         keyed_.clear();
@@ -349,6 +357,9 @@ void SoundManager::getStats(SoundStats* out) const
     out->naSoundCount = naSoundCount_;
     out->speechCount = static_cast<int>(speech_.size());
     out->keyedCount = static_cast<int>(keyed_.size());
+    out->positionalCount = static_cast<int>(positional_.size());
+    for (const auto& sound : positional_)
+        out->positionalPlaying += sound->buffer != nullptr;
     for (const auto& node : music_)
         if (node->buffer && node->buffer->getStatus() == SoundBuffer::Playing)
             ++out->musicPlaying;
@@ -362,6 +373,10 @@ void SoundManager::dumpSounds(const char* path)
     std::fprintf(log, "\n=================== Sound Dump ===================");
     std::fprintf(log, "\nListener position: (%ld,%ld,%ld)", static_cast<long>(listenerPosition_.x),
                  static_cast<long>(listenerPosition_.y), static_cast<long>(listenerPosition_.z));
+    for (const auto& sound : positional_)
+        std::fprintf(log, "\nNonAssoc -- Position: (%.0f,%.0f,%.0f), DistSqr: %f, Playing: %d, Sample: %d", sound->position.x,
+                     sound->position.y, sound->position.z, static_cast<double>(sound->distanceSquared),
+                     sound->buffer ? 1 : 0, sound->sample);
     for (const auto& record : speech_) {
         Vector3 at;
         int volume = 0;

@@ -6,6 +6,7 @@
 // (paused).
 
 #include "audio/MusicNode.h"
+#include "audio/PositionalSound.h"
 #include "audio/SoundRecord.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
@@ -118,6 +119,29 @@ public:
     std::unique_ptr<MusicNode> makeQueuedMusicNode(std::int32_t id, std::int32_t priority, std::int32_t entry);
     const std::list<std::unique_ptr<MusicNode>>& musicNodes() const { return music_; }
 
+    // Positional sounds: handles are issued from the counter keyed sounds share.
+    int addPositionalSound(int sample, const Vector3& position, std::int32_t* handle, bool followsListener,
+                           int minimum, int maximum, int volume);
+    int addPositionalTemplate(int templateId, int category, const Vector3& position, std::int32_t* handle,
+                              bool followsListener, int minimum, int maximum, int volume);
+    int removePositionalSound(std::int32_t handle);
+    int setPositionalVolume(std::int32_t handle, int percent);
+    int setPositionalPitch(std::int32_t handle, int pitch);
+    int getPositionalStatus(std::int32_t handle);
+    const std::list<std::unique_ptr<PositionalSound>>& positionalSounds() const { return positional_; }
+
+    // Ambient sets and the acoustic environment.
+    enum AmbientKind : int { Ocean = 0, River, Swamp, Lava, Wind };
+    int playAmbient(int kind, const Vector3& position, std::int32_t* handle, bool followsListener, int minimum,
+                    int maximum, int volume);
+    void resetAcoustics();
+    int applyEnvironment(int environment);
+    int setReverb(const std::uint8_t* properties16);
+    int getSilenceDuration(int sample) const;
+    int currentSpace() const { return currentSpace_; }
+    int currentEnvironment() const { return currentEnvironment_; }
+    std::int32_t spaceAmbienceHandle() const { return spaceAmbienceHandle_; }
+
     bool isInitialised() const { return on_; }
     bool isPaused() const { return paused_; }
     dsound::SoundDevice* device() const { return device_.get(); }
@@ -138,6 +162,12 @@ private:
     void releasePool();
     bool initAcoustics();
     int updateListener();
+    void updateSpace();
+    int updatePositionalSounds();
+    PositionalSound* findPositional(std::int32_t handle, int n);
+    void findAmbientCategories();
+    bool findAmbientTemplates();
+    void loadSilences();
     void updateSpeech();
     void updateKeyedSounds();
     int updateMusic();
@@ -172,9 +202,19 @@ private:
     dsound::Listener* listener_ = nullptr;
     std::vector<PoolEntry> pool_;
     std::int32_t nextHandle_ = 0;
+    std::list<std::unique_ptr<PositionalSound>> positional_;
     std::list<std::unique_ptr<SoundRecord>> speech_;
     std::list<std::unique_ptr<MusicNode>> music_;
     std::list<std::unique_ptr<SoundRecord>> keyed_;
+    // Ambient categories (Idle, Environmental - High, - Medium, - Low) and templates (Ocean, River,
+    // Swamp, Lava, Wind, Default); -1 when the name is missing.
+    int categories_[4] = {-1, -1, -1, -1};
+    int templates_[6] = {-1, -1, -1, -1, -1, -1};
+    struct Silence {
+        int sample;
+        int duration;  // ms
+    };
+    std::vector<Silence> silences_;
     int aSoundCount_ = 5;
     int naSoundCount_ = 5;
     int speakerConfig_ = 4;

@@ -6,6 +6,8 @@
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 
+#include <cstdint>
+
 class ItemHandle;
 
 class SoundWorld {
@@ -22,6 +24,19 @@ public:
     virtual int itemType(const ItemHandle& item) = 0;
     // Marks the item as having sounds (item flag 0x80000).
     virtual void markItemHasSounds(const ItemHandle& item) = 0;
+    // The enclosed space the camera (or else the avatar's model) stands in, -1 outside.
+    virtual int listenerSpace(bool atCamera)
+    {
+        (void)atCamera;
+        return -1;
+    }
+    // The 32-bit sound word of an enclosed space: bit 31 ambience (template in bits 9-21), bit 30
+    // environment (bits 0-8).
+    virtual std::uint32_t spaceSoundWord(int space)
+    {
+        (void)space;
+        return 0;
+    }
 };
 
 extern SoundWorld* soundWorld;

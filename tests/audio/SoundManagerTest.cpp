@@ -3,6 +3,8 @@
 #include "audio/SoundSettings.h"
 #include "audio/SoundWorld.h"
 #include "audio/archives/SoundDatabase.h"
+#include "platform/sound/Buffer.h"
+#include "platform/sound/PropertySet.h"
 #include "platform/sound/SoundDevice.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -37,12 +40,15 @@ public:
         return true;
     }
     int itemType(const ItemHandle&) override { return type; }
+    int listenerSpace(bool) override { return space; }
+    std::uint32_t spaceSoundWord(int s) override { return s == 1 ? 0xC0000A03u : s == 2 ? 0x40000003u : 0; }
     void markItemHasSounds(const ItemHandle&) override { ++marked; }
 
     Vector3 avatar;
     Vector3 speakerAt;
     int type = 7;
     int marked = 0;
+    int space = -1;
 };
 
 std::string tone(int frames, std::int16_t value)
@@ -69,8 +75,8 @@ protected:
         ASSERT_TRUE(sfx.writeTo(dir.file("sfx.flx")));
         ASSERT_TRUE(music.writeTo(dir.file("music.flx")));
         ASSERT_TRUE(speech.writeTo(dir.file("speech.flx")));
-        for (const char* empty : {"sfxcat.flx", "sfxtmpl.flx", "sfxassoc.flx", "sfxenv.flx"})
-            ASSERT_TRUE(testsupport::ArchiveWriter(1).writeTo(dir.file(empty)));
+        writeAmbientArchives();
+        ASSERT_TRUE(testsupport::ArchiveWriter(1).writeTo(dir.file("sfxassoc.flx")));
         SoundDatabaseConfig config;
         config.soundFolder = dir.path();
         config.speechPath = dir.file("speech.flx");
@@ -78,6 +84,57 @@ protected:
         ASSERT_TRUE(openSoundDatabase(config));
         manager = std::make_unique<SoundManager>(5, 5, 1, 100, 1000, 4, 10);
         ASSERT_TRUE(manager->init(nullptr));
+    }
+
+    void writeAmbientArchives()
+    {
+        testsupport::ArchiveWriter categories(5);
+        categories.entry(1, categoryBytes(category(1, "Idle")))
+            .entry(3, categoryBytes(category(3, "Environmental - Medium")))
+            .entry(4, categoryBytes(category(4, "Environmental - Low")));
+        ASSERT_TRUE(categories.writeTo(dir.file("sfxcat.flx")));
+        testsupport::ArchiveWriter templates(7);
+        templates.entry(0, templateEntry(header(0, "Default"), {{category(1, "Idle"), {variant(1)}}}))
+            .entry(2, templateEntry(header(2, "Wind"), {{category(4, "Environmental - Low"), {variant(1)}}}))
+            .entry(5, templateEntry(header(5, "Cave drips"), {{category(3, "Environmental - Medium"), {variant(1)}}}))
+            .entry(6, templateEntry(header(6, "Silences"), {{category(1, "Idle"), {variant(0)}}}));
+        ASSERT_TRUE(templates.writeTo(dir.file("sfxtmpl.flx")));
+        SfxEnvironmentRecord cave;
+        cave.environment = 8;
+        cave.volume = 0.6f;
+        cave.decayTime = 2.9f;
+        SfxEnvironmentRecord plain;
+        plain.environment = 19;
+        plain.volume = 0.2f;
+        plain.decayTime = 1.5f;
+        testsupport::ArchiveWriter environments(8);
+        environments.entry(3, environmentBytes(cave)).entry(7, environmentBytes(plain));
+        ASSERT_TRUE(environments.writeTo(dir.file("sfxenv.flx")));
+    }
+
+    static SfxCategoryRecord category(int id, const char* name)
+    {
+        SfxCategoryRecord r;
+        r.id = static_cast<std::uint8_t>(id);
+        std::strncpy(r.name, name, 35);
+        return r;
+    }
+
+    static SoundTemplateHeader header(int id, const char* name)
+    {
+        SoundTemplateHeader h;
+        h.id = static_cast<std::uint32_t>(id);
+        std::strncpy(h.name, name, 35);
+        return h;
+    }
+
+    static SoundVariant variant(int sample)
+    {
+        SoundVariant v;
+        v.sampleNumber = static_cast<std::uint32_t>(sample);
+        v.volume = 100;
+        v.weight = 1;
+        return v;
     }
 
     void TearDown() override
@@ -244,6 +301,90 @@ TEST_F(SoundManagerTest, MusicStackSavesAndLoads)
         EXPECT_EQ(manager->load(bad), 0);
         std::fclose(bad);
     }
+}
+
+TEST(DistanceVolumeTest, FallsLinearlyBetweenMinimumAndMaximum)
+{
+    EXPECT_EQ(distanceVolume(10.0f, 20, 120, 80), 80);
+    EXPECT_EQ(distanceVolume(120.0f, 20, 120, 80), 0);
+    EXPECT_EQ(distanceVolume(70.0f, 20, 120, 80), 40);
+    EXPECT_EQ(distanceVolume(70.0f, 20, 120, 300), 100);
+}
+
+TEST_F(SoundManagerTest, OnlyTheNearestPositionalSoundsHoldBuffersAndHandOverAsTheListenerMoves)
+{
+    std::vector<std::int32_t> handles(6);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(manager->addPositionalSound(1, Vector3(100.0f * (i + 1), 0, 0), &handles[static_cast<std::size_t>(i)],
+                                              false, 0, 2000, 100),
+                  SoundManager::Done);
+    EXPECT_EQ(manager->removePositionalSound(12345), SoundManager::Done);
+    frame();
+    const auto sounding = [&] {
+        std::vector<bool> s;
+        for (std::int32_t h : handles)
+            s.push_back(manager->getPositionalStatus(h) == SoundBuffer::Playing);
+        return s;
+    };
+    EXPECT_EQ(sounding(), (std::vector<bool>{true, true, true, true, true, false}));
+    world.avatar = Vector3(800, 0, 0);
+    for (int i = 0; i < 6; ++i)
+        frame();
+    EXPECT_EQ(sounding(), (std::vector<bool>{false, true, true, true, true, true}));
+    int volume = 0;
+    manager->positionalSounds().front()->buffer->getVolume(&volume);
+    EXPECT_EQ(volume, distanceVolume(200.0f, 0, 2000, 100));
+}
+
+TEST_F(SoundManagerTest, AmbienceFollowsTheSpacesAndTheReverbTheirEnvironments)
+{
+    soundSettings.enableAcoustics = 1;
+    manager = std::make_unique<SoundManager>(5, 5, 1, 100, 1000, 4, 10);
+    ASSERT_TRUE(manager->init(nullptr));
+    if (!manager->hasAcoustics())
+        GTEST_SKIP() << "no reverb on this device";
+    manager->setAcousticEnvironment(7);
+    std::int32_t wind = 0;
+    ASSERT_EQ(manager->playAmbient(SoundManager::Wind, Vector3(), &wind, false, 0, 2200, 100), SoundManager::Done);
+    EXPECT_EQ(manager->playAmbient(9, Vector3(), &wind, false, 0, 2200, 100), SoundManager::Failed);
+    EXPECT_EQ(manager->getSilenceDuration(0), 600 / 44);
+    EXPECT_EQ(manager->getSilenceDuration(1), 0);
+
+    const auto reverb = [&] {
+        dsound::BufferDesc desc;
+        const dsound::WaveFormat format{dsound::WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+        desc.flags = dsound::DSBCAPS_CTRL3D;
+        desc.bufferBytes = 64;
+        desc.format = &format;
+        std::unique_ptr<dsound::Buffer> probe;
+        std::unique_ptr<dsound::PropertySet> set;
+        dsound::ReverbProperties p;
+        manager->device()->createSoundBuffer(desc, &probe);
+        probe->queryPropertySet(&set);
+        set->get(dsound::PropertySetId::ListenerReverb, dsound::LISTENER_REVERB_ALL, &p, sizeof p, nullptr);
+        return p.environment;
+    };
+    frame();  // outside: the map's environment
+    EXPECT_EQ(reverb(), 19u);
+    world.space = 1;  // a space with the cave ambience and environment 3
+    world.avatar = Vector3(1, 0, 0);
+    frame();
+    EXPECT_EQ(reverb(), 8u);
+    const std::int32_t ambience = manager->spaceAmbienceHandle();
+    EXPECT_NE(ambience, 9999);
+    world.space = 2;  // same environment, no ambience: the ambience carries on
+    world.avatar = Vector3(2, 0, 0);
+    frame();
+    EXPECT_EQ(manager->spaceAmbienceHandle(), ambience);
+    world.space = 1;  // the same ambience again is not restarted
+    world.avatar = Vector3(3, 0, 0);
+    frame();
+    EXPECT_EQ(manager->spaceAmbienceHandle(), ambience);
+    world.space = -1;
+    world.avatar = Vector3(4, 0, 0);
+    frame();
+    EXPECT_EQ(manager->spaceAmbienceHandle(), 9999);
+    EXPECT_EQ(reverb(), 19u);
 }
 
 } // namespace
