@@ -56,7 +56,7 @@ std::string lpcData()
             for (int i = 0; i < 108; ++i) {
                 const unsigned code = random() % 4;
                 if (code == 0)
-                    w.put(1, 2), w.put(random() % 2, 1);
+                    w.put(1, 1), w.put(random() % 2, 1);
                 else
                     w.put(0, 1);
             }
