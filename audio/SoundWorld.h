@@ -24,6 +24,21 @@ public:
     virtual int itemType(const ItemHandle& item) = 0;
     // Marks the item as having sounds (item flag 0x80000).
     virtual void markItemHasSounds(const ItemHandle& item) = 0;
+    // Plays a category on the item: of the named template, or (template null) of the sound
+    // association of soundType (-1: the item's own type, else that type or its base type).
+    // False when a name does not exist or nothing played.
+    virtual bool playItemCategory(const ItemHandle& item, const char* category, const char* templateName, int soundType,
+                                  bool loop)
+    {
+        (void)item, (void)category, (void)templateName, (void)soundType, (void)loop;
+        return false;
+    }
+    // Whether the item's sound or speech plays (status 5).
+    virtual bool itemSoundPlaying(const ItemHandle& item)
+    {
+        (void)item;
+        return false;
+    }
     // The enclosed space the camera (or else the avatar's model) stands in, -1 outside.
     virtual int listenerSpace(bool atCamera)
     {
