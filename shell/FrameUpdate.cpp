@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "audio/MoviePlayer.h"
+#include "audio/movie/MoviePlayer.h"
 #include "audio/SfxDatabase.h"
 #include "audio/SoundManager.h"
 #include "core/BackgroundLoader.h"
@@ -40,7 +40,7 @@ void updateIfPresent()
 FrameSteps FrameSteps::game()
 {
     FrameSteps game{};
-    game.moviePlaying = [] { return moviePlayerPlaying(); };
+    game.moviePlaying = [] { return moviePlayerExists(); };
     game.hasGameObject = [] { return gameApp != nullptr; };
     game.soundHeldByTrigger = [] { return triggerSystem && triggerSystem->soundPaused(); };
     game.serviceLoaderA = [] { BackgroundLoader::serviceMeshLoader(gameSettings.meshCacheDeadTime.value); };

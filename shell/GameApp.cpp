@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/MotionSoundEffectManager.h"
-#include "audio/MoviePlayer.h"
+#include "audio/movie/MoviePlayer.h"
 #include "audio/SoundManager.h"
 #include "core/Canvas.h"
 #include "core/CrashBox.h"
@@ -585,6 +585,7 @@ int GameApp::errorBox(win::UINT flags, const char* caption, const char* format, 
 
 int GameApp::handleMessage(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
+    movieMessageHook(window, message, wParam, lParam);
     if (gameMode == 1 && gumpDispatcher && gumpDispatcher->translateMessage(window, message, wParam, lParam))
         return 1;
     switch (message) {
@@ -623,8 +624,6 @@ int GameApp::handleMessage(win::HWND window, win::UINT message, win::WPARAM wPar
         return 1;
     }
     default:
-        if (message == win::WM_USER + 13)
-            return movieGraphEvent();
         return 0;
     }
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "audio/MoviePlayer.h"
+#include "audio/movie/MoviePlayer.h"
 #include "audio/SoundManager.h"
 #include "core/BackgroundLoader.h"
 #include "core/CrashBox.h"
@@ -262,6 +262,8 @@ bool initGame()
     if (slot == 0) {
         if (soundManager)
             soundManager->setPaused(true);
+        moviePath = gameSettings.moviePath.value;
+        movieHost.window = gameApp ? gameApp->getWindow() : nullptr;
         playMovie(0, onOpeningMovieEnd);
     }
 
@@ -372,7 +374,7 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
             runProcesses();
             updateGame();
         }
-        serviceMoviePlayer();
+        pumpMovie();
         if (quitRequested && gameApp)
             gameApp->destroy();
         randomBelow(100);

@@ -1,6 +1,6 @@
 #include "usecode/TriggerRun.h"
 
-#include "audio/MoviePlayer.h"
+#include "audio/movie/MoviePlayer.h"
 #include "core/CrashBox.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"

@@ -1,0 +1,105 @@
+#include "audio/movie/MoviePlayer.h"
+#include "platform/movie/MovieWriter.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<int> endings;
+void recordEnd(int played) { endings.push_back(played); }
+void recordSecondEnd(int played) { endings.push_back(10 + played); }
+void chainNext(int played)
+{
+    endings.push_back(played);
+    playMovie(1, recordSecondEnd);
+}
+
+std::vector<std::pair<int, int>> presented;
+void present(const std::uint32_t*, int width, int height, int, int top) { presented.emplace_back(width * 1000 + height, top); }
+
+class MoviePlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        endings.clear();
+        presented.clear();
+        moviePath = dir.path();
+        movieHost = MovieHost{};
+        movieHost.presentFrame = present;
+        movie::MovieSpec spec;
+        spec.width = 64;
+        spec.height = 48;
+        spec.frameCount = 5;
+        spec.frame = [](int n, std::vector<std::uint32_t>& pixels) { std::fill(pixels.begin(), pixels.end(), 0x101010u * n); };
+        std::string error;
+        ASSERT_TRUE(movie::writeMovie(dir.file("Column.dat"), spec, &error)) << error;
+        ASSERT_TRUE(movie::writeMovie(dir.file("QOStandinLogoTreatment.dat"), spec, &error)) << error;
+        ASSERT_TRUE(movie::writeMovie(dir.file("Intro.dat"), spec, &error)) << error;
+    }
+    void TearDown() override
+    {
+        if (MoviePlayer* player = currentMoviePlayer())
+            player->abort();
+        movieHost = MovieHost{};
+    }
+
+    // Delivers the window's movie messages until no player is left (hang guard only).
+    static void runUntilClosed()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (currentMoviePlayer() && std::chrono::steady_clock::now() < deadline) {
+            pumpMovie();
+            movieMessageHook(nullptr, MovieFrameMessage, 0, 0);
+            movieMessageHook(nullptr, MovieEventMessage, 0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(MoviePlayerTest, OutOfRangeOrMissingMoviesAnswerZeroAtOnce)
+{
+    EXPECT_EQ(playMovie(13, recordEnd), 0);
+    EXPECT_EQ(playMovie(-1, recordEnd), 0);
+    EXPECT_EQ(playMovie(5, recordEnd), 0);  // Zuriv.dat is not there
+    EXPECT_EQ(endings, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(currentMoviePlayer(), nullptr);
+    EXPECT_EQ(moviePathOf(2), dir.path() + "\\Intro.dat");
+}
+
+TEST_F(MoviePlayerTest, PlaysToItsEndInItsBandThenCallsBack)
+{
+    ASSERT_EQ(playMovie(2, recordEnd), 1);
+    EXPECT_TRUE(moviePlayerExists());
+    runUntilClosed();
+    EXPECT_EQ(endings, (std::vector<int>{1}));
+    EXPECT_FALSE(moviePlayerExists());
+    ASSERT_FALSE(presented.empty());
+    EXPECT_EQ(presented.front(), std::make_pair(640 * 1000 + 320, 80));
+}
+
+TEST_F(MoviePlayerTest, EscapeAbortsAndASecondRequestAnswersTheDisplacedCallback)
+{
+    ASSERT_EQ(playMovie(0, recordEnd), 1);
+    pumpMovie();
+    ASSERT_EQ(playMovie(2, recordSecondEnd), 1);
+    EXPECT_EQ(endings, (std::vector<int>{0}));
+    EXPECT_EQ(currentMoviePlayer()->onKey(27, 0x20), 1);
+    EXPECT_EQ(endings, (std::vector<int>{0, 10}));
+    EXPECT_EQ(currentMoviePlayer(), nullptr);
+}
+
+TEST_F(MoviePlayerTest, ACallbackChainsTheNextMovieInTheSamePlayer)
+{
+    ASSERT_EQ(playMovie(0, chainNext), 1);
+    runUntilClosed();
+    EXPECT_EQ(endings, (std::vector<int>{1, 11}));
+}
+
+} // namespace
