@@ -79,6 +79,7 @@ bool SoundManager::init(win::HWND window)
 {
     if (on_)
         return false;
+    associations_.clear();
     positional_.clear();
     speech_.clear();
     keyed_.clear();
@@ -123,6 +124,7 @@ bool SoundManager::init(win::HWND window)
 bool SoundManager::shutdown()
 {
     window_ = nullptr;
+    associations_.clear();
     positional_.clear();
     speech_.clear();
     keyed_.clear();
@@ -217,6 +219,7 @@ int SoundManager::update()
         return Failed;
     if (updateListener() != Done)
         return Failed;
+    updateAssociations();
     updatePositionalSounds();
     updateSpeech();
     updateMusic();
@@ -280,6 +283,9 @@ void SoundManager::updateKeyedSounds()
 void SoundManager::setPaused(bool paused)
 {
     paused_ = paused;
+    for (auto& association : associations_)
+        if (association->buffer)
+            association->buffer->setPaused(paused);
     for (auto& record : speech_)
         record->buffer->setPaused(paused);
     for (auto& record : keyed_)
@@ -295,6 +301,7 @@ void SoundManager::stopSounds(bool all, bool musicOnly)
         music_.clear();
         return;
     }
+    associations_.clear();
     positional_.clear();
     speech_.clear();
     if (all) {
@@ -358,6 +365,9 @@ void SoundManager::getStats(SoundStats* out) const
     out->speechCount = static_cast<int>(speech_.size());
     out->keyedCount = static_cast<int>(keyed_.size());
     out->positionalCount = static_cast<int>(positional_.size());
+    out->associationCount = static_cast<int>(associations_.size());
+    for (const auto& association : associations_)
+        out->associationsPlaying += association->buffer != nullptr;
     for (const auto& sound : positional_)
         out->positionalPlaying += sound->buffer != nullptr;
     for (const auto& node : music_)
@@ -373,6 +383,18 @@ void SoundManager::dumpSounds(const char* path)
     std::fprintf(log, "\n=================== Sound Dump ===================");
     std::fprintf(log, "\nListener position: (%ld,%ld,%ld)", static_cast<long>(listenerPosition_.x),
                  static_cast<long>(listenerPosition_.y), static_cast<long>(listenerPosition_.z));
+    for (const auto& a : associations_) {
+        SoundTemplateHeader header;
+        a->associationTemplate.getHeader(&header);
+        Vector3 at, facing;
+        if (soundWorld)
+            soundWorld->itemPosition(a->item, &at, &facing);
+        std::fprintf(log,
+                     "\nAssoc -- Type: %d, Position: (%.0f,%.0f,%.0f), DistSqr: %f, Playing: %d, Template: %s, Category: "
+                     "%d, Specifier: %d",
+                     a->type, at.x, at.y, at.z, static_cast<double>(a->distanceSquared), a->buffer ? 1 : 0, header.name,
+                     a->category, a->variant);
+    }
     for (const auto& sound : positional_)
         std::fprintf(log, "\nNonAssoc -- Position: (%.0f,%.0f,%.0f), DistSqr: %f, Playing: %d, Sample: %d", sound->position.x,
                      sound->position.y, sound->position.z, static_cast<double>(sound->distanceSquared),

@@ -7,6 +7,7 @@
 
 #include "audio/MusicNode.h"
 #include "audio/PositionalSound.h"
+#include "audio/SoundAssociation.h"
 #include "audio/SoundRecord.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
@@ -119,6 +120,19 @@ public:
     std::unique_ptr<MusicNode> makeQueuedMusicNode(std::int32_t id, std::int32_t priority, std::int32_t entry);
     const std::list<std::unique_ptr<MusicNode>>& musicNodes() const { return music_; }
 
+    // Item sounds through the items' sound associations.
+    int playItemSound(const ItemHandle& item, int category, bool loop);
+    int playItemTemplateSound(const ItemHandle& item, int templateId, int category, bool loop);
+    int stopItemSound(const ItemHandle& item);
+    int pauseItemSound(const ItemHandle& item, bool pause);
+    int setItemSoundVolume(const ItemHandle& item, int percent);
+    int setItemSoundPitch(const ItemHandle& item, int pitch);
+    int getItemSoundStatus(const ItemHandle& item);
+    int addItemAssociation(const ItemHandle& item, bool ownTemplateRequired);
+    int removeItemSounds(const ItemHandle& item);
+    void rebuildNpcAssociations();
+    const std::list<std::unique_ptr<SoundAssociation>>& associations() const { return associations_; }
+
     // Positional sounds: handles are issued from the counter keyed sounds share.
     int addPositionalSound(int sample, const Vector3& position, std::int32_t* handle, bool followsListener,
                            int minimum, int maximum, int volume);
@@ -164,6 +178,20 @@ private:
     int updateListener();
     void updateSpace();
     int updatePositionalSounds();
+    int updateAssociations();
+    void purgeAssociations();
+    void sortAssociations();
+    void assignAssociationBuffers();
+    void runAssociation(SoundAssociation& association);
+    SoundAssociation* findAssociation(const ItemHandle& item, int n);
+    SoundAssociation* findOrMakeAssociation(const ItemHandle& item, bool ownTemplateRequired, int* result);
+    int startAssociationSound(SoundAssociation& association, const SoundTemplate& sound, const SoundVariant& variant);
+    void releaseAssociationBuffer(SoundAssociation& association);
+    void removeAssociation(const SoundAssociation* association);
+    void followItem(SoundBuffer& buffer, const ItemHandle& item, bool headHeight);
+    void updateFlatAssociation(SoundAssociation& association);
+    float itemDistanceSquared(const ItemHandle& item);
+    std::uint8_t randomPitch(const SoundVariant& variant) const;
     PositionalSound* findPositional(std::int32_t handle, int n);
     void findAmbientCategories();
     bool findAmbientTemplates();
@@ -202,6 +230,7 @@ private:
     dsound::Listener* listener_ = nullptr;
     std::vector<PoolEntry> pool_;
     std::int32_t nextHandle_ = 0;
+    std::list<std::unique_ptr<SoundAssociation>> associations_;
     std::list<std::unique_ptr<PositionalSound>> positional_;
     std::list<std::unique_ptr<SoundRecord>> speech_;
     std::list<std::unique_ptr<MusicNode>> music_;
@@ -221,6 +250,7 @@ private:
     int speakerGeometry_ = 10;
     int streamDuration_ = 1000;
     int streamBytes_ = 88200;
+    std::uint32_t previousAssociationPass_ = 0;
     std::uint32_t frameCounter_ = 0;
     std::uint32_t commitInterval_ = 1;
 };

@@ -7,6 +7,8 @@
 #include "core/Vector3.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ItemHandle;
 
@@ -24,6 +26,36 @@ public:
     virtual int itemType(const ItemHandle& item) = 0;
     // Marks the item as having sounds (item flag 0x80000).
     virtual void markItemHasSounds(const ItemHandle& item) = 0;
+    // The item's flag word (0x10 shown, 0x200 contained, 0x100000 special list); 0 when gone.
+    virtual std::uint32_t itemFlags(const ItemHandle& item)
+    {
+        (void)item;
+        return 0;
+    }
+    // The item's world position (world axes) and facing; false when the item is gone.
+    virtual bool itemPosition(const ItemHandle& item, Vector3* position, Vector3* facing)
+    {
+        return itemHead(item, position, facing);
+    }
+    // The item's own association template: property 6 when its bit 31 is set (0x7FFFFFFF: none),
+    // else sfxassoc.flx for its type, then its base type. False when it has none.
+    virtual bool associationTemplate(const ItemHandle& item, int* templateId)
+    {
+        (void)item, (void)templateId;
+        return false;
+    }
+    // The items directly inside the item.
+    virtual std::vector<ItemHandle> itemContents(const ItemHandle& item)
+    {
+        (void)item;
+        return {};
+    }
+    // The shown name of a type; empty when it has none.
+    virtual std::string typeName(int type)
+    {
+        (void)type;
+        return {};
+    }
     // Plays a category on the item: of the named template, or (template null) of the sound
     // association of soundType (-1: the item's own type, else that type or its base type).
     // False when a name does not exist or nothing played.
