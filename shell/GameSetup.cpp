@@ -35,6 +35,7 @@
 #include "shell/CdLocator.h"
 #include "shell/GamePalette.h"
 #include "shell/GameSettings.h"
+#include "shell/GameSoundWorld.h"
 #include "shell/GameState.h"
 #include "shell/GameUsecodeWorld.h"
 #include "shell/KeymapManager.h"
@@ -282,6 +283,7 @@ bool GameSetup::createManagers()
     soundSettings.minDist = gameSettings.minDist.value;
     soundSettings.debugStreamers = gameSettings.debugStreamers.value;
     soundSettings.gameMode = gameMode != 0;
+    installGameSoundWorld();
     new SoundManager(5, 5, 1, 100, 1000, 4, 10);
     soundManager->configure(gameSettings.aSoundCount.value, gameSettings.naSoundCount.value,
                             gameSettings.enable3D.value, gameSettings.falloff2D.value,

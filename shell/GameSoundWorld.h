@@ -1,0 +1,18 @@
+#pragma once
+// What the sound manager learns of the running game: the camera of the world view and the
+// avatar's place for the listener, and the items' types and flags.
+
+#include "audio/SoundWorld.h"
+
+class GameSoundWorld : public SoundWorld {
+public:
+    bool avatarHead(Vector3* position) override;
+    bool camera(Vector3* position, Vector3* viewDirection, Quaternion* orientation) override;
+    bool itemHead(const ItemHandle& item, Vector3* position, Vector3* facing) override;
+    int itemType(const ItemHandle& item) override;
+    void markItemHasSounds(const ItemHandle& item) override;
+    std::uint32_t itemFlags(const ItemHandle& item) override;
+};
+
+// Installs the game's sound world and the clocks the sound system reads.
+void installGameSoundWorld();
