@@ -1,6 +1,7 @@
 #include "tools/SampleSounds.h"
 
 #include "audio/archives/AdpcmDecoder.h"
+#include "audio/archives/LpcDecoder.h"
 #include "audio/archives/SampleHeader.h"
 #include "core/FlexFile.h"
 #include "platform/win/FileIo.h"
@@ -99,7 +100,7 @@ std::string sampleOf(const Json& s, std::uint32_t id)
     const auto pcm = synthesize(s.value("kind", "tone"), s.value("frequency", 440.0), s.value("seconds", 1.0),
                                 s.value("volume", 0.5), notes, s.value("noteSeconds", 0.5), id * 7919u + 1);
     const int encoding = s.value("encoding", 0);
-    const std::string data = encoding == 1 ? encodeAdpcm(pcm) : sounddata::pcmBytes(pcm);
+    const std::string data = encoding == 2 ? encodeLpc(pcm) : encoding == 1 ? encodeAdpcm(pcm) : sounddata::pcmBytes(pcm);
     return sounddata::sampleEntry(sounddata::makeHeader(id, s.value("name", "").c_str(), 22050, 16, 1,
                                                         static_cast<std::uint32_t>(encoding),
                                                         static_cast<std::uint32_t>(data.size())),
@@ -183,6 +184,159 @@ std::string encodeAdpcm(const std::vector<std::int16_t>& samples)
         s2 = bestS2;
     }
     return out;
+}
+
+namespace {
+
+// The table index nearest k among first..last.
+int nearestIndex(double k, int first, int last)
+{
+    int best = first;
+    for (int i = first; i <= last; ++i)
+        if (std::abs(LpcDecoder::coefficient(i) - k) < std::abs(LpcDecoder::coefficient(best) - k))
+            best = i;
+    return best;
+}
+
+// Reflection coefficients in the codec's convention (synthesis y = e - sum alpha_m y(n - m), with
+// alpha from the step-up of k) for one frame.
+std::vector<double> reflection(const std::int16_t* x, int n)
+{
+    constexpr int Order = LpcDecoder::Order;
+    std::vector<double> r(Order + 1, 0.0);
+    for (int lag = 0; lag <= Order; ++lag)
+        for (int i = lag; i < n; ++i) {
+            const double w1 = 0.54 - 0.46 * std::cos(2 * Pi * i / (n - 1));
+            const double w2 = 0.54 - 0.46 * std::cos(2 * Pi * (i - lag) / (n - 1));
+            r[lag] += w1 * x[i] * w2 * x[i - lag];
+        }
+    std::vector<double> k(Order, 0.0);
+    if (r[0] <= 0)
+        return k;
+    r[0] *= 1.0001;
+    // Levinson-Durbin on alpha directly: the prediction error e = x + sum alpha_m x(n - m).
+    std::vector<double> alpha(Order + 1, 0.0);
+    double error = r[0];
+    for (int i = 1; i <= Order; ++i) {
+        double acc = r[i];
+        for (int m = 1; m < i; ++m)
+            acc += alpha[m] * r[i - m];
+        const double ki = -acc / error;
+        std::vector<double> next(alpha);
+        next[i] = ki;
+        for (int m = 1; m < i; ++m)
+            next[m] = alpha[m] + ki * alpha[i - m];
+        alpha = next;
+        error *= 1 - ki * ki;
+        k[static_cast<std::size_t>(i - 1)] = std::clamp(ki, -0.99, 0.99);
+    }
+    return k;
+}
+
+// Pulses in reading order: unvoiced 0, +-2; voiced with the two-context prefix code.
+void putPulses(sounddata::LsbBitWriter& w, bool voiced, const int* pulses, int count)
+{
+    int context = 0;
+    for (int i = 0; i < count; ++i) {
+        const int v = pulses[i];
+        const int sign = v > 0 ? 1 : 0;
+        if (!voiced) {
+            if (v == 0)
+                w.put(0, 1);
+            else
+                w.put(1, 1), w.put(static_cast<std::uint32_t>(sign), 1);
+            continue;
+        }
+        const int magnitude = std::abs(v);
+        if (context == 0) {
+            if (magnitude == 0)
+                w.put(0, 1), w.put(0, 1);
+            else if (v == -1)
+                w.put(0, 1), w.put(1, 1);
+            else if (v == 1)
+                w.put(1, 1), w.put(0, 1);
+            else
+                w.put(1, 1), w.put(1, 1), w.put(0, 1), w.put(static_cast<std::uint32_t>(sign), 1), context = 1;
+        } else {
+            if (magnitude == 0)
+                w.put(0, 1), w.put(0, 1), context = 0;
+            else if (magnitude == 1)
+                w.put(0, 1), w.put(1, 1), w.put(static_cast<std::uint32_t>(sign), 1), context = 0;
+            else
+                w.put(1, 1), w.put(0, 1), w.put(static_cast<std::uint32_t>(sign), 1);
+        }
+    }
+}
+
+} // namespace
+
+std::string encodeLpc(const std::vector<std::int16_t>& samples)
+{
+    constexpr int Frame = LpcDecoder::FrameSamples;
+    constexpr int Sub = LpcDecoder::SubframeSamples;
+    constexpr int Order = LpcDecoder::Order;
+    std::vector<std::int16_t> padded(samples);
+    padded.resize((padded.size() + Frame - 1) / Frame * Frame, 0);
+    sounddata::LsbBitWriter w;
+    const int tv = 15;  // voiced when the first index is below 17
+    const int sb = 3;   // scale[0] = 32
+    const int sr = 20;  // ratio 1.06
+    w.put(0, 1), w.put(tv, 4), w.put(sb, 4), w.put(sr, 6);
+    std::vector<double> scale(64);
+    scale[0] = 8.0 * (sb + 1);
+    for (int i = 1; i < 64; ++i)
+        scale[static_cast<std::size_t>(i)] = scale[static_cast<std::size_t>(i - 1)] * (1.04 + 0.001 * sr);
+    std::vector<double> history(Order, 0.0);
+    for (std::size_t at = 0; at < padded.size(); at += Frame) {
+        const std::int16_t* x = padded.data() + at;
+        const std::vector<double> k = reflection(x, Frame);
+        int index[Order];
+        double quantised[Order];
+        for (int j = 0; j < Order; ++j) {
+            index[j] = j < 4 ? nearestIndex(k[static_cast<std::size_t>(j)], 0, 63)
+                             : nearestIndex(k[static_cast<std::size_t>(j)], 16, 47);
+            quantised[j] = LpcDecoder::coefficient(index[j]);
+            w.put(static_cast<std::uint32_t>(j < 4 ? index[j] : index[j] - 16), j < 4 ? 6 : 5);
+        }
+        const bool voiced = index[0] < 32 - tv;
+        double alpha[Order + 1] = {};
+        for (int i = 1; i <= Order; ++i) {
+            double next[Order + 1];
+            std::copy(alpha, alpha + Order + 1, next);
+            next[i] = quantised[i - 1];
+            for (int m = 1; m < i; ++m)
+                next[m] = alpha[m] + quantised[i - 1] * alpha[i - m];
+            std::copy(next, next + Order + 1, alpha);
+        }
+        for (int s = 0; s < 4; ++s) {
+            double residual[Sub];
+            double energy = 0;
+            for (int i = 0; i < Sub; ++i) {
+                const int n = s * Sub + i;
+                double e = x[n];
+                for (int m = 1; m <= Order; ++m)
+                    e += alpha[m] * (n - m >= 0 ? x[n - m] : history[static_cast<std::size_t>(m - n - 1)]);
+                residual[i] = e;
+                energy += e * e;
+            }
+            const double rms = std::sqrt(energy / Sub);
+            int e = 0;
+            while (e < 63 && 2 * scale[static_cast<std::size_t>(e)] < rms * 1.2)
+                ++e;
+            const double gain = scale[static_cast<std::size_t>(e)];
+            int pulses[Sub];
+            for (int i = 0; i < Sub; ++i) {
+                const double r = residual[i] / gain;
+                pulses[i] = voiced ? static_cast<int>(std::clamp(std::lround(r), -2L, 2L))
+                                   : (std::abs(r) > 1.0 ? (r > 0 ? 2 : -2) : 0);
+            }
+            w.put(0, 8), w.put(0, 4), w.put(static_cast<std::uint32_t>(e), 6);
+            putPulses(w, voiced, pulses, Sub);
+        }
+        for (int m = 0; m < Order; ++m)
+            history[static_cast<std::size_t>(m)] = x[Frame - 1 - m];
+    }
+    return sounddata::u32Bytes(static_cast<std::uint32_t>(samples.size())) + w.bytes();
 }
 
 bool write(std::string_view json, const std::string& gameFolder, std::string& error)

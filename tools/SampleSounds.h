@@ -17,6 +17,11 @@ std::vector<std::int16_t> synthesize(const std::string& kind, double frequency, 
 // silence): each block takes the filter and range whose decoding comes closest.
 std::string encodeAdpcm(const std::vector<std::int16_t>& samples);
 
+// The speech codec's coded data for mono samples: the sample count, then frames of 432 samples
+// whose reflection coefficients come from the frame's autocorrelation and whose excitation is the
+// residual's sign pattern at a matched gain (no pitch prediction).
+std::string encodeLpc(const std::vector<std::int16_t>& samples);
+
 // Reads the source and writes the archives into gameFolder/sound. False with the reason in error.
 bool write(std::string_view json, const std::string& gameFolder, std::string& error);
 

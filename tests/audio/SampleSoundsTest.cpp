@@ -40,6 +40,30 @@ TEST(SampleSoundsTest, AdpcmEncodingDecodesCloseToItsSource)
     EXPECT_GT(10 * std::log10(signal / noise), 20.0);  // dB
 }
 
+TEST(SampleSoundsTest, SpeechCodecEncodingKeepsLengthAndLoudness)
+{
+    const auto voice = samplesounds::synthesize("voice", 130, 0.6, 0.4, {}, 0, 3);
+    const std::string coded = samplesounds::encodeLpc(voice);
+    const SampleHeader header =
+        sounddata::makeHeader(1, "v", 22050, 16, 1, SampleHeader::Lpc, static_cast<std::uint32_t>(coded.size()));
+    CachedSampleSource source(header, reinterpret_cast<const std::uint8_t*>(coded.data()), nullptr);
+    ASSERT_TRUE(source.open());
+    auto decoder = AudioDecoder::create(&source, 1000);
+    std::vector<std::uint8_t> out(voice.size() * 2 + 1000);
+    std::uint32_t produced = 0;
+    EXPECT_EQ(decoder->decode(out.data(), static_cast<std::uint32_t>(out.size()), &produced), AudioDecoder::Ended);
+    ASSERT_EQ(produced, voice.size() * 2);
+    double in = 0, decoded = 0;
+    for (std::size_t i = 0; i < voice.size(); ++i) {
+        const auto d = static_cast<std::int16_t>(out[2 * i] | out[2 * i + 1] << 8);
+        in += double(voice[i]) * voice[i];
+        decoded += double(d) * d;
+    }
+    const double ratio = std::sqrt(decoded / in);
+    EXPECT_GT(ratio, 0.3);
+    EXPECT_LT(ratio, 3.0);
+}
+
 TEST(SampleSoundsTest, TheSampleWorldsSoundArchivesOpenAndHoldTheirSounds)
 {
     std::ifstream in(std::string(Q7_SOURCE_DIR) + "/data/sample-sounds.json");
