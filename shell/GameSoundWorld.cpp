@@ -1,12 +1,19 @@
 #include "shell/GameSoundWorld.h"
 
+#include "audio/SoundManager.h"
 #include "audio/SoundSettings.h"
+#include "audio/archives/SfxAssocFile.h"
+#include "audio/archives/SfxCategoryFile.h"
+#include "audio/archives/SfxTemplateFile.h"
+#include "audio/archives/SoundDatabase.h"
 #include "npc/NPCDataManager.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/WorldClock.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
 
 namespace {
 
@@ -14,6 +21,21 @@ constexpr std::uint32_t FlagShown = 0x10;
 constexpr std::uint32_t FlagHasSounds = 0x80000;
 
 GameSoundWorld gameSoundWorld;
+
+// The template sfxassoc.flx gives the type, else its base type.
+bool typeTemplate(int type, int* templateId)
+{
+    std::uint32_t id = 0;
+    if (!sfxAssocFile)
+        return false;
+    if (sfxAssocFile->getTemplate(type, &id) != 0) {
+        const Type* record = Type::get(type);
+        if (!record || record->baseType == type || sfxAssocFile->getTemplate(record->baseType, &id) != 0)
+            return false;
+    }
+    *templateId = static_cast<int>(id);
+    return true;
+}
 
 std::uint32_t worldTimeOfDay()
 {
@@ -68,6 +90,48 @@ std::uint32_t GameSoundWorld::itemFlags(const ItemHandle& item)
 {
     const Item* record = item.get();
     return record ? record->flags() : 0;
+}
+
+bool GameSoundWorld::associationTemplate(const ItemHandle& item, int* templateId)
+{
+    const Item* record = item.get();
+    if (!record)
+        return false;
+    if (auto* store = dynamic_cast<MapItemStore*>(item.getStore())) {
+        const auto word = static_cast<std::uint32_t>(store->getProperty(record, 6));
+        if (word & 0x80000000u) {
+            if ((word & 0x7FFFFFFFu) == 0x7FFFFFFFu)
+                return false;
+            *templateId = static_cast<int>(word & 0x7FFFFFFFu);
+            return true;
+        }
+    }
+    return typeTemplate(record->type(), templateId);
+}
+
+bool GameSoundWorld::playItemCategory(const ItemHandle& item, const char* category, const char* templateName,
+                                      int soundType, bool loop)
+{
+    SfxCategoryRecord categoryRecord;
+    if (!soundManager || !sfxCategoryFile || sfxCategoryFile->findByName(category, &categoryRecord) != 0)
+        return false;
+    if (templateName) {
+        SoundTemplateHeader header;
+        return sfxTemplateFile && sfxTemplateFile->findByName(templateName, &header) == 0
+               && soundManager->playItemTemplateSound(item, static_cast<int>(header.id), categoryRecord.id, loop) == 0;
+    }
+    if (soundType == -1)
+        return soundManager->playItemSound(item, categoryRecord.id, loop) == 0;
+    int templateId = 0;
+    return typeTemplate(soundType, &templateId)
+           && soundManager->playItemTemplateSound(item, templateId, categoryRecord.id, loop) == 0;
+}
+
+bool GameSoundWorld::itemSoundPlaying(const ItemHandle& item)
+{
+    return soundManager
+           && (soundManager->getItemSoundStatus(item) == SoundBuffer::Playing
+               || soundManager->getSpeechStatus(item) == SoundBuffer::Playing);
 }
 
 void installGameSoundWorld()

@@ -12,6 +12,10 @@ public:
     int itemType(const ItemHandle& item) override;
     void markItemHasSounds(const ItemHandle& item) override;
     std::uint32_t itemFlags(const ItemHandle& item) override;
+    bool associationTemplate(const ItemHandle& item, int* templateId) override;
+    bool playItemCategory(const ItemHandle& item, const char* category, const char* templateName, int soundType,
+                          bool loop) override;
+    bool itemSoundPlaying(const ItemHandle& item) override;
 };
 
 // Installs the game's sound world and the clocks the sound system reads.
