@@ -1,5 +1,6 @@
 #include "shell/SaveBlocks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -7,13 +8,13 @@
 #include "core/SaveStream.h"
 #include "npc/NPCDataManager.h"
 #include "shell/GameApp.h"
+#include "talk/GlobalFlags.h"
 #include "world/fastarea/FastArea.h"
 
 namespace {
 
 // Blocks of managers that keep no saved state yet: a fixed layout of a version word and zeros, so
 // that files keep their size when the owners fill them in.
-constexpr std::size_t StoryFlagBytes = 1024;
 constexpr std::uint32_t ArmourVersion = 1;
 constexpr std::size_t ArmourBytes = 24;
 constexpr std::uint32_t JournalVersion = 1;
@@ -55,6 +56,21 @@ bool loadVersioned()
     return SaveStream::readU32(stored) && stored == version && skipBytes(bytes);
 }
 
+void saveStoryFlags()
+{
+    SaveStream::write(GlobalFlags::data(), 1, GlobalFlags::count);
+}
+
+// The flags change only when the whole block arrived.
+bool loadStoryFlags()
+{
+    std::array<std::uint8_t, GlobalFlags::count> flags;
+    if (SaveStream::read(flags.data(), 1, flags.size()) != flags.size())
+        return false;
+    std::copy(flags.begin(), flags.end(), GlobalFlags::data());
+    return true;
+}
+
 void saveNothing() {}
 bool loadNothing() { return true; }
 
@@ -67,7 +83,7 @@ SaveBlocks blocks = SaveBlocks::game();
 SaveBlocks SaveBlocks::game()
 {
     SaveBlocks game{};
-    game.storyFlags = {[] { writeZeros(StoryFlagBytes); }, [] { return skipBytes(StoryFlagBytes); }};
+    game.storyFlags = {saveStoryFlags, loadStoryFlags};
     game.npcTable = {
         [] {
             if (::npcData)

@@ -24,6 +24,7 @@
 #include "scene/GrabbedFrame.h"
 #include "scene/WorldView.h"
 #include "shell/WorldClock.h"
+#include "talk/GlobalFlags.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TypeFileWriter.h"
 #include "world/GameMap.h"
@@ -191,6 +192,7 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
             auto* process = new TestItemProcess;
             process->sleep(4);
             worldClock->clock.set(5'000'000, 3);
+            GlobalFlags::set(117, 2);
             SaveGameManager::requestQuickSave(0, 0x20);
             return true;
         }
@@ -203,6 +205,7 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
             for (Process* p = firstProcess(1); p; p = nextProcess())
                 p->terminate();
             worldClock->clock.set(100, 9);
+            GlobalFlags::clear();
             SaveGameManager::requestQuickLoad(0, 0x20);
             return true;
         }
@@ -219,6 +222,8 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
     EXPECT_GE(saved.time, 5'000'000u);
     EXPECT_LT(saved.time, 5'100'000u);
     EXPECT_EQ(loaded, saved);
+    EXPECT_EQ(GlobalFlags::get(117), 2);
+    GlobalFlags::clear();
 }
 
 TEST_F(SaveGameTest, RequestsActOnAFreshPressOnlyAndWaitForTheSaveLock)
