@@ -44,6 +44,8 @@ class SoundManager {
 public:
     enum Result : int { Done = 0, Failed = 1, Off = 2 };
     static constexpr int MaxSavedMusicNodes = 256;
+    // Bytes of one music node in the save record.
+    static constexpr std::size_t MusicNodeRecordSize = 30;
 
     SoundManager(int aSoundCount, int naSoundCount, int enable3D, int falloff2D, int streamDuration,
                  int speakerConfig, int speakerGeometry);

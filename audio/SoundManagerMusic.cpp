@@ -362,7 +362,7 @@ std::uint32_t get32(const std::uint8_t* at)
            | static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
 }
 
-constexpr std::size_t NodeRecordSize = 30;
+constexpr std::size_t NodeRecordSize = SoundManager::MusicNodeRecordSize;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "audio/SoundManager.h"
 #include "core/SaveStream.h"
 #include "npc/NPCDataManager.h"
 #include "shell/GameApp.h"
@@ -120,7 +121,27 @@ SaveBlocks SaveBlocks::game()
     game.hints = empty;
     game.combat = empty;
     game.journalNotes = {saveVersioned<JournalVersion, JournalWords * 4>, loadVersioned<JournalVersion, JournalWords * 4>};
-    game.sound = empty;
+    game.sound = {
+        [] {
+            if (::soundManager) {
+                if (!::soundManager->save(SaveStream::current))
+                    SaveStream::error = true;
+            } else {
+                // An empty music list.
+                SaveStream::writeU32(2);
+                SaveStream::writeU32(0);
+            }
+        },
+        [] {
+            if (::soundManager)
+                return ::soundManager->load(SaveStream::current) == 1;
+            std::uint32_t version = 0, count = 0;
+            if (!SaveStream::readU32(version) || version != 2 || !SaveStream::readU32(count)
+                || count > std::uint32_t(SoundManager::MaxSavedMusicNodes))
+                return false;
+            return skipBytes(count * SoundManager::MusicNodeRecordSize);
+        },
+    };
     return game;
 }
 
