@@ -255,7 +255,7 @@ bool GameSetup::createManagers()
     observe("PolyListManager", true);
     new CombatSystem;
     observe("CombatSystem", true);
-    new EnclosedSpaceSystem;
+    new EnclosedSpaceSystem(dataPath("static", "spaces.flx"), dataPath("static", "treedat.flx"), canWriteData());
     observe("EnclosedSpaceSystem", true);
     TextManager::open(false);
     observe("TextManager", true);

@@ -1,0 +1,16 @@
+#pragma once
+// Enclosed spaces for the spaces archive, for the sample world and the tests' fixtures.
+
+#include "motion/EnclosedSpace.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The archive entry of space: header, then each plane followed by its portals, markers 1 where
+// another record follows.
+std::vector<std::uint8_t> spaceEntryBytes(const EnclosedSpace& space);
+// The same entry as a byte string, for the archive writer of the tests.
+std::string spaceEntryString(const EnclosedSpace& space);
+// The axis-aligned box lo..hi as a space of six inward-facing planes (-x, +x, -y, +y, -z, +z).
+EnclosedSpace boxSpace(std::int32_t map, const Vector3& lo, const Vector3& hi, std::int32_t priority = 0);
