@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/CrashBox.h"
 #include "core/File.h"
+#include "core/FlexFile.h"
 #include "core/detail/LittleEndian.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
+#include "motion/EnclosedSpaceSystem.h"
 #include "scene/Element.h"
 #include "shell/GameState.h"
 #include "world/Type.h"
@@ -79,6 +82,7 @@ void TypeDimensionCache::load()
     if (!file.open(dataPath("static", "dimension.dat").c_str(), win::GENERIC_READ, win::FILE_SHARE_READ,
                    win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL)) {
         build();
+        rebuildSpaceTrees();
         return;
     }
     std::vector<std::uint8_t> content(std::min<std::size_t>(file.size(), fileSize));
@@ -106,6 +110,46 @@ void TypeDimensionCache::build()
     const std::vector<std::uint8_t> content = bytes();
     win::replaceFileContents(win::resolvePath(dataPath("static", "dimension.dat")),
                              {reinterpret_cast<const char*>(content.data()), content.size()}, -1);
+}
+
+void TypeDimensionCache::rebuildSpaceTrees()
+{
+    if (!enclosedSpaceSystem)
+        return;
+    const std::string path = win::resolvePath(dataPath("static", "treedat.flx"));
+    const std::string fresh = path + ".new";
+    win::deleteFile(fresh.c_str());
+    constexpr int entries = EnclosedSpaceSystem::treeEntries;
+    const win::DWORD readWrite = win::GENERIC_READ | win::GENERIC_WRITE;
+    bool written = true;
+    {
+        // Built beside the archive and put in its place whole; the other maps' entries are kept.
+        FlexFile archive(fresh.c_str(), readWrite, entries, 1);
+        if (!archive.isOpen()) {
+            logMessage("Space trees cannot be written to %s.", fresh.c_str());
+            return;
+        }
+        if (win::fileExists(path.c_str())) {
+            FlexFile old;
+            if (old.open(path.c_str(), win::GENERIC_READ, entries, 1)) {
+                for (int map = 0; map < std::min(entries, old.getEntryCount()); ++map) {
+                    if ((map < firstTreeMap || map > lastTreeMap) && old.entrySize(map) > 0)
+                        old.copyEntryTo(map, &archive, map);
+                }
+                old.close();
+            }
+        }
+        for (int map = firstTreeMap; map <= lastTreeMap && written; ++map) {
+            enclosedSpaceSystem->buildTreeForMap(map);
+            written = enclosedSpaceSystem->writeTreeForMap(archive, map);
+        }
+        archive.close();
+    }
+    if (!written || !win::replaceFile(fresh.c_str(), path.c_str())) {
+        logMessage("Space trees cannot be written to %s.", path.c_str());
+        win::deleteFile(fresh.c_str());
+    }
+    enclosedSpaceSystem->loadTreeForMap(0);
 }
 
 float TypeDimensionCache::radius(int type)

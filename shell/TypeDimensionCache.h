@@ -15,9 +15,14 @@ class TypeDimensionCache {
 public:
     static constexpr int typeCount = 8000;
     static constexpr std::size_t fileSize = typeCount * 4u * 10u;
+    static constexpr int firstTreeMap = 1;
+    static constexpr int lastTreeMap = 90;
 
-    // Once per run: reads dimension.dat, or builds it when it is missing.
+    // Once per run: reads dimension.dat, or builds it and the space trees when it is missing.
     static void load();
+    // Rebuilds the space trees of maps 1 to 90 in treedat.flx from the enclosed spaces, when the
+    // system exists; done with every build of dimension.dat.
+    static void rebuildSpaceTrees();
     // Reads each type's appearance header (radius -1 and zero vectors for a type without one) and
     // writes dimension.dat.
     static void build();

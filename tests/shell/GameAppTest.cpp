@@ -25,7 +25,10 @@
 #include "shell/KeymapManager.h"
 #include "shell/TypeDimensionCache.h"
 #include "shell/WorldClock.h"
+#include "motion/EnclosedSpaceSystem.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
+#include "tools/SpaceWriter.h"
 #include "tools/StartupData.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
@@ -113,6 +116,30 @@ TEST_F(GameAppTest, AFifoInPlaceOfTheDimensionCacheIsReplacedNotWaitedOn)
     ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
     EXPECT_EQ(std::filesystem::file_size(path), TypeDimensionCache::fileSize);
+}
+
+TEST_F(GameAppTest, BuildingTheDimensionCacheRebuildsTheSpaceTrees)
+{
+    ASSERT_TRUE(testsupport::ArchiveWriter(EnclosedSpaceSystem::spaceSlots)
+                    .entry(4, spaceEntryString(boxSpace(1, Vector3(0, 0, 0), Vector3(100, 100, 100))))
+                    .writeTo(folder_.file("static/spaces.flx")));
+    ASSERT_TRUE(testsupport::ArchiveWriter(EnclosedSpaceSystem::treeEntries)
+                    .entry(200, "kept")
+                    .writeTo(folder_.file("static/treedat.flx")));
+    EnclosedSpaceSystem spaces(folder_.file("static/spaces.flx"), folder_.file("static/treedat.flx"), false);
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    EXPECT_EQ(spaces.root(), nullptr);
+
+    FlexFile trees(folder_.file("static/treedat.flx").c_str(), win::GENERIC_READ, EnclosedSpaceSystem::treeEntries, 1);
+    ASSERT_TRUE(trees.isOpen());
+    EXPECT_EQ(trees.entrySize(200), 4);
+    EXPECT_GT(trees.entrySize(90), 0);
+    ASSERT_TRUE(spaces.readTreeForMap(trees, 1));
+    ASSERT_NE(spaces.root(), nullptr);
+    const EnclosedSpace* found = spaces.root()->findSpace(Vector3(50, 50, 50));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->index, 4);
+    trees.close();
 }
 
 TEST_F(GameAppTest, InitPutsTheOrbitCameraOverTheStartOnTheGround)
