@@ -11,8 +11,13 @@
 #include <string>
 #include <vector>
 
+class Element;
+class Item;
+
 struct SpacePortal {
     static constexpr std::size_t recordSize = 68;
+    static constexpr std::uint32_t flagItemStands = 0x1;
+    static constexpr std::uint32_t flagOverlap = 0x2;
     Vector3 corners[4];
     std::int32_t leadsTo = -1;  // the space on the other side, -1 none
     float range = 0.0f;         // 0: the system's maximum portal range
@@ -28,6 +33,7 @@ struct SpacePlane {
 
 class EnclosedSpace {
 public:
+    using MessageSink = void (*)(const char* text);
     static constexpr std::size_t headerSize = 56;
     static constexpr std::uint8_t flagClosed = 0x01;
 
@@ -46,7 +52,18 @@ public:
     bool containsPoint(const Vector3& point) const;
     // The box at corner with edges e1, e2, e3 lies wholly on the inner side of every plane.
     bool containsBox(const Vector3& corner, const Vector3& e1, const Vector3& e2, const Vector3& e3) const;
+    // Whether the model lies inside: its centre inside every plane (portal items aside), then a
+    // character's cylinder (within 1 unit) or every mesh's box. A portal item near a plane is
+    // linked to the portals it stands in (item properties 8 and 9).
+    bool containsModel(Element& element, Item& item);
+    // Where the overlapping-portal warning goes; null: the log.
+    static void setMessageSink(MessageSink sink);
     // The least signed distance of the box from plane (negative edge projections added).
     static float boxLeastDistance(const Plane& plane, const Vector3& corner, const Vector3& e1, const Vector3& e2,
                                   const Vector3& e3);
+
+private:
+    // Links the item to the portals of plane planeNumber its box (corner, edges) stands in.
+    void recordPortalLinks(int planeNumber, const Vector3& corner, const Vector3 edges[3], Element& element,
+                           Item& item);
 };

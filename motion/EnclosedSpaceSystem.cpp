@@ -9,8 +9,9 @@
 
 EnclosedSpaceSystem* enclosedSpaceSystem = nullptr;
 
-EnclosedSpaceSystem::EnclosedSpaceSystem(std::string spacesPath, std::string treePath, bool writable)
-    : treePath_(std::move(treePath))
+EnclosedSpaceSystem::EnclosedSpaceSystem(std::string spacesPath, std::string treePath, bool writable,
+                                         const int* gameMode)
+    : treePath_(std::move(treePath)), gameMode_(gameMode)
 {
     if (!win::fileExists(spacesPath.c_str())) {
         logMessage("Enclosed space archive %s is missing: the world has no enclosed spaces.", spacesPath.c_str());

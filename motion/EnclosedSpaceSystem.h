@@ -22,8 +22,10 @@ public:
 
     // Loads every space of spacesPath; a missing archive leaves the system without spaces (it is
     // reported, not created). Registers as the global system unless an existing archive cannot be
-    // opened. treePath names the tree archive read on map changes.
-    EnclosedSpaceSystem(std::string spacesPath, std::string treePath, bool writable);
+    // opened. treePath names the tree archive read on map changes. Models are placed only while
+    // *gameMode is 1 or 3 (always without it).
+    EnclosedSpaceSystem(std::string spacesPath, std::string treePath, bool writable,
+                        const int* gameMode = nullptr);
     ~EnclosedSpaceSystem();
     EnclosedSpaceSystem(const EnclosedSpaceSystem&) = delete;
     EnclosedSpaceSystem& operator=(const EnclosedSpaceSystem&) = delete;
@@ -39,6 +41,12 @@ public:
     // Writes the current tree as the map's entry; false when the archive refused it.
     bool writeTreeForMap(FlexFile& archive, std::int32_t map);
 
+    // Sets the element's space index and straddle flag, and links a portal item to the portals it
+    // stands in.
+    void placeModel(Element& element, Item& item);
+    // Clears the portal marks named by the item's properties 8 and 9 and the properties.
+    void releasePortalLinks(Item& item);
+
     // The space in slot index, or null.
     EnclosedSpace* space(std::int32_t index) const;
     const SpaceTreeNode* root() const { return root_; }
@@ -52,6 +60,7 @@ private:
     void clearTree();
 
     std::string treePath_;
+    const int* gameMode_ = nullptr;
     std::unique_ptr<FlexFile> archive_;
     std::array<std::unique_ptr<EnclosedSpace>, spaceSlots> spaces_;
     SpaceTreeNode::Store nodes_;

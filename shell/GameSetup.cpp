@@ -255,7 +255,8 @@ bool GameSetup::createManagers()
     observe("PolyListManager", true);
     new CombatSystem;
     observe("CombatSystem", true);
-    new EnclosedSpaceSystem(dataPath("static", "spaces.flx"), dataPath("static", "treedat.flx"), canWriteData());
+    new EnclosedSpaceSystem(dataPath("static", "spaces.flx"), dataPath("static", "treedat.flx"), canWriteData(),
+                            &gameMode);
     observe("EnclosedSpaceSystem", true);
     TextManager::open(false);
     observe("TextManager", true);
