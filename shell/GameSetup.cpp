@@ -37,6 +37,7 @@
 #include "shell/GameSettings.h"
 #include "shell/GameSoundWorld.h"
 #include "shell/GameState.h"
+#include "shell/SaveGameManager.h"
 #include "shell/GameUsecodeWorld.h"
 #include "shell/KeymapManager.h"
 #include "shell/StartupReport.h"
@@ -257,6 +258,7 @@ bool GameSetup::createManagers()
     observe("CombatSystem", true);
     new EnclosedSpaceSystem(dataPath("static", "spaces.flx"), dataPath("static", "treedat.flx"), canWriteData(),
                             &gameMode);
+    EnclosedSpace::setMessageSink(SaveGameManager::showMessage);
     observe("EnclosedSpaceSystem", true);
     TextManager::open(false);
     observe("TextManager", true);
@@ -367,6 +369,7 @@ void GameSetup::destroyManagers()
     destroy(polyListManager, "PolyListManager");
     destroy(combatSystem, "CombatSystem");
     destroy(enclosedSpaceSystem, "EnclosedSpaceSystem");
+    EnclosedSpace::setMessageSink(nullptr);
     destroy(motionSounds, "MotionSoundEffectManager");
     const bool hadBitmaps = bitmaps_[0] || bitmaps_[1] || bitmaps_[2];
     destroyBitmapManagers();
