@@ -132,7 +132,7 @@ void D3D7Rasterizer::setTextureBitmaps(TextureBitmapSource* bitmaps)
 
 void D3D7Rasterizer::fail(const char* message, Result result)
 {
-    if (message) {
+    if (message && !quiet_) {
         Sleep();
         win::messageBox(nullptr, message, errorCaption, win::MB_ICONERROR);
     }

@@ -121,8 +121,9 @@ public:
     // The last page printDebugPage made; the monitor it was meant for is absent.
     const std::vector<std::string>& debugPage() const { return debugPage_; }
 
-private:
-    // Error box with the message, then the result box; both put the rasterizer to sleep.
+protected:
+    // Error box with the message (none when quiet), then the result box; both put the rasterizer
+    // to sleep.
     void fail(const char* message, gfx::Result result);
     bool open(const char* deviceText);
     bool makeZBuffer(bool deepest);
@@ -133,7 +134,7 @@ private:
     void makePalette(const char* failure);
     void attachSurfaces();
     void makeCache();
-    bool makeStateBlocks(bool report);
+    virtual bool makeStateBlocks(bool report);
     bool recordBlock(Block block, bool multiPass);
     bool validateMultiPass();
     void deleteStateBlocks();
@@ -156,7 +157,12 @@ private:
     void drawBucketTable(MaterialBucket* table, int count, const char* failure);
     void flushAll();
     void applyBlock(Block block);
+    // The states a line is drawn with.
+    virtual void lineState();
     bool bindTexture(int stage, gfx::Surface* surface, const MaterialBucket& bucket);
+    // Binds the bucket's texture from the cache to stage 0 (none when it cannot be made); null
+    // also after a failure, which leaves the rasterizer not ready.
+    gfx::Surface* bindBucketTexture(const MaterialBucket& bucket);
 
     win::HWND window_;
     D3D7Settings settings_;
@@ -202,4 +208,9 @@ private:
     // The bucket whose texture and blocks are set on the device; null when other states came since.
     const MaterialBucket* appliedBucket_ = nullptr;
     std::uint32_t appliedFlags_ = 0;
+    // What the Direct3D 6 twin changes: no message boxes, draw flags on every draw call, the
+    // generation named on the debug page.
+    bool quiet_ = false;
+    std::uint32_t drawFlags_ = 0;
+    char generation_ = '7';
 };

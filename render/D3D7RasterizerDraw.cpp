@@ -113,7 +113,7 @@ void D3D7Rasterizer::drawLine(const ScreenVertex& a, const ScreenVertex& b, cons
     if (!ready())
         return;
     const ScreenVertex line[2] = {a, b};
-    const Result r = device_->drawPrimitive(Primitive::LineList, kFvfScreenVertex, line, 2, 0);
+    const Result r = device_->drawPrimitive(Primitive::LineList, kFvfScreenVertex, line, 2, drawFlags_);
     if (failed(r))
         fail(failure, r);
 }
@@ -134,7 +134,7 @@ void D3D7Rasterizer::emitLine(const Vector3& a, const Vector3& b, std::uint32_t 
         ends[i].diffuse = colour;
         ends[i].specular = 0;
     }
-    applyBlock(SolidColor);
+    lineState();
     appliedBucket_ = nullptr;
     drawLine(ends[0], ends[1], "Unable to draw Line List!");
 }
@@ -144,7 +144,7 @@ void D3D7Rasterizer::drawTriangleFan(int count, const void* vertices)
     if (!ready() || count < 3)
         return;
     const Result r = device_->drawPrimitive(Primitive::TriangleFan, kFvfScreenVertex, vertices,
-                                            std::uint32_t(count), 0);
+                                            std::uint32_t(count), drawFlags_);
     if (failed(r))
         fail("Unable to draw Triangle Fan!", r);
 }
@@ -261,7 +261,7 @@ void D3D7Rasterizer::drawList(RasterBatch*& list, const char* failure)
             const Result r = device_->drawIndexedPrimitive(Primitive::TriangleList, kFvfScreenVertex,
                                                            batch->screen.data(), std::uint32_t(batch->vertexCount),
                                                            batch->indices.data(),
-                                                           std::uint32_t(batch->indexCount), 0);
+                                                           std::uint32_t(batch->indexCount), drawFlags_);
             if (failed(r))
                 fail(failure, r);
         }
@@ -354,6 +354,11 @@ void D3D7Rasterizer::flushLines()
     vertexStoreCount_ = 0;
 }
 
+void D3D7Rasterizer::lineState()
+{
+    applyBlock(SolidColor);
+}
+
 void D3D7Rasterizer::applyBlock(Block block)
 {
     if (ready() && blocks_[block])
@@ -382,6 +387,21 @@ bool D3D7Rasterizer::bindTexture(int stage, Surface* surface, const MaterialBuck
     return true;
 }
 
+Surface* D3D7Rasterizer::bindBucketTexture(const MaterialBucket& bucket)
+{
+    TextureRequest request;
+    request.bitmapId = bucket.bitmapId;
+    request.frame = std::uint16_t(bucket.frame);
+    request.widthCode = std::uint8_t(bucket.widthCode);
+    request.heightCode = std::uint8_t(bucket.heightCode);
+    request.flags = bucket.flags;
+    // A texture that could not be made binds as none, and the bucket draws untextured.
+    Surface* surface = cache_ ? cache_->getTexture(request) : nullptr;
+    if (!ready() || !bindTexture(0, surface, bucket))
+        return nullptr;
+    return surface;
+}
+
 void D3D7Rasterizer::applyBucketState(int overbright)
 {
     if (!ready())
@@ -403,15 +423,8 @@ void D3D7Rasterizer::applyBucketState(int overbright)
         appliedFlags_ = bucket ? bucket->flags : 0;
         return;
     }
-    TextureRequest request;
-    request.bitmapId = bucket->bitmapId;
-    request.frame = std::uint16_t(bucket->frame);
-    request.widthCode = std::uint8_t(bucket->widthCode);
-    request.heightCode = std::uint8_t(bucket->heightCode);
-    request.flags = bucket->flags;
-    // A texture that could not be made binds as none, and the bucket draws untextured.
-    Surface* surface = cache_ ? cache_->getTexture(request) : nullptr;
-    if (!ready() || !bindTexture(0, surface, *bucket))
+    Surface* surface = bindBucketTexture(*bucket);
+    if (!surface && !ready())
         return;
     const std::uint32_t flags = bucket->flags;
     if ((flags & MaterialBucket::TexelFormat) == 4) {

@@ -150,6 +150,9 @@ std::vector<std::uint8_t> D3D7Rasterizer::captureScreen(bool backBuffer)
 void D3D7Rasterizer::printDebugPage()
 {
     debugPage_.assign(std::begin(debugLines), std::end(debugLines));
+    for (std::string& line : debugPage_)
+        if (const auto at = line.find("DirectX7"); at != std::string::npos)
+            line[at + 7] = generation_;
 }
 
 void D3D7Rasterizer::clearDebugPage()

@@ -3,6 +3,7 @@
 #include "core/CrashBox.h"
 #include "core/LogPalette.h"
 #include "core/window/Framework.h"
+#include "render/D3D6Rasterizer.h"
 #include "render/GlideRasterizer.h"
 
 namespace {
@@ -16,6 +17,21 @@ Rasterizer* startDrawing(Rasterizer* rasterizer)
     rasterizer->enableDepthBuffer(2);
     rasterizer->setDepthCompare(3);
     rasterizer->setDepthWrite(true);
+    return rasterizer;
+}
+
+// Gives a DirectX back end the framework's palette, when there is one.
+D3D7Rasterizer* withPalette(D3D7Rasterizer* rasterizer)
+{
+    if (const win::LOGPALETTE* palette = ::frameworkPalette) {
+        std::array<gfx::PaletteEntry, 256> entries{};
+        const int count = palette->palNumEntries < 256 ? palette->palNumEntries : 256;
+        for (int i = 0; i < count; ++i) {
+            const win::PALETTEENTRY& e = palette->entries()[i];
+            entries[std::size_t(i)] = {e.peRed, e.peGreen, e.peBlue, 0};
+        }
+        rasterizer->setGamePalette(entries);
+    }
     return rasterizer;
 }
 
@@ -37,24 +53,20 @@ Rasterizer* createSceneRasterizer(int type, int width, int height, int depth)
         }
         return startDrawing(glide);
     }
-    if (type != 2) {
+    if (type != 2 && type != 4) {
         logMessage("Game Rasterizer %d has no back end here; nothing is drawn\n", type);
         return nullptr;
     }
-    auto* rasterizer = new D3D7Rasterizer(::mainWindow, direct3D7Settings);
-    if (const win::LOGPALETTE* palette = ::frameworkPalette) {
-        std::array<gfx::PaletteEntry, 256> entries{};
-        const int count = palette->palNumEntries < 256 ? palette->palNumEntries : 256;
-        for (int i = 0; i < count; ++i) {
-            const win::PALETTEENTRY& e = palette->entries()[i];
-            entries[std::size_t(i)] = {e.peRed, e.peGreen, e.peBlue, 0};
-        }
-        rasterizer->setGamePalette(entries);
+    if (type == 2) {
+        auto* rasterizer = withPalette(new D3D7Rasterizer(::mainWindow, direct3D7Settings));
+        if (rasterizer->init(width, height, depth))
+            return startDrawing(rasterizer);
+        logMessage("The Direct3D 7 back end could not start; the Direct3D 6 back end takes over\n");
+        delete rasterizer;
     }
+    auto* rasterizer = withPalette(new D3D6Rasterizer(::mainWindow, direct3D7Settings));
     if (!rasterizer->init(width, height, depth)) {
-        // The Direct3D 6 back end that would take over does not exist yet.
-        logMessage("The Direct3D 7 back end could not start and there is no Direct3D 6 back end; nothing is "
-                   "drawn\n");
+        logMessage("The Direct3D 6 back end could not start; nothing is drawn\n");
         delete rasterizer;
         return nullptr;
     }

@@ -5,7 +5,7 @@
 
 class Rasterizer;
 
-// The settings the Direct3D 7 back end is made with; the defaults until the game sets them.
+// The settings the DirectX back ends are made with; the defaults until the game sets them.
 void setSceneRasterizerSettings(const D3D7Settings& settings);
 
 // A started rasterizer of the type, owned by the caller, made for the framework's main window; null

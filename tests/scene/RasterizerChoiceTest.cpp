@@ -1,17 +1,18 @@
-// The world view's rasterizer by the setting: Direct3D 7 on the main window, and a clean view
-// without a rasterizer when that back end cannot start.
+// The world view's rasterizer by the setting: Direct3D 7 on the main window, Direct3D 6 for setting 4
+// and in place of a Direct3D 7 back end that cannot start, and a clean view without a rasterizer
+// when neither can.
 
 #include "core/window/Framework.h"
 #include "platform/gfx/FailureInjection.h"
 #include "platform/win/Window.h"
-#include "render/D3D7Rasterizer.h"
+#include "render/D3D6Rasterizer.h"
 #include "scene/WorldView.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(RasterizerChoiceTest, SettingTwoDrawsWithDirect3D7AndAFailedStartLeavesNoRasterizer)
+TEST(RasterizerChoiceTest, SettingsTwoAndFourAndTheFallBack)
 {
     gfx::failureInjection().reset();
     win::WNDCLASSA c;
@@ -29,6 +30,23 @@ TEST(RasterizerChoiceTest, SettingTwoDrawsWithDirect3D7AndAFailedStartLeavesNoRa
         auto* d3d7 = dynamic_cast<D3D7Rasterizer*>(view.rasterizer());
         ASSERT_NE(d3d7, nullptr);
         EXPECT_TRUE(d3d7->ready());
+    }
+    {
+        WorldView view;
+        EXPECT_TRUE(view.create(4, 0, 0, 640, 480, nullptr, 320, 240, 0, 32));
+        auto* d3d6 = dynamic_cast<D3D6Rasterizer*>(view.rasterizer());
+        ASSERT_NE(d3d6, nullptr);
+        EXPECT_TRUE(d3d6->ready());
+    }
+    {
+        // Direct3D 7 cannot record its state blocks; the Direct3D 6 back end needs none.
+        gfx::failureInjection().failStateBlockEnd = 1000;
+        WorldView view;
+        EXPECT_TRUE(view.create(2, 0, 0, 640, 480, nullptr, 320, 240, 0, 32));
+        auto* d3d6 = dynamic_cast<D3D6Rasterizer*>(view.rasterizer());
+        ASSERT_NE(d3d6, nullptr);
+        EXPECT_TRUE(d3d6->ready());
+        gfx::failureInjection().reset();
     }
     {
         gfx::failureInjection().failDirectDrawCreate = true;

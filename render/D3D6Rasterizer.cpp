@@ -1,0 +1,222 @@
+// The Direct3D 6 back end's state shadow, bucket binds, two-stage chroma key and initial states.
+#include "render/D3D6Rasterizer.h"
+
+#include "platform/gfx/Device.h"
+#include "render/DirectXTextureCache.h"
+#include "render/Material.h"
+#include "render/MaterialBucket.h"
+
+using namespace gfx;
+
+namespace {
+
+constexpr std::uint32_t keyedTexels = 4; // texel format 1 in a bucket's flags
+
+} // namespace
+
+D3D6Rasterizer::D3D6Rasterizer(win::HWND window, D3D7Settings settings)
+    : D3D7Rasterizer(window, std::move(settings))
+{
+    quiet_ = true;
+    drawFlags_ = kDrawFlags;
+    generation_ = '6';
+}
+
+std::int64_t D3D6Rasterizer::shadowed(int stage, std::uint32_t state) const
+{
+    const auto it = shadow_.find({stage + 1, state});
+    return it == shadow_.end() ? -1 : std::int64_t(it->second);
+}
+
+void D3D6Rasterizer::setRender(RenderState state, std::uint32_t value)
+{
+    if (!ready())
+        return;
+    const std::pair<int, std::uint32_t> key{0, std::uint32_t(state)};
+    if (auto it = shadow_.find(key); it != shadow_.end() && it->second == value)
+        return;
+    ++stateChanges_;
+    const Result r = device_->setRenderState(state, value);
+    if (failed(r)) {
+        fail(nullptr, r);
+        return;
+    }
+    shadow_[key] = value;
+}
+
+void D3D6Rasterizer::setStage(std::uint32_t stage, StageState state, std::uint32_t value)
+{
+    if (!ready())
+        return;
+    const std::pair<int, std::uint32_t> key{int(stage) + 1, std::uint32_t(state)};
+    if (auto it = shadow_.find(key); it != shadow_.end() && it->second == value)
+        return;
+    ++stateChanges_;
+    const Result r = device_->setTextureStageState(stage, state, value);
+    if (failed(r)) {
+        fail(nullptr, r);
+        return;
+    }
+    shadow_[key] = value;
+}
+
+void D3D6Rasterizer::stageOps(std::uint32_t stage, TextureOp colour, std::uint32_t colourArg1, TextureOp alpha,
+                              std::uint32_t alphaArg1, std::uint32_t alphaArg2)
+{
+    setStage(stage, StageState::ColorArg1, colourArg1);
+    setStage(stage, StageState::ColorArg2, kArgDiffuse);
+    setStage(stage, StageState::ColorOp, std::uint32_t(colour));
+    setStage(stage, StageState::AlphaArg1, alphaArg1);
+    setStage(stage, StageState::AlphaArg2, alphaArg2);
+    setStage(stage, StageState::AlphaOp, std::uint32_t(alpha));
+}
+
+void D3D6Rasterizer::stageFilters(std::uint32_t stage, bool linear)
+{
+    setStage(stage, StageState::MagFilter, linear ? kFilterLinear : kFilterPoint);
+    setStage(stage, StageState::MinFilter, linear ? kFilterLinear : kFilterPoint);
+    setStage(stage, StageState::MipFilter, linear ? kMipLinear : kMipPoint);
+}
+
+void D3D6Rasterizer::stageAddress(std::uint32_t stage, bool clampU, bool clampV)
+{
+    setStage(stage, StageState::AddressU, clampU ? kAddressClamp : kAddressWrap);
+    setStage(stage, StageState::AddressV, clampV ? kAddressClamp : kAddressWrap);
+}
+
+void D3D6Rasterizer::disableStageOne()
+{
+    setStage(1, StageState::ColorOp, std::uint32_t(TextureOp::Disable));
+    setStage(1, StageState::AlphaOp, std::uint32_t(TextureOp::Disable));
+    if (ready())
+        device_->setTexture(1, nullptr);
+}
+
+void D3D6Rasterizer::setDisplayMode(int width, int height, int depth)
+{
+    D3D7Rasterizer::setDisplayMode(width, height, depth);
+    if (ready())
+        initialStates();
+}
+
+void D3D6Rasterizer::initialStates()
+{
+    // A new device starts from the initial states; each is set and recorded.
+    shadow_.clear();
+    setRender(RenderState::AlphaBlendEnable, 1);
+    setRender(RenderState::ColorKeyEnable, 0);
+    stageOps(0, TextureOp::SelectArg1, kArgDiffuse, TextureOp::Disable, kArgDiffuse, kArgDiffuse);
+    stageOps(1, TextureOp::Disable, kArgDiffuse, TextureOp::SelectArg1, kArgDiffuse, kArgDiffuse);
+    setRender(RenderState::SrcBlend, std::uint32_t(Blend::SrcAlpha));
+    setRender(RenderState::DestBlend, std::uint32_t(Blend::InvSrcAlpha));
+    setRender(RenderState::AlphaTestEnable, 0);
+    setRender(RenderState::AlphaFunc, std::uint32_t(Compare::Greater));
+    setRender(RenderState::AlphaRef, 0);
+    for (std::uint32_t stage = 0; stage < 2; ++stage) {
+        stageAddress(stage, false, false);
+        stageFilters(stage, true);
+    }
+}
+
+bool D3D6Rasterizer::makeStateBlocks(bool report)
+{
+    // Only the start decides the two-stage flag; Wake keeps it.
+    if (!report || !ready())
+        return true;
+    const int setting = settings_.multiPassChromakey;
+    twoStage_ = setting == 1 || (setting != 0 && validateTwoStage());
+    return true;
+}
+
+bool D3D6Rasterizer::validateTwoStage()
+{
+    TextureRequest request;
+    request.bitmapId = 1286;
+    request.frame = 0;
+    request.flags = keyedTexels;
+    Surface* texture = cache_ ? cache_->getTexture(request) : nullptr;
+    if (!ready())
+        return false;
+    device_->setTexture(0, texture);
+    device_->setTexture(1, texture);
+    setRender(RenderState::AlphaTestEnable, 1);
+    setRender(RenderState::AlphaFunc, std::uint32_t(Compare::Greater));
+    stageOps(0, TextureOp::Modulate, kArgTexture, TextureOp::Modulate, kArgTexture, kArgDiffuse);
+    stageOps(1, TextureOp::Modulate, kArgTexture, TextureOp::SelectArg2, kArgTexture, kArgCurrent);
+    stageFilters(0, false);
+    stageFilters(1, true);
+    stageAddress(0, true, true);
+    stageAddress(1, true, true);
+    if (!ready())
+        return false;
+    std::uint32_t passes = 0;
+    if (succeeded(device_->validateDevice(&passes)) && passes < 2)
+        return true;
+    device_->setTexture(1, nullptr);
+    return false;
+}
+
+void D3D6Rasterizer::lineState()
+{
+    setStage(0, StageState::ColorOp, std::uint32_t(TextureOp::Disable));
+    setStage(0, StageState::AlphaArg1, kArgDiffuse);
+    setStage(0, StageState::AlphaOp, std::uint32_t(TextureOp::SelectArg1));
+    setRender(RenderState::ColorKeyEnable, 0);
+}
+
+void D3D6Rasterizer::applyBucketState(int overbright)
+{
+    if (!ready())
+        return;
+    const MaterialBucket* bucket = currentBucket();
+    if (overbright || !bucket || bucket->bitmapId == Material::Untextured) {
+        // Diffuse only; overbright copies add, untextured polygons blend by their alpha.
+        stageOps(0, TextureOp::SelectArg2, kArgTexture, TextureOp::SelectArg2, overbright ? kArgDiffuse : kArgTexture,
+                 kArgDiffuse);
+        setRender(RenderState::ColorKeyEnable, 0);
+        setRender(RenderState::SrcBlend, std::uint32_t(Blend::SrcAlpha));
+        setRender(RenderState::DestBlend, std::uint32_t(overbright ? Blend::One : Blend::InvSrcAlpha));
+        if (overbright) {
+            setRender(RenderState::AlphaTestEnable, 0);
+            setRender(RenderState::AlphaRef, 0);
+        }
+        disableStageOne();
+        setRender(RenderState::AlphaBlendEnable, 1);
+        return;
+    }
+    Surface* surface = bindBucketTexture(*bucket);
+    if (!surface && !ready())
+        return;
+    const std::uint32_t flags = bucket->flags;
+    const bool keyed = (flags & MaterialBucket::TexelFormat) == keyedTexels;
+    const bool sharp = (flags & MaterialBucket::SharpFilter) != 0;
+    const bool clampU = (flags & MaterialBucket::ClampU) != 0;
+    const bool clampV = (flags & MaterialBucket::ClampV) != 0;
+    setRender(RenderState::AlphaRef, 0);
+    if (twoStage_ && keyed) {
+        if (!bindTexture(1, surface, *bucket))
+            return;
+        setRender(RenderState::AlphaTestEnable, 1);
+        setRender(RenderState::AlphaFunc, std::uint32_t(Compare::Greater));
+        stageOps(0, TextureOp::Modulate, kArgTexture, TextureOp::Modulate, kArgTexture, kArgDiffuse);
+        stageOps(1, TextureOp::Modulate, kArgTexture, TextureOp::SelectArg2, kArgTexture, kArgCurrent);
+        stageFilters(0, false);
+        stageFilters(1, !sharp);
+        stageAddress(0, clampU, clampV);
+        stageAddress(1, clampU, clampV);
+    } else {
+        setRender(RenderState::AlphaTestEnable, keyed && !twoStage_ ? 1 : 0);
+        if (keyed)
+            setRender(RenderState::AlphaFunc, std::uint32_t(Compare::Greater));
+        stageOps(0, TextureOp::Modulate, kArgTexture, TextureOp::Modulate, kArgTexture, kArgDiffuse);
+        if (twoStage_)
+            disableStageOne();
+        stageFilters(0, !sharp);
+        stageAddress(0, clampU, clampV);
+    }
+    setRender(RenderState::SrcBlend, std::uint32_t(Blend::SrcAlpha));
+    setRender(RenderState::DestBlend,
+              std::uint32_t(flags & MaterialBucket::Additive ? Blend::One : Blend::InvSrcAlpha));
+    setRender(RenderState::ColorKeyEnable, flags & MaterialBucket::Texels16 ? 0 : 1);
+    setRender(RenderState::AlphaBlendEnable, 1);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The Direct3D 6 back end: the twin of the Direct3D 7 one with the differences of its generation.
+// It records no state blocks: a shadow of the last value of each blend, test and stage state lets a
+// bind set only what changed. Failures show only the result text; every draw call passes the
+// no-clipping, no-lighting, no-extents flags. Main thread only.
+
+#include "render/D3D7Rasterizer.h"
+
+#include <map>
+#include <utility>
+
+class D3D6Rasterizer : public D3D7Rasterizer {
+public:
+    static constexpr std::uint32_t kDrawFlags = 0x1C;
+
+    explicit D3D6Rasterizer(win::HWND window, D3D7Settings settings = {});
+
+    void setDisplayMode(int width, int height, int depth) override;
+    void applyBucketState(int overbright) override;
+
+    // States set on the device through the shadow since start (a test's view of what a bind cost).
+    int stateChanges() const { return stateChanges_; }
+    // The shadowed value of a render state, or of a stage state when stage is 0 or 1; -1 when unset.
+    std::int64_t shadowed(int stage, std::uint32_t state) const;
+
+protected:
+    // On start only: the two-stage chroma key flag. Mode changes set the initial states instead.
+    bool makeStateBlocks(bool report) override;
+    void lineState() override;
+
+private:
+    void setRender(gfx::RenderState state, std::uint32_t value);
+    void setStage(std::uint32_t stage, gfx::StageState state, std::uint32_t value);
+    void stageOps(std::uint32_t stage, gfx::TextureOp colour, std::uint32_t colourArg1, gfx::TextureOp alpha,
+                  std::uint32_t alphaArg1, std::uint32_t alphaArg2);
+    void stageFilters(std::uint32_t stage, bool linear);
+    void stageAddress(std::uint32_t stage, bool clampU, bool clampV);
+    void disableStageOne();
+    void initialStates();
+    bool validateTwoStage();
+
+    // Keyed by (stage + 1, state): stage 0 for render states.
+    std::map<std::pair<int, std::uint32_t>, std::uint32_t> shadow_;
+    int stateChanges_ = 0;
+};
