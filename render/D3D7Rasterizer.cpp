@@ -11,6 +11,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
 #include "render/D3D7FogTable.h"
+#include "render/DeviceListDialog.h"
 #include "render/DirectXTextureCache.h"
 #include "render/TextureBitmapSource.h"
 
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <list>
 
 using namespace gfx;
 
@@ -150,10 +150,7 @@ bool D3D7Rasterizer::init(int width, int height, int depth)
         return false;
     Rasterizer::setDisplayMode(width, height, depth);
     if (settings_.promptForDevice) {
-        // The device list dialog has no template here: the first entry, the device listed last.
-        std::list<std::string> names;
-        if (succeeded(directDrawEnumerateEx(addDriverToList, &names, 7)) && !names.empty())
-            deviceText_ = names.front();
+        deviceText_ = chooseRenderingDevice();
         if (!deviceText_.empty() && !open(deviceText_.c_str()))
             return false;
     } else {
