@@ -2,6 +2,7 @@
 #include "render/D3D6Rasterizer.h"
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/Direct3D.h"
 #include "render/DirectXTextureCache.h"
 #include "render/Material.h"
 #include "render/MaterialBucket.h"
@@ -20,6 +21,52 @@ D3D6Rasterizer::D3D6Rasterizer(win::HWND window, D3D7Settings settings)
     quiet_ = true;
     drawFlags_ = kDrawFlags;
     generation_ = '6';
+}
+
+D3D6Rasterizer::~D3D6Rasterizer()
+{
+    if (viewport_)
+        viewport_->release();
+    viewport_ = nullptr;
+}
+
+void D3D6Rasterizer::releaseDevice()
+{
+    if (viewport_)
+        viewport_->release();
+    viewport_ = nullptr;
+    D3D7Rasterizer::releaseDevice();
+}
+
+bool D3D6Rasterizer::makeViewport()
+{
+    DeviceViewport* made = nullptr;
+    Result r = d3d_->createViewport(&made);
+    if (succeeded(r)) {
+        viewport_ = made;
+        r = device_->addViewport(viewport_);
+    }
+    ViewportDesc2 desc;
+    desc.width = std::uint32_t(screenWidth());
+    desc.height = std::uint32_t(screenHeight());
+    if (succeeded(r))
+        r = viewport_->setViewport2(&desc);
+    if (succeeded(r))
+        r = device_->setCurrentViewport(viewport_);
+    if (failed(r)) {
+        fail(nullptr, r);
+        releaseAll();
+        return false;
+    }
+    return true;
+}
+
+Result D3D6Rasterizer::clearTarget(std::uint32_t colour, float z)
+{
+    if (!viewport_)
+        return kInvalidObject;
+    const Rect whole{-1, -1, screenWidth(), screenHeight()};
+    return viewport_->clear2(1, &whole, kClearTarget | kClearZBuffer, colour, z, 0);
 }
 
 std::int64_t D3D6Rasterizer::shadowed(int stage, std::uint32_t state) const
@@ -95,7 +142,9 @@ void D3D6Rasterizer::disableStageOne()
 void D3D6Rasterizer::setDisplayMode(int width, int height, int depth)
 {
     D3D7Rasterizer::setDisplayMode(width, height, depth);
-    if (ready())
+    // A viewport that cannot be made is reported and ends the mode change: nothing is left to
+    // draw with.
+    if (ready() && makeViewport())
         initialStates();
 }
 

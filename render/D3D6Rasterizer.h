@@ -6,6 +6,8 @@
 
 #include "render/D3D7Rasterizer.h"
 
+#include "platform/gfx/DeviceViewport.h"
+
 #include <map>
 #include <utility>
 
@@ -14,6 +16,7 @@ public:
     static constexpr std::uint32_t kDrawFlags = 0x1C;
 
     explicit D3D6Rasterizer(win::HWND window, D3D7Settings settings = {});
+    ~D3D6Rasterizer() override;
 
     void setDisplayMode(int width, int height, int depth) override;
     void applyBucketState(int overbright) override;
@@ -22,11 +25,14 @@ public:
     int stateChanges() const { return stateChanges_; }
     // The shadowed value of a render state, or of a stage state when stage is 0 or 1; -1 when unset.
     std::int64_t shadowed(int stage, std::uint32_t state) const;
+    gfx::DeviceViewport* viewport() const { return viewport_; }
 
 protected:
     // On start only: the two-stage chroma key flag. Mode changes set the initial states instead.
     bool makeStateBlocks(bool report) override;
     void lineState() override;
+    void releaseDevice() override;
+    gfx::Result clearTarget(std::uint32_t colour, float z) override;
 
 private:
     void setRender(gfx::RenderState state, std::uint32_t value);
@@ -38,8 +44,10 @@ private:
     void disableStageOne();
     void initialStates();
     bool validateTwoStage();
+    bool makeViewport();
 
     // Keyed by (stage + 1, state): stage 0 for render states.
     std::map<std::pair<int, std::uint32_t>, std::uint32_t> shadow_;
     int stateChanges_ = 0;
+    gfx::DeviceViewport* viewport_ = nullptr;
 };

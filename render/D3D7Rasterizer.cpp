@@ -570,10 +570,14 @@ void D3D7Rasterizer::clear(int, int depth)
     }
     const std::uint32_t colour = fog_ ? fog_->getFogColour() : 0xFF808080u;
     const bool farthest = depth == 0xFFFF;
-    const Result r = device_->clear(0, nullptr, kClearTarget | kClearZBuffer, colour,
-                                    farthest ? 1.0f : static_cast<float>(depth), 0);
+    const Result r = clearTarget(colour, farthest ? 1.0f : static_cast<float>(depth));
     if (failed(r))
         fail(farthest ? "Unable to clear buffer with depth == FARTHEST!" : "Unable to clear buffer!", r);
+}
+
+Result D3D7Rasterizer::clearTarget(std::uint32_t colour, float z)
+{
+    return device_->clear(0, nullptr, kClearTarget | kClearZBuffer, colour, z, 0);
 }
 
 void D3D7Rasterizer::beginScene()

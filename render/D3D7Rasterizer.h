@@ -138,7 +138,9 @@ protected:
     bool recordBlock(Block block, bool multiPass);
     bool validateMultiPass();
     void deleteStateBlocks();
-    void releaseDevice();
+    virtual void releaseDevice();
+    // Clears the target and depth of the whole screen.
+    virtual gfx::Result clearTarget(std::uint32_t colour, float z);
     void releaseAll();
     void hideCursor();
     void showCursorOnce();

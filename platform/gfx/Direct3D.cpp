@@ -1,6 +1,7 @@
 #include "platform/gfx/Direct3D.h"
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/DeviceViewport.h"
 #include "platform/gfx/DirectDraw.h"
 #include "platform/gfx/FailureInjection.h"
 #include "platform/gfx/Surface.h"
@@ -50,6 +51,20 @@ Result Direct3D::createDevice(DeviceType type, Surface* renderTarget, Device** o
     if (renderTarget->data().lost)
         return kSurfaceLost;
     *out = new Device(renderTarget);
+    return kOk;
+}
+
+Result Direct3D::createViewport(DeviceViewport** out)
+{
+    if (!out)
+        return kInvalidParams;
+    *out = nullptr;
+    FailureInjection& inject = failureInjection();
+    if (inject.failViewport > 0) {
+        --inject.failViewport;
+        return kOutOfMemory;
+    }
+    *out = new DeviceViewport;
     return kOk;
 }
 

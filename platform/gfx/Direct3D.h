@@ -8,6 +8,7 @@
 namespace gfx {
 
 class Device;
+class DeviceViewport;
 class DirectDraw;
 class Surface;
 
@@ -22,6 +23,9 @@ public:
     Result enumZBufferFormats(DeviceType type, ZFormatCallback callback, void* context);
     // The render target must be the back buffer of the primary chain.
     Result createDevice(DeviceType type, Surface* renderTarget, Device** out);
+
+    // A viewport object with no rectangle yet.
+    Result createViewport(DeviceViewport** out);
 
 protected:
     ~Direct3D() override;

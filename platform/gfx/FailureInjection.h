@@ -35,6 +35,7 @@ struct FailureInjection {
     int failDraw = 0;                     // next draw calls that fail
     int failClear = 0;
     int failBeginScene = 0;
+    int failViewport = 0;                 // next viewport object creations that fail
 
     void reset() { *this = FailureInjection{}; }
 };

@@ -3,6 +3,8 @@
 
 #include "tests/render/directx/DirectXRasterizerFixture.h"
 
+#include "platform/gfx/Device.h"
+
 namespace {
 
 using namespace dxtest;
@@ -25,6 +27,13 @@ TEST_F(D3D6, ReferenceSceneDrawsAsTheFormulasSay)
 {
     ASSERT_TRUE(start());
     ASSERT_TRUE(rasterizer->ready());
+    // The whole screen is the device's current viewport object, which the scene is cleared through.
+    gfx::ViewportDesc2 desc;
+    ASSERT_NE(d3d6().viewport(), nullptr);
+    ASSERT_EQ(d3d6().viewport()->getViewport2(&desc), gfx::kOk);
+    EXPECT_EQ(desc.width, std::uint32_t(W));
+    EXPECT_EQ(desc.height, std::uint32_t(H));
+    EXPECT_EQ(d3d6().viewport()->device()->currentViewport(), d3d6().viewport());
     referenceScene();
     rasterizer->printDebugPage();
     EXPECT_NE(rasterizer->debugPage()[0].find("DirectX6 Rasterizer Info"), std::string::npos);
@@ -93,6 +102,7 @@ TEST_F(D3D6, FailuresShowOnlyTheResultTextAndWakeRestores)
         [] { failureInjection().failQueryDirect3D = true; },
         [] { failureInjection().failDisplayMode = true; },
         [] { failureInjection().noZFormats = true; },
+        [] { failureInjection().failViewport = 1; },
     };
     for (const auto& inject : cases) {
         failureInjection().reset();
