@@ -1,12 +1,12 @@
-// One frame of 10,000 textured triangles, a third of them translucent, through the Direct3D 7 back
-// end (projection, classification, buckets, batches, depth bins, flush, flip) at 640 x 480 and
+// One frame of 10,000 textured triangles, a third of them translucent, through the Direct3D 7 and
+// the Direct3D 6 back ends (projection, classification, buckets, batches, depth bins, flush, flip) at 640 x 480 and
 // 1920 x 1080, together covering the screen about three times. The frame ends with a read of one
 // shown pixel so that the GPU work is inside the measured time.
 
 #include "platform/gfx/Surface.h"
 #include "platform/win/Window.h"
 #include "render/BitmapInfo.h"
-#include "render/D3D7Rasterizer.h"
+#include "render/D3D6Rasterizer.h"
 #include "render/Material.h"
 #include "tests/render/directx/FakeBitmapSource.h"
 
@@ -66,12 +66,13 @@ win::HWND window()
     return handle;
 }
 
+template <class Backend>
 void frame(benchmark::State& state)
 {
     const int width = int(state.range(0));
     const int height = int(state.range(1));
     Bitmaps bitmaps;
-    D3D7Rasterizer rasterizer(window());
+    Backend rasterizer(window());
     rasterizer.setBitmapSource(&bitmaps);
     rasterizer.setTextureBitmaps(&bitmaps.texture);
     rasterizer.setNearClipDistance(1.0f);
@@ -140,7 +141,8 @@ void frame(benchmark::State& state)
     }
 }
 
-BENCHMARK(frame)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(frame<D3D7Rasterizer>)->Name("d3d7")->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(frame<D3D6Rasterizer>)->Name("d3d6")->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

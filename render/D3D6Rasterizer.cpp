@@ -21,6 +21,7 @@ D3D6Rasterizer::D3D6Rasterizer(win::HWND window, D3D7Settings settings)
     quiet_ = true;
     drawFlags_ = kDrawFlags;
     generation_ = '6';
+    depthFallback_ = false;
 }
 
 D3D6Rasterizer::~D3D6Rasterizer()
@@ -67,6 +68,17 @@ Result D3D6Rasterizer::clearTarget(std::uint32_t colour, float z)
         return kInvalidObject;
     const Rect whole{-1, -1, screenWidth(), screenHeight()};
     return viewport_->clear2(1, &whole, kClearTarget | kClearZBuffer, colour, z, 0);
+}
+
+void D3D6Rasterizer::resultText(Result code)
+{
+    constexpr Result vertexBufferUnlockFailed = 0x8876080Fu;
+    if (code != vertexBufferUnlockFailed) {
+        D3D7Rasterizer::resultText(code);
+        return;
+    }
+    if (DirectDrawRasterizer* current = currentDirectXRasterizer())
+        current->Sleep();
 }
 
 std::int64_t D3D6Rasterizer::shadowed(int stage, std::uint32_t state) const

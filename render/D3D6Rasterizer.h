@@ -20,6 +20,8 @@ public:
 
     void setDisplayMode(int width, int height, int depth) override;
     void applyBucketState(int overbright) override;
+    // Its own table knows no vertex-buffer results: such a result only puts it to sleep.
+    void resultText(gfx::Result code) override;
 
     // States set on the device through the shadow since start (a test's view of what a bind cost).
     int stateChanges() const { return stateChanges_; }

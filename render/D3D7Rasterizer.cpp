@@ -293,7 +293,7 @@ void D3D7Rasterizer::setDisplayMode(int width, int height, int depth)
         releaseAll();
         return;
     }
-    if (!makeZBuffer(true) && !asleep_ && !makeZBuffer(false))
+    if (!makeZBuffer(true) && (asleep_ || !depthFallback_ || !makeZBuffer(false)))
         return;
     if (asleep_)
         return;
@@ -393,6 +393,10 @@ bool D3D7Rasterizer::makeZBuffer(bool deepest)
     r = dd_->createSurface(&desc, &zbuffer_, nullptr);
     if (failed(r)) {
         zbuffer_ = nullptr;
+        if (!depthFallback_) {
+            fail(nullptr, r);
+            releaseAll();
+        }
         return false;
     }
     r = back_->addAttachedSurface(zbuffer_);

@@ -211,8 +211,10 @@ protected:
     const MaterialBucket* appliedBucket_ = nullptr;
     std::uint32_t appliedFlags_ = 0;
     // What the Direct3D 6 twin changes: no message boxes, draw flags on every draw call, the
-    // generation named on the debug page.
+    // generation named on the debug page, only the deepest Z-buffer.
     bool quiet_ = false;
     std::uint32_t drawFlags_ = 0;
     char generation_ = '7';
+    // A Z-buffer of the display's depth when the deepest cannot be made.
+    bool depthFallback_ = true;
 };

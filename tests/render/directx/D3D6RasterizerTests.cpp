@@ -35,6 +35,11 @@ TEST_F(D3D6, ReferenceSceneDrawsAsTheFormulasSay)
     EXPECT_EQ(desc.height, std::uint32_t(H));
     EXPECT_EQ(d3d6().viewport()->device()->currentViewport(), d3d6().viewport());
     referenceScene();
+    // A vertex-buffer result is not in this back end's table: asleep without a box.
+    testing::internal::CaptureStderr();
+    rasterizer->resultText(0x8876080Fu);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(rasterizer->asleep());
     rasterizer->printDebugPage();
     EXPECT_NE(rasterizer->debugPage()[0].find("DirectX6 Rasterizer Info"), std::string::npos);
     EXPECT_NE(rasterizer->debugPage()[13].find("DirectX6 Texture Cache Info"), std::string::npos);
@@ -103,6 +108,7 @@ TEST_F(D3D6, FailuresShowOnlyTheResultTextAndWakeRestores)
         [] { failureInjection().failDisplayMode = true; },
         [] { failureInjection().noZFormats = true; },
         [] { failureInjection().failViewport = 1; },
+        [] { failureInjection().failZSurfaceCreate = 1; }, // no second try at the display's depth
     };
     for (const auto& inject : cases) {
         failureInjection().reset();
