@@ -5,6 +5,7 @@
 #include "core/window/Framework.h"
 #include "render/D3D6Rasterizer.h"
 #include "render/GlideRasterizer.h"
+#include "scene/BitmapManager.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ D3D7Settings direct3D7Settings;
 // Sets the depth states every back end starts drawing with.
 Rasterizer* startDrawing(Rasterizer* rasterizer)
 {
+    rasterizer->setBitmapSource(currentBitmapManager);
     rasterizer->clear(255, 0xFFFF);
     rasterizer->enableDepthBuffer(2);
     rasterizer->setDepthCompare(3);
@@ -20,9 +22,11 @@ Rasterizer* startDrawing(Rasterizer* rasterizer)
     return rasterizer;
 }
 
-// Gives a DirectX back end the framework's palette, when there is one.
-D3D7Rasterizer* withPalette(D3D7Rasterizer* rasterizer)
+// Gives a DirectX back end the framework's palette, when there is one, and the bitmap manager's
+// bitmaps for its textures.
+D3D7Rasterizer* prepareDirectX(D3D7Rasterizer* rasterizer)
 {
+    rasterizer->setTextureBitmaps(currentBitmapManager);
     if (const win::LOGPALETTE* palette = ::frameworkPalette) {
         std::array<gfx::PaletteEntry, 256> entries{};
         const int count = palette->palNumEntries < 256 ? palette->palNumEntries : 256;
@@ -46,6 +50,7 @@ Rasterizer* createSceneRasterizer(int type, int width, int height, int depth)
 {
     if (type == 3) {
         auto* glide = new GlideRasterizer;
+        glide->setTextureSource(currentBitmapManager);
         if (!glide->init(width, height, depth)) {
             logMessage("The Glide rasterizer cannot start; nothing is drawn\n");
             delete glide;
@@ -58,13 +63,13 @@ Rasterizer* createSceneRasterizer(int type, int width, int height, int depth)
         return nullptr;
     }
     if (type == 2) {
-        auto* rasterizer = withPalette(new D3D7Rasterizer(::mainWindow, direct3D7Settings));
+        auto* rasterizer = prepareDirectX(new D3D7Rasterizer(::mainWindow, direct3D7Settings));
         if (rasterizer->init(width, height, depth))
             return startDrawing(rasterizer);
         logMessage("The Direct3D 7 back end could not start; the Direct3D 6 back end takes over\n");
         delete rasterizer;
     }
-    auto* rasterizer = withPalette(new D3D6Rasterizer(::mainWindow, direct3D7Settings));
+    auto* rasterizer = prepareDirectX(new D3D6Rasterizer(::mainWindow, direct3D7Settings));
     if (!rasterizer->init(width, height, depth)) {
         logMessage("The Direct3D 6 back end could not start; nothing is drawn\n");
         delete rasterizer;
