@@ -17,7 +17,7 @@ GumpSurface::~GumpSurface()
 void GumpSurface::create(int width, int height)
 {
     if (canvas_ && built && polyListManager)
-        polyListManager->release(canvas_.get());
+        polyListManager->destroyPolyList(canvas_.get());
     built = 0;
     canvas_ = std::make_unique<Canvas>();
     const int bits = gumps::displayBits == 16 ? 16 : 8;
@@ -51,11 +51,11 @@ void GumpSurface::render(Gump& gump)
         gump.rect = saved;
     }
     if (polyListManager) {
-        polyListManager->buildCanvasList(canvas_.get(), static_cast<float>(gump.rect.left), static_cast<float>(gump.rect.top), gump.layer);
+        polyListManager->getPolyList(canvas_.get(), static_cast<float>(gump.rect.left), static_cast<float>(gump.rect.top), gump.layer);
         polyListManager->bringToFront(canvas_.get());
         if (startHidden)
             polyListManager->setVisible(canvas_.get(), false);
-        polyListManager->setAnimated(canvas_.get(), animated != 0);
+        polyListManager->setShadow(canvas_.get(), animated != 0);
     }
     built = 1;
 }
@@ -63,7 +63,7 @@ void GumpSurface::render(Gump& gump)
 void GumpSurface::release()
 {
     if (canvas_ && polyListManager)
-        polyListManager->release(canvas_.get());
+        polyListManager->destroyPolyList(canvas_.get());
     built = 0;
     canvas_.reset();
 }
@@ -77,7 +77,7 @@ void GumpSurface::setVisible(bool shown)
 void GumpSurface::moveTo(int x, int y)
 {
     if (built && canvas_ && polyListManager)
-        polyListManager->moveTo(canvas_.get(), static_cast<float>(x), static_cast<float>(y));
+        polyListManager->movePolyList(canvas_.get(), static_cast<float>(x), static_cast<float>(y));
 }
 
 void GumpSurface::bringToFront()

@@ -152,17 +152,17 @@ TEST(GumpTree, PollRedrawSeesDirtyChildrenAndRendersOnlyThen)
     Rect clip{0, 0, 639, 479};
     t.dispatcher.drawGumps(&clip);
     ASSERT_NE(t.root->surface.canvas(), nullptr);
-    EXPECT_NE(lists.find(t.root->surface.canvas()), nullptr);
+    EXPECT_NE(lists.findPolyList(t.root->surface.canvas()), nullptr);
     EXPECT_FALSE(t.root->pollRedraw());
     t.b->invalidate(nullptr);
     EXPECT_TRUE(t.root->pollRedraw());
     EXPECT_EQ(t.b->dirty, 0);
     t.root->moveTo(5, 6);
-    EXPECT_EQ(lists.find(t.root->surface.canvas())->x, 5.0f);
+    EXPECT_EQ(lists.findPolyList(t.root->surface.canvas())->x, 5.0f);
     t.root->hide();
-    EXPECT_FALSE(lists.find(t.root->surface.canvas())->visible);
+    EXPECT_FALSE(lists.findPolyList(t.root->surface.canvas())->visible());
     t.root->show();
-    EXPECT_TRUE(lists.find(t.root->surface.canvas())->visible);
+    EXPECT_TRUE(lists.findPolyList(t.root->surface.canvas())->visible());
 }
 
 class Filled : public Gump {
@@ -189,7 +189,7 @@ TEST(GumpTree, SixteenBitSurfacesShowPaletteColoursOnATransparentClearAtTheGumps
     const auto pixel = [canvas](int x, int y) { return reinterpret_cast<const std::uint16_t*>(canvas->pixels)[y * canvas->pitch + x]; };
     EXPECT_EQ(pixel(1, 0), canvas->packColour(255, 0, 0));
     EXPECT_EQ(pixel(0, 0), 0) << "cleared to transparent";
-    const PolyListManager::CanvasList* list = lists.find(canvas);
+    const PolyListManager::CanvasList* list = lists.findPolyList(canvas);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->x, 10.0f);
     EXPECT_EQ(list->y, 20.0f);
