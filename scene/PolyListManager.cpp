@@ -143,7 +143,7 @@ void PolyListManager::setShadow(const Canvas* canvas, bool on)
         list->flags = on ? list->flags | Shadowed : list->flags & ~Shadowed;
 }
 
-void PolyListManager::bringToFront(const Canvas* canvas)
+void PolyListManager::reorder(const Canvas* canvas, bool toFront)
 {
     int layer = 0;
     CanvasList* list = findMutable(canvas, &layer);
@@ -151,18 +151,10 @@ void PolyListManager::bringToFront(const Canvas* canvas)
         return;
     std::vector<CanvasList>& lists = layers_[layer];
     const auto at = lists.begin() + (list - lists.data());
-    std::rotate(at, at + 1, lists.end());
-}
-
-void PolyListManager::sendToBack(const Canvas* canvas)
-{
-    int layer = 0;
-    CanvasList* list = findMutable(canvas, &layer);
-    if (!list)
-        return;
-    std::vector<CanvasList>& lists = layers_[layer];
-    const auto at = lists.begin() + (list - lists.data());
-    std::rotate(lists.begin(), at, at + 1);
+    if (toFront)
+        std::rotate(at, at + 1, lists.end());
+    else
+        std::rotate(lists.begin(), at, at + 1);
 }
 
 void PolyListManager::clearTiles(CanvasList& list)

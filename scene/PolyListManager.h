@@ -52,8 +52,8 @@ public:
     void setVisible(const Canvas* canvas, bool visible);
     void setShadow(const Canvas* canvas, bool on);
     // Moves the list to the tail (drawn last, on top) or the head of its layer.
-    void bringToFront(const Canvas* canvas);
-    void sendToBack(const Canvas* canvas);
+    void bringToFront(const Canvas* canvas) { reorder(canvas, true); }
+    void sendToBack(const Canvas* canvas) { reorder(canvas, false); }
 
     // Draws one layer through the rasterizer's 2D path, scaled to its screen when that is not
     // 640 x 480.
@@ -69,6 +69,7 @@ public:
 
 private:
     CanvasList* findMutable(const Canvas* canvas, int* layer);
+    void reorder(const Canvas* canvas, bool toFront);
     static void clearTiles(CanvasList& list);
     static void build(CanvasList& list, float x, float y);
     void drawShadowFringe(Rasterizer& rasterizer, const CanvasList& list) const;
