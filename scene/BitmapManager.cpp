@@ -8,9 +8,12 @@
 #include "core/BitmapHeader.h"
 #include "core/CrashBox.h"
 #include "core/FlexFile.h"
+#include "core/LogPalette.h"
+#include "core/window/Framework.h"
 #include "core/detail/LittleEndian.h"
 #include "platform/win/FileSystem.h"
 #include "render/DirectDrawRasterizer.h"
+#include "scene/BitmapConversion.h"
 #include "scene/StoredBitmap.h"
 
 BitmapManager* currentBitmapManager = nullptr;
@@ -339,4 +342,17 @@ int BitmapManager::flushReleasedIds()
     const int count = static_cast<int>(released_.size());
     released_.clear();
     return count;
+}
+
+std::vector<std::uint8_t> BitmapManager::convertTo1555(std::span<const std::uint8_t> bitmap)
+{
+    const win::LOGPALETTE* palette = ::frameworkPalette;
+    if (!palette)
+        return {};
+    return BitmapConversion::to1555(bitmap, std::span<const win::PALETTEENTRY>(palette->entries(), palette->palNumEntries));
+}
+
+std::vector<std::uint8_t> BitmapManager::convert565To1555(std::span<const std::uint8_t> bitmap)
+{
+    return BitmapConversion::from565To1555(bitmap);
 }

@@ -79,6 +79,11 @@ public:
     // Frees the released ids and clears their info; the number freed.
     int flushReleasedIds() override;
 
+    // An 8-bit bitmap converted to 16-bit 1-5-5-5 through the game palette, and a 5-6-5 one to
+    // 1-5-5-5; empty when the bitmap cannot be read or there is no game palette.
+    static std::vector<std::uint8_t> convertTo1555(std::span<const std::uint8_t> bitmap);
+    static std::vector<std::uint8_t> convert565To1555(std::span<const std::uint8_t> bitmap);
+
     // In-memory texture ids in use over every manager.
     static int texturesInUse();
 
