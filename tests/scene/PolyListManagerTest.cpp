@@ -14,7 +14,9 @@
 #include "platform/win/Window.h"
 #include "render/D3D7FogTable.h"
 #include "render/D3D7Rasterizer.h"
+#include "render/MaterialBucket.h"
 #include "scene/BitmapManager.h"
+#include "tests/render/RecordingRasterizer.h"
 
 namespace {
 
@@ -113,6 +115,36 @@ TEST_F(PolyListTest, RebuildsReleaseTexturesAndListsMoveAndReorder)
     lists.destroyPolyList(nullptr);
     lists.clearPolyLists();
     EXPECT_TRUE(lists.polyLists(1).empty());
+}
+
+TEST_F(PolyListTest, OtherScreenSizesScaleTheTilesAndTheirShadow)
+{
+    testsupport::RecordingRasterizer rasterizer(1280, 960);
+    rasterizer.setBitmapSource(&bitmaps);
+    rasterizer.setNearClipDistance(1.0f);
+    rasterizer.setMiddleClipDistance(1000.0f);
+    rasterizer.setFarClipDistance(1000.0f);
+    const auto pixels = canvas(40, 20, 9);
+    lists.getPolyList(pixels.get(), 100.0f, 50.0f, 0);
+    lists.drawPolyLists(rasterizer, 0);
+    ASSERT_EQ(rasterizer.emitted.size(), 2u);
+    const MaterialBucket* bucket = rasterizer.emitted[0].bucket;
+    ASSERT_NE(bucket, nullptr);
+    EXPECT_EQ(bucket->flags & (MaterialBucket::ClampU | MaterialBucket::SharpFilter | MaterialBucket::Flag20Copy),
+              MaterialBucket::ClampU | MaterialBucket::Flag20Copy)
+        << "clamped, not sharpened when scaled, and marked rebuilt";
+    EXPECT_EQ(rasterizer.emitted[0].vertices[0].x, 200.0f);
+    EXPECT_EQ(rasterizer.emitted[0].vertices[0].y, 100.0f);
+    EXPECT_EQ(rasterizer.emitted[1].vertices[1].x, 278.0f);
+    EXPECT_EQ(rasterizer.emitted[1].vertices[1].y, 138.0f);
+
+    rasterizer.emitted.clear();
+    lists.setShadow(pixels.get(), true);
+    lists.drawPolyLists(rasterizer, 0);
+    ASSERT_EQ(rasterizer.emitted.size(), 2u * 8 + 2 + 2) << "fringe, body, tile";
+    EXPECT_EQ(rasterizer.emitted[16].vertices[0].x, 184.0f) << "body moved 8 left, scaled";
+    EXPECT_EQ(rasterizer.emitted[16].vertices[0].y, 108.0f) << "and 4 down";
+    EXPECT_EQ(rasterizer.emitted[18].bucket->flags & MaterialBucket::Flag20Copy, 0u) << "drawn since rebuilt";
 }
 
 // Drawn on the Direct3D 7 back end: the canvas at its pixels over a white screen, its shadow body
