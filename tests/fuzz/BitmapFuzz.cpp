@@ -1,13 +1,17 @@
-// The bitmap reader over arbitrary bytes, as an archive entry would give them: every frame, mip
+// The bitmap reader and conversions over arbitrary bytes, as an archive entry would give them: every frame, mip
 // level and info read through the in-memory path must stay inside the bytes, and what comes back
 // must lie inside the stored bitmap.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <vector>
 
+#include "core/BitmapHeader.h"
+#include "core/LogPalette.h"
+#include "scene/BitmapConversion.h"
 #include "scene/BitmapManager.h"
 #include "scene/StoredBitmap.h"
 
@@ -34,6 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     BitmapInfo info;
     StoredBitmap::describe(bytes, info);
+    static const std::array<win::PALETTEENTRY, 256> palette{};
+    // A conversion that succeeds gives a bitmap whose frames read back.
+    for (const std::vector<std::uint8_t>& converted :
+         {BitmapConversion::to1555(bytes, palette), BitmapConversion::from565To1555(bytes)}) {
+        BitmapHeader header;
+        if (header.read(converted) && header.frameCount > 0 && !StoredBitmap::rowsInside(StoredBitmap::frame(converted, 0)))
+            std::abort();
+    }
     manager.getInfo(id);
     manager.releaseTextureId(id, word);
     manager.flushReleasedIds();
