@@ -210,13 +210,18 @@ std::vector<std::uint8_t> BitmapManager::readBitmap(int id)
 
 std::vector<std::uint8_t> BitmapManager::readFrame(int id, int frame)
 {
+    if (id < firstMemoryTextureId && isCompressedArchiveId(id))
+        return compressedFrame(id, frame);
+    return readFrameRaw(id, frame);
+}
+
+std::vector<std::uint8_t> BitmapManager::readFrameRaw(int id, int frame)
+{
     if (id >= firstMemoryTextureId) {
         const std::vector<std::uint8_t>* stored = getMemoryBitmap(id);
         const std::span<const std::uint8_t> bytes = stored ? StoredBitmap::frame(*stored, frame) : std::span<const std::uint8_t>{};
         return StoredBitmap::rowsInside(bytes) ? copyOf(bytes) : std::vector<std::uint8_t>{};
     }
-    if (isCompressedArchiveId(id))
-        return compressedFrame(id, frame);
     const std::vector<std::uint8_t> bitmap = readEntry(id, true);
     const std::span<const std::uint8_t> bytes = StoredBitmap::frame(bitmap, frame);
     BitmapHeader header;
@@ -224,6 +229,32 @@ std::vector<std::uint8_t> BitmapManager::readFrame(int id, int frame)
     if (!(header.flags & 1) && !StoredBitmap::rowsInside(bytes))
         return {};
     return copyOf(bytes);
+}
+
+bool BitmapManager::readHeaders(int id, int frame, BitmapHeader& header, BitmapFrameHeader& frameHeader)
+{
+    std::vector<std::uint8_t> bitmap;
+    if (id >= firstMemoryTextureId) {
+        if (const std::vector<std::uint8_t>* stored = getMemoryBitmap(id))
+            bitmap = *stored;
+    } else if (!isEntryEmpty(id)) {
+        bitmap = readEntry(id, false);
+    }
+    BitmapHeader readHeader;
+    BitmapFrameHeader readFrameHeader;
+    if (!readHeader.read(bitmap) || !readFrameHeader.read(StoredBitmap::frame(bitmap, frame)))
+        return false;
+    header = readHeader;
+    frameHeader = readFrameHeader;
+    return true;
+}
+
+void BitmapManager::setInfo(int id, std::span<const std::uint8_t> bitmap, const BitmapFrameHeader& frameHeader)
+{
+    BitmapHeader header;
+    if (id < 0 || id >= BitmapInfo::IdCount || !header.read(bitmap))
+        return;
+    infos_[static_cast<std::size_t>(id)] = StoredBitmap::describe(header, frameHeader);
 }
 
 std::vector<std::uint8_t> BitmapManager::readFrameMip(int id, int frame, int level)

@@ -15,6 +15,8 @@
 #include "render/TextureBitmapSource.h"
 
 class FlexFile;
+struct BitmapFrameHeader;
+struct BitmapHeader;
 
 class BitmapManager : public BitmapInfoSource, public TextureBitmapSource {
 public:
@@ -51,6 +53,13 @@ public:
     std::vector<std::uint8_t> readFrameMip(int id, int frame, int level) override;
     // In-memory ids only: the stored frame from mip level `level` to its end; empty otherwise.
     std::span<const std::uint8_t> getMipLevel(int id, int frame, int level) override;
+    // readFrame without the compressed case.
+    std::vector<std::uint8_t> readFrameRaw(int id, int frame);
+    // The 16-byte header and the frame's 20-byte header; false for a missing entry, a free
+    // in-memory id or a frame that cannot be read.
+    bool readHeaders(int id, int frame, BitmapHeader& header, BitmapFrameHeader& frameHeader);
+    // Fills the info of an id up to 9023 from a bitmap and one of its frame headers.
+    void setInfo(int id, std::span<const std::uint8_t> bitmap, const BitmapFrameHeader& frameHeader);
     // True when the archive entry of the id is empty or missing.
     bool isEntryEmpty(int id);
 

@@ -77,7 +77,13 @@ bool StoredBitmap::describe(std::span<const std::uint8_t> bitmap, BitmapInfo& in
     BitmapFrameHeader first;
     if (!header.read(bitmap) || !first.read(frame(bitmap, 0)))
         return false;
-    info = BitmapInfo{};
+    info = describe(header, first);
+    return true;
+}
+
+BitmapInfo StoredBitmap::describe(const BitmapHeader& header, const BitmapFrameHeader& first)
+{
+    BitmapInfo info;
     info.frameFlagByte = static_cast<std::uint8_t>(first.flags);
     info.texelLayout = static_cast<std::uint8_t>((first.flags >> 8) & 3);
     info.texels16 = (first.flags >> 10) & 1;
@@ -103,5 +109,5 @@ bool StoredBitmap::describe(std::span<const std::uint8_t> bitmap, BitmapInfo& in
     info.height = header.height;
     info.frameCount = header.frameCount;
     info.compressed = header.flags & 1;
-    return true;
+    return info;
 }

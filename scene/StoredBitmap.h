@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+struct BitmapFrameHeader;
+struct BitmapHeader;
 struct BitmapInfo;
 
 class StoredBitmap {
@@ -28,4 +30,6 @@ public:
     // The info record of a bitmap from its header and first frame (mip levels as stored); false and
     // the record untouched when either cannot be read.
     static bool describe(std::span<const std::uint8_t> bitmap, BitmapInfo& info);
+    // The info record of a bitmap header with the facts of one of its frames.
+    static BitmapInfo describe(const BitmapHeader& header, const BitmapFrameHeader& frame);
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/BitmapFrameHeader.h"
+#include "core/BitmapHeader.h"
 #include "core/CrashBox.h"
 #include "core/detail/LittleEndian.h"
 #include "tests/support/ArchiveWriter.h"
@@ -178,6 +180,18 @@ TEST_F(BitmapManagerTest, FramesAndMipLevelsOfArchiveAndMemoryBitmaps)
     EXPECT_EQ(info->log2Width, 6);
     EXPECT_EQ(info->lastFrame, 2);
     EXPECT_EQ(info->texels16, 1);
+
+    BitmapHeader header;
+    BitmapFrameHeader frameHeader;
+    ASSERT_TRUE(manager.readHeaders(3, 1, header, frameHeader));
+    EXPECT_EQ(header.frameCount, 3);
+    EXPECT_EQ(frameHeader.height, 32);
+    EXPECT_FALSE(manager.readHeaders(8999, 0, header, frameHeader)) << "a free id";
+    frameHeader.width = 16;
+    manager.setInfo(100, texture, frameHeader);
+    ASSERT_NE(std::as_const(manager).getInfo(100), nullptr);
+    EXPECT_EQ(std::as_const(manager).getInfo(100)->frameWidth, 16u);
+    EXPECT_EQ(std::as_const(manager).getInfo(100)->mipLevels, 1);
 
     manager.releaseTextureId(id, word);
     EXPECT_TRUE(manager.getMipLevel(id, 0, 1).empty());
