@@ -1,5 +1,6 @@
 #include "usecode/UsecodeDispatcher.h"
 
+#include "motion/CollisionWorld.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/UsecodeTables.h"
@@ -27,6 +28,13 @@ int typeNumber(const Type* type)
 void fromWorld(Item* item, int event, int value)
 {
     sendUsecodeEvent(item, event, nullptr, value, 0);
+}
+
+// A contact the collision world announces as it ends: event 4 to the first item's type with the
+// contact's value and 0.
+void fromCollision(Item* first, Item* second, int value)
+{
+    sendUsecodeEvent(first, usecodeEvent::Contact, second, value, 0);
 }
 
 } // namespace
@@ -83,10 +91,12 @@ void installUsecode()
     bindGlobalFlags(nullptr);
     Type::setUsecodeTableBuilder(buildUsecodeTables);
     UsecodeEventSink::setHandler(fromWorld);
+    CollisionWorld::setContactEventHandler(fromCollision);
 }
 
 void uninstallUsecode()
 {
+    CollisionWorld::setContactEventHandler(nullptr);
     UsecodeEventSink::setHandler(nullptr);
     Type::setUsecodeTableBuilder(nullptr);
 }

@@ -19,7 +19,7 @@ void dispatchUsecodeEvent(const Type* type, int event, Item* item, Item* other, 
 void sendUsecodeEvent(Item* item, int event, Item* other, int arg, int value);
 
 // Hooks usecode into the world: the type database builds the handler tables after each load, and
-// the fast area's enter, leave and draw-list events go through the dispatcher; the global story
-// flags are bound.
+// the fast area's enter, leave and draw-list events and the collision world's contact events go
+// through the dispatcher; the global story flags are bound.
 void installUsecode();
 void uninstallUsecode();

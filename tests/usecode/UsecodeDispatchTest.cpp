@@ -1,6 +1,7 @@
 #include "FakeUsecodeWorld.h"
 
 #include "effects/WorldEffects.h"
+#include "motion/CollisionWorld.h"
 #include "npc/NPCRecord.h"
 #include "talk/TalkTables.h"
 #include "usecode/ItemUsecodeHandlers.h"
@@ -36,6 +37,7 @@ void midFastArea(UsecodeArgs* a) { record("midFastArea", a); }
 void ownDamage(UsecodeArgs* a) { record("ownDamage", a); }
 void otherUse(UsecodeArgs* a) { record("otherUse", a); }
 void laterUse(UsecodeArgs* a) { record("laterUse", a); }
+void ownContact(UsecodeArgs* a) { record("ownContact", a); }
 
 // 600 types: 520 -> 521 -> 522 (ends); 523 ends; 524 <-> 525 loop; 526 -> 523; 527 -> 522.
 std::vector<int> chainTypes()
@@ -64,6 +66,7 @@ const UsecodeHandlerRow secondTable[] = {
     {526, usecodeEvent::FastArea, 0, midFastArea},
     {527, usecodeEvent::Use, 0, laterUse},
     {527, usecodeEvent::FastArea, 0, midFastArea},
+    {523, usecodeEvent::Contact, 0, ownContact},
     {0, 0, 0, nullptr},
 };
 
@@ -142,6 +145,24 @@ TEST_F(UsecodeDispatchTest, FastAreaEventsFromTheWorldReachTheDispatcher)
     EXPECT_EQ(calls[0].handler, "midFastArea");
     EXPECT_EQ(calls[0].arg, 1);
     EXPECT_EQ(calls[1].arg, 0);
+}
+
+TEST_F(UsecodeDispatchTest, CollisionContactsSendTheContactEventToTheFirstItem)
+{
+    installUsecode();
+    Item* plate = world.add(523, {0, 0, 0});
+    Item* barrel = world.add(520, {0, 0, 0});
+    ASSERT_NE(CollisionWorld::contactEventHandler(), nullptr);
+    CollisionWorld::contactEventHandler()(plate, barrel, 3);
+    CollisionWorld::contactEventHandler()(barrel, plate, 3); // 520 has no contact handler
+    uninstallUsecode();
+    EXPECT_EQ(CollisionWorld::contactEventHandler(), nullptr);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].handler, "ownContact");
+    EXPECT_EQ(calls[0].type, 523);
+    EXPECT_EQ(calls[0].otherType, 520);
+    EXPECT_EQ(calls[0].arg, 3);
+    EXPECT_EQ(calls[0].value, 0);
 }
 
 TEST_F(UsecodeDispatchTest, DefaultDamageLowersHitPointsWhileTheyExceedTheAmount)
