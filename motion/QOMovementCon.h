@@ -168,6 +168,8 @@ public:
     // The movement controller of an item, for the animation marker callbacks; set by the game.
     using ControllerLookup = QOMovementCon* (*)(const ItemHandle& item);
     static void setControllerLookup(ControllerLookup lookup);
+    // The item's movement controller through the installed lookup; null without one.
+    static QOMovementCon* controllerOf(const ItemHandle& item);
     // Fills the movement entries (6 contact events, 17 footsteps) of the frame callback table.
     static void registerFrameCallbacks();
 

@@ -92,6 +92,11 @@ void QOMovementCon::setControllerLookup(ControllerLookup lookup)
     controllerLookup = lookup;
 }
 
+QOMovementCon* QOMovementCon::controllerOf(const ItemHandle& item)
+{
+    return controllerLookup ? controllerLookup(item) : nullptr;
+}
+
 void QOMovementCon::registerFrameCallbacks()
 {
     FrameCallbackTable::setAnimation(6, contactEvent);
