@@ -1,5 +1,6 @@
 #include "shell/GameUsecodeWorld.h"
 
+#include "audio/SoundManager.h"
 #include "scene/Element.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
@@ -15,6 +16,7 @@
 #include "world/Type.h"
 #include "world/fastarea/FastAreaEntry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 
@@ -333,6 +335,37 @@ void GameUsecodeWorld::changeMap(int map, Item* destination, std::uint32_t flags
 bool GameUsecodeWorld::moviesEnabled() const
 {
     return strcasecmp(gameSettings.moviePath.value, "NONE") != 0;
+}
+
+void GameUsecodeWorld::playSample(int sample, bool looping, int key, int volume)
+{
+    std::int32_t handle = key;
+    if (soundManager)
+        soundManager->playSample(sample, looping, &handle, volume);
+}
+
+void GameUsecodeWorld::stopSample(int key)
+{
+    if (soundManager)
+        soundManager->stopSample(key);
+}
+
+void GameUsecodeWorld::pushMusic(int id, int priority, int entry, int fadeMs)
+{
+    if (soundManager)
+        soundManager->pushMusic(id, priority, entry, static_cast<std::uint32_t>(std::max(fadeMs, 0)));
+}
+
+void GameUsecodeWorld::popMusic(int id, int fadeMs)
+{
+    if (soundManager)
+        soundManager->popMusic(id, static_cast<std::uint32_t>(std::max(fadeMs, 0)));
+}
+
+void GameUsecodeWorld::setSoundPaused(bool paused)
+{
+    if (soundManager)
+        soundManager->setPaused(paused);
 }
 
 Item* GameUsecodeWorld::avatar()

@@ -43,6 +43,12 @@ public:
     Item* findItemWithTag(int map, int type, int tag) override;
     void changeMap(int map, Item* destination, std::uint32_t flags) override;
     bool moviesEnabled() const override;
+    // Keyed 2D sounds, the music stack and pausing go to the sound manager, when there is one.
+    void playSample(int sample, bool looping, int key, int volume) override;
+    void stopSample(int key) override;
+    void pushMusic(int id, int priority, int entry, int fadeMs) override;
+    void popMusic(int id, int fadeMs) override;
+    void setSoundPaused(bool paused) override;
     Item* avatar() override;
     std::uint32_t timeOfDay() const override;
     void setTimeOfDay(std::uint32_t units) override;
