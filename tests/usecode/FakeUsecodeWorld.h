@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class FakeUsecodeWorld : public UsecodeWorld, public ItemHandleStore {
@@ -75,6 +76,24 @@ public:
     void changeMap(int map, Item* destination, std::uint32_t flags) override;
     std::uint32_t timeOfDay() const override { return clock; }
     void setTimeOfDay(std::uint32_t units) override { clock = units; }
+
+    // The sound requests, as "sample 5 loop 0 key 2 volume 100", "stop 2", "push 9 1 3 400", "pop 9 200".
+    std::vector<std::string> sounds;
+    void playSample(int sample, bool looping, int key, int volume) override
+    {
+        sounds.push_back("sample " + std::to_string(sample) + " loop " + std::to_string(looping) + " key "
+                         + std::to_string(key) + " volume " + std::to_string(volume));
+    }
+    void stopSample(int key) override { sounds.push_back("stop " + std::to_string(key)); }
+    void pushMusic(int id, int priority, int entry, int fadeMs) override
+    {
+        sounds.push_back("push " + std::to_string(id) + " " + std::to_string(priority) + " " + std::to_string(entry)
+                         + " " + std::to_string(fadeMs));
+    }
+    void popMusic(int id, int fadeMs) override
+    {
+        sounds.push_back("pop " + std::to_string(id) + " " + std::to_string(fadeMs));
+    }
 
     struct MapChange {
         int map;

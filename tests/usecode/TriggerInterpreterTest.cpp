@@ -323,6 +323,17 @@ TEST_F(TriggerInterpreterTest, AvatarManaSkillsAndTimeOfDay)
     EXPECT_EQ(world.clock, 12951000u); // never past 23:59
 }
 
+TEST_F(TriggerInterpreterTest, SoundAndMusicCommandsReachTheSoundHooks)
+{
+    startSystem({{1, {cmd(51, 0, 0, 5 | 2 << 13), cmd(76, 0, 0, 0x1FFF | 7 << 13), cmd(77, 0, 0, 2 << 13),
+                      cmd(53, 0, 0, 3 | 4 << 8), cmd(54, 0, 0, 2)}}});
+    Item* box = itemWithScript(itemType, 9, 0, 1);
+    system->triggerItem(box, 0, 0);
+    const std::vector<std::string> expected = {"sample 5 loop 0 key 2 volume 100", "sample 8191 loop 1 key 7 volume 100",
+                                               "stop 2", "push 9 1 3 400", "pop 9 200"};
+    EXPECT_EQ(world.sounds, expected);
+}
+
 TEST_F(TriggerInterpreterTest, MovieThatCannotPlayRunsTriggerThreeAndTheScriptGoesOn)
 {
     startSystem({{1, {cmd(55, 0, 0, 4), setFlag(2, 1)}}, {2, {setFlag(3, 1), cmd(17, 0, 0, 500)}}});
