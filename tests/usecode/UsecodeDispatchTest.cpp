@@ -1,6 +1,7 @@
 #include "FakeUsecodeWorld.h"
 
 #include "effects/WorldEffects.h"
+#include "motion/CollisionObject.h"
 #include "motion/CollisionWorld.h"
 #include "npc/NPCRecord.h"
 #include "talk/TalkTables.h"
@@ -147,14 +148,21 @@ TEST_F(UsecodeDispatchTest, FastAreaEventsFromTheWorldReachTheDispatcher)
     EXPECT_EQ(calls[1].arg, 0);
 }
 
-TEST_F(UsecodeDispatchTest, CollisionContactsSendTheContactEventToTheFirstItem)
+TEST_F(UsecodeDispatchTest, EndedCollisionContactsSendTheContactEventToEachItem)
 {
     installUsecode();
     Item* plate = world.add(523, {0, 0, 0});
     Item* barrel = world.add(520, {0, 0, 0});
-    ASSERT_NE(CollisionWorld::contactEventHandler(), nullptr);
-    CollisionWorld::contactEventHandler()(plate, barrel, 3);
-    CollisionWorld::contactEventHandler()(barrel, plate, 3); // 520 has no contact handler
+    const bool wasRunning = CollisionWorld::gameRunning;
+    CollisionWorld::gameRunning = true;
+    {
+        CollisionWorld collision;
+        CollisionObject* box = collision.addBox(plate, Vector3(0, 0, 0), Vector3(64, 64, 64));
+        ASSERT_NE(box, nullptr);
+        box->addContact(barrel, ContactRecord::FlagAnnounced, 3);
+        collision.removeObject(box, true); // 523 hears of the barrel; 520 has no contact handler
+    }
+    CollisionWorld::gameRunning = wasRunning;
     uninstallUsecode();
     EXPECT_EQ(CollisionWorld::contactEventHandler(), nullptr);
     ASSERT_EQ(calls.size(), 1u);
