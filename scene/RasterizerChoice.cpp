@@ -58,8 +58,9 @@ Rasterizer* createSceneRasterizer(int type, int width, int height, int depth)
         }
         return startDrawing(glide);
     }
-    if (type != 2 && type != 4) {
-        logMessage("Game Rasterizer %d has no back end here; nothing is drawn\n", type);
+    if (type < 2 || type > 4) {
+        logMessage("Game Rasterizer %d is not a rasterizer (2 to 4); nothing is drawn
+", type);
         return nullptr;
     }
     if (type == 2) {

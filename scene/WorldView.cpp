@@ -65,6 +65,8 @@ bool WorldView::create(int rasterizer, int, int, int width, int height, Canvas*,
     if (!rasterizer_) {
         rasterizer_ = createSceneRasterizer(rasterizer, width, height, depth);
         if (rasterizer_) {
+            syncRasterView();
+            rasterizer_->setView(&rasterView_);
             rasterizer_->setFarClipDistance(farClip_);
             rasterizer_->setMiddleClipDistance(middleClip_);
             rasterizer_->setNearClipDistance(nearClip_);
@@ -79,7 +81,7 @@ void WorldView::release()
     rasterizer_ = nullptr;
 }
 
-void WorldView::setScreenSize(int width, int height, int)
+void WorldView::setScreenSize(int width, int height, int bitsPerPixel)
 {
     width_ = width;
     height_ = height;
@@ -89,6 +91,8 @@ void WorldView::setScreenSize(int width, int height, int)
     focalX_ = focalY_ = centreX_ / std::tan(fovX_ * degreesToRadians / 2.0f);
     fovY_ = focalX_ > 0.0f ? 2.0f * std::atan(centreY_ / focalX_) * radiansToDegrees : fovY_;
     rebuildFrustum();
+    if (rasterizer_)
+        rasterizer_->setDisplayMode(width, height, bitsPerPixel);
     if (width == 640 && height == 480) {
         scaleX_ = scaleY_ = 1.0f;
     } else {
@@ -131,12 +135,31 @@ void WorldView::rebuildFrustum()
     frustum_[Far] = Plane(Vector3(0.0f, -1.0f, 0.0f), farClip_);
     frustum_[Middle] = Plane(Vector3(0.0f, -1.0f, 0.0f), middleClip_);
     farCornersValid_ = false;
+    syncRasterView();
+    // The rasterizer copies the planes when it is given the view.
+    if (rasterizer_)
+        rasterizer_->setView(&rasterView_);
+}
+
+void WorldView::syncRasterView()
+{
+    rasterView_.focalX = focalX_;
+    rasterView_.focalY = focalY_;
+    rasterView_.centreX = centreX_;
+    rasterView_.centreY = centreY_;
+    rasterView_.worldToCamera = worldToCamera_;
+    for (int i = 0; i < PlaneCount; ++i)
+        rasterView_.planes[i] = frustum_[i];
+    rasterView_.farClip = farClip_;
 }
 
 void WorldView::setNearClipDistance(float distance)
 {
     nearClip_ = atLeastOne(distance);
     frustum_[Near] = Plane(Vector3(0.0f, 1.0f, 0.0f), -nearClip_);
+    syncRasterView();
+    if (rasterizer_)
+        rasterizer_->setNearClipDistance(nearClip_);
 }
 
 void WorldView::setFarClipDistance(float distance)
@@ -144,12 +167,18 @@ void WorldView::setFarClipDistance(float distance)
     farClip_ = atLeastOne(distance);
     frustum_[Far] = Plane(Vector3(0.0f, -1.0f, 0.0f), farClip_);
     farCornersValid_ = false;
+    syncRasterView();
+    if (rasterizer_)
+        rasterizer_->setFarClipDistance(farClip_);
 }
 
 void WorldView::setMiddleClipDistance(float distance)
 {
     middleClip_ = atLeastOne(distance);
     frustum_[Middle] = Plane(Vector3(0.0f, -1.0f, 0.0f), middleClip_);
+    syncRasterView();
+    if (rasterizer_)
+        rasterizer_->setMiddleClipDistance(middleClip_);
 }
 
 void WorldView::markCameraDirty()
@@ -250,6 +279,7 @@ void WorldView::rebuildCamera()
     worldToCamera_.setTranslation(worldToCamera_ * (-eye_));
     cameraToWorld_.setTranslation(eye_);
     cameraDirty_ = false;
+    syncRasterView();
 }
 
 void WorldView::computeFarCorners()
@@ -273,12 +303,29 @@ Vector3 WorldView::getFrustumCorner(int index)
     return eye_;
 }
 
-void WorldView::presentAndClear()
+void WorldView::clearScreen()
 {
+    if (rasterizer_)
+        rasterizer_->clear(255, 0xFFFF);
 }
 
-void WorldView::drawScene()
+void WorldView::renderFrame()
 {
+    rebuildCamera();
+    if (!farCornersValid_)
+        computeFarCorners();
+    if (!rasterizer_)
+        return;
+    rasterizer_->beginScene();
+    drawWorld();
+    rasterizer_->flush(15);
+    rasterizer_->endScene();
+}
+
+void WorldView::presentFrame()
+{
+    if (rasterizer_)
+        rasterizer_->showFrame();
 }
 
 void WorldView::checkLostDevice()

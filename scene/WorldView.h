@@ -1,21 +1,28 @@
 #pragma once
 // The one world view: the camera (eye, orientation, target, orbit distance), the projection and
 // the view frustum with its clip distances, the camera draw list and the frame steps, drawing
-// through the rasterizer it creates. Of the back ends it makes only the Glide one (3) so far; for
-// the others creation answers false and the frame steps draw nothing.
+// through the rasterizer it creates (Direct3D 7 for 2, Glide for 3); without a rasterizer the frame
+// steps draw nothing. The drawing half (culls, level of detail, submission) is in WorldDrawing.cpp,
+// the save record in WorldViewSave.cpp.
 
 #include "core/DList.h"
 #include "core/Matrix34.h"
 #include "core/Plane.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
+#include "render/RasterView.h"
 #include "scene/GrabbedFrame.h"
 #include "scene/ViewGround.h"
 
+#include <cstdio>
+#include <functional>
 #include <optional>
+#include <string>
 
 class Canvas;
 class Element;
+class ElementInstance;
+class LightManager;
 class Rasterizer;
 
 class WorldView {
@@ -75,10 +82,55 @@ public:
     // bottom left as seen); any other index: the eye. Brings the corners up to date first.
     Vector3 getFrustumCorner(int index);
 
-    // The three frame steps, in this order each frame.
-    void presentAndClear();
-    void drawScene();
+    // The three frame steps, in this order each frame: clear the back buffer, draw the scene
+    // (camera rebuild, the world, flush), show the frame.
+    void clearScreen();
+    void renderFrame();
+    void presentFrame();
     void checkLostDevice();
+
+    // World drawing.
+    virtual void drawWorld();
+    virtual void drawNode(ElementInstance* node);
+    // Projects and submits the current meshes of node, its following siblings and their subtrees.
+    void projectNodeMeshes(ElementInstance* node);
+    // True: the element's bounding sphere lies outside the view.
+    bool cullElement(Element& element);
+    // True: the element is too small for its distance to be drawn.
+    bool sizeCulled(Element& element) const;
+    // Culling thresholds; the defaults of MaxObjCullSize and CullStartDist.
+    void setCullThresholds(float maxObjectSize, float startDistance);
+    // Level of detail: LODScale (at least 0.1), LODsFromAvatar, IgnoreZforLODs.
+    void setLevelOfDetailOptions(float lodScale, bool fromAvatar, bool ignoreZ);
+    float lodFactor() const { return lodFactor_; }
+    // Where the avatar stands, for the level-of-detail reference; false without an avatar.
+    void setAvatarPosition(std::function<bool(Vector3&)> hook) { avatarPosition_ = std::move(hook); }
+    // The light manager that relights drawn elements; null: the global one.
+    void setLightManager(LightManager* manager) { lightManager_ = manager; }
+    bool isSphereVisible(const Vector3& centre, float radius);
+    // Integer screen position of a world point (depth must be positive).
+    void projectPoint(const Vector3& world, int& x, int& y);
+    int drawFlags() const { return drawFlags_; }
+    // Elements visited, drawn, culled by size and by the frustum in the last drawWorld.
+    struct DrawCounts {
+        int visited = 0;
+        int drawn = 0;
+        int sizeCulled = 0;
+        int frustumCulled = 0;
+        int triangles = 0;
+        int backFaces = 0;
+    };
+    const DrawCounts& drawCounts() const { return counts_; }
+    bool stepMaterials = true;
+
+    // Screenshots: the first free "q7-%d.tga" (0..99999) by the probe; empty when every name is
+    // taken. takeScreenshot answers false (and writes nothing) then or when writing fails.
+    static std::string freeScreenshotName(const std::function<bool(const std::string&)>& exists);
+    bool takeScreenshot();
+
+    // The save record; load fails (view unchanged) on a short record or an unknown version.
+    bool save(std::FILE* file) const;
+    bool load(std::FILE* file);
 
     Rasterizer* rasterizer() const { return rasterizer_; }
     // The elements to draw, water first; its nodes are Elements.
@@ -92,6 +144,8 @@ public:
     const Vector3& eye() const { return eye_; }
     const Vector3& forward() const { return forward_; }
     const Quaternion& orientation() const { return orientation_; }
+    const Matrix34& worldToCamera() const { return worldToCamera_; }
+    const RasterView& rasterView() const { return rasterView_; }
     // The last frame grabbed, or none; the save thumbnail is made from it.
     const GrabbedFrame* grabbedFrame() const { return grabbedFrame_ ? &*grabbedFrame_ : nullptr; }
     void setGrabbedFrame(std::optional<GrabbedFrame> frame) { grabbedFrame_ = std::move(frame); }
@@ -122,8 +176,23 @@ private:
     void orientFromAngles();
     void placeEyeBehindTarget();
     void rebuildFrustum();
+    // Copies projection, transform, planes and clip distances into the rasterizer's view.
+    void syncRasterView();
+    void projectNode(ElementInstance* node);
+    void drawNodeMesh(ElementInstance* node);
+    void applyLoadedCamera();
 
     Rasterizer* rasterizer_ = nullptr;
+    RasterView rasterView_;
+    LightManager* lightManager_ = nullptr;
+    std::function<bool(Vector3&)> avatarPosition_;
+    int drawFlags_ = 64;
+    float maxObjectCullSize_ = 60.0f;
+    float cullStartDistance_ = 1000.0f;
+    float lodFactor_ = 1.0f;
+    bool lodsFromAvatar_ = true;
+    bool ignoreZForLods_ = true;
+    DrawCounts counts_;
     const ViewGround* ground_ = nullptr;
     DList drawList_;
 

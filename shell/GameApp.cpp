@@ -454,8 +454,9 @@ void GameApp::tick(std::uint32_t elapsed)
 
 void GameApp::render()
 {
-    worldView->presentAndClear();
-    worldView->drawScene();
+    worldView->clearScreen();
+    worldView->renderFrame();
+    worldView->presentFrame();
     worldView->checkLostDevice();
 }
 

@@ -218,3 +218,69 @@ TEST(WorldViewTest, GameRasterizerThreeIsTheGlideBackEndWhenItStarts)
     EXPECT_EQ(noBoard.rasterizer(), nullptr);
     gfx::glide::hardware().reset();
 }
+
+TEST(WorldViewTest, SaveRecordRoundTripsAndAnUnknownVersionFailsTheLoad)
+{
+    WorldView saved;
+    saved.setScreenSize(640, 480, 16);
+    saved.setCameraMode(2);
+    saved.setCameraDistance(1500);
+    saved.setYaw(0.5f);
+    saved.setPitch(-0.7f);
+    saved.setCameraTarget(100, 200, 30);
+    saved.setFieldOfView(75);
+    saved.setFarClipDistance(4000);
+    saved.setMiddleClipDistance(2500);
+    saved.setNearClipDistance(2);
+    saved.rebuildCamera();
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(saved.save(file));
+    EXPECT_EQ(std::ftell(file), 57);
+    std::rewind(file);
+    WorldView loaded;
+    loaded.setScreenSize(640, 480, 16);
+    ASSERT_TRUE(loaded.load(file));
+    loaded.rebuildCamera();
+    expectNear(loaded.target(), saved.target(), 1e-4f);
+    expectNear(loaded.eye(), saved.eye(), 1e-3f);
+    EXPECT_FLOAT_EQ(loaded.yaw(), 0.5f);
+    EXPECT_FLOAT_EQ(loaded.pitch(), -0.7f);
+    EXPECT_EQ(loaded.getCameraDistance(), 1500);
+    EXPECT_EQ(loaded.cameraMode(), 2);
+    EXPECT_FLOAT_EQ(loaded.fovX(), 75.0f);
+    EXPECT_FLOAT_EQ(loaded.focalX(), saved.focalX());
+    EXPECT_FLOAT_EQ(loaded.farClip(), 4000.0f);
+    EXPECT_FLOAT_EQ(loaded.middleClip(), 2500.0f);
+    EXPECT_FLOAT_EQ(loaded.nearClip(), 2.0f);
+
+    // Version 3, and a record cut short: the load fails and the view stays as it was.
+    for (const auto& damage : {std::string("\x03\0\0\0", 4), std::string("\x02\0\0\0\0\0", 6)}) {
+        std::FILE* bad = std::tmpfile();
+        ASSERT_NE(bad, nullptr);
+        std::fwrite(damage.data(), 1, damage.size(), bad);
+        std::rewind(bad);
+        WorldView untouched;
+        untouched.setScreenSize(640, 480, 16);
+        EXPECT_FALSE(untouched.load(bad));
+        EXPECT_FLOAT_EQ(untouched.farClip(), 5000.0f);
+        EXPECT_EQ(untouched.getCameraDistance(), 1);
+        std::fclose(bad);
+    }
+    std::fclose(file);
+}
+
+TEST(WorldViewTest, ScreenshotTakesTheFirstFreeNameAndRefusesWhenAllAreTaken)
+{
+    const struct {
+        int taken; // names q7-0 .. q7-(taken - 1) exist
+        const char* name;
+    } cases[] = {{0, "q7-0.tga"}, {3, "q7-3.tga"}, {99999, "q7-99999.tga"}, {100000, ""}};
+    for (const auto& c : cases) {
+        const std::string name = WorldView::freeScreenshotName([&](const std::string& candidate) {
+            return std::stoi(candidate.substr(3)) < c.taken;
+        });
+        EXPECT_EQ(name, c.name) << c.taken;
+    }
+}

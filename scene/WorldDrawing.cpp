@@ -1,0 +1,264 @@
+// The drawing half of the world view: each frame the camera draw list is culled by size and by the
+// frustum, given its level of detail, updated, relit and submitted mesh by mesh.
+
+#include "scene/WorldView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/detail/LittleEndian.h"
+#include "render/Rasterizer.h"
+#include "render/RasterVertex.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "scene/LightManager.h"
+#include "scene/Mesh.h"
+#include "scene/MeshBuffer.h"
+
+namespace {
+
+constexpr std::uint32_t TriangleCollisionBox = 0x8;
+constexpr std::uint32_t TriangleDoubleSided = 0x400;
+constexpr std::size_t TrianglePlane = MeshBuffer::TrianglePlane;
+constexpr std::size_t CornerSize = MeshBuffer::CornerSize;
+
+float loadF32(const std::uint8_t* p)
+{
+    const std::uint32_t bits = detail::loadU32(p);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+} // namespace
+
+void WorldView::setCullThresholds(float maxObjectSize, float startDistance)
+{
+    maxObjectCullSize_ = maxObjectSize;
+    cullStartDistance_ = startDistance;
+}
+
+void WorldView::setLevelOfDetailOptions(float lodScale, bool fromAvatar, bool ignoreZ)
+{
+    const float scale = std::isfinite(lodScale) ? std::max(lodScale, 0.1f) : 1.0f;
+    lodFactor_ = 1.0f / (scale * scale);
+    lodsFromAvatar_ = fromAvatar;
+    ignoreZForLods_ = ignoreZ;
+}
+
+bool WorldView::sizeCulled(Element& element) const
+{
+    if (element.flags & (Element::FlagCameraSpace | Element::FlagNoSizeCull))
+        return false;
+    const float r = element.radius;
+    const float d = (element.getWorldCentre() - eye_).length();
+    return r < 500.0f && d > cullStartDistance_ && r * 500.0f / d < maxObjectCullSize_;
+}
+
+bool WorldView::cullElement(Element& element)
+{
+    if (!farCornersValid_ || cameraDirty_)
+        computeFarCorners();
+    const Vector3& centre = element.getWorldCentre();
+    const Vector3 c = (element.flags & Element::FlagCameraSpace) ? centre : worldToCamera_ * centre;
+    const float r = element.radius;
+    const Plane& left = frustum_[Left];
+    const Plane& right = frustum_[Right];
+    const Plane& top = frustum_[Top];
+    const Plane& bottom = frustum_[Bottom];
+    if (left.normal.x * c.x + left.normal.y * c.y + r < 0.0f)
+        return true;
+    if (right.normal.x * c.x + right.normal.y * c.y + r < 0.0f)
+        return true;
+    if (top.normal.y * c.y + top.normal.z * c.z + r < 0.0f)
+        return true;
+    if (bottom.normal.y * c.y + bottom.normal.z * c.z + r < 0.0f)
+        return true;
+    if (c.y + r < nearClip_)
+        return true;
+    const float limit = drawFlags_ == Rasterizer::DrawToFarClip ? farClip_ : middleClip_;
+    return c.y - r > limit;
+}
+
+bool WorldView::isSphereVisible(const Vector3& centre, float radius)
+{
+    rebuildCamera();
+    const Vector3 c = worldToCamera_ * centre;
+    if (c.y + radius < nearClip_ || c.y - radius > farClip_)
+        return false;
+    for (int i = Left; i <= Bottom; ++i)
+        if (frustum_[i].distance(c) + radius < 0.0f)
+            return false;
+    return true;
+}
+
+void WorldView::projectPoint(const Vector3& world, int& x, int& y)
+{
+    rebuildCamera();
+    const Vector3 p = worldToCamera_ * world;
+    x = static_cast<int>(focalX_ * p.x / p.y + centreX_);
+    y = static_cast<int>(centreY_ - focalY_ * p.z / p.y);
+}
+
+void WorldView::drawWorld()
+{
+    counts_ = {};
+    if (!rasterizer_)
+        return;
+    LightManager* lights = lightManager_ ? lightManager_ : ::lightManager;
+    // Read the successor first: nothing here unlinks, but the walk stays safe if a hook does.
+    for (DList* node = drawList_.head(); node;) {
+        DList* following = node->next();
+        Element& element = *static_cast<Element*>(node);
+        node = following;
+        ++counts_.visited;
+        bool drawn = false;
+        if (!(element.flags & Element::FlagHidden)) {
+            if (sizeCulled(element)) {
+                ++counts_.sizeCulled;
+            } else {
+                const bool water = element.flags & Element::FlagDrawnFirst;
+                drawFlags_ = water ? Rasterizer::DrawToFarClip : 64;
+                if (cullElement(element)) {
+                    ++counts_.frustumCulled;
+                } else {
+                    if (element.lodCount >= 2) {
+                        Vector3 reference = eye_;
+                        Vector3 avatar;
+                        if (lodsFromAvatar_ && avatarPosition_ && avatarPosition_(avatar))
+                            reference = avatar;
+                        Vector3 centre = element.getWorldCentre();
+                        if (ignoreZForLods_)
+                            centre.z = reference.z = 0.0f;
+                        const Vector3 d = centre - reference;
+                        const double s = static_cast<double>(d.dot(d)) * lodFactor_;
+                        const std::int32_t scaled = s >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(s);
+                        element.setLevelOfDetail(element.levelForDistance(scaled));
+                    }
+                    element.update();
+                    if (stepMaterials)
+                        element.stepMaterialFrames();
+                    if (lights)
+                        lights->lightElement(element);
+                    rasterizer_->setFadeDistance(water ? farClip_ : middleClip_);
+                    if (ElementInstance* root = element.root()) {
+                        if (root->mesh())
+                            drawNodeMesh(root);
+                        projectNodeMeshes(root->firstChild);
+                        projectNodeMeshes(root->nextSibling);
+                    }
+                    element.flags &= ~Element::FlagOffScreen;
+                    ++counts_.drawn;
+                    drawn = true;
+                }
+            }
+        }
+        if (!drawn)
+            element.flags |= Element::FlagOffScreen;
+    }
+}
+
+void WorldView::projectNodeMeshes(ElementInstance* node)
+{
+    for (; node; node = node->nextSibling) {
+        if (node->mesh())
+            drawNodeMesh(node);
+        projectNodeMeshes(node->firstChild);
+    }
+}
+
+void WorldView::drawNodeMesh(ElementInstance* node)
+{
+    projectNode(node);
+    if (!rasterizer_->drawMeshDirect(node))
+        drawNode(node);
+}
+
+void WorldView::projectNode(ElementInstance* node)
+{
+    const bool cameraSpace = node->flags & ElementInstance::CameraSpace;
+    for (MeshVertex& v : node->mesh()->getVertices()) {
+        const Vector3 c = cameraSpace ? v.world : worldToCamera_ * v.world;
+        v.depth = c.y;
+        v.screenX = focalX_ * c.x / c.y + centreX_;
+        v.screenY = centreY_ - focalY_ * c.z / c.y;
+    }
+}
+
+void WorldView::drawNode(ElementInstance* node)
+{
+    Mesh* mesh = node ? node->mesh() : nullptr;
+    if (!mesh || !mesh->hasRecord())
+        return;
+    const bool cameraSpace = node->flags & ElementInstance::CameraSpace;
+    const Vector3 eye = cameraSpace ? node->inverseWorld * Vector3() : node->inverseWorld * eye_;
+    const MeshRecord& record = mesh->record();
+    std::vector<MeshTriangle>& triangles = mesh->getTriangles();
+    const int triangleCount = static_cast<int>(triangles.size());
+    for (Material& material : mesh->getMaterials()) {
+        rasterizer_->setMaterial(material);
+        const bool blended = material.flags & Material::Blended;
+        const bool textured = material.isTextured();
+        const int first = material.firstTriangle;
+        const int last = std::min(first + int(material.triangleCount), triangleCount);
+        counts_.triangles += std::max(0, last - first);
+        for (int t = first; t < last; ++t) {
+            MeshTriangle& triangle = triangles[std::size_t(t)];
+            const int source = triangle.source;
+            if (source < 0 || source >= record.triangleCount)
+                continue;
+            const std::uint32_t flags = record.triangleFlags(source);
+            if (flags & TriangleCollisionBox)
+                continue;
+            const std::uint8_t* bytes = record.triangle(source);
+            if (!(flags & TriangleDoubleSided)) {
+                const Vector3 normal(loadF32(bytes + TrianglePlane), loadF32(bytes + TrianglePlane + 4),
+                                     loadF32(bytes + TrianglePlane + 8));
+                if (!(normal.dot(eye) + loadF32(bytes + TrianglePlane + 12) > 0.0f)) {
+                    ++counts_.backFaces;
+                    continue;
+                }
+            }
+            const std::size_t vertexCount = mesh->getVertices().size();
+            if (std::size_t(triangle.corners[0].vertex) >= vertexCount ||
+                std::size_t(triangle.corners[1].vertex) >= vertexCount ||
+                std::size_t(triangle.corners[2].vertex) >= vertexCount)
+                continue;
+            RasterVertex r[3];
+            const bool specular = triangle.corners[0].specularFlag != 0;
+            for (int c = 0; c < 3; ++c) {
+                const MeshCorner& corner = triangle.corners[c];
+                const MeshVertex& v = mesh->getVertices()[std::size_t(corner.vertex)];
+                r[c].x = v.screenX;
+                r[c].depth = v.depth;
+                r[c].y = v.screenY;
+                r[c].red = corner.colour[0];
+                r[c].green = corner.colour[1];
+                r[c].blue = corner.colour[2];
+                r[c].alpha = blended ? corner.colour[3] : material.alpha;
+                if (textured) {
+                    r[c].u = loadF32(bytes + std::size_t(c) * CornerSize + MeshBuffer::CornerU);
+                    r[c].v = loadF32(bytes + std::size_t(c) * CornerSize + MeshBuffer::CornerV);
+                }
+                if (specular) {
+                    r[c].overbright = 1;
+                    r[c].specularRed = corner.specular[0];
+                    r[c].specularGreen = corner.specular[1];
+                    r[c].specularBlue = corner.specular[2];
+                }
+            }
+            const int code = rasterizer_->queueTriangle(r[0], r[1], r[2], drawFlags_);
+            if (code == 0)
+                continue;
+            for (int c = 0; c < 3; ++c) {
+                const MeshVertex& v = mesh->getVertices()[std::size_t(triangle.corners[c].vertex)];
+                const Vector3 p = cameraSpace ? v.world : worldToCamera_ * v.world;
+                r[c].x = p.x;
+                r[c].depth = p.y;
+                r[c].y = p.z;
+            }
+            rasterizer_->clipTriangle(r[0], r[1], r[2], code);
+        }
+    }
+}

@@ -1,0 +1,100 @@
+// The world view's save record and its screenshot names.
+
+#include "scene/WorldView.h"
+
+#include <cmath>
+#include <unistd.h>
+
+#include "core/CrashBox.h"
+#include "render/Rasterizer.h"
+#include "scene/SaveIo.h"
+
+namespace {
+
+constexpr std::int32_t SaveVersion = 2;
+constexpr int ScreenshotNames = 100000;
+
+} // namespace
+
+std::string WorldView::freeScreenshotName(const std::function<bool(const std::string&)>& exists)
+{
+    char name[32];
+    for (int n = 0; n < ScreenshotNames; ++n) {
+        std::snprintf(name, sizeof name, "q7-%d.tga", n);
+        if (!exists(name))
+            return name;
+    }
+    return {};
+}
+
+bool WorldView::takeScreenshot()
+{
+    const std::string name =
+        freeScreenshotName([](const std::string& candidate) { return ::access(candidate.c_str(), F_OK) == 0; });
+    if (name.empty()) {
+        // Every name is taken: overwriting the last one would lose a picture.
+        logMessage("No screenshot taken: q7-0.tga to q7-99999.tga all exist\n");
+        return false;
+    }
+    if (!rasterizer_)
+        return false;
+    return rasterizer_->saveScreenshot(name.c_str());
+}
+
+bool WorldView::save(std::FILE* file) const
+{
+    using namespace saveio;
+    const std::uint8_t still = 0;
+    // The overlays are not built yet: the record carries none.
+    return putI32(file, SaveVersion) && putF32(file, target_.x) && putF32(file, target_.y) &&
+           putF32(file, target_.z) && putF32(file, yaw_) && putF32(file, pitch_) && putF32(file, roll_) &&
+           putI32(file, cameraDistance_) && putI32(file, cameraMode_) && putBytes(file, &still, 1) &&
+           putF32(file, fovX_) && putF32(file, nearClip_) && putF32(file, farClip_) && putF32(file, middleClip_) &&
+           putI32(file, 0);
+}
+
+bool WorldView::load(std::FILE* file)
+{
+    using namespace saveio;
+    std::int32_t version = 0;
+    if (!getI32(file, version))
+        return false;
+    if (version != 1 && version != 2) {
+        // Reading on would take the following records' bytes for this one's.
+        logMessage("World view record version %d is unknown; the game cannot be loaded\n", version);
+        return false;
+    }
+    Vector3 target;
+    float yaw = 0, pitch = 0, roll = 0, fov = 0, nearClip = 0, farClip = 0, middleClip = 0;
+    std::int32_t distance = 0, mode = 0;
+    std::uint8_t still = 0;
+    if (!(getF32(file, target.x) && getF32(file, target.y) && getF32(file, target.z) && getF32(file, yaw) &&
+          getF32(file, pitch) && getF32(file, roll) && getI32(file, distance) && getI32(file, mode) &&
+          getBytes(file, &still, 1) && getF32(file, fov) && getF32(file, nearClip) && getF32(file, farClip) &&
+          getF32(file, middleClip)))
+        return false;
+    if (version == 2) {
+        std::int32_t overlays = 0;
+        if (!getI32(file, overlays))
+            return false;
+        if (overlays != 0) {
+            logMessage("World view record holds %d overlays, which cannot be read here\n", overlays);
+            return false;
+        }
+    }
+    auto finiteOr = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
+    target_ = Vector3(finiteOr(target.x, 0.0f), finiteOr(target.y, 0.0f), finiteOr(target.z, 0.0f));
+    yaw_ = finiteOr(yaw, 0.0f);
+    pitch_ = finiteOr(pitch, 0.0f);
+    roll_ = finiteOr(roll, 0.0f);
+    cameraDistance_ = distance;
+    cameraMode_ = mode;
+    setFarClipDistance(farClip);
+    setNearClipDistance(nearClip);
+    setMiddleClipDistance(middleClip);
+    orientFromAngles();
+    rebuildCamera();
+    setFieldOfView(fov);
+    computeFarCorners();
+    return true;
+}

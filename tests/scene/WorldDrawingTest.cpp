@@ -1,0 +1,225 @@
+// The world view drawing its camera draw list through the Direct3D 7 back end, headless: a cube
+// appearance lands on the pixels its projection gives, levels of detail switch at their scaled
+// distances, and the size and frustum culls drop what they should.
+
+#include "scene/WorldView.h"
+
+#include "core/BackgroundLoader.h"
+#include "core/window/Framework.h"
+#include "platform/gfx/FailureInjection.h"
+#include "platform/gfx/Surface.h"
+#include "platform/win/Window.h"
+#include "render/D3D7FogTable.h"
+#include "render/D3D7Rasterizer.h"
+#include "scene/AppearanceArchive.h"
+#include "scene/Element.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tests/support/TempDir.h"
+#include "tools/AppearanceWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int W = 640;
+constexpr int H = 480;
+
+// A 20-unit cube centred on its model origin, with a smaller second level beyond 100 units.
+std::string cubeAppearance()
+{
+    AppearanceWriter w;
+    w.setBounds(Vector3(), Vector3(10, 10, 10));
+    w.lodCount = 2;
+    w.lodThresholds = {10000, 0, 0, 0};
+    AppearanceWriter::Node root;
+    root.nameId = 1;
+    root.meshes = {AppearanceWriter::boxMesh(Vector3(), Vector3(10, 10, 10), {255, 255, 255}),
+                   AppearanceWriter::boxMesh(Vector3(), Vector3(5, 5, 5), {255, 255, 255})};
+    w.nodes = {root};
+    const std::vector<std::uint8_t> bytes = w.bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class WorldDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gfx::failureInjection().reset();
+        ASSERT_TRUE(BackgroundLoader::startMeshLoader(1 << 20, 100));
+        ASSERT_TRUE(BackgroundLoader::startInstanceLoader(100));
+        testsupport::ArchiveWriter writer(4);
+        writer.entry(0, cubeAppearance()).entry(1, cubeAppearance());
+        ASSERT_TRUE(writer.writeTo(dir.file("sappear.flx")));
+        archive = std::make_unique<AppearanceArchive>(dir.file("sappear.flx"));
+        ASSERT_TRUE(archive->isOpen());
+
+        static const win::HWND window = [] {
+            win::WNDCLASSA c;
+            c.lpszClassName = "WorldDrawingTestWindow";
+            c.lpfnWndProc = win::defWindowProc;
+            win::registerClass(c);
+            return win::createWindowEx(0, "WorldDrawingTestWindow", "game", win::WS_POPUP | win::WS_VISIBLE, 0, 0,
+                                       W, H, nullptr, nullptr, nullptr, nullptr);
+        }();
+        previousWindow = ::mainWindow;
+        ::mainWindow = window;
+        view = std::make_unique<WorldView>();
+        ASSERT_TRUE(view->create(2, 0, 0, W, H, nullptr, W / 2, H / 2, 0, 32));
+        d3d7 = dynamic_cast<D3D7Rasterizer*>(view->rasterizer());
+        ASSERT_NE(d3d7, nullptr);
+        if (d3d7->d3dFogTable())
+            d3d7->d3dFogTable()->setFogColour(0);
+        // Camera at (0, -100, 0) looking north along +y.
+        view->setCameraMode(0);
+        view->setEyePosition(Vector3(0, -100, 0));
+    }
+    void TearDown() override
+    {
+        for (auto& e : elements)
+            view->removeFromDrawList(e.get());
+        view.reset();
+        elements.clear();
+        ::mainWindow = previousWindow;
+        archive.reset();
+        BackgroundLoader::stopInstanceLoader();
+        BackgroundLoader::stopMeshLoader();
+        gfx::failureInjection().reset();
+    }
+
+    Element* addCube(const Vector3& centre)
+    {
+        elements.emplace_back(getAppearanceElement(1));
+        Element* e = elements.back().get();
+        EXPECT_NE(e, nullptr);
+        e->setPosition(centre);
+        view->addToDrawList(e);
+        return e;
+    }
+
+    void frame()
+    {
+        view->clearScreen();
+        view->renderFrame();
+        view->presentFrame();
+    }
+
+    // Red, green and blue of a shown pixel.
+    std::array<int, 3> pixel(int px, int py)
+    {
+        gfx::Surface* s = d3d7->primarySurface();
+        gfx::SurfaceDesc desc;
+        EXPECT_EQ(s->lock(nullptr, &desc, gfx::kLockReadOnly | gfx::kLockWait, nullptr), gfx::kOk);
+        std::uint32_t v;
+        std::memcpy(&v, static_cast<const std::uint8_t*>(desc.surface) + py * desc.pitch + px * 4, 4);
+        s->unlock(nullptr);
+        const auto& f = desc.pixelFormat;
+        auto ch = [&](std::uint32_t mask) { return int((v & mask) >> std::countr_zero(mask)); };
+        return {ch(f.redMask), ch(f.greenMask), ch(f.blueMask)};
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<AppearanceArchive> archive;
+    std::unique_ptr<WorldView> view;
+    D3D7Rasterizer* d3d7 = nullptr;
+    std::vector<std::unique_ptr<Element>> elements;
+    win::HWND previousWindow = nullptr;
+};
+
+TEST_F(WorldDrawingTest, CubeLandsOnThePixelsItsProjectionGives)
+{
+    addCube(Vector3());
+    frame();
+    EXPECT_EQ(view->drawCounts().drawn, 1);
+    EXPECT_EQ(view->rasterView().worldToCamera * Vector3(), Vector3(0, 100, 0));
+
+    // The front face (y = -10) is 90 units deep; its edge x = 10 lands at focal x 10 / 90 + 320.
+    const float focal = view->focalX();
+    const float edgeX = focal * 10.0f / 90.0f + 320.0f;
+    const float edgeY = 240.0f - focal * 10.0f / 90.0f;
+    int px = 0, py = 0;
+    view->projectPoint(Vector3(10, -10, 10), px, py);
+    EXPECT_EQ(px, int(edgeX));
+    EXPECT_EQ(py, int(edgeY));
+
+    const std::array<int, 3> white{255, 255, 255}, black{0, 0, 0};
+    EXPECT_EQ(pixel(320, 240), white);
+    EXPECT_EQ(pixel(int(edgeX) - 2, 240), white);
+    EXPECT_EQ(pixel(int(edgeX) + 2, 240), black);
+    EXPECT_EQ(pixel(320, int(edgeY) + 2), white);
+    EXPECT_EQ(pixel(320, int(edgeY) - 2), black);
+    EXPECT_EQ(pixel(640 - int(edgeX) + 2, int(480 - edgeY) - 2), white);
+    EXPECT_EQ(pixel(10, 10), black);
+    // Only the faces toward the eye are submitted: the back, top, bottom and sides are rejected.
+    EXPECT_EQ(view->drawCounts().backFaces, 10);
+}
+
+TEST_F(WorldDrawingTest, LevelOfDetailSwitchesAtTheScaledSquaredDistance)
+{
+    Element* cube = addCube(Vector3());
+    const struct {
+        float distance, height, lodScale;
+        int level;
+    } cases[] = {
+        {100, 0, 1, 0}, {101, 0, 1, 1}, {100, 60, 1, 0}, // height is ignored
+        {200, 0, 2, 0}, {203, 0, 2, 1},                  // LODScale 2 doubles the distance
+    };
+    for (const auto& c : cases) {
+        view->setLevelOfDetailOptions(c.lodScale, true, true);
+        cube->setPosition(Vector3(0, c.distance - 100.0f, c.height));
+        frame();
+        EXPECT_EQ(cube->levelOfDetail(), c.level) << c.distance << " " << c.lodScale;
+    }
+    // Measured from the avatar when one stands somewhere.
+    view->setLevelOfDetailOptions(1, true, true);
+    cube->setPosition(Vector3(0, 0, 0));
+    view->setAvatarPosition([](Vector3& p) {
+        p = Vector3(0, 200, 0);
+        return true;
+    });
+    frame();
+    EXPECT_EQ(cube->levelOfDetail(), 1);
+    view->setLevelOfDetailOptions(1, false, true);
+    frame();
+    EXPECT_EQ(cube->levelOfDetail(), 0);
+}
+
+TEST_F(WorldDrawingTest, SizeAndFrustumCullsDropWhatTheyShould)
+{
+    view->setFarClipDistance(5000);
+    view->setMiddleClipDistance(3000);
+    const struct {
+        Vector3 position;
+        float radius;
+        std::uint32_t flags;
+        bool drawn;
+    } cases[] = {
+        {Vector3(0, 1900, 0), 10, 0, false},                     // 10 x 500 / 2000 < 60
+        {Vector3(0, 900, 0), 10, 0, true},                       // at 1000: not size-culled
+        {Vector3(0, 1900, 0), 500, 0, true},                     // 500 and more never
+        {Vector3(0, 1900, 0), 10, Element::FlagNoSizeCull, true},
+        {Vector3(0, -300, 0), 100, Element::FlagNoSizeCull, false},  // behind the eye
+        {Vector3(2000, 400, 0), 100, 0, false},                       // far to the right
+        {Vector3(0, 3300, 0), 600, 0, true},                          // straddles the middle clip
+        {Vector3(0, 3800, 0), 600, 0, false},                         // beyond it
+        {Vector3(0, 3800, 0), 600, Element::FlagDrawnFirst, true},    // water: the far clip counts
+        {Vector3(0, 5800, 0), 600, Element::FlagDrawnFirst, false},
+        {Vector3(0, 100, 0), 100, Element::FlagHidden, false},
+    };
+    for (const auto& c : cases) {
+        Element* e = addCube(c.position);
+        e->radius = c.radius;
+        e->flags |= c.flags;
+        frame();
+        EXPECT_EQ(view->drawCounts().drawn, c.drawn ? 1 : 0) << c.position.y << " r " << c.radius;
+        EXPECT_EQ((e->flags & Element::FlagOffScreen) != 0, !c.drawn);
+        view->removeFromDrawList(e);
+    }
+}
+
+} // namespace
