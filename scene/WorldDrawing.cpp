@@ -47,6 +47,19 @@ void WorldView::setLevelOfDetailOptions(float lodScale, bool fromAvatar, bool ig
     ignoreZForLods_ = ignoreZ;
 }
 
+int WorldView::ghostAlpha(const Element& element) const
+{
+    int property = 0;
+    int translucency = 0;
+    if (!ghostHook_ || !ghostHook_(element, property, translucency))
+        return 75;
+    if (property >= 256)
+        return 0;
+    if (property >= 1)
+        return 256 - property;
+    return translucency != 0 ? 256 - translucency : 75;
+}
+
 bool WorldView::sizeCulled(Element& element) const
 {
     if (element.flags & (Element::FlagCameraSpace | Element::FlagNoSizeCull))
@@ -122,7 +135,12 @@ void WorldView::drawWorld()
                 drawFlags_ = water ? Rasterizer::DrawToFarClip : 64;
                 if (cullElement(element)) {
                     ++counts_.frustumCulled;
+                } else if (const int alpha = (element.flags & Element::FlagGhost) ? ghostAlpha(element) : 255;
+                           alpha <= 0) {
+                    ++counts_.ghostsHidden;
                 } else {
+                    if (element.flags & Element::FlagGhost)
+                        element.setAlpha(alpha);
                     if (element.lodCount >= 2) {
                         Vector3 reference = eye_;
                         Vector3 avatar;

@@ -105,6 +105,12 @@ public:
     float lodFactor() const { return lodFactor_; }
     // Where the avatar stands, for the level-of-detail reference; false without an avatar.
     void setAvatarPosition(std::function<bool(Vector3&)> hook) { avatarPosition_ = std::move(hook); }
+    // For a ghost element: its item's property 32 and its type's default translucency; false when
+    // the element has no item.
+    using GhostHook = std::function<bool(const Element&, int& property, int& typeTranslucency)>;
+    void setGhostHook(GhostHook hook) { ghostHook_ = std::move(hook); }
+    // The alpha a ghost element is drawn with, 0: not drawn.
+    int ghostAlpha(const Element& element) const;
     // The light manager that relights drawn elements; null: the global one.
     void setLightManager(LightManager* manager) { lightManager_ = manager; }
     bool isSphereVisible(const Vector3& centre, float radius);
@@ -117,6 +123,7 @@ public:
         int drawn = 0;
         int sizeCulled = 0;
         int frustumCulled = 0;
+        int ghostsHidden = 0;
         int triangles = 0;
         int backFaces = 0;
     };
@@ -186,6 +193,7 @@ private:
     RasterView rasterView_;
     LightManager* lightManager_ = nullptr;
     std::function<bool(Vector3&)> avatarPosition_;
+    GhostHook ghostHook_;
     int drawFlags_ = 64;
     float maxObjectCullSize_ = 60.0f;
     float cullStartDistance_ = 1000.0f;

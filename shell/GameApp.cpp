@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -34,6 +35,7 @@
 #include "render/Rasterizer.h"
 #include "scene/RasterizerChoice.h"
 #include "scene/CameraController.h"
+#include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "scene/MousePointer.h"
 #include "scene/ScreenPicker.h"
@@ -48,6 +50,7 @@
 #include "shell/KeyHook.h"
 #include "shell/KeymapManager.h"
 #include "core/SaveStream.h"
+#include "core/WorldPoint.h"
 #include "shell/SaveGameManager.h"
 #include "shell/StartupReport.h"
 #include "shell/TypeDimensionCache.h"
@@ -58,6 +61,7 @@
 #include "world/AreaTable.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
+#include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemProcess.h"
 #include "world/ItemProcessLookup.h"
@@ -222,6 +226,25 @@ GameApp::GameApp()
     GameSetup::notifyObserver("GameTick", true);
     worldView = new WorldView;
     worldView->setGround(this);
+    worldView->setCullThresholds(static_cast<float>(gameSettings.maxObjCullSize.value),
+                                 static_cast<float>(gameSettings.cullStartDist.value));
+    worldView->setLevelOfDetailOptions(static_cast<float>(std::atof(gameSettings.lodScale.value)),
+                                       gameSettings.lodsFromAvatar.value != 0, gameSettings.ignoreZforLods.value != 0);
+    worldView->setAvatarPosition([this](Vector3& position) {
+        const Item* avatar = getAvatar();
+        if (!avatar)
+            return false;
+        const WorldPoint p = avatar->getWorldPosition();
+        position = Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+        return true;
+    });
+    worldView->setGhostHook([](const Element& element, int& property, int& typeTranslucency) {
+        if (!element.item)
+            return false;
+        property = element.item->getProperty(32);
+        typeTranslucency = 0; // no per-type default translucency yet
+        return true;
+    });
     GameSetup::notifyObserver("WorldView", true);
     camera = new CameraController(worldView);
     GameSetup::notifyObserver("CameraController", true);

@@ -223,3 +223,32 @@ TEST_F(WorldDrawingTest, SizeAndFrustumCullsDropWhatTheyShould)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorldDrawingTest, GhostsTakeTheirAlphaFromTheirItem)
+{
+    Element* ghost = addCube(Vector3());
+    ghost->flags |= Element::FlagGhost;
+    const struct {
+        bool hasItem;
+        int property, translucency;
+        int alpha; // 0: not drawn
+    } cases[] = {{false, 0, 0, 75}, {true, 256, 0, 0}, {true, 100, 0, 156}, {true, 0, 80, 176}, {true, 0, 0, 75}};
+    for (const auto& c : cases) {
+        view->setGhostHook([&](const Element&, int& property, int& translucency) {
+            property = c.property;
+            translucency = c.translucency;
+            return c.hasItem;
+        });
+        ghost->setAlpha(255);
+        frame();
+        EXPECT_EQ(view->drawCounts().drawn, c.alpha ? 1 : 0) << c.property;
+        if (c.alpha)
+            EXPECT_EQ(ghost->getAlpha(), c.alpha) << c.property;
+        else
+            EXPECT_TRUE(ghost->flags & Element::FlagOffScreen);
+    }
+}
+
+} // namespace
