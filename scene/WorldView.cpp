@@ -7,6 +7,7 @@
 #include "render/Rasterizer.h"
 #include "scene/RasterizerChoice.h"
 #include "scene/Element.h"
+#include "scene/ViewEffect.h"
 
 namespace {
 
@@ -318,6 +319,7 @@ void WorldView::renderFrame()
         return;
     rasterizer_->beginScene();
     drawWorld();
+    runEffects();
     rasterizer_->flush(15);
     rasterizer_->endScene();
 }
@@ -351,4 +353,32 @@ void WorldView::removeFromDrawList(Element* element)
     drawList_.remove(element);
     element->flags &= ~Element::FlagInDrawList;
     element->drawList = nullptr;
+}
+
+void WorldView::addEffect(ViewEffect* effect)
+{
+    if (effect)
+        effects_.push_front(effect);
+}
+
+void WorldView::removeEffect(ViewEffect* effect)
+{
+    if (effect)
+        effects_.remove(effect);
+}
+
+void WorldView::runEffects()
+{
+    for (auto it = effects_.begin(); it != effects_.end();) {
+        ViewEffect* effect = *it;
+        effect->update();
+        if (rasterizer_)
+            effect->draw(*rasterizer_);
+        if (effect->isFinished()) {
+            it = effects_.erase(it);
+            delete effect;
+        } else {
+            ++it;
+        }
+    }
 }

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <list>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ class Element;
 class ElementInstance;
 class LightManager;
 class Rasterizer;
+class ViewEffect;
 
 class WorldView {
 public:
@@ -88,6 +90,13 @@ public:
     void renderFrame();
     void presentFrame();
     void checkLostDevice();
+
+    // View effects, newest first; removing does not delete.
+    void addEffect(ViewEffect* effect);
+    void removeEffect(ViewEffect* effect);
+    // Updates and draws each effect; a finished one is removed and deleted.
+    virtual void runEffects();
+    const std::list<ViewEffect*>& effects() const { return effects_; }
 
     // World drawing.
     virtual void drawWorld();
@@ -203,6 +212,7 @@ private:
     DrawCounts counts_;
     const ViewGround* ground_ = nullptr;
     DList drawList_;
+    std::list<ViewEffect*> effects_;
 
     float focalX_ = 1.0f;
     float focalY_ = 1.0f;

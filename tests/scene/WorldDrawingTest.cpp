@@ -13,6 +13,7 @@
 #include "render/D3D7Rasterizer.h"
 #include "scene/AppearanceArchive.h"
 #include "scene/Element.h"
+#include "scene/ViewEffect.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 #include "tools/AppearanceWriter.h"
@@ -249,6 +250,44 @@ TEST_F(WorldDrawingTest, GhostsTakeTheirAlphaFromTheirItem)
         else
             EXPECT_TRUE(ghost->flags & Element::FlagOffScreen);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Counts its updates and finishes after the given number.
+class CountingEffect : public ViewEffect {
+public:
+    CountingEffect(int life, std::vector<int>& log, int id, int& deleted) : life(life), log(log), id(id), deleted(deleted) {}
+    ~CountingEffect() override { ++deleted; }
+    void update() override { ++updates; }
+    void draw(Rasterizer&) override { log.push_back(id); }
+    bool isFinished() const override { return updates >= life; }
+    int life;
+    std::vector<int>& log;
+    int id;
+    int& deleted;
+    int updates = 0;
+};
+
+TEST_F(WorldDrawingTest, EffectsRunNewestFirstUntilTheyFinish)
+{
+    std::vector<int> log;
+    int deleted = 0;
+    auto* kept = new CountingEffect(100, log, 1, deleted);
+    view->addEffect(kept);
+    view->addEffect(new CountingEffect(2, log, 2, deleted));
+    view->addEffect(nullptr);
+    frame();
+    frame();
+    frame();
+    EXPECT_EQ(log, (std::vector<int>{2, 1, 2, 1, 1}));
+    EXPECT_EQ(deleted, 1);
+    view->removeEffect(kept);
+    EXPECT_TRUE(view->effects().empty());
+    EXPECT_EQ(deleted, 1);
+    delete kept;
 }
 
 } // namespace
