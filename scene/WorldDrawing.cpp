@@ -15,6 +15,7 @@
 #include "scene/LightManager.h"
 #include "scene/Mesh.h"
 #include "scene/MeshBuffer.h"
+#include "scene/WaterSurface.h"
 
 namespace {
 
@@ -120,6 +121,9 @@ void WorldView::drawWorld()
     if (!rasterizer_)
         return;
     LightManager* lights = lightManager_ ? lightManager_ : ::lightManager;
+    waterMaterials_.clear();
+    if (lights)
+        lights->computeLightAt(eye_, 64.0f, eyeLight_, eyeHighlight_, nullptr);
     // Read the successor first: nothing here unlinks, but the walk stays safe if a hook does.
     for (DList* node = drawList_.head(); node;) {
         DList* following = node->next();
@@ -166,6 +170,8 @@ void WorldView::drawWorld()
                         projectNodeMeshes(root->firstChild);
                         projectNodeMeshes(root->nextSibling);
                     }
+                    if (water)
+                        drawWater(element);
                     element.flags &= ~Element::FlagOffScreen;
                     ++counts_.drawn;
                     drawn = true;
@@ -278,5 +284,112 @@ void WorldView::drawNode(ElementInstance* node)
             }
             rasterizer_->clipTriangle(r[0], r[1], r[2], code);
         }
+    }
+}
+
+void WorldView::drawWater(Element& element)
+{
+    ElementInstance* root = element.root();
+    Mesh* mesh = root ? root->mesh() : nullptr;
+    if (!water_ || !rasterizer_ || !mesh || !mesh->hasRecord())
+        return;
+    const MeshRecord& record = mesh->record();
+    if ((record.flags & (MeshBuffer::FlagTerrain | MeshBuffer::FlagWater)) !=
+        (MeshBuffer::FlagTerrain | MeshBuffer::FlagWater))
+        return;
+    int bitmap = 49, frameMask = 15, baseAlpha = 128;
+    switch ((element.flags >> 7) & 3) {
+    case 1:
+        bitmap = 22;
+        baseAlpha = 192;
+        break;
+    case 2:
+        bitmap = 43;
+        frameMask = 0;
+        baseAlpha = 255;
+        break;
+    default:
+        break;
+    }
+    float scale[3] = {1.0f, 1.0f, 1.0f};
+    if (LightManager* lights = lightManager_ ? lightManager_ : ::lightManager)
+        lights->getColourScale(scale[0], scale[1], scale[2]);
+    const bool alwaysDrawn = record.flags & MeshBuffer::FlagWaterMarker;
+    const std::vector<MeshVertex>& vertices = mesh->getVertices();
+    const std::vector<MeshTriangle>& triangles = mesh->getTriangles();
+    for (int t = 0; t < static_cast<int>(triangles.size()); ++t) {
+        const MeshTriangle& triangle = triangles[std::size_t(t)];
+        if (triangle.source < 0 || triangle.source >= record.triangleCount)
+            continue;
+        bool inRange = true;
+        for (const MeshCorner& corner : triangle.corners)
+            inRange = inRange && std::size_t(corner.vertex) < vertices.size();
+        if (!inRange)
+            continue;
+        const std::uint8_t* bytes = record.triangle(triangle.source);
+
+        Material& material = waterMaterials_.emplace_back();
+        material.bitmapId = static_cast<std::uint16_t>(bitmap);
+        material.flags = 0;
+        material.firstTriangle = 0;
+        material.triangleCount = 1;
+        material.frame = static_cast<std::uint8_t>(static_cast<int>((t / 2) * 13 + water_->clock()) & frameMask);
+        if (bitmap == 22) {
+            const std::int32_t key = detail::loadI32(bytes + MeshBuffer::TriangleTexture);
+            material.bitmapId = static_cast<std::uint16_t>(key);
+            material.frame = key >= 8000 ? 0 : bytes[MeshBuffer::TriangleType];
+        }
+        Vector3 corner[3];
+        for (int c = 0; c < 3; ++c)
+            corner[c] = vertices[std::size_t(triangle.corners[c].vertex)].world;
+        int alpha = baseAlpha;
+        if (baseAlpha < 255) {
+            const float h = std::hypot(corner[0].x - eye_.x, corner[0].y - eye_.y);
+            alpha = static_cast<int>(std::min(255.0f, static_cast<float>(baseAlpha) + 0.1f * h));
+        }
+        material.alpha = material.baseAlpha = static_cast<std::uint8_t>(alpha);
+
+        bool below = alwaysDrawn;
+        for (Vector3& p : corner) {
+            const int ix = static_cast<int>((static_cast<int>(p.x) / 128 + water_->phaseX()) * 8.0f);
+            const int iy = static_cast<int>((static_cast<int>(p.y) / 128 + water_->phaseY()) * 8.0f);
+            const float surface = water_->waterHeight(p.x, p.y) +
+                                  water_->waveAmplitude(p.x, p.y) *
+                                      water_->wave((ix & 63) + (iy & 63) * WaterSurface::WaveTableSize);
+            below = below || p.z <= surface;
+            p.z = surface;
+        }
+        if (!below)
+            continue;
+        if ((corner[2] - corner[0]).cross(corner[1] - corner[0]).dot(eye_ - corner[0]) < 0.0f)
+            std::swap(corner[1], corner[2]);
+
+        RasterVertex r[3];
+        for (int c = 0; c < 3; ++c) {
+            r[c].x = corner[c].x;
+            r[c].depth = corner[c].y;
+            r[c].y = corner[c].z;
+            r[c].alpha = static_cast<float>(alpha);
+            r[c].u = loadF32(bytes + std::size_t(c) * CornerSize + MeshBuffer::CornerU);
+            r[c].v = loadF32(bytes + std::size_t(c) * CornerSize + MeshBuffer::CornerV);
+            float colour[3] = {255.0f, 255.0f, 255.0f};
+            if (bitmap == 22) {
+                for (int k = 0; k < 3; ++k)
+                    colour[k] = scale[k];
+            } else if (bitmap == 49) {
+                const float f = (std::fabs(corner[c].x - eye_.x) + std::fabs(corner[c].y - eye_.y)) * 0.00125f;
+                for (int k = 0; k < 3; ++k)
+                    colour[k] = f > 0.0f ? std::min(255.0f, (eyeLight_[k] / f + scale[k]) * 0.5f) : 255.0f;
+                colour[2] = std::min(colour[2], colour[1]);
+            }
+            r[c].red = std::trunc(colour[0]);
+            r[c].green = std::trunc(colour[1]);
+            r[c].blue = std::trunc(colour[2]);
+        }
+        rasterizer_->setMaterial(material);
+        ++counts_.waterTriangles;
+        const int code = rasterizer_->drawTriangleWorld(r[0], r[1], r[2], Rasterizer::DrawToFarClip);
+        if (code != 0)
+            rasterizer_->drawTriangleWorldClipped(r[0], r[1], r[2], code);
     }
 }

@@ -26,6 +26,8 @@ class ElementInstance;
 class LightManager;
 class Rasterizer;
 class ViewEffect;
+class WaterSurface;
+struct Material;
 
 class WorldView {
 public:
@@ -120,6 +122,10 @@ public:
     void setGhostHook(GhostHook hook) { ghostHook_ = std::move(hook); }
     // The alpha a ghost element is drawn with, 0: not drawn.
     int ghostAlpha(const Element& element) const;
+    // The running map's water, read by water drawing; null: water elements show only their meshes.
+    void setWaterSurface(const WaterSurface* water) { water_ = water; }
+    // Draws the wave surface of a water element's root mesh.
+    void drawWater(Element& element);
     // The light manager that relights drawn elements; null: the global one.
     void setLightManager(LightManager* manager) { lightManager_ = manager; }
     bool isSphereVisible(const Vector3& centre, float radius);
@@ -133,6 +139,7 @@ public:
         int sizeCulled = 0;
         int frustumCulled = 0;
         int ghostsHidden = 0;
+        int waterTriangles = 0;
         int triangles = 0;
         int backFaces = 0;
     };
@@ -203,6 +210,12 @@ private:
     LightManager* lightManager_ = nullptr;
     std::function<bool(Vector3&)> avatarPosition_;
     GhostHook ghostHook_;
+    const WaterSurface* water_ = nullptr;
+    // Light and highlight at the eye for water colouring, taken once per drawWorld.
+    float eyeLight_[3] = {0, 0, 0};
+    float eyeHighlight_[3] = {0, 0, 0};
+    // Water materials live until the frame's buckets are flushed.
+    std::list<Material> waterMaterials_;
     int drawFlags_ = 64;
     float maxObjectCullSize_ = 60.0f;
     float cullStartDistance_ = 1000.0f;

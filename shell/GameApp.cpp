@@ -47,6 +47,7 @@
 #include "shell/GameSetup.h"
 #include "shell/GameState.h"
 #include "shell/GameTick.h"
+#include "shell/GameWater.h"
 #include "shell/KeyHook.h"
 #include "shell/KeymapManager.h"
 #include "core/SaveStream.h"
@@ -245,6 +246,8 @@ GameApp::GameApp()
         typeTranslucency = 0; // no per-type default translucency yet
         return true;
     });
+    water = new GameWater(*this);
+    worldView->setWaterSurface(water);
     GameSetup::notifyObserver("WorldView", true);
     camera = new CameraController(worldView);
     GameSetup::notifyObserver("CameraController", true);
@@ -270,6 +273,8 @@ GameApp::~GameApp()
         gumpDispatcher->setWorldView(nullptr);
     delete worldView;
     worldView = nullptr;
+    delete water;
+    water = nullptr;
     delete viewState;
     viewState = nullptr;
     if (gameTick)

@@ -12,6 +12,7 @@
 #include "scene/ViewGround.h"
 
 class CameraController;
+class GameWater;
 class Canvas;
 class GameMap;
 class Item;
@@ -72,6 +73,8 @@ public:
     GameMap* currentMap = nullptr;
     void* avatarBody = nullptr;
     MousePointer* pointer = nullptr;
+    // The running map's water, which the world view draws water surfaces from.
+    GameWater* water = nullptr;
     Vector3 startPosition;
     float clockShift = 0.0f;
     int inMapChange = 0;

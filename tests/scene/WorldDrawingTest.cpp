@@ -14,12 +14,14 @@
 #include "scene/AppearanceArchive.h"
 #include "scene/Element.h"
 #include "scene/ViewEffect.h"
+#include "scene/WaterSurface.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 #include "tools/AppearanceWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -288,6 +290,61 @@ TEST_F(WorldDrawingTest, EffectsRunNewestFirstUntilTheyFinish)
     EXPECT_TRUE(view->effects().empty());
     EXPECT_EQ(deleted, 1);
     delete kept;
+}
+
+} // namespace
+
+namespace {
+
+// Water at a fixed height with a wave table of index / 4096, remembering the entries read.
+class FlatWater : public WaterSurface {
+public:
+    float waterHeight(float, float) const override { return height; }
+    float waveAmplitude(float, float) const override { return 2.0f; }
+    float wave(int index) const override
+    {
+        read.push_back(index);
+        return float(index) / 4096.0f;
+    }
+    float phaseX() const override { return 0.5f; }
+    float phaseY() const override { return 0.25f; }
+    float clock() const override { return 0.0f; }
+    float height = 0.0f;
+    mutable std::vector<int> read;
+};
+
+TEST_F(WorldDrawingTest, WaterTrianglesMoveOntoTheSurfaceAndThoseAboveItAreSkipped)
+{
+    FlatWater water;
+    view->setWaterSurface(&water);
+    Element* pond = addCube(Vector3(0, 300, 0));
+    pond->flags |= Element::FlagDrawnFirst;
+    pond->lodCount = 1;
+    // The cube's record made a water mesh: terrain and water flags.
+    Mesh* mesh = pond->root()->mesh();
+    ASSERT_NE(mesh, nullptr);
+    const_cast<MeshRecord&>(mesh->record()).flags |= 0x100 | 0x200;
+    const struct {
+        float height;
+        std::uint32_t marker;
+        int drawn;
+    } cases[] = {
+        {0, 0, 10},        // the two top triangles lie wholly above
+        {-20, 0, 0},       // every corner above
+        {-20, 0x1000, 12}, // the marker draws them all
+        {20, 0, 12},
+    };
+    for (const auto& c : cases) {
+        water.height = c.height;
+        const_cast<MeshRecord&>(mesh->record()).flags = (mesh->record().flags & ~0x1000u) | c.marker;
+        frame();
+        EXPECT_EQ(view->drawCounts().waterTriangles, c.drawn) << c.height;
+    }
+    // A corner at (-10, 290) reads entry ((-10 / 128 + 0.5) x 8) & 63 + ((290 / 128 + 0.25) x 8 & 63) x 64.
+    const int ix = int((-10 / 128 + 0.5f) * 8) & 63;
+    const int iy = int((290 / 128 + 0.25f) * 8) & 63;
+    EXPECT_NE(std::find(water.read.begin(), water.read.end(), ix + iy * 64), water.read.end());
+    view->setWaterSurface(nullptr);
 }
 
 } // namespace
