@@ -134,6 +134,8 @@ void WorldView::drawWorld()
         if (!(element.flags & Element::FlagHidden)) {
             if (sizeCulled(element)) {
                 ++counts_.sizeCulled;
+            } else if (modelVisible_ && !modelVisible_(element)) {
+                ++counts_.enclosedHidden;
             } else {
                 const bool water = element.flags & Element::FlagDrawnFirst;
                 drawFlags_ = water ? Rasterizer::DrawToFarClip : 64;
@@ -158,6 +160,11 @@ void WorldView::drawWorld()
                         const std::int32_t scaled = s >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(s);
                         element.setLevelOfDetail(element.levelForDistance(scaled));
                     }
+                    if (element.flags & Element::FlagOffScreen) {
+                        if (animationSwitch_)
+                            animationSwitch_(element, true);
+                        element.flags &= ~Element::FlagOffScreen;
+                    }
                     element.update();
                     if (stepMaterials)
                         element.stepMaterialFrames();
@@ -172,14 +179,16 @@ void WorldView::drawWorld()
                     }
                     if (water)
                         drawWater(element);
-                    element.flags &= ~Element::FlagOffScreen;
                     ++counts_.drawn;
                     drawn = true;
                 }
             }
         }
-        if (!drawn)
+        if (!drawn && !(element.flags & Element::FlagOffScreen)) {
             element.flags |= Element::FlagOffScreen;
+            if (animationSwitch_)
+                animationSwitch_(element, false);
+        }
     }
 }
 

@@ -122,6 +122,12 @@ public:
     void setGhostHook(GhostHook hook) { ghostHook_ = std::move(hook); }
     // The alpha a ghost element is drawn with, 0: not drawn.
     int ghostAlpha(const Element& element) const;
+    // Whether the enclosed-space system lets the element be seen; unset: every element. Not asked
+    // in the still scene.
+    void setModelVisibility(std::function<bool(Element&)> hook) { modelVisible_ = std::move(hook); }
+    // Switches an element's animation transforms on (true: it is drawn again, its animation runs
+    // once) or off (it left the view); called once per change.
+    void setAnimationSwitch(std::function<void(Element&, bool)> hook) { animationSwitch_ = std::move(hook); }
     // The running map's water, read by water drawing; null: water elements show only their meshes.
     void setWaterSurface(const WaterSurface* water) { water_ = water; }
     // Draws the wave surface of a water element's root mesh.
@@ -139,6 +145,7 @@ public:
         int sizeCulled = 0;
         int frustumCulled = 0;
         int ghostsHidden = 0;
+        int enclosedHidden = 0;
         int waterTriangles = 0;
         int triangles = 0;
         int backFaces = 0;
@@ -210,6 +217,8 @@ private:
     LightManager* lightManager_ = nullptr;
     std::function<bool(Vector3&)> avatarPosition_;
     GhostHook ghostHook_;
+    std::function<bool(Element&)> modelVisible_;
+    std::function<void(Element&, bool)> animationSwitch_;
     const WaterSurface* water_ = nullptr;
     // Light and highlight at the eye for water colouring, taken once per drawWorld.
     float eyeLight_[3] = {0, 0, 0};

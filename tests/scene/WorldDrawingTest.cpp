@@ -348,3 +348,27 @@ TEST_F(WorldDrawingTest, WaterTrianglesMoveOntoTheSurfaceAndThoseAboveItAreSkipp
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorldDrawingTest, AnimationSwitchesOncePerEntryAndExitAndEnclosedSpacesHide)
+{
+    Element* cube = addCube(Vector3());
+    std::vector<bool> switches;
+    view->setAnimationSwitch([&](Element&, bool on) { switches.push_back(on); });
+    bool enclosedVisible = true;
+    view->setModelVisibility([&](Element&) { return enclosedVisible; });
+    frame(); // new elements start off-screen: switched on
+    frame();
+    cube->setPosition(Vector3(0, -500, 0)); // behind the eye
+    frame();
+    frame();
+    cube->setPosition(Vector3());
+    frame();
+    enclosedVisible = false;
+    frame();
+    EXPECT_EQ(view->drawCounts().enclosedHidden, 1);
+    EXPECT_EQ(switches, (std::vector<bool>{true, false, true, false}));
+}
+
+} // namespace
