@@ -34,6 +34,8 @@ float loadF32(const std::uint8_t* p)
 
 } // namespace
 
+bool WorldView::drawCollisionCylinders = false;
+
 void WorldView::setCullThresholds(float maxObjectSize, float startDistance)
 {
     maxObjectCullSize_ = maxObjectSize;
@@ -179,6 +181,8 @@ void WorldView::drawWorld()
                     }
                     if (water)
                         drawWater(element);
+                    else
+                        drawDebugShapes(element);
                     ++counts_.drawn;
                     drawn = true;
                 }
@@ -397,8 +401,58 @@ void WorldView::drawWater(Element& element)
         }
         rasterizer_->setMaterial(material);
         ++counts_.waterTriangles;
+        if (waterNormalsDebug) {
+            Vector3 normal = (corner[2] - corner[0]).cross(corner[1] - corner[0]);
+            normal.normalize();
+            for (const Vector3& p : corner)
+                drawDebugLine(p, p + normal * 30.0f, 0xFFFF00FFu);
+        }
         const int code = rasterizer_->drawTriangleWorld(r[0], r[1], r[2], Rasterizer::DrawToFarClip);
         if (code != 0)
             rasterizer_->drawTriangleWorldClipped(r[0], r[1], r[2], code);
+    }
+}
+
+void WorldView::drawDebugLine(const Vector3& a, const Vector3& b, std::uint32_t colour)
+{
+    if (!rasterizer_)
+        return;
+    const int code = rasterizer_->drawLineWorld(a, b, colour);
+    if (code != 0)
+        rasterizer_->drawLineWorldClipped(a, b, colour, code);
+}
+
+void WorldView::drawRing(const Vector3& centre, const Vector3& axisA, const Vector3& axisB, float radius,
+                         std::uint32_t colour)
+{
+    constexpr float step = 0.39269909f; // 22.5 degrees
+    Vector3 previous = centre + axisA * radius;
+    for (int i = 1; i <= 16; ++i) {
+        const float angle = step * static_cast<float>(i);
+        const Vector3 next = centre + (axisA * std::cos(angle) + axisB * std::sin(angle)) * radius;
+        drawDebugLine(previous, next, colour);
+        previous = next;
+    }
+}
+
+void WorldView::drawDebugShapes(Element& element)
+{
+    if (debugBoundingCircles) {
+        // In the plane facing the camera: the camera's right and up axes in world space.
+        const Vector3 right = cameraToWorld_ * Vector3(1, 0, 0) - eye_;
+        const Vector3 up = cameraToWorld_ * Vector3(0, 0, 1) - eye_;
+        drawRing(element.getWorldCentre(), right, up, element.radius, 0xFF0088FFu);
+    }
+    if (drawCollisionCylinders && hasCylinder_ && hasCylinder_(element)) {
+        const Vector3 base = element.getPosition();
+        const Vector3 top = base + Vector3(0, 0, element.cylinderHeight);
+        const Vector3 east(1, 0, 0), north(0, 1, 0);
+        drawRing(base, east, north, element.cylinderRadius, 0xAAAAAAAAu);
+        drawRing(top, east, north, element.cylinderRadius, 0xAAAAAAAAu);
+        for (int i = 0; i < 8; ++i) {
+            const float angle = 0.78539816f * static_cast<float>(i);
+            const Vector3 offset = (east * std::cos(angle) + north * std::sin(angle)) * element.cylinderRadius;
+            drawDebugLine(base + offset, top + offset, 0xAAAAAAAAu);
+        }
     }
 }

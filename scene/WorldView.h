@@ -128,6 +128,17 @@ public:
     // Switches an element's animation transforms on (true: it is drawn again, its animation runs
     // once) or off (it left the view); called once per change.
     void setAnimationSwitch(std::function<void(Element&, bool)> hook) { animationSwitch_ = std::move(hook); }
+    // Debug drawings: the four switches the game view's debug commands flip, the water normals and
+    // the collision cylinders of NPC elements with a physics body (the hook tells which those are).
+    bool debugBoundingCircles = false;
+    bool debugNpcAxes = false;
+    bool debugStrikeZones = false;
+    bool debugSightCones = false;
+    bool waterNormalsDebug = false;
+    static bool drawCollisionCylinders;
+    void setCollisionCylinderHook(std::function<bool(const Element&)> hook) { hasCylinder_ = std::move(hook); }
+    // A world-space line, clipped when it crosses the view's edges.
+    void drawDebugLine(const Vector3& a, const Vector3& b, std::uint32_t colour);
     // The running map's water, read by water drawing; null: water elements show only their meshes.
     void setWaterSurface(const WaterSurface* water) { water_ = water; }
     // Draws the wave surface of a water element's root mesh.
@@ -219,6 +230,11 @@ private:
     GhostHook ghostHook_;
     std::function<bool(Element&)> modelVisible_;
     std::function<void(Element&, bool)> animationSwitch_;
+    std::function<bool(const Element&)> hasCylinder_;
+    void drawDebugShapes(Element& element);
+    // A 16-segment ring about centre spanned by the two unit axes.
+    void drawRing(const Vector3& centre, const Vector3& axisA, const Vector3& axisB, float radius,
+                  std::uint32_t colour);
     const WaterSurface* water_ = nullptr;
     // Light and highlight at the eye for water colouring, taken once per drawWorld.
     float eyeLight_[3] = {0, 0, 0};

@@ -246,6 +246,9 @@ GameApp::GameApp()
         typeTranslucency = 0; // no per-type default translucency yet
         return true;
     });
+    worldView->setCollisionCylinderHook([](const Element& element) {
+        return element.item && element.item->type() < 512 && element.collisionBody;
+    });
     water = new GameWater(*this);
     worldView->setWaterSurface(water);
     GameSetup::notifyObserver("WorldView", true);

@@ -372,3 +372,22 @@ TEST_F(WorldDrawingTest, AnimationSwitchesOncePerEntryAndExitAndEnclosedSpacesHi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorldDrawingTest, BoundingCircleIsDrawnFacingTheCamera)
+{
+    Element* cube = addCube(Vector3());
+    view->debugBoundingCircles = true;
+    frame();
+    view->debugBoundingCircles = false;
+    // The ring's right-hand side runs through x = 320 + focal x radius / 100 at the centre row.
+    const int x = int(320.0f + view->focalX() * cube->radius / 100.0f);
+    int hits = 0;
+    for (int px = x - 3; px <= x + 3; ++px)
+        hits += pixel(px, 236) == std::array<int, 3>{0x00, 0x88, 0xFF};
+    EXPECT_GE(hits, 1);
+    EXPECT_EQ(pixel(x + 12, 236), (std::array<int, 3>{0, 0, 0}));
+}
+
+} // namespace
