@@ -117,6 +117,20 @@ void WorldView::projectPoint(const Vector3& world, int& x, int& y)
     y = static_cast<int>(centreY_ - focalY_ * p.z / p.y);
 }
 
+Vector3 WorldView::projectPoint(const Vector3& world)
+{
+    rebuildCamera();
+    const Vector3 p = worldToCamera_ * world;
+    return Vector3(focalX_ * p.x / p.y + centreX_, p.y, centreY_ - focalY_ * p.z / p.y);
+}
+
+Vector3 WorldView::unprojectPoint(float screenX, float depth, float screenY)
+{
+    rebuildCamera();
+    return cameraToWorld_ *
+           Vector3(depth * (screenX - centreX_) / focalX_, depth, -depth * (screenY - centreY_) / focalY_);
+}
+
 void WorldView::drawWorld()
 {
     counts_ = {};

@@ -250,6 +250,20 @@ void WorldView::orientFromAngles()
     markCameraDirty();
 }
 
+void WorldView::setOrientation(const Quaternion& orientation)
+{
+    orientation_ = orientation;
+    orientation_.getEuler(yaw_, pitch_, roll_);
+    markCameraDirty();
+}
+
+void WorldView::rotate(const Quaternion& turn)
+{
+    Quaternion turned = turn;
+    turned.multiplyBy(orientation_);
+    setOrientation(turned);
+}
+
 void WorldView::setYaw(float radians)
 {
     yaw_ = radians;

@@ -70,6 +70,10 @@ public:
     int getCameraDistance() const { return cameraDistance_; }
     void setEyePosition(const Vector3& position);
     void moveEye(const Vector3& delta);
+    // The orientation, and the turn applied before it (orientation := turn x orientation); the
+    // angles follow.
+    void setOrientation(const Quaternion& orientation);
+    void rotate(const Quaternion& turn);
     // Camera angles in radians: pitch about x, roll about y, yaw about z.
     void setYaw(float radians);
     void addYaw(float radians) { setYaw(yaw_ + radians); }
@@ -148,6 +152,10 @@ public:
     bool isSphereVisible(const Vector3& centre, float radius);
     // Integer screen position of a world point (depth must be positive).
     void projectPoint(const Vector3& world, int& x, int& y);
+    // Screen x, depth and screen y of a world point.
+    Vector3 projectPoint(const Vector3& world);
+    // The world point at the screen position and depth.
+    Vector3 unprojectPoint(float screenX, float depth, float screenY);
     int drawFlags() const { return drawFlags_; }
     // Elements visited, drawn, culled by size and by the frustum in the last drawWorld.
     struct DrawCounts {

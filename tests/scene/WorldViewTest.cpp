@@ -284,3 +284,26 @@ TEST(WorldViewTest, ScreenshotTakesTheFirstFreeNameAndRefusesWhenAllAreTaken)
         EXPECT_EQ(name, c.name) << c.taken;
     }
 }
+
+TEST(WorldViewTest, ProjectionRoundTripsAndOrientationGivesTheAngles)
+{
+    WorldView view;
+    view.setScreenSize(800, 600, 16);
+    view.setCameraMode(0);
+    view.setEyePosition(Vector3(50, -200, 30));
+    view.setOrientation(Quaternion::fromEuler(0.0f, 0.0f, 0.5f));
+    EXPECT_NEAR(view.yaw(), 0.5f, 1e-5f);
+    EXPECT_NEAR(view.pitch(), 0.0f, 1e-5f);
+    view.rotate(Quaternion::fromEuler(0.0f, 0.0f, 0.25f));
+    EXPECT_NEAR(view.yaw(), 0.75f, 1e-5f);
+
+    const Vector3 point(120, 300, -40);
+    const Vector3 screen = view.projectPoint(point);
+    int x = 0, y = 0;
+    view.projectPoint(point, x, y);
+    EXPECT_EQ(x, int(screen.x));
+    EXPECT_EQ(y, int(screen.z));
+    expectNear(view.unprojectPoint(screen.x, screen.y, screen.z), point, 1e-2f);
+    // The screen centre at depth d lies d along the viewing direction.
+    expectNear(view.unprojectPoint(400, 100, 300), view.eye() + view.forward() * 100.0f, 1e-3f);
+}
