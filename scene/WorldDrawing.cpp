@@ -136,12 +136,12 @@ void WorldView::drawWorld()
     counts_ = {};
     if (!rasterizer_)
         return;
-    LightManager* lights = lightManager_ ? lightManager_ : ::lightManager;
+    LightManager* lights = stillScene_ ? stillLights_ : lightManager_ ? lightManager_ : ::lightManager;
     waterMaterials_.clear();
     if (lights)
         lights->computeLightAt(eye_, 64.0f, eyeLight_, eyeHighlight_, nullptr);
     // Read the successor first: nothing here unlinks, but the walk stays safe if a hook does.
-    for (DList* node = drawList_.head(); node;) {
+    for (DList* node = (stillScene_ ? stillList_ : drawList_).head(); node;) {
         DList* following = node->next();
         Element& element = *static_cast<Element*>(node);
         node = following;
@@ -150,7 +150,7 @@ void WorldView::drawWorld()
         if (!(element.flags & Element::FlagHidden)) {
             if (sizeCulled(element)) {
                 ++counts_.sizeCulled;
-            } else if (modelVisible_ && !modelVisible_(element)) {
+            } else if (!stillScene_ && modelVisible_ && !modelVisible_(element)) {
                 ++counts_.enclosedHidden;
             } else {
                 const bool water = element.flags & Element::FlagDrawnFirst;

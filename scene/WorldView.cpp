@@ -7,6 +7,8 @@
 #include "render/Rasterizer.h"
 #include "scene/RasterizerChoice.h"
 #include "scene/Element.h"
+#include "scene/LightManager.h"
+#include "scene/LightSource.h"
 #include "scene/ViewEffect.h"
 
 namespace {
@@ -52,11 +54,15 @@ WorldView::WorldView()
 WorldView::~WorldView()
 {
     release();
-    // The elements are borrowed: they only leave the list.
-    while (DList* node = drawList_.head()) {
-        drawList_.remove(node);
-        static_cast<Element*>(node)->flags &= ~Element::FlagInDrawList;
-        static_cast<Element*>(node)->drawList = nullptr;
+    if (stillScene_)
+        leaveStillScene();
+    // The elements are borrowed: they only leave the lists.
+    for (DList* list : {&drawList_, &stillList_}) {
+        while (DList* node = list->head()) {
+            list->remove(node);
+            static_cast<Element*>(node)->flags &= ~Element::FlagInDrawList;
+            static_cast<Element*>(node)->drawList = nullptr;
+        }
     }
 }
 
@@ -332,8 +338,19 @@ void WorldView::renderFrame()
     if (!rasterizer_)
         return;
     rasterizer_->beginScene();
-    drawWorld();
-    runEffects();
+    if (!stillScene_) {
+        drawWorld();
+        runEffects();
+    } else {
+        rasterizer_->flush(15);
+        rasterizer_->setDepthWrite(false);
+        rasterizer_->flush(13);
+        rasterizer_->setDepthWrite(true);
+        rasterizer_->setMaterialOverride(true);
+        drawWorld();
+        rasterizer_->flush(13);
+        rasterizer_->setMaterialOverride(false);
+    }
     rasterizer_->flush(15);
     rasterizer_->endScene();
 }
@@ -362,11 +379,7 @@ void WorldView::addToDrawList(Element* element)
 
 void WorldView::removeFromDrawList(Element* element)
 {
-    if (!element || !(element->flags & Element::FlagInDrawList) || element->drawList != &drawList_)
-        return;
-    drawList_.remove(element);
-    element->flags &= ~Element::FlagInDrawList;
-    element->drawList = nullptr;
+    unlinkFrom(drawList_, element);
 }
 
 void WorldView::addEffect(ViewEffect* effect)
@@ -395,4 +408,76 @@ void WorldView::runEffects()
             ++it;
         }
     }
+}
+
+void WorldView::unlinkFrom(DList& list, Element* element)
+{
+    if (!element || !(element->flags & Element::FlagInDrawList) || element->drawList != &list)
+        return;
+    list.remove(element);
+    element->flags &= ~Element::FlagInDrawList;
+    element->drawList = nullptr;
+}
+
+void WorldView::addToStillScene(Element* element)
+{
+    if (!element || (element->flags & Element::FlagInDrawList))
+        return;
+    stillList_.addHead(element);
+    element->flags |= Element::FlagInDrawList;
+    element->drawList = &stillList_;
+}
+
+void WorldView::removeFromStillScene(Element* element)
+{
+    unlinkFrom(stillList_, element);
+}
+
+void WorldView::enterStillScene()
+{
+    if (stillScene_)
+        return;
+    rebuildCamera();
+    if (!farCornersValid_)
+        computeFarCorners();
+    if (rasterizer_) {
+        rasterizer_->beginScene();
+        rasterizer_->clear(255, 0xFFFF);
+        drawWorld();
+        rasterizer_->flush(3);
+        rasterizer_->endScene();
+    }
+    savedLights_ = ::lightManager;
+    const int flat = savedLights_ ? savedLights_->flatOverride : 0;
+    stillLights_ = new LightManager; // becomes the current manager
+    stillLights_->resetOptions();
+    stillLights_->waterShading = 0;
+    stillLights_->flickerEnabled = 1;
+    stillLights_->flickerRange = 10000000;
+    stillLights_->flatOverride = flat;
+    for (std::int32_t& c : stillLights_->ambientColour)
+        c = 74;
+    LightSource::Params params;
+    params.red = 200;
+    params.green = 175;
+    params.blue = 130;
+    params.position = Vector3(-500.0f, 0.0f, 500.0f);
+    params.falloff = 3.0f;
+    params.radius = 3000.0f;
+    stillLight_ = std::make_unique<LightSource>(params);
+    stillLights_->addFreeLight(stillLight_.get(), true);
+    stillScene_ = true;
+}
+
+void WorldView::leaveStillScene()
+{
+    if (!stillScene_)
+        return;
+    stillScene_ = false;
+    stillLights_->removeAll();
+    delete stillLights_;
+    stillLights_ = nullptr;
+    stillLight_.reset();
+    ::lightManager = savedLights_;
+    savedLights_ = nullptr;
 }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ class Canvas;
 class Element;
 class ElementInstance;
 class LightManager;
+class LightSource;
 class Rasterizer;
 class ViewEffect;
 class WaterSurface;
@@ -96,6 +98,16 @@ public:
     void renderFrame();
     void presentFrame();
     void checkLostDevice();
+
+    // The still scene: only its own elements are drawn, lit by a private light manager that
+    // replaces the current one until the scene is left. The frozen world picture behind them is not
+    // captured yet.
+    void addToStillScene(Element* element);
+    void removeFromStillScene(Element* element);
+    void enterStillScene();
+    void leaveStillScene();
+    bool inStillScene() const { return stillScene_; }
+    const DList& stillSceneList() const { return stillList_; }
 
     // View effects, newest first; removing does not delete.
     void addEffect(ViewEffect* effect);
@@ -240,6 +252,8 @@ private:
     std::function<void(Element&, bool)> animationSwitch_;
     std::function<bool(const Element&)> hasCylinder_;
     void drawDebugShapes(Element& element);
+    // Takes a listed element out of that list (others are left alone).
+    static void unlinkFrom(DList& list, Element* element);
     // A 16-segment ring about centre spanned by the two unit axes.
     void drawRing(const Vector3& centre, const Vector3& axisA, const Vector3& axisB, float radius,
                   std::uint32_t colour);
@@ -259,6 +273,11 @@ private:
     const ViewGround* ground_ = nullptr;
     DList drawList_;
     std::list<ViewEffect*> effects_;
+    DList stillList_;
+    bool stillScene_ = false;
+    LightManager* stillLights_ = nullptr;
+    LightManager* savedLights_ = nullptr;
+    std::unique_ptr<LightSource> stillLight_;
 
     float focalX_ = 1.0f;
     float focalY_ = 1.0f;

@@ -13,6 +13,7 @@
 #include "render/D3D7Rasterizer.h"
 #include "scene/AppearanceArchive.h"
 #include "scene/Element.h"
+#include "scene/LightManager.h"
 #include "scene/ViewEffect.h"
 #include "scene/WaterSurface.h"
 #include "tests/support/ArchiveWriter.h"
@@ -388,6 +389,41 @@ TEST_F(WorldDrawingTest, BoundingCircleIsDrawnFacingTheCamera)
         hits += pixel(px, 236) == std::array<int, 3>{0x00, 0x88, 0xFF};
     EXPECT_GE(hits, 1);
     EXPECT_EQ(pixel(x + 12, 236), (std::array<int, 3>{0, 0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorldDrawingTest, StillSceneDrawsOnlyItsOwnElementsUnderItsOwnLights)
+{
+    Element* world = addCube(Vector3());
+    elements.emplace_back(getAppearanceElement(1));
+    Element* book = elements.back().get();
+    book->setPosition(Vector3(0, 50, 0));
+    view->setModelVisibility([](Element&) { return false; }); // the enclosed space hides everything
+    LightManager* global = ::lightManager;
+
+    view->addToStillScene(book);
+    view->addToStillScene(book);
+    EXPECT_EQ(view->stillSceneList().head(), book);
+    view->enterStillScene();
+    ASSERT_TRUE(view->inStillScene());
+    ASSERT_NE(::lightManager, nullptr);
+    EXPECT_NE(::lightManager, global);
+    EXPECT_EQ(::lightManager->ambientColour[0], 74);
+    frame();
+    EXPECT_EQ(view->drawCounts().visited, 1);
+    EXPECT_EQ(view->drawCounts().drawn, 1);
+    EXPECT_TRUE(world->flags & Element::FlagOffScreen);
+
+    view->leaveStillScene();
+    EXPECT_EQ(::lightManager, global);
+    view->removeFromStillScene(book);
+    EXPECT_FALSE(book->flags & Element::FlagInDrawList);
+    frame();
+    EXPECT_EQ(view->drawCounts().visited, 1);
+    EXPECT_EQ(view->drawCounts().enclosedHidden, 1);
 }
 
 } // namespace
