@@ -9,6 +9,7 @@
 #include "platform/gfx/Glide.h"
 #include "render/GlideEntryPoints.h"
 #include "render/GlideRasterizer.h"
+#include "scene/DrawListIterator.h"
 #include "scene/Element.h"
 
 namespace {
@@ -306,4 +307,35 @@ TEST(WorldViewTest, ProjectionRoundTripsAndOrientationGivesTheAngles)
     expectNear(view.unprojectPoint(screen.x, screen.y, screen.z), point, 1e-2f);
     // The screen centre at depth d lies d along the viewing direction.
     expectNear(view.unprojectPoint(400, 100, 300), view.eye() + view.forward() * 100.0f, 1e-3f);
+}
+
+TEST(WorldViewTest, DrawListIteratorWalksBothWaysAndStaysDoneAtTheEnds)
+{
+    WorldView view;
+    Element water, land1, land2;
+    water.flags |= Element::FlagDrawnFirst;
+    view.addToDrawList(&land1);
+    view.addToDrawList(&water);
+    view.addToDrawList(&land2);
+    std::vector<const Element*> order;
+    for (DrawListIterator it(view, 7); !it.isDone(); it.next())
+        order.push_back(it.get());
+    EXPECT_EQ(order, (std::vector<const Element*>{&water, &land1, &land2}));
+
+    DrawListIterator it(view, 0);
+    it.last();
+    EXPECT_EQ(it.get(), &land2);
+    it.previous();
+    EXPECT_EQ(it.get(), &land1);
+    it.next();
+    it.next();
+    EXPECT_TRUE(it.isDone());
+    it.next();
+    EXPECT_TRUE(it.isDone());
+    EXPECT_EQ(it.first(), &water);
+    it.previous();
+    EXPECT_TRUE(it.isDone());
+    view.removeFromDrawList(&water);
+    view.removeFromDrawList(&land1);
+    view.removeFromDrawList(&land2);
 }
