@@ -59,8 +59,7 @@ Rasterizer* createSceneRasterizer(int type, int width, int height, int depth)
         return startDrawing(glide);
     }
     if (type < 2 || type > 4) {
-        logMessage("Game Rasterizer %d is not a rasterizer (2 to 4); nothing is drawn
-", type);
+        logMessage("Game Rasterizer %d is not a rasterizer (2 to 4); nothing is drawn\n", type);
         return nullptr;
     }
     if (type == 2) {

@@ -28,8 +28,6 @@
 #include "platform/win/System.h"
 #include "platform/win/Time.h"
 #include "platform/win/Window.h"
-#include "render/Rasterizer.h"
-#include "render/Screenshot.h"
 #include "scene/BitmapManager.h"
 #include "scene/WorldView.h"
 #include "shell/FrameUpdate.h"
@@ -47,17 +45,11 @@
 
 namespace {
 
-// The world view's screenshot request: the first free screenshot name, written by its rasterizer.
+// The world view's screenshot request.
 void takeWorldScreenshot()
 {
-    Rasterizer* rasterizer = gameApp && gameApp->worldView ? gameApp->worldView->rasterizer() : nullptr;
-    if (!rasterizer) {
-        logMessage("Screenshot: the world view has no rasterizer; none taken");
-        return;
-    }
-    const std::string name = firstFreeScreenshotName();
-    if (!name.empty() && !rasterizer->saveScreenshot(name.c_str()))
-        logMessage("Screenshot: %s could not be written", name.c_str());
+    if (!gameApp || !gameApp->worldView || !gameApp->worldView->takeScreenshot())
+        logMessage("Screenshot: none taken");
 }
 
 win::HINSTANCE programInstance = nullptr;

@@ -55,8 +55,8 @@ TEST(RasterizerChoiceTest, SettingsTwoAndFourAndTheFallBack)
         EXPECT_EQ(view.rasterizer(), nullptr);
         gfx::failureInjection().reset();
     }
-    // Outside 2 to 4, and 4 which has no back end here: no rasterizer, and the frame steps draw nothing.
-    for (const int type : {0, 1, 4, 5, 7}) {
+    // Outside 2 to 4: no rasterizer, and the frame steps draw nothing.
+    for (const int type : {0, 1, 5, 7, -3}) {
         WorldView view;
         EXPECT_FALSE(view.create(type, 0, 0, 640, 480, nullptr, 320, 240, 0, 32)) << type;
         EXPECT_EQ(view.rasterizer(), nullptr);
