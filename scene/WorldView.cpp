@@ -7,6 +7,7 @@
 #include "render/Rasterizer.h"
 #include "scene/RasterizerChoice.h"
 #include "scene/Element.h"
+#include "scene/PolyListManager.h"
 #include "scene/LightManager.h"
 #include "scene/LightSource.h"
 #include "scene/ViewEffect.h"
@@ -341,15 +342,24 @@ void WorldView::renderFrame()
     if (!stillScene_) {
         drawWorld();
         runEffects();
+        if (polyListManager) {
+            polyListManager->drawPolyLists(*rasterizer_, 0);
+            polyListManager->drawPolyLists(*rasterizer_, 1);
+        }
     } else {
         rasterizer_->flush(15);
         rasterizer_->setDepthWrite(false);
+        // The frozen world picture first.
+        if (polyListManager)
+            polyListManager->drawPolyLists(*rasterizer_, 0);
         rasterizer_->flush(13);
         rasterizer_->setDepthWrite(true);
         rasterizer_->setMaterialOverride(true);
         drawWorld();
         rasterizer_->flush(13);
         rasterizer_->setMaterialOverride(false);
+        if (polyListManager)
+            polyListManager->drawPolyLists(*rasterizer_, 1);
     }
     rasterizer_->flush(15);
     rasterizer_->endScene();

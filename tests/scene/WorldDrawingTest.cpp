@@ -14,6 +14,9 @@
 #include "scene/AppearanceArchive.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
+#include "scene/BitmapManager.h"
+#include "scene/PolyListManager.h"
+#include "core/Canvas.h"
 #include "scene/ViewEffect.h"
 #include "scene/WaterSurface.h"
 #include "tests/support/ArchiveWriter.h"
@@ -424,6 +427,31 @@ TEST_F(WorldDrawingTest, StillSceneDrawsOnlyItsOwnElementsUnderItsOwnLights)
     frame();
     EXPECT_EQ(view->drawCounts().visited, 1);
     EXPECT_EQ(view->drawCounts().enclosedHidden, 1);
+}
+
+// The interface's canvases reach the screen through the poly lists the world view draws over the
+// world each frame.
+TEST_F(WorldDrawingTest, PolyListsDrawOverTheWorldEachFrame)
+{
+    BitmapManager bitmaps{"", ""};
+    currentBitmapManager = &bitmaps;
+    view->rasterizer()->setBitmapSource(&bitmaps);
+    d3d7->setTextureBitmaps(&bitmaps);
+    {
+        PolyListManager lists;
+        Canvas canvas;
+        ASSERT_TRUE(canvas.create(40, 20, 8, nullptr, 1));
+        std::memset(canvas.pixels, 200, 40 * 20);
+        lists.getPolyList(&canvas, 100.0f, 50.0f, 1);
+        addCube(Vector3(0, 200, 0));
+        frame();
+        EXPECT_NEAR(pixel(120, 60)[1], 200, 8) << "the canvas, over the world";
+        EXPECT_NE(pixel(W / 2, H / 2), (std::array<int, 3>{0, 0, 0})) << "the world is still drawn";
+        lists.destroyPolyList(&canvas);
+    }
+    view->rasterizer()->setBitmapSource(nullptr);
+    d3d7->setTextureBitmaps(nullptr);
+    currentBitmapManager = nullptr;
 }
 
 } // namespace
