@@ -162,26 +162,30 @@ void GlideTextureCache::unlinkFromList(SizeClass& c, Block* b)
     b->next = b->previous = nullptr;
 }
 
-void GlideTextureCache::appendLru(SizeClass& c, Block* b)
+namespace {
+
+template <typename Block>
+void appendTo(Block*& head, Block*& tail, Block* b)
 {
     b->next = nullptr;
-    b->previous = c.lruTail;
-    if (c.lruTail)
-        c.lruTail->next = b;
+    b->previous = tail;
+    if (tail)
+        tail->next = b;
     else
-        c.lruHead = b;
-    c.lruTail = b;
+        head = b;
+    tail = b;
+}
+
+} // namespace
+
+void GlideTextureCache::appendLru(SizeClass& c, Block* b)
+{
+    appendTo(c.lruHead, c.lruTail, b);
 }
 
 void GlideTextureCache::appendFree(SizeClass& c, Block* b)
 {
-    b->next = nullptr;
-    b->previous = c.freeTail;
-    if (c.freeTail)
-        c.freeTail->next = b;
-    else
-        c.freeHead = b;
-    c.freeTail = b;
+    appendTo(c.freeHead, c.freeTail, b);
 }
 
 void GlideTextureCache::pushFreeFront(SizeClass& c, Block* b)
