@@ -1,21 +1,26 @@
 #include "render/DirectXTextureCache.h"
 
 #include "core/CrashBox.h"
+#include "core/MonoScreen.h"
 #include "platform/gfx/Surface.h"
 #include "render/TextureBitmapSource.h"
 #include "render/TextureSurfaceProvider.h"
 
 #include <algorithm>
+#include <string>
 
 DirectXTextureCache::DirectXTextureCache(int deadPoolLifeTime, int deadPoolSize)
     : lifeTime_(deadPoolLifeTime), poolSize_(std::max(1, deadPoolSize))
 {
     for (int i = 0; i < 128; ++i)
         freeEntry(newEntry());
+    remembered_ = this;
 }
 
 DirectXTextureCache::~DirectXTextureCache()
 {
+    if (remembered_ == this)
+        remembered_ = nullptr;
     for (const auto& e : storage_)
         if (e->surface)
             e->surface->release();
@@ -203,6 +208,8 @@ void DirectXTextureCache::endFrame()
         }
     // The emptied oldest table becomes the newest.
     base_ = (base_ + generationCount - 1) % generationCount;
+    if (debugScreen().isOpen())
+        printCellCounts();
 }
 
 void DirectXTextureCache::evictBitmap(int bitmapId)
@@ -241,4 +248,95 @@ int DirectXTextureCache::deadPoolCount(int widthCode, int heightCode) const
     if (widthCode < 0 || heightCode < 0 || widthCode >= sizeCodes || heightCode >= sizeCodes)
         return 0;
     return dead_[std::size_t(widthCode)][std::size_t(heightCode)].count;
+}
+
+namespace {
+
+// Code page 437 box drawing.
+constexpr char Vertical = '\xBA';
+constexpr char ThinVertical = '\xB3';
+constexpr int CellWidth = 8;
+constexpr int BoxWidth = 1 + DirectXTextureCache::sizeCodes * CellWidth; // the right border's column
+
+std::string ruleLine(char left, char fill, char join, char right)
+{
+    std::string line(std::size_t(BoxWidth + 1), fill);
+    line.front() = left;
+    line.back() = right;
+    for (int k = 1; k < DirectXTextureCache::sizeCodes; ++k)
+        line[std::size_t(k * CellWidth)] = join;
+    return line;
+}
+
+std::string rowLine(bool header)
+{
+    std::string line(std::size_t(BoxWidth + 1), ' ');
+    line.front() = line.back() = Vertical;
+    for (int k = 0; k < DirectXTextureCache::sizeCodes; ++k) {
+        if (k > 0)
+            line[std::size_t(k * CellWidth)] = ThinVertical;
+        if (header)
+            line[std::size_t(k * CellWidth + 4)] = char('0' + k);
+        else
+            line.replace(std::size_t(k * CellWidth + 2), 5, "xxxxx");
+    }
+    return line;
+}
+
+} // namespace
+
+DirectXTextureCache* DirectXTextureCache::remembered_ = nullptr;
+
+MonoScreen& DirectXTextureCache::debugScreen()
+{
+    static MonoScreen screen;
+    return screen;
+}
+
+void DirectXTextureCache::printDebugPage()
+{
+    MonoScreen& screen = debugScreen();
+    screen.open();
+    screen.clear();
+    screen.setCursor(0, 0);
+    // Title in the top border, the height codes, then a row of fields per width code.
+    std::string top = ruleLine('\xC9', '\xCD', '\xD1', '\xBB');
+    const std::string title = " DirectX Texture Cache Info ";
+    top.replace((top.size() - title.size()) / 2, title.size(), title);
+    std::vector<std::string> lines{top, rowLine(true)};
+    for (int row = 0; row < sizeCodes; ++row) {
+        lines.push_back(ruleLine('\xC7', '\xC4', '\xC5', '\xB6'));
+        lines.push_back(rowLine(false));
+    }
+    lines.push_back(ruleLine('\xC8', '\xCD', '\xCF', '\xBC'));
+    for (const std::string& line : lines)
+        screen.printf("%s\n", line.c_str());
+}
+
+void DirectXTextureCache::clearDebugPage()
+{
+    debugScreen().clear();
+    debugScreen().close();
+}
+
+void DirectXTextureCache::printCellCounts()
+{
+    MonoScreen& screen = debugScreen();
+    for (int w = 0; w < sizeCodes; ++w)
+        for (int h = 0; h < sizeCodes; ++h) {
+            screen.setCursor(2 + h * CellWidth, 3 + w * 2);
+            screen.printf("%5.5ld", static_cast<long>(dead_[std::size_t(w)][std::size_t(h)].count));
+        }
+}
+
+void printTextureCacheDebugPage()
+{
+    if (DirectXTextureCache* cache = DirectXTextureCache::remembered())
+        cache->printDebugPage();
+}
+
+void clearTextureCacheDebugPage()
+{
+    if (DirectXTextureCache* cache = DirectXTextureCache::remembered())
+        cache->clearDebugPage();
 }

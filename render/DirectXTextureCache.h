@@ -12,6 +12,7 @@
 namespace gfx {
 class Surface;
 }
+class MonoScreen;
 class TextureBitmapSource;
 class TextureSurfaceProvider;
 
@@ -34,7 +35,7 @@ public:
     // deadPoolLifeTime in frames and deadPoolSize: the settings DeadPoolLifeTime and
     // DeadPoolSize; a size below 1 counts as 1.
     DirectXTextureCache(int deadPoolLifeTime, int deadPoolSize);
-    ~DirectXTextureCache();
+    virtual ~DirectXTextureCache();
     DirectXTextureCache(const DirectXTextureCache&) = delete;
     DirectXTextureCache& operator=(const DirectXTextureCache&) = delete;
 
@@ -57,7 +58,18 @@ public:
     int deadPoolCount(int widthCode, int heightCode) const;
     int frame() const { return frame_; }
 
+    // The debug page on the monochrome monitor: a box of the dead-pool cell counts (rows by width
+    // code, columns by height code), filled in by every endFrame while the page is open.
+    virtual void printDebugPage();
+    virtual void clearDebugPage();
+    // The page the caches share.
+    static MonoScreen& debugScreen();
+    // The cache constructed last and still alive, or null.
+    static DirectXTextureCache* remembered() { return remembered_; }
+
 private:
+    void printCellCounts();
+
     struct Entry {
         Entry* next = nullptr;
         Entry* prev = nullptr;
@@ -101,4 +113,9 @@ private:
     std::array<std::array<Cell, sizeCodes>, sizeCodes> dead_{};
     List free_;
     std::vector<std::unique_ptr<Entry>> storage_;
+    static DirectXTextureCache* remembered_;
 };
+
+// The two free hooks over the remembered cache's debug page; nothing when there is none.
+void printTextureCacheDebugPage();
+void clearTextureCacheDebugPage();

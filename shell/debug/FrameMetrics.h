@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "shell/debug/MonoScreen.h"
+#include "core/MonoScreen.h"
 
 // Set each second by FrameMetrics::step; read by the per-frame update.
 extern std::uint8_t polygonWarning;

@@ -12,7 +12,7 @@
 #include "shell/debug/DebugDrawList.h"
 #include "shell/debug/FrameMetrics.h"
 #include "shell/debug/FrameRateTestProc.h"
-#include "shell/debug/MonoScreen.h"
+#include "core/MonoScreen.h"
 
 namespace {
 

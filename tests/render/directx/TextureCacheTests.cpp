@@ -4,6 +4,7 @@
 #include "render/DirectXTextureCache.h"
 
 #include "core/CrashBox.h"
+#include "core/MonoScreen.h"
 #include "platform/gfx/DirectDraw.h"
 #include "platform/gfx/FailureInjection.h"
 #include "platform/gfx/Surface.h"
@@ -241,3 +242,39 @@ TEST_F(TextureCache, OversizedTexturesAreReleasedNotPooled)
 }
 
 } // namespace
+
+TEST_F(TextureCache, DebugPageShowsTheDeadPoolCountsWhileOpen)
+{
+    make(60, 32);
+    MonoScreen& page = DirectXTextureCache::debugScreen();
+    EXPECT_EQ(DirectXTextureCache::remembered(), cache.get());
+    printTextureCacheDebugPage();
+    ASSERT_TRUE(page.isOpen());
+    EXPECT_NE(page.rowText(0).find("DirectX Texture Cache Info"), std::string::npos);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(page.character(4 + 8 * k, 1), '0' + k);
+    EXPECT_EQ(page.rowText(3).substr(2, 5), "xxxxx");
+    EXPECT_EQ(page.rowText(19).substr(66, 5), "xxxxx");
+    EXPECT_EQ(page.rowText(21), "");
+
+    // Three surfaces of size class (2, 2) and one of (3, 1) in the dead pool.
+    deadSurfaces(3);
+    cache->beginFrame();
+    cache->getTexture(request(7, 0, 0, 3));
+    cache->getTexture({8, 0, 3, 1, 0});
+    cache->endFrame();
+    cache->evictBitmap(8);
+    frames(1);
+    EXPECT_EQ(page.rowText(3 + 2 * 2).substr(18, 5), "00003"); // width code 2, height code 2
+    EXPECT_EQ(page.rowText(3 + 2 * 3).substr(10, 5), "00001"); // width code 3, height code 1
+    EXPECT_EQ(page.rowText(3).substr(2, 5), "00000");
+
+    clearTextureCacheDebugPage();
+    EXPECT_FALSE(page.isOpen());
+    frames(1); // a closed page is left alone
+    EXPECT_EQ(page.rowText(3), "");
+    cache.reset();
+    EXPECT_EQ(DirectXTextureCache::remembered(), nullptr);
+    printTextureCacheDebugPage(); // no cache: nothing
+    EXPECT_FALSE(page.isOpen());
+}

@@ -1,4 +1,4 @@
-#include "shell/debug/MonoScreen.h"
+#include "core/MonoScreen.h"
 
 #include <algorithm>
 #include <cstdarg>
