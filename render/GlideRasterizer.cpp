@@ -139,6 +139,11 @@ void GlideRasterizer::setDisplayMode(int width, int height, int)
     setDepthWrite(true);
     const std::string text = readGamma_ ? readGamma_() : std::string("1.0");
     gamma_ = std::strtof(text.c_str(), nullptr);
+    // A setting that gives no positive gamma would black out the screen.
+    if (!(gamma_ > 0.0f && gamma_ <= 20.0f)) {
+        logMessage("Glide: GammaRed \"%s\" is not a gamma value; 1.0 is used", text.c_str());
+        gamma_ = 1.0f;
+    }
     gl().grGammaCorrectionValue(gamma_);
 }
 

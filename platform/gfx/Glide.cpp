@@ -53,6 +53,7 @@ void releaseWindow(Board& b)
     glDeleteTextures(1, &b.depth);
     b.depth = 0;
     b.open = false;
+    b.shown = 0;
     b.width = b.height = 0;
 }
 
@@ -417,6 +418,7 @@ void grGlideShutdown()
     if (b.core) {
         const detail::DriverScope driver;
         releaseWindow(b);
+        b.ramp.release();
         for (Tmu& t : b.tmu) {
             deleteTextures(t);
             t.memory.clear();
@@ -610,7 +612,14 @@ void grTexDownloadMipMap(int tmu, std::uint32_t address, std::uint32_t, const Gr
     }
 }
 
-void grGammaCorrectionValue(float gamma) { board().gamma = gamma; }
+void grGammaCorrectionValue(float gamma)
+{
+    Board& b = board();
+    if (!(gamma > 0.0f) || !std::isfinite(gamma))
+        return;
+    b.gamma = gamma;
+    b.ramp.setGamma(gamma);
+}
 
 void grBufferSwap(int)
 {
@@ -620,7 +629,14 @@ void grBufferSwap(int)
         return;
     b.front = 1 - b.front;
     const detail::DriverScope driver;
-    b.core->present(b.colour[b.front], b.width, b.height);
+    GLuint shown = b.colour[b.front];
+    if (!b.ramp.identity()) {
+        b.core->makeCurrent();
+        if (const GLuint corrected = b.ramp.apply(shown, b.width, b.height))
+            shown = corrected;
+    }
+    b.shown = shown;
+    b.core->present(shown, b.width, b.height);
 }
 
 void grBufferClear(std::uint32_t colour, std::uint8_t alpha, std::uint16_t depth)

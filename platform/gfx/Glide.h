@@ -146,5 +146,8 @@ void grGlideSetState(const GrState* state);
 // For tests: the gamma last set and the window's screen size (0 when closed).
 float currentGamma();
 bool windowOpen();
+// The frame the last swap showed, after the display's gamma ramp: 0x00RRGGBB per pixel, rows top
+// to bottom. False when nothing was shown since the window opened or the region is off screen.
+bool readShownRegion(int x, int y, int width, int height, std::uint32_t* pixels);
 
 } // namespace gfx::glide

@@ -115,4 +115,25 @@ int grLfbReadRegion(int buffer, std::uint32_t x, std::uint32_t y, std::uint32_t 
     return readRegion(board(), buffer, x, y, width, height, stride, static_cast<std::uint8_t*>(destination)) ? 1 : 0;
 }
 
+bool readShownRegion(int x, int y, int width, int height, std::uint32_t* pixels)
+{
+    Board& b = board();
+    if (!b.open || !b.shown || !pixels || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > b.width ||
+        y + height > b.height)
+        return false;
+    const detail::DriverScope driver;
+    b.core->makeCurrent();
+    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.core->readFramebuffer());
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.shown, 0);
+    glReadPixels(x, b.height - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    for (int row = 0; row < height; ++row)
+        for (int i = 0; i < width; ++i) {
+            const std::uint8_t* p = &rgba[(std::size_t(height - 1 - row) * width + i) * 4];
+            pixels[std::size_t(row) * width + i] = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+        }
+    return true;
+}
+
 } // namespace gfx::glide

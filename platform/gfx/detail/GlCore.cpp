@@ -141,7 +141,23 @@ void main()
 }
 )";
 
-GLuint compile(GLenum type, const char* prefix, const char* source)
+} // namespace
+
+DriverScope::DriverScope()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+
+DriverScope::~DriverScope()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+}
+
+GLuint GlCore::compileShader(GLenum type, const char* prefix, const char* source)
 {
     const GLuint shader = glCreateShader(type);
     const char* parts[2] = {prefix, source};
@@ -157,22 +173,6 @@ GLuint compile(GLenum type, const char* prefix, const char* source)
         return 0;
     }
     return shader;
-}
-
-} // namespace
-
-DriverScope::DriverScope()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-}
-
-DriverScope::~DriverScope()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
 }
 
 std::shared_ptr<GlCore> GlCore::create()
@@ -226,8 +226,8 @@ GlCore::~GlCore()
 bool GlCore::buildProgram(Program& program, bool wBuffer)
 {
     const char* prefix = wBuffer ? "#version 330 core\n#define W_BUFFER 1\n" : "#version 330 core\n#define W_BUFFER 0\n";
-    const GLuint vs = compile(GL_VERTEX_SHADER, prefix, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, prefix, kFragmentShader);
+    const GLuint vs = compileShader(GL_VERTEX_SHADER, prefix, kVertexShader);
+    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, prefix, kFragmentShader);
     if (!vs || !fs)
         return false;
     program.id = glCreateProgram();

@@ -38,6 +38,9 @@ public:
     GlCore(const GlCore&) = delete;
     GlCore& operator=(const GlCore&) = delete;
 
+    // A compiled shader of the prefix and source, or 0 (the log goes to stderr).
+    static GLuint compileShader(GLenum type, const char* prefix, const char* source);
+
     void makeCurrent();
     void setPresentWindow(win::HWND window) { presentWindow_ = window; }
     win::HWND presentWindow() const { return presentWindow_; }

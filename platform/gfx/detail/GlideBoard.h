@@ -3,6 +3,7 @@
 // with their texture memory and decoded textures, fog table and buffer lock.
 
 #include "platform/gfx/Glide.h"
+#include "platform/gfx/detail/GammaRamp.h"
 #include "platform/gfx/detail/GlCore.h"
 
 #include <memory>
@@ -81,10 +82,12 @@ struct Board {
     int width = 0, height = 0;
     GLuint colour[2] = {}, depth = 0;
     int front = 0;
+    GLuint shown = 0; // what the last swap put on the display
     DrawState state;
     Tmu tmu[3];
     std::uint8_t fogTable[64] = {};
     float gamma = 1.0f;
+    detail::GammaRamp ramp;
     std::vector<std::uint16_t> lockCopy;
     int lockedBuffer = -1;
     bool lockedForWrite = false;

@@ -124,6 +124,41 @@ TEST_F(GlideDraw, UntexturedAndTexturedQuads)
     EXPECT_EQ((Rgb{file[at + 2], file[at + 1], file[at]}.r), screen(200, 100, 50).r);
 }
 
+// The display's ramp: what a swap shows is round(255 * (c / 255) ^ (1 / gamma)) of what was drawn,
+// while reads of the buffers and screenshots keep the drawn values.
+TEST_F(GlideDraw, GammaShapesTheShownFrameOnly)
+{
+    const int drawn[3] = {200, 100, 48};
+    raster->fogTable()->setFogColour(0x00C86430);
+    raster->clear(255, 0xFFFF);
+    struct Case {
+        float gamma;
+        const char* what;
+    };
+    for (const Case c : {Case{1.8f, "brightened"}, Case{0.6f, "darkened"}, Case{1.0f, "unchanged"}}) {
+        raster->setGamma(c.gamma, 1, 1);
+        raster->clear(255, 0xFFFF);
+        raster->showFrame();
+        std::uint32_t shown = 0;
+        ASSERT_TRUE(gfx::glide::readShownRegion(60, 40, 1, 1, &shown)) << c.what;
+        const int got[3] = {int(shown >> 16 & 0xFF), int(shown >> 8 & 0xFF), int(shown & 0xFF)};
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(got[ch], std::lround(255.0 * std::pow(drawn[ch] / 255.0, 1.0 / c.gamma)), 1)
+                << c.what << " channel " << ch;
+        std::uint16_t front = 0;
+        ASSERT_TRUE(glideEntryPoints.grLfbReadRegion(0, 60, 40, 1, 1, 2, &front));
+        EXPECT_EQ(front, std::uint16_t((200 >> 3) << 11 | (100 >> 2) << 5 | 48 >> 3)) << c.what;
+    }
+    // A gamma of 0 is no ramp: the card keeps the last one.
+    raster->setGamma(2.0f, 1, 1);
+    raster->setGamma(0.0f, 1, 1);
+    raster->clear(255, 0xFFFF);
+    raster->showFrame();
+    std::uint32_t shown = 0;
+    ASSERT_TRUE(gfx::glide::readShownRegion(0, 0, 1, 1, &shown));
+    EXPECT_NEAR(int(shown >> 16), std::lround(255.0 * std::sqrt(200 / 255.0)), 1);
+}
+
 TEST_F(GlideDraw, ColourKeyedTexelsAreHoles)
 {
     FakeBitmap keyed;
@@ -288,7 +323,9 @@ TEST(GlideInit, DisplayModesAndGamma)
     EXPECT_EQ(raster.screenHeight(), 480);
     EXPECT_EQ(raster.screenDepth(), 16);
     EXPECT_FLOAT_EQ(gfx::glide::currentGamma(), 1.25f);
+    raster.setGammaSettings([] { return std::string("bright"); }, [&](const std::string& t) { written = t; });
     raster.setDisplayMode(320, 200, 16);
+    EXPECT_FLOAT_EQ(gfx::glide::currentGamma(), 1.0f) << "a setting that is no gamma value gives 1.0";
     EXPECT_EQ(raster.screenWidth(), 320);
     EXPECT_TRUE(gfx::glide::windowOpen());
     raster.setGamma(25, 1, 1);
