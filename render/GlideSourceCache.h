@@ -33,6 +33,7 @@ public:
     void noteEvicted(int id, int frame, int frameNumber);
 
     const Counters& counters() const { return counters_; }
+    void resetCounters() { counters_ = Counters{}; }
     std::int64_t bytesUsed() const { return bytesUsed_; }
     bool hasRamCopy(int id, int frame) const;
 

@@ -8,6 +8,7 @@
 #include "render/GlideEntryPoints.h"
 #include "render/MaterialBucket.h"
 #include "render/TextureBitmapSource.h"
+#include "shell/debug/MonoScreen.h"
 
 namespace {
 
@@ -394,6 +395,8 @@ void GlideTextureCache::endFrame()
         c.demand = 0.7f * c.demand + 0.3f * c.demandThisFrame;
         c.demandThisFrame = 0.0f;
     }
+    if (debugScreen().isOpen())
+        printDebugPage();
     for (int k = FirstClass; k <= LastClass; ++k) {
         SizeClass& c = classes_[std::size_t(k)];
         if (c.demand > 1.0f) {

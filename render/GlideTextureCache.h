@@ -12,6 +12,7 @@
 #include "platform/gfx/Glide.h"
 #include "render/GlideSourceCache.h"
 
+class MonoScreen;
 struct MaterialBucket;
 class TextureBitmapSource;
 
@@ -74,6 +75,13 @@ public:
     bool splitBlock(int k);
     bool mergeBlocks(int k);
 
+    // The page "Glide Texture Cache Info" on the monochrome monitor: drawDebugPageFrame opens it
+    // and draws its frame and fixed texts; while it is open each endFrame prints the figures with
+    // printDebugPage, which then sets the source cache's counters to 0.
+    static MonoScreen& debugScreen();
+    void drawDebugPageFrame() const;
+    void printDebugPage();
+
     // Consistency checks of the lists and the memory layout; each failure goes to the log hook.
     // Answers the number of failures.
     int validate() const;
@@ -101,6 +109,8 @@ private:
     void insertAfterInMemory(Block* at, Block* block);
     void removeFromMemory(Block* block);
     bool upload(Block& block, int id, int frame, int skip);
+    // Bytes from the first block of a class to the end of its last, across a TMU change.
+    std::uint32_t classSpan(const SizeClass& c) const;
     void selectTmu(const MaterialBucket& bucket, const Block& block);
 
     TextureBitmapSource* bitmaps_;

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
+
+#include "shell/debug/MonoScreen.h"
 
 namespace {
 
@@ -220,3 +224,63 @@ TEST_F(GlideCache, DemandMovesBlocksBetweenNeighbours)
 }
 
 } // namespace
+
+namespace {
+
+std::string pageText(int row, int column, int length)
+{
+    std::string text;
+    for (int c = column; c < column + length; ++c)
+        text += char(GlideTextureCache::debugScreen().character(c, row));
+    return text;
+}
+
+std::string formatted(const char* format, long value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+} // namespace
+
+TEST_F(GlideCache, DebugPageShowsEachClassAndTheSecondaryCache)
+{
+    Cache cache(0, &bitmaps);
+    cache.endFrame();
+    EXPECT_EQ(pageText(5, 39, 4), std::string(4, '\0')) << "nothing is printed while the page is closed";
+    cache.drawDebugPageFrame();
+    ASSERT_TRUE(Cache::debugScreen().isOpen());
+    EXPECT_NE(Cache::debugScreen().rowText(0).find(" Glide Texture Cache Info "), std::string::npos);
+    EXPECT_EQ(pageText(1, 2, 12), "Texture Ram:");
+    EXPECT_NE(Cache::debugScreen().rowText(20).find(" Secondary Cache Info "), std::string::npos);
+
+    // Nine 8 x 8 16-bit textures in class 7's eight blocks: one eviction.
+    for (int id = 0; id <= 8; ++id) {
+        bitmaps.add(id, solidBitmap(3, 0, std::uint16_t(id)));
+        cache.getTexture(bucketOf(id, bitmaps.bitmaps[id]));
+    }
+    const Cache::SizeClass& c7 = cache.sizeClass(7);
+    const std::uint32_t span = c7.last->address + c7.last->size - c7.first->address;
+    cache.endFrame();
+    const int row = 5 + 7 - 3;
+    EXPECT_EQ(pageText(1, 15, 9), "  4194304");
+    EXPECT_EQ(pageText(1, 44, 1), "1");
+    EXPECT_EQ(pageText(1, 68, 9), "  4194304");
+    EXPECT_EQ(pageText(2, 26, 8), formatted("%8ld", 9 * 192));
+    EXPECT_EQ(pageText(row, 7, 6), "   192");
+    EXPECT_EQ(pageText(row, 16, 8), formatted("%8lx", long(c7.first->address)));
+    EXPECT_EQ(pageText(row, 27, 8), formatted("%8lx", long(span)));
+    EXPECT_EQ(pageText(row, 39, 11), "   8 /    8");
+    EXPECT_EQ(pageText(row, 53, 6), " 0.600") << "eight new blocks and an eviction: demand 0.3 * 2";
+    EXPECT_EQ(pageText(row, 62, 15), "  8 \xB3   0 \xB3   1");
+    EXPECT_EQ(pageText(21, 44, 5), "    1") << "rejection hits";
+    EXPECT_EQ(pageText(22, 68, 9), "  8000000");
+    EXPECT_EQ(pageText(5, 16, 8), "        ") << "class 3 has no blocks: its blank template";
+
+    // The counters were set to 0 by the print; the next frame shows quiet classes.
+    cache.endFrame();
+    EXPECT_EQ(pageText(21, 44, 5), "    0");
+    EXPECT_EQ(pageText(row, 62, 3), "  0");
+    Cache::debugScreen().close();
+}
