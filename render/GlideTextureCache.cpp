@@ -8,7 +8,7 @@
 #include "render/GlideEntryPoints.h"
 #include "render/MaterialBucket.h"
 #include "render/TextureBitmapSource.h"
-#include "shell/debug/MonoScreen.h"
+#include "core/MonoScreen.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/debug/MonoScreen.h"
+#include "core/MonoScreen.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/debug/MonoScreen.h"
+#include "core/MonoScreen.h"
 
 namespace {
 
