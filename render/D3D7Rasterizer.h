@@ -58,6 +58,7 @@ public:
     static constexpr int BatchCount = 1000;
     static constexpr int PoolVertices = 25000;
     static constexpr int ScratchVertices = 12;
+    static constexpr int DirectMeshVertices = 3000;
 
     explicit D3D7Rasterizer(win::HWND window, D3D7Settings settings = {});
     ~D3D7Rasterizer() override;
@@ -74,6 +75,9 @@ public:
     void beginScene() override;
     void endScene() override;
     int queueTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int drawFlags) override;
+    // Meshes of up to DirectMeshVertices vertices whose box lies inside the guard band (the screen
+    // without one) and the depth limits go straight into the batches.
+    bool drawMeshDirect(DirectMesh& mesh) override;
     void emitLine(const Vector3& a, const Vector3& b, std::uint32_t colour) override;
     void emitTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, float alpha) override;
     void emitPolygon(int count, const RasterVertex* vertices, float alpha, int project) override;
@@ -146,6 +150,8 @@ protected:
     void showCursorOnce();
 
     void convert(const RasterVertex& in, float alpha, gfx::ScreenVertex& out, bool project) const;
+    // The alpha after the distance fade, when it is on.
+    float fadedAlpha(float depth, float alpha) const;
     gfx::ScreenVertex* allocate(RasterBatch*& list, int count);
     void addOverbright(const gfx::ScreenVertex* vertices, const RasterVertex* const* source, int count);
     void outline(gfx::ScreenVertex* vertices, int count);
@@ -153,6 +159,9 @@ protected:
     // batched under the current bucket.
     void emitPolygonFrom(const RasterVertex* const* source, int count, float alpha, bool project,
                          bool polygonOutline = false);
+    // Where a mesh's box lies: 0 wholly outside the view, 1 inside the guard band and the depth
+    // limits, 2 anything else (the pipeline clips it).
+    int classifyMeshBox(const DirectMesh& mesh) const;
     void drawLine(const gfx::ScreenVertex& a, const gfx::ScreenVertex& b, const char* failure);
     void drawList(RasterBatch*& list, const char* failure);
     void recycle(RasterBatch*& list);
@@ -206,6 +215,9 @@ protected:
     std::vector<gfx::ScreenVertex> pool_;
     int poolUsed_ = 0;
     std::array<gfx::ScreenVertex, ScratchVertices> scratch_{};
+    // Per projected vertex of the direct mesh path: reciprocal depth and fog factor.
+    std::vector<float> meshRhw_;
+    std::vector<std::uint32_t> meshFog_;
     std::vector<std::string> debugPage_;
     // The bucket whose texture and blocks are set on the device; null when other states came since.
     const MaterialBucket* appliedBucket_ = nullptr;

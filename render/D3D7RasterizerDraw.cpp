@@ -49,13 +49,7 @@ void D3D7Rasterizer::convert(const RasterVertex& in, float alpha, ScreenVertex& 
     }
     out.rhw = 1.0f / depth;
     out.z = 1.0f - out.rhw;
-    float a = alpha >= 0.0f ? alpha : in.alpha;
-    if (fadeEnabled() && depth > fadeStart()) {
-        if (depth >= fadeDistance())
-            a = 0.0f;
-        else if (fadeLength() != 0.0f)
-            a = (fadeDistance() - depth) * a / fadeLength();
-    }
+    const float a = fadedAlpha(depth, alpha >= 0.0f ? alpha : in.alpha);
     out.diffuse = roundByte(a) << 24 | roundByte(in.red) << 16 | roundByte(in.green) << 8 | roundByte(in.blue);
     const int fog = fogTable_ ? fogTable_->getFogValue(depth * fogScale_) : 255;
     out.specular = static_cast<std::uint32_t>(std::clamp(fog, 0, 255)) << 24;
@@ -65,6 +59,15 @@ void D3D7Rasterizer::convert(const RasterVertex& in, float alpha, ScreenVertex& 
     } else {
         out.u = out.v = 0.0f;
     }
+}
+
+float D3D7Rasterizer::fadedAlpha(float depth, float alpha) const
+{
+    if (!fadeEnabled() || depth <= fadeStart())
+        return alpha;
+    if (depth >= fadeDistance())
+        return 0.0f;
+    return fadeLength() != 0.0f ? (fadeDistance() - depth) * alpha / fadeLength() : alpha;
 }
 
 ScreenVertex* D3D7Rasterizer::allocate(RasterBatch*& list, int count)

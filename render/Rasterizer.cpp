@@ -64,7 +64,7 @@ void Rasterizer::beginScene() {}
 
 void Rasterizer::endScene() {}
 
-bool Rasterizer::drawMeshDirect(ElementInstance*) { return false; }
+bool Rasterizer::drawMeshDirect(DirectMesh&) { return false; }
 
 void Rasterizer::setView(const RasterView* view)
 {

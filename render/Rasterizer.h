@@ -15,7 +15,7 @@
 #include "render/RasterView.h"
 
 class BitmapInfoSource;
-class ElementInstance;
+class DirectMesh;
 class FogTable;
 struct BitmapInfo;
 struct Material;
@@ -90,8 +90,9 @@ public:
     virtual void clear(int alpha, int depth) = 0;
     virtual void beginScene();
     virtual void endScene();
-    // False: the caller draws the node polygon by polygon.
-    virtual bool drawMeshDirect(ElementInstance* node);
+    // A node's whole mesh at once, unclipped; true when it was handled (drawn or culled), false
+    // when the caller must draw it polygon by polygon.
+    virtual bool drawMeshDirect(DirectMesh& mesh);
     // The triangle operations answer a classification code: 0 when the triangle was drawn or
     // rejected, else the edges and limits it crosses, for the caller to clip.
     virtual int drawTriangleWorld(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int drawFlags);

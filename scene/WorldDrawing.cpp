@@ -15,6 +15,7 @@
 #include "scene/LightManager.h"
 #include "scene/Mesh.h"
 #include "scene/MeshBuffer.h"
+#include "scene/NodeDirectMesh.h"
 #include "scene/WaterSurface.h"
 
 namespace {
@@ -222,8 +223,12 @@ void WorldView::projectNodeMeshes(ElementInstance* node)
 void WorldView::drawNodeMesh(ElementInstance* node)
 {
     projectNode(node);
-    if (!rasterizer_->drawMeshDirect(node))
-        drawNode(node);
+    if (node->mesh()->hasRecord()) {
+        NodeDirectMesh direct(*node, worldToCamera_, eye_, drawFlags_);
+        if (rasterizer_->drawMeshDirect(direct))
+            return;
+    }
+    drawNode(node);
 }
 
 void WorldView::projectNode(ElementInstance* node)

@@ -11,6 +11,7 @@
 #include "platform/win/Window.h"
 #include "render/D3D7FogTable.h"
 #include "render/D3D7Rasterizer.h"
+#include "render/FrameCounters.h"
 #include "scene/AppearanceArchive.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
@@ -141,6 +142,7 @@ protected:
 TEST_F(WorldDrawingTest, CubeLandsOnThePixelsItsProjectionGives)
 {
     addCube(Vector3());
+    frameCounters = {};
     frame();
     EXPECT_EQ(view->drawCounts().drawn, 1);
     EXPECT_EQ(view->rasterView().worldToCamera * Vector3(), Vector3(0, 100, 0));
@@ -162,8 +164,25 @@ TEST_F(WorldDrawingTest, CubeLandsOnThePixelsItsProjectionGives)
     EXPECT_EQ(pixel(320, int(edgeY) - 2), black);
     EXPECT_EQ(pixel(640 - int(edgeX) + 2, int(480 - edgeY) - 2), white);
     EXPECT_EQ(pixel(10, 10), black);
-    // Only the faces toward the eye are submitted: the back, top, bottom and sides are rejected.
+    // The cube lies inside the guard band: the back end takes the whole mesh, submitting only the
+    // faces toward the eye (the back, top, bottom and sides are turned away).
+    EXPECT_EQ(frameCounters.directTriangles, 12u);
+    EXPECT_EQ(frameCounters.turnedAway, 10u);
+    EXPECT_EQ(view->drawCounts().triangles, 0);
+
+    // Across the near distance the pipeline takes it and clips: the front face, 10 deep, lies
+    // before a near distance of 15 and is cut away.
+    view->setEyePosition(Vector3(0, -20, 0));
+    view->setNearClipDistance(15.0f);
+    frameCounters = {};
+    frame();
+    EXPECT_EQ(frameCounters.directTriangles, 0u);
+    EXPECT_EQ(view->drawCounts().triangles, 12);
     EXPECT_EQ(view->drawCounts().backFaces, 10);
+    EXPECT_EQ(pixel(320, 240), black);
+    view->setNearClipDistance(5.0f);
+    frame();
+    EXPECT_EQ(pixel(320, 240), white);
 }
 
 TEST_F(WorldDrawingTest, LevelOfDetailSwitchesAtTheScaledSquaredDistance)
