@@ -5,6 +5,7 @@
 
 #include "core/Plane.h"
 #include "core/Vector3.h"
+#include "motion/PortalView.h"
 
 #include <cstdint>
 #include <span>
@@ -44,6 +45,7 @@ public:
     std::int16_t index = 0;
     std::uint8_t flags = 0;
     std::vector<SpacePlane> planes;
+    SpaceVisibility visibility;  // this frame's, computed by the system
 
     // Parses one archive entry; false when the bytes end before the chain of records does.
     bool read(std::span<const std::uint8_t> bytes);

@@ -47,6 +47,8 @@ void EnclosedSpaceSystem::loadSpaces()
             loadSpace(i);
         else
             spaces_[i].reset();
+        if (spaces_[i])
+            loaded_.push_back(i);
     }
 }
 

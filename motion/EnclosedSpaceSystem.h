@@ -12,13 +12,17 @@
 #include <vector>
 
 class FlexFile;
+class WorldView;
 
 class EnclosedSpaceSystem {
 public:
     static constexpr int spaceSlots = 8192;
     static constexpr int treeEntries = 256;
     static constexpr std::uint32_t flagCulling = 0x01;
+    static constexpr std::uint32_t flagCameraInside = 0x02;
+    static constexpr std::uint32_t flagViewsBuilt = 0x04;
     static constexpr std::uint32_t flagPortalTests = 0x08;
+    static constexpr std::uint32_t flagCameraClosed = 0x10;
 
     // Loads every space of spacesPath; a missing archive leaves the system without spaces (it is
     // reported, not created). Registers as the global system unless an existing archive cannot be
@@ -47,6 +51,24 @@ public:
     // Clears the portal marks named by the item's properties 8 and 9 and the properties.
     void releasePortalLinks(Item& item);
 
+    // This frame's visibility of the current map's spaces and their portals, seen from the view's
+    // eye along its direction; portal views are rebuilt for a view other than the last.
+    void updateForViewer(WorldView& view);
+    // The same from an eye and a unit view direction; viewer identifies the view.
+    void updateForCamera(const void* viewer, const Vector3& eye, const Vector3& direction);
+    // Whether the element may be seen after the last update.
+    bool isModelVisible(Element& element);
+    // Whether one of the element's mesh spheres lies within an open view of its space (or, for
+    // an element outside the camera's closed space, of the camera space's outward views).
+    bool isSeenThroughPortals(Element& element);
+    // Key commands (key-down without repeat): space culling (turning it on also turns portal
+    // tests on), and portal tests while culling is on.
+    void toggleSpaceCulling();
+    void togglePortalTests();
+    // MaximumPortalRange (for portals of range 0) and FarClippingPlaneDistance (at least 1).
+    void setRanges(float maximumPortalRange, float farDistance);
+    std::int32_t cameraSpace() const { return cameraSpace_; }
+
     // The space in slot index, or null.
     EnclosedSpace* space(std::int32_t index) const;
     const SpaceTreeNode* root() const { return root_; }
@@ -58,6 +80,11 @@ private:
     void loadSpaces();
     void loadSpace(int index);
     void clearTree();
+    void buildPortalViews();
+    void openView(PortalView& view, bool outward) const;
+    void resolvePendingPortals(EnclosedSpace& space);
+    bool seen(std::int32_t index) const;
+    bool meshSphereInViews(Element& element, const std::vector<PortalView>& views) const;
 
     std::string treePath_;
     const int* gameMode_ = nullptr;
@@ -68,6 +95,13 @@ private:
     std::uint32_t flags_ = flagCulling | flagPortalTests;
     std::int32_t currentMap_ = 0;
     std::vector<std::int32_t> mapSpaces_;  // ascending
+    std::vector<std::int32_t> loaded_;     // every loaded space, ascending
+    const void* viewer_ = nullptr;
+    Vector3 eye_;
+    Vector3 direction_;
+    float maximumPortalRange_ = 1000.0f;
+    float farDistance_ = 5000.0f;
+    std::int32_t cameraSpace_ = -1;
 };
 
 // Published by the constructor; null while none exists.

@@ -20,6 +20,7 @@
 #include "Gumps/Gump.h"
 #include "Gumps/GumpDispatcher.h"
 #include "magic/MagicManager.h"
+#include "motion/EnclosedSpaceSystem.h"
 #include "motion/GlobalPhysics.h"
 #include "npc/ActivityScheduleTable.h"
 #include "npc/AvatarControl.h"
@@ -246,6 +247,8 @@ GameApp::GameApp()
         typeTranslucency = 0; // no per-type default translucency yet
         return true;
     });
+    worldView->setModelVisibility(
+        [](Element& element) { return !enclosedSpaceSystem || enclosedSpaceSystem->isModelVisible(element); });
     worldView->setCollisionCylinderHook([](const Element& element) {
         return element.item && element.item->type() < 512 && element.collisionBody;
     });
@@ -486,6 +489,9 @@ void GameApp::tick(std::uint32_t elapsed)
 void GameApp::render()
 {
     worldView->clearScreen();
+    // The camera stands where it will be drawn from: the spaces it sees are worked out first.
+    if (enclosedSpaceSystem)
+        enclosedSpaceSystem->updateForViewer(*worldView);
     worldView->renderFrame();
     worldView->presentFrame();
     worldView->checkLostDevice();

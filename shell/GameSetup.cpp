@@ -259,6 +259,9 @@ bool GameSetup::createManagers()
     new EnclosedSpaceSystem(dataPath("static", "spaces.flx"), dataPath("static", "treedat.flx"), canWriteData(),
                             &gameMode);
     EnclosedSpace::setMessageSink(SaveGameManager::showMessage);
+    if (enclosedSpaceSystem)
+        enclosedSpaceSystem->setRanges(static_cast<float>(gameSettings.maximumPortalRange.value),
+                                       static_cast<float>(gameSettings.farClippingPlaneDistance.value));
     observe("EnclosedSpaceSystem", true);
     TextManager::open(false);
     observe("TextManager", true);

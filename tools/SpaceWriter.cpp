@@ -78,3 +78,19 @@ EnclosedSpace boxSpace(std::int32_t map, const Vector3& lo, const Vector3& hi, s
     face(Vector3(0, 0, -1), hi);
     return space;
 }
+
+void addPortal(EnclosedSpace& space, int plane, const std::array<Vector3, 4>& corners, std::int32_t leadsTo,
+               float range)
+{
+    SpacePortal portal;
+    std::copy(corners.begin(), corners.end(), portal.corners);
+    // Seen from outside the space, the corners run counter-clockwise: the views through the
+    // portal are built from that order.
+    SpacePlane& target = space.planes[static_cast<std::size_t>(plane)];
+    const Vector3 turn = (portal.corners[1] - portal.corners[0]).cross(portal.corners[2] - portal.corners[1]);
+    if (turn.dot(target.plane.normal) > 0.0f)
+        std::reverse(portal.corners, portal.corners + 4);
+    portal.leadsTo = leadsTo;
+    portal.range = range;
+    target.portals.push_back(portal);
+}

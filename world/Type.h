@@ -30,6 +30,7 @@ public:
     static constexpr std::uint16_t waterMarkerType = 3030;
 
     // flags
+    static constexpr std::uint8_t flagNeverCulled = 0x01;      // drawn whatever enclosed spaces hide
     static constexpr std::uint8_t flagFastAreaItemFlag = 0x08; // items get item flag 0x2000 in the fast area
     static constexpr std::uint8_t flagLinksSpaces = 0x10;      // the item links enclosed spaces
     static constexpr std::uint8_t flagBodyWhileShown = 0x40;   // compact records get a body only while shown
