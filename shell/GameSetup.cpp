@@ -395,6 +395,7 @@ void GameSetup::destroyManagers()
     destroy(animFileManager, "AnimFileManager");
     TextManager::close();
     observe("TextManager", false);
+    uninstallGameSoundWorld();
     if (soundSwitch)
         destroy(soundManager, "SoundManager");
     if (sfxDatabase)

@@ -14,6 +14,15 @@
 #include "world/ItemHandle.h"
 #include "world/MapItemStore.h"
 #include "world/Type.h"
+#include "world/TypeNameManager.h"
+#include "world/WorldSoundSink.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
+#include "scene/Element.h"
+#include "shell/GameState.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -37,6 +46,26 @@ bool typeTemplate(int type, int* templateId)
     return true;
 }
 
+// The scene model of a shown item; null for an item outside the fast area or without one.
+const Element* elementOf(const Item* item)
+{
+    if (!item || !(item->flags() & FlagShown) || !currentItemStore)
+        return nullptr;
+    const FastAreaEntry* entry = currentItemStore->getFastAreaEntry(item);
+    return entry ? entry->element : nullptr;
+}
+
+// The model's height: its body cylinder, else the top of its box.
+float modelHeight(const Element& element)
+{
+    return element.cylinderHeight > 0.0f ? element.cylinderHeight : std::max(element.maximum.z, 0.0f);
+}
+
+Vector3 facingOf(const Item& item)
+{
+    return Vector3(0.0f, -1.0f, 0.0f).rotated(item.getOrientation());
+}
+
 std::uint32_t worldTimeOfDay()
 {
     return worldClock ? worldClock->clock.timeOfDay : 0;
@@ -49,6 +78,11 @@ bool GameSoundWorld::avatarHead(Vector3* position)
     const Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
     if (!avatar || !(avatar->flags() & FlagShown))
         return false;
+    if (const Element* element = elementOf(avatar)) {
+        *position = element->getPosition();
+        position->z += static_cast<float>(static_cast<int>(modelHeight(*element)));
+        return true;
+    }
     const auto& at = npcData->avatarPosition();
     *position = Vector3(at[0], at[1], at[2]);
     return true;
@@ -67,11 +101,54 @@ bool GameSoundWorld::camera(Vector3* position, Vector3* viewDirection, Quaternio
 
 bool GameSoundWorld::itemHead(const ItemHandle& item, Vector3* position, Vector3* facing)
 {
-    if (!item.get())
+    const Item* record = item.get();
+    if (!record)
         return false;
-    if (npcData && item.get() == npcData->liveItem(0))
-        return avatarHead(position) && ((*facing = Vector3(0.0f, -1.0f, 0.0f)), true);
-    return false;
+    *facing = facingOf(*record);
+    if (const Element* element = elementOf(record)) {
+        *position = element->getPosition();
+        position->z += modelHeight(*element);
+        return true;
+    }
+    *position = record->getWorldPosition();
+    return true;
+}
+
+bool GameSoundWorld::itemPosition(const ItemHandle& item, Vector3* position, Vector3* facing)
+{
+    const Item* record = item.get();
+    if (!record)
+        return false;
+    *position = record->getWorldPosition();
+    *facing = facingOf(*record);
+    return true;
+}
+
+std::vector<ItemHandle> GameSoundWorld::itemContents(const ItemHandle& item)
+{
+    std::vector<ItemHandle> contents;
+    const Item* record = item.get();
+    if (!record)
+        return contents;
+    // The chain is bounded by the pool, however damaged.
+    int room = 65536;
+    for (Item* content = record->getFirstContent(); content && room-- > 0; content = content->getNextSibling())
+        contents.emplace_back(content);
+    return contents;
+}
+
+std::string GameSoundWorld::typeName(int type)
+{
+    if (!typeNameManager)
+        return {};
+    const int length = typeNameManager->getNameLength(type);
+    if (length <= 0)
+        return {};
+    std::string name(static_cast<std::size_t>(length), '\0');
+    if (!typeNameManager->getName(type, name.data()))
+        return {};
+    name.resize(std::strlen(name.c_str()));
+    return name;
 }
 
 int GameSoundWorld::itemType(const ItemHandle& item)
@@ -138,4 +215,34 @@ void installGameSoundWorld()
 {
     soundWorld = &gameSoundWorld;
     soundSettings.timeOfDay = worldTimeOfDay;
+    WorldSoundSink::Hooks hooks;
+    hooks.itemEntered = [](Item* item) {
+        if (soundSwitch && soundManager)
+            soundManager->addItemAssociation(ItemHandle(item), true);
+    };
+    hooks.removeItemSounds = [](Item* item) {
+        if (soundSwitch && soundManager)
+            soundManager->removeItemSounds(ItemHandle(item));
+    };
+    hooks.update = [] {
+        if (soundSwitch && soundManager)
+            soundManager->update();
+    };
+    hooks.playAmbient = [](int kind, const Vector3& position, std::int32_t* handle) {
+        if (!soundSwitch || !soundManager)
+            return static_cast<int>(SoundManager::Off);
+        return soundManager->playAmbient(kind, position, handle, false, 0, 2200, 100);
+    };
+    hooks.removePositionalSound = [](std::int32_t handle) {
+        if (soundManager)
+            soundManager->removePositionalSound(handle);
+    };
+    WorldSoundSink::install(hooks);
+}
+
+void uninstallGameSoundWorld()
+{
+    WorldSoundSink::uninstall();
+    if (soundWorld == &gameSoundWorld)
+        soundWorld = nullptr;
 }

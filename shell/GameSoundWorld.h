@@ -9,6 +9,9 @@ public:
     bool avatarHead(Vector3* position) override;
     bool camera(Vector3* position, Vector3* viewDirection, Quaternion* orientation) override;
     bool itemHead(const ItemHandle& item, Vector3* position, Vector3* facing) override;
+    bool itemPosition(const ItemHandle& item, Vector3* position, Vector3* facing) override;
+    std::vector<ItemHandle> itemContents(const ItemHandle& item) override;
+    std::string typeName(int type) override;
     int itemType(const ItemHandle& item) override;
     void markItemHasSounds(const ItemHandle& item) override;
     std::uint32_t itemFlags(const ItemHandle& item) override;
@@ -18,5 +21,6 @@ public:
     bool itemSoundPlaying(const ItemHandle& item) override;
 };
 
-// Installs the game's sound world and the clocks the sound system reads.
+// Installs the game's sound world, the clocks the sound system reads and the world's sound hooks.
 void installGameSoundWorld();
+void uninstallGameSoundWorld();

@@ -12,6 +12,7 @@
 #include "world/ItemProperty.h"
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
+#include "world/WorldSoundSink.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
 #include "world/fastarea/TerrainCell.h"
@@ -59,6 +60,7 @@ void MapItemStore::enterCell(std::int32_t column, std::int32_t row)
     }
     if (gameMode() == 1 && !savedGameLoading())
         respawnFromTemplates(column, row);
+    WorldSoundSink::update();
 }
 
 void MapItemStore::respawnFromTemplates(std::int32_t column, std::int32_t row)
@@ -104,6 +106,7 @@ void MapItemStore::leaveCell(std::int32_t column, std::int32_t row)
         if (Item::isLive(item))
             destroyItem(item, true);
     }
+    WorldSoundSink::update();
 }
 
 void MapItemStore::showCell(std::int32_t column, std::int32_t row)

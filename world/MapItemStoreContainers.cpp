@@ -6,6 +6,7 @@
 #include "world/ItemProperty.h"
 #include "world/NpcRecords.h"
 #include "world/Type.h"
+#include "world/WorldSoundSink.h"
 
 #include <algorithm>
 
@@ -108,7 +109,9 @@ Item* MapItemStore::removeFromContainer(Item* item, bool takeBack, bool)
 {
     if (!item || !item->isContained())
         return item;
-    // Sounds of the item stop and an NPC unequips it through their services.
+    if ((item->flags() & Item::flagSounds) && gameMode() != 0)
+        WorldSoundSink::removeItemSounds(item);
+    // An NPC unequips the item through its service.
     if (item->containerInNpcPossessions() && mapNumber != 0) {
         if (takeBack)
             return takeFromNpc(item);

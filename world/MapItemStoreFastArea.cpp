@@ -13,6 +13,7 @@
 #include "world/PhysicsBodySink.h"
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
+#include "world/WorldSoundSink.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
 #include "world/fastarea/TerrainCell.h"
@@ -140,6 +141,10 @@ void MapItemStore::announceEntered(Item* item)
         return;
     if (item->type() < Type::npcTypeCount && npcEntryCount < npcEntryCapacity)
         npcEntries[npcEntryCount++] = item;
+    WorldSoundSink::itemEntered(item);
+    item = recordAtLink(link);
+    if (!Item::isLive(item))
+        return;
     if (map.context().tintChunkCrossingItems && !item->isCompact() && !isTriggerBox(item->type()) &&
         !(item->flags() & Item::flagSpansCells) && getProperty(item, propertyFootprint) == 0) {
         // Bounds that cross a cell edge need a footprint to be shown from the cells they reach.
@@ -177,6 +182,9 @@ void MapItemStore::processEntered()
         return;
     running = true;
     // The NPC service places the queued NPCs; until it exists the queue is only emptied.
+    for (std::uint32_t n = 0; n < npcEntryCount; ++n)
+        if (npcEntries[static_cast<std::size_t>(n)])
+            WorldSoundSink::update();
     npcEntries.fill(nullptr);
     npcEntryCount = 0;
     running = false;
@@ -190,6 +198,8 @@ void MapItemStore::removeFromFastArea(Item* item, bool ignoreSpans)
         item->setFlags(item->flags() & ~Item::flagShown);
         return;
     }
+    if ((item->flags() & Item::flagSounds) && gameMode() != 0)
+        WorldSoundSink::removeItemSounds(item);
     if (!ignoreSpans && (item->flags() & Item::flagSpansCells) &&
         fastArea->spanReaches(item, FastAreaCell::flagLoaded))
         return;

@@ -15,6 +15,7 @@
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TerrainWriter.h"
+#include "tests/world/WorldSoundLog.h"
 #include "world/GameMap.h"
 #include "world/fastarea/TerrainChunkMesh.h"
 #include "world/fastarea/TerrainMeshCache.h"
@@ -457,6 +458,83 @@ TEST(TerrainMeshCacheTest, FullOfLockedMeshesRefusesAndKeepsTheMesh)
     EXPECT_EQ(cache.insert(2, second, true), TerrainMeshCache::Full);
     EXPECT_NE(second, nullptr);
     EXPECT_EQ(cache.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The ambience a cell starts with its display element: marked water by its attribute, else the
+// ocean over water outside dungeons; it stops with the element and is never removed twice.
+TEST_F(TerrainCellTest, AmbientSoundFollowsTheDisplayElement)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t waterHeight;
+        std::uint32_t mapFlags;
+        std::uint32_t cellFlags;
+        int kind; // -1: none
+    };
+    const std::uint32_t marked = TerrainCell::FlagWaterMarker | TerrainCell::FlagLoaded;
+    const Case cases[] = {
+        {"water", 5000, 0, 0, 0},
+        {"dry land", 0, 0, 0, -1},
+        {"water in a dungeon", 5000, 1, 0, -1},
+        {"water on a roofed map", 5000, 2, 0, 0},
+        {"marked swamp", 0, 0, marked | 0x10, 2},
+        {"marked lava", 0, 0, marked | 0x20, 3},
+        {"marked river", 0, 0, marked | 0x30, 1},
+        {"marked without attribute over water", 5000, 0, marked, -1},
+        {"water marker not loaded", 5000, 0, TerrainCell::FlagWaterMarker | 0x10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cells_.clear();
+        cache_.clear();
+        map_->flags = c.mapFlags;
+        map_->waterHeight = c.waterHeight;
+        WorldSoundLog sound;
+        TerrainCell& cell = add(3, 2);
+        cell.flags = c.cellFlags;
+        ASSERT_TRUE(cell.selectMesh(0));
+        cell.buildDisplayElement();
+        if (c.kind < 0) {
+            EXPECT_TRUE(sound.ambients.empty());
+            EXPECT_FALSE(cell.ambientSoundPlaying());
+            continue;
+        }
+        ASSERT_EQ(sound.ambients.size(), 1u);
+        EXPECT_EQ(sound.ambients[0].kind, c.kind);
+        EXPECT_EQ(sound.ambients[0].position.x, 3 * 1024 + 512);
+        EXPECT_EQ(sound.ambients[0].position.y, 2 * 1024 + 512);
+        // A rebuilt element moves its ambience: the old one goes first.
+        cell.buildDisplayElement();
+        ASSERT_EQ(sound.ambients.size(), 2u);
+        EXPECT_EQ(sound.removedHandles, std::vector<std::int32_t>{1});
+        cell.releaseMesh();
+        EXPECT_EQ(sound.removedHandles, (std::vector<std::int32_t>{1, 2}));
+        EXPECT_FALSE(cell.ambientSoundPlaying());
+        cells_.clear();
+        EXPECT_EQ(sound.removedHandles.size(), 2u);
+    }
+}
+
+TEST_F(TerrainCellTest, CellsStayQuietWithoutSoundAndStopTheirAmbienceWhenDeleted)
+{
+    map_->waterHeight = 5000;
+    {
+        TerrainCell& quiet = add(1, 1);
+        ASSERT_TRUE(quiet.selectMesh(0));
+        quiet.buildDisplayElement();
+        EXPECT_FALSE(quiet.ambientSoundPlaying());
+    }
+    WorldSoundLog sound;
+    TerrainCell& cell = add(4, 4);
+    ASSERT_TRUE(cell.selectMesh(0));
+    cell.buildDisplayElement();
+    ASSERT_EQ(sound.ambients.size(), 1u);
+    cells_.clear();
+    EXPECT_EQ(sound.removedHandles, std::vector<std::int32_t>{sound.ambients[0].handle});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "world/GameMap.h"
 #include "world/MapItemStore.h"
 #include "world/PhysicsBodySink.h"
+#include "world/WorldSoundSink.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/TerrainChunkMesh.h"
 #include "world/fastarea/TerrainMeshCache.h"
@@ -51,6 +52,7 @@ TerrainCell::~TerrainCell()
     collisionElement_.reset();
     collisionMesh_.reset();
     if (displayElement_) {
+        stopAmbientSound();
         removeDisplayElement();
         meshCopy_.reset();
     }
@@ -215,6 +217,7 @@ void TerrainCell::releaseMesh()
         collisionElement_.reset();
     if (!displayElement_ || gameMode() != 1)
         return;
+    stopAmbientSound();
     if (context_.useDetailLevels) {
         removeDisplayElement();
         meshCopy_.reset();
@@ -257,6 +260,32 @@ void TerrainCell::buildDisplayElement()
     displayElement_->flags |= Element::FlagDrawnFirst;
     if (context_.view)
         context_.view->addToDrawList(displayElement_.get());
+    // A rebuilt element moves its ambience with it.
+    stopAmbientSound();
+    startAmbientSound();
+}
+
+void TerrainCell::startAmbientSound()
+{
+    if (!WorldSoundSink::enabled() || soundPlaying_ || !displayElement_)
+        return;
+    int kind = -1;
+    if ((flags & FlagWaterMarker) && (flags & FlagLoaded)) {
+        static constexpr int byAttribute[4] = {-1, 2, 3, 1};
+        kind = byAttribute[(flags & AttributeMask) >> 4];
+    } else if (mesh_ && (mesh_->mesh.flags & MeshBuffer::FlagWater) && (context_.map->flags & 3u) != 1) {
+        kind = 0;
+    }
+    if (kind >= 0 && WorldSoundSink::playAmbient(kind, displayElement_->getPosition(), &soundHandle_) == 0)
+        soundPlaying_ = true;
+}
+
+void TerrainCell::stopAmbientSound()
+{
+    if (!soundPlaying_)
+        return;
+    soundPlaying_ = false;
+    WorldSoundSink::removePositionalSound(soundHandle_);
 }
 
 void TerrainCell::buildCollision()

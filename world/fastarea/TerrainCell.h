@@ -75,6 +75,13 @@ public:
     void dropCollision();
     // Places the cell at another unfolded cell; its elements move by whole cells.
     void moveTo(int placedColumn, int placedRow);
+    // With sound enabled, starts the cell's looping ambience at the display element: marked water
+    // with attribute 1 a swamp, 2 lava, 3 a river; else, when the mesh has water and the map is
+    // not a dungeon (flags & 3 not 1), the ocean. Nothing while one plays.
+    void startAmbientSound();
+    void stopAmbientSound();
+    bool ambientSoundPlaying() const { return soundPlaying_; }
+    std::int32_t ambientSoundHandle() const { return soundHandle_; }
     // Fits the shared edge of direction d to the neighbour there.
     void stitchEdge(int direction);
     // Copies shading normals from the source's edge facing direction d's opposite into the
@@ -148,4 +155,6 @@ private:
     bool meshMissing_ = false;
     std::array<int, Directions> neighbourLevel_{-1, -1, -1, -1};
     int level_ = NoLevel;
+    std::int32_t soundHandle_ = 0;
+    bool soundPlaying_ = false;
 };

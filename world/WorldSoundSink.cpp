@@ -1,0 +1,3 @@
+#include "world/WorldSoundSink.h"
+
+WorldSoundSink::Hooks WorldSoundSink::hooks_;
