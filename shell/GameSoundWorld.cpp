@@ -12,6 +12,7 @@
 #include "shell/WorldClock.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
+#include "world/ItemProperty.h"
 #include "world/MapItemStore.h"
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
@@ -64,6 +65,22 @@ float modelHeight(const Element& element)
 Vector3 facingOf(const Item& item)
 {
     return Vector3(0.0f, -1.0f, 0.0f).rotated(item.getOrientation());
+}
+
+// The item's own association template: property 6 with bit 31 set names it (0x7FFFFFFF: none),
+// else the type's, else its base type's.
+bool ownTemplate(const Item* item, int* templateId)
+{
+    if (!item)
+        return false;
+    const auto word = static_cast<std::uint32_t>(item->getProperty(ItemProperty::sound));
+    if (word & 0x80000000u) {
+        if ((word & 0x7FFFFFFFu) == 0x7FFFFFFFu)
+            return false;
+        *templateId = static_cast<int>(word & 0x7FFFFFFFu);
+        return true;
+    }
+    return typeTemplate(item->type(), templateId);
 }
 
 std::uint32_t worldTimeOfDay()
@@ -171,19 +188,7 @@ std::uint32_t GameSoundWorld::itemFlags(const ItemHandle& item)
 
 bool GameSoundWorld::associationTemplate(const ItemHandle& item, int* templateId)
 {
-    const Item* record = item.get();
-    if (!record)
-        return false;
-    if (auto* store = dynamic_cast<MapItemStore*>(item.getStore())) {
-        const auto word = static_cast<std::uint32_t>(store->getProperty(record, 6));
-        if (word & 0x80000000u) {
-            if ((word & 0x7FFFFFFFu) == 0x7FFFFFFFu)
-                return false;
-            *templateId = static_cast<int>(word & 0x7FFFFFFFu);
-            return true;
-        }
-    }
-    return typeTemplate(record->type(), templateId);
+    return ownTemplate(item.get(), templateId);
 }
 
 bool GameSoundWorld::playItemCategory(const ItemHandle& item, const char* category, const char* templateName,
@@ -217,7 +222,9 @@ void installGameSoundWorld()
     soundSettings.timeOfDay = worldTimeOfDay;
     WorldSoundSink::Hooks hooks;
     hooks.itemEntered = [](Item* item) {
-        if (soundSwitch && soundManager)
+        // Most items have no sound of their own: those take no handle.
+        int templateId = 0;
+        if (soundSwitch && soundManager && soundManager->isInitialised() && ownTemplate(item, &templateId))
             soundManager->addItemAssociation(ItemHandle(item), true);
     };
     hooks.removeItemSounds = [](Item* item) {
