@@ -1,33 +1,195 @@
 #pragma once
-// The game's camera controller on the world view. For now it keeps the flags and angles the game
-// object sets and follows nothing.
+// The game's camera controller on the world view: once per frame it follows the avatar (or frames
+// its combat target), keeps the orbit camera out of walls, blends into first person when squeezed
+// close, applies shake and tremor, places the reticle and finds what the player points at, and
+// notices the eye going under water. Key commands change zoom, distance, pitch, clip distances and
+// camera mode. Scripted sequences take the camera over and give it back. The game is reached
+// through a CameraWorld.
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
 
 #include "core/Vector3.h"
 
+class CameraWorld;
+class Element;
+class ViewState;
 class WorldView;
+
+// A scripted controller that holds the camera.
+class ScriptedCameraControl {
+public:
+    virtual ~ScriptedCameraControl() = default;
+    virtual void attach(std::int32_t argument) = 0;
+};
 
 class CameraController {
 public:
+    static constexpr std::int32_t SaveVersion = 2;
+    static constexpr float OneDegree = 0.017453292f;
+    // Random numbers 0..32767 for the shake kicks; replaceable for tests, null restores rand.
+    using RandomSource = int (*)();
+    static void setRandomSource(RandomSource source);
+
     explicit CameraController(WorldView* view);
     ~CameraController();
+    CameraController(const CameraController&) = delete;
+    CameraController& operator=(const CameraController&) = delete;
 
+    void setWorld(CameraWorld* world) { world_ = world; }
+    void setViewState(ViewState* state) { viewState_ = state; }
+    // The starting orbit distance (the setting CameraDistance).
+    void setStartDistance(float distance);
+
+    // Once per frame.
     void update();
-    // Takes the view's position and a movement vector.
+    // The reticle colour step, each frame from the view while the world runs: wave offsets,
+    // reticle spin, reticle colours.
+    void updateReticleColour();
+    // One dropped item per frame is let down a unit while the settle time lasts.
+    void settleItems();
+    void setSettlePoint(const Vector3& point);
+
+    // Shake for seconds (half rising, half falling) up to the kick strength.
+    void shake(float seconds, std::int32_t strength);
+    void shake(float riseSeconds, float fallSeconds, std::int32_t strength);
+    void startTremor(float riseSeconds, float fallSeconds, std::int32_t maximum);
+
+    void beginScriptedControl(ScriptedCameraControl* controller, std::int32_t mode, std::int32_t argument);
+    void endScriptedControl();
+    bool isScripted() const { return scripted != 0; }
+    bool isOverrideActive() const { return overrideActive != 0 && hasScriptedCamera(); }
+    bool isSecondOverrideActive() const { return secondOverride != 0 && hasScriptedCamera(); }
+    // No scripted camera object runs in this game yet.
+    bool hasScriptedCamera() const { return false; }
+
+    void setFarClip(float distance);
+    void setDistance(float distance);
+
+    // Key commands (flags: 0x20 key down, 0x10000 auto-repeat).
+    static constexpr std::uint32_t KeyDown = 0x20;
+    static constexpr std::uint32_t AutoRepeat = 0x10000;
+    using CommandHandler = void (CameraController::*)(std::uint32_t flags);
+    struct Command {
+        const char* name;
+        CommandHandler handler;
+    };
+    static std::span<const Command> commands();
+    // Runs the command of that name; false for a name that is not a camera command.
+    bool runCommand(const char* name, std::uint32_t flags);
+    void cameraIn(std::uint32_t flags);
+    void cameraOut(std::uint32_t flags);
+    void cameraWayIn(std::uint32_t flags);
+    void cameraWayOut(std::uint32_t flags);
+    void pitchUp(std::uint32_t flags);
+    void pitchDown(std::uint32_t flags);
+    void zoomIn(std::uint32_t flags);
+    void zoomOut(std::uint32_t flags);
+    void zoomReset(std::uint32_t flags);
+    void cameraMode(std::uint32_t flags);
+    void momentaryCameraMode(std::uint32_t flags);
+    void momentaryFirstPerson(std::uint32_t flags);
+    void clippingPlaneIn(std::uint32_t flags);
+    void clippingPlaneOut(std::uint32_t flags);
+    void clippingPlaneReset(std::uint32_t flags);
+    void middlePlaneIn(std::uint32_t flags);
+    void middlePlaneOut(std::uint32_t flags);
+    void middlePlaneReset(std::uint32_t flags);
+    void toggleScreenCentre(std::uint32_t flags);
+    void takeScreenshot(std::uint32_t flags);
+    void doNothing(std::uint32_t) {}
+
+    // The save record (version 2, with the view state's record); load fails, changing nothing,
+    // on a short record or another version than 0 to 2.
+    bool save(std::FILE* file) const;
+    bool load(std::FILE* file);
+
+    // What the game shell uses of the controller.
     void setPosition(const Vector3& position, const Vector3& movement);
     void releaseTargetMesh();
-    void releaseFollowedItem();
-    void endScriptedControl();
-    bool hasScriptedCamera() const { return false; }
-    // True while the camera follows a target; it follows none yet.
+    void releaseFollowedItem() {}
+    // While it follows a target through the fast area's reference; it follows the avatar through
+    // the game object instead.
     bool followsTarget() const { return false; }
-
     WorldView* view() const { return view_; }
+    // An element being destroyed: the reticle reference is cleared.
+    void forgetElement(const Element* element);
 
     bool dungeon = false;
     bool roofed = false;
-    float yaw = 0.0f;
     Vector3 position;
 
+    // The saved and stepped state.
+    std::int32_t longProbe = 0;
+    Vector3 target;
+    std::int32_t reticleState = 2;
+    Vector3 targetVelocity;
+    float fov = 60.0f;
+    float yaw = 0.0f;
+    float yawVelocity = 0.0f;
+    float pitch = 0.0f;
+    float pitchVelocity = 0.0f;
+    float distance = 400.0f;
+    float wantedDistance = 400.0f;
+    float distanceVelocity = 0.0f;
+    float pickRange = 500.0f;
+    float pickRadius = 1.6f;
+    std::int32_t reserved1 = 0;
+    std::int32_t underwater = 0;
+    std::int32_t reserved2 = 0;
+    float reticleAngle = 0.0f;
+    std::int32_t scripted = 0;
+    std::int32_t screenCentre = 0;
+    Vector3 shakeOffset;
+    Vector3 shakeVelocity;
+    std::int32_t shakeStrength = 0;
+    std::int32_t kickCounter = 0;
+    float shakeRiseStart = 0.0f;
+    float shakeRise = 0.0f;
+    float shakeFallStart = 0.0f;
+    float shakeFall = 0.0f;
+    std::int32_t reserved3 = 0;
+    std::int32_t shakeMaxStrength = 0;
+    Vector3 tremorOffset;
+    float tremorRiseStart = 0.0f;
+    float tremorRise = 0.0f;
+    float tremorFallStart = 0.0f;
+    float tremorFall = 0.0f;
+    std::int32_t tremorMax = 0;
+    std::int32_t smoothing = 0;
+    Vector3 viewDirection;
+    Vector3 probeStart;
+    float lastDistance = 0.0f;
+    float firstPersonBlend = 0.0f;
+    std::int32_t firstPerson = 0;
+    std::int32_t reservedWords[4] = {0, 0, 0, 0};
+    std::int32_t overrideActive = 0;
+    std::int32_t secondOverride = 0;
+    Vector3 probeEnd;
+
+    std::int32_t scriptedMode = 0;
+    std::int32_t scriptedArgument = 0;
+    ScriptedCameraControl* scriptedController = nullptr;
+
 private:
+    void stepShake(float gameMs);
+    void stepTremor(float gameSeconds);
+    void frameCombatTarget();
+    void follow(float dt);
+    void pickAndReticle(const CameraWorld& world, bool cursor, bool orbit);
+    void smoothTarget(float dt);
+    bool firstPress(std::uint32_t flags) const { return (flags & KeyDown) && !(flags & AutoRepeat); }
+    void retarget();
+    void changeDistance(int step, int modeOneStep);
+    void backToOrbit();
+    void setPointerModeFlags();
+
     WorldView* view_;
+    CameraWorld* world_ = nullptr;
+    ViewState* viewState_ = nullptr;
+    int settleIndex_ = 0;
+    Vector3 settlePoint_;
+    std::uint32_t settleTime_ = 0;
+    bool settling_ = false;
 };

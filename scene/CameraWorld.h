@@ -1,0 +1,90 @@
+#pragma once
+// What the camera controller needs of the running game: frame times, the avatar's body and combat
+// target, the current map's water and wrapping, sweeps and picks through the collision world, and
+// the switches of the shell and interface it flips. The game object implements it; tests bind
+// their own. Every answer has a neutral default for a game without that part.
+
+#include <cstdint>
+
+#include "core/Vector3.h"
+
+class Element;
+class Item;
+class WorldView;
+
+class CameraWorld {
+public:
+    struct Body {
+        Vector3 position;
+        float height = 0.0f;
+        float radius = 0.0f;
+        bool solid = true;
+        // The avatar's control object holds a steering link (a vehicle).
+        bool steering = false;
+    };
+    struct Pick {
+        Vector3 reached;
+        Element* element = nullptr;
+        std::int32_t a = 0;
+        std::int32_t b = 0;
+        std::int32_t c = 0;
+        std::int32_t d = 0;
+    };
+
+    virtual ~CameraWorld() = default;
+
+    // Milliseconds of the last frame, real and of game time (0 while time is stopped).
+    virtual void frameTimes(float& realMs, float& gameMs) const = 0;
+    // The water surface with its waves at a point of the current map; false without a map.
+    virtual bool waterLevel(const Vector3& /*at*/, float& /*level*/) const { return false; }
+    // The eye went under water (true) or came up: the weather is told, the sway effect started or
+    // ended.
+    virtual void underwaterChanged(bool /*under*/) {}
+    // The avatar's physics body in the fast area; false without one.
+    virtual bool avatarBody(Body& /*body*/) const { return false; }
+    // The avatar's combat target: both positions (bodies when in the fast area); false without one.
+    virtual bool combatTarget(Vector3& /*avatar*/, Vector3& /*target*/) const { return false; }
+    // A point folded onto a wrapping map.
+    virtual Vector3 wrap(const Vector3& point) const { return point; }
+    // The horizontal difference b - a folded through the map's wrap.
+    virtual Vector3 wrapDelta(const Vector3& a, const Vector3& b) const { return b - a; }
+    // The current map's size in world units; false without a map.
+    virtual bool mapExtent(float& /*width*/, float& /*height*/) const { return false; }
+    // The point a sphere of radius swept from from toward to reaches.
+    virtual Vector3 sweepSphere(const Vector3& /*from*/, const Vector3& to, float /*radius*/,
+                                std::uint32_t /*mask*/) const
+    {
+        return to;
+    }
+    // A pick probe from from toward to: the reached point and what it hit.
+    virtual void pick(const Vector3& /*from*/, const Vector3& to, float /*radius*/, std::uint32_t /*mask*/,
+                      Pick& result) const
+    {
+        result = Pick();
+        result.reached = to;
+    }
+    // The item an element shows, usable (the type handles use) and movable (weight byte not 255).
+    virtual bool isUsable(const Item* /*item*/) const { return false; }
+    virtual bool isMovable(const Item* /*item*/) const { return false; }
+    // The fast area follows the view (after clip distance changes and target moves).
+    virtual void updateFastArea() {}
+    // The enclosed spaces the view sees.
+    virtual void updateSpacesForViewer(WorldView& /*view*/) {}
+    // The mouse position in the client area; false without one.
+    virtual bool mousePosition(int& /*x*/, int& /*y*/) const { return false; }
+    // The pointer's cursor mode is cleared.
+    virtual void clearCursorMode() {}
+    // Raises (true) or lowers the save lock.
+    virtual void lockSaving(bool /*lock*/) {}
+    // The top gump's input mode word.
+    virtual void setTopGumpInputMode(std::int32_t /*mode*/) {}
+    // The current map's two wave offsets advance by these amounts.
+    virtual void advanceWaves(float /*dx*/, float /*dy*/) {}
+
+    // Item settling: whether the element's item may be settled (not freed, solid, not flagged 0x1,
+    // movable), and the try one unit lower (true: it fits there and stays, its motion stopped).
+    virtual bool canSettle(const Element& /*element*/) const { return false; }
+    virtual bool settleLower(Element& /*element*/) { return false; }
+    // Milliseconds of the system tick count.
+    virtual std::uint32_t now() const { return 0; }
+};
