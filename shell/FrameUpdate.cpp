@@ -65,8 +65,11 @@ FrameSteps FrameSteps::game()
     game.hints = updateIfPresent<hintManager>;
     game.saveRequests = SaveGameManager::serveRequests;
     game.camera = [] {
-        if (gameApp->camera)
+        if (gameApp->camera) {
+            gameApp->camera->settleItems();
             gameApp->camera->update();
+            gameApp->camera->updateReticleColour();
+        }
     };
     game.weather = [] {
         if (worldClock)

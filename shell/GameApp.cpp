@@ -36,6 +36,8 @@
 #include "render/Rasterizer.h"
 #include "scene/RasterizerChoice.h"
 #include "scene/CameraController.h"
+#include "shell/CameraCommandBindings.h"
+#include "shell/GameCameraWorld.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "scene/MousePointer.h"
@@ -256,6 +258,11 @@ GameApp::GameApp()
     worldView->setWaterSurface(water);
     GameSetup::notifyObserver("WorldView", true);
     camera = new CameraController(worldView);
+    cameraWorld_ = new GameCameraWorld(*this);
+    camera->setWorld(cameraWorld_);
+    camera->setViewState(viewState);
+    camera->setStartDistance(static_cast<float>(gameSettings.cameraDistance.value));
+    installCameraEffectHooks();
     GameSetup::notifyObserver("CameraController", true);
     screenPicker = new ScreenPicker(camera);
     GameSetup::notifyObserver("ScreenPicker", true);
@@ -275,6 +282,8 @@ GameApp::~GameApp()
     screenPicker = nullptr;
     delete camera;
     camera = nullptr;
+    delete cameraWorld_;
+    cameraWorld_ = nullptr;
     if (gumpDispatcher)
         gumpDispatcher->setWorldView(nullptr);
     delete worldView;
@@ -365,9 +374,12 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     if (Rasterizer* rasterizer = worldView->rasterizer())
         rasterizer->setTextureDetail(gameSettings.gameMipMapLevel.value);
 
-    worldView->addPitch(-0.7853982f);
-    worldView->setCameraDistance(2000);
+    // The camera controller drives the view from here on: it starts looking down a quarter turn
+    // from its own orbit distance (CameraDistance) and follows the avatar each frame.
     worldView->setCameraMode(2);
+    camera->pitch = -0.7853982f;
+    worldView->setPitch(camera->pitch);
+    worldView->setCameraDistance(static_cast<int>(camera->wantedDistance));
     applyClippingDistances();
 
     if (position) {
@@ -599,6 +611,7 @@ void GameApp::registerCommands()
     avatarControl->init();
     if (keymapManager)
         keymapManager->registerCommand("log_camera_items", dumpCameraItems, 10, "undefined");
+    registerCameraCommands();
 }
 
 void GameApp::findMapMarker()

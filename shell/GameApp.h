@@ -12,6 +12,7 @@
 #include "scene/ViewGround.h"
 
 class CameraController;
+class GameCameraWorld;
 class GameWater;
 class Canvas;
 class GameMap;
@@ -92,6 +93,8 @@ private:
     bool groundHeight(int x, int y, float& height) const override;
     bool wrapExtent(float& width, float& height) const override;
 
+    // What the camera controller reads of the game; owned.
+    GameCameraWorld* cameraWorld_ = nullptr;
     bool cursorRemembered_ = false;
     win::POINT rememberedCursor_;
 };

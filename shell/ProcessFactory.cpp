@@ -3,6 +3,9 @@
 #include <array>
 
 #include "effects/Poof.h"
+#include "motion/PoisonCamCon.h"
+#include "motion/QOAnimCon.h"
+#include "motion/UnderwaterCamCon.h"
 
 namespace {
 
@@ -229,6 +232,9 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
 {
     std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> table{};
     table[Poof::ProcType] = []() -> Process* { return new Poof; };
+    table[QOAnimCon::ProcType] = []() -> Process* { return new QOAnimCon; };
+    table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
+    table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };
     return table;
 }
 

@@ -8,6 +8,7 @@
 #include "audio/SoundManager.h"
 #include "core/SaveStream.h"
 #include "npc/NPCDataManager.h"
+#include "scene/CameraController.h"
 #include "shell/GameApp.h"
 #include "talk/GlobalFlags.h"
 #include "world/fastarea/FastArea.h"
@@ -100,7 +101,13 @@ SaveBlocks SaveBlocks::game()
     };
     game.armour = {saveVersioned<ArmourVersion, ArmourBytes>, loadVersioned<ArmourVersion, ArmourBytes>};
     game.worldView = empty;
-    game.camera = empty;
+    game.camera = {
+        [] {
+            if (::gameApp && ::gameApp->camera && !::gameApp->camera->save(SaveStream::current))
+                SaveStream::error = true;
+        },
+        [] { return !::gameApp || !::gameApp->camera || ::gameApp->camera->load(SaveStream::current); },
+    };
     game.fastArea = {
         [] {
             if (::fastArea)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/CameraController.h"
+
 #include "core/Canvas.h"
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
@@ -150,7 +152,8 @@ TEST_F(GameAppTest, InitPutsTheOrbitCameraOverTheStartOnTheGround)
     ASSERT_TRUE(app_->init(0, &start, 1.5f));
     const WorldView& view = *app_->worldView;
     EXPECT_EQ(view.cameraMode(), 2);
-    EXPECT_EQ(view.getCameraDistance(), 2000);
+    // The camera controller's orbit distance (CameraDistance, 400) places the eye.
+    EXPECT_EQ(view.getCameraDistance(), 400);
     EXPECT_FLOAT_EQ(view.pitch(), -0.7853982f);
     EXPECT_FLOAT_EQ(view.yaw(), 1.5f);
     EXPECT_EQ(view.farClip(), 4500.0f);
@@ -158,11 +161,14 @@ TEST_F(GameAppTest, InitPutsTheOrbitCameraOverTheStartOnTheGround)
     EXPECT_EQ(view.target().x, 300.0f);
     EXPECT_EQ(view.target().y, 400.0f);
     EXPECT_EQ(view.target().z, static_cast<float>(app_->currentMap->getHeight(300, 400)));
-    // The eye looks down on the target from 2000 units behind it.
+    // The eye looks down on the target from 400 units behind it.
     const Vector3 eye = app_->worldView->getFrustumCorner(4);
-    EXPECT_NEAR((view.target() - eye).length(), 2000.0f, 0.5f);
-    EXPECT_NEAR(eye.z - view.target().z, 1414.2f, 0.5f);
-    EXPECT_NEAR(eye.x - view.target().x, 1414.2f * std::sin(1.5f), 0.5f);
+    EXPECT_NEAR((view.target() - eye).length(), 400.0f, 0.5f);
+    EXPECT_NEAR(eye.z - view.target().z, 282.84f, 0.5f);
+    EXPECT_NEAR(eye.x - view.target().x, 282.84f * std::sin(1.5f), 0.5f);
+    // Camera commands reach the view through the controller.
+    EXPECT_TRUE(app_->camera->runCommand("camera_out", CameraController::KeyDown));
+    EXPECT_EQ(view.getCameraDistance(), 425);
 }
 
 TEST_F(GameAppTest, StartMapThatCannotBeHadFailsInit)

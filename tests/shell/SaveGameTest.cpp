@@ -21,6 +21,8 @@
 #include "shell/ProcessFactory.h"
 #include "shell/SaveGameFile.h"
 #include "shell/Thumbnail.h"
+#include "motion/UnderwaterCamCon.h"
+#include "scene/CameraController.h"
 #include "scene/GrabbedFrame.h"
 #include "scene/WorldView.h"
 #include "shell/WorldClock.h"
@@ -191,6 +193,8 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
             store->addToContainer(box, store->unlinkItem(coin), nullptr, false);
             auto* process = new TestItemProcess;
             process->sleep(4);
+            new UnderwaterCamCon;
+            gameApp->camera->wantedDistance = 777.0f;
             worldClock->clock.set(5'000'000, 3);
             GlobalFlags::set(117, 2);
             SaveGameManager::requestQuickSave(0, 0x20);
@@ -206,11 +210,15 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
                 p->terminate();
             worldClock->clock.set(100, 9);
             GlobalFlags::clear();
+            gameApp->camera->wantedDistance = 1.0f;
             SaveGameManager::requestQuickLoad(0, 0x20);
             return true;
         }
         default:
             loaded = snapshot();
+            // The camera controller's record and a camera-effect process came back.
+            EXPECT_EQ(gameApp->camera->wantedDistance, 777.0f);
+            EXPECT_NE(UnderwaterCamCon::current(), nullptr);
             return false;
         }
     });

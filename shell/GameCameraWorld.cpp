@@ -1,0 +1,203 @@
+#include "shell/GameCameraWorld.h"
+
+#include <cmath>
+
+#include "core/WorldPoint.h"
+#include "motion/CameraEffectHooks.h"
+#include "motion/CollisionObject.h"
+#include "motion/CollisionWorld.h"
+#include "motion/GlobalPhysics.h"
+#include "motion/TraceMovement.h"
+#include "motion/UnderwaterCamCon.h"
+#include "platform/win/Time.h"
+#include "scene/Element.h"
+#include "scene/MousePointer.h"
+#include "scene/WaterSurface.h"
+#include "shell/GameApp.h"
+#include "shell/GameTime.h"
+#include "shell/GameWater.h"
+#include "shell/SaveGameManager.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
+
+namespace {
+
+constexpr int FreedType = 8191;
+constexpr std::uint32_t FlagNotSettled = 0x1;
+constexpr std::uint32_t FlagSolid = 0x2;
+
+} // namespace
+
+void GameCameraWorld::frameTimes(float& realMs, float& gameMs) const
+{
+    realMs = static_cast<float>(cappedFrameStep);
+    gameMs = static_cast<float>(frameStep);
+}
+
+bool GameCameraWorld::waterLevel(const Vector3& at, float& level) const
+{
+    const GameMap* map = game_.currentMap;
+    if (!map || !game_.water)
+        return false;
+    const WaterSurface& water = *game_.water;
+    const int ix = static_cast<int>((static_cast<float>(static_cast<int>(at.x) / 128) + water.phaseX()) * 8.0f);
+    const int iy = static_cast<int>((static_cast<float>(static_cast<int>(at.y) / 128) + water.phaseY()) * 8.0f);
+    const int size = WaterSurface::WaveTableSize;
+    level = water.waterHeight(at.x, at.y) +
+            water.waveAmplitude(at.x, at.y) * water.wave((ix & (size - 1)) + (iy & (size - 1)) * size);
+    return true;
+}
+
+void GameCameraWorld::underwaterChanged(bool under)
+{
+    if (under)
+        new UnderwaterCamCon;
+    else if (UnderwaterCamCon* sway = UnderwaterCamCon::current())
+        sway->end();
+}
+
+bool GameCameraWorld::avatarBody(Body& body) const
+{
+    Item* avatar = game_.getAvatar();
+    MapItemStore* store = game_.currentMap ? game_.currentMap->itemStore() : nullptr;
+    if (!avatar || !store)
+        return false;
+    const FastAreaEntry* entry = store->getFastAreaEntry(avatar);
+    if (!entry || !entry->body || !entry->element)
+        return false;
+    const WorldPoint p = avatar->getWorldPosition();
+    body.position = Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+    body.height = entry->element->cylinderHeight;
+    body.radius = entry->element->cylinderRadius;
+    body.solid = avatar->isSolidObject();
+    body.steering = false;
+    return true;
+}
+
+Vector3 GameCameraWorld::wrap(const Vector3& point) const
+{
+    return game_.currentMap ? game_.currentMap->wrapPosition(point) : point;
+}
+
+Vector3 GameCameraWorld::wrapDelta(const Vector3& a, const Vector3& b) const
+{
+    return game_.currentMap ? game_.currentMap->wrapDelta(a, b) : b - a;
+}
+
+bool GameCameraWorld::mapExtent(float& width, float& height) const
+{
+    if (!game_.currentMap)
+        return false;
+    width = static_cast<float>(game_.currentMap->terrain().width) * 128.0f;
+    height = static_cast<float>(game_.currentMap->terrain().height) * 128.0f;
+    return true;
+}
+
+Vector3 GameCameraWorld::sweepSphere(const Vector3& from, const Vector3& to, float radius, std::uint32_t mask) const
+{
+    if (!globalPhysics)
+        return to;
+    return traceMovement(globalPhysics->collisionWorld(), from, to, radius, mask);
+}
+
+void GameCameraWorld::pick(const Vector3& from, const Vector3& to, float radius, std::uint32_t mask,
+                           Pick& result) const
+{
+    result = Pick();
+    result.reached = sweepSphere(from, to, radius, mask);
+    if (!globalPhysics || result.reached == to)
+        return;
+    // The object the probe stopped against: the first on the segment a little past the stop.
+    Vector3 direction = to - from;
+    direction.normalize();
+    const std::vector<CollisionObject*> hits = globalPhysics->collisionWorld().findObjectsOnSegment(
+        from, result.reached + direction * (radius + 1.0f), false, false);
+    if (!hits.empty())
+        result.element = hits.front()->model;
+}
+
+bool GameCameraWorld::isUsable(const Item* item) const
+{
+    return item && item->isUsable();
+}
+
+bool GameCameraWorld::isMovable(const Item* item) const
+{
+    return item && item->isMovable();
+}
+
+void GameCameraWorld::updateFastArea()
+{
+    if (fastArea && game_.worldView)
+        fastArea->update(game_.worldView, game_.currentMap, false, true);
+}
+
+bool GameCameraWorld::mousePosition(int& x, int& y) const
+{
+    if (!game_.pointer)
+        return false;
+    x = game_.pointer->x();
+    y = game_.pointer->y();
+    return true;
+}
+
+void GameCameraWorld::clearCursorMode()
+{
+    if (game_.pointer)
+        game_.pointer->cursorMode = 0;
+}
+
+void GameCameraWorld::lockSaving(bool lock)
+{
+    if (lock)
+        SaveGameManager::lockSaving();
+    else
+        SaveGameManager::unlockSaving();
+}
+
+void GameCameraWorld::advanceWaves(float dx, float dy)
+{
+    if (GameMap* map = game_.currentMap) {
+        map->waveXPhase += dx;
+        map->waveYPhase += dy;
+    }
+}
+
+bool GameCameraWorld::canSettle(const Element& element) const
+{
+    const Item* item = element.item;
+    if (!item || item->type() == FreedType)
+        return false;
+    return (item->flags() & FlagSolid) && !(item->flags() & FlagNotSettled) && item->isMovable();
+}
+
+bool GameCameraWorld::settleLower(Element& element)
+{
+    Item* item = element.item;
+    if (!item)
+        return false;
+    const WorldPoint p = item->getWorldPosition();
+    ItemHandle handle(item);
+    const bool fits = handle.place(WorldPoint(p.x, p.y, static_cast<std::int16_t>(p.z - 1)), item->getOrientation(), true);
+    handle.release();
+    return fits;
+}
+
+std::uint32_t GameCameraWorld::now() const
+{
+    return static_cast<std::uint32_t>(win::getTickCount());
+}
+
+void installCameraEffectHooks()
+{
+    CameraEffectHooks& hooks = CameraEffectHooks::get();
+    hooks.gameView = [] { return gameApp ? gameApp->worldView : nullptr; };
+    hooks.avatar = [] {
+        Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
+        return avatar ? ItemHandle(avatar) : ItemHandle();
+    };
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What the camera controller learns of the running game: frame times, the avatar's body, the
+// current map's water and wrap, sweeps and picks through the collision world, and the settling of
+// dropped items. Also installs the hooks the camera-effect processes read.
+
+#include "scene/CameraWorld.h"
+
+class GameApp;
+
+class GameCameraWorld : public CameraWorld {
+public:
+    explicit GameCameraWorld(GameApp& game) : game_(game) {}
+
+    void frameTimes(float& realMs, float& gameMs) const override;
+    bool waterLevel(const Vector3& at, float& level) const override;
+    void underwaterChanged(bool under) override;
+    bool avatarBody(Body& body) const override;
+    Vector3 wrap(const Vector3& point) const override;
+    Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;
+    bool mapExtent(float& width, float& height) const override;
+    Vector3 sweepSphere(const Vector3& from, const Vector3& to, float radius, std::uint32_t mask) const override;
+    void pick(const Vector3& from, const Vector3& to, float radius, std::uint32_t mask, Pick& result) const override;
+    bool isUsable(const Item* item) const override;
+    bool isMovable(const Item* item) const override;
+    void updateFastArea() override;
+    bool mousePosition(int& x, int& y) const override;
+    void clearCursorMode() override;
+    void lockSaving(bool lock) override;
+    void advanceWaves(float dx, float dy) override;
+    bool canSettle(const Element& element) const override;
+    bool settleLower(Element& element) override;
+    std::uint32_t now() const override;
+
+private:
+    GameApp& game_;
+};
+
+// The hooks of the poison tint and the underwater sway: the game's view, avatar, poison and the
+// view's overlays.
+void installCameraEffectHooks();
