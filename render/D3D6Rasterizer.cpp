@@ -1,8 +1,10 @@
 // The Direct3D 6 back end's state shadow, bucket binds, two-stage chroma key and initial states.
 #include "render/D3D6Rasterizer.h"
 
-#include "platform/gfx/Device.h"
-#include "platform/gfx/Direct3D.h"
+#include "platform/gfx/Direct3D3.h"
+#include "platform/gfx/DirectDraw4.h"
+#include "platform/gfx/Surface.h"
+#include "platform/gfx/Texture2.h"
 #include "render/DirectXTextureCache.h"
 #include "render/Material.h"
 #include "render/MaterialBucket.h"
@@ -39,27 +41,158 @@ void D3D6Rasterizer::releaseDevice()
     D3D7Rasterizer::releaseDevice();
 }
 
-bool D3D6Rasterizer::makeViewport()
+DirectDraw4* D3D6Rasterizer::directDraw4() const
+{
+    return static_cast<DirectDraw4*>(dd_);
+}
+
+Direct3D3* D3D6Rasterizer::direct3D3() const
+{
+    return static_cast<Direct3D3*>(d3d_);
+}
+
+Device3* D3D6Rasterizer::device3() const
+{
+    return static_cast<Device3*>(device_);
+}
+
+bool D3D6Rasterizer::open(const char* deviceText)
+{
+    matchDeviceText(deviceText);
+    Result r = directDrawCreate(&ddGuid_, &dd_);
+    if (failed(r))
+        r = directDrawCreate(nullptr, &dd_);
+    if (failed(r)) {
+        dd_ = nullptr;
+        fail(nullptr, r);
+        releaseAll();
+        return false;
+    }
+    hideCursor();
+    r = dd_->setCooperativeLevel(window_, kCoopFullscreen | kCoopExclusive | kCoopAllowModeX);
+    // From here on dd_ holds the DirectDraw 4 interface of the object.
+    DirectDraw4* four = nullptr;
+    if (succeeded(r))
+        r = dd_->queryDirectDraw4(&four);
+    if (four) {
+        dd_->release();
+        dd_ = four;
+    }
+    Direct3D3* three = nullptr;
+    if (succeeded(r))
+        r = four->queryDirect3D3(&three);
+    d3d_ = three;
+    if (failed(r)) {
+        fail(nullptr, r);
+        releaseAll();
+        return false;
+    }
+    setDisplayMode(screenWidth(), screenHeight(), screenDepth());
+    return true;
+}
+
+bool D3D6Rasterizer::createDevice()
+{
+    Device3* made = nullptr;
+    Result r = direct3D3()->createDevice3(DeviceType::Hardware, back_, &made);
+    if (failed(r))
+        r = direct3D3()->createDevice3(DeviceType::Software, back_, &made);
+    if (failed(r)) {
+        device_ = nullptr;
+        return false;
+    }
+    device_ = made;
+    DeviceDesc3 software;
+    hardwareDesc_ = DeviceDesc3{};
+    r = made->getCaps(&hardwareDesc_, &software);
+    if (failed(r)) {
+        fail(nullptr, r);
+        if (asleep_)
+            return false;
+    }
+    hardwareTextures_ = hardwareDesc_.colourModel != 0 && (hardwareDesc_.devCaps & kDevCapsTextureVideoMemory) != 0;
+    wBuffer_ = (hardwareDesc_.triRasterCaps & kRasterCapsWBuffer) != 0;
+    return searchTextureFormats();
+}
+
+void D3D6Rasterizer::readGuardBand()
+{
+    guardLeft_ = hardwareDesc_.guardBandLeft;
+    guardTop_ = hardwareDesc_.guardBandTop;
+    guardRight_ = hardwareDesc_.guardBandRight;
+    guardBottom_ = hardwareDesc_.guardBandBottom;
+    guardBand_ = guardLeft_ < -1.0f;
+}
+
+bool D3D6Rasterizer::setViewportStep(int width, int height)
 {
     DeviceViewport* made = nullptr;
-    Result r = d3d_->createViewport(&made);
+    Result r = direct3D3()->createViewport(&made);
     if (succeeded(r)) {
         viewport_ = made;
-        r = device_->addViewport(viewport_);
+        r = device3()->addViewport(viewport_);
     }
     ViewportDesc2 desc;
-    desc.width = std::uint32_t(screenWidth());
-    desc.height = std::uint32_t(screenHeight());
+    desc.width = std::uint32_t(width);
+    desc.height = std::uint32_t(height);
     if (succeeded(r))
         r = viewport_->setViewport2(&desc);
     if (succeeded(r))
-        r = device_->setCurrentViewport(viewport_);
+        r = device3()->setCurrentViewport(viewport_);
+    // A viewport that cannot be made is reported and ends the mode change: nothing is left to
+    // draw with.
     if (failed(r)) {
         fail(nullptr, r);
         releaseAll();
         return false;
     }
     return true;
+}
+
+bool D3D6Rasterizer::setDeviceState(RenderState state, std::uint32_t value, bool releaseOnFailure)
+{
+    if (!ready())
+        return false;
+    const Result r = device_->setRenderState(state, value);
+    if (failed(r)) {
+        fail(nullptr, r);
+        if (releaseOnFailure)
+            releaseAll();
+        return false;
+    }
+    return true;
+}
+
+bool D3D6Rasterizer::setRenderStates()
+{
+    if (!setDeviceState(RenderState::ShadeMode, kShadeGouraud, true) ||
+        !setDeviceState(RenderState::CullMode, kCullNone, true) ||
+        !setDeviceState(RenderState::TexturePerspective, 1, true))
+        return false;
+    depthMode_ = 0;
+    enableDepthBuffer(1);
+    if (!setDeviceState(RenderState::ZWriteEnable, 1, true) ||
+        !setDeviceState(RenderState::ZFunc, std::uint32_t(Compare::LessEqual), true))
+        return false;
+    depthWrite_ = true;
+    depthCompare_ = 3;
+    initialStates();
+    // Positions keep their fractions: the sub-pixel state, not shadowed.
+    setDeviceState(RenderState::SubPixel, 1, false);
+    return ready();
+}
+
+Result D3D6Rasterizer::setStageTexture(std::uint32_t stage, Surface* surface)
+{
+    if (!surface)
+        return device3()->setTexture(stage, static_cast<Texture2*>(nullptr));
+    Texture2* texture = nullptr;
+    Result r = surface->queryTexture2(&texture);
+    if (succeeded(r)) {
+        r = device3()->setTexture(stage, texture);
+        texture->release();
+    }
+    return r;
 }
 
 Result D3D6Rasterizer::clearTarget(std::uint32_t colour, float z)
@@ -148,22 +281,16 @@ void D3D6Rasterizer::disableStageOne()
     setStage(1, StageState::ColorOp, std::uint32_t(TextureOp::Disable));
     setStage(1, StageState::AlphaOp, std::uint32_t(TextureOp::Disable));
     if (ready())
-        device_->setTexture(1, nullptr);
-}
-
-void D3D6Rasterizer::setDisplayMode(int width, int height, int depth)
-{
-    D3D7Rasterizer::setDisplayMode(width, height, depth);
-    // A viewport that cannot be made is reported and ends the mode change: nothing is left to
-    // draw with.
-    if (ready() && makeViewport())
-        initialStates();
+        setStageTexture(1, nullptr);
 }
 
 void D3D6Rasterizer::initialStates()
 {
-    // A new device starts from the initial states; each is set and recorded.
+    // A new device starts from the initial states; each is set and recorded (the depth ones are
+    // not shadowed).
     shadow_.clear();
+    setDeviceState(RenderState::ZWriteEnable, 1, false);
+    setDeviceState(RenderState::ZBias, 0, false);
     setRender(RenderState::AlphaBlendEnable, 1);
     setRender(RenderState::ColorKeyEnable, 0);
     stageOps(0, TextureOp::SelectArg1, kArgDiffuse, TextureOp::Disable, kArgDiffuse, kArgDiffuse);
@@ -198,8 +325,8 @@ bool D3D6Rasterizer::validateTwoStage()
     Surface* texture = cache_ ? cache_->getTexture(request) : nullptr;
     if (!ready())
         return false;
-    device_->setTexture(0, texture);
-    device_->setTexture(1, texture);
+    setStageTexture(0, texture);
+    setStageTexture(1, texture);
     setRender(RenderState::AlphaTestEnable, 1);
     setRender(RenderState::AlphaFunc, std::uint32_t(Compare::Greater));
     stageOps(0, TextureOp::Modulate, kArgTexture, TextureOp::Modulate, kArgTexture, kArgDiffuse);
@@ -213,7 +340,7 @@ bool D3D6Rasterizer::validateTwoStage()
     std::uint32_t passes = 0;
     if (succeeded(device_->validateDevice(&passes)) && passes < 2)
         return true;
-    device_->setTexture(1, nullptr);
+    setStageTexture(1, nullptr);
     return false;
 }
 

@@ -174,16 +174,8 @@ bool D3D7Rasterizer::init(int width, int height, int depth)
         fogTable_ = fog_.get();
     }
     fog_->attachDevice(device_);
-    if (device_) {
-        DeviceDesc desc;
-        if (succeeded(device_->getCaps(&desc))) {
-            guardLeft_ = desc.guardBandLeft;
-            guardTop_ = desc.guardBandTop;
-            guardRight_ = desc.guardBandRight;
-            guardBottom_ = desc.guardBandBottom;
-            guardBand_ = guardLeft_ < -1.0f;
-        }
-    }
+    if (device_)
+        readGuardBand();
     makeCache();
     if (!device_)
         return false;
@@ -193,7 +185,19 @@ bool D3D7Rasterizer::init(int width, int height, int depth)
     return true;
 }
 
-bool D3D7Rasterizer::open(const char* deviceText)
+void D3D7Rasterizer::readGuardBand()
+{
+    DeviceDesc desc;
+    if (succeeded(device_->getCaps(&desc))) {
+        guardLeft_ = desc.guardBandLeft;
+        guardTop_ = desc.guardBandTop;
+        guardRight_ = desc.guardBandRight;
+        guardBottom_ = desc.guardBandBottom;
+        guardBand_ = guardLeft_ < -1.0f;
+    }
+}
+
+void D3D7Rasterizer::matchDeviceText(const char* deviceText)
 {
     if (deviceText && *deviceText) {
         DeviceMatch match;
@@ -202,6 +206,11 @@ bool D3D7Rasterizer::open(const char* deviceText)
         if (match.found)
             ddGuid_ = match.guid;
     }
+}
+
+bool D3D7Rasterizer::open(const char* deviceText)
+{
+    matchDeviceText(deviceText);
     Result r = directDrawCreateEx(&ddGuid_, &dd_);
     if (failed(r))
         r = directDrawCreateEx(nullptr, &dd_);
@@ -316,19 +325,26 @@ void D3D7Rasterizer::setDisplayMode(int width, int height, int depth)
             return;
         }
     }
-    Viewport viewport{0, 0, std::uint32_t(width), std::uint32_t(height), 0.0f, 1.0f};
-    r = device_->setViewport(&viewport);
-    if (failed(r)) {
-        fail("Unable to set Viewport!", r);
-        releaseAll();
+    if (!setViewportStep(width, height))
         return;
-    }
     buildProjection();
     if (!setProjection() || !setRenderStates())
         return;
     // A running rasterizer keeps its state blocks across a mode change.
     if (initialised_)
         makeStateBlocks(false);
+}
+
+bool D3D7Rasterizer::setViewportStep(int width, int height)
+{
+    const Viewport viewport{0, 0, std::uint32_t(width), std::uint32_t(height), 0.0f, 1.0f};
+    const Result r = device_->setViewport(&viewport);
+    if (failed(r)) {
+        fail("Unable to set Viewport!", r);
+        releaseAll();
+        return false;
+    }
+    return true;
 }
 
 bool D3D7Rasterizer::makeZBuffer(bool deepest)
@@ -426,6 +442,11 @@ bool D3D7Rasterizer::createDevice()
     }
     hardwareTextures_ = (desc.devCaps & kDevCapsTextureVideoMemory) != 0;
     wBuffer_ = (desc.triRasterCaps & kRasterCapsWBuffer) != 0;
+    return searchTextureFormats();
+}
+
+bool D3D7Rasterizer::searchTextureFormats()
+{
     attachSurfaces();
     if (!surfaces_.searchFormats()) {
         if (!asleep_)

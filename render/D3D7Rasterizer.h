@@ -129,10 +129,23 @@ protected:
     // Error box with the message (none when quiet), then the result box; both put the rasterizer
     // to sleep.
     void fail(const char* message, gfx::Result result);
-    bool open(const char* deviceText);
+    // Makes the DirectDraw object and its 3D interface for the device text (none: the GUID
+    // settings), then the display mode.
+    virtual bool open(const char* deviceText);
+    // The DirectDraw device GUID of an enumerated device named by the text, when there is one.
+    void matchDeviceText(const char* deviceText);
     bool makeZBuffer(bool deepest);
-    bool createDevice();
-    bool setRenderStates();
+    // The device on the back buffer (hardware, else software) with its capabilities and the
+    // texture format search.
+    virtual bool createDevice();
+    // The texture format search on the new device; a failure releases everything.
+    bool searchTextureFormats();
+    // The device's viewport for the whole screen.
+    virtual bool setViewportStep(int width, int height);
+    virtual void readGuardBand();
+    virtual bool setRenderStates();
+    // Binds a texture surface (null: none) to a stage.
+    virtual gfx::Result setStageTexture(std::uint32_t stage, gfx::Surface* surface);
     void buildProjection();
     bool setProjection();
     void makePalette(const char* failure);

@@ -362,6 +362,11 @@ void D3D7Rasterizer::lineState()
     applyBlock(SolidColor);
 }
 
+Result D3D7Rasterizer::setStageTexture(std::uint32_t stage, Surface* surface)
+{
+    return device_->setTexture(stage, surface);
+}
+
 void D3D7Rasterizer::applyBlock(Block block)
 {
     if (ready() && blocks_[block])
@@ -370,11 +375,11 @@ void D3D7Rasterizer::applyBlock(Block block)
 
 bool D3D7Rasterizer::bindTexture(int stage, Surface* surface, const MaterialBucket& bucket)
 {
-    Result r = device_->setTexture(std::uint32_t(stage), surface);
+    Result r = setStageTexture(std::uint32_t(stage), surface);
     if (r == kSurfaceLost && surface) {
         r = surface->restore();
         if (succeeded(r) && reloadTextureSurface(surface, bucket.bitmapId, bucket.frame) && ready())
-            r = device_->setTexture(std::uint32_t(stage), surface);
+            r = setStageTexture(std::uint32_t(stage), surface);
         else if (succeeded(r))
             r = kSurfaceLost;
         if (failed(r)) {

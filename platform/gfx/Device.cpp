@@ -1,6 +1,5 @@
 #include "platform/gfx/Device.h"
 
-#include "platform/gfx/DeviceViewport.h"
 #include "platform/gfx/FailureInjection.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/detail/GlCore.h"
@@ -124,10 +123,6 @@ Device::Device(Surface* renderTarget) : target_(renderTarget)
 
 Device::~Device()
 {
-    for (DeviceViewport* v : viewports_) {
-        v->device_ = nullptr;
-        v->release();
-    }
     for (Surface* t : textures_)
         if (t)
             t->release();
@@ -460,30 +455,6 @@ void Device::applyGlState()
     glUniform1iv(loc.alphaOp, kStageCount, alphaOp);
     glUniform1iv(loc.alphaArg1, kStageCount, alphaArg1);
     glUniform1iv(loc.alphaArg2, kStageCount, alphaArg2);
-}
-
-Result Device::addViewport(DeviceViewport* viewport)
-{
-    if (!viewport || (viewport->device_ && viewport->device_ != this))
-        return kInvalidParams;
-    if (viewport->device_ == this)
-        return kOk;
-    viewport->addRef();
-    viewport->device_ = this;
-    viewports_.push_back(viewport);
-    return kOk;
-}
-
-Result Device::setCurrentViewport(DeviceViewport* viewport)
-{
-    ViewportDesc2 desc;
-    if (!viewport || viewport->device_ != this || failed(viewport->getViewport2(&desc)))
-        return kInvalidParams;
-    const Viewport rect{desc.x, desc.y, desc.width, desc.height, desc.minZ, desc.maxZ};
-    const Result r = setViewport(&rect);
-    if (succeeded(r))
-        current_ = viewport;
-    return r;
 }
 
 Result Device::clear(std::uint32_t count, const Rect* rects, std::uint32_t flags, std::uint32_t colour, float z,

@@ -17,7 +17,6 @@
 
 namespace gfx {
 
-class DeviceViewport;
 class Surface;
 
 class Device : public Object {
@@ -44,12 +43,6 @@ public:
     Result applyStateBlock(std::uint32_t handle);
     Result deleteStateBlock(std::uint32_t handle);
     Result validateDevice(std::uint32_t* passes);
-
-    // Viewport objects: an added one is held until the device goes; the current one's rectangle
-    // and depth range are the device's viewport.
-    Result addViewport(DeviceViewport* viewport);
-    Result setCurrentViewport(DeviceViewport* viewport);
-    DeviceViewport* currentViewport() const { return current_; }
 
     Result beginScene();
     Result endScene();
@@ -89,8 +82,6 @@ private:
     std::optional<Block> recording_;
     std::map<std::uint32_t, Block> blocks_;
     std::uint32_t nextBlock_ = 1;
-    std::vector<DeviceViewport*> viewports_; // counted
-    DeviceViewport* current_ = nullptr;
 };
 
 } // namespace gfx

@@ -25,6 +25,7 @@ enum class RenderState : std::uint32_t {
     AlphaBlendEnable = 27,
     FogEnable = 28,
     SpecularEnable = 29,
+    SubPixel = 31, // Direct3D 3 devices only
     FogColor = 34,
     FogTableMode = 35,
     FogStart = 36,

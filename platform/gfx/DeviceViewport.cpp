@@ -1,6 +1,6 @@
 #include "platform/gfx/DeviceViewport.h"
 
-#include "platform/gfx/Device.h"
+#include "platform/gfx/Device3.h"
 
 namespace gfx {
 

@@ -9,7 +9,7 @@
 
 namespace gfx {
 
-class Device;
+class Device3;
 
 struct ViewportDesc2 {
     std::uint32_t x = 0;
@@ -33,11 +33,11 @@ public:
     // added to a device or set.
     Result clear2(std::uint32_t count, const Rect* rects, std::uint32_t flags, std::uint32_t colour, float z,
                   std::uint32_t stencil);
-    Device* device() const { return device_; }
+    Device3* device() const { return device_; }
 
 private:
-    friend class Device;
-    Device* device_ = nullptr; // not counted: the device holds the viewport
+    friend class Device3;
+    Device3* device_ = nullptr; // not counted: the device holds the viewport
     ViewportDesc2 desc_;
     bool set_ = false;
 };

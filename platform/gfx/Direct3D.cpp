@@ -1,7 +1,7 @@
 #include "platform/gfx/Direct3D.h"
 
 #include "platform/gfx/Device.h"
-#include "platform/gfx/DeviceViewport.h"
+#include "platform/gfx/Direct3D3.h"
 #include "platform/gfx/DirectDraw.h"
 #include "platform/gfx/FailureInjection.h"
 #include "platform/gfx/Surface.h"
@@ -40,6 +40,17 @@ Result Direct3D::createDevice(DeviceType type, Surface* renderTarget, Device** o
     if (!out)
         return kInvalidParams;
     *out = nullptr;
+    if (dynamic_cast<Direct3D3*>(this))
+        return kNoInterface;
+    const Result r = checkDeviceTarget(type, renderTarget);
+    if (failed(r))
+        return r;
+    *out = new Device(renderTarget);
+    return kOk;
+}
+
+Result Direct3D::checkDeviceTarget(DeviceType type, Surface* renderTarget)
+{
     FailureInjection& inject = failureInjection();
     int& failures = type == DeviceType::Hardware ? inject.failHardwareDevice : inject.failSoftwareDevice;
     if (failures > 0) {
@@ -50,21 +61,6 @@ Result Direct3D::createDevice(DeviceType type, Surface* renderTarget, Device** o
         return kInvalidParams;
     if (renderTarget->data().lost)
         return kSurfaceLost;
-    *out = new Device(renderTarget);
-    return kOk;
-}
-
-Result Direct3D::createViewport(DeviceViewport** out)
-{
-    if (!out)
-        return kInvalidParams;
-    *out = nullptr;
-    FailureInjection& inject = failureInjection();
-    if (inject.failViewport > 0) {
-        --inject.failViewport;
-        return kOutOfMemory;
-    }
-    *out = new DeviceViewport;
     return kOk;
 }
 

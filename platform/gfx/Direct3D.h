@@ -8,7 +8,6 @@
 namespace gfx {
 
 class Device;
-class DeviceViewport;
 class DirectDraw;
 class Surface;
 
@@ -21,14 +20,14 @@ public:
 
     // Offers 16-, 24- and 32-bit Z formats and a 24-bit Z with 8-bit stencil.
     Result enumZBufferFormats(DeviceType type, ZFormatCallback callback, void* context);
-    // The render target must be the back buffer of the primary chain.
+    // The render target must be the back buffer of the primary chain. A Direct3D 3 interface
+    // answers kNoInterface: its devices come from createDevice3.
     Result createDevice(DeviceType type, Surface* renderTarget, Device** out);
-
-    // A viewport object with no rectangle yet.
-    Result createViewport(DeviceViewport** out);
 
 protected:
     ~Direct3D() override;
+    // The checks and injected failures of a device creation; kOk when a device may be made.
+    static Result checkDeviceTarget(DeviceType type, Surface* renderTarget);
 
 private:
     DirectDraw* owner_;

@@ -1,6 +1,7 @@
 #include "platform/gfx/DirectDraw.h"
 
 #include "platform/gfx/Direct3D.h"
+#include "platform/gfx/DirectDraw4.h"
 #include "platform/gfx/FailureInjection.h"
 #include "platform/gfx/Palette.h"
 #include "platform/gfx/Surface.h"
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 
 namespace gfx {
 
@@ -18,9 +22,27 @@ bool Guid::isNull() const
     return *this == Guid{};
 }
 
+namespace {
+
+FailureInjection fromEnvironment()
+{
+    FailureInjection injection;
+    const char* list = std::getenv("Q7_GFX_FAIL");
+    std::istringstream names(list ? list : "");
+    for (std::string name; std::getline(names, name, ',');) {
+        if (name == "DirectDrawCreate")
+            injection.failDirectDrawCreate = true;
+        else if (name == "DirectDrawCreateEx")
+            injection.failDirectDrawCreateEx = true;
+    }
+    return injection;
+}
+
+} // namespace
+
 FailureInjection& failureInjection()
 {
-    static FailureInjection injection;
+    static FailureInjection injection = fromEnvironment();
     return injection;
 }
 
@@ -39,7 +61,7 @@ Result directDrawCreateEx(const Guid* guid, DirectDraw** out)
     *out = nullptr;
     if (guid && !guid->isNull())
         return kInvalidDirectDrawGuid;
-    if (failureInjection().failDirectDrawCreate)
+    if (failureInjection().failDirectDrawCreate || failureInjection().failDirectDrawCreateEx)
         return kNoDirectDrawHardware;
     std::shared_ptr<detail::GlCore> core = detail::GlCore::create();
     if (!core)
@@ -277,8 +299,21 @@ Result DirectDraw::queryDirect3D(Direct3D** out)
     *out = nullptr;
     if (failureInjection().failQueryDirect3D)
         return kUnsupported;
+    if (dynamic_cast<DirectDraw4*>(this))
+        return kNoInterface;
     addRef();
     *out = new Direct3D(this);
+    return kOk;
+}
+
+Result DirectDraw::queryDirectDraw4(DirectDraw4** out)
+{
+    if (!out)
+        return kInvalidParams;
+    *out = dynamic_cast<DirectDraw4*>(this);
+    if (!*out)
+        return kNoInterface;
+    addRef();
     return kOk;
 }
 

@@ -18,6 +18,7 @@ struct SurfaceData;
 }
 class Direct3D;
 class DirectDraw;
+class DirectDraw4;
 class Palette;
 class Surface;
 
@@ -43,17 +44,21 @@ public:
     Result getDisplayMode(SurfaceDesc* desc);
     Result createSurface(SurfaceDesc* desc, Surface** out, void* outer);
     Result createPalette(std::uint32_t flags, const PaletteEntry* entries, Palette** out, void* outer);
+    // The Direct3D 7 interface: only of an object made by directDrawCreateEx.
     Result queryDirect3D(Direct3D** out);
+    // The DirectDraw 4 interface (the same object, counted once more): only of an object made by
+    // directDrawCreate; others answer kNoInterface.
+    Result queryDirectDraw4(DirectDraw4** out);
 
     const std::shared_ptr<detail::GlCore>& core() const { return core_; }
     std::uint32_t cooperativeFlags() const { return coopFlags_; }
 
 protected:
+    explicit DirectDraw(std::shared_ptr<detail::GlCore> core);
     ~DirectDraw() override;
 
 private:
     friend Result directDrawCreateEx(const Guid*, DirectDraw**);
-    explicit DirectDraw(std::shared_ptr<detail::GlCore> core);
     PixelFormat displayFormat() const;
     Result createPrimary(const SurfaceDesc& desc, Surface** out);
     Result createZBuffer(const SurfaceDesc& desc, Surface** out);

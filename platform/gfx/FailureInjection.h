@@ -11,7 +11,8 @@ namespace gfx {
 class Surface;
 
 struct FailureInjection {
-    bool failDirectDrawCreate = false;    // directDrawCreateEx answers kNoDirectDrawHardware
+    bool failDirectDrawCreate = false;    // directDrawCreate and directDrawCreateEx answer kNoDirectDrawHardware
+    bool failDirectDrawCreateEx = false;  // only directDrawCreateEx does (a runtime of the older generation)
     bool failQueryDirect3D = false;
     bool failCooperativeLevel = false;
     bool failDisplayMode = false;
@@ -40,6 +41,8 @@ struct FailureInjection {
     void reset() { *this = FailureInjection{}; }
 };
 
+// The first call also reads Q7_GFX_FAIL, a comma-separated list of failures a whole-program test
+// asks for: "DirectDrawCreate", "DirectDrawCreateEx".
 FailureInjection& failureInjection();
 
 // Marks a surface (its whole chain) lost: its texels are gone until restore and reload.

@@ -15,6 +15,7 @@ constexpr Result makeResult(std::uint32_t code) { return 0x88760000u | code; }
 
 constexpr Result kOk = 0;
 constexpr Result kUnsupported = 0x80004001u;
+constexpr Result kNoInterface = 0x80004002u;
 constexpr Result kGeneric = 0x80004005u;
 constexpr Result kOutOfMemory = 0x8007000Eu;
 constexpr Result kInvalidParams = 0x80070057u;

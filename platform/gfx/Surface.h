@@ -15,6 +15,7 @@ namespace detail {
 struct SurfaceData;
 }
 class Palette;
+class Texture2;
 
 class Surface : public Object {
 public:
@@ -41,6 +42,8 @@ public:
     Result setPalette(Palette* palette);
     Result isLost();
     Result restore();
+    // The Direct3D 3 texture interface of a texture surface; others answer kNoInterface.
+    Result queryTexture2(Texture2** out);
 
     detail::SurfaceData& data() { return *data_; }
     const std::shared_ptr<detail::SurfaceData>& sharedData() const { return data_; }

@@ -49,6 +49,16 @@ TEST(RasterizerChoiceTest, SettingsTwoAndFourAndTheFallBack)
         gfx::failureInjection().reset();
     }
     {
+        // A runtime without the newer creation function: the Direct3D 6 back end draws.
+        gfx::failureInjection().failDirectDrawCreateEx = true;
+        WorldView view;
+        EXPECT_TRUE(view.create(2, 0, 0, 640, 480, nullptr, 320, 240, 0, 32));
+        auto* d3d6 = dynamic_cast<D3D6Rasterizer*>(view.rasterizer());
+        ASSERT_NE(d3d6, nullptr);
+        EXPECT_TRUE(d3d6->ready());
+        gfx::failureInjection().reset();
+    }
+    {
         gfx::failureInjection().failDirectDrawCreate = true;
         WorldView view;
         EXPECT_FALSE(view.create(2, 0, 0, 640, 480, nullptr, 320, 240, 0, 32));

@@ -395,4 +395,42 @@ TEST(SampleWorldGame, AScriptTakesAScreenshotAndQuits)
     EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-0.tga"))) << log;
 }
 
+// With Game Rasterizer 2 on a runtime whose DirectDraw lacks the newer creation function, the
+// Direct3D 7 back end reports its failure and the Direct3D 6 back end draws the game.
+TEST(SampleWorldGame, WithoutDirect3D7TheDirect3D6BackEndDraws)
+{
+    testsupport::TempDir runtime;
+    testsupport::TempDir game;
+    ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
+    const std::string binary = game.file("q7");
+    std::filesystem::copy_file(Q7_BINARY, binary);
+    std::string options = std::filesystem::exists(game.file("options.ini"))
+                              ? testsupport::readWholeFile(game.file("options.ini"))
+                              : std::string("[Game]\nGame Rasterizer=3\n");
+    const std::size_t at = options.find("Game Rasterizer=");
+    ASSERT_NE(at, std::string::npos);
+    options.replace(at, options.find('\n', at) - at, "Game Rasterizer=2");
+    testsupport::writeWholeFile(game.file("options.ini"), options);
+    testsupport::writeWholeFile(game.file("script.txt"), "1500 screenshot\n2500 quit\n");
+    setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("Q7_HEADLESS", "1", 1);
+    setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
+    setenv("Q7_GFX_FAIL", "DirectDrawCreateEx", 1);
+
+    testsupport::ChildProcess q7(binary, game.file("stderr.txt"), game.path());
+    ASSERT_TRUE(q7.started());
+    const int exitCode = q7.waitForExit(60s);
+    unsetenv("Q7_SCRIPT");
+    unsetenv("Q7_GFX_FAIL");
+    const std::string log = testsupport::readWholeFile(game.file("stderr.txt"));
+    EXPECT_EQ(exitCode, 0) << log;
+    EXPECT_NE(log.find("Unable to create DirectDraw7 Object!"), std::string::npos) << log;
+    // A DirectX back end's screenshot: written top-down through the image writer (the Glide one is
+    // bottom-up, with descriptor 0).
+    const std::string shot = testsupport::readWholeFile(game.file("q7-0.tga"));
+    ASSERT_GT(shot.size(), 18u) << log;
+    EXPECT_EQ(std::uint8_t(shot[17]), 0x20);
+}
+
 } // namespace

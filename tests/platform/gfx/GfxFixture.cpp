@@ -14,10 +14,8 @@ PixelFormat formatPalette8() { return {32, kPfPaletteIndexed8 | kPfRgb, 0, 8, 0,
 PixelFormat formatAlpha8() { return {32, kPfAlpha, 0, 8, 0, 0, 0, 0}; }
 PixelFormat formatDxt1() { return {32, kPfFourCC, fourCC('D', 'X', 'T', '1'), 0, 0, 0, 0, 0}; }
 
-void GfxFixture::SetUp()
+void makePrimaryChain(DirectDraw* dd, Surface*& primary, Surface*& back)
 {
-    failureInjection().reset();
-    ASSERT_EQ(directDrawCreateEx(nullptr, &dd), kOk) << "no OpenGL 3.3 context";
     ASSERT_EQ(dd->setCooperativeLevel(nullptr, kCoopNormal), kOk);
     ASSERT_EQ(dd->setDisplayMode(kWidth, kHeight, 32, 0, 0), kOk);
     SurfaceDesc desc;
@@ -27,6 +25,15 @@ void GfxFixture::SetUp()
     ASSERT_EQ(dd->createSurface(&desc, &primary, nullptr), kOk);
     SurfaceCaps backCaps{kCapsBackBuffer};
     ASSERT_EQ(primary->getAttachedSurface(&backCaps, &back), kOk);
+}
+
+void GfxFixture::SetUp()
+{
+    failureInjection().reset();
+    ASSERT_EQ(directDrawCreateEx(nullptr, &dd), kOk) << "no OpenGL 3.3 context";
+    makePrimaryChain(dd, primary, back);
+    if (HasFatalFailure())
+        return;
     SurfaceDesc zdesc;
     zdesc.flags = kSdCaps | kSdWidth | kSdHeight | kSdPixelFormat;
     zdesc.caps.caps = kCapsZBuffer | kCapsVideoMemory;

@@ -30,6 +30,9 @@ gfx::PixelFormat formatPalette8();
 gfx::PixelFormat formatAlpha8();
 gfx::PixelFormat formatDxt1();
 
+// A 32-bit display of kWidth x kHeight on the object and its primary chain with a back buffer.
+void makePrimaryChain(gfx::DirectDraw* dd, gfx::Surface*& primary, gfx::Surface*& back);
+
 class GfxFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -3,7 +3,8 @@
 
 #include "tests/render/directx/DirectXRasterizerFixture.h"
 
-#include "platform/gfx/Device.h"
+#include "platform/gfx/Device3.h"
+#include "platform/gfx/DirectDraw4.h"
 
 namespace {
 
@@ -33,7 +34,14 @@ TEST_F(D3D6, ReferenceSceneDrawsAsTheFormulasSay)
     ASSERT_EQ(d3d6().viewport()->getViewport2(&desc), gfx::kOk);
     EXPECT_EQ(desc.width, std::uint32_t(W));
     EXPECT_EQ(desc.height, std::uint32_t(H));
-    EXPECT_EQ(d3d6().viewport()->device()->currentViewport(), d3d6().viewport());
+    EXPECT_EQ(d3d6().viewport()->device(), d3d6().device3());
+    EXPECT_EQ(d3d6().device3()->currentViewport(), d3d6().viewport());
+    // The objects are the older generation's: no Direct3D 7 interface, the sub-pixel state on.
+    gfx::Direct3D* newer = nullptr;
+    EXPECT_EQ(d3d6().directDraw4()->queryDirect3D(&newer), gfx::kNoInterface);
+    std::uint32_t subPixel = 0;
+    ASSERT_EQ(d3d6().device3()->getRenderState(RenderState::SubPixel, &subPixel), gfx::kOk);
+    EXPECT_EQ(subPixel, 1u);
     referenceScene();
     // A vertex-buffer result is not in this back end's table: asleep without a box.
     testing::internal::CaptureStderr();
