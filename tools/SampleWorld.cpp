@@ -8,55 +8,15 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
+#include "tools/JsonSource.h"
 
 namespace {
-
-using Json = nlohmann::json;
 
 constexpr int maxHeight = 16380;
 constexpr int tileUnits = 128;
 constexpr int highestType = 8190; // 8191 marks freed records
 
-// A refused source; the text names the entry.
-struct SourceError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void fail(const std::string& where, const std::string& what)
-{
-    throw SourceError(where + ": " + what);
-}
-
-const Json& field(const Json& object, const char* key, const std::string& where)
-{
-    if (!object.is_object())
-        fail(where, "is not an object");
-    const auto found = object.find(key);
-    if (found == object.end())
-        fail(where, std::string("lacks \"") + key + "\"");
-    return *found;
-}
-
-int integer(const Json& value, const std::string& where, int low, int high)
-{
-    if (!value.is_number_integer())
-        fail(where, "is not a whole number");
-    const long long n = value.get<long long>();
-    if (n < low || n > high)
-        fail(where, std::to_string(n) + " is outside " + std::to_string(low) + ".." + std::to_string(high));
-    return static_cast<int>(n);
-}
-
-int integer(const Json& object, const char* key, const std::string& where, int low, int high)
-{
-    return integer(field(object, key, where), where + "." + key, low, high);
-}
-
-int optionalInteger(const Json& object, const char* key, const std::string& where, int low, int high, int fallback)
-{
-    return object.contains(key) ? integer(object, key, where, low, high) : fallback;
-}
+using namespace jsonsource;
 
 double number(const Json& object, const char* key, const std::string& where, double low, double high)
 {

@@ -1,0 +1,225 @@
+#include "tools/SampleArt.h"
+
+#include "core/FlexFile.h"
+#include "render/BitmapInfo.h"
+#include "render/Material.h"
+#include "scene/AppearanceRecord.h"
+#include "scene/BitmapManager.h"
+#include "scene/MeshRecord.h"
+#include "scene/StoredBitmap.h"
+#include "tests/support/TempDir.h"
+#include "tools/SampleArtWriter.h"
+#include "tools/SampleWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> entryOf(const std::string& path, int index)
+{
+    FlexFile archive(path.c_str(), win::GENERIC_READ, 0, 1);
+    const FlexEntry entry = archive.getEntry(index);
+    if (!archive.isOpen() || entry.offset < 0 || entry.size <= 0)
+        return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry.size));
+    if (archive.readEntry(index, bytes.data(), entry.size, 0) != entry.size)
+        return {};
+    return bytes;
+}
+
+constexpr const char* smallArt = R"({
+  "cellTexture": {"size": 32, "mipLevels": 2},
+  "bitmaps": [
+    {"id": 1, "width": 16, "frames": 2, "mipLevels": 2, "pattern": "grass", "colours": [[40, 120, 30], [90, 160, 60]]},
+    {"id": 4001, "width": 16, "height": 32, "mipLevels": 1, "keyed": true, "pattern": "leaves", "colours": [[0, 200, 0]]}
+  ],
+  "appearances": [
+    {"id": 7, "levels": [[{"shape": "box", "centre": [0, 0, 10], "size": [20, 30, 20], "bitmap": 1}]]},
+    {"id": 9, "lodDistances": [600], "levels": [
+      [{"shape": "cylinder", "size": [10, 10, 100], "bitmap": 1}, {"shape": "cross", "centre": [0, 0, 60], "size": [80, 80, 80], "bitmap": 4001}],
+      [{"shape": "cone", "size": [60, 60, 140], "sides": 4, "colour": [10, 90, 20]}]]}
+  ]
+})";
+
+constexpr const char* smallWorld = R"({"types": [], "maps": [
+  {"number": 3, "label": "Test", "width": 16, "height": 16, "baseHeight": 100, "waterHeight": 0,
+   "hills": [{"x": 8, "y": 8, "radius": 6, "height": 1500}],
+   "textureBands": [{"below": 1000, "index": 1}, {"index": 1}]}]})";
+
+// The files written from a small source are what the game's readers accept: bitmaps with their
+// infos, mip levels and colour keys in all three archives, a palette, appearance records with
+// checked mesh records and level-of-detail thresholds, and the cells' terrain textures.
+TEST(SampleArt, WritesFilesTheGameReads)
+{
+    SampleArt art;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(art.parse(smallArt, error)) << error;
+    ASSERT_TRUE(world.parse(smallWorld, error)) << error;
+    testsupport::TempDir game;
+    ASSERT_TRUE(SampleArtWriter::write(art, world, game.path(), error)) << error;
+    const std::string folder = game.path() + "/static/";
+
+    {
+        std::FILE* f = std::fopen((folder + "sorn.pal").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::vector<std::uint8_t> bytes(2048);
+        const std::size_t size = std::fread(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        ASSERT_EQ(size, 1024u);
+        EXPECT_EQ(bytes[254 * 4 + 0], 255); // the colour key's entry: magenta
+        EXPECT_EQ(bytes[254 * 4 + 1], 0);
+        EXPECT_EQ(bytes[255 * 4 + 1], 255);
+    }
+
+    struct Set {
+        const char* bitmaps;
+        const char* infos;
+        bool sixteen;
+    };
+    for (const Set& set : {Set{"bitmapsh.flx", "sdInfo.flx", false}, Set{"bitmap16.flx", "sdInfo16.flx", true},
+                           Set{"bitmapC.flx", "sdInfoC.flx", true}}) {
+        SCOPED_TRACE(set.bitmaps);
+        BitmapManager bitmaps(folder + set.bitmaps, folder + set.infos);
+        const BitmapInfoSource& infos = bitmaps;
+        const BitmapInfo* grass = infos.getInfo(1);
+        ASSERT_NE(grass, nullptr);
+        EXPECT_EQ(grass->log2Width, 4);
+        EXPECT_EQ(grass->mipLevels, 2);
+        EXPECT_EQ(grass->frameCount, 2);
+        EXPECT_EQ(grass->texels16, set.sixteen ? 1 : 0);
+        EXPECT_EQ(grass->noColourKey, 1);
+        const std::size_t texel = set.sixteen ? 2 : 1;
+        // Level 1 onward: 8 x 8 then 4 x 4 texels.
+        EXPECT_EQ(bitmaps.readFrameMip(1, 1, 1).size(), (64u + 16u) * texel);
+        const BitmapInfo* leaves = infos.getInfo(4001);
+        ASSERT_NE(leaves, nullptr);
+        EXPECT_EQ(leaves->noColourKey, 0);
+        EXPECT_EQ(leaves->log2Height, 5);
+        const std::vector<std::uint8_t> texels = bitmaps.readFrameMip(4001, 0, 0);
+        ASSERT_EQ(texels.size(), (16u * 32u + 8u * 16u) * texel);
+        int holes = 0;
+        for (std::size_t i = 0; i < 16u * 32u; ++i) {
+            const unsigned value = set.sixteen ? texels[2 * i] | texels[2 * i + 1] << 8 : texels[i];
+            holes += value == (set.sixteen ? 0xF81Fu : 254u);
+        }
+        EXPECT_GT(holes, 0) << "the leaves have holes";
+        EXPECT_LT(holes, 16 * 32);
+        EXPECT_EQ(infos.getInfo(2), nullptr);
+    }
+
+    const std::vector<std::uint8_t> tree = entryOf(folder + "sappear.flx", 9);
+    AppearanceRecord record;
+    ASSERT_TRUE(record.parse(tree)) << record.error();
+    ASSERT_EQ(record.nodeCount(), 1);
+    ASSERT_EQ(record.lodCount(), 2);
+    Element element;
+    record.applyHeader(element);
+    EXPECT_EQ(element.lodThresholds[0], 600 * 600);
+    EXPECT_EQ(element.levelForDistance(599 * 599), 0);
+    EXPECT_EQ(element.levelForDistance(601 * 601), 1);
+    for (int level = 0; level < 2; ++level) {
+        const std::uint32_t offset = record.meshOffset(0, level);
+        ASSERT_NE(offset, 0u);
+        MeshRecord mesh;
+        ASSERT_TRUE(MeshRecord::parse(std::span<const std::uint8_t>(tree).subspan(offset), mesh)) << level;
+        std::set<int> bitmaps;
+        for (int m = 0; m < mesh.materialCount; ++m) {
+            Material material;
+            ASSERT_TRUE(material.read(std::span<const std::uint8_t>(mesh.materials + 24 * m, 24)));
+            bitmaps.insert(material.bitmapId);
+            EXPECT_EQ(material.alpha, 255);
+            // Keyed leaves keep their colour key; the rest are drawn without one.
+            EXPECT_EQ(material.flags & Material::NoColourKey, material.bitmapId == 4001 ? 0u : 1u);
+        }
+        const std::set<int> expected = level == 0 ? std::set<int>{1, 4001} : std::set<int>{Material::Untextured};
+        EXPECT_EQ(bitmaps, expected);
+        // Every face points away from the model's axis.
+        for (int t = 0; t < mesh.triangleCount && level == 1; ++t) {
+            const Vector3 a = mesh.position(mesh.cornerIndex(t, 0)), b = mesh.position(mesh.cornerIndex(t, 1)),
+                          c = mesh.position(mesh.cornerIndex(t, 2));
+            const Vector3 outward = (c - a).cross(b - a);
+            const Vector3 middle = (a + b + c) * (1.0f / 3.0f);
+            EXPECT_GT(outward.dot(middle - Vector3(0, 0, middle.z)) + outward.z * (middle.z > 1 ? 1 : -1), 0.0f) << t;
+        }
+    }
+    EXPECT_TRUE(entryOf(folder + "sappear.flx", 8).empty());
+
+    // Four cells of 8 x 8 tiles, each a 32 x 32 bitmap with two mip levels.
+    for (const char* name : {"texture8.3", "texture16.3"}) {
+        for (int cell = 0; cell < 4; ++cell) {
+            const std::vector<std::uint8_t> bytes = entryOf(folder + name, cell);
+            BitmapInfo info;
+            ASSERT_TRUE(StoredBitmap::describe(bytes, info)) << name << " " << cell;
+            EXPECT_EQ(info.width, 32u);
+            EXPECT_EQ(info.mipLevels, 2);
+        }
+        EXPECT_TRUE(entryOf(folder + name, 4).empty());
+    }
+}
+
+TEST(SampleArt, RefusesBadSources)
+{
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{", "malformed JSON"},
+        {R"({"bitmaps": [{"id": 1, "width": 48, "colours": [[1, 2, 3]]}], "appearances": []})",
+         "bitmaps[0]: width and height must be powers of two"},
+        {R"({"bitmaps": [{"id": 1, "pattern": "plaid", "colours": [[1, 2, 3]]}], "appearances": []})",
+         "bitmaps[0].pattern: \"plaid\" is no known pattern"},
+        {R"({"bitmaps": [{"id": 1, "colours": [[1, 2, 3]]}, {"id": 1, "colours": [[1, 2, 3]]}], "appearances": []})",
+         "bitmaps[1]: bitmap 1 is listed twice"},
+        {R"({"bitmaps": [{"id": 1, "width": 16, "mipLevels": 5, "colours": [[1, 2, 3]]}], "appearances": []})",
+         "bitmaps[0].mipLevels: 5 is outside 0..4"},
+        {R"({"bitmaps": [], "appearances": [{"id": 1, "levels": [[{"size": [1, 1, 1], "bitmap": 5}]]}]})",
+         "appearances[0]: uses bitmap 5, which is not listed"},
+        {R"({"bitmaps": [], "appearances": [{"id": 1, "levels": [[{"shape": "torus", "size": [1, 1, 1]}]]}]})",
+         "appearances[0].levels[0][0].shape: \"torus\" is no known shape"},
+        {R"({"bitmaps": [], "appearances": [{"id": 1, "levels": [[{"size": [1, 1, 1]}], [{"size": [1, 1, 1]}]]}]})",
+         "appearances[0].lodDistances: must give one distance fewer than there are levels"},
+        {R"({"bitmaps": [], "appearances": [{"id": 1, "levels": [[{"size": [1, 0, 1]}]]}]})",
+         "appearances[0].levels[0][0].size: must be positive"},
+        {R"({"bitmaps": [], "appearances": [{"id": 8000, "levels": [[{"size": [1, 1, 1]}]]}]})",
+         "appearances[0].id: 8000 is outside 0..7999"},
+    };
+    for (const Case& c : cases) {
+        SampleArt art;
+        std::string error;
+        EXPECT_FALSE(art.parse(c.json, error)) << c.json;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+        EXPECT_TRUE(art.bitmaps.empty() && art.appearances.empty());
+    }
+}
+
+// The shipped sources agree: every item type's appearance and every terrain texture the maps use
+// exists in the art.
+TEST(SampleArt, TheSampleWorldHasArtForEveryTypeAndTerrain)
+{
+    SampleArt art;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    std::set<int> appearances;
+    for (const SampleArt::Appearance& a : art.appearances)
+        appearances.insert(a.id);
+    EXPECT_TRUE(appearances.count(0)) << "the fall-back appearance";
+    for (const SampleWorld::ItemType& type : world.types)
+        EXPECT_TRUE(appearances.count(type.appearance)) << type.name << " has no appearance " << type.appearance;
+    for (const SampleWorld::Map& map : world.maps)
+        for (const SampleWorld::TextureBand& band : map.textureBands)
+            EXPECT_NE(art.findBitmap(band.index), nullptr) << "map " << map.number << " texture " << band.index;
+    // The water the world view draws: lake, murky water and lava surfaces.
+    for (int water : {49, 22, 43})
+        EXPECT_NE(art.findBitmap(water), nullptr) << water;
+}
+
+} // namespace

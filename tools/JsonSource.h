@@ -1,0 +1,55 @@
+#pragma once
+// Checked reading of the sample data's JSON sources: a refused source throws SourceError whose
+// text names the offending entry ("maps[2].width: 40 is outside 16..1024").
+
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace jsonsource {
+
+using Json = nlohmann::json;
+
+// A refused source; the text names the entry.
+struct SourceError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] inline void fail(const std::string& where, const std::string& what)
+{
+    throw SourceError(where + ": " + what);
+}
+
+inline const Json& field(const Json& object, const char* key, const std::string& where)
+{
+    if (!object.is_object())
+        fail(where, "is not an object");
+    const auto found = object.find(key);
+    if (found == object.end())
+        fail(where, std::string("lacks \"") + key + "\"");
+    return *found;
+}
+
+inline int integer(const Json& value, const std::string& where, int low, int high)
+{
+    if (!value.is_number_integer())
+        fail(where, "is not a whole number");
+    const long long n = value.get<long long>();
+    if (n < low || n > high)
+        fail(where, std::to_string(n) + " is outside " + std::to_string(low) + ".." + std::to_string(high));
+    return static_cast<int>(n);
+}
+
+inline int integer(const Json& object, const char* key, const std::string& where, int low, int high)
+{
+    return integer(field(object, key, where), where + "." + key, low, high);
+}
+
+inline int optionalInteger(const Json& object, const char* key, const std::string& where, int low, int high,
+                           int fallback)
+{
+    return object.contains(key) ? integer(object, key, where, low, high) : fallback;
+}
+
+} // namespace jsonsource

@@ -1,0 +1,43 @@
+#pragma once
+// Simple solids for the sample world's appearances, added to a mesh record being built: boxes,
+// cylinders and cones, rough rocks, gable roofs and upright quads, each textured with one bitmap
+// (or flat coloured) and wound so that their faces point outward.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Vector3.h"
+#include "tools/TextureGenerator.h"
+
+class MeshBuffer;
+
+struct ShapeSpec {
+    std::string shape = "box"; // box, cylinder, cone, rock, roof, quad, cross
+    Vector3 centre;            // box, rock: centre; cylinder, cone, roof, quad, cross: base centre
+    Vector3 size{1, 1, 1};     // full extent in x, y, z (cylinder and cone: diameter in x and y)
+    int sides = 8;             // cylinder, cone, rock
+    double topScale = 1.0;     // cylinder: top radius over bottom radius
+    int bitmap = -1;           // -1: untextured
+    int frame = 0;
+    Rgb colour{255, 255, 255};
+    bool flat = false;         // faces take their own normal
+    bool doubleSided = false;  // no back-face test
+    int seed = 1;              // rock
+    double roughness = 0.25;   // rock
+    double repeat = 1.0;       // texture repeats across a face or around a cylinder (at most 1)
+};
+
+class MeshShapes {
+public:
+    static const std::vector<std::string>& names();
+    // Triangles the shape needs at most.
+    static int triangleCount(const ShapeSpec& spec);
+    static void add(MeshBuffer& buffer, const ShapeSpec& spec);
+    // A packed record of the shapes: triangles sorted into one material per bitmap (alpha 255,
+    // keyed bitmaps with the colour key in force), normals, bounds and index lists; flags added
+    // to the record's flags.
+    static std::unique_ptr<MeshBuffer> build(const std::vector<ShapeSpec>& shapes, std::uint32_t flags,
+                                             const std::vector<int>& keyedBitmaps);
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The sample world's drawable content as its readable source describes it (data/sample-art.json):
+// procedural texture bitmaps and appearances built from simple solids, one level of detail each.
+// SampleArtWriter turns it into the game's bitmap, bitmap-info, palette, appearance and terrain
+// texture files.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/MeshShapes.h"
+#include "tools/TextureGenerator.h"
+
+class SampleArt {
+public:
+    struct Bitmap {
+        int id = 0;
+        std::string note;
+        int width = 64;
+        int height = 64;
+        int frames = 1;
+        int mipLevels = 0;
+        bool keyed = false; // transparent where the pattern leaves holes
+        TextureSpec texture;
+    };
+    struct Appearance {
+        int id = 0;
+        std::string note;
+        std::vector<std::vector<ShapeSpec>> levels; // level-of-detail meshes, finest first
+        std::vector<int> lodDistances;              // where each level but the last ends (units)
+        std::string billboard;                      // "", "full" or "upright"
+        std::string collision = "mesh";             // "mesh", "cylinder" or "sphere"
+        float mass = 0.0f;
+    };
+
+    // Reads and checks the JSON text. False, with a message naming the offending entry in error.
+    bool parse(std::string_view json, std::string& error);
+    bool parseFile(const std::string& path, std::string& error);
+
+    const Bitmap* findBitmap(int id) const;
+
+    // Size and mip levels of each cell's pre-rendered terrain texture.
+    int cellTextureSize = 64;
+    int cellTextureMipLevels = 3;
+    std::vector<Bitmap> bitmaps;
+    std::vector<Appearance> appearances;
+};
