@@ -257,6 +257,9 @@ GameApp::GameApp()
     water = new GameWater(*this);
     worldView->setWaterSurface(water);
     GameSetup::notifyObserver("WorldView", true);
+    if (!lightManager)
+        new LightManager; // the global manager
+    lightManager->setView(worldView);
     camera = new CameraController(worldView);
     cameraWorld_ = new GameCameraWorld(*this);
     camera->setWorld(cameraWorld_);
@@ -286,6 +289,8 @@ GameApp::~GameApp()
     cameraWorld_ = nullptr;
     if (gumpDispatcher)
         gumpDispatcher->setWorldView(nullptr);
+    weatherSystem.releaseResources();
+    delete lightManager;
     delete worldView;
     worldView = nullptr;
     delete water;
@@ -422,6 +427,8 @@ void GameApp::startWorld()
         npcData->moveNpc(nullptr, currentMap->number, position);
     }
     loadGumpFonts();
+    weatherSystem.setView(worldView, static_cast<float>(gameSettings.farClippingPlaneDistance.value),
+                          static_cast<float>(gameSettings.middleClippingPlaneDistance.value));
     weatherSystem.start();
     registerCommands();
     if (fastArea)
@@ -438,6 +445,20 @@ void GameApp::startWorld()
     }
     if (activitySchedules)
         activitySchedules->resetRoundRobin();
+    if (lightManager) {
+        lightManager->resetOptions();
+        LightingSettings lighting;
+        lighting.flicker = gameSettings.flicker.value;
+        lighting.flickerRange = gameSettings.flickerRange.value;
+        lighting.maxCount = gameSettings.maxCount.value;
+        lighting.skipFrames = gameSettings.lightingSkipFrames.value;
+        lighting.avatarSkipFrames = gameSettings.avatarSkipFrames.value;
+        lighting.moveDelta = static_cast<float>(gameSettings.moveDelta.value);
+        lighting.lightQuality = gameSettings.lightQuality.value;
+        lighting.waterShading = gameSettings.waterShading.value;
+        lightManager->applySettings(lighting);
+        lightManager->invalidateViewLighting(true, 0);
+    }
     findMapMarker();
 }
 
