@@ -15,6 +15,7 @@
 #include <vector>
 
 class MovementBody;
+class MovingSupport;
 struct AnimRequest;
 
 
@@ -216,6 +217,14 @@ public:
     void resume() override;
     bool isPaused() const { return hasState(Paused); }
     void setSwimSpeed(float speed) { swimSpeed_ = speed; }
+    // The moving support ridden (null: found again through the support list when next needed),
+    // and the on-support state.
+    void setSupport(MovingSupport* support) { support_ = support; }
+    MovingSupport* support() const { return support_; }
+    void setOnSupport(bool on) { state_ = on ? (state_ | OnSupport) : (state_ & ~OnSupport); }
+    bool onSupport() const { return hasState(OnSupport); }
+    // Collision off (NoCollis) or back on.
+    void setCollisionOff(bool off) { abilities_ = off ? (abilities_ | NoCollis) : (abilities_ & ~NoCollis); }
 
     // Animations and speed.
     virtual void selectAnimation(std::int32_t animation);
@@ -327,4 +336,5 @@ protected:
     std::uint32_t holdUntil_ = 0;
     std::int32_t furtherWord_ = 0;
     std::int32_t debugType_ = 0;
+    MovingSupport* support_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // Following the ground and water: probes, the acceptance of a target, the travel type a move
 // leads to, placement of the controller and its model, orientation and teleporting.
 
+#include "motion/MovingSupport.h"
 #include "motion/QOMovementCon.h"
 
 #include "motion/MovementBody.h"
@@ -232,6 +233,13 @@ void QOMovementCon::setPosition(const Vector3& point, bool updateCollision, bool
     cylinderPos_ = body_->wrap(point);
     if (!hasAbility(NoCollis))
         body_->setCollisionPosition(cylinderPos_, updateCollision, contacts);
+    if (hasState(OnSupport)) {
+        const ItemHandle item = body_->handle();
+        if (!support_)
+            support_ = MovingSupport::findCarrying(item.get());
+        if (support_)
+            support_->riderMoved(item.get(), cylinderPos_);
+    }
 }
 
 void QOMovementCon::placeModel(const Vector3& point)

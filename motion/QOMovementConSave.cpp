@@ -300,6 +300,7 @@ int QOMovementCon::load(std::FILE* f)
     in.lastGroundCheck_ = now - checkAge;
     in.holdUntil_ = 0;
     in.footstepSkip_ = 0;
+    in.support_ = nullptr;
     in.state_ &= ~OnSupport;
     in.firstRun_ = firstRun_;
     if (carryOver) {
