@@ -22,6 +22,7 @@
 #include "magic/MagicManager.h"
 #include "motion/EnclosedSpaceSystem.h"
 #include "motion/GlobalPhysics.h"
+#include "motion/MovingSupport.h"
 #include "npc/ActivityScheduleTable.h"
 #include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
@@ -278,6 +279,7 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
+    MovingSupport::destroyAll();
     connectFastArea(false);
     delete pointer;
     pointer = nullptr;
@@ -505,6 +507,7 @@ void GameApp::tick(std::uint32_t elapsed)
     WorldClock::setFrameTime(step);
     if (globalPhysics)
         globalPhysics->step(static_cast<float>(step) / 1000.0f);
+    MovingSupport::updateAll(static_cast<float>(step));
 
     if (processProfileEnabled) {
         for (int pid = 0; pid < ProcessTable::SlotCount; ++pid) {

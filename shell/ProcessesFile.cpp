@@ -12,6 +12,7 @@
 #include "core/ProcessTable.h"
 #include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
+#include "motion/MovingSupport.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCDataManager.h"
 #include "platform/win/FileIo.h"
@@ -174,6 +175,7 @@ void tearDownGame()
     if (combatSystem)
         combatSystem->reset();
     killAllProcesses();
+    MovingSupport::destroyAll();
     weatherSystem.releaseResources();
     if (lightManager)
         lightManager->removeAll();

@@ -7,6 +7,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/SaveStream.h"
+#include "motion/MovingSupport.h"
 #include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
 #include "shell/GameApp.h"
@@ -123,7 +124,7 @@ SaveBlocks SaveBlocks::game()
     game.weather = empty;
     game.magic = empty;
     game.physics = empty;
-    game.movingSupports = empty;
+    game.movingSupports = {[] { MovingSupport::saveAll(); }, [] { return MovingSupport::loadAll(); }};
     game.highways = empty;
     game.hints = empty;
     game.combat = empty;
