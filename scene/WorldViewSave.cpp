@@ -36,9 +36,14 @@ bool WorldView::takeScreenshot()
         logMessage("No screenshot taken: q7-0.tga to q7-99999.tga all exist\n");
         return false;
     }
-    if (!rasterizer_)
+    if (!rasterizer_ || !rasterizer_->saveScreenshot(name.c_str()))
         return false;
-    return rasterizer_->saveScreenshot(name.c_str());
+    // The camera the picture was taken with, so that what it shows can be placed again.
+    rebuildCamera();
+    logMessage("Screenshot %s: eye %.3f %.3f %.3f orientation %.7f %.7f %.7f %.7f field of view %.5f %.5f screen %d %d\n",
+               name.c_str(), eye_.x, eye_.y, eye_.z, orientation_.w, orientation_.x, orientation_.y, orientation_.z, fovX_,
+               fovY_, width_, height_);
+    return true;
 }
 
 bool WorldView::save(std::FILE* file) const

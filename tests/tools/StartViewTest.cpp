@@ -1,0 +1,197 @@
+// q7 on the sample world with its art, drawing through the Direct3D 7 back end, shows its start
+// view: a script takes a screenshot and quits, and the picture is checked against the camera the
+// game logged with it.
+
+#include "effects/WeatherSystem.h"
+#include "scene/LightManager.h"
+#include "scene/WorldView.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tools/SampleArt.h"
+#include "tools/SampleWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int surveyMastType = 2095;
+
+int run(const std::string& command)
+{
+    const int status = std::system((command + " 2>/dev/null").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// A 24-bit TGA screenshot read back.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    bool topFirst = false;
+    std::string bytes;
+    std::size_t start = 0;
+
+    bool read(const std::string& file)
+    {
+        bytes = testsupport::readWholeFile(file);
+        if (bytes.size() < 18 || static_cast<unsigned char>(bytes[16]) != 24)
+            return false;
+        auto u16 = [&](int at) { return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8; };
+        width = u16(12);
+        height = u16(14);
+        topFirst = (static_cast<unsigned char>(bytes[17]) & 0x20) != 0;
+        start = 18 + static_cast<unsigned char>(bytes[0]);
+        return bytes.size() >= start + static_cast<std::size_t>(width) * height * 3;
+    }
+    std::array<int, 3> at(int x, int y) const
+    {
+        const int row = topFirst ? y : height - 1 - y;
+        const std::size_t p = start + (static_cast<std::size_t>(row) * width + x) * 3;
+        return {static_cast<unsigned char>(bytes[p + 2]), static_cast<unsigned char>(bytes[p + 1]),
+                static_cast<unsigned char>(bytes[p])};
+    }
+};
+
+// The colour index (0 red, 1 green, 2 blue) that dominates a colour.
+int dominant(const std::array<int, 3>& c)
+{
+    return static_cast<int>(std::max_element(c.begin(), c.end()) - c.begin());
+}
+
+TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
+{
+    SampleWorld world;
+    SampleArt art;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+
+    testsupport::TempDir runtime;
+    testsupport::TempDir game;
+    ASSERT_EQ(run(quoted(MAKE_SAMPLE_WORLD) + " " + quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
+    ASSERT_EQ(run(quoted(MAKE_SAMPLE_ART) + " " + quoted(SAMPLE_ART_SOURCE) + " " + quoted(SAMPLE_WORLD_SOURCE) + " " +
+                  quoted(game.path())),
+              0);
+    std::filesystem::copy_file(Q7_BINARY, game.file("q7"));
+    testsupport::writeWholeFile(game.file("options.ini"), "[Game]\r\nGame Rasterizer=2\r\n");
+    testsupport::writeWholeFile(game.file("script.txt"), "1500 screenshot\n2500 quit\n");
+    setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("Q7_HEADLESS", "1", 1);
+    setenv("Q7_LOG", "1", 1);
+    setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
+    testsupport::ChildProcess q7(game.file("q7"), game.file("stderr.txt"), game.path());
+    ASSERT_TRUE(q7.started());
+    const int exitCode = q7.waitForExit(90s);
+    unsetenv("Q7_SCRIPT");
+    unsetenv("Q7_LOG");
+    const std::string log = testsupport::readWholeFile(game.file("stderr.txt"));
+    ASSERT_EQ(exitCode, 0) << log;
+
+    // The camera the game drew with.
+    const std::size_t at = log.find("Screenshot q7-0.tga:");
+    ASSERT_NE(at, std::string::npos) << log;
+    float eye[3], q[4], fov[2];
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at,
+                          "Screenshot q7-0.tga: eye %f %f %f orientation %f %f %f %f field of view %f %f screen %d %d",
+                          &eye[0], &eye[1], &eye[2], &q[0], &q[1], &q[2], &q[3], &fov[0], &fov[1], &width, &height),
+              11)
+        << log;
+    WorldView view;
+    view.setScreenSize(width, height, 16);
+    view.setFieldOfView(fov[0], fov[1]);
+    view.setCameraMode(1);
+    view.setOrientation(Quaternion(q[0], q[1], q[2], q[3]));
+    view.setEyePosition(Vector3(eye[0], eye[1], eye[2]));
+
+    Picture picture;
+    ASSERT_TRUE(picture.read(game.file("q7-0.tga"))) << log;
+    ASSERT_EQ(picture.width, width);
+    ASSERT_EQ(picture.height, height);
+
+    // The survey mast, untextured red, lands where its projection puts it: every point of its axis
+    // that the view shows is red. Its lowest metre may hide in grass, its top leave the screen.
+    const SampleWorld::Map* start = nullptr;
+    const SampleWorld::PlacedItem* mast = nullptr;
+    for (const SampleWorld::Map& map : world.maps)
+        for (const SampleWorld::PlacedItem& item : map.items)
+            if (item.type == surveyMastType)
+                start = &map, mast = &item;
+    ASSERT_NE(mast, nullptr);
+    EXPECT_EQ(start->number, 14);
+    int shown = 0;
+    for (int z = 30; z <= 290; z += 10) {
+        const Vector3 p = view.projectPoint(Vector3(static_cast<float>(mast->x), static_cast<float>(mast->y),
+                                                    static_cast<float>(mast->z + z)));
+        const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.z));
+        if (p.y <= 0 || x < 2 || y < 2 || x >= width - 2 || y >= height - 2)
+            continue;
+        ++shown;
+        const std::array<int, 3> c = picture.at(x, y);
+        EXPECT_TRUE(c[0] > 2 * c[1] && c[0] > 2 * c[2] && c[0] > 60)
+            << "mast point at height " << z << " projects to (" << x << ", " << y << "), colour " << c[0] << ","
+            << c[1] << "," << c[2];
+    }
+    EXPECT_GT(shown, 2) << "the survey mast is not in the start view";
+
+    // The terrain near the bottom of the screen has the colour of its tile texture: the band of the
+    // ground's height names a bitmap whose colours share one dominant channel with the pixel.
+    const Vector3 ground = view.unprojectPoint(width / 2.0f, 1.0f, height - 4.0f) - view.eye();
+    ASSERT_LT(ground.z, 0.0f) << "the bottom of the view looks up";
+    // March along the ray to the ground.
+    Vector3 hit = view.eye();
+    const Vector3 step = ground * (1.0f / ground.length());
+    for (int i = 0; i < 20000 && hit.z > start->heightAt(hit.x / 128.0, hit.y / 128.0); ++i)
+        hit = hit + step;
+    const SampleArt::Bitmap* tile = art.findBitmap(start->textureAt(start->heightAt(hit.x / 128.0, hit.y / 128.0)));
+    ASSERT_NE(tile, nullptr);
+    std::array<int, 3> mean{};
+    for (const Rgb& c : tile->texture.colours) {
+        mean[0] += c.r;
+        mean[1] += c.g;
+        mean[2] += c.b;
+    }
+    const std::array<int, 3> terrain = picture.at(width / 2, height - 4);
+    EXPECT_EQ(dominant(terrain), dominant(mean))
+        << "terrain pixel " << terrain[0] << "," << terrain[1] << "," << terrain[2] << " for bitmap " << tile->id;
+
+    // Where a row of the view looks above the horizon, the sky is the weather's fog colour at the
+    // start time (15:00 by default): the frame is cleared to it.
+    LightManager lights;
+    WeatherSystem weather;
+    weather.updateLighting(15 * 3600.0);
+    const int grey = static_cast<int>(weather.fogBrightness);
+    int skyRow = -1;
+    for (int row = 2; row < height / 2 && skyRow < 0; row += 2) {
+        const Vector3 d = view.unprojectPoint(width / 2.0f, 1.0f, static_cast<float>(row)) - view.eye();
+        if (d.z > 0.1f * d.length())
+            skyRow = row;
+    }
+    if (skyRow < 0) {
+        std::printf("The start view looks down on the ground: no sky to check.\n");
+    } else {
+        const std::array<int, 3> sky = picture.at(width / 2, skyRow);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(sky[k], grey, 3) << "sky row " << skyRow;
+    }
+}
+
+} // namespace
