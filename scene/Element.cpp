@@ -11,6 +11,8 @@ namespace {
 
 Element::HeaderReader headerReader = nullptr;
 Element::BodyRemover bodyRemover = nullptr;
+Element::AnimationRelease animationRelease = nullptr;
+Element::DestroyObserver destroyObserver = nullptr;
 const WorldView* billboardView = nullptr;
 
 } // namespace
@@ -19,6 +21,10 @@ Element::Element() = default;
 
 Element::~Element()
 {
+    if (destroyObserver)
+        destroyObserver(this);
+    if ((animController || animModel) && animationRelease)
+        animationRelease(*this);
     if (collisionBody && bodyRemover)
         bodyRemover(collisionBody);
     if (drawList)
@@ -34,6 +40,16 @@ void Element::setRoot(std::unique_ptr<ElementInstance> root)
     if (root_)
         root_->flatNext = nullptr;
     invalidateNodes();
+}
+
+void Element::setAnimationRelease(AnimationRelease release)
+{
+    animationRelease = release;
+}
+
+void Element::setDestroyObserver(DestroyObserver observer)
+{
+    destroyObserver = observer;
 }
 
 void Element::setBodyRemover(BodyRemover remover)

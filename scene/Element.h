@@ -18,6 +18,7 @@
 
 class Item;
 class ModelBuilder;
+class QOAnimCon;
 class WorldView;
 
 // A node of one intrusive list at a time: the camera draw list while it is shown.
@@ -184,6 +185,16 @@ public:
     // Called by the destructor with collisionBody when it is set; installed by the physics system.
     using BodyRemover = void (*)(void* body);
     static void setBodyRemover(BodyRemover remover);
+
+    // The element's animation controller (the head of its slave chain) and the animation system's
+    // view of the element; both are released through the hook below when the element goes.
+    QOAnimCon* animController = nullptr;
+    void* animModel = nullptr;
+    using AnimationRelease = void (*)(Element& element);
+    static void setAnimationRelease(AnimationRelease release);
+    // Told of every element being destroyed (views forget their picks and reticle); null: none.
+    using DestroyObserver = void (*)(const Element* element);
+    static void setDestroyObserver(DestroyObserver observer);
 
     // The draw list holding the element (flag 0x4000), which the destructor leaves; set by the
     // list's owner.

@@ -71,6 +71,13 @@ public:
     void updateWorldTransforms(const Matrix34& parentInverse, const Matrix34& parentInverseRotation,
                                const Matrix34& parentWorld, const Vector3* eye);
 
+    // Recomputes this node alone from its parent's matrices (the element's for the root);
+    // billboards are left as they are.
+    void updateFrom(const Matrix34& parentInverseRotation, const Matrix34& parentWorld)
+    {
+        updateOne(parentInverseRotation, parentWorld, nullptr);
+    }
+
     // Tree links; firstChild and nextSibling are owned.
     ElementInstance* parent = nullptr;
     ElementInstance* firstChild = nullptr;

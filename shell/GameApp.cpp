@@ -38,6 +38,7 @@
 #include "scene/RasterizerChoice.h"
 #include "scene/CameraController.h"
 #include "shell/CameraCommandBindings.h"
+#include "shell/GameAnimationHooks.h"
 #include "shell/GameCameraWorld.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
@@ -267,6 +268,7 @@ GameApp::GameApp()
     camera->setViewState(viewState);
     camera->setStartDistance(static_cast<float>(gameSettings.cameraDistance.value));
     installCameraEffectHooks();
+    installGameAnimationHooks(*worldView);
     GameSetup::notifyObserver("CameraController", true);
     screenPicker = new ScreenPicker(camera);
     GameSetup::notifyObserver("ScreenPicker", true);
