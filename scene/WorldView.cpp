@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Canvas.h"
 #include "core/ScalarMath.h"
+#include "render/FogTable.h"
 #include "render/Rasterizer.h"
 #include "scene/RasterizerChoice.h"
 #include "scene/Element.h"
 #include "scene/PolyListManager.h"
 #include "scene/LightManager.h"
 #include "scene/LightSource.h"
+#include "scene/ScreenCapture.h"
 #include "scene/ViewEffect.h"
 
 namespace {
@@ -50,13 +53,16 @@ WorldView::WorldView()
 {
     target_ = eye_ + forward_;
     rebuildCamera();
+    for (int i = 0; i < OverlayCount; ++i)
+        overlays_[std::size_t(i)].setDepth(5.0f - float(i) * 0.125f);
 }
 
 WorldView::~WorldView()
 {
-    release();
     if (stillScene_)
         leaveStillScene();
+    releaseStillBackground();
+    release();
     // The elements are borrowed: they only leave the lists.
     for (DList* list : {&drawList_, &stillList_}) {
         while (DList* node = list->head()) {
@@ -93,6 +99,8 @@ void WorldView::setScreenSize(int width, int height, int bitsPerPixel)
 {
     width_ = width;
     height_ = height;
+    for (ScreenOverlay& overlay : overlays_)
+        overlay.setSize(float(width), float(height));
     centreX_ = static_cast<float>(width / 2);
     centreY_ = static_cast<float>(height / 2);
     fovX_ = clampFieldOfView(fovX_);
@@ -346,6 +354,7 @@ void WorldView::renderFrame()
             polyListManager->drawPolyLists(*rasterizer_, 0);
             polyListManager->drawPolyLists(*rasterizer_, 1);
         }
+        drawOverlays();
     } else {
         rasterizer_->flush(15);
         rasterizer_->setDepthWrite(false);
@@ -454,7 +463,11 @@ void WorldView::enterStillScene()
         rasterizer_->beginScene();
         rasterizer_->clear(255, 0xFFFF);
         drawWorld();
+        drawOverlays();
         rasterizer_->flush(3);
+        captureStillBackground();
+        if (FogTable* fog = rasterizer_->fogTable())
+            fog->disableFog();
         rasterizer_->endScene();
     }
     savedLights_ = ::lightManager;
@@ -484,10 +497,48 @@ void WorldView::leaveStillScene()
     if (!stillScene_)
         return;
     stillScene_ = false;
+    releaseStillBackground();
+    if (rasterizer_)
+        if (FogTable* fog = rasterizer_->fogTable())
+            fog->enableFog(true);
     stillLights_->removeAll();
     delete stillLights_;
     stillLights_ = nullptr;
     stillLight_.reset();
     ::lightManager = savedLights_;
     savedLights_ = nullptr;
+}
+
+void WorldView::drawOverlays()
+{
+    for (ScreenOverlay& overlay : overlays_)
+        overlay.draw(rasterizer_);
+}
+
+void WorldView::captureStillBackground()
+{
+    if (!polyListManager || !rasterizer_)
+        return;
+    std::vector<std::uint8_t> picture = rasterizer_->captureScreen(true);
+    int width = 0, height = 0;
+    if (!ScreenCapture::size(picture, width, height))
+        return;
+    if (width != ScreenCapture::StillWidth || height != ScreenCapture::StillHeight)
+        picture = ScreenCapture::reduce(picture);
+    auto canvas = std::make_unique<Canvas>();
+    if (!canvas->create(ScreenCapture::StillWidth, ScreenCapture::StillHeight, 16, nullptr, 1) ||
+        !ScreenCapture::fillCanvas(picture, *canvas))
+        return;
+    stillPicture_ = std::move(picture);
+    stillCanvas_ = std::move(canvas);
+    polyListManager->getPolyList(stillCanvas_.get(), 0.0f, 0.0f, 0, true);
+    polyListManager->sendToBack(stillCanvas_.get());
+}
+
+void WorldView::releaseStillBackground()
+{
+    if (stillCanvas_ && polyListManager)
+        polyListManager->destroyPolyList(stillCanvas_.get());
+    stillCanvas_.reset();
+    stillPicture_.clear();
 }

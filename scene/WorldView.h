@@ -12,8 +12,10 @@
 #include "core/Vector3.h"
 #include "render/RasterView.h"
 #include "scene/GrabbedFrame.h"
+#include "scene/ScreenOverlay.h"
 #include "scene/ViewGround.h"
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <list>
@@ -100,14 +102,23 @@ public:
     void checkLostDevice();
 
     // The still scene: only its own elements are drawn, lit by a private light manager that
-    // replaces the current one until the scene is left. The frozen world picture behind them is not
-    // captured yet.
+    // replaces the current one until the scene is left, over the world picture frozen as the scene
+    // was entered (shown as the first poly list of layer 0 while the poly list manager exists).
     void addToStillScene(Element* element);
     void removeFromStillScene(Element* element);
     void enterStillScene();
     void leaveStillScene();
     bool inStillScene() const { return stillScene_; }
     const DList& stillSceneList() const { return stillList_; }
+    // The frozen picture (640 x 480, in the layout of ScreenCapture) and the canvas it is shown
+    // from; empty and null when none was captured.
+    const std::vector<std::uint8_t>& stillPicture() const { return stillPicture_; }
+    const Canvas* stillCanvas() const { return stillCanvas_.get(); }
+
+    // The screen overlays drawn over the world in index order, each the size of the screen;
+    // overlay i lies at depth 5 - i / 8.
+    static constexpr int OverlayCount = 8;
+    ScreenOverlay& overlay(int index) { return overlays_[std::size_t(index)]; }
 
     // View effects, newest first; removing does not delete.
     void addEffect(ViewEffect* effect);
@@ -189,7 +200,8 @@ public:
     static std::string freeScreenshotName(const std::function<bool(const std::string&)>& exists);
     bool takeScreenshot();
 
-    // The save record; load fails (view unchanged) on a short record or an unknown version.
+    // The save record with the overlays' records; load fails (view unchanged) on a short record or
+    // an unknown version of it or of an overlay record.
     bool save(std::FILE* file) const;
     bool load(std::FILE* file);
 
@@ -242,6 +254,11 @@ private:
     void projectNode(ElementInstance* node);
     void drawNodeMesh(ElementInstance* node);
     void applyLoadedCamera();
+    void drawOverlays();
+    // Captures the drawn frame as the still scene's background; nothing without a poly list
+    // manager or a picture.
+    void captureStillBackground();
+    void releaseStillBackground();
 
     Rasterizer* rasterizer_ = nullptr;
     RasterView rasterView_;
@@ -278,6 +295,9 @@ private:
     LightManager* stillLights_ = nullptr;
     LightManager* savedLights_ = nullptr;
     std::unique_ptr<LightSource> stillLight_;
+    std::vector<std::uint8_t> stillPicture_;
+    std::unique_ptr<Canvas> stillCanvas_;
+    std::array<ScreenOverlay, OverlayCount> overlays_;
 
     float focalX_ = 1.0f;
     float focalY_ = 1.0f;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/CrashBox.h"
+#include "core/SaveStream.h"
 #include "render/Rasterizer.h"
 #include "scene/SaveIo.h"
 
@@ -49,13 +50,17 @@ bool WorldView::takeScreenshot()
 bool WorldView::save(std::FILE* file) const
 {
     using namespace saveio;
-    const std::uint8_t still = 0;
-    // The overlays are not built yet: the record carries none.
-    return putI32(file, SaveVersion) && putF32(file, target_.x) && putF32(file, target_.y) &&
-           putF32(file, target_.z) && putF32(file, yaw_) && putF32(file, pitch_) && putF32(file, roll_) &&
-           putI32(file, cameraDistance_) && putI32(file, cameraMode_) && putBytes(file, &still, 1) &&
-           putF32(file, fovX_) && putF32(file, nearClip_) && putF32(file, farClip_) && putF32(file, middleClip_) &&
-           putI32(file, 0);
+    const std::uint8_t still = stillScene_ ? 1 : 0;
+    if (!(putI32(file, SaveVersion) && putF32(file, target_.x) && putF32(file, target_.y) &&
+          putF32(file, target_.z) && putF32(file, yaw_) && putF32(file, pitch_) && putF32(file, roll_) &&
+          putI32(file, cameraDistance_) && putI32(file, cameraMode_) && putBytes(file, &still, 1) &&
+          putF32(file, fovX_) && putF32(file, nearClip_) && putF32(file, farClip_) && putF32(file, middleClip_) &&
+          putI32(file, OverlayCount)))
+        return false;
+    const SaveStreamScope scope(file);
+    for (const ScreenOverlay& overlay : overlays_)
+        overlay.save();
+    return !SaveStream::error;
 }
 
 bool WorldView::load(std::FILE* file)
@@ -78,15 +83,23 @@ bool WorldView::load(std::FILE* file)
           getBytes(file, &still, 1) && getF32(file, fov) && getF32(file, nearClip) && getF32(file, farClip) &&
           getF32(file, middleClip)))
         return false;
+    std::array<ScreenOverlay, OverlayCount> overlays = overlays_;
     if (version == 2) {
-        std::int32_t overlays = 0;
-        if (!getI32(file, overlays))
-            return false;
-        if (overlays != 0) {
-            logMessage("World view record holds %d overlays, which cannot be read here\n", overlays);
+        std::int32_t count = 0;
+        if (!getI32(file, count) || count < 0) {
+            logMessage("World view record holds a bad overlay count\n");
             return false;
         }
+        // Another number of overlays than the view has is read and dropped.
+        const SaveStreamScope scope(file);
+        ScreenOverlay scratch;
+        for (std::int32_t i = 0; i < count; ++i)
+            if (!(count == OverlayCount ? overlays[std::size_t(i)] : scratch).load())
+                return false;
     }
+    overlays_ = overlays;
+    for (ScreenOverlay& overlay : overlays_)
+        overlay.setSize(float(width_), float(height_));
     auto finiteOr = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
     target_ = Vector3(finiteOr(target.x, 0.0f), finiteOr(target.y, 0.0f), finiteOr(target.z, 0.0f));
     yaw_ = finiteOr(yaw, 0.0f);

@@ -10,6 +10,8 @@
 #include "motion/MovingSupport.h"
 #include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
+#include "scene/LightManager.h"
+#include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "talk/GlobalFlags.h"
 #include "world/fastarea/FastArea.h"
@@ -74,6 +76,34 @@ bool loadStoryFlags()
     return true;
 }
 
+// A record written to and read from the save stream's file by its owner, or by a fresh owner
+// standing in when the game has none, so that the file keeps its layout. Nothing once the stream
+// has failed.
+template <typename Owner>
+void saveRecord(Owner* owner)
+{
+    if (!SaveStream::current || SaveStream::error) {
+        SaveStream::error = true;
+        return;
+    }
+    const bool ok = owner ? owner->save(SaveStream::current) : Owner().save(SaveStream::current);
+    if (!ok)
+        SaveStream::error = true;
+}
+
+template <typename Owner>
+bool loadRecord(Owner* owner)
+{
+    if (!SaveStream::current || SaveStream::error)
+        return false;
+    return owner ? owner->load(SaveStream::current) : Owner().load(SaveStream::current);
+}
+
+WorldView* gameView()
+{
+    return gameApp ? gameApp->worldView : nullptr;
+}
+
 void saveNothing() {}
 bool loadNothing() { return true; }
 
@@ -101,7 +131,7 @@ SaveBlocks SaveBlocks::game()
         },
     };
     game.armour = {saveVersioned<ArmourVersion, ArmourBytes>, loadVersioned<ArmourVersion, ArmourBytes>};
-    game.worldView = empty;
+    game.worldView = {[] { saveRecord(gameView()); }, [] { return loadRecord(gameView()); }};
     game.camera = {
         [] {
             if (::gameApp && ::gameApp->camera && !::gameApp->camera->save(SaveStream::current))
@@ -120,7 +150,9 @@ SaveBlocks SaveBlocks::game()
     };
     game.npcData = empty;
     game.interfaceBar = empty;
-    game.lights = empty;
+    // Without a game light manager a stand-in writes and reads an empty one (and becomes current
+    // only while it lives).
+    game.lights = {[] { saveRecord(::lightManager); }, [] { return loadRecord(::lightManager); }};
     game.weather = empty;
     game.magic = empty;
     game.physics = empty;

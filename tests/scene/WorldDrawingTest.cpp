@@ -17,6 +17,8 @@
 #include "scene/LightManager.h"
 #include "scene/BitmapManager.h"
 #include "scene/PolyListManager.h"
+#include "scene/ScreenCapture.h"
+#include "scene/ScreenOverlay.h"
 #include "core/Canvas.h"
 #include "scene/ViewEffect.h"
 #include "scene/WaterSurface.h"
@@ -52,6 +54,12 @@ std::string cubeAppearance()
     w.nodes = {root};
     const std::vector<std::uint8_t> bytes = w.bytes();
     return std::string(bytes.begin(), bytes.end());
+}
+
+// Source over destination at alpha, as the blend states give it.
+int blend(int source, int destination, int alpha)
+{
+    return int(std::lround((source * alpha + destination * (255 - alpha)) / 255.0));
 }
 
 class WorldDrawingTest : public ::testing::Test {
@@ -471,6 +479,110 @@ TEST_F(WorldDrawingTest, PolyListsDrawOverTheWorldEachFrame)
     view->rasterizer()->setBitmapSource(nullptr);
     d3d7->setTextureBitmaps(nullptr);
     currentBitmapManager = nullptr;
+}
+
+// Entering the still scene freezes the drawn frame, overlays included, as the first poly list of
+// layer 0; the scene's frames show it behind the scene's own elements until it is left.
+TEST_F(WorldDrawingTest, StillSceneShowsTheFrameFrozenAsItWasEntered)
+{
+    BitmapManager bitmaps{"", ""};
+    currentBitmapManager = &bitmaps;
+    view->rasterizer()->setBitmapSource(&bitmaps);
+    d3d7->setTextureBitmaps(&bitmaps);
+    {
+        PolyListManager lists;
+        Canvas gump;
+        ASSERT_TRUE(gump.create(32, 32, 8, nullptr, 1));
+        lists.getPolyList(&gump, 0.0f, 0.0f, 0);
+        addCube(Vector3());
+        // A half-transparent blue overlay over the whole view.
+        ScreenOverlay& tint = view->overlay(2);
+        tint.setColour(0x0000FF);
+        tint.setAlpha(128);
+        tint.setVisible(true);
+        frame();
+        const std::array<int, 3> tinted{0, 0, blend(255, 0, 128)};
+        const std::array<int, 3> tintedWhite{blend(0, 255, 128), blend(0, 255, 128), 255};
+        EXPECT_EQ(pixel(600, 20), tinted);
+        EXPECT_EQ(pixel(W / 2, H / 2), tintedWhite);
+
+        view->enterStillScene();
+        ASSERT_NE(view->stillCanvas(), nullptr);
+        int width = 0, height = 0;
+        ASSERT_TRUE(ScreenCapture::size(view->stillPicture(), width, height));
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 480);
+        // First in layer 0, opaque, ahead of the gump's list.
+        ASSERT_EQ(lists.polyLists(0).size(), 2u);
+        EXPECT_EQ(lists.polyLists(0)[0].canvas, view->stillCanvas());
+        EXPECT_TRUE(lists.polyLists(0)[0].flags & PolyListManager::OpaqueTiles);
+        // The canvas holds the frame as 5-6-5.
+        const auto* frozen = reinterpret_cast<const std::uint16_t*>(view->stillCanvas()->pixels);
+        EXPECT_EQ(frozen[(H / 2) * W + W / 2], ((tintedWhite[0] >> 3) << 11) | ((tintedWhite[1] >> 2) << 5) | (255 >> 3));
+
+        // Moving the camera away changes nothing in the frozen picture; the overlay is hidden
+        // so only the picture shows.
+        tint.setVisible(false);
+        view->setEyePosition(Vector3(0, 100, 0));
+        frame();
+        EXPECT_NEAR(pixel(W / 2, H / 2)[0], tintedWhite[0], 8);
+        EXPECT_NEAR(pixel(W / 2, H / 2)[2], 255, 8);
+        EXPECT_NEAR(pixel(600, 20)[2], tinted[2], 8);
+
+        view->leaveStillScene();
+        EXPECT_EQ(view->stillCanvas(), nullptr);
+        EXPECT_TRUE(view->stillPicture().empty());
+        ASSERT_EQ(lists.polyLists(0).size(), 1u);
+        EXPECT_EQ(lists.polyLists(0)[0].canvas, &gump);
+        lists.destroyPolyList(&gump);
+    }
+    view->rasterizer()->setBitmapSource(nullptr);
+    d3d7->setTextureBitmaps(nullptr);
+    currentBitmapManager = nullptr;
+}
+
+TEST(ScreenCaptureTest, ReducesToSixHundredFortyByFourHundredEightyChannelByChannel)
+{
+    const struct {
+        int width, height;
+    } sizes[] = {{1280, 960}, {1920, 1080}, {800, 600}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        std::vector<std::uint8_t> picture = ScreenCapture::make(size.width, size.height);
+        // Columns alternate full red and full green; each row's first pixel is blue instead.
+        for (int y = 0; y < size.height; ++y) {
+            std::uint8_t* row = ScreenCapture::row(picture, y);
+            for (int x = 0; x < size.width; ++x) {
+                const std::uint16_t p = x == 0 ? 0x001F : (x % 2 ? 0x07E0 : 0xF800);
+                row[2 * x] = std::uint8_t(p);
+                row[2 * x + 1] = std::uint8_t(p >> 8);
+            }
+        }
+        const std::vector<std::uint8_t> reduced = ScreenCapture::reduce(picture);
+        int width = 0, height = 0;
+        ASSERT_TRUE(ScreenCapture::size(reduced, width, height));
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 480);
+        EXPECT_EQ(reduced.size(), 24u + 2 * 480 * (640 + 2) + 20);
+        // Sources per target column: the sums of each channel divided by the count, masked.
+        for (int y : {0, 239, 479}) {
+            const std::uint8_t* row = ScreenCapture::row(reduced, y);
+            const auto at = [&](int x) { return std::uint16_t(row[2 * x] | row[2 * x + 1] << 8); };
+            // Column 1 takes source columns from ceil(w / 640) up to the next column's start.
+            const int first = (size.width + 639) / 640;
+            const int end = (2 * size.width + 639) / 640;
+            std::uint32_t red = 0, green = 0;
+            for (int x = first; x < end; ++x)
+                (x % 2 ? green : red) += x % 2 ? 0x07E0 : 0xF800;
+            const std::uint32_t n = std::uint32_t(end - first);
+            EXPECT_EQ(at(1), ((red / n) & 0xF800) | ((green / n) & 0x07E0));
+            EXPECT_NE(at(0) & 0x001F, 0);
+        }
+    }
+    // Bytes that are not a picture reduce to nothing.
+    std::vector<std::uint8_t> cut = ScreenCapture::make(1280, 960);
+    cut.resize(cut.size() - 1);
+    EXPECT_TRUE(ScreenCapture::reduce(cut).empty());
 }
 
 } // namespace

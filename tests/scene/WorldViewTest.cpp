@@ -234,15 +234,30 @@ TEST(WorldViewTest, SaveRecordRoundTripsAndAnUnknownVersionFailsTheLoad)
     saved.setMiddleClipDistance(2500);
     saved.setNearClipDistance(2);
     saved.rebuildCamera();
+    saved.overlay(3).setVisible(true);
+    saved.overlay(3).setColour(0x102030);
+    saved.overlay(3).setAlpha(77);
+    saved.overlay(3).setCentrePosition(160, 120);
 
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(saved.save(file));
-    EXPECT_EQ(std::ftell(file), 57);
+    // The camera fields, then eight overlay records of 310 bytes.
+    EXPECT_EQ(std::ftell(file), 57 + 8 * 310);
     std::rewind(file);
     WorldView loaded;
-    loaded.setScreenSize(640, 480, 16);
+    loaded.setScreenSize(800, 600, 16);
     ASSERT_TRUE(loaded.load(file));
+    // The overlays come back sized to the loading screen.
+    EXPECT_TRUE(loaded.overlay(3).isVisible());
+    EXPECT_FALSE(loaded.overlay(2).isVisible());
+    EXPECT_FLOAT_EQ(loaded.overlay(3).corner(1).red, 0x10);
+    EXPECT_FLOAT_EQ(loaded.overlay(3).corner(1).blue, 0x30);
+    EXPECT_FLOAT_EQ(loaded.overlay(3).corner(2).alpha, 77);
+    EXPECT_FLOAT_EQ(loaded.overlay(3).corner(2).x, 800);
+    EXPECT_FLOAT_EQ(loaded.overlay(3).centre().x, 200);
+    EXPECT_FLOAT_EQ(loaded.overlay(3).centre().depth, 4.625f);
+    loaded.setScreenSize(640, 480, 16);
     loaded.rebuildCamera();
     expectNear(loaded.target(), saved.target(), 1e-4f);
     expectNear(loaded.eye(), saved.eye(), 1e-3f);
@@ -256,8 +271,37 @@ TEST(WorldViewTest, SaveRecordRoundTripsAndAnUnknownVersionFailsTheLoad)
     EXPECT_FLOAT_EQ(loaded.middleClip(), 2500.0f);
     EXPECT_FLOAT_EQ(loaded.nearClip(), 2.0f);
 
-    // Version 3, and a record cut short: the load fails and the view stays as it was.
-    for (const auto& damage : {std::string("\x03\0\0\0", 4), std::string("\x02\0\0\0\0\0", 6)}) {
+    // A record with another number of overlays has them read and dropped; a version 1 record has
+    // none. Either way the view's own overlays stay.
+    std::string camera(57, '\0');
+    std::rewind(file);
+    ASSERT_EQ(std::fread(camera.data(), 1, 57, file), 57u);
+    std::string overlayRecord(310, '\0');
+    ASSERT_EQ(std::fread(overlayRecord.data(), 1, 310, file), 310u);
+    std::string twoOverlays = camera;
+    twoOverlays[53] = 2;
+    twoOverlays += overlayRecord + overlayRecord;
+    std::string versionOne = camera.substr(0, 53);
+    versionOne[0] = 1;
+    for (const std::string& record : {twoOverlays, versionOne}) {
+        std::FILE* other = std::tmpfile();
+        std::fwrite(record.data(), 1, record.size(), other);
+        std::rewind(other);
+        WorldView view;
+        view.setScreenSize(640, 480, 16);
+        view.overlay(0).setVisible(true);
+        EXPECT_TRUE(view.load(other));
+        EXPECT_EQ(std::ftell(other), long(record.size()));
+        EXPECT_TRUE(view.overlay(0).isVisible());
+        EXPECT_FLOAT_EQ(view.farClip(), 4000.0f);
+        std::fclose(other);
+    }
+
+    // Version 3, a record cut short, and an overlay record of an unknown version: the load fails
+    // and the view stays as it was.
+    std::string badOverlay = camera + overlayRecord;
+    badOverlay[57] = 9;
+    for (const auto& damage : {std::string("\x03\0\0\0", 4), std::string("\x02\0\0\0\0\0", 6), badOverlay}) {
         std::FILE* bad = std::tmpfile();
         ASSERT_NE(bad, nullptr);
         std::fwrite(damage.data(), 1, damage.size(), bad);

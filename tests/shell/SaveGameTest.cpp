@@ -24,6 +24,7 @@
 #include "motion/UnderwaterCamCon.h"
 #include "scene/CameraController.h"
 #include "scene/GrabbedFrame.h"
+#include "scene/LightManager.h"
 #include "scene/WorldView.h"
 #include "shell/WorldClock.h"
 #include "talk/GlobalFlags.h"
@@ -179,6 +180,10 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
 {
     Snapshot saved;
     Snapshot loaded;
+    // The game's light manager, when the game makes none.
+    std::unique_ptr<LightManager> lights;
+    if (!::lightManager)
+        lights = std::make_unique<LightManager>();
     runGame([&](int frame) {
         MapItemStore* store = gameApp->currentMap->itemStore();
         switch (frame) {
@@ -197,6 +202,10 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
             gameApp->camera->wantedDistance = 777.0f;
             worldClock->clock.set(5'000'000, 3);
             GlobalFlags::set(117, 2);
+            // The view's overlays and the light manager's switches travel in their own records.
+            gameApp->worldView->overlay(5).setVisible(true);
+            gameApp->worldView->overlay(5).setAlpha(99);
+            ::lightManager->flatOverride = 1;
             SaveGameManager::requestQuickSave(0, 0x20);
             return true;
         }
@@ -211,6 +220,9 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
             worldClock->clock.set(100, 9);
             GlobalFlags::clear();
             gameApp->camera->wantedDistance = 1.0f;
+            gameApp->worldView->overlay(5).setVisible(false);
+            gameApp->worldView->overlay(5).setAlpha(0);
+            ::lightManager->flatOverride = 0;
             SaveGameManager::requestQuickLoad(0, 0x20);
             return true;
         }
@@ -219,6 +231,9 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
             // The camera controller's record and a camera-effect process came back.
             EXPECT_EQ(gameApp->camera->wantedDistance, 777.0f);
             EXPECT_NE(UnderwaterCamCon::current(), nullptr);
+            EXPECT_TRUE(gameApp->worldView->overlay(5).isVisible());
+            EXPECT_FLOAT_EQ(gameApp->worldView->overlay(5).corner(0).alpha, 99.0f);
+            EXPECT_EQ(::lightManager->flatOverride, 1);
             return false;
         }
     });
