@@ -180,10 +180,6 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
 {
     Snapshot saved;
     Snapshot loaded;
-    // The game's light manager, when the game makes none.
-    std::unique_ptr<LightManager> lights;
-    if (!::lightManager)
-        lights = std::make_unique<LightManager>();
     runGame([&](int frame) {
         MapItemStore* store = gameApp->currentMap->itemStore();
         switch (frame) {
