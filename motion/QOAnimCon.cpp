@@ -54,11 +54,14 @@ QOAnimCon::QOAnimCon()
     procType = ProcType;
     setRunMask(RunMask);
     setName("QOAnimCon");
+    panelType_ = monoType_;
 }
 
 QOAnimCon::~QOAnimCon()
 {
     destroying_ = 1;
+    if (debugController_ == this)
+        debugController_ = nullptr;
     for (int slot = 0; slot < 5; ++slot)
         dropState(slot);
     unlinkSlave();
@@ -102,6 +105,9 @@ void QOAnimCon::attachModel(AnimatedModel* model, bool deleteOld, const BoneSet*
     deriveRootTranslation();
     upperSet_ = upper ? *upper : getUpperBoneSet();
     lowerSet_ = lower ? *lower : getLowerBoneSet();
+    const Item* shown = modelItem_.get();
+    if (!debugController_ && shown && shown->type() == panelType_)
+        debugController_ = this;
     rootBone_ = -2;
     if (model && registryManager) {
         for (const char* name : {"PELVIS", "HIPS"}) {
@@ -122,8 +128,11 @@ void QOAnimCon::postLoad()
         return;
     }
     model_ = modelSource(item);
-    if (model_ && masterPid_ == -1)
+    if (model_ && masterPid_ == -1) {
         model_->setAnimController(this);
+        if (!debugController_ && item->type() == panelType_)
+            debugController_ = this;
+    }
 }
 
 void QOAnimCon::postLoadAll()

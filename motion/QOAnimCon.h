@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 class AnimatedModel;
 class AnimationClip;
 class Item;
 class JointLimit;
+class MonoScreen;
 
 class QOAnimCon : public ItemProcess {
 public:
@@ -96,6 +98,18 @@ public:
     void update(std::int32_t dt);
     void updateBoneControllers(std::int32_t dt);
 
+    // The debug panel: the controller shown is the first bound to a model of the panel's item type
+    // (the setting MoveSysMonoType, copied at each construction); its 24 lines go to the monochrome
+    // page while the panel is open.
+    static void setMonoType(std::int32_t type) { monoType_ = type; }
+    static QOAnimCon* debugController() { return debugController_; }
+    static void openDebugPanel();
+    static void closeDebugPanel();
+    static bool debugPanelOpen();
+    // The page the open panel is drawn on.
+    static const MonoScreen& debugPage();
+    std::vector<std::string> debugPanel() const;
+
     // Tool and debugging operations.
     bool setIdleFromRequest(const AnimRequest& request);
     void stopPlayState(Slot slot) { dropState(slot); }
@@ -167,5 +181,9 @@ private:
     DList boneControllers_;
     std::int32_t rootBone_ = -2;
     std::int32_t debugFrame_ = 0;
+    std::int32_t panelType_ = 0;
+    void drawDebugPanel() const;
+    static inline std::int32_t monoType_ = 0;
+    static inline QOAnimCon* debugController_ = nullptr;
     AnimPlayState states_[5];
 };

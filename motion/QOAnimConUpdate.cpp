@@ -127,6 +127,7 @@ void QOAnimCon::update(std::int32_t dt)
         applyPose();
         model_->poseChanged();
     }
+    drawDebugPanel();
 }
 
 bool QOAnimCon::samplePose(AnimPlayState& state, int node, bool root, bool pivot, Quaternion& rotation,

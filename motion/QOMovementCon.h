@@ -211,6 +211,15 @@ public:
     virtual void endSlave();
     virtual bool startClimb();
     virtual void alignClimb(const Vector3& from, const Vector3& to);
+    // Of the jump animations 479, 480 and 481 the one whose root travels the horizontal length
+    // closest to from..to slaves the model from from to toContact; distance takes its take-off
+    // distance (21, 36 or 52, scaled). Nothing is pending when no jump animation can be had.
+    virtual void alignJump(const Vector3& from, const Vector3& to, const Vector3& toContact, float& distance);
+
+    // The collision log: lines go to "collis.log" only for a controller whose item's base type is
+    // CollisionLogType, which no base type is (-1), so nothing is written.
+    static constexpr std::int32_t CollisionLogType = -1;
+    void collisionLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
     // Pause suspends the controller and its model's animation and empties the queue.
     void pause();
@@ -322,6 +331,8 @@ protected:
     std::int32_t slaveTimeDuration_ = 0;
     Vector3 slaveDirection_;
     float slaveRate_ = 0, slaveSlope_ = 0;
+    // The rate-mode slave target's height (a jump's model is lifted over the higher end).
+    float slaveTargetHeight_ = 0;
     std::uint32_t lastRunTick_ = 0, lastGroundCheck_ = 0;
     std::int32_t groundCheckPeriod_ = 500;
     MovementCommand queue_[QueueSlots];

@@ -1,7 +1,10 @@
 // The controller's debug panel: 22 lines of status, state, movement limits and abilities, shown
 // for the controller whose item type is the panel's type.
+// The collision log, which no controller writes.
 
 #include "motion/QOMovementCon.h"
+
+#include "motion/MovementBody.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -79,4 +82,18 @@ std::vector<std::string> QOMovementCon::debugPanel() const
         "Abilities",
         flagLine(abilityNames, 11, abilities_),
     };
+}
+
+void QOMovementCon::collisionLog(const char* pattern, ...) const
+{
+    if (!body_ || body_->baseType() != CollisionLogType)
+        return;
+    std::FILE* log = std::fopen("collis.log", "a");
+    if (!log)
+        return;
+    va_list args;
+    va_start(args, pattern);
+    std::vfprintf(log, pattern, args);
+    va_end(args);
+    std::fclose(log);
 }

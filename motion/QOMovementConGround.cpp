@@ -257,6 +257,12 @@ void QOMovementCon::placeModel(const Vector3& point)
         const float along = Vector3(offset.x, offset.y, 0.0f).length() * slaveRate_;
         position = slaveStart_ + slaveDirection_ * along;
         position.z = slaveStart_.z + slaveSlope_ * along;
+        if (travelType_ == JUMP) {
+            // Over the jump the cylinder and model ride 25 above the higher of its two ends.
+            const float lifted = std::max(slaveStart_.z, slaveTargetHeight_) + 25.0f;
+            position.z = lifted;
+            body_->setCollisionPosition(Vector3(cylinderPos_.x, cylinderPos_.y, lifted), true, false);
+        }
     } else if (hasState(Slaved)) {
         if (hasAbility(PlayerCon))
             offset.x = 0.0f;
@@ -320,11 +326,13 @@ bool QOMovementCon::teleport(const Vector3& point, float yaw, float tolerance, b
     if (!body_)
         return false;
     Vector3 target = body_->wrap(point);
+    collisionLog("  Teleporting to %7.1f %7.1f %7.1f\n", target.x, target.y, target.z);
     if (!body_->isSolid()) {
         abilities_ |= NoCollis;
         meshPos_ = lastPos_ = cylinderPos_ = target;
         placeModel(target);
         setYaw(yaw);
+        collisionLog("  Success (nonsolid)\n");
         return true;
     }
     if (hasAbility(NoCollis)) {
@@ -332,6 +340,7 @@ bool QOMovementCon::teleport(const Vector3& point, float yaw, float tolerance, b
         placeModel(target);
         setPosition(target, true, false);
         setYaw(yaw);
+        collisionLog("  Success (noCollision)\n");
         return true;
     }
     Vector3 old = cylinderPos_;
@@ -340,15 +349,27 @@ bool QOMovementCon::teleport(const Vector3& point, float yaw, float tolerance, b
     if (!hasAbility(FallWalk)) {
         if (isValidHeight(record.height) && target.z - record.height > scaled(maxDrop_) + tolerance) {
             setPosition(old, true, false);
+            collisionLog("  Failed (fall)\n");
             return false;
         }
         if (std::atan(record.slope) > slideAngle_) {
             setPosition(old, true, false);
+            collisionLog("  Failed (slide)\n");
             return false;
         }
     }
-    if (!isValidHeight(record.height) || record.height - target.z > tolerance || record.onNpc)
+    if (record.height - target.z > tolerance) {
+        collisionLog("  Failed (too high)\n");
         return false;
+    }
+    if (!isValidHeight(record.height)) {
+        collisionLog("  Failed (isBadHeight)\n");
+        return false;
+    }
+    if (record.onNpc) {
+        collisionLog("  Failed (isOnNpc)\n");
+        return false;
+    }
     if (!keepHeight) {
         if (record.water > record.height + scaled(swimDepth_) + scaled(maxStep_) && hasAbility(Swim)) {
             setTravelType(SWIM, true);
@@ -363,6 +384,7 @@ bool QOMovementCon::teleport(const Vector3& point, float yaw, float tolerance, b
     placeModel(target);
     setPosition(target, !keepHeight, !keepHeight);
     setYaw(yaw);
+    collisionLog("  Success\n");
     return true;
 }
 
@@ -373,6 +395,7 @@ bool QOMovementCon::cacheIn(const Vector3& point, float yaw, bool keepHeight)
     if (body_->neverCachedIn())
         return true;
     Vector3 p = body_->wrap(point);
+    collisionLog("Caching in at %7.1f %7.1f %7.1f\n", p.x, p.y, p.z);
     float t = scaled(maxStep_);
     if (teleport(p, yaw, t + 50.0f, keepHeight))
         return true;

@@ -50,6 +50,7 @@ void QOMovementCon::slaveTo(std::int32_t animation, const Vector3& offset, const
         slaveDirection_ = distance > 0.0f ? flat / distance : Vector3();
         slaveRate_ = offsetLength > 0.0f ? distance / offsetLength : 0.0f;
         slaveSlope_ = distance > 0.0f ? (target.z - start.z) / distance : 0.0f;
+        slaveTargetHeight_ = target.z;
     } else {
         state_ &= ~SlaveRate;
         slaveDisplacement_ = target - turnedOffset - start;
@@ -163,6 +164,39 @@ void QOMovementCon::alignClimb(const Vector3& from, const Vector3& to)
     const std::int32_t duration = std::max(frames * 1000 / 30 - 150, 0);
     slaveTo(best, bestOffset, from, to, duration, false, 1.0f);
     eventKind_ = best != -1 ? 0 : -1;
+    slaveDuration_ = duration;
+}
+
+void QOMovementCon::alignJump(const Vector3& from, const Vector3& to, const Vector3& toContact, float& distance)
+{
+    static const struct {
+        std::int32_t animation;
+        float takeOff;
+    } jumps[] = {{479, 21.0f}, {480, 36.0f}, {481, 52.0f}};
+    QOAnimCon* anim = body_ ? body_->animController() : nullptr;
+    const float wanted = Vector3(to.x - from.x, to.y - from.y, 0.0f).length();
+    std::int32_t best = -1;
+    float bestError = 0.0f;
+    Vector3 bestOffset;
+    for (const auto& jump : jumps) {
+        Vector3 end, begin;
+        if (!anim || !anim->getRootOffset(jump.animation, end, -1) || !anim->getRootOffset(jump.animation, begin, 0))
+            continue;
+        const Vector3 travel = end - begin;
+        const float length = scale_ > 0.0f ? Vector3(travel.x, travel.y, 0.0f).length() / scale_ : 0.0f;
+        const float error = std::fabs(length - wanted);
+        if (best == -1 || error < bestError) {
+            best = jump.animation;
+            bestError = error;
+            bestOffset = travel;
+            distance = jump.takeOff * scale_;
+        }
+    }
+    if (best == -1)
+        return;
+    const std::int32_t duration = std::max(anim->getFrameCount(best) * 1000 / 30 - 150, 0);
+    slaveTo(best, bestOffset, from, toContact, duration, true, 1.0f);
+    eventKind_ = 1;
     slaveDuration_ = duration;
 }
 

@@ -579,6 +579,15 @@ bool QOMovementCon::startJump(const Vector3& target)
     landing.z = record.height;
     setTravelType(JUMP, false);
     returnTravelType_ = walkOrRun();
+    float takeOff = 0.0f;
+    pendingAnim_ = -1;
+    alignJump(from, landing, landing, takeOff);
+    if (pendingAnim_ != -1) {
+        // The jump animation's root motion carries the model; the cylinder waits at the landing.
+        applyGround(landing, &record);
+        placeModel(meshPos_);
+        return true;
+    }
     horizontalSpeed_ = 1.5f * currentSpeed_;
     if (horizontalSpeed_ <= 0.0f) {
         callDone(1);

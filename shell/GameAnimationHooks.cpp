@@ -28,8 +28,9 @@ void forgetElement(const Element* element)
 
 } // namespace
 
-void installGameAnimationHooks(WorldView& view)
+void installGameAnimationHooks(WorldView& view, int monoType)
 {
+    QOAnimCon::setMonoType(monoType);
     installElementAnimation();
     QOAnimCon::setModelSource(modelOfItem);
     Element::setDestroyObserver(forgetElement);

@@ -5,4 +5,5 @@
 
 class WorldView;
 
-void installGameAnimationHooks(WorldView& view);
+// monoType: the item type whose animation controller the debug panel shows.
+void installGameAnimationHooks(WorldView& view, int monoType);

@@ -268,7 +268,7 @@ GameApp::GameApp()
     camera->setViewState(viewState);
     camera->setStartDistance(static_cast<float>(gameSettings.cameraDistance.value));
     installCameraEffectHooks();
-    installGameAnimationHooks(*worldView);
+    installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);
     GameSetup::notifyObserver("CameraController", true);
     screenPicker = new ScreenPicker(camera);
     GameSetup::notifyObserver("ScreenPicker", true);

@@ -1,5 +1,6 @@
 // The animation controller: playing, blending, markers, locks, channels, ends and the pose.
 
+#include "core/MonoScreen.h"
 #include "core/ProcessTable.h"
 #include "motion/AnimationClip.h"
 #include "tests/motion/AnimFixture.h"
@@ -384,4 +385,29 @@ TEST_F(AnimCon, JumpingAndSteppingMoveBothPrimaryStates)
     controller->setReverse(Walk, true);
     controller->update(34);
     EXPECT_EQ(controller->state(QOAnimCon::PrimaryUpper).time, 499);
+}
+
+TEST_F(AnimCon, DebugPanelShowsTheChannelStates)
+{
+    auto controller = makeController();
+    ASSERT_TRUE(controller->playAnimation(request(Wave, 1)));
+    AnimRequest walk = request(Walk);
+    walk.rotationBlend = 200;
+    ASSERT_TRUE(controller->transitionToAnimation(walk));
+    controller->update(50);
+    const std::vector<std::string> lines = controller->debugPanel();
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[0], "Animation Controller Info");
+    EXPECT_EQ(lines[4], "Apply Transforms: YES");
+    EXPECT_EQ(lines[7], "  Anim:   1  Locked: Y  Rate:  1.000");
+    EXPECT_EQ(lines[8], "  Length: 1000  Time: 50");
+    // The locked upper body keeps the wave; the lower body blends into the walk.
+    EXPECT_EQ(lines[15], "  Anim: ---  Locked: N  Rate:  1.000");
+    EXPECT_EQ(lines[20], "  Anim:   2  Locked: N  Rate:  1.000");
+    EXPECT_EQ(lines[23].substr(0, 25), "  Blend Rot: 200 0.250000");
+    // Only the debug controller draws on the open page; this one is not it.
+    QOAnimCon::openDebugPanel();
+    controller->update(1);
+    EXPECT_EQ(QOAnimCon::debugPage().rowText(0), "");
+    QOAnimCon::closeDebugPanel();
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace animtest;
 
@@ -55,6 +56,13 @@ protected:
         std::vector<AnimationClip> clips = {simple(172, 30, {}), simple(173, 30, {}),
                                             simple(174, 60, {{1700, 4, 0}}), simple(486, 30, {{300, 2, 0}}),
                                             simple(487, 30, {{300, 2, 0}}), simple(489, 30, {}), simple(193, 30, {})};
+        // The three jumps carry the pelvis 100, 180 and 260 units forward; their contact marker at
+        // 800 ms lands them.
+        for (const auto& [id, length] : {std::pair{479, 100.0f}, std::pair{480, 180.0f}, std::pair{481, 260.0f}})
+            clips.push_back(clip(id, 30, 30,
+                                 {track(Pelvis, {key(0, none, {0, 0, 40}), key(1000, none, {0, length, 40})}),
+                                  track(Torso, {key(0, none)})},
+                                 {{800, 2, 0}}));
         files.reset();
         const std::string path = folder.file("anim.flx");
         testsupport::writeWholeFile(path, archiveOf(clips, 500));
@@ -203,4 +211,42 @@ TEST_F(MovementAnim, SwimmingClipsRegisterTheSwimSoundOnlyWhileTreadingWater)
     frames(1);
     ASSERT_EQ(body.sounds.size(), 1u);
     EXPECT_EQ(body.sounds[0], "193 Water - Swim AvatarSwim");
+}
+
+TEST_F(MovementAnim, AJumpPlaysTheClipOfTheNearestLengthLiftedOverItsEnds)
+{
+    body.blocks = {{-1000, -1000, 1000, 1000, 0.0f}};
+    ASSERT_TRUE(con->setItem(&body));
+    frames(1);
+    const Vector3 from = con->getPositionRef();
+    const struct {
+        float length;
+        std::int32_t clip;
+        float takeOff;
+    } choices[] = {{90.0f, 479, 21.0f}, {150.0f, 480, 36.0f}, {240.0f, 481, 52.0f}};
+    for (const auto& c : choices) {
+        float takeOff = 0.0f;
+        con->alignJump(from, from + Vector3(0, c.length, 0), from + Vector3(0, c.length, 0), takeOff);
+        EXPECT_EQ(con->pendingAnimation(), c.clip) << c.length;
+        EXPECT_EQ(takeOff, c.takeOff) << c.length;
+        con->endSlave();
+    }
+
+    // Walking, then a jump of 200 units: clip 480 carries the model, 25 above the ground.
+    con->moveForward(-1, 0);
+    frames(30);
+    con->resetCommands(true);
+    ASSERT_TRUE(con->startJump(con->getPositionRef() + Vector3(0, 200, 0)));
+    EXPECT_EQ(con->getTravelType(), QOMovementCon::JUMP);
+    EXPECT_EQ(con->pendingAnimation(), 480);
+    EXPECT_TRUE(con->state() & QOMovementCon::SlaveRate);
+    frames(10); // past the 150 ms blend
+    EXPECT_EQ(playing(QOAnimCon::PrimaryLower), 480);
+    EXPECT_NEAR(body.model.z, 25.0f, 1e-4f);
+    EXPECT_NEAR(body.collisionAt.z, 25.0f, 1e-4f);
+    // The clip's contact marker lands the jump and the walk goes on.
+    frames(50);
+    EXPECT_FALSE(con->state() & QOMovementCon::Slaved);
+    EXPECT_EQ(con->getTravelType(), QOMovementCon::WALK);
+    EXPECT_NEAR(body.model.z, 0.0f, 1e-4f);
 }
