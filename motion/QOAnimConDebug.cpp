@@ -7,6 +7,7 @@
 
 #include "core/MonoScreen.h"
 #include "motion/AnimationClip.h"
+#include "motion/detail/TextLine.h"
 #include "world/Item.h"
 
 namespace {
@@ -17,15 +18,7 @@ MonoScreen& page()
     return screen;
 }
 
-std::string format(const char* pattern, ...)
-{
-    char text[160];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(text, sizeof text, pattern, args);
-    va_end(args);
-    return text;
-}
+using textline::format;
 
 std::string animationOf(const AnimPlayState& state)
 {

@@ -5,6 +5,7 @@
 #include "motion/QOMovementCon.h"
 
 #include "motion/MovementBody.h"
+#include "motion/detail/TextLine.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -21,15 +22,7 @@ const char* const stateNames[] = {"Moving", "Turning", "Diving", "Rolling", "Exe
 const char* const abilityNames[] = {"PlayerCon", "avoidLand", "avoidWater", "TreadWater", "Swim", "Climb",
                                     "Dive",      "Banking",   "FallWalk",   "NoCollis",   "NoAnim"};
 
-std::string format(const char* pattern, ...)
-{
-    char text[160];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(text, sizeof text, pattern, args);
-    va_end(args);
-    return text;
-}
+using textline::format;
 
 std::string flagLine(const char* const* names, int count, std::uint32_t bits)
 {
