@@ -12,6 +12,8 @@
 #include "platform/win/Time.h"
 #include "scene/Element.h"
 #include "scene/MousePointer.h"
+#include "scene/ScreenOverlay.h"
+#include "scene/WorldView.h"
 #include "scene/WaterSurface.h"
 #include "shell/GameApp.h"
 #include "shell/GameTime.h"
@@ -199,5 +201,8 @@ void installCameraEffectHooks()
     hooks.avatar = [] {
         Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
         return avatar ? ItemHandle(avatar) : ItemHandle();
+    };
+    hooks.overlay = [](WorldView& view, int index) -> ScreenOverlay* {
+        return index >= 0 && index < WorldView::OverlayCount ? &view.overlay(index) : nullptr;
     };
 }
