@@ -1,5 +1,7 @@
 #include "bench/BenchSampleWorld.h"
 
+#include "tools/SampleArt.h"
+#include "tools/SampleArtWriter.h"
 #include "tools/SampleWorld.h"
 #include "tools/SampleWorldWriter.h"
 
@@ -14,4 +16,12 @@ bool buildSampleWorld(const std::string& folder, std::string& error)
         return false;
     }
     return true;
+}
+
+bool buildSampleArt(const std::string& folder, std::string& error)
+{
+    SampleWorld world;
+    SampleArt art;
+    return world.parseFile(SAMPLE_WORLD_SOURCE, error) && art.parseFile(SAMPLE_ART_SOURCE, error) &&
+           SampleArtWriter::write(art, world, folder, error);
 }

@@ -5,3 +5,5 @@
 
 // False with the reason in error.
 bool buildSampleWorld(const std::string& folder, std::string& error);
+// Its art (data/sample-art.json) into the same folder.
+bool buildSampleArt(const std::string& folder, std::string& error);
