@@ -34,6 +34,8 @@
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "shell/GameSetup.h"
+#include "audio/movie/MovieScreen.h"
+#include "shell/GameMovieHost.h"
 #include "shell/GameState.h"
 #include "shell/GameTick.h"
 #include "shell/SaveGameManager.h"
@@ -250,12 +252,12 @@ bool initGame()
 
     if (soundSwitch && gameApp && soundManager)
         restartSoundManager();
+    moviePath = gameSettings.moviePath.value;
+    installGameMovieHost(gameApp ? gameApp->getWindow() : nullptr);
 
     if (slot == 0) {
         if (soundManager)
             soundManager->setPaused(true);
-        moviePath = gameSettings.moviePath.value;
-        movieHost.window = gameApp ? gameApp->getWindow() : nullptr;
         playMovie(0, onOpeningMovieEnd);
     }
 
@@ -273,6 +275,7 @@ bool initGame()
 
 void shutdownRuntime()
 {
+    gameMovieScreen().close();
     // A quit message that came without the window going (or a failed stage two) leaves the window
     // open: destroying it first lets the game object release the game.
     if (ownedGameApp) {

@@ -1,6 +1,7 @@
 #include "audio/movie/MoviePlayer.h"
 
 #include "audio/SoundManager.h"
+#include "Gumps/GumpDispatcher.h"
 #include "core/window/Framework.h"
 #include "platform/movie/MovieGraph.h"
 #include "platform/win/FileSystem.h"
@@ -97,8 +98,14 @@ int movieMessageHook(win::HWND, win::UINT message, win::WPARAM, win::LPARAM)
     return 0;
 }
 
-MoviePlayer::MoviePlayer(MovieEndCallback callback) : callback_(callback)
+MoviePlayer::MoviePlayer(MovieEndCallback callback)
+    : Gump(GumpId(0), gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr, AllButIdle), callback_(callback)
 {
+    if (parent) {
+        rect = parent->rect;
+        rect.right -= 1;
+        rect.bottom -= 1;
+    }
     playerExists = true;
     if (movieHost.window)
         win::setWindowPos(movieHost.window, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
@@ -106,6 +113,7 @@ MoviePlayer::MoviePlayer(MovieEndCallback callback) : callback_(callback)
     }
     if (movieHost.takePointerCapture)
         savedPointerCapture_ = movieHost.takePointerCapture();
+    setKeys({-1});
     grabInput();
     startPending_ = true;
 }
@@ -123,7 +131,6 @@ void MoviePlayer::start()
     if (movieHost.sleepRasterizer)
         movieHost.sleepRasterizer();
     if (movieHost.setMovieDisplay && !movieHost.setMovieDisplay(true)) {
-        warn("Couldn't set display mode to 640x480 for movie!", "Tavorin Error!");
         abort();
         return;
     }
@@ -249,7 +256,10 @@ void MoviePlayer::close()
     moviePlaying = 0;
     if (movieHost.wakeRasterizer)
         movieHost.wakeRasterizer();
-    delete this;
+    if (parent)
+        Gump::close();
+    else
+        delete this;
 }
 
 int MoviePlayer::onKey(int key, std::uint32_t eventFlags)
@@ -257,6 +267,16 @@ int MoviePlayer::onKey(int key, std::uint32_t eventFlags)
     if ((eventFlags & KeyPressFlag) && (key == KeyEnter || key == KeyEscape || key == KeySpace))
         abort();
     return 1;
+}
+
+int MoviePlayer::onKey(GumpEvent* event)
+{
+    return onKey(event->key, event->modifiers);
+}
+
+int MoviePlayer::onMouse(GumpEvent* event)
+{
+    return onMouse(static_cast<int>(event->type));
 }
 
 int MoviePlayer::onMouse(int eventType)

@@ -28,7 +28,8 @@ struct MovieHost {
     // Gives up and takes back the display for the movie.
     void (*sleepRasterizer)() = nullptr;
     void (*wakeRasterizer)() = nullptr;
-    // Switches the display to 640x480 (true) and back (false); false when the switch failed.
+    // Switches the display to 640x480 (true) and back (false); false when the switch failed
+    // (the host has shown why).
     bool (*setMovieDisplay)(bool on) = nullptr;
     // The world input's pointer-capture word.
     std::uint32_t (*takePointerCapture)() = nullptr;
@@ -45,14 +46,18 @@ extern const int movieHeights[MovieCount];
 
 class MoviePlayer : public Gump {
 public:
+    // A child of the dispatcher's top root gump when there is one, over its rectangle less one on
+    // the right and bottom; it takes every key and the input grab.
     explicit MoviePlayer(MovieEndCallback callback);
     ~MoviePlayer() override;
 
     void start();
     // A key press of Enter, Escape or Space aborts; every key is consumed (1).
     int onKey(int key, std::uint32_t eventFlags);
+    int onKey(GumpEvent* event) override;
     // The left button released (event type 2) aborts; consumed (1).
     int onMouse(int eventType);
+    int onMouse(GumpEvent* event) override;
     void playNext(int index, MovieEndCallback callback);
     void handleGraphEvent();
     void presentLatestFrame();
@@ -66,7 +71,8 @@ private:
     bool openGraph(int index);
     void releaseGraph();
     void finish();
-    void close();
+    // Restores what the player changed and closes the gump, which deletes it.
+    void close() override;
 
     std::unique_ptr<movie::MovieGraph> graph_;
     std::uint32_t savedPointerCapture_ = 0;
