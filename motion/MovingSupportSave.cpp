@@ -4,10 +4,16 @@
 
 #include "core/CrashBox.h"
 #include "core/SaveStream.h"
+#include "motion/SaveFieldIo.h"
 
 #include <array>
 
 namespace {
+
+using saveio::readQuaternion;
+using saveio::readVector;
+using saveio::writeQuaternion;
+using saveio::writeVector;
 
 std::array<MovingSupport::LoadFactory, 5> factories{};
 void (*logHook)(const char*) = nullptr;
@@ -18,28 +24,6 @@ void report(const char* text)
         logHook(text);
     else
         logMessage("%s", text);
-}
-
-bool writeVector(const Vector3& v, std::FILE* f)
-{
-    return SaveStream::writeF32(v.x, f) && SaveStream::writeF32(v.y, f) && SaveStream::writeF32(v.z, f);
-}
-
-bool readVector(Vector3& v, std::FILE* f)
-{
-    return SaveStream::readF32(v.x, f) && SaveStream::readF32(v.y, f) && SaveStream::readF32(v.z, f);
-}
-
-bool writeQuaternion(const Quaternion& q, std::FILE* f)
-{
-    return SaveStream::writeF32(q.w, f) && SaveStream::writeF32(q.x, f) && SaveStream::writeF32(q.y, f) &&
-           SaveStream::writeF32(q.z, f);
-}
-
-bool readQuaternion(Quaternion& q, std::FILE* f)
-{
-    return SaveStream::readF32(q.w, f) && SaveStream::readF32(q.x, f) && SaveStream::readF32(q.y, f) &&
-           SaveStream::readF32(q.z, f);
 }
 
 // A saved list may not run on for ever: a damaged file stops here.

@@ -1,6 +1,7 @@
 #include "motion/WaypointPath.h"
 
 #include "core/SaveStream.h"
+#include "motion/SaveFieldIo.h"
 #include "core/WorldPoint.h"
 #include "world/Item.h"
 #include "world/ItemSearch.h"
@@ -11,6 +12,11 @@
 
 namespace {
 
+using saveio::readQuaternion;
+using saveio::readVector;
+using saveio::writeQuaternion;
+using saveio::writeVector;
+
 std::function<void(Item*, int)> triggerHook;
 
 constexpr std::uint32_t maxSamples = 1u << 20;
@@ -18,28 +24,6 @@ constexpr std::uint32_t maxSamples = 1u << 20;
 Vector3 toVector(const WorldPoint& p)
 {
     return Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
-}
-
-bool writeVector(const Vector3& v, std::FILE* f)
-{
-    return SaveStream::writeF32(v.x, f) && SaveStream::writeF32(v.y, f) && SaveStream::writeF32(v.z, f);
-}
-
-bool readVector(Vector3& v, std::FILE* f)
-{
-    return SaveStream::readF32(v.x, f) && SaveStream::readF32(v.y, f) && SaveStream::readF32(v.z, f);
-}
-
-bool writeQuaternion(const Quaternion& q, std::FILE* f)
-{
-    return SaveStream::writeF32(q.w, f) && SaveStream::writeF32(q.x, f) && SaveStream::writeF32(q.y, f) &&
-           SaveStream::writeF32(q.z, f);
-}
-
-bool readQuaternion(Quaternion& q, std::FILE* f)
-{
-    return SaveStream::readF32(q.w, f) && SaveStream::readF32(q.x, f) && SaveStream::readF32(q.y, f) &&
-           SaveStream::readF32(q.z, f);
 }
 
 // A count written before its array, checked against the limit before anything is allocated.

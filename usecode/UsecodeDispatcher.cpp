@@ -3,6 +3,7 @@
 #include "motion/CollisionWorld.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/ItemUsecodeHandlers.h"
+#include "usecode/SupportUsecodeHandlers.h"
 #include "usecode/UsecodeTables.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
@@ -92,6 +93,7 @@ void installUsecode()
     Type::setUsecodeTableBuilder(buildUsecodeTables);
     UsecodeEventSink::setHandler(fromWorld);
     CollisionWorld::setContactEventHandler(fromCollision);
+    installSupportUsecode();
 }
 
 void uninstallUsecode()

@@ -3,6 +3,7 @@
 #include "core/CrashBox.h"
 #include "talk/TalkTables.h"
 #include "usecode/ItemUsecodeHandlers.h"
+#include "usecode/SupportUsecodeHandlers.h"
 #include "world/Type.h"
 
 #include <array>
@@ -21,7 +22,16 @@ const Row itemUsecodeTable[] = {
     end,
 };
 
-const Row mechanismTable[] = {end};
+// Moving platforms.
+const Row mechanismTable[] = {
+    {2032, usecodeEvent::FastArea, 0, pathPlatformFastArea},
+    {2032, usecodeEvent::Contact, 0, platformContact},
+    {2032, usecodeEvent::Trigger, 0, storeCommandWord},
+    {2028, usecodeEvent::FastArea, 0, floatingPlatformFastArea},
+    {2028, usecodeEvent::Contact, 0, platformContact},
+    {5129, usecodeEvent::Contact, 0, contactEndLeavesSupport},
+    end,
+};
 
 const Row containerTable[] = {end};
 

@@ -1,0 +1,81 @@
+#include "usecode/SupportUsecodeHandlers.h"
+
+#include "motion/FloatingPlatform.h"
+#include "motion/PathPlatform.h"
+#include "usecode/TriggerSystem.h"
+#include "world/Item.h"
+
+namespace {
+
+void runTrigger(Item* item, int which)
+{
+    if (triggerSystem && item)
+        triggerSystem->triggerItem(item, which, 0);
+}
+
+} // namespace
+
+void pathPlatformFastArea(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    if (!item)
+        return;
+    if (args->arg == 1) {
+        if (!MovingSupport::findBySupport(item))
+            new PathPlatform(item);
+    } else {
+        MovingSupport::destroyForItem(item);
+    }
+}
+
+void floatingPlatformFastArea(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    if (!item)
+        return;
+    if (args->arg == 1) {
+        if (!MovingSupport::findBySupport(item))
+            new FloatingPlatform(item);
+    } else {
+        MovingSupport::destroyForItem(item);
+    }
+}
+
+void platformContact(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    Item* other = args->other.get();
+    if (!item || !other)
+        return;
+    if (args->arg == 1) {
+        if (MovingSupport::addRider(item, other))
+            runTrigger(item, 0);
+    } else if (MovingSupport::removeRider(item, other)) {
+        runTrigger(item, 1);
+    }
+}
+
+void storeCommandWord(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    if (!item)
+        return;
+    item->setFlags(item->flags() | PathPlatform::flagCommand);
+    item->setProperty(PathPlatform::commandProperty, args->arg);
+}
+
+void contactEndLeavesSupport(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    if (!item || args->arg != 0)
+        return;
+    MovingSupport::removeRider(item, args->other.get());
+    runTrigger(item, 1);
+}
+
+void installSupportUsecode()
+{
+    PathPlatform::registerLoader();
+    FloatingPlatform::registerLoader();
+    WaypointPath::setTriggerHook([](Item* item, int script) { runTrigger(item, script); });
+}
