@@ -13,32 +13,31 @@ void runTrigger(Item* item, int which)
         triggerSystem->triggerItem(item, which, 0);
 }
 
-} // namespace
-
-void pathPlatformFastArea(UsecodeArgs* args)
+// Entering the fast area makes the platform's support, leaving deletes it.
+template <typename Support>
+void supportFastArea(UsecodeArgs* args)
 {
     Item* item = args->item.get();
     if (!item)
         return;
     if (args->arg == 1) {
         if (!MovingSupport::findBySupport(item))
-            new PathPlatform(item);
+            new Support(item);
     } else {
         MovingSupport::destroyForItem(item);
     }
 }
 
+} // namespace
+
+void pathPlatformFastArea(UsecodeArgs* args)
+{
+    supportFastArea<PathPlatform>(args);
+}
+
 void floatingPlatformFastArea(UsecodeArgs* args)
 {
-    Item* item = args->item.get();
-    if (!item)
-        return;
-    if (args->arg == 1) {
-        if (!MovingSupport::findBySupport(item))
-            new FloatingPlatform(item);
-    } else {
-        MovingSupport::destroyForItem(item);
-    }
+    supportFastArea<FloatingPlatform>(args);
 }
 
 void platformContact(UsecodeArgs* args)
