@@ -325,7 +325,10 @@ int SoundManager::setSpeakerConfig(int configuration, int geometry)
 
 void SoundManager::getSpeakerConfig(int* configuration, int* geometry) const
 {
+    // Off: the pair kept for the next init, stereo with its geometry as the device would hold it.
     std::uint32_t value = static_cast<std::uint32_t>(speakerConfig_);
+    if (value == DSSPEAKER_STEREO)
+        value |= static_cast<std::uint32_t>(speakerGeometry_ & 0xFF) << 16;
     if (on_)
         device_->getSpeakerConfig(&value);
     *configuration = static_cast<int>(value & 0xFF);

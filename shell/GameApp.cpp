@@ -38,6 +38,7 @@
 #include "scene/RasterizerChoice.h"
 #include "scene/CameraController.h"
 #include "shell/CameraCommandBindings.h"
+#include "shell/SoundKeyCommands.h"
 #include "shell/GameAnimationHooks.h"
 #include "shell/GameCameraWorld.h"
 #include "scene/Element.h"
@@ -638,6 +639,7 @@ void GameApp::registerCommands()
     if (keymapManager)
         keymapManager->registerCommand("log_camera_items", dumpCameraItems, 10, "undefined");
     registerCameraCommands();
+    registerSoundCommands();
 }
 
 void GameApp::findMapMarker()

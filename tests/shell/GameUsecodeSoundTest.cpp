@@ -2,14 +2,19 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundSettings.h"
 #include "audio/archives/SoundDatabase.h"
+#include "Gumps/GumpEvent.h"
 #include "shell/GameUsecodeWorld.h"
+#include "shell/KeymapManager.h"
+#include "shell/SoundKeyCommands.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundDataWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -91,6 +96,64 @@ TEST_F(GameUsecodeSoundTest, MusicIsPushedAndPoppedByItsNodeId)
     world.popMusic(700, 0);
     ASSERT_EQ(manager->musicNodes().size(), 1u);
     EXPECT_TRUE(manager->musicNodes().front()->removeWhenFaded);
+}
+
+} // namespace
+
+namespace {
+
+// The sound's key commands, run as the key map runs them: on a press, not on its repeats.
+TEST_F(GameUsecodeSoundTest, SoundKeyCommandsStopMusicAndSoundsSwitchSpeakersAndDump)
+{
+    GumpEvent press;
+    press.type = GumpEvent::Key;
+    press.modifiers = GumpEvent::Press;
+    GumpEvent repeat = press;
+    repeat.modifiers |= GumpEvent::Repeat;
+
+    world.pushMusic(7, 1, 0, 0);
+    world.playSample(0, true, 3, 100);
+    EXPECT_EQ(flushMusicCommand(&repeat), 0);
+    EXPECT_EQ(manager->musicNodes().size(), 1u);
+    EXPECT_EQ(flushMusicCommand(&press), 1);
+    EXPECT_TRUE(manager->musicNodes().empty());
+    EXPECT_EQ(manager->getSampleStatus(3), SoundBuffer::Playing) << "the music alone stops";
+    world.pushMusic(7, 1, 0, 0);
+    EXPECT_EQ(stopAllSoundsCommand(&press), 1);
+    EXPECT_TRUE(manager->musicNodes().empty());
+    EXPECT_EQ(manager->getSampleStatus(3), SoundManager::Failed);
+
+    int configuration = 0, geometry = 0;
+    const std::pair<int, int> expected[] = {{5, 0}, {4, 10}, {5, 0}};
+    for (const auto& [wantConfiguration, wantGeometry] : expected) {
+        EXPECT_EQ(switchSpeakersCommand(&press), 1);
+        manager->getSpeakerConfig(&configuration, &geometry);
+        EXPECT_EQ(configuration, wantConfiguration);
+        EXPECT_EQ(geometry, wantGeometry);
+    }
+
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(dumpSoundsCommand(&repeat), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("barf.log")));
+    EXPECT_EQ(dumpSoundsCommand(&press), 1);
+    std::filesystem::current_path(before);
+    EXPECT_NE(testsupport::readWholeFile(dir.file("barf.log")).find("=================== Sound Dump ==================="),
+              std::string::npos);
+}
+
+TEST(SoundKeyCommands, RegisterInTheirCategories)
+{
+    KeymapManager keys;
+    keys.load();
+    registerSoundCommands();
+    for (const auto& [name, category] : {std::pair<const char*, int>{"flush_music", 4}, {"switch_speakers", 10},
+                                         {"stop_all_sounds", 10}, {"dump_sounds", 10}}) {
+        const KeyCommand* command = keys.findCommand(name);
+        ASSERT_NE(command, nullptr) << name;
+        EXPECT_EQ(command->category, category) << name;
+        EXPECT_NE(command->handler, nullptr) << name;
+    }
 }
 
 } // namespace
