@@ -131,6 +131,10 @@ public:
     // The floor height under a character's cylinder; 3.4028235e38 when the cells under it are not
     // loaded or it stands outside the map. flags gets bit 0x1 for a floor that is a character.
     float findFloor(float& slope, Vector3& normal, std::uint32_t& flags);
+    // The combat system's answer whether the character stands on another character, with the
+    // height it stands at; installed by the combat system, none meaning it does not.
+    using StandingOnCharacter = bool (*)(Item* character, float& height);
+    static void setStandingOnCharacter(StandingOnCharacter query);
 
     // Contact records.
     ContactRecord* addContact(Item* item, std::uint32_t bits, std::int32_t value);
@@ -169,8 +173,9 @@ public:
     int hitTriangle = -1;
     ItemHandle hitItem;
     CollisionWorld* world = nullptr;
-    // The box that stands in for a damaged collision mesh; meshRef points at it.
-    std::unique_ptr<MeshBuffer> fallbackMesh;
+    // The run-time copy of a stored collision mesh, or the box that stands in for a damaged one;
+    // meshRef points at it.
+    std::unique_ptr<MeshBuffer> ownedMesh;
 
 private:
     friend class CollisionWorld;

@@ -44,10 +44,17 @@ void CollisionObject::bindNode(ElementInstance* collisionNode)
 {
     node = collisionNode;
     meshRef = nullptr;
-    fallbackMesh.reset();
-    if (!node || !node->mesh() || !node->mesh()->buffer())
+    ownedMesh.reset();
+    if (!node || !node->mesh())
         return;
     const MeshBuffer* buffer = node->mesh()->buffer();
+    if (!buffer && node->mesh()->hasRecord()) {
+        // An appearance mesh is a stored record: the narrow tests read a run-time copy of it.
+        ownedMesh = MeshBuffer::fromRecord(node->mesh()->record());
+        buffer = ownedMesh.get();
+    }
+    if (!buffer)
+        return;
     if (isSoundCollisionMesh(*buffer)) {
         meshRef = buffer;
         return;
@@ -61,8 +68,8 @@ void CollisionObject::bindNode(ElementInstance* collisionNode)
     Vector3 hi = model ? model->maximum : Vector3();
     if (!isFinite(lo) || !isFinite(hi))
         lo = hi = Vector3();
-    fallbackMesh = makeBoxMesh(lo, hi);
-    meshRef = fallbackMesh.get();
+    ownedMesh = makeBoxMesh(lo, hi);
+    meshRef = ownedMesh.get();
 }
 
 Vector3 CollisionObject::nodePosition() const

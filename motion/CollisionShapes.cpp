@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/Element.h"
+#include "scene/Mesh.h"
 #include "scene/MeshBuffer.h"
 
 bool isFinite(const Vector3& v)
@@ -93,4 +94,13 @@ bool isSoundCollisionMesh(const MeshBuffer& mesh)
                 return false;
     }
     return true;
+}
+
+bool hasTriangles(const Mesh* mesh)
+{
+    if (!mesh)
+        return false;
+    if (const MeshBuffer* buffer = mesh->buffer())
+        return buffer->triangleCount() > 0;
+    return mesh->hasRecord() && mesh->record().triangleCount > 0;
 }

@@ -7,6 +7,7 @@
 #include "core/Vector3.h"
 
 class Element;
+class Mesh;
 class MeshBuffer;
 
 struct TriangleBounds {
@@ -25,3 +26,5 @@ Vector3 modelWorldCentre(const Element& model);
 std::unique_ptr<MeshBuffer> makeBoxMesh(const Vector3& minimum, const Vector3& maximum);
 // True when every corner, extreme-corner byte and sorted-list entry stays inside the mesh.
 bool isSoundCollisionMesh(const MeshBuffer& mesh);
+// True when the mesh (a run-time buffer or a stored record) has at least one triangle.
+bool hasTriangles(const Mesh* mesh);

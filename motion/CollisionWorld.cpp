@@ -8,6 +8,7 @@
 
 #include "motion/CollisionObject.h"
 #include "motion/CollisionPair.h"
+#include "motion/CollisionShapes.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "scene/MeshBuffer.h"
@@ -73,8 +74,7 @@ CollisionObject* CollisionWorld::addObject(Element* model)
         kind = 0;
     std::vector<ElementInstance*> nodes;
     model->forEachNode([&](ElementInstance& n) {
-            if (!(n.flags & ElementInstance::NoCollision) && n.mesh() && n.mesh()->buffer() &&
-                n.mesh()->buffer()->triangleCount() > 0)
+            if (!(n.flags & ElementInstance::NoCollision) && hasTriangles(n.mesh()))
                 nodes.push_back(&n);
         });
     model->updateTransforms();

@@ -235,14 +235,36 @@ CollisionObject* GlobalPhysics::objectOf(Item* item)
     return entry && entry->element ? static_cast<CollisionObject*>(entry->element->collisionBody) : nullptr;
 }
 
+CollisionObject* GlobalPhysics::reattach(Item* item)
+{
+    MapItemStore* store = currentItemStore;
+    if (!item || !store || !store->ownsRecord(item))
+        return nullptr;
+    if ((item->flags() & Item::flagShown) && !store->getFastAreaEntry(item)) {
+        item->setFlags(item->flags() & ~Item::flagShown);
+        store->ensureInFastArea(item);
+    }
+    if (store->getFastAreaEntry(item) && !objectOf(item) && fastArea) {
+        const WorldPoint at = item->getWorldPosition();
+        fastArea->activateCells(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.x),
+                                static_cast<float>(at.y), false);
+    }
+    return objectOf(item);
+}
+
 bool GlobalPhysics::canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test)
 {
     const Type* record = Type::get(type);
     if (!test || !record)
         return true;
+    return canPlaceAppearance(record->defaultAppearance, position, orientation);
+}
+
+bool GlobalPhysics::canPlaceAppearance(int appearance, const Vector3& position, const Quaternion& orientation)
+{
     if (!isFinite(position))
         return false;
-    std::unique_ptr<Element> model(getAppearanceElement(record->defaultAppearance));
+    std::unique_ptr<Element> model(getAppearanceElement(appearance));
     if (!model)
         return true;
     model->setPosition(position.x, position.y, position.z);
@@ -255,6 +277,21 @@ bool GlobalPhysics::canPlace(int type, const Vector3& position, const Quaternion
     const bool fits = object->testFit(false, false);
     world_->removeObject(object, false);
     return fits;
+}
+
+void GlobalPhysics::assignRegion(CollisionObject* object)
+{
+    if (!object || !object->item ||
+        (object->flags & (CollisionObject::FlagTerrainHeightWanted | CollisionObject::FlagTerrainHeightStored)) !=
+            CollisionObject::FlagTerrainHeightWanted)
+        return;
+    launch(object->item, Vector3(), Vector3());
+    if (object->body && map_) {
+        const int column = ((object->ends[CollisionObject::XMin].key >> 1) + (object->ends[CollisionObject::XMax].key >> 1)) / 256;
+        const int row = ((object->ends[CollisionObject::YMin].key >> 1) + (object->ends[CollisionObject::YMax].key >> 1)) / 256;
+        object->body->waterLevel = map_->getCornerHeight(column, row);
+    }
+    object->flags |= CollisionObject::FlagTerrainHeightStored;
 }
 
 bool GlobalPhysics::launch(Item* item, const Vector3& velocity, const Vector3& angularMomentum)
@@ -402,7 +439,7 @@ bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset
         ItemHandle handle;
         handle.load(b.row);
         Item* item = handle.get();
-        auto body = std::make_unique<ItemPhysicsBody>(item, item ? objectOf(item) : nullptr, map_);
+        auto body = std::make_unique<ItemPhysicsBody>(item, reattach(item), map_);
         if (!item)
             body->item.release();
         body->centre = b.centre;

@@ -46,6 +46,13 @@ public:
     // Whether a model of the type's appearance fits at the pose (true without test): the model
     // and its collision object are made, tested without the full test and removed again.
     bool canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test);
+    // The same for a model of that appearance.
+    bool canPlaceAppearance(int appearance, const Vector3& position, const Quaternion& orientation);
+
+    // For an object flagged 0x400 and not 0x800: the item gets a body (zero velocities), whose
+    // water-level field takes the terrain height of the tile under the centre of the object's key
+    // box, and the object gets 0x800.
+    void assignRegion(CollisionObject* object);
 
     // Gives the item rigid-body motion, or adds to the motion it has: false for an item that is
     // not shown, immovable, not solid, a character, or flagged 0x1.
@@ -69,6 +76,10 @@ public:
 private:
     // The collision object of the item's shown Element, or null.
     static CollisionObject* objectOf(Item* item);
+    // A loaded body's item: an item marked shown without a fast-area entry enters the fast area
+    // again, and the cell under an entry without a collision object has its physics activated.
+    // Answers the item's collision object, or null.
+    static CollisionObject* reattach(Item* item);
 
     int mode_;
     GameMap* map_ = nullptr;

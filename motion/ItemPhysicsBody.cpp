@@ -156,7 +156,7 @@ void ItemPhysicsBody::rebuildWorldInertia()
 
 void ItemPhysicsBody::refreshWaterLevel()
 {
-    waterLevel = map ? truncateToInt32(map->getWaterHeight(centre.x, centre.y)) : -0x7FFFFFFF;
+    waterLevel = map ? truncateToInt32(map->getWaterSurface(centre.x, centre.y)) : -0x7FFFFFFF;
 }
 
 void ItemPhysicsBody::applyVelocityChange(const Vector3& delta, const Vector3& point)

@@ -100,10 +100,26 @@ void CollisionObject::updateCylinderContacts()
     }
 }
 
+namespace {
+
+CollisionObject::StandingOnCharacter standingOnCharacter = nullptr;
+
+} // namespace
+
+void CollisionObject::setStandingOnCharacter(StandingOnCharacter query)
+{
+    standingOnCharacter = query;
+}
+
 float CollisionObject::findFloor(float& slope, Vector3& normal, std::uint32_t& outFlags)
 {
     outFlags = 0;
     flags &= ~FlagWatchedOverlap;
+    float onCharacter = 0.0f;
+    if (standingOnCharacter && root->item && standingOnCharacter(root->item, onCharacter)) {
+        outFlags = 0x1;
+        return onCharacter;
+    }
     if (!activateOwnCells())
         return NoFloor;
     enterForQuery();

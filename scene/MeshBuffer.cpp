@@ -210,6 +210,31 @@ std::unique_ptr<MeshBuffer> MeshBuffer::clone() const
     return copy;
 }
 
+std::unique_ptr<MeshBuffer> MeshBuffer::fromRecord(const MeshRecord& record)
+{
+    if (record.triangleCount <= 0 || record.positionCount <= 0 || !record.triangles || !record.positions)
+        return nullptr;
+    std::unique_ptr<MeshBuffer> buffer(new MeshBuffer(record.triangleCount, record.positionCount));
+    // Triangle records share the stored layout; the corners' links are rewritten for this block.
+    std::copy_n(record.triangles, static_cast<std::size_t>(record.triangleCount) * TriangleSize, buffer->block_.get());
+    for (int i = 0; i < record.positionCount; ++i)
+        buffer->setPosition(i, record.position(i));
+    buffer->relinkCorners();
+    for (int k = 0; k < 4; ++k) {
+        std::uint16_t* list = buffer->getIndexList(k);
+        for (int i = 0; i < record.triangleCount + 2; ++i)
+            list[i] = record.indexLists[k] ? detail::loadU16(record.indexLists[k] + 2 * static_cast<std::size_t>(i))
+                      : (i == 0 || i == record.triangleCount + 1) ? 0xFFFF
+                                                                  : static_cast<std::uint16_t>(i - 1);
+    }
+    buffer->flags = record.flags & ~FlagCached;
+    buffer->centre = record.centre;
+    buffer->radius = record.radius;
+    buffer->minimum = record.boxMinimum;
+    buffer->maximum = record.boxMaximum;
+    return buffer;
+}
+
 std::uint8_t* MeshBuffer::addTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2)
 {
     if ((p2 - p0).cross(p1 - p0).length() / 2.0f == 0.0f || triangleCount_ >= triangleCapacity_ ||

@@ -156,6 +156,9 @@ public:
 
     // A copy of everything, flag 0x1 clear.
     std::unique_ptr<MeshBuffer> clone() const;
+    // The drawn triangles, positions, orders and bounds of a checked stored record as a run-time
+    // buffer (materials and the attachment set are left out); null for a record without triangles.
+    static std::unique_ptr<MeshBuffer> fromRecord(const MeshRecord& record);
 
     std::uint32_t flags = FlagCached;
     Vector3 centre;

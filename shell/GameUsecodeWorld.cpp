@@ -1,6 +1,7 @@
 #include "shell/GameUsecodeWorld.h"
 
 #include "audio/SoundManager.h"
+#include "motion/GlobalPhysics.h"
 #include "scene/Element.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
@@ -259,9 +260,10 @@ bool GameUsecodeWorld::slideTo(Item* item, const WorldPoint& point, const Quater
     return placed;
 }
 
-bool GameUsecodeWorld::canPlace(int, const WorldPoint&, const Quaternion&)
+bool GameUsecodeWorld::canPlace(int appearance, const WorldPoint& point, const Quaternion& orientation)
 {
-    return true;
+    const Vector3 at(static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z));
+    return !globalPhysics || globalPhysics->canPlaceAppearance(appearance, at, orientation);
 }
 
 Vector3 GameUsecodeWorld::scale(const Item* item) const

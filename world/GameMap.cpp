@@ -7,6 +7,7 @@
 #include "core/FlexFile.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
+#include "world/GameMapTable.h"
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/TerrainCell.h"
@@ -217,6 +218,17 @@ float GameMap::getWaveHeight(float x, float y) const
     int slot = 0;
     const TerrainCell* cell = levelRecord(x, y, slot);
     return cell ? cell->waveAmplitude[slot] : waveAmplitude;
+}
+
+float GameMap::getWaterSurface(float x, float y) const
+{
+    float wave = 0.0f;
+    if (gameMapTable) {
+        const int i = static_cast<int>((static_cast<int>(x) / 128 + waveXPhase) * 8.0f) & 63;
+        const int j = static_cast<int>((static_cast<int>(y) / 128 + waveYPhase) * 8.0f) & 63;
+        wave = gameMapTable->waveTable[j][i];
+    }
+    return getWaterHeight(x, y) + getWaveHeight(x, y) * wave;
 }
 
 int GameMap::getCellAttribute(float x, float y) const

@@ -52,6 +52,9 @@ public:
     // terrain object of the loaded fast-area cell under the point, else the map's own values.
     float getWaterHeight(float x, float y) const;
     float getWaveHeight(float x, float y) const;
+    // The water surface at a point: water height plus wave amplitude times the wave table's value
+    // at the point's tile shifted by the map's wave phases (no wave without the map table).
+    float getWaterSurface(float x, float y) const;
     // 0..3: bits 4..5 of the flags of the same terrain object; 0 without one.
     int getCellAttribute(float x, float y) const;
     // While playing on a wrapping map: the point moved into 0..W x 128, 0..H x 128; else unchanged.

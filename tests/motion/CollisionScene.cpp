@@ -43,6 +43,16 @@ MeshBuffer* CollisionScene::box(const Vector3& lo, const Vector3& hi)
 
 Element* CollisionScene::model(const std::vector<MeshBuffer*>& buffers, const Vector3& position)
 {
+    return build(buffers, position, false);
+}
+
+Element* CollisionScene::storedModel(const std::vector<MeshBuffer*>& buffers, const Vector3& position)
+{
+    return build(buffers, position, true);
+}
+
+Element* CollisionScene::build(const std::vector<MeshBuffer*>& buffers, const Vector3& position, bool stored)
+{
     auto element = std::make_unique<Element>();
     Vector3 lo = buffers.front()->minimum;
     Vector3 hi = buffers.front()->maximum;
@@ -51,7 +61,12 @@ Element* CollisionScene::model(const std::vector<MeshBuffer*>& buffers, const Ve
     for (MeshBuffer* buffer : buffers) {
         auto node = std::make_unique<ElementInstance>();
         auto drawn = std::make_unique<Mesh>();
-        drawn->initFromBuffer(buffer);
+        if (stored) {
+            records_.push_back(buffer->pack());
+            drawn->initFromArchive(-1, records_.back(), 0);
+        } else {
+            drawn->initFromBuffer(buffer);
+        }
         node->setMesh(std::move(drawn));
         node->nameId = name++;
         node->parentNameId = 1;

@@ -24,6 +24,9 @@ public:
     // An element at position whose nodes draw the meshes (the first the root, the others its
     // children), its bounds those of all meshes.
     Element* model(const std::vector<MeshBuffer*>& meshes, const Vector3& position);
+    // The same with every mesh packed into a stored record and read back as the appearance
+    // archive's meshes are (no run-time buffer).
+    Element* storedModel(const std::vector<MeshBuffer*>& meshes, const Vector3& position);
     // A character element: cylinder (kind 2) of radius and height standing at base.
     Element* character(float radius, float height, const Vector3& base);
     // The object of model, placed and active.
@@ -34,6 +37,8 @@ public:
 private:
     std::vector<std::unique_ptr<MeshBuffer>> meshes_;
     std::vector<std::unique_ptr<Element>> elements_;
+    std::vector<std::vector<std::uint8_t>> records_;
+    Element* build(const std::vector<MeshBuffer*>& meshes, const Vector3& position, bool stored);
 };
 
 // The number of node's direct children.

@@ -145,6 +145,31 @@ TEST_F(PlacementTest, FitTestsBlockSolidOverlapsAndRecordReportOnlyOnes)
     ASSERT_TRUE(box->hasContact(floor->item) || floor->hasContact(box->item));
 }
 
+TEST_F(PlacementTest, StoredAppearanceMeshesCollideLikeRunTimeOnes)
+{
+    // A floor slab and a box whose meshes are stored records, as appearance meshes are.
+    CollisionObject* floor = scene.add(scene.storedModel({scene.box(Vector3(-100, -100, -20), Vector3(100, 100, 0))},
+                                                         Vector3(500, 500, 0)));
+    ASSERT_NE(floor->meshRef, nullptr);
+    EXPECT_EQ(floor->meshRef->triangleCount(), 12);
+    bind(floor, item(Immovable));
+    CollisionObject* box = scene.add(scene.storedModel({scene.box(Vector3(-5, -5, 0), Vector3(5, 5, 10))},
+                                                       Vector3(500, 500, 5)));
+    bind(box, item(Plain));
+    EXPECT_TRUE(box->testFit(false, false));
+    EXPECT_FALSE(box->testPlacement(Vector3(500, 500, -5), Quaternion(), false, true));
+    // A sweep down onto the slab stops at its top; a run-time box swept down onto the stored box
+    // stops on the box's top.
+    Vector3 stop;
+    EXPECT_FLOAT_EQ(box->sweep(stop, Vector3(500, 500, 50), Vector3(500, 500, -50), 0.0f, 0), 0.5f);
+    EXPECT_EQ(stop, Vector3(500, 500, 0));
+    CollisionObject* runTime = scene.add(scene.model({scene.box(Vector3(-5, -5, 0), Vector3(5, 5, 10))},
+                                                     Vector3(500, 500, 100)));
+    bind(runTime, item(Plain));
+    EXPECT_FLOAT_EQ(runTime->sweep(stop, Vector3(500, 500, 50), Vector3(500, 500, -50), 0.0f, 0), 0.35f);
+    EXPECT_EQ(stop, Vector3(500, 500, 15));
+}
+
 TEST_F(PlacementTest, CylindersWhoseHeightsOnlyTouchDoNotOverlap)
 {
     // Cylinders 60 + 5 high: the lower one's z keys run to 66, the upper one's from 66 when it
@@ -222,6 +247,22 @@ TEST_F(PlacementTest, FloorUnderACharacterOnAStepASlopeALedgeAndAGap)
         }
         scene.world.removeObject(character, false);
     }
+
+    // Standing on another character, as the combat system reports it, gives that height and bit 0x1.
+    CollisionObject::setStandingOnCharacter([](Item* character, float& height) {
+        height = 123.0f;
+        return character->type() == 0;
+    });
+    CollisionObject* avatar = scene.add(scene.character(10.0f, 100.0f, Vector3(500, 500, 0.5f)));
+    bind(avatar, item(0));
+    float slope = 0.0f;
+    Vector3 normal;
+    std::uint32_t flags = 0;
+    EXPECT_EQ(avatar->findFloor(slope, normal, flags), 123.0f);
+    EXPECT_EQ(flags, 1u);
+    CollisionObject::setStandingOnCharacter(nullptr);
+    EXPECT_NEAR(avatar->findFloor(slope, normal, flags), 0.0f, 0.01f);
+    EXPECT_EQ(flags, 0u);
 }
 
 } // namespace

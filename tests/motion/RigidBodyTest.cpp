@@ -19,6 +19,7 @@
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
 #include "world/PhysicsBodySink.h"
+#include "world/GameMapTable.h"
 #include "world/Type.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
@@ -144,6 +145,23 @@ TEST_F(PhysicsWorldTest, ALaunchedCrateFloatsInTheWaterAndComesToRest)
     EXPECT_LT(crate.get()->z(), 1250);
 }
 
+TEST_F(PhysicsWorldTest, TheWaterLevelOfABodyRidesTheWaves)
+{
+    GameMapTable table;
+    GameMap& map = *maps[FirstMap];
+    Item* item = box(Crate, 1500, 1000, 900);
+    FastAreaEntry* entry = store().getFastAreaEntry(item);
+    // Centre (1500, 1000, 910): tile (11, 7); with the x phase 0.5 the table is read at column
+    // (11 + 0.5) x 8 & 63 = 28, row 7 x 8 = 56.
+    map.waveXPhase = 0.5f;
+    table.waveTable[56][28] = -2.0f;
+    const float amplitude = map.getWaveHeight(1500, 1000);
+    ASSERT_GT(amplitude, 0.0f);
+    ItemPhysicsBody body(item, static_cast<CollisionObject*>(entry->body), physics->map());
+    EXPECT_EQ(body.waterLevel, static_cast<std::int32_t>(map.getWaterHeight(1500, 1000) - 2.0f * amplitude));
+    map.waveXPhase = 0.0f;
+}
+
 TEST_F(PhysicsWorldTest, ABodyPushedBelowZeroEndsWithItsFallReversed)
 {
     Item* item = box(Heavy, 500, 500, 1700);
@@ -255,6 +273,41 @@ TEST_F(PhysicsWorldTest, TheSaveRecordRoundTrips)
     std::size_t at = 0;
     EXPECT_FALSE(physics->load(future, at, nullptr));
     EXPECT_EQ(physics->bodyCount(), 1u);
+}
+
+TEST_F(PhysicsWorldTest, ALoadedBodyBringsItsShownItemBackIntoTheFastArea)
+{
+    Item* a = box(Heavy, 500, 500, 1700);
+    ASSERT_TRUE(physics->launch(a, Vector3(0, 0, 1), Vector3()));
+    const ItemHandle keep(a);
+    std::vector<std::uint8_t> saved;
+    physics->save(saved);
+    physics->clear();
+    // Marked shown but without an entry, as after a load of the item pools.
+    store().removeFromFastArea(a, false);
+    ASSERT_EQ(store().getFastAreaEntry(keep.get()), nullptr);
+    keep.get()->setFlags(keep.get()->flags() | Item::flagShown);
+    std::size_t offset = 0;
+    ASSERT_TRUE(physics->load(saved, offset, nullptr));
+    EXPECT_NE(store().getFastAreaEntry(keep.get()), nullptr);
+    EXPECT_TRUE(keep.get()->flags() & Item::flagShown);
+}
+
+TEST_F(PhysicsWorldTest, AssignRegionStoresTheTerrainHeightOnceWhenAsked)
+{
+    Item* a = box(Heavy, 1500, 500, 900);
+    auto* object = static_cast<CollisionObject*>(store().getFastAreaEntry(a)->body);
+    object->updatePosition();
+    physics->assignRegion(object);
+    EXPECT_EQ(physics->bodyCount(), 0u);
+    object->flags |= CollisionObject::FlagTerrainHeightWanted;
+    physics->assignRegion(object);
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_EQ(physics->body(0)->waterLevel, 400);
+    EXPECT_TRUE(object->flags & CollisionObject::FlagTerrainHeightStored);
+    physics->body(0)->waterLevel = 7;
+    physics->assignRegion(object);
+    EXPECT_EQ(physics->body(0)->waterLevel, 7);
 }
 
 } // namespace

@@ -90,13 +90,7 @@ float waterSurface(const GameMap& map, int tx, int ty)
 {
     const float X = static_cast<float>(TerrainChunkMesh::TileSize * tx);
     const float Y = static_cast<float>(TerrainChunkMesh::TileSize * ty);
-    float wave = 0.0f;
-    if (gameMapTable) {
-        const int i = static_cast<int>((static_cast<int>(X) / 128 + map.waveXPhase) * 8.0f) & 63;
-        const int j = static_cast<int>((static_cast<int>(Y) / 128 + map.waveYPhase) * 8.0f) & 63;
-        wave = gameMapTable->waveTable[j][i];
-    }
-    return map.getWaterHeight(X, Y) + map.getWaveHeight(X, Y) * wave;
+    return map.getWaterSurface(X, Y);
 }
 
 } // namespace
