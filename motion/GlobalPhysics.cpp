@@ -6,6 +6,8 @@
 #include "motion/CollisionObject.h"
 #include "motion/CollisionShapes.h"
 #include "motion/CollisionWorld.h"
+#include "motion/ContactPass.h"
+#include "motion/EnclosedSpaceSystem.h"
 #include "motion/ItemPhysicsBody.h"
 #include "scene/Element.h"
 #include "world/GameMap.h"
@@ -88,6 +90,49 @@ void setMapHook(GameMap* map)
 {
     if (globalPhysics)
         globalPhysics->setMap(map);
+}
+
+void contactPassHook(void* body)
+{
+    syncRunState();
+    runContactPass(*static_cast<CollisionObject*>(body), CollisionWorld::loadingSave);
+}
+
+void assignRegionHook(void* body)
+{
+    if (globalPhysics)
+        globalPhysics->assignRegion(static_cast<CollisionObject*>(body));
+}
+
+bool setVelocityHook(Item* item, const Vector3& linear, const Vector3& angular)
+{
+    return globalPhysics && globalPhysics->launch(item, linear, angular);
+}
+
+void setSolidHook(void* body, bool solid)
+{
+    auto* object = static_cast<CollisionObject*>(body);
+    for (CollisionObject* o = object; o; o = o->nextPart)
+        o->flags = solid ? o->flags & ~CollisionObject::FlagNonSolid : o->flags | CollisionObject::FlagNonSolid;
+    if (!solid)
+        object->releaseMotion();
+}
+
+void releasePortalLinksHook(Item& item)
+{
+    if (enclosedSpaceSystem) {
+        enclosedSpaceSystem->releasePortalLinks(item);
+        return;
+    }
+    if (MapItemStore* store = item.holdingStore()) {
+        store->setProperty(&item, 8, 0);
+        store->setProperty(&item, 9, 0);
+    }
+}
+
+void releaseMotionHook(void* body)
+{
+    static_cast<CollisionObject*>(body)->releaseMotion();
 }
 
 class Writer {
@@ -185,7 +230,13 @@ GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<Co
     hooks.createTerrainBody = createTerrainBody;
     hooks.sortIfNeeded = ::sortIfNeeded;
     hooks.setMap = setMapHook;
+    hooks.contactPass = contactPassHook;
+    hooks.assignRegion = assignRegionHook;
+    hooks.setVelocity = setVelocityHook;
+    hooks.setSolid = setSolidHook;
+    hooks.releaseMotion = releaseMotionHook;
     PhysicsBodySink::install(hooks);
+    MapItemStore::setPortalLinkReleaser(releasePortalLinksHook);
     Element::setBodyRemover(removeBodySilently);
 }
 
@@ -194,6 +245,7 @@ GlobalPhysics::~GlobalPhysics()
     clear();
     if (globalPhysics == this) {
         PhysicsBodySink::uninstall();
+        MapItemStore::setPortalLinkReleaser(nullptr);
         Element::setBodyRemover(nullptr);
         globalPhysics = nullptr;
     }

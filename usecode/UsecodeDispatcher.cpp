@@ -8,6 +8,7 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/Type.h"
+#include "world/ItemServices.h"
 #include "world/UsecodeEventSink.h"
 
 const UsecodeHandler defaultUsecodeHandlers[usecodeEvent::Count] = {
@@ -36,6 +37,18 @@ void fromWorld(Item* item, int event, int value)
 void fromCollision(Item* first, Item* second, int value)
 {
     sendUsecodeEvent(first, usecodeEvent::Contact, second, value, 0);
+}
+
+// A contact the item store reports after a move or placement: event 4 with its value and kind.
+void fromItemContact(Item* first, Item* second, int value, int kind)
+{
+    sendUsecodeEvent(first, usecodeEvent::Contact, second, value, kind);
+}
+
+int fromItemOperation(Item* item, int event, Item* other, int value)
+{
+    sendUsecodeEvent(item, event, other, value, 0);
+    return 0;
 }
 
 } // namespace
@@ -93,12 +106,16 @@ void installUsecode()
     Type::setUsecodeTableBuilder(buildUsecodeTables);
     UsecodeEventSink::setHandler(fromWorld);
     CollisionWorld::setContactEventHandler(fromCollision);
+    UsecodeEventSink::setContactHandler(fromItemContact);
+    ItemServices::get().dispatchEvent = fromItemOperation;
     installSupportUsecode();
 }
 
 void uninstallUsecode()
 {
     CollisionWorld::setContactEventHandler(nullptr);
+    UsecodeEventSink::setContactHandler(nullptr);
+    ItemServices::get().dispatchEvent = nullptr;
     UsecodeEventSink::setHandler(nullptr);
     Type::setUsecodeTableBuilder(nullptr);
 }

@@ -8,6 +8,7 @@
 //   20 u32 flags   full only: 24 u16 appearance   26 u16 tag   28 u32 properties
 
 #include "core/Quaternion.h"
+#include "core/Vector3.h"
 #include "core/WorldPoint.h"
 #include "core/detail/LittleEndian.h"
 
@@ -211,6 +212,33 @@ public:
     using OverlapTest = bool (*)(Item* item, bool recordContacts);
     // Installed by the collision layer; without one a solid item fits wherever its cell is loaded.
     static void setOverlapTest(OverlapTest test);
+
+    // Use by user (may be null): the avatar walks to a usable shown item first (base types 551
+    // and 546 aside); otherwise the "Auto-use" sound and usecode event 3 at once. The event's result.
+    int use(Item* user);
+    // Shown in the current store, and the game mode is 0, or solid, or its type or direct base
+    // type handles usecode event 4.
+    bool reactsToContact() const;
+    // True while the camera is scripted; else shown with its element's not-drawn bit clear.
+    bool isShown();
+    // Properties in the given map's store, only while the game mode is 0 (else 0 / nothing).
+    std::int32_t getPropertyInMap(int id, int map) const;
+    void setPropertyInMap(int id, std::int32_t value, int map);
+    // The area table's test at the item's world position.
+    bool testArea(int area) const;
+    // Shown items: the element's scale (with persist during play also properties 73 to 75, x 100)
+    // and its body refreshed; (1, 1, 1) when not shown.
+    void setScale(const Vector3& scale, bool persist);
+    Vector3 getScale();
+    // Element colour factors (10, 0.5, 0.5) and (1, 1, 1).
+    void setHighlightTint();
+    void clearTint();
+    // Rigid-body motion of a shown item through the store; launch adds a random spin scaled by the
+    // speed over the total weight.
+    void setVelocity(const Vector3& linear, const Vector3& angular);
+    void stopMotion();
+    void launch(const Vector3& velocity);
+    void releaseMotion();
 
     std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this); }
     const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this); }

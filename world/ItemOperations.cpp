@@ -9,6 +9,7 @@
 #include "world/ItemSearch.h"
 #include "world/MapItemStore.h"
 #include "world/NpcRecords.h"
+#include "world/PhysicsBodySink.h"
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
 #include "world/fastarea/FastArea.h"
@@ -211,17 +212,31 @@ Item* Item::findContentOfType(int wanted) const
 
 void Item::setFlagWord(std::uint32_t word)
 {
-    // During play a shown item's Element is hidden and shown with it. The physics body follows
-    // the solid bit once items have bodies.
     MapItemStore* store = currentItemStore;
-    if (((flags() ^ word) & flagHidden) && (flags() & flagShown) && store && store->playing() && store->ownsRecord(this))
-        if (FastAreaEntry* entry = store->getFastAreaEntry(this); entry && entry->element) {
-            if (word & flagHidden)
-                entry->element->flags |= Element::FlagHidden;
-            else
-                entry->element->flags &= ~Element::FlagHidden;
+    FastAreaEntry* entry = store && store->ownsRecord(this) ? store->getFastAreaEntry(this) : nullptr;
+    const std::uint32_t changed = flags() ^ word;
+    // During play a shown item's Element is hidden and shown with it.
+    if ((changed & flagHidden) && (flags() & flagShown) && entry && store->playing() && entry->element) {
+        if (word & flagHidden) {
+            entry->element->flags |= Element::FlagHidden;
+        } else {
+            entry->element->flags &= ~Element::FlagHidden;
+            entry->element->setAlpha(255);
         }
+    }
     setFlags(word);
+    // The body follows the solid bit; a solid item without one gets it.
+    if ((changed & flagSolid) && entry) {
+        const bool solid = word & flagSolid;
+        Element* element = entry->element;
+        if (solid && (!element || !element->collisionBody))
+            if ((element = entry->getElement(*store, this))) {
+                PhysicsBodySink::attachItemBody(this, element);
+                entry->body = element->collisionBody;
+            }
+        if (element)
+            PhysicsBodySink::setSolid(element->collisionBody, solid);
+    }
 }
 
 bool Item::isSolidObject() const

@@ -375,12 +375,7 @@ Item* MapItemStore::unlinkItem(Item* item)
 {
     if (!item || (item->flags() & Item::flagUnplaced))
         return item;
-    const Type* type = Type::get(item->type());
-    if (type && (type->flags & Type::flagLinksSpaces)) {
-        // The portal entries named by properties 8 and 9 are released by the enclosed-space system.
-        setProperty(item, 8, 0);
-        setProperty(item, 9, 0);
-    }
+    releasePortalLinks(item);
     // Item-anchored gumps (flag 0x800) are hidden by the gump service's hook.
     if ((item->flags() & Item::flagSpansCells) && boundToFastArea())
         fastArea->removeSpans(item);

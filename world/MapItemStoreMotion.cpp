@@ -7,6 +7,8 @@
 #include "core/detail/LittleEndian.h"
 #include "scene/Element.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
+#include "world/PhysicsBodySink.h"
 #include "world/NpcRecords.h"
 #include "world/Type.h"
 #include "world/fastarea/FastAreaEntry.h"
@@ -15,13 +17,62 @@ namespace {
 
 constexpr int NpcMapNumberAt = 88;
 constexpr int NpcPositionAt = 92;
+constexpr int PropertyPortalLinkA = 8;
+constexpr int PropertyPortalLinkB = 9;
+
+MapItemStore::PortalLinkReleaser portalLinkReleaser = nullptr;
 
 } // namespace
+
+void MapItemStore::setPortalLinkReleaser(PortalLinkReleaser releaser)
+{
+    portalLinkReleaser = releaser;
+}
+
+void MapItemStore::releasePortalLinks(Item* item)
+{
+    const Type* type = Type::get(item->type());
+    if (!type || !(type->flags & Type::flagLinksSpaces))
+        return;
+    if (portalLinkReleaser) {
+        portalLinkReleaser(*item);
+        return;
+    }
+    setProperty(item, PropertyPortalLinkA, 0);
+    setProperty(item, PropertyPortalLinkB, 0);
+}
+
+Item* MapItemStore::afterBodyMove(Item* item)
+{
+    if (!isShown() || !(item->flags() & Item::flagShown))
+        return item;
+    FastAreaEntry* entry = getFastAreaEntry(item);
+    if (!entry || !entry->element || !entry->element->collisionBody)
+        return item;
+    const ItemHandle handle(item);
+    PhysicsBodySink::contactPass(entry->element);
+    item = handle.get();
+    if (!item)
+        return nullptr;
+    entry = getFastAreaEntry(item);
+    if (entry && entry->element) {
+        entry->element->item = item;
+        PhysicsBodySink::elementMoved(entry->element);
+        PhysicsBodySink::assignRegion(entry->element);
+    }
+    return item;
+}
+
+bool MapItemStore::setItemVelocity(Item* item, const Vector3& linear, const Vector3& angular)
+{
+    return item && PhysicsBodySink::setVelocity(item, linear, angular);
+}
 
 Item* MapItemStore::moveItem(Item* item, const WorldPoint& position, const Quaternion* orientation)
 {
     if (!Item::isLive(item) || item->isContained())
         return nullptr;
+    releasePortalLinks(item);
     const WorldPoint from(worldX(item), worldY(item), item->z());
     const bool wasPlaced = !(item->flags() & Item::flagUnplaced);
     // The record goes to the head of the unplaced list without leaving the fast area, and the
@@ -40,6 +91,9 @@ Item* MapItemStore::moveItem(Item* item, const WorldPoint& position, const Quate
             placeItem(from.x, from.y, from.z, nullptr);
         return nullptr;
     }
+    moved = afterBodyMove(moved);
+    if (!moved)
+        return nullptr;
     // During play an NPC's record follows its item.
     if (playing() && moved->type() < Type::npcTypeCount)
         if (std::uint8_t* record = NpcRecords::record(moved->type())) {

@@ -27,3 +27,15 @@ void PhysicsBodySink::removeWithEvents(Element* element)
     element->collisionBody = nullptr;
     hooks_.removeBody(body, true);
 }
+
+void PhysicsBodySink::contactPass(Element* element)
+{
+    if (element && element->collisionBody && hooks_.contactPass)
+        hooks_.contactPass(element->collisionBody);
+}
+
+void PhysicsBodySink::assignRegion(Element* element)
+{
+    if (element && element->collisionBody && hooks_.assignRegion)
+        hooks_.assignRegion(element->collisionBody);
+}

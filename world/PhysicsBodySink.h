@@ -7,6 +7,7 @@
 class Element;
 class GameMap;
 class Item;
+class Vector3;
 
 class PhysicsBodySink {
 public:
@@ -23,6 +24,18 @@ public:
         void (*sortIfNeeded)() = nullptr;
         // The fast area's map changed (null for none).
         void (*setMap)(GameMap* map) = nullptr;
+        // After a move or placement: the body's touches that began, ended or were flagged are
+        // reported as contact events (UsecodeEventSink::sendContact) and the finished ones dropped.
+        void (*contactPass)(void* body) = nullptr;
+        // The physics system places the body's region after a move.
+        void (*assignRegion)(void* body) = nullptr;
+        // Rigid-body motion for a shown item (added to the motion it has); false when refused.
+        bool (*setVelocity)(Item* item, const Vector3& linear, const Vector3& angular) = nullptr;
+        // The body follows the item's solid bit: solid clears its no-collision bit, not solid sets
+        // it and releases the body's motion.
+        void (*setSolid)(void* body, bool solid) = nullptr;
+        // Releases the body's motion record.
+        void (*releaseMotion)(void* body) = nullptr;
     };
 
     static void install(const Hooks& hooks) { hooks_ = hooks; }
@@ -39,6 +52,24 @@ public:
     {
         if (hooks_.sortIfNeeded)
             hooks_.sortIfNeeded();
+    }
+    // The contact pass over the element's body; nothing without a body.
+    static void contactPass(Element* element);
+    // The physics system places the region of the element's body.
+    static void assignRegion(Element* element);
+    static bool setVelocity(Item* item, const Vector3& linear, const Vector3& angular)
+    {
+        return hooks_.setVelocity && hooks_.setVelocity(item, linear, angular);
+    }
+    static void setSolid(void* body, bool solid)
+    {
+        if (body && hooks_.setSolid)
+            hooks_.setSolid(body, solid);
+    }
+    static void releaseMotion(void* body)
+    {
+        if (body && hooks_.releaseMotion)
+            hooks_.releaseMotion(body);
     }
     static void setMap(GameMap* map)
     {

@@ -6,6 +6,9 @@
 class Item;
 
 using UsecodeEventHandler = void (*)(Item* item, int event, int value);
+// Usecode event 4 to the first item's type: (first, second, contact value, kind: 1 began, 0 ended,
+// 2 flagged).
+using ContactEventHandler = void (*)(Item* first, Item* second, int value, int kind);
 
 class UsecodeEventSink {
 public:
@@ -16,7 +19,11 @@ public:
     static void setHandler(UsecodeEventHandler handler) { handler_ = handler; }
     static UsecodeEventHandler handler() { return handler_; }
     static void send(Item* item, int event, int value);
+    static constexpr int eventContact = 4;
+    static void setContactHandler(ContactEventHandler handler) { contactHandler_ = handler; }
+    static void sendContact(Item* first, Item* second, int value, int kind);
 
 private:
     static UsecodeEventHandler handler_;
+    static ContactEventHandler contactHandler_;
 };

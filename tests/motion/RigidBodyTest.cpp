@@ -18,7 +18,9 @@
 #include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
+#include "world/ItemServices.h"
 #include "world/PhysicsBodySink.h"
+#include "world/UsecodeEventSink.h"
 #include "world/GameMapTable.h"
 #include "world/Type.h"
 #include "world/fastarea/FastArea.h"
@@ -308,6 +310,144 @@ TEST_F(PhysicsWorldTest, AssignRegionStoresTheTerrainHeightOnceWhenAsked)
     physics->body(0)->waterLevel = 7;
     physics->assignRegion(object);
     EXPECT_EQ(physics->body(0)->waterLevel, 7);
+}
+
+struct ContactEvent {
+    Item* first;
+    Item* second;
+    int value;
+    int kind;
+    bool operator==(const ContactEvent&) const = default;
+};
+std::vector<ContactEvent> contactEvents;
+Item* destroyOnContact = nullptr;
+
+void logContactEvent(Item* first, Item* second, int value, int kind)
+{
+    contactEvents.push_back({first, second, value, kind});
+    if (destroyOnContact && destroyOnContact == first) {
+        ItemHandle(first).destroy();
+        destroyOnContact = nullptr;
+    }
+}
+
+class ItemMotionTest : public PhysicsWorldTest {
+protected:
+    void SetUp() override
+    {
+        PhysicsWorldTest::SetUp();
+        contactEvents.clear();
+        UsecodeEventSink::setContactHandler(logContactEvent);
+    }
+    void TearDown() override
+    {
+        UsecodeEventSink::setContactHandler(nullptr);
+        PhysicsWorldTest::TearDown();
+    }
+    CollisionObject* objectOf(Item* item) { return static_cast<CollisionObject*>(store().getFastAreaEntry(item)->body); }
+};
+
+TEST_F(ItemMotionTest, MovesReportTouchesThatBeganEndedOrWereFlagged)
+{
+    ItemHandle a(box(Heavy, 500, 500, 1600));
+    ItemHandle b(box(Heavy, 800, 500, 1600));
+    ItemHandle c(box(Heavy, 500, 800, 1600));
+    objectOf(a.get())->addContact(b.get(), 0, 7);
+    objectOf(a.get())->addContact(c.get(), ContactRecord::FlagOverlapBox, 8);
+    const WorldPoint there(510, 500, 1600);
+    ASSERT_NE(store().moveItem(a.get(), there, nullptr), nullptr);
+    // Sent newest first: the records are walked from the newest (c, one-way: only c is told).
+    EXPECT_EQ(contactEvents, (std::vector<ContactEvent>{{a.get(), b.get(), 7, 1}, {b.get(), a.get(), 7, 1},
+                                                        {c.get(), a.get(), 8, 1}}));
+    EXPECT_TRUE(objectOf(a.get())->findContact(b.get())->flags & ContactRecord::FlagAnnounced);
+    // Still touching: nothing more; no longer touching: the end, and the records go.
+    contactEvents.clear();
+    store().moveItem(a.get(), there, nullptr);
+    EXPECT_TRUE(contactEvents.empty());
+    for (ContactRecord* r = objectOf(a.get())->contacts; r; r = r->next)
+        r->flags &= ~ContactRecord::FlagTouching;
+    store().moveItem(a.get(), there, nullptr);
+    EXPECT_EQ(contactEvents, (std::vector<ContactEvent>{{a.get(), b.get(), 7, 0}, {b.get(), a.get(), 7, 0},
+                                                        {c.get(), a.get(), 8, 0}}));
+    EXPECT_EQ(objectOf(a.get())->contacts, nullptr);
+
+    // While a saved game loads only flagged touches are told.
+    contactEvents.clear();
+    loadingSavedGame = true;
+    objectOf(a.get())->addContact(b.get(), 0, 1);
+    objectOf(a.get())->addContact(c.get(), ContactRecord::FlagSwept, 2);
+    store().moveItem(a.get(), there, nullptr);
+    EXPECT_EQ(contactEvents, (std::vector<ContactEvent>{{a.get(), c.get(), 2, 2}, {c.get(), a.get(), 2, 2}}));
+    EXPECT_EQ(objectOf(a.get())->findContact(c.get()), nullptr);
+    EXPECT_NE(objectOf(a.get())->findContact(b.get()), nullptr);
+    loadingSavedGame = false;
+
+    // A handler that destroys the moved item makes the move answer null.
+    objectOf(a.get())->findContact(b.get())->flags = ContactRecord::FlagTouching;
+    destroyOnContact = a.get();
+    contactEvents.clear();
+    EXPECT_EQ(store().moveItem(a.get(), there, nullptr), nullptr);
+    EXPECT_EQ(a.get(), nullptr);
+}
+
+TEST_F(ItemMotionTest, TheSolidBitAndVelocitiesReachTheBody)
+{
+    Item* a = box(Heavy, 500, 500, 1800);
+    CollisionObject* object = objectOf(a);
+    a->maskFlags(~Item::flagSolid);
+    EXPECT_TRUE(object->flags & CollisionObject::FlagNonSolid);
+    a->setFlagWord(a->flags() | Item::flagSolid);
+    EXPECT_FALSE(object->flags & CollisionObject::FlagNonSolid);
+
+    a->launch(Vector3(100, 0, 0));
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_EQ(physics->body(0)->velocity, Vector3(100, 0, 0));
+    // The spin is random, at most 0.05 x 256 x speed / weight per axis.
+    const float limit = 0.05f * 256.0f * 100.0f / static_cast<float>(a->getTotalWeight());
+    const Vector3 momentum = physics->body(0)->angularMomentum;
+    EXPECT_LE(std::fabs(momentum.x), limit);
+    EXPECT_LE(std::fabs(momentum.z), limit);
+    a->releaseMotion();
+    physics->step(0.01f);
+    EXPECT_EQ(physics->bodyCount(), 0u);
+}
+
+TEST_F(ItemMotionTest, UseContactReactionsAndPropertiesInAnotherMap)
+{
+    static std::vector<std::pair<Item*, Item*>> uses;
+    uses.clear();
+    ItemServices::get().dispatchEvent = [](Item* item, int event, Item* other, int) {
+        if (event == 3)
+            uses.emplace_back(item, other);
+        return 5;
+    };
+    Item* lever = box(Crate, 500, 500, 1600);
+    EXPECT_EQ(lever->use(nullptr), 5);
+    EXPECT_EQ(uses, (std::vector<std::pair<Item*, Item*>>{{lever, nullptr}}));
+    // The avatar walks to a usable item when something takes the walk.
+    ItemServices::get().approachAndUse = [](Item*, Item*) { return 9; };
+    Item* avatar = store().createItem(0, 0, 600, 600, 1600, 0);
+    Type::get(Crate)->usecodeEvents = 1u << 3;
+    EXPECT_EQ(lever->use(avatar), 9);
+    ItemServices::get().approachAndUse = nullptr;
+    EXPECT_EQ(lever->use(avatar), 5);
+    ItemServices::get().dispatchEvent = nullptr;
+
+    // During play: a shown solid item, or one whose type handles contacts, reacts.
+    EXPECT_TRUE(lever->reactsToContact());
+    lever->setFlags(lever->flags() & ~Item::flagSolid);
+    EXPECT_FALSE(lever->reactsToContact());
+    Type::get(Crate)->usecodeEvents = 1u << 4;
+    EXPECT_TRUE(lever->reactsToContact());
+    Type::get(Crate)->usecodeEvents = 0;
+
+    // Properties of another map's store are reached only outside play.
+    GameMapTable table;
+    EXPECT_EQ(lever->getPropertyInMap(17, FirstMap), 0);
+    mode = 0;
+    lever->setPropertyInMap(17, 4, FirstMap);
+    EXPECT_EQ(lever->getPropertyInMap(17, FirstMap), 0); // the table does not hold that map
+    mode = 1;
 }
 
 } // namespace
