@@ -8,6 +8,10 @@
 #include "motion/CollisionWorld.h"
 #include "motion/ContactPass.h"
 #include "motion/EnclosedSpaceSystem.h"
+#include "motion/CollisionPair.h"
+#include "motion/MovingSupport.h"
+#include "motion/SweepFlags.h"
+#include "world/ItemBodyOps.h"
 #include "motion/ItemPhysicsBody.h"
 #include "scene/Element.h"
 #include "world/GameMap.h"
@@ -130,6 +134,66 @@ void releasePortalLinksHook(Item& item)
     }
 }
 
+float sweepBodyHook(void* body, const Vector3& from, const Vector3& to, float margin, bool record, Vector3& stop)
+{
+    return static_cast<CollisionObject*>(body)->sweep(stop, from, to, margin, record ? SweepFlags::RecordContact : 0u);
+}
+
+bool fitsAtHook(void* body, const Vector3& point, const Quaternion& orientation, bool fromCentre, bool record)
+{
+    return static_cast<CollisionObject*>(body)->tryPlacement(point, orientation, fromCentre, true, record);
+}
+
+Vector3 centreHook(void* body)
+{
+    return static_cast<CollisionObject*>(body)->getCenter();
+}
+
+int contactCountHook(void* body)
+{
+    int count = 0;
+    for (const ContactRecord* r = static_cast<CollisionObject*>(body)->contacts; r; r = r->next)
+        ++count;
+    return count;
+}
+
+Item* probeBelowHook(void* body, float depth)
+{
+    CollisionObject* support = static_cast<CollisionObject*>(body)->findSupport(depth);
+    return support ? support->root->item : nullptr;
+}
+
+void ignorePairHook(void* a, void* b)
+{
+    auto* first = static_cast<CollisionObject*>(a);
+    auto* second = static_cast<CollisionObject*>(b);
+    if (first == second)
+        return;
+    CollisionPair* pair = first->findPair(second);
+    if (!pair)
+        pair = CollisionPair::create(first, second);
+    pair->contact.flags |= PairContact::FlagExcluded;
+}
+
+bool addRiderHook(Item* support, Item* rider)
+{
+    if (MovingSupport::findBySupport(support)) {
+        MovingSupport::addRider(support, rider);
+        return true;
+    }
+    MovingSupport* carrying = MovingSupport::findCarrying(support);
+    Item* platform = carrying ? carrying->platform().get() : nullptr;
+    if (!platform)
+        return false;
+    MovingSupport::addRider(platform, rider);
+    return true;
+}
+
+bool canPlaceHook(int appearance, const Vector3& position, const Quaternion& orientation)
+{
+    return !globalPhysics || globalPhysics->canPlaceAppearance(appearance, position, orientation);
+}
+
 void releaseMotionHook(void* body)
 {
     static_cast<CollisionObject*>(body)->releaseMotion();
@@ -237,6 +301,15 @@ GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<Co
     hooks.releaseMotion = releaseMotionHook;
     PhysicsBodySink::install(hooks);
     MapItemStore::setPortalLinkReleaser(releasePortalLinksHook);
+    ItemBodyOps& ops = ItemBodyOps::get();
+    ops.sweep = sweepBodyHook;
+    ops.fitsAt = fitsAtHook;
+    ops.centre = centreHook;
+    ops.contactCount = contactCountHook;
+    ops.probeBelow = probeBelowHook;
+    ops.ignorePair = ignorePairHook;
+    ops.addRider = addRiderHook;
+    ops.canPlace = canPlaceHook;
     Element::setBodyRemover(removeBodySilently);
 }
 
@@ -246,6 +319,7 @@ GlobalPhysics::~GlobalPhysics()
     if (globalPhysics == this) {
         PhysicsBodySink::uninstall();
         MapItemStore::setPortalLinkReleaser(nullptr);
+        ItemBodyOps::get() = ItemBodyOps{};
         Element::setBodyRemover(nullptr);
         globalPhysics = nullptr;
     }

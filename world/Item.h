@@ -239,6 +239,13 @@ public:
     void stopMotion();
     void launch(const Vector3& velocity);
     void releaseMotion();
+    // True for an item that is not solid; otherwise whether a model of its appearance fits at the
+    // pose (its own orientation without one), the item itself left out.
+    bool canBePlacedAt(const WorldPoint& position, const Quaternion* orientation);
+    // The item whose body supports this one's lowered by depth, or null.
+    Item* probeBelow(float depth);
+    // Radians from this item toward the other (atan2 of the y and x differences).
+    float headingTo(const Item& other) const;
 
     std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this); }
     const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this); }

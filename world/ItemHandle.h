@@ -11,6 +11,7 @@ class Item;
 class ItemHandleStore;
 class MapItemStore;
 class Quaternion;
+class Vector3;
 class WorldPoint;
 
 class ItemHandle {
@@ -66,6 +67,30 @@ public:
     bool placeNearestFreeHere();
     // place with the fit test at start, then at count points 8 units apart toward the second point.
     bool placeAlongLine(const WorldPoint& start, const WorldPoint& toward, int count);
+
+    // The item's collision body (an opaque pointer of the physics system), made with its entry and
+    // Element when possible; null for a null handle or an item that cannot have one.
+    void* getPhysicsBody() const;
+    // Sweeps the item's body from its Element (or its centre, fromCentre) toward target: true when
+    // the way is free and the body fits at target and pose (always for an item that is not solid).
+    // Otherwise target and pose fall back to the start, and when the way was free a bisection over
+    // fraction (steps above minStep) leaves target and fraction at the last fitting point.
+    bool sweepTo(Vector3& target, Quaternion& pose, float& fraction, bool fromCentre, float minStep,
+                 bool recordContacts);
+    // Slides at speed (units a millisecond; -1 covers the distance in one frame): placed at the
+    // target with the fit test when the way is free; otherwise the stop point goes to outStop and,
+    // unless the last sweep touched something, the item is put where the sweep got. False for a
+    // compact record.
+    bool slideTo(const WorldPoint& target, float speed);
+    bool slideToWithOrientation(const WorldPoint& target, const Quaternion& orientation, float speed,
+                                WorldPoint* outStop);
+    // The two bodies' pair never collides (made when they do not overlap yet); other is consumed.
+    bool ignoreCollisionWith(ItemHandle other);
+    // The Element takes the item's position and orientation, and the body follows it.
+    void syncElementAndBody();
+    // Probes below the item for an item on a moving support and rides it; property 79 gets that
+    // item's base type (high 16 bits) and tag, or 0. True when a support was found.
+    bool attachToSupportBelow();
 
     // The saved form: the bare row index.
     std::uint32_t save() const { return index; }

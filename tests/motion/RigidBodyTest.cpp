@@ -450,5 +450,36 @@ TEST_F(ItemMotionTest, UseContactReactionsAndPropertiesInAnotherMap)
     mode = 1;
 }
 
+TEST_F(ItemMotionTest, SweepsAndSlidesStopAtWhatIsInTheWay)
+{
+    // Boxes 20 units wide, 10 above the ground: a wall east of the mover.
+    ItemHandle mover(box(Heavy, 500, 500, 1610));
+    ItemHandle wall(box(Rock, 600, 500, 1610));
+    Vector3 target(560, 500, 1610);
+    Quaternion pose;
+    float fraction = 1.0f;
+    EXPECT_TRUE(mover.sweepTo(target, pose, fraction, false, 0.01f, false));
+    target = Vector3(700, 500, 1610);
+    EXPECT_FALSE(mover.sweepTo(target, pose, fraction, false, 0.01f, false));
+    EXPECT_EQ(target, Vector3(500, 500, 1610));
+
+    // A slide in one frame reaches a free target; one into the wall stops short of it.
+    EXPECT_TRUE(mover.slideTo(WorldPoint(540, 500, 1610), -1.0f));
+    EXPECT_EQ(mover.get()->getWorldPosition(), WorldPoint(540, 500, 1610));
+    WorldPoint stop;
+    EXPECT_FALSE(mover.slideToWithOrientation(WorldPoint(700, 520, 1630), Quaternion(), -1.0f, &stop));
+    EXPECT_LE(mover.get()->getWorldX(), 580);
+    EXPECT_LT(stop.x, 590) << stop.x;
+
+    // Without a moving support below nothing is ridden and the reference is cleared.
+    mover.setProperty(79, 1234);
+    EXPECT_FALSE(mover.attachToSupportBelow());
+    EXPECT_EQ(mover.getProperty(79), 0);
+    EXPECT_NEAR(mover.get()->headingTo(*wall.get()), 0.0f, 1e-6f);
+    // A non-solid item may be placed anywhere.
+    mover.get()->setFlags(mover.get()->flags() & ~Item::flagSolid);
+    EXPECT_TRUE(mover.get()->canBePlacedAt(WorldPoint(600, 500, 1610), nullptr));
+}
+
 } // namespace
 } // namespace collisiontest

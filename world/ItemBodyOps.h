@@ -1,0 +1,35 @@
+#pragma once
+// What item placement asks of the collision layer for a shown item's body (an opaque pointer of
+// the physics system): sweeps, fit tests at a pose, the support below, excluded pairs and rider
+// links to moving supports. The physics system installs them; while none are installed sweeps
+// find nothing in the way, fit tests pass and nothing is found below.
+
+class Item;
+class Quaternion;
+class Vector3;
+
+struct ItemBodyOps {
+    // The free fraction of from..to for the body's volume plus margin (1: nothing hit); stop gets
+    // the point reached. With record, touched items get contact records.
+    float (*sweep)(void* body, const Vector3& from, const Vector3& to, float margin, bool record, Vector3& stop) = nullptr;
+    // Whether the body fits at the pose (with fromCentre the point is where its centre goes); the
+    // pose is restored afterwards.
+    bool (*fitsAt)(void* body, const Vector3& point, const Quaternion& orientation, bool fromCentre, bool record) = nullptr;
+    // The body's centre.
+    Vector3 (*centre)(void* body) = nullptr;
+    // The number of the body's contact records.
+    int (*contactCount)(void* body) = nullptr;
+    // The item whose body supports this one lowered by depth, or null.
+    Item* (*probeBelow)(void* body, float depth) = nullptr;
+    // The pair of the two bodies never collides again.
+    void (*ignorePair)(void* a, void* b) = nullptr;
+    // Seats rider on the moving support whose platform is support, or on the support that carries
+    // support; false when there is neither (true when one took or refused the rider).
+    bool (*addRider)(Item* support, Item* rider) = nullptr;
+    // Whether a model of the appearance fits at the pose (the item itself left out of the world).
+    bool (*canPlace)(int appearance, const Vector3& position, const Quaternion& orientation) = nullptr;
+    // The smoothed frame rate in frames a second; 30 without one.
+    float (*frameRate)() = nullptr;
+
+    static ItemBodyOps& get();
+};

@@ -1,0 +1,251 @@
+// Items moved with collision sweeps: sweeps toward a pose with a bisection for the last free spot,
+// slides, the support below and rider links, excluded pairs, and the body of a handle's item.
+#include "world/ItemBodyOps.h"
+#include "world/ItemHandle.h"
+
+#include <cmath>
+
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+#include "scene/Element.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
+#include "world/PhysicsBodySink.h"
+#include "world/Type.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
+
+namespace {
+
+constexpr float DefaultFrameRate = 30.0f;
+constexpr float SlideMinimumStep = 0.01f;
+constexpr float ProbeLimit = 128.0f;
+constexpr int PropertySupportReference = 79;
+
+Vector3 toVector(const WorldPoint& p)
+{
+    return Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+}
+
+WorldPoint toPoint(const Vector3& v)
+{
+    return WorldPoint(v);
+}
+
+float sweepBody(void* body, const Vector3& from, const Vector3& to, float margin, bool record, Vector3& stop)
+{
+    const ItemBodyOps& ops = ItemBodyOps::get();
+    if (!ops.sweep) {
+        stop = to;
+        return 1.0f;
+    }
+    return ops.sweep(body, from, to, margin, record, stop);
+}
+
+bool bodyFits(void* body, const Vector3& point, const Quaternion& orientation, bool fromCentre, bool record)
+{
+    const ItemBodyOps& ops = ItemBodyOps::get();
+    return !ops.fitsAt || ops.fitsAt(body, point, orientation, fromCentre, record);
+}
+
+Element* elementOf(MapItemStore& store, Item* item)
+{
+    FastAreaEntry* entry = store.getFastAreaEntry(item);
+    return entry ? entry->getElement(store, item) : nullptr;
+}
+
+} // namespace
+
+ItemBodyOps& ItemBodyOps::get()
+{
+    static ItemBodyOps ops;
+    return ops;
+}
+
+void* ItemHandle::getPhysicsBody() const
+{
+    Item* item = get();
+    MapItemStore* store = itemStore();
+    if (!Item::isLive(item) || !store || !store->isShown())
+        return nullptr;
+    FastAreaEntry* entry = store->getOrCreateFastAreaEntry(item);
+    Element* element = entry ? entry->getElement(*store, item) : nullptr;
+    if (!element)
+        return nullptr;
+    PhysicsBodySink::attachItemBody(item, element);
+    entry->body = element->collisionBody;
+    return element->collisionBody;
+}
+
+bool ItemHandle::sweepTo(Vector3& target, Quaternion& pose, float& fraction, bool fromCentre, float minStep,
+                         bool recordContacts)
+{
+    Item* item = get();
+    MapItemStore* store = itemStore();
+    if (!Item::isLive(item) || !store)
+        return false;
+    if (!(item->flags() & Item::flagSolid))
+        return true;
+    void* body = getPhysicsBody();
+    Element* element = body ? elementOf(*store, get()) : nullptr;
+    if (!element)
+        return false;
+    const ItemBodyOps& ops = ItemBodyOps::get();
+    const Vector3 start = fromCentre && ops.centre ? ops.centre(body) : element->getPosition();
+    const Quaternion startPose = element->getOrientation();
+    Vector3 stop;
+    const float free = sweepBody(body, start, target, 0.0f, recordContacts, stop);
+    if (free >= 1.0f && bodyFits(body, target, pose, fromCentre, false))
+        return true;
+    const Vector3 wanted = target;
+    const float whole = fraction;
+    target = start;
+    pose = startPose;
+    if (free < 1.0f || !(whole > 0.0f))
+        return false;
+    fraction = 0.0f;
+    float tried = whole / 2.0f;
+    float step = whole / 2.0f;
+    if (!(tried > minStep))
+        return false;
+    while (step > minStep) {
+        const Vector3 point = start + (wanted - start) * (tried / whole);
+        step /= 2.0f;
+        if (bodyFits(body, point, startPose, fromCentre, false)) {
+            target = point;
+            fraction = tried;
+            tried += step;
+        } else {
+            tried -= step;
+        }
+    }
+    return false;
+}
+
+bool ItemHandle::slideTo(const WorldPoint& target, float speed)
+{
+    Item* item = get();
+    return item && !item->isCompact() && slideToWithOrientation(target, item->getOrientation(), speed, nullptr);
+}
+
+bool ItemHandle::slideToWithOrientation(const WorldPoint& target, const Quaternion& orientation, float speed,
+                                        WorldPoint* outStop)
+{
+    if (speed != -1.0f)
+        speed *= 1000.0f;
+    Item* item = get();
+    MapItemStore* store = itemStore();
+    if (!Item::isLive(item) || !store || item->isCompact())
+        return false;
+    const Vector3 to = toVector(target);
+    const float distance = (to - toVector(item->getWorldPosition())).length();
+    if (speed == -1.0f) {
+        const ItemBodyOps& ops = ItemBodyOps::get();
+        speed = distance * (ops.frameRate ? ops.frameRate() : DefaultFrameRate);
+    }
+    float time = speed != 0.0f ? distance / speed : 1.0f;
+    Vector3 reached = to;
+    Quaternion pose = orientation;
+    sweepTo(reached, pose, time, false, SlideMinimumStep, true);
+    bool arrived = true;
+    bool touched = false;
+    if (void* body = getPhysicsBody()) {
+        const ItemBodyOps& ops = ItemBodyOps::get();
+        const int before = ops.contactCount ? ops.contactCount(body) : 0;
+        Vector3 stop;
+        sweepBody(body, ops.centre ? ops.centre(body) : reached, to, 1.0f, true, stop);
+        touched = ops.contactCount && ops.contactCount(body) > before;
+        if (outStop && stop.x != to.x && stop.y != to.y && stop.z != to.z) {
+            *outStop = toPoint(stop);
+            arrived = false;
+        }
+    }
+    if (arrived)
+        return place(target, orientation, true);
+    if (!touched)
+        place(toPoint(reached), pose, false);
+    return false;
+}
+
+bool ItemHandle::ignoreCollisionWith(ItemHandle other)
+{
+    void* a = getPhysicsBody();
+    void* b = other.getPhysicsBody();
+    other.release();
+    const ItemBodyOps& ops = ItemBodyOps::get();
+    if (!a || !b || !ops.ignorePair)
+        return false;
+    ops.ignorePair(a, b);
+    return true;
+}
+
+void ItemHandle::syncElementAndBody()
+{
+    Item* item = get();
+    MapItemStore* store = itemStore();
+    if (!Item::isLive(item) || !store)
+        return;
+    if (FastAreaEntry* entry = store->getFastAreaEntry(item); entry && entry->element)
+        store->positionElement(item, *entry);
+}
+
+bool ItemHandle::attachToSupportBelow()
+{
+    Item* item = get();
+    MapItemStore* store = itemStore();
+    if (!Item::isLive(item) || !store)
+        return false;
+    const ItemBodyOps& ops = ItemBodyOps::get();
+    Element* element = elementOf(*store, item);
+    void* body = getPhysicsBody();
+    std::int32_t reference = 0;
+    if (element && body && ops.probeBelow) {
+        const float half = std::max(1.0f, (element->maximum.z - element->minimum.z) / 2.0f);
+        for (float depth = 1.0f; depth < ProbeLimit; depth += half) {
+            Item* below = ops.probeBelow(body, depth);
+            if (!below)
+                continue;
+            if (ops.addRider && ops.addRider(below, get())) {
+                // The reader of the reference compares base types, so the base type is written.
+                const Type* type = Type::get(below->type());
+                const int base = type ? type->baseType : below->type();
+                reference = static_cast<std::int32_t>((static_cast<std::uint32_t>(base) << 16) | below->tag());
+            }
+            break;
+        }
+    }
+    if ((item = get()))
+        item->setProperty(PropertySupportReference, reference);
+    return reference != 0;
+}
+
+bool Item::canBePlacedAt(const WorldPoint& position, const Quaternion* orientation)
+{
+    if (!(flags() & flagSolid))
+        return true;
+    const ItemBodyOps& ops = ItemBodyOps::get();
+    if (!ops.canPlace)
+        return true;
+    const Quaternion pose = orientation ? *orientation : getOrientation();
+    setFlags(flags() & ~flagSolid);
+    const bool fits = ops.canPlace(appearance(), toVector(position), pose);
+    setFlags(flags() | flagSolid);
+    return fits;
+}
+
+Item* Item::probeBelow(float depth)
+{
+    MapItemStore* store = currentItemStore;
+    FastAreaEntry* entry = store && store->ownsRecord(this) ? store->getFastAreaEntry(this) : nullptr;
+    const ItemBodyOps& ops = ItemBodyOps::get();
+    if (!entry || !entry->element || !entry->element->collisionBody || !ops.probeBelow)
+        return nullptr;
+    return ops.probeBelow(entry->element->collisionBody, depth);
+}
+
+float Item::headingTo(const Item& other) const
+{
+    const WorldPoint from = getWorldPosition();
+    const WorldPoint to = other.getWorldPosition();
+    return std::atan2(static_cast<float>(to.y - from.y), static_cast<float>(to.x - from.x));
+}
