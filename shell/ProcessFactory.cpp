@@ -4,6 +4,7 @@
 
 #include "effects/Poof.h"
 #include "motion/PoisonCamCon.h"
+#include "motion/NewFloatingLanthorn.h"
 #include "motion/QOAnimCon.h"
 #include "motion/UnderwaterCamCon.h"
 
@@ -233,6 +234,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> table{};
     table[Poof::ProcType] = []() -> Process* { return new Poof; };
     table[QOAnimCon::ProcType] = []() -> Process* { return new QOAnimCon; };
+    table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };
     return table;

@@ -1,6 +1,7 @@
 #include "usecode/SupportUsecodeHandlers.h"
 
 #include "motion/FloatingPlatform.h"
+#include "motion/NewFloatingLanthorn.h"
 #include "motion/PathPlatform.h"
 #include "usecode/TriggerSystem.h"
 #include "world/Item.h"
@@ -38,6 +39,13 @@ void pathPlatformFastArea(UsecodeArgs* args)
 void floatingPlatformFastArea(UsecodeArgs* args)
 {
     supportFastArea<FloatingPlatform>(args);
+}
+
+void lanternFastArea(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    if (item && args->arg == 1)
+        NewFloatingLanthorn::start(item);
 }
 
 void platformContact(UsecodeArgs* args)

@@ -1,5 +1,5 @@
 #pragma once
-// The usecode of moving platforms: path platforms (2032) and floating platforms (2028) made and
+// The usecode of moving platforms and lanterns: path platforms (2032) and floating platforms (2028) made and
 // removed with the fast area, riders seated on contact, command words stored from signals; the
 // contact-end handler of type 5129.
 
@@ -7,6 +7,8 @@
 
 void pathPlatformFastArea(UsecodeArgs* args);
 void floatingPlatformFastArea(UsecodeArgs* args);
+// A lantern entering the fast area starts floating (its process ends when it leaves).
+void lanternFastArea(UsecodeArgs* args);
 // Contact begins: seat the other item and run trigger script 0; ends: remove it and run script 1.
 void platformContact(UsecodeArgs* args);
 // Stores the signal's value as the command word (property 61, item flag 0x10000).

@@ -30,6 +30,8 @@ const Row mechanismTable[] = {
     {2028, usecodeEvent::FastArea, 0, floatingPlatformFastArea},
     {2028, usecodeEvent::Contact, 0, platformContact},
     {5129, usecodeEvent::Contact, 0, contactEndLeavesSupport},
+    {1015, usecodeEvent::FastArea, 0, lanternFastArea},
+    {1015, usecodeEvent::Trigger, 0, storeCommandWord},
     end,
 };
 
