@@ -17,14 +17,6 @@ class FloatingLanternTest : public SupportWorld {
 protected:
     static constexpr std::uint16_t Lantern = PlainA;
 
-    void marker(std::int32_t x, std::int32_t y, std::int16_t z, int tag)
-    {
-        Item* item = store().createItem(WaypointPath::markerType, 7, x, y, z, 0) ? store().placeItem(x, y, z, nullptr)
-                                                                                 : nullptr;
-        ASSERT_NE(item, nullptr);
-        item->setTag(static_cast<std::uint16_t>(tag));
-    }
-
     ItemHandle lanternAt(std::int32_t x, std::int32_t y, std::int16_t z, std::uint32_t flags, int tag)
     {
         ItemHandle item(box(Lantern, x, y, z, Vector3(-5, -5, 0), Vector3(5, 5, 10)));

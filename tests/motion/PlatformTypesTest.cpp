@@ -27,14 +27,6 @@ protected:
         FloatingPlatform::registerLoader();
     }
 
-    void marker(std::int32_t x, std::int32_t y, std::int16_t z, int tag)
-    {
-        Item* item = store().createItem(WaypointPath::markerType, 7, x, y, z, 0) ? store().placeItem(x, y, z, nullptr)
-                                                                                 : nullptr;
-        ASSERT_NE(item, nullptr);
-        item->setTag(static_cast<std::uint16_t>(tag));
-    }
-
     ItemHandle platformAt(std::int32_t x, std::int32_t y, std::int16_t z, std::uint32_t flags, int tag)
     {
         ItemHandle item(box(Platform, x, y, z, Vector3(-50, -50, 0), Vector3(50, 50, 10)));

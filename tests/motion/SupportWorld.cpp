@@ -2,6 +2,7 @@
 
 #include "motion/CollisionShapes.h"
 #include "motion/MovingSupport.h"
+#include "motion/WaypointPath.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "world/Item.h"
@@ -58,4 +59,12 @@ Item* SupportWorld::box(std::uint16_t type, std::int32_t x, std::int32_t y, std:
     PhysicsBodySink::attachItemBody(item, element);
     entry->body = element->collisionBody;
     return item;
+}
+
+void SupportWorld::marker(std::int32_t x, std::int32_t y, std::int16_t z, int tag)
+{
+    Item* item = store().createItem(WaypointPath::markerType, 7, x, y, z, 0) ? store().placeItem(x, y, z, nullptr)
+                                                                             : nullptr;
+    ASSERT_NE(item, nullptr);
+    item->setTag(static_cast<std::uint16_t>(tag));
 }

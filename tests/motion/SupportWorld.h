@@ -25,6 +25,9 @@ protected:
     // A solid item of type shown in the fast area whose box model spans lo..hi around its position.
     Item* box(std::uint16_t type, std::int32_t x, std::int32_t y, std::int32_t z, const Vector3& lo, const Vector3& hi);
 
+    // A waypoint marker carrying tag.
+    void marker(std::int32_t x, std::int32_t y, std::int16_t z, int tag);
+
     std::vector<std::unique_ptr<MeshBuffer>> meshes;
     WorldView view;
     std::unique_ptr<GlobalPhysics> physics;
