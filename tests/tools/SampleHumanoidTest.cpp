@@ -1,0 +1,145 @@
+#include "tools/SampleHumanoid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "core/ProcessTable.h"
+#include "core/RegistryManager.h"
+#include "motion/AnimFileManager.h"
+#include "motion/ElementAnimation.h"
+#include "motion/QOAnimCon.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "tests/support/TempDir.h"
+#include "tools/SampleTexts.h"
+
+namespace {
+
+SampleHumanoid loadHumanoid()
+{
+    SampleHumanoid humanoid;
+    std::string error;
+    EXPECT_TRUE(humanoid.parseFile(SAMPLE_HUMANOID_SOURCE, error)) << error;
+    return humanoid;
+}
+
+const AnimationClip* clipOf(const SampleHumanoid& humanoid, std::int32_t id)
+{
+    for (const AnimationClip& clip : humanoid.clips)
+        if (clip.animationId == id)
+            return &clip;
+    return nullptr;
+}
+
+TEST(SampleHumanoid, BonesAreRegisteredAndTheMovementClipsArePresent)
+{
+    const SampleHumanoid humanoid = loadHumanoid();
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    for (const SampleHumanoid::Bone& bone : humanoid.bones) {
+        const bool registered = std::any_of(texts.registry.begin(), texts.registry.end(), [&](const auto& name) {
+            return name.number == bone.number && name.name == bone.name;
+        });
+        EXPECT_TRUE(registered) << bone.name;
+    }
+    // Idle, run, walk, turns, backing up, treading water, swimming, the three jumps, landing, falling.
+    for (std::int32_t id : {172, 173, 174, 177, 178, 179, 192, 197, 479, 480, 481, 486, 487})
+        EXPECT_NE(clipOf(humanoid, id), nullptr) << id;
+    // Walking steps twice per cycle; the jumps land by their contact marker and grow in length.
+    const AnimationClip* walk = clipOf(humanoid, 174);
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(std::count_if(walk->markers.begin(), walk->markers.end(), [](const auto& m) { return m.id == 4; }), 2);
+    float previous = 0.0f;
+    for (std::int32_t id : {479, 480, 481}) {
+        const AnimationClip* jump = clipOf(humanoid, id);
+        ASSERT_NE(jump, nullptr);
+        EXPECT_TRUE(std::any_of(jump->markers.begin(), jump->markers.end(), [](const auto& m) { return m.id == 2; }));
+        const AnimationTrack& root = jump->tracks.back();
+        const float length = root.keys.back().translation.y - root.keys.front().translation.y;
+        EXPECT_GT(length, previous) << id;
+        previous = length;
+    }
+}
+
+TEST(SampleHumanoid, WrittenClipsAnimateTheSkeleton)
+{
+    const SampleHumanoid humanoid = loadHumanoid();
+    testsupport::TempDir game;
+    std::filesystem::create_directories(game.file("static"));
+    std::string failed;
+    ASSERT_TRUE(humanoid.writeAnimations(game.path(), failed)) << failed;
+    EXPECT_FALSE(std::filesystem::exists(game.file("static/anim.flx.tmp")));
+
+    std::string names;
+    for (const SampleHumanoid::Bone& bone : humanoid.bones)
+        names += std::to_string(bone.number) + " " + bone.name + "\n";
+    RegistryManager registry;
+    registry.loadText(names);
+    AnimFileManager files(game.file("static/anim.flx"), false);
+    initProcessTable();
+    setProcessRegistrationEnabled(false);
+
+    Element body;
+    for (const SampleHumanoid::Bone& bone : humanoid.bones) {
+        auto* node = new ElementInstance;
+        node->nameId = bone.number;
+        node->parentNameId = bone.parent >= 0 ? humanoid.bones[std::size_t(bone.parent)].number : 0;
+        node->bindPosition = node->localPosition = bone.offset;
+        ASSERT_TRUE(body.addNode(node)) << bone.name;
+    }
+    QOAnimCon* controller = createAnimController(body);
+    controller->setApplyTransforms();
+    AnimRequest walk;
+    walk.animationId = 174;
+    ASSERT_TRUE(controller->playAnimation(walk));
+    controller->update(1);
+    body.update();
+    // At the start of the walk the left thigh swings 25 degrees forward about x: the shin's joint
+    // 22 below the hip moves forward and up.
+    const SampleHumanoid::Bone* shin = humanoid.findBone("LEFT_SHIN");
+    const SampleHumanoid::Bone* thigh = humanoid.findBone("LEFT_THIGH");
+    ASSERT_TRUE(shin && thigh);
+    const Vector3 hip = body.findNode(thigh->number, nullptr, 0)->worldPosition;
+    const Vector3 knee = body.findNode(shin->number, nullptr, 0)->worldPosition;
+    const float angle = 25.0f * 0.017453292f;
+    EXPECT_NEAR(knee.y - hip.y, 22.0f * std::sin(angle), 0.2f);
+    EXPECT_NEAR(hip.z - knee.z, 22.0f * std::cos(angle), 0.2f);
+    deleteAnimController(body);
+    setProcessRegistrationEnabled(true);
+}
+
+TEST(SampleHumanoid, BrokenSourcesNameTheirEntry)
+{
+    const struct {
+        const char* source;
+        const char* named;
+    } cases[] = {
+        {R"({"bones": [], "clips": []})", "bones"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "B", "offset": [0, 0, 0]}], "clips": []})", "bones[0].parent"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0]}], "clips": []})", "bones[0].offset"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}],
+             "clips": [{"id": 5, "name": "c", "frames": 30, "rate": 30, "tracks": [{"bone": "B", "axis": "x", "angles": [0]}]}]})",
+         "clips[0].tracks[0].bone"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}],
+             "clips": [{"id": 5, "name": "c", "frames": 30, "rate": 0, "tracks": []}]})", "clips[0].rate"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}],
+             "clips": [{"id": 5, "name": "c", "frames": 30, "rate": 30, "tracks": [],
+                        "markers": [{"time": 2000, "id": 4, "value": 0}]}]})", "clips[0].markers[0]"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}],
+             "clips": [{"id": 5000, "name": "c", "frames": 30, "rate": 30, "tracks": []}]})", "clips[0].id"},
+    };
+    for (const auto& c : cases) {
+        SampleHumanoid humanoid;
+        std::string error;
+        EXPECT_FALSE(humanoid.parse(c.source, error)) << c.named;
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_TRUE(humanoid.clips.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include "tools/SampleHumanoid.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "core/FlexFile.h"
+#include "core/Quaternion.h"
+#include "tools/AnimationWriter.h"
+#include "tools/JsonSource.h"
+
+using namespace jsonsource;
+
+namespace {
+
+constexpr float DegreesToRadians = 0.017453292f;
+
+std::string text(const Json& object, const char* key, const std::string& where)
+{
+    const Json& value = field(object, key, where);
+    if (!value.is_string())
+        fail(where + "." + key, "is not a text");
+    return value.get<std::string>();
+}
+
+float number(const Json& value, const std::string& where)
+{
+    if (!value.is_number())
+        fail(where, "is not a number");
+    const double n = value.get<double>();
+    if (!std::isfinite(n) || std::fabs(n) > 100000.0)
+        fail(where, "is out of range");
+    return static_cast<float>(n);
+}
+
+Vector3 vector(const Json& value, const std::string& where)
+{
+    if (!value.is_array() || value.size() != 3)
+        fail(where, "is not three numbers");
+    return Vector3(number(value[0], where + "[0]"), number(value[1], where + "[1]"), number(value[2], where + "[2]"));
+}
+
+const Json& list(const Json& object, const char* key, const std::string& where)
+{
+    const Json& value = field(object, key, where);
+    if (!value.is_array())
+        fail(where + "." + key, "is not a list");
+    return value;
+}
+
+// The time of key k of count evenly spaced over duration ms.
+std::int32_t keyTime(std::size_t k, std::size_t count, std::int32_t duration)
+{
+    return count < 2 ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(duration) * static_cast<std::int64_t>(k) /
+                                                     static_cast<std::int64_t>(count - 1));
+}
+
+} // namespace
+
+const SampleHumanoid::Bone* SampleHumanoid::findBone(const std::string& name) const
+{
+    for (const Bone& bone : bones)
+        if (bone.name == name)
+            return &bone;
+    return nullptr;
+}
+
+bool SampleHumanoid::parse(const std::string& source, std::string& error)
+{
+    bones.clear();
+    clips.clear();
+    try {
+        const Json root = Json::parse(source);
+        const Json& boneList = list(root, "bones", "humanoid");
+        std::set<int> numbers;
+        for (std::size_t n = 0; n < boneList.size(); ++n) {
+            const std::string at = "bones[" + std::to_string(n) + "]";
+            Bone bone;
+            bone.name = text(boneList[n], "name", at);
+            bone.number = integer(boneList[n], "number", at, 1, 0x7FFFFFFF);
+            const std::string parent = text(boneList[n], "parent", at);
+            bone.offset = vector(field(boneList[n], "offset", at), at + ".offset");
+            if (findBone(bone.name) || !numbers.insert(bone.number).second)
+                fail(at, "repeats a bone");
+            if (n == 0 && !parent.empty())
+                fail(at + ".parent", "the first bone is the root");
+            if (n > 0) {
+                const Bone* up = findBone(parent);
+                if (!up)
+                    fail(at + ".parent", "\"" + parent + "\" is not an earlier bone");
+                bone.parent = static_cast<int>(up - bones.data());
+            }
+            bones.push_back(bone);
+        }
+        if (bones.empty())
+            fail("bones", "is empty");
+
+        const Json& clipList = list(root, "clips", "humanoid");
+        std::set<int> ids;
+        for (std::size_t c = 0; c < clipList.size(); ++c) {
+            const std::string at = "clips[" + std::to_string(c) + "]";
+            const Json& source = clipList[c];
+            AnimationClip clip;
+            clip.animationId = integer(source, "id", at, 0, ArchiveEntries - 1);
+            if (!ids.insert(clip.animationId).second)
+                fail(at + ".id", "repeats clip " + std::to_string(clip.animationId));
+            clip.name = text(source, "name", at);
+            const int frames = integer(source, "frames", at, 1, 10000);
+            const int rate = integer(source, "rate", at, 1, 120);
+            clip.words[2] = frames;
+            clip.words[3] = rate;
+            const std::int32_t duration = frames * 1000 / rate;
+
+            const Json& tracks = list(source, "tracks", at);
+            for (std::size_t t = 0; t < tracks.size(); ++t) {
+                const std::string where = at + ".tracks[" + std::to_string(t) + "]";
+                const Bone* bone = findBone(text(tracks[t], "bone", where));
+                if (!bone)
+                    fail(where + ".bone", "is not a bone of the skeleton");
+                const std::string axis = text(tracks[t], "axis", where);
+                if (axis != "x" && axis != "y" && axis != "z")
+                    fail(where + ".axis", "is not x, y or z");
+                const Json& angles = list(tracks[t], "angles", where);
+                if (angles.empty())
+                    fail(where + ".angles", "is empty");
+                AnimationTrack track;
+                track.id = bone->number;
+                track.name = bone->name;
+                for (std::size_t k = 0; k < angles.size(); ++k) {
+                    AnimationKey key;
+                    key.time = keyTime(k, angles.size(), duration);
+                    key.rotation = Quaternion::fromAxisLetter(
+                        static_cast<char>(axis[0] - 'a' + 'A'),
+                        number(angles[k], where + ".angles[" + std::to_string(k) + "]") * DegreesToRadians);
+                    key.translation = bone->offset;
+                    track.keys.push_back(key);
+                }
+                if (std::find(clip.trackIds.begin(), clip.trackIds.end(), track.id) != clip.trackIds.end())
+                    fail(where, "repeats a bone's track");
+                clip.trackIds.push_back(track.id);
+                clip.tracks.push_back(std::move(track));
+            }
+            if (source.contains("root")) {
+                const Bone* pelvis = findBone("PELVIS");
+                if (!pelvis)
+                    fail(at + ".root", "the skeleton has no PELVIS");
+                if (std::find(clip.trackIds.begin(), clip.trackIds.end(), pelvis->number) != clip.trackIds.end())
+                    fail(at + ".root", "PELVIS has a track already");
+                const Json& path = list(source, "root", at);
+                AnimationTrack track;
+                track.id = pelvis->number;
+                track.name = pelvis->name;
+                for (std::size_t k = 0; k < path.size(); ++k) {
+                    AnimationKey key;
+                    key.time = keyTime(k, path.size(), duration);
+                    key.translation = vector(path[k], at + ".root[" + std::to_string(k) + "]");
+                    track.keys.push_back(key);
+                }
+                clip.trackIds.push_back(track.id);
+                clip.tracks.push_back(std::move(track));
+            }
+            if (source.contains("markers")) {
+                const Json& markers = list(source, "markers", at);
+                std::int32_t last = -1;
+                for (std::size_t m = 0; m < markers.size(); ++m) {
+                    const std::string where = at + ".markers[" + std::to_string(m) + "]";
+                    AnimationMarker marker;
+                    marker.time = integer(markers[m], "time", where, 0, duration);
+                    marker.id = integer(markers[m], "id", where, 1, 100);
+                    marker.parameter = static_cast<std::uint32_t>(integer(markers[m], "value", where, 0, frames));
+                    if (marker.time < last)
+                        fail(where + ".time", "comes before the marker ahead of it");
+                    last = marker.time;
+                    clip.markers.push_back(marker);
+                }
+            }
+            clips.push_back(std::move(clip));
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+        bones.clear();
+        clips.clear();
+        return false;
+    }
+    return true;
+}
+
+bool SampleHumanoid::parseFile(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), error);
+}
+
+bool SampleHumanoid::writeAnimations(const std::string& gameFolder, std::string& failedPath) const
+{
+    const std::string path = gameFolder + "/static/anim.flx";
+    const std::string temporary = path + ".tmp";
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    bool ok;
+    {
+        FlexFile archive;
+        ok = archive.open(temporary.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, ArchiveEntries, 1);
+        for (const AnimationClip& clip : clips) {
+            if (!ok)
+                break;
+            const std::vector<std::uint8_t> bytes = AnimationWriter::write(clip);
+            ok = archive.writeEntry(clip.animationId, bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                    AllocAtEnd) == static_cast<std::int32_t>(bytes.size());
+        }
+        if (archive.isOpen())
+            archive.close();
+    }
+    std::error_code error;
+    if (ok)
+        std::filesystem::rename(temporary, path, error);
+    if (!ok || error) {
+        std::filesystem::remove(temporary, ignored);
+        failedPath = path;
+        return false;
+    }
+    return true;
+}
