@@ -2,6 +2,8 @@
 // Checked reading of the sample data's JSON sources: a refused source throws SourceError whose
 // text names the offending entry ("maps[2].width: 40 is outside 16..1024").
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -50,6 +52,20 @@ inline int optionalInteger(const Json& object, const char* key, const std::strin
                            int fallback)
 {
     return object.contains(key) ? integer(object, key, where, low, high) : fallback;
+}
+
+// The whole text of a source file; false, with "<path>: cannot be read" in error, when it cannot be.
+inline bool readSource(const std::string& path, std::string& text, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
 }
 
 } // namespace jsonsource

@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "core/FlexFile.h"
 #include "core/Quaternion.h"
@@ -189,14 +187,8 @@ bool SampleHumanoid::parse(const std::string& source, std::string& error)
 
 bool SampleHumanoid::parseFile(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), error);
+    std::string text;
+    return readSource(path, text, error) && parse(text, error);
 }
 
 bool SampleHumanoid::writeAnimations(const std::string& gameFolder, std::string& failedPath) const
