@@ -4,10 +4,10 @@
 #include "audio/archives/SoundDatabase.h"
 #include "platform/sound/SoundDevice.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/MapHandleStore.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundDataWriter.h"
 #include "world/Item.h"
-#include "world/ItemHandleStore.h"
 #include "world/ItemHandleTable.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +21,6 @@ using namespace sounddata;
 
 std::uint32_t clockTicks = 0;
 std::uint32_t tick() { return clockTicks; }
-
-// A store of a few items for the handle table; property 4 is kept per item.
-class Store : public ItemHandleStore {
-public:
-    int getMapNumber() const override { return 3; }
-    std::uint32_t getHandleRow(const Item* item) const override
-    {
-        auto it = rows.find(item);
-        return it == rows.end() ? 0 : it->second;
-    }
-    void setHandleRow(Item* item, std::uint32_t r) override { rows[item] = r; }
-    std::int32_t getItemPosition(const Item*) const override { return 0; }
-    Item* getItemAtPosition(std::int32_t) const override { return nullptr; }
-    std::map<const Item*, std::uint32_t> rows;
-};
 
 class ItemWorld : public SoundWorld {
 public:
@@ -160,7 +145,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    Store store;
+    MapHandleStore store{3};
     alignas(8) std::uint8_t bytes[6][64];
     ItemHandle items[6];
     ItemWorld world;
