@@ -130,3 +130,19 @@ void ConversationProcess::clearLineQueue()
         delete static_cast<LineRequest*>(node);
     }
 }
+
+int ConversationProcess::fillChoiceArrays()
+{
+    int n = 0;
+    for (; n < MaxChoices && n < choices.getCount(); ++n) {
+        ReplyOption* option = choices.option(n);
+        ConversationLine* line = option ? option->line.get() : nullptr;
+        choiceLines[n] = line;
+        choiceTexts[n] = line ? line->getText() : nullptr;
+    }
+    for (int i = n; i < MaxChoices; ++i) {
+        choiceLines[i] = nullptr;
+        choiceTexts[i] = nullptr;
+    }
+    return n;
+}

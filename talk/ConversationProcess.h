@@ -4,6 +4,7 @@
 
 #include "core/CursorList.h"
 #include "talk/CameraBlock.h"
+#include "talk/ChoiceList.h"
 #include "talk/ConversationLine.h"
 #include "world/ItemHandle.h"
 #include "world/ItemProcess.h"
@@ -17,6 +18,7 @@ class NPCRecord;
 class ConversationProcess : public ItemProcess {
 public:
     static constexpr int MaxParticipants = 7;
+    static constexpr int MaxChoices = 32;
     // Talking objects that are not characters, and the gate questioner.
     static constexpr int ObjectRecord = 215;
 
@@ -56,12 +58,23 @@ public:
     // Deletes every queued request with its line.
     void clearLineQueue();
 
+    ChoiceList& getChoices() { return choices; }
+    // Copies the options, from the head, into choiceTexts and choiceLines (at most MaxChoices);
+    // the entries after them are cleared. Answers the number copied.
+    int fillChoiceArrays();
+    const char* getChoiceText(int i) const { return i >= 0 && i < MaxChoices ? choiceTexts[i] : nullptr; }
+    ConversationLine* getChoiceLine(int i) const { return i >= 0 && i < MaxChoices ? choiceLines[i] : nullptr; }
+
 protected:
     ItemHandle npcItem;
     ItemHandle otherItem;
     std::int32_t eventValueA = 0;
     std::int32_t eventValueB = 0;
     CursorList lineQueue;
+    ChoiceList choices;
+    // The options' texts and lines while the choice box is open; not owned.
+    const char* choiceTexts[MaxChoices] = {};
+    ConversationLine* choiceLines[MaxChoices] = {};
     std::int32_t returnState = 0;
     std::int32_t state = 0;
     // [0] is the character the talk belongs to; the list ends at the first null.

@@ -151,4 +151,21 @@ TEST_F(ConversationProcessTest, LinesQueueNewestFirstAndTakeLateGestures)
     EXPECT_EQ(talk.firstLineRequest(), nullptr);
 }
 
+TEST_F(ConversationProcessTest, ChoiceArraysShowTheLastAddedFirst)
+{
+    Talk talk(body(Mira));
+    talk.getChoices().addChoice(10).setChoiceLine(ConversationProcess::makeUiLine("Bye."));
+    talk.getChoices().addChoice(20).setChoiceLine(ConversationProcess::makeUiLine("Job?"));
+    talk.getChoices().addChoice(30);
+    ASSERT_EQ(talk.fillChoiceArrays(), 3);
+    EXPECT_EQ(talk.getChoiceText(0), nullptr);
+    EXPECT_STREQ(talk.getChoiceText(1), "Job?");
+    EXPECT_STREQ(talk.getChoiceLine(2)->getText(), "Bye.");
+    EXPECT_EQ(talk.getChoiceLine(3), nullptr);
+
+    talk.getChoices().clear();
+    EXPECT_EQ(talk.fillChoiceArrays(), 0);
+    EXPECT_EQ(talk.getChoiceText(1), nullptr);
+}
+
 } // namespace
