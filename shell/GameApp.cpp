@@ -55,7 +55,11 @@
 #include "shell/GameTick.h"
 #include "shell/GameWater.h"
 #include "shell/KeyHook.h"
+#include "shell/GameViewCommands.h"
+#include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
 #include "shell/KeymapManager.h"
+#include "world/ItemCreation.h"
 #include "core/SaveStream.h"
 #include "core/WorldPoint.h"
 #include "shell/SaveGameManager.h"
@@ -411,6 +415,10 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
         else
             rasterizer->Sleep();
     });
+    gumpDispatcher->pushGump(new GameViewGump(gameViewWorld()));
+    setShapeFitTest([](int type, int, const Vector3& at, const Quaternion& orientation) {
+        return !globalPhysics || globalPhysics->canPlace(type, at, orientation, true);
+    });
     gameMode = 1;
     clipPointer();
     new Poof;
@@ -490,6 +498,8 @@ void GameApp::tick(std::uint32_t elapsed)
             gumpDispatcher->run();
         if (gameMode != 1 || quitRequested)
             return;
+        if (GameViewGump* view = gameViewGump())
+            view->stepKeyboardMouse();
         if (fastArea)
             fastArea->update(worldView, currentMap, false, true);
         if (gumpDispatcher) {
@@ -640,6 +650,9 @@ void GameApp::registerCommands()
         keymapManager->registerCommand("log_camera_items", dumpCameraItems, 10, "undefined");
     registerCameraCommands();
     registerSoundCommands();
+    registerGameViewCommands(keymapManager);
+    if (GameViewGump* view = gameViewGump())
+        view->initInterface(keymapManager);
 }
 
 void GameApp::findMapMarker()
@@ -726,6 +739,7 @@ void GameApp::onDestroy()
         gumpDispatcher->removeAllRoots();
         delete gumpDispatcher;
     }
+    setShapeFitTest(nullptr);
     freeGumpFonts();
 
     if (soundSwitch && soundManager)

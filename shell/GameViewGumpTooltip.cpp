@@ -1,0 +1,87 @@
+// GameViewGump: the names shown while the examine key is held.
+#include <cstdio>
+
+#include "Gumps/TooltipGump.h"
+#include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
+#include "shell/PointerState.h"
+#include "world/GoldAndArrows.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
+
+namespace {
+
+constexpr int ShownNameBaseType = 186;
+constexpr int ShownNameType = 1887;
+constexpr std::uint32_t NamedFlag = 0x4000;
+
+int baseTypeOf(const Item* item)
+{
+    const Type* type = Type::get(item->type());
+    return type ? type->baseType : -1;
+}
+
+} // namespace
+
+void GameViewGump::updateTooltip(GumpEvent* event)
+{
+    Gump* under = hitTestExcluding(event->x, event->y, tooltipGump, static_cast<int>(TooltipKind));
+    if (under == this)
+        under = nullptr;
+    Item* picked = world_.pickedItem();
+    if (!Item::isLive(picked))
+        picked = nullptr;
+    Item* shown = tooltipItem.get();
+    if (!Item::isLive(shown))
+        shown = nullptr;
+    if (under != tooltipOwner || picked != shown || isDragging() || (under && under->kind() != ItemIconKind)) {
+        dropTooltip();
+        tooltipOwner = under;
+        if (picked)
+            tooltipItem = picked;
+        return;
+    }
+
+    if (pointerState.cursorX != pointerState.tooltipX || pointerState.cursorY != pointerState.tooltipY) {
+        hoverMs = 0;
+        shownMs = 0;
+        pointerState.tooltipX = pointerState.cursorX;
+        pointerState.tooltipY = pointerState.cursorY;
+    } else if (!tooltipShown) {
+        hoverMs += world_.frameMs();
+    } else if (tooltipGump) {
+        shownMs += world_.frameMs();
+    }
+    if (tooltipGump && shownMs >= tooltipDisplay) {
+        tooltipGump->close();
+        tooltipGump = nullptr;
+    }
+    if (tooltipShown || hoverMs < tooltipDelay)
+        return;
+    Item* item = tooltipItem.get();
+    if (!Item::isLive(item))
+        return;
+    int nameType = item->type();
+    const int base = baseTypeOf(item);
+    if (base == ShownNameBaseType && !(item->flags() & NamedFlag))
+        nameType = ShownNameType;
+    char name[256];
+    if (nameType < Type::npcTypeCount || !world_.typeName(nameType, name, sizeof name) || name[0] == '\0')
+        return;
+    std::uint32_t count = 0;
+    if (base == MapItemStore::goldBaseType)
+        count = getCoinPileCount(item);
+    else if (base == MapItemStore::arrowsBaseType)
+        count = getArrowPileCount(item);
+    else
+        count = static_cast<std::uint32_t>(item->getProperty(17));
+    char text[300];
+    if (count <= 1)
+        std::snprintf(text, sizeof text, "%s", name);
+    else
+        std::snprintf(text, sizeof text, "(%u) %s", count, name);
+    tooltipGump = new TooltipGump(this, text, event->x, event->y + 30);
+    shownMs = 0;
+    tooltipShown = 1;
+}

@@ -1,0 +1,184 @@
+#include "shell/GameViewWorld.h"
+
+#include <cstring>
+
+#include "npc/AvatarControl.h"
+#include "npc/NPCRecord.h"
+#include "platform/win/Input.h"
+#include "platform/win/Timer.h"
+#include "scene/CameraController.h"
+#include "scene/MousePointer.h"
+#include "scene/WorldView.h"
+#include "shell/GameApp.h"
+#include "shell/GameTime.h"
+#include "talk/GlobalFlags.h"
+#include "usecode/UsecodeArgs.h"
+#include "usecode/UsecodeDispatcher.h"
+#include "world/Item.h"
+#include "world/TypeNameManager.h"
+
+namespace {
+
+constexpr std::uint32_t NpcFlagBusy = 0x20;
+
+WorldView* view()
+{
+    return gameApp ? gameApp->worldView : nullptr;
+}
+
+} // namespace
+
+ViewState& GameViewWorld::viewState()
+{
+    return gameApp && gameApp->viewState ? *gameApp->viewState : ownViewState_;
+}
+
+bool GameViewWorld::hasControlledObject()
+{
+    return gameApp && gameApp->getAvatar() != nullptr;
+}
+
+bool GameViewWorld::avatarScriptHeld()
+{
+    const NPCRecord* avatar = getNpcRecord(0);
+    return avatar && avatar->isScriptHeld();
+}
+
+bool GameViewWorld::avatarBusy()
+{
+    const NPCRecord* avatar = getNpcRecord(0);
+    return avatar && (avatar->flags & NpcFlagBusy);
+}
+
+float GameViewWorld::viewYaw()
+{
+    return view() ? view()->yaw() : 0.0f;
+}
+
+float GameViewWorld::viewPitch()
+{
+    return view() ? view()->pitch() : 0.0f;
+}
+
+void GameViewWorld::setViewYaw(float yaw)
+{
+    if (view())
+        view()->setYaw(yaw);
+}
+
+void GameViewWorld::setViewPitch(float pitch)
+{
+    if (view())
+        view()->setPitch(pitch);
+}
+
+int GameViewWorld::cameraMode()
+{
+    return view() ? view()->cameraMode() : 0;
+}
+
+// The avatar control keeps no look angles of its own yet; the view turns with the mouse.
+void GameViewWorld::setAvatarYaw(float yaw)
+{
+    setViewYaw(yaw);
+    if (gameApp && gameApp->camera)
+        gameApp->camera->yaw = yaw;
+}
+
+void GameViewWorld::setAvatarPitch(float pitch)
+{
+    setViewPitch(pitch);
+}
+
+void GameViewWorld::setCursorFlag(bool on)
+{
+    if (avatarControl)
+        avatarControl->cursorFlag = on;
+}
+
+bool GameViewWorld::cursorFlag()
+{
+    return avatarControl && avatarControl->cursorFlag;
+}
+
+bool GameViewWorld::storyFlag(int n)
+{
+    return GlobalFlags::get(n) != 0;
+}
+
+void GameViewWorld::endScriptedControl()
+{
+    if (gameApp && gameApp->camera)
+        gameApp->camera->endScriptedControl();
+}
+
+// The camera's pick fills the view state each frame; until it does, nothing lies under the pointer.
+Item* GameViewWorld::pickedItem()
+{
+    return nullptr;
+}
+
+void GameViewWorld::useItem(Item* item)
+{
+    ::sendUsecodeEvent(item, usecodeEvent::Use, avatarItem(), 0, 0);
+}
+
+void GameViewWorld::setPointerVisible(bool visible)
+{
+    if (!gameApp || !gameApp->pointer)
+        return;
+    gameApp->pointer->visible = visible;
+    gameApp->pointer->cursorMode = visible ? 1 : 0;
+}
+
+void GameViewWorld::pointerMoved(int x, int y)
+{
+    if (gameApp && gameApp->pointer)
+        gameApp->pointer->onMouseMove(x, y);
+}
+
+void GameViewWorld::moveSystemCursor(int x, int y)
+{
+    if (!gameApp || !gameApp->getWindow())
+        return;
+    const WorldView* worldView = view();
+    const float sx = worldView ? worldView->scaleX() : 1.0f;
+    const float sy = worldView ? worldView->scaleY() : 1.0f;
+    win::POINT point{static_cast<int>(static_cast<float>(x) * sx + 0.5f), static_cast<int>(static_cast<float>(y) * sy + 0.5f)};
+    win::clientToScreen(gameApp->getWindow(), &point);
+    win::setCursorPos(point.x, point.y);
+}
+
+std::uint32_t GameViewWorld::frameMs()
+{
+    return cappedFrameStep;
+}
+
+bool GameViewWorld::typeName(int type, char* buffer, int size)
+{
+    if (!typeNameManager || size <= 0)
+        return false;
+    const int length = typeNameManager->getNameLength(type);
+    if (length <= 0 || length >= size)
+        return false;
+    if (!typeNameManager->getName(type, buffer))
+        return false;
+    buffer[length] = '\0';
+    return true;
+}
+
+Item* GameViewWorld::avatarItem()
+{
+    return gameApp ? gameApp->getAvatar() : nullptr;
+}
+
+void GameViewWorld::sendUsecodeEvent(Item* item, int event, Item* other)
+{
+    ::sendUsecodeEvent(item, event, other, 0, 0);
+}
+
+GameViewWorld& gameViewWorld()
+{
+    static GameViewWorld world;
+    return world;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// What the game view asks of the world around it: the view and its camera, the avatar's control,
+// combat and the pick under the pointer. The game's answers come from this class, built on the
+// objects that exist; tests give their own by overriding. Questions whose owners do not exist yet
+// answer as the game stands without them (no lock, no scripted camera, no combat).
+
+#include <cstdint>
+
+#include "scene/ViewState.h"
+#include "world/ItemDragHost.h"
+
+struct GumpEvent;
+class Item;
+class ViewState;
+
+class GameViewWorld : public ItemDragHost {
+public:
+    ~GameViewWorld() override = default;
+
+    // The view state of the game object, or the world's own when there is none.
+    virtual ViewState& viewState();
+
+    // A controlled object with a movement controller exists.
+    virtual bool hasControlledObject();
+    // The avatar is held by a script (its NPC flag bit 28).
+    virtual bool avatarScriptHeld();
+    // The avatar's NPC flag bit 5 (busy: no pick-ups, no belt).
+    virtual bool avatarBusy();
+    // The camera controller holds a saved view record.
+    virtual bool savedCameraView() { return false; }
+    // The avatar control's lock field.
+    bool controlLocked() override { return false; }
+    // True while the avatar is at a helm or oars; starts it leaving them.
+    virtual bool stopSteering() { return false; }
+    // The avatar control drives a moving support.
+    virtual bool drivesSupport() { return false; }
+
+    // The view's angles (radians) and camera mode (1 first person, 2 orbit).
+    virtual float viewYaw();
+    virtual float viewPitch();
+    virtual void setViewYaw(float yaw);
+    virtual void setViewPitch(float pitch);
+    virtual int cameraMode();
+    // The camera controller's reference angles.
+    virtual float controllerYaw() { return viewYaw(); }
+    virtual float controllerPitch() { return viewPitch(); }
+    // The avatar control's look angles; without an avatar control the view turns.
+    virtual void setAvatarYaw(float yaw);
+    virtual void setAvatarPitch(float pitch);
+    // The controlled object's movement controller steers toward the angles.
+    virtual void steerMovement(float /*yaw*/, float /*pitch*/) {}
+    virtual void setCursorFlag(bool on);
+    virtual bool cursorFlag();
+    // Clears the avatar control's mouse-forward movement.
+    virtual void clearMouseForward() {}
+    virtual void setMouseMovement(bool /*on*/) {}
+    virtual bool mouseLookPress(const GumpEvent& /*event*/) { return false; }
+    virtual bool mouseLookRelease(const GumpEvent& /*event*/) { return false; }
+    virtual void cancelPathfinder() {}
+    // The moving support carrying the avatar lets it off.
+    virtual void leaveSupportAsDriver() {}
+    // The avatar combatant's choice of a spell target ends.
+    virtual void cancelTargetChoice() {}
+    // The avatar control takes its yaw and pitch from the camera's saved view record, if any.
+    virtual void restoreSavedView() {}
+
+    virtual bool inCombat() { return false; }
+    virtual bool combatTargetInFastArea() { return false; }
+    virtual bool storyFlag(int n);
+
+    // The camera controller's target mode and flags, its scripted controller.
+    virtual int cameraTargetMode() { return 0; }
+    virtual std::uint32_t cameraTargetFlags() { return 0; }
+    virtual bool hasScriptedController() { return false; }
+    virtual void endScriptedControl();
+    virtual void targetChosen(Item* /*item*/) {}
+    // Runs the game object's trigger item's script 0 (drag started) or 1 (drag ended).
+    virtual void fireDragTrigger(int /*script*/) {}
+
+    // The item the pick found under the pointer (null while picks are suppressed).
+    virtual Item* pickedItem();
+    // The avatar uses the item.
+    virtual void useItem(Item* item);
+
+    // The game's own pointer and the system cursor (gump coordinates).
+    virtual void setPointerVisible(bool visible);
+    virtual void pointerMoved(int x, int y);
+    virtual void moveSystemCursor(int x, int y);
+    // The last frame's milliseconds.
+    virtual std::uint32_t frameMs();
+    // The Wizard Eye spell is active on the avatar; ends it.
+    virtual bool wizardEyeActive() { return false; }
+    virtual void endWizardEye() {}
+    // A name of a type for tooltips, empty when it has none.
+    virtual bool typeName(int type, char* buffer, int size);
+
+    // The key commands' services: the backpack, the bar, the toolbelt, spells, weather, movement.
+    virtual void toggleBackpack() {}
+    virtual void cycleBarMode() {}
+    virtual void toggleBarEquipment() {}
+    virtual void useToolbeltSlot(int /*slot*/) {}
+    virtual void dropScriptedController() {}
+    virtual void flushAvatarSpells() {}
+    virtual void strengthenWind(int /*amount*/) {}
+    virtual void toggleAvatarFlying() {}
+    virtual bool avatarWalksPath() { return false; }
+    virtual void startAvatarPathfind(const Vector3& /*target*/) {}
+
+    // ItemDragHost: the game's answers.
+    Item* avatarItem() override;
+    void sendUsecodeEvent(Item* item, int event, Item* other) override;
+
+private:
+    ViewState ownViewState_;
+};
+
+// The game's answers, used by the game view the game object makes.
+GameViewWorld& gameViewWorld();

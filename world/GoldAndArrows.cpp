@@ -1,0 +1,132 @@
+#include "world/GoldAndArrows.h"
+
+#include "world/Item.h"
+#include "world/ItemCreation.h"
+#include "world/ItemProperty.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
+
+namespace {
+
+template <std::size_t N>
+const PileRow* rowOf(const PileRow (&table)[N], int type)
+{
+    for (const PileRow& row : table)
+        if (row.type == type)
+            return &row;
+    return nullptr;
+}
+
+template <std::size_t N>
+int typeFor(const PileRow (&table)[N], std::uint32_t count, int fallback)
+{
+    for (const PileRow& row : table)
+        if (row.largest >= count)
+            return row.type;
+    return fallback;
+}
+
+int baseTypeOf(const Item* item)
+{
+    const Type* type = item ? Type::get(item->type()) : nullptr;
+    return type ? type->baseType : -1;
+}
+
+template <std::size_t N>
+std::uint32_t pileCount(const Item* item, int baseType, const PileRow (&table)[N])
+{
+    if (!Item::isLive(item) || baseTypeOf(item) != baseType)
+        return 0;
+    const auto count = static_cast<std::uint32_t>(item->getProperty(ItemProperty::quantity));
+    if (count < 2)
+        if (const PileRow* row = rowOf(table, item->type()))
+            return row->nominal;
+    return count;
+}
+
+// The common split: the pile keeps what fits and a new pile of the rest comes back.
+void split(ItemHandle& pile, ItemHandle& overflow, std::uint32_t count, std::int32_t room, int restType,
+           const Item* avatar)
+{
+    overflow.release();
+    if (room <= 0) {
+        overflow = pile;
+        pile.release();
+        return;
+    }
+    if (count <= static_cast<std::uint32_t>(room))
+        return;
+    pile.setProperty(ItemProperty::quantity, room);
+    const std::uint32_t rest = count - static_cast<std::uint32_t>(room);
+    const WorldPoint at = avatar ? avatar->getWorldPosition() : pile.get()->getWorldPosition();
+    overflow = createItemOfType(restType, at, 0);
+    if (Item* made = overflow.get()) {
+        made->setFlagWord(made->flags() | Item::flagSolid);
+        overflow.setProperty(ItemProperty::quantity, static_cast<std::int32_t>(rest));
+    }
+}
+
+} // namespace
+
+std::int32_t getAvatarGold(const Item* avatar)
+{
+    const Item* gold = Item::isLive(avatar) ? avatar->findContentOfType(MapItemStore::goldBaseType) : nullptr;
+    return gold ? gold->getProperty(ItemProperty::quantity) : 0;
+}
+
+std::int32_t getAvatarGoldRoom(const Item* avatar)
+{
+    return MaxAvatarGold - getAvatarGold(avatar);
+}
+
+int coinPileTypeFor(std::uint32_t count)
+{
+    return typeFor(CoinPileTable, count, MapItemStore::goldBaseType);
+}
+
+std::uint32_t getCoinPileCount(const Item* item)
+{
+    return pileCount(item, MapItemStore::goldBaseType, CoinPileTable);
+}
+
+std::int32_t getAvatarArrowCount(const Item* quiver)
+{
+    return Item::isLive(quiver) ? quiver->getProperty(ItemProperty::quantity) : 0;
+}
+
+std::int32_t getAvatarArrowRoom(const Item* quiver)
+{
+    return MaxAvatarArrows - getAvatarArrowCount(quiver);
+}
+
+int arrowPileTypeFor(std::uint32_t count)
+{
+    return typeFor(ArrowPileTable, count, 5652);
+}
+
+std::uint32_t getArrowPileCount(const Item* item)
+{
+    return pileCount(item, MapItemStore::arrowsBaseType, ArrowPileTable);
+}
+
+std::uint32_t arrowPileNominal(int type)
+{
+    const PileRow* row = rowOf(ArrowPileTable, type);
+    return row ? row->nominal : 0;
+}
+
+void addGoldToAvatar(ItemHandle& pile, ItemHandle& overflow, const Item* avatar)
+{
+    const std::uint32_t count = getCoinPileCount(pile.get());
+    const std::int32_t room = getAvatarGoldRoom(avatar);
+    split(pile, overflow, count, room, coinPileTypeFor(count - static_cast<std::uint32_t>(room > 0 ? room : 0)),
+          avatar);
+}
+
+void addArrowsToAvatar(ItemHandle& pile, ItemHandle& overflow, const Item* quiver, const Item* avatar)
+{
+    const std::uint32_t count = getArrowPileCount(pile.get());
+    const std::int32_t room = getAvatarArrowRoom(quiver);
+    split(pile, overflow, count, room, arrowPileTypeFor(count - static_cast<std::uint32_t>(room > 0 ? room : 0)),
+          avatar);
+}
