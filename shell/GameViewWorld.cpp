@@ -33,9 +33,11 @@ ViewState& GameViewWorld::viewState()
     return gameApp && gameApp->viewState ? *gameApp->viewState : ownViewState_;
 }
 
+// The avatar control steers the avatar's body, or the view itself while no body stands in the
+// world, so that looking, the camera keys and the key map work from the first frame.
 bool GameViewWorld::hasControlledObject()
 {
-    return gameApp && gameApp->getAvatar() != nullptr;
+    return gameApp && avatarControl;
 }
 
 bool GameViewWorld::avatarScriptHeld()

@@ -20,7 +20,7 @@ public:
     // The view state of the game object, or the world's own when there is none.
     virtual ViewState& viewState();
 
-    // A controlled object with a movement controller exists.
+    // A controlled object with a movement controller exists (the view while no avatar body does).
     virtual bool hasControlledObject();
     // The avatar is held by a script (its NPC flag bit 28).
     virtual bool avatarScriptHeld();

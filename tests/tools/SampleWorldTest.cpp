@@ -367,31 +367,42 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
     EXPECT_EQ(q7.waitForExit(60s), 0) << testsupport::readWholeFile(game.file("stderr.txt"));
 }
 
-// A script drives the game through its own message queue: keys go in, a screenshot is taken in
-// the current folder and the game quits by itself.
-TEST(SampleWorldGame, AScriptTakesAScreenshotAndQuits)
+// Runs q7 on a fresh sample world in game with the script; answers its exit code (-2 when it
+// did not start) and its log in log.
+int runScripted(const testsupport::TempDir& game, const std::string& script, std::string& log)
 {
     testsupport::TempDir runtime;
-    testsupport::TempDir game;
-    ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
+    if (runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())) != 0)
+        return -2;
     const std::string binary = game.file("q7");
     std::filesystem::copy_file(Q7_BINARY, binary);
-    testsupport::writeWholeFile(game.file("script.txt"), "# walk a little, look, leave\n"
-                                                          "300 WM_KEYDOWN 0x57 0x00110001\n"
-                                                          "600 WM_KEYUP 0x57 0xC0110001\n"
-                                                          "1500 screenshot\n"
-                                                          "2500 quit\n");
+    testsupport::writeWholeFile(game.file("script.txt"), script);
     setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("Q7_HEADLESS", "1", 1);
     setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
-
     testsupport::ChildProcess q7(binary, game.file("stderr.txt"), game.path());
-    ASSERT_TRUE(q7.started());
-    const int exitCode = q7.waitForExit(60s);
+    const int exitCode = q7.started() ? q7.waitForExit(60s) : -2;
     unsetenv("Q7_SCRIPT");
-    const std::string log = testsupport::readWholeFile(game.file("stderr.txt"));
-    EXPECT_EQ(exitCode, 0) << log;
+    log = testsupport::readWholeFile(game.file("stderr.txt"));
+    return exitCode;
+}
+
+// A script drives the game through its own message queue: keys go in, a screenshot is taken in
+// the current folder and the game quits by itself.
+TEST(SampleWorldGame, AScriptTakesAScreenshotAndQuits)
+{
+    testsupport::TempDir game;
+    std::string log;
+    EXPECT_EQ(runScripted(game,
+                          "# walk a little, look, leave\n"
+                          "300 WM_KEYDOWN 0x57 0x00110001\n"
+                          "600 WM_KEYUP 0x57 0xC0110001\n"
+                          "1500 screenshot\n"
+                          "2500 quit\n",
+                          log),
+              0)
+        << log;
     EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-0.tga"))) << log;
 }
 
@@ -431,6 +442,25 @@ TEST(SampleWorldGame, WithoutDirect3D7TheDirect3D6BackEndDraws)
     const std::string shot = testsupport::readWholeFile(game.file("q7-0.tga"));
     ASSERT_GT(shot.size(), 18u) << log;
     EXPECT_EQ(std::uint8_t(shot[17]), 0x20);
+}
+
+// The player's keys reach the key map through the game view: PrintScrn's release writes one
+// screenshot; the mouse moves on the way turn the view.
+TEST(SampleWorldGame, PrintScrnTakesAScreenshotThroughTheKeyMap)
+{
+    testsupport::TempDir game;
+    std::string log;
+    EXPECT_EQ(runScripted(game,
+                          "400 WM_MOUSEMOVE 0 0x00F00190\n"
+                          "500 WM_MOUSEMOVE 0 0x00F001A0\n"
+                          "800 WM_KEYDOWN 0x2C 0x00370001\n"
+                          "900 WM_KEYUP 0x2C 0xC0370001\n"
+                          "2500 quit\n",
+                          log),
+              0)
+        << log;
+    EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-0.tga"))) << log;
+    EXPECT_FALSE(std::filesystem::exists(game.file("q7-1.tga"))) << log;
 }
 
 } // namespace
