@@ -21,7 +21,8 @@ int runCameraCommand(const void* event)
         return 0;
     const CameraController::Command& command = CameraController::commands()[index];
     const auto& key = *static_cast<const GumpEvent*>(event);
-    (gameApp->camera->*command.handler)(key.modifiers);
+    CameraController* camera = gameApp->camera;
+    (camera->*command.handler)(key.modifiers);
     return 1;
 }
 

@@ -330,6 +330,8 @@ void GameViewGump::stepKeyboardMouse()
 
 void setCursorMode(int value)
 {
+    if (value)
+        ViewState::pointerModeFlag = true;
     if (GameViewGump* view = gameViewGump()) {
         view->world().viewState().setMode(value != 0 ? 1 : 0);
         view->world().setPointerVisible(value != 0);

@@ -7,6 +7,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Timer.h"
 #include "scene/CameraController.h"
+#include "scene/Element.h"
 #include "scene/MousePointer.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
@@ -79,7 +80,18 @@ int GameViewWorld::cameraMode()
     return view() ? view()->cameraMode() : 0;
 }
 
-// The avatar control keeps no look angles of its own yet; the view turns with the mouse.
+float GameViewWorld::controllerYaw()
+{
+    return gameApp && gameApp->camera ? gameApp->camera->yaw : viewYaw();
+}
+
+float GameViewWorld::controllerPitch()
+{
+    return gameApp && gameApp->camera ? gameApp->camera->pitch : viewPitch();
+}
+
+// The avatar control keeps no look angles of its own yet: the camera controller's angles, which
+// the view follows, turn with the mouse.
 void GameViewWorld::setAvatarYaw(float yaw)
 {
     setViewYaw(yaw);
@@ -90,6 +102,13 @@ void GameViewWorld::setAvatarYaw(float yaw)
 void GameViewWorld::setAvatarPitch(float pitch)
 {
     setViewPitch(pitch);
+    if (gameApp && gameApp->camera)
+        gameApp->camera->pitch = pitch;
+}
+
+bool GameViewWorld::hasScriptedController()
+{
+    return gameApp && gameApp->camera && gameApp->camera->scriptedController;
 }
 
 void GameViewWorld::setCursorFlag(bool on)
@@ -114,10 +133,15 @@ void GameViewWorld::endScriptedControl()
         gameApp->camera->endScriptedControl();
 }
 
-// The camera's pick fills the view state each frame; until it does, nothing lies under the pointer.
 Item* GameViewWorld::pickedItem()
 {
-    return nullptr;
+    return viewState().getPickedItem();
+}
+
+Item* GameViewWorld::elementItemUnderPointer()
+{
+    const Element* element = viewState().getPickedElement();
+    return element ? element->item : viewState().getPickedItem();
 }
 
 void GameViewWorld::useItem(Item* item)

@@ -42,8 +42,8 @@ public:
     virtual void setViewPitch(float pitch);
     virtual int cameraMode();
     // The camera controller's reference angles.
-    virtual float controllerYaw() { return viewYaw(); }
-    virtual float controllerPitch() { return viewPitch(); }
+    virtual float controllerYaw();
+    virtual float controllerPitch();
     // The avatar control's look angles; without an avatar control the view turns.
     virtual void setAvatarYaw(float yaw);
     virtual void setAvatarPitch(float pitch);
@@ -71,7 +71,7 @@ public:
     // The camera controller's target mode and flags, its scripted controller.
     virtual int cameraTargetMode() { return 0; }
     virtual std::uint32_t cameraTargetFlags() { return 0; }
-    virtual bool hasScriptedController() { return false; }
+    virtual bool hasScriptedController();
     virtual void endScriptedControl();
     virtual void targetChosen(Item* /*item*/) {}
     // Runs the game object's trigger item's script 0 (drag started) or 1 (drag ended).
@@ -79,6 +79,7 @@ public:
 
     // The item the pick found under the pointer (null while picks are suppressed).
     virtual Item* pickedItem();
+    Item* elementItemUnderPointer() override;
     // The avatar uses the item.
     virtual void useItem(Item* item);
 
