@@ -22,12 +22,15 @@ class SaveStreamReset : public ::testing::EmptyTestEventListener {
 
 // Tests run headless: message boxes print to standard error instead of blocking. Each test program
 // (and the programs it starts) keeps its single-instance locks in a private folder of its own, so
-// that test runs in parallel, and a game that is running, do not meet.
+// that test runs in parallel, and a game that is running, do not meet. Mesa draws on the calling
+// thread and keeps no shader cache, whose writer thread the leak checker trips on at exit.
 int main(int argc, char** argv)
 {
     setenv("Q7_HEADLESS", "1", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     char lockFolder[] = "/tmp/q7-test-locks-XXXXXX";
     const bool ownLockFolder = mkdtemp(lockFolder) != nullptr;
     if (ownLockFolder)
