@@ -13,7 +13,6 @@
 #include "shell/GameApp.h"
 #include "shell/GameTime.h"
 #include "talk/GlobalFlags.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
 #include "world/TypeNameManager.h"
@@ -146,7 +145,20 @@ Item* GameViewWorld::elementItemUnderPointer()
 
 void GameViewWorld::useItem(Item* item)
 {
-    ::sendUsecodeEvent(item, usecodeEvent::Use, avatarItem(), 0, 0);
+    if (Item::isLive(item))
+        item->use(avatarItem());
+}
+
+void GameViewWorld::releaseItemMotion(Item* item)
+{
+    if (Item::isLive(item))
+        item->releaseMotion();
+}
+
+void GameViewWorld::stopItemMotion(Item* item)
+{
+    if (Item::isLive(item))
+        item->stopMotion();
 }
 
 void GameViewWorld::setPointerVisible(bool visible)

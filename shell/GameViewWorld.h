@@ -109,6 +109,8 @@ public:
 
     // ItemDragHost: the game's answers.
     Item* avatarItem() override;
+    void releaseItemMotion(Item* item) override;
+    void stopItemMotion(Item* item) override;
     void sendUsecodeEvent(Item* item, int event, Item* other) override;
 
 private:
