@@ -222,6 +222,9 @@ public:
     // The last frame grabbed, or none; the save thumbnail is made from it.
     const GrabbedFrame* grabbedFrame() const { return grabbedFrame_ ? &*grabbedFrame_ : nullptr; }
     void setGrabbedFrame(std::optional<GrabbedFrame> frame) { grabbedFrame_ = std::move(frame); }
+    // Grabs the shown picture as 16-bit 5-6-5 pixels into the grabbed frame; false (the last grab
+    // kept) without a rasterizer or when the picture cannot be read.
+    bool grabFrame();
 
     float yaw() const { return yaw_; }
     float pitch() const { return pitch_; }

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "core/BitmapFrameHeader.h"
 #include "core/CrashBox.h"
+#include "core/detail/LittleEndian.h"
 #include "core/SaveStream.h"
 #include "render/Rasterizer.h"
 #include "scene/SaveIo.h"
+#include "scene/StoredBitmap.h"
 
 namespace {
 
@@ -114,5 +117,32 @@ bool WorldView::load(std::FILE* file)
     rebuildCamera();
     setFieldOfView(fov);
     computeFarCorners();
+    return true;
+}
+
+bool WorldView::grabFrame()
+{
+    if (!rasterizer_)
+        return false;
+    const std::vector<std::uint8_t> bitmap = rasterizer_->captureScreen(false);
+    const std::span<const std::uint8_t> frame = StoredBitmap::frame(bitmap, 0);
+    BitmapFrameHeader header;
+    if (frame.empty() || !header.read(frame) || !(header.flags & BitmapFrameHeader::Pixels16) || header.width <= 0 ||
+        header.height <= 0 || !StoredBitmap::rowsInside(frame))
+        return false;
+    GrabbedFrame grabbed;
+    grabbed.flags = GrabbedFrame::Flag16Bit;
+    grabbed.width = header.width;
+    grabbed.height = header.height;
+    const auto width = static_cast<std::size_t>(header.width);
+    grabbed.pixels16.resize(width * static_cast<std::size_t>(header.height));
+    for (int y = 0; y < header.height; ++y) {
+        const std::size_t row = detail::loadU32(frame, BitmapFrameHeader::Size + 4u * static_cast<std::size_t>(y));
+        if (row + 2 * width > frame.size())
+            return false;
+        for (std::size_t x = 0; x < width; ++x)
+            grabbed.pixels16[static_cast<std::size_t>(y) * width + x] = detail::loadU16(frame, row + 2 * x);
+    }
+    grabbedFrame_ = std::move(grabbed);
     return true;
 }

@@ -248,6 +248,11 @@ void SaveGameManager::save(int slot, const char* firstText, const char* label)
         SaveStreamScope scope(file);
         SaveGameHeader written = runningGameHeader();
         SaveGameFile::writeHeader(written, firstText, label);
+        // Without a grabbed frame the picture now shown becomes the thumbnail (and is let go after,
+        // so that the next save shows its own moment).
+        bool grabbedHere = false;
+        if (gameApp && gameApp->worldView && !gameApp->worldView->grabbedFrame())
+            grabbedHere = gameApp->worldView->grabFrame();
         const GrabbedFrame* frame = gameApp && gameApp->worldView ? gameApp->worldView->grabbedFrame() : nullptr;
         if (frame) {
             std::span<const win::PALETTEENTRY> palette;
@@ -259,6 +264,8 @@ void SaveGameManager::save(int slot, const char* firstText, const char* label)
         }
         SaveStream::writeU32(static_cast<std::uint32_t>(written.thumbnail.size()));
         SaveStream::write(written.thumbnail.data(), 1, written.thumbnail.size());
+        if (grabbedHere)
+            gameApp->worldView->setGrabbedFrame(std::nullopt);
 
         // The processes file (and with it every loaded map's pool file) is written anew, into its
         // own stream.

@@ -147,6 +147,27 @@ protected:
     win::HWND previousWindow = nullptr;
 };
 
+// The shown picture grabbed for a save thumbnail: 5-6-5 pixels of the drawn frame, the white cube
+// in the middle on black.
+TEST_F(WorldDrawingTest, AGrabbedFrameHoldsTheShownPicture)
+{
+    addCube(Vector3());
+    frame();
+    ASSERT_TRUE(view->grabFrame());
+    const GrabbedFrame* grabbed = view->grabbedFrame();
+    ASSERT_NE(grabbed, nullptr);
+    EXPECT_EQ(grabbed->flags, GrabbedFrame::Flag16Bit);
+    ASSERT_EQ(grabbed->width, W);
+    ASSERT_EQ(grabbed->height, H);
+    ASSERT_EQ(grabbed->pixels16.size(), std::size_t(W) * H);
+    for (const auto& [x, y] : {std::pair{W / 2, H / 2}, std::pair{10, 10}, std::pair{W - 5, H - 5}}) {
+        const std::array<int, 3> shown = pixel(x, y);
+        const auto expected = std::uint16_t((shown[0] >> 3) << 11 | (shown[1] >> 2) << 5 | (shown[2] >> 3));
+        EXPECT_EQ(grabbed->pixels16[std::size_t(y) * W + x], expected) << x << "," << y;
+    }
+    EXPECT_EQ(grabbed->pixels16[std::size_t(H / 2) * W + W / 2], 0xFFFF);
+}
+
 TEST_F(WorldDrawingTest, CubeLandsOnThePixelsItsProjectionGives)
 {
     addCube(Vector3());

@@ -411,8 +411,14 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
     });
     const std::string good = testsupport::readWholeFile(game_.file("savegame/q7game2.sav"));
     ASSERT_GT(good.size(), 200u);
-    // Tag, no text, label "Good", the header fields, no thumbnail: then the processes length.
-    const std::size_t processesAt = 6 + 4 + 4 + 5 + 52 + 4;
+    // Tag, no text, label "Good", the header fields, the thumbnail (the picture shown when saving,
+    // or none): then the processes length.
+    const std::size_t thumbnailAt = 6 + 4 + 4 + 5 + 52;
+    ASSERT_GT(good.size(), thumbnailAt + 4);
+    const std::size_t thumbnailLength = static_cast<unsigned char>(good[thumbnailAt]) |
+                                        static_cast<unsigned char>(good[thumbnailAt + 1]) << 8 |
+                                        static_cast<unsigned char>(good[thumbnailAt + 2]) << 16;
+    const std::size_t processesAt = thumbnailAt + 4 + thumbnailLength;
     auto patched = [&](std::size_t at, std::string bytes) {
         std::string copy = good;
         copy.replace(at, bytes.size(), bytes);
