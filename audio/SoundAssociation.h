@@ -26,6 +26,7 @@ struct SoundAssociation {
     float distanceSquared = 0.0f;
     bool temporary = false;
     bool wantsBuffer = false;
+    int soundFlag = 0;  // passed in by setItemSoundFlag; nothing reads it yet
     std::int32_t silence = 0;  // ms
     std::unique_ptr<SoundBuffer> buffer;
     dsound::Buffer* pooled = nullptr;  // the pool's buffer the sound plays through

@@ -45,6 +45,7 @@ public:
                std::uint32_t frequency);
     void release();
     int play(bool loop);
+    bool isLooping() const { return loop_; }
     int stop();
     // Pausing a paused buffer leaves it paused; unpausing resumes a paused buffer. 1 when there
     // is nothing to pause or resume.

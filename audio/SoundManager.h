@@ -129,6 +129,7 @@ public:
     int pauseItemSound(const ItemHandle& item, bool pause);
     int setItemSoundVolume(const ItemHandle& item, int percent);
     int setItemSoundPitch(const ItemHandle& item, int pitch);
+    int setItemSoundFlag(const ItemHandle& item, int flag);
     int getItemSoundStatus(const ItemHandle& item);
     int addItemAssociation(const ItemHandle& item, bool ownTemplateRequired);
     int removeItemSounds(const ItemHandle& item);

@@ -487,6 +487,17 @@ int SoundManager::setItemSoundPitch(const ItemHandle& item, int pitch)
                           : Failed;
 }
 
+int SoundManager::setItemSoundFlag(const ItemHandle& item, int flag)
+{
+    if (!on_)
+        return Off;
+    SoundAssociation* a = findAssociation(item, -1);
+    if (!a)
+        return Failed;
+    a->soundFlag = flag;
+    return Done;
+}
+
 int SoundManager::getItemSoundStatus(const ItemHandle& item)
 {
     SoundAssociation* a = findAssociation(item, -1);

@@ -13,6 +13,7 @@
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/ItemProperty.h"
+#include "world/ItemServices.h"
 #include "world/MapItemStore.h"
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
@@ -81,6 +82,37 @@ bool ownTemplate(const Item* item, int* templateId)
         return true;
     }
     return typeTemplate(item->type(), templateId);
+}
+
+// Plays the category on the item: from the named template, else the type's association when a
+// type is given (-1: none), else the item's own association. -1 when the category, template or
+// association is not found; otherwise the sound manager's answer.
+int startCategorySound(const ItemHandle& item, const char* category, const char* templateName, int soundType,
+                       bool loop)
+{
+    SfxCategoryRecord categoryRecord;
+    if (!soundManager || !sfxCategoryFile || !category || sfxCategoryFile->findByName(category, &categoryRecord) != 0)
+        return -1;
+    if (templateName) {
+        SoundTemplateHeader header;
+        if (!sfxTemplateFile || sfxTemplateFile->findByName(templateName, &header) != 0)
+            return -1;
+        return soundManager->playItemTemplateSound(item, static_cast<int>(header.id), categoryRecord.id, loop);
+    }
+    if (soundType == -1)
+        return soundManager->playItemSound(item, categoryRecord.id, loop);
+    int templateId = 0;
+    if (!typeTemplate(soundType, &templateId))
+        return -1;
+    return soundManager->playItemTemplateSound(item, templateId, categoryRecord.id, loop);
+}
+
+// The item's sound, or with speech also its speech, is playing.
+bool soundPlaying(const ItemHandle& item, bool withSpeech)
+{
+    return soundManager
+           && (soundManager->getItemSoundStatus(item) == SoundBuffer::Playing
+               || (withSpeech && soundManager->getSpeechStatus(item) == SoundBuffer::Playing));
 }
 
 std::uint32_t worldTimeOfDay()
@@ -194,26 +226,12 @@ bool GameSoundWorld::associationTemplate(const ItemHandle& item, int* templateId
 bool GameSoundWorld::playItemCategory(const ItemHandle& item, const char* category, const char* templateName,
                                       int soundType, bool loop)
 {
-    SfxCategoryRecord categoryRecord;
-    if (!soundManager || !sfxCategoryFile || sfxCategoryFile->findByName(category, &categoryRecord) != 0)
-        return false;
-    if (templateName) {
-        SoundTemplateHeader header;
-        return sfxTemplateFile && sfxTemplateFile->findByName(templateName, &header) == 0
-               && soundManager->playItemTemplateSound(item, static_cast<int>(header.id), categoryRecord.id, loop) == 0;
-    }
-    if (soundType == -1)
-        return soundManager->playItemSound(item, categoryRecord.id, loop) == 0;
-    int templateId = 0;
-    return typeTemplate(soundType, &templateId)
-           && soundManager->playItemTemplateSound(item, templateId, categoryRecord.id, loop) == 0;
+    return startCategorySound(item, category, templateName, soundType, loop) == SoundManager::Done;
 }
 
 bool GameSoundWorld::itemSoundPlaying(const ItemHandle& item)
 {
-    return soundManager
-           && (soundManager->getItemSoundStatus(item) == SoundBuffer::Playing
-               || soundManager->getSpeechStatus(item) == SoundBuffer::Playing);
+    return soundPlaying(item, true);
 }
 
 void installGameSoundWorld()
@@ -244,12 +262,41 @@ void installGameSoundWorld()
         if (soundManager)
             soundManager->removePositionalSound(handle);
     };
+    hooks.playItemSound = [](Item* item, const char* category, const char* templateName, bool loop) {
+        return startCategorySound(ItemHandle(item), category, templateName, -1, loop) >= 0;
+    };
+    hooks.playItemSoundForType = [](Item* item, const char* category, int type, bool loop) {
+        return type >= 0 && startCategorySound(ItemHandle(item), category, nullptr, type, loop) >= 0;
+    };
+    hooks.stopItemSound = [](Item* item) {
+        if (soundManager)
+            soundManager->stopItemSound(ItemHandle(item));
+    };
+    hooks.itemSoundPlaying = [](Item* item, bool withSpeech) { return soundPlaying(ItemHandle(item), withSpeech); };
+    hooks.loadItemTemplate = [](Item* item, SoundTemplate* out) {
+        int templateId = 0;
+        return sfxTemplateFile && ownTemplate(item, &templateId) && sfxTemplateFile->load(templateId, out) == 0;
+    };
+    hooks.setItemSoundVolume = [](Item* item, int percent) {
+        if (soundManager)
+            soundManager->setItemSoundVolume(ItemHandle(item), percent);
+    };
+    hooks.setItemSoundPitch = [](Item* item, int pitch) {
+        if (soundManager)
+            soundManager->setItemSoundPitch(ItemHandle(item), pitch);
+    };
+    hooks.setItemSoundFlag = [](Item* item, int flag) {
+        if (soundManager)
+            soundManager->setItemSoundFlag(ItemHandle(item), flag);
+    };
     WorldSoundSink::install(hooks);
+    ItemServices::get().playAutoUseSound = [](Item* item) { item->playSound("Auto-use", nullptr, 0); };
 }
 
 void uninstallGameSoundWorld()
 {
     WorldSoundSink::uninstall();
+    ItemServices::get().playAutoUseSound = nullptr;
     if (soundWorld == &gameSoundWorld)
         soundWorld = nullptr;
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 
 class MapItemStore;
+class SoundTemplate;
 
 class Item {
 public:
@@ -239,6 +240,19 @@ public:
     void stopMotion();
     void launch(const Vector3& velocity);
     void releaseMotion();
+    // The item's sounds through the sound system (nothing and false while sound is off). Playing
+    // answers whether the names were found; loop is on when the last argument is 1.
+    bool playSound(const char* category, const char* templateName, int loop);
+    // The type's sound association, else its base type's.
+    bool playSoundForType(const char* category, int type, int loop);
+    void stopSound();
+    bool isSoundPlaying(bool withSpeech);
+    // Property 6 with bit 31 names the template, else the type's or base type's association.
+    bool loadSoundTemplate(SoundTemplate* out);
+    void setSoundVolume(int percent);
+    void setSoundPitch(int value);
+    void setSoundFlag(int flag);
+
     // True for an item that is not solid; otherwise whether a model of its appearance fits at the
     // pose (its own orientation without one), the item itself left out.
     bool canBePlacedAt(const WorldPoint& position, const Quaternion* orientation);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Item;
+class SoundTemplate;
 class Vector3;
 
 class WorldSoundSink {
@@ -21,6 +22,19 @@ public:
         // position and writes its handle; 0 when started.
         int (*playAmbient)(int kind, const Vector3& position, std::int32_t* handle) = nullptr;
         void (*removePositionalSound)(std::int32_t handle) = nullptr;
+
+        // The item's own sounds. Playing answers whether the category (and the template, or the
+        // type's association) was found, whatever the sound manager makes of it.
+        bool (*playItemSound)(Item* item, const char* category, const char* templateName, bool loop) = nullptr;
+        bool (*playItemSoundForType)(Item* item, const char* category, int type, bool loop) = nullptr;
+        void (*stopItemSound)(Item* item) = nullptr;
+        // Whether the item's sound, or with speech also its speech, is playing.
+        bool (*itemSoundPlaying)(Item* item, bool withSpeech) = nullptr;
+        // Reads the item's association template; true when read.
+        bool (*loadItemTemplate)(Item* item, SoundTemplate* out) = nullptr;
+        void (*setItemSoundVolume)(Item* item, int percent) = nullptr;
+        void (*setItemSoundPitch)(Item* item, int pitch) = nullptr;
+        void (*setItemSoundFlag)(Item* item, int flag) = nullptr;
     };
 
     static void install(const Hooks& hooks) { hooks_ = hooks; }
@@ -53,6 +67,9 @@ public:
         if (hooks_.removePositionalSound)
             hooks_.removePositionalSound(handle);
     }
+
+    // The installed hooks; a missing one answers false and does nothing.
+    static const Hooks& hooks() { return hooks_; }
 
 private:
     static Hooks hooks_;

@@ -5,6 +5,7 @@
 #include "platform/sound/SoundDevice.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/MapHandleStore.h"
+#include "tests/support/SoundFolder.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundDataWriter.h"
 #include "world/Item.h"
@@ -96,13 +97,7 @@ protected:
         testsupport::ArchiveWriter templates(8);
         templates.entry(7, templateEntry(header, {{idle, {humming}}, {open, {wide}}}));
         ASSERT_TRUE(templates.writeTo(dir.file("sfxtmpl.flx")));
-        for (const char* empty : {"music.flx", "speech.flx", "sfxassoc.flx", "sfxenv.flx"})
-            ASSERT_TRUE(testsupport::ArchiveWriter(1).writeTo(dir.file(empty)));
-        SoundDatabaseConfig config;
-        config.soundFolder = dir.path();
-        config.speechPath = dir.file("speech.flx");
-        config.musicPath = dir.file("music.flx");
-        ASSERT_TRUE(openSoundDatabase(config));
+        ASSERT_TRUE(testsupport::openSoundFolder(dir, {"music.flx", "speech.flx", "sfxassoc.flx", "sfxenv.flx"}));
         manager = std::make_unique<SoundManager>(5, 5, 1, 100, 1000, 4, 10);
         ASSERT_TRUE(manager->init(nullptr));
         std::memset(bytes, 0, sizeof bytes);

@@ -7,6 +7,7 @@
 #include "shell/KeymapManager.h"
 #include "shell/SoundKeyCommands.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/SoundFolder.h"
 #include "tests/support/TempDir.h"
 #include "tools/SoundDataWriter.h"
 
@@ -47,13 +48,7 @@ protected:
         music.entry(0, tone(22050)).entry(1, tone(22050));
         ASSERT_TRUE(sfx.writeTo(dir.file("sfx.flx")));
         ASSERT_TRUE(music.writeTo(dir.file("music.flx")));
-        for (const char* name : {"speech.flx", "sfxcat.flx", "sfxtmpl.flx", "sfxassoc.flx", "sfxenv.flx"})
-            ASSERT_TRUE(testsupport::ArchiveWriter(1).writeTo(dir.file(name)));
-        SoundDatabaseConfig config;
-        config.soundFolder = dir.path();
-        config.speechPath = dir.file("speech.flx");
-        config.musicPath = dir.file("music.flx");
-        ASSERT_TRUE(openSoundDatabase(config));
+        ASSERT_TRUE(testsupport::openSoundFolder(dir, {"speech.flx", "sfxcat.flx", "sfxtmpl.flx", "sfxassoc.flx", "sfxenv.flx"}));
         manager = std::make_unique<SoundManager>(5, 5, 1, 100, 1000, 4, 10);
         ASSERT_EQ(soundManager, manager.get());
         ASSERT_TRUE(manager->init(nullptr));
