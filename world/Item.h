@@ -16,6 +16,8 @@
 #include <cstring>
 
 class MapItemStore;
+class Element;
+class QOAnimCon;
 class SoundTemplate;
 
 class Item {
@@ -227,6 +229,19 @@ public:
     void setPropertyInMap(int id, std::int32_t value, int map);
     // The area table's test at the item's world position.
     bool testArea(int area) const;
+    // The element of an item shown in the fast area, made on demand through the current store, or
+    // through a loaded map's store; findElementInMap makes none. Null when not shown there.
+    Element* getElement();
+    Element* getElementInMap(int map);
+    Element* findElementInMap(int map);
+    // The movement controller kept in the item's fast-area entry, null without an entry.
+    void* getFastAreaExtra();
+    // The element's animation controller, box centre and position; null / zero when not shown.
+    QOAnimCon* getAnimController();
+    Vector3 getBoundsCentre();
+    Vector3 getElementPosition();
+    // Usecode event 0 to the item's type with the other item; the handler's result.
+    int dispatchNullEvent(Item* other);
     // Shown items: the element's scale (with persist during play also properties 73 to 75, x 100)
     // and its body refreshed; (1, 1, 1) when not shown.
     void setScale(const Vector3& scale, bool persist);

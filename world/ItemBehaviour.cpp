@@ -18,6 +18,7 @@
 
 namespace {
 
+constexpr int UsecodeEventNull = 0;
 constexpr int UsecodeEventUse = 3;
 constexpr int UsecodeEventContact = 4;
 constexpr int AvatarType = 0;
@@ -45,6 +46,21 @@ Element* shownElement(Item* item)
 {
     FastAreaEntry* entry = shownEntry(item);
     return entry ? entry->getElement(*currentItemStore, item) : nullptr;
+}
+
+// The store of a loaded map that holds the item, or null.
+MapItemStore* storeInMap(const Item* item, int map)
+{
+    GameMap* owner = gameMapTable ? gameMapTable->findMap(map) : nullptr;
+    MapItemStore* store = owner ? owner->itemStore() : nullptr;
+    return store && store->ownsRecord(item) ? store : nullptr;
+}
+
+// The fast-area entry of a shown item in a given map's store, or null.
+FastAreaEntry* shownEntryInMap(const Item* item, int map)
+{
+    MapItemStore* store = storeInMap(item, map);
+    return store && (item->flags() & Item::flagShown) ? store->getFastAreaEntry(item) : nullptr;
 }
 
 bool hasHandler(int type, int event)
@@ -100,19 +116,61 @@ bool Item::isShown()
 
 std::int32_t Item::getPropertyInMap(int id, int map) const
 {
-    GameMap* owner = gameMapTable ? gameMapTable->findMap(map) : nullptr;
-    MapItemStore* store = owner ? owner->itemStore() : nullptr;
-    if (!store || modeOf(store) != 0 || !store->ownsRecord(this))
-        return 0;
-    return store->getProperty(this, id);
+    MapItemStore* store = storeInMap(this, map);
+    return store && modeOf(store) == 0 ? store->getProperty(this, id) : 0;
 }
 
 void Item::setPropertyInMap(int id, std::int32_t value, int map)
 {
-    GameMap* owner = gameMapTable ? gameMapTable->findMap(map) : nullptr;
-    MapItemStore* store = owner ? owner->itemStore() : nullptr;
-    if (store && modeOf(store) == 0 && store->ownsRecord(this))
+    if (MapItemStore* store = storeInMap(this, map); store && modeOf(store) == 0)
         store->setProperty(this, id, value);
+}
+
+Element* Item::getElement()
+{
+    return shownElement(this);
+}
+
+Element* Item::getElementInMap(int map)
+{
+    FastAreaEntry* entry = shownEntryInMap(this, map);
+    return entry ? entry->getElement(*storeInMap(this, map), this) : nullptr;
+}
+
+Element* Item::findElementInMap(int map)
+{
+    FastAreaEntry* entry = shownEntryInMap(this, map);
+    return entry && entry->element && entry->element->item == this ? entry->element : nullptr;
+}
+
+void* Item::getFastAreaExtra()
+{
+    FastAreaEntry* entry = shownEntry(this);
+    return entry ? entry->controller : nullptr;
+}
+
+QOAnimCon* Item::getAnimController()
+{
+    Element* element = shownElement(this);
+    return element ? element->animController : nullptr;
+}
+
+Vector3 Item::getBoundsCentre()
+{
+    Element* element = shownElement(this);
+    return element ? element->getBoxCentre() : Vector3();
+}
+
+Vector3 Item::getElementPosition()
+{
+    Element* element = shownElement(this);
+    return element ? element->getPosition() : Vector3();
+}
+
+int Item::dispatchNullEvent(Item* other)
+{
+    ItemServices& services = ItemServices::get();
+    return services.dispatchEvent ? services.dispatchEvent(this, UsecodeEventNull, other, 0) : 0;
 }
 
 bool Item::testArea(int area) const

@@ -450,6 +450,43 @@ TEST_F(ItemMotionTest, UseContactReactionsAndPropertiesInAnotherMap)
     mode = 1;
 }
 
+TEST_F(ItemMotionTest, TheShownElementItsControllerAndTheNullEvent)
+{
+    Item* crate = box(Crate, 500, 500, 1600);
+    FastAreaEntry* entry = store().getFastAreaEntry(crate);
+    EXPECT_EQ(crate->getElement(), entry->element);
+    EXPECT_EQ(crate->getElementPosition(), Vector3(500, 500, 1600));
+    EXPECT_EQ(crate->getBoundsCentre(), Vector3(0, 0, 10));
+    EXPECT_EQ(crate->getAnimController(), nullptr);
+    int controller = 0;
+    entry->controller = &controller;
+    EXPECT_EQ(crate->getFastAreaExtra(), &controller);
+    entry->controller = nullptr;
+    // The fixture's map is not in a map table: no element through it.
+    EXPECT_EQ(crate->getElementInMap(FirstMap), nullptr);
+    EXPECT_EQ(crate->findElementInMap(FirstMap), nullptr);
+
+    // An item not shown has no element and makes none.
+    Item* loose = store().createItem(Crate, 7, 900, 900, 1600, 0);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->getElement(), nullptr);
+    EXPECT_EQ(loose->getFastAreaExtra(), nullptr);
+    EXPECT_EQ(loose->getElementPosition(), Vector3());
+    EXPECT_EQ(loose->getBoundsCentre(), Vector3());
+
+    static std::vector<std::pair<Item*, Item*>> nullEvents;
+    nullEvents.clear();
+    EXPECT_EQ(crate->dispatchNullEvent(loose), 0);
+    ItemServices::get().dispatchEvent = [](Item* item, int event, Item* other, int) {
+        if (event == 0)
+            nullEvents.emplace_back(item, other);
+        return 6;
+    };
+    EXPECT_EQ(crate->dispatchNullEvent(loose), 6);
+    ItemServices::get().dispatchEvent = nullptr;
+    EXPECT_EQ(nullEvents, (std::vector<std::pair<Item*, Item*>>{{crate, loose}}));
+}
+
 TEST_F(ItemMotionTest, SweepsAndSlidesStopAtWhatIsInTheWay)
 {
     // Boxes 20 units wide, 10 above the ground: a wall east of the mover.
