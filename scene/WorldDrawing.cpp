@@ -98,6 +98,52 @@ bool WorldView::cullElement(Element& element)
     return c.y - r > limit;
 }
 
+bool WorldView::classifySphere(Element& element)
+{
+    constexpr float margin = 0.01625f;
+    if (!farCornersValid_ || cameraDirty_)
+        computeFarCorners();
+    const Vector3& centre = element.getWorldCentre();
+    const Vector3 c = (element.flags & Element::FlagCameraSpace) ? centre : worldToCamera_ * centre;
+    const float r = element.radius;
+    const bool water = element.flags & Element::FlagDrawnFirst;
+    const struct {
+        float distance;
+        int flag;
+    } sides[] = {
+        {frustum_[Left].normal.x * c.x + frustum_[Left].normal.y * c.y, 1},
+        {frustum_[Right].normal.x * c.x + frustum_[Right].normal.y * c.y, 2},
+        {frustum_[Top].normal.y * c.y + frustum_[Top].normal.z * c.z, 4},
+        {frustum_[Bottom].normal.y * c.y + frustum_[Bottom].normal.z * c.z, 8},
+        {c.y - nearClip_, 16},
+        {water ? farClip_ - c.y : middleClip_ - c.y, water ? 32 : 64},
+    };
+    sphereClipFlags_ = 0;
+    for (const auto& side : sides) {
+        if (side.distance + r < 0.0f)
+            return false;
+        if (side.distance - r < margin)
+            sphereClipFlags_ |= side.flag;
+    }
+    return true;
+}
+
+void WorldView::orientBillboards(Element& element)
+{
+    ElementInstance* root = element.root();
+    const Mesh* mesh = root ? root->mesh() : nullptr;
+    if (!mesh || !mesh->hasRecord())
+        return;
+    // The record flags of the three billboard kinds have the node flags' values.
+    const std::uint32_t flags = mesh->record().flags;
+    if (flags & ElementInstance::UprightBillboard)
+        element.billboardYaw(yaw_);
+    else if (flags & ElementInstance::FullBillboard)
+        element.billboardEye(eye_);
+    else if (flags & ElementInstance::ThirdBillboard)
+        element.billboardForward(forward_, eye_);
+}
+
 bool WorldView::isSphereVisible(const Vector3& centre, float radius)
 {
     rebuildCamera();

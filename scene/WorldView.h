@@ -134,6 +134,16 @@ public:
     void projectNodeMeshes(ElementInstance* node);
     // True: the element's bounding sphere lies outside the view.
     bool cullElement(Element& element);
+    // True when the element's bounding sphere is (partly) in the view, leaving in sphereClipFlags
+    // the planes it crosses within a small margin: 1 left, 2 right, 4 top, 8 bottom, 16 near, and
+    // 32 far for water elements or 64 middle for others. False: outside (flags then undefined).
+    bool classifySphere(Element& element);
+    // Marks every plane crossed (191).
+    void clipAgainstAllPlanes() { sphereClipFlags_ = 191; }
+    int sphereClipFlags() const { return sphereClipFlags_; }
+    // Turns the element's billboards by its root mesh record's kind: upright ones to the view's yaw,
+    // full ones to the eye, the third kind along the forward direction from the eye.
+    void orientBillboards(Element& element);
     // True: the element is too small for its distance to be drawn.
     bool sizeCulled(Element& element) const;
     // Culling thresholds; the defaults of MaxObjCullSize and CullStartDist.
@@ -284,6 +294,7 @@ private:
     // Water materials live until the frame's buckets are flushed.
     std::list<Material> waterMaterials_;
     int drawFlags_ = 64;
+    int sphereClipFlags_ = 0;
     float maxObjectCullSize_ = 60.0f;
     float cullStartDistance_ = 1000.0f;
     float lodFactor_ = 1.0f;

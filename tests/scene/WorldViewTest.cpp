@@ -383,3 +383,55 @@ TEST(WorldViewTest, DrawListIteratorWalksBothWaysAndStaysDoneAtTheEnds)
     view.removeFromDrawList(&land1);
     view.removeFromDrawList(&land2);
 }
+
+TEST(WorldViewTest, ClassifiedSphereNamesThePlanesItCrosses)
+{
+    WorldView view;
+    view.setScreenSize(640, 480, 16);
+    view.setFieldOfView(90, 90); // the side planes run at 45 degrees
+    view.setCameraMode(0);
+    view.setEyePosition(Vector3(0, 0, 0));
+    view.setNearClipDistance(10);
+    view.setFarClipDistance(1000);
+    view.setMiddleClipDistance(500);
+    const float side = std::sqrt(0.5f); // the side normals' components
+    const struct {
+        const char* what;
+        Vector3 centre;
+        float radius;
+        bool water;
+        bool visible;
+        int flags;
+    } cases[] = {
+        {"well inside", {0, 100, 0}, 5, false, true, 0},
+        {"across the left plane", {-100, 100, 0}, 5, false, true, 1},
+        {"across the right and top planes", {98, 100, 98}, 5, false, true, 2 | 4},
+        {"across the bottom plane", {0, 100, -100}, 5, false, true, 8},
+        {"across the near distance", {0, 12, 0}, 5, false, true, 16},
+        {"across the middle distance", {0, 498, 0}, 5, false, true, 64},
+        {"water across the far distance", {0, 998, 0}, 5, true, true, 32},
+        {"water within the middle distance", {0, 498, 0}, 5, true, true, 0},
+        {"wholly left", {-120, 100, 0}, 5, false, false, 0},
+        {"behind the middle distance", {0, 520, 0}, 5, false, false, 0},
+        {"behind the near distance", {0, 2, 0}, 5, false, false, 0},
+        // Inside by less than the margin of 0.01625 still counts as crossing.
+        {"touching the left plane from inside", {-100 + 5 / side + 0.01f, 100, 0}, 5, false, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Element element;
+        element.radius = c.radius;
+        element.setPosition(c.centre);
+        if (c.water)
+            element.flags |= Element::FlagDrawnFirst;
+        EXPECT_EQ(view.classifySphere(element), c.visible);
+        if (c.visible) {
+            EXPECT_EQ(view.sphereClipFlags(), c.flags);
+        }
+        if (!c.water) {
+            EXPECT_EQ(view.cullElement(element), !c.visible) << "the element cull agrees";
+        }
+    }
+    view.clipAgainstAllPlanes();
+    EXPECT_EQ(view.sphereClipFlags(), 191);
+}
