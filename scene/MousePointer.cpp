@@ -7,7 +7,10 @@
 #include <numbers>
 
 #include "core/Canvas.h"
+#include "core/Random.h"
 #include "core/Rect.h"
+#include "platform/win/Input.h"
+#include "platform/win/Window.h"
 #include "scene/BitmapManager.h"
 #include "scene/StoredBitmap.h"
 
@@ -42,6 +45,20 @@ bool MousePointer::onMouseMove(int x, int y, const Rect& client)
     }
     shown_ = inside;
     return inside;
+}
+
+bool MousePointer::onMouseMove(win::HWND window, int x, int y)
+{
+    if (!shown_)
+        win::setCapture(window);
+    win::RECT client;
+    if (!win::getClientRect(window, &client) || !onMouseMove(x, y, Rect(client.left, client.top, client.right - 1,
+                                                                        client.bottom - 1))) {
+        shown_ = false;
+        win::releaseCapture();
+        return false;
+    }
+    return true;
 }
 
 void MousePointer::update()
@@ -89,4 +106,56 @@ int MousePointer::frameForOffset(int dx, int dy)
     const std::int64_t a = std::int64_t(dx) * dx + 2 * std::int64_t(dy) * dy;
     const int band = a <= 20479 ? 0 : a < 81920 ? 1 : 2;
     return (direction & 31) + 32 * band;
+}
+
+namespace {
+
+constexpr int runFrames[MousePointer::RunCount][2] = {{96, 100}, {101, 102}, {103, 108},
+                                                      {109, 113}, {114, 117}, {118, 119}};
+constexpr int DirectionFrames = 96;
+
+} // namespace
+
+int MousePointer::turnToward(int target)
+{
+    runLast_ = -1;
+    if (target < 0 || target >= DirectionFrames)
+        return frame_;
+    // A frame of a run turns from the rest direction.
+    int frame = frame_ >= 0 && frame_ < DirectionFrames ? frame_ : RestFrame;
+    const int band = frame / 32, targetBand = target / 32;
+    if (band != targetBand) {
+        frame += band < targetBand ? 32 : -32;
+    } else {
+        const int direction = frame % 32;
+        const int forward = (target % 32 - direction + 32) % 32;
+        if (forward != 0)
+            frame = band * 32 + (direction + (forward > 15 ? 31 : 1)) % 32;
+    }
+    frame_ = frame;
+    return frame_;
+}
+
+void MousePointer::startRun(int run)
+{
+    if (run < 0 || run >= RunCount)
+        return;
+    frame_ = runFrames[run][0];
+    runLast_ = runFrames[run][1];
+}
+
+void MousePointer::startRandomRun()
+{
+    frame_ = RandomRunStart;
+    runLast_ = RandomRunStart + randomBelow(runFrames[RunCount - 1][1] - RandomRunStart + 1);
+}
+
+bool MousePointer::stepRun()
+{
+    if (runLast_ < 0 || frame_ >= runLast_) {
+        runLast_ = -1;
+        return false;
+    }
+    ++frame_;
+    return true;
 }

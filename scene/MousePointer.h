@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/win/WinTypes.h"
+
 class Canvas;
 struct Rect;
 
@@ -26,6 +28,10 @@ public:
         x_ = x;
         y_ = y;
     }
+    // The window's mouse move: the mouse is captured for the window while the pointer is not
+    // shown; inside the client area the position is stored (and the pointer shown), outside the
+    // capture is released. False when outside.
+    bool onMouseMove(win::HWND window, int x, int y);
     // Outside the free cursor the pointer is no longer drawn.
     void update();
     // Draws the current frame with its hot spot on the position, when shown.
@@ -35,6 +41,22 @@ public:
     // distance band.
     static int frameForOffset(int dx, int dy);
 
+    // The animation steps. Frames 0 to 95 face one of 32 directions in one of three distance
+    // bands; from 96 on lie the fixed runs and the random run.
+    static constexpr int RunCount = 6;
+    static constexpr int RandomRunStart = 111;
+    // One step toward the target direction frame: a band at a time (32 frames), then a direction
+    // at a time the shorter way about the circle (backward when forward takes more than 15 steps).
+    // Answers the new frame.
+    int turnToward(int target);
+    // Starts fixed run 0..5 (96-100, 101-102, 103-108, 109-113, 114-117, 118-119) or a random run
+    // of frames from 111 upward, at its first frame.
+    void startRun(int run);
+    void startRandomRun();
+    // One frame on along the run; false (the frame staying on the run's last) once it has ended or
+    // when no run plays.
+    bool stepRun();
+    bool inRun() const { return runLast_ >= 0; }
     int x() const { return x_; }
     int y() const { return y_; }
     int bitmap() const { return bitmap_; }
@@ -59,4 +81,5 @@ private:
     int targetFrame_ = 0;
     int restFrame_ = 0;
     bool shown_ = false;
+    int runLast_ = -1;
 };

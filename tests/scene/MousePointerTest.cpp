@@ -8,6 +8,8 @@
 #include "core/Canvas.h"
 #include "core/Rect.h"
 #include "core/detail/LittleEndian.h"
+#include "platform/win/Input.h"
+#include "platform/win/Window.h"
 #include "scene/BitmapManager.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
@@ -95,6 +97,87 @@ TEST(MousePointer, FrameFollowsDirectionAndDistanceBand)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MousePointer::frameForOffset(c.dx, c.dy), c.frame) << c.dx << ", " << c.dy;
+}
+
+} // namespace
+
+namespace {
+
+TEST(MousePointerAnimation, TurnsTheShorterWayABandOrADirectionAtATime)
+{
+    const struct {
+        int from, target;
+        std::vector<int> steps;
+    } cases[] = {
+        {0, 3, {1, 2, 3, 3}},
+        {0, 20, {31, 30, 29}},       // forward would take 20 steps
+        {0, 16, {31}},               // 16 forward: more than 15, so backward
+        {0, 15, {1}},
+        {30, 1, {31, 0, 1}},
+        {3, 67, {35, 67, 67}},       // bands first, one at a time
+        {70, 5, {38, 6, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from * 100 + c.target);
+        MousePointer pointer;
+        pointer.startRun(0);
+        pointer.turnToward(c.from); // from a run: the rest direction turns first
+        while (pointer.currentFrame() != c.from)
+            pointer.turnToward(c.from);
+        for (int expected : c.steps)
+            EXPECT_EQ(pointer.turnToward(c.target), expected);
+        EXPECT_FALSE(pointer.inRun());
+    }
+}
+
+TEST(MousePointerAnimation, RunsPlayTheirFixedFramesAndTheRandomRunStaysInItsRange)
+{
+    const int runs[MousePointer::RunCount][2] = {{96, 100}, {101, 102}, {103, 108}, {109, 113}, {114, 117}, {118, 119}};
+    for (int r = 0; r < MousePointer::RunCount; ++r) {
+        MousePointer pointer;
+        pointer.startRun(r);
+        std::vector<int> frames{pointer.currentFrame()};
+        while (pointer.stepRun())
+            frames.push_back(pointer.currentFrame());
+        EXPECT_EQ(frames.front(), runs[r][0]);
+        EXPECT_EQ(frames.back(), runs[r][1]);
+        EXPECT_EQ(int(frames.size()), runs[r][1] - runs[r][0] + 1);
+        EXPECT_FALSE(pointer.stepRun());
+        EXPECT_EQ(pointer.currentFrame(), runs[r][1]);
+    }
+    for (int i = 0; i < 50; ++i) {
+        MousePointer pointer;
+        pointer.startRandomRun();
+        EXPECT_EQ(pointer.currentFrame(), MousePointer::RandomRunStart);
+        while (pointer.stepRun())
+            ;
+        EXPECT_GE(pointer.currentFrame(), 111);
+        EXPECT_LE(pointer.currentFrame(), 119);
+    }
+}
+
+TEST(MousePointerAnimation, MouseMovesCaptureThePointerInsideTheClientAreaAndReleaseItOutside)
+{
+    static const win::HWND window = [] {
+        win::WNDCLASSA c;
+        c.lpszClassName = "MousePointerTestWindow";
+        c.lpfnWndProc = win::defWindowProc;
+        win::registerClass(c);
+        return win::createWindowEx(0, "MousePointerTestWindow", "game", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 640,
+                                   480, nullptr, nullptr, nullptr, nullptr);
+    }();
+    MousePointer pointer;
+    win::releaseCapture();
+    EXPECT_TRUE(pointer.onMouseMove(window, 100, 200));
+    EXPECT_TRUE(pointer.shown());
+    EXPECT_EQ(win::getCapture(), window);
+    EXPECT_EQ(pointer.x(), 100);
+    EXPECT_EQ(pointer.y(), 200);
+    EXPECT_TRUE(pointer.onMouseMove(window, 639, 479));
+    EXPECT_FALSE(pointer.onMouseMove(window, 640, 10));
+    EXPECT_FALSE(pointer.shown());
+    EXPECT_EQ(win::getCapture(), nullptr);
+    EXPECT_EQ(pointer.x(), 639) << "a position outside is not kept";
 }
 
 } // namespace
