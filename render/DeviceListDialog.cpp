@@ -4,6 +4,8 @@
 #include "platform/gfx/DirectDraw.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Window.h"
 #include "render/DirectDrawRasterizer.h"
 
 #include <list>
@@ -22,6 +24,14 @@ DeviceListDialog::~DeviceListDialog()
 {
     if (!open && host.bindings >= 0)
         releaseBindings(host);
+    deleteFont();
+}
+
+void DeviceListDialog::deleteFont()
+{
+    if (font_)
+        win::deleteObject(font_);
+    font_ = nullptr;
 }
 
 void DeviceListDialog::bind()
@@ -39,8 +49,16 @@ std::intptr_t DeviceListDialog::showDeviceDialog()
 
 int DeviceListDialog::handleMessage(win::HWND hwnd, win::UINT message, win::WPARAM, win::LPARAM)
 {
-    if (message == win::WM_INITDIALOG)
+    if (message == win::WM_INITDIALOG) {
         win::setWindowText(hwnd, title_.c_str());
+        // A dialog shown again still holds the font of its last showing when it ended without
+        // WM_CLOSE.
+        deleteFont();
+        font_ = win::createFont(8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Courier");
+        win::sendMessage(win::getDlgItem(hwnd, ListId), win::WM_SETFONT, reinterpret_cast<win::WPARAM>(font_), 0);
+    } else if (message == win::WM_CLOSE) {
+        deleteFont();
+    }
     return 0;
 }
 

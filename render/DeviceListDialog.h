@@ -22,17 +22,21 @@ public:
     // The framework's result: the chosen index, or -1 (cancelled, or no template).
     std::intptr_t showDeviceDialog();
     int selection() const { return selection_; }
+    // The list's font while the dialog is open; null otherwise.
+    win::HFONT listFont() const { return font_; }
 
     int handleMessage(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
     int handleCommand(win::HWND hwnd, int commandId, int notifyCode, win::LPARAM lParam) override;
 
 private:
     void bind();
+    void deleteFont();
 
     std::string title_;
     std::vector<std::string> entries_;
     std::vector<const char*> texts_;
     std::int32_t selection_;
+    win::HFONT font_ = nullptr;
 };
 
 // A layout for template 116: the list with OK and Cancel under it.

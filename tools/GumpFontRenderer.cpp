@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include "tools/FontShapeWriter.h"
+#include "tools/FreeTypeFace.h"
 
 namespace {
 
@@ -14,18 +12,6 @@ constexpr std::uint16_t windowsHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201
                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-struct Library {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~Library()
-    {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
-};
 
 constexpr std::uint8_t transparent = 254;
 constexpr int coverageThreshold = 96;
@@ -41,7 +27,7 @@ std::uint32_t GumpFontRenderer::codePoint(int b)
 
 std::vector<std::uint8_t> GumpFontRenderer::render(const GumpFontSpec& spec, const std::string& fontFolder, std::string& error)
 {
-    Library ft;
+    FreeTypeFace ft;
     if (FT_Init_FreeType(&ft.library) != 0) {
         error = "cannot start FreeType";
         return {};

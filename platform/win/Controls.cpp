@@ -419,6 +419,12 @@ std::string windowText(HWND window)
     return w ? w->title : std::string();
 }
 
+HFONT windowFont(HWND window)
+{
+    detail::WindowData* w = detail::findWindow(window);
+    return w ? w->font : nullptr;
+}
+
 std::string className(HWND window)
 {
     detail::WindowData* w = detail::findWindow(window);

@@ -26,6 +26,8 @@ int getDlgCtrlID(HWND window);
 BOOL setWindowText(HWND window, const char* text);
 int getWindowText(HWND window, char* buffer, int size);
 std::string windowText(HWND window);
+// The font WM_SETFONT gave the window; null for the default face.
+HFONT windowFont(HWND window);
 // The class name of the window as registered, or "" for an invalid window.
 std::string className(HWND window);
 DWORD windowStyle(HWND window);

@@ -80,6 +80,39 @@ HPEN getStockPen(int index) { return stock<HPEN>(index, Kind::Pen); }
 HPEN createPen(int, int, COLORREF colour) { return make<HPEN>(Kind::Pen, colour); }
 HBRUSH createSolidBrush(COLORREF colour) { return make<HBRUSH>(Kind::Brush, colour); }
 
+namespace {
+
+std::unordered_map<std::uintptr_t, FontRequest>& fonts()
+{
+    static std::unordered_map<std::uintptr_t, FontRequest> table;
+    return table;
+}
+
+} // namespace
+
+HFONT createFont(int height, int width, int, int, int weight, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                 DWORD pitchAndFamily, const char* face)
+{
+    const std::uintptr_t key = nextHandle++;
+    fonts().emplace(key, FontRequest{height, width, weight, pitchAndFamily, face ? face : ""});
+    return reinterpret_cast<HFONT>(key);
+}
+
+BOOL deleteObject(HFONT font)
+{
+    return fonts().erase(reinterpret_cast<std::uintptr_t>(font)) ? TRUE : FALSE;
+}
+
+bool getFontRequest(HFONT font, FontRequest* request)
+{
+    const auto it = fonts().find(reinterpret_cast<std::uintptr_t>(font));
+    if (it == fonts().end())
+        return false;
+    if (request)
+        *request = it->second;
+    return true;
+}
+
 BOOL deleteObject(HPEN pen) { return remove(reinterpret_cast<std::uintptr_t>(pen), Kind::Pen); }
 BOOL deleteObject(HBRUSH brush) { return remove(reinterpret_cast<std::uintptr_t>(brush), Kind::Brush); }
 

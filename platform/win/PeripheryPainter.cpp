@@ -12,6 +12,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
+#include "platform/win/detail/DialogFonts.h"
 #include "platform/win/detail/ImGuiGlRenderer.h"
 #include "platform/win/detail/WindowSystem.h"
 
@@ -50,6 +51,9 @@ void drawControl(HWND control, ImVec2 origin, PeripheryFrame& frame)
     ImGui::SetCursorScreenPos(ImVec2(static_cast<float>(r.left), static_cast<float>(r.top)));
     (void)origin;
     ImGui::PushID(control);
+    ImFont* font = detail::dialogFont(windowFont(control));
+    if (font)
+        ImGui::PushFont(font);
     const std::string text = windowText(control);
     const DWORD type = windowStyle(control) & BS_TYPEMASK;
     ++frame.controls;
@@ -122,6 +126,8 @@ void drawControl(HWND control, ImVec2 origin, PeripheryFrame& frame)
     default:
         break;
     }
+    if (font)
+        ImGui::PopFont();
     ImGui::PopID();
 }
 
@@ -234,6 +240,7 @@ PeripheryFrame paintPeriphery(int width, int height, const PeripheryPointer* giv
         painter.context = ImGui::CreateContext();
         ImGui::GetIO().IniFilename = nullptr;
         ImGui::StyleColorsClassic();
+        detail::addDialogFonts();
     }
     ImGui::SetCurrentContext(painter.context);
     ImGuiIO& io = ImGui::GetIO();

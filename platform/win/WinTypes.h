@@ -286,6 +286,9 @@ using SHORT = std::int16_t;
 using COLORREF = DWORD;           // 0x00BBGGRR
 struct PenTag;
 using HPEN = PenTag*;
+struct FontTag;
+using HFONT = FontTag*;
+constexpr DWORD FIXED_PITCH = 1;
 
 struct SIZE {
     LONG cx = 0;

@@ -283,6 +283,15 @@ LRESULT defWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         destroyWindow(window);
         return 0;
+    case WM_SETFONT:
+    case WM_GETFONT: {
+        WindowData* w = detail::findWindow(window);
+        if (!w)
+            return 0;
+        if (message == WM_SETFONT)
+            w->font = reinterpret_cast<HFONT>(wParam);
+        return reinterpret_cast<LRESULT>(w->font);
+    }
     case WM_PAINT:
         validateWindow(window);
         return 0;

@@ -7,6 +7,7 @@
 
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 
@@ -30,12 +31,16 @@ public:
         const int handled = DeviceListDialog::handleMessage(hwnd, message, wParam, lParam);
         if (message == WM_INITDIALOG) {
             title = windowText(hwnd);
+            listFont = windowFont(getDlgItem(hwnd, ListId));
+            getFontRequest(listFont, &font);
             script(hwnd);
         }
         return handled;
     }
     std::function<void(HWND)> script;
     std::string title;
+    HFONT listFont = nullptr;
+    FontRequest font;
 };
 
 void choose(HWND dialog, int index)
@@ -75,13 +80,22 @@ TEST_F(DeviceDialogTest, ListChoiceEndsByOkDoubleClickCancelOrClose)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedList dialog("Choose the Rendering Device", devices, 3, 0);
-        dialog.script = c.script;
-        EXPECT_EQ(dialog.showDeviceDialog(), c.result);
-        EXPECT_EQ(dialog.title, "Choose the Rendering Device");
-        // Shown again, it is bound again and starts from where it ended.
-        dialog.script = [](HWND d) { command(d, IDOK); };
-        EXPECT_EQ(dialog.showDeviceDialog(), c.result);
+        HFONT used = nullptr;
+        {
+            ScriptedList dialog("Choose the Rendering Device", devices, 3, 0);
+            dialog.script = c.script;
+            EXPECT_EQ(dialog.showDeviceDialog(), c.result);
+            EXPECT_EQ(dialog.title, "Choose the Rendering Device");
+            // The list draws in an 8 by 8 "Courier" font of its own.
+            EXPECT_EQ(dialog.font.face, "Courier");
+            EXPECT_EQ(dialog.font.height, 8);
+            EXPECT_EQ(dialog.font.width, 8);
+            // Shown again, it is bound again and starts from where it ended.
+            dialog.script = [](HWND d) { command(d, IDOK); };
+            EXPECT_EQ(dialog.showDeviceDialog(), c.result);
+            used = dialog.listFont;
+        }
+        EXPECT_FALSE(getFontRequest(used, nullptr)) << "the font goes with the dialog";
     }
     unregisterDialogTemplate(nullptr, MAKEINTRESOURCEA(DeviceListDialog::TemplateId));
 }

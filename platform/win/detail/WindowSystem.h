@@ -43,6 +43,7 @@ struct WindowData {
     bool needsPaint = false;
     bool destroying = false;
     WNDPROC procedure = nullptr;   // a subclass procedure replacing the class's, or null
+    HFONT font = nullptr;          // WM_SETFONT's; null: the layer's default face
     SDL_Window* sdl = nullptr;
     std::uint32_t sdlId = 0;
 };
