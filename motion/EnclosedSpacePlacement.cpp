@@ -1,6 +1,8 @@
 // Placing item models into enclosed spaces and recording the portals that portal items stand in.
 
 #include "core/CrashBox.h"
+#include "core/Matrix34.h"
+#include "core/WorldPoint.h"
 #include "motion/CollisionObject.h"
 #include "motion/EnclosedSpaceSystem.h"
 #include "scene/Element.h"
@@ -196,4 +198,21 @@ void EnclosedSpaceSystem::placeModel(Element& element, Item& item)
     }
     if (portalItem && item.getProperty(portalProperty1) != 0)
         element.flags |= Element::FlagStraddle;
+}
+
+bool EnclosedSpaceSystem::enclosesCompactItem(const Item& item)
+{
+    Vector3 centre, minimum, maximum;
+    if (!root_ || !typeBounds_ || !typeBounds_(item.type(), centre, minimum, maximum))
+        return false;
+    const WorldPoint at = item.getWorldPosition();
+    const Vector3 position(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z));
+    const Matrix34 turn = item.getOrientation().toMatrix();
+    const EnclosedSpace* space = root_->findSpace(turn * centre + position);
+    if (!space)
+        return false;
+    const Vector3 extent = maximum - minimum;
+    const Vector3 edges[3] = {turn * Vector3(extent.x, 0, 0), turn * Vector3(0, extent.y, 0),
+                              turn * Vector3(0, 0, extent.z)};
+    return space->containsBox(turn * minimum + position, edges[0], edges[1], edges[2]);
 }

@@ -36,6 +36,8 @@ EnclosedSpaceSystem::~EnclosedSpaceSystem()
         archive_->close();
     if (enclosedSpaceSystem == this)
         enclosedSpaceSystem = nullptr;
+    if (EnclosedSpaceLink::installed() == this)
+        EnclosedSpaceLink::install(nullptr);
 }
 
 void EnclosedSpaceSystem::loadSpaces()

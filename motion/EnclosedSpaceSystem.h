@@ -4,8 +4,10 @@
 
 #include "motion/EnclosedSpace.h"
 #include "motion/SpaceTreeNode.h"
+#include "world/EnclosedSpaceLink.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,7 +16,7 @@
 class FlexFile;
 class WorldView;
 
-class EnclosedSpaceSystem {
+class EnclosedSpaceSystem : public EnclosedSpaceLink {
 public:
     static constexpr int spaceSlots = 8192;
     static constexpr int treeEntries = 256;
@@ -30,13 +32,13 @@ public:
     // *gameMode is 1 or 3 (always without it).
     EnclosedSpaceSystem(std::string spacesPath, std::string treePath, bool writable,
                         const int* gameMode = nullptr);
-    ~EnclosedSpaceSystem();
+    ~EnclosedSpaceSystem() override;
     EnclosedSpaceSystem(const EnclosedSpaceSystem&) = delete;
     EnclosedSpaceSystem& operator=(const EnclosedSpaceSystem&) = delete;
 
     // Replaces the tree by the map's tree from the tree archive, or builds it when the archive
     // gives none; map 0 leaves no tree.
-    void loadTreeForMap(std::int32_t map);
+    void loadTreeForMap(std::int32_t map) override;
     // Reads the map's entry; false, with nothing changed, when it is missing, of another version
     // or does not match the loaded spaces.
     bool readTreeForMap(FlexFile& archive, std::int32_t map);
@@ -47,9 +49,15 @@ public:
 
     // Sets the element's space index and straddle flag, and links a portal item to the portals it
     // stands in.
-    void placeModel(Element& element, Item& item);
+    void placeModel(Element& element, Item& item) override;
     // Clears the portal marks named by the item's properties 8 and 9 and the properties.
-    void releasePortalLinks(Item& item);
+    void releasePortalLinks(Item& item) override;
+    // A compact record whose appearance box lies wholly inside the space holding its centre;
+    // false without a tree or without the type's bounds.
+    bool enclosesCompactItem(const Item& item) override;
+    // The appearance bounds of a type: centre, box minimum and maximum; false when unknown.
+    using TypeBounds = std::function<bool(int type, Vector3& centre, Vector3& minimum, Vector3& maximum)>;
+    void setTypeBounds(TypeBounds bounds) { typeBounds_ = std::move(bounds); }
 
     // This frame's visibility of the current map's spaces and their portals, seen from the view's
     // eye along its direction; portal views are rebuilt for a view other than the last.
@@ -102,6 +110,7 @@ private:
     float maximumPortalRange_ = 1000.0f;
     float farDistance_ = 5000.0f;
     std::int32_t cameraSpace_ = -1;
+    TypeBounds typeBounds_;
 };
 
 // Published by the constructor; null while none exists.

@@ -35,6 +35,7 @@
 #include "shell/CdLocator.h"
 #include "shell/GamePalette.h"
 #include "shell/GameSettings.h"
+#include "shell/TypeDimensionCache.h"
 #include "shell/GameSoundWorld.h"
 #include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
@@ -259,9 +260,19 @@ bool GameSetup::createManagers()
     new EnclosedSpaceSystem(dataPath("static", "spaces.flx"), dataPath("static", "treedat.flx"), canWriteData(),
                             &gameMode);
     EnclosedSpace::setMessageSink(SaveGameManager::showMessage);
-    if (enclosedSpaceSystem)
+    if (enclosedSpaceSystem) {
         enclosedSpaceSystem->setRanges(static_cast<float>(gameSettings.maximumPortalRange.value),
                                        static_cast<float>(gameSettings.farClippingPlaneDistance.value));
+        enclosedSpaceSystem->setTypeBounds([](int type, Vector3& centre, Vector3& minimum, Vector3& maximum) {
+            if (!(TypeDimensionCache::radius(type) > 0.0f))
+                return false;
+            centre = TypeDimensionCache::centre(type);
+            minimum = TypeDimensionCache::vectorB(type);
+            maximum = TypeDimensionCache::vectorC(type);
+            return true;
+        });
+        EnclosedSpaceLink::install(enclosedSpaceSystem);
+    }
     observe("EnclosedSpaceSystem", true);
     TextManager::open(false);
     observe("TextManager", true);

@@ -6,6 +6,7 @@
 #include "core/Matrix34.h"
 #include "core/Quaternion.h"
 #include "core/ScalarMath.h"
+#include "world/EnclosedSpaceLink.h"
 #include "world/GameMap.h"
 #include "world/GameMapContext.h"
 #include "world/Item.h"
@@ -33,9 +34,13 @@ std::vector<std::int32_t> MapItemStore::cellLinks(std::int32_t column, std::int3
 void MapItemStore::enterCell(std::int32_t column, std::int32_t row)
 {
     std::vector<std::int32_t> entered;
+    EnclosedSpaceLink* spaces = EnclosedSpaceLink::installed();
     for (std::int32_t link : cellLinks(column, row)) {
         Item* item = recordAtLink(link);
         if (!item)
+            continue;
+        // Compact records lying wholly inside an enclosed space stay out, as at the cell's load.
+        if (spaces && item->isCompact() && spaces->enclosesCompactItem(*item))
             continue;
         if (!item->isCompact() && getProperty(item, propertyRespawnTemplate) != 0)
             item->setFlags(item->flags() | Item::flagDormant);

@@ -6,6 +6,7 @@
 #include "core/Matrix34.h"
 #include "core/Quaternion.h"
 #include "core/ScalarMath.h"
+#include "world/EnclosedSpaceLink.h"
 #include "world/GameMap.h"
 #include "world/GameMapContext.h"
 #include "world/Item.h"
@@ -320,6 +321,8 @@ void MapItemStore::positionElement(Item* item, FastAreaEntry& entry)
     entry.element->setPosition(static_cast<float>(x), static_cast<float>(y), static_cast<float>(item->z()));
     entry.element->setOrientation(item->getOrientation());
     PhysicsBodySink::elementMoved(entry.element);
+    if (EnclosedSpaceLink* spaces = EnclosedSpaceLink::installed())
+        spaces->placeModel(*entry.element, *item);
 }
 
 void MapItemStore::ensureElement(Item* item)

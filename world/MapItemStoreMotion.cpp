@@ -6,6 +6,7 @@
 
 #include "core/detail/LittleEndian.h"
 #include "scene/Element.h"
+#include "world/EnclosedSpaceLink.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/PhysicsBodySink.h"
@@ -34,6 +35,10 @@ void MapItemStore::releasePortalLinks(Item* item)
     const Type* type = Type::get(item->type());
     if (!type || !(type->flags & Type::flagLinksSpaces))
         return;
+    if (EnclosedSpaceLink* spaces = EnclosedSpaceLink::installed()) {
+        spaces->releasePortalLinks(*item);
+        return;
+    }
     if (portalLinkReleaser) {
         portalLinkReleaser(*item);
         return;

@@ -10,7 +10,10 @@
 #include "tools/SpaceWriter.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
+#include "world/ItemSearch.h"
 #include "world/MapItemStore.h"
+#include "scene/WorldView.h"
+#include "world/EnclosedSpaceLink.h"
 #include "world/fastarea/FastArea.h"
 #include "world/Type.h"
 
@@ -179,6 +182,55 @@ TEST_F(SpacePlacementTest, AThirdDoorwayWarnsWithTheSpaceMatchedAndReplacesTheSe
     EXPECT_EQ(door->getProperty(8), 3 * 65536 + 1 * 256 + 1);
     EXPECT_EQ(door->getProperty(9), 6 * 65536 + 0 * 256 + 1);
     EXPECT_EQ(spaces->space(6)->planes[0].portals[0].flags, SpacePortal::flagItemStands | SpacePortal::flagOverlap);
+}
+
+} // namespace
+
+namespace {
+
+// The world model asks through the installed link: the tree of the map the fast area enters,
+// compact records inside a space left out of its cells, shown models placed, portal marks
+// released when an item leaves the world.
+TEST_F(SpacePlacementTest, TheWorldModelAsksTheInstalledSystem)
+{
+    spaces->setTypeBounds([](int, Vector3& centre, Vector3& minimum, Vector3& maximum) {
+        centre = Vector3(0, 0, 5);
+        minimum = Vector3(-5, -5, 0);
+        maximum = Vector3(5, 5, 10);
+        return true;
+    });
+    spaces->loadTreeForMap(0);
+    EnclosedSpaceLink::install(spaces.get());
+    MapItemStore& store = *maps[FirstMap]->itemStore();
+    for (std::int32_t x : {150, 300})
+        ASSERT_TRUE(store.createItem(PlainA, 7, x, 50, 10, Item::flagCompact) && store.placeItem(x, 50, 10, nullptr));
+    WorldView view;
+    view.setCameraMode(0);
+    view.setCameraTarget(200.0f, 50.0f, 0.0f);
+    FastArea area;
+    area.update(&view, maps[FirstMap].get(), true, true);
+    area.finishAllRequests();
+    EXPECT_EQ(spaces->currentMap(), FirstMap);
+    ASSERT_NE(spaces->root(), nullptr);
+    auto itemAt = [](std::int32_t x) {
+        Item* found[2] = {};
+        return collectItemsOfType(found, 2, WorldPoint(x, 50, 10), 1, PlainA, ItemSearch::exactType) ? found[0]
+                                                                                                      : nullptr;
+    };
+    ASSERT_NE(itemAt(150), nullptr);
+    EXPECT_EQ(store.getFastAreaEntry(itemAt(150)), nullptr);
+    EXPECT_NE(store.getFastAreaEntry(itemAt(300)), nullptr);
+
+    Item* door = item(Door);
+    ASSERT_NE(door, nullptr);
+    Element& element = model(Vector3(98, 42, 0), Vector3(102, 58, 48));
+    spaces->placeModel(element, *door);
+    ASSERT_NE(spaces->space(3)->planes[1].portals[0].flags, 0u);
+    store.unlinkItem(door);
+    EXPECT_EQ(spaces->space(3)->planes[1].portals[0].flags, 0u);
+    EXPECT_EQ(spaces->space(5)->planes[0].portals[0].flags, 0u);
+    EnclosedSpaceLink::install(nullptr);
+    area.update(nullptr, nullptr, true, true);
 }
 
 } // namespace

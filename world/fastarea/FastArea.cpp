@@ -15,6 +15,7 @@
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
+#include "world/EnclosedSpaceLink.h"
 #include "world/PhysicsBodySink.h"
 #include "world/Type.h"
 #include "world/fastarea/TerrainCell.h"
@@ -75,6 +76,8 @@ void FastArea::update(WorldView* view, GameMap* map, bool force, bool run)
         view_ = view;
         map_ = view ? map : nullptr;
         PhysicsBodySink::setMap(view_ && map_ && map_->itemStore() ? map_ : nullptr);
+        if (EnclosedSpaceLink* spaces = EnclosedSpaceLink::installed())
+            spaces->loadTreeForMap(view_ && map_ ? map_->number : 0);
         lastYaw_ = 0.0f;
         lastPitch_ = 0.0f;
         lastViewScale_ = 1.0f;

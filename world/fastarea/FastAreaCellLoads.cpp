@@ -12,6 +12,7 @@
 #include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
+#include "world/EnclosedSpaceLink.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
@@ -22,12 +23,17 @@ namespace {
 
 // Calls visit with every record of the cell's sub-cell lists, compact first, that is neither
 // dormant nor spanning.
+// Compact records lying wholly inside an enclosed space are left out.
 template <typename Visit> void forEachLoadableItem(MapItemStore& store, int column, int row, Visit visit)
 {
+    EnclosedSpaceLink* spaces = EnclosedSpaceLink::installed();
     for (ItemPagePool* pool : {&store.compact(), &store.full()})
         store.forEachInSubCell(*pool, column, row, [&](Item* item) {
-            if (!(item->flags() & (Item::flagDormant | Item::flagSpansCells)))
-                visit(item);
+            if (item->flags() & (Item::flagDormant | Item::flagSpansCells))
+                return;
+            if (spaces && pool == &store.compact() && spaces->enclosesCompactItem(*item))
+                return;
+            visit(item);
         });
 }
 
@@ -123,8 +129,6 @@ void FastArea::queueCellLoad(int column, int row, FastAreaCell& cell)
     int foldedRow = row;
     if (!store || !fold(foldedColumn, foldedRow))
         return;
-    // Enclosed spaces are not known to the map yet, so no compact record is skipped for lying
-    // inside one.
     std::vector<BackgroundLoader::InstanceOrder> builds;
     forEachLoadableItem(*store, foldedColumn, foldedRow, [&](Item* item) {
         FastAreaEntry* entry = store->getFastAreaEntry(item);
