@@ -444,4 +444,23 @@ TEST(SampleWorldGame, WithoutDirect3D7TheDirect3D6BackEndDraws)
     EXPECT_EQ(std::uint8_t(shot[17]), 0x20);
 }
 
+// The player's keys reach the key map through the game view: PrintScrn's release writes one
+// screenshot; the mouse moves on the way turn the view.
+TEST(SampleWorldGame, PrintScrnTakesAScreenshotThroughTheKeyMap)
+{
+    testsupport::TempDir game;
+    std::string log;
+    EXPECT_EQ(runScripted(game,
+                          "400 WM_MOUSEMOVE 0 0x00F00190\n"
+                          "500 WM_MOUSEMOVE 0 0x00F001A0\n"
+                          "800 WM_KEYDOWN 0x2C 0x00370001\n"
+                          "900 WM_KEYUP 0x2C 0xC0370001\n"
+                          "2500 quit\n",
+                          log),
+              0)
+        << log;
+    EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-0.tga"))) << log;
+    EXPECT_FALSE(std::filesystem::exists(game.file("q7-1.tga"))) << log;
+}
+
 } // namespace
