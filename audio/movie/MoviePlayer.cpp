@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "Gumps/GumpDispatcher.h"
+#include "Gumps/GumpEvent.h"
 #include "core/window/Framework.h"
 #include "platform/movie/MovieGraph.h"
 #include "platform/win/FileSystem.h"
@@ -79,6 +80,21 @@ int playMovie(int index, MovieEndCallback callback)
     current = new MoviePlayer(callback);
     current->index_ = index;
     return 1;
+}
+
+int playFirstMovie(const void* argument)
+{
+    return argument ? playMovie(0, nullptr) : 0;
+}
+
+int playSecondMovieCommand(const void* event)
+{
+    if (!event)
+        return 0;
+    const std::uint32_t flags = static_cast<const GumpEvent*>(event)->modifiers;
+    if (!(flags & GumpEvent::Press) || (flags & GumpEvent::Repeat))
+        return static_cast<int>(flags);
+    return playMovie(1, nullptr);
 }
 
 void pumpMovie()

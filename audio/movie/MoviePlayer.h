@@ -91,6 +91,10 @@ private:
 std::string moviePathOf(int index);
 // 1 started or handed over; 0 not played (the callback got 0 at once).
 int playMovie(int index, MovieEndCallback callback);
+// Movie 0 without a callback, when the argument is not null; 0 otherwise.
+int playFirstMovie(const void* argument);
+// Key command: movie 1 without a callback on a first press; otherwise answers the event's flags.
+int playSecondMovieCommand(const void* event);
 // Once per pass of the main loop: starts a pending movie.
 void pumpMovie();
 // Every message of the game window passes here; answers 0.

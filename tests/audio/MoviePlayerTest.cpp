@@ -1,4 +1,5 @@
 #include "audio/movie/MoviePlayer.h"
+#include "Gumps/GumpEvent.h"
 #include "platform/movie/MovieWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -100,6 +101,33 @@ TEST_F(MoviePlayerTest, ACallbackChainsTheNextMovieInTheSamePlayer)
     ASSERT_EQ(playMovie(0, chainNext), 1);
     runUntilClosed();
     EXPECT_EQ(endings, (std::vector<int>{1, 11}));
+}
+
+// The two entry points without a callback: movie 0 only for a non-null argument, movie 1 only on
+// a first key press (other events answer their flags).
+TEST_F(MoviePlayerTest, EntryPointsWithoutACallbackPlayTheFirstTwoMovies)
+{
+    EXPECT_EQ(playFirstMovie(nullptr), 0);
+    EXPECT_EQ(currentMoviePlayer(), nullptr);
+    int argument = 1;
+    ASSERT_EQ(playFirstMovie(&argument), 1);
+    runUntilClosed();
+    EXPECT_TRUE(endings.empty());
+    ASSERT_FALSE(presented.empty());
+
+    GumpEvent key;
+    for (std::uint32_t flags : {0u, GumpEvent::Press | GumpEvent::Repeat}) {
+        key.modifiers = flags;
+        EXPECT_EQ(playSecondMovieCommand(&key), static_cast<int>(flags));
+        EXPECT_EQ(currentMoviePlayer(), nullptr);
+    }
+    key.modifiers = GumpEvent::Press;
+    presented.clear();
+    ASSERT_EQ(playSecondMovieCommand(&key), 1);
+    EXPECT_EQ(currentMoviePlayer()->index(), 1);
+    runUntilClosed();
+    EXPECT_FALSE(presented.empty());
+    EXPECT_TRUE(endings.empty());
 }
 
 } // namespace
