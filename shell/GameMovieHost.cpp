@@ -5,6 +5,7 @@
 #include "render/Rasterizer.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
+#include "shell/PointerState.h"
 
 namespace {
 
@@ -39,6 +40,13 @@ void installGameMovieHost(win::HWND window)
         }
         return gameMovieScreen().open(movieHost.window);
     };
+    // No mouse-look turning while a movie plays.
+    movieHost.takePointerCapture = [] {
+        const auto word = static_cast<std::uint32_t>(pointerState.lookEnabled);
+        pointerState.lookEnabled = 0;
+        return word;
+    };
+    movieHost.restorePointerCapture = [](std::uint32_t word) { pointerState.lookEnabled = static_cast<std::int32_t>(word); };
     movieHost.presentFrame = [](const std::uint32_t* pixels, int width, int height, int left, int top) {
         gameMovieScreen().present(pixels, width, height, left, top);
     };

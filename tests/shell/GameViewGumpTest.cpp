@@ -10,6 +10,8 @@
 #include "npc/NPCRecord.h"
 #include "platform/win/WinTypes.h"
 #include "scene/ViewState.h"
+#include "audio/movie/MoviePlayer.h"
+#include "shell/GameMovieHost.h"
 #include "shell/GameViewCommands.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
@@ -196,6 +198,20 @@ TEST_F(GameViewGumpTest, MouseLookTurnsByTheSensitivityAndPullsThePointerBackToT
     mouse(win::WM_MOUSEMOVE, 639, 479);
     EXPECT_EQ(view->lookX, 479);
     EXPECT_EQ(view->lookY, 359);
+}
+
+// The game's movie host takes the look switch while a movie plays and gives it back after.
+TEST_F(GameViewGumpTest, NoMouseLookTurningWhileAMoviePlays)
+{
+    installGameMovieHost(nullptr);
+    mouse(win::WM_MOUSEMOVE, 320, 240);
+    const std::uint32_t saved = movieHost.takePointerCapture();
+    mouse(win::WM_MOUSEMOVE, 360, 240);
+    EXPECT_FLOAT_EQ(world.yaw, 1.0f);
+    movieHost.restorePointerCapture(saved);
+    movieHost = MovieHost{};
+    mouse(win::WM_MOUSEMOVE, 400, 240);
+    EXPECT_LT(world.yaw, 1.0f);
 }
 
 TEST_F(GameViewGumpTest, ACursorAtTheScreenEdgeTurnsTheViewAndIsHeldOffTheEdge)
