@@ -22,6 +22,7 @@ bool EnclosedSpace::read(std::span<const std::uint8_t> bytes)
     name.assign(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), 32));
     map = detail::loadI32(p + 32);
     bool more = detail::loadU32(p + 36) != 0;
+    soundWord = detail::loadU32(p + 40);
     priority = detail::loadI32(p + 44);
     linkedSpace = static_cast<std::int16_t>(detail::loadU16(p + 48));
     index = static_cast<std::int16_t>(detail::loadU16(p + 52));

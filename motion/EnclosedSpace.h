@@ -40,6 +40,9 @@ public:
 
     std::string name;
     std::int32_t map = 0;
+    // Ambience and acoustic environment of the space: bit 31 with a template in bits 9-21, bit 30
+    // with an environment in bits 0-8.
+    std::uint32_t soundWord = 0;
     std::int32_t priority = 0;
     std::int16_t linkedSpace = -1;
     std::int16_t index = 0;

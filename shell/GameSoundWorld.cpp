@@ -6,6 +6,8 @@
 #include "audio/archives/SfxCategoryFile.h"
 #include "audio/archives/SfxTemplateFile.h"
 #include "audio/archives/SoundDatabase.h"
+#include "motion/EnclosedSpace.h"
+#include "motion/EnclosedSpaceSystem.h"
 #include "npc/NPCDataManager.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
@@ -135,6 +137,23 @@ bool GameSoundWorld::avatarHead(Vector3* position)
     const auto& at = npcData->avatarPosition();
     *position = Vector3(at[0], at[1], at[2]);
     return true;
+}
+
+int GameSoundWorld::listenerSpace(bool atCamera)
+{
+    if (!enclosedSpaceSystem)
+        return -1;
+    if (atCamera)
+        return enclosedSpaceSystem->cameraSpace();
+    const Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+    const Element* element = avatar && (avatar->flags() & FlagShown) ? elementOf(avatar) : nullptr;
+    return element ? element->spaceIndex : -1;
+}
+
+std::uint32_t GameSoundWorld::spaceSoundWord(int space)
+{
+    const EnclosedSpace* record = enclosedSpaceSystem && space >= 0 ? enclosedSpaceSystem->space(space) : nullptr;
+    return record ? record->soundWord : 0;
 }
 
 bool GameSoundWorld::camera(Vector3* position, Vector3* viewDirection, Quaternion* orientation)

@@ -19,6 +19,8 @@ public:
     bool playItemCategory(const ItemHandle& item, const char* category, const char* templateName, int soundType,
                           bool loop) override;
     bool itemSoundPlaying(const ItemHandle& item) override;
+    int listenerSpace(bool atCamera) override;
+    std::uint32_t spaceSoundWord(int space) override;
 };
 
 // Installs the game's sound world, the clocks the sound system reads and the world's sound hooks.

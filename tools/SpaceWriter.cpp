@@ -25,7 +25,7 @@ std::vector<std::uint8_t> spaceEntryBytes(const EnclosedSpace& space)
     std::memcpy(out.data(), space.name.data(), std::min<std::size_t>(space.name.size(), 31));
     detail::appendU32(out, static_cast<std::uint32_t>(space.map));
     detail::appendU32(out, space.planes.empty() ? 0 : 1);
-    detail::appendU32(out, 0);
+    detail::appendU32(out, space.soundWord);
     detail::appendU32(out, static_cast<std::uint32_t>(space.priority));
     detail::appendU16(out, static_cast<std::uint16_t>(space.linkedSpace));
     detail::appendU16(out, 0);

@@ -29,6 +29,8 @@ std::string words(std::initializer_list<std::uint32_t> values)
 }
 
 constexpr std::uint32_t none = 0xFFFFFFFFu;
+// An ambience (template 42) and an environment (5).
+constexpr std::uint32_t alcoveSoundWord = 0xC0000000u | (42u << 9) | 5u;
 const std::string zeroPlane = words({0, 0, 0, 0});
 
 class SpaceTreeTest : public ::testing::Test {
@@ -38,10 +40,12 @@ protected:
         EnclosedSpace truncated = boxSpace(1, Vector3(500, 0, 0), Vector3(600, 100, 100));
         std::string damaged = spaceEntryString(truncated);
         damaged.resize(damaged.size() - 10);
+        EnclosedSpace alcove = boxSpace(1, Vector3(20, 20, 20), Vector3(40, 40, 40), 2);
+        alcove.soundWord = alcoveSoundWord;
         ArchiveWriter(EnclosedSpaceSystem::spaceSlots)
             .entry(3, spaceEntryString(boxSpace(1, Vector3(0, 0, 0), Vector3(100, 100, 100))))
             .entry(5, spaceEntryString(boxSpace(1, Vector3(100, 0, 0), Vector3(200, 100, 100))))
-            .entry(7, spaceEntryString(boxSpace(1, Vector3(20, 20, 20), Vector3(40, 40, 40), 2)))
+            .entry(7, spaceEntryString(alcove))
             .entry(9, spaceEntryString(boxSpace(1, Vector3(300, 0, 0), Vector3(400, 100, 100))))
             .entry(11, spaceEntryString(boxSpace(2, Vector3(0, 0, 0), Vector3(50, 50, 50))))
             .entry(12, damaged)
@@ -96,6 +100,8 @@ TEST_F(SpaceTreeTest, SpacesLoadAndDamagedEntriesAreDropped)
     EXPECT_EQ(system->space(4), nullptr);
     EXPECT_EQ(system->space(8192), nullptr);
     EXPECT_EQ(system->space(7)->priority, 2);
+    EXPECT_EQ(system->space(7)->soundWord, alcoveSoundWord);
+    EXPECT_EQ(system->space(3)->soundWord, 0u);
     ASSERT_EQ(system->space(3)->planes.size(), 6u);
 
     SpaceTreeEntry entry{system->space(3), {}};
