@@ -108,18 +108,6 @@ bool processProfileEnabled = false;
 
 namespace {
 
-// Combatants and their movement and animation controllers do not save their layers yet, so
-// nothing is carried over a map change.
-bool writeCarryOverLayers(Combatant*)
-{
-    return false;
-}
-
-bool readCarryOverLayers(Combatant*)
-{
-    return false;
-}
-
 constexpr std::uint32_t clockUnitsPerDay = 12'960'000;
 
 // Minutes of the setting StartTimeOfDay (HHMM) as clock units: 540,000 an hour, 9,000 a minute.
@@ -794,60 +782,4 @@ void GameApp::onDestroy()
         gameApp = nullptr;
     if (gameSettings.disableWinKey.value)
         removeKeyHook();
-}
-
-bool GameApp::save(std::FILE* file)
-{
-    return SaveStream::writeU32(0, file);
-}
-
-bool GameApp::load(std::FILE* file)
-{
-    std::uint32_t version = 1;
-    return SaveStream::readU32(version, file) && version == 0;
-}
-
-void GameApp::saveAvatarCarryOver()
-{
-    if (gameMode == 0)
-        return;
-    const std::string path = win::resolvePath(dataFolder + "/" + runtimeFolder + "/avatar.bin");
-    win::deleteFile(path.c_str());
-    std::FILE* file = std::fopen(path.c_str(), "w+b");
-    if (!file)
-        return;
-    bool written = false;
-    bool streamFailed = false;
-    {
-        SaveStreamScope scope(file);
-        if (Combatant* combatant = combatSystem ? combatSystem->getCombatant(0) : nullptr) {
-            carryOverActive = 1;
-            written = writeCarryOverLayers(combatant);
-            carryOverActive = 0;
-        }
-        streamFailed = SaveGameManager::streamError;
-    }
-    std::fclose(file);
-    if (!written || streamFailed)
-        win::deleteFile(path.c_str());
-}
-
-void GameApp::restoreAvatarCarryOver()
-{
-    if (gameMode == 0)
-        return;
-    const std::string path = win::resolvePath(dataFolder + "/" + runtimeFolder + "/avatar.bin");
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return;
-    {
-        SaveStreamScope scope(file);
-        if (Combatant* combatant = combatSystem ? combatSystem->getCombatant(0) : nullptr) {
-            carryOverActive = 1;
-            readCarryOverLayers(combatant);
-            carryOverActive = 0;
-        }
-    }
-    std::fclose(file);
-    win::deleteFile(path.c_str());
 }
