@@ -122,18 +122,6 @@ void setSolidHook(void* body, bool solid)
         object->releaseMotion();
 }
 
-void releasePortalLinksHook(Item& item)
-{
-    if (enclosedSpaceSystem) {
-        enclosedSpaceSystem->releasePortalLinks(item);
-        return;
-    }
-    if (MapItemStore* store = item.holdingStore()) {
-        store->setProperty(&item, 8, 0);
-        store->setProperty(&item, 9, 0);
-    }
-}
-
 float sweepBodyHook(void* body, const Vector3& from, const Vector3& to, float margin, bool record, Vector3& stop)
 {
     return static_cast<CollisionObject*>(body)->sweep(stop, from, to, margin, record ? SweepFlags::RecordContact : 0u);
@@ -300,7 +288,6 @@ GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<Co
     hooks.setSolid = setSolidHook;
     hooks.releaseMotion = releaseMotionHook;
     PhysicsBodySink::install(hooks);
-    MapItemStore::setPortalLinkReleaser(releasePortalLinksHook);
     ItemBodyOps& ops = ItemBodyOps::get();
     ops.sweep = sweepBodyHook;
     ops.fitsAt = fitsAtHook;
@@ -318,7 +305,6 @@ GlobalPhysics::~GlobalPhysics()
     clear();
     if (globalPhysics == this) {
         PhysicsBodySink::uninstall();
-        MapItemStore::setPortalLinkReleaser(nullptr);
         ItemBodyOps::get() = ItemBodyOps{};
         Element::setBodyRemover(nullptr);
         globalPhysics = nullptr;

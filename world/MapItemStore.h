@@ -93,10 +93,6 @@ public:
     void setItemOrientation(Item* item, const Quaternion& orientation);
     // Rigid-body motion for the item, handed to the physics system; false when it refuses.
     bool setItemVelocity(Item* item, const Vector3& linear, const Vector3& angular);
-    // The enclosed-space system's release of an item's portal links (properties 8 and 9); without
-    // one the two properties are cleared.
-    using PortalLinkReleaser = void (*)(Item& item);
-    static void setPortalLinkReleaser(PortalLinkReleaser releaser);
 
     // Removes record from the unplaced list and clears its flag 0x4.
     void popUnplaced(Item* record);
@@ -266,7 +262,8 @@ private:
     // column or row; rounds down for cells placed west or south of the map.
     static std::int32_t storeCellOrigin(int placed) { return (placed >> 2) * 4096; }
 
-    // A type with the space-link flag gives up its portal links as it leaves its place.
+    // A type with the space-link flag gives up its portal links as it leaves its place: through the
+    // installed enclosed-space link, or without one by clearing properties 8 and 9.
     void releasePortalLinks(Item* item);
     // After a move or placement of a shown item with a body: the contact pass, then the body
     // follows the Element and its region is assigned. Null when a contact handler destroyed it.

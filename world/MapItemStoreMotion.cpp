@@ -21,14 +21,7 @@ constexpr int NpcPositionAt = 92;
 constexpr int PropertyPortalLinkA = 8;
 constexpr int PropertyPortalLinkB = 9;
 
-MapItemStore::PortalLinkReleaser portalLinkReleaser = nullptr;
-
 } // namespace
-
-void MapItemStore::setPortalLinkReleaser(PortalLinkReleaser releaser)
-{
-    portalLinkReleaser = releaser;
-}
 
 void MapItemStore::releasePortalLinks(Item* item)
 {
@@ -37,10 +30,6 @@ void MapItemStore::releasePortalLinks(Item* item)
         return;
     if (EnclosedSpaceLink* spaces = EnclosedSpaceLink::installed()) {
         spaces->releasePortalLinks(*item);
-        return;
-    }
-    if (portalLinkReleaser) {
-        portalLinkReleaser(*item);
         return;
     }
     setProperty(item, PropertyPortalLinkA, 0);
