@@ -124,7 +124,9 @@ TEST_F(D3D7, EachFailureEndsAsleepWithItsMessageAndWakeRestores)
         rasterizer->flush(15);
         rasterizer->endScene();
         rasterizer->showFrame();
-        EXPECT_FALSE(rasterizer->saveScreenshot("never.tga"));
+        const auto never = std::filesystem::temp_directory_path() / ("q7-never-" + std::to_string(::getpid()) + ".tga");
+        EXPECT_FALSE(rasterizer->saveScreenshot(never.string().c_str()));
+        EXPECT_FALSE(std::filesystem::exists(never));
         EXPECT_TRUE(rasterizer->captureScreen(true).empty());
         failureInjection().reset();
         rasterizer->Wake();
