@@ -48,9 +48,16 @@ SoftwareRasterizer::SoftwareRasterizer(double largeThreshold) : largeThreshold_(
 
 SoftwareRasterizer::~SoftwareRasterizer() = default;
 
-bool SoftwareRasterizer::init(int, int, int)
+bool SoftwareRasterizer::init(int width, int height, int depth)
 {
+    setDisplayMode(width, height, depth);
     return true;
+}
+
+void SoftwareRasterizer::setDisplayMode(int width, int height, int depth)
+{
+    Rasterizer::setDisplayMode(width, height, depth);
+    setScreenSize(width, height);
 }
 
 void SoftwareRasterizer::clear(int, int) {}
@@ -65,10 +72,12 @@ void SoftwareRasterizer::setDepthWrite(bool on)
 void SoftwareRasterizer::setDepthCompare(int) {}
 void SoftwareRasterizer::setTextureDetail(int) {}
 
-void SoftwareRasterizer::attachView(const RasterView* view, Canvas* canvas)
+void SoftwareRasterizer::attachView(const RasterView* view, Canvas* canvas, int originX, int originY)
 {
-    view_ = view;
+    setView(view);
     canvas_ = canvas;
+    originX_ = std::max(originX, 0);
+    originY_ = std::max(originY, 0);
     // The canvas's own pixel size, so that a 16-bit canvas gets whole pixels.
     output_.setFormat(canvas != nullptr && canvas->bytesPerPixel > 0 ? canvas->bytesPerPixel : 1);
 }
@@ -90,9 +99,23 @@ void SoftwareRasterizer::setScreenSize(int width, int height)
 
 void SoftwareRasterizer::setMaterial(Material& material)
 {
+    selectTexture(material);
+    Rasterizer::setMaterial(material);
+}
+
+void SoftwareRasterizer::setMaterial2D(const Material& material)
+{
+    selectTexture(material);
+    Rasterizer::setMaterial2D(material);
+}
+
+void SoftwareRasterizer::selectTexture(const Material& material)
+{
     translucent_ = material.alpha != 255;
     inverseAlpha_ = 256 - material.alpha;
-    if (material.flags & MaterialUntextured) {
+    // Materials without a bitmap, and every material in the flat fill mode, are drawn untextured
+    // too: there are no texels to read for them.
+    if ((material.flags & MaterialUntextured) || !material.isTextured() || fillMode() == 1) {
         mode_ |= ModeUntextured;
         return;
     }
@@ -101,22 +124,30 @@ void SoftwareRasterizer::setMaterial(Material& material)
     texels_ = nullptr;
     if (textures_ == nullptr)
         return;
-    const TextureSourceInfo* info = textures_->getInfo(material.bitmapId);
+    int bitmapId = material.bitmapId;
+    int frame = material.frame;
+    const TextureSourceInfo* info = textures_->getInfo(bitmapId);
+    if (info == nullptr) {
+        // As every back end does: a bitmap without a record stands in as bitmap 0.
+        bitmapId = 0;
+        frame = 0;
+        info = textures_->getInfo(0);
+    }
     if (info == nullptr || info->log2Width > spans::MaxLog2Size || info->log2Height > spans::MaxLog2Size) {
-        logMessage("Software rasterizer: bitmap %d has no texture of at most 128 x 128\n", material.bitmapId);
+        logMessage("Software rasterizer: bitmap %d has no texture of at most 128 x 128\n", bitmapId);
         return;
     }
-    frame_ = textures_->readFrame(material.bitmapId, material.frame);
+    frame_ = textures_->readFrame(bitmapId, frame);
     BitmapFrameHeader header;
     if (!header.read(frame_) || header.bytesPerPixel() != 1 || header.height < 0 || header.height > 4096) {
-        logMessage("Software rasterizer: frame %d of bitmap %d is unreadable\n", material.frame, material.bitmapId);
+        logMessage("Software rasterizer: frame %d of bitmap %d is unreadable\n", frame, bitmapId);
         frame_.clear();
         return;
     }
     const std::size_t offset = BitmapFrameHeader::Size + 4u * static_cast<std::size_t>(header.height);
     const std::size_t texels = std::size_t{1} << (info->log2Width + info->log2Height);
     if (frame_.size() < offset + texels) {
-        logMessage("Software rasterizer: frame %d of bitmap %d is short\n", material.frame, material.bitmapId);
+        logMessage("Software rasterizer: frame %d of bitmap %d is short\n", frame, bitmapId);
         frame_.clear();
         return;
     }
@@ -299,18 +330,19 @@ bool SoftwareRasterizer::setupTriangle(const SoftwareVertex& a, const SoftwareVe
 
 bool SoftwareRasterizer::drawMeshTriangle(const SoftwareMeshCorner (&corners)[3], std::uint32_t materialFlags)
 {
-    if ((materialFlags & MaterialSkipped) || view_ == nullptr)
+    const RasterView* const camera = view();
+    if ((materialFlags & MaterialSkipped) || camera == nullptr)
         return false;
     SoftwareVertex out[3];
     for (int i = 0; i < 3; ++i) {
-        Vector3 camera;
-        view_->worldToCamera.transform(corners[i].position, camera);
-        const float depth = camera.y;
+        Vector3 point;
+        camera->worldToCamera.transform(corners[i].position, point);
+        const float depth = point.y;
         // The projection divides by the depth: a corner at or behind the eye cannot be drawn.
         if (!(depth > 0.0f))
             return false;
-        out[i].x = view_->focalX * camera.x / depth + view_->centreX;
-        out[i].y = view_->centreY - view_->focalY * camera.z / depth;
+        out[i].x = camera->focalX * point.x / depth + camera->centreX;
+        out[i].y = camera->centreY - camera->focalY * point.z / depth;
         out[i].depth = depth;
         out[i].red = corners[i].red;
         out[i].green = corners[i].green;
@@ -346,14 +378,69 @@ void SoftwareRasterizer::drawThickLine(float x0, float y0, float x1, float y1, s
     setupTriangle(corner[1], corner[3], corner[2]);
 }
 
-int SoftwareRasterizer::flush(int)
+void SoftwareRasterizer::emitLine(const Vector3& a, const Vector3& b, std::uint32_t colour)
 {
-    if (canvas_ != nullptr && canvas_->pixels != nullptr) {
-        output_.begin(canvas_->pixels, canvas_->pitch * canvas_->bytesPerPixel, canvas_->width, canvas_->height);
+    // A thick line leaves the mode untextured; the primitives after it keep the current material.
+    const std::uint32_t mode = mode_;
+    drawThickLine(a.x, a.z, b.x, b.z, colour & 0xFFFFFFu);
+    mode_ = mode;
+}
+
+bool SoftwareRasterizer::setupEmitted(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c)
+{
+    SoftwareVertex s[3];
+    const RasterVertex* const v[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        s[i].x = v[i]->x;
+        s[i].y = v[i]->y;
+        s[i].depth = v[i]->depth;
+        s[i].red = v[i]->red;
+        s[i].green = v[i]->green;
+        s[i].blue = v[i]->blue;
+        s[i].u = v[i]->u;
+        s[i].v = v[i]->v;
+        s[i].inverseDepth = v[i]->depth != 0.0f ? 1.0f / v[i]->depth : 0.0f;
+    }
+    const double cross = (static_cast<double>(s[1].x) - s[0].x) * (static_cast<double>(s[2].y) - s[0].y) -
+                         (static_cast<double>(s[2].x) - s[0].x) * (static_cast<double>(s[1].y) - s[0].y);
+    return cross >= 0.0 ? setupTriangle(s[0], s[1], s[2]) : setupTriangle(s[0], s[2], s[1]);
+}
+
+void SoftwareRasterizer::emitTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, float)
+{
+    setupEmitted(a, b, c);
+}
+
+void SoftwareRasterizer::emitPolygon(int count, const RasterVertex* vertices, float, int project)
+{
+    if (vertices == nullptr || count < 3 || count > MaxClipVertices)
+        return;
+    RasterVertex screen[MaxClipVertices];
+    const RasterView fallback;
+    const RasterView& camera = view() != nullptr ? *view() : fallback;
+    for (int i = 0; i < count; ++i) {
+        screen[i] = vertices[i];
+        if (project) {
+            const float depth = screen[i].depth == 0.0f ? 0.0625f : screen[i].depth;
+            screen[i].x = camera.focalX * screen[i].x / depth + camera.centreX;
+            screen[i].y = camera.centreY - camera.focalY * screen[i].y / depth;
+        }
+    }
+    for (int i = 1; i + 1 < count; ++i)
+        setupEmitted(screen[0], screen[i], screen[i + 1]);
+}
+
+int SoftwareRasterizer::flush(int flags)
+{
+    if (canvas_ != nullptr && canvas_->pixels != nullptr && originX_ < canvas_->width && originY_ < canvas_->height) {
+        const int rowBytes = canvas_->pitch * canvas_->bytesPerPixel;
+        std::uint8_t* destination = canvas_->pixels + static_cast<std::ptrdiff_t>(originY_) * rowBytes +
+                                    static_cast<std::ptrdiff_t>(originX_) * canvas_->bytesPerPixel;
+        output_.begin(destination, rowBytes, canvas_->width - originX_, canvas_->height - originY_);
         renderTiles();
     }
     pool_.clear();
-    return 0;
+    return Rasterizer::flush(flags);
 }
 
 void SoftwareRasterizer::renderTiles()

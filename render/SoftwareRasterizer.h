@@ -1,9 +1,11 @@
 #pragma once
 // A back end that draws without a 3D device: triangles are set up in fixed point, sorted into
 // 16 x 16-pixel screen tiles, drawn tile by tile into a buffer of depth-and-shade words and
-// converted through the shade table into the pixels of a canvas. No setting selects it; it is
-// driven through its own entry points (setupTriangle, drawMeshTriangle, drawThickLine), and the
-// emit operations of the base class keep their empty versions.
+// converted through the shade table into the pixels of a canvas. No setting selects it. Besides its
+// own entry points (setupTriangle, drawMeshTriangle, drawThickLine) it takes the primitives of the
+// common pipeline: emitted triangles and polygons are set up whatever their winding (the other
+// back ends cull nothing), emitted lines are drawn as thick lines. It has no translucency: every
+// primitive is drawn opaque, nearest word first.
 
 #include <array>
 #include <cstdint>
@@ -64,9 +66,17 @@ public:
     explicit SoftwareRasterizer(double largeThreshold = DefaultLargeThreshold);
     ~SoftwareRasterizer() override;
 
+    // Takes the size as the display mode; there is no device, so it always starts.
     bool init(int width, int height, int depth) override;
+    void setDisplayMode(int width, int height, int depth) override;
+    // Selects the texture (or the flat fill) and the base class's bucket.
     void setMaterial(Material& material) override;
+    void setMaterial2D(const Material& material) override;
     void clear(int alpha, int depth) override;
+    void emitLine(const Vector3& a, const Vector3& b, std::uint32_t colour) override;
+    void emitTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, float alpha) override;
+    void emitPolygon(int count, const RasterVertex* vertices, float alpha, int project) override;
+    // Renders the tiles into the canvas, then empties the base class's buckets.
     int flush(int flags) override;
     void flushOverbright() override;
     void showFrame() override;
@@ -76,8 +86,9 @@ public:
     void setDepthCompare(int compare) override;
     void setTextureDetail(int detail) override;
 
-    // Keeps the view (projection of mesh triangles) and draws into the canvas, in its pixel size.
-    void attachView(const RasterView* view, Canvas* canvas);
+    // Keeps the view (projection of mesh triangles and of camera-space polygons, as setView) and
+    // draws into the canvas, in its pixel size, with the screen's top-left corner at the origin.
+    void attachView(const RasterView* view, Canvas* canvas, int originX = 0, int originY = 0);
     // The drawn area; at most 41 x 31 tiles are kept, so a larger size is cut to 656 x 496.
     void setScreenSize(int width, int height);
     // Where textures of textured materials come from.
@@ -112,6 +123,9 @@ private:
     // The polygon ring cut to the screen edges; false when nothing is left.
     bool clipRing(std::vector<FixedPoint>& ring) const;
     bool buildEdges(const std::vector<FixedPoint>& ring, TilePolygon& polygon) const;
+    void selectTexture(const Material& material);
+    // Sets up an emitted screen triangle in whichever winding keeps it facing the screen.
+    bool setupEmitted(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
     void setGradients(const SoftwareVertex* const (&v)[3], const FixedPoint (&p)[3], double cross,
                       TilePolygon& polygon) const;
     void renderTiles();
@@ -123,8 +137,9 @@ private:
     int tileColumns_ = 0;
     int tileRows_ = 0;
     bool sized_ = false;
-    const RasterView* view_ = nullptr;
     Canvas* canvas_ = nullptr;
+    int originX_ = 0;
+    int originY_ = 0;
     TextureBitmapSource* textures_ = nullptr;
     std::uint8_t colourIndex_ = 0;
 
