@@ -39,12 +39,24 @@ std::uint8_t log2Of(std::uint32_t value)
 
 } // namespace
 
-BitmapManager::BitmapManager(std::string bitmapPath, std::string infoPath)
-    : bitmapPath_(std::move(bitmapPath)), infoPath_(std::move(infoPath)), infos_(BitmapInfo::IdCount),
-      textureInfos_(BitmapInfo::IdCount)
+BitmapManager::BitmapManager(std::string bitmapPath, std::string infoPath, bool writable)
+    : writable_(writable), bitmapPath_(std::move(bitmapPath)), infoPath_(std::move(infoPath)),
+      infos_(BitmapInfo::IdCount), textureInfos_(BitmapInfo::IdCount)
 {
     resetTextureIds();
-    loadInfos(infoPath_);
+    if (!writable_) {
+        loadInfos(infoPath_);
+        return;
+    }
+    archiveTried_ = true;
+    auto archive = std::make_unique<FlexFile>(bitmapPath_.c_str(), win::GENERIC_READ | win::GENERIC_WRITE,
+                                              archiveIdCount, 1);
+    if (archive->isOpen())
+        archive_ = std::move(archive);
+    else
+        logMessage("Unable to open bitmap archive %s for writing\n", bitmapPath_.c_str());
+    if (win::fileExists(infoPath_.c_str()))
+        loadInfos(infoPath_);
 }
 
 BitmapManager::~BitmapManager()
@@ -65,13 +77,16 @@ void BitmapManager::loadInfos(const std::string& infoPath)
 {
     std::fill(infos_.begin(), infos_.end(), BitmapInfo{});
     infosLoaded_ = false;
+    infoArchive_.reset();
     if (!win::fileExists(infoPath.c_str()))
         return;   // a texture set that is not installed has no infos
-    FlexFile infos(infoPath.c_str(), win::GENERIC_READ, 0, 1);
-    if (!infos.isOpen()) {
+    auto opened = std::make_unique<FlexFile>(
+        infoPath.c_str(), writable_ ? win::GENERIC_READ | win::GENERIC_WRITE : win::GENERIC_READ, 0, 1);
+    if (!opened->isOpen()) {
         logMessage("Unable to open bitmap info archive %s\n", infoPath.c_str());
         return;
     }
+    FlexFile& infos = *opened;
     std::uint8_t record[BitmapInfo::StoredSize];
     for (int id = 0; id < archiveIdCount; ++id) {
         if (infos.entrySize(id) <= 0)
@@ -81,6 +96,8 @@ void BitmapManager::loadInfos(const std::string& infoPath)
             infos_[static_cast<std::size_t>(id)].read(record);
     }
     infosLoaded_ = true;
+    if (writable_)
+        infoArchive_ = std::move(opened);
 }
 
 const BitmapInfo* BitmapManager::getInfo(int id) const

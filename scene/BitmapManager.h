@@ -25,8 +25,12 @@ public:
     static constexpr int memoryTextureIdCount = 1024;
     static constexpr int reservedTextureId = 9023;
 
-    // bitmapPath: the bitmap archive; infoPath: its info archive, loaded at once.
-    BitmapManager(std::string bitmapPath, std::string infoPath);
+    // bitmapPath: the bitmap archive; infoPath: its info archive. Read-only, the infos are loaded
+    // at once and the bitmap archive opens on the first read. Writable (the game set-up allows
+    // writing data), both archives open for reading and writing at once (a missing bitmap archive
+    // is made with 8000 empty entries); a missing info archive is not made and leaves the info
+    // cache clear.
+    BitmapManager(std::string bitmapPath, std::string infoPath, bool writable = false);
     ~BitmapManager() override;
     BitmapManager(const BitmapManager&) = delete;
     BitmapManager& operator=(const BitmapManager&) = delete;
@@ -35,9 +39,15 @@ public:
     const std::string& infoPath() const { return infoPath_; }
 
     // Clears the info cache and copies every 48-byte entry 0..7999 of the info archive into it;
-    // a missing archive leaves it clear, one that cannot be opened is also logged.
+    // a missing archive leaves it clear, one that cannot be opened is also logged. A writable
+    // manager keeps the info archive open for reading and writing.
     void loadInfos(const std::string& infoPath);
     bool infosLoaded() const { return infosLoaded_; }
+    bool isWritable() const { return writable_; }
+    // The open archives of a writable manager (the info archive only when it existed); null
+    // otherwise.
+    FlexFile* writableBitmapArchive() { return writable_ ? archive_.get() : nullptr; }
+    FlexFile* writableInfoArchive() { return writable_ ? infoArchive_.get() : nullptr; }
 
     // The id's info record; null when out of range or not valid.
     const BitmapInfo* getInfo(int id) const override;
@@ -112,8 +122,10 @@ private:
     std::vector<std::uint8_t> compressedBitmap(int id, const BitmapInfo& info);
     bool isCompressedArchiveId(int id) const;
 
-    std::unique_ptr<FlexFile> archive_;   // opened read-only on first read
+    std::unique_ptr<FlexFile> archive_;   // read-only: opened on the first read
     bool archiveTried_ = false;
+    std::unique_ptr<FlexFile> infoArchive_; // writable managers only
+    bool writable_ = false;
     std::string bitmapPath_;
     std::string infoPath_;
     bool infosLoaded_ = false;

@@ -510,7 +510,7 @@ bool GameSetup::createBitmapManagers()
     }
     for (int set = 0; set < bitmapSetCount; ++set) {
         bitmaps_[set] = new BitmapManager(dataPath("static", bitmapSets[set].bitmaps),
-                                          dataPath("static", bitmapSets[set].info));
+                                          dataPath("static", bitmapSets[set].info), canWriteData());
     }
     currentBitmapManager = compressedTextures == 1 ? bitmaps_[2] : textures16 == 1 ? bitmaps_[1] : bitmaps_[0];
     return true;

@@ -1,6 +1,7 @@
 #include "scene/BitmapManager.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/BitmapFrameHeader.h"
 #include "core/BitmapHeader.h"
 #include "core/CrashBox.h"
+#include "core/FlexFile.h"
 #include "core/detail/LittleEndian.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
@@ -231,3 +233,42 @@ TEST_F(BitmapManagerTest, DamagedTablesReadAsNothing)
 }
 
 } // namespace
+
+TEST_F(BitmapManagerTest, WritableManagerHoldsBothArchivesOpenForWriting)
+{
+    const Bytes texture = makeBitmap(2, 8, 4, 1, true);
+    writeArchives(texture);
+    {
+        BitmapManager manager(dir_.file("bitmaps.flx"), dir_.file("info.flx"), true);
+        ASSERT_TRUE(manager.isWritable());
+        ASSERT_NE(manager.writableBitmapArchive(), nullptr);
+        ASSERT_NE(manager.writableInfoArchive(), nullptr);
+        EXPECT_TRUE(manager.infosLoaded());
+        ASSERT_NE(manager.getInfo(3), nullptr);
+        EXPECT_EQ(manager.readFrame(3, 1), frameOf(texture, 1));
+
+        // What is written through the open archive is what the manager reads next.
+        const Bytes other = makeBitmap(1, 2, 2, 0, false);
+        ASSERT_EQ(manager.writableBitmapArchive()->writeEntry(5, other.data(), static_cast<std::int32_t>(other.size()),
+                                                              AllocAtEnd),
+                  static_cast<std::int32_t>(other.size()));
+        EXPECT_EQ(manager.readBitmap(5), other);
+    }
+    BitmapManager readOnly(dir_.file("bitmaps.flx"), dir_.file("info.flx"));
+    EXPECT_FALSE(readOnly.isWritable());
+    EXPECT_EQ(readOnly.writableBitmapArchive(), nullptr);
+    EXPECT_EQ(readOnly.readBitmap(5), makeBitmap(1, 2, 2, 0, false));
+    EXPECT_NE(readOnly.getInfo(3), nullptr);
+}
+
+TEST_F(BitmapManagerTest, WritableManagerWithoutInfoArchiveOnlyClearsTheInfos)
+{
+    BitmapManager manager(dir_.file("new-bitmaps.flx"), dir_.file("new-info.flx"), true);
+    ASSERT_NE(manager.writableBitmapArchive(), nullptr) << "a missing bitmap archive is made";
+    EXPECT_EQ(manager.writableBitmapArchive()->getEntry(7999).size, 0);
+    EXPECT_EQ(manager.writableInfoArchive(), nullptr);
+    EXPECT_FALSE(manager.infosLoaded());
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("new-info.flx"))) << "the info archive is not made";
+    for (int id : {0, 3, 7999})
+        EXPECT_EQ(manager.getInfo(id), nullptr) << id;
+}
