@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/MonoScreen.h"
 #include "core/Plane.h"
 #include "core/detail/LittleEndian.h"
 
@@ -23,15 +24,40 @@ void writeVector(std::uint8_t* p, const Vector3& v)
 
 } // namespace
 
-MeshBuffer::MeshBuffer(int triangleCount, int positionCount)
-    : MeshBuffer(triangleCount, positionCount, triangleCount, positionCount)
+namespace {
+
+MonoScreen meshBufferPage;
+
+} // namespace
+
+MonoScreen& MeshBuffer::debugPage()
 {
+    return meshBufferPage;
 }
 
-MeshBuffer::MeshBuffer(int triangleCapacity, int positionCapacity, int triangleCount, int positionCount)
-    : triangleCount_(std::max(triangleCount, 0)), positionCount_(std::max(positionCount, 0)),
-      triangleCapacity_(std::max(triangleCapacity, triangleCount_)),
-      positionCapacity_(std::max(positionCapacity, positionCount_))
+MeshBuffer::MeshBuffer(int triangleCount, int positionCount, int attachTriangleCount, int attachPositionCount)
+    : MeshBuffer(Sizes{triangleCount, positionCount != 0 ? 3 * std::max(triangleCount, 0) : 0, triangleCount,
+                       positionCount})
+{
+    const int attachCount = std::max(attachTriangleCount, 0);
+    allocAttachSet(attachCount, attachPositionCount != 0 ? std::max(3 * std::max(triangleCount, 0), attachPositionCount) : 0);
+    attachTriangleCount_ = attachCount;
+    attachPositionCount_ = std::max(attachPositionCount, 0);
+}
+
+void MeshBuffer::allocAttachSet(int capacity, int positionCapacity)
+{
+    attachCapacity_ = capacity;
+    attachPositionCapacity_ = positionCapacity;
+    attachBlock_.assign(static_cast<std::size_t>(capacity) * TriangleSize +
+                            static_cast<std::size_t>(positionCapacity) * PositionSize,
+                        0);
+}
+
+MeshBuffer::MeshBuffer(const Sizes& sizes)
+    : triangleCount_(std::max(sizes.triangleCount, 0)), positionCount_(std::max(sizes.positionCount, 0)),
+      triangleCapacity_(std::max(sizes.triangleCapacity, triangleCount_)),
+      positionCapacity_(std::max(sizes.positionCapacity, positionCount_))
 {
     const std::size_t size = triangleCapacity_ * TriangleSize + positionCapacity_ * PositionSize;
     block_ = std::make_unique<std::uint8_t[]>(size);
@@ -46,9 +72,8 @@ MeshBuffer::MeshBuffer(int triangleCapacity, int positionCapacity, int triangleC
 std::unique_ptr<MeshBuffer> MeshBuffer::withCapacity(int capacity)
 {
     capacity = std::clamp(capacity, 0, MeshRecord::MaxCount);
-    std::unique_ptr<MeshBuffer> buffer(new MeshBuffer(capacity, 3 * capacity, 0, 0));
-    buffer->attachCapacity_ = capacity;
-    buffer->attachBlock_.assign(static_cast<std::size_t>(capacity) * (TriangleSize + 3 * PositionSize), 0);
+    std::unique_ptr<MeshBuffer> buffer(new MeshBuffer(Sizes{capacity, 3 * capacity, 0, 0}));
+    buffer->allocAttachSet(capacity, 3 * capacity);
     return buffer;
 }
 
@@ -193,7 +218,7 @@ void MeshBuffer::computeBounds(bool withNormals)
 
 std::unique_ptr<MeshBuffer> MeshBuffer::clone() const
 {
-    std::unique_ptr<MeshBuffer> copy(new MeshBuffer(triangleCapacity_, positionCapacity_, triangleCount_, positionCount_));
+    std::unique_ptr<MeshBuffer> copy(new MeshBuffer(Sizes{triangleCapacity_, positionCapacity_, triangleCount_, positionCount_}));
     // The links are relative to the block, so the copied block needs no fixing.
     std::copy_n(block_.get(), triangleCapacity_ * TriangleSize + positionCapacity_ * PositionSize, copy->block_.get());
     copy->materials_ = materials_;
@@ -201,6 +226,7 @@ std::unique_ptr<MeshBuffer> MeshBuffer::clone() const
     copy->attachTriangleCount_ = attachTriangleCount_;
     copy->attachPositionCount_ = attachPositionCount_;
     copy->attachCapacity_ = attachCapacity_;
+    copy->attachPositionCapacity_ = attachPositionCapacity_;
     copy->indexLists_ = indexLists_;
     copy->flags = flags & ~FlagCached;
     copy->centre = centre;
@@ -214,7 +240,8 @@ std::unique_ptr<MeshBuffer> MeshBuffer::fromRecord(const MeshRecord& record)
 {
     if (record.triangleCount <= 0 || record.positionCount <= 0 || !record.triangles || !record.positions)
         return nullptr;
-    std::unique_ptr<MeshBuffer> buffer(new MeshBuffer(record.triangleCount, record.positionCount));
+    std::unique_ptr<MeshBuffer> buffer(
+        new MeshBuffer(Sizes{record.triangleCount, record.positionCount, record.triangleCount, record.positionCount}));
     // Triangle records share the stored layout; the corners' links are rewritten for this block.
     std::copy_n(record.triangles, static_cast<std::size_t>(record.triangleCount) * TriangleSize, buffer->block_.get());
     for (int i = 0; i < record.positionCount; ++i)
@@ -270,9 +297,15 @@ Vector3 MeshBuffer::attachPosition(int i) const
     return readVector(attachBlock_.data() + attachCapacity_ * TriangleSize + i * PositionSize);
 }
 
+void MeshBuffer::setAttachPosition(int i, const Vector3& p)
+{
+    writeVector(attachBlock_.data() + attachCapacity_ * TriangleSize + i * PositionSize, p);
+}
+
 std::uint8_t* MeshBuffer::addAttachTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2)
 {
-    if ((p2 - p0).cross(p1 - p0).length() / 2.0f == 0.0f || attachTriangleCount_ >= attachCapacity_)
+    if ((p2 - p0).cross(p1 - p0).length() / 2.0f == 0.0f || attachTriangleCount_ >= attachCapacity_ ||
+        attachPositionCount_ + 3 > attachPositionCapacity_)
         return nullptr;
     std::uint8_t* positions = attachBlock_.data() + attachCapacity_ * TriangleSize;
     std::uint8_t* t = getAttachTriangle(attachTriangleCount_);
@@ -457,6 +490,7 @@ void MeshBuffer::reset(int capacity)
     attachBlock_ = std::move(fresh->attachBlock_);
     attachTriangleCount_ = attachPositionCount_ = 0;
     attachCapacity_ = fresh->attachCapacity_;
+    attachPositionCapacity_ = fresh->attachPositionCapacity_;
     flags = FlagCached;
     centre = minimum = maximum = Vector3();
     radius = 0.0f;

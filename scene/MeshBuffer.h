@@ -14,6 +14,8 @@
 #include "core/Vector3.h"
 #include "scene/MeshRecord.h"
 
+class MonoScreen;
+
 class MeshBuffer {
 public:
     static constexpr std::size_t TriangleSize = 124;
@@ -72,7 +74,12 @@ public:
 
     // Zeroed triangles and positions; four triangle orders of triangleCount entries between two
     // 0xFFFF ends; no materials; flags 0x1.
-    MeshBuffer(int triangleCount, int positionCount);
+    MeshBuffer(int triangleCount, int positionCount) : MeshBuffer(triangleCount, positionCount, 0, 0) {}
+    // The preset form for builders that fill the arrays by index: the four counts set, zeroed
+    // triangles of both sets, room for 3 x triangleCount positions when positionCount is not 0
+    // (and 3 x triangleCount attachment positions when attachPositionCount is not 0), at least
+    // the counts; four triangle orders; flags 0x1.
+    MeshBuffer(int triangleCount, int positionCount, int attachTriangleCount, int attachPositionCount);
     // An empty record being built with room for capacity triangles and 3 x capacity positions;
     // addTriangle fills it.
     static std::unique_ptr<MeshBuffer> withCapacity(int capacity);
@@ -117,6 +124,7 @@ public:
     int attachPositionCount() const { return attachPositionCount_; }
     std::uint8_t* getAttachTriangle(int i) { return attachBlock_.data() + i * TriangleSize; }
     Vector3 attachPosition(int i) const;
+    void setAttachPosition(int i, const Vector3& p);
     // Frees everything and starts again empty with room for capacity triangles.
     void reset(int capacity);
     // Sorts the drawn triangles by material key (untextured first) and makes one material per run
@@ -154,6 +162,10 @@ public:
     // diagonal; computeNormals first when withNormals. Nothing without triangles.
     void computeBounds(bool withNormals);
 
+    // The mesh buffers' page of the monochrome debug monitor, made at program start; nothing
+    // writes to it.
+    static MonoScreen& debugPage();
+
     // A copy of everything, flag 0x1 clear.
     std::unique_ptr<MeshBuffer> clone() const;
     // The drawn triangles, positions, orders and bounds of a checked stored record as a run-time
@@ -170,7 +182,12 @@ private:
     // Rewrites every drawn corner's link from its position index.
     void relinkCorners();
 
-    MeshBuffer(int triangleCapacity, int positionCapacity, int triangleCount, int positionCount);
+    struct Sizes {
+        int triangleCapacity, positionCapacity, triangleCount, positionCount;
+    };
+    explicit MeshBuffer(const Sizes& sizes);
+    // Room for capacity attachment triangles and positionCapacity attachment positions.
+    void allocAttachSet(int capacity, int positionCapacity);
 
     int triangleCount_;
     int positionCount_;
@@ -184,4 +201,5 @@ private:
     int attachTriangleCount_ = 0;
     int attachPositionCount_ = 0;
     int attachCapacity_ = 0;
+    int attachPositionCapacity_ = 0;
 };

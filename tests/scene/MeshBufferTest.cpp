@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/MonoScreen.h"
+#include "scene/MeshRecord.h"
+
 namespace {
 
 using Field = MeshBuffer;
@@ -175,3 +178,51 @@ TEST(MeshBufferTest, CloneIsIndependentAndNotCached)
 }
 
 } // namespace
+
+TEST(MeshBufferTest, PresetFormIsFilledByIndexAndPacksBothSets)
+{
+    // Two drawn triangles over four positions, one attachment triangle over three positions.
+    MeshBuffer mesh(2, 4, 1, 3);
+    EXPECT_EQ(mesh.flags, MeshBuffer::FlagCached);
+    EXPECT_EQ(mesh.triangleCount(), 2);
+    EXPECT_EQ(mesh.positionCount(), 4);
+    EXPECT_EQ(mesh.attachTriangleCount(), 1);
+    EXPECT_EQ(mesh.attachPositionCount(), 3);
+    EXPECT_EQ(mesh.getPositions() - mesh.getTriangles(), 2 * 124) << "positions follow the triangles";
+
+    const Vector3 square[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    for (int p = 0; p < 4; ++p)
+        mesh.setPosition(p, square[p]);
+    link(mesh, 0, 0, 1, 2);
+    link(mesh, 1, 0, 2, 3);
+    for (int p = 0; p < 3; ++p)
+        mesh.setAttachPosition(p, Vector3(0, 0, 5.0f + static_cast<float>(p)));
+    std::uint8_t* attach = mesh.getAttachTriangle(0);
+    for (int c = 0; c < 3; ++c)
+        Field::setField(attach + c * MeshBuffer::CornerSize, MeshBuffer::CornerVertex, static_cast<std::int32_t>(2 - c));
+    mesh.computeBounds(true);
+    mesh.sortIndexLists();
+
+    const std::vector<std::uint8_t> packed = mesh.pack();
+    EXPECT_EQ(packed.size(), 140u + 132u * 2 + 124u * 1 + 12u * (4 + 3));
+    MeshRecord record;
+    ASSERT_TRUE(MeshRecord::parse(packed, record));
+    EXPECT_EQ(record.triangleCount, 2);
+    EXPECT_EQ(record.attachTriangleCount, 1);
+    EXPECT_EQ(record.attachPositionCount, 3);
+    EXPECT_EQ(record.position(3).y, 10.0f);
+
+    // The empty preset has no arrays.
+    MeshBuffer empty(0, 0, 0, 0);
+    EXPECT_EQ(empty.pack().size(), 140u);
+    MeshRecord emptyRecord;
+    ASSERT_TRUE(MeshRecord::parse(empty.pack(), emptyRecord));
+    EXPECT_EQ(emptyRecord.triangles, nullptr);
+}
+
+TEST(MeshBufferTest, DebugPageIsOneClosedPageForTheProgram)
+{
+    MonoScreen& page = MeshBuffer::debugPage();
+    EXPECT_EQ(&page, &MeshBuffer::debugPage());
+    EXPECT_FALSE(page.isOpen());
+}
