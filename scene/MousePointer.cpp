@@ -21,7 +21,10 @@ void MousePointer::init(int centreX, int centreY, int bitmap)
     bitmap_ = bitmap;
     pointer_ = currentBitmapManager ? currentBitmapManager->readBitmap(bitmap) : std::vector<std::uint8_t>{};
     frame_ = RestFrame;
-    state_ = 14;
+    state_ = IdleState;
+    started_ = false;
+    trackX_ = x_;
+    trackY_ = y_;
     targetFrame_ = restFrame_ = 120;
 }
 
@@ -158,4 +161,37 @@ bool MousePointer::stepRun()
     }
     ++frame_;
     return true;
+}
+
+bool MousePointer::command(int code)
+{
+    if (code < 0 || code >= CommandCount)
+        return false;
+    state_ = code;
+    started_ = false;
+    return true;
+}
+
+void MousePointer::animate()
+{
+    if (!locked) {
+        trackX_ = x_;
+        trackY_ = y_;
+    }
+    const bool first = !started_;
+    started_ = true;
+    if (state_ <= RunCount) {
+        // A run: started on the first step, then one frame a step until it ends.
+        if (first) {
+            if (state_ == RunCount)
+                startRandomRun();
+            else
+                startRun(state_);
+        } else if (!stepRun()) {
+            state_ = IdleState;
+        }
+    } else if (state_ == TrackCommand) {
+        targetFrame_ = frameForOffset(trackX_ - centreX_, trackY_ - centreY_);
+        turnToward(targetFrame_);
+    }
 }

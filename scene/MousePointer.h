@@ -57,6 +57,23 @@ public:
     // when no run plays.
     bool stepRun();
     bool inRun() const { return runLast_ >= 0; }
+
+    // The animation's command codes 0..13, kept as its state until the next command: 0-5 play
+    // fixed run 0-5 once, 6 plays a random run, 7 keeps turning toward the direction of the
+    // tracked position from the centre; 8-13 are accepted and change no frame. The idle state
+    // (after initialisation and after a run ends) is 14.
+    static constexpr int CommandCount = 14;
+    static constexpr int IdleState = 14;
+    static constexpr int TrackCommand = 7;
+    // Stores the code as the state, its work starting with the next step; false and nothing
+    // changed for a code outside 0..13.
+    bool command(int code);
+    int state() const { return state_; }
+    // One step of the current state. Unless locked, the tracked position is first taken from
+    // the mouse position.
+    void animate();
+    int trackedX() const { return trackX_; }
+    int trackedY() const { return trackY_; }
     int x() const { return x_; }
     int y() const { return y_; }
     int bitmap() const { return bitmap_; }
@@ -77,7 +94,10 @@ private:
     int bitmap_ = 0;
     std::vector<std::uint8_t> pointer_;
     int frame_ = RestFrame;
-    int state_ = 0;
+    int state_ = IdleState;
+    bool started_ = false;   // the current state's first step has run
+    int trackX_ = 0;
+    int trackY_ = 0;
     int targetFrame_ = 0;
     int restFrame_ = 0;
     bool shown_ = false;

@@ -156,6 +156,53 @@ TEST(MousePointerAnimation, RunsPlayTheirFixedFramesAndTheRandomRunStaysInItsRan
     }
 }
 
+TEST(MousePointerAnimation, CommandCodesAreStoredAndDispatchedByTheSteps)
+{
+    MousePointer pointer;
+    EXPECT_EQ(pointer.state(), MousePointer::IdleState);
+    for (int refused : {-1, 14, 15, 99}) {
+        EXPECT_FALSE(pointer.command(refused)) << refused;
+        EXPECT_EQ(pointer.state(), MousePointer::IdleState);
+    }
+
+    // A fixed run plays once from the step after the command, then the pointer idles.
+    ASSERT_TRUE(pointer.command(2));
+    EXPECT_EQ(pointer.currentFrame(), MousePointer::RestFrame) << "nothing happens before the step";
+    std::vector<int> frames;
+    for (int step = 0; step < 8; ++step) {
+        pointer.animate();
+        frames.push_back(pointer.currentFrame());
+    }
+    EXPECT_EQ(frames, (std::vector<int>{103, 104, 105, 106, 107, 108, 108, 108}));
+    EXPECT_EQ(pointer.state(), MousePointer::IdleState);
+
+    // Tracking turns toward the mouse's direction from the centre, one step at a time, and holds
+    // the tracked position while locked.
+    pointer.onMouseMove(320 + 10, 240);       // straight right, nearest band: frame 8
+    ASSERT_TRUE(pointer.command(MousePointer::TrackCommand));
+    for (int step = 0; step < 40; ++step)
+        pointer.animate();
+    EXPECT_EQ(pointer.currentFrame(), MousePointer::frameForOffset(10, 0));
+    pointer.locked = 1;
+    pointer.onMouseMove(320, 240 + 10);
+    pointer.animate();
+    EXPECT_EQ(pointer.trackedY(), 240) << "locked: the steps keep the tracked position";
+    EXPECT_EQ(pointer.currentFrame(), MousePointer::frameForOffset(10, 0));
+    pointer.locked = 0;
+    pointer.animate();
+    EXPECT_EQ(pointer.trackedY(), 250);
+    EXPECT_NE(pointer.currentFrame(), MousePointer::frameForOffset(10, 0));
+
+    // Codes without their own work are kept and change no frame.
+    for (int code = 8; code < MousePointer::CommandCount; ++code) {
+        const int before = pointer.currentFrame();
+        ASSERT_TRUE(pointer.command(code));
+        pointer.animate();
+        EXPECT_EQ(pointer.state(), code);
+        EXPECT_EQ(pointer.currentFrame(), before);
+    }
+}
+
 TEST(MousePointerAnimation, MouseMovesCaptureThePointerInsideTheClientAreaAndReleaseItOutside)
 {
     static const win::HWND window = [] {
