@@ -169,20 +169,39 @@ void GameViewWorld::setPointerVisible(bool visible)
     gameApp->pointer->cursorMode = visible ? 1 : 0;
 }
 
+namespace {
+
+// A point of the view's coordinates in the game window's client pixels.
+win::POINT windowPoint(const WorldView* worldView, int x, int y)
+{
+    const float sx = worldView ? worldView->scaleX() : 1.0f;
+    const float sy = worldView ? worldView->scaleY() : 1.0f;
+    return {static_cast<int>(static_cast<float>(x) * sx + 0.5f), static_cast<int>(static_cast<float>(y) * sy + 0.5f)};
+}
+
+} // namespace
+
 void GameViewWorld::pointerMoved(int x, int y)
 {
-    if (gameApp && gameApp->pointer)
-        gameApp->pointer->onMouseMove(x, y);
+    if (!gameApp || !gameApp->pointer)
+        return;
+    MousePointer& pointer = *gameApp->pointer;
+    if (!gameApp->getWindow()) {
+        pointer.onMouseMove(x, y);
+        return;
+    }
+    // The window's move captures the mouse while the pointer is hidden and releases it outside the
+    // client area (tested in the window's pixels); the pointer keeps the view's coordinates.
+    const win::POINT point = windowPoint(view(), x, y);
+    if (pointer.onMouseMove(gameApp->getWindow(), point.x, point.y))
+        pointer.onMouseMove(x, y);
 }
 
 void GameViewWorld::moveSystemCursor(int x, int y)
 {
     if (!gameApp || !gameApp->getWindow())
         return;
-    const WorldView* worldView = view();
-    const float sx = worldView ? worldView->scaleX() : 1.0f;
-    const float sy = worldView ? worldView->scaleY() : 1.0f;
-    win::POINT point{static_cast<int>(static_cast<float>(x) * sx + 0.5f), static_cast<int>(static_cast<float>(y) * sy + 0.5f)};
+    win::POINT point = windowPoint(view(), x, y);
     win::clientToScreen(gameApp->getWindow(), &point);
     win::setCursorPos(point.x, point.y);
 }

@@ -15,12 +15,15 @@
 #include "core/ProcessTable.h"
 #include "core/window/Framework.h"
 #include "platform/gfx/Glide.h"
+#include "platform/win/Input.h"
 #include "platform/win/KeyboardHook.h"
 #include "platform/win/Window.h"
 #include "render/Rasterizer.h"
 #include "scene/WorldView.h"
 #include "npc/NPCDataManager.h"
+#include "scene/MousePointer.h"
 #include "shell/GameSettings.h"
+#include "shell/GameViewWorld.h"
 #include "shell/GameState.h"
 #include "shell/CameraItemDump.h"
 #include "shell/KeyHook.h"
@@ -109,6 +112,23 @@ TEST_F(GameAppTest, ScreenSizeIsKeptBetween640By480AndTheDisplay)
     EXPECT_EQ(app_->canvas->height, displayHeight);
     EXPECT_EQ(gameMode, 1);
     EXPECT_EQ(gameApp, app_);
+}
+
+TEST_F(GameAppTest, GameViewMouseMovesCaptureTheMouseWhileThePointerIsHidden)
+{
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    ASSERT_NE(app_->pointer, nullptr);
+    win::releaseCapture();
+    ASSERT_FALSE(app_->pointer->shown());
+    gameViewWorld().pointerMoved(100, 200);
+    EXPECT_EQ(win::getCapture(), app_->getWindow()) << "a hidden pointer captures the mouse";
+    EXPECT_TRUE(app_->pointer->shown());
+    EXPECT_EQ(app_->pointer->x(), 100);
+    EXPECT_EQ(app_->pointer->y(), 200);
+    gameViewWorld().pointerMoved(-5, 200);
+    EXPECT_EQ(win::getCapture(), nullptr) << "leaving the client area releases it";
+    EXPECT_FALSE(app_->pointer->shown());
+    EXPECT_EQ(app_->pointer->x(), 100) << "a position outside is not kept";
 }
 
 TEST_F(GameAppTest, AFifoInPlaceOfTheDimensionCacheIsReplacedNotWaitedOn)
