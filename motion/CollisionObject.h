@@ -83,6 +83,18 @@ public:
     // when that mesh's data is damaged.
     void bindNode(ElementInstance* collisionNode);
 
+    // Linked parts. setModel rebinds the object to another Element of its item, or to the same
+    // one whose nodes changed: every pair's contact is reset (keeping its excluded bit), the parts
+    // are rebuilt from the model's mesh nodes (a cylinder or sphere keeps none) and the object is
+    // re-entered into the lists at the item's position. Roots only.
+    void setModel(Element* newModel);
+    // A mesh object's parts for every further mesh node of its model, in the lists; off removes
+    // them from the world.
+    void setPartsEnabled(bool on);
+    // A character's temporary parts for every mesh node of its model, used by the tests of its
+    // meshes and kept out of the lists; off frees them. A model of item type 185 gets none.
+    void setMeshParts(bool on);
+
     // Binding and placement.
     void setItem(Item* item);
     void assignItem(Item* item);
@@ -181,6 +193,13 @@ private:
     friend class CollisionWorld;
     // Unlinks the four ends, moving the world's anchors off them.
     void unlinkEnds();
+    // A copy of this root bound to partNode, without ends in the lists.
+    CollisionObject* makePart(ElementInstance* partNode);
+    // Frees the linked parts; inWorld removes them from the lists first.
+    void freeParts(bool inWorld);
+    // The nearest hit of the segment on the meshes of the parts from first on.
+    float intersectParts(CollisionObject* first, const Vector3& from, const Vector3& to, float margin,
+                         std::uint32_t flags);
     void firstPlacement();
     void resortEnds();
     void computeOwnBounds(const Vector3& position);

@@ -276,13 +276,9 @@ void CollisionObject::setItem(Item* it)
                            (type && (type->flags2 & 0x1));
     if (!keepsMesh && !(flags & (ShapeMask | FlagCollisionBoxDone)) && node && !nextPart && model && model->root()) {
         flags |= FlagCollisionBoxDone;
-        const int name = registryManager ? registryManager->getNumber("COLLISIONBOX") : 0;
-        ElementInstance* box = nullptr;
-        model->forEachNode([&](ElementInstance& n) {
-            if (!box && n.nameId == name)
-                box = &n;
-        });
+        ElementInstance* box = collisionBoxNode(*model);
         if (!box && meshRef) {
+            const int name = registryManager ? registryManager->getNumber("COLLISIONBOX") : 0;
             auto mesh = std::make_unique<Mesh>();
             mesh->initFromBuffer(makeBoxMesh(meshRef->minimum, meshRef->maximum).release(), true);
             auto created = std::make_unique<ElementInstance>();

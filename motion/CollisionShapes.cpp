@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/RegistryManager.h"
 #include "scene/Element.h"
+#include "scene/ElementInstance.h"
 #include "scene/Mesh.h"
 #include "scene/MeshBuffer.h"
 
@@ -103,4 +105,25 @@ bool hasTriangles(const Mesh* mesh)
     if (const MeshBuffer* buffer = mesh->buffer())
         return buffer->triangleCount() > 0;
     return mesh->hasRecord() && mesh->record().triangleCount > 0;
+}
+
+std::vector<ElementInstance*> collisionMeshNodes(const Element& model)
+{
+    std::vector<ElementInstance*> nodes;
+    model.forEachNode([&](ElementInstance& n) {
+            if (!(n.flags & ElementInstance::NoCollision) && hasTriangles(n.mesh()))
+                nodes.push_back(&n);
+        });
+    return nodes;
+}
+
+ElementInstance* collisionBoxNode(const Element& model)
+{
+    const int name = registryManager ? registryManager->getNumber("COLLISIONBOX") : 0;
+    ElementInstance* box = nullptr;
+    model.forEachNode([&](ElementInstance& n) {
+            if (!box && n.nameId == name)
+                box = &n;
+        });
+    return box;
 }

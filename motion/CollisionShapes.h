@@ -3,10 +3,12 @@
 // extreme-corner bytes, model centres, the generated box mesh and the check of a shape's data.
 
 #include <memory>
+#include <vector>
 
 #include "core/Vector3.h"
 
 class Element;
+class ElementInstance;
 class Mesh;
 class MeshBuffer;
 
@@ -28,3 +30,8 @@ std::unique_ptr<MeshBuffer> makeBoxMesh(const Vector3& minimum, const Vector3& m
 bool isSoundCollisionMesh(const MeshBuffer& mesh);
 // True when the mesh (a run-time buffer or a stored record) has at least one triangle.
 bool hasTriangles(const Mesh* mesh);
+// The model's nodes that take part in collision: a current mesh with at least one triangle and
+// no node flag 0x100, in node-list order.
+std::vector<ElementInstance*> collisionMeshNodes(const Element& model);
+// The model's node named "COLLISIONBOX", or null.
+ElementInstance* collisionBoxNode(const Element& model);

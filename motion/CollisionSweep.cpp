@@ -265,13 +265,9 @@ float CollisionObject::intersectSegment(Vector3& hit, const Vector3& from, const
     model->updateTransforms();
     float result = 1.0f;
     if ((this->flags & FlagCylinder) && (flags & SweepFlags::CharacterMeshes)) {
-        if (!root->item || root->item->type() != 185) {
-            model->forEachNode([&](ElementInstance& n) {
-                if (n.mesh() && n.mesh()->buffer() && n.mesh()->buffer()->triangleCount() > 0 &&
-                    isSoundCollisionMesh(*n.mesh()->buffer()))
-                    result = intersectMesh(&n, *n.mesh()->buffer(), from, to, margin, flags, result);
-            });
-        }
+        setMeshParts(true);
+        result = intersectParts(nextPart, from, to, margin, flags);
+        setMeshParts(false);
     } else if (this->flags & (FlagCylinder | FlagSphere)) {
         result = (this->flags & FlagSphere) ? intersectSphere(from, to, margin) : intersectCylinder(from, to, margin);
         if (result < 1.0f) {
@@ -281,19 +277,27 @@ float CollisionObject::intersectSegment(Vector3& hit, const Vector3& from, const
             hitItem = model->item;
         }
     } else {
-        for (CollisionObject* part = root; part; part = part->nextPart)
-            if (part->node && part->meshRef) {
-                const float t = intersectMesh(part->node, *part->meshRef, from, to, margin, flags, result);
-                if (t < result) {
-                    result = t;
-                    hitModel = part->hitModel;
-                    hitNode = part->hitNode;
-                    hitTriangle = part->hitTriangle;
-                    hitItem = model->item;
-                }
-            }
+        result = intersectParts(root, from, to, margin, flags);
     }
     hit = lerp(from, to, result);
+    return result;
+}
+
+float CollisionObject::intersectParts(CollisionObject* first, const Vector3& from, const Vector3& to, float margin,
+                                      std::uint32_t flags)
+{
+    float result = 1.0f;
+    for (CollisionObject* part = first; part; part = part->nextPart)
+        if (part->node && part->meshRef) {
+            const float t = part->intersectMesh(part->node, *part->meshRef, from, to, margin, flags, result);
+            if (t < result) {
+                result = t;
+                hitModel = part->hitModel;
+                hitNode = part->hitNode;
+                hitTriangle = part->hitTriangle;
+                hitItem = model->item;
+            }
+        }
     return result;
 }
 

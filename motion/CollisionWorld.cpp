@@ -72,11 +72,7 @@ CollisionObject* CollisionWorld::addObject(Element* model)
                                                       : 0u;
     if (!gameRunning)
         kind = 0;
-    std::vector<ElementInstance*> nodes;
-    model->forEachNode([&](ElementInstance& n) {
-            if (!(n.flags & ElementInstance::NoCollision) && hasTriangles(n.mesh()))
-                nodes.push_back(&n);
-        });
+    const std::vector<ElementInstance*> nodes = collisionMeshNodes(*model);
     model->updateTransforms();
     CollisionObject* root = nullptr;
     CollisionObject* last = nullptr;

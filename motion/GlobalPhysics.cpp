@@ -187,6 +187,12 @@ void releaseMotionHook(void* body)
     static_cast<CollisionObject*>(body)->releaseMotion();
 }
 
+void refreshShapeHook(void* body, Element* element)
+{
+    syncRunState();
+    static_cast<CollisionObject*>(body)->setModel(element);
+}
+
 class Writer {
 public:
     explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
@@ -287,6 +293,7 @@ GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<Co
     hooks.setVelocity = setVelocityHook;
     hooks.setSolid = setSolidHook;
     hooks.releaseMotion = releaseMotionHook;
+    hooks.refreshShape = refreshShapeHook;
     PhysicsBodySink::install(hooks);
     ItemBodyOps& ops = ItemBodyOps::get();
     ops.sweep = sweepBodyHook;

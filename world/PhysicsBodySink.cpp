@@ -10,6 +10,12 @@ void PhysicsBodySink::attachItemBody(Item* item, Element* element)
     if (!element || !item || element->collisionBody || !hooks_.createItemBody)
         return;
     if (item->flags() & Item::flagSolid)
+        createBody(item, element);
+}
+
+void PhysicsBodySink::createBody(Item* item, Element* element)
+{
+    if (element && item && !element->collisionBody && hooks_.createItemBody)
         element->collisionBody = hooks_.createItemBody(item, element);
 }
 

@@ -36,6 +36,8 @@ public:
         void (*setSolid)(void* body, bool solid) = nullptr;
         // Releases the body's motion record.
         void (*releaseMotion)(void* body) = nullptr;
+        // The body's shape is built again from the element's current meshes (the body is kept).
+        void (*refreshShape)(void* body, Element* element) = nullptr;
     };
 
     static void install(const Hooks& hooks) { hooks_ = hooks; }
@@ -44,6 +46,14 @@ public:
 
     // The element's body for the item when the item is solid and the element has none yet.
     static void attachItemBody(Item* item, Element* element);
+    // A body for the element whether or not the item is solid (a body that is not solid only
+    // records touches); nothing when it has one.
+    static void createBody(Item* item, Element* element);
+    static void refreshShape(void* body, Element* element)
+    {
+        if (body && element && hooks_.refreshShape)
+            hooks_.refreshShape(body, element);
+    }
     // The element's body follows the element's pose.
     static void elementMoved(Element* element);
     // Removes the element's body now, sending its contact events.

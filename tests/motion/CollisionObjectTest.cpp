@@ -6,6 +6,7 @@
 
 #include "motion/CollisionObject.h"
 #include "motion/CollisionPair.h"
+#include "motion/SweepFlags.h"
 #include "scene/ElementInstance.h"
 #include "tests/motion/CollisionScene.h"
 #include "tests/motion/CollisionFixture.h"
@@ -159,6 +160,88 @@ TEST_F(CollisionObjectTest, MovableItemsGetAGeneratedCollisionBox)
             o->setItem(o->item);
             EXPECT_EQ(childCount(*o->model->root()), 1);
         }
+    }
+}
+
+} // namespace
+} // namespace collisiontest
+
+namespace collisiontest {
+namespace {
+
+TEST_F(CollisionObjectTest, SetModelRebuildsThePartsAndPairsAtTheItemsPlace)
+{
+    Item* owner = item(KeepsMesh);
+    Element* before = scene.model({scene.box(Vector3(0, 0, 0), Vector3(10, 10, 10))}, Vector3(100, 0, 0));
+    CollisionObject* o = scene.add(before);
+    bind(o, owner);
+    o->flags |= CollisionObject::FlagActive;
+    before->collisionBody = o;
+    CollisionObject* far = object(item(Plain), 400.0f); // 400..410 on x, 0..10 on y
+    CollisionObject* near = object(item(Plain), 105.0f);
+    o->updatePosition();
+    CollisionPair* kept = o->findPair(near);
+    ASSERT_NE(kept, nullptr);
+    kept->contact.flags |= PairContact::FlagExcluded;
+    ASSERT_EQ(o->findPair(far), nullptr);
+
+    // The new model adds a second mesh node reaching from x 400 to 410 (300 past the position).
+    Element* after = scene.model({scene.box(Vector3(0, 0, 0), Vector3(10, 10, 10)),
+                                  scene.box(Vector3(300, 0, 0), Vector3(310, 10, 10))},
+                                 Vector3(100, 0, 0));
+    after->item = owner;
+    o->setModel(after);
+    EXPECT_EQ(o->model, after);
+    EXPECT_EQ(before->collisionBody, nullptr);
+    EXPECT_EQ(after->collisionBody, o);
+    ASSERT_NE(o->nextPart, nullptr);
+    EXPECT_EQ(o->nextPart->nextPart, nullptr);
+    EXPECT_EQ(o->nextPart->root, o);
+    EXPECT_NE(o->nextPart->findPair(far), nullptr) << "the new part pairs with what it overlaps";
+    ASSERT_NE(o->findPair(near), nullptr);
+    EXPECT_TRUE(o->findPair(near)->contact.flags & PairContact::FlagExcluded) << "excluded pairs stay excluded";
+    Vector3 lo, hi;
+    o->keyBounds(lo, hi);
+    EXPECT_EQ(lo.x, 99.0f); // the one-unit margin of the mesh box
+    EXPECT_EQ(hi.x, 111.0f);
+
+    // Turning the parts off takes them out of the world and their pairs with them.
+    o->setPartsEnabled(false);
+    EXPECT_EQ(o->nextPart, nullptr);
+    EXPECT_EQ(far->pairs, nullptr);
+    before->collisionBody = nullptr;
+}
+
+TEST_F(CollisionObjectTest, CharactersAreTestedByTheirStoredMeshesThroughTemporaryParts)
+{
+    struct Case {
+        std::uint16_t type;
+        float fraction;
+    } cases[] = {{HeavyCharacter, 0.8f}, {185, 1.0f}};
+    for (const Case& c : cases) {
+        // A body box at the base and a second node (an arm) 60 units to the south-west, both stored
+        // records without run-time buffers.
+        Element* body = scene.storedModel({scene.box(Vector3(-20, -20, 0), Vector3(20, 20, 60)),
+                                           scene.box(Vector3(-60, -60, 20), Vector3(-50, -50, 30))},
+                                          Vector3(500, 500, 0));
+        body->collisionShape = 2;
+        body->radius = 20.0f;
+        body->cylinderHeight = 60.0f;
+        CollisionObject* character = scene.add(body);
+        body->item = item(c.type);
+        character->item = body->item;
+        Vector3 hit;
+        // Along y at x 445: only the arm (x -55 from the base) lies on the way, its face at y 440.
+        EXPECT_NEAR(character->intersectSegment(hit, Vector3(445, 400, 25), Vector3(445, 450, 25), 0.0f,
+                                                SweepFlags::CharacterMeshes),
+                    c.fraction, 1e-5f)
+            << c.type;
+        EXPECT_EQ(character->nextPart, nullptr) << "the temporary parts are freed";
+        if (c.fraction < 1.0f) {
+            EXPECT_EQ(character->hitModel, body);
+            EXPECT_NE(character->hitNode, body->root());
+        }
+        scene.world.removeObject(character, false);
     }
 }
 

@@ -221,6 +221,41 @@ TEST_F(PhysicsWorldTest, RemovingAnItemSendsItsContactEventsOnce)
     EXPECT_EQ(contactLog.size(), 2u);
 }
 
+TEST_F(PhysicsWorldTest, RebuildingABodyKeepsItOrMakesANewOneAfterItsTouchesEnd)
+{
+    contactLog.clear();
+    CollisionWorld::setContactEventHandler(logContact);
+    Item* a = box(Heavy, 500, 500, 1600);
+    Item* b = box(Heavy, 530, 500, 1600);
+    ASSERT_TRUE(a && b);
+    FastAreaEntry* entry = store().getFastAreaEntry(a);
+    auto* kept = static_cast<CollisionObject*>(entry->body);
+    kept->addContact(b, ContactRecord::FlagAnnounced, 3);
+
+    // Kept: the same body takes the Element's new shape (twice as large) and keeps its touches.
+    entry->element->setScale(Vector3(2, 2, 2));
+    entry->rebuildBody(store(), true);
+    EXPECT_EQ(entry->body, kept);
+    EXPECT_EQ(entry->element->collisionBody, kept);
+    Vector3 lo, hi;
+    kept->keyBounds(lo, hi);
+    EXPECT_NEAR(hi.x - lo.x, 42.0f, 1.0f);
+    EXPECT_TRUE(kept->hasContact(b));
+    EXPECT_TRUE(contactLog.empty());
+
+    // Rebuilt: the old body's announced touch ends with its events, a new body stands in its place.
+    entry->rebuildBody(store(), false);
+    CollisionWorld::setContactEventHandler(nullptr);
+    EXPECT_EQ(contactLog.size(), 2u);
+    ASSERT_NE(entry->body, nullptr);
+    EXPECT_EQ(entry->element->collisionBody, entry->body);
+    auto* made = static_cast<CollisionObject*>(entry->body);
+    EXPECT_EQ(made->item, a);
+    EXPECT_FALSE(made->hasContact(b));
+    made->keyBounds(lo, hi);
+    EXPECT_NEAR((lo.x + hi.x) / 2.0f, 500.0f, 1.0f);
+}
+
 TEST_F(PhysicsWorldTest, TheSaveRecordRoundTrips)
 {
     Item* a = box(Heavy, 500, 500, 1700);

@@ -65,3 +65,22 @@ Element* FastAreaEntry::createElement(MapItemStore& store, Item* item)
     body = element->collisionBody;
     return element;
 }
+
+void FastAreaEntry::rebuildBody(MapItemStore& store, bool keepBody)
+{
+    if (!body || !element)
+        return;
+    if (keepBody) {
+        PhysicsBodySink::refreshShape(body, element);
+        return;
+    }
+    PhysicsBodySink::removeWithEvents(element);
+    body = nullptr;
+    // A contact handler may have destroyed the item or taken it out of the fast area meanwhile.
+    Item* item = getItem(store);
+    if (!Item::isLive(item) || !element || element->item != item)
+        return;
+    PhysicsBodySink::createBody(item, element);
+    body = element->collisionBody;
+    PhysicsBodySink::elementMoved(element);
+}

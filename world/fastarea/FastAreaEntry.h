@@ -20,6 +20,11 @@ public:
     // then marks, scales and tints it for the item, binds it and places it.
     Element* createElement(MapItemStore& store, Item* item);
 
+    // With keepBody the body's shape is built again from the Element; otherwise the body is
+    // removed (its announced touches send their contact events) and a new one made from the
+    // Element and placed. Nothing without a body.
+    void rebuildBody(MapItemStore& store, bool keepBody);
+
     // The item's collision body: its Element's, made for solid items with the Element (see
     // PhysicsBodySink); null for none.
     void* body = nullptr;
