@@ -440,6 +440,7 @@ int SoftwareRasterizer::flush(int flags)
         renderTiles();
     }
     pool_.clear();
+    output_.setDirect(false);
     return Rasterizer::flush(flags);
 }
 
@@ -471,6 +472,7 @@ void SoftwareRasterizer::renderTiles()
     }
     for (int c = 0; c < tileColumns_; ++c) {
         for (int r = 0; r < tileRows_; ++r) {
+            output_.load(c, r);
             const auto& list = tiles_[static_cast<std::size_t>(c * MaxTileRows + r)];
             if (!list.empty()) {
                 tileList_.clear();

@@ -76,7 +76,8 @@ public:
     void emitLine(const Vector3& a, const Vector3& b, std::uint32_t colour) override;
     void emitTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, float alpha) override;
     void emitPolygon(int count, const RasterVertex* vertices, float alpha, int project) override;
-    // Renders the tiles into the canvas, then empties the base class's buckets.
+    // Renders the tiles into the canvas (or keeps them in the tile store), switches the direct mode
+    // off, then empties the base class's buckets.
     int flush(int flags) override;
     void flushOverbright() override;
     void showFrame() override;

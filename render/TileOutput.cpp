@@ -59,8 +59,51 @@ void TileOutput::setTileClip(int lastColumn, int lastRow)
     lastRow_ = lastRow;
 }
 
+void TileOutput::makeStore()
+{
+    if (store_.empty())
+        store_.assign(static_cast<std::size_t>(StoreRowWords) * StoreRows * TileSize, background_);
+}
+
+void TileOutput::setTileStore(bool on)
+{
+    tileStore_ = on;
+    if (on)
+        makeStore();
+}
+
+void TileOutput::setDirect(bool on)
+{
+    direct_ = on;
+    if (on)
+        makeStore();
+}
+
+void TileOutput::load(int column, int row)
+{
+    if (!direct_ || !inStore(column, row))
+        return;
+    const std::uint32_t* from = &store_[static_cast<std::size_t>(row * TileSize * StoreRowWords + column * TileSize)];
+    for (int ty = 0; ty < TileSize; ++ty, from += StoreRowWords)
+        std::copy(from, from + TileSize, &buffer_[static_cast<std::size_t>(ty * TileSize)]);
+}
+
+std::uint32_t TileOutput::storedWord(int x, int y) const
+{
+    if (store_.empty() || x < 0 || y < 0 || x >= StoreRowWords || y >= StoreRows * TileSize)
+        return background_;
+    return store_[static_cast<std::size_t>(y * StoreRowWords + x)];
+}
+
 void TileOutput::output(const ShadeTable& table, int column, int row)
 {
+    if (tileStore_ && inStore(column, row)) {
+        std::uint32_t* to = &store_[static_cast<std::size_t>(row * TileSize * StoreRowWords + column * TileSize)];
+        for (int ty = 0; ty < TileSize; ++ty, to += StoreRowWords)
+            std::copy_n(&buffer_[static_cast<std::size_t>(ty * TileSize)], TileSize, to);
+        reset();
+        return;
+    }
     if (destination_ == nullptr || column < 0 || row < 0 || column > lastColumn_ || row > lastRow_) {
         reset();
         return;

@@ -185,6 +185,80 @@ TEST_F(SoftwareRasterizerTest, MeshTrianglesAreProjectedThroughTheView)
     EXPECT_FALSE(raster.drawMeshTriangle(c, 0));
 }
 
+TEST_F(SoftwareRasterizerTest, TheTileStoreKeepsWordsThatTheDirectModeDrawsOver)
+{
+    constexpr std::uint16_t Untouched = 0xABAB;
+    std::memset(canvas.pixels, 0xAB, static_cast<std::size_t>(Width * Height * 2));
+    const Point near[3] = {{4.2f, 3.1f}, {40.7f, 8.2f}, {10.3f, 30.6f}};
+    const Point far[3] = {{20.4f, 12.3f}, {62.2f, 20.1f}, {24.6f, 46.2f}};
+    const auto draw = [&](const Point (&t)[3], int index, float depth) {
+        raster.setMaterial(untextured);
+        raster.setColourIndex(index);
+        ASSERT_TRUE(raster.setupTriangle(vertex(t[0], depth, 130), vertex(t[1], depth, 130), vertex(t[2], depth, 130)));
+    };
+    // Depth 10 and intensity 130 in the word's 18.14 layout, the low byte the colour index.
+    const std::uint32_t nearWord = ((10u * 16384u + 130u * 64u) & ~0xFFu) | 7u;
+
+    raster.tileOutput().setTileStore(true);
+    draw(near, 7, 10.0f);
+    raster.flush(15);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            ASSERT_EQ(pixel(x, y), Untouched) << x << "," << y;
+            const auto inside = covers(near, x, y);
+            if (inside) {
+                ASSERT_EQ(raster.tileOutput().storedWord(x, y), *inside ? nearWord : 0xFFFFC000u) << x << "," << y;
+            }
+        }
+
+    // The farther triangle shows only where the stored one does not cover.
+    raster.tileOutput().setTileStore(false);
+    raster.tileOutput().setDirect(true);
+    draw(far, 9, 20.0f);
+    raster.flush(15);
+    EXPECT_FALSE(raster.tileOutput().direct());
+    int compared = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const auto inNear = covers(near, x, y);
+            const auto inFar = covers(far, x, y);
+            if (!inNear || !inFar)
+                continue;
+            ASSERT_EQ(pixel(x, y), *inNear ? shaded(7, 32) : *inFar ? shaded(9, 32) : shaded(0, 0)) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 0);
+
+    // Without the direct mode the next frame starts from the background again.
+    raster.flush(15);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            ASSERT_EQ(pixel(x, y), shaded(0, 0)) << x << "," << y;
+}
+
+TEST_F(SoftwareRasterizerTest, TheScreenStartsAtItsOriginInsideTheCanvas)
+{
+    constexpr int OriginX = 5;
+    constexpr int OriginY = 3;
+    std::memset(canvas.pixels, 0xAB, static_cast<std::size_t>(Width * Height * 2));
+    raster.attachView(&view, &canvas, OriginX, OriginY);
+    const Point t[3] = {{2.2f, 3.7f}, {61.1f, 12.3f}, {30.4f, 45.6f}};
+    raster.setMaterial(untextured);
+    ASSERT_TRUE(raster.setupTriangle(vertex(t[0], 10, 130), vertex(t[1], 10, 130), vertex(t[2], 10, 130)));
+    raster.flush(15); // the screen reaches past the canvas: the sanitizer watches the bounds
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            if (x < OriginX || y < OriginY) {
+                ASSERT_EQ(pixel(x, y), 0xABAB) << x << "," << y;
+                continue;
+            }
+            const auto inside = covers(t, x - OriginX, y - OriginY);
+            if (inside) {
+                ASSERT_EQ(pixel(x, y), *inside ? shaded(7, 32) : shaded(0, 0)) << x << "," << y;
+            }
+        }
+}
+
 TEST(SoftwareRasterizerTiles, ScreenSizesGiveTheirTileCountsAndNothingIsWrittenOffTheCanvas)
 {
     SoftwareRasterizer raster;
