@@ -9,6 +9,9 @@
 #include "motion/GlobalPhysics.h"
 #include "motion/TraceMovement.h"
 #include "motion/UnderwaterCamCon.h"
+#include "motion/VehicleHooks.h"
+#include "scene/CameraController.h"
+#include "scene/ViewState.h"
 #include "platform/win/Time.h"
 #include "scene/Element.h"
 #include "scene/MousePointer.h"
@@ -204,5 +207,13 @@ void installCameraEffectHooks()
     };
     hooks.overlay = [](WorldView& view, int index) -> ScreenOverlay* {
         return index >= 0 && index < WorldView::OverlayCount ? &view.overlay(index) : nullptr;
+    };
+    // The steerable vehicle reads the view state and turns the orbit camera.
+    VehicleHooks& vehicle = VehicleHooks::get();
+    vehicle.viewMode = [] { return gameApp && gameApp->viewState ? gameApp->viewState->getMode() : 0; };
+    vehicle.cameraYaw = [] { return gameApp && gameApp->camera ? gameApp->camera->yaw : 0.0f; };
+    vehicle.setCameraYaw = [](float yaw) {
+        if (gameApp && gameApp->camera)
+            gameApp->camera->yaw = yaw;
     };
 }

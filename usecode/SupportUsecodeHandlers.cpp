@@ -4,6 +4,7 @@
 #include "motion/NewFloatingLanthorn.h"
 #include "motion/PathPlatform.h"
 #include "usecode/TriggerSystem.h"
+#include "usecode/VehicleUsecodeHandlers.h"
 #include "world/Item.h"
 
 namespace {
@@ -84,5 +85,6 @@ void installSupportUsecode()
 {
     PathPlatform::registerLoader();
     FloatingPlatform::registerLoader();
+    installVehicleUsecode();
     WaypointPath::setTriggerHook([](Item* item, int script) { runTrigger(item, script); });
 }

@@ -4,6 +4,7 @@
 #include "talk/TalkTables.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/SupportUsecodeHandlers.h"
+#include "usecode/VehicleUsecodeHandlers.h"
 #include "world/Type.h"
 
 #include <array>
@@ -32,6 +33,12 @@ const Row mechanismTable[] = {
     {5129, usecodeEvent::Contact, 0, contactEndLeavesSupport},
     {1015, usecodeEvent::FastArea, 0, lanternFastArea},
     {1015, usecodeEvent::Trigger, 0, storeCommandWord},
+    {185, usecodeEvent::FastArea, 0, vehicleFastArea},
+    {185, usecodeEvent::Contact, 0, vehicleContact},
+    {185, usecodeEvent::Use, 0, vehicleUse},
+    {208, usecodeEvent::FastArea, 0, vehicleFastArea},
+    {208, usecodeEvent::Contact, 0, vehicleContact},
+    {208, usecodeEvent::Use, 0, vehicleUse},
     end,
 };
 

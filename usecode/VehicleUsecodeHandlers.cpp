@@ -1,0 +1,242 @@
+#include "usecode/VehicleUsecodeHandlers.h"
+
+#include "motion/FrameCallbackTable.h"
+#include "motion/QOMovementCon.h"
+#include "motion/SteerableVehicle.h"
+#include "motion/VehicleHooks.h"
+#include "npc/AvatarControl.h"
+#include "npc/NPCRecord.h"
+#include "scene/Element.h"
+#include "talk/GlobalFlags.h"
+#include "usecode/MeshAttachPoint.h"
+#include "usecode/NewItemMover.h"
+#include "usecode/UsecodeWorld.h"
+#include "world/Item.h"
+#include "world/ItemCreation.h"
+#include "world/ItemGroupRegistry.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int missileType = 4213;
+constexpr int missileStepEntry = 3;
+constexpr int missileEndEntry = 4;
+constexpr int missileDamage = 16;
+constexpr int missileDamageKind = 515;
+constexpr float missileReach = 3000.0f;
+constexpr float missileSpeed = 1.5f;
+constexpr float missileHitRadius = 32.0f;
+
+bool isCharacter(const Item* item)
+{
+    return Item::isLive(item) && item->type() < MovingSupport::firstItemType;
+}
+
+bool isAvatar(const Item* item)
+{
+    UsecodeWorld* world = usecodeWorld();
+    return item && world && world->avatar() == item;
+}
+
+bool attachPoint(Item* item, int kind, Vector3& position, float& heading)
+{
+    MeshAttachPoint point(item, kind, 0);
+    if (!point.isValid())
+        return false;
+    position = point.getPosition();
+    Quaternion turn = point.getTransform();
+    if (point.element)
+        turn = Quaternion::product(point.element->getOrientation(), turn);
+    heading = turn.getRotationZ();
+    return true;
+}
+
+// The seat walk: a character is put on the point facing the heading.
+void moveItemToward(Item* item, const Vector3& point, float heading)
+{
+    if (QOMovementCon* controller = MovingSupport::controllerOf(item))
+        controller->teleport(point, heading, 20.0f, false);
+    else if (Item::isLive(item))
+        ItemHandle(item).place(WorldPoint(point), Quaternion::fromAxisLetter('z', heading), false);
+}
+
+Item* findNearestItem(int type, const Vector3& point, int radius)
+{
+    UsecodeWorld* world = usecodeWorld();
+    if (!world)
+        return nullptr;
+    std::vector<Item*> found;
+    world->collectInSphere(point, static_cast<float>(radius), found, 256);
+    Item* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (Item* item : found) {
+        if (item->type() != type)
+            continue;
+        const WorldPoint at = item->getWorldPosition();
+        const float d = std::hypot(static_cast<float>(at.x) - point.x, static_cast<float>(at.y) - point.y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = item;
+        }
+    }
+    return best;
+}
+
+Item* npcItem(int npc)
+{
+    NPCRecord* record = getNpcRecord(npc);
+    Item* item = record ? record->getItem() : nullptr;
+    return Item::isLive(item) && item->holdingStore() == currentItemStore ? item : nullptr;
+}
+
+void setControlledObject(Item* object)
+{
+    if (!avatarControl)
+        return;
+    avatarControl->controlsObject = object != nullptr;
+    avatarControl->controlledHandle = object ? ItemHandle(object).save() : 0;
+}
+
+bool fireMissile(Item* /*vehicle*/, Item* shooter, const Vector3& muzzle, const Vector3& direction)
+{
+    ItemHandle missile;
+    for (int step = 0; step <= 200 && !missile.get(); step += 2)
+        missile = createItemOfType(missileType, WorldPoint(muzzle + direction * static_cast<float>(step)), 0);
+    Item* made = missile.get();
+    if (!made)
+        return false;
+    if (Element* model = usecodeWorld() ? usecodeWorld()->element(made) : nullptr)
+        model->flags |= ItemGroupRegistry::GroupElementFlag;
+    const Vector3 from = Vector3(static_cast<float>(made->getWorldPosition().x),
+                                 static_cast<float>(made->getWorldPosition().y),
+                                 static_cast<float>(made->getWorldPosition().z));
+    NewItemMover* mover =
+        startItemMover(made, WorldPoint(from + direction * missileReach), missileSpeed, NewItemMover::noCollision);
+    if (!mover)
+        return false;
+    std::int32_t trail = 0;
+    if (itemGroupRegistry) {
+        trail = itemGroupRegistry->createGroup(20, 255, 0);
+        itemGroupRegistry->spawnAtItem(trail, missile, Vector3(2, 2, 2), 140, true);
+    }
+    const int credit = Item::isLive(shooter) ? shooter->type() : 0;
+    mover->setStepCallback(missileStepEntry, credit, trail);
+    mover->setCallback(missileEndEntry, credit, trail);
+    return true;
+}
+
+Item* moverItem(Process* mover)
+{
+    auto* moving = dynamic_cast<NewItemMover*>(mover);
+    return moving ? moving->getItem().get() : nullptr;
+}
+
+// Each step: the trail follows a shown missile, and a character within reach takes the blow.
+void missileStep(Process* mover, int credit, int trail)
+{
+    Item* missile = moverItem(mover);
+    if (!Item::isLive(missile) || !(missile->flags() & Item::flagShown))
+        return;
+    if (itemGroupRegistry)
+        itemGroupRegistry->spawnAtItem(trail, ItemHandle(missile), Vector3(2, 2, 2), 140, true);
+    UsecodeWorld* world = usecodeWorld();
+    if (!world)
+        return;
+    std::vector<Item*> near;
+    const Vector3 at = world->boundsCentre(missile);
+    world->collectInSphere(at, missileHitRadius, near, 32);
+    for (Item* item : near) {
+        if (!isCharacter(item) || item->type() == credit)
+            continue;
+        if (NPCRecord* record = getNpcRecord(item->type()))
+            record->receiveDamage(missileDamage, at, missileDamageKind, 0, credit);
+        ItemHandle(missile).destroy();
+        mover->terminate();
+        return;
+    }
+}
+
+void missileEnd(Process* mover, int /*status*/, int /*credit*/, int /*trail*/)
+{
+    if (Item* missile = moverItem(mover); Item::isLive(missile))
+        ItemHandle(missile).destroy();
+}
+
+SteerableVehicle* vehicleOf(Item* item)
+{
+    return dynamic_cast<SteerableVehicle*>(MovingSupport::findBySupport(item));
+}
+
+} // namespace
+
+void vehicleFastArea(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    if (!item)
+        return;
+    if (args->arg != 1) {
+        MovingSupport::destroyForItem(item);
+        return;
+    }
+    if (!MovingSupport::findBySupport(item))
+        new SteerableVehicle(item);
+    item->setProperty(MovingSupport::chunkCrossingProperty, 1);
+    if (MapItemStore* store = item->holdingStore())
+        store->updateFootprint(item);
+}
+
+void vehicleContact(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    Item* other = args->other.get();
+    if (!item || !isCharacter(other))
+        return;
+    if (args->arg == 1) {
+        MovingSupport::addRider(item, other);
+        return;
+    }
+    // The vehicle moving itself out from under NPC 9 does not unseat it.
+    if (SteerableVehicle::placingItself() && other->type() == SteerableVehicle::seatedNpc)
+        return;
+    MovingSupport::removeRider(item, other);
+}
+
+void vehicleUse(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    Item* user = args->other.get();
+    if (SteerableVehicle* vehicle = vehicleOf(item); vehicle && user)
+        vehicle->boardOrLeave(user, isAvatar(user));
+}
+
+void installVehicleUsecode()
+{
+    SteerableVehicle::registerLoader();
+    VehicleHooks& hooks = VehicleHooks::get();
+    hooks.setControlledObject = setControlledObject;
+    hooks.attachPoint = attachPoint;
+    hooks.moveItemToward = moveItemToward;
+    hooks.findNearestItem = findNearestItem;
+    hooks.npcItem = npcItem;
+    hooks.fireMissile = fireMissile;
+    hooks.setGlobalFlag = [](int flag, int value) { GlobalFlags::set(flag, value); };
+    hooks.pushMusic = [](int node, int priority, int entry, int fadeMs) {
+        if (UsecodeWorld* world = usecodeWorld())
+            world->pushMusic(node, priority, entry, fadeMs);
+    };
+    hooks.popMusic = [](int node, int fadeMs) {
+        if (UsecodeWorld* world = usecodeWorld())
+            world->popMusic(node, fadeMs);
+    };
+    FrameCallbackEntry step;
+    step.moverStep = missileStep;
+    FrameCallbackTable::set(missileStepEntry, step);
+    FrameCallbackEntry end;
+    end.moverFinished = missileEnd;
+    FrameCallbackTable::set(missileEndEntry, end);
+}
