@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "motion/SteerableVehicle.h"
 #include "npc/AvatarControl.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/Input.h"
@@ -38,6 +39,17 @@ ViewState& GameViewWorld::viewState()
 bool GameViewWorld::hasControlledObject()
 {
     return gameApp && avatarControl;
+}
+
+bool GameViewWorld::drivesSupport()
+{
+    return SteerableVehicle::boardedByAvatar() != nullptr;
+}
+
+void GameViewWorld::leaveSupportAsDriver()
+{
+    if (SteerableVehicle* vehicle = SteerableVehicle::boardedByAvatar())
+        vehicle->boardOrLeave(vehicle->driver.get(), true);
 }
 
 bool GameViewWorld::avatarScriptHeld()

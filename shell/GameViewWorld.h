@@ -33,7 +33,7 @@ public:
     // True while the avatar is at a helm or oars; starts it leaving them.
     virtual bool stopSteering() { return false; }
     // The avatar control drives a moving support.
-    virtual bool drivesSupport() { return false; }
+    virtual bool drivesSupport();
 
     // The view's angles (radians) and camera mode (1 first person, 2 orbit).
     virtual float viewYaw();
@@ -58,7 +58,7 @@ public:
     virtual bool mouseLookRelease(const GumpEvent& /*event*/) { return false; }
     virtual void cancelPathfinder() {}
     // The moving support carrying the avatar lets it off.
-    virtual void leaveSupportAsDriver() {}
+    virtual void leaveSupportAsDriver();
     // The avatar combatant's choice of a spell target ends.
     virtual void cancelTargetChoice() {}
     // The avatar control takes its yaw and pitch from the camera's saved view record, if any.

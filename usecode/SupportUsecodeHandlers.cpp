@@ -1,6 +1,7 @@
 #include "usecode/SupportUsecodeHandlers.h"
 
 #include "motion/FloatingPlatform.h"
+#include "motion/LevitationPlatform.h"
 #include "motion/NewFloatingLanthorn.h"
 #include "motion/PathPlatform.h"
 #include "usecode/TriggerSystem.h"
@@ -85,6 +86,7 @@ void installSupportUsecode()
 {
     PathPlatform::registerLoader();
     FloatingPlatform::registerLoader();
+    LevitationPlatform::registerLoader();
     installVehicleUsecode();
     WaypointPath::setTriggerHook([](Item* item, int script) { runTrigger(item, script); });
 }

@@ -2,7 +2,9 @@
 // the lift legs, bobbing, and their save records.
 
 #include "core/SaveStream.h"
+#include "motion/CollisionObject.h"
 #include "motion/FloatingPlatform.h"
+#include "motion/LevitationPlatform.h"
 #include "motion/PathPlatform.h"
 #include "tests/motion/SupportWorld.h"
 #include "world/Item.h"
@@ -10,6 +12,7 @@
 #include "world/MapItemStore.h"
 
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 
 namespace {
@@ -25,6 +28,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         PathPlatform::registerLoader();
         FloatingPlatform::registerLoader();
+        LevitationPlatform::registerLoader();
     }
 
     ItemHandle platformAt(std::int32_t x, std::int32_t y, std::int16_t z, std::uint32_t flags, int tag)
@@ -136,6 +140,37 @@ TEST_F(PlatformTypesTest, AnEmptyFloatingPlatformBobsToFullStrength)
     EXPECT_EQ(at(raft).z, 100 + static_cast<int>(heave));
 }
 
+TEST_F(PlatformTypesTest, ALevitationPlatformLiftsItsCasterUnderTheCeilingAndGoesWithoutRiders)
+{
+    ItemHandle platform = platformAt(1000, 1000, 0, 0, 0);
+    ItemHandle caster(box(40, 1000, 1000, 11, Vector3(-10, -10, 0), Vector3(10, 10, 50)));
+    ItemHandle ceiling(box(Crate, 1000, 1000, 400, Vector3(-200, -200, 0), Vector3(200, 200, 20)));
+    // A character's collision object is active, so it pairs with what stands over it.
+    CollisionObject* body = MovingSupport::collisionOf(caster.get());
+    ASSERT_NE(body, nullptr);
+    body->flags |= CollisionObject::FlagActive;
+    body->updatePosition();
+    auto* lift = new LevitationPlatform(platform.get(), caster.get());
+    ASSERT_EQ(lift->riders().size(), 1u);
+    // Swept up from above its head, the ceiling's underside at 400 leaves room for its 50 + 5.
+    EXPECT_NEAR(lift->target.z, 400.0f - 55.0f, 3.0f);
+    // It rises (0.032 units a millisecond, whole units a frame) and stops at its target. An item
+    // rider gains the move's 2-unit lift each frame, so this one is stopped low.
+    lift->target.z = 60.0f;
+    run(500);
+    EXPECT_GT(at(platform).z, 5);
+    run(5000);
+    EXPECT_LE(at(platform).z, lift->target.z);
+    EXPECT_GE(at(platform).z, lift->target.z - 2);
+    EXPECT_GT(at(caster).z, at(platform).z);
+    ASSERT_EQ(MovingSupport::removeRider(platform.get(), caster.get()), 1);
+    // Without riders and below its target, the platform goes away at the next step.
+    lift->target.z += 100.0f;
+    run(25);
+    EXPECT_EQ(MovingSupport::findBySupport(platform.get()), nullptr);
+    EXPECT_FALSE(Item::isLive(platform.get()));
+}
+
 TEST_F(PlatformTypesTest, SaveRecordsRoundTrip)
 {
     marker(1000, 1000, 0, 10);
@@ -146,6 +181,10 @@ TEST_F(PlatformTypesTest, SaveRecordsRoundTrip)
     ItemHandle raft = platformAt(600, 600, 100, FloatingPlatform::flagDips, 0);
     auto* floating = new FloatingPlatform(raft.get());
     run(300);
+    ItemHandle disc = platformAt(300, 300, 0, 0, 0);
+    ItemHandle caster(box(40, 300, 300, 11, Vector3(-10, -10, 0), Vector3(10, 10, 50)));
+    auto* lift = new LevitationPlatform(disc.get(), caster.get());
+    lift->target.z = 250.0f;
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     SaveStreamScope scope(file);
@@ -154,8 +193,14 @@ TEST_F(PlatformTypesTest, SaveRecordsRoundTrip)
     const float time = floating->time;
     std::rewind(file);
     ASSERT_TRUE(MovingSupport::loadAll());
-    ASSERT_EQ(MovingSupport::all().size(), 2u);
-    auto* loadedFloating = dynamic_cast<FloatingPlatform*>(MovingSupport::all().front());
+    ASSERT_EQ(MovingSupport::all().size(), 3u);
+    auto* loadedLift = dynamic_cast<LevitationPlatform*>(MovingSupport::all().front());
+    ASSERT_TRUE(loadedLift);
+    EXPECT_EQ(loadedLift->target.z, 250.0f);
+    EXPECT_EQ(loadedLift->speed, 0.5f);
+    ASSERT_EQ(loadedLift->riders().size(), 1u);
+    EXPECT_EQ(loadedLift->riders().front().item.get(), caster.get());
+    auto* loadedFloating = dynamic_cast<FloatingPlatform*>(*std::next(MovingSupport::all().begin()));
     auto* loadedPath = dynamic_cast<PathPlatform*>(MovingSupport::all().back());
     ASSERT_TRUE(loadedFloating && loadedPath);
     EXPECT_FLOAT_EQ(loadedPath->path.progress, progress);
