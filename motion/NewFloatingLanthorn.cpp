@@ -64,13 +64,13 @@ void NewFloatingLanthorn::step(float frameMilliseconds)
         item->setFlags(item->flags() & ~PathPlatform::flagCommand);
         const std::int32_t word = item->getProperty(PathPlatform::commandProperty);
         item->setProperty(PathPlatform::commandProperty, 0);
-        bool started = false, stopped = false;
-        PathPlatform::obeyCommand(path, *item, endMode, word, started, stopped);
+        bool started = false, stopped = false, rebuilt = false;
+        PathPlatform::obeyCommand(path, *item, endMode, word, started, stopped, rebuilt);
     }
     if (!(item->flags() & PathPlatform::flagRunning)) {
         time = std::fmod(time + frameMilliseconds / 1000.0f, 10000.0f);
         const Vector3 bob = home + Vector3(0.0f, 0.0f, 22.0f * std::sin(time * halfPi));
-        lantern.place(WorldPoint(bob), item->getOrientation(), false);
+        lantern.slideTo(WorldPoint(bob), -1.0f);
         return;
     }
     time = std::fmod(time + frameMilliseconds / 1000.0f, 10000.0f);
@@ -82,7 +82,7 @@ void NewFloatingLanthorn::step(float frameMilliseconds)
         return;
     if (stopped)
         item->setFlags(item->flags() & ~PathPlatform::flagRunning);
-    if (!lantern.place(WorldPoint(position), orientation, false))
+    if (!lantern.slideToWithOrientation(WorldPoint(position), orientation, -1.0f, nullptr))
         path.undo();
 }
 

@@ -55,9 +55,9 @@ int PathPlatform::advanceFlags(std::int32_t endMode)
 }
 
 void PathPlatform::obeyCommand(WaypointPath& path, Item& item, std::int32_t& endMode, std::int32_t word,
-                               bool& started, bool& stopped)
+                               bool& started, bool& stopped, bool& rebuilt)
 {
-    started = stopped = false;
+    started = stopped = rebuilt = false;
     if (const int mode = (word >> 2) & 3; mode != 0)
         endMode = mode - 1;
     if (const int speed = (word >> 4) & 0xF; speed > 0)
@@ -82,8 +82,10 @@ void PathPlatform::obeyCommand(WaypointPath& path, Item& item, std::int32_t& end
     if ((run == 3 || !path.hasPath())) {
         if (run == 3)
             path.clear();
-        if (path.build(item, tag))
+        if (path.build(item, tag)) {
             item.setFlags(item.flags() | flagRunning);
+            rebuilt = true;
+        }
     }
 }
 
@@ -134,21 +136,32 @@ void PathPlatform::update(float frameMilliseconds)
         item->setFlags(item->flags() & ~flagCommand);
         const std::int32_t word = item->getProperty(commandProperty);
         item->setProperty(commandProperty, 0);
-        bool started = false, stopped = false;
-        obeyCommand(path, *item, endMode, word, started, stopped);
+        bool started = false, stopped = false, rebuilt = false;
+        obeyCommand(path, *item, endMode, word, started, stopped, rebuilt);
+        if (started)
+            item->playSound(startSound, nullptr, 0);
+        if (rebuilt)
+            item->playSound(startSound, nullptr, 0);
+        if (stopped)
+            item->stopSound();
     }
     if (!(item->flags() & flagRunning))
         return;
+    if (!item->isSoundPlaying(false))
+        item->playSound(runningSound, nullptr, 0);
     Vector3 position;
     Quaternion orientation;
     bool stopped = false;
     if (!stepAlongPath(path, *item, endMode, offPath, returnStep, returnTarget, frameMilliseconds, 0.0f, position,
                        orientation, stopped))
         return;
-    if (stopped)
+    if (stopped) {
         item->setFlags(item->flags() & ~flagRunning);
+        item->stopSound();
+    }
     const WorldPoint target(position);
-    const bool moved = riders_.empty() ? platform_.place(target, orientation, false) : moveToForced(target, orientation);
+    const bool moved = riders_.empty() ? platform_.slideToWithOrientation(target, orientation, -1.0f, nullptr)
+                                       : moveToForced(target, orientation);
     if (!moved)
         path.undo();
 }

@@ -13,6 +13,9 @@ public:
     static constexpr std::uint32_t flagCommand = 0x10000;
     static constexpr int variableProperty = 60;
     static constexpr int commandProperty = 61;
+    // Sound categories: when started, and while running when no sound of the item plays.
+    static constexpr const char* startSound = "Reserved 0";
+    static constexpr const char* runningSound = "Spell FX 1";
 
     explicit PathPlatform(Item* platform);
     bool save(std::FILE* file) override;
@@ -22,8 +25,9 @@ public:
     static void registerLoader();
 
     // Obeys a command word on the item (run, end mode, speed, direction, tag offset).
+    // started and stopped report the run bits, rebuilt a path built on the way.
     static void obeyCommand(WaypointPath& path, Item& item, std::int32_t& endMode, std::int32_t word,
-                            bool& started, bool& stopped);
+                            bool& started, bool& stopped, bool& rebuilt);
     // The flags WaypointPath::advance takes for an end mode, with the end trigger.
     static int advanceFlags(std::int32_t endMode);
     // The path tag of the item: property 60, or its tag when that is 0, plus offset.

@@ -8,14 +8,39 @@
 #include "motion/PathPlatform.h"
 #include "tests/motion/SupportWorld.h"
 #include "world/Item.h"
+#include "world/WorldSoundSink.h"
 #include "world/ItemHandle.h"
 #include "world/MapItemStore.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 #include <iterator>
 #include <cstdio>
 
 namespace {
+
+// The item sounds asked for: categories, and "stop".
+std::vector<std::string> sounds;
+bool soundPlaying = false;
+
+void recordSounds()
+{
+    sounds.clear();
+    soundPlaying = false;
+    WorldSoundSink::Hooks hooks;
+    hooks.playItemSound = [](Item*, const char* category, const char*, bool) {
+        sounds.emplace_back(category);
+        soundPlaying = true;
+        return true;
+    };
+    hooks.stopItemSound = [](Item*) {
+        sounds.emplace_back("stop");
+        soundPlaying = false;
+    };
+    hooks.itemSoundPlaying = [](Item*, bool) { return soundPlaying; };
+    WorldSoundSink::install(hooks);
+}
 
 class PlatformTypesTest : public SupportWorld {
 protected:
@@ -29,6 +54,12 @@ protected:
         PathPlatform::registerLoader();
         FloatingPlatform::registerLoader();
         LevitationPlatform::registerLoader();
+    }
+
+    void TearDown() override
+    {
+        WorldSoundSink::uninstall();
+        SupportWorld::TearDown();
     }
 
     ItemHandle platformAt(std::int32_t x, std::int32_t y, std::int16_t z, std::uint32_t flags, int tag)
@@ -83,15 +114,23 @@ TEST_F(PlatformTypesTest, ACommandWordStartsAStoppedPlatformThatStopsAtTheLastMa
     run(500);
     EXPECT_EQ(at(platform).x, 1000) << "at rest until told";
     // Run 1, end mode "stop" (1), speed 10 x 10, forward.
+    recordSounds();
     platform.get()->setProperty(PathPlatform::commandProperty, 1 | (1 << 2) | (10 << 4) | (1 << 8));
     platform.get()->setFlags(platform.get()->flags() | PathPlatform::flagCommand);
-    run(1000);
+    run(25);
+    // Starting plays "Reserved 0" and building the path plays it again; once it ends the running
+    // sound follows.
+    EXPECT_EQ(sounds, (std::vector<std::string>{"Reserved 0", "Reserved 0"}));
+    soundPlaying = false;
+    run(975);
+    EXPECT_EQ(sounds.back(), "Spell FX 1");
     EXPECT_NEAR(at(platform).x, 1100, 3) << "100 units a second";
     EXPECT_EQ(support->endMode, 0);
     run(1500);
     EXPECT_EQ(platform.get()->flags() & PathPlatform::flagRunning, 0u);
     EXPECT_NEAR(at(platform).x, 1199, 1);
     EXPECT_EQ(platform.get()->getProperty(PathPlatform::commandProperty), 0);
+    EXPECT_EQ(sounds.back(), "stop") << "stopping at the end stops its sounds";
 }
 
 TEST_F(PlatformTypesTest, FloatingPlatformsDipAndLift)
