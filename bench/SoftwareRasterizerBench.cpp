@@ -1,6 +1,8 @@
 // Triangles per second through the software tile rasterizer at 640 x 480 into a 16-bit canvas:
 // set-up, tiling, spans and tile output of a frame of 5,000 triangles (textured 64 x 64 with a
-// colour key, or flat), each about 150 square pixels, spread over the screen.
+// colour key, or flat), each about 150 square pixels, spread over the screen; once through its own
+// entry point and once queued through the common pipeline (classified, clipped at the edges and
+// emitted).
 #include <array>
 #include <cstring>
 #include <random>
@@ -83,16 +85,44 @@ void softwareFrame(benchmark::State& state)
             t[static_cast<std::size_t>(i)].v = offsets[i][1] / 32.0f;
         }
     }
+    const bool pipeline = state.range(1) != 0;
+    raster.init(Width, Height, 16);
+    raster.setFarClipDistance(5000.0f);
+    raster.setMiddleClipDistance(5000.0f);
+    std::vector<std::array<RasterVertex, 3>> queued(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const SoftwareVertex& s = triangles[i][k];
+            RasterVertex& r = queued[i][k];
+            r.x = s.x;
+            r.depth = s.depth;
+            r.y = s.y;
+            r.red = s.red;
+            r.green = s.green;
+            r.blue = s.blue;
+            r.alpha = 255.0f;
+            r.u = s.u;
+            r.v = s.v;
+        }
     for (auto _ : state) {
         raster.setMaterial(material);
-        for (const auto& t : triangles)
-            raster.setupTriangle(t[0], t[1], t[2]);
+        if (pipeline) {
+            for (const auto& t : queued)
+                if (const int code = raster.queueTriangle(t[0], t[1], t[2], Rasterizer::DrawToFarClip))
+                    raster.clipPolygon(t[0], t[1], t[2], code);
+        } else {
+            for (const auto& t : triangles)
+                raster.setupTriangle(t[0], t[1], t[2]);
+        }
         raster.flush(15);
         benchmark::DoNotOptimize(canvas.pixels[0]);
     }
     state.SetItemsProcessed(state.iterations() * TrianglesPerFrame);
 }
-BENCHMARK(softwareFrame)->Arg(1)->Arg(0)->ArgNames({"textured"})->Unit(benchmark::kMillisecond);
+BENCHMARK(softwareFrame)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->ArgNames({"textured", "pipeline"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include "core/BitmapFrameHeader.h"
 #include "core/Canvas.h"
 #include "core/CrashBox.h"
+#include "render/DirectMesh.h"
 #include "render/Material.h"
 #include "render/SpanRoutines.h"
 #include "render/TextureBitmapSource.h"
@@ -328,15 +329,18 @@ bool SoftwareRasterizer::setupTriangle(const SoftwareVertex& a, const SoftwareVe
     return true;
 }
 
-bool SoftwareRasterizer::drawMeshTriangle(const SoftwareMeshCorner (&corners)[3], std::uint32_t materialFlags)
+bool SoftwareRasterizer::drawMeshPolygon(const DirectMeshTriangle& polygon, std::span<const Vector3> vertices)
 {
     const RasterView* const camera = view();
-    if ((materialFlags & MaterialSkipped) || camera == nullptr)
+    if ((polygon.faceFlags & DirectMeshTriangle::NeverDrawn) || camera == nullptr)
         return false;
     SoftwareVertex out[3];
     for (int i = 0; i < 3; ++i) {
+        const DirectMeshCorner& corner = polygon.corners[i];
+        if (corner.vertex < 0 || static_cast<std::size_t>(corner.vertex) >= vertices.size())
+            return false;
         Vector3 point;
-        camera->worldToCamera.transform(corners[i].position, point);
+        camera->worldToCamera.transform(vertices[static_cast<std::size_t>(corner.vertex)], point);
         const float depth = point.y;
         // The projection divides by the depth: a corner at or behind the eye cannot be drawn.
         if (!(depth > 0.0f))
@@ -344,11 +348,11 @@ bool SoftwareRasterizer::drawMeshTriangle(const SoftwareMeshCorner (&corners)[3]
         out[i].x = camera->focalX * point.x / depth + camera->centreX;
         out[i].y = camera->centreY - camera->focalY * point.z / depth;
         out[i].depth = depth;
-        out[i].red = corners[i].red;
-        out[i].green = corners[i].green;
-        out[i].blue = corners[i].blue;
-        out[i].u = corners[i].u;
-        out[i].v = corners[i].v;
+        out[i].red = corner.colour[0];
+        out[i].green = corner.colour[1];
+        out[i].blue = corner.colour[2];
+        out[i].u = corner.u;
+        out[i].v = corner.v;
         out[i].inverseDepth = 1.0f / depth;
     }
     return setupTriangle(out[0], out[1], out[2]);

@@ -2,13 +2,14 @@
 // A back end that draws without a 3D device: triangles are set up in fixed point, sorted into
 // 16 x 16-pixel screen tiles, drawn tile by tile into a buffer of depth-and-shade words and
 // converted through the shade table into the pixels of a canvas. No setting selects it. Besides its
-// own entry points (setupTriangle, drawMeshTriangle, drawThickLine) it takes the primitives of the
+// own entry points (setupTriangle, drawMeshPolygon, drawThickLine) it takes the primitives of the
 // common pipeline: emitted triangles and polygons are set up whatever their winding (the other
 // back ends cull nothing), emitted lines are drawn as thick lines. It has no translucency: every
 // primitive is drawn opaque, nearest word first.
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "render/Rasterizer.h"
@@ -17,6 +18,7 @@
 #include "render/TilePolygon.h"
 
 class Canvas;
+struct DirectMeshTriangle;
 class TextureBitmapSource;
 
 // Screen x, y, depth, red, green, blue (0..255), u, v (texture repeats), 1 / depth.
@@ -32,16 +34,6 @@ struct SoftwareVertex {
     float inverseDepth = 0.0f;
 };
 
-// A corner of a mesh triangle: world position, colour bytes and texture coordinates.
-struct SoftwareMeshCorner {
-    Vector3 position;
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    float u = 0.0f;
-    float v = 0.0f;
-};
-
 class SoftwareRasterizer : public Rasterizer {
 public:
     static constexpr int MaxTileColumns = 41;
@@ -52,9 +44,8 @@ public:
     static constexpr std::uint32_t ModeUntextured = 0x2;
     static constexpr std::uint32_t ModeSkip = 0x40;
     static constexpr std::uint32_t ModeLarge = 0x80;
-    // Material flag drawn untextured; material flag that skips mesh triangles.
+    // Material flag drawn untextured.
     static constexpr std::uint32_t MaterialUntextured = 0x1;
-    static constexpr std::uint32_t MaterialSkipped = 0x8;
 
     // 2500 square pixels in 16.16 units.
     static constexpr double DefaultLargeThreshold = 1.0737418e13;
@@ -100,9 +91,10 @@ public:
     // Sets up one screen triangle; false when it is not drawn (too small, facing away, off screen,
     // inside one pixel column, or no texture routine).
     bool setupTriangle(const SoftwareVertex& a, const SoftwareVertex& b, const SoftwareVertex& c);
-    // A mesh triangle under the current material: transformed by the view and projected. Refused
-    // for the skip flag of the material and for a corner at or behind the eye.
-    bool drawMeshTriangle(const SoftwareMeshCorner (&corners)[3], std::uint32_t materialFlags);
+    // A mesh triangle under the current material: its corners' world positions (indices into
+    // vertices) transformed by the view and projected, with their colour bytes and u, v. Refused
+    // for a never-drawn triangle, an index outside vertices and a corner at or behind the eye.
+    bool drawMeshPolygon(const DirectMeshTriangle& polygon, std::span<const Vector3> vertices);
     // A line one pixel wide, as two untextured triangles at depth 0 in the colour 0xRRGGBB.
     void drawThickLine(float x0, float y0, float x1, float y1, std::uint32_t colour);
 

@@ -3,6 +3,8 @@
 
 #include "software/SoftwareFixture.h"
 
+#include "render/DirectMesh.h"
+
 namespace {
 
 using namespace softtest;
@@ -162,27 +164,36 @@ TEST_F(SoftwareRasterizerTest, ThickLinesFillOneRowBetweenTheirEnds)
             ASSERT_EQ(pixel(x, y), y == 9 && x >= 2 && x <= 29 ? shaded(7, 32) : shaded(0, 0)) << x << "," << y;
 }
 
-TEST_F(SoftwareRasterizerTest, MeshTrianglesAreProjectedThroughTheView)
+TEST_F(SoftwareRasterizerTest, MeshPolygonsAreProjectedThroughTheView)
 {
     view.focalX = 32;
     view.focalY = 32;
     view.centreX = 32;
     view.centreY = 24;
-    SoftwareMeshCorner c[3];
     // Camera space is x right, depth forward, z up; the identity view maps world to camera.
-    c[0].position = Vector3(-0.5f, 2.0f, 0.5f);
-    c[1].position = Vector3(0.5f, 2.0f, 0.5f);
-    c[2].position = Vector3(-0.5f, 2.0f, -0.5f);
-    for (auto& corner : c)
-        corner.red = corner.green = corner.blue = 130;
+    const Vector3 vertices[] = {{9.0f, 9.0f, 9.0f}, {-0.5f, 2.0f, 0.5f}, {0.5f, 2.0f, 0.5f},
+                                {-0.5f, 2.0f, -0.5f}, {0.5f, -1.0f, 0.5f}};
+    DirectMeshTriangle polygon;
+    for (int i = 0; i < 3; ++i) {
+        polygon.corners[i].vertex = i + 1;
+        polygon.corners[i].colour[0] = polygon.corners[i].colour[1] = polygon.corners[i].colour[2] = 130;
+    }
     raster.setMaterial(untextured);
-    ASSERT_TRUE(raster.drawMeshTriangle(c, 0));
-    EXPECT_FALSE(raster.drawMeshTriangle(c, SoftwareRasterizer::MaterialSkipped));
+    ASSERT_TRUE(raster.drawMeshPolygon(polygon, vertices));
     raster.flush(15);
     const Point t[3] = {{24, 16}, {40, 16}, {24, 32}};
     checkPixels(t, [&](int, int, bool inside) { return inside ? shaded(7, 32) : shaded(0, 0); });
-    c[1].position = Vector3(0.5f, -1.0f, 0.5f); // behind the eye
-    EXPECT_FALSE(raster.drawMeshTriangle(c, 0));
+
+    const auto refused = [&](auto change) {
+        DirectMeshTriangle p = polygon;
+        change(p);
+        return !raster.drawMeshPolygon(p, vertices);
+    };
+    EXPECT_TRUE(refused([](DirectMeshTriangle& p) { p.faceFlags = DirectMeshTriangle::NeverDrawn; }));
+    EXPECT_TRUE(refused([](DirectMeshTriangle& p) { p.corners[1].vertex = 4; })); // behind the eye
+    EXPECT_TRUE(refused([](DirectMeshTriangle& p) { p.corners[2].vertex = 5; }));
+    EXPECT_TRUE(refused([](DirectMeshTriangle& p) { p.corners[0].vertex = -1; }));
+    EXPECT_EQ(raster.polygonCount(), 0);
 }
 
 TEST_F(SoftwareRasterizerTest, TheTileStoreKeepsWordsThatTheDirectModeDrawsOver)
