@@ -134,6 +134,24 @@ void WeatherSystem::timeChanged(std::uint32_t timeOfDay, std::int32_t day)
     update(timeOfDay, day);
 }
 
+int WeatherSystem::strengthenWind(int amount)
+{
+    windStrength = std::clamp(windStrength + amount, 0, 255);
+    if (windSound)
+        windSound(windStrength);
+    return windStrength;
+}
+
+void WeatherSystem::shiftSunColour(int component, int delta)
+{
+    if (component < 0 || component > 2)
+        return;
+    const int shifted = std::clamp(sunColour[component] + delta, 0, 255);
+    sunColourShift[component] += shifted - sunColour[component];
+    sunColour[component] = shifted;
+    dirty_ = true;
+}
+
 void WeatherSystem::releaseResources()
 {
     for (std::unique_ptr<LightSource>* light : {&sunLight_, &moonLight_}) {
@@ -158,8 +176,10 @@ void WeatherSystem::updateLighting(double t)
     if (!keyframeAt(t, k, falloff))
         return;
     auto scaled = [this](int v) { return static_cast<int>(v * daylightFactor); };
+    for (int c = 0; c < 3; ++c)
+        sunColour[c] = std::clamp(scaled(k.sun[c]) + sunColourShift[c], 0, 255);
     if (sunLight_) {
-        sunLight_->setColour(scaled(k.sun[0]), scaled(k.sun[1]), scaled(k.sun[2]));
+        sunLight_->setColour(sunColour[0], sunColour[1], sunColour[2]);
         sunLight_->setFalloff(falloff);
     }
     if (moonLight_) {

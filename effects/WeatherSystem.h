@@ -28,6 +28,20 @@ public:
     // Takes the sun and moon lights out of the light manager and deletes them.
     void releaseResources();
     bool restartPending() const { return restartPending_; }
+    // The next update recomputes the lighting.
+    void markDirty() { dirty_ = true; }
+
+    // The wind's strength, 0 to 255; strengthening it plays the wind sound through the hook the
+    // game installs (with the new strength).
+    int windStrength = 0;
+    void (*windSound)(int strength) = nullptr;
+    int strengthenWind(int amount);
+
+    // The sun's colour as last lit (0 to 255 per component) and the shift the test keys gave it.
+    int sunColour[3] = {};
+    int sunColourShift[3] = {};
+    // Moves one component of the sun's colour by delta within 0 to 255; the next update shows it.
+    void shiftSunColour(int component, int delta);
 
     // Sun and moon colours and positions, falloff and the light manager's ambient colour at the
     // time of day in game seconds (0..86399; other times change nothing).

@@ -1,8 +1,27 @@
 #pragma once
-// The magic manager: casting checks and the active spells. For now it holds no active spell.
+// The magic manager: casting checks and the active spells. For now it keeps the list of active
+// spells (each a spell number, its caster and its spell process) and nothing casts one yet.
+
+#include <vector>
+
+class Process;
+
+// One running spell: the spell number (1 to 47), the NPC that cast it (0 the avatar) and its
+// process, remembered with its table slot so that a reused slot is not mistaken for it.
+struct ActiveSpellEntry {
+    int spell = 0;
+    int caster = -1;
+    Process* process = nullptr;
+    int pid = -1;
+
+    // The live spell process, or null once it is gone or terminated.
+    Process* getSpell() const;
+};
 
 class MagicManager {
 public:
+    static constexpr int WizardEye = 14;
+
     MagicManager();
     ~MagicManager();
     MagicManager(const MagicManager&) = delete;
@@ -10,6 +29,16 @@ public:
 
     void beforeMapChange();
     void afterMapChange();
+
+    void addActiveSpell(int spell, int caster, Process* process);
+    // The entry of that spell cast by that caster whose process still runs, or null.
+    ActiveSpellEntry* findActiveSpellByCaster(int spell, int caster);
+    // Terminates every active spell of the caster, then drops the entries whose process is gone.
+    void flushSpellsCastBy(int caster);
+    const std::vector<ActiveSpellEntry>& activeSpells() const { return active_; }
+
+private:
+    std::vector<ActiveSpellEntry> active_;
 };
 
 // Published by the constructor; the game object deletes and re-creates it.

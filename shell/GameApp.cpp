@@ -58,6 +58,7 @@
 #include "shell/GameViewCommands.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
+#include "shell/LightingCommands.h"
 #include "shell/KeymapManager.h"
 #include "world/ItemCreation.h"
 #include "core/SaveStream.h"
@@ -448,16 +449,7 @@ void GameApp::startWorld()
         activitySchedules->resetRoundRobin();
     if (lightManager) {
         lightManager->resetOptions();
-        LightingSettings lighting;
-        lighting.flicker = gameSettings.flicker.value;
-        lighting.flickerRange = gameSettings.flickerRange.value;
-        lighting.maxCount = gameSettings.maxCount.value;
-        lighting.skipFrames = gameSettings.lightingSkipFrames.value;
-        lighting.avatarSkipFrames = gameSettings.avatarSkipFrames.value;
-        lighting.moveDelta = static_cast<float>(gameSettings.moveDelta.value);
-        lighting.lightQuality = gameSettings.lightQuality.value;
-        lighting.waterShading = gameSettings.waterShading.value;
-        lightManager->applySettings(lighting);
+        lightManager->applySettings(lightingFromSettings());
         lightManager->invalidateViewLighting(true, 0);
     }
     findMapMarker();

@@ -6,6 +6,7 @@
 #include "audio/archives/SfxCategoryFile.h"
 #include "audio/archives/SfxTemplateFile.h"
 #include "audio/archives/SoundDatabase.h"
+#include "effects/WeatherSystem.h"
 #include "motion/EnclosedSpace.h"
 #include "motion/EnclosedSpaceSystem.h"
 #include "npc/NPCDataManager.h"
@@ -253,6 +254,23 @@ bool GameSoundWorld::itemSoundPlaying(const ItemHandle& item)
     return soundPlaying(item, true);
 }
 
+namespace {
+
+// The wind follows the listener, louder as it grows.
+void playWindSound(int strength)
+{
+    static std::int32_t handle = 0;
+    if (!soundSwitch || !soundManager)
+        return;
+    const int volume = strength * 100 / 255;
+    if (handle && soundManager->setPositionalVolume(handle, volume) == 0)
+        return;
+    handle = 0;
+    soundManager->playAmbient(SoundManager::Wind, soundManager->listenerPosition(), &handle, true, 0, 2200, volume);
+}
+
+} // namespace
+
 void installGameSoundWorld()
 {
     soundWorld = &gameSoundWorld;
@@ -310,12 +328,14 @@ void installGameSoundWorld()
     };
     WorldSoundSink::install(hooks);
     ItemServices::get().playAutoUseSound = [](Item* item) { item->playSound("Auto-use", nullptr, 0); };
+    weatherSystem.windSound = playWindSound;
 }
 
 void uninstallGameSoundWorld()
 {
     WorldSoundSink::uninstall();
     ItemServices::get().playAutoUseSound = nullptr;
+    weatherSystem.windSound = nullptr;
     if (soundWorld == &gameSoundWorld)
         soundWorld = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "shell/KeymapManager.h"
+#include "shell/LightingCommands.h"
 #include "shell/PointerState.h"
 #include "shell/WorldClock.h"
 #include "shell/debug/DebugDrawList.h"
@@ -285,7 +286,64 @@ int takeScreenshot(const void* event)
     return 0;
 }
 
+// The walk-speed keys change the look sensitivity, on fresh presses.
+template <int Numerator, int Denominator>
+int walkSpeed(const void* event)
+{
+    if (event && isFreshPress(keyEvent(event)))
+        pointerState.lookSensitivity *= static_cast<float>(Numerator) / static_cast<float>(Denominator);
+    return 0;
+}
+
+template <int Level>
+int lightQuality(const void* event)
+{
+    return lightQualityCommand(event, Level);
+}
+
+template <int Component, int Delta>
+int sunColour(const void* event)
+{
+    return sunColourCommand(event, Component, Delta);
+}
+
+template <int Category>
+int debugCategory(const void* event)
+{
+    return toggleDebugCategoryCommand(event, Category);
+}
+
 } // namespace
+
+KeyCommandHandler findUnregisteredGameViewCommand(std::string_view name)
+{
+    static constexpr struct {
+        std::string_view name;
+        KeyCommandHandler handler;
+    } handlers[] = {
+        {"walkspeed_increase", walkSpeed<5, 4>},
+        {"walkspeed_decrease", walkSpeed<4, 5>},
+        {"lowest_light_quality", lightQuality<0>},
+        {"low_light_quality", lightQuality<1>},
+        {"medium_light_quality", lightQuality<2>},
+        {"high_light_quality", lightQuality<3>},
+        {"sun_red_up", sunColour<0, 1>},
+        {"sun_red_down", sunColour<0, -1>},
+        {"sun_green_up", sunColour<1, 1>},
+        {"sun_green_down", sunColour<1, -1>},
+        {"sun_blue_up", sunColour<2, 1>},
+        {"sun_blue_down", sunColour<2, -1>},
+        {"toggle_collision_debug", debugCategory<0>},
+        {"toggle_physics_debug", debugCategory<1>},
+        {"toggle_fast_area_debug", debugCategory<2>},
+        {"toggle_wall_debug", debugCategory<3>},
+        {"toggle_pathfind_debug", debugCategory<4>},
+    };
+    for (const auto& entry : handlers)
+        if (entry.name == name)
+            return entry.handler;
+    return nullptr;
+}
 
 int toggleDebugCategoryCommand(const void* event, int category)
 {

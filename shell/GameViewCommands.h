@@ -3,6 +3,10 @@
 // few test and cheat switches. Each handler decides which key events it acts on: a fresh press
 // (0x20 without 0x10000), an auto-repeat (both) or a release (0x10000 alone).
 
+#include <string_view>
+
+#include "shell/KeyCommand.h"
+
 class KeymapManager;
 
 // Gives the game view's commands their handlers.
@@ -15,3 +19,6 @@ void registerScreenshotCommand(KeymapManager* keymap);
 
 // Handlers of test commands the table does not register; a key map cannot reach them.
 int toggleDebugCategoryCommand(const void* event, int category);
+// The handler of such a command by its name (walk speed, light quality, sun colour, debug
+// categories and probe tests), or null.
+KeyCommandHandler findUnregisteredGameViewCommand(std::string_view name);

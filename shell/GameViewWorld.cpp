@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "effects/WeatherSystem.h"
+#include "magic/MagicManager.h"
+#include "motion/QOMovementCon.h"
 #include "motion/SteerableVehicle.h"
 #include "npc/AvatarControl.h"
 #include "npc/NPCRecord.h"
@@ -244,6 +247,41 @@ Item* GameViewWorld::avatarItem()
 void GameViewWorld::sendUsecodeEvent(Item* item, int event, Item* other)
 {
     ::sendUsecodeEvent(item, event, other, 0, 0);
+}
+
+bool GameViewWorld::wizardEyeActive()
+{
+    return magicManager && magicManager->findActiveSpellByCaster(MagicManager::WizardEye, 0);
+}
+
+void GameViewWorld::endWizardEye()
+{
+    if (ActiveSpellEntry* entry = magicManager ? magicManager->findActiveSpellByCaster(MagicManager::WizardEye, 0) : nullptr)
+        entry->getSpell()->terminate();
+}
+
+void GameViewWorld::flushAvatarSpells()
+{
+    if (magicManager)
+        magicManager->flushSpellsCastBy(0);
+}
+
+void GameViewWorld::strengthenWind(int amount)
+{
+    weatherSystem.strengthenWind(amount);
+}
+
+// The cheat flight: flying is the no-collision ability with the FLY travel type.
+void GameViewWorld::toggleAvatarFlying()
+{
+    Item* controlled = avatarItem();
+    QOMovementCon* controller = Item::isLive(controlled) ? QOMovementCon::controllerOf(ItemHandle(controlled)) : nullptr;
+    if (!controller)
+        return;
+    const bool flying = (controller->abilities() & QOMovementCon::NoCollis) != 0;
+    controller->setDefaultTravelAnimations();
+    controller->setTravelType(flying ? QOMovementCon::WALK : QOMovementCon::FLY, true);
+    controller->setCollisionOff(!flying);
 }
 
 GameViewWorld& gameViewWorld()

@@ -90,8 +90,8 @@ public:
     // The last frame's milliseconds.
     virtual std::uint32_t frameMs();
     // The Wizard Eye spell is active on the avatar; ends it.
-    virtual bool wizardEyeActive() { return false; }
-    virtual void endWizardEye() {}
+    virtual bool wizardEyeActive();
+    virtual void endWizardEye();
     // A name of a type for tooltips, empty when it has none.
     virtual bool typeName(int type, char* buffer, int size);
 
@@ -101,9 +101,9 @@ public:
     virtual void toggleBarEquipment() {}
     virtual void useToolbeltSlot(int /*slot*/) {}
     virtual void dropScriptedController() {}
-    virtual void flushAvatarSpells() {}
-    virtual void strengthenWind(int /*amount*/) {}
-    virtual void toggleAvatarFlying() {}
+    virtual void flushAvatarSpells();
+    virtual void strengthenWind(int amount);
+    virtual void toggleAvatarFlying();
     virtual bool avatarWalksPath() { return false; }
     virtual void startAvatarPathfind(const Vector3& /*target*/) {}
 
