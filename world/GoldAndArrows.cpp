@@ -33,15 +33,21 @@ int baseTypeOf(const Item* item)
 }
 
 template <std::size_t N>
+std::uint32_t countOf(int type, std::int32_t quantity, const PileRow (&table)[N])
+{
+    const auto count = static_cast<std::uint32_t>(quantity);
+    if (count < 2)
+        if (const PileRow* row = rowOf(table, type))
+            return row->nominal;
+    return count;
+}
+
+template <std::size_t N>
 std::uint32_t pileCount(const Item* item, int baseType, const PileRow (&table)[N])
 {
     if (!Item::isLive(item) || baseTypeOf(item) != baseType)
         return 0;
-    const auto count = static_cast<std::uint32_t>(item->getProperty(ItemProperty::quantity));
-    if (count < 2)
-        if (const PileRow* row = rowOf(table, item->type()))
-            return row->nominal;
-    return count;
+    return countOf(item->type(), item->getProperty(ItemProperty::quantity), table);
 }
 
 // The common split: the pile keeps what fits and a new pile of the rest comes back.
@@ -129,4 +135,15 @@ void addArrowsToAvatar(ItemHandle& pile, ItemHandle& overflow, const Item* quive
     const std::int32_t room = getAvatarArrowRoom(quiver);
     split(pile, overflow, count, room, arrowPileTypeFor(count - static_cast<std::uint32_t>(room > 0 ? room : 0)),
           avatar);
+}
+
+std::uint32_t pileCountOf(int type, std::int32_t quantity)
+{
+    const Type* record = Type::get(type);
+    const int base = record ? record->baseType : -1;
+    if (base == MapItemStore::goldBaseType)
+        return countOf(type, quantity, CoinPileTable);
+    if (base == MapItemStore::arrowsBaseType)
+        return countOf(type, quantity, ArrowPileTable);
+    return 0;
 }

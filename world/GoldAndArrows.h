@@ -34,6 +34,8 @@ std::int32_t getAvatarArrowRoom(const Item* quiver);
 int arrowPileTypeFor(std::uint32_t count);
 std::uint32_t getArrowPileCount(const Item* item);
 std::uint32_t arrowPileNominal(int type);
+// The count of a coin or arrow pile of the type whose property 17 is quantity; 0 for other types.
+std::uint32_t pileCountOf(int type, std::int32_t quantity);
 
 // Splits the pile for the supply: what the supply has no room for comes back as overflow, a new
 // solid pile at the avatar; with no room at all the whole pile comes back and pile is cleared.

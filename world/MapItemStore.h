@@ -114,6 +114,8 @@ public:
     Item* addToContainer(Item* container, Item* item, bool* merged, bool mergePiles);
     // Answers the record now outside its container (on no list), or item when it is not contained.
     Item* removeFromContainer(Item* item, bool takeBack, bool unequip);
+    // The avatar's gold turns into a pile of the same count before it leaves the avatar.
+    void prepareGoldLeavingAvatar(Item* gold);
     // Removes item from its container's contents chain and clears its position; on no list after.
     void detachFromContainer(Item* item);
     // Quantity (property 17): 0 or 1 destroys the item and answers 0, else stores and answers one

@@ -1,6 +1,8 @@
 // MapItemStore: containers, quantities and content searches.
 #include "world/MapItemStore.h"
 
+#include "world/GoldAndArrows.h"
+
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemProperty.h"
@@ -22,7 +24,8 @@ Item* MapItemStore::addToContainer(Item* container, Item* item, bool* merged, bo
         const Type* type = Type::get(item->type());
         const int base = type ? type->baseType : -1;
         if (base == goldBaseType || base == arrowsBaseType) {
-            const std::int32_t amount = getProperty(item, ItemProperty::quantity);
+            // What the pile counts, its type's nominal count when its property 17 is below 2.
+            const auto amount = static_cast<std::int32_t>(pileCountOf(item->type(), getProperty(item, ItemProperty::quantity)));
             if (Item* pile = findContentOfTypeDeep(container, base)) {
                 const auto pileOffset = fullPool.offsetOf(pile);
                 destroyItem(item, true);
@@ -105,10 +108,31 @@ Item* MapItemStore::containInStore(Item* container, Item* item)
     return item;
 }
 
+// The avatar's gold counts property 17 as it is, where a pile of type 908 counts 0 or 1 as its
+// nominal 100: before it leaves the avatar its count is written out, and a single coin becomes
+// the one-coin pile type, so that the pile counts what the supply counted.
+void MapItemStore::prepareGoldLeavingAvatar(Item* gold)
+{
+    const Type* type = Type::get(gold->type());
+    if (!type || type->baseType != goldBaseType)
+        return;
+    const std::int32_t count = getProperty(gold, ItemProperty::quantity);
+    setProperty(gold, ItemProperty::quantity, count);
+    const int single = coinPileTypeFor(1);
+    if (count <= 1 && gold->type() != single) {
+        gold->setType(static_cast<std::uint16_t>(single));
+        if (const Type* pile = Type::get(single))
+            gold->setAppearance(pile->defaultAppearance);
+    }
+}
+
 Item* MapItemStore::removeFromContainer(Item* item, bool takeBack, bool)
 {
     if (!item || !item->isContained())
         return item;
+    MapItemStore* owner = item->containerInNpcPossessions() && mapNumber != 0 && possessionsStore() ? possessionsStore() : this;
+    if (const Item* container = owner->fullPool.itemAt(item->containerOffset()); container && container->type() == 0)
+        owner->prepareGoldLeavingAvatar(item);
     if ((item->flags() & Item::flagSounds) && gameMode() != 0)
         WorldSoundSink::removeItemSounds(item);
     // An NPC unequips the item through its service.

@@ -17,6 +17,7 @@
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
+#include "world/GoldAndArrows.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemProperty.h"
 #include "world/Type.h"
@@ -46,6 +47,8 @@ protected:
 
         std::vector<Type> types = testsupport::selfBasedTypes(1400);
         types[GoldType].baseType = MapItemStore::goldBaseType;
+        for (int pile : {1279, 1280})
+            types[pile].baseType = MapItemStore::goldBaseType;
         types[KeyType].baseType = KeyType + 1;
         types[BagType].flags = Type::flagContainer;
         const std::string typesPath = folder.file("types.dat");
@@ -265,6 +268,31 @@ TEST_F(MapItemStoreTest, GoldMergesIntoTheAvatarsPile)
     EXPECT_TRUE(merged);
     EXPECT_EQ(pile, pileHandle.get());
     EXPECT_EQ(store().getProperty(pile, ItemProperty::quantity), 50);
+}
+
+// A pile counts 0 or 1 as its type's nominal count (100 for type 908), the avatar's gold counts
+// property 17 as it is: gold taken out of the avatar and given back keeps its coins, and a pile
+// without a count joins the supply with its nominal count.
+TEST_F(MapItemStoreTest, GoldLeavingTheAvatarAndComingBackKeepsItsCoins)
+{
+    for (std::int32_t coins : {1, 250}) {
+        ItemHandle avatar(make(0, 300, 300));
+        Item* gold = store().addToContainer(avatar.get(), make(MapItemStore::goldBaseType, 300, 300), nullptr, false);
+        ASSERT_NE(gold, nullptr);
+        if (coins != 1)
+            store().setProperty(gold, ItemProperty::quantity, coins);
+        Item* out = store().removeFromContainer(gold, true, false);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(pileCountOf(out->type(), store().getProperty(out, ItemProperty::quantity)), static_cast<std::uint32_t>(coins));
+        Item* back = store().addToContainer(avatar.get(), out, nullptr, true);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->type(), MapItemStore::goldBaseType);
+        EXPECT_EQ(store().getProperty(back, ItemProperty::quantity), coins);
+    }
+    ItemHandle avatar(make(0, 600, 600));
+    Item* five = store().addToContainer(avatar.get(), make(1280, 600, 600), nullptr, true);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(store().getProperty(five, ItemProperty::quantity), 5);
 }
 
 TEST_F(MapItemStoreTest, QuantityChanges)
