@@ -1,6 +1,9 @@
 #include "npc/NPCRecord.h"
 
 #include "npc/NPCDataManager.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
+#include "world/UsecodeEventSink.h"
 
 #include <algorithm>
 #include <functional>
@@ -61,6 +64,65 @@ NPCRecord* getNpcRecord(int npc)
     return &npcTable[npc];
 }
 
+namespace {
+
+constexpr int EquipEvent = 8;
+constexpr int PropertyEquipped = 116;
+constexpr std::uint32_t FlagEquipped = 0x80;
+
+} // namespace
+
+Item* NPCRecord::getEquipped(int slot) const
+{
+    if (slot < 0 || slot >= equipmentSlots || equipment[slot] == 0)
+        return nullptr;
+    Item* item = ItemHandleTable::getItem(equipment[slot]);
+    return Item::isLive(item) ? item : nullptr;
+}
+
+int NPCRecord::findEquipSlot(const Item* item) const
+{
+    for (int slot = 0; item && slot < equipmentSlots; ++slot)
+        if (getEquipped(slot) == item)
+            return slot;
+    return -1;
+}
+
+void NPCRecord::equipItem(int slot, Item* item)
+{
+    if (slot < 0 || slot >= equipmentSlots || !Item::isLive(item))
+        return;
+    unequipSlot(slot);
+    equipment[slot] = ItemHandleTable::acquire(item);
+    item->setProperty(PropertyEquipped, 1);
+    item->setFlagWord(item->flags() | FlagEquipped);
+    UsecodeEventSink::send(item, EquipEvent, 1);
+}
+
+Item* NPCRecord::unequipSlot(int slot)
+{
+    if (slot < 0 || slot >= equipmentSlots || equipment[slot] == 0)
+        return nullptr;
+    Item* item = getEquipped(slot);
+    ItemHandleTable::release(equipment[slot]);
+    equipment[slot] = 0;
+    if (item) {
+        item->setProperty(PropertyEquipped, 0);
+        item->setFlagWord(item->flags() & ~FlagEquipped);
+        UsecodeEventSink::send(item, EquipEvent, 0);
+    }
+    return item;
+}
+
+void NPCRecord::clearEquipment()
+{
+    for (std::uint32_t& row : equipment) {
+        ItemHandleTable::release(row);
+        row = 0;
+    }
+}
+
+// The handle table is made anew with the table, so the slots' references are dropped, not released.
 void resetNpcTable()
 {
     std::fill(std::begin(npcTable), std::end(npcTable), NPCRecord{});

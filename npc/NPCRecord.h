@@ -43,6 +43,19 @@ public:
     void setDexterity(int level);
     void setIntelligence(int level);
 
+    // Equipment slots 0 to 6 (slot 5 the quiver): equipping sends the item usecode event 8 with 1,
+    // emptying a slot event 8 with 0. An equipped item carries property 116 = 1 and flag 0x80.
+    static constexpr int equipmentSlots = 7;
+    static constexpr int quiverSlot = 5;
+    Item* getEquipped(int slot) const;
+    bool isSlotEmpty(int slot) const { return getEquipped(slot) == nullptr; }
+    // The slot holding the item, -1 when none.
+    int findEquipSlot(const Item* item) const;
+    void equipItem(int slot, Item* item);
+    // Empties the slot and answers its item (null when it was empty).
+    Item* unequipSlot(int slot);
+    void clearEquipment();
+
     bool isScriptHeld() const { return flags & flagScriptHeld; }
     void setScriptHeld() { flags |= flagScriptHeld; }
     void clearScriptHeld() { flags &= ~flagScriptHeld; }
@@ -61,6 +74,8 @@ public:
     // The last blow received (count of blows in blows).
     Blow lastBlow;
     int blows = 0;
+    // The handle rows of the equipped items, each holding a reference; 0 for an empty slot.
+    std::array<std::uint32_t, equipmentSlots> equipment{};
 };
 
 extern NPCRecord npcTable[NPCRecord::tableSize];

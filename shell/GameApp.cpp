@@ -631,8 +631,13 @@ void GameApp::registerCommands()
     registerCameraCommands();
     registerSoundCommands();
     registerGameViewCommands(keymapManager);
-    if (GameViewGump* view = gameViewGump())
+    if (GameViewGump* view = gameViewGump()) {
+        view->barMode = gameSettings.showGui.value;
+        view->tooltipDelay = static_cast<std::uint32_t>(gameSettings.tooltipDelayTime.value);
+        view->tooltipDisplay = static_cast<std::uint32_t>(gameSettings.tooltipDisplayTime.value);
+        view->keyboardMouseDistance = gameSettings.keyboardMouseDistance.value;
         view->initInterface(keymapManager);
+    }
 }
 
 void GameApp::findMapMarker()

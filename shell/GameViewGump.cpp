@@ -10,6 +10,8 @@
 #include "shell/GameViewWorld.h"
 #include "shell/KeymapManager.h"
 #include "shell/PointerState.h"
+#include "ui/DraggedIconGump.h"
+#include "ui/InterfaceBar.h"
 #include "world/Item.h"
 
 PointerState pointerState;
@@ -25,6 +27,17 @@ constexpr int EscapeKey = 27;
 int containerKind(const Gump* gump)
 {
     return gump->tag;
+}
+
+DraggedIconGump* findHeldIcon(Gump* gump)
+{
+    for (Gump* child = gump->children.first(); child; child = GumpList::after(child)) {
+        if (child->kind() == DraggedIconGump::Kind && static_cast<DraggedIconGump*>(child)->isHolding())
+            return static_cast<DraggedIconGump*>(child);
+        if (DraggedIconGump* icon = findHeldIcon(child))
+            return icon;
+    }
+    return nullptr;
 }
 
 bool anyDescendantHeld(const Gump* gump)
@@ -44,11 +57,13 @@ GameViewGump::GameViewGump(GameViewWorld& world)
     setKeys({-1});
     keyMouseEvent = GumpEvent(GumpEvent::Move, 320, 240, 0, nullptr, nullptr, 0);
     theGameView = this;
+    installInventoryHooks();
 }
 
 GameViewGump::~GameViewGump()
 {
     itemDrag.cancel();
+    deleteInterfaceBar();
     if (theGameView == this)
         theGameView = nullptr;
 }
@@ -63,8 +78,18 @@ void GameViewGump::draw(const Rect* clip, int x, int y)
     drawChildren(clip, x, y);
 }
 
+void GameViewGump::deleteInterfaceBar()
+{
+    delete interfaceBar;
+    interfaceBar = nullptr;
+}
+
 void GameViewGump::initInterface(KeymapManager* keymap)
 {
+    deleteInterfaceBar();
+    interfaceBar = new InterfaceBar;
+    interfaceBar->buildElements(this);
+    interfaceBar->setMode(barMode);
     registerBeltCommands(keymap);
     tooltipGump = nullptr;
     tooltipShown = 0;
@@ -79,18 +104,29 @@ void GameViewGump::resetInterface()
         metricsGump->close();
         metricsGump = nullptr;
     }
+    deleteInterfaceBar();
     itemDrag.cancel();
     pressedItem.release();
 }
 
 void GameViewGump::prepareForCutscene()
 {
+    if (interfaceBar) {
+        interfaceBar->setFlashEnabled(false);
+        interfaceBar->setSoundsEnabled(false);
+    }
+    if (DraggedIconGump* icon = findHeldIcon(this))
+        icon->dropHeld();
     if (isDragging())
         itemDrag.returnItem();
     itemDrag.cancel();
     pressedItem.release();
     pressedOnItem = 0;
     dragFromLook = 0;
+    if (interfaceBar) {
+        interfaceBar->setFlashEnabled(true);
+        interfaceBar->setSoundsEnabled(true);
+    }
 }
 
 int GameViewGump::setInputEnabled(int enabled)

@@ -12,6 +12,7 @@
 #include "world/ItemHandle.h"
 
 class GameViewWorld;
+class InterfaceBar;
 class KeymapManager;
 
 class GameViewGump : public Gump {
@@ -61,6 +62,7 @@ public:
     GameViewWorld& world() { return world_; }
 
     ItemDrag itemDrag;
+    InterfaceBar* interfaceBar = nullptr;
     std::int32_t lookX = 320;
     std::int32_t lookY = 240;
     ItemHandle pressedItem;
@@ -91,6 +93,8 @@ public:
     std::uint32_t tooltipDisplay = 0xFFFFFFFFu;
     // The setting KeyboardMouseDistance.
     std::int32_t keyboardMouseDistance = 30;
+    // The setting Show GUI: the bar's first mode.
+    std::int32_t barMode = 0;
 
 private:
     int onMove(GumpEvent* event);
@@ -104,6 +108,7 @@ private:
     void dropTooltip();
     bool pointerHeldGumpExists() const;
     void sendSyntheticIdle(int x, int y, std::uint32_t modifiers);
+    void deleteInterfaceBar();
 
     GameViewWorld& world_;
 };

@@ -10,7 +10,9 @@
 #include "world/ItemDragHost.h"
 
 struct GumpEvent;
+class Gump;
 class Item;
+class ItemDrag;
 class ViewState;
 
 class GameViewWorld : public ItemDragHost {
@@ -96,10 +98,10 @@ public:
     virtual bool typeName(int type, char* buffer, int size);
 
     // The key commands' services: the backpack, the bar, the toolbelt, spells, weather, movement.
-    virtual void toggleBackpack() {}
-    virtual void cycleBarMode() {}
-    virtual void toggleBarEquipment() {}
-    virtual void useToolbeltSlot(int /*slot*/) {}
+    virtual void toggleBackpack();
+    virtual void cycleBarMode();
+    virtual void toggleBarEquipment();
+    virtual void useToolbeltSlot(int slot);
     virtual void dropScriptedController() {}
     virtual void flushAvatarSpells();
     virtual void strengthenWind(int amount);
@@ -107,7 +109,35 @@ public:
     virtual bool avatarWalksPath() { return false; }
     virtual void startAvatarPathfind(const Vector3& /*target*/) {}
 
-    // ItemDragHost: the game's answers.
+    // What the avatar's model shows under the pointer: an equipped item, or the body node (a
+    // registry number) a worn armour piece may cover. Nothing until models report their nodes.
+    virtual Item* equippedItemUnderPointer() { return nullptr; }
+    virtual int bodyNodeUnderPointer() { return -1; }
+    // The avatar stops moving (the backpack opens).
+    virtual void stopAvatar() {}
+
+    // ItemDragHost: the game's answers. The bar, the backpack and the toolbelt are the game
+    // view's; the equipment is the avatar's NPC record.
+    int gumpKindUnder(const GumpEvent& event) override;
+    void showDraggedIcon(Item* item, const GumpEvent& event) override;
+    void closeGumpsOf(Item* item) override;
+    void refreshContainerGumps() override;
+    int barElementFor(Item* item) override;
+    bool barElementAvailable(int element) override;
+    void setBarElementAvailable(int element) override;
+    void flashBarElement(int element) override;
+    void playPickupSound(Item* item, int flags) override;
+    bool takeIntoBackpack(Item* item) override;
+    bool toolbeltTake(Item* item) override;
+    Item* quiver() override;
+    void equipQuiver(Item* pile) override;
+    bool isArmour(const Item* item) override;
+    bool isWeapon(const Item* item) override;
+    void wearArmour(ItemHandle& piece, std::vector<ItemHandle>& replaced) override;
+    bool equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& displaced, bool& deferred) override;
+    Item* takeOffAvatar(const GumpEvent& event, ItemDrag& drag) override;
+    bool putBackOnAvatar(Item* item, const ItemDrag& drag) override;
+    bool returnToGump(Gump* gump, Item* item, int slotX, int slotY) override;
     Item* avatarItem() override;
     void releaseItemMotion(Item* item) override;
     void stopItemMotion(Item* item) override;
@@ -119,3 +149,6 @@ private:
 
 // The game's answers, used by the game view the game object makes.
 GameViewWorld& gameViewWorld();
+// The game view's hooks of the interface gumps: the "pause" key's journal, icons dropped over the
+// world and the owner of the backpack and the toolbelt.
+void installInventoryHooks();

@@ -183,6 +183,20 @@ bool ItemDrag::releaseOnAvatar(Item* held)
         host_.setBarElementAvailable(element);
         return true;
     }
+    if (host_.isArmour(held)) {
+        prepareForWorld(held, true, false, host_);
+        host_.playPickupSound(held, 0);
+        if (element >= 0 && element <= 4)
+            host_.setBarElementAvailable(element);
+        host_.flashBarElement(3);
+        std::vector<ItemHandle> replaced;
+        host_.wearArmour(heldItem, replaced);
+        for (ItemHandle& item : replaced)
+            stowOrDrop(item, false, startPosition, false, host_);
+        return true;
+    }
+    if (host_.isWeapon(held))
+        return releaseWeaponOnAvatar(held, element);
     Item* avatar = host_.avatarItem();
     if ((base == MapItemStore::arrowsBaseType || base == MapItemStore::goldBaseType) && Item::isLive(avatar)) {
         const bool arrows = base == MapItemStore::arrowsBaseType;
@@ -222,6 +236,33 @@ bool ItemDrag::releaseOnAvatar(Item* held)
         return false;
     if (Item* bag = heldItem.get(); Item::isLive(bag) && bag->type() == BagType)
         lootCoinsAndArrows(bag, host_);
+    return true;
+}
+
+bool ItemDrag::releaseWeaponOnAvatar(Item* held, int element)
+{
+    prepareForWorld(held, true, false, host_);
+    std::array<ItemHandle, 3> displaced;
+    bool deferred = false;
+    if (!host_.canChangeWeapon()) {
+        stowOrDrop(heldItem, false, startPosition, false, host_);
+    } else {
+        host_.playPickupSound(held, 0);
+        if (!host_.equipWeapon(heldItem, displaced, deferred))
+            stowOrDrop(heldItem, false, startPosition, false, host_);
+    }
+    if (deferred) {
+        host_.deferStowing(element, displaced);
+        return true;
+    }
+    if (element >= 0 && element <= 4) {
+        host_.setBarElementAvailable(element);
+        if (element == 3 || element == 4)
+            host_.flashBarElement(element);
+    }
+    for (ItemHandle& item : displaced)
+        if (Item::isLive(item.get()))
+            stowOrDrop(item, false, startPosition, false, host_);
     return true;
 }
 

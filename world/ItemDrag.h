@@ -66,6 +66,7 @@ public:
 private:
     // The release rules; each answers whether it took the item.
     bool releaseOnAvatar(Item* held);
+    bool releaseWeaponOnAvatar(Item* held, int element);
     bool releaseIntoContainer(Item* held, Item* target);
     // Places the held item where the copy is: dropped (its motion stopped), or left to sink.
     void dropIntoWorld(Item* held, bool dropped);

@@ -4,9 +4,12 @@
 // avatar, usecode events and the clock. The answers given here are those of a game without an
 // interface: no gump under the pointer, no bar element, no backpack or toolbelt.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/Vector3.h"
+#include "world/ItemHandle.h"
 
 struct GumpEvent;
 class Item;
@@ -67,6 +70,21 @@ public:
     // The avatar's quiver (equipment slot 5): its item, and equipping one into it.
     virtual Item* quiver() { return nullptr; }
     virtual void equipQuiver(Item* /*pile*/) {}
+
+    // The avatar's armour and weapons: whether an item is either; wearing a piece (what it
+    // replaces comes back); whether the combatant may change weapons now and taking a weapon (up
+    // to three items that no longer fit come back, and whether the change waits); the stowing of
+    // those items left pending until a deferred change ends.
+    virtual bool isArmour(const Item* /*item*/) { return false; }
+    virtual bool isWeapon(const Item* /*item*/) { return false; }
+    virtual void wearArmour(ItemHandle& /*piece*/, std::vector<ItemHandle>& /*replaced*/) {}
+    virtual bool canChangeWeapon() { return true; }
+    virtual bool equipWeapon(ItemHandle& /*weapon*/, std::array<ItemHandle, 3>& /*displaced*/, bool& deferred)
+    {
+        deferred = false;
+        return false;
+    }
+    virtual void deferStowing(int /*element*/, std::array<ItemHandle, 3>& /*displaced*/) {}
 
     // The avatar itself was grabbed: what it wears under the pointer comes off (the drag's body or
     // equipment fields are set) and is answered, or null when nothing comes off.

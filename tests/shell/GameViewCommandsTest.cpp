@@ -2,6 +2,18 @@
 
 #include "Gumps/GumpDispatcher.h"
 #include "core/ProcessTable.h"
+#include "core/RegistryManager.h"
+#include "npc/ArmourTable.h"
+#include "npc/AvatarCombatant.h"
+#include "npc/NPCRecord.h"
+#include "ui/ContainerGump.h"
+#include "ui/DraggedIconGump.h"
+#include "ui/InterfaceBar.h"
+#include "ui/JournalBook.h"
+#include "ui/ToolbeltGump.h"
+#include "world/GoldAndArrows.h"
+#include "world/ItemProperty.h"
+#include "world/ItemServices.h"
 #include "effects/WeatherSystem.h"
 #include "magic/MagicManager.h"
 #include "motion/QOMovementCon.h"
@@ -12,7 +24,11 @@
 #include "shell/GameViewWorld.h"
 #include "shell/KeymapManager.h"
 #include "shell/PointerState.h"
+#include "core/detail/LittleEndian.h"
+#include "tests/support/TypeFileWriter.h"
 #include "tests/world/FastAreaWorld.h"
+#include "world/NpcRecords.h"
+#include "world/Type.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
@@ -23,10 +39,21 @@ namespace {
 struct CommandWorld : GameViewWorld {
     ViewState state;
     Item* avatar = nullptr;
+    Item* equippedUnderPointer = nullptr;
+    int nodeUnderPointer = -1;
     ViewState& viewState() override { return state; }
     bool hasControlledObject() override { return true; }
+    bool avatarScriptHeld() override { return false; }
     Item* avatarItem() override { return avatar; }
+    Item* equippedItemUnderPointer() override { return equippedUnderPointer; }
+    int bodyNodeUnderPointer() override { return nodeUnderPointer; }
+    void setPointerVisible(bool) override {}
+    void moveSystemCursor(int, int) override {}
+    void pointerMoved(int, int) override {}
 };
+
+std::vector<Item*> usedItems;
+std::array<std::uint8_t, NpcRecords::count * NpcRecords::recordSize> npcBytes{};
 
 // A spell that runs until terminated.
 struct SpellProcess : Process {
@@ -48,6 +75,17 @@ protected:
     {
         buildWorld({FirstMap}, 64);
         ASSERT_FALSE(HasFatalFailure());
+        // Types up to the armour's, coin piles based on gold; the avatar keeps its possessions here.
+        std::vector<Type> types = testsupport::selfBasedTypes(6000);
+        for (const PileRow& row : CoinPileTable)
+            types[row.type].baseType = MapItemStore::goldBaseType;
+        types[0].flags |= Type::flagContainer;
+        testsupport::writeTypesFile(folder.file("types6000.dat"), types);
+        ASSERT_TRUE(Type::init(folder.file("types6000.dat")));
+        npcBytes.fill(0);
+        detail::storeU32(npcBytes.data() + 72, NpcRecords::flagBelongsToMap);
+        NpcRecords::setSources([](int n) { return npcBytes.data() + std::size_t(n) * NpcRecords::recordSize; },
+                               [](int) -> Item* { return nullptr; });
         currentItemStore = maps[FirstMap]->itemStore();
         ItemHandleTable::setCurrentStore(currentItemStore);
         initProcessTable();
@@ -56,10 +94,50 @@ protected:
         registerGameViewCommands(&keymap);
         view = new GameViewGump(world);
         dispatcher.pushGump(view);
+        view->initInterface(&keymap);
+        resetNpcTable();
+        wornArmourSets.fill(0);
+        usedItems.clear();
+        ItemServices::get().dispatchEvent = [](Item* item, int, Item*, int) {
+            usedItems.push_back(item);
+            return 0;
+        };
+    }
+
+    Item* make(std::uint16_t type, std::int32_t x, std::int32_t y)
+    {
+        currentItemStore->createItem(type, 0, x, y, 0, Item::flagSolid);
+        return currentItemStore->placeItem(x, y, 0, nullptr);
+    }
+
+    void makeAvatar()
+    {
+        currentItemStore->createItem(0, 0, 1000, 1000, 0, Item::flagSolid);
+        world.avatar = currentItemStore->placeItem(1000, 1000, 0, nullptr);
+        ASSERT_NE(world.avatar, nullptr);
+    }
+
+    int runKey(const char* name, int key)
+    {
+        GumpEvent event = keyEvent(true, false);
+        event.key = static_cast<std::uint32_t>(key);
+        return keymap.findCommand(name)->handler(&event);
+    }
+
+    int childrenOfKind(std::uint32_t kind) const
+    {
+        int count = 0;
+        for (Gump* child = view->children.first(); child; child = GumpList::after(child))
+            count += child->kind() == kind ? 1 : 0;
+        return count;
     }
 
     void TearDown() override
     {
+        ItemServices::get().dispatchEvent = nullptr;
+        NpcRecords::setSources(nullptr, nullptr);
+        resetNpcTable();
+        wornArmourSets.fill(0);
         dispatcher.removeAllRoots();
         killAllProcesses();
         initProcessTable();
@@ -124,9 +202,7 @@ TEST_F(GameViewCommandsTest, WindGrowsByFiftyUpTo255AndSoundsEachTime)
 
 TEST_F(GameViewCommandsTest, AvatarFlightTogglesTravelTypeAndTheNoCollisionFlag)
 {
-    currentItemStore->createItem(0, 0, 1000, 1000, 0, Item::flagSolid);
-    world.avatar = currentItemStore->placeItem(1000, 1000, 0, nullptr);
-    ASSERT_NE(world.avatar, nullptr);
+    makeAvatar();
     auto* controller = new QOMovementCon;
     flyingController = controller;
     QOMovementCon::setControllerLookup([](const ItemHandle&) { return flyingController; });
@@ -206,6 +282,190 @@ TEST_F(GameViewCommandsTest, WalkSpeedKeysScaleTheLookSensitivityOnFreshPresses)
     EXPECT_FLOAT_EQ(pointerState.lookSensitivity, start * 1.25f);
     run("walkspeed_decrease");
     EXPECT_FLOAT_EQ(pointerState.lookSensitivity, start);
+}
+
+TEST_F(GameViewCommandsTest, BarKeysCycleTheModeAndSwitchTheArmourAndWeaponBars)
+{
+    makeAvatar();
+    InterfaceBar& bar = *view->interfaceBar;
+    EXPECT_EQ(childrenOfKind(BarElementGump::Kind), InterfaceBar::ElementCount - 1);
+    bar.setAvailable(5, true);
+    EXPECT_TRUE(bar.isShown(5));
+    // Without hit points the mode stays.
+    run("toggle_mainUI");
+    EXPECT_EQ(bar.getMode(), 0);
+    getNpcRecord(0)->hitPoints = 10;
+    const bool shownPerMode[] = {false, true, false, true};
+    for (int step = 1; step <= 3; ++step) {
+        run("toggle_mainUI");
+        EXPECT_EQ(bar.getMode(), step % 3);
+        EXPECT_EQ(bar.isShown(5), shownPerMode[step]) << step;
+        EXPECT_EQ(bar.getElement(5)->visibility() != 0, shownPerMode[step]);
+    }
+    run("toggle_equipmentUI");
+    EXPECT_FALSE(bar.isShown(3));
+    bar.setAvailable(3, true);
+    EXPECT_TRUE(bar.isShown(3));
+    run("toggle_equipmentUI");
+    EXPECT_FALSE(bar.isShown(3));
+    run("toggle_equipmentUI");
+    EXPECT_TRUE(bar.isShown(3));
+    // The spellbook brings the mana bar, the journal the health bar.
+    bar.setAvailable(8, true);
+    EXPECT_TRUE(bar.isAvailable(0));
+}
+
+TEST_F(GameViewCommandsTest, BeltKeysUseTheirSlotUnlessTheAvatarIsBusy)
+{
+    makeAvatar();
+    view->interfaceBar->setAvailable(InterfaceBar::Toolbelt, true);
+    ToolbeltGump* belt = view->interfaceBar->toolbelt();
+    ASSERT_NE(belt, nullptr);
+    std::vector<ItemHandle> tools;
+    for (int n = 0; n < 3; ++n) {
+        tools.emplace_back(make(1300, 1100 + 100 * n, 1000));
+        ASSERT_TRUE(world.toolbeltTake(tools.back().get()));
+    }
+    EXPECT_EQ(tools[2].get()->getContainer(), world.avatar);
+    runKey("shortcut_beltF3", 114);
+    ASSERT_EQ(usedItems.size(), 1u);
+    EXPECT_EQ(usedItems[0], tools[2].get());
+    runKey("shortcut_beltF5", 116);  // an empty slot
+    getNpcRecord(0)->flags |= 0x20;
+    runKey("shortcut_beltF1", 112);
+    EXPECT_EQ(usedItems.size(), 1u);
+}
+
+TEST_F(GameViewCommandsTest, TheInventoryKeyOpensAndClosesTheBackpackAndTheHandFollows)
+{
+    makeAvatar();
+    run("activate_inventory");
+    EXPECT_EQ(findBackpackGump(view), nullptr);
+    view->interfaceBar->setAvailable(InterfaceBar::Backpack, true);
+    run("activate_inventory");
+    ASSERT_NE(findBackpackGump(view), nullptr);
+    EXPECT_EQ(world.viewState().getMode(), 1);
+    run("activate_inventory");
+    dispatcher.run();
+    EXPECT_EQ(findBackpackGump(view), nullptr);
+    EXPECT_EQ(world.viewState().getMode(), 0);
+}
+
+TEST_F(GameViewCommandsTest, PauseOpensOneJournalOnceTheJournalIsAvailable)
+{
+    run("pause");
+    EXPECT_EQ(openJournalBook, nullptr);
+    view->interfaceBar->setAvailable(InterfaceBar::Journal, true);
+    run("pause");
+    JournalBook* book = openJournalBook;
+    ASSERT_NE(book, nullptr);
+    run("pause");
+    EXPECT_EQ(openJournalBook, book);
+    EXPECT_EQ(childrenOfKind(JournalBook::Kind), 1);
+}
+
+// One coin taken out of the backpack and let go over the world is one coin on the ground.
+TEST_F(GameViewCommandsTest, GoldDraggedOutOfTheBackpackLandsWithItsCount)
+{
+    makeAvatar();
+    view->interfaceBar->setAvailable(InterfaceBar::Backpack, true);
+    ASSERT_NE(currentItemStore->addToContainer(world.avatar, make(MapItemStore::goldBaseType, 1000, 1000), nullptr, false),
+              nullptr);
+    EXPECT_EQ(getAvatarGold(world.avatar), 1);
+    run("activate_inventory");
+    ContainerGump* backpack = findBackpackGump(view);
+    ASSERT_NE(backpack, nullptr);
+    world.state.setPickedPoint(Vector3(1500.0f, 1500.0f, 0.0f));
+    GumpEvent press(GumpEvent::LeftDown, backpack->rect.left + 15, backpack->rect.top + 15, 0, nullptr, nullptr, 0);
+    backpack->onMouse(&press);
+    Gump* icon = nullptr;
+    for (Gump* child = view->children.first(); child; child = GumpList::after(child))
+        if (child->kind() == DraggedIconGump::Kind)
+            icon = child;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(getAvatarGold(world.avatar), 0);
+    GumpEvent release(GumpEvent::LeftUp, 100, 100, 0, nullptr, nullptr, 0);
+    icon->onMouse(&release);
+    dispatcher.run();
+    std::uint32_t coins = 0;
+    for (std::int32_t link = 0; link < 4096; ++link)
+        if (Item* item = currentItemStore->recordAtLink(link); Item::isLive(item) && !item->isContained())
+            coins += getCoinPileCount(item);
+    EXPECT_EQ(coins, 1u);
+}
+
+TEST_F(GameViewCommandsTest, ArmourIsWornAndTakenOffByPieceAndWeaponsDisplaceWhatTheyReplace)
+{
+    makeAvatar();
+    RegistryManager registry;
+    registry.loadText("40 TORSO\r\n41 HEAD\r\n");
+    // A set-3 chest over a worn set-3 chest: the old one comes back at height 20000.
+    wornArmourSets[4] = 3;
+    ItemHandle chest(make(4638, 1200, 1200));
+    std::vector<ItemHandle> removed;
+    wearArmourPiece(chest, removed);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].get()->type(), 4638);
+    EXPECT_EQ(removed[0].get()->getWorldPosition(), WorldPoint(1200, 1200, 20000));
+    EXPECT_EQ(wornArmourSets[4], 3);
+    // Type 4957 covers gauntlets, vambraces and chest at once; taking it off at the torso clears
+    // all three and makes the item out of sight above the avatar.
+    ItemHandle gauntlets(make(4957, 1300, 1300));
+    removed.clear();
+    wearArmourPiece(gauntlets, removed);
+    EXPECT_EQ((std::array<int, 6>{0, 9, 0, 9, 9, 0}), wornArmourSets);
+    ItemHandle off;
+    EXPECT_FALSE(takeOffArmourAt(41, WorldPoint(1000, 1000, 0), off));
+    ASSERT_TRUE(takeOffArmourAt(40, WorldPoint(1000, 1000, 0), off));
+    EXPECT_EQ(off.get()->type(), 4957);
+    EXPECT_EQ(off.get()->getWorldPosition().z, 30000);
+    EXPECT_EQ((std::array<int, 6>{}), wornArmourSets);
+
+    // A sword in the weapon hand, then a two-handed weapon takes the hand and the shield's place.
+    NPCRecord& avatar = *getNpcRecord(0);
+    AvatarCombatant combatant(avatar);
+    std::array<ItemHandle, 3> displaced;
+    bool deferred = true;
+    ItemHandle sword(make(1042, 1400, 1400));
+    ItemHandle shield(make(752, 1400, 1500));
+    ItemHandle axe(make(2640, 1400, 1600));
+    ASSERT_TRUE(combatant.equipWeapon(sword, displaced, deferred));
+    EXPECT_FALSE(deferred);
+    ASSERT_TRUE(combatant.equipWeapon(shield, displaced, deferred));
+    EXPECT_EQ(avatar.getEquipped(1), sword.get());
+    EXPECT_EQ(avatar.getEquipped(6), shield.get());
+    EXPECT_EQ(shield.getProperty(116), 1);
+    ASSERT_TRUE(combatant.equipWeapon(axe, displaced, deferred));
+    EXPECT_EQ(avatar.getEquipped(1), axe.get());
+    EXPECT_TRUE(avatar.isSlotEmpty(6));
+    EXPECT_EQ(displaced[0].get(), sword.get());
+    EXPECT_EQ(displaced[1].get(), shield.get());
+    EXPECT_EQ(sword.getProperty(116), 0);
+    ItemHandle stone(make(1300, 1400, 1700));
+    EXPECT_FALSE(combatant.equipWeapon(stone, displaced, deferred));
+}
+
+// An item taken out of an equipment slot by dragging the avatar goes back into it when the drag
+// is put back, and stays out of it when let go elsewhere.
+TEST_F(GameViewCommandsTest, AnEquippedItemDraggedOffTheAvatarGoesBackOrDown)
+{
+    makeAvatar();
+    ItemHandle sword(make(1042, 1200, 1200));
+    getNpcRecord(0)->equipItem(1, sword.get());
+    world.equippedUnderPointer = sword.get();
+    const GumpEvent at(GumpEvent::Move, 320, 240, 0, nullptr, nullptr, 0);
+    ASSERT_TRUE(view->itemDrag.begin(world.avatar, at));
+    EXPECT_EQ(view->itemDrag.fromEquipment, 1);
+    EXPECT_EQ(view->itemDrag.equipSlot, 1);
+    EXPECT_TRUE(getNpcRecord(0)->isSlotEmpty(1));
+    EXPECT_EQ(sword.get()->getWorldPosition().z, 30000);
+    EXPECT_TRUE(view->itemDrag.returnItem());
+    EXPECT_EQ(getNpcRecord(0)->getEquipped(1), sword.get());
+
+    ASSERT_TRUE(view->itemDrag.begin(world.avatar, at));
+    EXPECT_FALSE(view->itemDrag.release(at));
+    EXPECT_TRUE(getNpcRecord(0)->isSlotEmpty(1));
+    EXPECT_EQ(sword.getProperty(ItemDrag::PropertyHeld), 0);
 }
 
 } // namespace

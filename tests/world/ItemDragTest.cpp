@@ -88,6 +88,38 @@ struct TestHost : ItemDragHost {
     void showDraggedIcon(Item*, const GumpEvent&) override { ++iconsShown; }
     void sendUsecodeEvent(Item* item, int event, Item*) override { events.emplace_back(item->type(), event); }
     std::uint32_t tickCount() override { return 4242; }
+
+    // Armour is Helmet; wearing it gives back what replaced holds. Weapons are Sword; equipping
+    // one gives back what displaced holds, deferred when deferNext is set.
+    std::vector<int> barElements;
+    std::vector<int> flashed;
+    std::vector<int> worn;
+    std::vector<ItemHandle> replaced;
+    bool weaponChangeAllowed = true;
+    bool deferNext = false;
+    ItemHandle displaced;
+    ItemHandle wielded;
+    int deferredElement = -1;
+    int barElementFor(Item* item) override { return isArmour(item) ? 3 : isWeapon(item) ? 4 : -1; }
+    void setBarElementAvailable(int element) override { barElements.push_back(element); }
+    void flashBarElement(int element) override { flashed.push_back(element); }
+    bool isArmour(const Item* item) override { return item && item->type() == 1320; }
+    bool isWeapon(const Item* item) override { return item && item->type() == 1321; }
+    void wearArmour(ItemHandle& piece, std::vector<ItemHandle>& out) override
+    {
+        worn.push_back(piece.get()->type());
+        piece.destroy();
+        out = replaced;
+    }
+    bool canChangeWeapon() override { return weaponChangeAllowed; }
+    bool equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& out, bool& deferred) override
+    {
+        wielded = weapon;
+        out[0] = displaced;
+        deferred = deferNext;
+        return true;
+    }
+    void deferStowing(int element, std::array<ItemHandle, 3>&) override { deferredElement = element; }
 };
 
 class ItemDragTest : public ::testing::Test, protected FastAreaWorld {
@@ -374,6 +406,55 @@ TEST_F(ItemDragTest, ADropSpotOutsideTheRingsIsFoundAboveThePointAndTheClimbIsBo
     ItemHandle walled(make(Stone, WallX + 40, 3000));
     EXPECT_TRUE(findDropSpot(walled, WorldPoint(WallX + 40, 3000, 0), wide));
     EXPECT_LT(walled.get()->getWorldX(), WallX);
+}
+
+TEST_F(ItemDragTest, ArmourAndWeaponsDroppedOnTheAvatarAreWornAndWhatTheyReplaceLandsAtTheStart)
+{
+    constexpr std::uint16_t Helmet = 1320;
+    constexpr std::uint16_t Sword = 1321;
+    ItemDrag drag(host);
+    auto dropOnAvatar = [&](Item* item) {
+        EXPECT_TRUE(drag.begin(item, pointer()));
+        host.under = host.avatarItem();
+        drag.move(pointer());
+        return drag.release(pointer());
+    };
+
+    host.replaced.emplace_back(make(Helmet, 2600, 2600));
+    ItemHandle helmet(make(Helmet, 2000, 2000));
+    EXPECT_TRUE(dropOnAvatar(helmet.get()));
+    EXPECT_EQ(host.worn, std::vector<int>{Helmet});
+    EXPECT_EQ(host.barElements, std::vector<int>{3});
+    EXPECT_EQ(host.flashed, std::vector<int>{3});
+    // The old helmet goes down around where the new one was taken.
+    const WorldPoint old = host.replaced[0].get()->getWorldPosition();
+    EXPECT_LE(std::abs(old.x - 2000), 60);
+    EXPECT_LE(std::abs(old.y - 2000), 60);
+
+    // No weapon change allowed now: the sword is put down instead.
+    host.weaponChangeAllowed = false;
+    ItemHandle sword(make(Sword, 2000, 2400));
+    EXPECT_TRUE(dropOnAvatar(sword.get()));
+    EXPECT_EQ(host.wielded.get(), nullptr);
+    ASSERT_NE(sword.get(), nullptr);
+    EXPECT_LE(std::abs(sword.get()->getWorldPosition().y - 2400), 60);
+
+    // Wielded; the weapon it displaces lands at the start.
+    host.weaponChangeAllowed = true;
+    host.displaced = ItemHandle(make(Sword, 2700, 2700));
+    host.flashed.clear();
+    EXPECT_TRUE(dropOnAvatar(sword.get()));
+    EXPECT_EQ(host.wielded.get(), sword.get());
+    EXPECT_EQ(host.flashed, std::vector<int>{4});
+    EXPECT_LE(std::abs(host.displaced.get()->getWorldPosition().y - 2400), 60);
+
+    // A deferred change leaves the stowing to the pending action.
+    host.deferNext = true;
+    ItemHandle spare(make(Sword, 1800, 1800));
+    host.displaced = ItemHandle(make(Sword, 2800, 2800));
+    EXPECT_TRUE(dropOnAvatar(spare.get()));
+    EXPECT_EQ(host.deferredElement, 4);
+    EXPECT_EQ(host.displaced.get()->getWorldPosition(), WorldPoint(2800, 2800, 0));
 }
 
 } // namespace

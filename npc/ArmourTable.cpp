@@ -1,0 +1,123 @@
+#include "npc/ArmourTable.h"
+
+#include "core/RegistryManager.h"
+#include "world/Item.h"
+#include "world/ItemCreation.h"
+#include "world/Type.h"
+
+std::array<int, ArmourPieces> wornArmourSets{};
+
+namespace {
+
+// Item types by set (rows) and piece (columns); 0 where the set has no such piece.
+constexpr int ArmourTypes[ArmourSets][ArmourPieces] = {
+    {0, 0, 0, 0, 0, 0},
+    {4634, 4633, 4635, 4631, 4632, 4882},
+    {4629, 4628, 4630, 4624, 4626, 4625},
+    {4616, 4639, 4644, 4636, 4638, 4637},
+    {4622, 4621, 4623, 4618, 4620, 4619},
+    {4758, 4757, 4759, 4754, 4756, 4755},
+    {4752, 4751, 4753, 4748, 4750, 4749},
+    {5424, 5423, 5425, 5420, 5422, 5421},
+    {0, 4780, 4793, 4779, 4779, 4778},
+    {0, 4957, 4958, 4957, 4957, 4958},
+    {0, 5108, 5109, 5106, 4900, 5107},
+    {0, 0, 0, 0, 0, 5216},
+};
+
+constexpr const char* PieceNodes[ArmourPieces][4] = {
+    {"HEAD"},
+    {"LEFT_FOREARM", "RIGHT_FOREARM", "LEFT_HAND", "RIGHT_HAND"},
+    {"LEFT_THIGH", "RIGHT_THIGH"},
+    {"LEFT_BICEP", "RIGHT_BICEP"},
+    {"TORSO", "WAIST", "NECK"},
+    {"LEFT_SHIN", "RIGHT_SHIN", "LEFT_FOOT", "RIGHT_FOOT"},
+};
+
+constexpr std::int32_t RemovedHeight = 20000;
+constexpr std::int32_t TakenOffHeight = 30000;
+
+// Every (piece, set) row of the type, in table order.
+template <typename Visit>
+void forEachRowOf(int type, Visit visit)
+{
+    for (int piece = 0; piece < ArmourPieces; ++piece)
+        for (int set = 1; set < ArmourSets; ++set)
+            if (type != 0 && ArmourTypes[set][piece] == type)
+                visit(piece, set);
+}
+
+// Clears the worn set of every piece the type covers.
+void takeOffType(int type)
+{
+    forEachRowOf(type, [](int piece, int) { wornArmourSets[piece] = 0; });
+}
+
+} // namespace
+
+int getArmourType(int piece, int set)
+{
+    if (piece < 0 || piece >= ArmourPieces || set < 0 || set >= ArmourSets)
+        return NoArmourType;
+    return ArmourTypes[set][piece];
+}
+
+bool isArmourType(int type)
+{
+    bool found = false;
+    forEachRowOf(type, [&](int, int) { found = true; });
+    return found;
+}
+
+int armourPieceOfNode(int node)
+{
+    if (!registryManager || node < 0)
+        return -1;
+    for (int piece = 0; piece < ArmourPieces; ++piece)
+        for (const char* name : PieceNodes[piece])
+            if (name && node != 0 && registryManager->getNumber(name) == node)
+                return piece;
+    return -1;
+}
+
+void wearArmourPiece(ItemHandle& item, std::vector<ItemHandle>& removed)
+{
+    Item* piece = item.get();
+    if (!Item::isLive(piece))
+        return;
+    const int type = piece->type();
+    WorldPoint at = piece->getWorldPosition();
+    const Quaternion orientation = piece->getOrientation();
+    item.destroy();
+    item.release();
+    int height = RemovedHeight;
+    forEachRowOf(type, [&](int p, int set) {
+        const int worn = wornArmourSets[p];
+        if (worn != 0) {
+            const int wornType = getArmourType(p, worn);
+            takeOffType(wornType);
+            at.z = height;
+            height += 1000;
+            ItemHandle made = createItemAt(wornType, at, orientation, Item::flagSolid);
+            if (made.get()) {
+                removed.push_back(made);
+                item = made;
+            }
+        }
+        wornArmourSets[p] = set;
+    });
+}
+
+bool takeOffArmourAt(int node, const WorldPoint& position, ItemHandle& out)
+{
+    const int piece = armourPieceOfNode(node);
+    const int worn = piece >= 0 ? wornArmourSets[piece] : 0;
+    if (worn == 0)
+        return false;
+    const int type = getArmourType(piece, worn);
+    takeOffType(type);
+    WorldPoint at = position;
+    at.z = TakenOffHeight;
+    out = createItemOfType(type, at, Item::flagSolid);
+    return out.get() != nullptr;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The armour table: the item type of each piece (0 helmet, 1 gauntlets, 2 greaves, 3 vambraces,
+// 4 chest, 5 boots) in each of the twelve sets (set 0 is nothing), and the sets the avatar wears.
+// One type may cover several pieces. Wearing a piece takes the item out of the world and gives
+// back what it replaced; taking one off at a body node makes its item again out of sight.
+
+#include <array>
+#include <vector>
+
+#include "core/Quaternion.h"
+#include "core/WorldPoint.h"
+#include "world/ItemHandle.h"
+
+constexpr int ArmourPieces = 6;
+constexpr int ArmourSets = 12;
+constexpr int NoArmourType = 9999;
+
+// The avatar's worn set per piece (0 nothing).
+extern std::array<int, ArmourPieces> wornArmourSets;
+
+// The type of (piece, set), 9999 when there is none.
+int getArmourType(int piece, int set);
+// True when a row of another set than 0 has the type.
+bool isArmourType(int type);
+// The piece whose body nodes hold the node (a registry number), -1 when none.
+int armourPieceOfNode(int node);
+
+// Wears the armour item: it leaves the world, and each piece it covers that showed another set
+// makes that set's item again at the item's place, height 20000 and 1000 more for each further
+// one; those items come back in removed.
+void wearArmourPiece(ItemHandle& item, std::vector<ItemHandle>& removed);
+// Takes off the worn piece shown at the node: its item is made at position with height 30000.
+// False when no piece is worn there.
+bool takeOffArmourAt(int node, const WorldPoint& position, ItemHandle& out);

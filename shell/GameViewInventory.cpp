@@ -1,0 +1,283 @@
+// The game view's world: the heads-up bar, the backpack, the toolbelt, container and icon gumps,
+// and the avatar's armour, weapons and equipment slots.
+#include "shell/GameViewWorld.h"
+
+#include "Gumps/GumpDispatcher.h"
+#include "Gumps/GumpEvent.h"
+#include "npc/ArmourTable.h"
+#include "npc/AvatarCombatant.h"
+#include "npc/NPCRecord.h"
+#include "npc/WeaponTable.h"
+#include "shell/GameViewGump.h"
+#include "shell/KeymapManager.h"
+#include "ui/ContainerGump.h"
+#include "ui/DraggedIconGump.h"
+#include "ui/InterfaceBar.h"
+#include "ui/JournalBook.h"
+#include "ui/ToolbeltGump.h"
+#include "world/Item.h"
+#include "world/ItemDrag.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+
+namespace {
+
+constexpr int FlashRate = 15;
+constexpr std::int32_t OutOfSightHeight = 30000;
+
+InterfaceBar* bar()
+{
+    GameViewGump* view = gameViewGump();
+    return view ? view->interfaceBar : nullptr;
+}
+
+NPCRecord& avatarRecord()
+{
+    return npcTable[0];
+}
+
+// An icon let go over the world: into the container under the pointer, else dropped at the point
+// under the pointer. Over the avatar it goes back where it came from.
+bool dropIconIntoWorld(ItemHandle& item, const GumpEvent&)
+{
+    GameViewGump* view = gameViewGump();
+    Item* held = item.get();
+    if (!view || !Item::isLive(held) || !currentItemStore)
+        return false;
+    GameViewWorld& world = view->world();
+    Item* under = world.pickedItem();
+    if (Item::isLive(under) && under->type() == 0)
+        return false;
+    bool merged = false;
+    if (Item::isLive(under) && under->type() >= 512 && under->isContainer() && under->canAccept(held, merged)) {
+        prepareForWorld(held, true, true, world);
+        Item* inside = currentItemStore->addToContainer(under, held, nullptr, true);
+        if (inside)
+            item = inside;
+        world.refreshContainerGumps();
+        return inside != nullptr;
+    }
+    prepareForWorld(held, true, false, world);
+    const WorldPoint drop = dropPointOnRay(held, WorldPoint(world.viewState().getPickedPoint()), world);
+    if (!item.place(drop, item.get()->getOrientation(), true))
+        return false;
+    settleDroppedItem(true, true, item, drop, world);
+    return true;
+}
+
+void openJournalOnPause()
+{
+    InterfaceBar* interfaceBar = bar();
+    Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : gameViewGump();
+    if (openJournalBook || !interfaceBar || !interfaceBar->isAvailable(InterfaceBar::Journal) || !top)
+        return;
+    new JournalBook(top, 0, 0);
+}
+
+} // namespace
+
+void installInventoryHooks()
+{
+    pauseJournalOpener = openJournalOnPause;
+    DraggedIconGump::dropIntoWorld = dropIconIntoWorld;
+    inventoryOwner = [] {
+        GameViewGump* view = gameViewGump();
+        return view ? view->world().avatarItem() : nullptr;
+    };
+}
+
+void GameViewWorld::toggleBackpack()
+{
+    GameViewGump* view = gameViewGump();
+    if (!view)
+        return;
+    if (findBackpackGump(view)) {
+        closeBackpackGump(view);
+        return;
+    }
+    openBackpackGump(view, avatarItem());
+    stopAvatar();
+}
+
+void GameViewWorld::cycleBarMode()
+{
+    if (InterfaceBar* interfaceBar = bar(); interfaceBar && avatarItem() && avatarRecord().hitPoints != 0)
+        interfaceBar->cycleMode();
+}
+
+void GameViewWorld::toggleBarEquipment()
+{
+    if (InterfaceBar* interfaceBar = bar())
+        interfaceBar->toggleSlots();
+}
+
+void GameViewWorld::useToolbeltSlot(int slot)
+{
+    InterfaceBar* interfaceBar = bar();
+    if (ToolbeltGump* belt = interfaceBar ? interfaceBar->toolbelt() : nullptr)
+        belt->useSlot(slot);
+}
+
+int GameViewWorld::gumpKindUnder(const GumpEvent& event)
+{
+    GameViewGump* view = gameViewGump();
+    const Gump* hit = view ? view->hitTestExcluding(event.x, event.y, view, -1) : nullptr;
+    return hit ? static_cast<int>(hit->kind()) : -1;
+}
+
+void GameViewWorld::showDraggedIcon(Item* item, const GumpEvent& event)
+{
+    if (GameViewGump* view = gameViewGump())
+        new DraggedIconGump(view, item, event.x, event.y, nullptr, -1, -1);
+}
+
+void GameViewWorld::closeGumpsOf(Item* item)
+{
+    GameViewGump* view = gameViewGump();
+    closeItemGumps(view, item);
+    closeContainerGumpsOf(view, item);
+}
+
+void GameViewWorld::refreshContainerGumps()
+{
+    if (GameViewGump* view = gameViewGump())
+        view->refreshContainerGumps();
+}
+
+int GameViewWorld::barElementFor(Item* item)
+{
+    return InterfaceBar::elementForItem(item);
+}
+
+bool GameViewWorld::barElementAvailable(int element)
+{
+    InterfaceBar* interfaceBar = bar();
+    return interfaceBar && interfaceBar->isAvailable(element);
+}
+
+void GameViewWorld::setBarElementAvailable(int element)
+{
+    if (InterfaceBar* interfaceBar = bar())
+        interfaceBar->setAvailable(element, true);
+}
+
+void GameViewWorld::flashBarElement(int element)
+{
+    if (InterfaceBar* interfaceBar = bar())
+        interfaceBar->flash(element, FlashRate);
+}
+
+void GameViewWorld::playPickupSound(Item* item, int)
+{
+    if (InterfaceBar* interfaceBar = bar())
+        interfaceBar->playPickupSound(item, true);
+}
+
+bool GameViewWorld::takeIntoBackpack(Item* item)
+{
+    Item* avatar = avatarItem();
+    bool merged = false;
+    if (!barElementAvailable(InterfaceBar::Backpack) || !Item::isLive(avatar) || !Item::isLive(item) ||
+        !avatar->canAccept(item, merged) || !currentItemStore)
+        return false;
+    if (!currentItemStore->addToContainer(avatar, item, nullptr, true))
+        return false;
+    playPickupSound(item, 1);
+    refreshContainerGumps();
+    return true;
+}
+
+bool GameViewWorld::toolbeltTake(Item* item)
+{
+    InterfaceBar* interfaceBar = bar();
+    ToolbeltGump* belt = interfaceBar && interfaceBar->isAvailable(InterfaceBar::Toolbelt) ? interfaceBar->toolbelt() : nullptr;
+    ItemHandle handle(item);
+    int slotX = -1;
+    int slotY = -1;
+    return belt && belt->takeItem(handle, slotX, slotY, -1, -1);
+}
+
+Item* GameViewWorld::quiver()
+{
+    return avatarRecord().getEquipped(NPCRecord::quiverSlot);
+}
+
+void GameViewWorld::equipQuiver(Item* pile)
+{
+    avatarRecord().equipItem(NPCRecord::quiverSlot, pile);
+}
+
+bool GameViewWorld::isArmour(const Item* item)
+{
+    return Item::isLive(item) && isArmourType(item->type());
+}
+
+bool GameViewWorld::isWeapon(const Item* item)
+{
+    return Item::isLive(item) && isWeaponType(item->type());
+}
+
+void GameViewWorld::wearArmour(ItemHandle& piece, std::vector<ItemHandle>& replaced)
+{
+    wearArmourPiece(piece, replaced);
+}
+
+bool GameViewWorld::equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& displaced, bool& deferred)
+{
+    AvatarCombatant combatant(avatarRecord());
+    return combatant.equipWeapon(weapon, displaced, deferred);
+}
+
+Item* GameViewWorld::takeOffAvatar(const GumpEvent&, ItemDrag& drag)
+{
+    Item* avatar = avatarItem();
+    if (!Item::isLive(avatar))
+        return nullptr;
+    WorldPoint away = avatar->getWorldPosition();
+    away.z = OutOfSightHeight;
+    if (Item* equipped = equippedItemUnderPointer()) {
+        const int slot = avatarRecord().findEquipSlot(equipped);
+        if (slot < 0)
+            return nullptr;
+        avatarRecord().unequipSlot(slot);
+        drag.equipSlot = slot;
+        ItemHandle item(equipped);
+        // Out of sight even where nothing can be fitted (no shown model).
+        if (!item.placeNearestFree(away))
+            item.place(away, equipped->getOrientation(), false);
+        drag.fromEquipment = 1;
+        return item.get();
+    }
+    ItemHandle piece;
+    if (!takeOffArmourAt(bodyNodeUnderPointer(), avatar->getWorldPosition(), piece))
+        return nullptr;
+    drag.fromBody = 1;
+    return piece.get();
+}
+
+bool GameViewWorld::putBackOnAvatar(Item* item, const ItemDrag& drag)
+{
+    if (drag.fromBody) {
+        ItemHandle piece(item);
+        std::vector<ItemHandle> replaced;
+        wearArmourPiece(piece, replaced);
+        Item* avatar = avatarItem();
+        for (ItemHandle& other : replaced)
+            if (Item::isLive(avatar))
+                stowOrDrop(other, false, avatar->getWorldPosition(), false, *this);
+        return true;
+    }
+    if (drag.fromEquipment) {
+        avatarRecord().equipItem(drag.equipSlot, item);
+        return true;
+    }
+    return false;
+}
+
+bool GameViewWorld::returnToGump(Gump* gump, Item* item, int slotX, int slotY)
+{
+    if (!gump || gump->kind() != ContainerGump::Kind)
+        return false;
+    ItemHandle handle(item);
+    return static_cast<ContainerGump*>(gump)->putBack(handle, slotX, slotY, 1);
+}

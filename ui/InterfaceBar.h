@@ -1,0 +1,78 @@
+#pragma once
+// The heads-up bar: eleven numbered elements (0 health, 1 mana, 2 breath, 3 armour, 4 weapon,
+// 5 compass, 6 backpack, 7 spellbook, 8 journal, 9 toolbelt, 10 the map, a flag only). It
+// remembers which elements the player has obtained and which are shown, the display mode (0 full,
+// 1 reduced, 2 none) and the switch of the armour and weapon bars; its element gumps are children
+// of the game view, which the bar closes but does not own.
+
+#include <array>
+#include <cstdint>
+
+class BarElementGump;
+class Gump;
+class Item;
+class ToolbeltGump;
+
+class InterfaceBar {
+public:
+    static constexpr int ElementCount = 11;
+    static constexpr int Armour = 3;
+    static constexpr int Weapon = 4;
+    static constexpr int Backpack = 6;
+    static constexpr int Journal = 8;
+    static constexpr int Toolbelt = 9;
+
+    // The breath bar is always available and starts hidden.
+    InterfaceBar();
+    ~InterfaceBar();
+    InterfaceBar(const InterfaceBar&) = delete;
+    InterfaceBar& operator=(const InterfaceBar&) = delete;
+
+    // Creates the ten element gumps under root at their places and shows each by its flag.
+    void buildElements(Gump* root);
+    void closeElements();
+
+    bool isAvailable(int n) const;
+    bool isShown(int n) const;
+    Gump* getElement(int n) const;
+    ToolbeltGump* toolbelt() const;
+    int getMode() const { return mode_; }
+    // The mode table's entry: whether mode shows element n when available.
+    static bool modeShows(int n, int mode);
+
+    void setAvailable(int n, bool on);
+    void setShown(int n, bool on);
+    // Answers the previous mode.
+    int setMode(int mode);
+    // The next of the three modes.
+    void cycleMode();
+    // Shows or hides the available ones of elements 3 and 4; answers the previous switch.
+    bool showSlots(bool on);
+    // The armour and weapon bars between shown and hidden, when one is available.
+    bool toggleSlots();
+
+    void setFlashEnabled(bool on) { flashOn_ = on; }
+    void setSoundsEnabled(bool on) { soundsOn_ = on; }
+    bool flashEnabled() const { return flashOn_; }
+    // Flashes element n at rate with an animation, when flashing is on.
+    void flash(int n, int rate, int animation = 0);
+    void flashSlot3() { flash(Armour, 15); }
+    void flashSlot4() { flash(Weapon, 15); }
+
+    // The element an item belongs to: 5 to 9 by type, 3 armour and shields, 4 other weapons but
+    // class 6, else -1.
+    static int elementForItem(const Item* item);
+    // The backpack icon flashes for a picked-up item (gold with its own animation).
+    void playPickupSound(const Item* item, bool flashIt);
+
+private:
+    void applyShown(int n);
+
+    std::array<std::uint8_t, ElementCount> available_{};
+    std::array<std::uint8_t, ElementCount> shown_{};
+    int mode_ = 0;
+    bool slotSwitch_ = true;
+    std::array<BarElementGump*, ElementCount> elements_{};
+    bool flashOn_ = true;
+    bool soundsOn_ = true;
+};

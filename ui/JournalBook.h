@@ -1,0 +1,24 @@
+#pragma once
+// The journal book: the one open book of the player's journal, opened on the top gump. For now it
+// is a page-sized gump that closes on Escape or a click; its pages come with the journal.
+
+#include <cstdint>
+
+#include "Gumps/Gump.h"
+
+class JournalBook : public Gump {
+public:
+    static constexpr std::uint32_t Kind = 16;
+
+    // mode 0 is the journal.
+    JournalBook(Gump* parent, int mode, int argument);
+    ~JournalBook() override;
+
+    int onKey(GumpEvent* event) override;
+    int onMouse(GumpEvent* event) override;
+
+    const int mode;
+};
+
+// The open journal book, or null.
+extern JournalBook* openJournalBook;
