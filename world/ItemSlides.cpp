@@ -68,13 +68,17 @@ void* ItemHandle::getPhysicsBody() const
     MapItemStore* store = itemStore();
     if (!Item::isLive(item) || !store || !store->isShown())
         return nullptr;
-    FastAreaEntry* entry = store->getOrCreateFastAreaEntry(item);
-    Element* element = entry ? entry->getElement(*store, item) : nullptr;
-    if (!element)
+    store->getOrCreateFastAreaEntry(item);
+    // Entering sends events that may move or destroy the item.
+    item = get();
+    FastAreaEntry* entry = Item::isLive(item) ? store->getFastAreaEntry(item) : nullptr;
+    if (!entry)
         return nullptr;
-    PhysicsBodySink::attachItemBody(item, element);
-    entry->body = element->collisionBody;
-    return element->collisionBody;
+    if (Element* element = entry->getElement(*store, item)) {
+        PhysicsBodySink::attachItemBody(item, element);
+        entry->body = element->collisionBody;
+    }
+    return entry->getPhysicsBody(item, false);
 }
 
 bool ItemHandle::sweepTo(Vector3& target, Quaternion& pose, float& fraction, bool fromCentre, float minStep,

@@ -196,6 +196,13 @@ public:
     void positionElement(Item* item, FastAreaEntry& entry);
     // Makes the item's Element when its entry has none or one of another item.
     void ensureElement(Item* item);
+    // The item's body, when its entry has none and the item needs one (shown, and no game running,
+    // or solid, or its type reacts to contact): an item not shown yet enters first; its Element is
+    // made and placed, then the body. Not for dormant items.
+    void createBody(Item* item);
+    // Bodies for the cell's items: the shown ones, and compact ones whose type lacks type flag
+    // 0x40; while a game runs and the fast area is busy, the items reaching into the cell too.
+    void activateCellPhysics(std::int32_t column, std::int32_t row);
     // Gives the item another appearance, its Element (and body) rebuilt; with keepRecord the record
     // keeps its own appearance number. An item in the draw list stays there, without events.
     void setItemAppearance(Item* item, std::uint16_t appearance, bool keepRecord);
@@ -248,6 +255,8 @@ private:
     // The offset of the page holding the record.
     static std::uint32_t pageOf(const ItemPagePool& pool, const Item* item);
     static constexpr std::uint32_t noEntryBits = 0xFFC00000;
+    // A compact item of a type with this flag gets a body only once shown.
+    static constexpr std::uint8_t typeFlagNoCompactBody = 0x40;
     static constexpr int propertySelection = 60;
     static constexpr int propertyTriggerBox = 64;
     static constexpr int propertyScale = 66;

@@ -12,6 +12,7 @@
 #include "world/Item.h"
 #include "world/ItemProperty.h"
 #include "world/Type.h"
+#include "world/PhysicsBodySink.h"
 #include "world/UsecodeEventSink.h"
 #include "world/WorldSoundSink.h"
 #include "world/fastarea/FastArea.h"
@@ -271,4 +272,50 @@ void MapItemStore::registerSphereFootprint(Item* item, const Vector3& centre, fl
         (yMax >> subCellShift) == homeRow)
         return;
     registerSpanningItem(item, xMin, yMin, xMax, yMax);
+}
+
+void MapItemStore::createBody(Item* item)
+{
+    if (!item || isDormant(item) || !isShown() || !PhysicsBodySink::hooks().createItemBody)
+        return;
+    const std::int32_t link = linkOf(item);
+    getOrCreateFastAreaEntry(item);
+    // Entering sends events that may move or destroy the item.
+    item = recordAtLink(link);
+    FastAreaEntry* entry = Item::isLive(item) ? getFastAreaEntry(item) : nullptr;
+    if (!entry || entry->body || !item->reactsToContact())
+        return;
+    Element* element = entry->getElement(*this, item);
+    if (!element)
+        return;
+    positionElement(item, *entry);
+    PhysicsBodySink::createBody(item, element);
+    entry->body = element->collisionBody;
+    PhysicsBodySink::elementMoved(element);
+}
+
+void MapItemStore::activateCellPhysics(std::int32_t column, std::int32_t row)
+{
+    if (!boundToFastArea())
+        return;
+    for (std::int32_t link : cellLinks(column, row)) {
+        Item* item = recordAtLink(link);
+        if (!Item::isLive(item))
+            continue;
+        const Type* type = Type::get(item->type());
+        const bool wanted = (item->flags() & Item::flagShown) ||
+                            (item->isCompact() && !(type && (type->flags & typeFlagNoCompactBody)));
+        if (wanted)
+            createBody(item);
+    }
+    if (gameMode() == 0 || !fastArea->isBusy())
+        return;
+    for (std::int32_t link : fastArea->reachingItems(column, row)) {
+        Item* item = recordAtLink(link);
+        if (!Item::isLive(item))
+            continue;
+        const FastAreaEntry* entry = getFastAreaEntry(item);
+        if (!entry || !entry->body)
+            createBody(item);
+    }
 }

@@ -445,9 +445,15 @@ void MapItemStore::followPlacement(Item* record, bool hadEntry, FastAreaEntry& s
         positionElement(record, *entry);
     }
     if (cellFlags & FastAreaCell::flagLoaded) {
+        const std::int32_t link = linkOf(record);
         ensureInFastArea(record);
         if ((cellFlags & FastAreaCell::flagShown) && !(record->flags() & Item::flagInDrawList))
             showItem(record);
+        // The events of entering and showing may have moved or destroyed the record.
+        record = recordAtLink(link);
+        if (Item::isLive(record) && (record->flags() & Item::flagShown) && PhysicsBodySink::hooks().createItemBody)
+            if (FastAreaEntry* entry = getFastAreaEntry(record); entry && !entry->body)
+                entry->getPhysicsBody(record, true);
     } else if ((record->flags() & Item::flagShown) && record->type() != 0) {
         removeFromFastArea(record, true);
     }

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/CrashBox.h"
 #include "motion/CollisionObject.h"
 #include "motion/CollisionShapes.h"
 #include "motion/CollisionWorld.h"
@@ -24,7 +26,9 @@
 #include "world/GameMapTable.h"
 #include "world/Type.h"
 #include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaCell.h"
 #include "world/fastarea/FastAreaEntry.h"
+#include "world/fastarea/TerrainCell.h"
 
 namespace collisiontest {
 namespace {
@@ -68,7 +72,7 @@ protected:
     MapItemStore& store() { return *maps[FirstMap]->itemStore(); }
 
     // A solid item of type shown in the fast area with a 20-unit box model standing on its position.
-    Item* box(std::uint16_t type, std::int32_t x, std::int32_t y, std::int32_t z)
+    Item* box(std::uint16_t type, std::int32_t x, std::int32_t y, std::int32_t z, bool withBody = true)
     {
         Item* made = store().createItem(type, 7, x, y, z, Item::flagSolid);
         Item* item = made ? store().placeItem(x, y, z, nullptr) : nullptr;
@@ -90,7 +94,8 @@ protected:
         entry->element = element;
         element->item = item;
         store().positionElement(item, *entry);
-        PhysicsBodySink::attachItemBody(item, element);
+        if (withBody)
+            PhysicsBodySink::attachItemBody(item, element);
         entry->body = element->collisionBody;
         return item;
     }
@@ -254,6 +259,48 @@ TEST_F(PhysicsWorldTest, RebuildingABodyKeepsItOrMakesANewOneAfterItsTouchesEnd)
     EXPECT_FALSE(made->hasContact(b));
     made->keyBounds(lo, hi);
     EXPECT_NEAR((lo.x + hi.x) / 2.0f, 500.0f, 1.0f);
+}
+
+TEST_F(PhysicsWorldTest, CellActivationMakesTheBodiesOfItsItemsAndEntriesTraceWhyTheyHaveNone)
+{
+    std::vector<std::string> traces;
+    const LogSink previous = setLogSink([&](const char* text) { traces.emplace_back(text); });
+    Item* a = box(Heavy, 500, 500, 1600, false);
+    Item* b = box(Heavy, 600, 500, 1600, false);
+    ASSERT_TRUE(a && b);
+    FastAreaEntry* entryA = store().getFastAreaEntry(a);
+    FastAreaEntry* entryB = store().getFastAreaEntry(b);
+    ASSERT_EQ(entryA->body, nullptr);
+    ASSERT_EQ(entryB->body, nullptr);
+    // Activating the cell's physics gives every item in it its body.
+    area->cellAt(0, 0)->flags &= ~FastAreaCell::flagPhysics;
+    area->getTerrainCell(0, 0)->flags &= ~TerrainCell::FlagPhysics;
+    ASSERT_EQ(area->activateCells(500, 500, 500, 500, false), 1);
+    ASSERT_NE(entryA->body, nullptr);
+    EXPECT_EQ(entryA->body, entryA->element->collisionBody);
+    EXPECT_EQ(static_cast<CollisionObject*>(entryA->body)->item, a);
+    EXPECT_NE(entryB->body, nullptr);
+
+    // A later item of an active cell gets its body through its entry.
+    Item* c = box(Heavy, 700, 500, 1600, false);
+    FastAreaEntry* entryC = store().getFastAreaEntry(c);
+    ASSERT_EQ(entryC->body, nullptr);
+    EXPECT_NE(entryC->getPhysicsBody(c, true), nullptr);
+
+    // Outside the grid, or without an Element, there is none, and the trace says why.
+    Item* d = box(Heavy, 800, 500, 1600, false);
+    FastAreaEntry* entryD = store().getFastAreaEntry(d);
+    traces.clear();
+    entryD->element->setPosition(-100.0f, 500.0f, 1600.0f);
+    EXPECT_EQ(entryD->getPhysicsBody(d, false), nullptr);
+    EXPECT_TRUE(traces.empty());
+    EXPECT_EQ(entryD->getPhysicsBody(d, true), nullptr);
+    delete entryD->element;
+    entryD->element = nullptr;
+    EXPECT_EQ(entryD->getPhysicsBody(d, true), nullptr);
+    setLogSink(previous);
+    EXPECT_EQ(traces, (std::vector<std::string>{"Type 1320 trying to move to (-100,500,1600) outside the fast area!",
+                                                 "Item of type 1320 without an instance is trying to get a collision shape"}));
 }
 
 TEST_F(PhysicsWorldTest, TheSaveRecordRoundTrips)

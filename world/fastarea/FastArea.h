@@ -102,6 +102,8 @@ public:
     int activateCells(float x0, float y0, float x1, float y1, bool force);
     // Builds the terrain's collision shape when missing and marks its physics active.
     void activateTerrainPhysics(TerrainCell& terrain);
+    // Set while a refresh, a restore or a terrain activation runs.
+    bool isBusy() const { return busy_; }
     // Recomputes the terrain's water tables from the water markers (type 3030) within 1024 units
     // of its cell's centre, around the map's default water height and wave amplitude.
     void refreshWater(TerrainCell& terrain);

@@ -1,11 +1,14 @@
 #include "world/fastarea/FastAreaEntry.h"
 
+#include "core/CrashBox.h"
+#include "core/ScalarMath.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
 #include "world/PhysicsBodySink.h"
 #include "world/Type.h"
+#include "world/fastarea/FastArea.h"
 
 namespace {
 
@@ -83,4 +86,37 @@ void FastAreaEntry::rebuildBody(MapItemStore& store, bool keepBody)
     PhysicsBodySink::createBody(item, element);
     body = element->collisionBody;
     PhysicsBodySink::elementMoved(element);
+}
+
+void* FastAreaEntry::getPhysicsBody(Item* item, bool report)
+{
+    if (!body && element && element->item == item)
+        body = element->collisionBody;
+    if (body || !item)
+        return body;
+    if (!item->reactsToContact())
+        return nullptr;
+    if (element) {
+        const Vector3& at = element->getPosition();
+        const int column = truncateToInt32(at.x) >> FastArea::cellShift;
+        const int row = truncateToInt32(at.y) >> FastArea::cellShift;
+        if (fastArea && at.x >= 0.0f && at.y >= 0.0f && column < fastArea->width() && row < fastArea->height() &&
+            fastArea->getTerrainCell(column, row)) {
+            fastArea->activateCells(at.x, at.y, at.x, at.y, true);
+            // The activation made this entry's body with the others of its cell.
+            if (element && element->item == item)
+                body = element->collisionBody;
+        }
+    }
+    if (!body && report) {
+        if (element) {
+            const Vector3& at = element->getPosition();
+            logMessage("Type %d trying to move to (%d,%d,%d) outside the fast area!", static_cast<int>(item->type()),
+                       truncateToInt32(at.x), truncateToInt32(at.y), truncateToInt32(at.z));
+        } else {
+            logMessage("Item of type %d without an instance is trying to get a collision shape",
+                       static_cast<int>(item->type()));
+        }
+    }
+    return body;
 }

@@ -20,6 +20,11 @@ public:
     // then marks, scales and tints it for the item, binds it and places it.
     Element* createElement(MapItemStore& store, Item* item);
 
+    // The entry's body; without one, for an item that needs one, the physics of the cell under
+    // its Element is activated (when that cell lies in the grid and has its terrain), which makes
+    // the bodies of the cell's items. Null when there is still none; with report the log hook is
+    // told why.
+    void* getPhysicsBody(Item* item, bool report);
     // With keepBody the body's shape is built again from the Element; otherwise the body is
     // removed (its announced touches send their contact events) and a new one made from the
     // Element and placed. Nothing without a body.

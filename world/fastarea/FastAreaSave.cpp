@@ -123,6 +123,7 @@ bool FastArea::restore()
         }
         if ((record.flags & TerrainCell::FlagPhysics) && !(terrain.flags & TerrainCell::FlagPhysics)) {
             terrain.buildCollision();
+            store->activateCellPhysics(record.column, record.row);
             terrain.flags |= TerrainCell::FlagPhysics;
         }
     }

@@ -240,7 +240,8 @@ int FastArea::activateCells(float x0, float y0, float x1, float y1, bool force)
             terrain->buildCollision();
             if ((terrain->flags & TerrainCell::FlagPhysics) && !force)
                 continue;
-            // The shown solid items of the cell have their bodies with their Elements.
+            if (currentItemStore)
+                currentItemStore->activateCellPhysics(column, row);
             terrain->flags |= TerrainCell::FlagPhysics;
             cell.flags |= FastAreaCell::flagPhysics;
         }
@@ -253,6 +254,8 @@ void FastArea::activateTerrainPhysics(TerrainCell& terrain)
 {
     busy_ = true;
     terrain.buildCollision();
+    if (currentItemStore)
+        currentItemStore->activateCellPhysics(terrain.column(), terrain.row());
     terrain.flags |= TerrainCell::FlagPhysics;
     if (FastAreaCell* cell = cellAt(terrain.column(), terrain.row()); cell && cell->terrain[currentSlot_] == &terrain)
         cell->flags |= FastAreaCell::flagPhysics;
