@@ -200,6 +200,24 @@ LightSource* LightManager::findItemLight(std::uint32_t item, int r, int g, int b
     return nullptr;
 }
 
+bool LightManager::contains(const LightSource* light) const
+{
+    for (const auto* list : {&pointList_, &ambientList_})
+        for (const LightListEntry& e : *list)
+            if (e.light == light)
+                return true;
+    return false;
+}
+
+bool LightManager::ownsLight(const LightSource* light) const
+{
+    for (const auto* list : {&pointList_, &ambientList_})
+        for (const LightListEntry& e : *list)
+            if (e.light == light)
+                return e.owned;
+    return false;
+}
+
 void LightManager::removeAll()
 {
     for (auto* list : {&pointList_, &ambientList_}) {

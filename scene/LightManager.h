@@ -71,6 +71,9 @@ public:
     LightSource* findItemLight(std::uint32_t item, int r, int g, int b) const;
     // Drops every entry (lights made by load are deleted; others stay with their creators).
     void removeAll();
+    // Whether either list refers to the light, and whether the manager owns it (made by load).
+    bool contains(const LightSource* light) const;
+    bool ownsLight(const LightSource* light) const;
 
     void update();
     void update(std::uint32_t now);

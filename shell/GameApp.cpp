@@ -43,6 +43,8 @@
 #include "shell/GameCameraWorld.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
+#include "shell/GameLightHooks.h"
+#include "usecode/ItemLights.h"
 #include "scene/MousePointer.h"
 #include "scene/ScreenPicker.h"
 #include "scene/ViewState.h"
@@ -256,6 +258,7 @@ GameApp::GameApp()
     if (!lightManager)
         new LightManager; // the global manager
     lightManager->setView(worldView);
+    installGameLightHooks(*lightManager);
     camera = new CameraController(worldView);
     cameraWorld_ = new GameCameraWorld(*this);
     camera->setWorld(cameraWorld_);
@@ -288,6 +291,7 @@ GameApp::~GameApp()
     if (gumpDispatcher)
         gumpDispatcher->setWorldView(nullptr);
     weatherSystem.releaseResources();
+    ItemLights::clear();
     delete lightManager;
     delete worldView;
     worldView = nullptr;
@@ -756,6 +760,7 @@ void GameApp::onDestroy()
     currentMap = nullptr;
     if (hintManager)
         hintManager->clear();
+    ItemLights::clear();
     if (lightManager)
         lightManager->removeAll();
 

@@ -392,6 +392,11 @@ int GameUsecodeWorld::terrainHeight(int x, int y) const
     return items ? items->getMap().getHeight(x, y) : 0;
 }
 
+bool GameUsecodeWorld::treeShadows() const
+{
+    return gameSettings.treeShadows.value != 0;
+}
+
 float GameUsecodeWorld::waterHeight(float x, float y) const
 {
     const MapItemStore* items = store();

@@ -54,6 +54,7 @@ public:
     void setTimeOfDay(std::uint32_t units) override;
     int terrainHeight(int x, int y) const override;
     float waterHeight(float x, float y) const override;
+    bool treeShadows() const override;
     std::uint32_t mapFlags() const override;
     Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;
 

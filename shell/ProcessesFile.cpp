@@ -19,6 +19,7 @@
 #include "platform/win/FileSystem.h"
 #include "scene/CameraController.h"
 #include "scene/LightManager.h"
+#include "usecode/ItemLights.h"
 #include "shell/GameApp.h"
 #include "shell/GameMain.h"
 #include "shell/GameSettings.h"
@@ -177,6 +178,7 @@ void tearDownGame()
     killAllProcesses();
     MovingSupport::destroyAll();
     weatherSystem.releaseResources();
+    ItemLights::clear();
     if (lightManager)
         lightManager->removeAll();
     if (gameApp)

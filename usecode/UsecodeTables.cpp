@@ -2,6 +2,7 @@
 
 #include "core/CrashBox.h"
 #include "talk/TalkTables.h"
+#include "usecode/ItemLightHandlers.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/SupportUsecodeHandlers.h"
 #include "usecode/VehicleUsecodeHandlers.h"
@@ -20,6 +21,17 @@ const Row itemUsecodeTable[] = {
     {968, usecodeEvent::Use, 0, usecodeNoop},
     {4773, usecodeEvent::FastArea, 0, usecodeNoop},
     {5682, usecodeEvent::FastArea, 0, glowMarkerFastArea},
+    {1510, usecodeEvent::FastArea, 0, attachConfiguredLight},
+    {4912, usecodeEvent::FastArea, 0, attachColouredLight},
+    {4913, usecodeEvent::FastArea, 0, attachColouredLight},
+    {4914, usecodeEvent::FastArea, 0, attachColouredLight},
+    {4915, usecodeEvent::FastArea, 0, attachColouredLight},
+    {4916, usecodeEvent::FastArea, 0, attachColouredLight},
+    {4917, usecodeEvent::FastArea, 0, attachColouredLight},
+    {4919, usecodeEvent::FastArea, 0, attachColouredLight},
+    {4920, usecodeEvent::FastArea, 0, attachColouredLight},
+    {4123, usecodeEvent::FastArea, 0, attachColouredLight},
+    {520, usecodeEvent::FastArea, 0, attachTreeShadow},
     end,
 };
 

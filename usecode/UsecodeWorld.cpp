@@ -57,6 +57,11 @@ bool UsecodeWorld::canWriteData() const
     return false;
 }
 
+bool UsecodeWorld::treeShadows() const
+{
+    return true;
+}
+
 int UsecodeWorld::terrainHeight(int, int) const
 {
     return 0;

@@ -97,6 +97,8 @@ public:
     virtual void stopAvatar();
     // Whether the game set-up allows writing data (never in the game).
     virtual bool canWriteData() const;
+    // The TreeShadows setting: trees carry their shadow lights.
+    virtual bool treeShadows() const;
     // The current map's terrain and water-surface heights at a point, and its terrain flag word.
     virtual int terrainHeight(int x, int y) const;
     virtual float waterHeight(float x, float y) const;

@@ -7,6 +7,7 @@
 #include "scene/WorldView.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TriangleElement.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,8 @@ namespace {
 // One flat triangle in z = 0 facing +z: corners (0, 0), (0, 100), (100, 0).
 std::unique_ptr<Element> triangleElement(std::uint32_t materialFlags = 0)
 {
-    auto buffer = MeshBuffer::withCapacity(1);
-    std::uint8_t* t = buffer->addTriangle(Vector3(0, 0, 0), Vector3(0, 100, 0), Vector3(100, 0, 0));
-    MeshBuffer::setField(t, MeshBuffer::TriangleFlags, MeshBuffer::TriangleFlat);
-    t[MeshBuffer::TriangleColour] = 100;
-    t[MeshBuffer::TriangleColour + 1] = 200;
-    t[MeshBuffer::TriangleColour + 2] = 50;
-    std::uint8_t* material = buffer->allocVertexBuffer(1);
-    MeshBuffer::setField(material, MeshBuffer::MaterialFlags, materialFlags);
-    MeshBuffer::setField(material, MeshBuffer::MaterialCount, static_cast<std::uint16_t>(1));
-    buffer->computeBounds(true);
-    auto mesh = std::make_unique<Mesh>();
-    mesh->initFromBuffer(buffer.release(), true);
-    auto node = std::make_unique<ElementInstance>();
-    node->setMesh(std::move(mesh));
-    auto element = std::make_unique<Element>();
-    element->setRoot(std::move(node));
-    element->update();
-    return element;
+    static const std::uint8_t colour[3] = {100, 200, 50};
+    return testsupport::triangleElement(Vector3(0, 0, 0), Vector3(0, 100, 0), Vector3(100, 0, 0), materialFlags, colour);
 }
 
 using Colour = std::array<int, 3>;

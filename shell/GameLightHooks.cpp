@@ -1,0 +1,38 @@
+#include "shell/GameLightHooks.h"
+
+#include "core/WorldPoint.h"
+#include "scene/Element.h"
+#include "scene/LightManager.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
+
+namespace {
+
+Item* shownItem(std::uint32_t handle)
+{
+    Item* item = ItemHandleTable::getItem(handle);
+    return Item::isLive(item) && (item->flags() & Item::flagShown) ? item : nullptr;
+}
+
+} // namespace
+
+void installGameLightHooks(LightManager& manager)
+{
+    LightItemHooks hooks;
+    hooks.isLive = [](std::uint32_t handle) { return shownItem(handle) != nullptr; };
+    hooks.position = [](std::uint32_t handle) {
+        const Item* item = shownItem(handle);
+        if (!item)
+            return Vector3();
+        const WorldPoint at = item->getWorldPosition();
+        return Vector3(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z));
+    };
+    hooks.orientation = [](std::uint32_t handle) {
+        const Item* item = shownItem(handle);
+        return item ? item->getOrientation() : Quaternion();
+    };
+    hooks.elementItemType = [](const Element& element) {
+        return Item::isLive(element.item) ? static_cast<int>(element.item->type()) : -1;
+    };
+    manager.setItemHooks(hooks);
+}
