@@ -38,6 +38,7 @@ public:
     CameraController& operator=(const CameraController&) = delete;
 
     void setWorld(CameraWorld* world) { world_ = world; }
+    CameraWorld* world() const { return world_; }
     void setViewState(ViewState* state) { viewState_ = state; }
     // The starting orbit distance (the setting CameraDistance).
     void setStartDistance(float distance);

@@ -85,6 +85,8 @@ public:
     // movable), and the try one unit lower (true: it fits there and stays, its motion stopped).
     virtual bool canSettle(const Element& /*element*/) const { return false; }
     virtual bool settleLower(Element& /*element*/) { return false; }
+    // The game is in play (not starting, changing maps or shutting down).
+    virtual bool playing() const { return true; }
     // Milliseconds of the system tick count.
     virtual std::uint32_t now() const { return 0; }
 };

@@ -55,6 +55,7 @@ public:
     virtual void setCameraTarget(float x, float y, float z);
     // The running game's map, which setCameraTarget reads; null while no game object exists.
     void setGround(const ViewGround* ground) { ground_ = ground; }
+    const ViewGround* ground() const { return ground_; }
 
     // Screen size in pixels: the centre, the focal scales from the horizontal field of view and
     // the frustum follow.

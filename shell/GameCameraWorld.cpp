@@ -4,7 +4,7 @@
 
 #include "core/WorldPoint.h"
 #include "motion/CameraEffectHooks.h"
-#include "motion/CollisionObject.h"
+#include "motion/CollisionPick.h"
 #include "motion/CollisionWorld.h"
 #include "motion/GlobalPhysics.h"
 #include "motion/TraceMovement.h"
@@ -19,6 +19,7 @@
 #include "scene/WorldView.h"
 #include "scene/WaterSurface.h"
 #include "shell/GameApp.h"
+#include "shell/GameState.h"
 #include "shell/GameTime.h"
 #include "shell/GameWater.h"
 #include "shell/SaveGameManager.h"
@@ -112,17 +113,12 @@ Vector3 GameCameraWorld::sweepSphere(const Vector3& from, const Vector3& to, flo
 void GameCameraWorld::pick(const Vector3& from, const Vector3& to, float radius, std::uint32_t mask,
                            Pick& result) const
 {
-    result = Pick();
-    result.reached = sweepSphere(from, to, radius, mask);
-    if (!globalPhysics || result.reached == to)
+    if (!globalPhysics) {
+        result = Pick();
+        result.reached = to;
         return;
-    // The object the probe stopped against: the first on the segment a little past the stop.
-    Vector3 direction = to - from;
-    direction.normalize();
-    const std::vector<CollisionObject*> hits = globalPhysics->collisionWorld().findObjectsOnSegment(
-        from, result.reached + direction * (radius + 1.0f), false, false);
-    if (!hits.empty())
-        result.element = hits.front()->model;
+    }
+    pickThroughCollision(globalPhysics->collisionWorld(), from, to, radius, mask, result);
 }
 
 bool GameCameraWorld::isUsable(const Item* item) const
@@ -190,6 +186,11 @@ bool GameCameraWorld::settleLower(Element& element)
     const bool fits = handle.place(WorldPoint(p.x, p.y, static_cast<std::int16_t>(p.z - 1)), item->getOrientation(), true);
     handle.release();
     return fits;
+}
+
+bool GameCameraWorld::playing() const
+{
+    return gameMode == 1;
 }
 
 std::uint32_t GameCameraWorld::now() const

@@ -29,6 +29,7 @@ public:
     void advanceWaves(float dx, float dy) override;
     bool canSettle(const Element& element) const override;
     bool settleLower(Element& element) override;
+    bool playing() const override;
     std::uint32_t now() const override;
 
 private:
