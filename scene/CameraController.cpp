@@ -7,6 +7,8 @@
 #include "core/ScalarMath.h"
 #include "scene/CameraWorld.h"
 #include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "scene/Mesh.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 
@@ -74,6 +76,14 @@ void CameraController::releaseTargetMesh()
 {
     if (viewState_)
         viewState_->setReticleElement(nullptr);
+}
+
+void CameraController::loadTargetMesh()
+{
+    if (!viewState_)
+        return;
+    viewState_->setReticleElement(nullptr);
+    viewState_->setReticleElement(getAppearanceElement(ViewState::ReticleAppearance));
 }
 
 void CameraController::forgetElement(const Element* element)
@@ -475,7 +485,17 @@ void CameraController::updateReticleColour()
     }
     for (int i = 0; i < 3; ++i)
         reticle->colour[i] = colour[i] / 255.0f;
+    if (ElementInstance* root = reticle->root(); root && root->mesh()) {
+        for (MeshTriangle& triangle : root->mesh()->getTriangles()) {
+            for (MeshCorner& corner : triangle.corners)
+                for (int i = 0; i < 3; ++i)
+                    corner.colour[i] = static_cast<std::uint8_t>(colour[i]);
+            triangle.corners[0].specularFlag = 0;
+        }
+    }
     reticle->update();
+    if (view_->rasterizer())
+        view_->projectNodeMeshes(reticle->root());
 }
 
 void CameraController::setSettlePoint(const Vector3& point)

@@ -46,7 +46,8 @@ public:
     // Once per frame.
     void update();
     // The reticle colour step, each frame from the view while the world runs: wave offsets,
-    // reticle spin, reticle colours.
+    // reticle spin, then (pointer-mode flag set, camera mode 1 or 2) every corner of the reticle's
+    // mesh and the element's tint take the colour of the reticle state, and it is drawn.
     void updateReticleColour();
     // One dropped item per frame is let down a unit while the settle time lasts.
     void settleItems();
@@ -109,6 +110,8 @@ public:
     // What the game shell uses of the controller.
     void setPosition(const Vector3& position, const Vector3& movement);
     void releaseTargetMesh();
+    // Releases the reticle and builds it again from its appearance.
+    void loadTargetMesh();
     void releaseFollowedItem() {}
     // While it follows a target through the fast area's reference; it follows the avatar through
     // the game object instead.

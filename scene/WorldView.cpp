@@ -348,6 +348,8 @@ void WorldView::renderFrame()
         return;
     rasterizer_->beginScene();
     if (!stillScene_) {
+        if (beforeWorld_)
+            beforeWorld_();
         drawWorld();
         runEffects();
         if (polyListManager) {

@@ -166,6 +166,9 @@ public:
     // Switches an element's animation transforms on (true: it is drawn again, its animation runs
     // once) or off (it left the view); called once per change.
     void setAnimationSwitch(std::function<void(Element&, bool)> hook) { animationSwitch_ = std::move(hook); }
+    // What runs inside the scene before the world is drawn (the game's reticle colour step while
+    // the world runs); unset: nothing.
+    void setBeforeWorld(std::function<void()> hook) { beforeWorld_ = std::move(hook); }
     // Debug drawings: the four switches the game view's debug commands flip, the water normals and
     // the collision cylinders of NPC elements with a physics body (the hook tells which those are).
     bool debugBoundingCircles = false;
@@ -281,6 +284,7 @@ private:
     GhostHook ghostHook_;
     std::function<bool(Element&)> modelVisible_;
     std::function<void(Element&, bool)> animationSwitch_;
+    std::function<void()> beforeWorld_;
     std::function<bool(const Element&)> hasCylinder_;
     void drawDebugShapes(Element& element);
     // Takes a listed element out of that list (others are left alone).

@@ -68,7 +68,6 @@ FrameSteps FrameSteps::game()
         if (gameApp->camera) {
             gameApp->camera->settleItems();
             gameApp->camera->update();
-            gameApp->camera->updateReticleColour();
         }
     };
     game.weather = [] {

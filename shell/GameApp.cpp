@@ -267,6 +267,10 @@ GameApp::GameApp()
     installCameraEffectHooks();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);
     GameSetup::notifyObserver("CameraController", true);
+    worldView->setBeforeWorld([this] {
+        if (gameMode == 1 && camera)
+            camera->updateReticleColour();
+    });
     screenPicker = new ScreenPicker(camera);
     GameSetup::notifyObserver("ScreenPicker", true);
     worldView->setCameraMode(2);
@@ -444,7 +448,7 @@ void GameApp::startWorld()
         bindAvatarControl();
         fastArea->update(worldView, currentMap, true, true);
     }
-    camera->releaseTargetMesh();
+    camera->loadTargetMesh();
     if (Rasterizer* rasterizer = worldView->rasterizer()) {
         if (FogTable* fog = rasterizer->fogTable())
             fog->enableFog(true);

@@ -1,12 +1,17 @@
 #include "scene/CameraController.h"
 
 #include <cmath>
+#include <array>
 #include <cstdio>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "scene/CameraWorld.h"
 #include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "scene/Mesh.h"
+#include "scene/MeshBuffer.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 
@@ -285,6 +290,48 @@ TEST(CameraControllerTest, PickSetsReticleStateAndSuppressionHidesPicks)
     ViewState::pointerModeFlag = false;
     rig.camera.update(); // picks are suppressed without the pointer-mode flag
     EXPECT_EQ(rig.state.getPickedElement(), nullptr);
+}
+
+TEST(CameraControllerTest, ReticleTakesTheColourOfItsStateOnEveryCornerAndAsTint)
+{
+    Rig rig;
+    auto buffer = MeshBuffer::withCapacity(1);
+    buffer->addTriangle(Vector3(0, 0, 0), Vector3(0, 0, 10), Vector3(10, 0, 0));
+    buffer->allocVertexBuffer(1);
+    buffer->computeBounds(true);
+    auto mesh = std::make_unique<Mesh>();
+    mesh->initFromBuffer(buffer.release(), true);
+    mesh->getTriangles()[0].corners[0].specularFlag = 1;
+    auto node = std::make_unique<ElementInstance>();
+    node->setMesh(std::move(mesh));
+    auto reticle = std::make_unique<Element>();
+    reticle->setRoot(std::move(node));
+    rig.state.setReticleElement(reticle.release());
+    Element& shown = *rig.state.reticleElement();
+
+    ViewState::pointerModeFlag = true;
+    const struct {
+        int state;
+        bool scripted;
+        int r, g, b;
+    } cases[] = {{2, true, 192, 64, 64}, {1, true, 64, 64, 255}, {1, false, 192, 192, 51}, {0, false, 26, 154, 26}};
+    for (const auto& c : cases) {
+        rig.camera.reticleState = c.state;
+        rig.camera.scripted = c.scripted ? 1 : 0;
+        rig.camera.updateReticleColour();
+        for (const MeshCorner& corner : shown.root()->mesh()->getTriangles()[0].corners)
+            EXPECT_EQ((std::array<int, 3>{corner.colour[0], corner.colour[1], corner.colour[2]}),
+                      (std::array<int, 3>{c.r, c.g, c.b}))
+                << c.state << c.scripted;
+        EXPECT_FLOAT_EQ(shown.colour[0], c.r / 255.0f);
+        EXPECT_FLOAT_EQ(shown.colour[2], c.b / 255.0f);
+        EXPECT_EQ(shown.root()->mesh()->getTriangles()[0].corners[0].specularFlag, 0);
+    }
+    // Without the pointer-mode flag the reticle keeps its colour.
+    ViewState::pointerModeFlag = false;
+    rig.camera.reticleState = 2;
+    rig.camera.updateReticleColour();
+    EXPECT_EQ(shown.root()->mesh()->getTriangles()[0].corners[1].colour[1], 154);
 }
 
 TEST(CameraControllerTest, SaveRoundTripsAndRefusesOtherVersions)
