@@ -1,5 +1,9 @@
 #include "npc/CombatSystem.h"
 
+#include "npc/Combatant.h"
+#include "npc/NPCDataManager.h"
+#include "world/Item.h"
+
 #include "world/ItemGroupRegistry.h"
 
 CombatSystem* combatSystem = nullptr;
@@ -19,6 +23,10 @@ CombatSystem::~CombatSystem()
 
 void CombatSystem::reset()
 {
+    for (auto& combatant : combatants_)
+        combatant.reset();
+    targetIndex = -1;
+    targetLocked = 0;
 }
 
 void CombatSystem::update(std::uint32_t worldStepMs)
@@ -27,7 +35,31 @@ void CombatSystem::update(std::uint32_t worldStepMs)
         itemGroupRegistry->update(worldStepMs);
 }
 
-Combatant* CombatSystem::getCombatant(int /*npc*/) const
+Combatant* CombatSystem::getCombatant(int npc) const
 {
-    return nullptr;
+    return npc >= 0 && npc < combatantCount ? combatants_[static_cast<std::size_t>(npc)].get() : nullptr;
+}
+
+Combatant* CombatSystem::addCombatant(int npc)
+{
+    if (npc < 0 || npc >= combatantCount)
+        return nullptr;
+    auto& slot = combatants_[static_cast<std::size_t>(npc)];
+    if (!slot)
+        slot = std::make_unique<Combatant>(npc);
+    return slot.get();
+}
+
+void CombatSystem::removeCombatant(int npc)
+{
+    if (npc >= 0 && npc < combatantCount)
+        combatants_[static_cast<std::size_t>(npc)].reset();
+}
+
+Item* CombatSystem::getTargetItem() const
+{
+    if (targetIndex < 0 || !npcData)
+        return nullptr;
+    Item* item = npcData->liveItem(targetIndex);
+    return item && (item->flags() & Item::flagShown) ? item : nullptr;
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The combat system: one combatant per NPC and the per-frame combat step. For now it holds no
-// combatants: every look-up answers null and the step only ages the item groups it owns.
+// The combat system: one combatant per NPC and the per-frame combat step. For now combatants are
+// made and removed by hand, the avatar's locked target is a plain NPC number, and the step only
+// ages the item groups it owns.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 class Combatant;
+class Item;
 
 class CombatSystem {
 public:
@@ -21,6 +25,19 @@ public:
     void update(std::uint32_t worldStepMs = 0);
     // The combatant of an NPC (0 is the avatar); null for an NPC without one.
     Combatant* getCombatant(int npc) const;
+    // The NPC's combatant, made when it has none; null outside 0 to 511.
+    Combatant* addCombatant(int npc);
+    void removeCombatant(int npc);
+
+    // The world item of the avatar's locked target when it exists and is shown in the fast area
+    // (item flag 0x10), else null.
+    Item* getTargetItem() const;
+    // NPC number of the avatar's locked target, -1 for none.
+    std::int32_t targetIndex = -1;
+    std::int32_t targetLocked = 0;
+
+private:
+    std::array<std::unique_ptr<Combatant>, combatantCount> combatants_;
 };
 
 // Published by the constructor; null while none exists.

@@ -2,20 +2,26 @@
 
 #include <cmath>
 
+#include "Gumps/Gump.h"
+#include "Gumps/GumpDispatcher.h"
 #include "core/WorldPoint.h"
+#include "effects/WeatherSystem.h"
 #include "motion/CameraEffectHooks.h"
+#include "motion/CollisionObject.h"
 #include "motion/CollisionPick.h"
 #include "motion/CollisionWorld.h"
 #include "motion/GlobalPhysics.h"
 #include "motion/TraceMovement.h"
 #include "motion/UnderwaterCamCon.h"
 #include "motion/VehicleHooks.h"
-#include "scene/CameraController.h"
-#include "scene/ViewState.h"
+#include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
 #include "platform/win/Time.h"
+#include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/MousePointer.h"
 #include "scene/ScreenOverlay.h"
+#include "scene/ViewState.h"
 #include "scene/WorldView.h"
 #include "scene/WaterSurface.h"
 #include "shell/GameApp.h"
@@ -23,6 +29,7 @@
 #include "shell/GameTime.h"
 #include "shell/GameWater.h"
 #include "shell/SaveGameManager.h"
+#include "shell/WorldClock.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
@@ -60,9 +67,15 @@ bool GameCameraWorld::waterLevel(const Vector3& at, float& level) const
 
 void GameCameraWorld::underwaterChanged(bool under)
 {
-    if (under)
+    if (under) {
+        weatherSystem.updateFog();
         new UnderwaterCamCon;
-    else if (UnderwaterCamCon* sway = UnderwaterCamCon::current())
+        return;
+    }
+    if (worldClock)
+        weatherSystem.updateLighting(static_cast<double>(worldClock->clock.timeOfDay));
+    weatherSystem.updateFog();
+    if (UnderwaterCamCon* sway = UnderwaterCamCon::current())
         sway->end();
 }
 
@@ -81,6 +94,26 @@ bool GameCameraWorld::avatarBody(Body& body) const
     body.radius = entry->element->cylinderRadius;
     body.solid = avatar->isSolidObject();
     body.steering = false;
+    return true;
+}
+
+Vector3 GameCameraWorld::bodyPosition(Item* item) const
+{
+    MapItemStore* store = game_.currentMap ? game_.currentMap->itemStore() : nullptr;
+    if (const FastAreaEntry* entry = store ? store->getFastAreaEntry(item) : nullptr; entry && entry->body)
+        return static_cast<const CollisionObject*>(entry->body)->position;
+    const WorldPoint p = item->getWorldPosition();
+    return Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+}
+
+bool GameCameraWorld::combatTarget(Vector3& avatar, Vector3& target) const
+{
+    Item* self = game_.getAvatar();
+    Item* foe = combatSystem ? combatSystem->getTargetItem() : nullptr;
+    if (!self || !foe)
+        return false;
+    avatar = bodyPosition(self);
+    target = bodyPosition(foe);
     return true;
 }
 
@@ -160,6 +193,12 @@ void GameCameraWorld::lockSaving(bool lock)
         SaveGameManager::unlockSaving();
 }
 
+void GameCameraWorld::setTopGumpInputMode(std::int32_t mode)
+{
+    if (Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr)
+        top->eventMask = static_cast<std::uint32_t>(mode);
+}
+
 void GameCameraWorld::advanceWaves(float dx, float dy)
 {
     if (GameMap* map = game_.currentMap) {
@@ -205,6 +244,10 @@ void installCameraEffectHooks()
     hooks.avatar = [] {
         Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
         return avatar ? ItemHandle(avatar) : ItemHandle();
+    };
+    hooks.poisoned = [] {
+        const Combatant* avatar = combatSystem ? combatSystem->getCombatant(0) : nullptr;
+        return avatar && avatar->poisonAmount >= 1;
     };
     hooks.overlay = [](WorldView& view, int index) -> ScreenOverlay* {
         return index >= 0 && index < WorldView::OverlayCount ? &view.overlay(index) : nullptr;

@@ -15,6 +15,7 @@ public:
     bool waterLevel(const Vector3& at, float& level) const override;
     void underwaterChanged(bool under) override;
     bool avatarBody(Body& body) const override;
+    bool combatTarget(Vector3& avatar, Vector3& target) const override;
     Vector3 wrap(const Vector3& point) const override;
     Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;
     bool mapExtent(float& width, float& height) const override;
@@ -26,6 +27,7 @@ public:
     bool mousePosition(int& x, int& y) const override;
     void clearCursorMode() override;
     void lockSaving(bool lock) override;
+    void setTopGumpInputMode(std::int32_t mode) override;
     void advanceWaves(float dx, float dy) override;
     bool canSettle(const Element& element) const override;
     bool settleLower(Element& element) override;
@@ -33,6 +35,9 @@ public:
     std::uint32_t now() const override;
 
 private:
+    // An item's position: its collision body's while it has one in the fast area.
+    Vector3 bodyPosition(Item* item) const;
+
     GameApp& game_;
 };
 

@@ -292,6 +292,37 @@ TEST(CameraControllerTest, PickSetsReticleStateAndSuppressionHidesPicks)
     EXPECT_EQ(rig.state.getPickedElement(), nullptr);
 }
 
+TEST(CameraControllerTest, CombatFramingTurnsTowardTheTargetWithinTheVerticalView)
+{
+    Rig rig;
+    struct FoeWorld : TestWorld {
+        bool combatTarget(Vector3& avatar, Vector3& target) const override
+        {
+            avatar = Vector3(1000.0f, 1000.0f, 0.0f);
+            target = avatar + offset;
+            return true;
+        }
+        Vector3 offset;
+    } world;
+    rig.camera.setWorld(&world);
+    const float limit = 1.5707964f - rig.view.fovY() * 0.5f * CameraController::OneDegree;
+    const struct {
+        Vector3 offset;
+        float yaw, pitch;
+    } cases[] = {
+        {Vector3(0, 300, 300), 0.0f, 0.7853982f},
+        {Vector3(-300, 0, 0), 1.5707964f, 0.0f},
+        {Vector3(300, 0, -300), -1.5707964f, -0.7853982f},
+        {Vector3(0, 10, 1000), 0.0f, limit}, // steeper than the view allows
+    };
+    for (const auto& c : cases) {
+        world.offset = c.offset;
+        rig.camera.update();
+        EXPECT_NEAR(rig.camera.yaw, c.yaw, 1e-5f) << c.offset.x << "," << c.offset.y;
+        EXPECT_NEAR(rig.camera.pitch, c.pitch, 1e-5f) << c.offset.x << "," << c.offset.y;
+    }
+}
+
 TEST(CameraControllerTest, ReticleTakesTheColourOfItsStateOnEveryCornerAndAsTint)
 {
     Rig rig;

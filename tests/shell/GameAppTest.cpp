@@ -10,6 +10,12 @@
 
 #include "scene/CameraController.h"
 
+#include "Gumps/Gump.h"
+#include "Gumps/GumpDispatcher.h"
+#include "motion/CameraEffectHooks.h"
+#include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
+
 #include "core/Canvas.h"
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
@@ -189,6 +195,31 @@ TEST_F(GameAppTest, InitPutsTheOrbitCameraOverTheStartOnTheGround)
     // Camera commands reach the view through the controller.
     EXPECT_TRUE(app_->camera->runCommand("camera_out", CameraController::KeyDown));
     EXPECT_EQ(view.getCameraDistance(), 425);
+}
+
+TEST_F(GameAppTest, CameraHooksReachTheTopGumpAndTheAvatarsPoison)
+{
+    const Vector3 start(300.0f, 400.0f, 0.0f);
+    ASSERT_TRUE(app_->init(0, &start, 0.0f));
+    // The game view gump init pushed.
+    Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
+    ASSERT_NE(top, nullptr);
+    const std::uint32_t before = top->eventMask;
+    app_->camera->beginScriptedControl(nullptr, 0, 0);
+    EXPECT_EQ(top->eventMask, 0x30002u); // only left release, moves and keys while scripted
+    app_->camera->endScriptedControl();
+    EXPECT_EQ(top->eventMask, 0xFFFFFFFFu);
+    top->eventMask = before;
+
+    CombatSystem combat;
+    const CameraEffectHooks& hooks = CameraEffectHooks::get();
+    ASSERT_TRUE(hooks.poisoned);
+    EXPECT_FALSE(hooks.poisoned()); // no combatant
+    Combatant* avatar = combat.addCombatant(0);
+    EXPECT_FALSE(hooks.poisoned());
+    avatar->poisonAmount = 1;
+    EXPECT_TRUE(hooks.poisoned());
+    EXPECT_EQ(combat.getTargetItem(), nullptr); // no locked target
 }
 
 TEST_F(GameAppTest, StartMapThatCannotBeHadFailsInit)
