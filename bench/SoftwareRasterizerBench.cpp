@@ -60,7 +60,7 @@ void softwareFrame(benchmark::State& state)
     for (int i = 0; i < 256; ++i)
         palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3),
                                                 static_cast<std::uint8_t>(255 - i), 0};
-    raster.shadeTable().build(palette, false, true, 2);
+    raster.shadeTable().buildShadeTable(palette, false, true, 2);
     raster.attachView(nullptr, &canvas);
     raster.setScreenSize(Width, Height);
     raster.setTextureSource(&texture);

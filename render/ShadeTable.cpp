@@ -53,7 +53,7 @@ void ShadeTable::buildEntries(int index, float highlightFactor, bool use565)
     }
 }
 
-bool ShadeTable::build(const PaletteEntries& palette, bool swap, bool use565, int entrySize)
+bool ShadeTable::buildShadeTable(const PaletteEntries& palette, bool swap, bool use565, int entrySize)
 {
     if (entrySize != 1 && entrySize != 2 && entrySize != 4)
         return false;
@@ -66,7 +66,7 @@ bool ShadeTable::build(const PaletteEntries& palette, bool swap, bool use565, in
     return true;
 }
 
-bool ShadeTable::buildRamp(std::span<const RampGroup, RampGroupCount> groups, bool use565, int entrySize)
+bool ShadeTable::buildRampPalette(std::span<const RampGroup, RampGroupCount> groups, bool use565, int entrySize)
 {
     if (entrySize != 1 && entrySize != 2 && entrySize != 4)
         return false;

@@ -30,10 +30,10 @@ public:
 
     // Fills the working palette (red and blue exchanged when swap is set) and every entry.
     // Entry sizes other than 1, 2 and 4 are refused (false, table unchanged).
-    bool build(const PaletteEntries& palette, bool swap, bool use565, int entrySize);
+    bool buildShadeTable(const PaletteEntries& palette, bool swap, bool use565, int entrySize);
     // Builds the working palette from the ramps, 8 entries each, then every entry with each ramp's
     // highlight factor.
-    bool buildRamp(std::span<const RampGroup, RampGroupCount> groups, bool use565, int entrySize);
+    bool buildRampPalette(std::span<const RampGroup, RampGroupCount> groups, bool use565, int entrySize);
     static void swapRedBlue(PaletteEntries& palette);
 
     int entrySize() const { return entrySize_; }

@@ -80,7 +80,7 @@ void SoftwareRasterizer::attachView(const RasterView* view, Canvas* canvas, int 
     originX_ = std::max(originX, 0);
     originY_ = std::max(originY, 0);
     // The canvas's own pixel size, so that a 16-bit canvas gets whole pixels.
-    output_.setFormat(canvas != nullptr && canvas->bytesPerPixel > 0 ? canvas->bytesPerPixel : 1);
+    output_.setOutputFormat(canvas != nullptr && canvas->bytesPerPixel > 0 ? canvas->bytesPerPixel : 1);
 }
 
 void SoftwareRasterizer::setScreenSize(int width, int height)
@@ -95,7 +95,7 @@ void SoftwareRasterizer::setScreenSize(int width, int height)
     tileColumns_ = std::min(width_ / TileSize, MaxTileColumns);
     tileRows_ = std::min(height_ / TileSize, MaxTileRows);
     output_.setTileClip(tileColumns_ - 1, tileRows_ - 1);
-    output_.setFlags(false, false);
+    output_.setOutputFlags(false, false);
 }
 
 void SoftwareRasterizer::setMaterial(Material& material)
@@ -440,7 +440,7 @@ int SoftwareRasterizer::flush(int flags)
         const int rowBytes = canvas_->pitch * canvas_->bytesPerPixel;
         std::uint8_t* destination = canvas_->pixels + static_cast<std::ptrdiff_t>(originY_) * rowBytes +
                                     static_cast<std::ptrdiff_t>(originX_) * canvas_->bytesPerPixel;
-        output_.begin(destination, rowBytes, canvas_->width - originX_, canvas_->height - originY_);
+        output_.beginTileOutput(destination, rowBytes, canvas_->width - originX_, canvas_->height - originY_);
         renderTiles();
     }
     pool_.clear();

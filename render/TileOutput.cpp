@@ -31,7 +31,7 @@ void TileOutput::reset()
     buffer_.fill(background_);
 }
 
-void TileOutput::begin(std::uint8_t* destination, int rowBytes, int widthPixels, int rows)
+void TileOutput::beginTileOutput(std::uint8_t* destination, int rowBytes, int widthPixels, int rows)
 {
     destination_ = destination;
     rowBytes_ = rowBytes;
@@ -39,7 +39,7 @@ void TileOutput::begin(std::uint8_t* destination, int rowBytes, int widthPixels,
     rows_ = std::max(rows, 0);
 }
 
-bool TileOutput::setFormat(int bytesPerPixel)
+bool TileOutput::setOutputFormat(int bytesPerPixel)
 {
     if (bytesPerPixel != 1 && bytesPerPixel != 2 && bytesPerPixel != 4)
         return false;
@@ -47,7 +47,7 @@ bool TileOutput::setFormat(int bytesPerPixel)
     return true;
 }
 
-void TileOutput::setFlags(bool widen, bool skipLines)
+void TileOutput::setOutputFlags(bool widen, bool skipLines)
 {
     widen_ = widen;
     skipLines_ = skipLines;

@@ -31,11 +31,11 @@ public:
 
     // Destination of the next tiles: pixel memory, row length in bytes, and its size in pixels
     // and rows, outside which nothing is written.
-    void begin(std::uint8_t* destination, int rowBytes, int widthPixels, int rows);
+    void beginTileOutput(std::uint8_t* destination, int rowBytes, int widthPixels, int rows);
     // 1, 2 or 4 bytes a pixel; other values are refused.
-    bool setFormat(int bytesPerPixel);
+    bool setOutputFormat(int bytesPerPixel);
     int format() const { return bytesPerPixel_; }
-    void setFlags(bool widen, bool skipLines);
+    void setOutputFlags(bool widen, bool skipLines);
     // The clip rectangle in tiles, inclusive: tiles outside it are only reset.
     void setTileClip(int lastColumn, int lastRow);
 

@@ -32,12 +32,12 @@ TEST(ShadeTable, EntriesFollowTheBrightnessAndHighlightOfEachLevel)
 {
     const auto palette = testPalette();
     ShadeTable rgb, swapped, c565, c555, nearest;
-    ASSERT_TRUE(rgb.build(palette, false, true, 4));
-    ASSERT_TRUE(swapped.build(palette, true, true, 4));
-    ASSERT_TRUE(c565.build(palette, false, true, 2));
-    ASSERT_TRUE(c555.build(palette, false, false, 2));
-    ASSERT_TRUE(nearest.build(palette, false, true, 1));
-    EXPECT_FALSE(nearest.build(palette, false, true, 3));
+    ASSERT_TRUE(rgb.buildShadeTable(palette, false, true, 4));
+    ASSERT_TRUE(swapped.buildShadeTable(palette, true, true, 4));
+    ASSERT_TRUE(c565.buildShadeTable(palette, false, true, 2));
+    ASSERT_TRUE(c555.buildShadeTable(palette, false, false, 2));
+    ASSERT_TRUE(nearest.buildShadeTable(palette, false, true, 1));
+    EXPECT_FALSE(nearest.buildShadeTable(palette, false, true, 3));
     for (int level : {0, 20, 47, 48, 63}) {
         for (int index : {0, 1, 100, 200, 255}) {
             SCOPED_TRACE(testing::Message() << level << " " << index);
@@ -71,7 +71,7 @@ TEST(ShadeTable, RampsStepInSeventhsWithTheirOwnHighlight)
         g = {{0.0f, 0.5f, 1.0f}, {1.0f, 0.5f, 0.0f}, 0.0f};
     groups[3].highlight = 2.0f;
     ShadeTable table;
-    ASSERT_TRUE(table.buildRamp(groups, true, 4));
+    ASSERT_TRUE(table.buildRampPalette(groups, true, 4));
     // Entry 3 * 8 + 7 is the end colour: red 255 (256 capped), green 128, blue 0.
     const auto& end = table.workingPalette()[31];
     EXPECT_EQ(end[0], 255);
@@ -107,7 +107,7 @@ TEST(TileOutput, WideningAndLineSkippingShapeTheTileAndItsBorderIsCut)
     ShadeTable::PaletteEntries palette{};
     for (int i = 0; i < 256; ++i)
         palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 0, 0, 0};
-    ASSERT_TRUE(table.build(palette, false, true, 4));
+    ASSERT_TRUE(table.buildShadeTable(palette, false, true, 4));
     const std::uint32_t redAt31 = table.entry(31 * 256 + 200) & 0xFF0000;
     ASSERT_NE(redAt31, 0u);
 
@@ -117,11 +117,11 @@ TEST(TileOutput, WideningAndLineSkippingShapeTheTileAndItsBorderIsCut)
             // Destination 40 x 40 with a guard: the second tile column is cut at x 40.
             std::vector<std::uint32_t> pixels(40 * 41, 0xDEADBEEF);
             TileOutput out;
-            out.setFormat(4);
-            out.setFlags(widen, skip);
+            out.setOutputFormat(4);
+            out.setOutputFlags(widen, skip);
             out.setTileClip(1, 1);
             out.setBackground(0, 0.0f);
-            out.begin(reinterpret_cast<std::uint8_t*>(pixels.data()), 40 * 4, 40, 40);
+            out.beginTileOutput(reinterpret_cast<std::uint8_t*>(pixels.data()), 40 * 4, 40, 40);
             out.buffer()[3 * 16 + 5] = 31 * 256 + 200; // tile pixel (5, 3)
             out.output(table, 1, 0);
             EXPECT_EQ(out.buffer()[3 * 16 + 5], out.background());

@@ -108,7 +108,7 @@ protected:
             palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(255 - i),
                                                     static_cast<std::uint8_t>(i * 11), 0};
         palette[0] = {0, 0, 0, 0};
-        ASSERT_TRUE(raster.shadeTable().build(palette, false, true, 2));
+        ASSERT_TRUE(raster.shadeTable().buildShadeTable(palette, false, true, 2));
         raster.attachView(&view, &canvas);
         raster.setScreenSize(Width, Height);
         raster.setTextureSource(&source);
