@@ -234,6 +234,15 @@ public:
     Element* getElement();
     Element* getElementInMap(int map);
     Element* findElementInMap(int map);
+    // During play, a shown item's element is hidden (flag 0x10) with the item's hidden bit, and
+    // shown again at alpha 255 without it.
+    void applyHiddenFlag();
+    // ORs bits into, or ANDs mask with, the flags of a shown item's element (none is made).
+    void setElementFlags(std::uint32_t bits);
+    void maskElementFlags(std::uint32_t mask);
+    // The appearance through the given loaded map's store: a shown item's element is rebuilt, any
+    // other item's record changed.
+    void setAppearanceInMap(std::uint16_t appearance, int map);
     // The movement controller kept in the item's fast-area entry, null without an entry.
     void* getFastAreaExtra();
     // The element's animation controller, box centre and position; null / zero when not shown.

@@ -143,6 +143,42 @@ Element* Item::findElementInMap(int map)
     return entry && entry->element && entry->element->item == this ? entry->element : nullptr;
 }
 
+void Item::applyHiddenFlag()
+{
+    FastAreaEntry* entry = shownEntry(this);
+    if (!entry || !entry->element || !currentItemStore->playing())
+        return;
+    if (flags() & flagHidden) {
+        entry->element->flags |= Element::FlagHidden;
+    } else {
+        entry->element->flags &= ~Element::FlagHidden;
+        entry->element->setAlpha(255);
+    }
+}
+
+void Item::setElementFlags(std::uint32_t bits)
+{
+    FastAreaEntry* entry = shownEntry(this);
+    if (entry && entry->element)
+        entry->element->flags |= bits;
+}
+
+void Item::maskElementFlags(std::uint32_t mask)
+{
+    FastAreaEntry* entry = shownEntry(this);
+    if (entry && entry->element)
+        entry->element->flags &= mask;
+}
+
+void Item::setAppearanceInMap(std::uint16_t appearance, int map)
+{
+    MapItemStore* store = storeInMap(this, map);
+    if (store && (flags() & flagShown))
+        store->setItemAppearance(this, appearance, false);
+    else if (store)
+        setAppearance(appearance);
+}
+
 void* Item::getFastAreaExtra()
 {
     FastAreaEntry* entry = shownEntry(this);

@@ -215,16 +215,10 @@ void Item::setFlagWord(std::uint32_t word)
     MapItemStore* store = currentItemStore;
     FastAreaEntry* entry = store && store->ownsRecord(this) ? store->getFastAreaEntry(this) : nullptr;
     const std::uint32_t changed = flags() ^ word;
-    // During play a shown item's Element is hidden and shown with it.
-    if ((changed & flagHidden) && (flags() & flagShown) && entry && store->playing() && entry->element) {
-        if (word & flagHidden) {
-            entry->element->flags |= Element::FlagHidden;
-        } else {
-            entry->element->flags &= ~Element::FlagHidden;
-            entry->element->setAlpha(255);
-        }
-    }
     setFlags(word);
+    // During play a shown item's Element is hidden and shown with it.
+    if ((changed & flagHidden) && entry)
+        applyHiddenFlag();
     // The body follows the solid bit; a solid item without one gets it.
     if ((changed & flagSolid) && entry) {
         const bool solid = word & flagSolid;

@@ -159,6 +159,16 @@ TEST_F(ItemPlacementTest, HidingAShownItemHidesItsElement)
     item->maskFlags(~Item::flagHidden);
     EXPECT_FALSE(element->flags & Element::FlagHidden);
     EXPECT_FALSE(item->flags() & Item::flagHidden);
+
+    // The element-flag operations: bits set and masked on the shown element, and the hidden bit
+    // of the record carried over on request.
+    item->setElementFlags(Element::FlagGhost | Element::FlagSelected);
+    item->maskElementFlags(~Element::FlagSelected);
+    EXPECT_EQ(element->flags & (Element::FlagGhost | Element::FlagSelected), Element::FlagGhost);
+    item->setFlags(item->flags() | Item::flagHidden);
+    EXPECT_FALSE(element->flags & Element::FlagHidden);
+    item->applyHiddenFlag();
+    EXPECT_TRUE(element->flags & Element::FlagHidden);
 }
 
 } // namespace
