@@ -46,6 +46,7 @@ bool QOMovementCon::canMoveTo(const Vector3& from, const Vector3& to, GroundReco
     GroundRecord probe;
     probeGround(probe, target);
     float h = probe.height;
+    collisionLog("    Checking %7.1f,%7.1f,%7.1f: z=%7.1f, slope=%7.1f\n", target.x, target.y, target.z, h, probe.slope);
     if (tinyHeight(h) || !isValidHeight(h))
         return false;
     if (probe.onNpc && isValidHeight(ground_.height) && ground_.onNpc == 0)

@@ -63,6 +63,7 @@ void QOMovementCon::run()
         return;
     bool first = firstRun_;
     if (first) {
+        collisionLog("firstLoop at %7.1f %7.1f %7.1f\n", cylinderPos_.x, cylinderPos_.y, cylinderPos_.z);
         lastGroundCheck_ = now;
         stop(true);
         if (!hasAbility(NoCollis)) {
@@ -295,6 +296,8 @@ bool QOMovementCon::startStep(int direction)
                     interrupt_ = interrupt;
                     state_ |= Interrupt;
                 }
+                collisionLog("Moving to %7.1f,%7.1f,%7.1f: z=%7.1f, slope=%7.1f\n", target.x, target.y, target.z,
+                             record.height, record.slope);
                 applyGround(target, &record);
                 failedSteps_ = 0;
                 returnTravelType_ = type;
@@ -365,6 +368,8 @@ bool QOMovementCon::stepAlongLine(const Vector3& target, std::int32_t animation,
             interrupt_ = interrupt;
             state_ |= Interrupt;
         }
+        collisionLog("Moving to %7.1f,%7.1f,%7.1f: z=%7.1f, slope=%7.1f\n", to.x, to.y, to.z, record.height,
+                     record.slope);
         applyGround(to, &record);
         returnTravelType_ = type;
         failedSteps_ = 0;
