@@ -303,6 +303,7 @@ GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<Co
     ops.probeBelow = probeBelowHook;
     ops.ignorePair = ignorePairHook;
     ops.addRider = addRiderHook;
+    ops.queueRiderLink = MovingSupport::queueRiderLink;
     ops.canPlace = canPlaceHook;
     Element::setBodyRemover(removeBodySilently);
 }
@@ -442,10 +443,15 @@ void GlobalPhysics::step(float seconds)
         ItemPhysicsBody::gravity = itemPhysicsValue;
     for (std::size_t i = 0; i < bodies_.size();) {
         ItemPhysicsBody& body = *bodies_[i];
-        if (body.item.get() && body.step(seconds))
+        if (body.item.get() && body.step(seconds)) {
             ++i;
-        else
-            bodies_.erase(bodies_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        // An item coming to rest on a platform, or on one of its riders, rides it.
+        ItemHandle rested = body.item;
+        bodies_.erase(bodies_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (Item::isLive(rested.get()))
+            rested.attachToSupportBelow();
     }
 }
 

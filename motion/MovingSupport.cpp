@@ -5,7 +5,11 @@
 #include "core/CrashBox.h"
 #include "motion/CollisionObject.h"
 #include "motion/QOMovementCon.h"
+#include "motion/SweepFlags.h"
 #include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "scene/Mesh.h"
+#include "scene/MeshBuffer.h"
 #include "world/Item.h"
 #include "world/ItemSearch.h"
 #include "world/MapItemStore.h"
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -36,6 +41,29 @@ int baseTypeOf(const Item* item)
 {
     const Type* type = Type::get(item->type());
     return type ? type->baseType : -1;
+}
+
+// The world height of the first corner of the first passable triangle of the model's root mesh,
+// or 0 without one.
+float walkableHeight(const Element& model)
+{
+    ElementInstance* root = model.root();
+    Mesh* mesh = root ? root->mesh() : nullptr;
+    if (!mesh)
+        return 0.0f;
+    std::unique_ptr<MeshBuffer> copy;
+    const MeshBuffer* buffer = mesh->buffer();
+    if (!buffer && mesh->hasRecord())
+        buffer = (copy = MeshBuffer::fromRecord(mesh->record())).get();
+    if (!buffer)
+        return 0.0f;
+    for (int t = 0; t < buffer->triangleCount(); ++t) {
+        std::uint32_t flags = 0;
+        std::memcpy(&flags, buffer->getTriangle(t) + MeshBuffer::TriangleFlags, sizeof flags);
+        if (flags & CollisionTriangleFlags::Passable)
+            return (root->worldTransform * buffer->cornerPosition(t, 0)).z;
+    }
+    return 0.0f;
 }
 
 } // namespace
@@ -148,6 +176,15 @@ bool MovingSupport::addRider(Item* platform, Item* rider)
     if (QOMovementCon* controller = controllerOf(rider)) {
         controller->setOnSupport(true);
         controller->setSupport(nullptr);
+        Element* model = platform->type() >= firstItemType ? modelOf(platform) : nullptr;
+        if (model) {
+            // A rider well below the platform's walkable surface is put up on it.
+            const float surface = walkableHeight(*model);
+            if (surface > 0.0f && surface - controller->getPositionRef().z > 50.0f) {
+                const Vector3 centre = model->getPosition() + model->getBoxCentre();
+                controller->teleport(Vector3(centre.x, centre.y, surface - 20.0f), controller->getYaw(), 20.0f, false);
+            }
+        }
         if (platform->type() >= firstItemType && platform->getProperty(chunkCrossingProperty) == 0) {
             platform->setProperty(chunkCrossingProperty, 1);
             if (MapItemStore* store = platform->holdingStore())

@@ -18,6 +18,7 @@
 #include "motion/AnimFileManager.h"
 #include "motion/EnclosedSpaceSystem.h"
 #include "motion/GlobalPhysics.h"
+#include "motion/QOMovementCon.h"
 #include "motion/SelectionManager.h"
 #include "npc/ActivityScheduleTable.h"
 #include "npc/CombatSystem.h"
@@ -232,6 +233,11 @@ bool GameSetup::createManagers()
     observe("FastArea", true);
     new GlobalPhysics(0);
     observe("GlobalPhysics", true);
+    // A character's movement controller is the one its fast-area entry holds.
+    QOMovementCon::setControllerLookup([](const ItemHandle& handle) {
+        Item* item = handle.get();
+        return Item::isLive(item) ? static_cast<QOMovementCon*>(item->getFastAreaExtra()) : nullptr;
+    });
     installUsecode();
     setUsecodeWorld(&GameUsecodeWorld::instance());
     ItemProcess::setTintFunction(GameUsecodeWorld::tintItem);

@@ -26,6 +26,9 @@ struct ItemBodyOps {
     // Seats rider on the moving support whose platform is support, or on the support that carries
     // support; false when there is neither (true when one took or refused the rider).
     bool (*addRider)(Item* support, Item* rider) = nullptr;
+    // Queues an item whose ride link (property 79) names a support of the base type carrying the
+    // tag; it is seated on it at the next moving-support update.
+    void (*queueRiderLink)(int baseType, int tag, Item* item) = nullptr;
     // Whether a model of the appearance fits at the pose (the item itself left out of the world).
     bool (*canPlace)(int appearance, const Vector3& position, const Quaternion& orientation) = nullptr;
     // The smoothed frame rate in frames a second; 30 without one.

@@ -262,6 +262,8 @@ private:
     static constexpr int propertyScale = 66;
     static constexpr int propertyScaleX = 73;
     static constexpr int propertyFootprint = 76;
+    // The moving support an item rides: base type x 65536 + tag.
+    static constexpr int propertyRideLink = 79;
     static constexpr int propertyRespawnTemplate = 84;
     // Dormant items of these types still get usecode event 5.
     static bool getsDormantEvents(int type)

@@ -10,6 +10,7 @@
 #include "world/GameMap.h"
 #include "world/GameMapContext.h"
 #include "world/Item.h"
+#include "world/ItemBodyOps.h"
 #include "world/ItemProperty.h"
 #include "world/PhysicsBodySink.h"
 #include "world/Type.h"
@@ -140,6 +141,10 @@ void MapItemStore::announceEntered(Item* item)
     item = recordAtLink(link);
     if (!Item::isLive(item))
         return;
+    // An item that rode a moving support is seated on it again once the supports are stepped.
+    if (const std::int32_t ride = getProperty(item, propertyRideLink); ride != 0 && !savedGameLoading())
+        if (const ItemBodyOps& ops = ItemBodyOps::get(); ops.queueRiderLink)
+            ops.queueRiderLink(static_cast<int>(static_cast<std::uint32_t>(ride) >> 16), ride & 0xFFFF, item);
     if (item->type() < Type::npcTypeCount && npcEntryCount < npcEntryCapacity)
         npcEntries[npcEntryCount++] = item;
     WorldSoundSink::itemEntered(item);

@@ -1,7 +1,12 @@
 // Moving supports: riders seated and refused, carried by a platform's move and turn, a blocked
 // move putting everything back, vanished platforms and riders, and the save block.
 
+#include "core/ProcessTable.h"
 #include "core/SaveStream.h"
+#include "motion/CollisionMovementBody.h"
+#include "motion/QOMovementCon.h"
+#include "motion/SweepFlags.h"
+#include "scene/MeshBuffer.h"
 #include "motion/MovingSupport.h"
 #include "tests/motion/SupportWorld.h"
 #include "world/Item.h"
@@ -10,6 +15,7 @@
 #include "world/Type.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -146,6 +152,64 @@ TEST_F(MovingSupportTest, TheSaveBlockRoundTripsAndRefusesUnknownTypes)
     EXPECT_FALSE(MovingSupport::loadAll());
     MovingSupport::setLogHook(nullptr);
     std::fclose(file);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MovingSupportTest, ADroppedItemRidesWhereItRestsAndItsRideLinkSeatsItAgain)
+{
+    platform.get()->setTag(5);
+    ItemHandle dropped(box(Crate, 990, 990, 60, Vector3(-10, -10, 0), Vector3(10, 10, 20)));
+    ASSERT_TRUE(dropped.get());
+    dropped.get()->setVelocity(Vector3(0, 0, -10), Vector3());
+    for (int frame = 0; frame < 200 && !support->findRider(dropped.get()); ++frame)
+        physics->step(0.05f);
+    ASSERT_NE(support->findRider(dropped.get()), nullptr) << "at rest on the platform it rides";
+    const int base = Type::get(Platform)->baseType;
+    EXPECT_EQ(dropped.get()->getProperty(79), (base << 16) | 5);
+
+    // Shown again with its link, it is seated at the next update.
+    ASSERT_EQ(MovingSupport::removeRider(platform.get(), dropped.get()), 1);
+    store().announceEntered(dropped.get());
+    EXPECT_EQ(support->findRider(dropped.get()), nullptr);
+    MovingSupport::updateAll(25.0f);
+    EXPECT_NE(support->findRider(dropped.get()), nullptr);
+}
+
+QOMovementCon* lookedUp = nullptr;
+
+TEST_F(MovingSupportTest, ACharacterFarBelowAPlatformsWalkableSurfaceIsPutOnIt)
+{
+    initProcessTable();
+    processTable().setRegistrationEnabled(false);
+    ItemHandle tower(box(Platform, 2000, 2000, 0, Vector3(-50, -50, 0), Vector3(50, 50, 200)));
+    new MovingSupport(tower.get());
+    // The first triangle with a top corner first becomes the walkable one.
+    MeshBuffer& mesh = *meshes.back();
+    for (int t = 0; t < mesh.triangleCount(); ++t)
+        if (mesh.cornerPosition(t, 0).z == 200.0f) {
+            const std::uint32_t passable = CollisionTriangleFlags::Passable;
+            std::memcpy(mesh.getTriangle(t) + MeshBuffer::TriangleFlags, &passable, sizeof passable);
+            break;
+        }
+    ItemHandle person(box(40, 2080, 2000, 0, Vector3(-10, -10, 0), Vector3(10, 10, 60)));
+    person.get()->setFlags(person.get()->flags() & ~Item::flagSolid);
+    CollisionMovementBody body(MovingSupport::collisionOf(person.get()));
+    QOMovementCon controller;
+    ASSERT_TRUE(controller.setItem(&body));
+    lookedUp = &controller;
+    QOMovementCon::setControllerLookup([](const ItemHandle&) { return lookedUp; });
+    ASSERT_TRUE(MovingSupport::addRider(tower.get(), person.get()));
+    QOMovementCon::setControllerLookup(nullptr);
+    EXPECT_TRUE(controller.onSupport());
+    EXPECT_NEAR(controller.getPositionRef().x, 2000.0f, 0.5f);
+    EXPECT_NEAR(controller.getPositionRef().y, 2000.0f, 0.5f);
+    EXPECT_NEAR(controller.getPositionRef().z, 180.0f, 0.5f);
+    EXPECT_EQ(tower.get()->getProperty(MovingSupport::chunkCrossingProperty), 1);
+    MovingSupport::destroyAll();
+    initProcessTable();
 }
 
 } // namespace
