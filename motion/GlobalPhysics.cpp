@@ -13,6 +13,7 @@
 #include "motion/SweepFlags.h"
 #include "world/ItemBodyOps.h"
 #include "motion/ItemPhysicsBody.h"
+#include "motion/ItemPlacementHooks.h"
 #include "scene/Element.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
@@ -305,6 +306,7 @@ GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<Co
     ops.addRider = addRiderHook;
     ops.queueRiderLink = MovingSupport::queueRiderLink;
     ops.canPlace = canPlaceHook;
+    ItemPlacementHooks::install();
     Element::setBodyRemover(removeBodySilently);
 }
 
@@ -313,6 +315,7 @@ GlobalPhysics::~GlobalPhysics()
     clear();
     if (globalPhysics == this) {
         PhysicsBodySink::uninstall();
+        ItemPlacementHooks::uninstall();
         ItemBodyOps::get() = ItemBodyOps{};
         Element::setBodyRemover(nullptr);
         globalPhysics = nullptr;

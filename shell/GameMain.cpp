@@ -38,6 +38,7 @@
 #include "shell/GameMovieHost.h"
 #include "shell/GameState.h"
 #include "shell/GameTick.h"
+#include "shell/GameTime.h"
 #include "shell/SaveGameManager.h"
 #include "shell/ScriptedInput.h"
 #include "shell/StartupReport.h"
@@ -208,7 +209,7 @@ bool initRuntime()
     deleteItemPoolFiles();
     TrigTables::build();
     (new GameMapTable(GameMapContext{dataFolder, &gameMode, gameSetup->textures16 == 1, &SaveGameManager::loading,
-                                      gameSettings.tintProblemChunkCrossingItems.value != 0}))
+                                      gameSettings.tintProblemChunkCrossingItems.value != 0, &smoothedFrameRate}))
         ->init();
     GameSetup::notifyObserver("map table", true);
     return true;

@@ -2,6 +2,7 @@
 // What the maps need of the running game, which the world model cannot see: where the data lies,
 // the game's mode word, the texture set chosen at start-up and whether a saved game is being read.
 
+#include <cstdint>
 #include <string>
 
 struct GameMapContext {
@@ -16,4 +17,6 @@ struct GameMapContext {
     // The setting TintProblemChunkCrossingItems: items crossing a cell edge without a footprint
     // are tinted green.
     bool tintChunkCrossingItems = false;
+    // The game's smoothed frame rate, frames a second in 16.16 fixed point; null reads as 30.
+    const std::uint32_t* frameRate = nullptr;
 };

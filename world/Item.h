@@ -208,7 +208,8 @@ public:
     // Fit tests against the fast area: false without a fast-area entry in the current store or
     // where the cell under the position is not loaded; an item that is not solid always fits. The
     // overlap of a solid item's body with the others is asked of the collision layer's test, with
-    // the element set to the test pose for the call.
+    // the element set to the test pose for the call; the body is made when missing, and its region
+    // assigned once the element is back.
     bool fitsAtPose(const WorldPoint& position, const Quaternion& orientation, bool recordContacts);
     bool fitsAt(const WorldPoint& position) { return fitsAtPose(position, getOrientation(), false); }
     bool fitsWithOrientation(const Quaternion& orientation);
@@ -280,8 +281,23 @@ public:
     // True for an item that is not solid; otherwise whether a model of its appearance fits at the
     // pose (its own orientation without one), the item itself left out.
     bool canBePlacedAt(const WorldPoint& position, const Quaternion* orientation);
+    // The collision body of the item's Element in the current store (none is made), or null.
+    void* findBody();
     // The item whose body supports this one's lowered by depth, or null.
     Item* probeBelow(float depth);
+    // The item's body swept toward the target pose from its Element's pose: true when it gets
+    // there; otherwise outPosition (and outOrientation) receive the furthest fitting pose found by
+    // halving the way, the Element's pose when none fits. False without an entry, body or Element
+    // in the current store. sweepTo keeps the Element's orientation.
+    bool sweepTo(const Vector3& target, Vector3& outPosition);
+    bool sweepToPose(const Vector3& target, const Quaternion& orientation, Vector3& outPosition,
+                     Quaternion* outOrientation = nullptr);
+    // Shown, with a body whose motion record names a live item.
+    bool hasMotionRecordItem();
+    // Unless it spans cells already: property 76 := 1 and the current store files its footprint.
+    void updateFootprint();
+    // Off the fast area's span lists, property 76 := 0.
+    void clearFootprint();
     // Radians from this item toward the other (atan2 of the y and x differences).
     float headingTo(const Item& other) const;
 

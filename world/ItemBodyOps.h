@@ -31,8 +31,16 @@ struct ItemBodyOps {
     void (*queueRiderLink)(int baseType, int tag, Item* item) = nullptr;
     // Whether a model of the appearance fits at the pose (the item itself left out of the world).
     bool (*canPlace)(int appearance, const Vector3& position, const Quaternion& orientation) = nullptr;
-    // The smoothed frame rate in frames a second; 30 without one.
-    float (*frameRate)() = nullptr;
+    // Before a fit test: a body not yet positioned (bit 0x1 clear) takes bits 0x20081.
+    void (*prepareFit)(void* body) = nullptr;
+    // A body not yet positioned is made ready at position: zero velocity, bit 0x1, its end points
+    // re-sorted, its bounds at position and its contacts refreshed.
+    void (*settle)(void* body, const Vector3& position) = nullptr;
+    // The item named by the body's motion record, or null (no record, or its item is gone).
+    Item* (*motionItem)(void* body) = nullptr;
+    // The region value of from's motion record goes into to's, which is made at rest when missing;
+    // false when from has no record or to cannot have one.
+    bool (*copyRegion)(void* to, void* from) = nullptr;
 
     static ItemBodyOps& get();
 };

@@ -61,12 +61,25 @@ public:
     bool place(const WorldPoint& position, const Quaternion& orientation, bool fitTest);
     bool moveTo(const WorldPoint& position, bool fitTest);
     bool setOrientation(const Quaternion& orientation, bool fitTest);
+    // The store's move to the pose; with the fit test a solid item that does not fit is placed
+    // again at its own pose and the answer is false. place readies a body never positioned first.
+    bool moveWithCollision(const Vector3& position, const Quaternion& orientation, bool fitTest);
+    // The store's orientation change.
+    void setOrientationQuat(const Quaternion& orientation);
     // Places the item at the point or on rings of eight points around it, one step further each
     // ring and at rising heights below 100; false once a ring lies wholly outside the loaded cells.
     bool placeNearestFree(const WorldPoint& point);
     bool placeNearestFreeHere();
     // place with the fit test at start, then at count points 8 units apart toward the second point.
     bool placeAlongLine(const WorldPoint& start, const WorldPoint& toward, int count);
+    // Into the container (a contained item comes out at its outermost container's place first);
+    // false when the container is gone or refuses it.
+    bool putInto(const ItemHandle& container, bool mergePiles);
+    // Out of its container, if any, and placed at the position without a fit test.
+    bool takeOutTo(const WorldPoint& position);
+    // Takes a shown item out of the fast area, marks it dormant and dying (0x40000, 0x100) and
+    // files a free item again at its position.
+    bool markRemoved();
 
     // The item's collision body (an opaque pointer of the physics system), made with its entry and
     // Element when possible; null for a null handle or an item that cannot have one.
@@ -84,6 +97,12 @@ public:
     bool slideTo(const WorldPoint& target, float speed);
     bool slideToWithOrientation(const WorldPoint& target, const Quaternion& orientation, float speed,
                                 WorldPoint* outStop);
+    // With keepShape the body follows its Element's shape; otherwise it is removed (its contacts
+    // told) and made again from the Element. Nothing for an item without a body.
+    void rebuildPhysicsBody(bool keepShape);
+    // When both items have bodies: the other body's region value goes into this item's motion
+    // record, made at rest when missing. False when nothing was copied.
+    bool copyRegionFrom(const ItemHandle& other);
     // The two bodies' pair never collides (made when they do not overlap yet); other is consumed.
     bool ignoreCollisionWith(ItemHandle other);
     // The Element takes the item's position and orientation, and the body follows it.

@@ -7,7 +7,9 @@
 #include <limits>
 
 #include "scene/Element.h"
+#include "world/ItemBodyOps.h"
 #include "world/MapItemStore.h"
+#include "world/PhysicsBodySink.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
 
@@ -62,15 +64,26 @@ bool Item::fitsAtPose(const WorldPoint& position, const Quaternion& orientation,
     Element* element = entry->getElement(*store, this);
     if (!element)
         return false;
-    if (!overlapTest)
-        return true;
     const Vector3 savedPosition = element->getPosition();
     const Quaternion savedOrientation = element->getOrientation();
-    element->setPosition(static_cast<float>(position.x), static_cast<float>(position.y), static_cast<float>(position.z));
+    const Vector3 savedCollision = element->previousPosition;
+    const Vector3 at(static_cast<float>(position.x), static_cast<float>(position.y), static_cast<float>(position.z));
+    element->setPosition(at.x, at.y, at.z);
     element->setOrientation(orientation);
-    const bool fits = overlapTest(this, recordContacts);
+    element->previousPosition = savedCollision + (at - savedPosition);
+    PhysicsBodySink::attachItemBody(this, element);
+    entry->body = element->collisionBody;
+    if (element->collisionBody) {
+        if (const ItemBodyOps& ops = ItemBodyOps::get(); ops.prepareFit)
+            ops.prepareFit(element->collisionBody);
+        PhysicsBodySink::elementMoved(element);
+    }
+    const bool fits = !overlapTest || overlapTest(this, recordContacts);
     element->setPosition(savedPosition.x, savedPosition.y, savedPosition.z);
     element->setOrientation(savedOrientation);
+    element->previousPosition = savedCollision;
+    PhysicsBodySink::elementMoved(element);
+    PhysicsBodySink::assignRegion(element);
     return fits;
 }
 
@@ -85,9 +98,36 @@ bool ItemHandle::place(const WorldPoint& position, const Quaternion& orientation
     MapItemStore* store = itemStore();
     if (!Item::isLive(item) || !store)
         return false;
-    if (fitTest && (item->flags() & Item::flagSolid) && !item->fitsAtPose(position, orientation, true))
+    const Vector3 at(static_cast<float>(position.x), static_cast<float>(position.y), static_cast<float>(position.z));
+    const ItemBodyOps& ops = ItemBodyOps::get();
+    if ((!fitTest || !(item->flags() & Item::flagSolid)) && ops.settle)
+        if (FastAreaEntry* entry = store->getFastAreaEntry(item); entry && entry->element && entry->element->collisionBody)
+            ops.settle(entry->element->collisionBody, at);
+    return moveWithCollision(at, orientation, fitTest);
+}
+
+bool ItemHandle::moveWithCollision(const Vector3& to, const Quaternion& orientation, bool fitTest)
+{
+    Item* item = get();
+    MapItemStore* store = itemStore();
+    if (!Item::isLive(item) || !store)
         return false;
-    return store->moveItem(item, position, &orientation) != nullptr;
+    const WorldPoint position(to);
+    if (fitTest && (item->flags() & Item::flagSolid) && !item->fitsAtPose(position, orientation, true)) {
+        // Placed again where it is, so that what the test touched hears of it.
+        if ((item = get()))
+            store->moveItem(item, item->getWorldPosition(), nullptr);
+        return false;
+    }
+    item = get();
+    return item && store->moveItem(item, position, &orientation) != nullptr;
+}
+
+void ItemHandle::setOrientationQuat(const Quaternion& orientation)
+{
+    Item* item = get();
+    if (MapItemStore* store = itemStore(); Item::isLive(item) && store)
+        store->setItemOrientation(item, orientation);
 }
 
 bool ItemHandle::moveTo(const WorldPoint& position, bool fitTest)
@@ -166,4 +206,44 @@ WorldPoint pointToward(const WorldPoint& from, const WorldPoint& to, float dista
     const double k = distance / length;
     return WorldPoint(Vector3(static_cast<float>(from.x + dx * k), static_cast<float>(from.y + dy * k),
                               static_cast<float>(from.z + dz * k)));
+}
+
+bool ItemHandle::putInto(const ItemHandle& container, bool mergePiles)
+{
+    MapItemStore* store = itemStore();
+    Item* item = get();
+    if (!Item::isLive(item) || !store || container.isNull())
+        return false;
+    // A contained item comes out at its outermost container's place first.
+    if (item->isContained() && !takeOutTo(item->getWorldPosition()))
+        return false;
+    item = get();
+    Item* into = container.get();
+    return item && Item::isLive(into) && store->addToContainer(into, item, nullptr, mergePiles) != nullptr;
+}
+
+bool ItemHandle::takeOutTo(const WorldPoint& position)
+{
+    MapItemStore* store = itemStore();
+    Item* item = get();
+    if (!Item::isLive(item) || !store)
+        return false;
+    if (item->isContained())
+        item = store->removeFromContainer(item, true, false);
+    return item && store->moveItem(item, position, nullptr) != nullptr;
+}
+
+bool ItemHandle::markRemoved()
+{
+    MapItemStore* store = itemStore();
+    Item* item = get();
+    if (!Item::isLive(item) || !store)
+        return false;
+    if (item->flags() & Item::flagShown) {
+        store->removeFromFastArea(item, true);
+        if (!(item = get()))
+            return false;
+    }
+    item->setFlags(item->flags() | Item::flagsDormantAndDying);
+    return item->isContained() || store->moveItem(item, item->getWorldPosition(), nullptr) != nullptr;
 }

@@ -8,6 +8,8 @@
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "scene/Element.h"
+#include "world/GameMap.h"
+#include "world/GameMapContext.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
 #include "world/PhysicsBodySink.h"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr float DefaultFrameRate = 30.0f;
 constexpr float SlideMinimumStep = 0.01f;
+// The bisection of a pose sweep ends once its step, a fraction of the way, is no longer above this.
+constexpr float PoseStepLimit = 0.01f;
 constexpr float ProbeLimit = 128.0f;
 constexpr int PropertySupportReference = 79;
 
@@ -52,6 +56,14 @@ Element* elementOf(MapItemStore& store, Item* item)
 {
     FastAreaEntry* entry = store.getFastAreaEntry(item);
     return entry ? entry->getElement(store, item) : nullptr;
+}
+
+// The Element of the item's entry in the current store as it is (none is made), or null.
+Element* elementInCurrentStore(Item* item)
+{
+    MapItemStore* store = currentItemStore;
+    FastAreaEntry* entry = store && store->ownsRecord(item) ? store->getFastAreaEntry(item) : nullptr;
+    return entry ? entry->element : nullptr;
 }
 
 } // namespace
@@ -126,6 +138,66 @@ bool ItemHandle::sweepTo(Vector3& target, Quaternion& pose, float& fraction, boo
     return false;
 }
 
+void* Item::findBody()
+{
+    Element* element = elementInCurrentStore(this);
+    return element ? element->collisionBody : nullptr;
+}
+
+bool Item::sweepTo(const Vector3& target, Vector3& outPosition)
+{
+    Element* element = elementInCurrentStore(this);
+    return element && sweepToPose(target, element->getOrientation(), outPosition);
+}
+
+bool Item::sweepToPose(const Vector3& target, const Quaternion& orientation, Vector3& outPosition,
+                       Quaternion* outOrientation)
+{
+    Element* element = elementInCurrentStore(this);
+    void* body = element ? element->collisionBody : nullptr;
+    if (!body)
+        return false;
+    const Vector3 start = element->getPosition();
+    const Quaternion startPose = element->getOrientation();
+    Vector3 reached = start;
+    Quaternion reachedPose = startPose;
+    const auto answer = [&] {
+        outPosition = reached;
+        if (outOrientation)
+            *outOrientation = reachedPose;
+        return false;
+    };
+    const ItemBodyOps& ops = ItemBodyOps::get();
+    if ((target - start).length() > element->radius) {
+        // The body's volume moves by the same displacement from where its centre is.
+        const Vector3 centre = ops.centre ? ops.centre(body) : start;
+        Vector3 stop;
+        if (sweepBody(body, centre, centre + (target - start), 0.0f, false, stop) < 1.0f)
+            return answer();
+    }
+    if (bodyFits(body, target, orientation, false, false))
+        return true;
+    float t = 0.5f;
+    float step = 0.5f;
+    do {
+        const Vector3 point = start + (target - start) * t;
+        Quaternion pose = Quaternion::sum(startPose, Quaternion::scaled(Quaternion::difference(orientation, startPose), t));
+        if (pose.length() == 0.0f)
+            pose = startPose;
+        else
+            pose.normalize();
+        step /= 2.0f;
+        if (bodyFits(body, point, pose, false, false)) {
+            reached = point;
+            reachedPose = pose;
+            t += step;
+        } else {
+            t -= step;
+        }
+    } while (step > PoseStepLimit);
+    return answer();
+}
+
 bool ItemHandle::slideTo(const WorldPoint& target, float speed)
 {
     Item* item = get();
@@ -144,8 +216,8 @@ bool ItemHandle::slideToWithOrientation(const WorldPoint& target, const Quaterni
     const Vector3 to = toVector(target);
     const float distance = (to - toVector(item->getWorldPosition())).length();
     if (speed == -1.0f) {
-        const ItemBodyOps& ops = ItemBodyOps::get();
-        speed = distance * (ops.frameRate ? ops.frameRate() : DefaultFrameRate);
+        const std::uint32_t* rate = store->getMap().context().frameRate;
+        speed = distance * (rate ? static_cast<float>(*rate) / 65536.0f : DefaultFrameRate);
     }
     float time = speed != 0.0f ? distance / speed : 1.0f;
     Vector3 reached = to;
@@ -239,12 +311,9 @@ bool Item::canBePlacedAt(const WorldPoint& position, const Quaternion* orientati
 
 Item* Item::probeBelow(float depth)
 {
-    MapItemStore* store = currentItemStore;
-    FastAreaEntry* entry = store && store->ownsRecord(this) ? store->getFastAreaEntry(this) : nullptr;
+    void* body = findBody();
     const ItemBodyOps& ops = ItemBodyOps::get();
-    if (!entry || !entry->element || !entry->element->collisionBody || !ops.probeBelow)
-        return nullptr;
-    return ops.probeBelow(entry->element->collisionBody, depth);
+    return body && ops.probeBelow ? ops.probeBelow(body, depth) : nullptr;
 }
 
 float Item::headingTo(const Item& other) const

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -598,6 +599,93 @@ TEST_F(ItemMotionTest, SweepsAndSlidesStopAtWhatIsInTheWay)
     // A non-solid item may be placed anywhere.
     mover.get()->setFlags(mover.get()->flags() & ~Item::flagSolid);
     EXPECT_TRUE(mover.get()->canBePlacedAt(WorldPoint(600, 500, 1610), nullptr));
+}
+
+} // namespace
+} // namespace collisiontest
+
+namespace collisiontest {
+namespace {
+
+TEST_F(ItemMotionTest, FitTestsAndPlacementsWorkAgainstTheBodies)
+{
+    ItemHandle mover(box(Heavy, 500, 500, 1610));
+    ItemHandle wall(box(Rock, 600, 500, 1610));
+    EXPECT_FALSE(objectOf(mover.get())->flags & CollisionObject::FlagActive);
+    EXPECT_TRUE(mover.get()->fitsAt(WorldPoint(560, 500, 1610)));
+    EXPECT_TRUE(objectOf(mover.get())->flags & CollisionObject::FlagActive);
+    EXPECT_FALSE(mover.get()->fitsAt(WorldPoint(595, 500, 1610)));
+    EXPECT_EQ(mover.get()->getElementPosition(), Vector3(500, 500, 1610));
+    // Beyond the loaded cells nothing fits.
+    EXPECT_FALSE(mover.get()->fitsAt(WorldPoint(3000, 500, 1610)));
+
+    // A refused placement leaves the item where it was, and what the test touched hears of it.
+    contactEvents.clear();
+    EXPECT_FALSE(mover.moveTo(WorldPoint(595, 500, 1610), true));
+    EXPECT_EQ(mover.get()->getWorldPosition(), WorldPoint(500, 500, 1610));
+    EXPECT_NE(std::find(contactEvents.begin(), contactEvents.end(), ContactEvent{wall.get(), mover.get(), 0, 1}),
+              contactEvents.end());
+    EXPECT_TRUE(mover.moveTo(WorldPoint(560, 500, 1610), true));
+    EXPECT_EQ(mover.get()->getWorldPosition(), WorldPoint(560, 500, 1610));
+
+    // Without the test it goes anywhere; a body never positioned is made ready first.
+    ItemHandle crate(box(Crate, 800, 800, 1610));
+    EXPECT_FALSE(objectOf(crate.get())->flags & CollisionObject::FlagActive);
+    EXPECT_TRUE(crate.moveTo(WorldPoint(600, 520, 1610), false));
+    EXPECT_EQ(crate.get()->getWorldPosition(), WorldPoint(600, 520, 1610));
+    EXPECT_TRUE(objectOf(crate.get())->flags & CollisionObject::FlagActive);
+}
+
+TEST_F(ItemMotionTest, AnItemSweepFindsTheFurthestFittingPose)
+{
+    ItemHandle mover(box(Heavy, 570, 500, 1610));
+    ItemHandle wall(box(Rock, 600, 500, 1610));
+    Vector3 reached(-1, -1, -1);
+    // Blocked on a way longer than its radius: back at the start.
+    EXPECT_FALSE(mover.get()->sweepTo(Vector3(700, 500, 1610), reached));
+    EXPECT_EQ(reached, Vector3(570, 500, 1610));
+    EXPECT_TRUE(mover.get()->sweepTo(Vector3(530, 500, 1610), reached));
+
+    // A near target that does not fit: halving the way stops short of the wall, turned part way.
+    const Quaternion turned = Quaternion::fromAxisLetter('z', 0.2f);
+    Quaternion pose;
+    EXPECT_FALSE(mover.get()->sweepToPose(Vector3(585, 500, 1610), turned, reached, &pose));
+    EXPECT_GT(reached.x, 570.0f);
+    EXPECT_LT(reached.x, 580.0f);
+    EXPECT_NEAR(pose.length(), 1.0f, 1e-5f);
+    EXPECT_GT(pose.getRotationZ(), 0.0f);
+    EXPECT_LT(pose.getRotationZ(), 0.2f);
+    EXPECT_EQ(mover.get()->getElementPosition(), Vector3(570, 500, 1610));
+}
+
+TEST_F(ItemMotionTest, MotionRecordsAreSharedAndBodiesRebuilt)
+{
+    ItemHandle a(box(Crate, 500, 500, 1610));
+    ItemHandle b(box(Crate, 700, 500, 1610));
+    EXPECT_FALSE(a.get()->hasMotionRecordItem());
+    EXPECT_FALSE(a.copyRegionFrom(b));
+    ASSERT_TRUE(physics->launch(b.get(), Vector3(), Vector3()));
+    objectOf(b.get())->body->waterLevel = 321;
+    EXPECT_TRUE(a.copyRegionFrom(b));
+    ASSERT_NE(objectOf(a.get())->body, nullptr);
+    EXPECT_EQ(objectOf(a.get())->body->waterLevel, 321);
+    EXPECT_EQ(objectOf(a.get())->body->velocity, Vector3());
+    EXPECT_TRUE(a.get()->hasMotionRecordItem());
+
+    CollisionObject* kept = objectOf(a.get());
+    a.rebuildPhysicsBody(true);
+    EXPECT_EQ(objectOf(a.get()), kept);
+    // Made again: the old body's announced touch is told as it goes.
+    kept->addContact(b.get(), ContactRecord::FlagAnnounced, 4);
+    contactLog.clear();
+    CollisionWorld::setContactEventHandler(logContact);
+    a.rebuildPhysicsBody(false);
+    CollisionWorld::setContactEventHandler(nullptr);
+    CollisionObject* rebuilt = objectOf(a.get());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(store().getFastAreaEntry(a.get())->body, rebuilt);
+    EXPECT_EQ(rebuilt->contacts, nullptr);
+    EXPECT_EQ(contactLog.size(), 2u);
 }
 
 } // namespace

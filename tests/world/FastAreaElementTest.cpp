@@ -179,6 +179,21 @@ TEST_F(FastAreaElementTest, LargeAppearancesReachTheCellsTheirSphereCovers)
     EXPECT_TRUE(reached(place(2600, 8704, LargeAppearance)).empty());
 }
 
+TEST_F(FastAreaElementTest, AFootprintIsFiledOnRequestAndCleared)
+{
+    lookAt(4608, 8704);
+    Item* bridge = place(4608, 8704, LargeAppearance);
+    ASSERT_NE(bridge, nullptr);
+    ASSERT_TRUE(reached(bridge).empty());
+    bridge->updateFootprint();
+    EXPECT_EQ(store().getProperty(bridge, 76), 1);
+    EXPECT_EQ(reached(bridge).size(), 8u);
+    bridge->clearFootprint();
+    EXPECT_EQ(store().getProperty(bridge, 76), 0);
+    EXPECT_FALSE(bridge->flags() & Item::flagSpansCells);
+    EXPECT_TRUE(reached(bridge).empty());
+}
+
 TEST_F(FastAreaElementTest, ElementsNearTheSeamOfAWrappingMapStandWithTheirTerrain)
 {
     maps[MapNumber]->flags |= GameMap::FlagWraps;

@@ -149,6 +149,44 @@ TEST_F(ItemPlacementTest, TheNearestFreeSpotIsSearchedRingByRingAndTheSearchEnds
 namespace fastareatest {
 namespace {
 
+TEST_F(ItemPlacementTest, CollisionMovesContainersAndRemoval)
+{
+    ItemHandle handle = solidItem(5000, 5000);
+    const Quaternion turned = Quaternion::fromAxisLetter('z', 1.0f);
+    // A refused move leaves the pose as it was.
+    EXPECT_FALSE(handle.moveWithCollision(Vector3(5100, 5000, 0), turned, true));
+    EXPECT_EQ(handle.get()->getWorldPosition(), WorldPoint(5000, 5000, 0));
+    EXPECT_EQ(handle.get()->getOrientation(), Quaternion::identity);
+    fitsOnlyAt = WorldPoint(5100, 5000, 0);
+    EXPECT_TRUE(handle.moveWithCollision(Vector3(5100, 5000, 0), turned, true));
+    EXPECT_EQ(handle.get()->getWorldPosition(), WorldPoint(5100, 5000, 0));
+    EXPECT_NEAR(handle.get()->getOrientation().getRotationZ(), 1.0f, 1e-3f);
+    handle.setOrientationQuat(Quaternion::identity);
+    EXPECT_EQ(store(FirstMap).getFastAreaEntry(handle.get())->element->getOrientation(), Quaternion::identity);
+
+    // Into a chest, leaving the fast area, and out again at a position.
+    ItemHandle chest(place(FirstMap, PlainB, 5200, 5000));
+    EXPECT_TRUE(handle.putInto(chest, false));
+    EXPECT_TRUE(handle.get()->isContained());
+    EXPECT_FALSE(handle.get()->flags() & Item::flagShown);
+    EXPECT_EQ(handle.get()->getWorldPosition(), WorldPoint(5200, 5000, 0));
+    EXPECT_TRUE(handle.takeOutTo(WorldPoint(5300, 5000, 0)));
+    EXPECT_FALSE(handle.get()->isContained());
+    EXPECT_EQ(handle.get()->getWorldPosition(), WorldPoint(5300, 5000, 0));
+    EXPECT_TRUE(handle.get()->flags() & Item::flagShown);
+    // A gone container takes nothing.
+    chest.destroy();
+    EXPECT_FALSE(handle.putInto(chest, false));
+
+    // Marked removed: out of the fast area, dormant and dying, filed where it was.
+    events.clear();
+    EXPECT_TRUE(handle.markRemoved());
+    EXPECT_EQ(count(PlainA, 5, 0), 1);
+    EXPECT_EQ(handle.get()->flags() & (Item::flagShown | Item::flagsDormantAndDying), Item::flagsDormantAndDying);
+    EXPECT_EQ(handle.get()->getWorldPosition(), WorldPoint(5300, 5000, 0));
+    EXPECT_EQ(store(FirstMap).getFastAreaEntry(handle.get()), nullptr);
+}
+
 TEST_F(ItemPlacementTest, HidingAShownItemHidesItsElement)
 {
     ItemHandle handle = solidItem(5000, 5000);
