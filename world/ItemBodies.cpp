@@ -27,25 +27,10 @@ void* existingBody(const ItemHandle& handle)
 
 void ItemHandle::rebuildPhysicsBody(bool keepShape)
 {
-    MapItemStore* store = itemStore();
-    if (!existingBody(*this))
-        return;
-    FastAreaEntry* entry = store->getFastAreaEntry(get());
-    if (keepShape) {
-        // The body keeps its parts and takes the Element's pose and bounds.
-        PhysicsBodySink::elementMoved(entry->element);
-        return;
-    }
-    entry->body = nullptr;
-    PhysicsBodySink::removeWithEvents(entry->element);
-    // The contact events may have destroyed the item or taken it out of the fast area.
     Item* item = get();
-    entry = item ? store->getFastAreaEntry(item) : nullptr;
-    if (!entry || !entry->element)
-        return;
-    PhysicsBodySink::attachItemBody(item, entry->element);
-    entry->body = entry->element->collisionBody;
-    PhysicsBodySink::elementMoved(entry->element);
+    MapItemStore* store = itemStore();
+    if (FastAreaEntry* entry = Item::isLive(item) && store ? store->getFastAreaEntry(item) : nullptr)
+        entry->rebuildBody(*store, keepShape);
 }
 
 bool ItemHandle::copyRegionFrom(const ItemHandle& other)

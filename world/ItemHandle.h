@@ -97,8 +97,9 @@ public:
     bool slideTo(const WorldPoint& target, float speed);
     bool slideToWithOrientation(const WorldPoint& target, const Quaternion& orientation, float speed,
                                 WorldPoint* outStop);
-    // With keepShape the body follows its Element's shape; otherwise it is removed (its contacts
-    // told) and made again from the Element. Nothing for an item without a body.
+    // The fast-area entry's body rebuild: with keepShape the body is kept and its shape built again
+    // from the Element; otherwise it is removed (its touches told) and made again. Nothing for an
+    // item without a body.
     void rebuildPhysicsBody(bool keepShape);
     // When both items have bodies: the other body's region value goes into this item's motion
     // record, made at rest when missing. False when nothing was copied.
