@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/window/BitmapStrips.h"
 #include "core/window/Framework.h"
 #include "core/window/KRVControlHost.h"
 #include "core/window/KRVDialog.h"
@@ -658,7 +659,7 @@ int drawBoundButton(int chain, int controlId, const win::DRAWITEMSTRUCT* drawIte
             continue;
         BoundButtonLook look;
         if (boundButtonLook(row, drawItem, &look) && drawItem)
-            win::invalidateWindow(drawItem->hwndItem);
+            paintBoundButton(*drawItem, look);
         return 1;
     }
     return 0;

@@ -297,6 +297,10 @@ int addDlgStatic(KRVControlHost& host, const char* text, int id, int x, int y, i
 {
     return addStatic(host, text, id, style, x * 2, y * 2, width * 2, height * 2);
 }
+int addDlgPicture(KRVControlHost& host, const char* text, int id, int x, int y, int width, int height)
+{
+    return addStatic(host, text, id, 0x5000000E, x * 2, y * 2, width * 2, height * 2);
+}
 int addDlgScrollBar(KRVControlHost& host, int id, int x, int y, int width, int height)
 {
     return addScrollBar(host, id, -1, x * 2, y * 2, width * 2, height * 2);

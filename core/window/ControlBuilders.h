@@ -34,6 +34,8 @@ int addDlgList(KRVControlHost& host, int id, int x, int y, int width, int height
 int addDlgCombo(KRVControlHost& host, int id, int x, int y, int width, int height, int style);
 int addDlgGroup(KRVControlHost& host, const char* text, int id, int x, int y, int width, int height);
 int addDlgStatic(KRVControlHost& host, const char* text, int id, int x, int y, int width, int height, int style);
+// A bitmap static showing the bitmap resource its text names.
+int addDlgPicture(KRVControlHost& host, const char* text, int id, int x, int y, int width, int height);
 int addDlgScrollBar(KRVControlHost& host, int id, int x, int y, int width, int height);
 
 void createDefaultFont(KRVControlHost& host);

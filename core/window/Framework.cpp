@@ -1,5 +1,6 @@
 #include "core/window/Framework.h"
 
+#include "core/window/BitmapStrips.h"
 #include "core/window/KRVApplication.h"
 #include "core/window/KRVBar.h"
 #include "core/window/KRVTooltip.h"
@@ -116,6 +117,7 @@ void initFramework(win::HINSTANCE instance, int showCmd, int firstId, int idCoun
 
 void shutdownFramework()
 {
+    releaseBitmapStrips();
     deleteStockObjects();
     ctl3dLoaded = 0;
 }

@@ -6,6 +6,8 @@
 #include "core/window/KRVWindow.h"
 #include "core/window/WindowTables.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Drawing.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 
@@ -246,6 +248,14 @@ win::LRESULT KRVBar::barProc(win::HWND hwnd, win::UINT message, win::WPARAM wPar
                 win::sendMessage(bar->owner->getWindow(), message, wParam, lParam);
         }
         return 0;
+    case win::WM_CTLCOLOREDIT:
+    case win::WM_CTLCOLORLISTBOX:
+    case win::WM_CTLCOLORBTN:
+    case win::WM_CTLCOLORSTATIC:
+        if (!bar || !bar->greyChildren)
+            return win::defWindowProc(hwnd, message, wParam, lParam);
+        win::setBkMode(reinterpret_cast<win::HDC>(wParam), win::TRANSPARENT);
+        return reinterpret_cast<win::LRESULT>(win::getStockBrush(win::LTGRAY_BRUSH));
     default:
         return win::defWindowProc(hwnd, message, wParam, lParam);
     }

@@ -189,6 +189,10 @@ std::intptr_t KRVDialog::route(win::HWND hwnd, win::UINT message, win::WPARAM wP
     case win::WM_DESTROY:
         endDialog(hwnd, win::LOWORD(wParam), 0);
         return 1;
+    case win::WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const win::DRAWITEMSTRUCT*>(lParam);
+        return item ? drawBoundButton(host.bindings, static_cast<int>(item->CtlID), item) : 0;
+    }
     case win::WM_COMMAND: {
         const int id = win::LOWORD(wParam);
         const int code = win::HIWORD(wParam);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <strings.h>
 #include <vector>
 
 #include "core/window/ControlBindings.h"
@@ -12,6 +13,8 @@
 #include "core/window/KRVTooltip.h"
 #include "core/window/WindowTables.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Drawing.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
@@ -340,6 +343,14 @@ win::LRESULT KRVWindow::route(win::HWND hwnd, win::UINT message, win::WPARAM wPa
         dispatchToHandler(hwnd, message, wParam, lParam);
         return 0;
     }
+    case win::WM_CTLCOLORLISTBOX:
+        if (strcasecmp(win::className(reinterpret_cast<win::HWND>(lParam)).c_str(), "LISTBOX") == 0)
+            return 0;
+        [[fallthrough]];
+    case win::WM_CTLCOLORBTN:
+    case win::WM_CTLCOLORSTATIC:
+        win::setBkMode(reinterpret_cast<win::HDC>(wParam), win::TRANSPARENT);
+        return reinterpret_cast<win::LRESULT>(win::getStockBrush(win::LTGRAY_BRUSH));
     case win::WM_MOUSEMOVE:
         if (cursorStack->current != win::getCursor())
             win::setCursor(cursorStack->current);

@@ -99,6 +99,10 @@ constexpr WORD SB_BOTTOM = 7;
 // Statics.
 constexpr DWORD SS_LEFTNOWORDWRAP = 0x000C;
 constexpr DWORD SS_BITMAP = 0x000E;
+constexpr DWORD SS_TYPEMASK = 0x001F;
+constexpr UINT STM_SETIMAGE = 0x0172;
+constexpr UINT STM_GETIMAGE = 0x0173;
+constexpr WPARAM IMAGE_BITMAP = 0;
 
 constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
@@ -106,6 +110,8 @@ constexpr DWORD WS_TABSTOP = 0x00010000;
 
 // Owner-drawn controls.
 constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
 struct DRAWITEMSTRUCT {
     UINT CtlType = 0;
     UINT CtlID = 0;
@@ -113,7 +119,7 @@ struct DRAWITEMSTRUCT {
     UINT itemAction = 0;
     UINT itemState = 0;
     HWND hwndItem = nullptr;
-    void* hDC = nullptr;
+    HDC hDC = nullptr;
     RECT rcItem{};
     std::uintptr_t itemData = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/win/Drawing.h"
 #include "platform/win/Window.h"
 #include "platform/win/detail/WindowSystem.h"
 
@@ -15,6 +16,7 @@ struct ControlState {
     ControlView view;
     int limit = 0;              // edit text limit, 0 none
     int selStart = 0, selEnd = 0;
+    bool ownsImage = false;     // a bitmap static's image loaded from its text
 };
 
 std::map<HWND, ControlState>& states()
@@ -220,12 +222,39 @@ LRESULT editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT staticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DESTROY) {
-        states().erase(window);
+    ControlState& s = stateOf(window, ControlView::Static);
+    switch (message) {
+    case WM_CREATE: {
+        // A bitmap static shows the bitmap resource its text names.
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (create && (static_cast<DWORD>(create->style) & SS_TYPEMASK) == SS_BITMAP && create->lpszName && create->lpszName[0]) {
+            s.view.image = loadBitmap(create->hInstance, create->lpszName);
+            s.ownsImage = s.view.image != nullptr;
+        }
         return 0;
     }
-    stateOf(window, ControlView::Static);
-    return defWindowProc(window, message, wParam, lParam);
+    case STM_SETIMAGE: {
+        if (wParam != IMAGE_BITMAP)
+            return 0;
+        // An image the static loaded itself is freed; one given by the caller goes back to it.
+        const HBITMAP old = s.view.image;
+        const bool owned = s.ownsImage;
+        if (owned && old)
+            deleteObject(old);
+        s.view.image = reinterpret_cast<HBITMAP>(lParam);
+        s.ownsImage = false;
+        return owned ? 0 : reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE:
+        return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(s.view.image) : 0;
+    case WM_DESTROY:
+        if (s.ownsImage && s.view.image)
+            deleteObject(s.view.image);
+        states().erase(window);
+        return 0;
+    default:
+        return defWindowProc(window, message, wParam, lParam);
+    }
 }
 
 LRESULT listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

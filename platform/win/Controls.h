@@ -44,6 +44,7 @@ struct ControlView {
     std::vector<std::string> items;
     int selection = -1;
     int minimum = 0, maximum = 100, position = 0;
+    HBITMAP image = nullptr;   // a bitmap static's bitmap
 };
 ControlView controlView(HWND control);
 

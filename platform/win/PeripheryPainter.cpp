@@ -9,6 +9,8 @@
 
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
+#include "platform/win/Drawing.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
@@ -24,6 +26,7 @@ struct Painter {
     detail::ImGuiGlRenderer renderer;
     std::map<HWND, COLORREF> fills;
     std::map<HWND, std::string> editing;   // text being typed into edit fields
+    HDC colourContext = nullptr;           // asked along with the colour messages
 } painter;
 
 ImU32 colourOf(COLORREF c) { return IM_COL32(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255); }
@@ -38,6 +41,70 @@ RECT screenRect(HWND window)
 void notify(HWND control, WORD code)
 {
     sendMessage(getParent(control), WM_COMMAND, MAKEWPARAM(getDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+}
+
+// The parent's colour answer for the control: its background is filled with the brush given.
+void fillFromColourAnswer(HWND control, const ControlView& view, DWORD type, const RECT& r)
+{
+    UINT ask = 0;
+    switch (view.kind) {
+    case ControlView::Static: ask = WM_CTLCOLORSTATIC; break;
+    case ControlView::Edit: ask = WM_CTLCOLOREDIT; break;
+    case ControlView::ListBox: ask = WM_CTLCOLORLISTBOX; break;
+    case ControlView::Button:
+        if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && type != BS_OWNERDRAW)
+            ask = WM_CTLCOLORBTN;
+        break;
+    default: break;
+    }
+    if (!ask)
+        return;
+    if (!painter.colourContext)
+        painter.colourContext = createCompatibleDC(nullptr);
+    setBkMode(painter.colourContext, OPAQUE);
+    const auto brush = reinterpret_cast<HBRUSH>(sendMessage(getParent(control), ask,
+                                                            reinterpret_cast<WPARAM>(painter.colourContext),
+                                                            reinterpret_cast<LPARAM>(control)));
+    COLORREF colour = 0;
+    if (brush && getBrushColour(brush, &colour))
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(r.left, r.top), ImVec2(r.right, r.bottom), colourOf(colour));
+}
+
+// Shows a block of pixels at (x, y) in its own size.
+void drawPixels(const void* key, int x, int y, int width, int height, const COLORREF* pixels)
+{
+    const std::uintptr_t texture = painter.renderer.surfaceTexture(key, width, height, pixels);
+    if (texture)
+        ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(texture), ImVec2(x, y),
+                                             ImVec2(x + width, y + height));
+}
+
+// An owner-drawn button: its parent draws it (WM_DRAWITEM) into the button's surface, pressed
+// while the pointer holds it.
+void drawOwnerButton(HWND control, const RECT& r, ImVec2 size)
+{
+    if (ImGui::InvisibleButton("##owner", ImVec2(size.x > 0 ? size.x : 1, size.y > 0 ? size.y : 1)))
+        clickButton(control);
+    const bool pressed = ImGui::IsItemActive();
+    const HDC dc = getDC(control);
+    if (!dc)
+        return;
+    const RECT whole{0, 0, r.right - r.left, r.bottom - r.top};
+    fillRect(dc, &whole, getStockBrush(LTGRAY_BRUSH));
+    DRAWITEMSTRUCT item;
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = static_cast<UINT>(getDlgCtrlID(control));
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = pressed ? ODS_SELECTED : 0;
+    item.hwndItem = control;
+    item.hDC = dc;
+    item.rcItem = whole;
+    sendMessage(getParent(control), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    releaseDC(control, dc);
+    SIZE surface{};
+    const COLORREF* pixels = nullptr;
+    if (windowSurface(control, &surface, &pixels))
+        drawPixels(control, r.left, r.top, surface.cx, surface.cy, pixels);
 }
 
 // One control at its place inside the current ImGui window, whose top-left is origin on screen.
@@ -57,9 +124,12 @@ void drawControl(HWND control, ImVec2 origin, PeripheryFrame& frame)
     const std::string text = windowText(control);
     const DWORD type = windowStyle(control) & BS_TYPEMASK;
     ++frame.controls;
+    fillFromColourAnswer(control, view, type, r);
     switch (view.kind) {
     case ControlView::Button:
-        if (type == BS_GROUPBOX) {
+        if (type == BS_OWNERDRAW) {
+            drawOwnerButton(control, r, size);
+        } else if (type == BS_GROUPBOX) {
             ImGui::GetWindowDrawList()->AddRect(ImVec2(r.left, r.top + 6.0f), ImVec2(r.right, r.bottom),
                                                 ImGui::GetColorU32(ImGuiCol_Border));
             ImGui::TextUnformatted(text.c_str());
@@ -74,9 +144,16 @@ void drawControl(HWND control, ImVec2 origin, PeripheryFrame& frame)
             clickButton(control);
         }
         break;
-    case ControlView::Static:
-        ImGui::TextUnformatted(text.c_str());
+    case ControlView::Static: {
+        SIZE bitmap{};
+        if ((windowStyle(control) & SS_TYPEMASK) == SS_BITMAP) {
+            if (getBitmapSize(view.image, &bitmap))
+                drawPixels(view.image, r.left, r.top, bitmap.cx, bitmap.cy, bitmapPixels(view.image));
+        } else {
+            ImGui::TextUnformatted(text.c_str());
+        }
         break;
+    }
     case ControlView::Edit: {
         std::string& buffer = painter.editing[control];
         const bool focused = getFocus() == control;
@@ -271,6 +348,7 @@ PeripheryFrame paintPeriphery(int width, int height, const PeripheryPointer* giv
     frame.vertices = data ? data->TotalVtxCount : 0;
     if (haveGl && painter.renderer.ready() && data) {
         painter.renderer.render(data);
+        painter.renderer.dropUnusedSurfaces();
         frame.rendered = true;
     }
     return frame;
@@ -285,6 +363,9 @@ void shutdownPeriphery()
         painter.renderer.release();
     ImGui::DestroyContext(painter.context);
     painter.context = nullptr;
+    if (painter.colourContext)
+        deleteDC(painter.colourContext);
+    painter.colourContext = nullptr;
 }
 
 } // namespace win

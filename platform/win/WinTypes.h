@@ -288,6 +288,10 @@ struct PenTag;
 using HPEN = PenTag*;
 struct FontTag;
 using HFONT = FontTag*;
+struct BitmapTag;
+using HBITMAP = BitmapTag*;
+struct DcTag;
+using HDC = DcTag*;               // a device context: drawing state over a pixel surface
 constexpr DWORD FIXED_PITCH = 1;
 
 struct SIZE {

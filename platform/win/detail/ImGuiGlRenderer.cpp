@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -196,10 +198,57 @@ void ImGuiGlRenderer::render(const ImDrawData* data)
     (scissor ? glEnable : glDisable)(GL_SCISSOR_TEST);
 }
 
+std::uintptr_t ImGuiGlRenderer::surfaceTexture(const void* key, int width, int height, const std::uint32_t* pixels)
+{
+    if (!program_ || width <= 0 || height <= 0 || !pixels)
+        return 0;
+    Surface& s = surfaces_[key];
+    s.used = true;
+    GLint oldTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldTexture);
+    if (!s.texture) {
+        glGenTextures(1, &s.texture);
+        glBindTexture(GL_TEXTURE_2D, s.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    // 0x00BBGGRR read as bytes R, G, B, then an opaque alpha.
+    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        const std::uint32_t c = pixels[i];
+        const unsigned char bytes[4] = {static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>((c >> 8) & 0xFF),
+                                        static_cast<unsigned char>((c >> 16) & 0xFF), 0xFF};
+        std::memcpy(&rgba[i], bytes, 4);
+    }
+    glBindTexture(GL_TEXTURE_2D, s.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));
+    return s.texture;
+}
+
+void ImGuiGlRenderer::dropUnusedSurfaces()
+{
+    for (auto it = surfaces_.begin(); it != surfaces_.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+            continue;
+        }
+        glDeleteTextures(1, &it->second.texture);
+        it = surfaces_.erase(it);
+    }
+}
+
 void ImGuiGlRenderer::release()
 {
     if (!program_)
         return;
+    for (auto& [key, s] : surfaces_)
+        glDeleteTextures(1, &s.texture);
+    surfaces_.clear();
     glDeleteProgram(program_);
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteBuffers(1, &vertexBuffer_);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "platform/win/Controls.h"
+#include "platform/win/Drawing.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/detail/DialogFonts.h"
 #include "platform/win/PeripheryPainter.h"
@@ -107,6 +110,82 @@ TEST(PeripheryPixels, ASmallCourierFontDrawsTheFixedFace)
     EXPECT_EQ(Target::pixelAt(10, 29), 0) << "nothing below the 8 rows";
     destroyWindow(bar);
     EXPECT_TRUE(deleteObject(font));
+}
+
+// A parent that draws its owner-drawn button and answers its statics' colour requests.
+HBRUSH answerBrush = nullptr;
+UINT drawnState = 0;
+LRESULT paintingParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DRAWITEM) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        drawnState = item->itemState;
+        const HBRUSH blue = createSolidBrush(RGB(0, 0, 255));
+        const RECT inner{2, 2, item->rcItem.right - 2, item->rcItem.bottom - 2};
+        fillRect(item->hDC, &inner, blue);
+        deleteObject(blue);
+        const HPEN red = createPen(0, 1, RGB(255, 0, 0));
+        selectObject(item->hDC, red);
+        moveToEx(item->hDC, 0, 0, nullptr);
+        lineTo(item->hDC, item->rcItem.right, 0);
+        deleteObject(red);
+        return 1;
+    }
+    if (message == WM_CTLCOLORSTATIC) {
+        setBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(answerBrush);
+    }
+    return defWindowProc(window, message, wParam, lParam);
+}
+
+// What the parent draws into an owner-drawn button, the brush it answers for a static and a
+// bitmap static's resource reach the screen as they are.
+TEST(PeripheryPixels, OwnerDrawnButtonsColourAnswersAndBitmapStatics)
+{
+    Target target;
+    ASSERT_TRUE(target.make()) << SDL_GetError();
+    registerControlClasses();
+    WNDCLASSA parentClass{};
+    parentClass.lpfnWndProc = paintingParent;
+    parentClass.lpszClassName = "PaintingParent";
+    registerClass(parentClass);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            pixels.push_back(RGB(30 * x, 40 * y, 77));
+    registerBitmapResource(nullptr, "Picture", 8, 6, pixels);
+
+    const HWND parent = createWindowEx(0, "PaintingParent", "", WS_POPUP | WS_VISIBLE, 0, 0, Target::width,
+                                       Target::height, nullptr, nullptr, nullptr, nullptr);
+    createWindowEx(0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 20, 12, parent,
+                   reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    answerBrush = createSolidBrush(RGB(0, 200, 0));
+    createWindowEx(0, "static", "", WS_CHILD | WS_VISIBLE, 40, 10, 20, 12, parent, reinterpret_cast<HMENU>(6), nullptr,
+                   nullptr);
+    createWindowEx(0, "static", "Picture", WS_CHILD | WS_VISIBLE | SS_BITMAP, 70, 10, 30, 30, parent,
+                   reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    PeripheryPointer away{0, 90, false};
+    ASSERT_TRUE(paintPeriphery(Target::width, Target::height, &away).rendered);
+    EXPECT_EQ(drawnState, 0u);
+    EXPECT_EQ(Target::pixelAt(10, 10), 0xFF0000) << "the red top line";
+    EXPECT_EQ(Target::pixelAt(29, 10), 0xFF0000);
+    EXPECT_EQ(Target::pixelAt(10, 11), 0xC0C0C0) << "the face colour the surface starts with";
+    EXPECT_EQ(Target::pixelAt(12, 12), 0x0000FF) << "the blue inside";
+    EXPECT_EQ(Target::pixelAt(27, 19), 0x0000FF);
+    EXPECT_EQ(Target::pixelAt(28, 20), 0xC0C0C0);
+    EXPECT_EQ(Target::pixelAt(50, 16), 0x00C800) << "the static's background from the parent's brush";
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(Target::pixelAt(70 + x, 10 + y), (30 * x << 16) | (40 * y << 8) | 77) << x << ", " << y;
+
+    // Held down, the button is drawn pressed.
+    PeripheryPointer held{15, 15, true};
+    paintPeriphery(Target::width, Target::height, &held);
+    paintPeriphery(Target::width, Target::height, &held);
+    EXPECT_EQ(drawnState, ODS_SELECTED);
+    destroyWindow(parent);
+    deleteObject(answerBrush);
+    unregisterBitmapResource(nullptr, "Picture");
 }
 
 } // namespace
