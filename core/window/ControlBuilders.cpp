@@ -9,7 +9,9 @@
 #include "core/window/KRVBar.h"
 #include "core/window/KRVTooltip.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Timer.h"
+#include "platform/win/TreeView.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -97,6 +99,7 @@ int dlgControl(KRVControlHost& host, int made, bool plain, bool takesFocus)
     if (made < 0)
         return made;
     const win::HWND control = lastControl;
+    win::sendMessage(control, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(host.font), 0);
     if (plain && buttonClassProc)
         win::subclassWindow(control, plainSubclass);
     if (takesFocus && !host.focusControl)
@@ -200,6 +203,10 @@ int addScrollBar(KRVControlHost& host, int id, int style, int x, int y, int widt
 {
     return addControl(host, "", id, style, x, y, width, height, "scrollbar", 0x50000000, 8);
 }
+int addTreeView(KRVControlHost& host, const char* text, int id, int style, int x, int y, int width, int height)
+{
+    return addControl(host, text, id, style, x, y, width, height, "SysTreeView32", 0x5080001F, 20);
+}
 int addEdit(KRVControlHost& host, int width, int height, int id, int style, int x, int y)
 {
     return addControl(host, "", id, style, x, y, width, height, "edit", 0x50800080, 0);
@@ -213,10 +220,26 @@ int addComboBox(KRVControlHost& host, int width, int height, int id, int style, 
     return addControl(host, "", id, style, x, y, width, height, "combobox", 0x50A00002, 0);
 }
 
+int treeAddRootItem(KRVControlHost& host, int id, const char* text, std::int32_t value)
+{
+    if (!text || std::strchr(text, '\\'))
+        return 1;
+    const win::HWND parent = host.controlParent ? host.controlParent : host.window;
+    const win::HWND tree = win::getDlgItem(parent, id);
+    win::TVINSERTSTRUCTA insert;
+    insert.hParent = win::TVI_ROOT;
+    insert.hInsertAfter = win::TVI_SORT;
+    insert.item.mask = win::TVIF_TEXT | win::TVIF_PARAM;
+    insert.item.pszText = const_cast<char*>(text);
+    insert.item.lParam = value;
+    const win::LRESULT item = win::sendMessage(tree, win::TVM_INSERTITEMA, 0, reinterpret_cast<win::LPARAM>(&insert));
+    return static_cast<int>(win::sendMessage(tree, win::TVM_ENSUREVISIBLE, 0, item));
+}
+
 int addLabel(KRVControlHost& host, int chars, int id, int style, int x, int y, int sunken)
 {
     win::registerControlClasses();
-    const win::SIZE letter = win::getTextExtent("R");
+    const win::SIZE letter = win::getTextExtentOf(host.font, "R");
     int width = chars * (letter.cx > 0 ? letter.cx : 8) + 8;
     int height = letter.cy > 0 ? letter.cy : 12;
     if (y < 0) {
@@ -295,11 +318,11 @@ int addDlgGroup(KRVControlHost& host, const char* text, int id, int x, int y, in
 }
 int addDlgStatic(KRVControlHost& host, const char* text, int id, int x, int y, int width, int height, int style)
 {
-    return addStatic(host, text, id, style, x * 2, y * 2, width * 2, height * 2);
+    return dlgControl(host, addStatic(host, text, id, style, x * 2, y * 2, width * 2, height * 2), false, false);
 }
 int addDlgPicture(KRVControlHost& host, const char* text, int id, int x, int y, int width, int height)
 {
-    return addStatic(host, text, id, 0x5000000E, x * 2, y * 2, width * 2, height * 2);
+    return dlgControl(host, addStatic(host, text, id, 0x5000000E, x * 2, y * 2, width * 2, height * 2), false, false);
 }
 int addDlgScrollBar(KRVControlHost& host, int id, int x, int y, int width, int height)
 {
@@ -308,7 +331,9 @@ int addDlgScrollBar(KRVControlHost& host, int id, int x, int y, int width, int h
 
 void createDefaultFont(KRVControlHost& host)
 {
-    // The layer draws every control in its one font; only the focus choice starts afresh.
+    if (host.font)
+        win::deleteObject(host.font);
+    host.font = win::createFont(8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, win::VARIABLE_PITCH | win::FF_SWISS, "MS Sans Serif");
     host.focusControl = nullptr;
 }
 

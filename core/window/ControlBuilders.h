@@ -3,6 +3,8 @@
 // text, subclass them so that keys and pointer moves reach the framework, and record them in the
 // host's control table. Each answers the control's identifier, or -1 when it cannot be made.
 
+#include <cstdint>
+
 #include "core/window/KRVControlHost.h"
 #include "platform/win/ControlTypes.h"
 
@@ -14,11 +16,15 @@ int addCheckBox(KRVControlHost& host, const char* text, int id, int style, int x
 int addRadioButton(KRVControlHost& host, const char* text, int id, int style, int x, int y, int width, int height);
 int addGroupBox(KRVControlHost& host, const char* text, int id, int style, int x, int y, int width, int height);
 int addScrollBar(KRVControlHost& host, int id, int style, int x, int y, int width, int height);
+int addTreeView(KRVControlHost& host, const char* text, int id, int style, int x, int y, int width, int height);
 int addEdit(KRVControlHost& host, int width, int height, int id, int style, int x, int y);
 int addListBox(KRVControlHost& host, int width, int height, int id, int style, int x, int y);
 int addComboBox(KRVControlHost& host, int width, int height, int id, int style, int x, int y);
 // An empty static chars letters wide; y negative centres it in the row.
 int addLabel(KRVControlHost& host, int chars, int id, int style, int x, int y, int sunken);
+// A sorted root item of the host's tree view id with the text and value, made visible; refuses a
+// text holding a backslash (answers nonzero). Otherwise answers what making it visible answers.
+int treeAddRootItem(KRVControlHost& host, int id, const char* text, std::int32_t value);
 // Doubles every "&" so the text shows literally.
 void setStaticText(KRVControlHost& host, int id, const char* text);
 

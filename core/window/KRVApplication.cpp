@@ -1,6 +1,7 @@
 #include "core/window/KRVApplication.h"
 
 #include "core/window/Framework.h"
+#include "platform/win/Dialogs.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 
@@ -20,6 +21,20 @@ constexpr int metricIndices[MetricCount] = {
     win::SM_CYVTHUMB, win::SM_CYCAPTION, win::SM_CYKANJIWINDOW, win::SM_CYMENU, win::SM_DBCSENABLED,
     win::SM_MENUDROPALIGNMENT, win::SM_MOUSEPRESENT, win::SM_PENWINDOWS, win::SM_SHOWSOUNDS, win::SM_SWAPBUTTON,
 };
+
+// Keyboard and mouse messages go through the dialog manager of each modeless dialog in turn;
+// true when one of them took the message.
+bool offerToModelessDialogs(win::MSG& message)
+{
+    const bool key = message.message >= win::WM_KEYDOWN && message.message <= win::WM_KEYLAST;
+    const bool mouse = message.message >= win::WM_MOUSEMOVE && message.message <= win::WM_MBUTTONDBLCLK;
+    if (!key && !mouse)
+        return false;
+    for (int i = 0; i < modelessDialogs.count; ++i)
+        if (win::isDialogMessage(modelessDialogs.dialogs[i], &message))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -49,8 +64,10 @@ bool KRVApplication::pumpMessages()
             exitCode = static_cast<std::int32_t>(message.wParam);
             return false;
         }
-        win::translateMessage(&message);
-        win::dispatchMessage(&message);
+        if (!offerToModelessDialogs(message)) {
+            win::translateMessage(&message);
+            win::dispatchMessage(&message);
+        }
         if (wait)
             return true;
     }

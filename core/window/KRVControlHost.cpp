@@ -3,10 +3,16 @@
 #include <algorithm>
 
 #include "core/window/ControlBindings.h"
+#include "platform/win/Gdi.h"
 
 KRVControlHost::KRVControlHost() : controls(10, nullptr) {}
 
-KRVControlHost::~KRVControlHost() { releaseBindings(*this); }
+KRVControlHost::~KRVControlHost()
+{
+    releaseBindings(*this);
+    if (font)
+        win::deleteObject(font);
+}
 
 void KRVControlHost::clearControls() { std::fill(controls.begin(), controls.end(), nullptr); }
 

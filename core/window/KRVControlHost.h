@@ -32,6 +32,7 @@ public:
     // What the window procedure answers for a message a handler has handled; cleared to 0 before
     // each message.
     std::int32_t messageResult = 0;
+    win::HFONT font = nullptr;           // owned; set on the dialog-unit builders' controls
     win::HWND focusControl = nullptr;
     std::forward_list<win::HWND> childWindows;   // newest first
 };

@@ -6,6 +6,7 @@
 #include "core/window/KRVBar.h"
 #include "core/window/WindowTables.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/PeripheryPainter.h"
 #include "platform/win/Timer.h"
@@ -123,8 +124,9 @@ void KRVTooltip::show()
     if (window || !barWindow)
         return;
     win::sendMessage(barWindow, KRVMsgTooltip, 1, control);
-    const win::SIZE textSize = win::getTextExtent(text.c_str());
-    const win::SIZE space = win::getTextExtent(" ");
+    const win::HFONT font = win::getStockFont(win::ANSI_VAR_FONT);
+    const win::SIZE textSize = win::getTextExtentOf(font, text.c_str());
+    const win::SIZE space = win::getTextExtentOf(font, " ");
     const int width = textSize.cx + 2 * space.cx;
     const int height = textSize.cy + 2 * win::getSystemMetrics(win::SM_CYBORDER);
     const int offset = 2 * win::getSystemMetrics(win::SM_CYCURSOR) / 3;
@@ -139,6 +141,7 @@ void KRVTooltip::show()
     window = win::createWindowEx(0, "KRVToolTipClass", text.c_str(), win::WS_POPUP | win::WS_BORDER, atX, atY, width,
                                  height, barWindow, nullptr, frameworkInstance, nullptr);
     if (window) {
+        win::sendMessage(window, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(font), 0);
         win::setWindowFill(window, background);
         win::showWindow(window, win::SW_SHOWNOACTIVATE);
     }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/win/Drawing.h"
+#include "platform/win/TreeView.h"
 #include "platform/win/Window.h"
 #include "platform/win/detail/WindowSystem.h"
 
@@ -386,6 +387,7 @@ void registerControlClasses()
         c.lpszClassName = name;
         registerClass(c);
     }
+    registerTreeViewClass();
 }
 
 HWND setFocus(HWND window)

@@ -1,8 +1,11 @@
 #include "platform/win/Dialogs.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/win/Controls.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 
@@ -165,6 +168,60 @@ BOOL endDialog(HWND dialog, std::intptr_t result)
     it->second.result = result;
     if (!it->second.modal)
         showWindow(dialog, SW_HIDE);
+    return TRUE;
+}
+
+namespace {
+
+bool belongsTo(HWND dialog, HWND window)
+{
+    for (HWND w = window; w; w = getParent(w))
+        if (w == dialog)
+            return true;
+    return false;
+}
+
+void moveFocus(HWND dialog, bool back)
+{
+    std::vector<HWND> stops;
+    for (HWND child : childWindows(dialog))
+        if ((windowStyle(child) & WS_VISIBLE) && className(child) != "static")
+            stops.push_back(child);
+    if (stops.empty())
+        return;
+    // Children come top of the z-order first: the first made is last.
+    std::reverse(stops.begin(), stops.end());
+    const auto at = std::find(stops.begin(), stops.end(), getFocus());
+    std::size_t next = 0;
+    if (at != stops.end()) {
+        const std::size_t i = static_cast<std::size_t>(at - stops.begin());
+        next = back ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
+    } else if (back) {
+        next = stops.size() - 1;
+    }
+    setFocus(stops[next]);
+}
+
+} // namespace
+
+BOOL isDialogMessage(HWND dialog, MSG* message)
+{
+    if (!message || !isDialog(dialog) || !belongsTo(dialog, message->hwnd))
+        return FALSE;
+    const auto key = static_cast<int>(message->wParam);
+    if (message->message == WM_KEYDOWN && (key == VK_RETURN || key == VK_ESCAPE)) {
+        const int id = key == VK_RETURN ? IDOK : IDCANCEL;
+        sendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(getDlgItem(dialog, id)));
+        return TRUE;
+    }
+    if (message->message == WM_KEYDOWN && key == VK_TAB) {
+        moveFocus(dialog, (getKeyState(VK_SHIFT) & 0x8000) != 0);
+        return TRUE;
+    }
+    if (message->message == WM_CHAR && (key == '\r' || key == 27 || key == '\t'))
+        return TRUE;
+    translateMessage(message);
+    dispatchMessage(message);
     return TRUE;
 }
 

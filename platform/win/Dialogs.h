@@ -43,5 +43,11 @@ std::intptr_t dialogBoxParam(HINSTANCE instance, const char* templateName, HWND 
 BOOL endDialog(HWND dialog, std::intptr_t result);
 // True for a window of the dialog class.
 bool isDialog(HWND window);
+// The dialog manager's share of a retrieved message for a modeless dialog: a message of the dialog
+// or one of its controls is handled here and answers TRUE. Enter presses OK (WM_COMMAND IDOK),
+// Escape cancels (WM_COMMAND IDCANCEL), Tab and Shift+Tab move the focus among the visible
+// controls that are not statics (WS_VISIBLE in their style); every other message is translated and dispatched. FALSE for a
+// message of another window.
+BOOL isDialogMessage(HWND dialog, MSG* message);
 
 } // namespace win

@@ -98,9 +98,56 @@ HFONT createFont(int height, int width, int, int, int weight, DWORD, DWORD, DWOR
     return reinterpret_cast<HFONT>(key);
 }
 
+namespace {
+
+std::unordered_map<int, HFONT>& stockFonts()
+{
+    static std::unordered_map<int, HFONT> table;
+    return table;
+}
+
+bool isStockFont(HFONT font)
+{
+    for (const auto& [index, stockFont] : stockFonts())
+        if (stockFont == font)
+            return true;
+    return false;
+}
+
+} // namespace
+
 BOOL deleteObject(HFONT font)
 {
+    if (isStockFont(font))
+        return TRUE;
     return fonts().erase(reinterpret_cast<std::uintptr_t>(font)) ? TRUE : FALSE;
+}
+
+HFONT getStockFont(int index)
+{
+    struct StockFont {
+        int index;
+        int height;
+        int weight;
+        DWORD pitchAndFamily;
+        const char* face;
+    };
+    static constexpr StockFont table[] = {
+        {ANSI_FIXED_FONT, 13, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier"},
+        {ANSI_VAR_FONT, 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"},
+        {SYSTEM_FONT, 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System"},
+        {DEFAULT_GUI_FONT, 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Shell Dlg"},
+    };
+    auto found = stockFonts().find(index);
+    if (found != stockFonts().end())
+        return found->second;
+    for (const StockFont& f : table)
+        if (f.index == index) {
+            const HFONT font = createFont(f.height, 0, 0, 0, f.weight, 0, 0, 0, 0, 0, 0, 0, f.pitchAndFamily, f.face);
+            stockFonts().emplace(index, font);
+            return font;
+        }
+    return nullptr;
 }
 
 bool getFontRequest(HFONT font, FontRequest* request)

@@ -19,6 +19,17 @@ HBRUSH createSolidBrush(COLORREF colour);
 BOOL deleteObject(HPEN pen);
 BOOL deleteObject(HBRUSH brush);
 
+constexpr int ANSI_FIXED_FONT = 11;
+constexpr int ANSI_VAR_FONT = 12;
+constexpr int SYSTEM_FONT = 13;
+constexpr int DEFAULT_GUI_FONT = 17;
+constexpr DWORD VARIABLE_PITCH = 2;
+constexpr DWORD FF_ROMAN = 0x10;
+constexpr DWORD FF_SWISS = 0x20;
+constexpr DWORD FF_MODERN = 0x30;
+constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
+
 // What a font was made with; the dialog layer draws it in the nearest face it has.
 struct FontRequest {
     int height = 0;
@@ -30,8 +41,14 @@ struct FontRequest {
 HFONT createFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                  DWORD pitchAndFamily, const char* face);
+// Deleting a stock font does nothing.
 BOOL deleteObject(HFONT font);
 bool getFontRequest(HFONT font, FontRequest* request);
+// ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEFAULT_GUI_FONT; null otherwise.
+HFONT getStockFont(int index);
+// Size in pixels of a text line drawn in the font (the dialog layer's face for it); the control
+// font's extent (getTextExtent) for none.
+SIZE getTextExtentOf(HFONT font, const char* text);
 
 // False for a handle that is not a live object (or a null pen or brush).
 bool getPenColour(HPEN pen, COLORREF* colour);

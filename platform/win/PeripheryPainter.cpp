@@ -13,6 +13,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/Timer.h"
+#include "platform/win/TreeView.h"
 #include "platform/win/Window.h"
 #include "platform/win/detail/DialogFonts.h"
 #include "platform/win/detail/ImGuiGlRenderer.h"
@@ -107,20 +108,60 @@ void drawOwnerButton(HWND control, const RECT& r, ImVec2 size)
         drawPixels(control, r.left, r.top, surface.cx, surface.cy, pixels);
 }
 
+bool isTree(HWND window) { return className(window) == "SysTreeView32"; }
+
+// A tree view: its visible rows indented by depth; a click on the arrow opens or shuts an item, a
+// click on the text selects it.
+void drawTree(HWND tree, ImVec2 size)
+{
+    if (!ImGui::BeginChild("##tree", size, true))
+        return ImGui::EndChild();
+    for (const TreeRow& row : visibleTreeRows(tree)) {
+        ImGui::PushID(row.item);
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 16.0f * static_cast<float>(row.depth));
+        ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_NoTreePushOnOpen |
+                                   ImGuiTreeNodeFlags_SpanAvailWidth;
+        if (!row.hasChildren)
+            flags |= ImGuiTreeNodeFlags_Leaf;
+        if (row.selected)
+            flags |= ImGuiTreeNodeFlags_Selected;
+        ImGui::SetNextItemOpen(row.expanded);
+        const bool open = ImGui::TreeNodeEx("##row", flags, "%s", row.text.c_str());
+        if (row.hasChildren && open != row.expanded)
+            toggleTreeItem(tree, row.item);
+        else if (ImGui::IsItemClicked() && !row.selected)
+            pickTreeItem(tree, row.item);
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+}
+
 // One control at its place inside the current ImGui window, whose top-left is origin on screen.
 void drawControl(HWND control, ImVec2 origin, PeripheryFrame& frame)
 {
     const ControlView view = controlView(control);
-    if (view.kind == ControlView::None || !isWindowVisible(control))
+    const bool tree = isTree(control);
+    if ((view.kind == ControlView::None && !tree) || !isWindowVisible(control))
         return;
     const RECT r = screenRect(control);
     const ImVec2 size(static_cast<float>(r.right - r.left), static_cast<float>(r.bottom - r.top));
+    if (tree) {
+        ImGui::SetCursorScreenPos(ImVec2(static_cast<float>(r.left), static_cast<float>(r.top)));
+        ImGui::PushID(control);
+        drawTree(control, size);
+        ImGui::PopID();
+        ++frame.controls;
+        return;
+    }
     ImGui::SetCursorScreenPos(ImVec2(static_cast<float>(r.left), static_cast<float>(r.top)));
     (void)origin;
     ImGui::PushID(control);
-    ImFont* font = detail::dialogFont(windowFont(control));
-    if (font)
+    const detail::DialogFace face = detail::dialogFace(windowFont(control));
+    ImFont* font = face.font;
+    if (font) {
         ImGui::PushFont(font);
+        ImGui::SetWindowFontScale(face.size / font->FontSize);
+    }
     const std::string text = windowText(control);
     const DWORD type = windowStyle(control) & BS_TYPEMASK;
     ++frame.controls;
@@ -175,9 +216,12 @@ void drawControl(HWND control, ImVec2 origin, PeripheryFrame& frame)
     }
     case ControlView::ListBox:
         if (ImGui::BeginListBox("##list", size)) {
-            for (int i = 0; i < static_cast<int>(view.items.size()); ++i)
+            for (int i = 0; i < static_cast<int>(view.items.size()); ++i) {
                 if (ImGui::Selectable(view.items[static_cast<std::size_t>(i)].c_str(), view.selection == i))
                     pickListEntry(control, i);
+                if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+                    notify(control, LBN_DBLCLK);
+            }
             ImGui::EndListBox();
         }
         break;
@@ -203,8 +247,10 @@ void drawControl(HWND control, ImVec2 origin, PeripheryFrame& frame)
     default:
         break;
     }
-    if (font)
+    if (font) {
+        ImGui::SetWindowFontScale(1.0f);
         ImGui::PopFont();
+    }
     ImGui::PopID();
 }
 
@@ -223,7 +269,7 @@ void drawChildren(HWND window, ImVec2 origin, PeripheryFrame& frame)
 bool hasControls(HWND window)
 {
     for (HWND child : childWindows(window))
-        if (controlView(child).kind != ControlView::None || hasControls(child))
+        if (controlView(child).kind != ControlView::None || isTree(child) || hasControls(child))
             return true;
     return false;
 }
@@ -286,7 +332,10 @@ void layOut(PeripheryFrame& frame)
             list->AddRectFilled(ImVec2(r.left, r.top), ImVec2(r.right, r.bottom),
                                 fill == painter.fills.end() ? IM_COL32_WHITE : colourOf(fill->second));
             list->AddRect(ImVec2(r.left, r.top), ImVec2(r.right, r.bottom), IM_COL32_BLACK);
-            list->AddText(ImVec2(r.left + getTextExtent(" ").cx / 2.0f, r.top + 1.0f), IM_COL32_BLACK,
+            const HFONT font = windowFont(window);
+            const detail::DialogFace face = detail::dialogFace(font);
+            list->AddText(face.font ? face.font : ImGui::GetFont(), face.font ? face.size : ImGui::GetFontSize(),
+                          ImVec2(r.left + getTextExtentOf(font, " ").cx / 2.0f, r.top + 1.0f), IM_COL32_BLACK,
                           windowText(window).c_str());
             ++frame.windows;
         }
@@ -314,10 +363,9 @@ PeripheryFrame paintPeriphery(int width, int height, const PeripheryPointer* giv
         it = isWindow(it->first) ? std::next(it) : painter.editing.erase(it);
     if (!painter.context) {
         IMGUI_CHECKVERSION();
-        painter.context = ImGui::CreateContext();
+        painter.context = ImGui::CreateContext(&detail::dialogFontAtlas());
         ImGui::GetIO().IniFilename = nullptr;
         ImGui::StyleColorsClassic();
-        detail::addDialogFonts();
     }
     ImGui::SetCurrentContext(painter.context);
     ImGuiIO& io = ImGui::GetIO();

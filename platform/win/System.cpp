@@ -114,4 +114,6 @@ void setLastErrorFromErrno(int error)
     }
 }
 
+DWORD getPlatformId() { return 2; }
+
 } // namespace win

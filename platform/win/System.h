@@ -23,6 +23,10 @@ std::string getModuleFileName();
 // The process's current folder, without a trailing separator (except for "/").
 std::string getCurrentDirectory();
 
+// The system's platform identifier: 2, the layer behaves as the NT line of the system (1 would be
+// the older line).
+DWORD getPlatformId();
+
 // Per thread; 0 (ERROR_SUCCESS) until something sets it.
 DWORD getLastError();
 // The error code for a POSIX errno value (files and folders); anything unknown is access denied.

@@ -11,6 +11,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Input.h"
 #include "platform/win/Timer.h"
+#include "platform/win/TreeView.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -160,6 +161,27 @@ TEST_F(KRVBarTest, ScrollBarBarLoadsAndStoresItsBinding)
     sendMessage(owner.getWindow(), WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(bar.host.window));
     EXPECT_EQ(position, 31);
     EXPECT_EQ(owner.verticalScrollBar, &bar);
+}
+
+TEST_F(KRVBarTest, TreeViewBuilderAddsSortedRootItemsAndRefusesBackslashes)
+{
+    KRVBar bar;
+    bar.thickness = 120;
+    ASSERT_NE(bar.create(&owner, -1, -1, KRVBarTop), nullptr);
+    ASSERT_EQ(addTreeView(bar.host, "", 400, -1, 0, 0, 100, 100), 400);
+    const HWND tree = getDlgItem(bar.host.window, 400);
+    EXPECT_EQ(windowStyle(tree) & 0xFFFFFFFF, 0x5080001Fu);
+    EXPECT_EQ(treeAddRootItem(bar.host, 400, "maps", 2), 0);
+    EXPECT_EQ(treeAddRootItem(bar.host, 400, "Keys", 1), 0);
+    EXPECT_NE(treeAddRootItem(bar.host, 400, "a\\b", 3), 0);
+    const auto rows = visibleTreeRows(tree);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text, "Keys");
+    TVITEMA item;
+    item.mask = TVIF_PARAM;
+    item.hItem = rows[1].item;
+    ASSERT_TRUE(sendMessage(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(item.lParam, 2);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "FrameworkFixture.h"
 #include "core/window/ControlBindings.h"
+#include "core/window/Framework.h"
+#include "core/window/KRVApplication.h"
 #include "core/window/KRVDialog.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
@@ -138,6 +140,27 @@ TEST_F(KRVDialogTest, ModalDialogWithoutCommandHandlerEndsWithTheButtonsIdentifi
     }
     EXPECT_EQ(dialog.run(nullptr, MAKEINTRESOURCEA(99), endWith, nullptr, 0), -1);
     EXPECT_EQ(dialog.open, 0) << "a dialog that never came up may be run again";
+}
+
+// The pump hands keys of a modeless dialog's controls to the dialog manager: Tab moves the focus,
+// Enter ends the dialog as OK (storing the edit field being typed in first).
+TEST_F(KRVDialogTest, ModelessDialogTakesTabAndEnterThroughThePump)
+{
+    std::int32_t number = 0;
+    bindInt(dialog.host, EditId, &number, 0, 100);
+    const auto window = reinterpret_cast<HWND>(dialog.run(nullptr, MAKEINTRESOURCEA(116), nullptr, nullptr, KRVDialogModeless));
+    ASSERT_NE(window, nullptr);
+    setFocus(item(EditId));
+    setWindowText(item(EditId), "42");
+    postMessage(item(EditId), WM_KEYDOWN, VK_TAB, 1);
+    theApp.pumpMessages();
+    EXPECT_EQ(getFocus(), item(FloatId));
+    EXPECT_EQ(number, 42) << "leaving the field stored it";
+    postMessage(item(FloatId), WM_KEYDOWN, VK_RETURN, 1);
+    theApp.pumpMessages();
+    EXPECT_EQ(dialog.open, 0);
+    EXPECT_FALSE(isWindow(window));
+    EXPECT_EQ(modelessDialogs.count, 0);
 }
 
 TEST_F(KRVDialogTest, ComboFilterSortsDropsDuplicatesAndFiltersOnAsterisk)

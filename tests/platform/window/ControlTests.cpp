@@ -6,6 +6,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/TreeView.h"
 #include "platform/win/Window.h"
 
 using namespace win;
@@ -183,6 +184,95 @@ TEST_F(ControlTest, PainterLaysOutDialogsAndPopupsWithoutAContext)
     frame = paintPeriphery(640, 480);
     EXPECT_EQ(frame.windows, 0);
     destroyWindow(dialog);
+    shutdownPeriphery();
+}
+
+// A parent that keeps the tree notifications it gets.
+std::vector<NMTREEVIEWA> treeNotes;
+LRESULT treeParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY)
+        treeNotes.push_back(*reinterpret_cast<const NMTREEVIEWA*>(lParam));
+    return defWindowProc(window, message, wParam, lParam);
+}
+
+HTREEITEM insertItem(HWND tree, HTREEITEM parent, HTREEITEM after, const char* text, LPARAM value)
+{
+    TVINSERTSTRUCTA insert;
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.pszText = const_cast<char*>(text);
+    insert.item.lParam = value;
+    return reinterpret_cast<HTREEITEM>(sendMessage(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+std::string itemText(HWND tree, HTREEITEM item)
+{
+    char text[16] = {};
+    TVITEMA get;
+    get.mask = TVIF_TEXT;
+    get.hItem = item;
+    get.pszText = text;
+    get.cchTextMax = sizeof text;
+    return sendMessage(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&get)) ? text : "?";
+}
+
+// Items inserted first, last, sorted and after a sibling come back in that order; selecting and
+// opening by the user notify the parent; deleting an item takes its children along.
+TEST_F(ControlTest, TreeViewKeepsItsItemsInOrderAndNotifiesItsParent)
+{
+    WNDCLASSA parentClass{};
+    parentClass.lpfnWndProc = treeParentProc;
+    parentClass.lpszClassName = "TreeParent";
+    registerClass(parentClass);
+    treeNotes.clear();
+    const HWND parent = createWindowEx(0, "TreeParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                                       nullptr, nullptr);
+    const HWND tree = createWindowEx(0, "SysTreeView32", "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 150, 150,
+                                     parent, reinterpret_cast<HMENU>(9), nullptr, nullptr);
+    ASSERT_NE(tree, nullptr);
+    const HTREEITEM m = insertItem(tree, TVI_ROOT, TVI_SORT, "Mid", 2);
+    insertItem(tree, TVI_ROOT, TVI_SORT, "alpha", 1);
+    insertItem(tree, nullptr, TVI_LAST, "last", 9);
+    insertItem(tree, TVI_ROOT, TVI_FIRST, "zz-first", 0);
+    insertItem(tree, TVI_ROOT, m, "after-mid", 3);
+    const HTREEITEM child = insertItem(tree, m, TVI_LAST, "child", 7);
+    EXPECT_EQ(insertItem(tree, reinterpret_cast<HTREEITEM>(4242), TVI_LAST, "orphan", 0), nullptr);
+
+    std::vector<std::string> roots;
+    for (auto item = reinterpret_cast<HTREEITEM>(sendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+         item = reinterpret_cast<HTREEITEM>(sendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+        roots.push_back(itemText(tree, item));
+    EXPECT_EQ(roots, (std::vector<std::string>{"zz-first", "alpha", "Mid", "after-mid", "last"}));
+    EXPECT_EQ(sendMessage(tree, TVM_GETCOUNT, 0, 0), 6);
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(sendMessage(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(child))), m);
+
+    EXPECT_EQ(visibleTreeRows(tree).size(), 5u) << "the child is hidden while Mid is shut";
+    toggleTreeItem(tree, m);
+    const auto rows = visibleTreeRows(tree);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[3].text, "child");
+    EXPECT_EQ(rows[3].depth, 1);
+    pickTreeItem(tree, child);
+    ASSERT_EQ(treeNotes.size(), 2u);
+    EXPECT_EQ(treeNotes[0].hdr.code, TVN_ITEMEXPANDEDA);
+    EXPECT_EQ(treeNotes[0].action, TVE_EXPAND);
+    EXPECT_EQ(treeNotes[1].hdr.code, TVN_SELCHANGEDA);
+    EXPECT_EQ(treeNotes[1].hdr.idFrom, 9u);
+    EXPECT_EQ(treeNotes[1].action, TVC_BYMOUSE);
+    EXPECT_EQ(treeNotes[1].itemNew.hItem, child);
+    EXPECT_EQ(treeNotes[1].itemNew.lParam, 7);
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(sendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)), child);
+
+    EXPECT_TRUE(sendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(m)));
+    EXPECT_EQ(sendMessage(tree, TVM_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(sendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), 0) << "the selected child went with its parent";
+    EXPECT_EQ(itemText(tree, child), "?");
+
+    // The painter lays the tree out as one control.
+    EXPECT_EQ(paintPeriphery(640, 480).controls, 1);
+    destroyWindow(parent);
     shutdownPeriphery();
 }
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -186,6 +192,79 @@ TEST(PeripheryPixels, OwnerDrawnButtonsColourAnswersAndBitmapStatics)
     destroyWindow(parent);
     deleteObject(answerBrush);
     unregisterBitmapResource(nullptr, "Picture");
+}
+
+// The pixel advance of text in a TrueType file at a pixel height, as the dialog faces lay it out:
+// the height spans ascender to descender, each glyph's advance rounded to whole pixels.
+int advanceOf(const std::string& file, const char* text, int pixelHeight)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return -1;
+    int width = -1;
+    if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
+        const double scale = static_cast<double>(pixelHeight) / (face->ascender - face->descender);
+        width = 0;
+        for (const char* c = text; *c; ++c) {
+            FT_Load_Char(face, static_cast<FT_ULong>(*c), FT_LOAD_NO_SCALE);
+            width += static_cast<int>(std::lround(face->glyph->metrics.horiAdvance * scale));
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return width;
+}
+
+// Fonts asked for by face, height and weight are measured and drawn in the system's DejaVu faces:
+// the extent is the one the font file gives, and the ink stays inside it.
+TEST(PeripheryPixels, RealFontsAreMeasuredFromTheirFilesAndDrawnInsideTheirExtent)
+{
+    const std::string folder = Q7_SYSTEM_FONT_FOLDER;
+    struct Case {
+        const char* face;
+        int weight;
+        DWORD pitchAndFamily;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Arial", FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "DejaVuSans.ttf"},
+        {"Arial", FW_BOLD, VARIABLE_PITCH | FF_SWISS, "DejaVuSans-Bold.ttf"},
+        {"Times New Roman", FW_NORMAL, VARIABLE_PITCH | FF_ROMAN, "DejaVuSerif.ttf"},
+        {"Courier New", FW_NORMAL, FIXED_PITCH | FF_MODERN, "DejaVuSansMono.ttf"},
+        {"NoSuchFace", FW_NORMAL, FF_ROMAN, "DejaVuSerif.ttf"},
+    };
+    Target target;
+    ASSERT_TRUE(target.make()) << SDL_GetError();
+    registerControlClasses();
+    for (const Case& c : cases) {
+        const HFONT font = createFont(16, 0, 0, 0, c.weight, 0, 0, 0, 0, 0, 0, 0, c.pitchAndFamily, c.face);
+        const SIZE extent = getTextExtentOf(font, "MiWl");
+        EXPECT_EQ(extent.cx, advanceOf(folder + "/" + c.file, "MiWl", 16)) << c.face << " " << c.weight;
+        EXPECT_EQ(extent.cy, 16) << c.face;
+
+        const HWND bar = createWindowEx(0, "static", "", WS_POPUP | WS_VISIBLE, 0, 0, Target::width, Target::height,
+                                        nullptr, nullptr, nullptr, nullptr);
+        const HWND text = createWindowEx(0, "static", "MiWl", WS_CHILD | WS_VISIBLE, 10, 20, 100, 30, bar,
+                                         reinterpret_cast<HMENU>(3), nullptr, nullptr);
+        sendMessage(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(paintPeriphery(Target::width, Target::height).rendered);
+        int left = Target::width, right = -1, outside = 0;
+        for (int y = 0; y < Target::height; ++y)
+            for (int x = 0; x < Target::width; ++x) {
+                if (Target::pixelAt(x, y) == 0)
+                    continue;
+                if (x < 10 || x > 10 + extent.cx || y < 20 || y >= 20 + extent.cy)
+                    ++outside;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        EXPECT_EQ(outside, 0) << c.face << ": ink outside the measured box";
+        EXPECT_GT(right - left, extent.cx * 3 / 4) << c.face << ": the text spans its extent";
+        destroyWindow(bar);
+        deleteObject(font);
+    }
 }
 
 } // namespace
