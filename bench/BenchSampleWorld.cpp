@@ -1,5 +1,14 @@
 #include "bench/BenchSampleWorld.h"
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/ProcessTable.h"
+#include "core/window/Framework.h"
+#include "shell/GameApp.h"
+#include "shell/GameState.h"
+#include "shell/SaveGameManager.h"
+
 #include "tools/SampleArt.h"
 #include "tools/SampleArtWriter.h"
 #include "tools/SampleWorld.h"
@@ -24,4 +33,45 @@ bool buildSampleArt(const std::string& folder, std::string& error)
     SampleArt art;
     return world.parseFile(SAMPLE_WORLD_SOURCE, error) && art.parseFile(SAMPLE_ART_SOURCE, error) &&
            SampleArtWriter::write(art, world, folder, error);
+}
+
+bool startSampleGame(const char* folderName, SampleGame& game, std::string& error)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    game.folder = (std::filesystem::temp_directory_path() / folderName).string();
+    std::filesystem::remove_all(game.folder);
+    std::filesystem::create_directories(game.folder + "/RUNTIME");
+    if (!buildSampleWorld(game.folder, error)) {
+        error = "the sample world could not be built: " + error;
+        return false;
+    }
+    dataFolder = game.folder;
+    runtimeFolder = "RUNTIME";
+    initProcessTable();
+    initFramework(nullptr, 1, 0x4000, 4096, 0, -1);
+    game.maps = new GameMapTable(GameMapContext{game.folder, &gameMode});
+    game.app = new GameApp;
+    const SaveGameHeader start;
+    const Vector3 position(start.avatarPosition[0], start.avatarPosition[1], start.avatarPosition[2]);
+    game.app->startPosition = position;
+    if (!game.app->init(start.startMap, &position, start.yaw)) {
+        error = "the game object did not start";
+        stopSampleGame(game);
+        return false;
+    }
+    game.app->startWorld();
+    return true;
+}
+
+void stopSampleGame(SampleGame& game)
+{
+    if (game.app) {
+        game.app->destroy();
+        delete game.app;
+        delete game.maps;
+        shutdownFramework();
+    }
+    game.app = nullptr;
+    game.maps = nullptr;
+    std::filesystem::remove_all(game.folder);
 }

@@ -7,3 +7,17 @@
 bool buildSampleWorld(const std::string& folder, std::string& error);
 // Its art (data/sample-art.json) into the same folder.
 bool buildSampleArt(const std::string& folder, std::string& error);
+
+class GameApp;
+class GameMapTable;
+
+// The game object started on the sample world's start map, in a fresh folder under the temporary
+// folder, with the framework running.
+struct SampleGame {
+    std::string folder;
+    GameMapTable* maps = nullptr;
+    GameApp* app = nullptr;
+};
+// False with the reason in error (whatever was started is stopped again).
+bool startSampleGame(const char* folderName, SampleGame& game, std::string& error);
+void stopSampleGame(SampleGame& game);
