@@ -8,6 +8,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
+#include "world/GameMapTable.h"
 
 #include "tools/SampleArt.h"
 #include "tools/SampleArtWriter.h"

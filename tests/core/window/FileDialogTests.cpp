@@ -25,14 +25,25 @@ namespace fs = std::filesystem;
 
 constexpr UINT DriveMessage = WM_USER + 77;
 
-// The steps a test takes inside the running dialog, one per posted message.
+// The steps a test takes inside the running dialog, one per posted message, and the dialog they
+// drive. A last message cancels a dialog the steps left open, so that a failed step cannot hang.
 std::vector<std::function<void(HWND dialog)>> steps;
+HWND scripted = nullptr;
+constexpr WPARAM GuardStep = 0xFFFF;
 
 LRESULT driverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != DriveMessage)
         return defWindowProc(window, message, wParam, lParam);
+    if (wParam == GuardStep) {
+        if (scripted && isWindow(scripted)) {
+            ADD_FAILURE() << "the steps left the dialog open";
+            sendMessage(scripted, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+        }
+        return 0;
+    }
     const HWND dialog = getTopWindow(nullptr);
+    scripted = dialog;
     const auto step = steps[static_cast<std::size_t>(wParam)];
     step(dialog);
     return 0;
@@ -91,9 +102,12 @@ protected:
     // Queues the steps; each runs once the dialog pumps messages.
     void script(std::vector<std::function<void(HWND)>> list)
     {
+        drain();
+        scripted = nullptr;
         steps = std::move(list);
         for (std::size_t i = 0; i < steps.size(); ++i)
             postMessage(driver, DriveMessage, i, 0);
+        postMessage(driver, DriveMessage, GuardStep, 0);
     }
 
     fs::path folder;

@@ -227,11 +227,15 @@ TEST_F(ControlTest, TreeViewKeepsItsItemsInOrderAndNotifiesItsParent)
     parentClass.lpszClassName = "TreeParent";
     registerClass(parentClass);
     treeNotes.clear();
+    registerControlClasses();
     const HWND parent = createWindowEx(0, "TreeParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
                                        nullptr, nullptr);
     const HWND tree = createWindowEx(0, "SysTreeView32", "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 150, 150,
                                      parent, reinterpret_cast<HMENU>(9), nullptr, nullptr);
-    ASSERT_NE(tree, nullptr);
+    if (!tree) {
+        destroyWindow(parent);
+        FAIL() << "no tree view class";
+    }
     const HTREEITEM m = insertItem(tree, TVI_ROOT, TVI_SORT, "Mid", 2);
     insertItem(tree, TVI_ROOT, TVI_SORT, "alpha", 1);
     insertItem(tree, nullptr, TVI_LAST, "last", 9);
