@@ -9,6 +9,7 @@
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "scene/Mesh.h"
+#include "scene/ScriptedCameraBase.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 
@@ -58,7 +59,25 @@ CameraController::CameraController(WorldView* view) : view_(view)
     lastDistance = distance;
 }
 
-CameraController::~CameraController() = default;
+CameraController::~CameraController()
+{
+    deleteScriptedCamera();
+}
+
+ScriptedCameraBase* CameraController::setScriptedCamera(ScriptedCameraBase* camera)
+{
+    ScriptedCameraBase* previous = scriptedCamera_;
+    scriptedCamera_ = camera;
+    return previous;
+}
+
+void CameraController::deleteScriptedCamera()
+{
+    if (ScriptedCameraBase* camera = setScriptedCamera(nullptr)) {
+        camera->clear();
+        delete camera;
+    }
+}
 
 void CameraController::setStartDistance(float startDistance)
 {

@@ -14,6 +14,7 @@
 
 class CameraWorld;
 class Element;
+class ScriptedCameraBase;
 class ViewState;
 class WorldView;
 
@@ -63,8 +64,17 @@ public:
     bool isScripted() const { return scripted != 0; }
     bool isOverrideActive() const { return overrideActive != 0 && hasScriptedCamera(); }
     bool isSecondOverrideActive() const { return secondOverride != 0 && hasScriptedCamera(); }
-    // No scripted camera object runs in this game yet.
-    bool hasScriptedCamera() const { return false; }
+    // The scripted camera in the slot (owned), null when none runs.
+    bool hasScriptedCamera() const { return scriptedCamera_ != nullptr; }
+    ScriptedCameraBase* scriptedCamera() const { return scriptedCamera_; }
+    // Puts the camera into the slot and answers the one it held, which the caller takes.
+    ScriptedCameraBase* setScriptedCamera(ScriptedCameraBase* camera);
+    // Clears and deletes the camera in the slot.
+    void deleteScriptedCamera();
+    // Builds a scripted camera on the view from its record (null: refused); the usecode subsystem
+    // installs it. Without one a record holding a scripted camera fails the load.
+    using ScriptedCameraLoader = ScriptedCameraBase* (*)(WorldView* view, std::FILE* file);
+    static void setScriptedCameraLoader(ScriptedCameraLoader loader);
 
     void setFarClip(float distance);
     void setDistance(float distance);
@@ -102,8 +112,9 @@ public:
     void takeScreenshot(std::uint32_t flags);
     void doNothing(std::uint32_t) {}
 
-    // The save record (version 2, with the view state's record); load fails, changing nothing,
-    // on a short record or another version than 0 to 2.
+    // The save record (version 2, with the scripted camera's and the view state's records); load
+    // fails, changing nothing, on a short record, another version than 0 to 2 or a scripted camera
+    // that cannot be rebuilt. A load that succeeds replaces the running scripted camera.
     bool save(std::FILE* file) const;
     bool load(std::FILE* file);
 
@@ -191,6 +202,7 @@ private:
 
     WorldView* view_;
     CameraWorld* world_ = nullptr;
+    ScriptedCameraBase* scriptedCamera_ = nullptr;
     ViewState* viewState_ = nullptr;
     int settleIndex_ = 0;
     Vector3 settlePoint_;

@@ -2,13 +2,18 @@
 
 #include "scene/CameraController.h"
 
+#include <memory>
+
 #include "core/CrashBox.h"
 #include "scene/SaveIo.h"
+#include "scene/ScriptedCameraBase.h"
 #include "scene/ViewState.h"
 
 namespace {
 
 using namespace saveio;
+
+CameraController::ScriptedCameraLoader scriptedCameraLoader = nullptr;
 
 bool putVector(std::FILE* f, const Vector3& v)
 {
@@ -72,6 +77,11 @@ void copyFields(const From& a, To& b)
 
 } // namespace
 
+void CameraController::setScriptedCameraLoader(ScriptedCameraLoader loader)
+{
+    scriptedCameraLoader = loader;
+}
+
 bool CameraController::save(std::FILE* file) const
 {
     CameraController& self = const_cast<CameraController&>(*this);
@@ -80,6 +90,8 @@ bool CameraController::save(std::FILE* file) const
     auto vec = [file](Vector3& v) { return putVector(file, v); };
     bool ok = putI32(file, SaveVersion) && putVector(file, target) && putF32(file, yaw) && putF32(file, pitch) &&
               walkBody(self, i32, f32, vec) && putI32(file, hasScriptedCamera() ? 1 : 0);
+    if (ok && scriptedCamera_)
+        ok = scriptedCamera_->save(file);
     if (ok && viewState_)
         ok = viewState_->save(file);
     else if (ok) {
@@ -106,10 +118,20 @@ bool CameraController::load(std::FILE* file)
     std::int32_t scriptedCamera = 0;
     if (!getI32(file, scriptedCamera))
         return false;
+    // The scripted camera's record follows the flag; it replaces the running one only once the
+    // whole record has been read.
+    std::unique_ptr<ScriptedCameraBase, void (*)(ScriptedCameraBase*)> loaded(nullptr, [](ScriptedCameraBase* c) {
+        c->clear();
+        delete c;
+    });
     if (scriptedCamera != 0) {
-        // The scripted camera's own record follows, and no scripted camera can be rebuilt here.
-        logMessage("Camera controller: a saved scripted camera cannot be restored\n");
-        return false;
+        if (!scriptedCameraLoader) {
+            logMessage("Camera controller: a saved scripted camera cannot be restored\n");
+            return false;
+        }
+        loaded.reset(scriptedCameraLoader(view_, file));
+        if (!loaded)
+            return false;
     }
     if (version >= 2) {
         if (viewState_) {
@@ -124,6 +146,8 @@ bool CameraController::load(std::FILE* file)
         viewState_->clearPicks();
         viewState_->setPickedPoint(probeEnd);
     }
+    deleteScriptedCamera();
+    scriptedCamera_ = loaded.release();
     copyFields(saved, *this);
     pickRadius = 1.6f;
     targetVelocity = Vector3();

@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "core/BackgroundLoader.h"
 #include "effects/WeatherSystem.h"
+#include "scene/ScriptedCameraBase.h"
 #include "npc/ActivityScheduleTable.h"
 #include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
@@ -68,6 +69,9 @@ FrameSteps FrameSteps::game()
         if (gameApp->camera) {
             gameApp->camera->settleItems();
             gameApp->camera->update();
+            // A running scripted camera steps after the camera (it may end and delete itself).
+            if (ScriptedCameraBase* scripted = gameApp->camera->scriptedCamera())
+                scripted->update();
         }
     };
     game.weather = [] {

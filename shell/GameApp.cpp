@@ -265,6 +265,7 @@ GameApp::GameApp()
     camera->setViewState(viewState);
     camera->setStartDistance(static_cast<float>(gameSettings.cameraDistance.value));
     installCameraEffectHooks();
+    installScriptedCameraHooks();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);
     GameSetup::notifyObserver("CameraController", true);
     worldView->setBeforeWorld([this] {

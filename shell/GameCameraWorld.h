@@ -44,3 +44,7 @@ private:
 // The hooks of the poison tint and the underwater sway: the game's view, avatar, poison and the
 // view's overlays.
 void installCameraEffectHooks();
+
+// The scripted camera's hooks on the game: the controller's slot and its loader, input, the
+// heads-up bar, the listener, the fast area; and the vehicle's scripted camera moves.
+void installScriptedCameraHooks();

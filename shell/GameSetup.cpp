@@ -24,7 +24,9 @@
 #include "npc/CombatSystem.h"
 #include "npc/HighwayManager.h"
 #include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
 #include "world/NpcRecords.h"
+#include "scene/CameraController.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/MessageBox.h"
@@ -541,5 +543,5 @@ void GameSetup::useCompressedTextures(int flag)
 
 bool isCinematicActive()
 {
-    return false;
+    return npcTable[0].isScriptHeld() || (gameApp && gameApp->camera && gameApp->camera->hasScriptedCamera());
 }

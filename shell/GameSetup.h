@@ -71,6 +71,6 @@ private:
 // The set-up object of the running game; null outside start-up and play.
 extern GameSetup* gameSetup;
 
-// True while a cinematic holds the game (the avatar's cinematic flag or a scripted camera). For now
-// neither exists: never.
+// True while a cinematic holds the game (the avatar's record held by a script or a scripted camera
+// running).
 bool isCinematicActive();
