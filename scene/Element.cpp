@@ -72,6 +72,12 @@ void Element::setBillboardView(const WorldView* view)
     billboardView = view;
 }
 
+void Element::forgetBillboardView(const WorldView* view)
+{
+    if (billboardView == view)
+        billboardView = nullptr;
+}
+
 void Element::setPosition(const Vector3& position)
 {
     position_ = position;

@@ -70,6 +70,8 @@ public:
     static void setHeaderReader(HeaderReader reader);
     // The view whose eye the billboard nodes face; null: billboards are left as they are.
     static void setBillboardView(const WorldView* view);
+    // A view going away stops being the billboard view.
+    static void forgetBillboardView(const WorldView* view);
 
     // Placement: each marks every node stale and the matrices out of date.
     const Vector3& getPosition() const { return position_; }

@@ -59,6 +59,7 @@ WorldView::WorldView()
 
 WorldView::~WorldView()
 {
+    Element::forgetBillboardView(this);
     if (stillScene_)
         leaveStillScene();
     releaseStillBackground();

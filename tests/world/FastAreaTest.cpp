@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
 #include "scene/WorldView.h"
 #include "tests/support/TempDir.h"
 #include "tests/world/FastAreaTestFixture.h"
@@ -718,4 +720,41 @@ TEST(FastAreaFootprintTest, GrownPolygonHoldsTheLowerCornersOfTheCellsItOverlaps
                     inside.insert({column, row});
         EXPECT_EQ(inside, c.cells);
     }
+}
+
+TEST_F(FastAreaTest, BillboardModelsFaceTheEyeOfTheFastAreasView)
+{
+    // An upright billboard standing at (1000, 1000, 0) in a model turned a quarter about z.
+    auto node = std::make_unique<ElementInstance>();
+    node->flags |= ElementInstance::UprightBillboard;
+    Element element;
+    element.setRoot(std::move(node));
+    element.setPosition(Vector3(1000, 1000, 0));
+    element.setOrientation(Quaternion::fromAxisAngle(Vector3(0, 0, 1), 1.5707964f));
+    const Quaternion before = element.root()->getOrientation();
+
+    element.update();
+    EXPECT_EQ(element.root()->getOrientation(), before) << "without the fast area's view nothing turns";
+
+    view.setCameraMode(2);
+    lookAt(3000.0f, 4000.0f, true);
+    view.rebuildCamera();
+    element.update();
+    const Vector3 d = view.eye() - Vector3(1000, 1000, 0);
+    ASSERT_GT(d.lengthXY(), 1.0f);
+    // The node's world rotation is the turn about z by atan2(dx, -dy) alone: its +y axis (the
+    // second column) points away from the eye, level.
+    const Matrix34& world = element.root()->worldTransform;
+    const float angle = std::atan2(d.x, -d.y);
+    EXPECT_NEAR(world.m[0][1], -std::sin(angle), 1e-4f);
+    EXPECT_NEAR(world.m[1][1], std::cos(angle), 1e-4f);
+    EXPECT_NEAR(world.m[2][1], 0.0f, 1e-4f);
+    EXPECT_NEAR(world.m[0][3], 1000.0f, 1e-3f);
+
+    area->update(nullptr, nullptr, false, false);
+    const Quaternion faced = element.root()->getOrientation();
+    view.setCameraTarget(-5000.0f, 0.0f, 0.0f);
+    view.rebuildCamera();
+    element.update();
+    EXPECT_EQ(element.root()->getOrientation(), faced) << "a released view turns nothing";
 }

@@ -50,6 +50,8 @@ FastArea::~FastArea()
     deleteTerrainCells();
     if (view_)
         currentItemStore = nullptr;
+    view_ = nullptr;
+    publishBillboardView();
     if (fastArea == this)
         fastArea = nullptr;
 }
@@ -89,9 +91,11 @@ void FastArea::update(WorldView* view, GameMap* map, bool force, bool run)
             currentItemStore = nullptr;
             view_ = nullptr;
             map_ = nullptr;
+            publishBillboardView();
             return;
         }
         bind(view_, map_);
+        publishBillboardView();
         force = true;
     }
     if (!view_)
@@ -131,6 +135,13 @@ void FastArea::traceHeldCells() const
     }
     logMessage("Fast area holds %zu cells around (%d, %d): %d loaded, %d shown\n", slotCells_[currentSlot_].size(),
                truncateToInt32(view_->target().x), truncateToInt32(view_->target().y), loaded, shown);
+}
+
+void FastArea::publishBillboardView() const
+{
+    // Billboard models face the eye of the view the game's fast area serves.
+    if (fastArea == this)
+        Element::setBillboardView(view_);
 }
 
 void FastArea::bind(WorldView* view, GameMap* map)

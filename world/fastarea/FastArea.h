@@ -191,6 +191,8 @@ private:
     // height around the target.
     void clampToGrid(ViewFootprint& footprint) const;
     void bind(WorldView* view, GameMap* map);
+    // The game's fast area hands its view to the billboard models.
+    void publishBillboardView() const;
     // Logs the cells the current slot holds, after a synchronous reload.
     void traceHeldCells() const;
     void unbindGrid();
