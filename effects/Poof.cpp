@@ -34,6 +34,11 @@ void Poof::releaseEmitters()
 {
 }
 
+void Poof::stopEffectsOnItem(const Item* item)
+{
+    lastStopped_ = item;
+}
+
 void Poof::afterMapChange()
 {
 }

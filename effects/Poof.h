@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class Item;
+
 class Poof : public Process {
 public:
     Poof();
@@ -22,7 +24,13 @@ public:
 
     // Frees the emitters and their particles.
     void releaseEmitters();
+    // Stops every effect attached to the item (none is attached yet); the last item asked is kept.
+    void stopEffectsOnItem(const Item* item);
+    const Item* lastStoppedItem() const { return lastStopped_; }
     void afterMapChange();
+
+private:
+    const Item* lastStopped_ = nullptr;
 };
 
 // The one particle system; cleared by its terminate and its destructor.

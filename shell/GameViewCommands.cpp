@@ -19,6 +19,7 @@
 #include "shell/debug/DebugDrawList.h"
 #include "shell/debug/FrameMetrics.h"
 #include "shell/debug/FrameRateTestProc.h"
+#include "shell/debug/ProbeTestCommands.h"
 #include "platform/win/Time.h"
 
 namespace {
@@ -307,6 +308,12 @@ int sunColour(const void* event)
     return sunColourCommand(event, Component, Delta);
 }
 
+template <int N>
+int probeTest(const void* event)
+{
+    return probeTestCommand(event, N);
+}
+
 template <int Category>
 int debugCategory(const void* event)
 {
@@ -338,6 +345,14 @@ KeyCommandHandler findUnregisteredGameViewCommand(std::string_view name)
         {"toggle_fast_area_debug", debugCategory<2>},
         {"toggle_wall_debug", debugCategory<3>},
         {"toggle_pathfind_debug", debugCategory<4>},
+        {"probe_test1", probeTest<1>},
+        {"probe_test2", probeTest<2>},
+        {"probe_test3", probeTest<3>},
+        {"probe_test4", probeTest<4>},
+        {"probe_test5", probeTest<5>},
+        {"probe_test6", probeTest<6>},
+        {"probe_test7", probeTest<7>},
+        {"probe_test8", probeTest<8>},
     };
     for (const auto& entry : handlers)
         if (entry.name == name)

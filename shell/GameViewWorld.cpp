@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
 #include "magic/MagicManager.h"
 #include "motion/QOMovementCon.h"
@@ -219,6 +220,18 @@ void GameViewWorld::moveSystemCursor(int x, int y)
     win::POINT point = windowPoint(view(), x, y);
     win::clientToScreen(gameApp->getWindow(), &point);
     win::setCursorPos(point.x, point.y);
+}
+
+ScreenOverlay* GameViewWorld::screenOverlay(int index)
+{
+    WorldView* worldView = view();
+    return worldView && index >= 0 && index < WorldView::OverlayCount ? &worldView->overlay(index) : nullptr;
+}
+
+void GameViewWorld::stopItemEffects(Item* item)
+{
+    if (poof && Item::isLive(item))
+        poof->stopEffectsOnItem(item);
 }
 
 std::uint32_t GameViewWorld::frameMs()

@@ -13,6 +13,7 @@ struct GumpEvent;
 class Gump;
 class Item;
 class ItemDrag;
+class ScreenOverlay;
 class ViewState;
 
 class GameViewWorld : public ItemDragHost {
@@ -91,6 +92,8 @@ public:
     virtual void moveSystemCursor(int x, int y);
     // The last frame's milliseconds.
     virtual std::uint32_t frameMs();
+    // One of the world view's screen overlays, or null without a view.
+    virtual ScreenOverlay* screenOverlay(int index);
     // The Wizard Eye spell is active on the avatar; ends it.
     virtual bool wizardEyeActive();
     virtual void endWizardEye();
@@ -142,6 +145,7 @@ public:
     void releaseItemMotion(Item* item) override;
     void stopItemMotion(Item* item) override;
     void sendUsecodeEvent(Item* item, int event, Item* other) override;
+    void stopItemEffects(Item* item) override;
 
 private:
     ViewState ownViewState_;

@@ -14,7 +14,10 @@
 #include "world/GoldAndArrows.h"
 #include "world/ItemProperty.h"
 #include "world/ItemServices.h"
+#include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
+#include "effects/WorldEffects.h"
+#include "scene/ScreenOverlay.h"
 #include "magic/MagicManager.h"
 #include "motion/QOMovementCon.h"
 #include "scene/LightManager.h"
@@ -46,6 +49,8 @@ struct CommandWorld : GameViewWorld {
     bool avatarScriptHeld() override { return false; }
     Item* avatarItem() override { return avatar; }
     Item* equippedItemUnderPointer() override { return equippedUnderPointer; }
+    std::array<ScreenOverlay, 8> overlays;
+    ScreenOverlay* screenOverlay(int index) override { return &overlays[std::size_t(index)]; }
     int bodyNodeUnderPointer() override { return nodeUnderPointer; }
     void setPointerVisible(bool) override {}
     void moveSystemCursor(int, int) override {}
@@ -466,6 +471,54 @@ TEST_F(GameViewCommandsTest, AnEquippedItemDraggedOffTheAvatarGoesBackOrDown)
     EXPECT_FALSE(view->itemDrag.release(at));
     EXPECT_TRUE(getNpcRecord(0)->isSlotEmpty(1));
     EXPECT_EQ(sword.getProperty(ItemDrag::PropertyHeld), 0);
+}
+
+TEST_F(GameViewCommandsTest, ProbeTestsShowOverlaysAndStartEffectsAtTheAvatar)
+{
+    const int before = worldEffectRequests();
+    run("probe_test3");  // no avatar: nothing
+    EXPECT_EQ(worldEffectRequests(), before);
+    makeAvatar();
+    auto* particles = new Poof;
+
+    run("probe_test1");
+    run("probe_test2");
+    int shown = 0;
+    for (const ScreenOverlay& overlay : world.overlays)
+        shown += overlay.isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(world.overlays[6].material().bitmapId, 7351);
+    EXPECT_EQ(world.overlays[7].material().bitmapId, 7350);
+    EXPECT_FLOAT_EQ(world.overlays[7].corner(0).red, 0xDC);
+    EXPECT_FLOAT_EQ(world.overlays[7].corner(0).blue, 0xE1);
+
+    struct Case {
+        const char* command;
+        int effect;
+        int variant;
+        WorldEffectRequest::Kind kind;
+    } cases[] = {
+        {"probe_test3", 1010, 5, WorldEffectRequest::AtItem},
+        {"probe_test4", 1010, 7, WorldEffectRequest::AtItem},
+        {"probe_test5", 46, 0, WorldEffectRequest::SpellAtItem},
+    };
+    for (const Case& c : cases) {
+        run(c.command);
+        const WorldEffectRequest& last = lastWorldEffectRequest();
+        EXPECT_EQ(last.effect, c.effect) << c.command;
+        EXPECT_EQ(last.variant, c.variant) << c.command;
+        EXPECT_EQ(last.kind, c.kind) << c.command;
+        EXPECT_EQ(last.from, world.avatar) << c.command;
+    }
+    run("probe_test6");
+    EXPECT_EQ(lastWorldEffectRequest().effect, 3);
+    EXPECT_EQ(lastWorldEffectRequest().toPoint - lastWorldEffectRequest().fromPoint, Vector3(0.0f, 300.0f, 800.0f));
+    const int grid = worldEffectRequests();
+    run("probe_test7");
+    EXPECT_EQ(worldEffectRequests() - grid, 25);
+    EXPECT_EQ(lastWorldEffectRequest().fromPoint, Vector3(8448.0f, 8576.0f, 1200.0f));
+    run("probe_test8");
+    EXPECT_EQ(particles->lastStoppedItem(), world.avatar);
 }
 
 } // namespace
