@@ -35,6 +35,9 @@ public:
     // NPC number of the avatar's locked target, -1 for none.
     std::int32_t targetIndex = -1;
     std::int32_t targetLocked = 0;
+    // Whether the avatar fights: its combatant exists and is in a fight.
+    bool isAvatarInCombat() const { return getCombatant(0) != nullptr && avatarFighting; }
+    bool avatarFighting = false;
 
 private:
     std::array<std::unique_ptr<Combatant>, combatantCount> combatants_;

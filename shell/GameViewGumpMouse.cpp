@@ -308,20 +308,3 @@ int GameViewGump::onRightButton(GumpEvent* event)
         world_.setMouseMovement(press);
     return 1;
 }
-
-void GameViewGump::pickTarget(GumpEvent* /*event*/)
-{
-    const std::uint32_t flags = world_.cameraTargetFlags();
-    Item* element = world_.elementItemUnderPointer();
-    Item* chosen = nullptr;
-    if (Item::isLive(element)) {
-        if ((flags & 0x10) && element->type() < 512)
-            chosen = element;
-        else if ((flags & 0x8) && !(element->flags() & Item::flagCompact))
-            chosen = element;
-    }
-    if (world_.hasScriptedController() && chosen)
-        world_.targetChosen(chosen);
-    if (!(flags & ScriptedPickFlag))
-        world_.endScriptedControl();
-}

@@ -5,9 +5,13 @@
 #include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
 #include "magic/MagicManager.h"
+#include "motion/GlobalPhysics.h"
 #include "motion/QOMovementCon.h"
+#include "motion/TraceMovement.h"
 #include "motion/SteerableVehicle.h"
 #include "npc/AvatarControl.h"
+#include "npc/CombatSystem.h"
+#include "npc/NewPathfinder.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/Input.h"
 #include "platform/win/Timer.h"
@@ -220,6 +224,59 @@ void GameViewWorld::moveSystemCursor(int x, int y)
     win::POINT point = windowPoint(view(), x, y);
     win::clientToScreen(gameApp->getWindow(), &point);
     win::setCursorPos(point.x, point.y);
+}
+
+void GameViewWorld::steerMovement(float yaw, float pitch)
+{
+    Item* controlled = avatarItem();
+    if (QOMovementCon* controller = Item::isLive(controlled) ? QOMovementCon::controllerOf(ItemHandle(controlled)) : nullptr) {
+        controller->setTargetYaw(yaw, -1, false);
+        controller->setTargetPitch(pitch);
+    }
+}
+
+void GameViewWorld::cancelPathfinder()
+{
+    NewPathfinder::cancelActive();
+}
+
+bool GameViewWorld::inCombat()
+{
+    return combatSystem && combatSystem->isAvatarInCombat();
+}
+
+bool GameViewWorld::combatTargetInFastArea()
+{
+    return combatSystem && combatSystem->getTargetItem() != nullptr;
+}
+
+void GameViewWorld::followItem(Item* item)
+{
+    followed_ = item;
+}
+
+bool GameViewWorld::traceRay(const Vector3& from, const Vector3& to, Vector3& stop)
+{
+    if (!globalPhysics)
+        return false;
+    stop = traceMovement(globalPhysics->collisionWorld(), from, to, 1.0f, 0);
+    return stop != to;
+}
+
+Vector3 GameViewWorld::eyePosition()
+{
+    return view() ? view()->eye() : Vector3();
+}
+
+Vector3 GameViewWorld::holdPoint()
+{
+    const Vector3 eye = eyePosition();
+    const Vector3 picked = viewState().getPickedPoint();
+    const Vector3 ray = picked - eye;
+    const float length = ray.length();
+    if (length <= holdRadius())
+        return picked;
+    return eye + ray * ((length - holdRadius()) / length);
 }
 
 ScreenOverlay* GameViewWorld::screenOverlay(int index)

@@ -51,7 +51,7 @@ public:
     virtual void setAvatarYaw(float yaw);
     virtual void setAvatarPitch(float pitch);
     // The controlled object's movement controller steers toward the angles.
-    virtual void steerMovement(float /*yaw*/, float /*pitch*/) {}
+    virtual void steerMovement(float yaw, float pitch);
     virtual void setCursorFlag(bool on);
     virtual bool cursorFlag();
     // Clears the avatar control's mouse-forward movement.
@@ -59,7 +59,7 @@ public:
     virtual void setMouseMovement(bool /*on*/) {}
     virtual bool mouseLookPress(const GumpEvent& /*event*/) { return false; }
     virtual bool mouseLookRelease(const GumpEvent& /*event*/) { return false; }
-    virtual void cancelPathfinder() {}
+    virtual void cancelPathfinder();
     // The moving support carrying the avatar lets it off.
     virtual void leaveSupportAsDriver();
     // The avatar combatant's choice of a spell target ends.
@@ -67,8 +67,8 @@ public:
     // The avatar control takes its yaw and pitch from the camera's saved view record, if any.
     virtual void restoreSavedView() {}
 
-    virtual bool inCombat() { return false; }
-    virtual bool combatTargetInFastArea() { return false; }
+    virtual bool inCombat();
+    virtual bool combatTargetInFastArea();
     virtual bool storyFlag(int n);
 
     // The camera controller's target mode and flags, its scripted controller.
@@ -77,6 +77,11 @@ public:
     virtual bool hasScriptedController();
     virtual void endScriptedControl();
     virtual void targetChosen(Item* /*item*/) {}
+    // The camera controller follows the item as its target.
+    virtual void followItem(Item* item);
+    Item* followedItem() const { return followed_.get(); }
+    // A point-sized sweep from one point to another: true when it hit something, with the stop.
+    virtual bool traceRay(const Vector3& from, const Vector3& to, Vector3& stop);
     // Runs the game object's trigger item's script 0 (drag started) or 1 (drag ended).
     virtual void fireDragTrigger(int /*script*/) {}
 
@@ -146,9 +151,13 @@ public:
     void stopItemMotion(Item* item) override;
     void sendUsecodeEvent(Item* item, int event, Item* other) override;
     void stopItemEffects(Item* item) override;
+    // The camera: its eye, and the hold point in front of what lies under the pointer.
+    Vector3 eyePosition() override;
+    Vector3 holdPoint() override;
 
 private:
     ViewState ownViewState_;
+    ItemHandle followed_;
 };
 
 // The game's answers, used by the game view the game object makes.

@@ -6,6 +6,7 @@
 #include "npc/ArmourTable.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/NPCRecord.h"
+#include "npc/NewPathfinder.h"
 #include "ui/ContainerGump.h"
 #include "ui/DraggedIconGump.h"
 #include "ui/InterfaceBar.h"
@@ -50,6 +51,20 @@ struct CommandWorld : GameViewWorld {
     Item* avatarItem() override { return avatar; }
     Item* equippedItemUnderPointer() override { return equippedUnderPointer; }
     std::array<ScreenOverlay, 8> overlays;
+    std::uint32_t targetFlags = 0;
+    Item* underPointer = nullptr;
+    bool rayHits = false;
+    Vector3 rayStop;
+    int scriptedEnds = 0;
+    std::uint32_t cameraTargetFlags() override { return targetFlags; }
+    Item* elementItemUnderPointer() override { return underPointer; }
+    Vector3 eyePosition() override { return Vector3(0.0f, 0.0f, 1000.0f); }
+    bool traceRay(const Vector3&, const Vector3&, Vector3& stop) override
+    {
+        stop = rayStop;
+        return rayHits;
+    }
+    void endScriptedControl() override { ++scriptedEnds; }
     ScreenOverlay* screenOverlay(int index) override { return &overlays[std::size_t(index)]; }
     int bodyNodeUnderPointer() override { return nodeUnderPointer; }
     void setPointerVisible(bool) override {}
@@ -519,6 +534,62 @@ TEST_F(GameViewCommandsTest, ProbeTestsShowOverlaysAndStartEffectsAtTheAvatar)
     EXPECT_EQ(lastWorldEffectRequest().fromPoint, Vector3(8448.0f, 8576.0f, 1200.0f));
     run("probe_test8");
     EXPECT_EQ(particles->lastStoppedItem(), world.avatar);
+}
+
+TEST_F(GameViewCommandsTest, TargetPicksSearchAlongTheRayThenTakeTheModelOrLeaveAMarker)
+{
+    GumpEvent release(GumpEvent::LeftUp, 320, 240, 0, nullptr, nullptr, 0);
+    world.state.setPickedPoint(Vector3(1000.0f, 1000.0f, 0.0f));
+    Item* npc = make(5, 2040, 2000);
+    Item* crate = make(1300, 1200, 1200);
+
+    // Over no model: the ray hits near the NPC, which is taken.
+    world.targetFlags = 0x80000000u | 0x10 | 0x4;
+    world.rayHits = true;
+    world.rayStop = Vector3(2000.0f, 2000.0f, 0.0f);
+    view->pickTarget(&release);
+    EXPECT_EQ(world.followedItem(), npc);
+    EXPECT_EQ(world.scriptedEnds, 1);
+
+    // Nothing takeable there: a marker at the hit.
+    world.rayStop = Vector3(3000.0f, 3000.0f, 0.0f);
+    view->pickTarget(&release);
+    Item* marker = world.followedItem();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->type(), 1782);
+    EXPECT_EQ(marker->getWorldPosition(), WorldPoint(3000, 3000, 0));
+    EXPECT_TRUE(marker->flags() & 0x400);
+
+    // Over an item with items taken; the scripted pick keeps the scripted control.
+    world.targetFlags = 0x40000000u | 0x8;
+    world.underPointer = crate;
+    view->pickTarget(&release);
+    EXPECT_EQ(world.followedItem(), crate);
+    EXPECT_EQ(world.scriptedEnds, 2);
+
+    // Over the item with only NPCs taken and a marker allowed: a marker at the picked point.
+    world.targetFlags = 0x10 | 0x4;
+    view->pickTarget(&release);
+    ASSERT_NE(world.followedItem(), nullptr);
+    EXPECT_EQ(world.followedItem()->type(), 1782);
+    EXPECT_EQ(world.followedItem()->getWorldPosition(), WorldPoint(1000, 1000, 0));
+}
+
+TEST_F(GameViewCommandsTest, TheRightButtonCancelsTheAvatarsPathfinderAsANewOneWould)
+{
+    auto* first = new NewPathfinder;
+    first->makeActive();
+    first->pendingResult = 3;
+    auto* second = new NewPathfinder;
+    second->makeActive();
+    EXPECT_TRUE(first->hasFlag(Process::FlagTerminated));
+    EXPECT_EQ(first->pendingResult, 0);
+    EXPECT_EQ(NewPathfinder::active(), second);
+
+    GumpEvent press(GumpEvent::RightDown, 320, 240, 0, nullptr, nullptr, 0);
+    view->onMouse(&press);
+    EXPECT_EQ(NewPathfinder::active(), nullptr);
+    EXPECT_TRUE(second->hasFlag(Process::FlagTerminated));
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#include "npc/NewPathfinder.h"
+
+namespace {
+
+NewPathfinder* activePathfinder = nullptr;
+
+} // namespace
+
+NewPathfinder::NewPathfinder()
+{
+    setName("NewPathfinder");
+}
+
+NewPathfinder::~NewPathfinder()
+{
+    if (activePathfinder == this)
+        activePathfinder = nullptr;
+}
+
+void NewPathfinder::makeActive()
+{
+    if (activePathfinder != this)
+        cancelActive();
+    activePathfinder = this;
+}
+
+NewPathfinder* NewPathfinder::active()
+{
+    return activePathfinder;
+}
+
+void NewPathfinder::cancelActive()
+{
+    NewPathfinder* pathfinder = activePathfinder;
+    if (!pathfinder)
+        return;
+    activePathfinder = nullptr;
+    pathfinder->pendingResult = 0;
+    pathfinder->fail();
+}
