@@ -200,6 +200,9 @@ public:
     // or solid, or its type reacts to contact): an item not shown yet enters first; its Element is
     // made and placed, then the body. Not for dormant items.
     void createBody(Item* item);
+    // A shown item that needs a body: its own Element, the body made when missing, the Element
+    // placed at the item's pose, the body following it and its region assigned.
+    void refreshBody(Item* item);
     // Bodies for the cell's items: the shown ones, and compact ones whose type lacks type flag
     // 0x40; while a game runs and the fast area is busy, the items reaching into the cell too.
     void activateCellPhysics(std::int32_t column, std::int32_t row);

@@ -294,6 +294,22 @@ void MapItemStore::createBody(Item* item)
     PhysicsBodySink::elementMoved(element);
 }
 
+void MapItemStore::refreshBody(Item* item)
+{
+    if (!Item::isLive(item) || !isShown() || !(item->flags() & Item::flagShown) || !item->reactsToContact())
+        return;
+    ensureElement(item);
+    FastAreaEntry* entry = getFastAreaEntry(item);
+    if (!entry || !entry->element)
+        return;
+    if (!entry->body) {
+        PhysicsBodySink::createBody(item, entry->element);
+        entry->body = entry->element->collisionBody;
+    }
+    positionElement(item, *entry);
+    PhysicsBodySink::assignRegion(entry->element);
+}
+
 void MapItemStore::activateCellPhysics(std::int32_t column, std::int32_t row)
 {
     if (!boundToFastArea())

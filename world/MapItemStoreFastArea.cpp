@@ -373,8 +373,10 @@ void MapItemStore::setItemAppearance(Item* item, std::uint16_t appearance, bool 
     }
     if (!keepRecord)
         item->setAppearance(appearance);
-    if (entry && !isDormant(item) && (item->flags() & Item::flagShown))
+    if (entry && !isDormant(item) && (item->flags() & Item::flagShown)) {
         ensureElement(item);
+        refreshBody(item);
+    }
     if (!entry)
         return;
     // The movement controller is bound to the item again once controllers exist.

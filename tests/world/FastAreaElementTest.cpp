@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "core/BackgroundLoader.h"
+#include "world/Type.h"
+#include "world/PhysicsBodySink.h"
 #include "core/MeshSource.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
@@ -250,6 +252,39 @@ TEST_F(FastAreaElementTest, AChangedAppearanceRebuildsTheElementInPlace)
     store().setItemAppearance(item, SmallAppearance, true);
     EXPECT_EQ(item->appearance(), LargeAppearance);
     EXPECT_NE(elementOf(item), nullptr);
+}
+
+TEST_F(FastAreaElementTest, AChangedAppearanceGivesAnItemThatNeedsABodyANewOne)
+{
+    static int made = 0;
+    static int regions = 0;
+    static int token = 0;
+    made = regions = 0;
+    PhysicsBodySink::Hooks hooks;
+    hooks.createItemBody = [](Item*, Element*) -> void* {
+        ++made;
+        return &token;
+    };
+    hooks.assignRegion = [](void*) { ++regions; };
+    // Not solid: only the contact handler of its type makes it need a body.
+    Item* item = place(8704, 8704, SmallAppearance);
+    ASSERT_NE(item, nullptr);
+    item->setFlags(item->flags() & ~Item::flagSolid);
+    const std::int32_t link = store().linkOf(item);
+    lookAt(8704, 8704);
+    item = store().recordAtLink(link);
+    Type::get(item->type())->usecodeEvents = 1u << 4;
+    PhysicsBodySink::install(hooks);
+    store().setItemAppearance(item, LargeAppearance, false);
+    PhysicsBodySink::uninstall();
+    Type::get(item->type())->usecodeEvents = 0;
+    ASSERT_NE(elementOf(item), nullptr);
+    EXPECT_EQ(elementOf(item)->collisionBody, &token);
+    EXPECT_EQ(store().getFastAreaEntry(item)->body, &token);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(regions, 1);
+    elementOf(item)->collisionBody = nullptr;
+    store().getFastAreaEntry(item)->body = nullptr;
 }
 
 } // namespace
