@@ -27,6 +27,8 @@ public:
     ~D3D6Rasterizer() override;
 
     void applyBucketState(int overbright) override;
+    // No direct mesh path: every mesh is clipped and emitted polygon by polygon.
+    bool drawMeshDirect(DirectMesh&) override { return false; }
     // Its own table knows no vertex-buffer results: such a result only puts it to sleep.
     void resultText(gfx::Result code) override;
 

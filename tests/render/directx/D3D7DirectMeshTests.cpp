@@ -163,4 +163,25 @@ TEST_F(D3D7, DirectMeshTrianglesTakeTheirCornerColoursAlphaAndHighlights)
     expectRgb(at(-4, -5, d), 0, blend(255, 0, 100), 0);
 }
 
+// The Direct3D 6 back end has no direct path: every mesh goes through the polygon pipeline.
+class D3D6Mesh : public D3D7 {
+protected:
+    void SetUp() override
+    {
+        D3D7::SetUp();
+        sixth = true;
+    }
+};
+
+TEST_F(D3D6Mesh, EveryMeshGoesThroughThePolygonPipeline)
+{
+    ASSERT_TRUE(start());
+    rasterizer->beginScene();
+    SquareMesh mesh(view);
+    mesh.add(0, 0, 5, 20, plain(), 0xFFFFFF);
+    EXPECT_FALSE(rasterizer->drawMeshDirect(mesh));
+    EXPECT_EQ(rasterizer->freeBatches(), D3D7Rasterizer::BatchCount);
+    rasterizer->endScene();
+}
+
 } // namespace
