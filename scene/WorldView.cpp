@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Canvas.h"
+#include "core/CrashBox.h"
 #include "core/ScalarMath.h"
 #include "render/FogTable.h"
 #include "render/Rasterizer.h"
@@ -80,6 +81,7 @@ bool WorldView::create(int rasterizer, int, int, int width, int height, Canvas*,
     if (!rasterizer_) {
         rasterizer_ = createSceneRasterizer(rasterizer, width, height, depth);
         if (rasterizer_) {
+            takeOpenedSize();
             syncRasterView();
             rasterizer_->setView(&rasterView_);
             rasterizer_->setFarClipDistance(farClip_);
@@ -98,6 +100,19 @@ void WorldView::release()
 
 void WorldView::setScreenSize(int width, int height, int bitsPerPixel)
 {
+    if (rasterizer_) {
+        rasterizer_->setDisplayMode(width, height, bitsPerPixel);
+        // A back end that cannot show the size opens another one and reports it.
+        if (rasterizer_->screenWidth() > 0 && rasterizer_->screenHeight() > 0) {
+            width = rasterizer_->screenWidth();
+            height = rasterizer_->screenHeight();
+        }
+    }
+    applyScreenSize(width, height);
+}
+
+void WorldView::applyScreenSize(int width, int height)
+{
     width_ = width;
     height_ = height;
     for (ScreenOverlay& overlay : overlays_)
@@ -108,14 +123,21 @@ void WorldView::setScreenSize(int width, int height, int bitsPerPixel)
     focalX_ = focalY_ = centreX_ / std::tan(fovX_ * degreesToRadians / 2.0f);
     fovY_ = focalX_ > 0.0f ? 2.0f * std::atan(centreY_ / focalX_) * radiansToDegrees : fovY_;
     rebuildFrustum();
-    if (rasterizer_)
-        rasterizer_->setDisplayMode(width, height, bitsPerPixel);
     if (width == 640 && height == 480) {
         scaleX_ = scaleY_ = 1.0f;
     } else {
         scaleX_ = static_cast<float>(width) * 0.0015625f;
         scaleY_ = static_cast<float>(height) * 0.0020833334f;
     }
+}
+
+void WorldView::takeOpenedSize()
+{
+    const int width = rasterizer_->screenWidth(), height = rasterizer_->screenHeight();
+    if (width <= 0 || height <= 0 || (width == width_ && height == height_))
+        return;
+    logMessage("The view takes the screen the back end opened: %d x %d\n", width, height);
+    applyScreenSize(width, height);
 }
 
 void WorldView::setFieldOfView(float degrees)

@@ -58,8 +58,10 @@ public:
     const ViewGround* ground() const { return ground_; }
 
     // Screen size in pixels: the centre, the focal scales from the horizontal field of view and
-    // the frustum follow.
+    // the frustum follow. With a back end, the size it opened (which may differ from the one asked).
     void setScreenSize(int width, int height, int bitsPerPixel);
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
     // Both axes from the horizontal angle, or each from its own; degrees, kept in 20..160.
     void setFieldOfView(float degrees);
     void setFieldOfView(float degreesX, float degreesY);
@@ -262,6 +264,10 @@ public:
     int reload = 0;
 
 private:
+    // The centre, focal scales, frustum, overlays and scales of a screen size.
+    void applyScreenSize(int width, int height);
+    // After the back end started: the view takes the size it opened when that differs.
+    void takeOpenedSize();
     void markCameraDirty();
     void orientFromAngles();
     void placeEyeBehindTarget();

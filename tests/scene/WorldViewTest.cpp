@@ -211,6 +211,23 @@ TEST(WorldViewTest, GameRasterizerThreeIsTheGlideBackEndWhenItStarts)
         ASSERT_NE(glide, nullptr);
         EXPECT_EQ(glide->screenWidth(), 640);
         EXPECT_FLOAT_EQ(glide->farClipDistance(), view.farClip());
+        // A size the card cannot show: the back end opens 640 x 480 and the view projects for it.
+        view.setScreenSize(1152, 864, 32);
+        EXPECT_EQ(glide->screenWidth(), 640);
+        EXPECT_EQ(view.screenWidth(), 640);
+        EXPECT_EQ(view.screenHeight(), 480);
+        EXPECT_FLOAT_EQ(view.rasterView().centreX, 320.0f);
+        view.setScreenSize(800, 600, 16);
+        EXPECT_EQ(view.screenWidth(), 800);
+        EXPECT_FLOAT_EQ(view.rasterView().centreY, 300.0f);
+        view.release();
+    }
+    {
+        WorldView view;
+        ASSERT_TRUE(view.create(3, 0, 0, 1920, 1080, nullptr, 960, 540, 0, 16));
+        EXPECT_EQ(view.screenWidth(), 640);
+        EXPECT_EQ(view.screenHeight(), 480);
+        EXPECT_FLOAT_EQ(view.rasterView().centreX, 320.0f);
         view.release();
     }
     gfx::glide::hardware().boards = 0;
