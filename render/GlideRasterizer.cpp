@@ -84,7 +84,7 @@ bool GlideRasterizer::init(int width, int height, int depth)
     gl().grGlideInit();
     gl().grSstSelect(0);
     gl().grSstQueryHardware(&hw);
-    textureUnits_ = std::clamp(int(hw.nTexelfx), 1, 2);
+    textureUnits_ = std::clamp(int(hw.nTexelfx), 1, 3);
     setDisplayMode(width, height, depth);
     if (!windowOpen_) {
         logMessage("Glide: the screen of %d x %d cannot be opened", width, height);
@@ -244,7 +244,8 @@ void GlideRasterizer::convert(const RasterVertex& in, float alpha, bool copyColo
         const MaterialBucket* bucket = currentBucket();
         const float s = bucket ? float(bucket->sScale) : 256.0f;
         const float t = bucket ? float(bucket->tScale) : 256.0f;
-        for (int unit = 0; unit < textureUnits_; ++unit)
+        // The vertex holds two units; a third TMU reads the second's coordinates.
+        for (int unit = 0; unit < std::min(textureUnits_, 2); ++unit)
             out.tmuvtx[unit] = {s * in.u * out.oow, t * in.v * out.oow, out.oow};
     }
 }

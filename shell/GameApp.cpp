@@ -97,9 +97,13 @@ void shareWithGlide()
         }
     }
     hooks.readGamma = [] { return std::string(gameSettings.gammaRed.value); };
+    // The three keys are stored in options.ini at once, as the game's other writers do.
     hooks.writeGamma = [](const std::string& text) {
-        for (StringSetting* s : {&gameSettings.gammaRed, &gameSettings.gammaGreen, &gameSettings.gammaBlue})
+        for (StringSetting* s : {&gameSettings.gammaRed, &gameSettings.gammaGreen, &gameSettings.gammaBlue}) {
             std::snprintf(s->value, StringSetting::capacity, "%s", text.c_str());
+            if (gameSettings.iniPath[0] != '\0')
+                s->write(gameSettings.iniPath);
+        }
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "core/ProcessTable.h"
 #include "core/window/Framework.h"
 #include "platform/gfx/Glide.h"
+#include "platform/win/Profile.h"
 #include "platform/win/Input.h"
 #include "platform/win/KeyboardHook.h"
 #include "platform/win/Window.h"
@@ -284,14 +286,29 @@ TEST_F(GameAppTest, ErrorBoxWithoutARasterizerShowsItsCaption)
 
 TEST_F(GameAppTest, GlideGammaGoesToTheThreeGammaSettings)
 {
+    // The settings read from a fresh options.ini (every key takes its default).
+    char savedPath[sizeof gameSettings.iniPath];
+    std::memcpy(savedPath, gameSettings.iniPath, sizeof savedPath);
+    const std::string ini = folder_.file("options.ini");
+    std::snprintf(gameSettings.iniPath, sizeof gameSettings.iniPath, "%s", ini.c_str());
+    readSettings(gameSettings);
     ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
     Rasterizer* rasterizer = app_->worldView->rasterizer();
     ASSERT_NE(rasterizer, nullptr) << "the default back end starts headless";
     ASSERT_TRUE(rasterizer->supportsGamma());
     rasterizer->setGamma(1.5f, 0.0f, 0.0f);
+    std::memcpy(gameSettings.iniPath, savedPath, sizeof savedPath);
     EXPECT_STREQ(gameSettings.gammaRed.value, " 1.5000");
     EXPECT_STREQ(gameSettings.gammaGreen.value, " 1.5000");
     EXPECT_STREQ(gameSettings.gammaBlue.value, " 1.5000");
+    // The three keys land in options.ini (a read trims the leading blank).
+    for (const char* key : {"GammaRed", "GammaGreen", "GammaBlue"}) {
+        char text[32] = {};
+        win::getPrivateProfileString("Video", key, "missing", text, sizeof text, ini.c_str());
+        EXPECT_STREQ(text, "1.5000") << key;
+    }
+    for (StringSetting* s : {&gameSettings.gammaRed, &gameSettings.gammaGreen, &gameSettings.gammaBlue})
+        std::snprintf(s->value, StringSetting::capacity, "1.0");
     float r = 0, g = 0, b = 0;
     rasterizer->getGamma(r, g, b);
     EXPECT_FLOAT_EQ(b, 1.5f);
