@@ -1,6 +1,6 @@
 // q7 on the sample world with its art, drawing through the Direct3D 7 back end, shows its start
 // view: a script takes a screenshot and quits, and the picture is checked against the camera the
-// game logged with it.
+// game logged with it. The Glide default draws the same picture.
 
 #include "effects/WeatherSystem.h"
 #include "scene/LightManager.h"
@@ -75,6 +75,33 @@ int dominant(const std::array<int, 3>& c)
     return static_cast<int>(std::max_element(c.begin(), c.end()) - c.begin());
 }
 
+// Builds the sample world with its art in game, starts q7 there with the options (none: the
+// defaults), takes a screenshot at 1.5 s and quits; answers the exit code (-2 when the world
+// could not be built or q7 did not start) and the log.
+int runStartView(const testsupport::TempDir& game, const char* options, std::string& log)
+{
+    testsupport::TempDir runtime;
+    if (run(quoted(MAKE_SAMPLE_WORLD) + " " + quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())) != 0 ||
+        run(quoted(MAKE_SAMPLE_ART) + " " + quoted(SAMPLE_ART_SOURCE) + " " + quoted(SAMPLE_WORLD_SOURCE) + " " +
+            quoted(game.path())) != 0)
+        return -2;
+    std::filesystem::copy_file(Q7_BINARY, game.file("q7"));
+    if (options)
+        testsupport::writeWholeFile(game.file("options.ini"), options);
+    testsupport::writeWholeFile(game.file("script.txt"), "1500 screenshot\n2500 quit\n");
+    setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("Q7_HEADLESS", "1", 1);
+    setenv("Q7_LOG", "1", 1);
+    setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
+    testsupport::ChildProcess q7(game.file("q7"), game.file("stderr.txt"), game.path());
+    const int exitCode = q7.started() ? q7.waitForExit(90s) : -2;
+    unsetenv("Q7_SCRIPT");
+    unsetenv("Q7_LOG");
+    log = testsupport::readWholeFile(game.file("stderr.txt"));
+    return exitCode;
+}
+
 TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
 {
     SampleWorld world;
@@ -83,27 +110,9 @@ TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
     ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
     ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
 
-    testsupport::TempDir runtime;
     testsupport::TempDir game;
-    ASSERT_EQ(run(quoted(MAKE_SAMPLE_WORLD) + " " + quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
-    ASSERT_EQ(run(quoted(MAKE_SAMPLE_ART) + " " + quoted(SAMPLE_ART_SOURCE) + " " + quoted(SAMPLE_WORLD_SOURCE) + " " +
-                  quoted(game.path())),
-              0);
-    std::filesystem::copy_file(Q7_BINARY, game.file("q7"));
-    testsupport::writeWholeFile(game.file("options.ini"), "[Game]\r\nGame Rasterizer=2\r\n");
-    testsupport::writeWholeFile(game.file("script.txt"), "1500 screenshot\n2500 quit\n");
-    setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("Q7_HEADLESS", "1", 1);
-    setenv("Q7_LOG", "1", 1);
-    setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
-    testsupport::ChildProcess q7(game.file("q7"), game.file("stderr.txt"), game.path());
-    ASSERT_TRUE(q7.started());
-    const int exitCode = q7.waitForExit(90s);
-    unsetenv("Q7_SCRIPT");
-    unsetenv("Q7_LOG");
-    const std::string log = testsupport::readWholeFile(game.file("stderr.txt"));
-    ASSERT_EQ(exitCode, 0) << log;
+    std::string log;
+    ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log), 0) << log;
 
     // The camera the game drew with.
     const std::size_t at = log.find("Screenshot q7-0.tga:");
@@ -192,6 +201,39 @@ TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(sky[k], grey, 3) << "sky row " << skyRow;
     }
+}
+
+// With the default settings the game draws through the Glide back end; its start view matches the
+// Direct3D 7 one (Game Rasterizer 2) pixel for pixel within the 5-6-5 screens' tolerance.
+TEST(StartView, TheGlideDefaultDrawsTheSameViewAsDirect3D7)
+{
+    testsupport::TempDir glideGame, directGame;
+    std::string glideLog, directLog;
+    ASSERT_EQ(runStartView(glideGame, nullptr, glideLog), 0) << glideLog;
+    ASSERT_EQ(runStartView(directGame, "[Game]\r\nGame Rasterizer=2\r\n", directLog), 0) << directLog;
+    Picture glide, direct;
+    ASSERT_TRUE(glide.read(glideGame.file("q7-0.tga"))) << glideLog;
+    ASSERT_TRUE(direct.read(directGame.file("q7-0.tga"))) << directLog;
+    EXPECT_FALSE(glide.topFirst) << "the Glide screenshot is written bottom-up";
+    ASSERT_EQ(glide.width, direct.width);
+    ASSERT_EQ(glide.height, direct.height);
+    long total = 0;
+    int close = 0, worst = 0;
+    for (int y = 0; y < glide.height; ++y)
+        for (int x = 0; x < glide.width; ++x) {
+            const std::array<int, 3> a = glide.at(x, y), b = direct.at(x, y);
+            int difference = 0;
+            for (int k = 0; k < 3; ++k)
+                difference = std::max(difference, std::abs(a[k] - b[k]));
+            total += difference;
+            close += difference <= 16;
+            worst = std::max(worst, difference);
+        }
+    const int pixels = glide.width * glide.height;
+    std::printf("Glide against Direct3D 7: mean difference %.2f, %.2f%% within 16, largest %d\n",
+                double(total) / pixels, 100.0 * close / pixels, worst);
+    EXPECT_LT(double(total) / pixels, 4.0);
+    EXPECT_GT(double(close) / pixels, 0.98);
 }
 
 } // namespace
