@@ -71,9 +71,11 @@ ScriptedCameraBase* CameraController::setScriptedCamera(ScriptedCameraBase* came
     return previous;
 }
 
-void CameraController::deleteScriptedCamera()
+void CameraController::deleteScriptedCamera(bool restore)
 {
     if (ScriptedCameraBase* camera = setScriptedCamera(nullptr)) {
+        if (restore)
+            camera->restoreState();
         camera->clear();
         delete camera;
     }

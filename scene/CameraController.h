@@ -69,8 +69,8 @@ public:
     ScriptedCameraBase* scriptedCamera() const { return scriptedCamera_; }
     // Puts the camera into the slot and answers the one it held, which the caller takes.
     ScriptedCameraBase* setScriptedCamera(ScriptedCameraBase* camera);
-    // Clears and deletes the camera in the slot.
-    void deleteScriptedCamera();
+    // Clears and deletes the camera in the slot; with restore it first gives back what it took.
+    void deleteScriptedCamera(bool restore = false);
     // Builds a scripted camera on the view from its record (null: refused); the usecode subsystem
     // installs it. Without one a record holding a scripted camera fails the load.
     using ScriptedCameraLoader = ScriptedCameraBase* (*)(WorldView* view, std::FILE* file);

@@ -12,6 +12,8 @@ public:
     virtual void update() = 0;
     // Releases the items and the overlay clock the camera holds.
     virtual void clear() = 0;
+    // Gives back the input, listener, camera switch and interface it took (not the pose).
+    virtual void restoreState() = 0;
     // Its record, written after the controller's present flag.
     virtual bool save(std::FILE* file) const = 0;
 };

@@ -160,6 +160,9 @@ void tearDownGame()
     if (soundSwitch && gameApp && gameApp->getWindow() && soundManager)
         restartSoundManager();
     if (gameApp && gameApp->camera) {
+        // A running scripted camera ends before the handles it holds go; the bar, input and
+        // listener it took come back rather than staying with the loaded game.
+        gameApp->camera->deleteScriptedCamera(true);
         gameApp->camera->releaseFollowedItem();
         gameApp->camera->releaseTargetMesh();
     }

@@ -60,7 +60,7 @@ public:
     // clears and deletes the camera.
     void finish();
     // Gives back listener, camera mode, input and interface (not the pose), keeping the slot.
-    void restoreState();
+    void restoreState() override;
     void clear() override;
     void queueNextMove(int x, int y, int z, float yaw, float pitch, float distance, std::int32_t time);
     void attachEyeEffect();

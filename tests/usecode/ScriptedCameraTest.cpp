@@ -184,6 +184,18 @@ TEST(ScriptedCameraTest, AChainKeepsTheFirstReturnPoseAndAHeldAvatarKeepsTheBar)
     EXPECT_EQ(game.hudMode, 1);
 }
 
+TEST(ScriptedCameraTest, EndingItForALoadGivesBackTheBarAndListener)
+{
+    Game game;
+    new ScriptedCamera(&game.view, 0, 0, 0, 0.0f, 0.0f, 400.0f, 5000, 0, nullptr);
+    ASSERT_EQ(game.hudMode, 2);
+    game.camera.deleteScriptedCamera(true);
+    EXPECT_EQ(game.camera.scriptedCamera(), nullptr);
+    EXPECT_EQ(game.hudMode, 0);
+    EXPECT_FALSE(game.listener);
+    EXPECT_TRUE(game.input);
+}
+
 TEST(ScriptedCameraTest, AFollowedItemThatVanishesEndsTheCamera)
 {
     Game game;
