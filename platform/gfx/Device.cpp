@@ -374,11 +374,6 @@ void Device::applyGlState()
               GLsizei(viewport_.height));
     auto rs = [this](RenderState s) { return render_[std::uint32_t(s)]; };
     const std::uint32_t zMode = rs(RenderState::ZEnable);
-    const detail::GlCore::Program& program = core.program(depth && zMode == kZbUseW);
-    glUseProgram(program.id);
-    glBindVertexArray(core.vertexArray());
-    const detail::ProgramLocations& loc = program.loc;
-    glUniform2f(loc.target, float(l.width), float(l.height));
 
     if (depth && zMode != kZbFalse) {
         glEnable(GL_DEPTH_TEST);
@@ -387,24 +382,12 @@ void Device::applyGlState()
     } else {
         glDisable(GL_DEPTH_TEST);
     }
-    float wNear = 0, wFar = 1;
-    wRange(projection_, wNear, wFar);
-    glUniform2f(loc.wRange, wNear, wFar);
     if (rs(RenderState::AlphaBlendEnable)) {
         glEnable(GL_BLEND);
         glBlendFunc(glBlend(rs(RenderState::SrcBlend)), glBlend(rs(RenderState::DestBlend)));
     } else {
         glDisable(GL_BLEND);
     }
-    glUniform1i(loc.alphaTest, rs(RenderState::AlphaTestEnable) != 0);
-    glUniform1i(loc.alphaFunc, GLint(rs(RenderState::AlphaFunc)));
-    glUniform1i(loc.alphaRef, GLint(rs(RenderState::AlphaRef) & 0xFF));
-    glUniform1i(loc.fog, rs(RenderState::FogEnable) != 0);
-    const std::uint32_t fog = rs(RenderState::FogColor);
-    glUniform3f(loc.fogColor, float((fog >> 16) & 0xFF) / 255.0f, float((fog >> 8) & 0xFF) / 255.0f,
-                float(fog & 0xFF) / 255.0f);
-    glUniform1i(loc.specular, rs(RenderState::SpecularEnable) != 0);
-    glUniform1i(loc.colorKey, rs(RenderState::ColorKeyEnable) != 0);
 
     GLint hasTex[kStageCount] = {}, keyed[kStageCount] = {}, keyOpaque[kStageCount] = {};
     GLint colorOp[kStageCount], colorArg1[kStageCount], colorArg2[kStageCount];
@@ -446,6 +429,34 @@ void Device::applyGlState()
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
     }
     glActiveTexture(GL_TEXTURE0);
+
+    // The states fixed into the program, so the pixels do not branch on them.
+    const GLint alphaTest = rs(RenderState::AlphaTestEnable) != 0;
+    const GLint alphaFunc = GLint(rs(RenderState::AlphaFunc));
+    const GLint fogOn = rs(RenderState::FogEnable) != 0;
+    const GLint specular = rs(RenderState::SpecularEnable) != 0;
+    const GLint colorKey = rs(RenderState::ColorKeyEnable) != 0;
+    const detail::GlCore::Program& program =
+        core.program(depth && zMode == kZbUseW,
+                     detail::GlCore::fixedStates(hasTex, keyed, keyOpaque, colorKey, colorOp, colorArg1, colorArg2,
+                                                 alphaOp, alphaArg1, alphaArg2, specular, fogOn, alphaTest, alphaFunc));
+    glUseProgram(program.id);
+    glBindVertexArray(core.vertexArray());
+    const detail::ProgramLocations& loc = program.loc;
+    glUniform2f(loc.target, float(l.width), float(l.height));
+    float wNear = 0, wFar = 1;
+    wRange(projection_, wNear, wFar);
+    glUniform2f(loc.wRange, wNear, wFar);
+    glUniform1i(loc.alphaRef, GLint(rs(RenderState::AlphaRef) & 0xFF));
+    const std::uint32_t fog = rs(RenderState::FogColor);
+    glUniform3f(loc.fogColor, float((fog >> 16) & 0xFF) / 255.0f, float((fog >> 8) & 0xFF) / 255.0f,
+                float(fog & 0xFF) / 255.0f);
+    // The general program's state uniforms (a fixed program has none: these set nothing).
+    glUniform1i(loc.alphaTest, alphaTest);
+    glUniform1i(loc.alphaFunc, alphaFunc);
+    glUniform1i(loc.fog, fogOn);
+    glUniform1i(loc.specular, specular);
+    glUniform1i(loc.colorKey, colorKey);
     glUniform1iv(loc.hasTex, kStageCount, hasTex);
     glUniform1iv(loc.keyed, kStageCount, keyed);
     glUniform1iv(loc.keyOpaque, kStageCount, keyOpaque);

@@ -43,6 +43,7 @@ in vec4 vSpecular;
 in vec2 vUv;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
+#if !FIXED_STATES
 uniform int uHasTex[2];
 uniform int uKeyed[2];
 uniform int uKeyOpaque[2];
@@ -55,9 +56,10 @@ uniform int uAlphaArg1[2];
 uniform int uAlphaArg2[2];
 uniform int uSpecular;
 uniform int uFog;
-uniform vec3 uFogColor;
 uniform int uAlphaTest;
 uniform int uAlphaFunc;
+#endif
+uniform vec3 uFogColor;
 uniform int uAlphaRef;
 uniform vec2 uWRange;
 out vec4 fragColor;
@@ -207,6 +209,9 @@ GlCore::~GlCore()
         makeCurrent();
         glDeleteProgram(programs_[0].id);
         glDeleteProgram(programs_[1].id);
+        for (auto& [key, variant] : variants_)
+            if (variant.id != programs_[0].id && variant.id != programs_[1].id)
+                glDeleteProgram(variant.id);
         glDeleteVertexArrays(1, &vao_);
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
@@ -223,11 +228,57 @@ GlCore::~GlCore()
     // would unload the GL driver under whatever it still holds.
 }
 
-bool GlCore::buildProgram(Program& program, bool wBuffer)
+std::string GlCore::fixedStates(const int hasTex[2], const int keyed[2], const int keyOpaque[2], int colorKey,
+                                const int colorOp[2], const int colorArg1[2], const int colorArg2[2],
+                                const int alphaOp[2], const int alphaArg1[2], const int alphaArg2[2], int specular,
+                                int fog, int alphaTest, int alphaFunc)
 {
-    const char* prefix = wBuffer ? "#version 330 core\n#define W_BUFFER 1\n" : "#version 330 core\n#define W_BUFFER 0\n";
-    const GLuint vs = compileShader(GL_VERTEX_SHADER, prefix, kVertexShader);
-    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, prefix, kFragmentShader);
+    std::string text;
+    auto pair = [&text](const char* name, const int v[2]) {
+        text += "const int " + std::string(name) + "[2] = int[2](" + std::to_string(v[0]) + ", " + std::to_string(v[1]) +
+                ");\n";
+    };
+    auto one = [&text](const char* name, int v) { text += "const int " + std::string(name) + " = " + std::to_string(v) + ";\n"; };
+    pair("uHasTex", hasTex);
+    pair("uKeyed", keyed);
+    pair("uKeyOpaque", keyOpaque);
+    one("uColorKey", colorKey);
+    pair("uColorOp", colorOp);
+    pair("uColorArg1", colorArg1);
+    pair("uColorArg2", colorArg2);
+    pair("uAlphaOp", alphaOp);
+    pair("uAlphaArg1", alphaArg1);
+    pair("uAlphaArg2", alphaArg2);
+    one("uSpecular", specular);
+    one("uFog", fog);
+    one("uAlphaTest", alphaTest);
+    one("uAlphaFunc", alphaFunc);
+    return text;
+}
+
+const GlCore::Program& GlCore::program(bool wBuffer, const std::string& fixed)
+{
+    const std::string key = (wBuffer ? "1" : "0") + fixed;
+    auto it = variants_.find(key);
+    if (it == variants_.end()) {
+        const DriverScope driverCompile;
+        Program variant;
+        if (!buildProgram(variant, wBuffer, fixed)) {
+            if (variant.id)
+                glDeleteProgram(variant.id);
+            variant = program(wBuffer);
+        }
+        it = variants_.emplace(key, variant).first;
+    }
+    return it->second;
+}
+
+bool GlCore::buildProgram(Program& program, bool wBuffer, const std::string& fixed)
+{
+    const std::string prefix = std::string("#version 330 core\n#define W_BUFFER ") + (wBuffer ? "1" : "0") +
+                               "\n#define FIXED_STATES " + (fixed.empty() ? "0" : "1") + "\n" + fixed;
+    const GLuint vs = compileShader(GL_VERTEX_SHADER, prefix.c_str(), kVertexShader);
+    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, prefix.c_str(), kFragmentShader);
     if (!vs || !fs)
         return false;
     program.id = glCreateProgram();

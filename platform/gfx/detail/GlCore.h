@@ -7,7 +7,9 @@
 
 #include <epoxy/gl.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 struct SDL_Window;
 
@@ -53,6 +55,16 @@ public:
     };
     // The drawing program with or without the W-buffer's depth output.
     const Program& program(bool wBuffer) const { return programs_[wBuffer ? 1 : 0]; }
+    // The drawing program with the stage and pixel states fixed (the same text as the uniforms
+    // they replace; see FixedStates), compiled on first use and kept; the general program when
+    // the variant does not compile. Fixed states fold away the per-pixel branches.
+    const Program& program(bool wBuffer, const std::string& fixedStates);
+    // The text that fixes the states: GLSL constant definitions of the general program's state
+    // uniforms, each array of two stages.
+    static std::string fixedStates(const int hasTex[2], const int keyed[2], const int keyOpaque[2], int colorKey,
+                                   const int colorOp[2], const int colorArg1[2], const int colorArg2[2],
+                                   const int alphaOp[2], const int alphaArg1[2], const int alphaArg2[2], int specular,
+                                   int fog, int alphaTest, int alphaFunc);
     GLuint vertexArray() const { return vao_; }
     GLuint vertexBuffer() const { return vbo_; }
     GLuint indexBuffer() const { return ibo_; }
@@ -68,12 +80,13 @@ public:
 private:
     GlCore() = default;
     bool build();
-    bool buildProgram(Program& program, bool wBuffer);
+    bool buildProgram(Program& program, bool wBuffer, const std::string& fixedStates = {});
 
     SDL_Window* hidden_ = nullptr;
     void* context_ = nullptr;
     win::HWND presentWindow_ = nullptr;
     Program programs_[2];
+    std::map<std::string, Program> variants_; // by W-buffer flag and fixed states
     GLuint attachedColour_ = 0, attachedDepth_ = 0;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, drawFbo_ = 0, readFbo_ = 0, white_ = 0;
     GLuint samplers_[2] = {};
