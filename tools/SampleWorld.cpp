@@ -15,6 +15,8 @@ namespace {
 constexpr int maxHeight = 16380;
 constexpr int tileUnits = 128;
 constexpr int highestType = 8190; // 8191 marks freed records
+constexpr int behaviourFlags = 0x3C000;
+constexpr int spaceSlots = 8192;
 
 using namespace jsonsource;
 
@@ -136,12 +138,71 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
                 }
             }
         }
+        if (!contained) {
+            const int flags = optionalInteger(entry, "flags", at, 0, behaviourFlags, 0);
+            if (flags & ~behaviourFlags)
+                fail(at + ".flags", "may hold only the behaviour bits 0x4000 to 0x20000");
+            item.flags = static_cast<std::uint32_t>(flags);
+        }
         if (entry.contains("contents")) {
             if (!type || !type->container)
                 fail(at + ".contents", "type " + std::to_string(item.type) + " is no container");
             readItems(world, map, array(entry, "contents", at), at + ".contents", true, item.contents);
         }
         out.push_back(std::move(item));
+    }
+}
+
+std::array<int, 3> readPoint(const Json& entry, const std::string& where)
+{
+    if (!entry.is_array() || entry.size() != 3)
+        fail(where, "is not [x, y, z]");
+    std::array<int, 3> p{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!entry[i].is_number_integer() || entry[i].get<int>() < -1000000 || entry[i].get<int>() > 1000000)
+            fail(where, "holds a coordinate that is no whole number in range");
+        p[i] = entry[i].get<int>();
+    }
+    return p;
+}
+
+void readSpaces(const Json& list, const std::string& where, std::vector<SampleWorld::Space>& out)
+{
+    std::set<int> indexes;
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        const std::string at = where + "[" + std::to_string(n) + "]";
+        SampleWorld::Space space;
+        space.index = integer(list[n], "index", at, 1, spaceSlots - 1);
+        if (!indexes.insert(space.index).second)
+            fail(at, "space " + std::to_string(space.index) + " is listed twice");
+        if (!list[n].contains("lo") || !list[n].contains("hi"))
+            fail(at, "needs lo and hi");
+        space.lo = readPoint(list[n]["lo"], at + ".lo");
+        space.hi = readPoint(list[n]["hi"], at + ".hi");
+        for (std::size_t i = 0; i < 3; ++i)
+            if (space.lo[i] >= space.hi[i])
+                fail(at, "lo must lie below hi on every axis");
+        if (list[n].contains("closed")) {
+            if (!list[n]["closed"].is_boolean())
+                fail(at + ".closed", "is not true or false");
+            space.closed = list[n]["closed"].get<bool>();
+        }
+        if (list[n].contains("portals")) {
+            const Json& portals = array(list[n], "portals", at);
+            for (std::size_t p = 0; p < portals.size(); ++p) {
+                const std::string pat = at + ".portals[" + std::to_string(p) + "]";
+                SampleWorld::Portal portal;
+                portal.plane = integer(portals[p], "plane", pat, 0, 5);
+                portal.leadsTo = optionalInteger(portals[p], "leadsTo", pat, -1, spaceSlots - 1, -1);
+                const Json& corners = array(portals[p], "corners", pat);
+                if (corners.size() != 4)
+                    fail(pat + ".corners", "needs four corners");
+                for (std::size_t c = 0; c < 4; ++c)
+                    portal.corners[c] = readPoint(corners[c], pat + ".corners");
+                space.portals.push_back(portal);
+            }
+        }
+        out.push_back(std::move(space));
     }
 }
 
@@ -184,6 +245,8 @@ SampleWorld::Map readMap(const SampleWorld& world, const Json& entry, const std:
     }
     if (entry.contains("items"))
         readItems(world, map, array(entry, "items", where), where + ".items", false, map.items);
+    if (entry.contains("spaces"))
+        readSpaces(array(entry, "spaces", where), where + ".spaces", map.spaces);
     return map;
 }
 

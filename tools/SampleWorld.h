@@ -45,6 +45,23 @@ public:
         int tag = 0;                     // full records only (an area marker's area number)
         // Script ids of triggers 0 to 3 (0: none); an item with a tag or a script is a full record.
         std::array<int, 4> triggers{};
+        // Behaviour bits of the flag word (0x4000 to 0x20000) its usecode reads; full records only.
+        std::uint32_t flags = 0;
+    };
+    // An enclosed space of spaces.flx: an axis-aligned box with its openings. A portal lies in one
+    // of the six walls (0 -x, 1 +x, 2 -y, 3 +y, 4 floor, 5 ceiling), its corners in order around
+    // it, and leads to another space's index or -1 (outside).
+    struct Portal {
+        int plane = 0;
+        std::array<std::array<int, 3>, 4> corners{};
+        int leadsTo = -1;
+    };
+    struct Space {
+        int index = 0;
+        std::array<int, 3> lo{};
+        std::array<int, 3> hi{};
+        bool closed = false;
+        std::vector<Portal> portals;
     };
     // A trigger script of triggers.flx: commands of (opcode, tag class, target type, operand).
     struct TriggerScript {
@@ -81,6 +98,7 @@ public:
         std::vector<Hill> hills;
         std::vector<TextureBand> textureBands;
         std::vector<PlacedItem> items;
+        std::vector<Space> spaces;
 
         // The terrain height at tile coordinates (fractions allowed), clamped to 0..16380.
         int heightAt(double tx, double ty) const;

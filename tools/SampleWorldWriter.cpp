@@ -1,5 +1,11 @@
 #include "tools/SampleWorldWriter.h"
 
+#include "core/FlexFile.h"
+#include "motion/EnclosedSpaceSystem.h"
+#include "tools/SpaceWriter.h"
+
+#include <filesystem>
+
 #include "tools/SampleItemWriter.h"
 #include "tools/SampleWorld.h"
 #include "tools/StartupData.h"
@@ -70,6 +76,35 @@ bool SampleWorldWriter::writeTriggers(const SampleWorld& world, const std::strin
     return TriggerArchiveWriter::write(path, scripts, triggerArchiveEntries);
 }
 
+bool SampleWorldWriter::writeSpaces(const SampleWorld& world, const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    FlexFile archive(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, EnclosedSpaceSystem::spaceSlots, 1);
+    if (!archive.isOpen())
+        return false;
+    auto vector = [](const std::array<int, 3>& p) {
+        return Vector3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+    };
+    for (const SampleWorld::Map& map : world.maps)
+        for (const SampleWorld::Space& source : map.spaces) {
+            EnclosedSpace space = boxSpace(map.number, vector(source.lo), vector(source.hi));
+            if (source.closed)
+                space.flags |= EnclosedSpace::flagClosed;
+            for (const SampleWorld::Portal& portal : source.portals)
+                addPortal(space, portal.plane,
+                          {vector(portal.corners[0]), vector(portal.corners[1]), vector(portal.corners[2]),
+                           vector(portal.corners[3])},
+                          portal.leadsTo);
+            const std::vector<std::uint8_t> bytes = spaceEntryBytes(space);
+            const auto size = static_cast<std::int32_t>(bytes.size());
+            if (archive.writeEntry(source.index, bytes.data(), size, AllocBestFit) != size)
+                return false;
+        }
+    archive.close();
+    return true;
+}
+
 std::vector<Area> SampleWorldWriter::areasOf(const SampleWorld& world)
 {
     std::vector<Area> areas;
@@ -137,6 +172,11 @@ bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameF
     }
     if (!written)
         return false;
+    const std::string spaces = gameFolder + "/static/spaces.flx";
+    if (!writeSpaces(world, spaces)) {
+        failedPath = spaces;
+        return false;
+    }
     const std::string areaArchive = gameFolder + "/static/areas.flx";
     if (!AreaTable::createAreaArchive(areaArchive, areasOf(world))) {
         failedPath = areaArchive;

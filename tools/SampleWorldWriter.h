@@ -1,9 +1,9 @@
 #pragma once
 // Writes a SampleWorld into a game folder in the game's formats: static/types.dat and
 // static/typename.flx, for each map static/terrain.N and its item pool files (static/fixed.N,
-// RUNTIME/nonfixed.N), static/triggers.flx with the trigger scripts, static/areas.flx, and empty
-// sound/speech.flx and sound/music.flx archives. Existing files are replaced. Uses the type database
-// while it places items and frees it at the end.
+// RUNTIME/nonfixed.N), static/triggers.flx with the trigger scripts, static/areas.flx, the maps'
+// enclosed spaces in static/spaces.flx, and empty sound/speech.flx and sound/music.flx archives.
+// Existing files are replaced. Uses the type database while it places items and frees it at the end.
 
 #include <string>
 #include <vector>
@@ -26,6 +26,8 @@ public:
     static constexpr int triggerArchiveEntries = 10000;
     // The world's trigger scripts into a new triggers.flx at path.
     static bool writeTriggers(const SampleWorld& world, const std::string& path);
+    // static/spaces.flx with each map's enclosed spaces at their indexes.
+    static bool writeSpaces(const SampleWorld& world, const std::string& path);
     // The type-name entries, one per type number; types without a name have an empty entry.
     static std::vector<std::vector<std::uint8_t>> typeNames(const SampleWorld& world);
     // The area records, anchored at the centre of their first box.

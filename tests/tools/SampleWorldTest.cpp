@@ -1,5 +1,8 @@
 #include "tools/SampleWorld.h"
 
+#include "motion/EnclosedSpace.h"
+#include "motion/EnclosedSpaceSystem.h"
+#include "motion/SpaceTreeNode.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "world/AreaTable.h"
@@ -148,7 +151,7 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
         std::vector<std::string> expected;
         for (const SampleWorld::PlacedItem& item : source.items) {
             anyContents = anyContents || !item.contents.empty();
-            const bool scripted = item.tag != 0 || item.triggers != std::array<int, 4>{};
+            const bool scripted = item.tag != 0 || item.triggers != std::array<int, 4>{} || item.flags != 0;
             const bool fixed =
                 world.findType(item.type)->weight == Type::weightImmovable && item.contents.empty() && !scripted;
             expected.push_back(std::to_string(item.x) + "," + std::to_string(item.y) + "," + std::to_string(item.z) +
@@ -159,18 +162,19 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
         ASSERT_TRUE(store.loadPools()) << "map " << source.number;
         EXPECT_EQ(store.getUnplacedHead(), 0);
         EXPECT_EQ(placedItems(store, source), expected) << "map " << source.number;
-        // Scripted items carry their tag and script ids.
+        // Scripted items carry their tag, script ids and behaviour flags.
         for (const SampleWorld::PlacedItem& item : source.items) {
-            if (item.tag == 0 && item.triggers == std::array<int, 4>{})
+            if (item.tag == 0 && item.triggers == std::array<int, 4>{} && item.flags == 0)
                 continue;
             const Item* placed = nullptr;
             for (Item* at = store.firstInSubCell(store.full(), item.x / 1024, item.y / 1024); at;
                  at = store.full().itemAt(at->next())) {
-                if (at->type() == item.type)
+                if (at->type() == item.type && store.worldX(at) == item.x && store.worldY(at) == item.y)
                     placed = at;
             }
             ASSERT_NE(placed, nullptr) << item.type;
             EXPECT_EQ(placed->tag(), item.tag);
+            EXPECT_EQ(placed->flags() & 0x3C000u, item.flags) << item.type;
             EXPECT_EQ(store.getProperty(placed, 62), item.triggers[0] | item.triggers[1] << 16);
             EXPECT_EQ(store.getProperty(placed, 59), item.triggers[2] | item.triggers[3] << 16);
         }
@@ -189,6 +193,21 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
     triggers.close();
     EXPECT_TRUE(anyWater);
     EXPECT_TRUE(anyContents);
+
+    // The hall's two rooms are spaces the game finds points in, joined by a portal.
+    EnclosedSpaceSystem spaces(game.file("static/spaces.flx"), game.file("static/treedat.flx"), false);
+    spaces.buildTreeForMap(14);
+    ASSERT_NE(spaces.root(), nullptr);
+    const struct {
+        Vector3 point;
+        int index;
+    } points[] = {{Vector3(5200, 9600, 2000), 11}, {Vector3(5600, 9500, 2100), 12}, {Vector3(4900, 9600, 2000), -1}};
+    for (const auto& p : points) {
+        const EnclosedSpace* found = spaces.root()->findSpace(p.point);
+        EXPECT_EQ(found ? found->index : -1, p.index) << p.point.x;
+    }
+    ASSERT_NE(spaces.space(11), nullptr);
+    EXPECT_TRUE(spaces.space(11)->flags & EnclosedSpace::flagClosed);
 }
 
 TEST_F(SampleWorldTest, ANewGameStartsOnMap14AmongItsThingsAndMap0HoldsOnlyWhatNpcsCarry)
@@ -304,6 +323,13 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
          "triggerScripts[0].commands[0]: holds a field outside its range"},
         {R"({"types": [], "maps": [], "triggerScripts": [{"id": 2, "commands": []}, {"id": 2, "commands": []}]})",
          "triggerScripts[1]: script 2 is listed twice"},
+        {source(R"("items": [{"type": 600, "x": 5, "y": 1, "flags": 2}])"),
+         "maps[0].items[0].flags: may hold only the behaviour bits"},
+        {source(R"("spaces": [{"index": 4, "lo": [0, 0, 0], "hi": [10, 0, 10]}])"),
+         "maps[0].spaces[0]: lo must lie below hi"},
+        {source(R"("spaces": [{"index": 4, "lo": [0, 0, 0], "hi": [9, 9, 9], "portals": [{"plane": 0,
+                 "corners": [[0, 0, 0], [0, 1, 0], [0, 1, 1]]}]}])"),
+         "maps[0].spaces[0].portals[0].corners: needs four corners"},
     };
     for (const Case& c : cases) {
         SampleWorld world;
