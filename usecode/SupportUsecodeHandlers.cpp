@@ -4,6 +4,8 @@
 #include "motion/LevitationPlatform.h"
 #include "motion/NewFloatingLanthorn.h"
 #include "motion/PathPlatform.h"
+#include "scene/LightSource.h"
+#include "usecode/ItemLights.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/VehicleUsecodeHandlers.h"
 #include "world/Item.h"
@@ -46,8 +48,31 @@ void floatingPlatformFastArea(UsecodeArgs* args)
 void lanternFastArea(UsecodeArgs* args)
 {
     Item* item = args->item.get();
-    if (item && args->arg == 1)
-        NewFloatingLanthorn::start(item);
+    if (!item)
+        return;
+    if (args->arg != 1) {
+        ItemLights::remove(item);
+        return;
+    }
+    NewFloatingLanthorn::start(item);
+    // A point light coloured by the lantern's type.
+    struct Glow {
+        int types[2];
+        int red, green, blue;
+    };
+    static constexpr Glow glows[] = {{{1015, 3632}, 255, 255, 32},
+                                     {{1016, 3635}, 255, 32, 32},
+                                     {{1017, 3633}, 32, 255, 64},
+                                     {{1018, 3634}, 255, 32, 255}};
+    LightSource::Params params;
+    params.radius = 400.0f;
+    for (const Glow& glow : glows)
+        if (glow.types[0] == item->type() || glow.types[1] == item->type()) {
+            params.red = glow.red;
+            params.green = glow.green;
+            params.blue = glow.blue;
+        }
+    ItemLights::attach(item, params);
 }
 
 void platformContact(UsecodeArgs* args)

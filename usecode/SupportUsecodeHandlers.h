@@ -7,7 +7,8 @@
 
 void pathPlatformFastArea(UsecodeArgs* args);
 void floatingPlatformFastArea(UsecodeArgs* args);
-// A lantern entering the fast area starts floating (its process ends when it leaves).
+// A lantern entering the fast area starts floating and lights up in its type's colour; leaving, its
+// light goes (its process ends by itself).
 void lanternFastArea(UsecodeArgs* args);
 // Contact begins: seat the other item and run trigger script 0; ends: remove it and run script 1.
 void platformContact(UsecodeArgs* args);

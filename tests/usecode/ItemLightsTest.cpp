@@ -1,5 +1,5 @@
 // Item lights made by usecode on entering the fast area: lights configured by item properties,
-// coloured lamps and tree shadows, their replacement and removal, and a lamp lighting the vertices
+// coloured lamps, tree shadows and floating lanterns, their replacement and removal, and a lamp lighting the vertices
 // of a model beside it.
 
 #include "usecode/ItemLightHandlers.h"
@@ -45,6 +45,9 @@ std::vector<int> baseTypes()
     bases[unlistedLamp] = 4912;
     bases[shadedTree] = 520;
     bases[otherTree] = 520;
+    // The coloured floating lanterns under the lantern 1015.
+    for (int lantern : {1016, 1017, 1018, 3632, 3633, 3634, 3635})
+        bases[static_cast<std::size_t>(lantern)] = 1015;
     return bases;
 }
 
@@ -205,6 +208,31 @@ TEST_F(ItemLightsTest, TheLampPostLightsTheVerticesBesideIt)
     EXPECT_EQ(element->root()->mesh()->getTriangles()[0].corners[1].colour[0], manager_->ambientColour[0])
         << "the far corner lies out of reach";
     EXPECT_GT(element->root()->mesh()->getTriangles()[0].corners[0].colour[0], 100);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemLightsTest, FloatingLanternsGlowInTheirTypesColours)
+{
+    const struct {
+        int type;
+        int red, green, blue;
+    } cases[] = {{1015, 255, 255, 32}, {3635, 255, 32, 32}, {1017, 32, 255, 64}, {3634, 255, 32, 255}};
+    int x = 0;
+    for (const auto& c : cases) {
+        Item* lantern = enter(c.type, WorldPoint(x += 500, 0, 100));
+        const LightSource* light = ItemLights::find(lantern);
+        ASSERT_NE(light, nullptr) << c.type;
+        EXPECT_EQ(light->getBaseColour()[0], c.red) << c.type;
+        EXPECT_EQ(light->getBaseColour()[1], c.green) << c.type;
+        EXPECT_EQ(light->getBaseColour()[2], c.blue) << c.type;
+        EXPECT_FLOAT_EQ(light->getRadius(), 400.0f);
+        sendUsecodeEvent(lantern, usecodeEvent::FastArea, nullptr, 0, 0);
+        EXPECT_EQ(ItemLights::find(lantern), nullptr) << "leaving puts the light out";
+    }
+    EXPECT_EQ(managedLights(), 0u);
 }
 
 } // namespace
