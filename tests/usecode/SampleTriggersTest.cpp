@@ -49,7 +49,8 @@ protected:
                                         Item::flagShown, static_cast<std::uint16_t>(placed.tag));
                 world->setProperty(item, 62, placed.triggers[0] | placed.triggers[1] << 16);
                 world->setProperty(item, 59, placed.triggers[2] | placed.triggers[3] << 16);
-                items[placed.type] = item;
+                // The first of each type: the scripts' targets come before the later platform markers.
+                items.emplace(placed.type, item);
             }
         }
     }
