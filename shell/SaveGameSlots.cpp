@@ -10,6 +10,7 @@
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
 #include "core/Quaternion.h"
+#include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
@@ -21,9 +22,11 @@
 #include "shell/SaveGameFile.h"
 #include "shell/Thumbnail.h"
 #include "shell/WorldClock.h"
+#include "talk/GlobalFlags.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 
@@ -126,9 +129,27 @@ void deleteMembers()
         win::deleteFile(savegamePath(poolName(map)).c_str());
 }
 
+// The avatar of a new game wears no armour and carries nothing: each thing it carries is taken
+// out and destroyed with everything inside it.
+void stripAvatar()
+{
+    wornArmourSets.fill(0);
+    for (Item* avatar = gameApp ? gameApp->getAvatar() : nullptr; avatar; avatar = gameApp->getAvatar()) {
+        Item* content = avatar->getFirstContent();
+        if (!content)
+            break;
+        Item* out = content->removeFromContainer();
+        if (!out)
+            break;
+        ItemHandle(out).destroy();
+    }
+}
+
 // In place of a slot that does not exist: the game starts anew at the header's place and time.
 void startNewGame(const SaveGameHeader& header)
 {
+    stripAvatar();
+    GlobalFlags::clear();
     if (worldClock)
         worldClock->clock.set(header.timeOfDay, header.day);
     if (gameApp && gameMapTable && gameMapTable->getMap(header.startMap)) {

@@ -22,6 +22,8 @@
 #include "shell/SaveGameFile.h"
 #include "shell/Thumbnail.h"
 #include "motion/UnderwaterCamCon.h"
+#include "npc/ArmourTable.h"
+#include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
 #include "scene/GrabbedFrame.h"
 #include "scene/LightManager.h"
@@ -568,15 +570,42 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
         testsupport::writeWholeFile(game_.file("savegame/diary.txt"), "notes");
         messages().clear();
         std::uint32_t time = 0;
+        bool carries = false;
+        bool flagKept = false;
         runGame([&](int frame) {
             if (frame == 1) {
+                // An avatar that carries a bag with a coin in it, wears armour, and a story flag.
+                MapItemStore* store = gameApp->currentMap->itemStore();
+                store->createItem(700, 0, 6200, 10100, 0, 0);
+                Item* avatar = store->placeItem(6200, 10100, 1942, nullptr);
+                npcData->setLiveItem(0, avatar);
+                store->createItem(700, 0, 6210, 10110, 0, 0);
+                Item* bag = store->placeItem(6210, 10110, 1942, nullptr);
+                store->createItem(701, 0, 6220, 10120, 0, 0);
+                Item* coin = store->placeItem(6220, 10120, 1942, nullptr);
+                bag = store->addToContainer(npcData->liveItem(0), store->unlinkItem(bag), nullptr, false);
+                store->addToContainer(bag, store->unlinkItem(coin), nullptr, false);
+                wornArmourSets[4] = 3;
+                GlobalFlags::set(117, 2);
                 worldClock->clock.set(100, 4);
                 SaveGameManager::requestLoad(c.slot);
                 return true;
             }
             time = worldClock->clock.timeOfDay;
+            flagKept = GlobalFlags::get(117) == 2;
+            if (const Item* avatar = npcData->liveItem(0))
+                carries = avatar->getFirstContent() != nullptr;
+            npcData->setLiveItem(0, nullptr);
             return false;
         });
+        // A new game takes away what the avatar carried and wore and the story flags; a saved one
+        // brings back its own flags.
+        if (c.slot != 0) {
+            EXPECT_FALSE(carries) << c.what;
+            EXPECT_EQ(wornArmourSets[4], 0) << c.what;
+        }
+        EXPECT_FALSE(flagKept) << c.what;
+        wornArmourSets.fill(0);
         EXPECT_TRUE(messages().empty()) << c.what;
         EXPECT_GE(time, c.time) << c.what;
         EXPECT_LT(time, c.time + 60'000u) << c.what;
