@@ -1,15 +1,18 @@
 // SaveGameManager: the processes file, written and read through the save stream.
 #include "shell/SaveGameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "audio/MotionSoundEffectManager.h"
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
 #include "core/Process.h"
 #include "core/ProcessTable.h"
+#include "Gumps/GumpDispatcher.h"
 #include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
 #include "motion/MovingSupport.h"
@@ -25,6 +28,7 @@
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
 #include "shell/GameTick.h"
+#include "shell/GameViewGump.h"
 #include "shell/ProcessFactory.h"
 #include "shell/SaveBlocks.h"
 #include "shell/WorldClock.h"
@@ -155,6 +159,29 @@ bool readProcessList()
     return ok;
 }
 
+// The game view lets go of what its interface holds (a drag, a pressed item, its bar) and every
+// gump open over the world closes, so that nothing keeps an item of the world being torn down.
+void closeWorldGumps()
+{
+    Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
+    if (!top)
+        return;
+    if (auto* view = dynamic_cast<GameViewGump*>(top))
+        view->resetInterface();
+    // The scan starts again after each close; a child that stays where it was is passed over.
+    std::vector<const Gump*> stayed;
+    for (Gump* child = top->children.first(); child;) {
+        if (std::find(stayed.begin(), stayed.end(), child) != stayed.end()) {
+            child = GumpList::after(child);
+            continue;
+        }
+        child->close();
+        if (top->children.contains(child))
+            stayed.push_back(child);
+        child = top->children.first();
+    }
+}
+
 void tearDownGame()
 {
     if (soundSwitch && gameApp && gameApp->getWindow() && soundManager)
@@ -176,6 +203,7 @@ void tearDownGame()
         fastArea->finishAllRequests();
         fastArea->update(nullptr, nullptr, false, true);
     }
+    closeWorldGumps();
     if (combatSystem)
         combatSystem->reset();
     killAllProcesses();

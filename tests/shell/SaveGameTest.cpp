@@ -18,6 +18,7 @@
 #include "shell/GameMain.h"
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
+#include "shell/GameViewGump.h"
 #include "shell/ProcessFactory.h"
 #include "shell/SaveGameFile.h"
 #include "shell/Thumbnail.h"
@@ -245,6 +246,38 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
     EXPECT_EQ(loaded, saved);
     EXPECT_EQ(GlobalFlags::get(117), 2);
     GlobalFlags::clear();
+}
+
+TEST_F(SaveGameTest, AQuickLoadClosesTheGumpsOverTheWorldAndLetsGoOfThePressedItem)
+{
+    const Gump* window = nullptr;
+    bool released = false;
+    bool closed = false;
+    runGame([&](int frame) {
+        GameViewGump* view = gameViewGump();
+        switch (frame) {
+        case 1:
+            gameApp->currentMap->itemStore()->savePools(false);
+            SaveGameManager::requestQuickSave(0, 0x20);
+            return true;
+        case 2: {
+            MapItemStore* store = gameApp->currentMap->itemStore();
+            store->createItem(700, 0, 6200, 10100, 0, 0);
+            view->pressedItem = store->placeItem(6200, 10100, 1942, nullptr);
+            window = new Gump(GumpId(0x770001), view, 0);
+            SaveGameManager::requestQuickLoad(0, 0x20);
+            return true;
+        }
+        default:
+            // The handle row of the torn-down world is let go, not kept into the loaded one.
+            released = view->pressedItem.isNull();
+            closed = !view->children.contains(window);
+            return false;
+        }
+    });
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(released);
 }
 
 TEST_F(SaveGameTest, RequestsActOnAFreshPressOnlyAndWaitForTheSaveLock)
