@@ -646,6 +646,7 @@ void GameApp::registerCommands()
     registerGameViewCommands(keymapManager);
     if (GameViewGump* view = gameViewGump()) {
         view->barMode = gameSettings.showGui.value;
+        view->displayMetrics = gameSettings.displayMetrics.value;
         view->tooltipDelay = static_cast<std::uint32_t>(gameSettings.tooltipDelayTime.value);
         view->tooltipDisplay = static_cast<std::uint32_t>(gameSettings.tooltipDisplayTime.value);
         view->keyboardMouseDistance = gameSettings.keyboardMouseDistance.value;

@@ -10,7 +10,9 @@
 #include "shell/GameViewWorld.h"
 #include "shell/KeymapManager.h"
 #include "shell/PointerState.h"
+#include "shell/debug/FrameMetrics.h"
 #include "ui/DraggedIconGump.h"
+#include "ui/FrameMetricsGump.h"
 #include "ui/InterfaceBar.h"
 #include "world/Item.h"
 
@@ -64,6 +66,8 @@ GameViewGump::~GameViewGump()
 {
     itemDrag.cancel();
     deleteInterfaceBar();
+    if (metricsGump)
+        frameMetrics.metricsGump = nullptr;
     if (theGameView == this)
         theGameView = nullptr;
 }
@@ -94,13 +98,24 @@ void GameViewGump::initInterface(KeymapManager* keymap)
     tooltipGump = nullptr;
     tooltipShown = 0;
     examining = 0;
+    if (metricsGump)
+        metricsGump->close();
     metricsGump = nullptr;
+    frameMetrics.metricsGump = nullptr;
+    if (displayMetrics) {
+        auto* metrics = new FrameMetricsGump(this);
+        metricsGump = metrics;
+        frameMetrics.metricsGump = [metrics](const FrameMetricsReport& r) {
+            metrics->update(r.frames, r.farClip, r.middleClip, r.polygonsPerFrame, r.textureKbPerFrame);
+        };
+    }
 }
 
 void GameViewGump::resetInterface()
 {
     dropTooltip();
     if (metricsGump) {
+        frameMetrics.metricsGump = nullptr;
         metricsGump->close();
         metricsGump = nullptr;
     }

@@ -95,6 +95,8 @@ public:
     std::int32_t keyboardMouseDistance = 30;
     // The setting Show GUI: the bar's first mode.
     std::int32_t barMode = 0;
+    // The setting DisplayMetrics: the on-screen metrics line is shown.
+    std::int32_t displayMetrics = 0;
 
 private:
     int onMove(GumpEvent* event);

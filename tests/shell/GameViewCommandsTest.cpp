@@ -9,6 +9,8 @@
 #include "npc/NewPathfinder.h"
 #include "ui/ContainerGump.h"
 #include "ui/DraggedIconGump.h"
+#include "ui/FrameMetricsGump.h"
+#include "shell/debug/FrameMetrics.h"
 #include "ui/InterfaceBar.h"
 #include "ui/JournalBook.h"
 #include "ui/ToolbeltGump.h"
@@ -590,6 +592,21 @@ TEST_F(GameViewCommandsTest, TheRightButtonCancelsTheAvatarsPathfinderAsANewOneW
     view->onMouse(&press);
     EXPECT_EQ(NewPathfinder::active(), nullptr);
     EXPECT_TRUE(second->hasFlag(Process::FlagTerminated));
+}
+
+TEST_F(GameViewCommandsTest, TheMetricsLineFollowsTheSettingAndShowsEachSecondsReport)
+{
+    EXPECT_EQ(view->metricsGump, nullptr);
+    EXPECT_FALSE(frameMetrics.metricsGump);
+    view->displayMetrics = 1;
+    view->initInterface(&keymap);
+    ASSERT_NE(view->metricsGump, nullptr);
+    ASSERT_TRUE(frameMetrics.metricsGump);
+    frameMetrics.metricsGump(FrameMetricsReport{31, 5000, 3500, 1200, 40});
+    EXPECT_EQ(static_cast<FrameMetricsGump*>(view->metricsGump)->text(), "FPS 31  Far 5000  Middle 3500  Polys 1200  Tex KB 40");
+    view->resetInterface();
+    EXPECT_EQ(view->metricsGump, nullptr);
+    EXPECT_FALSE(frameMetrics.metricsGump);
 }
 
 } // namespace
