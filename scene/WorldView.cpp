@@ -379,6 +379,8 @@ void WorldView::renderFrame()
             polyListManager->drawPolyLists(*rasterizer_, 0);
             polyListManager->drawPolyLists(*rasterizer_, 1);
         }
+        if (debugDrawing_)
+            debugDrawing_(*rasterizer_);
         drawOverlays();
     } else {
         rasterizer_->flush(15);

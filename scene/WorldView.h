@@ -171,6 +171,9 @@ public:
     // What runs inside the scene before the world is drawn (the game's reticle colour step while
     // the world runs); unset: nothing.
     void setBeforeWorld(std::function<void()> hook) { beforeWorld_ = std::move(hook); }
+    // What draws the game's debug primitives each frame, after the poly lists and before the
+    // screen overlays, through the view's rasterizer; unset: nothing. Not asked in the still scene.
+    void setDebugDrawing(std::function<void(Rasterizer&)> hook) { debugDrawing_ = std::move(hook); }
     // Debug drawings: the four switches the game view's debug commands flip, the water normals and
     // the collision cylinders of NPC elements with a physics body (the hook tells which those are).
     bool debugBoundingCircles = false;
@@ -291,6 +294,7 @@ private:
     std::function<bool(Element&)> modelVisible_;
     std::function<void(Element&, bool)> animationSwitch_;
     std::function<void()> beforeWorld_;
+    std::function<void(Rasterizer&)> debugDrawing_;
     std::function<bool(const Element&)> hasCylinder_;
     void drawDebugShapes(Element& element);
     // Takes a listed element out of that list (others are left alone).

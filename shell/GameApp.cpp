@@ -276,6 +276,10 @@ GameApp::GameApp()
         if (gameMode == 1 && camera)
             camera->updateReticleColour();
     });
+    worldView->setDebugDrawing([](Rasterizer& rasterizer) {
+        if (debugDrawList)
+            debugDrawList->draw(rasterizer);
+    });
     screenPicker = new ScreenPicker(camera);
     GameSetup::notifyObserver("ScreenPicker", true);
     worldView->setCameraMode(2);
@@ -639,8 +643,13 @@ void GameApp::registerCommands()
     if (!avatarControl)
         new AvatarControl;
     avatarControl->init();
-    if (keymapManager)
+    if (keymapManager) {
+        // The avatar control's own commands; their handlers come with the avatar's movement.
+        for (const char* name :
+             {"toggle_movement_speed", "shift_sidestep_left", "shift_sidestep_right", "shift_forward", "shift_backward"})
+            keymapManager->registerCommand(name, nullptr, 0, "undefined");
         keymapManager->registerCommand("log_camera_items", dumpCameraItems, 10, "undefined");
+    }
     registerCameraCommands();
     registerSoundCommands();
     registerGameViewCommands(keymapManager);

@@ -479,6 +479,29 @@ TEST_F(WorldDrawingTest, StillSceneDrawsOnlyItsOwnElementsUnderItsOwnLights)
 
 // The interface's canvases reach the screen through the poly lists the world view draws over the
 // world each frame.
+// The game's debug primitives are drawn once a frame over the world, through the view's rasterizer.
+TEST_F(WorldDrawingTest, DebugDrawingRunsOncePerFrameOverTheWorld)
+{
+    addCube(Vector3(0, 0, 0));
+    int calls = 0;
+    view->setDebugDrawing([&](Rasterizer& rasterizer) {
+        ++calls;
+        EXPECT_EQ(&rasterizer, view->rasterizer());
+        rasterizer.drawLineWorld(Vector3(-5, -20, 0), Vector3(5, -20, 0), 0xFFFF0000u);
+    });
+    frame();
+    view->setDebugDrawing(nullptr);
+    EXPECT_EQ(calls, 1);
+    // The line lies in front of the cube across the centre row.
+    int red = 0;
+    for (int py = H / 2 - 6; py <= H / 2 + 6; ++py)
+        red += pixel(W / 2, py) == std::array<int, 3>{0xFF, 0, 0};
+    EXPECT_GE(red, 1);
+    frame();
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(pixel(W / 2, H / 2), (std::array<int, 3>{0xFF, 0, 0}));
+}
+
 TEST_F(WorldDrawingTest, PolyListsDrawOverTheWorldEachFrame)
 {
     BitmapManager bitmaps{"", ""};

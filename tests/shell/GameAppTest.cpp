@@ -199,6 +199,24 @@ TEST_F(GameAppTest, InitPutsTheOrbitCameraOverTheStartOnTheGround)
     EXPECT_EQ(view.getCameraDistance(), 425);
 }
 
+TEST_F(GameAppTest, StartingTheWorldRegistersTheGamesOwnCommands)
+{
+    KeymapManager keys;
+    keys.bindLine("Tab=toggle_movement_speed");
+    ASSERT_EQ(keys.findCommand("toggle_movement_speed")->category, KeyCommand::FileOnlyCategory);
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    app_->startWorld();
+    for (const char* name :
+         {"toggle_movement_speed", "shift_sidestep_left", "shift_sidestep_right", "shift_forward", "shift_backward"}) {
+        const KeyCommand* command = keys.findCommand(name);
+        ASSERT_NE(command, nullptr) << name;
+        EXPECT_EQ(command->category, 0) << name;
+    }
+    EXPECT_EQ(keys.findCommandByCode(0x09)->name, "toggle_movement_speed") << "the file's binding stays";
+    ASSERT_NE(keys.findCommand("log_camera_items"), nullptr);
+    EXPECT_EQ(keys.findCommand("log_camera_items")->category, 10);
+}
+
 TEST_F(GameAppTest, CameraHooksReachTheTopGumpAndTheAvatarsPoison)
 {
     const Vector3 start(300.0f, 400.0f, 0.0f);
