@@ -207,12 +207,6 @@ void flushBatch(Board& b)
     b.core->bindDrawTarget(b.colour[1 - b.front], b.depth);
     glViewport(0, 0, b.width, b.height);
     glDisable(GL_SCISSOR_TEST);
-    const detail::GlCore::Program& program = b.core->program(s.depthMode == 2);
-    glUseProgram(program.id);
-    glBindVertexArray(b.core->vertexArray());
-    const detail::ProgramLocations& loc = program.loc;
-    glUniform2f(loc.target, float(b.width), float(b.height));
-    glUniform2f(loc.wRange, 0.0f, 65535.0f);
     if (s.depthMode != 0) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(glCompare(s.depthFunction));
@@ -223,15 +217,6 @@ void flushBatch(Board& b)
     glEnable(GL_BLEND);
     glBlendFuncSeparate(glBlendFactor(s.blend[0], false), glBlendFactor(s.blend[1], true),
                         glBlendFactor(s.blend[2], false), glBlendFactor(s.blend[3], true));
-    glUniform1i(loc.alphaTest, s.alphaFunction != 7);
-    glUniform1i(loc.alphaFunc, GLint(s.alphaFunction + 1));
-    glUniform1i(loc.alphaRef, GLint(s.alphaRef));
-    glUniform1i(loc.fog, fog);
-    const std::uint32_t fogColour = (s.fogMode & kFogAdd2) ? 0u : s.fogColour;
-    glUniform3f(loc.fogColor, float((fogColour >> 16) & 0xFF) / 255.0f, float((fogColour >> 8) & 0xFF) / 255.0f,
-                float(fogColour & 0xFF) / 255.0f);
-    glUniform1i(loc.specular, 0);
-    glUniform1i(loc.colorKey, s.chromaMode != 0);
     GLint hasTex[2] = {batch.texture ? 1 : 0, 0}, keyed[2] = {}, keyOpaque[2] = {};
     GLint colorOp[2] = {2, 1}, colorArg1[2] = {0, 0}, colorArg2[2] = {0, 0};
     GLint alphaOp[2] = {2, 1}, alphaArg1[2] = {0, 0}, alphaArg2[2] = {0, 0};
@@ -255,6 +240,29 @@ void flushBatch(Board& b)
     } else {
         glBindTexture(GL_TEXTURE_2D, b.core->whiteTexture());
     }
+    // The states fixed into the program, so the pixels do not branch on them.
+    const GLint alphaTest = s.alphaFunction != 7;
+    const GLint alphaFunc = GLint(s.alphaFunction + 1);
+    const GLint colorKey = s.chromaMode != 0;
+    const detail::GlCore::Program& program =
+        b.core->program(s.depthMode == 2,
+                        detail::GlCore::fixedStates(hasTex, keyed, keyOpaque, colorKey, colorOp, colorArg1, colorArg2,
+                                                    alphaOp, alphaArg1, alphaArg2, 0, fog, alphaTest, alphaFunc));
+    glUseProgram(program.id);
+    glBindVertexArray(b.core->vertexArray());
+    const detail::ProgramLocations& loc = program.loc;
+    glUniform2f(loc.target, float(b.width), float(b.height));
+    glUniform2f(loc.wRange, 0.0f, 65535.0f);
+    glUniform1i(loc.alphaRef, GLint(s.alphaRef));
+    const std::uint32_t fogColour = (s.fogMode & kFogAdd2) ? 0u : s.fogColour;
+    glUniform3f(loc.fogColor, float((fogColour >> 16) & 0xFF) / 255.0f, float((fogColour >> 8) & 0xFF) / 255.0f,
+                float(fogColour & 0xFF) / 255.0f);
+    // The general program's state uniforms (a fixed program has none: these set nothing).
+    glUniform1i(loc.alphaTest, alphaTest);
+    glUniform1i(loc.alphaFunc, alphaFunc);
+    glUniform1i(loc.fog, fog);
+    glUniform1i(loc.specular, 0);
+    glUniform1i(loc.colorKey, colorKey);
     glUniform1iv(loc.hasTex, 2, hasTex);
     glUniform1iv(loc.keyed, 2, keyed);
     glUniform1iv(loc.keyOpaque, 2, keyOpaque);
