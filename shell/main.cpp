@@ -4,6 +4,7 @@
 
 #include "core/CrashBox.h"
 #include "platform/win/System.h"
+#include "render/GlideEntryPoints.h"
 #include "shell/GameMain.h"
 
 int main(int argc, char** argv)
@@ -18,5 +19,10 @@ int main(int argc, char** argv)
         });
     }
     win::setCommandLine(argc, argv);
-    return winMain(nullptr, nullptr, win::getCommandLine(), win::SW_SHOWNORMAL);
+    // The card library's entry points are bound once before the game starts, whatever back end
+    // is chosen later, and let go at exit.
+    glideEntryPoints.load();
+    const int result = winMain(nullptr, nullptr, win::getCommandLine(), win::SW_SHOWNORMAL);
+    glideEntryPoints.unload();
+    return result;
 }
