@@ -654,6 +654,27 @@ std::vector<std::uint8_t> GlideRasterizer::captureScreen(bool backBuffer)
     return bitmap;
 }
 
+void GlideRasterizer::drawTexturePoints(const std::uint8_t* texels, int log2Width, int log2Height)
+{
+    if (asleep_ || !windowOpen_ || !texels || log2Width < 0 || log2Height < 0 || log2Width > 8 || log2Height > 8)
+        return;
+    const int width = 1 << log2Width, height = 1 << log2Height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t colour = gamePalette_[texels[y * width + x]] & 0xFFFFFF;
+            gl().grConstantColorValue(colour);
+            GrVertex point;
+            point.x = float(x);
+            point.y = float(y);
+            point.oow = 1.0f;
+            point.r = float(colour >> 16);
+            point.g = float((colour >> 8) & 0xFF);
+            point.b = float(colour & 0xFF);
+            point.a = 255.0f;
+            gl().grDrawPoint(&point);
+        }
+}
+
 void GlideRasterizer::Sleep()
 {
     if (asleep_ || !gl().complete())

@@ -70,6 +70,15 @@ public:
     void Sleep() override;
     void Wake() override;
 
+    // Debug drawing: an 8-bit texture of 2^log2Width x 2^log2Height texels drawn texel by texel
+    // as points at their texel positions, each in its colour from the game palette.
+    void drawTexturePoints(const std::uint8_t* texels, int log2Width, int log2Height);
+    // Whether a point lies on a 640 x 480 screen in front of the eye.
+    static bool onScreen(float x, float y, float depth)
+    {
+        return x >= 0.0f && x <= 640.0f && y >= 0.0f && y <= 480.0f && depth > 0.0f;
+    }
+
     // Where textures are read from: the current bitmap manager.
     void setTextureSource(TextureBitmapSource* source) { textureSource_ = source; }
     // The game palette as 0x00RRGGBB entries, downloaded to the card by setDisplayMode.

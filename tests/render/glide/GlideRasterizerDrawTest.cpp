@@ -286,6 +286,22 @@ TEST_F(GlideDraw, WireFillCaptureAndTextureScales)
     EXPECT_EQ(raster->currentBucket()->tScale, 64);
 }
 
+// Debug drawing: each texel of an 8-bit texture is a point of its palette colour at its position.
+TEST_F(GlideDraw, TexturePointsTakeTheirPaletteColours)
+{
+    const std::uint8_t texels[8] = {1, 254, 1, 254, 254, 1, 254, 1}; // 4 x 2
+    raster->setFillMode(2); // point sampling
+    raster->drawTexturePoints(texels, 2, 1);
+    expectNear(pixel(0, 0), screen(0xC0, 0x40, 0x20));
+    expectNear(pixel(1, 0), screen(0xFF, 0x00, 0xFF));
+    expectNear(pixel(0, 1), screen(0xFF, 0x00, 0xFF));
+    expectNear(pixel(3, 1), screen(0xC0, 0x40, 0x20));
+    expectNear(pixel(4, 0), screen(0, 0, 255)); // nothing beyond the texture
+    EXPECT_TRUE(GlideRasterizer::onScreen(640, 480, 1));
+    EXPECT_FALSE(GlideRasterizer::onScreen(320, 240, 0));
+    EXPECT_FALSE(GlideRasterizer::onScreen(-1, 240, 5));
+}
+
 TEST(GlideInit, MissingEntryPointFailsCleanly)
 {
     hardware().reset();
