@@ -18,6 +18,7 @@ class ElementInstance;
 class Item;
 class ItemPhysicsBody;
 class MeshBuffer;
+struct MeshRecord;
 class Type;
 
 class CollisionObject {
@@ -83,6 +84,10 @@ public:
     // when that mesh's data is damaged.
     void bindNode(ElementInstance* collisionNode);
 
+    // Takes a mesh record given in memory as the collision mesh (a checked run-time copy); false
+    // leaves the mesh unchanged when the record holds no triangles.
+    bool setDirectMesh(const MeshRecord& record);
+
     // Linked parts. setModel rebinds the object to another Element of its item, or to the same
     // one whose nodes changed: every pair's contact is reset (keeping its excluded bit), the parts
     // are rebuilt from the model's mesh nodes (a cylinder or sphere keeps none) and the object is
@@ -105,6 +110,8 @@ public:
     void computeBounds(const Vector3& position);
     // Grows the fixed box to hold the cube of halfSize around point.
     void setBoundsAround(const Vector3& point, float halfSize);
+    // Fixes the box to the two corners (flag 0x10) until released.
+    void setFixedBounds(const Vector3& minimum, const Vector3& maximum);
     void releaseFixedBounds();
     void resetRotationCache();
     Vector3 getCenter() const;
@@ -112,6 +119,16 @@ public:
     // The position of the collision node (the model's collision position for a cylinder).
     Vector3 nodePosition() const;
     void releaseMotion();
+    // The rigid body's motion; zero without a body.
+    Vector3 getLinearVelocity() const;
+    Vector3 getAngularVelocity() const;
+    Vector3 getAngularMomentum() const;
+    // The velocity of a world point moving with the body: v + w x (point - centre).
+    Vector3 getPointVelocity(const Vector3& point) const;
+    // The world position of the collision node's mesh centre; zero without one.
+    Vector3 getMeshCentre() const;
+    // The body's mass, else the item's total weight, else 0.
+    float getMass() const;
     // The bounds the keys describe, with the one-unit margins taken off.
     void keyBounds(Vector3& minimum, Vector3& maximum) const;
 
@@ -204,6 +221,8 @@ private:
     void resortEnds();
     void computeOwnBounds(const Vector3& position);
     void writeKeys(const Vector3& position);
+    // Writes the keys of a fixed box from lo to hi (margins added), sets flag 0x10 and re-sorts.
+    void writeFixedKeys(const Vector3& lo, const Vector3& hi);
     // Activates the fast-area cells under the key box; false when one is missing.
     bool activateOwnCells() const;
     // Makes the object active and enters it into the lists when it is not there yet.

@@ -107,6 +107,53 @@ void CollisionObject::releaseMotion()
     }
 }
 
+Vector3 CollisionObject::getLinearVelocity() const
+{
+    return body ? body->velocity : Vector3();
+}
+
+Vector3 CollisionObject::getAngularVelocity() const
+{
+    return body ? body->angularVelocity : Vector3();
+}
+
+Vector3 CollisionObject::getAngularMomentum() const
+{
+    return body ? body->angularMomentum : Vector3();
+}
+
+Vector3 CollisionObject::getPointVelocity(const Vector3& point) const
+{
+    if (!body)
+        return Vector3();
+    return body->velocity + body->angularVelocity.cross(point - body->centre);
+}
+
+Vector3 CollisionObject::getMeshCentre() const
+{
+    if (!node || !meshRef)
+        return Vector3();
+    return node->worldTransform * meshRef->centre;
+}
+
+float CollisionObject::getMass() const
+{
+    if (body)
+        return body->mass;
+    const Item* owner = root ? root->item : item;
+    return owner ? static_cast<float>(owner->getTotalWeight()) : 0.0f;
+}
+
+bool CollisionObject::setDirectMesh(const MeshRecord& record)
+{
+    std::unique_ptr<MeshBuffer> copy = MeshBuffer::fromRecord(record);
+    if (!copy)
+        return false;
+    ownedMesh = std::move(copy);
+    meshRef = ownedMesh.get();
+    return true;
+}
+
 void CollisionObject::writeKeys(const Vector3& at)
 {
     ends[XMin].key = 2 * (trunc32(localBox[0] + at.x) - 1) + 1;
@@ -229,6 +276,20 @@ void CollisionObject::setBoundsAround(const Vector3& point, float halfSize)
     keyBounds(lo, hi);
     lo.set(std::min(lo.x, point.x - halfSize), std::min(lo.y, point.y - halfSize), std::min(lo.z, point.z - halfSize));
     hi.set(std::max(hi.x, point.x + halfSize), std::max(hi.y, point.y + halfSize), std::max(hi.z, point.z + halfSize));
+    writeFixedKeys(lo, hi);
+}
+
+void CollisionObject::setFixedBounds(const Vector3& minimum, const Vector3& maximum)
+{
+    if (!isFinite(minimum) || !isFinite(maximum)) {
+        logNonFinite();
+        return;
+    }
+    writeFixedKeys(minimum, maximum);
+}
+
+void CollisionObject::writeFixedKeys(const Vector3& lo, const Vector3& hi)
+{
     flags |= FlagFixedBounds;
     ends[XMin].key = 2 * trunc32(lo.x) - 1;
     ends[YMin].key = 2 * trunc32(lo.y) - 1;

@@ -6,6 +6,7 @@
 
 #include "motion/CollisionObject.h"
 #include "motion/CollisionPair.h"
+#include "motion/ItemPhysicsBody.h"
 #include "motion/SweepFlags.h"
 #include "scene/ElementInstance.h"
 #include "tests/motion/CollisionScene.h"
@@ -111,6 +112,47 @@ TEST_F(CollisionObjectTest, SetBoundsAroundKeepsTheBoxThatHoldsTheCube)
     o->releaseFixedBounds();
     o->keyBounds(lo, hi);
     EXPECT_EQ(lo.x, 4999.0f);
+}
+
+TEST_F(CollisionObjectTest, FixedBoundsFromTwoCornersHoldUntilReleased)
+{
+    CollisionObject* o = object(nullptr, 1000.0f);
+    o->setFixedBounds(Vector3(-30, -40, -5), Vector3(30, 40, 50));
+    Vector3 lo, hi;
+    o->keyBounds(lo, hi);
+    EXPECT_EQ(lo, Vector3(-30, -40, -5));
+    EXPECT_EQ(hi, Vector3(30, 40, 50));
+    o->updatePosition();
+    o->keyBounds(lo, hi);
+    EXPECT_EQ(hi.x, 30.0f);
+    o->setFixedBounds(Vector3(std::numeric_limits<float>::quiet_NaN(), 0, 0), Vector3(1, 1, 1));
+    o->keyBounds(lo, hi);
+    EXPECT_EQ(lo.x, -30.0f);
+}
+
+TEST_F(CollisionObjectTest, RigidBodyAccessorsReadTheBodyOrAnswerZero)
+{
+    Item* owner = item(Plain);
+    ASSERT_NE(owner, nullptr);
+    CollisionObject* o = object(owner, 1000.0f);
+    EXPECT_EQ(o->getPointVelocity(Vector3(5, 0, 0)), Vector3());
+    EXPECT_EQ(o->getLinearVelocity(), Vector3());
+    EXPECT_FLOAT_EQ(o->getMass(), static_cast<float>(owner->getTotalWeight()));
+    // The box mesh spans 0..10 around the model at x 1000.
+    EXPECT_EQ(o->getMeshCentre(), Vector3(1005, 5, 5));
+
+    ItemPhysicsBody body(nullptr, nullptr, nullptr);
+    body.centre = Vector3(10, 0, 0);
+    body.velocity = Vector3(1, 2, 3);
+    body.angularVelocity = Vector3(0, 0, 2);
+    body.angularMomentum = Vector3(0, 0, 7);
+    body.mass = 4.0f;
+    o->body = &body;
+    // w x (p - centre) = (0, 0, 2) x (0, 5, 0) = (-10, 0, 0).
+    EXPECT_EQ(o->getPointVelocity(Vector3(10, 5, 0)), Vector3(-9, 2, 3));
+    EXPECT_EQ(o->getAngularMomentum(), Vector3(0, 0, 7));
+    EXPECT_EQ(o->getMass(), 4.0f);
+    o->body = nullptr;
 }
 
 TEST_F(CollisionObjectTest, NonFinitePositionsNeverReachTheKeys)
