@@ -322,10 +322,15 @@ GlobalPhysics::~GlobalPhysics()
     }
 }
 
+void GlobalPhysics::clearBodies()
+{
+    bodies_.clear();
+}
+
 void GlobalPhysics::clear()
 {
     snapshots_.clear();
-    bodies_.clear();
+    clearBodies();
     // Elements that still hold an object forget it as it goes.
     world_->removeAll();
 }
@@ -335,6 +340,11 @@ void GlobalPhysics::setMap(GameMap* map)
     clear();
     map_ = map;
     world_->map = map;
+}
+
+void GlobalPhysics::sortAll()
+{
+    world_->sortAll();
 }
 
 CollisionObject* GlobalPhysics::addObject(Element* model)

@@ -38,6 +38,14 @@ public:
     void setMap(GameMap* map);
     GameMap* map() const { return map_; }
     void clear();
+    // Deletes every rigid body, keeping the collision objects.
+    void clearBodies();
+    // Sorts the collision world's lists.
+    void sortAll();
+    // Called after an item-pool file was read; the physics system has nothing to do then.
+    void itemPoolRead() {}
+    // Kept for the interface: the physics system never has a pending answer.
+    bool hasPendingAnswer() const { return false; }
 
     CollisionObject* addObject(Element* model);
     CollisionObject* addBox(Item* value, const Vector3& corner1, const Vector3& corner2);
