@@ -70,6 +70,19 @@ void boxInverseInertia(Matrix34& out, const Vector3& minimum, const Vector3& max
     out = withoutTranslation(inverse);
 }
 
+void boxInverseInertia(Matrix34& out, const MeshBuffer& mesh, float mass)
+{
+    boxInverseInertia(out, mesh.minimum, mesh.maximum, mass);
+}
+
+bool behindAllPlanes(const Vector3& point, std::span<const Plane> planes)
+{
+    for (const Plane& plane : planes)
+        if (plane.distance(point) > 0.0f)
+            return false;
+    return true;
+}
+
 Matrix34 rotateInertia(const Matrix34& inertia, const Matrix34& model)
 {
     const Matrix34 r = withoutTranslation(model);

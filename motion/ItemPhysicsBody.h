@@ -3,9 +3,11 @@
 // in water, contacts with the world through the item's collision object, and rest detection that
 // ends the motion. The body moves its item through the item mover (the item store in the game).
 
+#include <span>
 #include <vector>
 
 #include "core/Matrix34.h"
+#include "core/Plane.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "world/ItemHandle.h"
@@ -14,6 +16,7 @@ class CollisionObject;
 class CollisionPair;
 class GameMap;
 class Item;
+class MeshBuffer;
 
 class ItemPhysicsBody {
 public:
@@ -45,6 +48,8 @@ public:
     // The contacts of the body's box with its pairs' meshes at the current pose.
     void findContacts();
     const std::vector<Contact>& contacts() const { return contacts_; }
+    void clearContacts() { contacts_.clear(); }
+    Item* getItem() const { return item.get(); }
     // The collision object's body link is cleared and the object forgotten.
     void detach();
     CollisionObject* object() const { return object_; }
@@ -91,5 +96,9 @@ private:
 
 // The inverse of the inertia of a box of that mass; a degenerate box leaves out's matrix alone.
 void boxInverseInertia(Matrix34& out, const Vector3& minimum, const Vector3& maximum, float mass);
+// boxInverseInertia over the bounds of a mesh.
+void boxInverseInertia(Matrix34& out, const MeshBuffer& mesh, float mass);
+// True when point lies behind or on every plane of a convex set.
+bool behindAllPlanes(const Vector3& point, std::span<const Plane> planes);
 // R x inertia x R^T with the rotation part of model.
 Matrix34 rotateInertia(const Matrix34& inertia, const Matrix34& model);

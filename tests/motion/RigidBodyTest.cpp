@@ -118,6 +118,26 @@ protected:
     std::unique_ptr<FastArea> area;
 };
 
+TEST(RigidBodyMathTest, BoxInertiaFromAMeshAndPointsInsideAConvexSet)
+{
+    // A 2 x 4 x 6 box of mass 12: inertia diag(52, 40, 20).
+    auto mesh = makeBoxMesh(Vector3(0, 0, 0), Vector3(2, 4, 6));
+    Matrix34 inverse;
+    boxInverseInertia(inverse, *mesh, 12.0f);
+    EXPECT_NEAR(inverse.m[0][0], 1.0f / 52.0f, 1e-6f);
+    EXPECT_NEAR(inverse.m[1][1], 1.0f / 40.0f, 1e-6f);
+    EXPECT_NEAR(inverse.m[2][2], 1.0f / 20.0f, 1e-6f);
+
+    // The unit cube as six outward planes.
+    const std::vector<Plane> cube = {Plane(Vector3(1, 0, 0), -1), Plane(Vector3(-1, 0, 0), 0),
+                                     Plane(Vector3(0, 1, 0), -1), Plane(Vector3(0, -1, 0), 0),
+                                     Plane(Vector3(0, 0, 1), -1), Plane(Vector3(0, 0, -1), 0)};
+    EXPECT_TRUE(behindAllPlanes(Vector3(0.5f, 0.5f, 0.5f), cube));
+    EXPECT_TRUE(behindAllPlanes(Vector3(1, 1, 1), cube));
+    EXPECT_FALSE(behindAllPlanes(Vector3(0.5f, 0.5f, 1.5f), cube));
+    EXPECT_TRUE(behindAllPlanes(Vector3(9, 9, 9), {}));
+}
+
 TEST_F(PhysicsWorldTest, ADroppedBoxFallsOntoTheTerrainAndRests)
 {
     ItemHandle handle(box(Heavy, 500, 500, 1800));
