@@ -1,4 +1,5 @@
 #include "tools/SampleWorld.h"
+#include "tools/SampleTexts.h"
 
 #include "motion/EnclosedSpace.h"
 #include "motion/EnclosedSpaceSystem.h"
@@ -487,6 +488,40 @@ TEST(SampleWorldGame, PrintScrnTakesAScreenshotThroughTheKeyMap)
         << log;
     EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-0.tga"))) << log;
     EXPECT_FALSE(std::filesystem::exists(game.file("q7-1.tga"))) << log;
+}
+
+// The camera keys of the sample key map move the view: "Keypad-" (camera_out) pressed between two
+// screenshots moves the eye the game logs with them farther from where it looks.
+TEST(SampleWorldGame, TheCameraKeysMoveTheView)
+{
+    testsupport::TempDir game;
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    std::filesystem::create_directories(game.file("static"));
+    ASSERT_TRUE(texts.write(game.path(), error)) << error;
+    std::string log;
+    setenv("Q7_LOG", "1", 1);
+    const int exitCode = runScripted(game,
+                                     "1200 screenshot\n"
+                                     "1300 WM_KEYDOWN 0x6D 0x004A0001\n"
+                                     "1400 WM_KEYUP 0x6D 0xC04A0001\n"
+                                     "2000 screenshot\n"
+                                     "2600 quit\n",
+                                     log);
+    unsetenv("Q7_LOG");
+    ASSERT_EQ(exitCode, 0) << log;
+    float eye[2][3];
+    for (int shot = 0; shot < 2; ++shot) {
+        const std::size_t at = log.find("Screenshot q7-" + std::to_string(shot) + ".tga:");
+        ASSERT_NE(at, std::string::npos) << log;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "Screenshot q7-%*d.tga: eye %f %f %f", &eye[shot][0], &eye[shot][1],
+                              &eye[shot][2]),
+                  3)
+            << log;
+    }
+    const float moved = std::hypot(eye[1][0] - eye[0][0], eye[1][1] - eye[0][1], eye[1][2] - eye[0][2]);
+    EXPECT_GT(moved, 5.0f) << log;
 }
 
 } // namespace
