@@ -240,6 +240,8 @@ bool GameSetup::createManagers()
         Item* item = handle.get();
         return Item::isLive(item) ? static_cast<QOMovementCon*>(item->getFastAreaExtra()) : nullptr;
     });
+    // Contact and footstep markers of movement animations reach that controller.
+    QOMovementCon::registerFrameCallbacks();
     installUsecode();
     setUsecodeWorld(&GameUsecodeWorld::instance());
     ItemProcess::setTintFunction(GameUsecodeWorld::tintItem);

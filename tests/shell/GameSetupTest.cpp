@@ -18,6 +18,7 @@
 #include "Gumps/BookArchive.h"
 #include "motion/AnimFileManager.h"
 #include "motion/EnclosedSpaceSystem.h"
+#include "motion/FrameCallbackTable.h"
 #include "motion/GlobalPhysics.h"
 #include "motion/SelectionManager.h"
 #include "npc/ActivityScheduleTable.h"
@@ -145,7 +146,12 @@ protected:
 
 TEST_F(GameSetupTest, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
 {
+    FrameCallbackTable::setAnimation(6, nullptr);
+    FrameCallbackTable::setAnimation(17, nullptr);
     ASSERT_TRUE(setup_.createManagers());
+    // Contact and footstep markers of movement animations reach the movement controllers.
+    EXPECT_NE(FrameCallbackTable::animation(6), nullptr);
+    EXPECT_NE(FrameCallbackTable::animation(17), nullptr);
     EXPECT_TRUE(log_.empty()) << log_.front();
     EXPECT_EQ(created, creationOrder);
     EXPECT_NE(currentBitmapManager, nullptr);

@@ -8,6 +8,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleArt.h"
+#include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ int dominant(const std::array<int, 3>& c)
 // Builds the sample world with its art in game, starts q7 there with the options (none: the
 // defaults), takes a screenshot at 1.5 s and quits; answers the exit code (-2 when the world
 // could not be built or q7 did not start) and the log.
-int runStartView(const testsupport::TempDir& game, const char* options, std::string& log)
+int runStartView(const testsupport::TempDir& game, const char* options, std::string& log,
+                 const std::string& script = "1500 screenshot\n2500 quit\n")
 {
     testsupport::TempDir runtime;
     if (run(quoted(MAKE_SAMPLE_WORLD) + " " + quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())) != 0 ||
@@ -88,7 +90,7 @@ int runStartView(const testsupport::TempDir& game, const char* options, std::str
     std::filesystem::copy_file(Q7_BINARY, game.file("q7"));
     if (options)
         testsupport::writeWholeFile(game.file("options.ini"), options);
-    testsupport::writeWholeFile(game.file("script.txt"), "1500 screenshot\n2500 quit\n");
+    testsupport::writeWholeFile(game.file("script.txt"), script);
     setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("Q7_HEADLESS", "1", 1);
@@ -234,6 +236,59 @@ TEST(StartView, TheGlideDefaultDrawsTheSameViewAsDirect3D7)
                 double(total) / pixels, 100.0 * close / pixels, worst);
     EXPECT_LT(double(total) / pixels, 4.0);
     EXPECT_GT(double(close) / pixels, 0.98);
+}
+
+
+// With the sample key map, Keypad8 (pitch_up, a degree a press) and Keypad- (camera_out, 25 units a
+// press) reach the camera controller through the key map and move the drawn view.
+TEST(StartView, CameraKeysMoveTheDrawnView)
+{
+    testsupport::TempDir game;
+    SampleTexts texts;
+    std::string log;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, log)) << log;
+    testsupport::writeWholeFile(game.file("default.kmp"), texts.keymapText());
+    std::string script = "1200 screenshot\n";
+    for (int i = 0; i < 12; ++i) {
+        const int t = 1400 + 40 * i;
+        script += std::to_string(t) + " WM_KEYDOWN 0x68 0x00480001\n" + std::to_string(t + 20) +
+                  " WM_KEYUP 0x68 0xC0480001\n";
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int t = 2000 + 40 * i;
+        script += std::to_string(t) + " WM_KEYDOWN 0x6D 0x004A0001\n" + std::to_string(t + 20) +
+                  " WM_KEYUP 0x6D 0xC04A0001\n";
+    }
+    script += "2600 screenshot\n3200 quit\n";
+    ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log, script), 0) << log;
+
+    // Eye height above the target: 400 sin 45 before; (400 + 4 x 25) sin 57 after.
+    float eye[2][3], q[4], fov[2];
+    int width = 0, height = 0;
+    for (int shot = 0; shot < 2; ++shot) {
+        const std::string tag = "Screenshot q7-" + std::to_string(shot) + ".tga:";
+        const std::size_t at = log.find(tag);
+        ASSERT_NE(at, std::string::npos) << log;
+        ASSERT_EQ(std::sscanf(log.c_str() + at + tag.size(),
+                              " eye %f %f %f orientation %f %f %f %f field of view %f %f screen %d %d", &eye[shot][0],
+                              &eye[shot][1], &eye[shot][2], &q[0], &q[1], &q[2], &q[3], &fov[0], &fov[1], &width,
+                              &height),
+                  11)
+            << log;
+    }
+    EXPECT_NEAR(eye[1][2] - eye[0][2], 500.0f * std::sin(57.0f * 3.14159265f / 180.0f) - 400.0f * std::sqrt(0.5f),
+                2.0f);
+
+    Picture before, after;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
+    ASSERT_TRUE(after.read(game.file("q7-1.tga"))) << log;
+    ASSERT_EQ(before.width, after.width);
+    ASSERT_EQ(before.height, after.height);
+    int changed = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x)
+            changed += before.at(x, y) != after.at(x, y);
+    EXPECT_GT(changed, before.width * before.height / 10);
 }
 
 } // namespace
