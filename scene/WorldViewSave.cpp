@@ -44,9 +44,9 @@ bool WorldView::takeScreenshot()
         return false;
     // The camera the picture was taken with, so that what it shows can be placed again.
     rebuildCamera();
-    logMessage("Screenshot %s: eye %.3f %.3f %.3f orientation %.7f %.7f %.7f %.7f field of view %.5f %.5f screen %d %d\n",
+    logMessage("Screenshot %s: eye %.3f %.3f %.3f orientation %.7f %.7f %.7f %.7f field of view %.5f %.5f screen %d %d drawn %d enclosed hidden %d\n",
                name.c_str(), eye_.x, eye_.y, eye_.z, orientation_.w, orientation_.x, orientation_.y, orientation_.z, fovX_,
-               fovY_, width_, height_);
+               fovY_, width_, height_, counts_.drawn, counts_.enclosedHidden);
     return true;
 }
 

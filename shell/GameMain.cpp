@@ -29,6 +29,7 @@
 #include "platform/win/Time.h"
 #include "platform/win/Window.h"
 #include "scene/BitmapManager.h"
+#include "scene/CameraController.h"
 #include "scene/WorldView.h"
 #include "shell/FrameUpdate.h"
 #include "shell/GameApp.h"
@@ -350,6 +351,17 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         [] {
             if (mainWindow)
                 win::postMessage(mainWindow, win::WM_CLOSE, 0, 0);
+        },
+        [](float x, float y, float yaw, float pitch) {
+            if (!gameApp || !gameApp->worldView)
+                return;
+            gameApp->worldView->setYaw(yaw);
+            gameApp->worldView->setPitch(pitch);
+            gameApp->worldView->setCameraTarget(x, y, -2000.0f);
+            if (gameApp->camera) {
+                gameApp->camera->yaw = yaw;
+                gameApp->camera->pitch = pitch;
+            }
         }};
     const std::uint32_t loopStart = win::timeGetTime();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,6 +37,15 @@ bool parseNumber(const std::string& text, unsigned long long limit, unsigned lon
     char* end = nullptr;
     value = std::strtoull(text.c_str(), &end, 0);
     return errno == 0 && end && *end == '\0' && value <= limit;
+}
+
+// A finite decimal number.
+bool parseCoordinate(const std::string& text, float& value)
+{
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtof(text.c_str(), &end);
+    return !text.empty() && errno == 0 && end && *end == '\0' && std::isfinite(value);
 }
 
 } // namespace
@@ -96,6 +106,18 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
             action.kind = Kind::Screenshot;
         } else if (word == "quit") {
             action.kind = Kind::Quit;
+        } else if (word == "view") {
+            action.kind = Kind::View;
+            arguments = 4;
+            float* fields[] = {&action.x, &action.y, &action.yaw, &action.pitch};
+            for (std::size_t i = 0; i < 4; ++i)
+                if (words.size() != 6 || !parseCoordinate(words[2 + i], *fields[i])) {
+                    error = at + "view takes x, y, a yaw and a pitch in degrees (finite numbers)";
+                    actions_.clear();
+                    return false;
+                }
+            action.yaw *= 3.14159265f / 180.0f;
+            action.pitch *= 3.14159265f / 180.0f;
         } else {
             const auto found = std::find_if(std::begin(messageNames), std::end(messageNames),
                                             [&](const MessageName& m) { return word == m.name; });
@@ -137,6 +159,10 @@ void ScriptedInput::runDue(std::uint32_t elapsed, const Targets& targets)
         case Kind::Message:
             if (targets.post)
                 targets.post(action.message, action.wParam, action.lParam);
+            break;
+        case Kind::View:
+            if (targets.view)
+                targets.view(action.x, action.y, action.yaw, action.pitch);
             break;
         case Kind::Screenshot:
             if (targets.screenshot)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
         {"100 WM_PAINT 0 0\n", "line 1: \"WM_PAINT\" is no action"},
         {"100 quit now\n", "line 1: quit takes no arguments"},
         {"100 screenshot 1\n", "line 1: screenshot takes no arguments"},
+        {"100 view 1 2 3\n", "line 1: view takes x, y, a yaw and a pitch in degrees (finite numbers)"},
+        {"100 view 1 2 3 nan\n", "line 1: view takes x, y, a yaw and a pitch in degrees (finite numbers)"},
+        {"100 view 1 2 3 4x\n", "line 1: view takes x, y, a yaw and a pitch in degrees (finite numbers)"},
     };
     for (const Case& c : cases) {
         ScriptedInput script;
@@ -42,6 +46,7 @@ TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
                              "100 WM_CHAR 97 1\r\n"
                              "\r\n"
                              "900 quit\r\n"
+                             "300 view 5250.5 -9570 -90 45\r\n"
                              "200 WM_LBUTTONDOWN 1 0x00640032\r\n",
                              error))
         << error;
@@ -50,7 +55,12 @@ TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
         [&](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
             sent.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
         },
-        [&] { sent.push_back("screenshot"); }, [&] { sent.push_back("quit"); }};
+        [&] { sent.push_back("screenshot"); }, [&] { sent.push_back("quit"); },
+        [&](float x, float y, float yaw, float pitch) {
+            char text[64];
+            std::snprintf(text, sizeof text, "view %.1f %.1f %.4f %.4f", x, y, yaw, pitch);
+            sent.push_back(text);
+        }};
 
     script.runDue(99, targets);
     EXPECT_TRUE(sent.empty());
@@ -59,7 +69,8 @@ TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
     script.runDue(150, targets);
     EXPECT_EQ(sent.size(), 2u);
     script.runDue(1000, targets);
-    EXPECT_EQ(sent, (std::vector<std::string>{"256 65 1966081", "258 97 1", "513 1 6553650", "screenshot", "quit"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"256 65 1966081", "258 97 1", "513 1 6553650", "view 5250.5 -9570.0 -1.5708 0.7854",
+                                              "screenshot", "quit"}));
     EXPECT_TRUE(script.finished());
 }
 
