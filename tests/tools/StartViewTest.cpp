@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -70,6 +71,36 @@ struct Picture {
     }
 };
 
+// What the game logged of screenshot q7-<number>.tga: the camera, placed into view, and the last
+// frame's draw counts.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    int drawn = 0;
+    int enclosedHidden = 0;
+
+    bool read(const std::string& log, int number, WorldView& view)
+    {
+        const std::string name = "Screenshot q7-" + std::to_string(number) + ".tga:";
+        const std::size_t at = log.find(name);
+        if (at == std::string::npos)
+            return false;
+        float eye[3], q[4], fov[2];
+        if (std::sscanf(log.c_str() + at + name.size(),
+                        " eye %f %f %f orientation %f %f %f %f field of view %f %f screen %d %d drawn %d enclosed "
+                        "hidden %d",
+                        &eye[0], &eye[1], &eye[2], &q[0], &q[1], &q[2], &q[3], &fov[0], &fov[1], &width, &height,
+                        &drawn, &enclosedHidden) != 13)
+            return false;
+        view.setScreenSize(width, height, 16);
+        view.setFieldOfView(fov[0], fov[1]);
+        view.setCameraMode(1);
+        view.setOrientation(Quaternion(q[0], q[1], q[2], q[3]));
+        view.setEyePosition(Vector3(eye[0], eye[1], eye[2]));
+        return true;
+    }
+};
+
 // The colour index (0 red, 1 green, 2 blue) that dominates a colour.
 int dominant(const std::array<int, 3>& c)
 {
@@ -77,8 +108,8 @@ int dominant(const std::array<int, 3>& c)
 }
 
 // Builds the sample world with its art in game, starts q7 there with the options (none: the
-// defaults), takes a screenshot at 1.5 s and quits; answers the exit code (-2 when the world
-// could not be built or q7 did not start) and the log.
+// defaults) and runs the script (by default a screenshot at 1.5 s, then quit); answers the exit
+// code (-2 when the world could not be built or q7 did not start) and the log.
 int runStartView(const testsupport::TempDir& game, const char* options, std::string& log,
                  const std::string& script = "1500 screenshot\n2500 quit\n")
 {
@@ -117,21 +148,10 @@ TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
     ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log), 0) << log;
 
     // The camera the game drew with.
-    const std::size_t at = log.find("Screenshot q7-0.tga:");
-    ASSERT_NE(at, std::string::npos) << log;
-    float eye[3], q[4], fov[2];
-    int width = 0, height = 0;
-    ASSERT_EQ(std::sscanf(log.c_str() + at,
-                          "Screenshot q7-0.tga: eye %f %f %f orientation %f %f %f %f field of view %f %f screen %d %d",
-                          &eye[0], &eye[1], &eye[2], &q[0], &q[1], &q[2], &q[3], &fov[0], &fov[1], &width, &height),
-              11)
-        << log;
     WorldView view;
-    view.setScreenSize(width, height, 16);
-    view.setFieldOfView(fov[0], fov[1]);
-    view.setCameraMode(1);
-    view.setOrientation(Quaternion(q[0], q[1], q[2], q[3]));
-    view.setEyePosition(Vector3(eye[0], eye[1], eye[2]));
+    Shot shot;
+    ASSERT_TRUE(shot.read(log, 0, view)) << log;
+    const int width = shot.width, height = shot.height;
 
     Picture picture;
     ASSERT_TRUE(picture.read(game.file("q7-0.tga"))) << log;
@@ -289,6 +309,83 @@ TEST(StartView, CameraKeysMoveTheDrawnView)
         for (int x = 0; x < before.width; ++x)
             changed += before.at(x, y) != after.at(x, y);
     EXPECT_GT(changed, before.width * before.height / 10);
+}
+
+// The sample hall's two rooms are enclosed spaces joined by a doorway; the east room holds two blue
+// posts, one in line with both doorways, one behind the walls. A script moves the view outside the
+// west doorway, then inside the west room facing the doorway between the rooms, then facing away
+// from it, with a screenshot each time.
+TEST(StartView, TheHallsEastRoomIsDrawnOnlyThroughItsDoorways)
+{
+    constexpr int roomPostType = 2097;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    std::vector<const SampleWorld::PlacedItem*> posts;
+    for (const SampleWorld::Map& map : world.maps)
+        for (const SampleWorld::PlacedItem& item : map.items)
+            if (item.type == roomPostType)
+                posts.push_back(&item);
+    ASSERT_EQ(posts.size(), 2u);
+    const SampleWorld::PlacedItem& inLine = *posts[0];
+    const SampleWorld::PlacedItem& behindWall = *posts[1];
+
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log,
+                           "100 view 5250 9570 -90 -10\n1000 screenshot\n"
+                           "1100 view 5420 9600 -90 -20\n1600 screenshot\n"
+                           "1700 view 5200 9790 0 -20\n2200 screenshot\n2300 quit\n"),
+              0)
+        << log;
+
+    auto blue = [](const std::array<int, 3>& c) { return c[2] > 2 * c[0] && c[2] > 2 * c[1] && c[2] > 60; };
+    // Points of a post's axis (above its lowest part, which the ground may hide) that the view
+    // shows: how many, and how many of them are blue.
+    auto postOnScreen = [&](const Picture& picture, WorldView& view, const SampleWorld::PlacedItem& post) {
+        std::array<int, 2> result{};
+        for (int z = 60; z <= 170; z += 10) {
+            const Vector3 p = view.projectPoint(Vector3(static_cast<float>(post.x), static_cast<float>(post.y),
+                                                        static_cast<float>(post.z + z)));
+            const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.z));
+            if (p.y <= 0 || x < 2 || y < 2 || x >= picture.width - 2 || y >= picture.height - 2)
+                continue;
+            ++result[0];
+            result[1] += blue(picture.at(x, y));
+        }
+        return result;
+    };
+
+    Picture pictures[3];
+    WorldView views[3];
+    Shot shots[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(shots[i].read(log, i, views[i])) << log;
+        ASSERT_TRUE(pictures[i].read(game.file("q7-" + std::to_string(i) + ".tga"))) << log;
+    }
+
+    // Outside: the post in line shows through both doorways; the one behind the walls is not drawn.
+    std::array<int, 2> seen = postOnScreen(pictures[0], views[0], inLine);
+    EXPECT_GT(seen[0], 3);
+    EXPECT_EQ(seen[1], seen[0]) << "the post in line with the doorways is not drawn through them";
+    seen = postOnScreen(pictures[0], views[0], behindWall);
+    EXPECT_GT(seen[0], 3) << "the post behind the walls is not within the outside view";
+    EXPECT_EQ(seen[1], 0);
+    EXPECT_GE(shots[0].enclosedHidden, 1) << "no model of the hall's rooms was left out from outside";
+
+    // Inside, facing the doorway between the rooms: the east room's post shows through it.
+    seen = postOnScreen(pictures[1], views[1], inLine);
+    EXPECT_GT(seen[0], 3);
+    EXPECT_EQ(seen[1], seen[0]) << "the post is not drawn through the doorway between the rooms";
+    EXPECT_GE(shots[1].enclosedHidden, 1) << "from inside, nothing outside the room was left out";
+
+    // Inside, facing away: the east room is not drawn, and nothing blue shows.
+    int bluePixels = 0;
+    for (int y = 0; y < pictures[2].height; ++y)
+        for (int x = 0; x < pictures[2].width; ++x)
+            bluePixels += blue(pictures[2].at(x, y));
+    EXPECT_EQ(bluePixels, 0);
+    EXPECT_GE(shots[2].enclosedHidden, 2);
 }
 
 } // namespace
