@@ -15,8 +15,8 @@ public:
     explicit AvatarCombatant(NPCRecord& record) : record_(record) {}
 
     bool canChangeWeapon() const { return true; }
-    // Equips the weapon into its class's hand slot; what that slot held (and the shield, for a
-    // weapon held in both hands) comes back in displaced. False for an item that is no weapon.
+    // Equips the weapon into its class's hand slot; what that slot held comes back in displaced.
+    // False for an item that is no weapon.
     bool equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& displaced, bool& deferred);
     void setPendingAction(int callback, int element);
     void refreshEquipment() {}

@@ -443,7 +443,7 @@ TEST_F(GameViewCommandsTest, ArmourIsWornAndTakenOffByPieceAndWeaponsDisplaceWha
     EXPECT_EQ(off.get()->getWorldPosition().z, 30000);
     EXPECT_EQ((std::array<int, 6>{}), wornArmourSets);
 
-    // A sword in the weapon hand, then a two-handed weapon takes the hand and the shield's place.
+    // A sword in the weapon hand, then another weapon for that hand displaces it; the shield stays.
     NPCRecord& avatar = *getNpcRecord(0);
     AvatarCombatant combatant(avatar);
     std::array<ItemHandle, 3> displaced;
@@ -459,9 +459,9 @@ TEST_F(GameViewCommandsTest, ArmourIsWornAndTakenOffByPieceAndWeaponsDisplaceWha
     EXPECT_EQ(shield.getProperty(116), 1);
     ASSERT_TRUE(combatant.equipWeapon(axe, displaced, deferred));
     EXPECT_EQ(avatar.getEquipped(1), axe.get());
-    EXPECT_TRUE(avatar.isSlotEmpty(6));
+    EXPECT_EQ(avatar.getEquipped(6), shield.get());
     EXPECT_EQ(displaced[0].get(), sword.get());
-    EXPECT_EQ(displaced[1].get(), shield.get());
+    EXPECT_EQ(displaced[1].get(), nullptr);
     EXPECT_EQ(sword.getProperty(116), 0);
     ItemHandle stone(make(1300, 1400, 1700));
     EXPECT_FALSE(combatant.equipWeapon(stone, displaced, deferred));
