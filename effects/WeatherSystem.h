@@ -19,6 +19,13 @@ public:
     // The view whose fog and clipping distances the weather sets, with the far and middle clipping
     // distances of the settings.
     void setView(WorldView* view, float farSetting, float middleSetting);
+    // The view is going away: the weather stops using it (another view is left alone).
+    void forgetView(const WorldView* view)
+    {
+        if (view_ == view)
+            view_ = nullptr;
+    }
+    WorldView* view() const { return view_; }
     // Creates the sun and moon lights when the light manager exists; the next update relights.
     void start();
     // Recomputes the lighting when marked dirty or 20 game seconds after the last time.

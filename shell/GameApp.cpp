@@ -134,6 +134,7 @@ void releaseWorldViewForCrash()
         fastArea->update(nullptr, nullptr, false, false);
     if (gumpDispatcher)
         gumpDispatcher->setWorldView(nullptr);
+    weatherSystem.forgetView(gameApp->worldView);
     delete gameApp->worldView;
     gameApp->worldView = nullptr;
 }
@@ -304,6 +305,7 @@ GameApp::~GameApp()
     if (gumpDispatcher)
         gumpDispatcher->setWorldView(nullptr);
     weatherSystem.releaseResources();
+    weatherSystem.forgetView(worldView);
     ItemLights::clear();
     delete lightManager;
     delete worldView;
@@ -797,6 +799,7 @@ void GameApp::onDestroy()
         debugDrawList->setEnabled(false);
     }
 
+    weatherSystem.forgetView(worldView);
     delete worldView;
     worldView = nullptr;
     if (gameApp == this)

@@ -21,6 +21,7 @@
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
 #include "core/window/Framework.h"
+#include "effects/WeatherSystem.h"
 #include "platform/gfx/Glide.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Input.h"
@@ -343,13 +344,19 @@ TEST_F(GameAppTest, CrashWhilePlayingNamesTheAvatarsPlaceAndReleasesTheView)
     const std::string shown = ::testing::internal::GetCapturedStderr();
     EXPECT_STREQ(crashBoxText(), "Game Crash at Map:2 Coord:1000,-200,30") << shown;
     EXPECT_EQ(app_->worldView, nullptr);
+    EXPECT_EQ(weatherSystem.view(), nullptr);
 }
 
+// The weather outlives every game: it must not keep the view of one torn down.
 TEST_F(GameAppTest, DestroyingTheWindowReleasesTheGame)
 {
     ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    app_->startWorld();
+    ASSERT_EQ(weatherSystem.view(), app_->worldView);
     new MapProcess(0);
     app_->destroy();
+    EXPECT_EQ(weatherSystem.view(), nullptr);
+    weatherSystem.updateFog();
     EXPECT_EQ(gameApp, nullptr);
     EXPECT_EQ(gameMode, 2);
     EXPECT_EQ(worldClock, nullptr);
