@@ -46,7 +46,8 @@ public:
     // Moves the collision object to point (update) and refreshes its contacts (contacts).
     virtual void setCollisionPosition(const Vector3& point, bool update, bool contacts) = 0;
     // The floor under the cylinder standing at point, NoFloor when the cells under it are not
-    // loaded; flags gets FloorIsNpc for a floor that is a character.
+    // loaded; slope is the floor's steepness (rise per unit, never negative, so downhill ground
+    // slides too); flags gets FloorIsNpc for a floor that is a character.
     virtual float findFloor(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& flags) = 0;
     // The terrain height at x, y (used when the controller starts without valid ground).
     virtual float terrainHeight(float x, float y) { return 0.0f * (x + y); }

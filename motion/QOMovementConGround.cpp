@@ -149,8 +149,10 @@ bool QOMovementCon::classifyMove(const Vector3& from, Vector3& to, GroundRecord&
     }
     if (!deep || !(canTread || canSwim)) {
         to.z = record.height;
-        if (slideOk)
+        if (slideOk) {
+            travelType = walkOrRun();
             return false;
+        }
         return fill(SLIDE);
     }
     if (swimLevel - from.z <= scaled(maxStep_) || !canSwim) {

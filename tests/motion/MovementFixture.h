@@ -17,7 +17,7 @@ inline std::uint32_t injectedTick() { return tickNow; }
 
 struct Block {
     float x0, y0, x1, y1, height;
-    float slope = 0.0f;       // rise per unit along +y from y0 (height at y0)
+    float slope = 0.0f;       // rise per unit along +y from y0 (height at y0); the floor reports its magnitude
     bool npc = false;
 };
 
@@ -46,7 +46,7 @@ public:
             float h = b.height + b.slope * (p.y - b.y0);
             if (h >= best) {
                 best = h;
-                slope = b.slope;
+                slope = std::fabs(b.slope);   // steepness, as a collision floor reports it
                 Vector3 n(0.0f, -b.slope, 1.0f);
                 n.normalize();
                 normal = n;

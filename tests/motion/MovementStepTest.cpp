@@ -299,3 +299,23 @@ TEST_F(MovementStep, StandingClipsAndAJumpFromRestDivideByNothing)
     EXPECT_EQ(doneFailures, 1);
     EXPECT_EQ(con->getTravelType(), QOMovementCon::WALK);
 }
+
+// Ground steeper than the Slide Angle (40 degrees) ahead: walking onto it turns into a slide down
+// the slope that ends walking on the flat ground below.
+TEST_F(MovementStep, SlidesDownASteepSlopeAndWalksAtItsFoot)
+{
+    body.blocks = {{-1000, -1000, 1000, 10, 200.0f}, {-1000, 10, 1000, 110, 200.0f, -2.0f}};
+    body.start = Vector3(0, 0, 200);
+    auto con = bind();
+    runFrames(*con, 1);
+    con->moveForward(-1, 0);
+    bool slid = false;
+    for (int n = 0; n < 300 && !(slid && con->getTravelType() == QOMovementCon::WALK); ++n) {
+        runFrames(*con, 1);
+        slid = slid || con->getTravelType() == QOMovementCon::SLIDE;
+    }
+    EXPECT_TRUE(slid);
+    EXPECT_EQ(con->getTravelType(), QOMovementCon::WALK);
+    EXPECT_GT(con->getPositionRef().y, 110.0f);
+    EXPECT_NEAR(con->getPositionRef().z, 0.0f, 1e-3f);
+}
