@@ -2,6 +2,10 @@
 
 #include "render/Rasterizer.h"
 
+#include <cmath>
+
+#include "render/RasterView.h"
+
 DebugDrawList* debugDrawList = nullptr;
 
 DebugDrawList::DebugDrawList()
@@ -103,6 +107,8 @@ void DebugDrawList::draw(Rasterizer& rasterizer) const
 {
     if (!isEnabled())
         return;
+    static const RasterView defaultView;
+    const RasterView& view = rasterizer.view() ? *rasterizer.view() : defaultView;
     for (const Primitive* p = head_; p; p = p->next) {
         if (p->category < 0 || p->category > 31 || !(categoryMask_ & (1u << p->category)))
             continue;
@@ -129,10 +135,22 @@ void DebugDrawList::draw(Rasterizer& rasterizer) const
             rasterizer.emitLine(Vector3{p->a.x, 0.0f, p->a.y}, Vector3{p->a.x, 0.0f, p->a.y}, colour);
             break;
         case ScreenLine:
-            rasterizer.emitLine(Vector3{p->a.x, 0.0f, p->a.y}, Vector3{p->b.x, 0.0f, p->b.y}, colour);
+            rasterizer.drawLineWorld(pointInFrontOfCamera(view, p->a.x, p->a.y),
+                                     pointInFrontOfCamera(view, p->b.x, p->b.y), colour);
             break;
         default:
             break;
         }
     }
+}
+
+Vector3 DebugDrawList::pointInFrontOfCamera(const RasterView& view, float screenX, float screenY)
+{
+    // Camera space is (right, depth, up); screen y grows downwards.
+    Vector3 ray{(screenX - view.centreX) / view.focalX, 1.0f, -(screenY - view.centreY) / view.focalY};
+    const float length = std::sqrt(ray.x * ray.x + ray.y * ray.y + ray.z * ray.z);
+    ray = ray * (screenLineDistance / length);
+    Matrix34 cameraToWorld;
+    view.worldToCamera.invertSafe(cameraToWorld);
+    return cameraToWorld * ray;
 }

@@ -8,6 +8,7 @@
 #include "core/Vector3.h"
 
 class Rasterizer;
+struct RasterView;
 
 class DebugDrawList {
 public:
@@ -53,10 +54,14 @@ public:
     // The toggle commands: clears the bit when enabled and set, sets it otherwise.
     void toggleCategory(int category);
 
-    // Draws every primitive of a shown category through the view's rasterizer. Rays are not drawn.
-    // Screen lines lie 20 units in front of the camera on the view rays through their ends, so
-    // they are drawn at their screen positions.
+    // Draws every primitive of a shown category through the view's rasterizer. Rays are not drawn;
+    // screen points are drawn in screen space.
     void draw(Rasterizer& rasterizer) const;
+
+    static constexpr float screenLineDistance = 20.0f;
+    // The world point screenLineDistance units from the camera along the view ray through the
+    // screen position: where a screen line's ends are drawn.
+    static Vector3 pointInFrontOfCamera(const RasterView& view, float screenX, float screenY);
 
     std::uint32_t categoryMask() const { return categoryMask_; }
     const Primitive* head() const { return head_; }

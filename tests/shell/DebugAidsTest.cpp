@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "render/FrameCounters.h"
+#include "render/RasterView.h"
 #include "render/Rasterizer.h"
 #include "shell/debug/DebugDrawList.h"
 #include "shell/debug/FrameMetrics.h"
@@ -153,12 +155,13 @@ TEST(DebugDrawList, AddsOnlyWhileEnabledAndDrawsShownCategories)
     list.addPoint(2, 1, Vector3{5, 5, 5}, 0xFF0000);   // fast area: hidden at first
     list.addRay(1, 2, Vector3{}, Vector3{0, 0, 1}, 0xFF);
     list.addScreenLine(4, 3, 10, 20, 30, 40, 0x0000FF);
+    list.addScreenPoint(4, 3, 50, 60, 0x0000FF);
     LineRecorder r;
     list.draw(r);
-    ASSERT_EQ(r.world.size(), 12u) << "the box's edges; rays and hidden categories are not drawn";
-    EXPECT_EQ(r.world[0].colour, 0xFF00FF00u);
-    ASSERT_EQ(r.screen.size(), 1u);
-    EXPECT_FLOAT_EQ(r.screen[0].b.z, 40.0f);
+    ASSERT_EQ(r.world.size(), 13u) << "the box's edges and the screen line; rays and hidden categories are not drawn";
+    EXPECT_EQ(r.world[1].colour, 0xFF00FF00u);
+    ASSERT_EQ(r.screen.size(), 1u) << "the screen point";
+    EXPECT_FLOAT_EQ(r.screen[0].b.z, 60.0f);
 
     list.toggleCategory(2);
     EXPECT_TRUE(list.isCategoryOn(2));
@@ -169,9 +172,43 @@ TEST(DebugDrawList, AddsOnlyWhileEnabledAndDrawsShownCategories)
     int left = 0;
     for (auto* p = list.head(); p; p = p->next)
         ++left;
-    EXPECT_EQ(left, 2);
+    EXPECT_EQ(left, 3);
     list.setEnabled(false);
     EXPECT_EQ(list.head(), nullptr);
+}
+
+TEST(DebugDrawList, ScreenLinesLieTwentyUnitsAlongTheViewRays)
+{
+    // A camera at (100, 200, 30) turned about the up axis, 320 x 240 centre, focal lengths 400/300.
+    RasterView view;
+    view.focalX = 400.0f;
+    view.focalY = 300.0f;
+    view.centreX = 320.0f;
+    view.centreY = 240.0f;
+    Matrix34 cameraToWorld;
+    cameraToWorld.setIdentity();
+    cameraToWorld.rotate('Z', 0.7f);
+    cameraToWorld.setTranslation(Vector3{100, 200, 30});
+    cameraToWorld.invertSafe(view.worldToCamera);
+
+    DebugDrawList list;
+    list.setEnabled(true);
+    list.addScreenLine(0, 1, 320, 240, 720, 540, 0x00FF00);
+    LineRecorder r;
+    r.setView(&view);
+    list.draw(r);
+    ASSERT_EQ(r.world.size(), 1u);
+    EXPECT_EQ(r.world[0].colour, 0xFF00FF00u);
+    // The centre of the screen: straight ahead along the camera's depth axis.
+    // (720, 540): the ray (1, 1, -1) in camera space, 20 units out.
+    const float s = 20.0f / std::sqrt(3.0f);
+    const Vector3 expected[2] = {cameraToWorld * Vector3{0, 20, 0}, cameraToWorld * Vector3{s, s, -s}};
+    const Vector3 drawn[2] = {r.world[0].a, r.world[0].b};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(drawn[i].x, expected[i].x, 1e-3f) << i;
+        EXPECT_NEAR(drawn[i].y, expected[i].y, 1e-3f) << i;
+        EXPECT_NEAR(drawn[i].z, expected[i].z, 1e-3f) << i;
+    }
 }
 
 TEST(FrameRateTestProc, WalksToEachTargetThenAppendsItsReport)
