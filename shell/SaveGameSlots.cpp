@@ -9,6 +9,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
+#include "Gumps/GumpDispatcher.h"
 #include "core/Quaternion.h"
 #include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
@@ -17,12 +18,14 @@
 #include "scene/CameraController.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
+#include "shell/GameViewGump.h"
 #include "shell/GamePalette.h"
 #include "shell/GameState.h"
 #include "shell/SaveGameFile.h"
 #include "shell/Thumbnail.h"
 #include "shell/WorldClock.h"
 #include "talk/GlobalFlags.h"
+#include "ui/InterfaceBar.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
@@ -149,6 +152,9 @@ void stripAvatar()
 void startNewGame(const SaveGameHeader& header)
 {
     stripAvatar();
+    if (auto* view = gumpDispatcher ? dynamic_cast<GameViewGump*>(gumpDispatcher->getTopGump()) : nullptr)
+        if (view->interfaceBar)
+            view->interfaceBar->reset();
     GlobalFlags::clear();
     if (worldClock)
         worldClock->clock.set(header.timeOfDay, header.day);

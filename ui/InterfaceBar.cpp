@@ -72,6 +72,18 @@ void InterfaceBar::closeElements()
     }
 }
 
+void InterfaceBar::reset()
+{
+    available_.fill(0);
+    shown_.fill(0);
+    mode_ = 0;
+    slotSwitch_ = true;
+    setAvailable(2, true);
+    shown_[2] = 0;
+    for (int n = 0; n < ElementCount; ++n)
+        applyShown(n);
+}
+
 bool InterfaceBar::isAvailable(int n) const
 {
     return valid(n) && available_[n];

@@ -31,6 +31,9 @@ public:
     // Creates the ten element gumps under root at their places and shows each by its flag.
     void buildElements(Gump* root);
     void closeElements();
+    // Back to a new game's bar: nothing obtained but the hidden breath bar, full mode, the armour
+    // and weapon bars switched on; the element gumps stay and show the cleared flags.
+    void reset();
 
     bool isAvailable(int n) const;
     bool isShown(int n) const;

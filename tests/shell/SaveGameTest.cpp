@@ -31,6 +31,7 @@
 #include "scene/WorldView.h"
 #include "shell/WorldClock.h"
 #include "talk/GlobalFlags.h"
+#include "ui/InterfaceBar.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TypeFileWriter.h"
 #include "world/GameMap.h"
@@ -605,6 +606,7 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
         std::uint32_t time = 0;
         bool carries = false;
         bool flagKept = false;
+        bool barKept = true;
         runGame([&](int frame) {
             if (frame == 1) {
                 // An avatar that carries a bag with a coin in it, wears armour, and a story flag.
@@ -619,6 +621,10 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
                 bag = store->addToContainer(npcData->liveItem(0), store->unlinkItem(bag), nullptr, false);
                 store->addToContainer(bag, store->unlinkItem(coin), nullptr, false);
                 wornArmourSets[4] = 3;
+                if (InterfaceBar* bar = gameViewGump()->interfaceBar) {
+                    bar->setAvailable(InterfaceBar::Journal, true);
+                    bar->setMode(1);
+                }
                 GlobalFlags::set(117, 2);
                 worldClock->clock.set(100, 4);
                 SaveGameManager::requestLoad(c.slot);
@@ -626,6 +632,8 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
             }
             time = worldClock->clock.timeOfDay;
             flagKept = GlobalFlags::get(117) == 2;
+            if (const InterfaceBar* bar = gameViewGump()->interfaceBar)
+                barKept = bar->isAvailable(InterfaceBar::Journal) || bar->getMode() != 0;
             if (const Item* avatar = npcData->liveItem(0))
                 carries = avatar->getFirstContent() != nullptr;
             npcData->setLiveItem(0, nullptr);
@@ -638,6 +646,7 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
             EXPECT_EQ(wornArmourSets[4], 0) << c.what;
         }
         EXPECT_FALSE(flagKept) << c.what;
+        EXPECT_FALSE(barKept) << c.what;
         wornArmourSets.fill(0);
         EXPECT_TRUE(messages().empty()) << c.what;
         EXPECT_GE(time, c.time) << c.what;
