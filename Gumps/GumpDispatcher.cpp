@@ -239,6 +239,14 @@ int GumpDispatcher::translateMessage(win::HWND window, win::UINT message, win::W
     return 1;
 }
 
+bool GumpDispatcher::removePending()
+{
+    if (read_ == write_)
+        return false;
+    read_ = (read_ + 1) % RingSize;
+    return true;
+}
+
 int GumpDispatcher::run()
 {
     Gump* top = getTopGump();

@@ -69,6 +69,8 @@ public:
     // The events not yet delivered, oldest first.
     int pendingCount() const { return (write_ - read_ + RingSize) % RingSize; }
     const GumpEvent& pending(int n) const { return ring_[(read_ + n) % RingSize]; }
+    // Drops the oldest pending event undelivered; false when none was pending.
+    bool removePending();
     // The event being delivered.
     const GumpEvent& currentEvent() const { return current_; }
 

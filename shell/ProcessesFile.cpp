@@ -15,6 +15,7 @@
 #include "Gumps/GumpDispatcher.h"
 #include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
+#include "motion/QOAnimCon.h"
 #include "motion/MovingSupport.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCDataManager.h"
@@ -179,6 +180,9 @@ void closeWorldGumps()
         if (top->children.contains(child))
             stayed.push_back(child);
         child = top->children.first();
+    }
+    // Events queued for the gumps just closed or for the old world are never delivered.
+    while (gumpDispatcher->removePending()) {
     }
 }
 
@@ -356,8 +360,10 @@ bool SaveGameManager::readProcesses(const char* path)
         ok = map != nullptr;
         if (gameApp)
             gameApp->currentMap = map;
-        if (map && soundSwitch && soundManager)
+        if (map && soundSwitch && soundManager) {
+            soundManager->resetAcoustics();
             soundManager->setAcousticEnvironment((map->flags >> 2) & 0x7Fu);
+        }
     }
     ok = ok && ItemHandleTable::load(static_cast<std::FILE*>(nullptr));
     if (ok && combatSystem)
@@ -377,7 +383,10 @@ bool SaveGameManager::readProcesses(const char* path)
     ok = ok && blocks.fastArea.load() && blocks.npcData.load();
     if (ok && gameApp)
         gameApp->startWorld();
-    ok = ok && blocks.interfaceBar.load() && blocks.lights.load() && blocks.weather.load() && blocks.magic.load() &&
+    ok = ok && blocks.interfaceBar.load();
+    if (ok)
+        QOAnimCon::postLoadAll();
+    ok = ok && blocks.lights.load() && blocks.weather.load() && blocks.magic.load() &&
          blocks.physics.load() && blocks.movingSupports.load() && blocks.highways.load() && blocks.hints.load();
     if (ok) {
         for (Process* process = firstProcess(ItemProcessKind); process; process = nextProcess())

@@ -173,8 +173,13 @@ SaveBlocks SaveBlocks::game()
             }
         },
         [] {
-            if (::soundManager)
-                return ::soundManager->load(SaveStream::current) == 1;
+            if (::soundManager) {
+                if (::soundManager->load(SaveStream::current) != 1)
+                    return false;
+                // The loaded NPCs' sounds are bound again to this manager.
+                ::soundManager->rebuildNpcAssociations();
+                return true;
+            }
             std::uint32_t version = 0, count = 0;
             if (!SaveStream::readU32(version) || version != 2 || !SaveStream::readU32(count)
                 || count > std::uint32_t(SoundManager::MaxSavedMusicNodes))

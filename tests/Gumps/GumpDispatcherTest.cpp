@@ -170,6 +170,24 @@ TEST(GumpDispatcher, AFullRingDropsItsOldestEvents)
     EXPECT_EQ(dispatcher.pending(GumpDispatcher::RingSize - 2).key, 39);
 }
 
+TEST(GumpDispatcher, RemovingPendingEventsDropsTheOldestUndeliveredUntilNoneIsLeft)
+{
+    handledEvents().clear();
+    GumpDispatcher dispatcher;
+    dispatcher.pushGump(new RecordingGump("root", nullptr, Rect{0, 0, 640, 480}, 0xFFFFFFFFu));
+    for (int i = 0; i < 3; ++i)
+        dispatcher.postNotify(GumpEvent(GumpEvent::Notify, 0, 0, i, nullptr, nullptr, 0));
+    ASSERT_TRUE(dispatcher.removePending());
+    ASSERT_EQ(dispatcher.pendingCount(), 2);
+    EXPECT_EQ(dispatcher.pending(0).key, 1);
+    while (dispatcher.removePending()) {
+    }
+    EXPECT_EQ(dispatcher.pendingCount(), 0);
+    dispatcher.run();
+    for (const HandledEvent& e : handledEvents())
+        EXPECT_NE(e.type, static_cast<std::uint32_t>(GumpEvent::Notify));
+}
+
 TEST(GumpDispatcher, RootStackHoldsFiveAndPathsFindNestedGumps)
 {
     GumpDispatcher dispatcher;
