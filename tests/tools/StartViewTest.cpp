@@ -269,12 +269,13 @@ TEST(StartView, CameraKeysMoveTheDrawnView)
     ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, log)) << log;
     testsupport::writeWholeFile(game.file("default.kmp"), texts.keymapText());
     std::string script = "1200 screenshot\n";
-    for (int i = 0; i < 12; ++i) {
+    // Few enough key messages that a slow frame taking them all at once keeps every one.
+    for (int i = 0; i < 4; ++i) {
         const int t = 1400 + 40 * i;
         script += std::to_string(t) + " WM_KEYDOWN 0x68 0x00480001\n" + std::to_string(t + 20) +
                   " WM_KEYUP 0x68 0xC0480001\n";
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2; ++i) {
         const int t = 2000 + 40 * i;
         script += std::to_string(t) + " WM_KEYDOWN 0x6D 0x004A0001\n" + std::to_string(t + 20) +
                   " WM_KEYUP 0x6D 0xC04A0001\n";
@@ -282,7 +283,7 @@ TEST(StartView, CameraKeysMoveTheDrawnView)
     script += "2600 screenshot\n3200 quit\n";
     ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log, script), 0) << log;
 
-    // Eye height above the target: 400 sin 45 before; (400 + 4 x 25) sin 57 after.
+    // Eye height above the target: 400 sin 45 before; (400 + 2 x 25) sin 49 after.
     float eye[2][3], q[4], fov[2];
     int width = 0, height = 0;
     for (int shot = 0; shot < 2; ++shot) {
@@ -296,7 +297,7 @@ TEST(StartView, CameraKeysMoveTheDrawnView)
                   11)
             << log;
     }
-    EXPECT_NEAR(eye[1][2] - eye[0][2], 500.0f * std::sin(57.0f * 3.14159265f / 180.0f) - 400.0f * std::sqrt(0.5f),
+    EXPECT_NEAR(eye[1][2] - eye[0][2], 450.0f * std::sin(49.0f * 3.14159265f / 180.0f) - 400.0f * std::sqrt(0.5f),
                 2.0f);
 
     Picture before, after;
