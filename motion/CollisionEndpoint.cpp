@@ -47,6 +47,14 @@ void CollisionEndpoint::exchangeWithNext()
             }
         }
     }
+    swapWithNext();
+}
+
+void CollisionEndpoint::swapWithNext()
+{
+    CollisionEndpoint* successor = next;
+    if (!successor)
+        return;
     // prev <-> this <-> successor <-> after  becomes  prev <-> successor <-> this <-> after
     CollisionEndpoint* before = prev;
     CollisionEndpoint* after = successor->next;

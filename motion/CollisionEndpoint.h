@@ -17,6 +17,8 @@ public:
     void resort();
     // Exchanges this end with its successor, with the pair bookkeeping of the broadphase.
     void exchangeWithNext();
+    // Exchanges this end with its successor in the list only, without pair bookkeeping.
+    void swapWithNext();
     void unlink();
     // Links this end directly before / after other.
     void insertBefore(CollisionEndpoint* other);

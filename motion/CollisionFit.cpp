@@ -18,11 +18,6 @@ namespace {
 constexpr std::uint32_t TrianglePassable = 0x10;
 constexpr std::uint32_t TriangleTwoSided = 0x400;
 
-bool keysOverlap3(const CollisionObject& a, const CollisionObject& b)
-{
-    return a.keysOverlap(b) && a.zMin < b.zMax && b.zMin < a.zMax;
-}
-
 bool solidItem(const CollisionObject& o)
 {
     const Item* item = o.root->item;
@@ -106,7 +101,7 @@ int PairContact::test(bool full)
     if (full)
         a->clearContactActive(b->root->item);
     if (b->flags & CollisionObject::FlagOverlapBox) {
-        if (a->root->item && full && keysOverlap3(*a, *b))
+        if (a->root->item && full && a->keysOverlap3d(*b))
             a->addContact(b->item, ContactRecord::FlagOverlapBox, 0);
         flags &= ~FlagBlocking;
         return 0;
@@ -115,7 +110,7 @@ int PairContact::test(bool full)
     if (nonSolid) {
         if (!full)
             return 0;
-        if (a->root->item && b->root->item && keysOverlap3(*a, *b))
+        if (a->root->item && b->root->item && a->keysOverlap3d(*b))
             report = true;
     }
     if (!report && (!solidItem(*a) || !solidItem(*b))) {
@@ -152,7 +147,7 @@ int PairContact::test(bool full)
             const float dy = pa.y - pb.y;
             result = dx * dx + dy * dy <= reach * reach ? v : 0;
         }
-    } else if (b->isMesh() && b->node && keysOverlap3(*a, *b)) {
+    } else if (b->isMesh() && b->node && a->keysOverlap3d(*b)) {
         for (const CandidateTriangle& candidate : candidates) {
             const WorldTriangle triangle = worldTriangle(*candidate.mesh, candidate.triangle, b->node->worldTransform);
             if ((triangle.flags & TrianglePassable) && !full)

@@ -84,17 +84,21 @@ void CollisionObject::resortEndpoints()
         o->insertEndpoints();
 }
 
+void CollisionObject::unlinkEnd(int i)
+{
+    CollisionEndpoint& end = ends[i];
+    if (world) {
+        CollisionEndpoint*& anchor = (i & 1) ? world->yAnchor : world->xAnchor;
+        if (anchor == &end)
+            anchor = end.next ? end.next : end.prev;
+    }
+    end.unlink();
+}
+
 void CollisionObject::unlinkEnds()
 {
-    for (int i = 0; i < 4; ++i) {
-        CollisionEndpoint& end = ends[i];
-        if (world) {
-            CollisionEndpoint*& anchor = (i & 1) ? world->yAnchor : world->xAnchor;
-            if (anchor == &end)
-                anchor = end.next ? end.next : end.prev;
-        }
-        end.unlink();
-    }
+    for (int i = 0; i < 4; ++i)
+        unlinkEnd(i);
 }
 
 void CollisionObject::insertEndpoints()
@@ -242,10 +246,15 @@ void CollisionObject::clearContactActive(const Item* it)
         r->flags &= ~ContactRecord::FlagTouching;
 }
 
-void CollisionObject::freePairsAndContacts()
+void CollisionObject::freePairs()
 {
     while (pairs)
         pairs->unlinkAndFree();
+}
+
+void CollisionObject::freePairsAndContacts()
+{
+    freePairs();
     while (contacts)
         removeContact(contacts);
 }

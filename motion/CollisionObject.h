@@ -67,6 +67,11 @@ public:
     CollisionPair* findPair(const CollisionObject* other) const;
     // Strict overlap of the key boxes on x and y.
     bool keysOverlap(const CollisionObject& other) const;
+    // Strict overlap of the key boxes on x and y and of the vertical bounds.
+    bool keysOverlap3d(const CollisionObject& other) const
+    {
+        return keysOverlap(other) && zMin < other.zMax && other.zMin < zMax;
+    }
     // Re-sorts the four ends by exchanges and refreshes the pairs.
     void refreshContacts();
     // Sets the world's rebuildPending and re-inserts this object and its parts.
@@ -173,6 +178,10 @@ public:
     void clearContactActive(const Item* item);
     // Unlinks and frees every pair, and every contact record.
     void freePairsAndContacts();
+    // Unlinks and frees every pair; contact records stay.
+    void freePairs();
+    // Unlinks end i (XMin, YMin, XMax, YMax), moving the world's anchor off it.
+    void unlinkEnd(int i);
 
     Item* item = nullptr;
     CollisionEndpoint ends[4];

@@ -204,6 +204,40 @@ void CollisionWorld::sortAll()
     sortList(1);
 }
 
+void CollisionWorld::rebuildPairs()
+{
+    if (!rebuildPending)
+        return;
+    rebuildPending = 0;
+    sortAll();
+    // Walking the x list, the objects whose x interval is open overlap the next one on x. A rebuilt
+    // object is paired with the open ones at its minimum end and with those opening while it is
+    // open, so an unflagged object opening later does not lose its pair with it.
+    std::vector<CollisionObject*> open;
+    std::vector<CollisionObject*> rebuilt;
+    const auto wasRebuilt = [&](const CollisionObject* o) {
+        return std::find(rebuilt.begin(), rebuilt.end(), o) != rebuilt.end();
+    };
+    for (CollisionEndpoint* e = first(0); e; e = e->next) {
+        CollisionObject* o = e->owner;
+        if (!e->isMinimum()) {
+            open.erase(std::remove(open.begin(), open.end(), o), open.end());
+            continue;
+        }
+        if (o->flags & CollisionObject::FlagRebuildPairs) {
+            o->flags &= ~CollisionObject::FlagRebuildPairs;
+            o->freePairs();
+            rebuilt.push_back(o);
+        }
+        const bool own = wasRebuilt(o);
+        for (CollisionObject* other : open)
+            if ((own || wasRebuilt(other)) && o->keysOverlap(*other) && o->shouldCollide(*other) &&
+                !o->findPair(other))
+                CollisionPair::create(o, other);
+        open.push_back(o);
+    }
+}
+
 std::vector<CollisionObject*> CollisionWorld::findObjectsOnSegment(const Vector3& from, const Vector3& to, bool all,
                                                                    bool skipCreatures)
 {

@@ -42,6 +42,11 @@ public:
         if (needsFullSort)
             sortAll();
     }
+    // Marks the pairs for a full rebuild by rebuildPairs.
+    void setRebuildPending() { rebuildPending = 1; }
+    // When a rebuild is pending: a full sort, then every object with flag 0x2000 loses that flag
+    // and its pairs and is paired anew with every object its key box overlaps on x and y.
+    void rebuildPairs();
     bool empty() const { return xAnchor == nullptr; }
     // The first end of the x (axis 0) or y (axis 1) list, or null.
     CollisionEndpoint* first(int axis) const;

@@ -38,6 +38,18 @@ Pairs bruteForcePairs(const CollisionWorld& world)
     return expected;
 }
 
+// Forty 30 x 30 boxes at random places.
+std::vector<CollisionObject*> scatterBoxes(CollisionScene& scene, std::mt19937& random,
+                                           std::uniform_real_distribution<float>& where)
+{
+    std::vector<CollisionObject*> objects;
+    for (int i = 0; i < 40; ++i) {
+        MeshBuffer* box = scene.box(Vector3(0, 0, 0), Vector3(30, 30, 10));
+        objects.push_back(scene.add(scene.model({box}, Vector3(where(random), where(random), 0.0f))));
+    }
+    return objects;
+}
+
 // Both lists hold every end once, in key order, linked both ways.
 void expectSorted(const CollisionWorld& world, std::size_t objects)
 {
@@ -116,11 +128,7 @@ TEST(Broadphase, FullSortTracksOverlapsOfManyMovedObjects)
     std::mt19937 random(99);
     std::uniform_real_distribution<float> where(0.0f, 400.0f);
     CollisionScene scene;
-    std::vector<CollisionObject*> objects;
-    for (int i = 0; i < 40; ++i) {
-        MeshBuffer* box = scene.box(Vector3(0, 0, 0), Vector3(30, 30, 10));
-        objects.push_back(scene.add(scene.model({box}, Vector3(where(random), where(random), 0.0f))));
-    }
+    const std::vector<CollisionObject*> objects = scatterBoxes(scene, random, where);
     for (int round = 0; round < 5; ++round) {
         // Keys change under the lists; one full sort puts them right.
         for (CollisionObject* o : objects)
@@ -133,6 +141,39 @@ TEST(Broadphase, FullSortTracksOverlapsOfManyMovedObjects)
         expectSorted(scene.world, objects.size());
         ASSERT_EQ(keptPairs(scene.world), bruteForcePairs(scene.world)) << "round " << round;
     }
+}
+
+TEST(Broadphase, PairRebuildRestoresExactlyTheOverlappingPairsOfFlaggedObjects)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> where(0.0f, 300.0f);
+    CollisionScene scene;
+    const std::vector<CollisionObject*> objects = scatterBoxes(scene, random, where);
+    // Every other object loses its pairs; the rebuild gives back its pairs with objects before
+    // and after it in the x list, and keeps the others' pairs.
+    for (std::size_t i = 0; i < objects.size(); i += 2) {
+        objects[i]->freePairs();
+        objects[i]->flags |= CollisionObject::FlagRebuildPairs;
+    }
+    ASSERT_NE(keptPairs(scene.world), bruteForcePairs(scene.world));
+    scene.world.rebuildPairs();
+    EXPECT_NE(keptPairs(scene.world), bruteForcePairs(scene.world)) << "nothing pending: nothing done";
+    scene.world.setRebuildPending();
+    scene.world.rebuildPairs();
+    EXPECT_EQ(scene.world.rebuildPending, 0);
+    EXPECT_EQ(keptPairs(scene.world), bruteForcePairs(scene.world));
+    for (CollisionObject* o : objects)
+        EXPECT_FALSE(o->flags & CollisionObject::FlagRebuildPairs);
+
+    // Keys moved under the lists: a rebuild of every object sorts and pairs them all afresh.
+    for (CollisionObject* o : objects) {
+        o->computeBounds(Vector3(where(random), where(random), 0.0f));
+        o->flags |= CollisionObject::FlagRebuildPairs;
+    }
+    scene.world.setRebuildPending();
+    scene.world.rebuildPairs();
+    expectSorted(scene.world, objects.size());
+    EXPECT_EQ(keptPairs(scene.world), bruteForcePairs(scene.world));
 }
 
 TEST(Broadphase, EnteringTheListsPairsWithAnEnclosingObjectButDirectInsertionDoesNot)
