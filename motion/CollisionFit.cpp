@@ -291,3 +291,29 @@ bool CollisionObject::testPlacement(const Vector3& point, const Quaternion& orie
     }
     return fits;
 }
+
+std::vector<CollisionObject*> CollisionObject::objectsWithin(float distance) const
+{
+    std::vector<CollisionObject*> found;
+    if (!world)
+        return found;
+    const auto gap = [](std::int32_t lo, std::int32_t hi, std::int32_t otherLo, std::int32_t otherHi) {
+        if (otherLo > hi)
+            return static_cast<float>(otherLo - hi);
+        if (lo > otherHi)
+            return static_cast<float>(lo - otherHi);
+        return 0.0f;
+    };
+    for (CollisionObject* o : world->objects()) {
+        if (o->root == root)
+            continue;
+        const float gaps[3] = {
+            gap(ends[XMin].key >> 1, ends[XMax].key >> 1, o->ends[XMin].key >> 1, o->ends[XMax].key >> 1),
+            gap(ends[YMin].key >> 1, ends[YMax].key >> 1, o->ends[YMin].key >> 1, o->ends[YMax].key >> 1),
+            gap(zMin, zMax, o->zMin, o->zMax)};
+        if (gaps[0] <= distance && gaps[1] <= distance && gaps[2] <= distance &&
+            gaps[0] * gaps[0] + gaps[1] * gaps[1] + gaps[2] * gaps[2] < distance * distance)
+            found.push_back(o);
+    }
+    return found;
+}

@@ -139,6 +139,9 @@ public:
 
     // Sweeps (see SweepFlags). The fraction of from..to the object's volume plus margin travels
     // before its nearest hit among all other objects (1: nothing hit); stop receives the point.
+    // Sweeps the model's position straight down to height (flags 0x2, margin 0); height becomes
+    // the height reached. The fraction; 1 without a model.
+    float sweepDownTo(float& height);
     float sweep(Vector3& stop, const Vector3& from, const Vector3& to, float margin, std::uint32_t flags);
     // Sweeps, replaces to by the stop point and answers the distance travelled.
     float sweepDistance(const Vector3& from, Vector3& to, float margin, std::uint32_t flags);
@@ -157,6 +160,10 @@ public:
     bool tryPlacement(const Vector3& point, const Quaternion& orientation, bool relative, bool restore, bool full);
     // tryPlacement, full when restoring; a refused pose is remembered.
     bool testPlacement(const Vector3& point, const Quaternion& orientation, bool relative, bool restore);
+
+    // The objects of other roots whose key box comes within distance of this one's: per-axis gaps
+    // (0 where the axis overlaps) each at most distance, their squares summing below its square.
+    std::vector<CollisionObject*> objectsWithin(float distance) const;
 
     // Support and floor. The object this one would rest on when lowered by drop units.
     CollisionObject* findSupport(float drop);

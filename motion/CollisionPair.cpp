@@ -89,14 +89,17 @@ void PairContact::addCandidate(const MeshBuffer* mesh, int triangle, bool sticky
     candidates.push_back({triangle, mesh, sticky});
 }
 
+bool PairContact::triangleNearBox(const MeshBuffer& mesh, int t) const
+{
+    const TriangleBounds tb = triangleBounds(mesh, t);
+    return tb.hi[0] >= boxInB[0] - 1.5f && tb.lo[0] <= boxInB[2] + 1.5f && tb.hi[1] >= boxInB[1] - 1.5f &&
+           tb.lo[1] <= boxInB[3] + 1.5f;
+}
+
 void PairContact::refreshCandidates()
 {
-    const auto meets = [this](const MeshBuffer& mesh, int t) {
-        const TriangleBounds tb = triangleBounds(mesh, t);
-        return tb.hi[0] >= boxInB[0] - 1.5f && tb.lo[0] <= boxInB[2] + 1.5f && tb.hi[1] >= boxInB[1] - 1.5f &&
-               tb.lo[1] <= boxInB[3] + 1.5f;
-    };
-    std::erase_if(candidates, [&](const CandidateTriangle& c) { return !c.sticky && !meets(*c.mesh, c.triangle); });
+    std::erase_if(candidates,
+                  [&](const CandidateTriangle& c) { return !c.sticky && !triangleNearBox(*c.mesh, c.triangle); });
     hitTriangleA = hitTriangleB = -1;
     hitMeshA = hitMeshB = nullptr;
 
@@ -154,7 +157,7 @@ void PairContact::refreshCandidates()
             --cursor;
         while (cursor < count && inside(cursor + 1)) {
             ++cursor;
-            if (meets(mesh, list[cursor]))
+            if (triangleNearBox(mesh, list[cursor]))
                 addCandidate(&mesh, list[cursor], sticky);
         }
     }

@@ -26,6 +26,8 @@ public:
     // Drops candidates that left the box, then follows a into b's sorted triangle lists.
     void refreshCandidates();
     bool finished() const { return flags & FlagFinished; }
+    // True when the triangle's x and y bounds meet boxInB widened by 1.5 on x and y.
+    bool triangleNearBox(const MeshBuffer& mesh, int triangle) const;
     // Tests a against b's triangles: bit 0x1 blocking overlap (the answer), with full also
     // recording the overlap as a contact of a.
     int test(bool full);

@@ -316,6 +316,17 @@ float CollisionObject::sweepDistance(const Vector3& from, Vector3& to, float mar
     return distance;
 }
 
+float CollisionObject::sweepDownTo(float& height)
+{
+    if (!model)
+        return 1.0f;
+    const Vector3 from = model->getPosition();
+    Vector3 stop;
+    const float fraction = sweep(stop, from, Vector3(from.x, from.y, height), 0.0f, 0x2);
+    height = stop.z;
+    return fraction;
+}
+
 float CollisionObject::sweep(Vector3& stop, const Vector3& from, const Vector3& to, float margin, std::uint32_t flags)
 {
     if (refuseSegment(from, to, margin)) {

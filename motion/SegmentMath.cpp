@@ -80,3 +80,13 @@ bool closestPointsBetweenSegments(const Vector3& p0, const Vector3& p1, const Ve
     d = closestPointOnSegment(q0, q1, c);
     return false;
 }
+
+Vector3 slideAlongPlanes(Vector3 v, const std::vector<Vector3>& normals)
+{
+    for (const Vector3& n : normals) {
+        const float into = v.dot(n);
+        if (into < 0.0f)
+            v = v - n * into;
+    }
+    return v;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Closest points of segments, for the narrow tests of sweeps and traces.
 
+#include <vector>
+
 #include "core/Vector3.h"
 
 // The point of segment a..b nearest to p.
@@ -15,3 +17,6 @@ bool closestPointsBetweenSegments(const Vector3& p0, const Vector3& p1, const Ve
 // The closest points of two infinite lines through p0, p1 and q0, q1; false when they are parallel.
 bool closestPointsBetweenLines(const Vector3& p0, const Vector3& p1, const Vector3& q0, const Vector3& q1,
                                Vector3& c, Vector3& d);
+// v with its part into each plane removed, plane by plane in order: for a unit normal n with
+// v . n < 0, v loses n x (v . n).
+Vector3 slideAlongPlanes(Vector3 v, const std::vector<Vector3>& normals);

@@ -14,7 +14,29 @@
 namespace collisiontest {
 namespace {
 
-using SweepTest = CollisionFixture;
+class SweepTest : public CollisionFixture {
+protected:
+    struct Walls {
+        CollisionObject* near;
+        CollisionObject* far;
+        CollisionObject* mover;
+    };
+    // Two 10 x 200 x 100 walls at x 300 and 600 (y 400..600) and an active 4-unit box at
+    // (100, 500, 20), all solid items.
+    Walls wallsAndMover()
+    {
+        MeshBuffer* wallMesh = scene.box(Vector3(0, -100, 0), Vector3(10, 100, 100));
+        CollisionObject* near = scene.add(scene.model({wallMesh}, Vector3(300, 500, 0)));
+        CollisionObject* far = scene.add(scene.model({wallMesh}, Vector3(600, 500, 0)));
+        bind(near, item(Plain));
+        bind(far, item(Plain));
+        CollisionObject* mover =
+            scene.add(scene.model({scene.box(Vector3(-2, -2, 0), Vector3(2, 2, 4))}, Vector3(100, 500, 20)));
+        bind(mover, item(Plain));
+        mover->flags |= CollisionObject::FlagActive;
+        return {near, far, mover};
+    }
+};
 
 
 // Two triangles covering -100..100 in x and y at height 0, facing up.
@@ -138,14 +160,7 @@ TEST_F(SweepTest, CharacterCylindersAreCappedAndMeshesReplaceThemOnRequest)
 TEST_F(SweepTest, SweepStopsAtTheNearestTargetAndAtTheMapEdge)
 {
     scene.world.map = maps[FirstMap].get(); // 16 tiles: 2048 units
-    MeshBuffer* wallMesh = scene.box(Vector3(0, -100, 0), Vector3(10, 100, 100));
-    CollisionObject* near = scene.add(scene.model({wallMesh}, Vector3(300, 500, 0)));
-    CollisionObject* far = scene.add(scene.model({wallMesh}, Vector3(600, 500, 0)));
-    bind(near, item(Plain));
-    bind(far, item(Plain));
-    CollisionObject* mover = scene.add(scene.model({scene.box(Vector3(-2, -2, 0), Vector3(2, 2, 4))}, Vector3(100, 500, 20)));
-    bind(mover, item(Plain));
-    mover->flags |= CollisionObject::FlagActive;
+    const auto [near, far, mover] = wallsAndMover();
 
     Vector3 stop;
     const float t = mover->sweep(stop, Vector3(100, 500, 20), Vector3(900, 500, 20), 1.0f, SweepFlags::RecordContact);
@@ -169,6 +184,25 @@ TEST_F(SweepTest, SweepStopsAtTheNearestTargetAndAtTheMapEdge)
     // Non-finite ends are refused without moving.
     EXPECT_EQ(mover->sweep(stop, Vector3(100, 500, 20), Vector3(NAN, 500, 20), 1.0f, 0), 0.0f);
     EXPECT_FLOAT_EQ(stop.x, 100.0f);
+}
+
+TEST_F(SweepTest, DroppingStraightDownAndFindingObjectsNearby)
+{
+    const auto [near, far, mover] = wallsAndMover();
+
+    // About 195 units of x gap to the near wall, about 495 to the far one; z overlaps.
+    EXPECT_TRUE(mover->objectsWithin(150.0f).empty());
+    EXPECT_EQ(mover->objectsWithin(250.0f), std::vector<CollisionObject*>{near});
+    EXPECT_EQ(mover->objectsWithin(600.0f).size(), 2u);
+
+    mover->model->setPosition(305, 500, 300);
+    mover->updatePosition();
+    float height = 0.0f;
+    EXPECT_NEAR(mover->sweepDownTo(height), 2.0f / 3.0f, 1e-4f);
+    EXPECT_NEAR(height, 100.0f, 1e-3f);
+    height = 150.0f;
+    EXPECT_EQ(mover->sweepDownTo(height), 1.0f);
+    EXPECT_FLOAT_EQ(height, 150.0f);
 }
 
 TEST_F(SweepTest, TracesAndSegmentQueriesFindSolidObjectsOnly)
@@ -198,6 +232,26 @@ TEST_F(SweepTest, TracesAndSegmentQueriesFindSolidObjectsOnly)
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0], character);
     EXPECT_EQ(scene.world.findObjectsOnSegment(from, to, true, true), std::vector<CollisionObject*>{wall});
+}
+
+TEST(SegmentMath, SlidingAlongPlanesRemovesOnlyThePartIntoEach)
+{
+    const Vector3 up(0, 0, 1);
+    const Vector3 west(-1, 0, 0);
+    struct Case {
+        Vector3 v;
+        std::vector<Vector3> planes;
+        Vector3 expected;
+    } cases[] = {
+        {Vector3(3, 4, -5), {up}, Vector3(3, 4, 0)},
+        {Vector3(3, 4, 5), {up}, Vector3(3, 4, 5)},
+        {Vector3(3, 4, -5), {up, west}, Vector3(0, 4, 0)},
+        {Vector3(3, 4, -5), {}, Vector3(3, 4, -5)},
+    };
+    for (const Case& c : cases) {
+        const Vector3 slid = slideAlongPlanes(c.v, c.planes);
+        EXPECT_NEAR((slid - c.expected).length(), 0.0f, 1e-6f) << c.planes.size();
+    }
 }
 
 TEST(SegmentMath, ClosestPointsBetweenSegments)
