@@ -334,9 +334,10 @@ TEST(StartView, TheHallsEastRoomIsDrawnOnlyThroughItsDoorways)
     testsupport::TempDir game;
     std::string log;
     ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log,
-                           "100 view 5250 9570 -90 -10\n1000 screenshot\n"
-                           "1100 view 5420 9600 -90 -20\n1600 screenshot\n"
-                           "1700 view 5200 9790 0 -20\n2200 screenshot\n2300 quit\n"),
+                           // The first view is far from the start: its cells get time to stream in.
+                           "100 view 5250 9570 -90 -10\n2500 screenshot\n"
+                           "2600 view 5420 9600 -90 -20\n3800 screenshot\n"
+                           "3900 view 5200 9790 0 -20\n4800 screenshot\n4900 quit\n"),
               0)
         << log;
 
