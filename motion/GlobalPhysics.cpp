@@ -1,5 +1,6 @@
 #include "motion/GlobalPhysics.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/detail/LittleEndian.h"
@@ -605,4 +606,33 @@ bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset
         }
     }
     return true;
+}
+
+bool GlobalPhysics::pushAlongView(Item* item, const Vector3& viewDirection)
+{
+    const float length = viewDirection.length();
+    if (!item || !(length > 0.0f) || !std::isfinite(length))
+        return false;
+    return launch(item, viewDirection * (50.0f / length), Vector3());
+}
+
+void GlobalPhysics::scatterAround(Item* item)
+{
+    if (!item)
+        return;
+    const Vector3 centre(static_cast<float>(item->x()), static_cast<float>(item->y()), static_cast<float>(item->z()));
+    std::vector<ItemHandle> nearby;
+    for (CollisionObject* o : world_->objects()) {
+        Item* other = o->root == o ? o->item : nullptr;
+        if (!other)
+            continue;
+        const Vector3 at(static_cast<float>(other->x()), static_cast<float>(other->y()), static_cast<float>(other->z()));
+        if ((at - centre).length() <= 150.0f)
+            nearby.emplace_back(other);
+    }
+    std::uniform_int_distribution<int> spread(-200, 199);
+    for (ItemHandle& handle : nearby)
+        if (Item* other = handle.get())
+            launch(other, Vector3(static_cast<float>(spread(scatterRandom_)), static_cast<float>(spread(scatterRandom_)), 300.0f),
+                   Vector3());
 }

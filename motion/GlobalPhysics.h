@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -65,6 +66,10 @@ public:
     // Gives the item rigid-body motion, or adds to the motion it has: false for an item that is
     // not shown, immovable, not solid, a character, or flagged 0x1.
     bool launch(Item* item, const Vector3& velocity, const Vector3& angularMomentum);
+    // Debugging actions on the item under the pointer: an impulse of 50 units/s along the camera's
+    // view, or random impulses (-200..199 on x and y, 300 up) to every item within 150 units of it.
+    bool pushAlongView(Item* item, const Vector3& viewDirection);
+    void scatterAround(Item* item);
     std::size_t bodyCount() const { return bodies_.size(); }
     ItemPhysicsBody* body(std::size_t index) const { return bodies_[index].get(); }
 
@@ -99,6 +104,7 @@ private:
         const CollisionObject* object;
     };
     mutable std::vector<Snapshot> snapshots_;
+    std::mt19937 scatterRandom_;
 };
 
 // Published by the constructor; null while no physics system exists.

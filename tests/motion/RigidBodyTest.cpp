@@ -154,6 +154,28 @@ TEST_F(PhysicsWorldTest, ADroppedBoxFallsOntoTheTerrainAndRests)
     EXPECT_NEAR(handle.get()->z(), 1600, 2);
 }
 
+TEST_F(PhysicsWorldTest, DebugActionsPushAlongTheViewAndScatterOnlyNearbyItems)
+{
+    ItemHandle pushed(box(Heavy, 500, 500, 1800));
+    ASSERT_TRUE(physics->pushAlongView(pushed.get(), Vector3(0, 3, 4)));
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_NEAR(physics->body(0)->velocity.y, 30.0f, 1e-4f);
+    EXPECT_NEAR(physics->body(0)->velocity.z, 40.0f, 1e-4f);
+    EXPECT_FALSE(physics->pushAlongView(pushed.get(), Vector3()));
+    physics->clearBodies();
+
+    ItemHandle near(box(Heavy, 600, 500, 1800));
+    ItemHandle far(box(Heavy, 900, 500, 1800));
+    physics->scatterAround(pushed.get());
+    EXPECT_EQ(physics->bodyCount(), 2u);
+    for (std::size_t i = 0; i < physics->bodyCount(); ++i) {
+        EXPECT_NE(physics->body(i)->getItem(), far.get());
+        EXPECT_FLOAT_EQ(physics->body(i)->velocity.z, 300.0f);
+        EXPECT_GE(physics->body(i)->velocity.x, -200.0f);
+        EXPECT_LE(physics->body(i)->velocity.x, 199.0f);
+    }
+}
+
 TEST_F(PhysicsWorldTest, ALaunchedCrateFloatsInTheWaterAndComesToRest)
 {
     ItemHandle crate(box(Crate, 1500, 1000, 900));
