@@ -81,12 +81,13 @@ void PairContact::reset()
     flags = a && b && a->root == b->root ? FlagExcluded : 0;
 }
 
-void PairContact::addCandidate(const MeshBuffer* mesh, int triangle, bool sticky)
+bool PairContact::addCandidate(const MeshBuffer* mesh, int triangle, bool sticky)
 {
     for (const CandidateTriangle& c : candidates)
         if (c.triangle == triangle && c.mesh == mesh)
-            return;
+            return false;
     candidates.push_back({triangle, mesh, sticky});
+    return true;
 }
 
 bool PairContact::triangleNearBox(const MeshBuffer& mesh, int t) const

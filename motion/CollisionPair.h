@@ -28,6 +28,9 @@ public:
     bool finished() const { return flags & FlagFinished; }
     // True when the triangle's x and y bounds meet boxInB widened by 1.5 on x and y.
     bool triangleNearBox(const MeshBuffer& mesh, int triangle) const;
+    // Lists b's triangle (keyed by its mesh and index) as a candidate once: false when it is
+    // listed already (its sticky flag then stays as it was).
+    bool addCandidate(const MeshBuffer* mesh, int triangle, bool sticky);
     // Tests a against b's triangles: bit 0x1 blocking overlap (the answer), with full also
     // recording the overlap as a contact of a.
     int test(bool full);
@@ -49,7 +52,6 @@ public:
 private:
     int shapeTouches(const WorldTriangle& triangle, int triangleIndex, const MeshBuffer* mesh);
     int meshTouches(const WorldTriangle& triangle, int triangleIndex, const MeshBuffer* mesh);
-    void addCandidate(const MeshBuffer* mesh, int triangle, bool sticky);
 };
 
 class CollisionPair {

@@ -120,14 +120,23 @@ std::vector<Vector3> clipPolygonByTriangleEdges(const std::vector<Vector3>& poly
     return result;
 }
 
-int cylinderTouchesTriangle(const Vector3& base, const WorldTriangle& t, float height, float r)
+namespace {
+
+// The touch of cylinderTouchesTriangle; point, when given, takes the point of the triangle where
+// the touch was found.
+int cylinderTriangleTouch(const Vector3& base, const WorldTriangle& t, float height, float r, Vector3* point)
 {
     const int touch = (t.flags & 0x10) ? 2 : 1;
+    const auto found = [&](const Vector3& p) {
+        if (point)
+            *point = p;
+        return touch;
+    };
     const float top = base.z + height;
     const float r2 = r * r;
     for (const Vector3& k : t.k)
         if (k.z >= base.z && k.z <= top && horizontalDistanceSquared(k, base) < r2)
-            return touch;
+            return found(k);
     const std::vector<Vector3> slab =
         clipPolygonBetweenPlanes({t.k[0], t.k[1], t.k[2]}, Vector3(0, 0, base.z), Vector3(0, 0, 1), 0.0f, height);
     if (slab.empty())
@@ -135,7 +144,7 @@ int cylinderTouchesTriangle(const Vector3& base, const WorldTriangle& t, float h
     for (std::size_t i = 0; i < slab.size(); ++i) {
         const Vector3& a = slab[i];
         if (horizontalDistanceSquared(a, base) < r2)
-            return touch;
+            return found(a);
         const Vector3& b = slab[(i + 1) % slab.size()];
         const float ex = b.x - a.x;
         const float ey = b.y - a.y;
@@ -145,11 +154,28 @@ int cylinderTouchesTriangle(const Vector3& base, const WorldTriangle& t, float h
             if (s >= 0.0f && s <= 1.0f) {
                 const Vector3 foot(a.x + ex * s, a.y + ey * s, 0.0f);
                 if (horizontalDistanceSquared(foot, base) < r2)
-                    return touch;
+                    return found(a + (b - a) * s);
             }
         }
     }
-    return axisInside(slab, base.x, base.y) ? touch : 0;
+    if (!axisInside(slab, base.x, base.y))
+        return 0;
+    // The axis pierces the clipped polygon: the plane's height there, kept within the slab.
+    const Vector3& n = t.normal;
+    const float z = n.z != 0.0f ? t.k[0].z - (n.x * (base.x - t.k[0].x) + n.y * (base.y - t.k[0].y)) / n.z : base.z;
+    return found(Vector3(base.x, base.y, std::clamp(z, base.z, top)));
+}
+
+} // namespace
+
+int cylinderTouchesTriangle(const Vector3& base, const WorldTriangle& t, float height, float r)
+{
+    return cylinderTriangleTouch(base, t, height, r, nullptr);
+}
+
+int cylinderTouchesTriangle(const Vector3& base, const WorldTriangle& t, float height, float r, Vector3& point)
+{
+    return cylinderTriangleTouch(base, t, height, r, &point);
 }
 
 bool triangleTouchesTriangle(const WorldTriangle& a, const WorldTriangle& b)

@@ -25,6 +25,11 @@ WorldTriangle worldTriangle(const MeshBuffer& mesh, int t, const Matrix34& world
 bool sphereTouchesTriangle(const Vector3& c, const WorldTriangle& triangle, float r);
 // 0 no touch, 1 touch, 2 touch of a passable triangle (flag 0x10).
 int cylinderTouchesTriangle(const Vector3& base, const WorldTriangle& triangle, float height, float r);
+// The same, also giving the point of the triangle where the touch was found: a corner inside the
+// cylinder, a point of the triangle's part between base and top within r of the axis, the point
+// of an edge nearest the axis, or where the axis pierces the triangle (its height kept between
+// base and top). point is left alone when there is no touch.
+int cylinderTouchesTriangle(const Vector3& base, const WorldTriangle& triangle, float height, float r, Vector3& point);
 // A straddles B's plane and the segment where it crosses lies (partly) within B.
 bool triangleTouchesTriangle(const WorldTriangle& a, const WorldTriangle& b);
 // Coplanar triangles: A clipped by the planes through B's edges leaves something.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "motion/CollisionObject.h"
@@ -60,6 +61,61 @@ TEST(TriangleTests, SpheresAndCylindersAgainstATriangle)
     for (const CylinderCase& c : cylinders)
         EXPECT_EQ(cylinderTouchesTriangle(c.base, t, c.height, c.r), c.touch) << c.base.x << "," << c.base.y;
     EXPECT_EQ(cylinderTouchesTriangle(Vector3(2, 2, -1), flat(0, 0x10), 5.0f, 1.0f), 2);
+}
+
+TEST(TriangleTests, CylinderTouchGivesTheContactPoint)
+{
+    const WorldTriangle t = flat(0);
+    // A 45-degree ramp rising along x: z = x.
+    const WorldTriangle ramp = triangle(Vector3(0, -50, 0), Vector3(0, 50, 0), Vector3(100, 0, 100));
+    struct Case {
+        const WorldTriangle* t;
+        Vector3 base;
+        float height, r;
+        int touch;
+        Vector3 point;
+    } cases[] = {
+        {&t, Vector3(2, 2, -1), 5.0f, 1.0f, 1, Vector3(2, 2, 0)},        // the axis pierces it
+        {&t, Vector3(-0.5f, 5, -1), 5.0f, 1.0f, 1, Vector3(0, 5, 0)},    // nearest point of an edge
+        {&t, Vector3(10.5f, 0.2f, -1), 5.0f, 1.0f, 1, Vector3(10, 0, 0)}, // a corner inside
+        {&ramp, Vector3(40, 0, 0), 100.0f, 1.0f, 1, Vector3(40, 0, 40)},
+        {&ramp, Vector3(40, 0, 50), 10.0f, 12.0f, 1, Vector3(50, 0, 50)}, // the slab's cut edge
+        {&ramp, Vector3(40, 0, 50), 10.0f, 1.0f, 0, Vector3(-7, -7, -7)},
+        {&t, Vector3(2, 2, 1), 5.0f, 1.0f, 0, Vector3(-7, -7, -7)},
+    };
+    for (const Case& c : cases) {
+        Vector3 point(-7, -7, -7);
+        EXPECT_EQ(cylinderTouchesTriangle(c.base, *c.t, c.height, c.r, point), c.touch)
+            << c.base.x << "," << c.base.y << "," << c.base.z;
+        EXPECT_NEAR((point - c.point).length(), 0.0f, 1e-3f) << point.x << "," << point.y << "," << point.z;
+        EXPECT_EQ(cylinderTouchesTriangle(c.base, *c.t, c.height, c.r), c.touch);
+    }
+    Vector3 point;
+    EXPECT_EQ(cylinderTouchesTriangle(Vector3(2, 2, -1), flat(0, 0x10), 5.0f, 1.0f, point), 2);
+}
+
+TEST(PairContactTest, CandidatesAreKeyedByMeshAndTriangleAndMustMeetTheWidenedBox)
+{
+    CollisionScene scene;
+    // Triangles inside the box, 1 unit beyond its x side and 10 units beyond.
+    const MeshBuffer* mesh = scene.mesh({Vector3(2, 2, 0), Vector3(2, 4, 0), Vector3(4, 2, 0), Vector3(11, 2, 0),
+                                         Vector3(11, 4, 0), Vector3(13, 2, 0), Vector3(20, 2, 0), Vector3(20, 4, 0),
+                                         Vector3(22, 2, 0)});
+    const MeshBuffer* other = scene.box(Vector3(0, 0, 0), Vector3(1, 1, 1));
+    PairContact contact;
+    contact.reset();
+    const float box[6] = {0, 0, 10, 10, 0, 10};
+    std::copy(box, box + 6, contact.boxInB);
+    EXPECT_TRUE(contact.triangleNearBox(*mesh, 0));
+    EXPECT_TRUE(contact.triangleNearBox(*mesh, 1));
+    EXPECT_FALSE(contact.triangleNearBox(*mesh, 2));
+
+    EXPECT_TRUE(contact.addCandidate(mesh, 1, true));
+    EXPECT_FALSE(contact.addCandidate(mesh, 1, false));
+    EXPECT_TRUE(contact.addCandidate(other, 1, false));
+    EXPECT_TRUE(contact.addCandidate(mesh, 0, false));
+    ASSERT_EQ(contact.candidates.size(), 3u);
+    EXPECT_TRUE(contact.candidates[0].sticky);
 }
 
 TEST(TriangleTests, TrianglesCrossingCoplanarAndApart)
