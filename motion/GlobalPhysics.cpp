@@ -16,6 +16,8 @@
 #include "motion/ItemPhysicsBody.h"
 #include "motion/ItemPlacementHooks.h"
 #include "scene/Element.h"
+#include "scene/ViewState.h"
+#include "scene/WorldView.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
@@ -614,6 +616,16 @@ bool GlobalPhysics::pushAlongView(Item* item, const Vector3& viewDirection)
     if (!item || !(length > 0.0f) || !std::isfinite(length))
         return false;
     return launch(item, viewDirection * (50.0f / length), Vector3());
+}
+
+bool GlobalPhysics::pushAlongView(const ViewState& pointer, const WorldView& camera)
+{
+    return pushAlongView(pointer.getPickedItem(), camera.forward());
+}
+
+void GlobalPhysics::scatterAround(const ViewState& pointer)
+{
+    scatterAround(pointer.getPickedItem());
 }
 
 void GlobalPhysics::scatterAround(Item* item)

@@ -20,6 +20,8 @@ class Element;
 class GameMap;
 class Item;
 class ItemPhysicsBody;
+class ViewState;
+class WorldView;
 
 class GlobalPhysics {
 public:
@@ -70,6 +72,9 @@ public:
     // view, or random impulses (-200..199 on x and y, 300 up) to every item within 150 units of it.
     bool pushAlongView(Item* item, const Vector3& viewDirection);
     void scatterAround(Item* item);
+    // The same on the view state's pick under the pointer and the camera's forward direction.
+    bool pushAlongView(const ViewState& pointer, const WorldView& camera);
+    void scatterAround(const ViewState& pointer);
     std::size_t bodyCount() const { return bodies_.size(); }
     ItemPhysicsBody* body(std::size_t index) const { return bodies_[index].get(); }
 

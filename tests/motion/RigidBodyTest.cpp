@@ -14,6 +14,7 @@
 #include "motion/ItemPhysicsBody.h"
 #include "scene/ElementInstance.h"
 #include "scene/MeshBuffer.h"
+#include "scene/ViewState.h"
 #include "scene/WorldView.h"
 #include "tests/motion/CollisionFixture.h"
 #include "tests/support/TerrainWriter.h"
@@ -164,9 +165,19 @@ TEST_F(PhysicsWorldTest, DebugActionsPushAlongTheViewAndScatterOnlyNearbyItems)
     EXPECT_FALSE(physics->pushAlongView(pushed.get(), Vector3()));
     physics->clearBodies();
 
+    // Through the pick under the pointer and the camera's view (forward along +y before any move).
+    ViewState pointer;
+    WorldView camera;
+    EXPECT_FALSE(physics->pushAlongView(pointer, camera));
+    pointer.setPicks(Vector3(), nullptr, pushed.get(), 0, 0, 0, 0);
+    ASSERT_TRUE(physics->pushAlongView(pointer, camera));
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_NEAR(physics->body(0)->velocity.y, 50.0f, 1e-4f);
+    physics->clearBodies();
+
     ItemHandle near(box(Heavy, 600, 500, 1800));
     ItemHandle far(box(Heavy, 900, 500, 1800));
-    physics->scatterAround(pushed.get());
+    physics->scatterAround(pointer);
     EXPECT_EQ(physics->bodyCount(), 2u);
     for (std::size_t i = 0; i < physics->bodyCount(); ++i) {
         EXPECT_NE(physics->body(i)->getItem(), far.get());
