@@ -65,13 +65,6 @@ public:
     virtual QOAnimCon* animController() const { return nullptr; }
     // Element flag 0x2000: the model was not drawn last frame.
     virtual bool offScreen() const { return false; }
-    virtual void playFootstep() {}
-    // Registers a motion sound template for the item's animation unless the item's own 3D sound
-    // already plays.
-    virtual void addMotionSound(std::int32_t /*baseType*/, std::int32_t /*animation*/, const char* /*category*/,
-                                const char* /*templateName*/)
-    {
-    }
 
     // The shadow item under the body: created at a point with a scale (an empty handle when none
     // can be made), moved with its strength property, destroyed.

@@ -165,7 +165,11 @@ public:
     static void setDoneHook(std::int32_t index, DoneHook hook);
 
     virtual void dispatchEvent(std::int32_t animation, std::int32_t value, std::int32_t kind, std::int32_t argument);
+    // Plays the item's footstep through the installed player unless a skip is counted down.
     virtual void playFootstep();
+    // The footfall sound routine (surface row or -1, walker); set by the game.
+    using FootstepPlayer = int (*)(int surface, const ItemHandle& walker);
+    static void setFootstepPlayer(FootstepPlayer player);
     // The movement controller of an item, for the animation marker callbacks; set by the game.
     using ControllerLookup = QOMovementCon* (*)(const ItemHandle& item);
     static void setControllerLookup(ControllerLookup lookup);

@@ -3,6 +3,10 @@
 
 #include "motion/QOMovementCon.h"
 
+#include "audio/MotionSoundEffectManager.h"
+#include "audio/SoundBuffer.h"
+#include "audio/SoundManager.h"
+
 #include "motion/AnimRequest.h"
 #include "motion/AnimationAttributes.h"
 #include "motion/FrameCallbackTable.h"
@@ -15,6 +19,7 @@ namespace {
 
 float speedFactor = 1.0f;
 QOMovementCon::ControllerLookup controllerLookup = nullptr;
+QOMovementCon::FootstepPlayer footstepPlayer = nullptr;
 
 struct MotionRow {
     std::int32_t ids[8];
@@ -95,6 +100,11 @@ void QOMovementCon::setControllerLookup(ControllerLookup lookup)
 QOMovementCon* QOMovementCon::controllerOf(const ItemHandle& item)
 {
     return controllerLookup ? controllerLookup(item) : nullptr;
+}
+
+void QOMovementCon::setFootstepPlayer(FootstepPlayer player)
+{
+    footstepPlayer = player;
 }
 
 void QOMovementCon::registerFrameCallbacks()
@@ -245,8 +255,12 @@ bool QOMovementCon::playMovementAnimation(bool immediate)
     currentAnim_ = pendingAnim_;
     if (immediate)
         anim->updateNow();
-    if (swimSound_)
-        body_->addMotionSound(baseType_, currentAnim_, "Water - Swim", "AvatarSwim");
+    if (swimSound_ && motionSounds) {
+        const ItemHandle item = body_->handle();
+        if (!soundManager || soundManager->getItemSoundStatus(item) != SoundBuffer::Playing)
+            motionSounds->addTemplateSound(baseType_, currentAnim_, item, "Water - Swim", "AvatarSwim",
+                                           MotionSoundEntry::FlagOverlap, 0);
+    }
     return true;
 }
 
@@ -312,6 +326,6 @@ void QOMovementCon::playFootstep()
         --footstepSkip_;
         return;
     }
-    if (body_)
-        body_->playFootstep();
+    if (body_ && footstepPlayer)
+        footstepPlayer(-1, body_->handle());
 }

@@ -14,6 +14,7 @@
 #include "core/Random.h"
 #include "core/RegistryManager.h"
 #include "core/window/Framework.h"
+#include "creatures/FootstepSound.h"
 #include "Gumps/BookArchive.h"
 #include "motion/AnimFileManager.h"
 #include "motion/EnclosedSpaceSystem.h"
@@ -242,6 +243,7 @@ bool GameSetup::createManagers()
     });
     // Contact and footstep markers of movement animations reach that controller.
     QOMovementCon::registerFrameCallbacks();
+    QOMovementCon::setFootstepPlayer(playFootstepSound);
     installUsecode();
     setUsecodeWorld(&GameUsecodeWorld::instance());
     ItemProcess::setTintFunction(GameUsecodeWorld::tintItem);
@@ -297,6 +299,8 @@ bool GameSetup::createManagers()
     soundConfig.cache.expireTime = gameSettings.sfxCacheExpireTime.value;
     soundConfig.cache.debugStreamers = gameSettings.debugStreamers.value;
     sfxLoaded_ = (new SfxDatabase)->load(soundConfig);
+    if (sfxLoaded_ && !loadFootstepSounds())
+        logMessage("Footstep sounds are incomplete.\n");
     observe("SfxDatabase", true);
     soundSettings.useNotify = gameSettings.useNotify.value;
     soundSettings.crackleOffset = gameSettings.crackleOffset.value;

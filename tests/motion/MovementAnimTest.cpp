@@ -2,6 +2,7 @@
 // table's clips, takes its speed from their stride and period, plays footsteps from their event
 // markers and a landing after a fall.
 
+#include "audio/MotionSoundEffectManager.h"
 #include "motion/FrameCallbackTable.h"
 #include "tests/motion/AnimFixture.h"
 #include "tests/motion/MovementFixture.h"
@@ -17,6 +18,14 @@ using namespace animtest;
 namespace {
 
 QOMovementCon* current = nullptr;
+int footsteps = 0;
+
+int countFootstep(int surface, const ItemHandle&)
+{
+    EXPECT_EQ(surface, -1);
+    ++footsteps;
+    return -1;
+}
 
 QOMovementCon* lookup(const ItemHandle&)
 {
@@ -31,15 +40,8 @@ std::uint32_t sharedTick()
 class AnimatedBody : public movetest::TerrainBody {
 public:
     QOAnimCon* animController() const override { return anim; }
-    void playFootstep() override { ++footsteps; }
-    void addMotionSound(std::int32_t, std::int32_t animation, const char* category, const char* name) override
-    {
-        sounds.push_back(std::to_string(animation) + " " + category + " " + name);
-    }
 
     QOAnimCon* anim = nullptr;
-    int footsteps = 0;
-    std::vector<std::string> sounds;
 };
 
 class MovementAnim : public AnimTest {
@@ -73,6 +75,8 @@ protected:
         QOMovementCon::setTickSource(&sharedTick);
         QOMovementCon::registerFrameCallbacks();
         QOMovementCon::setControllerLookup(&lookup);
+        QOMovementCon::setFootstepPlayer(&countFootstep);
+        footsteps = 0;
         con = std::make_unique<QOMovementCon>();
         con->setDefaultTravelAnimations();
         ASSERT_TRUE(con->setItem(&body));
@@ -82,6 +86,7 @@ protected:
     {
         current = nullptr;
         QOMovementCon::setControllerLookup(nullptr);
+        QOMovementCon::setFootstepPlayer(nullptr);
         QOMovementCon::setTickSource(nullptr);
         con.reset();
         anim.reset();
@@ -143,14 +148,14 @@ TEST_F(MovementAnim, FootstepMarkersPlayUnlessSkipped)
     con->setFootstepSkip(1);
     frames(12);   // 240 ms into the walk, past its marker at 1700
     EXPECT_EQ(con->footstepSkip(), 0);
-    EXPECT_EQ(body.footsteps, 0);
+    EXPECT_EQ(footsteps, 0);
     con->resetCommands(true);
     frames(60);
     ASSERT_EQ(con->currentAnimation(), 172);
     for (int n = 0; n < 9; ++n)
         con->moveForward(-1, 0);
     frames(14);
-    EXPECT_EQ(body.footsteps, 1);
+    EXPECT_EQ(footsteps, 1);
 }
 
 TEST_F(MovementAnim, OverrideKeepsTheMovementFromChoosing)
@@ -200,17 +205,24 @@ TEST_F(MovementAnim, FixupColumnTakesTheNextRowsFirstValue)
 
 TEST_F(MovementAnim, SwimmingClipsRegisterTheSwimSoundOnlyWhileTreadingWater)
 {
+    MotionSoundEffectManager sounds;
     frames(1);
     con->selectAnimation(193);   // walking: no swim sound
     frames(1);
-    EXPECT_TRUE(body.sounds.empty());
+    EXPECT_EQ(sounds.activeCount(), 0);
     con->setTravelType(QOMovementCon::TREADWATER, true);
     con->selectAnimation(172);
     frames(1);
     con->selectAnimation(193);
     frames(1);
-    ASSERT_EQ(body.sounds.size(), 1u);
-    EXPECT_EQ(body.sounds[0], "193 Water - Swim AvatarSwim");
+    ASSERT_EQ(sounds.activeCount(), 1);
+    // Registered for the base type's event 0 (the clips' sound markers), owned by the clip.
+    const MotionSoundEntry* entry = sounds.find(0, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->owner, 193);
+    EXPECT_STREQ(entry->category, "Water - Swim");
+    EXPECT_STREQ(entry->templateName, "AvatarSwim");
+    EXPECT_EQ(entry->flags, MotionSoundEntry::FlagOverlap);
 }
 
 TEST_F(MovementAnim, AJumpPlaysTheClipOfTheNearestLengthLiftedOverItsEnds)

@@ -48,12 +48,18 @@ TEST(SampleHumanoid, BonesAreRegisteredAndTheMovementClipsArePresent)
         EXPECT_TRUE(registered) << bone.name;
     }
     // Idle, run, walk, turns, backing up, treading water, swimming, the three jumps, landing, falling.
-    for (std::int32_t id : {172, 173, 174, 177, 178, 179, 192, 197, 479, 480, 481, 486, 487})
+    for (std::int32_t id : {172, 173, 174, 177, 178, 179, 192, 193, 197, 479, 480, 481, 486, 487})
         EXPECT_NE(clipOf(humanoid, id), nullptr) << id;
     // Walking steps twice per cycle; the jumps land by their contact marker and grow in length.
     const AnimationClip* walk = clipOf(humanoid, 174);
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(std::count_if(walk->markers.begin(), walk->markers.end(), [](const auto& m) { return m.id == 4; }), 2);
+    // Swimming strokes sound the swim sound (event 0) twice per cycle.
+    const AnimationClip* swim = clipOf(humanoid, 193);
+    ASSERT_NE(swim, nullptr);
+    EXPECT_EQ(std::count_if(swim->markers.begin(), swim->markers.end(),
+                            [](const auto& m) { return m.id == 3 && m.parameter == 0; }),
+              2);
     float previous = 0.0f;
     for (std::int32_t id : {479, 480, 481}) {
         const AnimationClip* jump = clipOf(humanoid, id);
