@@ -299,8 +299,9 @@ bool GameSetup::createManagers()
     soundConfig.cache.expireTime = gameSettings.sfxCacheExpireTime.value;
     soundConfig.cache.debugStreamers = gameSettings.debugStreamers.value;
     sfxLoaded_ = (new SfxDatabase)->load(soundConfig);
-    if (sfxLoaded_ && !loadFootstepSounds())
-        logMessage("Footstep sounds are incomplete.\n");
+    // A footfall surface missing from the archives plays its row's category 0.
+    if (sfxLoaded_)
+        loadFootstepSounds();
     observe("SfxDatabase", true);
     soundSettings.useNotify = gameSettings.useNotify.value;
     soundSettings.crackleOffset = gameSettings.crackleOffset.value;
