@@ -1,30 +1,129 @@
 #pragma once
-// The avatar's control object: keyboard and mouse control of the avatar. For now it is created,
-// initialised, stepped and shut down, and controls nothing.
+// The avatar's control object: turns the movement keys, the right mouse button and the mouse-look
+// angles into moves of the controlled object, the avatar's own body or the vehicle it steers.
+// Keys and the button set a held direction; each frame the direction is queued on the controlled
+// item's movement controller, or sent to the vehicle as a travel command. It also uses items for
+// the avatar once its controller stands still. Its game services come from AvatarControlWorld.
 
 #include <cstdint>
 
+#include "core/Vector3.h"
+#include "world/ItemHandle.h"
+
+struct GumpEvent;
+class Item;
+class MovingSupport;
+class QOMovementCon;
+
 class AvatarControl {
 public:
+    enum MoveType : int { Forward = 1, Backward = 2, SidestepLeft = 3, SidestepRight = 4, Climb = 10, Jump = 11 };
+    // Milliseconds the controller must stand still before a use fires.
+    static constexpr std::int32_t UseWait = 200;
+
     AvatarControl();
     ~AvatarControl();
     AvatarControl(const AvatarControl&) = delete;
     AvatarControl& operator=(const AvatarControl&) = delete;
 
+    // Game start: state cleared, walking by the setting DefaultToWalking, the key commands
+    // registered, the walk switch flipped once for each toggled key of "toggle_movement_speed".
     void init();
-    void update();
+    // Once a frame; frameMs is the frame's game time.
+    void update(std::uint32_t frameMs);
+    // Game end and before a saved game is read: no controlled object, both handles released.
     void shutdown();
-    void setControlledObject(void* body);
+    // Clears the whole state and releases both handles.
+    void reset();
 
+    // The player now controls the item (null: nothing): its controller has the player-controlled
+    // ability, the previous one loses it.
+    void setControlledObject(Item* item);
+    Item* controlledObject() const { return controlledItem.get(); }
+    // The movement controller of the controlled item, or null.
+    QOMovementCon* controller() const;
+    // The vehicle the player steers: the moving support of the controlled item, in ship mode only.
+    MovingSupport* vessel() const;
+    void enterShipMode();
+    void leaveShipMode();
+
+    // Stops the avatar: the held direction (unless keepDirection), the move, the avatar
+    // controller's queued commands and its animation locks.
+    void stopAvatar(bool keepDirection);
+    // One move of the held direction, or a climb or jump.
+    void move(int type);
+    void applyMove(int type, bool run);
+
+    // The game view's mouse. The right button moves (Ctrl and Alt choose the direction); a left
+    // press or release in mouse-look mode may be taken (the vessel fires). Each answers whether it
+    // took the event; nothing is taken while the cursor flag or a lock is set.
+    bool onRightPress(const GumpEvent& event);
+    bool onRightRelease(const GumpEvent& event);
+    bool onLookPress(const GumpEvent& event);
+    bool onLookRelease(const GumpEvent& event);
+    // Ends a move started by the right button.
+    void clearMouseForward();
+
+    // The look angles; in ship mode, unless direct, the yaw steers the vessel instead.
+    void setYaw(float yaw, bool direct);
+    void setPitch(float pitch);
+
+    // The avatar uses the item once its controller stands still (at once for characters, bags,
+    // items marked for immediate use, and while the avatar is not on foot): answers the use's
+    // result when it happened now, 0 while it waits, -1 when it does not take the use.
+    int approachAndUse(Item* item);
+    // Uses the pending item now.
+    int useNow();
+
+    // The key commands (each takes the key event).
+    void onMovementKey(const GumpEvent& event, std::uint32_t forcedModifiers);
+    void onJumpKey(const GumpEvent& event);
+    void onClimbKey(const GumpEvent& event);
+    void onDefendKey(const GumpEvent& event);
+    void onToggleSpeedKey(const GumpEvent& event);
+    void onToggleFastKey(const GumpEvent& event);
+
+    // While set, movement, buttons and drags are refused.
+    bool locked() const { return castLock != 0 || mapChangeLock != 0; }
+
+    std::int32_t defaultWalking = 1;
+    // 1: moves walk and Shift runs; 0: moves run and Shift walks.
+    std::int32_t walkToggle = 1;
+    // -1 sidestep left, +1 right; -1 backward, +1 forward.
+    std::int32_t lateral = 0;
+    std::int32_t longitudinal = 0;
+    std::uint8_t castLock = 0;
+    // A movement key is held.
+    std::uint8_t keyLatch = 0;
+    // A player move is under way.
+    std::uint8_t moving = 0;
+    // The right button moves the avatar.
+    std::uint8_t mouseForward = 0;
+    std::int32_t shipMode = 0;
+    // 1 while a map change runs.
+    std::int32_t mapChangeLock = 0;
+    // Set in cursor mode: the mouse buttons are left to the game view.
     bool cursorFlag = false;
-    // Set while the player controls another object instead of the avatar, whose item the handle
-    // row names; nothing hands control over yet.
+    // Milliseconds before the pending item is used.
+    std::int32_t useTimer = 0;
+
+    ItemHandle controlledItem;
+    // The item being used.
+    ItemHandle interactionItem;
+    // An object is controlled, and the handle row of its item (kept for the fast area).
     bool controlsObject = false;
     std::uint32_t controlledHandle = 0;
 
 private:
-    void* controlled_ = nullptr;
+    void releaseStop();
+    void chooseDirection(bool ctrl, bool alt);
+    void pollModifiers();
+    bool movementAllowed(const QOMovementCon* con) const;
+    void startUseAnimation(Item* item);
 };
 
 // Published by the constructor.
 extern AvatarControl* avatarControl;
+
+// The global speed factor of the avatar's movement (1 at start), toggled by "toggle_avatar_fast".
+extern float avatarSpeedFactor;

@@ -56,7 +56,10 @@ FrameSteps FrameSteps::game()
         if (combatSystem)
             combatSystem->update(frameStep);
     };
-    game.avatarControl = updateIfPresent<::avatarControl>;
+    game.avatarControl = [] {
+        if (::avatarControl)
+            ::avatarControl->update(frameStep);
+    };
     game.sound = updateIfPresent<soundManager>;
     game.soundEffects = [] {
         if (sfxDatabase)

@@ -25,6 +25,8 @@
 #include "motion/MovingSupport.h"
 #include "npc/ActivityScheduleTable.h"
 #include "npc/AvatarControl.h"
+#include "shell/GameAvatarControlWorld.h"
+#include "world/ItemServices.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCDataManager.h"
 #include "platform/win/FileSystem.h"
@@ -560,21 +562,21 @@ void GameApp::clipPointer()
 void GameApp::bindAvatarControl()
 {
     if (avatarControl)
-        avatarControl->setControlledObject(avatarBody);
+        avatarControl->setControlledObject(getAvatar());
 }
 
 void GameApp::registerCommands()
 {
     if (!avatarControl)
         new AvatarControl;
+    setAvatarControlWorld(&GameAvatarControlWorld::instance());
     avatarControl->init();
-    if (keymapManager) {
-        // The avatar control's own commands; their handlers come with the avatar's movement.
-        for (const char* name :
-             {"toggle_movement_speed", "shift_sidestep_left", "shift_sidestep_right", "shift_forward", "shift_backward"})
-            keymapManager->registerCommand(name, nullptr, 0, "undefined");
+    // A use of an item by the avatar waits until its controller stands still.
+    ItemServices::get().approachAndUse = [](Item* item, Item*) {
+        return avatarControl ? avatarControl->approachAndUse(item) : -1;
+    };
+    if (keymapManager)
         keymapManager->registerCommand("log_camera_items", dumpCameraItems, 10, "undefined");
-    }
     registerCameraCommands();
     registerSoundCommands();
     registerGameViewCommands(keymapManager);

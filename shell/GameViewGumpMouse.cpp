@@ -305,6 +305,6 @@ int GameViewGump::onRightButton(GumpEvent* event)
             world_.viewState().setScripted(false);
     }
     if (!world_.hasScriptedController())
-        world_.setMouseMovement(press);
+        world_.setMouseMovement(*event, press);
     return 1;
 }

@@ -109,20 +109,65 @@ float GameViewWorld::controllerPitch()
     return gameApp && gameApp->camera ? gameApp->camera->pitch : viewPitch();
 }
 
-// The avatar control keeps no look angles of its own yet: the camera controller's angles, which
-// the view follows, turn with the mouse.
+// The avatar control writes the camera controller's angles, which the view follows; while the
+// player steers the vehicle the yaw becomes its heading instead, and the vehicle turns the camera.
 void GameViewWorld::setAvatarYaw(float yaw)
 {
+    if (avatarControl && avatarControl->shipMode) {
+        avatarControl->setYaw(yaw, false);
+        return;
+    }
     setViewYaw(yaw);
-    if (gameApp && gameApp->camera)
+    if (avatarControl)
+        avatarControl->setYaw(yaw, false);
+    else if (gameApp && gameApp->camera)
         gameApp->camera->yaw = yaw;
 }
 
 void GameViewWorld::setAvatarPitch(float pitch)
 {
     setViewPitch(pitch);
-    if (gameApp && gameApp->camera)
+    if (avatarControl)
+        avatarControl->setPitch(pitch);
+    else if (gameApp && gameApp->camera)
         gameApp->camera->pitch = pitch;
+}
+
+bool GameViewWorld::controlLocked()
+{
+    return avatarControl && avatarControl->locked();
+}
+
+void GameViewWorld::clearMouseForward()
+{
+    if (avatarControl)
+        avatarControl->clearMouseForward();
+}
+
+void GameViewWorld::setMouseMovement(const GumpEvent& event, bool on)
+{
+    if (!avatarControl)
+        return;
+    if (on)
+        avatarControl->onRightPress(event);
+    else
+        avatarControl->onRightRelease(event);
+}
+
+bool GameViewWorld::mouseLookPress(const GumpEvent& event)
+{
+    return avatarControl && avatarControl->onLookPress(event);
+}
+
+bool GameViewWorld::mouseLookRelease(const GumpEvent& event)
+{
+    return avatarControl && avatarControl->onLookRelease(event);
+}
+
+void GameViewWorld::stopAvatar()
+{
+    if (avatarControl)
+        avatarControl->stopAvatar(false);
 }
 
 bool GameViewWorld::hasScriptedController()
@@ -228,7 +273,7 @@ void GameViewWorld::moveSystemCursor(int x, int y)
 
 void GameViewWorld::steerMovement(float yaw, float pitch)
 {
-    Item* controlled = avatarItem();
+    Item* controlled = avatarControl && avatarControl->controlledObject() ? avatarControl->controlledObject() : avatarItem();
     if (QOMovementCon* controller = Item::isLive(controlled) ? QOMovementCon::controllerOf(ItemHandle(controlled)) : nullptr) {
         controller->setTargetYaw(yaw, -1, false);
         controller->setTargetPitch(pitch);

@@ -32,7 +32,7 @@ public:
     // The camera controller holds a saved view record.
     virtual bool savedCameraView() { return false; }
     // The avatar control's lock field.
-    bool controlLocked() override { return false; }
+    bool controlLocked() override;
     // True while the avatar is at a helm or oars; starts it leaving them.
     virtual bool stopSteering() { return false; }
     // The avatar control drives a moving support.
@@ -55,10 +55,12 @@ public:
     virtual void setCursorFlag(bool on);
     virtual bool cursorFlag();
     // Clears the avatar control's mouse-forward movement.
-    virtual void clearMouseForward() {}
-    virtual void setMouseMovement(bool /*on*/) {}
-    virtual bool mouseLookPress(const GumpEvent& /*event*/) { return false; }
-    virtual bool mouseLookRelease(const GumpEvent& /*event*/) { return false; }
+    virtual void clearMouseForward();
+    // The right button pressed (on) or released: the avatar control's mouse movement.
+    virtual void setMouseMovement(const GumpEvent& event, bool on);
+    // A left press or release in mouse-look mode that the avatar control takes.
+    virtual bool mouseLookPress(const GumpEvent& event);
+    virtual bool mouseLookRelease(const GumpEvent& event);
     virtual void cancelPathfinder();
     // The moving support carrying the avatar lets it off.
     virtual void leaveSupportAsDriver();
@@ -122,7 +124,7 @@ public:
     virtual Item* equippedItemUnderPointer() { return nullptr; }
     virtual int bodyNodeUnderPointer() { return -1; }
     // The avatar stops moving (the backpack opens).
-    virtual void stopAvatar() {}
+    virtual void stopAvatar();
 
     // ItemDragHost: the game's answers. The bar, the backpack and the toolbelt are the game
     // view's; the equipment is the avatar's NPC record.

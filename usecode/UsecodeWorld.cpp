@@ -1,5 +1,6 @@
 #include "usecode/UsecodeWorld.h"
 
+#include "npc/AvatarControl.h"
 #include "world/Item.h"
 
 namespace {
@@ -50,7 +51,11 @@ bool UsecodeWorld::moviesEnabled() const
     return true;
 }
 
-void UsecodeWorld::stopAvatar() {}
+void UsecodeWorld::stopAvatar()
+{
+    if (avatarControl)
+        avatarControl->stopAvatar(false);
+}
 
 bool UsecodeWorld::canWriteData() const
 {

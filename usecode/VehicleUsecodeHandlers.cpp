@@ -94,12 +94,19 @@ Item* npcItem(int npc)
     return Item::isLive(item) && item->holdingStore() == currentItemStore ? item : nullptr;
 }
 
+// The vehicle takes the player's controls (the keys and the mouse steer it); null gives them
+// back to the avatar.
 void setControlledObject(Item* object)
 {
     if (!avatarControl)
         return;
-    avatarControl->controlsObject = object != nullptr;
-    avatarControl->controlledHandle = object ? ItemHandle(object).save() : 0;
+    if (object) {
+        avatarControl->setControlledObject(object);
+        avatarControl->enterShipMode();
+    } else {
+        avatarControl->leaveShipMode();
+        avatarControl->setControlledObject(usecodeWorld() ? usecodeWorld()->avatar() : nullptr);
+    }
 }
 
 bool fireMissile(Item* /*vehicle*/, Item* shooter, const Vector3& muzzle, const Vector3& direction)
