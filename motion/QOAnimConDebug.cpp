@@ -85,10 +85,5 @@ void QOAnimCon::drawDebugPanel() const
 {
     if (!page().isOpen() || debugController_ != this)
         return;
-    page().clear();
-    const std::vector<std::string> lines = debugPanel();
-    for (std::size_t row = 0; row < lines.size() && row < static_cast<std::size_t>(MonoScreen::Rows); ++row) {
-        page().setCursor(0, static_cast<int>(row));
-        page().printf("%s", lines[row].c_str());
-    }
+    textline::drawPage(page(), debugPanel());
 }

@@ -84,10 +84,13 @@ QOMovementCon::QOMovementCon()
             id = -1;
     for (std::int32_t& id : landingAnims_)
         id = -1;
+    debugType_ = monoType_;
 }
 
 QOMovementCon::~QOMovementCon()
 {
+    if (debugController_ == this)
+        debugController_ = nullptr;
     if (body_ && shadow_.getIndex() != 0)
         body_->destroyShadow(shadow_);
 }
@@ -119,6 +122,7 @@ bool QOMovementCon::setItem(MovementBody* body)
         abilities_ &= ~NoCollis;
     else
         abilities_ |= NoCollis;
+    claimDebugPanel();
     return true;
 }
 

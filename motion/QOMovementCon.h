@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class MonoScreen;
 class MovementBody;
 class MovingSupport;
 struct AnimRequest;
@@ -249,6 +250,16 @@ public:
 
     // The debug panel's 22 lines.
     std::vector<std::string> debugPanel() const;
+    // The debug panel on the monochrome page: it shows the debug controller, the first bound to an
+    // item of the panel's item type (the setting MoveSysMonoType, copied at each construction), and
+    // is redrawn by that controller's run at most every 100 ms while the page is open.
+    static void setMonoType(std::int32_t type) { monoType_ = type; }
+    static QOMovementCon* debugController() { return debugController_; }
+    static void openDebugPanel();
+    static void closeDebugPanel();
+    static bool debugPanelOpen();
+    static const MonoScreen& debugPage();
+    std::int32_t debugType() const { return debugType_; }
 
     std::uint32_t abilities() const { return abilities_; }
     void setAbilities(std::uint32_t a) { abilities_ = a; }
@@ -291,6 +302,14 @@ protected:
 
     MovementBody* body_ = nullptr;
     bool firstRun_ = true;
+
+    // Takes the debug panel when none shows a controller and the bound item is of the panel's type.
+    void claimDebugPanel();
+    void drawDebugPanel(std::uint32_t now);
+    std::uint32_t panelDrawnAt_ = 0;
+    bool panelDrawn_ = false;
+    static inline std::int32_t monoType_ = 0;
+    static inline QOMovementCon* debugController_ = nullptr;
 
     void copyState(const QOMovementCon& o);
 

@@ -4,8 +4,10 @@
 
 #include "motion/QOMovementCon.h"
 
+#include "core/MonoScreen.h"
 #include "motion/MovementBody.h"
 #include "motion/detail/TextLine.h"
+#include "world/Item.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -23,6 +25,15 @@ const char* const abilityNames[] = {"PlayerCon", "avoidLand", "avoidWater", "Tre
                                     "Dive",      "Banking",   "FallWalk",   "NoCollis",   "NoAnim"};
 
 using textline::format;
+
+MonoScreen& page()
+{
+    static MonoScreen screen;
+    return screen;
+}
+
+// The panel is redrawn at most this often, in ms.
+constexpr std::uint32_t PanelPeriod = 100;
 
 std::string flagLine(const char* const* names, int count, std::uint32_t bits)
 {
@@ -75,6 +86,46 @@ std::vector<std::string> QOMovementCon::debugPanel() const
         "Abilities",
         flagLine(abilityNames, 11, abilities_),
     };
+}
+
+void QOMovementCon::openDebugPanel()
+{
+    if (!page().isOpen())
+        page().open();
+}
+
+void QOMovementCon::closeDebugPanel()
+{
+    if (page().isOpen())
+        page().close();
+}
+
+bool QOMovementCon::debugPanelOpen()
+{
+    return page().isOpen();
+}
+
+const MonoScreen& QOMovementCon::debugPage()
+{
+    return page();
+}
+
+void QOMovementCon::claimDebugPanel()
+{
+    const Item* item = item_.get();
+    if (!debugController_ && item && item->type() == debugType_)
+        debugController_ = this;
+}
+
+void QOMovementCon::drawDebugPanel(std::uint32_t now)
+{
+    if (!page().isOpen() || debugController_ != this)
+        return;
+    if (panelDrawn_ && now - panelDrawnAt_ < PanelPeriod)
+        return;
+    panelDrawn_ = true;
+    panelDrawnAt_ = now;
+    textline::drawPage(page(), debugPanel());
 }
 
 void QOMovementCon::collisionLog(const char* pattern, ...) const

@@ -151,6 +151,7 @@ void QOMovementCon::run()
     if (hasAbility(PlayerCon) && !hasState(QueueHold))
         queueCount_ = 0;
     lastRunTick_ = now;
+    drawDebugPanel(now);
 }
 
 void QOMovementCon::startNextCommand()

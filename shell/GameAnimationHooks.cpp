@@ -3,6 +3,7 @@
 #include "motion/ElementAnimation.h"
 #include "motion/ElementModel.h"
 #include "motion/QOAnimCon.h"
+#include "motion/QOMovementCon.h"
 #include "scene/Element.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
@@ -31,6 +32,7 @@ void forgetElement(const Element* element)
 void installGameAnimationHooks(WorldView& view, int monoType)
 {
     QOAnimCon::setMonoType(monoType);
+    QOMovementCon::setMonoType(monoType);
     installElementAnimation();
     QOAnimCon::setModelSource(modelOfItem);
     Element::setDestroyObserver(forgetElement);

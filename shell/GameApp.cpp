@@ -468,6 +468,8 @@ void GameApp::startWorld()
     }
     if (activitySchedules)
         activitySchedules->resetRoundRobin();
+    if (motionSounds)
+        motionSounds->freeAll();
     if (lightManager) {
         lightManager->resetOptions();
         lightManager->applySettings(lightingFromSettings());

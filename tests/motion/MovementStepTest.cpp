@@ -1,8 +1,12 @@
 // Movement commands, steps, turning, falls and jumps over a small terrain.
 
+#include "core/MonoScreen.h"
 #include "core/ProcessTable.h"
 #include "motion/FrameCallbackTable.h"
 #include "tests/motion/MovementFixture.h"
+#include "tests/support/MapHandleStore.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
 
 #include <gtest/gtest.h>
 
@@ -318,4 +322,65 @@ TEST_F(MovementStep, SlidesDownASteepSlopeAndWalksAtItsFoot)
     EXPECT_EQ(con->getTravelType(), QOMovementCon::WALK);
     EXPECT_GT(con->getPositionRef().y, 110.0f);
     EXPECT_NEAR(con->getPositionRef().z, 0.0f, 1e-3f);
+}
+
+namespace {
+
+// A body standing for a world item of a given type (a record in a test handle store).
+class TypedBody : public TerrainBody {
+public:
+    explicit TypedBody(std::uint16_t itemType)
+    {
+        Item::at(record)->setType(itemType);
+        const std::uint32_t row = ItemHandleTable::acquireInStore(Item::at(record), &store);
+        item.load(row);
+        ItemHandleTable::release(row);
+    }
+    ~TypedBody() override { item.release(); }
+    ItemHandle handle() const override { return item; }
+
+    alignas(8) std::uint8_t record[64] = {};
+    MapHandleStore store{7};
+    ItemHandle item;
+};
+
+} // namespace
+
+TEST_F(MovementStep, DebugPanelShowsTheFirstControllerOfItsItemTypeEvery100ms)
+{
+    ItemHandleTable::destroy();
+    ItemHandleTable::init();
+    QOMovementCon::setMonoType(613);
+    {
+        TypedBody other(612), shown(613), second(613);
+        QOMovementCon a, b, c;
+        ASSERT_TRUE(a.setItem(&other));
+        ASSERT_TRUE(b.setItem(&shown));
+        ASSERT_TRUE(c.setItem(&second));
+        EXPECT_EQ(b.debugType(), 613);
+        EXPECT_EQ(QOMovementCon::debugController(), &b);
+
+        // Closed, the page stays empty; open, the debug controller's run fills its 22 lines.
+        runFrames(b, 1);
+        EXPECT_EQ(QOMovementCon::debugPage().rowText(0), "");
+        QOMovementCon::openDebugPanel();
+        runFrames(a, 1);
+        EXPECT_EQ(QOMovementCon::debugPage().rowText(0), "");
+        runFrames(b, 1);
+        EXPECT_EQ(QOMovementCon::debugPage().rowText(0), "Status");
+        EXPECT_EQ(QOMovementCon::debugPage().rowText(20), "Abilities");
+        EXPECT_EQ(QOMovementCon::debugPage().rowText(21).substr(0, 10), "PlayerCon-");
+
+        // A change shows at the first run 100 ms after the last drawing, not before.
+        b.setTravelType(QOMovementCon::RUN, true);
+        runFrames(b, 4);   // 80 ms
+        EXPECT_EQ(QOMovementCon::debugPage().rowText(1), "TravelType: WALK");
+        runFrames(b, 1);   // 100 ms
+        EXPECT_EQ(QOMovementCon::debugPage().rowText(1), "TravelType: RUN");
+        QOMovementCon::closeDebugPanel();
+    }
+    // The controller shown is gone: none is, until the next of the type is bound.
+    EXPECT_EQ(QOMovementCon::debugController(), nullptr);
+    QOMovementCon::setMonoType(0);
+    ItemHandleTable::destroy();
 }
