@@ -27,6 +27,13 @@ PoofEmitter* createWorldEffectItemToItem(int effect, int variant, Item* from, It
     return record(effect, variant, from, to, parameters, 12, WorldEffectRequest::ItemToItem);
 }
 
+PoofEmitter* createWorldEffectAtPoint(int effect, int variant, const Vector3& at, const float parameters[12])
+{
+    record(effect, variant, nullptr, nullptr, parameters, 12, WorldEffectRequest::AtPoint);
+    last.fromPoint = last.toPoint = at;
+    return nullptr;
+}
+
 PoofEmitter* createWorldEffectBetweenPoints(int effect, int variant, const Vector3& from, const Vector3& to,
                                             const float parameters[12])
 {

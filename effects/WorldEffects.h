@@ -8,7 +8,7 @@ class Item;
 class PoofEmitter;
 
 struct WorldEffectRequest {
-    enum Kind { AtItem, ItemToItem, BetweenPoints, SpellAtItem };
+    enum Kind { AtItem, ItemToItem, BetweenPoints, SpellAtItem, AtPoint };
     int effect = 0;
     int variant = 0;
     const Item* from = nullptr;
@@ -23,6 +23,7 @@ struct WorldEffectRequest {
 // the effect's default.
 PoofEmitter* createWorldEffectAtItem(int effect, int variant, Item* item, const float parameters[12]);
 PoofEmitter* createWorldEffectItemToItem(int effect, int variant, Item* from, Item* to, const float parameters[12]);
+PoofEmitter* createWorldEffectAtPoint(int effect, int variant, const Vector3& at, const float parameters[12]);
 PoofEmitter* createWorldEffectBetweenPoints(int effect, int variant, const Vector3& from, const Vector3& to,
                                             const float parameters[12]);
 // A spell's effect at an item, with four values.

@@ -1,7 +1,7 @@
 #pragma once
 // The combat system: one combatant per NPC and the per-frame combat step. For now combatants are
-// made and removed by hand, the avatar's locked target is a plain NPC number, and the step only
-// ages the item groups it owns.
+// made and removed by hand, the avatar's locked target is a plain NPC number, and the step ages
+// the item groups it owns and lets poison take its hit points.
 
 #include <array>
 #include <cstdint>
@@ -28,6 +28,15 @@ public:
     // The NPC's combatant, made when it has none; null outside 0 to 511.
     Combatant* addCombatant(int npc);
     void removeCombatant(int npc);
+
+    // Poison: it will take at most the hit points the NPC has now, one every 8000 ms of world time;
+    // the avatar's first poisoning starts the screen tint.
+    void poison(Combatant& combatant, int amount);
+    // One frame of frameStep ms (world time) of the combatant's poison.
+    void tickPoison(Combatant& combatant, std::uint32_t frameStep);
+    void curePoison(Combatant& combatant);
+    // Whether a scripted camera holds the view (poison waits meanwhile); set by the game.
+    static inline bool (*cameraOverride)() = nullptr;
 
     // The world item of the avatar's locked target when it exists and is shown in the fast area
     // (item flag 0x10), else null.

@@ -17,6 +17,7 @@ public:
     static constexpr int tableSize = 512;
     // flags
     static constexpr std::uint32_t flagInvulnerable = 0x1;
+    static constexpr std::uint32_t flagPoisoned = 0x2;
     static constexpr std::uint32_t flagDead = 0x20;
     static constexpr std::uint32_t flagSharedRecord = 0x800;
     static constexpr std::uint32_t flagScriptHeld = 0x10000000;

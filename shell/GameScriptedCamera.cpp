@@ -3,10 +3,13 @@
 
 #include "shell/GameCameraWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/SoundManager.h"
+#include "effects/WorldEffects.h"
 #include "motion/VehicleHooks.h"
+#include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "scene/CameraController.h"
 #include "scene/ViewState.h"
@@ -20,6 +23,10 @@
 #include "world/fastarea/FastArea.h"
 
 namespace {
+
+// The world effect of the scripted camera's eye: the vision overlay.
+constexpr int EyeEffect = 1010;
+constexpr int EyeEffectVariant = 5;
 
 InterfaceBar* bar()
 {
@@ -68,6 +75,15 @@ void installScriptedCameraHooks()
     hooks.refreshFastArea = updateFastArea;
     hooks.updateFastArea = updateFastArea;
     hooks.realFrameMs = [] { return cappedFrameStep; };
+    // The eye effect; the factory gives no emitter (and so no item) yet.
+    hooks.createEyeEffect = [](const Vector3& at) -> Item* {
+        float defaults[12];
+        std::fill(defaults, defaults + 12, -1.0f);
+        createWorldEffectAtPoint(EyeEffect, EyeEffectVariant, at, defaults);
+        return nullptr;
+    };
+    // Poison waits while a scripted camera holds the view.
+    CombatSystem::cameraOverride = [] { return gameApp && gameApp->camera && gameApp->camera->isOverrideActive(); };
     CameraController::setScriptedCameraLoader(
         [](WorldView* view, std::FILE* file) -> ScriptedCameraBase* { return ScriptedCamera::load(view, file); });
 

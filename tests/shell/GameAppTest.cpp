@@ -13,7 +13,11 @@
 
 #include "Gumps/Gump.h"
 #include "Gumps/GumpDispatcher.h"
+#include "effects/WorldEffects.h"
 #include "motion/CameraEffectHooks.h"
+#include "motion/PoisonCamCon.h"
+#include "npc/NPCRecord.h"
+#include "usecode/ScriptedCamera.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 
@@ -241,6 +245,60 @@ TEST_F(GameAppTest, CameraHooksReachTheTopGumpAndTheAvatarsPoison)
     avatar->poisonAmount = 1;
     EXPECT_TRUE(hooks.poisoned());
     EXPECT_EQ(combat.getTargetItem(), nullptr); // no locked target
+}
+
+TEST_F(GameAppTest, TheAvatarsFirstPoisoningTintsTheViewAndPoisonTakesAHitPointEvery8Seconds)
+{
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    const NPCRecord saved = npcTable[0];
+    npcTable[0].hitPoints = 3;
+    npcTable[0].maxHitPoints = 10;
+    npcTable[0].flags = 0;
+    CombatSystem combat;
+    Combatant* avatar = combat.addCombatant(0);
+    Combatant* other = combat.addCombatant(5);
+    npcTable[5].hitPoints = 10;
+    combat.poison(*other, 2);
+    EXPECT_EQ(PoisonCamCon::current(), nullptr) << "only the avatar's poison tints the view";
+
+    combat.poison(*avatar, 5);   // no more than the hit points it has
+    PoisonCamCon* tint = PoisonCamCon::current();
+    ASSERT_NE(tint, nullptr);
+    EXPECT_TRUE(app_->worldView->overlay(PoisonCamCon::Overlay).isVisible());
+    EXPECT_EQ(avatar->poisonAmount, 3);
+    EXPECT_EQ(avatar->poisonTimer, 8000);
+    EXPECT_TRUE(npcTable[0].flags & NPCRecord::flagPoisoned);
+    combat.poison(*avatar, 1);   // no room left: nothing changes
+    EXPECT_EQ(PoisonCamCon::current(), tint);
+    EXPECT_EQ(avatar->poisonAmount, 3);
+
+    combat.update(7999);
+    EXPECT_EQ(npcTable[0].hitPoints, 3);
+    combat.update(1);
+    EXPECT_EQ(npcTable[0].hitPoints, 2);
+    EXPECT_EQ(npcTable[0].lastBlow.damageBits, 256u);
+    // A scripted camera holds the poison; its eye effect is the vision overlay's world effect.
+    auto* scripted = new ScriptedCamera(app_->worldView, 300, 400, 0, 0.0f, 0.0f, 300.0f, 0, 0, nullptr);
+    app_->camera->overrideActive = 1;
+    combat.update(8000);
+    EXPECT_EQ(npcTable[0].hitPoints, 2);
+    const int requests = worldEffectRequests();
+    scripted->attachEyeEffect();
+    ASSERT_EQ(worldEffectRequests(), requests + 1);
+    EXPECT_EQ(lastWorldEffectRequest().effect, 1010);
+    EXPECT_EQ(lastWorldEffectRequest().variant, 5);
+    EXPECT_EQ(lastWorldEffectRequest().kind, WorldEffectRequest::AtPoint);
+    EXPECT_EQ(lastWorldEffectRequest().parameters[11], -1.0f);
+    app_->camera->overrideActive = 0;
+
+    combat.update(8000);
+    combat.update(8000);
+    EXPECT_EQ(npcTable[0].hitPoints, 0);
+    EXPECT_EQ(avatar->poisonAmount, 0);
+    EXPECT_EQ(avatar->poisonTimer, 0);
+    EXPECT_FALSE(npcTable[0].flags & NPCRecord::flagPoisoned);
+    npcTable[0] = saved;
+    npcTable[5] = NPCRecord();
 }
 
 TEST_F(GameAppTest, StartMapThatCannotBeHadFailsInit)
