@@ -1,6 +1,9 @@
 #include "npc/ArmourTable.h"
 
 #include "core/RegistryManager.h"
+#include "core/SaveStream.h"
+#include "npc/NPCDataManager.h"
+#include "scene/Element.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/Type.h"
@@ -33,6 +36,53 @@ constexpr const char* PieceNodes[ArmourPieces][4] = {
     {"TORSO", "WAIST", "NECK"},
     {"LEFT_SHIN", "RIGHT_SHIN", "LEFT_FOOT", "RIGHT_FOOT"},
 };
+
+// The appearance of each set's model; set 0's is the bare body.
+constexpr int SetModels[ArmourSets] = {3225, 3028, 3193, 3192, 3190, 1008, 3223, 3595, 3224, 3191, 3222, 3460};
+
+constexpr std::uint32_t WornBlockVersion = 1;
+
+// A set's model, or null when its appearance has no record.
+Element* buildSetModel(int appearance)
+{
+    Element::Header header;
+    return Element::readHeader(appearance, header) ? getAppearanceElement(appearance) : nullptr;
+}
+
+// The avatar's shown model, or null.
+Element* shownAvatarModel()
+{
+    Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+    return Item::isLive(avatar) ? avatar->getElement() : nullptr;
+}
+
+ArmourModelSource modelSource = buildSetModel;
+AvatarModelSource avatarModel = shownAvatarModel;
+
+// The body nodes of the piece exchange their meshes with the model's nodes of the same numbers.
+void swapPieceNodes(Element& body, Element& model, int piece)
+{
+    if (!registryManager)
+        return;
+    for (const char* name : PieceNodes[piece]) {
+        const int node = name ? registryManager->getNumber(name) : 0;
+        if (node == 0)
+            continue;
+        ElementInstance* worn = body.findNode(node, nullptr, 0);
+        ElementInstance* shown = model.findNode(node, nullptr, 0);
+        if (worn && shown)
+            worn->swapMeshes(*shown);
+    }
+}
+
+// After the avatar's model changed: its nodes are stale and its body takes the new shape.
+void finishLookChange(Element& body)
+{
+    body.invalidateNodes();
+    Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+    if (Item::isLive(avatar))
+        ItemHandle(avatar).rebuildPhysicsBody(true);
+}
 
 constexpr std::int32_t RemovedHeight = 20000;
 constexpr std::int32_t TakenOffHeight = 30000;
@@ -120,4 +170,66 @@ bool takeOffArmourAt(int node, const WorldPoint& position, ItemHandle& out)
     at.z = TakenOffHeight;
     out = createItemOfType(type, at, Item::flagSolid);
     return out.get() != nullptr;
+}
+
+void setArmourModelSources(ArmourModelSource sets, AvatarModelSource avatar)
+{
+    modelSource = sets ? sets : buildSetModel;
+    avatarModel = avatar ? avatar : shownAvatarModel;
+}
+
+void applyArmourSetLook(int set)
+{
+    if (set < 0 || set >= ArmourSets)
+        return;
+    Element* body = avatarModel();
+    Element* model = body ? modelSource(SetModels[set]) : nullptr;
+    for (int piece = 0; piece < ArmourPieces; ++piece) {
+        if (model)
+            swapPieceNodes(*body, *model, piece);
+        wornArmourSets[piece] = getArmourType(piece, set) != 0 ? set : 0;
+    }
+    delete model;
+    if (body)
+        finishLookChange(*body);
+}
+
+void reapplyAvatarArmourLooks()
+{
+    Element* body = avatarModel();
+    if (!body)
+        return;
+    for (int piece = 0; piece < ArmourPieces; ++piece) {
+        const int set = wornArmourSets[piece];
+        if (set <= 0 || set >= ArmourSets)
+            continue;
+        Element* model = modelSource(SetModels[set]);
+        if (model)
+            swapPieceNodes(*body, *model, piece);
+        delete model;
+    }
+    finishLookChange(*body);
+}
+
+void saveWornArmour()
+{
+    SaveStream::writeU32(WornBlockVersion);
+    for (int set : wornArmourSets)
+        SaveStream::writeI32(set);
+}
+
+bool loadWornArmour()
+{
+    std::uint32_t version = 0;
+    if (!SaveStream::readU32(version) || version != WornBlockVersion)
+        return false;
+    std::array<int, ArmourPieces> sets{};
+    for (int& set : sets) {
+        std::int32_t value = 0;
+        if (!SaveStream::readI32(value) || value < 0 || value >= ArmourSets)
+            return false;
+        set = value;
+    }
+    wornArmourSets = sets;
+    return true;
 }

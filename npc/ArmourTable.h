@@ -11,6 +11,8 @@
 #include "core/WorldPoint.h"
 #include "world/ItemHandle.h"
 
+class Element;
+
 constexpr int ArmourPieces = 6;
 constexpr int ArmourSets = 12;
 constexpr int NoArmourType = 9999;
@@ -32,3 +34,20 @@ void wearArmourPiece(ItemHandle& item, std::vector<ItemHandle>& removed);
 // Takes off the worn piece shown at the node: its item is made at position with height 30000.
 // False when no piece is worn there.
 bool takeOffArmourAt(int node, const WorldPoint& position, ItemHandle& out);
+
+// Dresses the avatar in a whole set: each piece's body nodes take the set model's meshes, and the
+// piece's worn set becomes the set where it has such a piece, else 0. Set 0 is the bare body.
+void applyArmourSetLook(int set);
+// Shows the worn sets on the avatar's model again (after a load built it bare).
+void reapplyAvatarArmourLooks();
+// Where the looks come from: the model of an armour set's appearance (a new one the caller
+// deletes, or null) and the avatar's shown model (or null). Null restores the game's own: the
+// appearance archive, and the Element of NPC 0's item.
+using ArmourModelSource = Element* (*)(int appearance);
+using AvatarModelSource = Element* (*)();
+void setArmourModelSources(ArmourModelSource sets, AvatarModelSource avatar);
+
+// The worn-set block of the processes file: version 1, then the six set numbers (i32). The load
+// refuses another version or a set outside 0 to 11 and then leaves the worn sets as they were.
+void saveWornArmour();
+bool loadWornArmour();

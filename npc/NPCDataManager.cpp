@@ -5,6 +5,9 @@
 
 #include "core/SaveStream.h"
 #include "core/detail/LittleEndian.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
 
 NPCDataManager* npcData = nullptr;
 
@@ -41,6 +44,41 @@ void NPCDataManager::moveNpc(void* /*destination*/, int map, const float positio
     for (std::size_t i = 0; i < avatarPosition_.size(); ++i)
         avatarPosition_[i] = position[i];
     storeAvatarPlace();
+}
+
+namespace {
+
+constexpr std::size_t BodyItemAt = 0;
+constexpr std::size_t FlagsAt = 72;
+constexpr std::size_t MapNumberAt = 88;
+constexpr std::uint32_t FlagGeneric = 0x800;
+
+} // namespace
+
+void NPCDataManager::bindRegionNpcs(GameMap* map)
+{
+    MapItemStore* store = map ? map->itemStore() : nullptr;
+    if (!store || map->number == 0)
+        return;
+    for (int npc = 0; npc < storedNpcCount; ++npc) {
+        const std::uint8_t* bytes = record(npc);
+        if (detail::loadU32(bytes + BodyItemAt) != 0 && detail::loadI32(bytes + MapNumberAt) == map->number)
+            worldItems_[static_cast<std::size_t>(npc)] = nullptr;
+    }
+    // Fast-area cells: 8 x 8 tiles of 128 units.
+    const auto columns = static_cast<std::int32_t>((map->terrain().width + 7) / 8);
+    const auto rows = static_cast<std::int32_t>((map->terrain().height + 7) / 8);
+    for (std::int32_t row = 0; row < rows; ++row) {
+        for (std::int32_t column = 0; column < columns; ++column) {
+            for (ItemPagePool* pool : {&store->compact(), &store->full()}) {
+                store->forEachInSubCell(*pool, column, row, [&](Item* item) {
+                    const int npc = item->type();
+                    if (npc < storedNpcCount && !(detail::loadU32(record(npc) + FlagsAt) & FlagGeneric))
+                        worldItems_[static_cast<std::size_t>(npc)] = item;
+                });
+            }
+        }
+    }
 }
 
 std::uint8_t* NPCDataManager::record(int npc)

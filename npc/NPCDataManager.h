@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+class GameMap;
 class Item;
 
 class NPCDataManager {
 public:
     static constexpr int npcCount = 512;
+    // The NPCs whose records come from npc.flx.
+    static constexpr int storedNpcCount = 352;
 
     NPCDataManager();
     ~NPCDataManager();
@@ -20,6 +23,12 @@ public:
 
     Item* liveItem(int npc) const;
     void setLiveItem(int npc, Item* item);
+
+    // Records the live items of the stored NPCs (0 to 351) found in the map's cells: the NPCs whose
+    // record is in use and names this map lose their live item, then every item of a cell whose
+    // type is a stored NPC's number, and whose record is not a generic NPC's (flag 0x800), becomes
+    // that NPC's. Nothing for map 0 or a map without a store.
+    void bindRegionNpcs(GameMap* map);
 
     // Moves the avatar's NPC (NPC 0) to the map and world position. destination is unused (null).
     void moveNpc(void* destination, int map, const float position[3]);

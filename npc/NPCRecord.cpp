@@ -57,6 +57,43 @@ void NPCRecord::setIntelligence(int level)
     intelligence = std::clamp(level, 0, 3);
 }
 
+namespace {
+
+constexpr std::size_t SpellCircleAt = 37;
+constexpr std::size_t KnownSpellsAt = 280;
+
+std::uint8_t* savedBytes(const NPCRecord& record)
+{
+    return npcData ? npcData->record(record.getIndex()) : nullptr;
+}
+
+} // namespace
+
+void NPCRecord::learnSpell(int n)
+{
+    std::uint8_t* bytes = savedBytes(*this);
+    if (bytes && n >= 0 && n < spellCount)
+        bytes[KnownSpellsAt + std::size_t(n / 8)] |= static_cast<std::uint8_t>(1u << (n % 8));
+}
+
+bool NPCRecord::knowsSpell(int n) const
+{
+    const std::uint8_t* bytes = savedBytes(*this);
+    return bytes && n >= 0 && n < spellCount && (bytes[KnownSpellsAt + std::size_t(n / 8)] & (1u << (n % 8)));
+}
+
+int NPCRecord::highestSpellCircle() const
+{
+    const std::uint8_t* bytes = savedBytes(*this);
+    return bytes ? bytes[SpellCircleAt] : 0;
+}
+
+void NPCRecord::setHighestSpellCircle(int circle)
+{
+    if (std::uint8_t* bytes = savedBytes(*this))
+        bytes[SpellCircleAt] = static_cast<std::uint8_t>(std::clamp(circle, 0, 255));
+}
+
 NPCRecord* getNpcRecord(int npc)
 {
     if (npc < 0 || npc >= NPCRecord::tableSize)

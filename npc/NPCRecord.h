@@ -57,6 +57,15 @@ public:
     Item* unequipSlot(int slot);
     void clearEquipment();
 
+    // Spells 0 to 46: bit (n mod 8) of byte n / 8 of the known-spell set in the record's saved bytes
+    // (the NPC data manager's table); nothing for other numbers or without a table.
+    static constexpr int spellCount = 47;
+    void learnSpell(int n);
+    bool knowsSpell(int n) const;
+    // The highest spell circle the NPC may cast (0 none, 8 all), a byte of the saved record.
+    int highestSpellCircle() const;
+    void setHighestSpellCircle(int circle);
+
     bool isScriptHeld() const { return flags & flagScriptHeld; }
     void setScriptHeld() { flags |= flagScriptHeld; }
     void clearScriptHeld() { flags &= ~flagScriptHeld; }

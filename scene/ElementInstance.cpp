@@ -1,6 +1,7 @@
 #include "scene/ElementInstance.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -30,6 +31,18 @@ void ElementInstance::setMeshChain(std::unique_ptr<Mesh> chain)
     localCentre = mesh_ && mesh_->hasRecord() ? mesh_->record().centre : Vector3();
     radius = mesh_ && mesh_->hasRecord() ? mesh_->record().radius : 0.0f;
     updateScaledRadius();
+}
+
+void ElementInstance::swapMeshes(ElementInstance& other)
+{
+    std::swap(meshes_, other.meshes_);
+    std::swap(mesh_, other.mesh_);
+    std::swap(localCentre, other.localCentre);
+    std::swap(radius, other.radius);
+    updateScaledRadius();
+    other.updateScaledRadius();
+    meshTransformed = false;
+    other.meshTransformed = false;
 }
 
 void ElementInstance::setMesh(std::unique_ptr<Mesh> chain)

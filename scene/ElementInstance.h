@@ -39,6 +39,8 @@ public:
     void setMesh(std::unique_ptr<Mesh> chain);
     // The chain as loaded: current mesh, centre and radius from its first mesh, no other change.
     void setMeshChain(std::unique_ptr<Mesh> chain);
+    // Exchanges the mesh chains (with their current level, centre and radius) with another node.
+    void swapMeshes(ElementInstance& other);
     Mesh* mesh() const { return mesh_; }
     Mesh* meshes() const { return meshes_.get(); }
     // Makes level n of the chain current (none when the chain is shorter).

@@ -29,6 +29,7 @@
 #include "world/ItemServices.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
@@ -209,6 +210,15 @@ void GameApp::connectFastArea(bool connect)
         fastArea->setKeptItemsSource([this] { return keptItems(); });
     else
         fastArea->setKeptItemsSource({});
+}
+
+void GameApp::teachStartingSpells()
+{
+    NPCRecord& avatar = npcTable[0];
+    for (int spell : {1, 2, 3, 4})
+        avatar.learnSpell(spell);
+    avatar.setHighestSpellCircle(0);
+    avatar.learnSpell(38);
 }
 
 Item* GameApp::getAvatar() const
@@ -434,6 +444,7 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     new Poof;
     if (soundManager)
         soundManager->setAcousticEnvironment((currentMap->flags >> 2) & 0x7Fu);
+    teachStartingSpells();
 
     delete magicManager;
     new MagicManager;

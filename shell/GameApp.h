@@ -47,6 +47,8 @@ public:
     void setClockShift(float units) { clockShift = units; }
     // Confines the system cursor to the view's 640 x 480 area of the window, in screen coordinates.
     void clipPointer();
+    // The spells the avatar starts a new game with: 1 to 4 and 38, circle 0.
+    static void teachStartingSpells();
     // The avatar's item (NPC 0's), null while it has none.
     Item* getAvatar() const;
     void bindAvatarControl();

@@ -17,6 +17,7 @@
 #include "effects/WeatherSystem.h"
 #include "motion/QOAnimCon.h"
 #include "motion/MovingSupport.h"
+#include "npc/ArmourTable.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCDataManager.h"
 #include "platform/win/FileIo.h"
@@ -44,6 +45,15 @@
 namespace {
 
 constexpr int ItemProcessKind = 1;
+// Animation callbacks of conversation gestures, which are not saved.
+constexpr std::int32_t GestureCallbackIndex = 18;
+
+void clearGestureCallbacks(int npc)
+{
+    Item* item = npcData ? npcData->liveItem(npc) : nullptr;
+    if (QOAnimCon* controller = Item::isLive(item) ? item->getAnimController() : nullptr)
+        controller->clearCallbackIndex(GestureCallbackIndex);
+}
 
 void runSoundUpdate()
 {
@@ -239,6 +249,13 @@ void finishReading(bool failed)
     SaveStream::current = nullptr;
     SaveGameManager::loading = false;
     SaveGameManager::loadPending = false;
+    // The NPCs of every loaded map find their items again.
+    for (int number = 0; npcData && gameMapTable && number < GameMapTable::mapCount; ++number) {
+        if (GameMap* map = gameMapTable->findMap(number)) {
+            npcData->bindRegionNpcs(map);
+            runSoundUpdate();
+        }
+    }
     if (failed) {
         SaveStream::error = true;
         SaveGameManager::showMessage("Error reading save game.");
@@ -253,6 +270,7 @@ bool SaveGameManager::writeProcesses(const char* path)
 {
     if (saveLockCount > 0)
         return false;
+    clearGestureCallbacks(0);
     currentFile = path;
     streamError = false;
     const std::string temporary = std::string(path) + ".tmp";
@@ -381,11 +399,15 @@ bool SaveGameManager::readProcesses(const char* path)
         fastArea->update(gameApp->worldView, map, false, false);
     }
     ok = ok && blocks.fastArea.load() && blocks.npcData.load();
+    if (ok && npcData)
+        npcData->bindRegionNpcs(map);
     if (ok && gameApp)
         gameApp->startWorld();
     ok = ok && blocks.interfaceBar.load();
-    if (ok)
+    if (ok) {
+        reapplyAvatarArmourLooks();
         QOAnimCon::postLoadAll();
+    }
     ok = ok && blocks.lights.load() && blocks.weather.load() && blocks.magic.load() &&
          blocks.physics.load() && blocks.movingSupports.load() && blocks.highways.load() && blocks.hints.load();
     if (ok) {
@@ -397,6 +419,12 @@ bool SaveGameManager::readProcesses(const char* path)
     ItemHandleTable::finishLoad();
     if (ok && gameApp)
         gameApp->bindAvatarControl();
+    if (ok) {
+        clearGestureCallbacks(0);
+        for (int npc = 1; combatSystem && npc < CombatSystem::combatantCount; ++npc)
+            if (combatSystem->getCombatant(npc))
+                clearGestureCallbacks(npc);
+    }
     ok = ok && blocks.journalNotes.load() && blocks.sound.load() && !streamError;
     finishReading(!ok);
     return ok;

@@ -8,22 +8,17 @@
 #include "audio/SoundManager.h"
 #include "core/SaveStream.h"
 #include "motion/MovingSupport.h"
+#include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
 #include "scene/LightManager.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "talk/GlobalFlags.h"
+#include "ui/BookPlaces.h"
 #include "world/fastarea/FastArea.h"
 
 namespace {
-
-// Blocks of managers that keep no saved state yet: a fixed layout of a version word and zeros, so
-// that files keep their size when the owners fill them in.
-constexpr std::uint32_t ArmourVersion = 1;
-constexpr std::size_t ArmourBytes = 24;
-constexpr std::uint32_t JournalVersion = 1;
-constexpr std::size_t JournalWords = 4098 + 2 + 1;
 
 void writeZeros(std::size_t count)
 {
@@ -45,20 +40,6 @@ bool skipBytes(std::size_t count)
         count -= part;
     }
     return true;
-}
-
-template <std::uint32_t version, std::size_t bytes>
-void saveVersioned()
-{
-    SaveStream::writeU32(version);
-    writeZeros(bytes);
-}
-
-template <std::uint32_t version, std::size_t bytes>
-bool loadVersioned()
-{
-    std::uint32_t stored = 0;
-    return SaveStream::readU32(stored) && stored == version && skipBytes(bytes);
 }
 
 void saveStoryFlags()
@@ -130,7 +111,7 @@ SaveBlocks SaveBlocks::game()
             return skipBytes(std::size_t(NPCDataManager::npcCount) * NPCDataManager::recordSize);
         },
     };
-    game.armour = {saveVersioned<ArmourVersion, ArmourBytes>, loadVersioned<ArmourVersion, ArmourBytes>};
+    game.armour = {saveWornArmour, loadWornArmour};
     game.worldView = {[] { saveRecord(gameView()); }, [] { return loadRecord(gameView()); }};
     game.camera = {
         [] {
@@ -160,7 +141,7 @@ SaveBlocks SaveBlocks::game()
     game.highways = empty;
     game.hints = empty;
     game.combat = empty;
-    game.journalNotes = {saveVersioned<JournalVersion, JournalWords * 4>, loadVersioned<JournalVersion, JournalWords * 4>};
+    game.journalNotes = {[] { bookPlaces.save(); }, [] { return bookPlaces.load(); }};
     game.sound = {
         [] {
             if (::soundManager) {

@@ -25,6 +25,7 @@
 #include "shell/Thumbnail.h"
 #include "shell/WorldClock.h"
 #include "talk/GlobalFlags.h"
+#include "ui/BookPlaces.h"
 #include "ui/InterfaceBar.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
@@ -132,11 +133,10 @@ void deleteMembers()
         win::deleteFile(savegamePath(poolName(map)).c_str());
 }
 
-// The avatar of a new game wears no armour and carries nothing: each thing it carries is taken
-// out and destroyed with everything inside it.
-void stripAvatar()
+// The avatar of a new game carries nothing: each thing it carries is taken out and destroyed with
+// everything inside it.
+void emptyAvatarInventory()
 {
-    wornArmourSets.fill(0);
     for (Item* avatar = gameApp ? gameApp->getAvatar() : nullptr; avatar; avatar = gameApp->getAvatar()) {
         Item* content = avatar->getFirstContent();
         if (!content)
@@ -151,11 +151,13 @@ void stripAvatar()
 // In place of a slot that does not exist: the game starts anew at the header's place and time.
 void startNewGame(const SaveGameHeader& header)
 {
-    stripAvatar();
+    applyArmourSetLook(0);
+    emptyAvatarInventory();
     if (auto* view = gumpDispatcher ? dynamic_cast<GameViewGump*>(gumpDispatcher->getTopGump()) : nullptr)
         if (view->interfaceBar)
             view->interfaceBar->reset();
     GlobalFlags::clear();
+    bookPlaces.reset();
     if (worldClock)
         worldClock->clock.set(header.timeOfDay, header.day);
     if (gameApp && gameMapTable && gameMapTable->getMap(header.startMap)) {
@@ -165,6 +167,7 @@ void startNewGame(const SaveGameHeader& header)
         gameApp->changeMap(header.startMap, nullptr, false, &position, &orientation, false);
         applyCameraAngles(header);
     }
+    GameApp::teachStartingSpells();
     deleteMembers();
 }
 

@@ -22,16 +22,24 @@
 #include "shell/ProcessFactory.h"
 #include "shell/SaveGameFile.h"
 #include "shell/Thumbnail.h"
+#include "motion/QOAnimCon.h"
 #include "motion/UnderwaterCamCon.h"
 #include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
 #include "scene/CameraController.h"
 #include "scene/GrabbedFrame.h"
 #include "scene/LightManager.h"
 #include "scene/WorldView.h"
+#include "shell/SaveBlocks.h"
 #include "shell/WorldClock.h"
 #include "talk/GlobalFlags.h"
+#include "tools/AppearanceWriter.h"
+#include "tools/SampleHumanoid.h"
+#include "ui/BookPlaces.h"
 #include "ui/InterfaceBar.h"
+#include "scene/Element.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TypeFileWriter.h"
 #include "world/GameMap.h"
@@ -607,6 +615,8 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
         bool carries = false;
         bool flagKept = false;
         bool barKept = true;
+        bool startingSpells = false;
+        int circle = -1;
         runGame([&](int frame) {
             if (frame == 1) {
                 // An avatar that carries a bag with a coin in it, wears armour, and a story flag.
@@ -626,6 +636,7 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
                     bar->setMode(1);
                 }
                 GlobalFlags::set(117, 2);
+                npcTable[0].setHighestSpellCircle(6);
                 worldClock->clock.set(100, 4);
                 SaveGameManager::requestLoad(c.slot);
                 return true;
@@ -636,6 +647,10 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
                 barKept = bar->isAvailable(InterfaceBar::Journal) || bar->getMode() != 0;
             if (const Item* avatar = npcData->liveItem(0))
                 carries = avatar->getFirstContent() != nullptr;
+            startingSpells = true;
+            for (int spell : {1, 2, 3, 4, 38})
+                startingSpells = startingSpells && npcTable[0].knowsSpell(spell);
+            circle = npcTable[0].highestSpellCircle();
             npcData->setLiveItem(0, nullptr);
             return false;
         });
@@ -646,6 +661,8 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
             EXPECT_EQ(wornArmourSets[4], 0) << c.what;
         }
         EXPECT_FALSE(flagKept) << c.what;
+        EXPECT_TRUE(startingSpells) << c.what;
+        EXPECT_EQ(circle, 0) << c.what;
         EXPECT_FALSE(barKept) << c.what;
         wornArmourSets.fill(0);
         EXPECT_TRUE(messages().empty()) << c.what;
@@ -653,6 +670,166 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
         EXPECT_LT(time, c.time + 60'000u) << c.what;
         EXPECT_FALSE(std::filesystem::exists(game_.file("savegame/start.dat"))) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// An animation controller of the test's own, bound to the avatar's Element while a save or a load
+// runs, playing a clip with a conversation gesture's callback (index 18) and another one.
+struct GestureProbe {
+    static constexpr std::int32_t Gesture = 18;
+    static constexpr std::int32_t Other = 27;
+    static inline std::unique_ptr<QOAnimCon> controller;
+    static inline std::int32_t clip = -1;
+    // The callback indexes of the lower primary state, at the save and at the load.
+    static inline std::vector<std::int32_t> atSave;
+    static inline std::vector<std::int32_t> atLoad;
+
+    static Element* avatarElement()
+    {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        return Item::isLive(avatar) ? avatar->getElement() : nullptr;
+    }
+    static bool bind()
+    {
+        Element* element = avatarElement();
+        if (!element) {
+            ADD_FAILURE() << "the avatar has no Element";
+            return false;
+        }
+        setProcessRegistrationEnabled(false);
+        controller = std::make_unique<QOAnimCon>();
+        setProcessRegistrationEnabled(true);
+        AnimRequest request;
+        request.animationId = clip;
+        request.callbacks[CallbackContact] = {Other, 1, 2};
+        request.callbacks[CallbackEvent] = {Gesture, 3, 4};
+        if (!controller->playAnimation(request)) {
+            ADD_FAILURE() << "clip " << clip << " does not play";
+            return false;
+        }
+        element->animController = controller.get();
+        return true;
+    }
+    // Records the indexes and lets the controller go.
+    static void unbind(std::vector<std::int32_t>& into)
+    {
+        if (Element* element = avatarElement(); element && element->animController == controller.get()) {
+            for (const auto& callback : controller->state(QOAnimCon::PrimaryLower).callbacks)
+                into.push_back(callback.index);
+            element->animController = nullptr;
+        }
+        controller.reset();
+    }
+};
+
+TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsAndBookPlaces)
+{
+    // The sample humanoid's clips, so that the probe's controller can play.
+    SampleHumanoid humanoid;
+    std::string error;
+    ASSERT_TRUE(humanoid.parseFile(SAMPLE_HUMANOID_SOURCE, error)) << error;
+    ASSERT_TRUE(humanoid.writeAnimations(game_.path(), error)) << error;
+    ASSERT_FALSE(humanoid.clips.empty());
+    GestureProbe::clip = humanoid.clips.front().animationId;
+    // A small cube for appearance 0, the avatar's.
+    AppearanceWriter cube;
+    cube.setBounds(Vector3(), Vector3(10, 10, 10));
+    AppearanceWriter::Node root;
+    root.meshes = {AppearanceWriter::boxMesh(Vector3(), Vector3(10, 10, 10), {255, 255, 255})};
+    cube.nodes = {root};
+    const std::vector<std::uint8_t> bytes = cube.bytes();
+    ASSERT_TRUE(testsupport::ArchiveWriter(1).entry(0, std::string(bytes.begin(), bytes.end()))
+                    .writeTo(game_.file("static/sappear.flx")));
+    GestureProbe::atSave.clear();
+    GestureProbe::atLoad.clear();
+    // The probe is bound before the hints' block is read (after the NPCs were bound) and read back
+    // with the journal's (after the gestures were cleared), and at a save read with the hints'.
+    SaveBlocks blocks = SaveBlocks::game();
+    blocks.hints.save = [] { GestureProbe::unbind(GestureProbe::atSave); };
+    blocks.hints.load = [] { return GestureProbe::bind(); };
+    blocks.journalNotes.load = [] {
+        GestureProbe::unbind(GestureProbe::atLoad);
+        return SaveBlocks::game().journalNotes.load();
+    };
+    const SaveBlocks previous = setSaveBlocks(blocks);
+
+    const WorldPoint avatarAt{6200, 10100, 1942};
+    const WorldPoint npcAt{6400, 10200, 1942};
+    constexpr int Npc = 200;
+    bool bound = false;
+    Item* avatarLoaded = nullptr;
+    Item* npcLoaded = nullptr;
+    int npcType = -1;
+    WorldPoint npcPlace;
+    bool knowsSpell = false;
+    int circle = -1;
+    runGame([&](int frame) {
+        MapItemStore* store = gameApp->currentMap->itemStore();
+        switch (frame) {
+        case 1: {
+            store->savePools(false);
+            store->createItem(0, 0, avatarAt.x, avatarAt.y, 0, 0);
+            npcData->setLiveItem(0, store->placeItem(avatarAt.x, avatarAt.y, avatarAt.z, nullptr));
+            store->createItem(Npc, 0, npcAt.x, npcAt.y, 0, 0);
+            store->placeItem(npcAt.x, npcAt.y, npcAt.z, nullptr);
+            wornArmourSets = {0, 4, 0, 0, 4, 0};
+            npcTable[0].learnSpell(20);
+            npcTable[0].setHighestSpellCircle(5);
+            bookPlaces.reset();
+            bookPlaces.rememberedPage[300] = 6;
+            bookPlaces.rememberedSection = {2, 5};
+            bookPlaces.diaryDay = 9;
+            return true;
+        }
+        case 2:
+            bound = GestureProbe::bind();
+            SaveGameManager::requestQuickSave(0, 0x20);
+            return true;
+        case 3:
+            // Changes the load must undo; the NPCs lose their items as a load begins.
+            npcData->setLiveItem(Npc, nullptr);
+            wornArmourSets.fill(0);
+            npcTable[0].setHighestSpellCircle(7);
+            bookPlaces.reset();
+            SaveGameManager::requestQuickLoad(0, 0x20);
+            return true;
+        default:
+            avatarLoaded = npcData->liveItem(0);
+            npcLoaded = npcData->liveItem(Npc);
+            if (npcLoaded) {
+                npcType = npcLoaded->type();
+                npcPlace = npcLoaded->getWorldPosition();
+            }
+            knowsSpell = npcTable[0].knowsSpell(20);
+            circle = npcTable[0].highestSpellCircle();
+            npcData->setLiveItem(0, nullptr);
+            return false;
+        }
+    });
+    setSaveBlocks(previous);
+    EXPECT_TRUE(fatals().empty());
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_TRUE(bound);
+    ASSERT_NE(avatarLoaded, nullptr);
+    ASSERT_NE(npcLoaded, nullptr);
+    EXPECT_EQ(npcType, Npc);
+    EXPECT_EQ(npcPlace.x, npcAt.x);
+    EXPECT_EQ(npcPlace.y, npcAt.y);
+    EXPECT_EQ(wornArmourSets, (std::array<int, ArmourPieces>{0, 4, 0, 0, 4, 0}));
+    EXPECT_TRUE(knowsSpell);
+    EXPECT_EQ(circle, 5);
+    EXPECT_EQ(bookPlaces.rememberedPage[300], 6);
+    EXPECT_EQ(bookPlaces.rememberedSection, (std::array<std::int32_t, 2>{2, 5}));
+    EXPECT_EQ(bookPlaces.diaryDay, 9);
+    // The conversation gesture's callback is gone from the avatar's controller at the save and
+    // after the load; the other stays.
+    EXPECT_EQ(GestureProbe::atSave, (std::vector<std::int32_t>{GestureProbe::Other, 0, 0, 0}));
+    EXPECT_EQ(GestureProbe::atLoad, (std::vector<std::int32_t>{GestureProbe::Other, 0, 0, 0}));
+    wornArmourSets.fill(0);
+    bookPlaces.reset();
 }
 
 } // namespace
