@@ -44,10 +44,11 @@ Matrix34 withoutTranslation(Matrix34 m)
     return m;
 }
 
-float typeMass(const Item* item)
+// The item's total weight, its contents included; 1 for an item that weighs nothing.
+float itemMass(const Item* item)
 {
-    const Type* type = item ? Type::get(item->type()) : nullptr;
-    return std::pow(10.0f, (type ? type->weight : 0) / 32.0f);
+    const double total = item ? item->getTotalWeight() : 0.0;
+    return total > 0.0 && std::isfinite(total) ? static_cast<float>(total) : 1.0f;
 }
 
 } // namespace
@@ -98,7 +99,7 @@ Matrix34 rotateInertia(const Matrix34& inertia, const Matrix34& model)
 ItemPhysicsBody::ItemPhysicsBody(Item* owner, CollisionObject* object, const GameMap* currentMap)
     : item(owner), map(currentMap), object_(object)
 {
-    mass = typeMass(owner);
+    mass = itemMass(owner);
     inverseMass = 1.0f / mass;
     Element* model = object ? object->model : nullptr;
     if (model) {

@@ -155,6 +155,19 @@ TEST_F(PhysicsWorldTest, ADroppedBoxFallsOntoTheTerrainAndRests)
     EXPECT_NEAR(handle.get()->z(), 1600, 2);
 }
 
+TEST_F(PhysicsWorldTest, ABodyWeighsItsItemWithEverythingInside)
+{
+    ItemHandle crate(box(Crate, 500, 500, 1800));
+    Item* inner = store().createItem(Heavy, 7, 520, 500, 1800, Item::flagSolid);
+    inner = inner ? store().placeItem(520, 500, 1800, nullptr) : nullptr;
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(crate.get()->addContent(inner), nullptr);
+    ASSERT_TRUE(physics->launch(crate.get(), Vector3(), Vector3()));
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_NEAR(physics->body(0)->mass, 110.0f, 1e-3f);
+    EXPECT_NEAR(physics->body(0)->inverseMass, 1.0f / 110.0f, 1e-6f);
+}
+
 TEST_F(PhysicsWorldTest, DebugActionsPushAlongTheViewAndScatterOnlyNearbyItems)
 {
     ItemHandle pushed(box(Heavy, 500, 500, 1800));
