@@ -540,7 +540,9 @@ bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset
             !r.vec(b.velocity) || !r.vec(b.angularMomentum) || !r.vec(b.angularVelocity) || !r.i32(b.waterLevel) ||
             !r.f32(b.blockedTime) || !r.f32(b.mass))
             return false;
-        if (!isFinite(b.centre) || !isFinite(b.velocity) || !isFinite(b.angularMomentum) || !(b.mass > 0.0f))
+        if (!isFinite(b.centre) || !isFinite(b.velocity) || !isFinite(b.angularMomentum) ||
+            !isFinite(b.angularVelocity) || !std::isfinite(q.w) || !std::isfinite(q.x) || !std::isfinite(q.y) ||
+            !std::isfinite(q.z) || !std::isfinite(b.blockedTime) || !std::isfinite(b.mass) || !(b.mass > 0.0f))
             return false;
         saved.push_back(b);
     }

@@ -423,6 +423,11 @@ TEST_F(PhysicsWorldTest, TheSaveRecordRoundTrips)
     future[0] = 2;
     std::size_t at = 0;
     EXPECT_FALSE(physics->load(future, at, nullptr));
+    // A body whose orientation (after version, map, marker, row and centre) is not a number.
+    std::vector<std::uint8_t> turned = saved;
+    const std::uint8_t nan[4] = {0x00, 0x00, 0xC0, 0x7F};
+    std::copy(nan, nan + 4, turned.begin() + 28);
+    EXPECT_FALSE(physics->load(turned, at, nullptr));
     EXPECT_EQ(physics->bodyCount(), 1u);
 }
 
