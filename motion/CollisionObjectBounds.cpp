@@ -17,16 +17,11 @@
 
 namespace {
 
-std::int32_t trunc32(float v)
-{
-    return truncateToInt32(v);
-}
-
 // x and y to whole units, z to a 16-bit integer.
 Vector3 storedPosition(const Vector3& p)
 {
-    return Vector3(static_cast<float>(trunc32(p.x)), static_cast<float>(trunc32(p.y)),
-                   static_cast<float>(static_cast<std::int16_t>(trunc32(p.z))));
+    return Vector3(static_cast<float>(keyCoordinate(p.x)), static_cast<float>(keyCoordinate(p.y)),
+                   static_cast<float>(static_cast<std::int16_t>(keyCoordinate(p.z))));
 }
 
 void logNonFinite()
@@ -156,12 +151,12 @@ bool CollisionObject::setDirectMesh(const MeshRecord& record)
 
 void CollisionObject::writeKeys(const Vector3& at)
 {
-    ends[XMin].key = 2 * (trunc32(localBox[0] + at.x) - 1) + 1;
-    ends[YMin].key = 2 * (trunc32(localBox[1] + at.y) - 1) + 1;
-    ends[XMax].key = 2 * (trunc32(localBox[2] + at.x) + 1);
-    ends[YMax].key = 2 * (trunc32(localBox[3] + at.y) + 1);
-    zMin = trunc32(localBox[4] + at.z) - 1;
-    zMax = trunc32(localBox[5] + at.z) + 1;
+    ends[XMin].key = 2 * (keyCoordinate(localBox[0] + at.x) - 1) + 1;
+    ends[YMin].key = 2 * (keyCoordinate(localBox[1] + at.y) - 1) + 1;
+    ends[XMax].key = 2 * (keyCoordinate(localBox[2] + at.x) + 1);
+    ends[YMax].key = 2 * (keyCoordinate(localBox[3] + at.y) + 1);
+    zMin = keyCoordinate(localBox[4] + at.z) - 1;
+    zMax = keyCoordinate(localBox[5] + at.z) + 1;
 }
 
 void CollisionObject::computeOwnBounds(const Vector3& at)
@@ -291,12 +286,12 @@ void CollisionObject::setFixedBounds(const Vector3& minimum, const Vector3& maxi
 void CollisionObject::writeFixedKeys(const Vector3& lo, const Vector3& hi)
 {
     flags |= FlagFixedBounds;
-    ends[XMin].key = 2 * trunc32(lo.x) - 1;
-    ends[YMin].key = 2 * trunc32(lo.y) - 1;
-    ends[XMax].key = 2 * trunc32(hi.x) + 2;
-    ends[YMax].key = 2 * trunc32(hi.y) + 2;
-    zMin = trunc32(lo.z) - 1;
-    zMax = trunc32(hi.z) + 1;
+    ends[XMin].key = 2 * keyCoordinate(lo.x) - 1;
+    ends[YMin].key = 2 * keyCoordinate(lo.y) - 1;
+    ends[XMax].key = 2 * keyCoordinate(hi.x) + 2;
+    ends[YMax].key = 2 * keyCoordinate(hi.y) + 2;
+    zMin = keyCoordinate(lo.z) - 1;
+    zMax = keyCoordinate(hi.z) + 1;
     refreshContacts();
 }
 

@@ -2,6 +2,7 @@
 // Geometry helpers shared by the broadphase and the narrow tests: triangle bounds from a mesh's
 // extreme-corner bytes, model centres, the generated box mesh and the check of a shape's data.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct TriangleBounds {
 };
 
 bool isFinite(const Vector3& v);
+// A coordinate truncated toward zero for the endpoint keys and vertical bounds, kept within
+// +-2^29 so that twice it plus the margins stays inside 32 bits.
+std::int32_t keyCoordinate(float value);
 
 // The triangle's bounds in its mesh's space, read through its extreme-corner bytes.
 TriangleBounds triangleBounds(const MeshBuffer& mesh, int triangle);

@@ -106,12 +106,12 @@ CollisionObject* CollisionWorld::addBox(Item* value, const Vector3& corner1, con
     auto* o = new CollisionObject;
     o->item = value;
     o->flags = CollisionObject::FlagOverlapBox;
-    o->ends[CollisionObject::XMin].key = 2 * truncateToInt32(corner1.x) + 1;
-    o->ends[CollisionObject::YMin].key = 2 * truncateToInt32(corner1.y) + 1;
-    o->ends[CollisionObject::XMax].key = 2 * truncateToInt32(corner2.x);
-    o->ends[CollisionObject::YMax].key = 2 * truncateToInt32(corner2.y);
-    o->zMin = truncateToInt32(corner1.z);
-    o->zMax = truncateToInt32(corner2.z);
+    o->ends[CollisionObject::XMin].key = 2 * keyCoordinate(corner1.x) + 1;
+    o->ends[CollisionObject::YMin].key = 2 * keyCoordinate(corner1.y) + 1;
+    o->ends[CollisionObject::XMax].key = 2 * keyCoordinate(corner2.x);
+    o->ends[CollisionObject::YMax].key = 2 * keyCoordinate(corner2.y);
+    o->zMin = keyCoordinate(corner1.z);
+    o->zMax = keyCoordinate(corner2.z);
     splice(o);
     return o;
 }

@@ -166,6 +166,15 @@ TEST_F(CollisionObjectTest, NonFinitePositionsNeverReachTheKeys)
     o->updatePosition();
     EXPECT_EQ(o->ends[CollisionObject::XMin].key, before);
     EXPECT_FALSE(o->flags & CollisionObject::FlagFixedBounds);
+
+    // Far beyond any map, the keys and vertical bounds stay ordered within 32 bits.
+    CollisionObject* far = object(nullptr, 0.0f);
+    far->placeAt(Vector3(3e9f, -3e9f, 1e12f));
+    EXPECT_LT(far->ends[CollisionObject::XMin].key, far->ends[CollisionObject::XMax].key);
+    EXPECT_LT(far->ends[CollisionObject::YMin].key, far->ends[CollisionObject::YMax].key);
+    EXPECT_LT(far->zMin, far->zMax);
+    CollisionObject* box = scene.world.addBox(nullptr, Vector3(-3e9f, -3e9f, -3e9f), Vector3(3e9f, 3e9f, 3e9f));
+    EXPECT_LT(box->ends[CollisionObject::XMin].key, box->ends[CollisionObject::XMax].key);
 }
 
 TEST_F(CollisionObjectTest, DamagedMeshDataGivesABoxOfTheModelBounds)
