@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CrashBox.h"
+#include "core/detail/LittleEndian.h"
 #include "motion/CollisionObject.h"
 #include "motion/CollisionShapes.h"
 #include "motion/CollisionWorld.h"
@@ -447,6 +448,25 @@ TEST_F(PhysicsWorldTest, ALoadedBodyBringsItsShownItemBackIntoTheFastArea)
     ASSERT_TRUE(physics->load(saved, offset, nullptr));
     EXPECT_NE(store().getFastAreaEntry(keep.get()), nullptr);
     EXPECT_TRUE(keep.get()->flags() & Item::flagShown);
+}
+
+TEST_F(PhysicsWorldTest, AVersionZeroRecordLoadsAndOnlyAnotherMapEmptiesTheWorld)
+{
+    const auto record = [](std::int32_t version, std::int32_t map) {
+        std::vector<std::uint8_t> out(12, 0);
+        detail::storeU32(out.data(), static_cast<std::uint32_t>(version));
+        detail::storeU32(out.data() + 4, static_cast<std::uint32_t>(map));
+        return out;
+    };
+    physics->addBox(nullptr, Vector3(0, 0, 0), Vector3(10, 10, 10));
+    std::size_t offset = 0;
+    ASSERT_TRUE(physics->load(record(0, maps[FirstMap]->number), offset, nullptr));
+    EXPECT_EQ(offset, 12u);
+    EXPECT_FALSE(physics->collisionWorld().empty());
+    offset = 0;
+    ASSERT_TRUE(physics->load(record(0, maps[FirstMap]->number + 1), offset, nullptr));
+    EXPECT_TRUE(physics->collisionWorld().empty());
+    EXPECT_EQ(physics->map(), nullptr);
 }
 
 TEST_F(PhysicsWorldTest, AssignRegionStoresTheTerrainHeightOnceWhenAsked)
