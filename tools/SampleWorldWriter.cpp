@@ -15,9 +15,7 @@
 
 #include <map>
 
-namespace {
-
-TerrainDataWriter terrainOf(const SampleWorld::Map& map)
+TerrainDataWriter SampleWorldWriter::terrainOf(const SampleWorld::Map& map)
 {
     TerrainDataWriter terrain(map.width, map.height);
     terrain.waterHeight = static_cast<std::uint32_t>(map.waterHeight);
@@ -32,8 +30,6 @@ TerrainDataWriter terrainOf(const SampleWorld::Map& map)
     }
     return terrain;
 }
-
-} // namespace
 
 std::vector<Type> SampleWorldWriter::typeRecords(const SampleWorld& world)
 {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/SampleWorld.h"
 #include "world/Area.h"
 #include "world/TerrainDataWriter.h"
 #include "world/Type.h"
 
-class SampleWorld;
 
 class SampleWorldWriter {
 public:
@@ -30,6 +30,8 @@ public:
     static bool writeSpaces(const SampleWorld& world, const std::string& path);
     // The type-name entries, one per type number; types without a name have an empty entry.
     static std::vector<std::vector<std::uint8_t>> typeNames(const SampleWorld& world);
+    // The terrain file of a map: its heights, water, splits and textures.
+    static TerrainDataWriter terrainOf(const SampleWorld::Map& map);
     // The area records, anchored at the centre of their first box.
     static std::vector<Area> areasOf(const SampleWorld& world);
 };

@@ -20,6 +20,8 @@
 #include "tests/motion/CollisionFixture.h"
 #include "tests/support/TerrainWriter.h"
 #include "tests/world/FastAreaWorld.h"
+#include "tools/SampleWorld.h"
+#include "tools/SampleWorldWriter.h"
 #include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
@@ -50,6 +52,12 @@ protected:
             return tx < 8 ? 1600 : 400;
         });
         terrain.waterHeight = 1200;
+        setUpWorld(terrain, 1024.0f, 1024.0f);
+    }
+
+    // The map on that terrain with the fast area around (x, y).
+    void setUpWorld(const TerrainDataWriter& terrain, float x, float y)
+    {
         buildWorld({FirstMap}, 16, &terrain);
         ASSERT_FALSE(HasFatalFailure());
         ItemHandleTable::init();
@@ -60,7 +68,7 @@ protected:
         physics = std::make_unique<GlobalPhysics>(0);
         area = std::make_unique<FastArea>();
         view.setCameraMode(0);
-        view.setCameraTarget(1024.0f, 1024.0f, 0.0f);
+        view.setCameraTarget(x, y, 0.0f);
         area->update(&view, maps[FirstMap].get(), true, true);
         ASSERT_EQ(physics->map(), maps[FirstMap].get());
     }
@@ -154,6 +162,49 @@ TEST_F(PhysicsWorldTest, ADroppedBoxFallsOntoTheTerrainAndRests)
     EXPECT_LT(frames, 200);
     ASSERT_NE(handle.get(), nullptr);
     EXPECT_NEAR(handle.get()->z(), 1600, 2);
+}
+
+// The start map of the sample world, its terrain as the world builder writes it.
+class SampleTerrainPhysicsTest : public PhysicsWorldTest {
+protected:
+    static constexpr float DropX = 6500.0f;
+    static constexpr float DropY = 10450.0f;
+
+    void SetUp() override
+    {
+        SampleWorld world;
+        std::string error;
+        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+        const auto start = std::find_if(world.maps.begin(), world.maps.end(),
+                                        [](const SampleWorld::Map& m) { return m.number == 14; });
+        ASSERT_NE(start, world.maps.end());
+        setUpWorld(SampleWorldWriter::terrainOf(*start), DropX, DropY);
+    }
+};
+
+TEST_F(SampleTerrainPhysicsTest, ADroppedBoxComesToRestOnTheSampleTerrain)
+{
+    const GameMap& map = *maps[FirstMap];
+    const int x = static_cast<int>(DropX);
+    const int y = static_cast<int>(DropY);
+    // The 20-unit box rests on the highest ground under its footprint.
+    int low = map.getHeight(x, y);
+    int high = low;
+    for (int dx : {-10, 10})
+        for (int dy : {-10, 10}) {
+            low = std::min(low, map.getHeight(x + dx, y + dy));
+            high = std::max(high, map.getHeight(x + dx, y + dy));
+        }
+    ASSERT_GT(low, static_cast<int>(map.getWaterHeight(DropX, DropY)) + 50);
+    ItemHandle handle(box(Heavy, x, y, high + 300));
+    ASSERT_NE(handle.get(), nullptr);
+    ASSERT_TRUE(physics->launch(handle.get(), Vector3(), Vector3()));
+    const int frames = runUntilRest();
+    EXPECT_EQ(physics->bodyCount(), 0u);
+    ASSERT_NE(handle.get(), nullptr);
+    EXPECT_GT(frames, 10); // it fell for a while first
+    EXPECT_GE(handle.get()->z(), low - 2);
+    EXPECT_LE(handle.get()->z(), high + 2);
 }
 
 TEST_F(PhysicsWorldTest, ABodyWeighsItsItemWithEverythingInside)
