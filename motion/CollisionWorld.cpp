@@ -170,30 +170,37 @@ void CollisionWorld::removeAll()
 
 void CollisionWorld::sortList(int axis)
 {
-    bool exchanged = true;
-    while (exchanged) {
-        exchanged = false;
-        for (CollisionEndpoint* e = first(axis); e && e->next;) {
+    // Forward and backward passes alternate; the end a pass carried in its last exchange is in its
+    // final place with everything beyond it, so the next pass in that direction stops there.
+    CollisionEndpoint* settledHigh = nullptr;
+    CollisionEndpoint* settledLow = nullptr;
+    for (;;) {
+        CollisionEndpoint* carried = nullptr;
+        CollisionEndpoint* e = settledLow ? settledLow->next : first(axis);
+        while (e && e->next && e->next != settledHigh) {
             if (e->key > e->next->key) {
                 e->exchangeWithNext();
-                exchanged = true;
+                carried = e;
             } else {
                 e = e->next;
             }
         }
-        if (!exchanged)
-            break;
-        CollisionEndpoint* e = first(axis);
-        while (e && e->next)
-            e = e->next;
-        while (e && e->prev) {
+        if (!carried)
+            return;
+        settledHigh = carried;
+        carried = nullptr;
+        e = settledHigh->prev;
+        while (e && e->prev && e->prev != settledLow) {
             if (e->prev->key > e->key) {
                 e->prev->exchangeWithNext();
-                exchanged = true;
+                carried = e;
             } else {
                 e = e->prev;
             }
         }
+        if (!carried)
+            return;
+        settledLow = carried;
     }
 }
 
