@@ -36,16 +36,12 @@ protected:
         ItemHandleTable::init();
         currentItemStore = maps[FirstMap]->itemStore();
         Type::get(Door)->flags |= Type::flagLinksSpaces;
-        const Vector3 doorway[4] = {Vector3(100, 40, 0), Vector3(100, 60, 0), Vector3(100, 60, 50),
-                                    Vector3(100, 40, 50)};
+        const std::array<Vector3, 4> doorway = {Vector3(100, 40, 0), Vector3(100, 60, 0), Vector3(100, 60, 50),
+                                                Vector3(100, 40, 50)};
         EnclosedSpace hall = boxSpace(FirstMap, Vector3(0, 0, 0), Vector3(100, 100, 100));
         EnclosedSpace room = boxSpace(FirstMap, Vector3(100, 0, 0), Vector3(200, 100, 100));
-        SpacePortal portal;
-        std::copy(doorway, doorway + 4, portal.corners);
-        portal.leadsTo = 5;
-        hall.planes[1].portals.push_back(portal);
-        portal.leadsTo = 3;
-        room.planes[0].portals.push_back(portal);
+        addPortal(hall, 1, doorway, 5);
+        addPortal(room, 0, doorway, 3);
         ASSERT_TRUE(testsupport::ArchiveWriter(EnclosedSpaceSystem::spaceSlots)
                         .entry(3, spaceEntryString(hall))
                         .entry(5, spaceEntryString(room))
@@ -139,11 +135,22 @@ TEST_F(SpacePlacementTest, ADoorInTheDoorwayLinksBothPortalsAndReleasesThem)
     EXPECT_EQ(door->getProperty(9), 5 * 65536 + 1);
     EXPECT_EQ(spaces->space(3)->planes[1].portals[0].flags & SpacePortal::flagOverlap, 0u);
 
+    // Standing there it hides the next room from the hall; released, the room shows through it.
+    spaces->setRanges(1000.0f, 100000.0f);
+    Element& beyond = model(Vector3(150, 48, 10), Vector3(152, 50, 12));
+    beyond.spaceIndex = 5;
+    beyond.flags &= ~Element::FlagStraddle;
+    const Vector3 eye(60, 50, 25);
+    spaces->updateForCamera(this, eye, Vector3(1, 0, 0));
+    EXPECT_FALSE(spaces->isModelVisible(beyond));
+
     spaces->releasePortalLinks(*door);
     EXPECT_EQ(door->getProperty(8), 0);
     EXPECT_EQ(door->getProperty(9), 0);
     EXPECT_EQ(spaces->space(3)->planes[1].portals[0].flags, 0u);
     EXPECT_EQ(spaces->space(5)->planes[0].portals[0].flags, 0u);
+    spaces->updateForCamera(this, eye, Vector3(1, 0, 0));
+    EXPECT_TRUE(spaces->isModelVisible(beyond));
 }
 
 TEST_F(SpacePlacementTest, AThirdDoorwayWarnsWithTheSpaceMatchedAndReplacesTheSecondLink)
