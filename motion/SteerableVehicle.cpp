@@ -441,7 +441,18 @@ void SteerableVehicle::carryRiders()
                 model->setPosition(p);
             controller->setLastPosition(p);
         }
+        if (controller->onSupport())
+            linkToVehicle(collisionOf(riding));
     }
+}
+
+// A character riding the vehicle rests on its collision object. The link is made only while the
+// two objects are paired, so that the pair going away also ends it.
+void SteerableVehicle::linkToVehicle(CollisionObject* rider) const
+{
+    CollisionObject* own = collisionOf(item());
+    if (rider && own && rider->findPair(own))
+        rider->support = own;
 }
 
 void SteerableVehicle::applyBoardedView() const

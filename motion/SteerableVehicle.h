@@ -110,6 +110,7 @@ private:
     void measure(SupportRider& rider) const;
     void keepSecondSeat();
     void carryRiders();
+    void linkToVehicle(CollisionObject* rider) const;
     void placeSelf(const Vector3& at, const Quaternion& orientation);
     Quaternion orientation() const;
 };

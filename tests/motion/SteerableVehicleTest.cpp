@@ -1,7 +1,11 @@
 // The steerable vehicle: boarded, turned and moved under steering commands carrying its riders,
 // left again; turn and travel timings; the sway after a hit; places it may be; its save record.
 
+#include "core/ProcessTable.h"
 #include "core/SaveStream.h"
+#include "motion/CollisionMovementBody.h"
+#include "motion/CollisionObject.h"
+#include "motion/QOMovementCon.h"
 #include "motion/SteerableVehicle.h"
 #include "tests/motion/SupportWorld.h"
 #include "world/Item.h"
@@ -154,6 +158,38 @@ TEST_F(SteerableVehicleTest, ItMayBeOnlyInsideTheMapsInnerSquare)
     ItemHandle user(box(Crate, 1460, 1460, 2030, Vector3(-5, -5, 0), Vector3(5, 5, 10)));
     vehicle->boardOrLeave(user.get(), true);
     EXPECT_EQ(craft.get()->flags() & SteerableVehicle::flagOccupied, 0u);
+}
+
+Item* riderItem = nullptr;
+QOMovementCon* riderController = nullptr;
+
+TEST_F(SteerableVehicleTest, ACharacterRidingItRestsOnItsCollisionObject)
+{
+    initProcessTable();
+    processTable().setRegistrationEnabled(false);
+    ItemHandle person(box(40, 1520, 1500, 2030, Vector3(-10, -10, 0), Vector3(10, 10, 60)));
+    CollisionObject* own = MovingSupport::collisionOf(person.get());
+    ASSERT_NE(own, nullptr);
+    // Its floor query makes it active and pairs it with the deck it stands over.
+    float slope = 0.0f;
+    Vector3 normal;
+    std::uint32_t flags = 0;
+    own->findFloor(slope, normal, flags);
+    CollisionMovementBody body(own);
+    QOMovementCon controller;
+    ASSERT_TRUE(controller.setItem(&body));
+    controller.setPosition(Vector3(1520, 1500, 2030), false, false);
+    riderItem = person.get();
+    riderController = &controller;
+    QOMovementCon::setControllerLookup(
+        [](const ItemHandle& item) { return item.get() == riderItem ? riderController : nullptr; });
+    ASSERT_TRUE(MovingSupport::addRider(craft.get(), person.get()));
+    run(25);
+    EXPECT_EQ(own->support, MovingSupport::collisionOf(craft.get()));
+    ASSERT_EQ(MovingSupport::removeRider(craft.get(), person.get()), 1);
+    QOMovementCon::setControllerLookup(nullptr);
+    MovingSupport::destroyAll();
+    initProcessTable();
 }
 
 TEST_F(SteerableVehicleTest, TheSaveRecordRoundTrips)
