@@ -405,8 +405,6 @@ void SteerableVehicle::update(float frameMilliseconds)
     const Vector3 eye = position + viewOffset + turnZ(lowView ? Vector3(0, -750, 250) : Vector3(0, -500, 900), heading);
     if (QOMovementCon* controller = controllerOf(self))
         controller->setLastPosition(eye);
-    if (driverIsAvatar() && (self->flags() & flagOccupied))
-        applyBoardedView();
     carryRiders();
 }
 
@@ -455,15 +453,12 @@ void SteerableVehicle::linkToVehicle(CollisionObject* rider) const
         rider->support = own;
 }
 
-void SteerableVehicle::applyBoardedView() const
+void SteerableVehicle::applyBoardedView(WorldView& view) const
 {
-    WorldView* view = CameraEffectHooks::get().view();
-    if (!view)
-        return;
     const float middle = savedView.middleClip * 1.5f;
-    view->setFarClipDistance(savedView.farClip * 1.5f);
-    view->setMiddleClipDistance(middle);
-    view->setCameraDistance(std::max(1000, static_cast<int>(middle * 1.5f - 2000.0f)));
+    view.setFarClipDistance(savedView.farClip * 1.5f);
+    view.setMiddleClipDistance(middle);
+    view.setCameraDistance(std::max(1000, static_cast<int>(middle * 1.5f - 2000.0f)));
 }
 
 void SteerableVehicle::restoreView() const
@@ -658,7 +653,8 @@ void SteerableVehicle::board(Item* user, bool isAvatar)
             hooks().pushMusic(musicNode, 1, musicEntry, transitionMilliseconds);
         if (hooks().setCameraLimits)
             hooks().setCameraLimits(50, 0);
-        applyBoardedView();
+        if (WorldView* view = CameraEffectHooks::get().view())
+            applyBoardedView(*view);
     }
     if (isAvatar && !canBeAt(position)) {
         Item* goal = hooks().findNearestItem

@@ -7,6 +7,8 @@
 
 #include "motion/MovingSupport.h"
 
+class WorldView;
+
 class SteerableVehicle : public MovingSupport {
 public:
     static constexpr std::int32_t typeNumber = 3;
@@ -44,8 +46,10 @@ public:
     void boardOrLeave(Item* user, bool isAvatar);
     // Whether the vehicle may be at the point: inside the map's inner square with no floor above it.
     bool canBeAt(const Vector3& point) const;
-    // The boarded (1.5 times the saved) or the saved clipping and camera distances on the view.
-    void applyBoardedView() const;
+    // The boarded clipping and camera distances (from 1.5 times the saved ones) on the view; the
+    // camera controller applies them each frame while the avatar drives.
+    void applyBoardedView(WorldView& view) const;
+    // The saved distances back on the game's view.
     void restoreView() const;
     // While the vehicle places itself (its contact-end events then leave its riders alone).
     static bool placingItself();

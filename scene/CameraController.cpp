@@ -282,13 +282,14 @@ void CameraController::update()
             world_->underwaterChanged(false);
         }
     }
-    if (hasScriptedCamera())
-        return;
-
-    stepShake(gameMs);
-    stepTremor(gameMs * 0.001f);
-    frameCombatTarget();
-    follow(dt);
+    if (!hasScriptedCamera()) {
+        stepShake(gameMs);
+        stepTremor(gameMs * 0.001f);
+        frameCombatTarget();
+        follow(dt);
+    }
+    // A boarded vehicle's distances hold over the orbit's.
+    world_->applyVehicleView(*view_);
 }
 
 void CameraController::follow(float dt)

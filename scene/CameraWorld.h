@@ -70,6 +70,8 @@ public:
     virtual void updateFastArea() {}
     // The enclosed spaces the view sees.
     virtual void updateSpacesForViewer(WorldView& /*view*/) {}
+    // While the avatar drives a vehicle, its boarded clipping and camera distances go on the view.
+    virtual void applyVehicleView(WorldView& /*view*/) {}
     // The mouse position in the client area; false without one.
     virtual bool mousePosition(int& /*x*/, int& /*y*/) const { return false; }
     // The pointer's cursor mode is cleared.

@@ -11,6 +11,7 @@
 #include "motion/CollisionPick.h"
 #include "motion/CollisionWorld.h"
 #include "motion/GlobalPhysics.h"
+#include "motion/SteerableVehicle.h"
 #include "motion/TraceMovement.h"
 #include "motion/UnderwaterCamCon.h"
 #include "motion/VehicleHooks.h"
@@ -168,6 +169,12 @@ void GameCameraWorld::updateFastArea()
 {
     if (fastArea && game_.worldView)
         fastArea->update(game_.worldView, game_.currentMap, false, true);
+}
+
+void GameCameraWorld::applyVehicleView(WorldView& view)
+{
+    if (const SteerableVehicle* vehicle = SteerableVehicle::boardedByAvatar())
+        vehicle->applyBoardedView(view);
 }
 
 bool GameCameraWorld::mousePosition(int& x, int& y) const

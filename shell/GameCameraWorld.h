@@ -24,6 +24,7 @@ public:
     bool isUsable(const Item* item) const override;
     bool isMovable(const Item* item) const override;
     void updateFastArea() override;
+    void applyVehicleView(WorldView& view) override;
     bool mousePosition(int& x, int& y) const override;
     void clearCursorMode() override;
     void lockSaving(bool lock) override;

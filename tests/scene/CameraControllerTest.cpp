@@ -18,7 +18,7 @@
 namespace {
 
 // A flat world with the avatar at (1000, 1000, 0) and, optionally, a wall that stops camera sweeps
-// at a given distance from their start.
+// at a given distance from their start and a boarded vehicle's camera distance.
 class TestWorld : public CameraWorld {
 public:
     void frameTimes(float& realMs, float& gameMs) const override
@@ -44,6 +44,12 @@ public:
         return from + direction * wall;
     }
     void updateFastArea() override { ++fastAreaUpdates; }
+    void applyVehicleView(WorldView& view) override
+    {
+        if (boardedDistance)
+            view.setCameraDistance(boardedDistance);
+    }
+    int boardedDistance = 0;
     float real = 100.0f;
     float game = 100.0f;
     bool hasAvatar = true;
@@ -229,6 +235,11 @@ TEST(CameraControllerTest, OrbitShortensAtOnceAndGrowsBackSlowly)
     camera.dungeon = true;
     camera.update();
     EXPECT_EQ(rig.world.lastMask, 278u);
+
+    // While a vehicle is boarded its distance holds over the orbit's.
+    rig.world.boardedDistance = 1625;
+    camera.update();
+    EXPECT_EQ(rig.view.getCameraDistance(), 1625);
 }
 
 TEST(CameraControllerTest, SqueezedOrbitBlendsIntoFirstPerson)
