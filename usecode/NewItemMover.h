@@ -50,6 +50,7 @@ public:
     int load(std::FILE* file) override;
 
     const LinearMotion& getMotion() const { return s.motion; }
+    LinearMotion& motion() { return s.motion; }
     float getSpinBudget() const { return s.spinBudget; }
     const ItemHandle& getItem() const { return item; }
 

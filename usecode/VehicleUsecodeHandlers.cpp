@@ -31,6 +31,11 @@ constexpr int missileDamageKind = 515;
 constexpr float missileReach = 3000.0f;
 constexpr float missileSpeed = 1.5f;
 constexpr float missileHitRadius = 32.0f;
+// The mover's time (its remaining distance) and rate (the speed it counts that down by).
+constexpr float missileTime = 4000.0f;
+constexpr float missileKeptTime = 3900.0f;
+constexpr float missileRateRaise = 0.025f;
+constexpr float missileRateDrop = 0.0125f;
 
 bool isCharacter(const Item* item)
 {
@@ -131,9 +136,7 @@ bool fireMissile(Item* /*vehicle*/, Item* shooter, const Vector3& muzzle, const 
         trail = itemGroupRegistry->createGroup(20, 255, 0);
         itemGroupRegistry->spawnAtItem(trail, missile, Vector3(2, 2, 2), 140, true);
     }
-    const int credit = Item::isLive(shooter) ? shooter->type() : 0;
-    mover->setStepCallback(missileStepEntry, credit, trail);
-    mover->setCallback(missileEndEntry, credit, trail);
+    launchVehicleMissile(*mover, Item::isLive(shooter) ? shooter->type() : 0, trail);
     return true;
 }
 
@@ -143,9 +146,17 @@ Item* moverItem(Process* mover)
     return moving ? moving->getItem().get() : nullptr;
 }
 
-// Each step: the trail follows a shown missile, and a character within reach takes the blow.
+// Each step: the mover's time is kept up while its rate runs down, the trail follows a shown
+// missile, and a character within reach takes the blow.
 void missileStep(Process* mover, int credit, int trail)
 {
+    if (auto* moving = dynamic_cast<NewItemMover*>(mover)) {
+        LinearMotion& motion = moving->motion();
+        if (motion.remaining < missileKeptTime) {
+            motion.remaining = missileKeptTime;
+            motion.speed -= missileRateDrop;
+        }
+    }
     Item* missile = moverItem(mover);
     if (!Item::isLive(missile) || !(missile->flags() & Item::flagShown))
         return;
@@ -219,6 +230,15 @@ void vehicleUse(UsecodeArgs* args)
     Item* user = args->other.get();
     if (SteerableVehicle* vehicle = vehicleOf(item); vehicle && user)
         vehicle->boardOrLeave(user, isAvatar(user));
+}
+
+void launchVehicleMissile(NewItemMover& mover, int credit, int trail)
+{
+    LinearMotion& motion = mover.motion();
+    motion.remaining = missileTime;
+    motion.speed += missileRateRaise;
+    mover.setStepCallback(missileStepEntry, credit, trail);
+    mover.setCallback(missileEndEntry, credit, trail);
 }
 
 void installVehicleUsecode()

@@ -6,6 +6,8 @@
 
 #include "usecode/UsecodeArgs.h"
 
+class NewItemMover;
+
 void vehicleFastArea(UsecodeArgs* args);
 // Only characters: contact begins seats them, contact ends lets them off (not NPC 9 while the
 // vehicle places itself).
@@ -14,3 +16,8 @@ void vehicleContact(UsecodeArgs* args);
 void vehicleUse(UsecodeArgs* args);
 // Registers the vehicle's load constructor, its hooks and the missile's mover callbacks (3 and 4).
 void installVehicleUsecode();
+
+// Sends the vehicle's missile on its mover: time 4000 and a rate 0.025 above its speed, so that its
+// step keeps it flying past the target (while the rate lasts), the trail, the hit test and the end
+// credited to the shooter's type.
+void launchVehicleMissile(NewItemMover& mover, int credit, int trail);

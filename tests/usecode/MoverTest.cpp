@@ -8,6 +8,7 @@
 #include "usecode/ItemMover.h"
 #include "usecode/NewItemMover.h"
 #include "usecode/TriggerSystem.h"
+#include "usecode/VehicleUsecodeHandlers.h"
 #include "world/Item.h"
 
 #include <cmath>
@@ -111,6 +112,24 @@ TEST_F(MoverTest, LimitedSpinEndsWhenItsBudgetIsUsedUpAndGrowthIsCapped)
     world.step = 5000;
     runProcesses();
     EXPECT_NEAR(world.scale(seed).x, 1.1f, 1e-5f);
+}
+
+TEST_F(MoverTest, VehicleMissileFliesPastItsTargetWhileItsRateLasts)
+{
+    installVehicleUsecode();
+    Item* missile = world.add(itemType, {0, 0, 0});
+    NewItemMover* mover = startItemMover(missile, {3000, 0, 0}, 1.5f, NewItemMover::noCollision);
+    launchVehicleMissile(*mover, 0, 0);
+    EXPECT_FLOAT_EQ(mover->getMotion().remaining, 4000.0f);
+    EXPECT_FLOAT_EQ(mover->getMotion().speed, 1.525f);
+    // Each 100 ms step counts the time below 3900: it is raised again and the rate drops.
+    world.step = 100;
+    for (int i = 0; i < 40; ++i)
+        runProcesses();
+    EXPECT_EQ(world.position(missile), WorldPoint(6000, 0, 0));
+    EXPECT_FLOAT_EQ(mover->getMotion().remaining, 3900.0f);
+    EXPECT_NEAR(mover->getMotion().speed, 1.525f - 40 * 0.0125f, 1e-4f);
+    EXPECT_EQ(countProcesses(-1), 1);
 }
 
 TEST_F(MoverTest, MoverWhoseItemLeavesTheFastAreaReportsOnceWithStatusZero)
