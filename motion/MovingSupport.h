@@ -110,5 +110,6 @@ private:
     static void setRidersMoving(bool on);
     void forgetRider(SupportRider& rider, bool stopMotion);
     void restoreAll();
+    void settleItem(SupportRider& rider, const Vector3& lifted, float lift);
     void finishMove();
 };

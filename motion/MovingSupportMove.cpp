@@ -168,7 +168,9 @@ bool MovingSupport::moveTo(const WorldPoint& targetPoint, const Quaternion& orie
             platformController->teleport(target, platformController->getYaw() + yaw, 0.0f, false);
         else
             platform_.place(targetPoint, orientation, false);
-        for (SupportRider& rider : riders_)
+        index = 0;
+        for (SupportRider& rider : riders_) {
+            const Vector3& p = placed[index++];
             if (QOMovementCon* controller = controllerOf(rider.item.get())) {
                 Vector3 settle = controller->getPositionRef();
                 for (int i = 0; i < 16; ++i) {
@@ -176,12 +178,38 @@ bool MovingSupport::moveTo(const WorldPoint& targetPoint, const Quaternion& orie
                     if (!controller->teleport(settle, controller->getYaw(), 0.0f, false))
                         break;
                 }
+            } else if (lift > 0.0f) {
+                settleItem(rider, p, lift);
             }
+        }
     } else {
         restoreAll();
     }
     finishMove();
     return !blocked;
+}
+
+// An item rider lifted for the move is let down again by the lift, a unit at a time while it fits,
+// so that it keeps its place on the platform instead of climbing with every upward move.
+void MovingSupport::settleItem(SupportRider& rider, const Vector3& lifted, float lift)
+{
+    Item* item = rider.item.get();
+    Element* model = modelOf(item);
+    if (!model)
+        return;
+    Vector3 at = lifted;
+    for (int i = 0; i < static_cast<int>(lift); ++i) {
+        model->setPosition(at.plusZ(-1.0f));
+        updateCollision(item);
+        if (!fits(item, false)) {
+            model->setPosition(at);
+            updateCollision(item);
+            break;
+        }
+        at.z -= 1.0f;
+    }
+    if (at.z != lifted.z)
+        rider.item.place(WorldPoint(at), model->getOrientation(), false);
 }
 
 void MovingSupport::restoreAll()

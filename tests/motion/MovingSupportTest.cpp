@@ -74,21 +74,24 @@ TEST_F(MovingSupportTest, RidersAreSeatedOnceAndRefusedByBaseType)
 TEST_F(MovingSupportTest, AMoveCarriesRidersAndTurnsThemWithThePlatform)
 {
     ASSERT_TRUE(MovingSupport::addRider(platform.get(), crate.get()));
-    // A quarter turn and 100 units east: the rider's offset (20, 0) turns to (0, 20), lifted by 2.
+    // A quarter turn and 100 units east: the rider's offset (20, 0) turns to (0, 20). It is lifted
+    // by 2 for the move and let down again where it fits, keeping its place on the platform.
     Quaternion turn;
     turn.setRotationZ(1.5707964f);
     ASSERT_TRUE(support->moveTo(WorldPoint(1100, 1000, 0), turn));
     expectAt(at(platform), 1100, 1000, 0, "platform");
-    expectAt(at(crate), 1100, 1020, 13, "rider");
+    expectAt(at(crate), 1100, 1020, 11, "rider");
     EXPECT_NEAR(crate.get()->getOrientation().getRotationZ(), 1.5707964f, 0.01f);
+    for (int z = 10; z <= 50; z += 10)
+        ASSERT_TRUE(support->moveTo(WorldPoint(1100, 1000, z), turn));
+    EXPECT_EQ(at(crate).z, 61) << "no climbing with every upward move";
 
-    // Down by 10 still lifts; down by 11 does not.
-    ASSERT_TRUE(support->moveTo(WorldPoint(1100, 1000, -10), turn));
-    EXPECT_EQ(at(crate).z, 5);
-    ASSERT_TRUE(support->moveToForced(WorldPoint(1100, 1000, -21), turn));
-    EXPECT_EQ(at(crate).z, -6);
-    ASSERT_TRUE(support->moveTo(WorldPoint(1100, 1000, -32), turn));
-    EXPECT_EQ(at(crate).z, -17);
+    // Down by 10 (lifted for the move, let down after) and down by 11 (not lifted): it keeps its
+    // place either way.
+    ASSERT_TRUE(support->moveTo(WorldPoint(1100, 1000, 40), turn));
+    EXPECT_EQ(at(crate).z, 51);
+    ASSERT_TRUE(support->moveToForced(WorldPoint(1100, 1000, 29), turn));
+    EXPECT_EQ(at(crate).z, 40);
 }
 
 TEST_F(MovingSupportTest, ABlockedMoveLeavesEverythingWhereItWas)

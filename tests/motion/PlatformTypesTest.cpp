@@ -193,15 +193,16 @@ TEST_F(PlatformTypesTest, ALevitationPlatformLiftsItsCasterUnderTheCeilingAndGoe
     ASSERT_EQ(lift->riders().size(), 1u);
     // Swept up from above its head, the ceiling's underside at 400 leaves room for its 50 + 5.
     EXPECT_NEAR(lift->target.z, 400.0f - 55.0f, 3.0f);
-    // It rises (0.032 units a millisecond, whole units a frame) and stops at its target. An item
-    // rider gains the move's 2-unit lift each frame, so this one is stopped low.
-    lift->target.z = 60.0f;
+    // It rises (0.032 units a millisecond, whole units a frame) carrying its rider, which keeps its
+    // place on it, until the rider's head meets the ceiling.
     run(500);
     EXPECT_GT(at(platform).z, 5);
-    run(5000);
+    EXPECT_EQ(at(caster).z - at(platform).z, 11);
+    run(12000);
     EXPECT_LE(at(platform).z, lift->target.z);
-    EXPECT_GE(at(platform).z, lift->target.z - 2);
-    EXPECT_GT(at(caster).z, at(platform).z);
+    EXPECT_EQ(at(caster).z - at(platform).z, 11);
+    EXPECT_LE(at(caster).z + 50, 400);
+    EXPECT_GE(at(caster).z + 50, 396);
     ASSERT_EQ(MovingSupport::removeRider(platform.get(), caster.get()), 1);
     // Without riders and below its target, the platform goes away at the next step.
     lift->target.z += 100.0f;
