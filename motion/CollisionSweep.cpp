@@ -333,6 +333,12 @@ float CollisionObject::sweep(Vector3& stop, const Vector3& from, const Vector3& 
         stop = isFinite(from) ? from : position;
         return 0.0f;
     }
+    // The walks below find only objects whose ends lie along the way; those the object's box already
+    // overlaps are met through its pairs, which an object that is not active lacks. It becomes
+    // active and enters the lists again (as for a floor query), so that a sweep staying inside its
+    // own box, straight up for one, still meets them.
+    if (!(this->flags & (FlagActive | FlagOverlapBox)) && !(root->flags & (FlagNonSolid | FlagPhantom)))
+        this->flags |= FlagActive | FlagNotInLists;
     enterLists();
     hitItem.release();
     hitModel = nullptr;

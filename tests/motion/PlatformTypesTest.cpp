@@ -184,11 +184,10 @@ TEST_F(PlatformTypesTest, ALevitationPlatformLiftsItsCasterUnderTheCeilingAndGoe
     ItemHandle platform = platformAt(1000, 1000, 0, 0, 0);
     ItemHandle caster(box(40, 1000, 1000, 11, Vector3(-10, -10, 0), Vector3(10, 10, 50)));
     ItemHandle ceiling(box(Crate, 1000, 1000, 400, Vector3(-200, -200, 0), Vector3(200, 200, 20)));
-    // A character's collision object is active, so it pairs with what stands over it.
+    // The caster's collision object is not active: its sweep still meets the ceiling it is under.
     CollisionObject* body = MovingSupport::collisionOf(caster.get());
     ASSERT_NE(body, nullptr);
-    body->flags |= CollisionObject::FlagActive;
-    body->updatePosition();
+    ASSERT_EQ(body->flags & CollisionObject::FlagActive, 0u);
     auto* lift = new LevitationPlatform(platform.get(), caster.get());
     ASSERT_EQ(lift->riders().size(), 1u);
     // Swept up from above its head, the ceiling's underside at 400 leaves room for its 50 + 5.
