@@ -63,7 +63,7 @@ void NPCDataManager::bindRegionNpcs(GameMap* map)
     for (int npc = 0; npc < storedNpcCount; ++npc) {
         const std::uint8_t* bytes = record(npc);
         if (detail::loadU32(bytes + BodyItemAt) != 0 && detail::loadI32(bytes + MapNumberAt) == map->number)
-            worldItems_[static_cast<std::size_t>(npc)] = nullptr;
+            setLiveItem(npc, nullptr);
     }
     // Fast-area cells: 8 x 8 tiles of 128 units.
     const auto columns = static_cast<std::int32_t>((map->terrain().width + 7) / 8);
@@ -74,7 +74,7 @@ void NPCDataManager::bindRegionNpcs(GameMap* map)
                 store->forEachInSubCell(*pool, column, row, [&](Item* item) {
                     const int npc = item->type();
                     if (npc < storedNpcCount && !(detail::loadU32(record(npc) + FlagsAt) & FlagGeneric))
-                        worldItems_[static_cast<std::size_t>(npc)] = item;
+                        setLiveItem(npc, item);
                 });
             }
         }
