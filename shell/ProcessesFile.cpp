@@ -15,15 +15,18 @@
 #include "Gumps/GumpDispatcher.h"
 #include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
+#include "motion/GlobalPhysics.h"
 #include "motion/QOAnimCon.h"
 #include "motion/MovingSupport.h"
 #include "npc/ArmourTable.h"
+#include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCDataManager.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
 #include "scene/CameraController.h"
 #include "scene/LightManager.h"
+#include "scene/WorldView.h"
 #include "usecode/ItemLights.h"
 #include "shell/GameApp.h"
 #include "shell/GameMain.h"
@@ -198,6 +201,8 @@ void closeWorldGumps()
 
 void tearDownGame()
 {
+    if (gameApp && gameApp->worldView)
+        gameApp->worldView->reload = 1;
     if (soundSwitch && gameApp && gameApp->getWindow() && soundManager)
         restartSoundManager();
     if (gameApp && gameApp->camera) {
@@ -217,6 +222,11 @@ void tearDownGame()
         fastArea->finishAllRequests();
         fastArea->update(nullptr, nullptr, false, true);
     }
+    if (globalPhysics)
+        globalPhysics->clear();
+    // The avatar control lets go of the item it controlled.
+    if (avatarControl)
+        avatarControl->reset();
     closeWorldGumps();
     if (combatSystem)
         combatSystem->reset();

@@ -121,8 +121,10 @@ void applyCameraAngles(const SaveGameHeader& header)
     gameApp->worldView->setYaw(header.yaw);
     gameApp->worldView->setPitch(header.pitch);
     gameApp->worldView->setRoll(header.roll);
-    if (gameApp->camera)
+    if (gameApp->camera) {
         gameApp->camera->yaw = header.yaw;
+        gameApp->camera->pitch = header.pitch;
+    }
 }
 
 void deleteMembers()
