@@ -13,9 +13,12 @@
 #include "scene/CameraController.h"
 #include "scene/LightManager.h"
 #include "scene/WorldView.h"
+#include "Gumps/GumpDispatcher.h"
 #include "shell/GameApp.h"
+#include "shell/GameViewGump.h"
 #include "talk/GlobalFlags.h"
 #include "ui/BookPlaces.h"
+#include "ui/InterfaceBar.h"
 #include "world/fastarea/FastArea.h"
 
 namespace {
@@ -85,6 +88,13 @@ WorldView* gameView()
     return gameApp ? gameApp->worldView : nullptr;
 }
 
+// The bar of the game view on top, or null.
+InterfaceBar* gameBar()
+{
+    auto* view = gumpDispatcher ? dynamic_cast<GameViewGump*>(gumpDispatcher->getTopGump()) : nullptr;
+    return view ? view->interfaceBar : nullptr;
+}
+
 void saveNothing() {}
 bool loadNothing() { return true; }
 
@@ -130,7 +140,20 @@ SaveBlocks SaveBlocks::game()
         [] { return ::fastArea ? ::fastArea->restore() : FastArea::skipBlock(); },
     };
     game.npcData = empty;
-    game.interfaceBar = empty;
+    // Without a game view a new game's bar stands in.
+    game.interfaceBar = {
+        [] {
+            if (InterfaceBar* bar = gameBar())
+                bar->save();
+            else
+                InterfaceBar().save();
+        },
+        [] {
+            if (InterfaceBar* bar = gameBar())
+                return bar->load();
+            return InterfaceBar().load();
+        },
+    };
     // Without a game light manager a stand-in writes and reads an empty one (and becomes current
     // only while it lives).
     game.lights = {[] { saveRecord(::lightManager); }, [] { return loadRecord(::lightManager); }};

@@ -1,5 +1,8 @@
 #include "ui/InterfaceBar.h"
 
+#include <memory>
+
+#include "core/SaveStream.h"
 #include "npc/ArmourTable.h"
 #include "npc/WeaponTable.h"
 #include "ui/BarElementGump.h"
@@ -78,6 +81,7 @@ void InterfaceBar::reset()
     shown_.fill(0);
     mode_ = 0;
     slotSwitch_ = true;
+    noted_.fill(0);
     setAvailable(2, true);
     shown_[2] = 0;
     for (int n = 0; n < ElementCount; ++n)
@@ -247,4 +251,40 @@ void InterfaceBar::playPickupSound(const Item* item, bool flashIt)
     const Type* type = Type::get(item->type());
     const bool gold = type && type->baseType == MapItemStore::goldBaseType;
     flash(Backpack, FlashRate, gold ? BackpackGoldAnimation : BackpackItemAnimation);
+}
+
+void InterfaceBar::save() const
+{
+    SaveStream::writeU32(3);
+    SaveStream::write(available_.data(), 1, available_.size());
+    SaveStream::write(shown_.data(), 1, shown_.size());
+    SaveStream::writeI32(mode_);
+    const std::uint8_t slotSwitch = slotSwitch_ ? 1 : 0;
+    SaveStream::write(&slotSwitch, 1, 1);
+    SaveStream::write(noted_.data(), 1, noted_.size());
+}
+
+bool InterfaceBar::load()
+{
+    std::uint32_t version = 0;
+    if (!SaveStream::readU32(version) || (version != 2 && version != 3))
+        return false;
+    std::array<std::uint8_t, ElementCount> available{};
+    std::array<std::uint8_t, ElementCount> shown{};
+    std::int32_t mode = 0;
+    std::uint8_t slotSwitch = slotSwitch_ ? 1 : 0;
+    auto noted = std::make_unique<std::array<std::uint8_t, NotedTypes>>();
+    if (SaveStream::read(available.data(), 1, available.size()) != available.size() ||
+        SaveStream::read(shown.data(), 1, shown.size()) != shown.size() || !SaveStream::readI32(mode) ||
+        (version == 3 && SaveStream::read(&slotSwitch, 1, 1) != 1) ||
+        SaveStream::read(noted->data(), 1, noted->size()) != noted->size() || mode < 0 || mode > 2)
+        return false;
+    available_ = available;
+    shown_ = shown;
+    mode_ = mode;
+    slotSwitch_ = slotSwitch != 0;
+    noted_ = *noted;
+    for (int n = 0; n < ElementCount; ++n)
+        applyShown(n);
+    return true;
 }

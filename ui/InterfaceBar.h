@@ -68,6 +68,15 @@ public:
     // The backpack icon flashes for a picked-up item (gold with its own animation).
     void playPickupSound(const Item* item, bool flashIt);
 
+    // The bar's block of the processes file, through the save stream (version 3): available and
+    // shown (11 bytes each), the mode (i32), the slot switch (a byte) and the noted types (8192
+    // bytes). The load also takes version 2, which has no slot switch; another version is refused
+    // after reading only it, and a short block or a mode outside 0 to 2 changes nothing. After a
+    // load every element shows by its flag.
+    static constexpr int NotedTypes = 8192;
+    void save() const;
+    bool load();
+
 private:
     void applyShown(int n);
 
@@ -75,6 +84,8 @@ private:
     std::array<std::uint8_t, ElementCount> shown_{};
     int mode_ = 0;
     bool slotSwitch_ = true;
+    // Item types whose first pick-up note was given.
+    std::array<std::uint8_t, NotedTypes> noted_{};
     std::array<BarElementGump*, ElementCount> elements_{};
     bool flashOn_ = true;
     bool soundsOn_ = true;

@@ -725,7 +725,7 @@ struct GestureProbe {
     }
 };
 
-TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsAndBookPlaces)
+TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarAndBookPlaces)
 {
     // The sample humanoid's clips, so that the probe's controller can play.
     SampleHumanoid humanoid;
@@ -766,6 +766,7 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsAndBook
     WorldPoint npcPlace;
     bool knowsSpell = false;
     int circle = -1;
+    bool barKept = false;
     runGame([&](int frame) {
         MapItemStore* store = gameApp->currentMap->itemStore();
         switch (frame) {
@@ -782,6 +783,10 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsAndBook
             bookPlaces.rememberedPage[300] = 6;
             bookPlaces.rememberedSection = {2, 5};
             bookPlaces.diaryDay = 9;
+            if (InterfaceBar* bar = gameViewGump()->interfaceBar) {
+                bar->setAvailable(InterfaceBar::Journal, true);
+                bar->setMode(1);
+            }
             return true;
         }
         case 2:
@@ -803,6 +808,8 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsAndBook
                 npcType = npcLoaded->type();
                 npcPlace = npcLoaded->getWorldPosition();
             }
+            if (const InterfaceBar* bar = gameViewGump()->interfaceBar)
+                barKept = bar->isAvailable(InterfaceBar::Journal) && bar->getMode() == 1;
             knowsSpell = npcTable[0].knowsSpell(20);
             circle = npcTable[0].highestSpellCircle();
             npcData->setLiveItem(0, nullptr);
@@ -821,6 +828,7 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsAndBook
     EXPECT_EQ(wornArmourSets, (std::array<int, ArmourPieces>{0, 4, 0, 0, 4, 0}));
     EXPECT_TRUE(knowsSpell);
     EXPECT_EQ(circle, 5);
+    EXPECT_TRUE(barKept);
     EXPECT_EQ(bookPlaces.rememberedPage[300], 6);
     EXPECT_EQ(bookPlaces.rememberedSection, (std::array<std::int32_t, 2>{2, 5}));
     EXPECT_EQ(bookPlaces.diaryDay, 9);
