@@ -330,7 +330,7 @@ GameApp::~GameApp()
         gameTick->fail();
     delete avatarControl;
     gameMode = 0;
-    mapMarker = 0;
+    mapMarker.release();
     if (gameApp == this)
         gameApp = nullptr;
 }
@@ -603,11 +603,6 @@ void GameApp::registerCommands()
     }
 }
 
-void GameApp::findMapMarker()
-{
-    mapMarker = 0;
-}
-
 int GameApp::errorBox(win::UINT flags, const char* caption, const char* format, ...)
 {
     char text[1024];
@@ -673,7 +668,7 @@ void GameApp::onDestroy()
     win::clipCursor(nullptr);
     if (pointer && pointer->hiddenByPointer)
         win::showCursor(1);
-    mapMarker = 0;
+    mapMarker.release();
     if (hintManager)
         hintManager->clear();
 

@@ -10,6 +10,7 @@
 #include "core/Vector3.h"
 #include "core/window/KRVWindow.h"
 #include "scene/ViewGround.h"
+#include "world/ItemHandle.h"
 
 class CameraController;
 class GameCameraWorld;
@@ -36,8 +37,11 @@ public:
     void tick(std::uint32_t elapsed);
     // Draws one frame: the world view's three frame steps.
     void render();
-    // Moves the game to the target map. destinationItem, position and orientation may be null.
-    void changeMap(int targetMap, void* destinationItem, bool useLink, const Vector3* position,
+    // Moves the game to the target map: to the position given, else to the destination item (an
+    // item of the target map), which is triggered on arrival. With useLink the avatar keeps its
+    // yaw and its offset from the old map's marker whose tag is one less than the destination's.
+    // destinationItem, position and orientation may be null.
+    void changeMap(int targetMap, Item* destinationItem, bool useLink, const Vector3* position,
                    const Quaternion* orientation, bool keepProcesses);
 
     int handleMessage(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
@@ -53,7 +57,9 @@ public:
     Item* getAvatar() const;
     void bindAvatarControl();
     void registerCommands();
+    // mapMarker = the current map's marker (type 1134) of tag mapMarkerTag, or none.
     void findMapMarker();
+    static constexpr int mapMarkerTag = 59999;
 
     // Formats the text, gives the screen back to the desktop and shows a message box under the
     // caption, or "Tavorin:Orvalis Error!" without one. Answers the box's result.
@@ -81,7 +87,7 @@ public:
     Vector3 startPosition;
     float clockShift = 0.0f;
     int inMapChange = 0;
-    int mapMarker = 0;
+    ItemHandle mapMarker;
 
 private:
     void applyMapFlags();
@@ -91,6 +97,8 @@ private:
     // and the object the player controls instead), or takes them back.
     void connectFastArea(bool connect);
     std::vector<const Item*> keptItems() const;
+    // Where the avatar stands (world units) and which way it faces (radians).
+    void avatarPlace(Vector3& position, float& yaw) const;
     // The world view's ground: the current map's heights and, when it wraps, its extent.
     bool groundHeight(int x, int y, float& height) const override;
     bool wrapExtent(float& width, float& height) const override;

@@ -324,14 +324,10 @@ void GameUsecodeWorld::changeMap(int map, Item* destination, std::uint32_t flags
     MapItemStore* target = storeOfMap(map);
     if (!gameApp || !target)
         return;
-    Vector3 position;
-    Quaternion turn;
-    if (holds(target, destination) && !destination->isContained()) {
-        position = Vector3::fromInts(target->worldX(destination), target->worldY(destination), destination->z());
-        turn = destination->getOrientation();
-    }
-    // A move within the map keeps the map's processes.
-    gameApp->changeMap(map, destination, false, &position, &turn, (flags & 0x4000) != 0);
+    // The map changer's flag 0x8000 links the arrival to the old map's marker; a move within the
+    // map (0x4000) keeps the map's processes.
+    gameApp->changeMap(map, holds(target, destination) ? destination : nullptr, (flags & 0x8000) != 0, nullptr,
+                       nullptr, (flags & 0x4000) != 0);
 }
 
 bool GameUsecodeWorld::moviesEnabled() const

@@ -41,6 +41,13 @@ Item* ContainerGump::container() const
     return Item::isLive(item) ? item : nullptr;
 }
 
+void ContainerGump::rebindAvatar(Item* avatar)
+{
+    if (containerKind() == 1 && Item::isLive(avatar))
+        container_ = avatar;
+    refresh();
+}
+
 Item* ContainerGump::contentAt(int slotX, int slotY) const
 {
     Item* owner = container();

@@ -24,6 +24,9 @@ public:
     // The slot under a point in this gump's coordinates; false outside the grid.
     bool slotAt(int x, int y, int& slotX, int& slotY) const;
     void refresh() { redraw(); }
+    // After a map change: the backpack window shows the avatar's item again; every window
+    // refreshes.
+    void rebindAvatar(Item* avatar);
     // Takes the item back into the container (piles merge); false when the container refuses it.
     bool putBack(ItemHandle& item, int slotX, int slotY, int flag);
 

@@ -18,7 +18,9 @@
 
 namespace {
 
-// The sample world's scripted items on a fake map, their scripts from the triggers.flx the
+constexpr int startMap = 14;
+
+// The sample world's scripted items of the start map on a fake map, their scripts from the triggers.flx the
 // builder writes, driven by use events as the player's input will send them.
 class SampleTriggersTest : public ::testing::Test {
 protected:
@@ -42,6 +44,8 @@ protected:
         ASSERT_NE(system, nullptr);
 
         for (const SampleWorld::Map& map : sample.maps) {
+            if (map.number != startMap)
+                continue;
             for (const SampleWorld::PlacedItem& placed : map.items) {
                 if (placed.tag == 0 && placed.triggers == std::array<int, 4>{})
                     continue;

@@ -1,0 +1,181 @@
+// The sample world's waystones, used in a running game: each takes the player to the marker of
+// the next tag on the other map, standing where they stood by the stone, and the arrival marker's
+// script runs.
+
+#include "core/ProcessTable.h"
+#include "npc/NPCDataManager.h"
+#include "scene/CameraController.h"
+#include "shell/FrameUpdate.h"
+#include "shell/GameApp.h"
+#include "shell/GameMain.h"
+#include "shell/GameSettings.h"
+#include "shell/GameState.h"
+#include "talk/GlobalFlags.h"
+#include "tests/support/TempDir.h"
+#include "tools/SampleWorld.h"
+#include "usecode/UsecodeDispatcher.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/ItemSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace {
+
+constexpr int waystoneType = 2098;
+constexpr int markerType = 1134;
+constexpr int arrivalFlag = 500;
+
+struct Place {
+    int map = -1;
+    Vector3 at;
+};
+
+// The item of the type and tag in the sample's source.
+Place placeOf(const SampleWorld& world, int type, int tag)
+{
+    for (const SampleWorld::Map& map : world.maps)
+        for (const SampleWorld::PlacedItem& item : map.items)
+            if (item.type == type && item.tag == tag)
+                return {map.number, Vector3::fromInts(item.x, item.y, item.z)};
+    return {};
+}
+
+class SampleMapChangeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+        const std::string command =
+            "\"" + std::string(MAKE_SAMPLE_WORLD) + "\" \"" + SAMPLE_WORLD_SOURCE + "\" \"" + game.path() + "\" 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
+        std::filesystem::create_directories(game.file("savegame"));
+        const std::string folder = game.path() + "/";
+        std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
+        previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(game.path());
+        initProcessTable();
+        GlobalFlags::clear();
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::current_path(previousFolder);
+        quitRequested = false;
+        killAllProcesses();
+        initProcessTable();
+        GlobalFlags::clear();
+    }
+
+    // Runs the game; the script runs once per frame with the frame's number and returns false to
+    // quit.
+    void runGame(std::function<bool(int frame)> script)
+    {
+        static std::function<bool(int)> current;
+        static int frame = 0;
+        current = std::move(script);
+        frame = 0;
+        quitRequested = false;
+        FrameSteps steps = FrameSteps::game();
+        steps.camera = [] {
+            if (!current(++frame) || frame > 40)
+                quitRequested = true;
+            if (gameApp && gameApp->camera)
+                FrameSteps::game().camera();
+        };
+        const FrameSteps previous = setFrameSteps(steps);
+        EXPECT_EQ(gameMain(nullptr, nullptr, "\"/games/q7\"", 1), 0);
+        setFrameSteps(previous);
+    }
+
+    SampleWorld world;
+    testsupport::TempDir runtime;
+    testsupport::TempDir game;
+    std::filesystem::path previousFolder;
+};
+
+Vector3 avatarPosition()
+{
+    const auto& p = npcData->avatarPosition();
+    return Vector3(p[0], p[1], p[2]);
+}
+
+// Puts the avatar at the offset from the stone's marker and uses the stone.
+void useWaystone(const Place& marker, int tag, const Vector3& offset)
+{
+    const Vector3 at = marker.at + offset;
+    const float position[3] = {at.x, at.y, at.z};
+    npcData->moveNpc(nullptr, marker.map, position);
+    ItemSearch cursor;
+    Item* stone = findItemWithTag(cursor, marker.map, tag, waystoneType);
+    ASSERT_NE(stone, nullptr) << "the waystone tagged " << tag;
+    sendUsecodeEvent(stone, 3, nullptr, 0, 0);
+}
+
+TEST_F(SampleMapChangeTest, AWaystoneTakesThePlayerToTheOtherMapWhereTheyStoodByTheStone)
+{
+    const Place hollowStone = placeOf(world, markerType, 7000);
+    const Place shoreArrival = placeOf(world, markerType, 7001);
+    const Place shoreStone = placeOf(world, markerType, 7002);
+    const Place hollowArrival = placeOf(world, markerType, 7003);
+    ASSERT_EQ(hollowStone.map, 14);
+    ASSERT_EQ(shoreArrival.map, 1);
+    ASSERT_EQ(shoreStone.map, 1);
+    ASSERT_EQ(hollowArrival.map, 14);
+    const Vector3 besideTheStone(-30.0f, -100.0f, 0.0f);
+    constexpr float yaw = 0.5f;
+
+    int stage = 0;
+    int waited = 0;
+    runGame([&](int) {
+        switch (stage) {
+        case 0:
+            EXPECT_EQ(gameApp->currentMap->number, 14);
+            EXPECT_EQ(gameApp->mapMarker.get(), nullptr) << "the hollow has no map marker";
+            gameApp->camera->yaw = yaw;
+            useWaystone(hollowStone, 7000, besideTheStone);
+            ++stage;
+            return true;
+        case 1:
+            // The map changer runs in the next scheduler pass.
+            if (gameApp->currentMap->number != 1)
+                return ++waited < 10;
+            EXPECT_EQ(gameMode, 1);
+            EXPECT_EQ(npcData->avatarMap(), 1);
+            EXPECT_EQ(avatarPosition(), shoreArrival.at + besideTheStone);
+            EXPECT_FLOAT_EQ(gameApp->camera->yaw, yaw) << "the player kept facing their way";
+            EXPECT_EQ(GlobalFlags::get(arrivalFlag), 1) << "the arrival marker's script ran";
+            EXPECT_TRUE(gameApp->mapMarker.get() && gameApp->mapMarker.get()->tag() == GameApp::mapMarkerTag)
+                << "the lake shore's map marker";
+            GlobalFlags::clear();
+            waited = 0;
+            useWaystone(shoreStone, 7002, besideTheStone);
+            ++stage;
+            return true;
+        case 2:
+            if (gameApp->currentMap->number != 14)
+                return ++waited < 10;
+            EXPECT_EQ(avatarPosition(), hollowArrival.at + besideTheStone);
+            EXPECT_EQ(GlobalFlags::get(arrivalFlag), 0) << "the hollow's arrival marker has no script";
+            EXPECT_EQ(gameApp->mapMarker.get(), nullptr);
+            ++stage;
+            return false;
+        default:
+            return false;
+        }
+    });
+    EXPECT_EQ(stage, 3) << "the game never came back to the hollow";
+}
+
+} // namespace
