@@ -221,9 +221,11 @@ public:
     // distance (21, 36 or 52, scaled). Nothing is pending when no jump animation can be had.
     virtual void alignJump(const Vector3& from, const Vector3& to, const Vector3& toContact, float& distance);
 
-    // The collision log: lines go to "collis.log" only for a controller whose item's base type is
-    // CollisionLogType, which no base type is (-1), so nothing is written.
+    // The collision log: lines go to "collis.log" in the log folder only for a controller whose
+    // item's base type is CollisionLogType, which no base type is (-1), so nothing is written.
     static constexpr std::int32_t CollisionLogType = -1;
+    // The game folder, ending in a separator; without one no log is written.
+    static void setCollisionLogFolder(const std::string& folder);
     void collisionLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
     // Pause suspends the controller and its model's animation and empties the queue.

@@ -35,6 +35,8 @@ MonoScreen& page()
 // The panel is redrawn at most this often, in ms.
 constexpr std::uint32_t PanelPeriod = 100;
 
+std::string collisionLogFolder;
+
 std::string flagLine(const char* const* names, int count, std::uint32_t bits)
 {
     std::string line;
@@ -128,11 +130,16 @@ void QOMovementCon::drawDebugPanel(std::uint32_t now)
     textline::drawPage(page(), debugPanel());
 }
 
+void QOMovementCon::setCollisionLogFolder(const std::string& folder)
+{
+    collisionLogFolder = folder;
+}
+
 void QOMovementCon::collisionLog(const char* pattern, ...) const
 {
-    if (!body_ || body_->baseType() != CollisionLogType)
+    if (!body_ || body_->baseType() != CollisionLogType || collisionLogFolder.empty())
         return;
-    std::FILE* log = std::fopen("collis.log", "a");
+    std::FILE* log = std::fopen((collisionLogFolder + "collis.log").c_str(), "a");
     if (!log)
         return;
     va_list args;

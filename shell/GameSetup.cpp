@@ -244,6 +244,7 @@ bool GameSetup::createManagers()
     // Contact and footstep markers of movement animations reach that controller.
     QOMovementCon::registerFrameCallbacks();
     QOMovementCon::setFootstepPlayer(playFootstepSound);
+    QOMovementCon::setCollisionLogFolder(gameSettings.programFolder);
     installUsecode();
     setUsecodeWorld(&GameUsecodeWorld::instance());
     ItemProcess::setTintFunction(GameUsecodeWorld::tintItem);
