@@ -5,15 +5,26 @@
 #include "motion/CollisionObject.h"
 #include "motion/CollisionWorld.h"
 #include "motion/TraceMovement.h"
+#include "scene/ElementInstance.h"
 
 void pickThroughCollision(CollisionWorld& world, const Vector3& from, const Vector3& to, float radius,
                           std::uint32_t mask, CameraWorld::Pick& result)
 {
     result = CameraWorld::Pick();
-    result.reached = traceMovement(world, from, to, radius, mask);
+    TraceHit hit;
+    result.reached = traceMovement(world, from, to, radius, mask, &hit);
     if (result.reached == to)
         return;
-    // The object the probe stopped against: the first on the segment a little past the stop.
+    if (hit.model) {
+        result.element = hit.model;
+        if (hit.node) {
+            result.c = hit.node->nameId;
+            result.d = static_cast<std::int32_t>(hit.node->instance);
+        }
+        return;
+    }
+    // Stopped without a model of its own (a map edge): the first object on the segment a little
+    // past the stop.
     Vector3 direction = to - from;
     direction.normalize();
     const std::vector<CollisionObject*> hits =

@@ -9,7 +9,8 @@
 #include "world/GameMap.h"
 #include "world/fastarea/FastArea.h"
 
-Vector3 traceMovement(CollisionWorld& world, const Vector3& from, const Vector3& to, float margin, std::uint32_t flags)
+Vector3 traceMovement(CollisionWorld& world, const Vector3& from, const Vector3& to, float margin, std::uint32_t flags,
+                      TraceHit* hit)
 {
     if (fastArea)
         fastArea->activateCells(std::trunc(from.x), std::trunc(from.y), std::trunc(to.x), std::trunc(to.y), false);
@@ -24,6 +25,11 @@ Vector3 traceMovement(CollisionWorld& world, const Vector3& from, const Vector3&
         if (world.map && (world.map->flags & GameMap::FlagWraps))
             flags |= SweepFlags::NoMapClamp;
         probe->sweep(stop, from, to, margin, flags);
+        if (hit) {
+            hit->model = probe->hitModel;
+            hit->node = probe->hitNode;
+            hit->triangle = probe->hitTriangle;
+        }
     }
     world.removeObject(probe, false);
     return stop;

@@ -27,6 +27,7 @@ public:
         Element* element = nullptr;
         std::int32_t a = 0;
         std::int32_t b = 0;
+        // The name id and attachment instance number of the element's node that was hit.
         std::int32_t c = 0;
         std::int32_t d = 0;
     };

@@ -40,8 +40,8 @@ Element* ScreenPicker::pickRay(int x, int y, std::uint32_t /*flags*/, std::uint3
     world->pick(from, to, world->playing() ? 8.0f : 1.0f, probeMask, hit);
     hitPoint = hit.reached;
     hitObject = hit.element;
-    hitA = hit.a;
-    hitB = hit.b;
+    hitA = hit.c;
+    hitB = hit.d;
     return hitObject;
 }
 

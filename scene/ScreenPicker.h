@@ -19,7 +19,8 @@ public:
 
     // The ray through screen point (x, y) swept from the eye to the far clip distance with radius
     // 8 (1 outside play) and the mask plus 0x8 (and 0x100 on dungeon maps). Keeps the hit point,
-    // object and two further hit words; answers the hit object or null.
+    // object and two further hit words (the hit node's name id and attachment instance number);
+    // answers the hit object or null.
     Element* pickRay(int x, int y, std::uint32_t flags, std::uint32_t mask);
     // The hit point of the ray (the camera target's when nothing is hit); item takes the hit
     // object's item (null without one) when given.

@@ -8,6 +8,7 @@
 #include "npc/AvatarCombatant.h"
 #include "npc/NPCRecord.h"
 #include "npc/WeaponTable.h"
+#include "scene/Element.h"
 #include "shell/GameViewGump.h"
 #include "shell/KeymapManager.h"
 #include "ui/ContainerGump.h"
@@ -226,6 +227,15 @@ bool GameViewWorld::equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& d
 {
     AvatarCombatant combatant(avatarRecord());
     return combatant.equipWeapon(weapon, displaced, deferred);
+}
+
+int GameViewWorld::bodyNodeUnderPointer()
+{
+    const Element* element = viewState().getPickedElement();
+    const Item* avatar = avatarItem();
+    if (!element || !Item::isLive(avatar) || element->item != avatar)
+        return -1;
+    return viewState().getPickC();
 }
 
 Item* GameViewWorld::takeOffAvatar(const GumpEvent&, ItemDrag& drag)

@@ -119,10 +119,11 @@ public:
     virtual bool avatarWalksPath() { return false; }
     virtual void startAvatarPathfind(const Vector3& /*target*/) {}
 
-    // What the avatar's model shows under the pointer: an equipped item, or the body node (a
-    // registry number) a worn armour piece may cover. Nothing until models report their nodes.
+    // What the avatar's model shows under the pointer: an equipped item (none while equipment is
+    // not shown on the body), or the body node (a registry number) a worn armour piece may cover:
+    // the name id of the node the latest pick hit when it hit the avatar, else -1.
     virtual Item* equippedItemUnderPointer() { return nullptr; }
-    virtual int bodyNodeUnderPointer() { return -1; }
+    virtual int bodyNodeUnderPointer();
     // The avatar stops moving (the backpack opens).
     virtual void stopAvatar();
 

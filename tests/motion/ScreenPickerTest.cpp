@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "motion/CollisionPick.h"
+#include "motion/SweepFlags.h"
 #include "scene/CameraController.h"
 #include "scene/ScreenPicker.h"
 #include "scene/WorldView.h"
@@ -124,6 +125,38 @@ TEST_F(ScreenPickerTest, WorldPointAndTileOfTheHitOrTheTarget)
     // A ray through the bottom edge looks down and meets the ground plane.
     EXPECT_NEAR(ground.z, 0.0f, 1e-3f);
     EXPECT_FALSE(picker.screenToPlane(320, 240, 0.0f, ground)); // level ray never meets it
+}
+
+// A character picked by its meshes answers the node that was hit: its name id and the instance
+// number of the subtree it came with (0 for the model's own nodes).
+TEST_F(ScreenPickerTest, ACharacterPickAnswersTheNodeHit)
+{
+    // A body of two stacked boxes in front of the wall (its front face at y 185): node 1 the legs
+    // (world height -20..20), node 2 the chest (20..60) hung under it.
+    Element* body = scene.model({scene.box(Vector3(-15, -15, 0), Vector3(15, 15, 40)),
+                                 scene.box(Vector3(-15, -15, 40), Vector3(15, 15, 80))},
+                                Vector3(0, 200, -20));
+    body->collisionShape = 2;
+    body->radius = 15.0f;
+    body->cylinderHeight = 80.0f;
+    Item* bodyItem = item(HeavyCharacter);
+    bind(scene.add(body), bodyItem);
+    ElementInstance* chest = body->root()->firstChild;
+    ASSERT_NE(chest, nullptr);
+    chest->instance = 3;
+
+    // The eye at height 50 looks north: the ray meets the chest.
+    EXPECT_EQ(picker.pickRay(320, 240, 0, SweepFlags::CharacterMeshes), body);
+    EXPECT_EQ(picker.hitA, 2);
+    EXPECT_EQ(picker.hitB, 3);
+    // Looking down through (0, 185, 0) at the legs.
+    aim(-0.2f, Vector3(0, 100, 85.0f * std::tan(0.2f)));
+    EXPECT_EQ(picker.pickRay(320, 240, 0, SweepFlags::CharacterMeshes), body);
+    EXPECT_EQ(picker.hitA, 1);
+    EXPECT_EQ(picker.hitB, 0);
+    // Without the mesh flag the body is a plain cylinder, hit at its root.
+    EXPECT_EQ(picker.pickRay(320, 240, 0, 0), body);
+    EXPECT_EQ(picker.hitA, 1);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "scene/ScreenOverlay.h"
 #include "magic/MagicManager.h"
 #include "motion/QOMovementCon.h"
+#include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "shell/GameSettings.h"
 #include "shell/GameViewCommands.h"
@@ -46,7 +47,6 @@ struct CommandWorld : GameViewWorld {
     ViewState state;
     Item* avatar = nullptr;
     Item* equippedUnderPointer = nullptr;
-    int nodeUnderPointer = -1;
     ViewState& viewState() override { return state; }
     bool hasControlledObject() override { return true; }
     bool avatarScriptHeld() override { return false; }
@@ -68,7 +68,6 @@ struct CommandWorld : GameViewWorld {
     }
     void endScriptedControl() override { ++scriptedEnds; }
     ScreenOverlay* screenOverlay(int index) override { return &overlays[std::size_t(index)]; }
-    int bodyNodeUnderPointer() override { return nodeUnderPointer; }
     void setPointerVisible(bool) override {}
     void moveSystemCursor(int, int) override {}
     void pointerMoved(int, int) override {}
@@ -488,6 +487,37 @@ TEST_F(GameViewCommandsTest, AnEquippedItemDraggedOffTheAvatarGoesBackOrDown)
     EXPECT_FALSE(view->itemDrag.release(at));
     EXPECT_TRUE(getNpcRecord(0)->isSlotEmpty(1));
     EXPECT_EQ(sword.getProperty(ItemDrag::PropertyHeld), 0);
+}
+
+// Dragging the avatar takes off the armour piece covering the body node the pick hit; a node no
+// worn piece covers, or a pick of another model, starts no drag.
+TEST_F(GameViewCommandsTest, ArmourIsDraggedOffTheBodyNodeThePickHit)
+{
+    makeAvatar();
+    RegistryManager registry;
+    registry.loadText("40 TORSO\r\n41 HEAD\r\n");
+    wornArmourSets[4] = 3;
+    Element body;
+    body.item = world.avatar;
+    Element other;
+    const GumpEvent at(GumpEvent::Move, 320, 240, 0, nullptr, nullptr, 0);
+    world.state.setPicks(Vector3(), &body, world.avatar, 0, 0, 41, 0);
+    EXPECT_FALSE(view->itemDrag.begin(world.avatar, at));
+    world.state.setPicks(Vector3(), &other, world.avatar, 0, 0, 40, 0);
+    EXPECT_FALSE(view->itemDrag.begin(world.avatar, at));
+    EXPECT_EQ(wornArmourSets[4], 3);
+
+    world.state.setPicks(Vector3(), &body, world.avatar, 0, 0, 40, 0);
+    ASSERT_TRUE(view->itemDrag.begin(world.avatar, at));
+    EXPECT_EQ(view->itemDrag.fromBody, 1);
+    Item* held = view->itemDrag.heldItem.get();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->type(), 4638);
+    EXPECT_EQ(held->getWorldPosition().z, 30000);
+    EXPECT_EQ(wornArmourSets[4], 0);
+    EXPECT_TRUE(view->itemDrag.returnItem());
+    EXPECT_EQ(wornArmourSets[4], 3);
+    world.state.clearPicks();
 }
 
 TEST_F(GameViewCommandsTest, ProbeTestsShowOverlaysAndStartEffectsAtTheAvatar)
