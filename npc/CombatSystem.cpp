@@ -111,6 +111,13 @@ Combatant* CombatSystem::addCombatant(int npc)
     return slot.get();
 }
 
+Combatant* CombatSystem::createCombatant(int npc)
+{
+    if (!npcData || !npcData->liveItem(npc))
+        return nullptr;
+    return addCombatant(npc);
+}
+
 void CombatSystem::removeCombatant(int npc)
 {
     if (npc >= 0 && npc < combatantCount)

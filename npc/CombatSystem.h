@@ -28,6 +28,10 @@ public:
     // The NPC's combatant, made when it has none; null outside 0 to 511.
     Combatant* addCombatant(int npc);
     void removeCombatant(int npc);
+    // The combatant of an NPC whose body is bound in the fast area; refused (null) outside 0 to
+    // 511 or for an NPC without a live body item.
+    Combatant* createCombatant(int npc);
+    void destroyCombatant(int npc) { removeCombatant(npc); }
 
     // Poison: it will take at most the hit points the NPC has now, one every 8000 ms of world time;
     // the avatar's first poisoning starts the screen tint.

@@ -1,25 +1,70 @@
 #include "npc/NPCDataManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "core/SaveStream.h"
 #include "core/detail/LittleEndian.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCRecord.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
+#include "world/NpcPresenceSink.h"
 
 NPCDataManager* npcData = nullptr;
+
+namespace {
+
+constexpr int PropertyHitPoints = 16;
+
+} // namespace
 
 NPCDataManager::NPCDataManager()
 {
     npcData = this;
+    NpcPresenceSink::install({[](Item* item) {
+                                  if (npcData)
+                                      npcData->npcEntered(item);
+                              },
+                              [](Item* item) {
+                                  if (npcData)
+                                      npcData->npcLeft(item);
+                              }});
 }
 
 NPCDataManager::~NPCDataManager()
 {
-    if (npcData == this)
+    if (npcData == this) {
         npcData = nullptr;
+        NpcPresenceSink::uninstall();
+    }
+}
+
+void NPCDataManager::npcEntered(Item* item)
+{
+    if (!Item::isLive(item) || item->type() >= storedNpcCount)
+        return;
+    const int n = item->type();
+    setLiveItem(n, item);
+    NPCRecord& record = npcTable[n];
+    if (const std::int32_t stored = item->getProperty(PropertyHitPoints); stored != 0)
+        record.hitPoints = std::min(stored, record.maxHitPoints);
+    if (combatSystem)
+        combatSystem->createCombatant(n);
+}
+
+void NPCDataManager::npcLeft(Item* item)
+{
+    if (!Item::isLive(item) || item->type() >= storedNpcCount)
+        return;
+    const int n = item->type();
+    if (combatSystem)
+        combatSystem->destroyCombatant(n);
+    const NPCRecord& record = npcTable[n];
+    if (record.hitPoints != 0 && record.hitPoints != record.maxHitPoints)
+        item->setProperty(PropertyHitPoints, record.hitPoints);
 }
 
 void NPCDataManager::resetLiveItems()

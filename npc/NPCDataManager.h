@@ -30,6 +30,14 @@ public:
     // that NPC's. Nothing for map 0 or a map without a store.
     void bindRegionNpcs(GameMap* map);
 
+    // A character's body item entered the fast area: it becomes the NPC's live item, its stored hit
+    // points (property 16) apply, and its combatant is made. Runtime copies (NPCs 352 and above)
+    // are not made yet.
+    void npcEntered(Item* item);
+    // The body is leaving the fast area: its combatant goes, and hit points short of the maximum
+    // are kept in property 16.
+    void npcLeft(Item* item);
+
     // Moves the avatar's NPC (NPC 0) to the map and world position. destination is unused (null).
     void moveNpc(void* destination, int map, const float position[3]);
     // The steps on the avatar's record before the game leaves its map; none yet.

@@ -44,7 +44,9 @@ void NPCRecord::heal(int n)
 
 void NPCRecord::setStrength(int level)
 {
-    strength = std::clamp(level, 0, 3);
+    level &= 0xFF;
+    setMaxHitPoints(level == 0 ? 30 : 30 * level);
+    strength = std::min(level, 3);
 }
 
 void NPCRecord::setDexterity(int level)
@@ -54,7 +56,9 @@ void NPCRecord::setDexterity(int level)
 
 void NPCRecord::setIntelligence(int level)
 {
-    intelligence = std::clamp(level, 0, 3);
+    level &= 0xFF;
+    mana = maxMana = level == 0 ? 10 : 10 * level;
+    intelligence = std::min(level, 3);
 }
 
 namespace {

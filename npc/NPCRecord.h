@@ -39,10 +39,13 @@ public:
     void receiveDamage(int amount, const Vector3& source, int kind, std::uint32_t damageBits, int attacker);
     // Adds hit points up to the maximum; nothing for a dead NPC or n below 1.
     void heal(int n);
-    // Level 0..3 (other values are clamped).
+    // Level 0..3 (other values are clamped). Strength sets the maximum hit points to 30 per level
+    // (30 at level 0) with full health; intelligence sets the maximum mana to 10 per level (10 at
+    // level 0) with full mana.
     void setStrength(int level);
     void setDexterity(int level);
     void setIntelligence(int level);
+    void setMaxHitPoints(int n) { hitPoints = maxHitPoints = n; }
 
     // Equipment slots 0 to 6 (slot 5 the quiver): equipping sends the item usecode event 8 with 1,
     // emptying a slot event 8 with 0. An equipped item carries property 116 = 1 and flag 0x80.

@@ -460,6 +460,11 @@ void GameApp::startWorld()
         const float position[3] = {std::trunc(startPosition.x), std::trunc(startPosition.y), std::trunc(startPosition.z)};
         npcData->moveNpc(nullptr, currentMap->number, position);
     }
+    // A new game's avatar whose record brought no vitals takes those of its levels.
+    if (NPCRecord& avatar = npcTable[0]; !loading && avatar.maxHitPoints == 0) {
+        avatar.setStrength(avatar.strength);
+        avatar.setIntelligence(avatar.intelligence);
+    }
     loadGumpFonts();
     weatherSystem.setView(worldView, static_cast<float>(gameSettings.farClippingPlaneDistance.value),
                           static_cast<float>(gameSettings.middleClippingPlaneDistance.value));

@@ -109,7 +109,7 @@ int activateInventoryCommand(const void* event)
     if (!event || !view || !isFreshPress(keyEvent(event)))
         return 0;
     GameViewWorld& world = view->world();
-    if (world.avatarItem() && !world.avatarBusy() && world.barElementAvailable(6))
+    if (world.avatarHasCombatant() && !world.avatarBusy() && world.barElementAvailable(6))
         world.toggleBackpack();
     view->updatePointerMode();
     return 0;
@@ -122,7 +122,7 @@ int beltCommand(const void* event)
         return 0;
     GameViewWorld& world = view->world();
     const int slot = (keyEvent(event).key & 0xFF) - F1Key;
-    if (world.avatarItem() && !world.avatarBusy() && slot >= 0 && slot < 12)
+    if (world.avatarHasCombatant() && !world.avatarBusy() && slot >= 0 && slot < 12)
         world.useToolbeltSlot(slot);
     return 0;
 }

@@ -102,7 +102,7 @@ void GameViewWorld::toggleBackpack()
 
 void GameViewWorld::cycleBarMode()
 {
-    if (InterfaceBar* interfaceBar = bar(); interfaceBar && avatarItem() && avatarRecord().hitPoints != 0)
+    if (InterfaceBar* interfaceBar = bar(); interfaceBar && avatarHasCombatant() && avatarRecord().hitPoints != 0)
         interfaceBar->cycleMode();
 }
 

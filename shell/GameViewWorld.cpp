@@ -72,6 +72,11 @@ bool GameViewWorld::avatarBusy()
     return avatar && (avatar->flags & NpcFlagBusy);
 }
 
+bool GameViewWorld::avatarHasCombatant()
+{
+    return combatSystem && combatSystem->getCombatant(0);
+}
+
 float GameViewWorld::viewYaw()
 {
     return view() ? view()->yaw() : 0.0f;

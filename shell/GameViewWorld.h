@@ -29,6 +29,8 @@ public:
     virtual bool avatarScriptHeld();
     // The avatar's NPC flag bit 5 (busy: no pick-ups, no belt).
     virtual bool avatarBusy();
+    // The avatar's combatant exists (its body is bound in the fast area).
+    virtual bool avatarHasCombatant();
     // The camera controller holds a saved view record.
     virtual bool savedCameraView() { return false; }
     // The avatar control's lock field.

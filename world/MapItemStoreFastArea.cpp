@@ -15,6 +15,7 @@
 #include "world/PhysicsBodySink.h"
 #include "world/Type.h"
 #include "world/UsecodeEventSink.h"
+#include "world/NpcPresenceSink.h"
 #include "world/WorldSoundSink.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
@@ -187,10 +188,12 @@ void MapItemStore::processEntered()
     if (running)
         return;
     running = true;
-    // The NPC service places the queued NPCs; until it exists the queue is only emptied.
+    // The NPC service binds the queued NPCs to their bodies.
     for (std::uint32_t n = 0; n < npcEntryCount; ++n)
-        if (npcEntries[static_cast<std::size_t>(n)])
+        if (Item* npc = npcEntries[static_cast<std::size_t>(n)]; Item::isLive(npc) && (npc->flags() & Item::flagShown)) {
+            NpcPresenceSink::entered(npc);
             WorldSoundSink::update();
+        }
     npcEntries.fill(nullptr);
     npcEntryCount = 0;
     running = false;
@@ -238,6 +241,8 @@ void MapItemStore::removeFromFastArea(Item* item, bool ignoreSpans)
     item = recordAtLink(link);
     if (!Item::isLive(item))
         return;
+    if (item->type() < Type::npcTypeCount)
+        NpcPresenceSink::left(item);
     if (FastAreaEntry* entry = getFastAreaEntry(item)) {
         if (entry->element && view)
             view->removeFromDrawList(entry->element);

@@ -51,6 +51,8 @@ struct CommandWorld : GameViewWorld {
     bool hasControlledObject() override { return true; }
     bool avatarScriptHeld() override { return false; }
     Item* avatarItem() override { return avatar; }
+    // The avatar's body stands in the fast area exactly while the test made one.
+    bool avatarHasCombatant() override { return avatar != nullptr; }
     Item* equippedItemUnderPointer() override { return equippedUnderPointer; }
     std::array<ScreenOverlay, 8> overlays;
     std::uint32_t targetFlags = 0;

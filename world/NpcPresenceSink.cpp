@@ -1,0 +1,3 @@
+#include "world/NpcPresenceSink.h"
+
+NpcPresenceSink::Hooks NpcPresenceSink::hooks_;
