@@ -1,6 +1,8 @@
 #include "render/DeviceListDialog.h"
 
+#include "core/CrashBox.h"
 #include "core/window/ControlBindings.h"
+#include "core/window/Framework.h"
 #include "platform/gfx/DirectDraw.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/Controls.h"
@@ -17,6 +19,7 @@ DeviceListDialog::DeviceListDialog(const char* title, const char* const* entries
         entries_.emplace_back(entries[i] ? entries[i] : "");
     for (const std::string& entry : entries_)
         texts_.push_back(entry.c_str());
+    ownerWindow = mainWindow;
     bind();
 }
 
@@ -86,6 +89,11 @@ win::DialogTemplate deviceListTemplate()
     return t;
 }
 
+void registerDeviceListTemplate()
+{
+    win::registerDialogTemplate(nullptr, win::MAKEINTRESOURCEA(DeviceListDialog::TemplateId), deviceListTemplate());
+}
+
 std::string chooseRenderingDevice()
 {
     std::list<std::string> names;
@@ -96,6 +104,7 @@ std::string chooseRenderingDevice()
         texts.push_back(name.c_str());
     DeviceListDialog dialog("Choose the Rendering Device", texts.data(), int(texts.size()), 0);
     std::intptr_t chosen = dialog.showDeviceDialog();
+    logMessage("Choose the Rendering Device: %d\n", static_cast<int>(chosen));
     if (chosen < 0 || chosen >= std::intptr_t(texts.size()))
         chosen = 0;
     return texts[std::size_t(chosen)];

@@ -1,7 +1,7 @@
 #pragma once
 // The device choice of the DirectX back ends: a list of device texts in list box 1025 with OK (1)
-// and Cancel (2), run modally from dialog template 116. The game carries no such template, so its
-// dialog does not open and the first device is taken.
+// and Cancel (2), run modally from dialog template 116 over the game's main window. Without the
+// template the dialog does not open and the first device is taken.
 
 #include "core/window/KRVDialog.h"
 #include "platform/win/Dialogs.h"
@@ -41,6 +41,9 @@ private:
 
 // A layout for template 116: the list with OK and Cancel under it.
 win::DialogTemplate deviceListTemplate();
+// Makes template 116 one of the program's resources, so that a back end asked to prompt for its
+// device (the setting PromptForDevice) shows the list.
+void registerDeviceListTemplate();
 
 // Enumerates the DirectDraw devices, lets the user choose one in the dialog titled "Choose the
 // Rendering Device" and answers its text: entry 0 when the choice is negative or past the end, ""

@@ -1,4 +1,5 @@
 #include "shell/GameApp.h"
+#include "shell/ScriptedInput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -654,6 +655,11 @@ int GameApp::handleMessage(win::HWND window, win::UINT message, win::WPARAM wPar
     case win::WM_WINDOWPOSCHANGED:
         clipPointer();
         return 1;
+    case win::WM_ENTERIDLE:
+        // A dialog of the game (the device choice) waits: a test script may answer it.
+        if (wParam == win::MSGF_DIALOGBOX)
+            ScriptedInput::dialogWaiting(reinterpret_cast<win::HWND>(lParam));
+        return 0;
     case win::WM_CAPTURECHANGED: {
         const bool hasCapture = reinterpret_cast<win::HWND>(lParam) == window;
         if (hasCapture != pointer->windowHasCapture) {

@@ -41,6 +41,7 @@
 #include "shell/GameTick.h"
 #include "shell/GameTime.h"
 #include "shell/SaveGameManager.h"
+#include "render/DeviceListDialog.h"
 #include "shell/ScriptedInput.h"
 #include "shell/StartupReport.h"
 #include "shell/WorldClock.h"
@@ -189,6 +190,7 @@ bool initRuntime()
     initFramework(programInstance, 1, 0x4000, 4096, 0, -1);
     frameworkStarted = true;
     GameSetup::notifyObserver("framework", true);
+    registerDeviceListTemplate();
     soundSwitch = true;
 
     gameSetup = new GameSetup;
@@ -331,6 +333,11 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         return startupFailedExitCode;
     }
 
+    // Read before start-up so that its dialog actions can answer a device choice.
+    ScriptedInput script;
+    script.loadFromEnvironment();
+    script.makeCurrent();
+
     // A failed start-up tears down what it made and answers a failure code.
     if (!initRuntime() || !initGame()) {
         if (StartupReport::lines().empty())
@@ -340,8 +347,6 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         return startupFailedExitCode;
     }
 
-    ScriptedInput script;
-    script.loadFromEnvironment();
     const ScriptedInput::Targets scriptTargets{
         [](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
             if (mainWindow)

@@ -10,6 +10,11 @@
 #include <sstream>
 
 #include "core/CrashBox.h"
+#include "platform/win/ControlTypes.h"
+#include "platform/win/Controls.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Time.h"
+#include "platform/win/Window.h"
 
 namespace {
 
@@ -26,6 +31,12 @@ constexpr MessageName messageNames[] = {
     {"WM_CHAR", win::WM_CHAR},               {"WM_MOUSEMOVE", win::WM_MOUSEMOVE},
     {"WM_LBUTTONDOWN", win::WM_LBUTTONDOWN}, {"WM_LBUTTONUP", win::WM_LBUTTONUP},
     {"WM_RBUTTONDOWN", win::WM_RBUTTONDOWN}, {"WM_RBUTTONUP", win::WM_RBUTTONUP},
+};
+
+// Messages a dialog action may send.
+constexpr MessageName dialogMessageNames[] = {
+    {"WM_COMMAND", win::WM_COMMAND}, {"WM_CLOSE", win::WM_CLOSE},     {"LB_SETCURSEL", win::LB_SETCURSEL},
+    {"WM_KEYDOWN", win::WM_KEYDOWN}, {"WM_KEYUP", win::WM_KEYUP},     {"WM_CHAR", win::WM_CHAR},
 };
 
 // A whole unsigned number (decimal, or hexadecimal after 0x) up to limit.
@@ -70,6 +81,7 @@ bool ScriptedInput::loadFromEnvironment()
     std::fprintf(stderr, "Q7_SCRIPT %s: %s; the script is ignored\n", path, error.c_str());
     logMessage("Q7_SCRIPT %s: %s; the script is ignored", path, error.c_str());
     actions_.clear();
+    dialogActions_.clear();
     return false;
 }
 
@@ -77,6 +89,9 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
 {
     actions_.clear();
     next_ = 0;
+    dialogActions_.clear();
+    nextDialog_ = 0;
+    dialogWaited_ = false;
     std::istringstream lines{std::string(text)};
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -118,6 +133,26 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
                 }
             action.yaw *= 3.14159265f / 180.0f;
             action.pitch *= 3.14159265f / 180.0f;
+        } else if (word == "dialog") {
+            action.kind = Kind::Dialog;
+            arguments = 4;
+            unsigned long long control = 0, wParam = 0, lParam = 0;
+            const MessageName* found = words.size() == 6
+                                           ? std::find_if(std::begin(dialogMessageNames), std::end(dialogMessageNames),
+                                                          [&](const MessageName& m) { return words[3] == m.name; })
+                                           : std::end(dialogMessageNames);
+            if (found == std::end(dialogMessageNames) || !parseNumber(words[2], 0xFFFF, control) ||
+                !parseNumber(words[4], 0xFFFFFFFFull, wParam) || !parseNumber(words[5], 0xFFFFFFFFull, lParam)) {
+                error = at + "dialog takes a control number, a message (WM_COMMAND, WM_CLOSE, LB_SETCURSEL, "
+                             "WM_KEYDOWN, WM_KEYUP or WM_CHAR), a wParam and an lParam";
+                actions_.clear();
+                dialogActions_.clear();
+                return false;
+            }
+            action.control = static_cast<int>(control);
+            action.message = found->message;
+            action.wParam = static_cast<win::WPARAM>(wParam);
+            action.lParam = static_cast<win::LPARAM>(static_cast<std::uint32_t>(lParam));
         } else {
             const auto found = std::find_if(std::begin(messageNames), std::end(messageNames),
                                             [&](const MessageName& m) { return word == m.name; });
@@ -144,11 +179,38 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
             actions_.clear();
             return false;
         }
-        actions_.push_back(action);
+        (action.kind == Kind::Dialog ? dialogActions_ : actions_).push_back(action);
     }
     std::stable_sort(actions_.begin(), actions_.end(),
                      [](const Action& a, const Action& b) { return a.time < b.time; });
     return true;
+}
+
+void ScriptedInput::runDialogAction(win::HWND dialog, std::uint32_t now)
+{
+    if (nextDialog_ >= dialogActions_.size() || !win::isWindow(dialog))
+        return;
+    if (!dialogWaited_) {
+        dialogWaited_ = true;
+        firstDialogWait_ = now;
+    }
+    const Action& action = dialogActions_[nextDialog_++];
+    const std::uint32_t elapsed = now - firstDialogWait_;
+    if (action.time > elapsed)
+        win::sleepMs(action.time - elapsed);
+    const win::HWND control = action.control ? win::getDlgItem(dialog, action.control) : dialog;
+    if (action.message == win::WM_COMMAND)
+        win::postMessage(dialog, win::WM_COMMAND,
+                         win::MAKEWPARAM(action.control, static_cast<int>(action.wParam & 0xFFFF)),
+                         reinterpret_cast<win::LPARAM>(control));
+    else if (control)
+        win::postMessage(control, action.message, action.wParam, action.lParam);
+}
+
+void ScriptedInput::dialogWaiting(win::HWND dialog)
+{
+    if (current_)
+        current_->runDialogAction(dialog, win::timeGetTime());
 }
 
 void ScriptedInput::runDue(std::uint32_t elapsed, const Targets& targets)
@@ -171,6 +233,8 @@ void ScriptedInput::runDue(std::uint32_t elapsed, const Targets& targets)
         case Kind::Quit:
             if (targets.quit)
                 targets.quit();
+            break;
+        case Kind::Dialog:
             break;
         }
     }

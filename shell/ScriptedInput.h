@@ -5,8 +5,14 @@
 // the word a window message name (WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN,
 // WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP) followed by its wParam and lParam, "view <x> <y>
 // <yaw> <pitch>" (the camera's target moves to that point of the current map and the camera turns
-// to that heading and pitch, in degrees, as at the start of a game), "screenshot" or "quit". Blank lines and lines starting with '#' are skipped. A malformed line is reported with
-// its line number and the whole script is ignored.
+// to that heading and pitch, in degrees, as at the start of a game), "screenshot" or "quit".
+// "dialog <control> <message> <wParam> <lParam>" answers a modal framework dialog (the device
+// choice at start-up) while it waits for input: dialog actions go in file order, each once its
+// time (counted from the first time a dialog waited) has come; the message (WM_COMMAND, WM_CLOSE,
+// LB_SETCURSEL, WM_KEYDOWN, WM_KEYUP, WM_CHAR) goes to that control of the dialog, or to the
+// dialog for control 0; WM_COMMAND goes to the dialog as the control's notification wParam.
+// Blank lines and lines starting with '#' are skipped. A malformed line is reported with its line
+// number and the whole script is ignored.
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +24,7 @@
 
 class ScriptedInput {
 public:
-    enum class Kind { Message, View, Screenshot, Quit };
+    enum class Kind { Message, View, Screenshot, Quit, Dialog };
     struct Action {
         std::uint32_t time = 0;
         Kind kind = Kind::Message;
@@ -26,6 +32,7 @@ public:
         win::WPARAM wParam = 0;
         win::LPARAM lParam = 0;
         float x = 0, y = 0, yaw = 0, pitch = 0; // a view's target, heading and pitch (radians)
+        int control = 0;                        // a dialog action's control (0 the dialog)
     };
 
     // Where actions go when they are due.
@@ -36,6 +43,15 @@ public:
         std::function<void(float x, float y, float yaw, float pitch)> view;
     };
 
+    ScriptedInput() = default;
+    ~ScriptedInput()
+    {
+        if (current_ == this)
+            current_ = nullptr;
+    }
+    ScriptedInput(const ScriptedInput&) = delete;
+    ScriptedInput& operator=(const ScriptedInput&) = delete;
+
     // Reads the script Q7_SCRIPT names; nothing when it is unset. False (reported) when it names a
     // file that cannot be read or holds a malformed line.
     bool loadFromEnvironment();
@@ -45,10 +61,24 @@ public:
     // Sends every action due at elapsed milliseconds that has not gone yet, in time order.
     void runDue(std::uint32_t elapsed, const Targets& targets);
 
+    // A modal dialog waits for input (now in milliseconds of the tick count): the next dialog
+    // action is sent to it once due, waiting for it when it is not yet. Nothing when none is left.
+    void runDialogAction(win::HWND dialog, std::uint32_t now);
+    // The script whose dialog actions answer the game's dialogs, and the hook the game window
+    // calls when a dialog it owns waits.
+    void makeCurrent() { current_ = this; }
+    static void dialogWaiting(win::HWND dialog);
+
     const std::vector<Action>& actions() const { return actions_; }
+    const std::vector<Action>& dialogActions() const { return dialogActions_; }
     bool finished() const { return next_ >= actions_.size(); }
 
 private:
     std::vector<Action> actions_;
     std::size_t next_ = 0;
+    std::vector<Action> dialogActions_;
+    std::size_t nextDialog_ = 0;
+    std::uint32_t firstDialogWait_ = 0;
+    bool dialogWaited_ = false;
+    static inline ScriptedInput* current_ = nullptr;
 };

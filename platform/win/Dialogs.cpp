@@ -146,6 +146,8 @@ std::intptr_t dialogBoxParam(HINSTANCE instance, const char* templateName, HWND 
             break;
         }
         MSG message{};
+        if (owner && !peekMessage(&message, nullptr, 0, 0, PM_NOREMOVE))
+            sendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
         if (!getMessage(&message, nullptr, 0, 0)) {
             postQuitMessage(static_cast<int>(message.wParam));
             break;

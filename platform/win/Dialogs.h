@@ -35,8 +35,9 @@ void unregisterDialogTemplate(HINSTANCE instance, const char* name);
 // messages is the window procedure's answer; on 0 the dialog does what a dialog does by default
 // (WM_CLOSE becomes WM_COMMAND IDCANCEL). Null when the template is missing.
 HWND createDialogParam(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param);
-// Runs the dialog modally: messages are pumped until endDialog names it, then the window is
-// destroyed and the result returned. -1 when the template is missing or the window fails. A quit
+// Runs the dialog modally: messages are pumped until endDialog names it (whenever none is
+// waiting, the owner is sent WM_ENTERIDLE first), then the window is destroyed and the result
+// returned. -1 when the template is missing or the window fails. A quit
 // message ends the loop (result 0) and is posted again for the caller's loop.
 std::intptr_t dialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc, LPARAM param);
 // Ends a modal dialog with the result; a modeless one is hidden (the caller destroys it).

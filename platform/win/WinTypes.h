@@ -119,6 +119,10 @@ constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_KEYLAST = 0x0108;
 constexpr UINT WM_COMMAND = 0x0111;
+// Sent to a modal dialog's owner when the dialog's loop finds no message waiting: wParam
+// MSGF_DIALOGBOX, lParam the dialog.
+constexpr UINT WM_ENTERIDLE = 0x0121;
+constexpr WPARAM MSGF_DIALOGBOX = 0;
 constexpr UINT WM_DISPLAYCHANGE = 0x007E;
 constexpr UINT WM_ENTERMENULOOP = 0x0211;
 constexpr UINT WM_EXITMENULOOP = 0x0212;

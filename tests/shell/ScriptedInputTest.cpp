@@ -26,6 +26,9 @@ TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
         {"100 view 1 2 3\n", "line 1: view takes x, y, a yaw and a pitch in degrees (finite numbers)"},
         {"100 view 1 2 3 nan\n", "line 1: view takes x, y, a yaw and a pitch in degrees (finite numbers)"},
         {"100 view 1 2 3 4x\n", "line 1: view takes x, y, a yaw and a pitch in degrees (finite numbers)"},
+        {"100 dialog 1025 WM_PAINT 0 0\n", "line 1: dialog takes a control number, a message (WM_COMMAND, WM_CLOSE, LB_SETCURSEL, WM_KEYDOWN, WM_KEYUP or WM_CHAR), a wParam and an lParam"},
+        {"100 dialog 70000 WM_CLOSE 0 0\n", "line 1: dialog takes a control number, a message (WM_COMMAND, WM_CLOSE, LB_SETCURSEL, WM_KEYDOWN, WM_KEYUP or WM_CHAR), a wParam and an lParam"},
+        {"100 dialog 1 WM_COMMAND 0\n", "line 1: dialog takes a control number, a message (WM_COMMAND, WM_CLOSE, LB_SETCURSEL, WM_KEYDOWN, WM_KEYUP or WM_CHAR), a wParam and an lParam"},
     };
     for (const Case& c : cases) {
         ScriptedInput script;
@@ -33,6 +36,7 @@ TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
         EXPECT_FALSE(script.parse(c.script, error)) << c.script;
         EXPECT_EQ(error, c.error) << c.script;
         EXPECT_TRUE(script.actions().empty()) << c.script;
+        EXPECT_TRUE(script.dialogActions().empty()) << c.script;
     }
 }
 
@@ -47,7 +51,9 @@ TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
                              "\r\n"
                              "900 quit\r\n"
                              "300 view 5250.5 -9570 -90 45\r\n"
-                             "200 WM_LBUTTONDOWN 1 0x00640032\r\n",
+                             "200 WM_LBUTTONDOWN 1 0x00640032\r\n"
+                             "50 dialog 1025 WM_COMMAND 1 0\r\n"
+                             "10 dialog 0 WM_CLOSE 0 0\r\n",
                              error))
         << error;
     std::vector<std::string> sent;
@@ -72,6 +78,12 @@ TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
     EXPECT_EQ(sent, (std::vector<std::string>{"256 65 1966081", "258 97 1", "513 1 6553650", "view 5250.5 -9570.0 -1.5708 0.7854",
                                               "screenshot", "quit"}));
     EXPECT_TRUE(script.finished());
+    // Dialog actions wait for a dialog, in file order.
+    ASSERT_EQ(script.dialogActions().size(), 2u);
+    EXPECT_EQ(script.dialogActions()[0].control, 1025);
+    EXPECT_EQ(script.dialogActions()[0].message, win::WM_COMMAND);
+    EXPECT_EQ(script.dialogActions()[0].wParam, 1u);
+    EXPECT_EQ(script.dialogActions()[1].time, 10u);
 }
 
 } // namespace

@@ -27,7 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -394,23 +396,43 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
     EXPECT_EQ(q7.waitForExit(60s), 0) << testsupport::readWholeFile(game.file("stderr.txt"));
 }
 
-// Runs q7 on a fresh sample world in game with the script; answers its exit code (-2 when it
-// did not start) and its log in log.
-int runScripted(const testsupport::TempDir& game, const std::string& script, std::string& log)
+// A setting of options.ini or a variable of the environment: a name and its value.
+using Setting = std::pair<const char*, const char*>;
+
+// Runs q7 on a fresh sample world in game with the script, the settings changed in options.ini
+// and the environment given; answers its exit code (-2 when it did not start) and its log in log.
+int runScripted(const testsupport::TempDir& game, const std::string& script, std::string& log,
+                std::initializer_list<Setting> settings = {}, std::initializer_list<Setting> environment = {})
 {
     testsupport::TempDir runtime;
     if (runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())) != 0)
         return -2;
     const std::string binary = game.file("q7");
     std::filesystem::copy_file(Q7_BINARY, binary);
+    if (settings.size() != 0) {
+        std::string options = std::filesystem::exists(game.file("options.ini"))
+                                  ? testsupport::readWholeFile(game.file("options.ini"))
+                                  : std::string("[Game]\nGame Rasterizer=3\nPromptForDevice=0\n");
+        for (const auto& [key, value] : settings) {
+            const std::size_t at = options.find(std::string(key) + "=");
+            if (at == std::string::npos)
+                return -2;
+            options.replace(at, options.find('\n', at) - at, std::string(key) + "=" + value);
+        }
+        testsupport::writeWholeFile(game.file("options.ini"), options);
+    }
     testsupport::writeWholeFile(game.file("script.txt"), script);
     setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("Q7_HEADLESS", "1", 1);
     setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
+    for (const auto& [name, value] : environment)
+        setenv(name, value, 1);
     testsupport::ChildProcess q7(binary, game.file("stderr.txt"), game.path());
     const int exitCode = q7.started() ? q7.waitForExit(60s) : -2;
     unsetenv("Q7_SCRIPT");
+    for (const auto& [name, value] : environment)
+        unsetenv(name);
     log = testsupport::readWholeFile(game.file("stderr.txt"));
     return exitCode;
 }
@@ -437,38 +459,35 @@ TEST(SampleWorldGame, AScriptTakesAScreenshotAndQuits)
 // Direct3D 7 back end reports its failure and the Direct3D 6 back end draws the game.
 TEST(SampleWorldGame, WithoutDirect3D7TheDirect3D6BackEndDraws)
 {
-    testsupport::TempDir runtime;
     testsupport::TempDir game;
-    ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
-    const std::string binary = game.file("q7");
-    std::filesystem::copy_file(Q7_BINARY, binary);
-    std::string options = std::filesystem::exists(game.file("options.ini"))
-                              ? testsupport::readWholeFile(game.file("options.ini"))
-                              : std::string("[Game]\nGame Rasterizer=3\n");
-    const std::size_t at = options.find("Game Rasterizer=");
-    ASSERT_NE(at, std::string::npos);
-    options.replace(at, options.find('\n', at) - at, "Game Rasterizer=2");
-    testsupport::writeWholeFile(game.file("options.ini"), options);
-    testsupport::writeWholeFile(game.file("script.txt"), "1500 screenshot\n2500 quit\n");
-    setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("Q7_HEADLESS", "1", 1);
-    setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
-    setenv("Q7_GFX_FAIL", "DirectDrawCreateEx", 1);
-
-    testsupport::ChildProcess q7(binary, game.file("stderr.txt"), game.path());
-    ASSERT_TRUE(q7.started());
-    const int exitCode = q7.waitForExit(60s);
-    unsetenv("Q7_SCRIPT");
-    unsetenv("Q7_GFX_FAIL");
-    const std::string log = testsupport::readWholeFile(game.file("stderr.txt"));
-    EXPECT_EQ(exitCode, 0) << log;
+    std::string log;
+    EXPECT_EQ(runScripted(game, "1500 screenshot\n2500 quit\n", log, {{"Game Rasterizer", "2"}},
+                          {{"Q7_GFX_FAIL", "DirectDrawCreateEx"}}),
+              0)
+        << log;
     EXPECT_NE(log.find("Unable to create DirectDraw7 Object!"), std::string::npos) << log;
     // A DirectX back end's screenshot: written top-down through the image writer (the Glide one is
     // bottom-up, with descriptor 0).
     const std::string shot = testsupport::readWholeFile(game.file("q7-0.tga"));
     ASSERT_GT(shot.size(), 18u) << log;
     EXPECT_EQ(std::uint8_t(shot[17]), 0x20);
+}
+
+// With PromptForDevice on, the Direct3D 7 back end shows the device list at start-up; a script
+// chooses the entry and presses OK, and the game starts on the chosen device.
+TEST(SampleWorldGame, PromptForDeviceShowsTheDeviceListAtStartUp)
+{
+    testsupport::TempDir game;
+    std::string log;
+    EXPECT_EQ(runScripted(game,
+                          "100 dialog 1025 LB_SETCURSEL 0 0\n"
+                          "150 dialog 1025 WM_COMMAND 1 0\n"
+                          "200 dialog 1 WM_COMMAND 0 0\n"
+                          "1500 quit\n",
+                          log, {{"Game Rasterizer", "2"}, {"PromptForDevice", "1"}}, {{"Q7_LOG", "1"}}),
+              0)
+        << log;
+    EXPECT_NE(log.find("Choose the Rendering Device: 0"), std::string::npos) << log;
 }
 
 // The player's keys reach the key map through the game view: PrintScrn's release writes one

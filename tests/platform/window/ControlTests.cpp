@@ -138,6 +138,36 @@ TEST_F(ControlTest, ModalDialogReturnsItsEndResultAndMissingTemplateFails)
     EXPECT_EQ(createDialogParam(nullptr, "nothing", nullptr, recordingDialogProc, 0), nullptr);
 }
 
+int idleNotes = 0;
+
+// An owner that cancels its modal dialog the second time the dialog waits for input.
+LRESULT idleOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX && ++idleNotes == 2)
+        postMessage(reinterpret_cast<HWND>(lParam), WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    else if (message == WM_ENTERIDLE)
+        postMessage(reinterpret_cast<HWND>(lParam), WM_COMMAND, MAKEWPARAM(101, EN_CHANGE), 0);
+    return defWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(ControlTest, AModalDialogTellsItsOwnerEachTimeItWaits)
+{
+    WNDCLASSA ownerClass{};
+    ownerClass.lpfnWndProc = idleOwnerProc;
+    ownerClass.lpszClassName = "IdleOwner";
+    registerClass(ownerClass);
+    const HWND owner =
+        createWindowEx(0, "IdleOwner", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    idleNotes = 0;
+    EXPECT_EQ(dialogBoxParam(nullptr, MAKEINTRESOURCEA(116), owner, recordingDialogProc, 0), 8);
+    EXPECT_EQ(idleNotes, 2);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2].id, 101);
+    destroyWindow(owner);
+    unregisterClass("IdleOwner", nullptr);
+}
+
 TEST_F(ControlTest, CloseBecomesCancel)
 {
     const HWND dialog = createDialogParam(nullptr, MAKEINTRESOURCEA(116), nullptr, recordingDialogProc, 0);
