@@ -314,6 +314,9 @@ bool SaveGameManager::writeProcesses(const char* path)
         runSoundUpdate();
     }
 
+    // The bodies' items get their handles before the handle table is written.
+    if (globalPhysics)
+        globalPhysics->prepareSave();
     ItemHandleTable::save(static_cast<std::FILE*>(nullptr));
     blocks.worldView.save();
     blocks.camera.save();

@@ -4,9 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "core/SaveStream.h"
+#include "core/detail/LittleEndian.h"
+#include "motion/GlobalPhysics.h"
 #include "motion/MovingSupport.h"
 #include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
@@ -19,6 +22,7 @@
 #include "talk/GlobalFlags.h"
 #include "ui/BookPlaces.h"
 #include "ui/InterfaceBar.h"
+#include "world/GameMapTable.h"
 #include "world/fastarea/FastArea.h"
 
 namespace {
@@ -95,6 +99,52 @@ InterfaceBar* gameBar()
     return view ? view->interfaceBar : nullptr;
 }
 
+// Global physics writes its record into memory and reads it from a span: the save copies it into
+// the stream; the load reads the rest of the file, lets physics take its record and goes on after
+// it. Without physics an empty record (version 0, no map, no bodies) stands in.
+void savePhysics()
+{
+    std::vector<std::uint8_t> record;
+    if (::globalPhysics) {
+        ::globalPhysics->save(record);
+        SaveStream::write(record.data(), 1, record.size());
+    } else {
+        SaveStream::writeI32(0);
+        SaveStream::writeI32(-1);
+        SaveStream::writeI32(0);
+    }
+}
+
+bool loadPhysics()
+{
+    std::FILE* file = SaveStream::current;
+    if (!file || SaveStream::error)
+        return false;
+    const long start = std::ftell(file);
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    const long end = std::ftell(file);
+    if (end < start || std::fseek(file, start, SEEK_SET) != 0)
+        return false;
+    std::vector<std::uint8_t> rest(static_cast<std::size_t>(end - start));
+    if (SaveStream::read(rest.data(), 1, rest.size()) != rest.size())
+        return false;
+    std::size_t offset = 0;
+    bool read = false;
+    if (::globalPhysics) {
+        read = ::globalPhysics->load(rest, offset, [](int number) {
+            return ::gameMapTable ? ::gameMapTable->getMap(number) : nullptr;
+        });
+    } else {
+        std::int32_t words[3] = {1, 0, 1};
+        for (int i = 0; i < 3 && rest.size() >= 12; ++i)
+            words[i] = static_cast<std::int32_t>(detail::loadU32(rest.data() + 4 * i));
+        read = words[0] == 0 && words[2] == 0;
+        offset = 12;
+    }
+    return read && std::fseek(file, start + static_cast<long>(offset), SEEK_SET) == 0;
+}
+
 void saveNothing() {}
 bool loadNothing() { return true; }
 
@@ -159,7 +209,7 @@ SaveBlocks SaveBlocks::game()
     game.lights = {[] { saveRecord(::lightManager); }, [] { return loadRecord(::lightManager); }};
     game.weather = empty;
     game.magic = empty;
-    game.physics = empty;
+    game.physics = {savePhysics, loadPhysics};
     game.movingSupports = {[] { MovingSupport::saveAll(); }, [] { return MovingSupport::loadAll(); }};
     game.highways = empty;
     game.hints = empty;

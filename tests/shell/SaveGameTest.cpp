@@ -22,6 +22,8 @@
 #include "shell/ProcessFactory.h"
 #include "shell/SaveGameFile.h"
 #include "shell/Thumbnail.h"
+#include "motion/GlobalPhysics.h"
+#include "motion/ItemPhysicsBody.h"
 #include "motion/QOAnimCon.h"
 #include "motion/UnderwaterCamCon.h"
 #include "npc/ArmourTable.h"
@@ -767,6 +769,12 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarA
     bool knowsSpell = false;
     int circle = -1;
     bool barKept = false;
+    constexpr int Crate = 700;
+    const WorldPoint crateAt{6300, 10000, 2400};
+    std::size_t bodiesSaved = 0;
+    bool launched = false;
+    ItemHandle crate;
+    int cratesLoaded = 0;
     runGame([&](int frame) {
         MapItemStore* store = gameApp->currentMap->itemStore();
         switch (frame) {
@@ -776,6 +784,8 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarA
             npcData->setLiveItem(0, store->placeItem(avatarAt.x, avatarAt.y, avatarAt.z, nullptr));
             store->createItem(Npc, 0, npcAt.x, npcAt.y, 0, 0);
             store->placeItem(npcAt.x, npcAt.y, npcAt.z, nullptr);
+            store->createItem(Crate, 0, crateAt.x, crateAt.y, 0, Item::flagSolid);
+            crate = ItemHandle(store->placeItem(crateAt.x, crateAt.y, crateAt.z, nullptr));
             wornArmourSets = {0, 4, 0, 0, 4, 0};
             npcTable[0].learnSpell(20);
             npcTable[0].setHighestSpellCircle(5);
@@ -790,6 +800,10 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarA
             return true;
         }
         case 2:
+            // A crate in flight: its rigid body travels in the physics block.
+            launched = store->setItemVelocity(crate.get(), Vector3(0.0f, 0.0f, 40.0f), Vector3());
+            bodiesSaved = globalPhysics->bodyCount();
+            crate.release();
             bound = GestureProbe::bind();
             SaveGameManager::requestQuickSave(0, 0x20);
             return true;
@@ -810,6 +824,9 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarA
             }
             if (const InterfaceBar* bar = gameViewGump()->interfaceBar)
                 barKept = bar->isAvailable(InterfaceBar::Journal) && bar->getMode() == 1;
+            for (std::size_t b = 0; b < globalPhysics->bodyCount(); ++b)
+                if (Item* item = globalPhysics->body(b)->item.get(); item && item->type() == Crate)
+                    ++cratesLoaded;
             knowsSpell = npcTable[0].knowsSpell(20);
             circle = npcTable[0].highestSpellCircle();
             npcData->setLiveItem(0, nullptr);
@@ -829,6 +846,9 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarA
     EXPECT_TRUE(knowsSpell);
     EXPECT_EQ(circle, 5);
     EXPECT_TRUE(barKept);
+    EXPECT_TRUE(launched);
+    EXPECT_GT(bodiesSaved, 0u);
+    EXPECT_EQ(cratesLoaded, 1);
     EXPECT_EQ(bookPlaces.rememberedPage[300], 6);
     EXPECT_EQ(bookPlaces.rememberedSection, (std::array<std::int32_t, 2>{2, 5}));
     EXPECT_EQ(bookPlaces.diaryDay, 9);
