@@ -9,6 +9,7 @@
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "world/Item.h"
+#include "world/ItemDrag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -425,6 +426,11 @@ void SteerableVehicle::carryRiders()
             offset.z = static_cast<float>(secondSeatHeight);
         const Vector3 p = turn * offset + at;
         QOMovementCon* controller = controllerOf(riding);
+        if (!controller && riding->getProperty(ItemDrag::PropertyHeld) != 0) {
+            // The player is dragging it: it stays where the drag leaves it, at its new offset.
+            measure(rider);
+            continue;
+        }
         if (!controller) {
             rider.item.place(WorldPoint(p + Vector3(0, 0, 2)), Quaternion::product(rider.savedOrientation, sway),
                              false);

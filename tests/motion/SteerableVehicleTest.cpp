@@ -9,6 +9,7 @@
 #include "motion/SteerableVehicle.h"
 #include "tests/motion/SupportWorld.h"
 #include "world/Item.h"
+#include "world/ItemDrag.h"
 #include "world/ItemHandle.h"
 
 #include <cmath>
@@ -100,6 +101,23 @@ TEST_F(SteerableVehicleTest, BoardedItTurnsAndTravelsCarryingItsRiderAndIsLeft)
     travel(Vector3(0, -1, 0), false);
     run(1000);
     EXPECT_NEAR(craft.get()->getWorldPosition().x, 1700, 1);
+}
+
+TEST_F(SteerableVehicleTest, AnItemThePlayerHoldsIsLeftWhereItIsAndMeasuredAgain)
+{
+    ItemHandle crate(box(Crate, 1540, 1500, 2030, Vector3(-10, -10, 0), Vector3(10, 10, 20)));
+    ASSERT_TRUE(MovingSupport::addRider(craft.get(), crate.get()));
+    board();
+    crate.get()->setProperty(ItemDrag::PropertyHeld, 1);
+    travel(Vector3(0, -1, 0), false);
+    run(1000);
+    EXPECT_NEAR(craft.get()->getWorldPosition().y, 1300, 1);
+    EXPECT_EQ(crate.get()->getWorldPosition().y, 1500) << "held, it does not ride along";
+    // Let go, it rides on from where it now is relative to the vehicle.
+    crate.get()->setProperty(ItemDrag::PropertyHeld, 0);
+    travel(Vector3(0, -1, 0), false);
+    run(1000);
+    EXPECT_NEAR(crate.get()->getWorldPosition().y, 1300, 3);
 }
 
 TEST_F(SteerableVehicleTest, TurnTimesFollowTheAngle)
