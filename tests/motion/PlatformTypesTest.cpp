@@ -6,6 +6,10 @@
 #include "motion/FloatingPlatform.h"
 #include "motion/LevitationPlatform.h"
 #include "motion/PathPlatform.h"
+#include "motion/SMmovSupport.h"
+#include "core/ProcessTable.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
 #include "tests/motion/SupportWorld.h"
 #include "world/Item.h"
 #include "world/WorldSoundSink.h"
@@ -17,6 +21,7 @@
 #include <vector>
 #include <iterator>
 #include <cstdio>
+#include <list>
 
 namespace {
 
@@ -208,6 +213,28 @@ TEST_F(PlatformTypesTest, ALevitationPlatformLiftsItsCasterUnderTheCeilingAndGoe
     run(25);
     EXPECT_EQ(MovingSupport::findBySupport(platform.get()), nullptr);
     EXPECT_FALSE(Item::isLive(platform.get()));
+}
+
+TEST_F(PlatformTypesTest, ASpinnerTurnsItsNodeOnceItHasLeftItsRestOrientation)
+{
+    initProcessTable();
+    processTable().setRegistrationEnabled(false);
+    ItemHandle wheel(box(Crate, 1000, 1000, 0, Vector3(-10, -10, 0), Vector3(10, 10, 10)));
+    std::list<SMmovSupport*> spinners;
+    SMmovSupport::startFor({wheel.get()}, [](Item* item) { return MovingSupport::modelOf(item)->root(); },
+                           Vector3(0, 0, 1), 1.0f, spinners);
+    ASSERT_EQ(spinners.size(), 1u);
+    SMmovSupport& spinner = *spinners.front();
+    ElementInstance& node = *spinner.node;
+    node.setOrientation(Quaternion::identity);
+    spinner.step(250.0f);
+    EXPECT_TRUE(node.getOrientation() == Quaternion::identity) << "at rest it stays";
+    node.setOrientation(Quaternion::fromAxisLetter('z', 0.1f));
+    spinner.step(250.0f);  // a quarter turn at one turn a second
+    EXPECT_NEAR(node.getOrientation().getRotationZ(), 0.1f + 1.5707964f, 1e-4f);
+    for (SMmovSupport* made : spinners)
+        delete made;
+    initProcessTable();
 }
 
 TEST_F(PlatformTypesTest, SaveRecordsRoundTrip)
