@@ -159,8 +159,6 @@ void AvatarControl::reset()
     shipMode = 0;
     mapChangeLock = 0;
     useTimer = 0;
-    cursorFlag = false;
-    walkToggle = defaultWalking;
 }
 
 QOMovementCon* AvatarControl::controller() const

@@ -33,7 +33,8 @@ public:
     void update(std::uint32_t frameMs);
     // Game end and before a saved game is read: no controlled object, both handles released.
     void shutdown();
-    // Clears the whole state and releases both handles.
+    // Clears the held direction, the locks, ship mode and a pending use, and releases both
+    // handles; the walk switch and the cursor flag (the view's pointer mode) stay.
     void reset();
 
     // The player now controls the item (null: nothing): its controller has the player-controlled
