@@ -415,6 +415,9 @@ void AvatarControl::update(std::uint32_t frameMs)
     QOMovementCon* con = controller();
     if (!Item::isLive(controlledItem.get()))
         return;
+    // A body that got its controller after it was handed over (on entering the fast area).
+    if (con && !(con->abilities() & QOMovementCon::PlayerCon))
+        con->setAbilities(con->abilities() | QOMovementCon::PlayerCon);
     if (useTimer) {
         if (con && !con->isIdle()) {
             useTimer = UseWait;
