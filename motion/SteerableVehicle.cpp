@@ -133,7 +133,8 @@ bool SteerableVehicle::canBeAt(const Vector3& point) const
     std::uint32_t flags = 0;
     const float floor = object->findFloor(slope, normal, flags);
     model->setPreviousPosition(previous);
-    return floor <= point.z;
+    // No floor found under the point (none loaded there) is nothing above it either.
+    return !QOMovementCon::isValidHeight(floor) || floor <= point.z;
 }
 
 void SteerableVehicle::startTurn()
