@@ -18,6 +18,10 @@ NPCDataManager* npcData = nullptr;
 namespace {
 
 constexpr int PropertyHitPoints = 16;
+constexpr std::size_t BodyItemAt = 0;
+constexpr std::size_t FlagsAt = 72;
+constexpr std::size_t MapNumberAt = 88;
+constexpr std::uint32_t FlagGeneric = 0x800;
 
 } // namespace
 
@@ -47,6 +51,9 @@ void NPCDataManager::npcEntered(Item* item)
     if (!Item::isLive(item) || item->type() >= storedNpcCount)
         return;
     const int n = item->type();
+    // A generic NPC's items each get a runtime copy of its record, which is not made yet.
+    if (detail::loadU32(record(n) + FlagsAt) & FlagGeneric)
+        return;
     setLiveItem(n, item);
     NPCRecord& record = npcTable[n];
     if (const std::int32_t stored = item->getProperty(PropertyHitPoints); stored != 0)
@@ -60,6 +67,8 @@ void NPCDataManager::npcLeft(Item* item)
     if (!Item::isLive(item) || item->type() >= storedNpcCount)
         return;
     const int n = item->type();
+    if (detail::loadU32(record(n) + FlagsAt) & FlagGeneric)
+        return;
     if (combatSystem)
         combatSystem->destroyCombatant(n);
     const NPCRecord& record = npcTable[n];
@@ -90,15 +99,6 @@ void NPCDataManager::moveNpc(void* /*destination*/, int map, const float positio
         avatarPosition_[i] = position[i];
     storeAvatarPlace();
 }
-
-namespace {
-
-constexpr std::size_t BodyItemAt = 0;
-constexpr std::size_t FlagsAt = 72;
-constexpr std::size_t MapNumberAt = 88;
-constexpr std::uint32_t FlagGeneric = 0x800;
-
-} // namespace
 
 void NPCDataManager::bindRegionNpcs(GameMap* map)
 {

@@ -31,8 +31,8 @@ public:
     void bindRegionNpcs(GameMap* map);
 
     // A character's body item entered the fast area: it becomes the NPC's live item, its stored hit
-    // points (property 16) apply, and its combatant is made. Runtime copies (NPCs 352 and above)
-    // are not made yet.
+    // points (property 16) apply, and its combatant is made. The items of generic NPCs (record
+    // flag 0x800), which get runtime copies of the record, are left alone: copies are not made yet.
     void npcEntered(Item* item);
     // The body is leaving the fast area: its combatant goes, and hit points short of the maximum
     // are kept in property 16.

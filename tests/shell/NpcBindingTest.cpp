@@ -41,9 +41,14 @@ TEST_F(NpcBindingTest, ABodyInTheFastAreaHasItsCombatantAndKeepsItsHitPointsWhen
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(npcs.liveItem(3), body);
     EXPECT_NE(combat.getCombatant(3), nullptr);
-    // A runtime copy's number gets no binding yet.
+    // A runtime copy's number, and a generic NPC's item, get no binding yet.
     place(FirstMap, 400, 8660, 8660);
     EXPECT_EQ(combat.getCombatant(400), nullptr);
+    npcs.record(5)[72] = 0x00;
+    npcs.record(5)[73] = 0x08;
+    place(FirstMap, 5, 8670, 8670);
+    EXPECT_EQ(combat.getCombatant(5), nullptr);
+    EXPECT_EQ(npcs.liveItem(5), nullptr);
 
     // Wounded, the body leaves: its hit points stay with the item and come back when it returns.
     record.hitPoints = 25;
