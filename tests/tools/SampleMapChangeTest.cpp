@@ -1,6 +1,6 @@
 // The sample world's waystones, used in a running game: each takes the player to the marker of
 // the next tag on the other map, standing where they stood by the stone, and the arrival marker's
-// script runs.
+// script runs. A change without the link puts the player on the destination, facing its way.
 
 #include "core/ProcessTable.h"
 #include "npc/NPCDataManager.h"
@@ -138,6 +138,7 @@ TEST_F(SampleMapChangeTest, AWaystoneTakesThePlayerToTheOtherMapWhereTheyStoodBy
 
     int stage = 0;
     int waited = 0;
+    ItemSearch cursor;
     runGame([&](int) {
         switch (stage) {
         case 0:
@@ -169,13 +170,24 @@ TEST_F(SampleMapChangeTest, AWaystoneTakesThePlayerToTheOtherMapWhereTheyStoodBy
             EXPECT_EQ(avatarPosition(), hollowArrival.at + besideTheStone);
             EXPECT_EQ(GlobalFlags::get(arrivalFlag), 0) << "the hollow's arrival marker has no script";
             EXPECT_EQ(gameApp->mapMarker.get(), nullptr);
+            // Without the link the player stands on the destination and faces its way.
+            gameApp->camera->yaw = yaw;
+            if (Item* arrival = findItemWithTag(cursor, 1, 7001, markerType))
+                gameApp->changeMap(1, arrival, false, nullptr, nullptr, false);
+            ++stage;
+            return true;
+        case 3:
+            EXPECT_EQ(gameApp->currentMap->number, 1);
+            EXPECT_EQ(avatarPosition(), shoreArrival.at);
+            EXPECT_FLOAT_EQ(gameApp->camera->yaw, 0.0f) << "the marker faces north";
+            EXPECT_EQ(GlobalFlags::get(arrivalFlag), 1);
             ++stage;
             return false;
         default:
             return false;
         }
     });
-    EXPECT_EQ(stage, 3) << "the game never came back to the hollow";
+    EXPECT_EQ(stage, 4) << "the game stopped at stage " << stage;
 }
 
 } // namespace
