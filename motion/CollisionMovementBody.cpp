@@ -10,7 +10,8 @@ CollisionMovementBody::CollisionMovementBody(CollisionObject* object) : object_(
 
 Element* CollisionMovementBody::model() const
 {
-    return object_ ? object_->model : nullptr;
+    CollisionObject* object = collisionObject();
+    return object ? object->model : nullptr;
 }
 
 ItemHandle CollisionMovementBody::handle() const
@@ -58,10 +59,11 @@ void CollisionMovementBody::setCollisionPosition(const Vector3& point, bool upda
         return;
     m->previousPosition = point;
     m->setPosition(point.x, point.y, point.z);
+    CollisionObject* object = collisionObject();
     if (update)
-        object_->updatePosition();
+        object->updatePosition();
     if (contacts)
-        object_->updateCylinderContacts();
+        object->updateCylinderContacts();
 }
 
 float CollisionMovementBody::findFloor(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& flags)
@@ -74,14 +76,15 @@ float CollisionMovementBody::findFloor(const Vector3& point, float& slope, Vecto
         return NoFloor;
     const Vector3 was = m->previousPosition;
     const Vector3 shown = m->getPosition();
+    CollisionObject* object = collisionObject();
     m->previousPosition = point;
     m->setPosition(point.x, point.y, point.z);
-    object_->updatePosition();
+    object->updatePosition();
     float angle = 0.0f;
-    const float floor = object_->findFloor(angle, normal, flags);
+    const float floor = object->findFloor(angle, normal, flags);
     m->previousPosition = was;
     m->setPosition(shown.x, shown.y, shown.z);
-    object_->updatePosition();
+    object->updatePosition();
     slope = std::tan(angle);
     return floor;
 }

@@ -21,9 +21,13 @@ public:
     // The collision query answers the slope as an angle; the ground record keeps rise per unit.
     float findFloor(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& flags) override;
     void moveModel(const Vector3& position) override;
+    Element* element() const override { return model(); }
 
-private:
+protected:
+    // The character's collision object, or null.
+    virtual CollisionObject* collisionObject() const { return object_; }
     Element* model() const;
 
+private:
     CollisionObject* object_;
 };

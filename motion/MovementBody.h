@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class Element;
 class QOAnimCon;
 
 class MovementBody {
@@ -61,6 +62,8 @@ public:
     // The visible model and the item move to position.
     virtual void moveModel(const Vector3& position) = 0;
     virtual void setOrientation(const Quaternion& /*orientation*/) {}
+    // The item's Element, or null while it has none.
+    virtual Element* element() const { return nullptr; }
     // The model's animation controller, or null.
     virtual QOAnimCon* animController() const { return nullptr; }
     // Element flag 0x2000: the model was not drawn last frame.

@@ -126,6 +126,19 @@ bool QOMovementCon::setItem(MovementBody* body)
     return true;
 }
 
+bool QOMovementCon::setOwnedItem(std::unique_ptr<MovementBody> body)
+{
+    if (!setItem(body.get()))
+        return false;
+    ownedBody_ = std::move(body);
+    return true;
+}
+
+Element* QOMovementCon::getModel() const
+{
+    return body_ ? body_->element() : nullptr;
+}
+
 bool QOMovementCon::queueCommand(const MovementCommand& command)
 {
     if (queueCount_ >= QueueLimit)

@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+class Element;
 class MonoScreen;
 class MovementBody;
 class MovingSupport;
@@ -97,7 +99,16 @@ public:
 
     // Binds the item through its body (not owned); refused unless the item is in the fast area.
     virtual bool setItem(MovementBody* body);
+    // The same with a body the controller keeps (replacing one it kept before); a refused body is
+    // dropped.
+    bool setOwnedItem(std::unique_ptr<MovementBody> body);
     MovementBody* body() const { return body_; }
+    // The bound item's handle (empty before binding); its Element, or null while it has none.
+    const ItemHandle& getItemRef() const { return item_; }
+    Element* getModel() const;
+    // Seat use of NPC controllers; nothing in the base.
+    virtual void actionHook1() {}
+    virtual void actionHook2() {}
 
     // Queueing; false when nine commands wait.
     virtual bool moveForward(std::int32_t animation, std::int32_t run);
@@ -128,6 +139,12 @@ public:
     virtual void turnRoll(float dt);
 
     void setCylinder(float radius, float height);
+    // The scaled cylinder.
+    void getCylinder(float& radius, float& height) const
+    {
+        radius = radiusScaled_;
+        height = heightScaled_;
+    }
     void setScale(float scale);
     float getScale() const { return scale_; }
     float getRadius() const { return radius_ * scale_; }
@@ -303,6 +320,7 @@ protected:
     std::int16_t walkOrRun() const { return runFlag_ == 1 ? RUN : WALK; }
 
     MovementBody* body_ = nullptr;
+    std::unique_ptr<MovementBody> ownedBody_;
     bool firstRun_ = true;
 
     // Takes the debug panel when none shows a controller and the bound item is of the panel's type.

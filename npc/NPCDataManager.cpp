@@ -4,14 +4,25 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Quaternion.h"
 #include "core/SaveStream.h"
+#include "core/Vector3.h"
+#include "core/WorldPoint.h"
 #include "core/detail/LittleEndian.h"
+#include "creatures/Movesys.h"
+#include "motion/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "world/GameMap.h"
+#include "world/GameMapTable.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
+#include "world/ItemHandleTable.h"
+#include "world/ItemProperty.h"
 #include "world/MapItemStore.h"
 #include "world/NpcPresenceSink.h"
+#include "world/NpcRecords.h"
+#include "world/Type.h"
 
 NPCDataManager* npcData = nullptr;
 
@@ -28,14 +39,24 @@ constexpr std::uint32_t FlagGeneric = 0x800;
 NPCDataManager::NPCDataManager()
 {
     npcData = this;
-    NpcPresenceSink::install({[](Item* item) {
-                                  if (npcData)
-                                      npcData->npcEntered(item);
-                              },
-                              [](Item* item) {
-                                  if (npcData)
-                                      npcData->npcLeft(item);
-                              }});
+    NpcPresenceSink::Hooks hooks;
+    hooks.entered = [](Item* item, bool loading) {
+        if (!npcData)
+            return;
+        if (loading)
+            npcData->npcEnteredWhileLoading(item);
+        else
+            npcData->npcEntered(item);
+    };
+    hooks.left = [](Item* item) {
+        if (npcData)
+            npcData->npcLeft(item);
+    };
+    hooks.placeMapNpcs = [](GameMap& map) {
+        if (npcData)
+            npcData->placeMapNpcs(map);
+    };
+    NpcPresenceSink::install(hooks);
 }
 
 NPCDataManager::~NPCDataManager()
@@ -46,7 +67,53 @@ NPCDataManager::~NPCDataManager()
     }
 }
 
+void NPCDataManager::resetLiveItems()
+{
+    // The rows belong to the handle table of the world that goes; they are not released into it.
+    liveRows_.fill(0);
+}
+
+Item* NPCDataManager::liveItem(int npc) const
+{
+    if (npc < 0 || npc >= npcCount)
+        return nullptr;
+    const std::uint32_t row = liveRows_[static_cast<std::size_t>(npc)];
+    Item* item = row != 0 ? ItemHandleTable::getItem(row) : nullptr;
+    return Item::isLive(item) ? item : nullptr;
+}
+
+void NPCDataManager::setLiveItem(int npc, Item* item)
+{
+    if (npc < 0 || npc >= npcCount)
+        return;
+    std::uint32_t& row = liveRows_[static_cast<std::size_t>(npc)];
+    const std::uint32_t previous = row;
+    row = item ? ItemHandleTable::acquire(item) : 0;
+    ItemHandleTable::release(previous);
+}
+
+namespace {
+
+// Without an NPC archive only the avatar's record, and records whose body an NPC store holds, are
+// in use; an item of another NPC number is left alone.
+bool recordInUse(int npc)
+{
+    return npc == 0 || (npc > 0 && npc < NPCDataManager::npcCount && NpcRecords::bodyItemOffset(npc) != 0);
+}
+
+} // namespace
+
 void NPCDataManager::npcEntered(Item* item)
+{
+    bindBody(item, false);
+}
+
+void NPCDataManager::npcEnteredWhileLoading(Item* item)
+{
+    bindBody(item, true);
+}
+
+void NPCDataManager::bindBody(Item* item, bool loading)
 {
     if (!Item::isLive(item) || item->type() >= storedNpcCount)
         return;
@@ -55,9 +122,12 @@ void NPCDataManager::npcEntered(Item* item)
     if (detail::loadU32(record(n) + FlagsAt) & FlagGeneric)
         return;
     setLiveItem(n, item);
-    NPCRecord& record = npcTable[n];
+    // The movement controller first: the combatant moves the body through it.
+    if (recordInUse(n) && !(loading && attachMovementCon(item)))
+        createMovesys(detail::loadI32(record(n) + movementTypeAt), item);
+    NPCRecord& npc = npcTable[n];
     if (const std::int32_t stored = item->getProperty(PropertyHitPoints); stored != 0)
-        record.hitPoints = std::min(stored, record.maxHitPoints);
+        npc.hitPoints = std::min(stored, npc.maxHitPoints);
     if (combatSystem)
         combatSystem->createCombatant(n);
 }
@@ -71,25 +141,47 @@ void NPCDataManager::npcLeft(Item* item)
         return;
     if (combatSystem)
         combatSystem->destroyCombatant(n);
-    const NPCRecord& record = npcTable[n];
-    if (record.hitPoints != 0 && record.hitPoints != record.maxHitPoints)
-        item->setProperty(PropertyHitPoints, record.hitPoints);
+    destroyMovementCon(item);
+    const NPCRecord& npc = npcTable[n];
+    if (npc.hitPoints != 0 && npc.hitPoints != npc.maxHitPoints)
+        item->setProperty(PropertyHitPoints, npc.hitPoints);
 }
 
-void NPCDataManager::resetLiveItems()
+Item* NPCDataManager::makeWorldItem(int npc, GameMap& map, std::int32_t x, std::int32_t y, std::int32_t z)
 {
-    worldItems_.fill(nullptr);
+    MapItemStore* store = map.itemStore();
+    if (!store)
+        return nullptr;
+    const Type* type = Type::get(npc);
+    const auto appearance = static_cast<std::uint16_t>(type ? type->defaultAppearance : 0);
+    // Never below the ground.
+    z = std::max(z, static_cast<std::int32_t>(map.getHeight(std::max(x, 0), std::max(y, 0))));
+    Item* made = store->createItem(static_cast<std::uint16_t>(npc), appearance, x, y, z, Item::flagSolid);
+    if (!made)
+        return nullptr;
+    Item* placed = store->placeItem(x, y, z, &Quaternion::identity);
+    if (!placed) {
+        store->destroyItem(made, true);
+        return nullptr;
+    }
+    setLiveItem(npc, placed);
+    return placed;
 }
 
-Item* NPCDataManager::liveItem(int npc) const
+void NPCDataManager::placeMapNpcs(GameMap& map)
 {
-    return npc >= 0 && npc < npcCount ? worldItems_[static_cast<std::size_t>(npc)] : nullptr;
-}
-
-void NPCDataManager::setLiveItem(int npc, Item* item)
-{
-    if (npc >= 0 && npc < npcCount)
-        worldItems_[static_cast<std::size_t>(npc)] = item;
+    MapItemStore* store = map.itemStore();
+    if (map.number == 0 || !store || store->savedGameLoading())
+        return;
+    for (int npc = 0; npc < storedNpcCount; ++npc) {
+        const std::uint8_t* at = record(npc);
+        if (!recordInUse(npc) || detail::loadI32(at + 88) != map.number)
+            continue;
+        if (Item* live = liveItem(npc); live && store->ownsRecord(live))
+            continue;
+        makeWorldItem(npc, map, detail::loadI32(at + 92), detail::loadI32(at + 96),
+                      static_cast<std::int16_t>(detail::loadU16(at + 100)));
+    }
 }
 
 void NPCDataManager::moveNpc(void* /*destination*/, int map, const float position[3])
@@ -98,6 +190,29 @@ void NPCDataManager::moveNpc(void* /*destination*/, int map, const float positio
     for (std::size_t i = 0; i < avatarPosition_.size(); ++i)
         avatarPosition_[i] = position[i];
     storeAvatarPlace();
+
+    GameMap* target = gameMapTable && map > 0 ? gameMapTable->findMap(map) : nullptr;
+    MapItemStore* store = target && target->loaded ? target->itemStore() : nullptr;
+    if (!store)
+        return;
+    const Vector3 point(position[0], position[1], position[2]);
+    Item* live = liveItem(0);
+    if (live && !store->ownsRecord(live)) {
+        // An item on another map (beforeMapChange takes it away first) is not touched: that map's
+        // records need not be in memory.
+        liveRows_[0] = 0;
+        live = nullptr;
+    }
+    if (!live) {
+        makeWorldItem(0, *target, static_cast<std::int32_t>(point.x), static_cast<std::int32_t>(point.y),
+                      static_cast<std::int32_t>(point.z));
+        return;
+    }
+    const ItemHandle handle(live);
+    if (QOMovementCon* controller = QOMovementCon::controllerOf(handle); controller && controller->body())
+        if (controller->teleport(point, controller->getYaw(), 0.0f, false))
+            return;
+    store->moveItem(live, WorldPoint(point), nullptr);
 }
 
 void NPCDataManager::bindRegionNpcs(GameMap* map)
@@ -144,6 +259,16 @@ void NPCDataManager::storeAvatarPlace()
 
 void NPCDataManager::beforeMapChange()
 {
+    // The avatar's item does not stay on the map the game leaves: it goes, with its controller and
+    // combatant, while that map is still the current one, and moveNpc makes a new one where the
+    // avatar arrives. Its contents are the body's, kept in the NPC store, and stay there.
+    Item* live = liveItem(0);
+    MapItemStore* store = live ? ItemHandle(live).itemStore() : nullptr;
+    if (!store)
+        return;
+    store->setProperty(live, ItemProperty::firstContent, 0);
+    store->destroyItem(live, false);
+    setLiveItem(0, nullptr);
 }
 
 bool NPCDataManager::saveTable()

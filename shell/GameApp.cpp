@@ -78,6 +78,7 @@
 #include "usecode/TriggerSystem.h"
 #include "world/AreaTable.h"
 #include "world/GameMap.h"
+#include "world/MapItemStore.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
@@ -230,10 +231,16 @@ Item* GameApp::getAvatar() const
 std::vector<const Item*> GameApp::keptItems() const
 {
     std::vector<const Item*> items;
-    if (const Item* avatar = getAvatar())
+    // Only items of the current map's store: during a map change the avatar's item still lies on
+    // the map it leaves until it is moved.
+    const MapItemStore* store = currentMap ? currentMap->itemStore() : nullptr;
+    if (!store)
+        return items;
+    if (const Item* avatar = getAvatar(); avatar && store->ownsRecord(avatar))
         items.push_back(avatar);
     if (avatarControl && avatarControl->controlsObject)
-        if (const Item* object = ItemHandleTable::getItem(avatarControl->controlledHandle))
+        if (const Item* object = ItemHandleTable::getItem(avatarControl->controlledHandle);
+            object && store->ownsRecord(object))
             items.push_back(object);
     return items;
 }

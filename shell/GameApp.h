@@ -88,6 +88,9 @@ public:
     float clockShift = 0.0f;
     int inMapChange = 0;
     ItemHandle mapMarker;
+    // Set by a test script's fixed view: the camera stays where the view put it instead of
+    // following the avatar.
+    bool cameraDetached = false;
 
 private:
     void applyMapFlags();

@@ -360,6 +360,8 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         [](float x, float y, float yaw, float pitch) {
             if (!gameApp || !gameApp->worldView)
                 return;
+            // A fixed view: the camera no longer follows the avatar.
+            gameApp->cameraDetached = true;
             gameApp->worldView->setYaw(yaw);
             gameApp->worldView->setPitch(pitch);
             gameApp->worldView->setCameraTarget(x, y, -2000.0f);

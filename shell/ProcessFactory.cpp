@@ -6,6 +6,7 @@
 #include "motion/PoisonCamCon.h"
 #include "motion/NewFloatingLanthorn.h"
 #include "motion/QOAnimCon.h"
+#include "motion/QOMovementCon.h"
 #include "motion/UnderwaterCamCon.h"
 
 namespace {
@@ -234,6 +235,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> table{};
     table[Poof::ProcType] = []() -> Process* { return new Poof; };
     table[QOAnimCon::ProcType] = []() -> Process* { return new QOAnimCon; };
+    table[QOMovementCon::ProcType] = []() -> Process* { return new QOMovementCon; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

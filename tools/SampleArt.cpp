@@ -137,11 +137,8 @@ ShapeSpec parseShape(const Json& entry, const std::string& where)
     return s;
 }
 
-SampleArt::Appearance parseAppearance(const Json& entry, const std::string& where)
+void parseLevels(SampleArt::Appearance& a, const Json& entry, const std::string& where)
 {
-    SampleArt::Appearance a;
-    a.id = integer(field(entry, "id", where), where + ".id", 0, 7999);
-    a.note = optionalText(entry, "note", where, "");
     const Json& levels = array(entry, "levels", where);
     if (levels.empty() || levels.size() > 4)
         fail(where + ".levels", "must hold one to four levels");
@@ -168,6 +165,49 @@ SampleArt::Appearance parseAppearance(const Json& entry, const std::string& wher
         fail(where + ".lodDistances", "must give one distance fewer than there are levels");
     if (!std::is_sorted(a.lodDistances.begin(), a.lodDistances.end()))
         fail(where + ".lodDistances", "must rise");
+}
+
+// Jointed nodes: the first is the root (parent 0), each later one names an earlier node as parent.
+void parseNodes(SampleArt::Appearance& a, const Json& nodes, const std::string& where)
+{
+    if (nodes.empty() || nodes.size() > 64)
+        fail(where, "must hold one to 64 nodes");
+    std::set<int> known;
+    int triangles = 0;
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const std::string at = where + "[" + std::to_string(n) + "]";
+        SampleArt::Node node;
+        node.name = optionalText(nodes[n], "name", at, "");
+        node.nameId = integer(nodes[n], "id", at, 1, 65535);
+        node.parentNameId = integer(nodes[n], "parent", at, 0, 65535);
+        if ((n == 0) != (node.parentNameId == 0) || (n > 0 && !known.count(node.parentNameId)))
+            fail(at + ".parent", "must be 0 for the first node only, else an earlier node's id");
+        if (!known.insert(node.nameId).second)
+            fail(at + ".id", "is listed twice");
+        if (nodes[n].contains("offset"))
+            node.offset = vector3(nodes[n]["offset"], at + ".offset");
+        if (nodes[n].contains("shapes")) {
+            const Json& shapes = array(nodes[n], "shapes", at);
+            for (std::size_t k = 0; k < shapes.size(); ++k) {
+                node.shapes.push_back(parseShape(shapes[k], at + ".shapes[" + std::to_string(k) + "]"));
+                triangles += MeshShapes::triangleCount(node.shapes.back());
+            }
+        }
+        a.nodes.push_back(std::move(node));
+    }
+    if (triangles > 4000)
+        fail(where, "need more than 4000 triangles");
+}
+
+SampleArt::Appearance parseAppearance(const Json& entry, const std::string& where)
+{
+    SampleArt::Appearance a;
+    a.id = integer(field(entry, "id", where), where + ".id", 0, 7999);
+    a.note = optionalText(entry, "note", where, "");
+    if (entry.contains("nodes"))
+        parseNodes(a, array(entry, "nodes", where), where + ".nodes");
+    else
+        parseLevels(a, entry, where);
     a.billboard = optionalText(entry, "billboard", where, "");
     if (a.billboard != "" && a.billboard != "full" && a.billboard != "upright")
         fail(where + ".billboard", "is neither \"full\" nor \"upright\"");

@@ -23,9 +23,21 @@ public:
         bool keyed = false; // transparent where the pattern leaves holes
         TextureSpec texture;
     };
+    // A node of a jointed appearance: its registry number (a bone of the skeleton its clips turn),
+    // its parent's number (0 for the root), its offset from the parent and its solids, placed
+    // relative to the node.
+    struct Node {
+        std::string name;
+        int nameId = 0;
+        int parentNameId = 0;
+        Vector3 offset;
+        std::vector<ShapeSpec> shapes;
+    };
     struct Appearance {
         int id = 0;
         std::string note;
+        // Either one node with levels of detail, or jointed nodes of one level.
+        std::vector<Node> nodes;
         std::vector<std::vector<ShapeSpec>> levels; // level-of-detail meshes, finest first
         std::vector<int> lodDistances;              // where each level but the last ends (units)
         std::string billboard;                      // "", "full" or "upright"

@@ -135,18 +135,43 @@ std::vector<std::uint8_t> SampleArtWriter::appearanceRecord(const SampleArt& art
     else if (a.billboard == "upright")
         flags = 0x80;
     AppearanceWriter w;
-    AppearanceWriter::Node root;
     Vector3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
-    for (std::size_t level = 0; level < a.levels.size(); ++level) {
-        const auto buffer = MeshShapes::build(a.levels[level], flags, keyed);
-        if (level == 0) {
-            low = buffer->minimum;
-            high = buffer->maximum;
+    if (!a.nodes.empty()) {
+        // Jointed: one level; the bounds are those of every node's solids where the node stands.
+        std::map<int, Vector3> placed;
+        for (const SampleArt::Node& n : a.nodes) {
+            const Vector3 at = placed[n.parentNameId] + n.offset;
+            placed[n.nameId] = at;
+            AppearanceWriter::Node node;
+            node.nameId = n.nameId;
+            node.parentNameId = n.parentNameId;
+            node.position = n.offset;
+            if (n.shapes.empty()) {
+                node.meshes.emplace_back();
+            } else {
+                const auto buffer = MeshShapes::build(n.shapes, flags, keyed);
+                low = Vector3(std::min(low.x, at.x + buffer->minimum.x), std::min(low.y, at.y + buffer->minimum.y),
+                              std::min(low.z, at.z + buffer->minimum.z));
+                high = Vector3(std::max(high.x, at.x + buffer->maximum.x), std::max(high.y, at.y + buffer->maximum.y),
+                               std::max(high.z, at.z + buffer->maximum.z));
+                node.meshes.push_back(buffer->pack());
+            }
+            w.nodes.push_back(std::move(node));
         }
-        root.meshes.push_back(buffer->pack());
+        w.lodCount = 1;
+    } else {
+        AppearanceWriter::Node root;
+        for (std::size_t level = 0; level < a.levels.size(); ++level) {
+            const auto buffer = MeshShapes::build(a.levels[level], flags, keyed);
+            if (level == 0) {
+                low = buffer->minimum;
+                high = buffer->maximum;
+            }
+            root.meshes.push_back(buffer->pack());
+        }
+        w.nodes.push_back(std::move(root));
+        w.lodCount = static_cast<int>(a.levels.size());
     }
-    w.nodes.push_back(std::move(root));
-    w.lodCount = static_cast<int>(a.levels.size());
     for (std::size_t i = 0; i < a.lodDistances.size(); ++i)
         w.lodThresholds[i] = a.lodDistances[i] * a.lodDistances[i];
     const Vector3 half = (high - low) * 0.5f;

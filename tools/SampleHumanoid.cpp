@@ -110,6 +110,9 @@ bool SampleHumanoid::parse(const std::string& source, std::string& error)
             clip.words[2] = frames;
             clip.words[3] = rate;
             const std::int32_t duration = frames * 1000 / rate;
+            // Frames of lead-in before the cycle: the tracks hold their first key through them.
+            const int lead = optionalInteger(source, "lead", at, 0, frames - 1, 0);
+            const std::int32_t leadTime = lead * 1000 / rate;
 
             const Json& tracks = list(source, "tracks", at);
             for (std::size_t t = 0; t < tracks.size(); ++t) {
@@ -128,11 +131,16 @@ bool SampleHumanoid::parse(const std::string& source, std::string& error)
                 track.name = bone->name;
                 for (std::size_t k = 0; k < angles.size(); ++k) {
                     AnimationKey key;
-                    key.time = keyTime(k, angles.size(), duration);
+                    key.time = leadTime + keyTime(k, angles.size(), duration - leadTime);
                     key.rotation = Quaternion::fromAxisLetter(
                         static_cast<char>(axis[0] - 'a' + 'A'),
                         number(angles[k], where + ".angles[" + std::to_string(k) + "]") * DegreesToRadians);
                     key.translation = bone->offset;
+                    if (k == 0 && leadTime > 0) {
+                        AnimationKey held = key;
+                        held.time = 0;
+                        track.keys.push_back(held);
+                    }
                     track.keys.push_back(key);
                 }
                 if (std::find(clip.trackIds.begin(), clip.trackIds.end(), track.id) != clip.trackIds.end())

@@ -9,6 +9,7 @@
 #include "platform/win/FileSystem.h"
 #include "world/GameMapTable.h"
 #include "world/MapItemStore.h"
+#include "world/NpcPresenceSink.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/TerrainCell.h"
 
@@ -125,6 +126,8 @@ bool GameMap::load()
         logMessage("Map %d loaded with its item store\n", number);
     else
         logMessage("Map %d loaded; its item pools are missing or damaged\n", number);
+    if (mode() != 0 && !MapItemStore::nonfixedFileExists(context_, number))
+        NpcPresenceSink::placeMapNpcs(*this);
     loaded = true;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "world/GameMapContext.h"
 #include "world/Item.h"
 #include "world/ItemBodyOps.h"
+#include "world/ItemHandle.h"
 #include "world/ItemProperty.h"
 #include "world/PhysicsBodySink.h"
 #include "world/Type.h"
@@ -188,12 +189,20 @@ void MapItemStore::processEntered()
     if (running)
         return;
     running = true;
-    // The NPC service binds the queued NPCs to their bodies.
-    for (std::uint32_t n = 0; n < npcEntryCount; ++n)
-        if (Item* npc = npcEntries[static_cast<std::size_t>(n)]; Item::isLive(npc) && (npc->flags() & Item::flagShown)) {
-            NpcPresenceSink::entered(npc);
-            WorldSoundSink::update();
-        }
+    // The NPC service binds each queued NPC to its body; its handlers may destroy or move the item.
+    for (std::uint32_t n = 0; n < npcEntryCount; ++n) {
+        Item* item = npcEntries[static_cast<std::size_t>(n)];
+        npcEntries[static_cast<std::size_t>(n)] = nullptr;
+        if (!Item::isLive(item) || !(item->flags() & Item::flagShown))
+            continue;
+        const ItemHandle handle(item);
+        NpcPresenceSink::entered(item, savedGameLoading());
+        item = handle.get();
+        if (Item::isLive(item) && ownsRecord(item) && getOrCreateFastAreaEntry(item))
+            if (FastAreaEntry* entry = getFastAreaEntry(item))
+                entry->getPhysicsBody(item, false);
+        WorldSoundSink::update();
+    }
     npcEntries.fill(nullptr);
     npcEntryCount = 0;
     running = false;
@@ -241,8 +250,13 @@ void MapItemStore::removeFromFastArea(Item* item, bool ignoreSpans)
     item = recordAtLink(link);
     if (!Item::isLive(item))
         return;
-    if (item->type() < Type::npcTypeCount)
+    if (item->type() < Type::npcTypeCount) {
         NpcPresenceSink::left(item);
+        // The handlers may have destroyed the item.
+        item = recordAtLink(link);
+        if (!Item::isLive(item))
+            return;
+    }
     if (FastAreaEntry* entry = getFastAreaEntry(item)) {
         if (entry->element && view)
             view->removeFromDrawList(entry->element);

@@ -1,29 +1,38 @@
 #pragma once
 // Where the world model tells the NPC service that a character's body item (type below 512)
-// entered or is leaving the fast area, so that the character is bound to its body (its combatant
-// made) or unbound. The NPC data manager installs the hooks; without them nothing happens.
+// entered or is leaving the fast area, so that the character is bound to its body (its movement
+// controller and combatant made; while a saved game is read the controller read with it is bound)
+// or unbound, and that a map was loaded for the first time, so that its NPCs are placed. The NPC
+// data manager installs the hooks; without them nothing happens.
 
+class GameMap;
 class Item;
 
 class NpcPresenceSink {
 public:
     struct Hooks {
-        void (*entered)(Item* item) = nullptr;
+        void (*entered)(Item* item, bool loading) = nullptr;
         void (*left)(Item* item) = nullptr;
+        void (*placeMapNpcs)(GameMap& map) = nullptr;
     };
 
     static void install(const Hooks& hooks) { hooks_ = hooks; }
     static void uninstall() { hooks_ = Hooks{}; }
 
-    static void entered(Item* item)
+    static void entered(Item* item, bool loading)
     {
         if (hooks_.entered && item)
-            hooks_.entered(item);
+            hooks_.entered(item, loading);
     }
     static void left(Item* item)
     {
         if (hooks_.left && item)
             hooks_.left(item);
+    }
+    static void placeMapNpcs(GameMap& map)
+    {
+        if (hooks_.placeMapNpcs)
+            hooks_.placeMapNpcs(map);
     }
 
 private:

@@ -42,6 +42,7 @@
 #include "ui/InterfaceBar.h"
 #include "scene/Element.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/GameRunner.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TypeFileWriter.h"
 #include "world/GameMap.h"
@@ -166,24 +167,7 @@ protected:
 
     static constexpr int frameLimit = 50;
 
-    void runGame(std::function<bool(int frame)> script)
-    {
-        static std::function<bool(int)> current;
-        static int frame = 0;
-        current = std::move(script);
-        frame = 0;
-        quitRequested = false;
-        FrameSteps steps = FrameSteps::game();
-        steps.camera = [] {
-            if (!current(++frame) || frame > frameLimit)
-                quitRequested = true;
-            if (gameApp && gameApp->camera)
-                FrameSteps::game().camera();
-        };
-        const FrameSteps previous = setFrameSteps(steps);
-        EXPECT_EQ(gameMain(nullptr, nullptr, "\"/games/q7\"", 1), 0);
-        setFrameSteps(previous);
-    }
+    void runGame(std::function<bool(int frame)> script) { testsupport::runGameFrames(std::move(script), frameLimit); }
 
     testsupport::TempDir runtime_;
     testsupport::TempDir game_;
@@ -200,11 +184,13 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
         case 1: {
             // The start data ship no pool files: the store's compact pool goes to static.
             store->savePools(false);
-            // Items created, placed, put in a container; a process bound to one of them.
-            Item* box = store->createItem(700, 0, 6200, 10100, 0, 0);
-            box = store->placeItem(6200, 10100, 1942, nullptr);
-            Item* coin = store->createItem(701, 0, 6210, 10110, 0, 0);
-            coin = store->placeItem(6210, 10110, 1942, nullptr);
+            // Items created, placed, put in a container; a process bound to one of them. They lie
+            // in a fast-area cell of their own, away from the avatar's: entries are numbered in the
+            // order items enter a cell, which a load does not keep.
+            Item* box = store->createItem(700, 0, 7200, 10100, 0, 0);
+            box = store->placeItem(7200, 10100, 1942, nullptr);
+            Item* coin = store->createItem(701, 0, 7210, 10110, 0, 0);
+            coin = store->placeItem(7210, 10110, 1942, nullptr);
             store->addToContainer(box, store->unlinkItem(coin), nullptr, false);
             auto* process = new TestItemProcess;
             process->sleep(4);
@@ -222,8 +208,8 @@ TEST_F(SaveGameTest, QuickSaveAndLoadBringBackProcessesClockAndItems)
         case 2: {
             saved = snapshot();
             // Changes the load must undo.
-            Item* other = store->createItem(702, 0, 6300, 10300, 0, 0);
-            store->placeItem(6300, 10300, 1942, nullptr);
+            Item* other = store->createItem(702, 0, 7300, 10300, 0, 0);
+            store->placeItem(7300, 10300, 1942, nullptr);
             (void)other;
             for (Process* p = firstProcess(1); p; p = nextProcess())
                 p->terminate();
@@ -399,16 +385,17 @@ TEST_F(SaveGameTest, ASlotSavedAndLoadedBringsBackTheGameAndTheNextStartContinue
         switch (frame) {
         case 1:
             store->savePools(false);
-            store->createItem(700, 0, 6200, 10100, 0, 0);
-            store->placeItem(6200, 10100, 1942, nullptr);
+            // Away from the avatar's fast-area cell, as in the quick save.
+            store->createItem(700, 0, 7200, 10100, 0, 0);
+            store->placeItem(7200, 10100, 1942, nullptr);
             new TestItemProcess;
             worldClock->clock.set(7'000'000, 2);
             gameApp->worldView->setGrabbedFrame(twoColourFrame());
             SaveGameManager::save(1, nullptr, "Before the bridge");
             saved = snapshot();
             // Undone by the load.
-            store->createItem(701, 0, 6300, 10300, 0, 0);
-            store->placeItem(6300, 10300, 1942, nullptr);
+            store->createItem(701, 0, 7300, 10300, 0, 0);
+            store->placeItem(7300, 10300, 1942, nullptr);
             worldClock->clock.set(100, 5);
             SaveGameManager::requestLoad(1);
             return true;
@@ -678,8 +665,8 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
 
 namespace {
 
-// An animation controller of the test's own, bound to the avatar's Element while a save or a load
-// runs, playing a clip with a conversation gesture's callback (index 18) and another one.
+// A clip with a conversation gesture's callback (index 18) and another one, played on the avatar's
+// animation controller (one of the test's own when its Element has none) while a save or a load runs.
 struct GestureProbe {
     static constexpr std::int32_t Gesture = 18;
     static constexpr std::int32_t Other = 27;
@@ -694,6 +681,7 @@ struct GestureProbe {
         Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
         return Item::isLive(avatar) ? avatar->getElement() : nullptr;
     }
+    // Plays the clip on the Element's own controller, or on the probe's when it has none.
     static bool bind()
     {
         Element* element = avatarElement();
@@ -701,27 +689,30 @@ struct GestureProbe {
             ADD_FAILURE() << "the avatar has no Element";
             return false;
         }
-        setProcessRegistrationEnabled(false);
-        controller = std::make_unique<QOAnimCon>();
-        setProcessRegistrationEnabled(true);
+        if (!element->animController) {
+            setProcessRegistrationEnabled(false);
+            controller = std::make_unique<QOAnimCon>();
+            setProcessRegistrationEnabled(true);
+            element->animController = controller.get();
+        }
         AnimRequest request;
         request.animationId = clip;
         request.callbacks[CallbackContact] = {Other, 1, 2};
         request.callbacks[CallbackEvent] = {Gesture, 3, 4};
-        if (!controller->playAnimation(request)) {
+        if (!element->animController->playAnimation(request)) {
             ADD_FAILURE() << "clip " << clip << " does not play";
             return false;
         }
-        element->animController = controller.get();
         return true;
     }
-    // Records the indexes and lets the controller go.
+    // Records the indexes and lets the probe's controller go.
     static void unbind(std::vector<std::int32_t>& into)
     {
-        if (Element* element = avatarElement(); element && element->animController == controller.get()) {
-            for (const auto& callback : controller->state(QOAnimCon::PrimaryLower).callbacks)
+        if (Element* element = avatarElement(); element && element->animController) {
+            for (const auto& callback : element->animController->state(QOAnimCon::PrimaryLower).callbacks)
                 into.push_back(callback.index);
-            element->animController = nullptr;
+            if (element->animController == controller.get())
+                element->animController = nullptr;
         }
         controller.reset();
     }
@@ -780,8 +771,11 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarA
         switch (frame) {
         case 1: {
             store->savePools(false);
-            store->createItem(0, 0, avatarAt.x, avatarAt.y, 0, 0);
-            npcData->setLiveItem(0, store->placeItem(avatarAt.x, avatarAt.y, avatarAt.z, nullptr));
+            // The avatar the game made as it started, or one made here.
+            if (!npcData->liveItem(0)) {
+                store->createItem(0, 0, avatarAt.x, avatarAt.y, 0, 0);
+                npcData->setLiveItem(0, store->placeItem(avatarAt.x, avatarAt.y, avatarAt.z, nullptr));
+            }
             store->createItem(Npc, 0, npcAt.x, npcAt.y, 0, 0);
             store->placeItem(npcAt.x, npcAt.y, npcAt.z, nullptr);
             store->createItem(Crate, 0, crateAt.x, crateAt.y, 0, Item::flagSolid);

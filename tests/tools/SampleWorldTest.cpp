@@ -525,8 +525,10 @@ TEST(SampleWorldGame, TheCameraKeysMoveTheView)
                                      "1200 screenshot\n"
                                      "1300 WM_KEYDOWN 0x6D 0x004A0001\n"
                                      "1400 WM_KEYUP 0x6D 0xC04A0001\n"
-                                     "2000 screenshot\n"
-                                     "2600 quit\n",
+                                     // The camera follows the avatar and eases out to its new
+                                     // distance at 50 units a second.
+                                     "3200 screenshot\n"
+                                     "3800 quit\n",
                                      log);
     unsetenv("Q7_LOG");
     ASSERT_EQ(exitCode, 0) << log;

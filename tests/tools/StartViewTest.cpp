@@ -280,10 +280,15 @@ TEST(StartView, CameraKeysMoveTheDrawnView)
         script += std::to_string(t) + " WM_KEYDOWN 0x6D 0x004A0001\n" + std::to_string(t + 20) +
                   " WM_KEYUP 0x6D 0xC04A0001\n";
     }
-    script += "2600 screenshot\n3200 quit\n";
+    // The followed camera eases out to a new distance at 50 units a second; a loaded machine's slow
+    // frames get time to serve the keys.
+    script += "5000 screenshot\n5600 quit\n";
     ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log, script), 0) << log;
 
-    // Eye height above the target: 400 sin 45 before; (400 + 2 x 25) sin 49 after.
+    // The camera follows the avatar: each frame the view takes the camera's own pitch lowered by
+    // 4.5 degrees, so the pitch keys' turn of the view does not last, and the orbit stays at 9/10 of
+    // the wanted distance. Eye height above the avatar: 0.9 x 400 sin 49.5 before, 0.9 x (400 + 2 x
+    // 25) sin 49.5 after.
     float eye[2][3], q[4], fov[2];
     int width = 0, height = 0;
     for (int shot = 0; shot < 2; ++shot) {
@@ -297,7 +302,8 @@ TEST(StartView, CameraKeysMoveTheDrawnView)
                   11)
             << log;
     }
-    EXPECT_NEAR(eye[1][2] - eye[0][2], 450.0f * std::sin(49.0f * 3.14159265f / 180.0f) - 400.0f * std::sqrt(0.5f),
+    constexpr float degrees = 3.14159265f / 180.0f;
+    EXPECT_NEAR(eye[1][2] - eye[0][2], 0.9f * (450.0f - 400.0f) * std::sin(49.5f * degrees),
                 2.0f);
 
     Picture before, after;

@@ -1,0 +1,106 @@
+#include "creatures/Movesys.h"
+
+#include "core/CrashBox.h"
+#include "core/ProcessTable.h"
+#include "motion/ElementAnimation.h"
+#include "motion/ItemMovementBody.h"
+#include "motion/QOMovementCon.h"
+#include "scene/Element.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
+
+#include <memory>
+
+namespace {
+
+FastAreaEntry* entryOf(Item* item)
+{
+    return Item::isLive(item) && currentItemStore && currentItemStore->ownsRecord(item)
+               ? currentItemStore->getFastAreaEntry(item)
+               : nullptr;
+}
+
+// The item's Element, built now when the entry has none yet, with its animation controller.
+void prepareModel(Item* item)
+{
+    currentItemStore->ensureElement(item);
+    FastAreaEntry* entry = entryOf(item);
+    if (!entry || !entry->element || entry->element->animController)
+        return;
+    createAnimController(*entry->element);
+    // A model already drawn missed the view's switch: its poses apply from now.
+    if (!(entry->element->flags & Element::FlagOffScreen))
+        switchElementAnimation(*entry->element, true);
+}
+
+bool bind(QOMovementCon* controller, Item* item)
+{
+    if (!controller->setOwnedItem(std::make_unique<ItemMovementBody>(item)))
+        return false;
+    controller->setMapToCurrent();
+    entryOf(item)->controller = controller;
+    return true;
+}
+
+} // namespace
+
+QOMovementCon* createMovesys(int movementType, Item* item)
+{
+    FastAreaEntry* entry = entryOf(item);
+    if (!entry) {
+        logMessage("No fast area data to create movesys");
+        return nullptr;
+    }
+    if (entry->controller)
+        return static_cast<QOMovementCon*>(entry->controller);
+    prepareModel(item);
+    if (movementType == -1) {
+        logMessage("Movesys set to NONE - tsk, tsk");
+        return nullptr;
+    }
+    if (movementType < 0 || movementType >= movesysTypeCount) {
+        logMessage("Movesys specified doesn't exist.");
+        return nullptr;
+    }
+    auto* controller = new QOMovementCon;
+    controller->setDefaultTravelAnimations();
+    if (!bind(controller, item)) {
+        logMessage("Movesys: item %d cannot be bound", item->type());
+        controller->terminate();
+        return nullptr;
+    }
+    return controller;
+}
+
+QOMovementCon* attachMovementCon(Item* item)
+{
+    FastAreaEntry* entry = entryOf(item);
+    if (!entry)
+        return nullptr;
+    if (entry->controller)
+        return static_cast<QOMovementCon*>(entry->controller);
+    for (int pid = 0; pid < ProcessTable::SlotCount; ++pid) {
+        auto* controller = dynamic_cast<QOMovementCon*>(getProcess(pid));
+        if (!controller || controller->hasFlag(Process::FlagTerminated) || controller->body() || controller->getItemRef().get() != item)
+            continue;
+        prepareModel(item);
+        if (!bind(controller, item))
+            break;
+        controller->resume();
+        return controller;
+    }
+    logMessage("Can't find movement controller for search type %d!", item->type());
+    return nullptr;
+}
+
+void destroyMovementCon(Item* item)
+{
+    FastAreaEntry* entry = entryOf(item);
+    if (!entry || !entry->controller)
+        return;
+    auto* controller = static_cast<QOMovementCon*>(entry->controller);
+    entry->controller = nullptr;
+    controller->terminate();
+}

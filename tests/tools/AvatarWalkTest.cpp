@@ -1,0 +1,131 @@
+// The avatar in the game on the sample world: its item wears the sample humanoid, gets its movement
+// and animation controllers as it enters the fast area, walks on queued commands through the item
+// store, and the camera follows it.
+
+#include "tools/SampleArt.h"
+#include "tools/SampleArtWriter.h"
+#include "tools/SampleHumanoid.h"
+#include "tools/SampleWorld.h"
+#include "tools/SampleWorldWriter.h"
+
+#include "core/ProcessTable.h"
+#include "motion/AnimationClip.h"
+#include "motion/QOAnimCon.h"
+#include "motion/QOMovementCon.h"
+#include "npc/NPCDataManager.h"
+#include "scene/CameraController.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "shell/GameApp.h"
+#include "shell/GameSettings.h"
+#include "tests/support/GameRunner.h"
+#include "tests/support/TempDir.h"
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class AvatarGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("Q7_TEST_INSTANCE_DIR", runtime_.path().c_str(), 1);
+        SampleWorld world;
+        SampleArt art;
+        SampleHumanoid humanoid;
+        std::string error;
+        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+        ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+        ASSERT_TRUE(humanoid.parseFile(SAMPLE_HUMANOID_SOURCE, error)) << error;
+        ASSERT_TRUE(SampleWorldWriter::write(world, game_.path(), error)) << error;
+        ASSERT_TRUE(humanoid.writeAnimations(game_.path(), error)) << error;
+        ASSERT_TRUE(SampleArtWriter::write(art, world, game_.path(), error)) << error;
+        std::filesystem::create_directories(game_.file("savegame"));
+        const std::string folder = game_.path() + "/";
+        std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
+        previousFolder_ = std::filesystem::current_path();
+        std::filesystem::current_path(game_.path());
+        quitRequested = false;
+        initProcessTable();
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::current_path(previousFolder_);
+        quitRequested = false;
+        killAllProcesses();
+        initProcessTable();
+    }
+
+    testsupport::TempDir runtime_;
+    testsupport::TempDir game_;
+    std::filesystem::path previousFolder_;
+};
+
+Vector3 positionOf(const Item* item)
+{
+    const WorldPoint p = item->getWorldPosition();
+    return Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+}
+
+TEST_F(AvatarGame, TheAvatarWalksOnQueuedCommandsAndTheCameraFollows)
+{
+    constexpr int walkClip = 174;
+    Vector3 start, end, cameraTarget;
+    bool bound = false, queued = false, walked = false, clipPlayed = false, legsMoved = false;
+    int appearance = -1, queuedAt = 0, stoppedAt = 0;
+    float travelled = 0.0f;
+    constexpr float distance = 150.0f;
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        QOMovementCon* controller = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
+        if (!controller)
+            return frame < 600;
+        Element* model = controller->getModel();
+        if (!queued) {
+            // Standing: bound to its item with its model and the model's animation controller.
+            bound = controller->getItemRef().get() == avatar && model && model->animController;
+            appearance = avatar->appearance();
+            if (!bound || !controller->isIdle())
+                return frame < 600;
+            start = positionOf(avatar);
+            queuedAt = frame;
+            queued = true;
+        }
+        end = positionOf(avatar);
+        travelled = (end - start).length();
+        // The player controls the avatar, so its queue is emptied every frame: a step forward is
+        // queued each frame, as a held key does, until it has gone far enough.
+        if (travelled < distance)
+            controller->moveForward(-1, 0);
+        for (QOAnimCon::Slot slot : {QOAnimCon::PrimaryLower, QOAnimCon::TransitionLower})
+            if (const AnimationClip* clip = model->animController->state(slot).clip)
+                clipPlayed = clipPlayed || (clip->animationId == walkClip && controller->currentAnimation() == walkClip);
+        if (ElementInstance* thigh = model->findNode(27, nullptr, 0))
+            legsMoved = legsMoved || thigh->getOrientation().w < 0.999f;
+        cameraTarget = gameApp->camera->target;
+        walked = walked || (travelled >= distance && controller->isIdle());
+        // Once the steps end, the camera is given time to catch up (it closes in at a limited rate).
+        if (walked && !stoppedAt)
+            stoppedAt = frame;
+        const bool caughtUp = std::hypot(cameraTarget.x - end.x, cameraTarget.y - end.y) < 4.0f;
+        return !(walked && (caughtUp || frame > stoppedAt + 300)) && frame < queuedAt + 1500;
+    }, 2000);
+    EXPECT_TRUE(bound) << "the avatar has no movement controller bound to its item and model";
+    EXPECT_EQ(appearance, 87) << "the avatar does not wear the sample humanoid";
+    EXPECT_TRUE(walked) << "the avatar's item did not walk " << distance << " units in the store and stop";
+    EXPECT_TRUE(clipPlayed) << "the walking clip did not play";
+    EXPECT_TRUE(legsMoved) << "the walking clip did not turn the model's thigh";
+    EXPECT_NEAR(cameraTarget.x, end.x, 4.0f) << "the camera did not follow";
+    EXPECT_NEAR(cameraTarget.y, end.y, 4.0f) << "the camera did not follow";
+}
+
+} // namespace
