@@ -251,8 +251,13 @@ bool SampleArt::parse(std::string_view text, std::string& error)
             const Appearance& a = parsed.appearances.back();
             if (!ids.insert(a.id).second)
                 fail(where, "appearance " + std::to_string(a.id) + " is listed twice");
+            std::vector<const std::vector<ShapeSpec>*> shapeLists;
             for (const auto& level : a.levels)
-                for (const ShapeSpec& s : level)
+                shapeLists.push_back(&level);
+            for (const Node& node : a.nodes)
+                shapeLists.push_back(&node.shapes);
+            for (const std::vector<ShapeSpec>* shapes : shapeLists)
+                for (const ShapeSpec& s : *shapes)
                     if (s.bitmap >= 0 && !parsed.findBitmap(s.bitmap))
                         fail(where, "uses bitmap " + std::to_string(s.bitmap) + ", which is not listed");
         }

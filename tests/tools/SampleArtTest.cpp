@@ -5,10 +5,12 @@
 #include "render/Material.h"
 #include "scene/AppearanceRecord.h"
 #include "scene/BitmapManager.h"
+#include "scene/ElementInstance.h"
 #include "scene/MeshRecord.h"
 #include "scene/StoredBitmap.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleArtWriter.h"
+#include "tools/SampleHumanoid.h"
 #include "tools/SampleWorld.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +191,13 @@ TEST(SampleArt, RefusesBadSources)
          "appearances[0].levels[0][0].size: must be positive"},
         {R"({"bitmaps": [], "appearances": [{"id": 8000, "levels": [[{"size": [1, 1, 1]}]]}]})",
          "appearances[0].id: 8000 is outside 0..7999"},
+        // Jointed nodes: each after its parent, ids once, bitmaps listed.
+        {R"({"bitmaps": [], "appearances": [{"id": 1, "nodes": [{"id": 20, "parent": 0}, {"id": 21, "parent": 22}]}]})",
+         "appearances[0].nodes[1].parent: must be 0 for the first node only, else an earlier node's id"},
+        {R"({"bitmaps": [], "appearances": [{"id": 1, "nodes": [{"id": 20, "parent": 0}, {"id": 20, "parent": 20}]}]})",
+         "appearances[0].nodes[1].id: is listed twice"},
+        {R"({"bitmaps": [], "appearances": [{"id": 1, "nodes": [{"id": 20, "parent": 0, "shapes": [{"size": [1, 1, 1], "bitmap": 5}]}]}]})",
+         "appearances[0]: uses bitmap 5, which is not listed"},
     };
     for (const Case& c : cases) {
         SampleArt art;
@@ -197,6 +206,47 @@ TEST(SampleArt, RefusesBadSources)
         EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
         EXPECT_TRUE(art.bitmaps.empty() && art.appearances.empty());
     }
+}
+
+// The avatar's appearance is jointed on the sample skeleton: one node per bone, with the bone's
+// number, parent and offset, so the humanoid's clips turn its parts.
+TEST(SampleArt, TheAvatarsAppearanceStandsOnTheSampleSkeleton)
+{
+    SampleArt art;
+    SampleWorld world;
+    SampleHumanoid humanoid;
+    std::string error;
+    ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    ASSERT_TRUE(humanoid.parseFile(SAMPLE_HUMANOID_SOURCE, error)) << error;
+    const SampleWorld::ItemType* avatar = world.findType(0);
+    ASSERT_NE(avatar, nullptr);
+    const SampleArt::Appearance* look = nullptr;
+    for (const SampleArt::Appearance& a : art.appearances)
+        if (a.id == avatar->appearance)
+            look = &a;
+    ASSERT_NE(look, nullptr);
+    ASSERT_EQ(look->nodes.size(), humanoid.bones.size());
+    for (std::size_t n = 0; n < humanoid.bones.size(); ++n) {
+        const SampleHumanoid::Bone& bone = humanoid.bones[n];
+        const SampleArt::Node& node = look->nodes[n];
+        EXPECT_EQ(node.nameId, bone.number) << bone.name;
+        EXPECT_EQ(node.parentNameId, bone.parent < 0 ? 0 : humanoid.bones[std::size_t(bone.parent)].number) << bone.name;
+        EXPECT_EQ(node.offset, bone.offset) << bone.name;
+    }
+
+    // Written, the record's nodes carry those numbers and the model stands on the ground.
+    const std::size_t index = static_cast<std::size_t>(look - art.appearances.data());
+    const std::vector<std::uint8_t> bytes = SampleArtWriter::appearanceRecord(art, static_cast<int>(index));
+    AppearanceRecord record;
+    ASSERT_TRUE(record.parse(bytes)) << record.error();
+    ASSERT_EQ(record.nodeCount(), static_cast<int>(humanoid.bones.size()));
+    for (std::size_t n = 0; n < humanoid.bones.size(); ++n) {
+        ElementInstance node;
+        record.readNode(static_cast<int>(n), node);
+        EXPECT_EQ(node.nameId, humanoid.bones[n].number);
+    }
+    EXPECT_GT(record.header().cylinderHeight, 90.0f);
 }
 
 // The shipped sources agree: every item type's appearance and every terrain texture the maps use

@@ -72,6 +72,27 @@ TEST(SampleHumanoid, BonesAreRegisteredAndTheMovementClipsArePresent)
     }
 }
 
+// The walking clips loop over the cycle the movement controller's motion table gives them: from
+// its start time, one period long, so the stride the table sets matches the legs.
+TEST(SampleHumanoid, MovementCyclesFollowTheMotionTable)
+{
+    const SampleHumanoid humanoid = loadHumanoid();
+    const struct {
+        std::int32_t id;
+        std::int32_t start;  // ms into the clip
+        std::int32_t period; // ms
+    } cycles[] = {{174, 1500, 1033}, {173, 0, 733}, {179, 0, 500}, {177, 0, 1000}, {178, 0, 1000}};
+    for (const auto& c : cycles) {
+        const AnimationClip* clip = clipOf(humanoid, c.id);
+        ASSERT_NE(clip, nullptr) << c.id;
+        const auto loop = std::find_if(clip->markers.begin(), clip->markers.end(), [](const auto& m) { return m.id == 1; });
+        ASSERT_NE(loop, clip->markers.end()) << c.id;
+        const std::int32_t loopStart = static_cast<std::int32_t>(loop->parameter) * 1000 / clip->words[3];
+        EXPECT_NEAR(loopStart, c.start, 1) << c.id;
+        EXPECT_NEAR(loop->time - loopStart, c.period, 2) << c.id;
+    }
+}
+
 TEST(SampleHumanoid, WrittenClipsAnimateTheSkeleton)
 {
     const SampleHumanoid humanoid = loadHumanoid();
