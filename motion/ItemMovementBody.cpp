@@ -162,6 +162,12 @@ void ItemMovementBody::setOrientation(const Quaternion& orientation)
         currentItemStore->setItemOrientation(record, orientation);
 }
 
+Element* ItemMovementBody::element() const
+{
+    FastAreaEntry* found = entry();
+    return found ? found->element : nullptr;
+}
+
 QOAnimCon* ItemMovementBody::animController() const
 {
     FastAreaEntry* found = entry();

@@ -32,6 +32,7 @@ public:
     Vector3 wrap(const Vector3& point) const override;
     void moveModel(const Vector3& position) override;
     void setOrientation(const Quaternion& orientation) override;
+    Element* element() const override;
     QOAnimCon* animController() const override;
     bool offScreen() const override;
 

@@ -1,0 +1,149 @@
+// A character's movement controller made for its shown item: kept in the item's fast-area entry,
+// bound to the item through its body, refused (with the log's reason) without an entry or for a
+// movement type that has no controller, and ended when asked.
+
+#include "creatures/Movesys.h"
+
+#include "core/BackgroundLoader.h"
+#include "core/CrashBox.h"
+#include "core/MeshSource.h"
+#include "core/ProcessTable.h"
+#include "motion/QOMovementCon.h"
+#include "scene/Element.h"
+#include "scene/WorldView.h"
+#include "tests/world/FastAreaWorld.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FakeSource : public MeshSource {
+public:
+    std::int32_t entrySize(int) override { return 64; }
+    std::int32_t loadSize(int) override { return 64; }
+    bool readMesh(int, void*, std::int32_t) override { return true; }
+};
+
+// Every appearance: a model standing on its origin with a cylinder 12 wide and 100 tall.
+Element* build(int)
+{
+    auto* element = new Element;
+    element->cylinderRadius = 12.0f;
+    element->cylinderHeight = 100.0f;
+    return element;
+}
+
+class MovesysTest : public ::testing::Test, protected FastAreaWorld {
+protected:
+    void SetUp() override
+    {
+        buildWorld({FirstMap}, SizeTiles);
+        ASSERT_FALSE(HasFatalFailure());
+        initProcessTable();
+        BackgroundLoader::setMeshSource(&source);
+        BackgroundLoader::setElementBuilder(build);
+        ASSERT_TRUE(BackgroundLoader::startMeshLoader(64 * 1024, 1000));
+        ASSERT_TRUE(BackgroundLoader::startInstanceLoader(1000));
+        area = std::make_unique<FastArea>();
+        view.setCameraMode(0);
+        view.setCameraTarget(8704.0f, 8704.0f, 0.0f);
+        area->update(&view, maps[FirstMap].get(), false, true);
+        previousSink = setLogSink([this](const char* text) { log.emplace_back(text); });
+    }
+
+    void TearDown() override
+    {
+        setLogSink(previousSink);
+        // The Elements go first: each ends its animation controller.
+        area.reset();
+        killAllProcesses();
+        initProcessTable();
+        BackgroundLoader::stopInstanceLoader();
+        BackgroundLoader::stopMeshLoader();
+        BackgroundLoader::setElementBuilder(nullptr);
+        BackgroundLoader::setMeshSource(nullptr);
+        tearDownWorld();
+    }
+
+    Item* place(std::int32_t x, std::int32_t y)
+    {
+        MapItemStore& store = *maps[FirstMap]->itemStore();
+        return store.createItem(PlainA, 7, x, y, 0, Item::flagSolid) ? store.placeItem(x, y, 0, nullptr) : nullptr;
+    }
+
+    bool logged(const std::string& text) const
+    {
+        for (const std::string& line : log)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    FakeSource source;
+    WorldView view;
+    std::unique_ptr<FastArea> area;
+    std::vector<std::string> log;
+    LogSink previousSink;
+};
+
+TEST_F(MovesysTest, AShownItemGetsItsBoundControllerOnceAndLosesItWhenEnded)
+{
+    Item* item = place(8650, 8650);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->flags() & Item::flagShown);
+    QOMovementCon* controller = createMovesys(0, item);
+    ASSERT_NE(controller, nullptr);
+    FastAreaEntry* entry = maps[FirstMap]->itemStore()->getFastAreaEntry(item);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->controller, controller);
+    EXPECT_EQ(controller->getItemRef().get(), item);
+    EXPECT_EQ(controller->getModel(), entry->element);
+    ASSERT_NE(entry->element, nullptr);
+    EXPECT_NE(entry->element->animController, nullptr) << "the model has no animation controller";
+    float radius = 0.0f, height = 0.0f;
+    controller->getCylinder(radius, height);
+    EXPECT_FLOAT_EQ(radius, 12.0f);
+    EXPECT_FLOAT_EQ(height, 100.0f);
+    // Its walking and standing animations are chosen, and a second call answers the same controller.
+    EXPECT_EQ(controller->travelAnimation(QOMovementCon::WALK, QOMovementCon::FORWARD), 174);
+    EXPECT_EQ(createMovesys(0, item), controller);
+
+    destroyMovementCon(item);
+    EXPECT_EQ(entry->controller, nullptr);
+    EXPECT_TRUE(controller->hasFlag(Process::FlagTerminated));
+}
+
+TEST_F(MovesysTest, NoEntryOrNoControllerForTheTypeIsRefusedWithItsReason)
+{
+    const struct {
+        int type;
+        bool inView;
+        const char* reason;
+    } cases[] = {
+        {0, false, "No fast area data to create movesys"},
+        {-1, true, "Movesys set to NONE - tsk, tsk"},
+        {38, true, "Movesys specified doesn't exist."},
+        {-2, true, "Movesys specified doesn't exist."},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        Item* item = c.inView ? place(8660, 8660) : place(30, 30);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(createMovesys(c.type, item), nullptr) << c.type;
+        EXPECT_TRUE(logged(c.reason)) << c.type;
+        if (FastAreaEntry* entry = maps[FirstMap]->itemStore()->getFastAreaEntry(item)) {
+            EXPECT_EQ(entry->controller, nullptr) << c.type;
+        }
+    }
+}
+
+} // namespace
