@@ -172,6 +172,7 @@ TEST_F(SteerableVehicleTest, ItMayBeOnlyInsideTheMapsInnerSquare)
     EXPECT_TRUE(vehicle->canBeAt(Vector3(1500, 1500, 2008)));
     EXPECT_FALSE(vehicle->canBeAt(Vector3(1000, 1500, 2008)));
     EXPECT_FALSE(vehicle->canBeAt(Vector3(1500, 130100, 2008)));
+    EXPECT_TRUE(vehicle->canBeAt(Vector3(20000, 20000, 2008))) << "where no floor is found nothing is above it";
     // The avatar's own request needs the item's permission.
     ItemHandle user(box(Crate, 1460, 1460, 2030, Vector3(-5, -5, 0), Vector3(5, 5, 10)));
     vehicle->boardOrLeave(user.get(), true);
