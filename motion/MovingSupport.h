@@ -55,6 +55,9 @@ public:
     // A character rider moved by itself.
     virtual void riderMoved(Item* /*rider*/, const Vector3& /*point*/) {}
 
+    // The item that carries the riders, or null once it is gone.
+    Item* platformItem() const { return platform_.get(); }
+
     static MovingSupport* findBySupport(const Item* platform);
     static MovingSupport* findCarrying(const Item* rider);
     static void destroyForItem(const Item* platform);

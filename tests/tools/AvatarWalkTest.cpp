@@ -5,11 +5,15 @@
 #include "tools/SampleArt.h"
 #include "tools/SampleArtWriter.h"
 #include "tools/SampleHumanoid.h"
+#include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 #include "tools/SampleWorldWriter.h"
 
 #include "core/ProcessTable.h"
 #include "motion/AnimationClip.h"
+#include "motion/MovingSupport.h"
+#include "motion/SteerableVehicle.h"
+#include "npc/AvatarControl.h"
 #include "motion/QOAnimCon.h"
 #include "motion/QOMovementCon.h"
 #include "npc/NPCDataManager.h"
@@ -25,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +131,87 @@ TEST_F(AvatarGame, TheAvatarWalksOnQueuedCommandsAndTheCameraFollows)
     EXPECT_TRUE(legsMoved) << "the walking clip did not turn the model's thigh";
     EXPECT_NEAR(cameraTarget.x, end.x, 4.0f) << "the camera did not follow";
     EXPECT_NEAR(cameraTarget.y, end.y, 4.0f) << "the camera did not follow";
+}
+
+// The sample key map's "w" (forward), sent as window messages through Q7_SCRIPT, walks the avatar;
+// once the avatar has boarded the vehicle the same key makes the vehicle travel.
+TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
+{
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    testsupport::writeWholeFile(game_.file("default.kmp"), texts.keymapText());
+    // Forward held on foot from 1.2 s to 2.7 s, and aboard from 4.5 s to 6 s of the main loop.
+    testsupport::writeWholeFile(game_.file("script.txt"), "1200 WM_KEYDOWN 0x57 0x00110001\n"
+                                                          "2700 WM_KEYUP 0x57 0xC0110001\n"
+                                                          "4500 WM_KEYDOWN 0x57 0x00110001\n"
+                                                          "6000 WM_KEYUP 0x57 0xC0110001\n");
+    setenv("Q7_SCRIPT", game_.file("script.txt").c_str(), 1);
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point begin = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<float>(Clock::now() - begin).count(); };
+    Vector3 standing, stopped, vesselBefore, vesselAfter;
+    bool walking = false, stoppedOnRelease = false, boarded = false, steered = false;
+    float walked = 0.0f;
+    int phase = 0;
+    int seatFrames = 0;
+    testsupport::runGameFrames([&](int) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        QOMovementCon* controller = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
+        SteerableVehicle* vehicle = nullptr;
+        for (MovingSupport* support : MovingSupport::all())
+            if (auto* found = dynamic_cast<SteerableVehicle*>(support))
+                vehicle = found;
+        if (!controller)
+            return seconds() < 30.0f;
+        switch (phase) {
+        case 0:  // standing before the key goes down
+            standing = positionOf(avatar);
+            if (avatarControl && avatarControl->longitudinal)
+                phase = 1;
+            break;
+        case 1:  // walking while the key is held
+            walking = walking || !controller->isIdle();
+            if (avatarControl && !avatarControl->longitudinal && controller->isIdle()) {
+                stopped = positionOf(avatar);
+                walked = (stopped - standing).length();
+                phase = 2;
+            }
+            break;
+        case 2:  // stands still after the release, then goes to the vehicle's seat
+            stoppedOnRelease = (positionOf(avatar) - stopped).length() < 1.0f;
+            if (!vehicle || !stoppedOnRelease)
+                return false;
+            vehicle->boardOrLeave(avatar, true);
+            phase = 3;
+            break;
+        case 3:  // on the seat it rides (seated here when no contact did), then takes the controls
+            if (vehicle && !vehicle->avatarAboard && ++seatFrames > 20)
+                MovingSupport::addRider(vehicle->platformItem(), avatar);
+            if (vehicle && vehicle->avatarAboard && !boarded) {
+                vehicle->boardOrLeave(avatar, true);
+                boarded = SteerableVehicle::boardedByAvatar() == vehicle && avatarControl && avatarControl->shipMode;
+                vesselBefore = vehicle->position;
+                phase = 4;
+            }
+            break;
+        case 4:  // the held key makes the vehicle travel
+            if (vehicle)
+                vesselAfter = vehicle->position;
+            steered = (vesselAfter - vesselBefore).length() > 150.0f;
+            if (steered && seconds() > 6.2f)
+                return false;
+            break;
+        }
+        return seconds() < 40.0f;
+    }, 100000);
+    unsetenv("Q7_SCRIPT");
+    EXPECT_TRUE(walking) << "the key did not start a walk";
+    EXPECT_GT(walked, 100.0f) << "holding forward did not carry the avatar's item";
+    EXPECT_TRUE(stoppedOnRelease) << "the avatar walked on after the key came up";
+    EXPECT_TRUE(boarded) << "the avatar did not take the vehicle's controls (phase " << phase << ")";
+    EXPECT_TRUE(steered) << "the key did not move the vehicle: " << (vesselAfter - vesselBefore).length();
 }
 
 } // namespace
