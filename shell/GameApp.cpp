@@ -25,6 +25,7 @@
 #include "motion/GlobalPhysics.h"
 #include "motion/MovingSupport.h"
 #include "npc/ActivityScheduleTable.h"
+#include "motion/QOMovementCon.h"
 #include "npc/AvatarControl.h"
 #include "shell/GameAvatarControlWorld.h"
 #include "world/ItemServices.h"
@@ -484,6 +485,10 @@ void GameApp::startWorld()
         fastArea->update(worldView, currentMap, true, true);
         bindAvatarControl();
         fastArea->update(worldView, currentMap, true, true);
+        // The avatar faces the way the start view looks.
+        if (Item* avatar = getAvatar())
+            if (QOMovementCon* controller = QOMovementCon::controllerOf(ItemHandle(avatar)))
+                controller->setYaw(camera->yaw);
     }
     camera->loadTargetMesh();
     if (Rasterizer* rasterizer = worldView->rasterizer()) {

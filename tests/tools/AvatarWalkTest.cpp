@@ -87,7 +87,7 @@ TEST_F(AvatarGame, TheAvatarWalksOnQueuedCommandsAndTheCameraFollows)
     Vector3 start, end, cameraTarget;
     bool bound = false, queued = false, walked = false, clipPlayed = false, legsMoved = false;
     int appearance = -1, queuedAt = 0, stoppedAt = 0;
-    float travelled = 0.0f;
+    float travelled = 0.0f, viewYaw = 0.0f;
     constexpr float distance = 150.0f;
     testsupport::runGameFrames([&](int frame) {
         Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
@@ -102,6 +102,7 @@ TEST_F(AvatarGame, TheAvatarWalksOnQueuedCommandsAndTheCameraFollows)
             if (!bound || !controller->isIdle())
                 return frame < 600;
             start = positionOf(avatar);
+            viewYaw = gameApp->camera->yaw;
             queuedAt = frame;
             queued = true;
         }
@@ -127,6 +128,9 @@ TEST_F(AvatarGame, TheAvatarWalksOnQueuedCommandsAndTheCameraFollows)
     EXPECT_TRUE(bound) << "the avatar has no movement controller bound to its item and model";
     EXPECT_EQ(appearance, 87) << "the avatar does not wear the sample humanoid";
     EXPECT_TRUE(walked) << "the avatar's item did not walk " << distance << " units in the store and stop";
+    // A new game's avatar faces the way the start view looks: forward walks away from the camera.
+    const Vector3 look(-std::sin(viewYaw), std::cos(viewYaw), 0.0f);
+    EXPECT_GT((end - start).dot(look), 0.9f * travelled) << "the avatar did not walk the way the view looks";
     EXPECT_TRUE(clipPlayed) << "the walking clip did not play";
     EXPECT_TRUE(legsMoved) << "the walking clip did not turn the model's thigh";
     EXPECT_NEAR(cameraTarget.x, end.x, 4.0f) << "the camera did not follow";
