@@ -130,6 +130,7 @@ void NPCDataManager::bindBody(Item* item, bool loading)
         npc.hitPoints = std::min(stored, npc.maxHitPoints);
     if (combatSystem)
         combatSystem->createCombatant(n);
+    npc.showEquipment();
 }
 
 void NPCDataManager::npcLeft(Item* item)
@@ -142,7 +143,8 @@ void NPCDataManager::npcLeft(Item* item)
     if (combatSystem)
         combatSystem->destroyCombatant(n);
     destroyMovementCon(item);
-    const NPCRecord& npc = npcTable[n];
+    NPCRecord& npc = npcTable[n];
+    npc.hideEquipment();
     if (npc.hitPoints != 0 && npc.hitPoints != npc.maxHitPoints)
         item->setProperty(PropertyHitPoints, npc.hitPoints);
 }

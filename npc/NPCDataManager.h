@@ -37,13 +37,14 @@ public:
 
     // A character's body item entered the fast area: it becomes the NPC's live item, gets the
     // movement controller of its record's movement type (the avatar's, and those whose body the
-    // NPC store holds), its stored hit points (property 16) apply, and its combatant is made. While
+    // NPC store holds), its stored hit points (property 16) apply, its combatant is made and its
+    // equipment is shown on it. While
     // a saved game is read the controller read with it is bound instead (one is made when there is
     // none). The items of generic NPCs (record flag 0x800), which get runtime copies of the record,
     // are left alone: copies are not made yet.
     void npcEntered(Item* item);
     void npcEnteredWhileLoading(Item* item);
-    // The body is leaving the fast area: its combatant and movement controller go, and hit points
+    // The body is leaving the fast area: its combatant, movement controller and shown equipment go, and hit points
     // short of the maximum are kept in property 16.
     void npcLeft(Item* item);
     // A map loaded for the first time: the world item of every NPC among the first 352 in use whose

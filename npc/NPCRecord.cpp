@@ -1,12 +1,16 @@
 #include "npc/NPCRecord.h"
 
 #include "npc/NPCDataManager.h"
+#include "npc/WeaponTable.h"
+#include "scene/Element.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
 #include "world/UsecodeEventSink.h"
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 NPCRecord npcTable[NPCRecord::tableSize];
 
@@ -111,7 +115,106 @@ constexpr int EquipEvent = 8;
 constexpr int PropertyEquipped = 116;
 constexpr std::uint32_t FlagEquipped = 0x80;
 
+// A new model of the appearance; null while the appearance archive's loader is not running.
+Element* buildEquipmentModel(int appearance)
+{
+    return getAppearanceElement(appearance);
+}
+
+// The body's model while the body is in the fast area, else null.
+Element* shownBodyModel(const NPCRecord& record)
+{
+    Item* body = record.getItem();
+    if (!Item::isLive(body) || !(body->flags() & Item::flagShown))
+        return nullptr;
+    return body->getElement();
+}
+
+NPCRecord::EquipmentModelSource equipmentModelSource = buildEquipmentModel;
+NPCRecord::BodyModelSource shownBody = shownBodyModel;
+
+// The body's model took or lost nodes: they are stale, and its physics body takes the new shape.
+void bodyModelChanged(Item* body, Element& model)
+{
+    model.invalidateNodes();
+    if (Item::isLive(body))
+        ItemHandle(body).rebuildPhysicsBody(true);
+}
+
 } // namespace
+
+void NPCRecord::setEquipmentModelSources(EquipmentModelSource models, BodyModelSource bodies)
+{
+    equipmentModelSource = models ? models : buildEquipmentModel;
+    shownBody = bodies ? bodies : shownBodyModel;
+}
+
+void NPCRecord::showSlot(int slot)
+{
+    Item* item = getEquipped(slot);
+    const int node = getHardPointNode(slot);
+    Element* body = shownBody(*this);
+    if (slot == quiverSlot || !item || node < 0 || !body || equipmentNodes[slot] != 0)
+        return;
+    if (!body->findNode(node, nullptr, 0))
+        return;
+    std::unique_ptr<Element> model(equipmentModelSource(item->appearance()));
+    ElementInstance* root = model ? model->root() : nullptr;
+    if (!root)
+        return;
+    root = model->detachNode(root, true);
+    // The item's model hangs as it was built and is not posed by the body's animation.
+    root->flags |= ElementInstance::NotPosed;
+    const std::uint32_t instance = body->attachAtNode(root, node, 0);
+    if (instance == 0 || instance == static_cast<std::uint32_t>(-2)) {
+        delete root;
+        return;
+    }
+    equipmentNodes[slot] = instance;
+    bodyModelChanged(getItem(), *body);
+}
+
+void NPCRecord::showEquipment()
+{
+    for (int slot = 0; slot < equipmentSlots; ++slot)
+        showSlot(slot);
+}
+
+namespace {
+
+// Takes the slot's model off the body when it is shown there; the slot shows nothing after.
+void hideSlot(NPCRecord& record, int slot)
+{
+    const std::uint32_t instance = record.equipmentNodes[slot];
+    record.equipmentNodes[slot] = 0;
+    Element* body = instance != 0 ? shownBody(record) : nullptr;
+    if (!body)
+        return;
+    ElementInstance* off = body->detachInstance(instance);
+    while (off) {
+        ElementInstance* next = off->nextSibling;
+        off->nextSibling = nullptr;
+        delete off;
+        off = next;
+    }
+    bodyModelChanged(record.getItem(), *body);
+}
+
+} // namespace
+
+void NPCRecord::hideEquipment()
+{
+    for (int slot = 0; slot < equipmentSlots; ++slot)
+        hideSlot(*this, slot);
+}
+
+int NPCRecord::slotShownAs(std::uint32_t instance) const
+{
+    for (int slot = 0; instance != 0 && slot < equipmentSlots; ++slot)
+        if (equipmentNodes[slot] == instance)
+            return slot;
+    return -1;
+}
 
 Item* NPCRecord::getEquipped(int slot) const
 {
@@ -138,6 +241,7 @@ void NPCRecord::equipItem(int slot, Item* item)
     item->setProperty(PropertyEquipped, 1);
     item->setFlagWord(item->flags() | FlagEquipped);
     UsecodeEventSink::send(item, EquipEvent, 1);
+    showSlot(slot);
 }
 
 Item* NPCRecord::unequipSlot(int slot)
@@ -145,6 +249,7 @@ Item* NPCRecord::unequipSlot(int slot)
     if (slot < 0 || slot >= equipmentSlots || equipment[slot] == 0)
         return nullptr;
     Item* item = getEquipped(slot);
+    hideSlot(*this, slot);
     ItemHandleTable::release(equipment[slot]);
     equipment[slot] = 0;
     if (item) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+class Element;
 class Item;
 
 class NPCRecord {
@@ -55,10 +56,28 @@ public:
     bool isSlotEmpty(int slot) const { return getEquipped(slot) == nullptr; }
     // The slot holding the item, -1 when none.
     int findEquipSlot(const Item* item) const;
+    // While the NPC's body is in the fast area, an equipped item other than the quiver's is shown:
+    // its model hangs under the slot's hard-point node of the body model (equipmentNodes names the
+    // attached subtree by its instance number), and leaves it when the slot is emptied.
     void equipItem(int slot, Item* item);
     // Empties the slot and answers its item (null when it was empty).
     Item* unequipSlot(int slot);
     void clearEquipment();
+    // Shows the slot's item on the body (nothing for the quiver, an empty slot, an unresolved hard
+    // point or a body out of the fast area); showEquipment shows every slot, hideEquipment takes
+    // every shown model off the body.
+    void showSlot(int slot);
+    void showEquipment();
+    void hideEquipment();
+    // The slot whose model on the body carries the attachment instance, -1 when none.
+    int slotShownAs(std::uint32_t instance) const;
+    // Where the models come from: a new element for an item's appearance (the caller takes its
+    // root and deletes it), or null; and the record's body model while its body is in the fast
+    // area, else null. Null restores the game's own: the appearance archive, and the Element of
+    // the record's item when that item is shown.
+    using EquipmentModelSource = Element* (*)(int appearance);
+    using BodyModelSource = Element* (*)(const NPCRecord& record);
+    static void setEquipmentModelSources(EquipmentModelSource models, BodyModelSource bodies);
 
     // Spells 0 to 46: bit (n mod 8) of byte n / 8 of the known-spell set in the record's saved bytes
     // (the NPC data manager's table); nothing for other numbers or without a table.
@@ -89,6 +108,8 @@ public:
     int blows = 0;
     // The handle rows of the equipped items, each holding a reference; 0 for an empty slot.
     std::array<std::uint32_t, equipmentSlots> equipment{};
+    // The attachment instance of each slot's model shown on the body, 0 when none is shown.
+    std::array<std::uint32_t, equipmentSlots> equipmentNodes{};
 };
 
 extern NPCRecord npcTable[NPCRecord::tableSize];

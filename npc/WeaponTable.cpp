@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "core/RegistryManager.h"
+
 namespace {
 
 struct WeaponRow {
@@ -26,6 +28,9 @@ constexpr WeaponClassInfo Classes[] = {
     {225, 230, 0, 4},   {-1, -1, 6, 6},   {-1, -1, 0, 0},
 };
 
+constexpr const char* HardPointNames[] = {"HARD_7", "HARD_1", "HARD_6", "HARD_5", "HARD_3", "BOGUS", "HARD_8"};
+int hardPointNodes[std::size(HardPointNames)] = {-1, -1, -1, -1, -1, -1, -1};
+
 } // namespace
 
 bool isWeaponType(int type)
@@ -47,4 +52,19 @@ bool getWeaponClassInfo(int weaponClass, WeaponClassInfo& info)
         return false;
     info = Classes[weaponClass];
     return true;
+}
+
+void resolveHardPoints()
+{
+    for (std::size_t slot = 0; slot < std::size(HardPointNames); ++slot) {
+        const int number = registryManager ? registryManager->getNumber(HardPointNames[slot]) : 0;
+        hardPointNodes[slot] = number != 0 ? number : -1;
+    }
+}
+
+int getHardPointNode(int slot)
+{
+    if (slot < 0 || slot >= static_cast<int>(std::size(hardPointNodes)))
+        return -1;
+    return hardPointNodes[slot];
 }

@@ -17,3 +17,10 @@ bool isWeaponType(int type);
 int getWeaponClass(int type);
 // The class row (0 to 6); false for another class.
 bool getWeaponClassInfo(int weaponClass, WeaponClassInfo& info);
+
+// The equipment slots' hard-point nodes on a body model ("HARD_7", "HARD_1", "HARD_6", "HARD_5",
+// "HARD_3", "BOGUS" for the quiver, "HARD_8"), resolved to registry numbers at start-up; a name
+// the registry does not know keeps -1.
+void resolveHardPoints();
+// The slot's node number, -1 when unresolved or for another slot.
+int getHardPointNode(int slot);

@@ -26,6 +26,7 @@
 #include "npc/HighwayManager.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "npc/WeaponTable.h"
 #include "world/NpcRecords.h"
 #include "scene/CameraController.h"
 #include "platform/win/FileIo.h"
@@ -339,8 +340,8 @@ bool GameSetup::createManagers()
     observe("MotionSoundEffectManager", true);
     new HintManager;
     observe("HintManager", true);
-    // The weapon hard-point and blood-spurt names are resolved by the NPC code's own tables, which
-    // do not exist yet.
+    // The blood-spurt names wait for the combat code's own table.
+    resolveHardPoints();
     observe("hardPointNames", true);
 
     const struct {

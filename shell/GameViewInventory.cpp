@@ -229,13 +229,29 @@ bool GameViewWorld::equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& d
     return combatant.equipWeapon(weapon, displaced, deferred);
 }
 
+namespace {
+
+// True when the latest pick hit the avatar's model.
+bool pickHitAvatar(GameViewWorld& world)
+{
+    const Element* element = world.viewState().getPickedElement();
+    const Item* avatar = world.avatarItem();
+    return element && Item::isLive(avatar) && element->item == avatar;
+}
+
+} // namespace
+
 int GameViewWorld::bodyNodeUnderPointer()
 {
-    const Element* element = viewState().getPickedElement();
-    const Item* avatar = avatarItem();
-    if (!element || !Item::isLive(avatar) || element->item != avatar)
-        return -1;
-    return viewState().getPickC();
+    return pickHitAvatar(*this) ? viewState().getPickC() : -1;
+}
+
+Item* GameViewWorld::equippedItemUnderPointer()
+{
+    if (!pickHitAvatar(*this))
+        return nullptr;
+    const int slot = avatarRecord().slotShownAs(static_cast<std::uint32_t>(viewState().getPickD()));
+    return slot >= 0 ? avatarRecord().getEquipped(slot) : nullptr;
 }
 
 Item* GameViewWorld::takeOffAvatar(const GumpEvent&, ItemDrag& drag)
@@ -251,6 +267,7 @@ Item* GameViewWorld::takeOffAvatar(const GumpEvent&, ItemDrag& drag)
             return nullptr;
         avatarRecord().unequipSlot(slot);
         drag.equipSlot = slot;
+        ItemHandle(avatar).rebuildPhysicsBody(true);
         ItemHandle item(equipped);
         // Out of sight even where nothing can be fitted (no shown model).
         if (!item.placeNearestFree(away))

@@ -121,10 +121,11 @@ public:
     virtual bool avatarWalksPath() { return false; }
     virtual void startAvatarPathfind(const Vector3& /*target*/) {}
 
-    // What the avatar's model shows under the pointer: an equipped item (none while equipment is
-    // not shown on the body), or the body node (a registry number) a worn armour piece may cover:
-    // the name id of the node the latest pick hit when it hit the avatar, else -1.
-    virtual Item* equippedItemUnderPointer() { return nullptr; }
+    // What the avatar's model shows under the pointer: the equipped item whose model the latest
+    // pick hit on the avatar (by the hit node's attachment instance), or the body node (a registry
+    // number) a worn armour piece may cover: the name id of the node the latest pick hit when it
+    // hit the avatar, else -1.
+    virtual Item* equippedItemUnderPointer();
     virtual int bodyNodeUnderPointer();
     // The avatar stops moving (the backpack opens).
     virtual void stopAvatar();

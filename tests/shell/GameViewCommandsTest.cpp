@@ -7,6 +7,7 @@
 #include "npc/AvatarCombatant.h"
 #include "npc/NPCRecord.h"
 #include "npc/NewPathfinder.h"
+#include "npc/WeaponTable.h"
 #include "ui/ContainerGump.h"
 #include "ui/DraggedIconGump.h"
 #include "ui/FrameMetricsGump.h"
@@ -53,7 +54,10 @@ struct CommandWorld : GameViewWorld {
     Item* avatarItem() override { return avatar; }
     // The avatar's body stands in the fast area exactly while the test made one.
     bool avatarHasCombatant() override { return avatar != nullptr; }
-    Item* equippedItemUnderPointer() override { return equippedUnderPointer; }
+    Item* equippedItemUnderPointer() override
+    {
+        return equippedUnderPointer ? equippedUnderPointer : GameViewWorld::equippedItemUnderPointer();
+    }
     std::array<ScreenOverlay, 8> overlays;
     std::uint32_t targetFlags = 0;
     Item* underPointer = nullptr;
@@ -159,7 +163,9 @@ protected:
     {
         ItemServices::get().dispatchEvent = nullptr;
         NpcRecords::setSources(nullptr, nullptr);
+        NPCRecord::setEquipmentModelSources(nullptr, nullptr);
         resetNpcTable();
+        resolveHardPoints();
         wornArmourSets.fill(0);
         dispatcher.removeAllRoots();
         killAllProcesses();
@@ -489,6 +495,89 @@ TEST_F(GameViewCommandsTest, AnEquippedItemDraggedOffTheAvatarGoesBackOrDown)
     EXPECT_FALSE(view->itemDrag.release(at));
     EXPECT_TRUE(getNpcRecord(0)->isSlotEmpty(1));
     EXPECT_EQ(sword.getProperty(ItemDrag::PropertyHeld), 0);
+}
+
+// A body model with a hand holding the weapon hard point, and a one-node model for every item.
+Element* testBody = nullptr;
+constexpr std::int32_t HandNode = 50;
+constexpr std::int32_t HardPointNode = 51;
+constexpr std::int32_t SwordNode = 52;
+
+Element* itemModel(int)
+{
+    auto* model = new Element;
+    auto node = std::make_unique<ElementInstance>();
+    node->nameId = SwordNode;
+    model->setRoot(std::move(node));
+    return model;
+}
+
+// Equipment is shown at its slot's hard point on the avatar's body; a pick of that model drags the
+// item off the avatar, taking the model off the body, and putting it back shows it again.
+TEST_F(GameViewCommandsTest, AnEquippedItemIsShownOnTheBodyAndDraggedOffWhereThePickHitIt)
+{
+    makeAvatar();
+    RegistryManager registry;
+    registry.loadText("51 HARD_1\r\n53 HARD_8\r\n");
+    resolveHardPoints();
+    Element body;
+    body.item = world.avatar;
+    auto hand = std::make_unique<ElementInstance>();
+    hand->nameId = HandNode;
+    auto point = new ElementInstance;
+    point->nameId = HardPointNode;
+    point->parentNameId = HandNode;
+    body.setRoot(std::move(hand));
+    ASSERT_TRUE(body.addNode(point));
+    testBody = &body;
+    NPCRecord::setEquipmentModelSources(itemModel, [](const NPCRecord& r) { return r.getIndex() == 0 ? testBody : nullptr; });
+
+    NPCRecord& avatar = *getNpcRecord(0);
+    ItemHandle sword(make(1042, 1200, 1200));
+    ItemHandle shield(make(752, 1200, 1300));
+    ItemHandle arrows(make(2060, 1200, 1400));
+    avatar.equipItem(1, sword.get());
+    avatar.equipItem(6, shield.get());     // its hard point is not on this body
+    avatar.equipItem(NPCRecord::quiverSlot, arrows.get());
+    ASSERT_NE(avatar.equipmentNodes[1], 0u);
+    EXPECT_EQ(avatar.equipmentNodes[6], 0u);
+    EXPECT_EQ(avatar.equipmentNodes[NPCRecord::quiverSlot], 0u);
+    const std::uint32_t shown = avatar.equipmentNodes[1];
+    ElementInstance* model = body.findNodeByInstance(nullptr, shown);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->nameId, SwordNode);
+    EXPECT_EQ(model->parent, point);
+
+    // A pick of the body's own node, or of another model, finds no equipped item.
+    const GumpEvent at(GumpEvent::Move, 320, 240, 0, nullptr, nullptr, 0);
+    world.state.setPicks(Vector3(), &body, world.avatar, 0, 0, HandNode, 0);
+    EXPECT_EQ(world.equippedItemUnderPointer(), nullptr);
+    Element other;
+    world.state.setPicks(Vector3(), &other, world.avatar, 0, 0, SwordNode, std::int32_t(shown));
+    EXPECT_EQ(world.equippedItemUnderPointer(), nullptr);
+
+    world.state.setPicks(Vector3(), &body, world.avatar, 0, 0, SwordNode, std::int32_t(shown));
+    EXPECT_EQ(world.equippedItemUnderPointer(), sword.get());
+    ASSERT_TRUE(view->itemDrag.begin(world.avatar, at));
+    EXPECT_EQ(view->itemDrag.fromEquipment, 1);
+    EXPECT_EQ(view->itemDrag.equipSlot, 1);
+    EXPECT_EQ(view->itemDrag.heldItem.get(), sword.get());
+    EXPECT_TRUE(avatar.isSlotEmpty(1));
+    EXPECT_EQ(avatar.equipmentNodes[1], 0u);
+    EXPECT_EQ(body.findNodeByInstance(nullptr, shown), nullptr);
+    EXPECT_EQ(body.findNode(SwordNode, nullptr, 0), nullptr);
+    EXPECT_EQ(sword.get()->getWorldPosition().z, 30000);
+
+    EXPECT_TRUE(view->itemDrag.returnItem());
+    EXPECT_EQ(avatar.getEquipped(1), sword.get());
+    ASSERT_NE(avatar.equipmentNodes[1], 0u);
+    EXPECT_NE(body.findNodeByInstance(nullptr, avatar.equipmentNodes[1]), nullptr);
+
+    // The body leaving the fast area takes every shown model off it.
+    avatar.hideEquipment();
+    EXPECT_EQ(body.findNode(SwordNode, nullptr, 0), nullptr);
+    EXPECT_EQ(avatar.getEquipped(1), sword.get());
+    testBody = nullptr;
 }
 
 // Dragging the avatar takes off the armour piece covering the body node the pick hit; a node no
