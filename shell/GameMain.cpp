@@ -370,11 +370,11 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
                 gameApp->camera->pitch = pitch;
             }
         }};
-    const std::uint32_t loopStart = win::timeGetTime();
+    script.clock(win::timeGetTime());
 
     while (theApp.pumpMessages()) {
         if (!script.finished())
-            script.runDue(win::timeGetTime() - loopStart, scriptTargets);
+            script.runDue(script.clock(win::timeGetTime()), scriptTargets);
         if (Gump::grabbingGump()) {
             // The world is frozen: input, gumps and view are served, the clock stands still, and the
             // frozen time is not counted as a frame later. Paced to the tick like a running frame.

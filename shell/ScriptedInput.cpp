@@ -213,14 +213,31 @@ void ScriptedInput::dialogWaiting(win::HWND dialog)
         current_->runDialogAction(dialog, win::timeGetTime());
 }
 
+std::uint32_t ScriptedInput::clock(std::uint32_t now)
+{
+    if (!clockStarted_) {
+        clockStarted_ = true;
+        scriptTime_ = 0;
+    } else {
+        scriptTime_ += std::min(now - lastTick_, MaxStepMs);
+    }
+    lastTick_ = now;
+    return scriptTime_;
+}
+
 void ScriptedInput::runDue(std::uint32_t elapsed, const Targets& targets)
 {
+    bool posted = false;
     while (next_ < actions_.size() && actions_[next_].time <= elapsed) {
-        const Action& action = actions_[next_++];
+        const Action& action = actions_[next_];
+        if (posted && (action.kind == Kind::View || action.kind == Kind::Screenshot))
+            return;
+        ++next_;
         switch (action.kind) {
         case Kind::Message:
             if (targets.post)
                 targets.post(action.message, action.wParam, action.lParam);
+            posted = true;
             break;
         case Kind::View:
             if (targets.view)

@@ -1,7 +1,9 @@
 #pragma once
 // Scripted input for tests: when the environment variable Q7_SCRIPT names a file, its actions are
 // posted into the game's own message queue at their times, so they travel the road the player's
-// input takes. One action a line: "<milliseconds after the main loop starts> <word> [arguments]",
+// input takes. One action a line: "<milliseconds of script time> <word> [arguments]", where the
+// script's clock starts with the main loop and follows the tick count, but a slow pass (a loaded
+// machine) advances it by at most 100 ms, so a stall never brings a run of actions due at once,
 // the word a window message name (WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN,
 // WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP) followed by its wParam and lParam, "view <x> <y>
 // <yaw> <pitch>" (the camera's target moves to that point of the current map and the camera turns
@@ -58,7 +60,14 @@ public:
     // Parses a script's text; false with error set (and no actions) on the first malformed line.
     bool parse(std::string_view text, std::string& error);
 
-    // Sends every action due at elapsed milliseconds that has not gone yet, in time order.
+    // The script time at tick count now (milliseconds): 0 at the first call, then advanced by the
+    // ticks since the previous call, at most MaxStepMs.
+    std::uint32_t clock(std::uint32_t now);
+    static constexpr std::uint32_t MaxStepMs = 100;
+
+    // Sends every action due at elapsed milliseconds that has not gone yet, in time order. A view or
+    // screenshot due after a message sent in the same call waits for the next call, so that the
+    // game has taken the message and drawn a frame first.
     void runDue(std::uint32_t elapsed, const Targets& targets);
 
     // A modal dialog waits for input (now in milliseconds of the tick count): the next dialog
@@ -76,6 +85,9 @@ public:
 private:
     std::vector<Action> actions_;
     std::size_t next_ = 0;
+    std::uint32_t scriptTime_ = 0;
+    std::uint32_t lastTick_ = 0;
+    bool clockStarted_ = false;
     std::vector<Action> dialogActions_;
     std::size_t nextDialog_ = 0;
     std::uint32_t firstDialogWait_ = 0;

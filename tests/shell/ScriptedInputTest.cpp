@@ -74,6 +74,10 @@ TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
     EXPECT_EQ(sent, (std::vector<std::string>{"256 65 1966081", "258 97 1"}));
     script.runDue(150, targets);
     EXPECT_EQ(sent.size(), 2u);
+    // A view or screenshot due after a message waits for the next pass: the game takes the message
+    // and draws a frame first.
+    script.runDue(1000, targets);
+    EXPECT_EQ(sent, (std::vector<std::string>{"256 65 1966081", "258 97 1", "513 1 6553650"}));
     script.runDue(1000, targets);
     EXPECT_EQ(sent, (std::vector<std::string>{"256 65 1966081", "258 97 1", "513 1 6553650", "view 5250.5 -9570.0 -1.5708 0.7854",
                                               "screenshot", "quit"}));
@@ -84,6 +88,18 @@ TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
     EXPECT_EQ(script.dialogActions()[0].message, win::WM_COMMAND);
     EXPECT_EQ(script.dialogActions()[0].wParam, 1u);
     EXPECT_EQ(script.dialogActions()[1].time, 10u);
+}
+
+// The script's clock follows the tick count from its first reading, but a slow pass moves it on by
+// at most MaxStepMs, so a stalled game does not get the rest of its script at once.
+TEST(ScriptedInput, TheClockFollowsTheTicksButASlowPassAdvancesItByOneStep)
+{
+    ScriptedInput script;
+    const std::uint32_t start = 0xFFFFFF00u; // the tick count wraps on the way
+    EXPECT_EQ(script.clock(start), 0u);
+    EXPECT_EQ(script.clock(start + 30), 30u);
+    EXPECT_EQ(script.clock(start + 30 + 5000), 30u + ScriptedInput::MaxStepMs);
+    EXPECT_EQ(script.clock(start + 30 + 5000 + 40), 70u + ScriptedInput::MaxStepMs);
 }
 
 } // namespace

@@ -304,7 +304,7 @@ TEST(StartView, CameraKeysMoveTheDrawnView)
     }
     constexpr float degrees = 3.14159265f / 180.0f;
     EXPECT_NEAR(eye[1][2] - eye[0][2], 0.9f * (450.0f - 400.0f) * std::sin(49.5f * degrees),
-                2.0f);
+                2.0f) << log;
 
     Picture before, after;
     ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
