@@ -1,11 +1,13 @@
 #include "bench/BenchSampleWorld.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "core/ProcessTable.h"
 #include "core/window/Framework.h"
 #include "shell/GameApp.h"
+#include "shell/GameSettings.h"
 #include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
 #include "world/GameMapTable.h"
@@ -34,6 +36,20 @@ bool buildSampleArt(const std::string& folder, std::string& error)
     SampleArt art;
     return world.parseFile(SAMPLE_WORLD_SOURCE, error) && art.parseFile(SAMPLE_ART_SOURCE, error) &&
            SampleArtWriter::write(art, world, folder, error);
+}
+
+std::string prepareSampleRuntime(const char* folderName, std::string& error)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("Q7_HEADLESS", "1", 0);
+    const std::string folder = (std::filesystem::temp_directory_path() / folderName).string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/RUNTIME");
+    std::filesystem::create_directories(folder + "/savegame");
+    if (!buildSampleWorld(folder, error) || !buildSampleArt(folder, error))
+        return {};
+    std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
+    return folder;
 }
 
 bool startSampleGame(const char* folderName, SampleGame& game, std::string& error)

@@ -8,6 +8,11 @@ bool buildSampleWorld(const std::string& folder, std::string& error);
 // Its art (data/sample-art.json) into the same folder.
 bool buildSampleArt(const std::string& folder, std::string& error);
 
+// A fresh folder under the temporary folder holding the sample world and its art, with the game's
+// program folder set to it, for the benchmarks that start the whole game headless (initRuntime and
+// initGame). Empty, with the reason in error, when it cannot be built.
+std::string prepareSampleRuntime(const char* folderName, std::string& error);
+
 class GameApp;
 class GameMapTable;
 

@@ -37,18 +37,12 @@ double ms(Clock::duration d)
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("Q7_HEADLESS", "1", 0);
-    const std::string folder = (std::filesystem::temp_directory_path() / "q7-start-view-bench").string();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder + "/RUNTIME");
-    std::filesystem::create_directories(folder + "/savegame");
     std::string error;
-    if (!buildSampleWorld(folder, error) || !buildSampleArt(folder, error)) {
+    const std::string folder = prepareSampleRuntime("q7-start-view-bench", error);
+    if (folder.empty()) {
         std::fprintf(stderr, "the sample world could not be built: %s\n", error.c_str());
         return 1;
     }
-    std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
     gameSettings.gameRasterizer.value = 2;
     initProcessTable();
     if (!initRuntime() || !initGame() || !gameApp || !gameApp->worldView || !gameApp->worldView->rasterizer()) {

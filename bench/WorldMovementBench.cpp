@@ -25,7 +25,6 @@
 #include "shell/FrameUpdate.h"
 #include "shell/GameApp.h"
 #include "shell/GameMain.h"
-#include "shell/GameSettings.h"
 #include "shell/SaveGameManager.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
@@ -104,18 +103,12 @@ void stepMovement(std::vector<Walker>& walkers, bool turn)
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("Q7_HEADLESS", "1", 0);
-    const std::string folder = (std::filesystem::temp_directory_path() / "q7-world-movement-bench").string();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder + "/RUNTIME");
-    std::filesystem::create_directories(folder + "/savegame");
     std::string error;
-    if (!buildSampleWorld(folder, error) || !buildSampleArt(folder, error)) {
+    const std::string folder = prepareSampleRuntime("q7-world-movement-bench", error);
+    if (folder.empty()) {
         std::fprintf(stderr, "the sample world could not be built: %s\n", error.c_str());
         return 1;
     }
-    std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
     initProcessTable();
     if (!initRuntime() || !initGame() || !gameApp || !gameApp->currentMap) {
         std::fprintf(stderr, "the game did not start\n");
