@@ -13,18 +13,26 @@
 #include "motion/AnimationClip.h"
 #include "motion/MovingSupport.h"
 #include "motion/SteerableVehicle.h"
+#include "npc/AvatarCombatant.h"
 #include "npc/AvatarControl.h"
+#include "npc/NPCRecord.h"
 #include "motion/QOAnimCon.h"
 #include "motion/QOMovementCon.h"
 #include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
+#include "platform/win/MessageQueue.h"
+#include "scene/ViewState.h"
+#include "scene/WorldView.h"
 #include "shell/GameApp.h"
+#include "shell/GameViewGump.h"
+#include "Gumps/GumpEvent.h"
 #include "shell/GameSettings.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/TempDir.h"
 #include "world/Item.h"
+#include "world/ItemCreation.h"
 #include "world/ItemHandle.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +224,126 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
     EXPECT_TRUE(stoppedOnRelease) << "the avatar walked on after the key came up";
     EXPECT_TRUE(boarded) << "the avatar did not take the vehicle's controls (phase " << phase << ")";
     EXPECT_TRUE(steered) << "the key did not move the vehicle: " << (vesselAfter - vesselBefore).length();
+}
+
+} // namespace
+
+namespace {
+
+// The avatar holds a sword at its weapon hand's hard point; the player drags it off the body with
+// the pointer and lets it go over the ground, where it is put down.
+TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
+{
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    ASSERT_TRUE(texts.write(game_.path(), error)) << error;
+
+    constexpr int swordType = 1042, weaponHand = 1, hardPoint = 31;
+    ItemHandle sword;
+    std::uint32_t instance = 0;
+    int phase = 0, phaseFrame = 0, screenX = 0, screenY = 0;
+    bool shownAtHand = false, picked = false, dragged = false, offBody = false, dropped = false;
+    std::int32_t pickedInstance = 0;
+    WorldPoint droppedAt;
+    // The pointer moves through the game window's message queue.
+    const auto movePointer = [](int x, int y) {
+        win::postMessage(gameApp->getWindow(), win::WM_MOUSEMOVE, 0, win::MAKELPARAM(x, y));
+    };
+    // The buttons go to the game view as its dispatcher hands them on.
+    const auto press = [](std::uint32_t type, int x, int y, std::uint32_t modifiers) {
+        GumpEvent event(type, x, y, 0, nullptr, nullptr, 0);
+        event.modifiers = modifiers;
+        gameViewGump()->onMouse(&event);
+    };
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        QOMovementCon* controller = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
+        Element* model = controller ? controller->getModel() : nullptr;
+        if (!model || !controller->isIdle())
+            return frame < 600;
+        switch (phase) {
+        case 0: {
+            // The weapon is taken into the hand as a drop on the avatar does.
+            sword = createItemOfType(swordType, WorldPoint(avatar->getWorldPosition().x + 60, avatar->getWorldPosition().y, avatar->getWorldPosition().z), Item::flagSolid);
+            std::array<ItemHandle, 3> displaced;
+            bool deferred = false;
+            if (!sword.get() || !AvatarCombatant(npcTable[0]).equipWeapon(sword, displaced, deferred))
+                return false;
+            instance = npcTable[0].equipmentNodes[weaponHand];
+            const ElementInstance* node = instance ? model->findNodeByInstance(nullptr, instance) : nullptr;
+            shownAtHand = node && node->parent && node->parent->nameId == hardPoint;
+            if (!shownAtHand)
+                return false;
+            // The hand pointer, as the player's "activate_hand" key gives it.
+            if (!gameViewGump())
+                return false;
+            if (gameApp->viewState->getMode() != 1)
+                gameViewGump()->togglePointerMode();
+            setCursorMode(1);
+            phase = 1;
+            phaseFrame = frame;
+            return true;
+        }
+        case 1: {
+            // The pointer goes over the blade.
+            const ElementInstance* node = model->findNodeByInstance(nullptr, instance);
+            if (!node)
+                return false;
+            gameApp->worldView->projectPoint(node->worldTransform * Vector3(0.0f, 0.0f, -24.0f), screenX, screenY);
+            movePointer(screenX, screenY);
+            if (frame < phaseFrame + 10)
+                return true;
+            pickedInstance = gameApp->viewState->getPickD();
+            picked = gameApp->viewState->getPickedElement() == model && pickedInstance == std::int32_t(instance);
+            if (!picked)
+                return frame < phaseFrame + 60;
+            press(GumpEvent::LeftDown, screenX, screenY, 0);
+            phase = 2;
+            phaseFrame = frame;
+            return true;
+        }
+        case 2:
+            // The first move with the button held marks where it was pressed; a move farther on
+            // drags.
+            if (frame <= phaseFrame + 2) {
+                press(GumpEvent::Move, screenX + (frame - phaseFrame - 1) * 12, screenY, GumpEvent::LeftHeld);
+                return true;
+            }
+            dragged = gameViewGump() && gameViewGump()->itemDrag.heldItem.get() == sword.get();
+            if (!dragged)
+                return frame < phaseFrame + 30;
+            offBody = npcTable[0].isSlotEmpty(weaponHand) && !model->findNode(hardPoint, nullptr, 0)->firstChild;
+            // Over the ground well in front of the avatar, and let go.
+            press(GumpEvent::Move, 320, 420, GumpEvent::LeftHeld);
+            phase = 3;
+            phaseFrame = frame;
+            return true;
+        case 3:
+            press(GumpEvent::Move, 320, 420, GumpEvent::LeftHeld);
+            if (frame < phaseFrame + 5)
+                return true;
+            press(GumpEvent::LeftUp, 320, 420, 0);
+            phase = 4;
+            phaseFrame = frame;
+            return true;
+        default:
+            if (gameViewGump() && gameViewGump()->isDragging())
+                return frame < phaseFrame + 60;
+            if (Item* item = sword.get()) {
+                droppedAt = item->getWorldPosition();
+                dropped = droppedAt.z < 30000 && !item->isContained() && npcTable[0].findEquipSlot(item) < 0;
+            }
+            return !dropped && frame < phaseFrame + 60;
+        }
+    }, 1500);
+    EXPECT_TRUE(shownAtHand) << "the sword's model does not hang at the weapon hand's hard point";
+    EXPECT_TRUE(picked) << "the pointer over the blade picked instance " << pickedInstance << ", not " << instance
+                        << " (at " << screenX << ", " << screenY << ")";
+    EXPECT_TRUE(dragged) << "dragging the avatar's sword did not start";
+    EXPECT_TRUE(offBody) << "the sword stayed in the hand or its model on the body";
+    EXPECT_TRUE(dropped) << "the sword was not put on the ground (at " << droppedAt.x << ", " << droppedAt.y << ", "
+                         << droppedAt.z << ")";
 }
 
 } // namespace

@@ -226,7 +226,10 @@ TEST(SampleArt, TheAvatarsAppearanceStandsOnTheSampleSkeleton)
         if (a.id == avatar->appearance)
             look = &a;
     ASSERT_NE(look, nullptr);
-    ASSERT_EQ(look->nodes.size(), humanoid.bones.size());
+    // The skeleton's bones, then the equipment hard points (nodes without meshes).
+    ASSERT_GT(look->nodes.size(), humanoid.bones.size());
+    for (std::size_t n = humanoid.bones.size(); n < look->nodes.size(); ++n)
+        EXPECT_EQ(look->nodes[n].name.rfind("HARD_", 0), 0u) << look->nodes[n].name;
     for (std::size_t n = 0; n < humanoid.bones.size(); ++n) {
         const SampleHumanoid::Bone& bone = humanoid.bones[n];
         const SampleArt::Node& node = look->nodes[n];
@@ -240,7 +243,7 @@ TEST(SampleArt, TheAvatarsAppearanceStandsOnTheSampleSkeleton)
     const std::vector<std::uint8_t> bytes = SampleArtWriter::appearanceRecord(art, static_cast<int>(index));
     AppearanceRecord record;
     ASSERT_TRUE(record.parse(bytes)) << record.error();
-    ASSERT_EQ(record.nodeCount(), static_cast<int>(humanoid.bones.size()));
+    ASSERT_EQ(record.nodeCount(), static_cast<int>(look->nodes.size()));
     for (std::size_t n = 0; n < humanoid.bones.size(); ++n) {
         ElementInstance node;
         record.readNode(static_cast<int>(n), node);
