@@ -81,7 +81,7 @@ void platformContact(UsecodeArgs* args)
     Item* other = args->other.get();
     if (!item || !other)
         return;
-    if (args->arg == 1) {
+    if (args->value == contactBegan) {
         if (MovingSupport::addRider(item, other))
             runTrigger(item, 0);
     } else if (MovingSupport::removeRider(item, other)) {
@@ -101,7 +101,7 @@ void storeCommandWord(UsecodeArgs* args)
 void contactEndLeavesSupport(UsecodeArgs* args)
 {
     Item* item = args->item.get();
-    if (!item || args->arg != 0)
+    if (!item || args->value != contactEnded)
         return;
     MovingSupport::removeRider(item, args->other.get());
     runTrigger(item, 1);

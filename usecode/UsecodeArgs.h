@@ -33,6 +33,11 @@ constexpr int Disappearing = 14;
 constexpr int Count = 15;
 } // namespace usecodeEvent
 
+// A contact event's value (its second integer; the first is the contact record's own value): a
+// touch that began or ended, or one a sweep flagged.
+constexpr std::int32_t contactEnded = 0;
+constexpr std::int32_t contactBegan = 1;
+
 // One registration: the handler of an event for an item type (an NPC number in the talk tables).
 // A table ends with a row whose handler is null.
 struct UsecodeHandlerRow {

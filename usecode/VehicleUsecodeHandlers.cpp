@@ -214,7 +214,7 @@ void vehicleContact(UsecodeArgs* args)
     Item* other = args->other.get();
     if (!item || !isCharacter(other))
         return;
-    if (args->arg == 1) {
+    if (args->value == contactBegan) {
         MovingSupport::addRider(item, other);
         return;
     }

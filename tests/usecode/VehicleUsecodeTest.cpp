@@ -22,12 +22,13 @@ protected:
         ASSERT_TRUE(craft.get());
     }
 
-    void send(void (*handler)(UsecodeArgs*), Item* other, int arg)
+    void send(void (*handler)(UsecodeArgs*), Item* other, int arg, int value = 0)
     {
         UsecodeArgs args;
         args.item = craft;
         args.other = ItemHandle(other);
         args.arg = arg;
+        args.value = value;
         handler(&args);
     }
 
@@ -47,8 +48,9 @@ TEST_F(VehicleUsecodeTest, ItLivesInTheFastAreaSeatsCharactersAndIsBoarded)
 
     ItemHandle person(box(Character, 1480, 1500, 2030, Vector3(-5, -5, 0), Vector3(5, 5, 50)));
     ItemHandle crate(box(PlainB, 1520, 1500, 2030, Vector3(-5, -5, 0), Vector3(5, 5, 10)));
-    send(vehicleContact, person.get(), 1);
-    send(vehicleContact, crate.get(), 1);
+    // The touch's begin or end comes in the event's value; its first integer is the record's own.
+    send(vehicleContact, person.get(), 0, contactBegan);
+    send(vehicleContact, crate.get(), 0, contactBegan);
     ASSERT_EQ(vehicle()->riders().size(), 1u) << "only characters ride on contact";
     EXPECT_EQ(vehicle()->riders().front().item.get(), person.get());
 
@@ -58,7 +60,7 @@ TEST_F(VehicleUsecodeTest, ItLivesInTheFastAreaSeatsCharactersAndIsBoarded)
     send(vehicleUse, person.get(), 0);
     EXPECT_EQ(craft.get()->flags() & SteerableVehicle::flagOccupied, 0u);
 
-    send(vehicleContact, person.get(), 0);
+    send(vehicleContact, person.get(), 1, contactEnded);
     EXPECT_TRUE(vehicle()->riders().empty());
     send(vehicleFastArea, nullptr, 0);
     EXPECT_EQ(MovingSupport::findBySupport(craft.get()), nullptr);
