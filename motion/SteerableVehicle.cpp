@@ -237,7 +237,7 @@ void SteerableVehicle::riderRemoved(Item* rider, bool /*empty*/)
         avatarAboard = 0;
     if (QOMovementCon* controller = controllerOf(rider)) {
         controller->setSupport(nullptr);
-        rider->setFlags(rider->flags() | Item::flagSolid);
+        rider->setFlagWord(rider->flags() | Item::flagSolid);
     }
 }
 
@@ -308,7 +308,7 @@ void SteerableVehicle::update(float frameMilliseconds)
         float seatHeading = 0.0f;
         Item* driving = driver.get();
         if (Item::isLive(driving) && hooks().attachPoint && hooks().attachPoint(self, driverSeat, seat, seatHeading)) {
-            driving->setFlags(driving->flags() & ~Item::flagSolid);
+            driving->setFlagWord(driving->flags() & ~Item::flagSolid);
             if (hooks().moveItemToward)
                 hooks().moveItemToward(driving, seat, fold(seatHeading + halfPi));
         }
@@ -568,7 +568,7 @@ void SteerableVehicle::leave()
         Item* riding = rider.item.get();
         if (!Item::isLive(riding))
             continue;
-        riding->setFlags(riding->flags() | Item::flagSolid);
+        riding->setFlagWord(riding->flags() | Item::flagSolid);
         if (QOMovementCon* controller = controllerOf(riding)) {
             controller->setCollisionOff(false);
             controller->resume();
@@ -632,7 +632,7 @@ void SteerableVehicle::board(Item* user, bool isAvatar)
         Item* riding = rider.item.get();
         if (!Item::isLive(riding))
             continue;
-        riding->setFlags(riding->flags() & ~Item::flagSolid);
+        riding->setFlagWord(riding->flags() & ~Item::flagSolid);
         if (QOMovementCon* controller = controllerOf(riding)) {
             controller->setCollisionOff(true);
             controller->pause();
