@@ -34,6 +34,8 @@ void face(MeshBuffer& buffer, const ShapeSpec& spec, const Vector3& a, const Vec
         flags |= MeshBuffer::TriangleFlat;
     if (spec.doubleSided)
         flags |= 0x400;
+    if (spec.passable)
+        flags |= 0x10;
     MeshBuffer::setField(t, MeshBuffer::TriangleFlags, flags);
     MeshBuffer::setField(t, MeshBuffer::TriangleTexture, static_cast<std::int32_t>(spec.bitmap));
     const bool textured = spec.bitmap >= 0;

@@ -24,6 +24,7 @@ struct ShapeSpec {
     Rgb colour{255, 255, 255};
     bool flat = false;         // faces take their own normal
     bool doubleSided = false;  // no back-face test
+    bool passable = false;     // characters pass through it and touch it (a contact region)
     int seed = 1;              // rock
     double roughness = 0.25;   // rock
     double repeat = 1.0;       // texture repeats across a face or around a cylinder (at most 1)

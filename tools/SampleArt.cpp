@@ -131,6 +131,7 @@ ShapeSpec parseShape(const Json& entry, const std::string& where)
         s.colour = colour(entry["colour"], where + ".colour");
     s.flat = optionalBool(entry, "flat", where, s.shape == "box" || s.shape == "roof");
     s.doubleSided = optionalBool(entry, "doubleSided", where, s.shape == "quad" || s.shape == "cross");
+    s.passable = optionalBool(entry, "passable", where, false);
     s.seed = optionalInteger(entry, "seed", where, 0, 1 << 20, 1);
     s.roughness = optionalNumber(entry, "roughness", where, 0, 0.9, 0.25);
     s.repeat = optionalNumber(entry, "repeat", where, 0.01, 1, 1);
@@ -163,6 +164,18 @@ void parseLevels(SampleArt::Appearance& a, const Json& entry, const std::string&
     }
     if (a.lodDistances.size() + 1 != a.levels.size())
         fail(where + ".lodDistances", "must give one distance fewer than there are levels");
+    if (entry.contains("attach")) {
+        const Json& points = array(entry, "attach", where);
+        if (points.size() > 16)
+            fail(where + ".attach", "must hold at most 16 points");
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::string at = where + ".attach[" + std::to_string(i) + "]";
+            SampleArt::AttachPoint point;
+            point.kind = integer(field(points[i], "kind", at), at + ".kind", 0, 255);
+            point.at = vector3(field(points[i], "at", at), at + ".at");
+            a.attachPoints.push_back(point);
+        }
+    }
     if (!std::is_sorted(a.lodDistances.begin(), a.lodDistances.end()))
         fail(where + ".lodDistances", "must rise");
 }

@@ -33,6 +33,11 @@ public:
         Vector3 offset;
         std::vector<ShapeSpec> shapes;
     };
+    // A named point of the model (a seat, a muzzle), found by its kind.
+    struct AttachPoint {
+        int kind = 0;
+        Vector3 at;
+    };
     struct Appearance {
         int id = 0;
         std::string note;
@@ -40,6 +45,7 @@ public:
         std::vector<Node> nodes;
         std::vector<std::vector<ShapeSpec>> levels; // level-of-detail meshes, finest first
         std::vector<int> lodDistances;              // where each level but the last ends (units)
+        std::vector<AttachPoint> attachPoints;      // on the finest level
         std::string billboard;                      // "", "full" or "upright"
         std::string collision = "mesh";             // "mesh", "cylinder" or "sphere"
         float mass = 0.0f;

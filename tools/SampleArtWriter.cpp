@@ -120,6 +120,16 @@ Pictures picturesOf(const SampleArt::Bitmap& b)
     return pictures;
 }
 
+// Each point is the right-angled corner of a small attachment triangle lying flat, its kind in
+// the triangle's kind byte.
+void addAttachPoints(MeshBuffer& buffer, const std::vector<SampleArt::AttachPoint>& points)
+{
+    constexpr std::size_t kindByte = 122;
+    for (const SampleArt::AttachPoint& point : points)
+        if (std::uint8_t* face = buffer.addAttachTriangle(point.at, point.at + Vector3(8, 0, 0), point.at + Vector3(0, 8, 0)))
+            face[kindByte] = static_cast<std::uint8_t>(point.kind);
+}
+
 } // namespace
 
 std::vector<std::uint8_t> SampleArtWriter::appearanceRecord(const SampleArt& art, int index)
@@ -166,6 +176,7 @@ std::vector<std::uint8_t> SampleArtWriter::appearanceRecord(const SampleArt& art
             if (level == 0) {
                 low = buffer->minimum;
                 high = buffer->maximum;
+                addAttachPoints(*buffer, a.attachPoints);
             }
             root.meshes.push_back(buffer->pack());
         }

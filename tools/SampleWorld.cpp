@@ -143,6 +143,11 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
             if (flags & ~behaviourFlags)
                 fail(at + ".flags", "may hold only the behaviour bits 0x4000 to 0x20000");
             item.flags = static_cast<std::uint32_t>(flags);
+            if (entry.contains("solid")) {
+                if (!entry["solid"].is_boolean())
+                    fail(at + ".solid", "is not true or false");
+                item.solid = entry["solid"].get<bool>();
+            }
         }
         if (entry.contains("contents")) {
             if (!type || !type->container)

@@ -47,6 +47,8 @@ public:
         std::array<int, 4> triggers{};
         // Behaviour bits of the flag word (0x4000 to 0x20000) its usecode reads; full records only.
         std::uint32_t flags = 0;
+        // Solid (flag 0x2): characters stand on it and collide with it; full records only.
+        bool solid = false;
     };
     // An enclosed space of spaces.flx: an axis-aligned box with its openings. A portal lies in one
     // of the six walls (0 -x, 1 +x, 2 -y, 3 +y, 4 floor, 5 ceiling), its corners in order around

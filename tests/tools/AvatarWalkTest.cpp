@@ -31,6 +31,8 @@
 #include "shell/GameSettings.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/TempDir.h"
+#include "usecode/UsecodeArgs.h"
+#include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/ItemHandle.h"
@@ -146,7 +148,8 @@ TEST_F(AvatarGame, TheAvatarWalksOnQueuedCommandsAndTheCameraFollows)
 }
 
 // The sample key map's "w" (forward), sent as window messages through Q7_SCRIPT, walks the avatar;
-// once the avatar has boarded the vehicle the same key makes the vehicle travel.
+// a use puts it on the vehicle's seat, where its touch makes it ride, a second use boards, and the
+// same key then makes the vehicle travel.
 TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
 {
     SampleTexts texts;
@@ -167,7 +170,6 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
     bool walking = false, stoppedOnRelease = false, boarded = false, steered = false;
     float walked = 0.0f;
     int phase = 0;
-    int seatFrames = 0;
     testsupport::runGameFrames([&](int) {
         Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
         QOMovementCon* controller = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
@@ -191,18 +193,16 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
                 phase = 2;
             }
             break;
-        case 2:  // stands still after the release, then goes to the vehicle's seat
+        case 2:  // stands still after the release, then is used onto the vehicle's seat
             stoppedOnRelease = (positionOf(avatar) - stopped).length() < 1.0f;
             if (!vehicle || !stoppedOnRelease)
                 return false;
-            vehicle->boardOrLeave(avatar, true);
+            sendUsecodeEvent(vehicle->platformItem(), usecodeEvent::Use, avatar, 0, 0);
             phase = 3;
             break;
-        case 3:  // on the seat it rides (seated here when no contact did), then takes the controls
-            if (vehicle && !vehicle->avatarAboard && ++seatFrames > 20)
-                MovingSupport::addRider(vehicle->platformItem(), avatar);
+        case 3:  // on the seat it touches the vehicle and rides; a second use takes the controls
             if (vehicle && vehicle->avatarAboard && !boarded) {
-                vehicle->boardOrLeave(avatar, true);
+                sendUsecodeEvent(vehicle->platformItem(), usecodeEvent::Use, avatar, 0, 0);
                 boarded = SteerableVehicle::boardedByAvatar() == vehicle && avatarControl && avatarControl->shipMode;
                 vesselBefore = vehicle->position;
                 phase = 4;
