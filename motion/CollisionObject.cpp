@@ -46,10 +46,8 @@ bool CollisionObject::shouldCollide(const CollisionObject& other) const
 
 CollisionPair* CollisionObject::findPair(const CollisionObject* other) const
 {
-    for (CollisionPair* p = pairs; p; p = p->nextOf(this))
-        if (p->partnerOf(this) == other)
-            return p;
-    return nullptr;
+    const auto slot = pairIndex.find(other);
+    return slot == pairIndex.end() ? nullptr : slot->second.pair;
 }
 
 void CollisionObject::resortEnds()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
@@ -202,6 +203,13 @@ public:
     CollisionObject* root = this;
     CollisionObject* support = nullptr;
     CollisionPair* pairs = nullptr;
+    // Per partner: the pair findPair answers (the one nearest the head of pairs) and how many of
+    // the listed pairs have that partner. Kept in step with the list by CollisionPair.
+    struct PairSlot {
+        CollisionPair* pair = nullptr;
+        int count = 0;
+    };
+    std::unordered_map<const CollisionObject*, PairSlot> pairIndex;
     ItemPhysicsBody* body = nullptr;
     ContactRecord* contacts = nullptr;
     std::int32_t watchedType = -1;

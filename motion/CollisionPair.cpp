@@ -47,6 +47,11 @@ CollisionPair* CollisionPair::create(CollisionObject* first, CollisionObject* se
     first->pairs = pair;
     pair->nextOfB = second->pairs;
     second->pairs = pair;
+    for (CollisionObject* o : {first, second}) {
+        CollisionObject::PairSlot& slot = o->pairIndex[pair->partnerOf(o)];
+        slot.pair = pair;
+        ++slot.count;
+    }
     pair->contact.a = first;
     pair->contact.b = second;
     pair->contact.reset();
@@ -66,6 +71,18 @@ void CollisionPair::unlinkAndFree()
                 *link = nextOf(o);
                 break;
             }
+        }
+        const auto slot = o->pairIndex.find(partner);
+        if (slot == o->pairIndex.end())
+            continue;
+        if (--slot->second.count <= 0) {
+            o->pairIndex.erase(slot);
+        } else if (slot->second.pair == this) {
+            // Another pair with the same partner is still listed: the nearest to the head answers.
+            CollisionPair* p = o->pairs;
+            while (p && p->partnerOf(o) != partner)
+                p = p->nextOf(o);
+            slot->second.pair = p;
         }
     }
     delete this;
@@ -92,9 +109,8 @@ bool PairContact::addCandidate(const MeshBuffer* mesh, int triangle, bool sticky
 
 bool PairContact::triangleNearBox(const MeshBuffer& mesh, int t) const
 {
-    const TriangleBounds tb = triangleBounds(mesh, t);
-    return tb.hi[0] >= boxInB[0] - 1.5f && tb.lo[0] <= boxInB[2] + 1.5f && tb.hi[1] >= boxInB[1] - 1.5f &&
-           tb.lo[1] <= boxInB[3] + 1.5f;
+    return triangleBound(mesh, t, true, 0) >= boxInB[0] - 1.5f && triangleBound(mesh, t, false, 0) <= boxInB[2] + 1.5f &&
+           triangleBound(mesh, t, true, 1) >= boxInB[1] - 1.5f && triangleBound(mesh, t, false, 1) <= boxInB[3] + 1.5f;
 }
 
 void PairContact::refreshCandidates()
@@ -144,10 +160,7 @@ void PairContact::refreshCandidates()
         const int axis = k & 1;
         const bool ascending = k < 2;
         // The sorting edge of the triangle at list position i.
-        auto edge = [&](int i) {
-            const TriangleBounds tb = triangleBounds(mesh, list[i]);
-            return ascending ? tb.lo[axis] : tb.hi[axis];
-        };
+        auto edge = [&](int i) { return triangleBound(mesh, list[i], !ascending, axis); };
         const float boxLo = boxInB[axis];
         const float boxHi = boxInB[2 + axis];
         auto beyond = [&](int i) { return ascending ? edge(i) >= boxHi : edge(i) <= boxLo; };

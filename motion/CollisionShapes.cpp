@@ -40,6 +40,15 @@ TriangleBounds triangleBounds(const MeshBuffer& mesh, int triangle)
     return b;
 }
 
+float triangleBound(const MeshBuffer& mesh, int triangle, bool high, int axis)
+{
+    // The order bytes hold the corners of lo x, lo y, hi x, hi y, lo z, hi z.
+    static constexpr int slots[2][3] = {{0, 1, 4}, {2, 3, 5}};
+    const std::uint8_t* order = mesh.getTriangle(triangle) + MeshBuffer::TriangleOrderBytes;
+    const Vector3 corner = mesh.cornerPosition(triangle, order[slots[high][axis]] % 3);
+    return axis == 0 ? corner.x : axis == 1 ? corner.y : corner.z;
+}
+
 Vector3 modelWorldCentre(const Element& model)
 {
     const Vector3& s = model.getScale();

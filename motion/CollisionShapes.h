@@ -25,6 +25,8 @@ std::int32_t keyCoordinate(float value);
 
 // The triangle's bounds in its mesh's space, read through its extreme-corner bytes.
 TriangleBounds triangleBounds(const MeshBuffer& mesh, int triangle);
+// One bound of triangleBounds alone: lo[axis] or hi[axis] (axis 0..2).
+float triangleBound(const MeshBuffer& mesh, int triangle, bool high, int axis);
 // The model's bounding-sphere centre in world space.
 Vector3 modelWorldCentre(const Element& model);
 // 8 corners (bit 0 of the index picks max x, bit 1 max y, bit 2 max z), 12 triangles flagged 0x8,
