@@ -4,10 +4,10 @@
 #include "core/FlexFile.h"
 #include "core/ProcessTable.h"
 #include "core/RegistryManager.h"
-#include "motion/AnimFileManager.h"
-#include "motion/AnimationClip.h"
-#include "motion/QOAnimCon.h"
-#include "tests/motion/TestSkeleton.h"
+#include "motion/animation/AnimFileManager.h"
+#include "motion/animation/AnimationClip.h"
+#include "motion/animation/QOAnimCon.h"
+#include "tests/motion/animation/TestSkeleton.h"
 #include "tools/AnimationWriter.h"
 
 #include <benchmark/benchmark.h>

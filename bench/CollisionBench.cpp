@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "motion/CollisionObject.h"
-#include "motion/CollisionShapes.h"
-#include "motion/CollisionWorld.h"
-#include "motion/ItemPhysicsBody.h"
-#include "motion/TraceMovement.h"
+#include "motion/collision/CollisionObject.h"
+#include "motion/collision/CollisionShapes.h"
+#include "motion/collision/CollisionWorld.h"
+#include "motion/physics/ItemPhysicsBody.h"
+#include "motion/collision/TraceMovement.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "scene/MeshBuffer.h"

@@ -1,8 +1,8 @@
 // Movement steps for 500 characters walking over rolling terrain: one frame runs every controller.
 
 #include "core/ProcessTable.h"
-#include "motion/MovementBody.h"
-#include "motion/QOMovementCon.h"
+#include "motion/movement/MovementBody.h"
+#include "motion/movement/QOMovementCon.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,8 +19,8 @@
 
 #include "core/ProcessTable.h"
 #include "creatures/Movesys.h"
-#include "motion/QOAnimCon.h"
-#include "motion/QOMovementCon.h"
+#include "motion/animation/QOAnimCon.h"
+#include "motion/movement/QOMovementCon.h"
 #include "scene/Element.h"
 #include "shell/FrameUpdate.h"
 #include "shell/GameApp.h"

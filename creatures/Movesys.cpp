@@ -2,9 +2,9 @@
 
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
-#include "motion/ElementAnimation.h"
-#include "motion/ItemMovementBody.h"
-#include "motion/QOMovementCon.h"
+#include "motion/animation/ElementAnimation.h"
+#include "motion/movement/ItemMovementBody.h"
+#include "motion/movement/QOMovementCon.h"
 #include "scene/Element.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"

@@ -3,7 +3,7 @@
 #include "npc/Combatant.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
-#include "motion/PoisonCamCon.h"
+#include "motion/cameras/PoisonCamCon.h"
 #include "world/Item.h"
 
 #include "world/ItemGroupRegistry.h"

@@ -10,7 +10,7 @@
 #include "core/WorldPoint.h"
 #include "core/detail/LittleEndian.h"
 #include "creatures/Movesys.h"
-#include "motion/QOMovementCon.h"
+#include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "world/GameMap.h"

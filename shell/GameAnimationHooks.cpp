@@ -1,9 +1,9 @@
 #include "shell/GameAnimationHooks.h"
 
-#include "motion/ElementAnimation.h"
-#include "motion/ElementModel.h"
-#include "motion/QOAnimCon.h"
-#include "motion/QOMovementCon.h"
+#include "motion/animation/ElementAnimation.h"
+#include "motion/animation/ElementModel.h"
+#include "motion/animation/QOAnimCon.h"
+#include "motion/movement/QOMovementCon.h"
 #include "scene/Element.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"

@@ -10,7 +10,7 @@
 #include "effects/WeatherSystem.h"
 #include "Gumps/Gump.h"
 #include "magic/MagicManager.h"
-#include "motion/QOMovementCon.h"
+#include "motion/movement/QOMovementCon.h"
 #include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
 #include "scene/WorldView.h"

@@ -8,7 +8,7 @@
 
 #include "audio/SoundManager.h"
 #include "effects/WorldEffects.h"
-#include "motion/VehicleHooks.h"
+#include "motion/supports/VehicleHooks.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "scene/CameraController.h"

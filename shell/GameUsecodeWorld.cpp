@@ -1,7 +1,7 @@
 #include "shell/GameUsecodeWorld.h"
 
 #include "audio/SoundManager.h"
-#include "motion/GlobalPhysics.h"
+#include "motion/physics/GlobalPhysics.h"
 #include "scene/Element.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "effects/Poof.h"
-#include "motion/PoisonCamCon.h"
-#include "motion/NewFloatingLanthorn.h"
-#include "motion/QOAnimCon.h"
-#include "motion/QOMovementCon.h"
-#include "motion/UnderwaterCamCon.h"
+#include "motion/cameras/PoisonCamCon.h"
+#include "motion/supports/NewFloatingLanthorn.h"
+#include "motion/animation/QOAnimCon.h"
+#include "motion/movement/QOMovementCon.h"
+#include "motion/cameras/UnderwaterCamCon.h"
 
 namespace {
 

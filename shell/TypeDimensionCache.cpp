@@ -9,7 +9,7 @@
 #include "core/detail/LittleEndian.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
-#include "motion/EnclosedSpaceSystem.h"
+#include "motion/spaces/EnclosedSpaceSystem.h"
 #include "scene/Element.h"
 #include "shell/GameState.h"
 #include "world/Type.h"

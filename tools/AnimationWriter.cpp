@@ -1,6 +1,6 @@
 #include "tools/AnimationWriter.h"
 
-#include "motion/AnimationClip.h"
+#include "motion/animation/AnimationClip.h"
 
 #include <bit>
 #include <string>

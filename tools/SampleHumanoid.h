@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Vector3.h"
-#include "motion/AnimationClip.h"
+#include "motion/animation/AnimationClip.h"
 
 class SampleHumanoid {
 public:

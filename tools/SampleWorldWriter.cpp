@@ -1,7 +1,7 @@
 #include "tools/SampleWorldWriter.h"
 
 #include "core/FlexFile.h"
-#include "motion/EnclosedSpaceSystem.h"
+#include "motion/spaces/EnclosedSpaceSystem.h"
 #include "tools/SpaceWriter.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 // Enclosed spaces for the spaces archive, for the sample world and the tests' fixtures.
 
-#include "motion/EnclosedSpace.h"
+#include "motion/spaces/EnclosedSpace.h"
 
 #include <array>
 #include <cstdint>

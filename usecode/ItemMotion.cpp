@@ -1,6 +1,6 @@
 #include "usecode/ItemMotion.h"
 
-#include "motion/QOMovementCon.h"
+#include "motion/movement/QOMovementCon.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/GameMap.h"
 #include "world/ItemHandle.h"

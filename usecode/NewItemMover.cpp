@@ -1,6 +1,6 @@
 #include "usecode/NewItemMover.h"
 
-#include "motion/FrameCallbackTable.h"
+#include "motion/animation/FrameCallbackTable.h"
 #include "usecode/SaveFields.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"

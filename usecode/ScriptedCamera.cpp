@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "motion/CollisionObject.h"
-#include "motion/EnclosedSpaceSystem.h"
+#include "motion/collision/CollisionObject.h"
+#include "motion/spaces/EnclosedSpaceSystem.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/ScreenOverlay.h"

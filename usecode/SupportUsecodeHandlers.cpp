@@ -1,9 +1,9 @@
 #include "usecode/SupportUsecodeHandlers.h"
 
-#include "motion/FloatingPlatform.h"
-#include "motion/LevitationPlatform.h"
-#include "motion/NewFloatingLanthorn.h"
-#include "motion/PathPlatform.h"
+#include "motion/supports/FloatingPlatform.h"
+#include "motion/supports/LevitationPlatform.h"
+#include "motion/supports/NewFloatingLanthorn.h"
+#include "motion/supports/PathPlatform.h"
 #include "scene/LightSource.h"
 #include "usecode/ItemLights.h"
 #include "usecode/TriggerSystem.h"

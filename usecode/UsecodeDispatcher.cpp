@@ -1,6 +1,6 @@
 #include "usecode/UsecodeDispatcher.h"
 
-#include "motion/CollisionWorld.h"
+#include "motion/collision/CollisionWorld.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/SupportUsecodeHandlers.h"

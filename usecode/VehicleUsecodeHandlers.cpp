@@ -1,9 +1,9 @@
 #include "usecode/VehicleUsecodeHandlers.h"
 
-#include "motion/FrameCallbackTable.h"
-#include "motion/QOMovementCon.h"
-#include "motion/SteerableVehicle.h"
-#include "motion/VehicleHooks.h"
+#include "motion/animation/FrameCallbackTable.h"
+#include "motion/movement/QOMovementCon.h"
+#include "motion/supports/SteerableVehicle.h"
+#include "motion/supports/VehicleHooks.h"
 #include "npc/AvatarControl.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"

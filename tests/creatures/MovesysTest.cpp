@@ -8,7 +8,7 @@
 #include "core/CrashBox.h"
 #include "core/MeshSource.h"
 #include "core/ProcessTable.h"
-#include "motion/QOMovementCon.h"
+#include "motion/movement/QOMovementCon.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "tests/world/FastAreaWorld.h"

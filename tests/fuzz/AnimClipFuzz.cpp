@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "motion/AnimationClip.h"
+#include "motion/animation/AnimationClip.h"
 #include "tools/AnimationWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "tests/fuzz/FuzzFile.h"
-#include "motion/QOAnimCon.h"
+#include "motion/animation/QOAnimCon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "tests/fuzz/FuzzFile.h"
-#include "motion/MovementBody.h"
-#include "motion/QOMovementCon.h"
+#include "motion/movement/MovementBody.h"
+#include "motion/movement/QOMovementCon.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "motion/GlobalPhysics.h"
+#include "motion/physics/GlobalPhysics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

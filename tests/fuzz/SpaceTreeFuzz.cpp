@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "core/FlexFile.h"
-#include "motion/EnclosedSpaceSystem.h"
+#include "motion/spaces/EnclosedSpaceSystem.h"
 #include "platform/win/FileIo.h"
 #include "tools/SpaceWriter.h"
 

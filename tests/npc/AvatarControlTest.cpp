@@ -4,11 +4,11 @@
 
 #include "Gumps/GumpEvent.h"
 #include "core/ProcessTable.h"
-#include "motion/MovingSupport.h"
+#include "motion/supports/MovingSupport.h"
 #include "npc/AvatarControl.h"
 #include "npc/AvatarControlWorld.h"
 #include "npc/NPCDataManager.h"
-#include "tests/motion/MovementFixture.h"
+#include "tests/motion/movement/MovementFixture.h"
 #include "tests/world/FastAreaWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"

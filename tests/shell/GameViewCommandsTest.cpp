@@ -23,7 +23,7 @@
 #include "effects/WorldEffects.h"
 #include "scene/ScreenOverlay.h"
 #include "magic/MagicManager.h"
-#include "motion/QOMovementCon.h"
+#include "motion/movement/QOMovementCon.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "shell/GameSettings.h"

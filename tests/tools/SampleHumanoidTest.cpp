@@ -9,9 +9,9 @@
 
 #include "core/ProcessTable.h"
 #include "core/RegistryManager.h"
-#include "motion/AnimFileManager.h"
-#include "motion/ElementAnimation.h"
-#include "motion/QOAnimCon.h"
+#include "motion/animation/AnimFileManager.h"
+#include "motion/animation/ElementAnimation.h"
+#include "motion/animation/QOAnimCon.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "tests/support/TempDir.h"

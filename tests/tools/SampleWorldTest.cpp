@@ -1,9 +1,9 @@
 #include "tools/SampleWorld.h"
 #include "tools/SampleTexts.h"
 
-#include "motion/EnclosedSpace.h"
-#include "motion/EnclosedSpaceSystem.h"
-#include "motion/SpaceTreeNode.h"
+#include "motion/spaces/EnclosedSpace.h"
+#include "motion/spaces/EnclosedSpaceSystem.h"
+#include "motion/spaces/SpaceTreeNode.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "world/AreaTable.h"

@@ -1,4 +1,4 @@
-#include "motion/QOMovementCon.h"
+#include "motion/movement/QOMovementCon.h"
 #include "scene/WorldView.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TerrainWriter.h"

@@ -1,7 +1,7 @@
 #include "TriggerFixture.h"
 
 #include "core/ProcessTable.h"
-#include "motion/FrameCallbackTable.h"
+#include "motion/animation/FrameCallbackTable.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/ProcessBytes.h"
 #include "usecode/ItemMotion.h"

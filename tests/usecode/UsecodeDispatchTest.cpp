@@ -1,8 +1,8 @@
 #include "FakeUsecodeWorld.h"
 
 #include "effects/WorldEffects.h"
-#include "motion/CollisionObject.h"
-#include "motion/CollisionWorld.h"
+#include "motion/collision/CollisionObject.h"
+#include "motion/collision/CollisionWorld.h"
 #include "npc/NPCRecord.h"
 #include "talk/TalkTables.h"
 #include "usecode/ItemUsecodeHandlers.h"

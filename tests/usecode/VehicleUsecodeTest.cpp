@@ -1,8 +1,8 @@
 // The vehicle's usecode: made and removed with the fast area, characters (only) seated and let off
 // on contact, boarded and left on use.
 
-#include "motion/SteerableVehicle.h"
-#include "tests/motion/SupportWorld.h"
+#include "motion/supports/SteerableVehicle.h"
+#include "tests/motion/supports/SupportWorld.h"
 #include "usecode/VehicleUsecodeHandlers.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"

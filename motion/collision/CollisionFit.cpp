@@ -1,0 +1,319 @@
+#include <cmath>
+
+#include "core/ScalarMath.h"
+#include "motion/collision/CollisionObject.h"
+#include "motion/collision/CollisionPair.h"
+#include "motion/collision/CollisionShapes.h"
+#include "motion/collision/CollisionWorld.h"
+#include "motion/collision/TriangleTests.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "scene/MeshBuffer.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/fastarea/FastArea.h"
+
+namespace {
+
+constexpr std::uint32_t TrianglePassable = 0x10;
+constexpr std::uint32_t TriangleTwoSided = 0x400;
+
+bool solidItem(const CollisionObject& o)
+{
+    const Item* item = o.root->item;
+    return item && (item->flags() & Item::flagSolid);
+}
+
+} // namespace
+
+int PairContact::shapeTouches(const WorldTriangle& triangle, int triangleIndex, const MeshBuffer* mesh)
+{
+    int touch = 0;
+    if (a->flags & CollisionObject::FlagCylinder)
+        touch = cylinderTouchesTriangle(a->model->previousPosition, triangle, a->model->cylinderHeight + 5.0f,
+                                        a->model->radius);
+    else if ((a->flags & CollisionObject::FlagSphere) && a->node && a->meshRef)
+        touch = sphereTouchesTriangle(a->node->worldTransform * a->meshRef->centre, triangle, a->meshRef->radius)
+                    ? ((triangle.flags & TrianglePassable) ? 2 : 1)
+                    : 0;
+    if (touch) {
+        hitTriangleB = triangleIndex;
+        hitMeshB = mesh;
+    }
+    return touch;
+}
+
+int PairContact::meshTouches(const WorldTriangle& bTriangle, int triangleIndex, const MeshBuffer* mesh)
+{
+    if (a->isCharacterShape())
+        return shapeTouches(bTriangle, triangleIndex, mesh);
+    if (!a->node || !a->meshRef || bTriangle.normal.lengthSquared() == 0.0f)
+        return 0;
+    int answer = 0;
+    for (int i = 0; i < a->meshRef->triangleCount(); ++i) {
+        const WorldTriangle aTriangle = worldTriangle(*a->meshRef, i, a->node->worldTransform);
+        float d[3];
+        for (int k = 0; k < 3; ++k)
+            d[k] = bTriangle.normal.dot(aTriangle.k[k] - bTriangle.k[0]);
+        const bool straddles = (d[0] > 0 || d[1] > 0 || d[2] > 0) && (d[0] < 0 || d[1] < 0 || d[2] < 0);
+        bool touch = false;
+        if (straddles) {
+            touch = triangleTouchesTriangle(aTriangle, bTriangle);
+        } else if (std::fabs(d[0] - d[1]) < 0.1f && std::fabs(d[0] - d[2]) < 0.1f && std::fabs(d[0]) <= 1.5f) {
+            touch = (aTriangle.normal.dot(bTriangle.normal) > 0.0f || ((aTriangle.flags | bTriangle.flags) & TriangleTwoSided)) &&
+                    trianglesIntersect(aTriangle, bTriangle);
+        }
+        if (!touch) {
+            answer = 0;
+            continue;
+        }
+        if ((aTriangle.flags | bTriangle.flags) & TrianglePassable) {
+            answer = 2;
+            continue;
+        }
+        hitTriangleA = i;
+        hitMeshA = a->meshRef;
+        hitTriangleB = triangleIndex;
+        hitMeshB = mesh;
+        return 1;
+    }
+    return answer;
+}
+
+int PairContact::test(bool full)
+{
+    const bool nonSolid = (a->flags | b->flags) & CollisionObject::FlagNonSolid;
+    const int v = nonSolid ? 2 : 1;
+    if (flags & FlagExcluded)
+        return 0;
+    if (!full && hitMeshB && b->node) {
+        const WorldTriangle cached = worldTriangle(*hitMeshB, hitTriangleB, b->node->worldTransform);
+        const int touch = a->isCharacterShape() ? shapeTouches(cached, hitTriangleB, hitMeshB)
+                          : hitMeshA               ? meshTouches(cached, hitTriangleB, hitMeshB)
+                                                   : 0;
+        if (touch == 1) {
+            flags |= FlagBlocking;
+            return 1;
+        }
+    }
+    hitTriangleA = hitTriangleB = -1;
+    hitMeshA = hitMeshB = nullptr;
+    if (full)
+        a->clearContactActive(b->root->item);
+    if (b->flags & CollisionObject::FlagOverlapBox) {
+        if (a->root->item && full && a->keysOverlap3d(*b))
+            a->addContact(b->item, ContactRecord::FlagOverlapBox, 0);
+        flags &= ~FlagBlocking;
+        return 0;
+    }
+    bool report = full;
+    if (nonSolid) {
+        if (!full)
+            return 0;
+        if (a->root->item && b->root->item && a->keysOverlap3d(*b))
+            report = true;
+    }
+    if (!report && (!solidItem(*a) || !solidItem(*b))) {
+        flags &= ~FlagBlocking;
+        return 0;
+    }
+    int result = 0;
+    if ((a->flags & CollisionObject::FlagSphere) && b->isCharacterShape()) {
+        const Vector3 ca = a->node && a->meshRef ? a->node->worldTransform * a->meshRef->centre : a->getCenter();
+        const float ra = a->meshRef ? a->meshRef->radius : 0.0f;
+        bool touch;
+        if (b->flags & CollisionObject::FlagSphere) {
+            const Vector3 cb = b->node && b->meshRef ? b->node->worldTransform * b->meshRef->centre : b->getCenter();
+            const float rb = b->meshRef ? b->meshRef->radius : 0.0f;
+            touch = (ca - cb).lengthSquared() <= (ra + rb) * (ra + rb);
+        } else {
+            const Vector3 p = b->model->previousPosition;
+            const float top = p.z + b->model->cylinderHeight + 5.0f;
+            const float dz = ca.z < p.z ? p.z - ca.z : ca.z > top ? ca.z - top : 0.0f;
+            const float circle = dz == 0.0f ? ra : std::sqrt(std::max(0.0f, ra * ra - dz * dz));
+            const float reach = b->model->radius + circle;
+            const float dx = ca.x - p.x;
+            const float dy = ca.y - p.y;
+            touch = dx * dx + dy * dy <= reach * reach;
+        }
+        return touch && v == 1 ? 1 : 0;
+    }
+    if (a->isCharacterShape() && (b->flags & CollisionObject::FlagCylinder)) {
+        if (a->zMin < b->zMax && b->zMin < a->zMax) {
+            const Vector3 pa = a->model->previousPosition;
+            const Vector3 pb = b->model->previousPosition;
+            const float reach = a->model->radius + b->model->radius;
+            const float dx = pa.x - pb.x;
+            const float dy = pa.y - pb.y;
+            result = dx * dx + dy * dy <= reach * reach ? v : 0;
+        }
+    } else if (b->isMesh() && b->node && a->keysOverlap3d(*b)) {
+        for (const CandidateTriangle& candidate : candidates) {
+            const WorldTriangle triangle = worldTriangle(*candidate.mesh, candidate.triangle, b->node->worldTransform);
+            if ((triangle.flags & TrianglePassable) && !full)
+                continue;
+            const int touch = a->isCharacterShape() ? shapeTouches(triangle, candidate.triangle, candidate.mesh)
+                                                    : meshTouches(triangle, candidate.triangle, candidate.mesh);
+            if (!touch)
+                continue;
+            if (touch == 2 || v == 2) {
+                result |= 2;
+                continue;
+            }
+            result = 1;
+            break;
+        }
+    }
+    if (report) {
+        if (full && result) {
+            if (result & 2)
+                b->flags |= CollisionObject::FlagReportedOverlap;
+            a->addContact(b->root->item, ContactRecord::FlagFullFit, 0);
+        }
+        hitTriangleA = hitTriangleB = -1;
+        hitMeshA = hitMeshB = nullptr;
+    }
+    flags = (result & 1) ? flags | FlagBlocking : flags & ~FlagBlocking;
+    return result & 1;
+}
+
+bool CollisionObject::activateOwnCells() const
+{
+    if (!fastArea)
+        return true;
+    return fastArea->activateCells(static_cast<float>(ends[XMin].key >> 1), static_cast<float>(ends[YMin].key >> 1),
+                                   static_cast<float>(ends[XMax].key >> 1), static_cast<float>(ends[YMax].key >> 1),
+                                   false) != 0;
+}
+
+void CollisionObject::enterForQuery()
+{
+    if (!(flags & FlagActive))
+        flags |= FlagActive | FlagNotInLists;
+    if (flags & FlagNotInLists) {
+        if ((flags & FlagCylinder) && node && model)
+            model->previousPosition =
+                Vector3(node->worldTransform.m[0][3], node->worldTransform.m[1][3], node->worldTransform.m[2][3]);
+        enterLists();
+    }
+}
+
+bool CollisionObject::outsideMap(const Vector3& point) const
+{
+    const GameMap* map = world ? world->map : nullptr;
+    if (!map || (CollisionWorld::gameRunning && (map->flags & GameMap::FlagWraps)))
+        return false;
+    const float width = 128.0f * static_cast<float>(map->terrain().width);
+    const float height = 128.0f * static_cast<float>(map->terrain().height);
+    return point.x < 0.0f || point.y < 0.0f || point.x >= width || point.y >= height;
+}
+
+bool CollisionObject::testFit(bool ignored, bool full)
+{
+    if (full)
+        for (ContactRecord* r = contacts; r; r = r->next)
+            r->flags &= ~ContactRecord::FlagTouching;
+    bool fits = true;
+    if (root == this) {
+        for (CollisionObject* part = nextPart; part; part = part->nextPart) {
+            if (!part->testFit(ignored, full)) {
+                fits = false;
+                if (!full)
+                    return false;
+            }
+        }
+    }
+    if (model)
+        model->updateTransforms();
+    if (!activateOwnCells())
+        return false;
+    enterForQuery();
+    if (node && outsideMap(nodePosition()))
+        return false;
+    for (CollisionPair* p = pairs; p;) {
+        CollisionPair* following = p->nextOf(this);
+        CollisionObject* partner = p->partnerOf(this);
+        if (!p->contact.finished() && !keysOverlap(*partner) && !(p->contact.flags & PairContact::FlagExcluded))
+            p->contact.flags |= PairContact::FlagFinished;
+        if (p->contact.finished()) {
+            p->unlinkAndFree();
+        } else {
+            if (partner->model)
+                partner->model->updateTransforms();
+            if (p->contact.test(full)) {
+                fits = false;
+                const Item* partnerItem = partner->root->item;
+                if (partnerItem && watchedType >= 0 && partnerItem->type() == watchedType)
+                    flags |= FlagWatchedOverlap;
+                if (!full)
+                    return false;
+            }
+        }
+        p = following;
+    }
+    return fits;
+}
+
+bool CollisionObject::tryPlacement(const Vector3& point, const Quaternion& orientation, bool relative, bool restore,
+                                   bool full)
+{
+    if (!model || !isFinite(point))
+        return false;
+    const Vector3 oldPosition = model->getPosition();
+    const Quaternion oldOrientation = model->getOrientation();
+    const Vector3 oldCollision = model->previousPosition;
+    Vector3 at = point;
+    if (relative) {
+        const Vector3& s = model->getScale();
+        at = point - Vector3(model->centre.x * s.x, model->centre.y * s.y, model->centre.z * s.z).rotated(orientation);
+    }
+    const Vector3 shift = at - oldPosition;
+    model->setPosition(at.x, at.y, at.z);
+    model->setOrientation(orientation);
+    model->previousPosition = oldCollision + shift;
+    updatePosition();
+    const bool fits = testFit(false, full);
+    if (restore) {
+        model->setPosition(oldPosition.x, oldPosition.y, oldPosition.z);
+        model->setOrientation(oldOrientation);
+        model->previousPosition = oldCollision;
+        updatePosition();
+    }
+    return fits;
+}
+
+bool CollisionObject::testPlacement(const Vector3& point, const Quaternion& orientation, bool relative, bool restore)
+{
+    const bool fits = tryPlacement(point, orientation, relative, restore, restore);
+    if (!fits) {
+        refusedPosition = point;
+        refusedOrientation = orientation;
+    }
+    return fits;
+}
+
+std::vector<CollisionObject*> CollisionObject::objectsWithin(float distance) const
+{
+    std::vector<CollisionObject*> found;
+    if (!world)
+        return found;
+    const auto gap = [](std::int32_t lo, std::int32_t hi, std::int32_t otherLo, std::int32_t otherHi) {
+        if (otherLo > hi)
+            return static_cast<float>(otherLo - hi);
+        if (lo > otherHi)
+            return static_cast<float>(lo - otherHi);
+        return 0.0f;
+    };
+    for (CollisionObject* o : world->objects()) {
+        if (o->root == root)
+            continue;
+        const float gaps[3] = {
+            gap(ends[XMin].key >> 1, ends[XMax].key >> 1, o->ends[XMin].key >> 1, o->ends[XMax].key >> 1),
+            gap(ends[YMin].key >> 1, ends[YMax].key >> 1, o->ends[YMin].key >> 1, o->ends[YMax].key >> 1),
+            gap(zMin, zMax, o->zMin, o->zMax)};
+        if (gaps[0] <= distance && gaps[1] <= distance && gaps[2] <= distance &&
+            gaps[0] * gaps[0] + gaps[1] * gaps[1] + gaps[2] * gaps[2] < distance * distance)
+            found.push_back(o);
+    }
+    return found;
+}

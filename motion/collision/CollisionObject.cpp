@@ -1,0 +1,258 @@
+#include "motion/collision/CollisionObject.h"
+#include "scene/MeshBuffer.h"
+
+#include <cmath>
+
+#include "core/ScalarMath.h"
+#include "motion/collision/CollisionShapes.h"
+#include "scene/Element.h"
+
+#include "motion/collision/CollisionPair.h"
+#include "motion/collision/CollisionWorld.h"
+#include "world/Item.h"
+#include "world/Type.h"
+
+CollisionObject::~CollisionObject() = default;
+
+const Type* CollisionObject::itemType() const
+{
+    const Item* owner = root->item;
+    return owner ? Type::get(owner->type()) : nullptr;
+}
+
+bool CollisionObject::keysOverlap(const CollisionObject& o) const
+{
+    return ends[XMin].key < o.ends[XMax].key && o.ends[XMin].key < ends[XMax].key && ends[YMin].key < o.ends[YMax].key &&
+           o.ends[YMin].key < ends[YMax].key;
+}
+
+bool CollisionObject::shouldCollide(const CollisionObject& other) const
+{
+    if (!((flags | other.flags) & FlagActive))
+        return false;
+    if (root == other.root)
+        return false;
+    const Type* mine = itemType();
+    const Type* theirs = other.itemType();
+    const auto blocksKind2 = [](const CollisionObject& o, const Type* t) {
+        return !o.root->item || !t || (o.root->item->type() < Type::npcTypeCount ? false : t->weight == Type::weightImmovable);
+    };
+    if (blocksKind2(*this, mine) && theirs && (theirs->flags & 0x2))
+        return false;
+    if (blocksKind2(other, theirs) && mine && (mine->flags & 0x2))
+        return false;
+    return !(mine && theirs && (mine->flags & 0x4) && (theirs->flags & 0x4));
+}
+
+CollisionPair* CollisionObject::findPair(const CollisionObject* other) const
+{
+    const auto slot = pairIndex.find(other);
+    return slot == pairIndex.end() ? nullptr : slot->second.pair;
+}
+
+void CollisionObject::resortEnds()
+{
+    for (CollisionEndpoint& end : ends)
+        end.resort();
+}
+
+void CollisionObject::refreshContacts()
+{
+    resortEnds();
+    refreshPairs();
+}
+
+void CollisionObject::refreshPairs()
+{
+    for (CollisionPair* p = pairs; p;) {
+        CollisionPair* following = p->nextOf(this);
+        if (p->contact.finished())
+            p->unlinkAndFree();
+        else
+            p->contact.refreshCandidates();
+        p = following;
+    }
+}
+
+void CollisionObject::resortEndpoints()
+{
+    if (world)
+        world->rebuildPending = 1;
+    for (CollisionObject* o = this; o; o = o->nextPart)
+        o->insertEndpoints();
+}
+
+void CollisionObject::unlinkEnd(int i)
+{
+    CollisionEndpoint& end = ends[i];
+    if (world) {
+        CollisionEndpoint*& anchor = (i & 1) ? world->yAnchor : world->xAnchor;
+        if (anchor == &end)
+            anchor = end.next ? end.next : end.prev;
+    }
+    end.unlink();
+}
+
+void CollisionObject::unlinkEnds()
+{
+    for (int i = 0; i < 4; ++i)
+        unlinkEnd(i);
+}
+
+void CollisionObject::insertEndpoints()
+{
+    for (int i = 0; i < 4; ++i) {
+        CollisionEndpoint& end = ends[i];
+        CollisionEndpoint* before = end.prev;
+        CollisionEndpoint* after = end.next;
+        CollisionEndpoint*& anchor = (i & 1) ? world->yAnchor : world->xAnchor;
+        if (anchor == &end)
+            anchor = after ? after : before;
+        end.unlink();
+        if (!anchor) {
+            anchor = &end;
+            continue;
+        }
+        if (!before && !after) {
+            // Not linked yet: start the walk at the anchor.
+            before = anchor->prev;
+            after = anchor;
+        }
+        if (before && before->key > end.key) {
+            CollisionEndpoint* e = before;
+            while (e->prev && e->prev->key > end.key)
+                e = e->prev;
+            end.insertBefore(e);
+            continue;
+        }
+        CollisionEndpoint* last = before;
+        CollisionEndpoint* e = after;
+        while (e && !(e->key > end.key && e->owner->root != root)) {
+            last = e;
+            e = e->next;
+        }
+        if (e)
+            end.insertBefore(e);
+        else
+            end.insertAfter(last);
+    }
+    for (CollisionEndpoint* e = ends[XMin].next; e && e != &ends[XMax]; e = e->next) {
+        CollisionObject* o = e->owner;
+        if (o->root == root || !(o->flags & FlagInLists) || !keysOverlap(*o) || !shouldCollide(*o))
+            continue;
+        CollisionPair* pair = findPair(o);
+        if (!pair)
+            pair = CollisionPair::create(this, o);
+        pair->contact.flags &= ~PairContact::FlagFinished;
+        pair->contact.refreshCandidates();
+    }
+}
+
+void CollisionObject::firstPlacement()
+{
+    for (int axis = 0; axis < 2; ++axis) {
+        CollisionEndpoint& low = ends[axis];
+        CollisionEndpoint& high = ends[axis + 2];
+        const std::int32_t key = low.key;
+        const auto opens = [&](const CollisionEndpoint* e) {
+            return e->owner != this && e->isMinimum() && e->owner->ends[axis + 2].key > key;
+        };
+        CollisionEndpoint* found = nullptr;
+        for (CollisionEndpoint* e = low.prev; e; e = e->prev)
+            if (opens(e))
+                found = e;
+        for (CollisionEndpoint* e = low.next; e && !found; e = e->next) {
+            if (e->owner == this)
+                continue;
+            if (opens(e))
+                found = e;
+            else if (!e->isMinimum() && e->key > key)
+                found = &e->owner->ends[axis];
+        }
+        if (!found)
+            continue;
+        CollisionEndpoint*& anchor = axis ? world->yAnchor : world->xAnchor;
+        if (anchor == &low || anchor == &high)
+            anchor = found;
+        for (CollisionEndpoint* end : {&low, &high}) {
+            end->unlink();
+            end->insertBefore(found);
+        }
+    }
+}
+
+void CollisionObject::enterLists()
+{
+    if (!(flags & FlagNotInLists))
+        return;
+    ends[XMin].key = ends[YMin].key = -3;
+    ends[XMax].key = ends[YMax].key = -2;
+    resortEnds();
+    refreshPairs();
+    if (model)
+        model->updateTransforms();
+    Vector3 at = nodePosition();
+    at.set(std::trunc(at.x), std::trunc(at.y), static_cast<float>(static_cast<std::int16_t>(truncateToInt32(at.z))));
+    if (isFinite(at)) {
+        position = at;
+        computeBounds(at);
+    }
+    resortEnds();
+    refreshPairs();
+    flags = (flags & ~(FlagNotInLists | FlagFirstPlacement)) | FlagInLists;
+}
+
+ContactRecord* CollisionObject::findContact(const Item* it) const
+{
+    for (ContactRecord* r = contacts; r; r = r->next)
+        if (r->item.get() == it)
+            return r;
+    return nullptr;
+}
+
+ContactRecord* CollisionObject::addContact(Item* it, std::uint32_t bits, std::int32_t value)
+{
+    if (!it)
+        it = root->item;
+    ContactRecord* record = findContact(it);
+    if (!record) {
+        record = new ContactRecord;
+        record->item = it;
+        record->flags = ContactRecord::FlagTouching;
+        record->next = contacts;
+        contacts = record;
+    }
+    record->value = value;
+    record->flags |= bits | ContactRecord::FlagTouching;
+    return record;
+}
+
+void CollisionObject::removeContact(ContactRecord* record)
+{
+    for (ContactRecord** link = &contacts; *link; link = &(*link)->next) {
+        if (*link == record) {
+            *link = record->next;
+            delete record;
+            return;
+        }
+    }
+}
+
+void CollisionObject::clearContactActive(const Item* it)
+{
+    if (ContactRecord* r = findContact(it))
+        r->flags &= ~ContactRecord::FlagTouching;
+}
+
+void CollisionObject::freePairs()
+{
+    while (pairs)
+        pairs->unlinkAndFree();
+}
+
+void CollisionObject::freePairsAndContacts()
+{
+    freePairs();
+    while (contacts)
+        removeContact(contacts);
+}

@@ -1,0 +1,261 @@
+#pragma once
+// The collision shape of one solid thing in the loaded part of the world: an item's model (its
+// mesh box, or a character's cylinder or sphere), an overlap box, or a short-lived probe. It keeps
+// its four interval ends in the collision world's lists, its pairs, and the items it touches.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+#include "motion/collision/CollisionEndpoint.h"
+#include "motion/collision/ContactRecord.h"
+
+class CollisionPair;
+class CollisionWorld;
+class Element;
+class ElementInstance;
+class Item;
+class ItemPhysicsBody;
+class MeshBuffer;
+struct MeshRecord;
+class Type;
+
+class CollisionObject {
+public:
+    // Flags.
+    static constexpr std::uint32_t FlagActive = 0x1;
+    static constexpr std::uint32_t FlagPhantom = 0x2;
+    static constexpr std::uint32_t FlagCylinder = 0x4;
+    static constexpr std::uint32_t FlagSphere = 0x8;
+    static constexpr std::uint32_t FlagFixedBounds = 0x10;
+    static constexpr std::uint32_t FlagNoSegmentQuery = 0x20;
+    static constexpr std::uint32_t FlagOverlapBox = 0x40;
+    static constexpr std::uint32_t FlagFirstPlacement = 0x80;
+    static constexpr std::uint32_t FlagSweepExcluded = 0x100;
+    static constexpr std::uint32_t FlagNonSolid = 0x200;
+    static constexpr std::uint32_t FlagTerrainHeightWanted = 0x400;
+    static constexpr std::uint32_t FlagTerrainHeightStored = 0x800;
+    static constexpr std::uint32_t FlagSupportStale = 0x1000;
+    static constexpr std::uint32_t FlagRebuildPairs = 0x2000;
+    static constexpr std::uint32_t FlagReportedOverlap = 0x4000;
+    static constexpr std::uint32_t FlagCollisionBoxDone = 0x10000;
+    static constexpr std::uint32_t FlagNotInLists = 0x20000;
+    static constexpr std::uint32_t FlagInLists = 0x40000;
+    static constexpr std::uint32_t FlagWatchedOverlap = 0x80000;
+    // Pairs with an object carrying any of these are never finished by endpoint exchanges.
+    static constexpr std::uint32_t NeverFinishedMask = 0x4240;
+    static constexpr std::uint32_t ShapeMask = FlagCylinder | FlagSphere;
+
+    // Ends in this order.
+    enum { XMin, YMin, XMax, YMax };
+
+    CollisionObject() = default;
+    ~CollisionObject();
+    CollisionObject(const CollisionObject&) = delete;
+    CollisionObject& operator=(const CollisionObject&) = delete;
+
+    // The type record of the root's item, or null.
+    const Type* itemType() const;
+    bool isCharacterShape() const { return flags & ShapeMask; }
+    bool isMesh() const { return !(flags & (ShapeMask | FlagOverlapBox)); }
+    // The collision node's mesh, or null.
+    const MeshBuffer* mesh() const { return meshRef; }
+
+    // Broadphase.
+    bool shouldCollide(const CollisionObject& other) const;
+    CollisionPair* findPair(const CollisionObject* other) const;
+    // Strict overlap of the key boxes on x and y.
+    bool keysOverlap(const CollisionObject& other) const;
+    // Strict overlap of the key boxes on x and y and of the vertical bounds.
+    bool keysOverlap3d(const CollisionObject& other) const
+    {
+        return keysOverlap(other) && zMin < other.zMax && other.zMin < zMax;
+    }
+    // Re-sorts the four ends by exchanges and refreshes the pairs.
+    void refreshContacts();
+    // Sets the world's rebuildPending and re-inserts this object and its parts.
+    void resortEndpoints();
+    // Puts the four ends at their sorted places without exchanges and pairs the object with the
+    // objects whose ends lie within its x interval.
+    void insertEndpoints();
+    // Drops finished pairs and refreshes the candidates of the others.
+    void refreshPairs();
+    // Takes the object into the lists when it is not there yet (flag 0x20000): runs its ends to
+    // the list starts, then to its box at the model's collision position.
+    void enterLists();
+
+    // Takes node as the collision node: meshRef follows its mesh, or a box of the model's bounds
+    // when that mesh's data is damaged.
+    void bindNode(ElementInstance* collisionNode);
+
+    // Takes a mesh record given in memory as the collision mesh (a checked run-time copy); false
+    // leaves the mesh unchanged when the record holds no triangles.
+    bool setDirectMesh(const MeshRecord& record);
+
+    // Linked parts. setModel rebinds the object to another Element of its item, or to the same
+    // one whose nodes changed: every pair's contact is reset (keeping its excluded bit), the parts
+    // are rebuilt from the model's mesh nodes (a cylinder or sphere keeps none) and the object is
+    // re-entered into the lists at the item's position. Roots only.
+    void setModel(Element* newModel);
+    // A mesh object's parts for every further mesh node of its model, in the lists; off removes
+    // them from the world.
+    void setPartsEnabled(bool on);
+    // A character's temporary parts for every mesh node of its model, used by the tests of its
+    // meshes and kept out of the lists; off frees them. A model of item type 185 gets none.
+    void setMeshParts(bool on);
+
+    // Binding and placement.
+    void setItem(Item* item);
+    void assignItem(Item* item);
+    // Re-reads the collision node's position (this object and its parts), recomputes the box and
+    // re-sorts.
+    void updatePosition();
+    void placeAt(const Vector3& point);
+    void computeBounds(const Vector3& position);
+    // Grows the fixed box to hold the cube of halfSize around point.
+    void setBoundsAround(const Vector3& point, float halfSize);
+    // Fixes the box to the two corners (flag 0x10) until released.
+    void setFixedBounds(const Vector3& minimum, const Vector3& maximum);
+    void releaseFixedBounds();
+    void resetRotationCache();
+    Vector3 getCenter() const;
+    Vector3 getModelPosition() const;
+    // The position of the collision node (the model's collision position for a cylinder).
+    Vector3 nodePosition() const;
+    void releaseMotion();
+    // The rigid body's motion; zero without a body.
+    Vector3 getLinearVelocity() const;
+    Vector3 getAngularVelocity() const;
+    Vector3 getAngularMomentum() const;
+    // The velocity of a world point moving with the body: v + w x (point - centre).
+    Vector3 getPointVelocity(const Vector3& point) const;
+    // The world position of the collision node's mesh centre; zero without one.
+    Vector3 getMeshCentre() const;
+    // The body's mass, else the item's total weight, else 0.
+    float getMass() const;
+    // The bounds the keys describe, with the one-unit margins taken off.
+    void keyBounds(Vector3& minimum, Vector3& maximum) const;
+
+    // Sweeps (see SweepFlags). The fraction of from..to the object's volume plus margin travels
+    // before its nearest hit among all other objects (1: nothing hit); stop receives the point.
+    // Sweeps the model's position straight down to height (flags 0x2, margin 0); height becomes
+    // the height reached. The fraction; 1 without a model.
+    float sweepDownTo(float& height);
+    float sweep(Vector3& stop, const Vector3& from, const Vector3& to, float margin, std::uint32_t flags);
+    // Sweeps, replaces to by the stop point and answers the distance travelled.
+    float sweepDistance(const Vector3& from, Vector3& to, float margin, std::uint32_t flags);
+    // The narrow test of this object as a target of the segment: the fraction of the first hit,
+    // 1 with hit = to when there is none. Sets this object's hit fields when hit.
+    float intersectSegment(Vector3& hit, const Vector3& from, const Vector3& to, float margin, std::uint32_t flags);
+    bool blocksSegment(const Vector3& from, const Vector3& to, float margin, std::uint32_t flags);
+    // True when the item filters of a segment test skip this target.
+    bool skippedBySegment(std::uint32_t flags) const;
+
+    // Placement. True when the object and its parts overlap nothing that blocks; with full every
+    // pair is tested and every overlap recorded as a contact.
+    bool testFit(bool ignored, bool full);
+    // Moves the model to the pose (with relative, point is where its centre goes), tests the fit
+    // and with restore puts the old pose back.
+    bool tryPlacement(const Vector3& point, const Quaternion& orientation, bool relative, bool restore, bool full);
+    // tryPlacement, full when restoring; a refused pose is remembered.
+    bool testPlacement(const Vector3& point, const Quaternion& orientation, bool relative, bool restore);
+
+    // The objects of other roots whose key box comes within distance of this one's: per-axis gaps
+    // (0 where the axis overlaps) each at most distance, their squares summing below its square.
+    std::vector<CollisionObject*> objectsWithin(float distance) const;
+
+    // Support and floor. The object this one would rest on when lowered by drop units.
+    CollisionObject* findSupport(float drop);
+    // A character's contact records and support from its cylinder.
+    void updateCylinderContacts();
+    // The floor height under a character's cylinder; 3.4028235e38 when the cells under it are not
+    // loaded or it stands outside the map. flags gets bit 0x1 for a floor that is a character.
+    float findFloor(float& slope, Vector3& normal, std::uint32_t& flags);
+    // The combat system's answer whether the character stands on another character, with the
+    // height it stands at; installed by the combat system, none meaning it does not.
+    using StandingOnCharacter = bool (*)(Item* character, float& height);
+    static void setStandingOnCharacter(StandingOnCharacter query);
+
+    // Contact records.
+    ContactRecord* addContact(Item* item, std::uint32_t bits, std::int32_t value);
+    bool hasContact(const Item* item) const { return findContact(item) != nullptr; }
+    ContactRecord* findContact(const Item* item) const;
+    void removeContact(ContactRecord* record);
+    void clearContactActive(const Item* item);
+    // Unlinks and frees every pair, and every contact record.
+    void freePairsAndContacts();
+    // Unlinks and frees every pair; contact records stay.
+    void freePairs();
+    // Unlinks end i (XMin, YMin, XMax, YMax), moving the world's anchor off it.
+    void unlinkEnd(int i);
+
+    Item* item = nullptr;
+    CollisionEndpoint ends[4];
+    std::int32_t zMin = 0;
+    std::int32_t zMax = 0;
+    std::uint32_t flags = 0;
+    Element* model = nullptr;
+    const MeshBuffer* meshRef = nullptr;
+    ElementInstance* node = nullptr;
+    CollisionObject* nextPart = nullptr;
+    CollisionObject* root = this;
+    CollisionObject* support = nullptr;
+    CollisionPair* pairs = nullptr;
+    // Per partner: the pair findPair answers (the one nearest the head of pairs) and how many of
+    // the listed pairs have that partner. Kept in step with the list by CollisionPair.
+    struct PairSlot {
+        CollisionPair* pair = nullptr;
+        int count = 0;
+    };
+    std::unordered_map<const CollisionObject*, PairSlot> pairIndex;
+    ItemPhysicsBody* body = nullptr;
+    ContactRecord* contacts = nullptr;
+    std::int32_t watchedType = -1;
+    float rotationCache[3][4] = {};
+    float localBox[6] = {};
+    Vector3 refusedPosition;
+    Quaternion refusedOrientation;
+    Vector3 position;
+    float radius = 0.0f;
+    float height = 0.0f;
+    void* pathfinder = nullptr;
+    Element* hitModel = nullptr;
+    ElementInstance* hitNode = nullptr;
+    int hitTriangle = -1;
+    ItemHandle hitItem;
+    CollisionWorld* world = nullptr;
+    // The run-time copy of a stored collision mesh, or the box that stands in for a damaged one;
+    // meshRef points at it.
+    std::unique_ptr<MeshBuffer> ownedMesh;
+
+private:
+    friend class CollisionWorld;
+    // Unlinks the four ends, moving the world's anchors off them.
+    void unlinkEnds();
+    // A copy of this root bound to partNode, without ends in the lists.
+    CollisionObject* makePart(ElementInstance* partNode);
+    // Frees the linked parts; inWorld removes them from the lists first.
+    void freeParts(bool inWorld);
+    // The nearest hit of the segment on the meshes of the parts from first on.
+    float intersectParts(CollisionObject* first, const Vector3& from, const Vector3& to, float margin,
+                         std::uint32_t flags);
+    void firstPlacement();
+    void resortEnds();
+    void computeOwnBounds(const Vector3& position);
+    void writeKeys(const Vector3& position);
+    // Writes the keys of a fixed box from lo to hi (margins added), sets flag 0x10 and re-sorts.
+    void writeFixedKeys(const Vector3& lo, const Vector3& hi);
+    // Activates the fast-area cells under the key box; false when one is missing.
+    bool activateOwnCells() const;
+    // Makes the object active and enters it into the lists when it is not there yet.
+    void enterForQuery();
+    // True when the current map exists, does not wrap in play, and point lies outside it.
+    bool outsideMap(const Vector3& point) const;
+    float intersectSphere(const Vector3& from, const Vector3& to, float margin);
+    float intersectCylinder(const Vector3& from, const Vector3& to, float margin);
+    // The mesh of node (mesh) against the segment; best is the fraction to beat.
+    float intersectMesh(ElementInstance* meshNode, const MeshBuffer& mesh, const Vector3& from, const Vector3& to,
+                        float margin, std::uint32_t flags, float best);
+};

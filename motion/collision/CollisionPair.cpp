@@ -1,0 +1,178 @@
+#include "motion/collision/CollisionPair.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Matrix34.h"
+#include "motion/collision/CollisionObject.h"
+#include "motion/collision/CollisionShapes.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "scene/MeshBuffer.h"
+
+namespace {
+
+float diagonal(const CollisionObject* o)
+{
+    return o->model ? (o->model->maximum - o->model->minimum).length() : 0.0f;
+}
+
+// True when first must be b of the pair.
+bool swapOrder(const CollisionObject* first, const CollisionObject* second)
+{
+    using O = CollisionObject;
+    if ((first->flags & O::FlagOverlapBox) && first->item)
+        return true;
+    if ((second->flags & O::FlagOverlapBox) && second->item)
+        return false;
+    if (first->isCharacterShape() != second->isCharacterShape())
+        return second->isCharacterShape();
+    if (first->isCharacterShape())
+        return (second->flags & O::FlagSphere) && !(first->flags & O::FlagSphere);
+    if (first->isMesh() && second->isMesh())
+        return diagonal(second) < diagonal(first);
+    return false;
+}
+
+} // namespace
+
+CollisionPair* CollisionPair::create(CollisionObject* first, CollisionObject* second)
+{
+    if (swapOrder(first, second))
+        std::swap(first, second);
+    auto* pair = new CollisionPair;
+    pair->a = first;
+    pair->b = second;
+    pair->nextOfA = first->pairs;
+    first->pairs = pair;
+    pair->nextOfB = second->pairs;
+    second->pairs = pair;
+    for (CollisionObject* o : {first, second}) {
+        CollisionObject::PairSlot& slot = o->pairIndex[pair->partnerOf(o)];
+        slot.pair = pair;
+        ++slot.count;
+    }
+    pair->contact.a = first;
+    pair->contact.b = second;
+    pair->contact.reset();
+    return pair;
+}
+
+void CollisionPair::unlinkAndFree()
+{
+    for (CollisionObject* o : {a, b}) {
+        CollisionObject* partner = partnerOf(o);
+        if (o->support == partner) {
+            o->support = nullptr;
+            o->flags |= CollisionObject::FlagSupportStale;
+        }
+        for (CollisionPair** link = &o->pairs; *link; link = o == (*link)->a ? &(*link)->nextOfA : &(*link)->nextOfB) {
+            if (*link == this) {
+                *link = nextOf(o);
+                break;
+            }
+        }
+        const auto slot = o->pairIndex.find(partner);
+        if (slot == o->pairIndex.end())
+            continue;
+        if (--slot->second.count <= 0) {
+            o->pairIndex.erase(slot);
+        } else if (slot->second.pair == this) {
+            // Another pair with the same partner is still listed: the nearest to the head answers.
+            CollisionPair* p = o->pairs;
+            while (p && p->partnerOf(o) != partner)
+                p = p->nextOf(o);
+            slot->second.pair = p;
+        }
+    }
+    delete this;
+}
+
+void PairContact::reset()
+{
+    std::fill(std::begin(boxInB), std::end(boxInB), 0.0f);
+    std::fill(std::begin(cursors), std::end(cursors), 0);
+    candidates.clear();
+    hitTriangleA = hitTriangleB = -1;
+    hitMeshA = hitMeshB = nullptr;
+    flags = a && b && a->root == b->root ? FlagExcluded : 0;
+}
+
+bool PairContact::addCandidate(const MeshBuffer* mesh, int triangle, bool sticky)
+{
+    for (const CandidateTriangle& c : candidates)
+        if (c.triangle == triangle && c.mesh == mesh)
+            return false;
+    candidates.push_back({triangle, mesh, sticky});
+    return true;
+}
+
+bool PairContact::triangleNearBox(const MeshBuffer& mesh, int t) const
+{
+    return triangleBound(mesh, t, true, 0) >= boxInB[0] - 1.5f && triangleBound(mesh, t, false, 0) <= boxInB[2] + 1.5f &&
+           triangleBound(mesh, t, true, 1) >= boxInB[1] - 1.5f && triangleBound(mesh, t, false, 1) <= boxInB[3] + 1.5f;
+}
+
+void PairContact::refreshCandidates()
+{
+    std::erase_if(candidates,
+                  [&](const CandidateTriangle& c) { return !c.sticky && !triangleNearBox(*c.mesh, c.triangle); });
+    hitTriangleA = hitTriangleB = -1;
+    hitMeshA = hitMeshB = nullptr;
+
+    if (!a->model || !b->isMesh() || !b->node || !b->meshRef || !a->keysOverlap(*b))
+        return;
+    const MeshBuffer& mesh = *b->meshRef;
+    b->model->updateTransforms();
+    Matrix34 toLocal;
+    b->node->worldTransform.invertSafe(toLocal);
+    const float scale = std::max(b->node->worldTransform.getAxisX().length(), 1e-6f);
+    const Quaternion& turn = b->model->getOrientation();
+    bool sticky = true;
+    if ((a->flags & CollisionObject::FlagCylinder) && turn.x == 0.0f && turn.y == 0.0f && turn.z > 0.0f) {
+        const float r = std::trunc(a->model->radius);
+        const float h = std::trunc(a->model->cylinderHeight + 5.0f);
+        const Vector3 base = toLocal * a->model->previousPosition;
+        const float box[6] = {base.x - r, base.y - r, base.x + r, base.y + r, base.z, base.z + h};
+        std::copy(box, box + 6, boxInB);
+        sticky = false;
+    } else {
+        Vector3 centre;
+        float radius;
+        if (a->flags & CollisionObject::FlagCylinder) {
+            const float r = std::trunc(a->model->radius);
+            const float h = std::trunc(a->model->cylinderHeight + 5.0f);
+            centre = a->model->previousPosition.plusZ(h / 2.0f);
+            radius = std::sqrt(h * h / 4.0f + r * r);
+        } else {
+            centre = modelWorldCentre(*a->model);
+            radius = a->model->radius;
+        }
+        const Vector3 c = toLocal * centre;
+        const float r = radius / scale;
+        const float box[6] = {c.x - r, c.y - r, c.x + r, c.y + r, c.z - r, c.z + r};
+        std::copy(box, box + 6, boxInB);
+    }
+
+    const int count = mesh.triangleCount();
+    for (int k = 0; k < 4; ++k) {
+        const std::uint16_t* list = mesh.getIndexList(k);
+        const int axis = k & 1;
+        const bool ascending = k < 2;
+        // The sorting edge of the triangle at list position i.
+        auto edge = [&](int i) { return triangleBound(mesh, list[i], !ascending, axis); };
+        const float boxLo = boxInB[axis];
+        const float boxHi = boxInB[2 + axis];
+        auto beyond = [&](int i) { return ascending ? edge(i) >= boxHi : edge(i) <= boxLo; };
+        auto inside = [&](int i) { return ascending ? edge(i) < boxHi : edge(i) > boxLo; };
+        int& cursor = cursors[k];
+        cursor = std::clamp(cursor, 0, count);
+        while (cursor > 0 && beyond(cursor))
+            --cursor;
+        while (cursor < count && inside(cursor + 1)) {
+            ++cursor;
+            if (triangleNearBox(mesh, list[cursor]))
+                addCandidate(&mesh, list[cursor], sticky);
+        }
+    }
+}

@@ -1,0 +1,283 @@
+#include "motion/collision/TriangleTests.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "motion/collision/SegmentMath.h"
+#include "scene/MeshBuffer.h"
+
+namespace {
+
+// The inward direction across edge i (in the triangle's plane).
+Vector3 edgeInward(const WorldTriangle& t, int i)
+{
+    const Vector3& a = t.k[i];
+    const Vector3& b = t.k[(i + 1) % 3];
+    return (b - a).cross(t.normal);
+}
+
+bool insideEdges(const WorldTriangle& t, const Vector3& p, bool strict)
+{
+    for (int i = 0; i < 3; ++i) {
+        const float s = edgeInward(t, i).dot(p - t.k[i]);
+        if (strict ? s <= 0.0f : s < 0.0f)
+            return false;
+    }
+    return true;
+}
+
+float horizontalDistanceSquared(const Vector3& a, const Vector3& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+// 2D: the point inside the polygon (all edges on one side, degenerate edges ignored).
+bool axisInside(const std::vector<Vector3>& polygon, float x, float y)
+{
+    int sign = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vector3& a = polygon[i];
+        const Vector3& b = polygon[(i + 1) % polygon.size()];
+        const float cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        if (cross == 0.0f)
+            continue;
+        const int s = cross > 0.0f ? 1 : -1;
+        if (sign && s != sign)
+            return false;
+        sign = s;
+    }
+    return sign != 0;
+}
+
+} // namespace
+
+WorldTriangle worldTriangle(const MeshBuffer& mesh, int t, const Matrix34& world)
+{
+    WorldTriangle out;
+    out.flags = MeshBuffer::field<std::uint32_t>(mesh.getTriangle(t), MeshBuffer::TriangleFlags);
+    const bool swapped = out.flags & MeshBuffer::TriangleSwapped;
+    out.k[0] = world * mesh.cornerPosition(t, 0);
+    out.k[1] = world * mesh.cornerPosition(t, swapped ? 2 : 1);
+    out.k[2] = world * mesh.cornerPosition(t, swapped ? 1 : 2);
+    out.normal = (out.k[2] - out.k[0]).cross(out.k[1] - out.k[0]);
+    const float length = out.normal.length();
+    out.normal = length > 0.0f ? out.normal / length : Vector3();
+    return out;
+}
+
+bool sphereTouchesTriangle(const Vector3& c, const WorldTriangle& t, float r)
+{
+    const float d = t.normal.dot(c - t.k[0]);
+    if (r <= d)
+        return false;
+    const Vector3 p = c - t.normal * d;
+    const float r2 = r * r - d * d;
+    for (int i = 0; i < 3; ++i)
+        if ((closestPointOnSegment(t.k[i], t.k[(i + 1) % 3], p) - p).lengthSquared() < r2)
+            return true;
+    return t.normal.lengthSquared() > 0.0f && insideEdges(t, p, true);
+}
+
+std::vector<Vector3> clipPolygonBetweenPlanes(const std::vector<Vector3>& polygon, const Vector3& origin,
+                                              const Vector3& normal, float lo, float hi)
+{
+    std::vector<Vector3> result = polygon;
+    for (int side = 0; side < 2; ++side) {
+        std::vector<Vector3> kept;
+        const auto value = [&](const Vector3& p) {
+            const float d = normal.dot(p - origin);
+            return side == 0 ? d - lo : hi - d;
+        };
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            const Vector3& a = result[i];
+            const Vector3& b = result[(i + 1) % result.size()];
+            const float va = value(a);
+            const float vb = value(b);
+            if (va >= 0.0f)
+                kept.push_back(a);
+            if ((va >= 0.0f) != (vb >= 0.0f) && result.size() > 1)
+                kept.push_back(a + (b - a) * (va / (va - vb)));
+        }
+        result = std::move(kept);
+        if (result.empty())
+            break;
+    }
+    return result;
+}
+
+std::vector<Vector3> clipPolygonByTriangleEdges(const std::vector<Vector3>& polygon, const WorldTriangle& b)
+{
+    std::vector<Vector3> result = polygon;
+    for (int i = 0; i < 3 && !result.empty(); ++i) {
+        Vector3 inward = edgeInward(b, i);
+        const float length = inward.length();
+        if (length <= 0.0f)
+            return {};
+        result = clipPolygonBetweenPlanes(result, b.k[i], inward / length, 0.0f, 1e38f);
+    }
+    return result;
+}
+
+namespace {
+
+// The touch of cylinderTouchesTriangle; point, when given, takes the point of the triangle where
+// the touch was found.
+int cylinderTriangleTouch(const Vector3& base, const WorldTriangle& t, float height, float r, Vector3* point)
+{
+    const int touch = (t.flags & 0x10) ? 2 : 1;
+    const auto found = [&](const Vector3& p) {
+        if (point)
+            *point = p;
+        return touch;
+    };
+    const float top = base.z + height;
+    const float r2 = r * r;
+    for (const Vector3& k : t.k)
+        if (k.z >= base.z && k.z <= top && horizontalDistanceSquared(k, base) < r2)
+            return found(k);
+    const std::vector<Vector3> slab =
+        clipPolygonBetweenPlanes({t.k[0], t.k[1], t.k[2]}, Vector3(0, 0, base.z), Vector3(0, 0, 1), 0.0f, height);
+    if (slab.empty())
+        return 0;
+    for (std::size_t i = 0; i < slab.size(); ++i) {
+        const Vector3& a = slab[i];
+        if (horizontalDistanceSquared(a, base) < r2)
+            return found(a);
+        const Vector3& b = slab[(i + 1) % slab.size()];
+        const float ex = b.x - a.x;
+        const float ey = b.y - a.y;
+        const float length = ex * ex + ey * ey;
+        if (length > 0.0f) {
+            const float s = ((base.x - a.x) * ex + (base.y - a.y) * ey) / length;
+            if (s >= 0.0f && s <= 1.0f) {
+                const Vector3 foot(a.x + ex * s, a.y + ey * s, 0.0f);
+                if (horizontalDistanceSquared(foot, base) < r2)
+                    return found(a + (b - a) * s);
+            }
+        }
+    }
+    if (!axisInside(slab, base.x, base.y))
+        return 0;
+    // The axis pierces the clipped polygon: the plane's height there, kept within the slab.
+    const Vector3& n = t.normal;
+    const float z = n.z != 0.0f ? t.k[0].z - (n.x * (base.x - t.k[0].x) + n.y * (base.y - t.k[0].y)) / n.z : base.z;
+    return found(Vector3(base.x, base.y, std::clamp(z, base.z, top)));
+}
+
+} // namespace
+
+int cylinderTouchesTriangle(const Vector3& base, const WorldTriangle& t, float height, float r)
+{
+    return cylinderTriangleTouch(base, t, height, r, nullptr);
+}
+
+int cylinderTouchesTriangle(const Vector3& base, const WorldTriangle& t, float height, float r, Vector3& point)
+{
+    return cylinderTriangleTouch(base, t, height, r, &point);
+}
+
+bool triangleTouchesTriangle(const WorldTriangle& a, const WorldTriangle& b)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto c = [axis](const Vector3& v) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
+        const float bLo = std::min({c(b.k[0]), c(b.k[1]), c(b.k[2])});
+        const float bHi = std::max({c(b.k[0]), c(b.k[1]), c(b.k[2])});
+        const bool reachesLo = c(a.k[0]) >= bLo || c(a.k[1]) >= bLo || c(a.k[2]) >= bLo;
+        const bool reachesHi = c(a.k[0]) <= bHi || c(a.k[1]) <= bHi || c(a.k[2]) <= bHi;
+        if (!reachesLo || !reachesHi)
+            return false;
+    }
+    if (b.normal.lengthSquared() == 0.0f)
+        return false;
+    float d[3];
+    bool front = false;
+    bool behind = false;
+    for (int i = 0; i < 3; ++i) {
+        d[i] = b.normal.dot(a.k[i] - b.k[0]);
+        front |= d[i] > 0.0f;
+        behind |= d[i] < 0.0f;
+    }
+    if (!front || !behind)
+        return false;
+    std::vector<Vector3> crossing;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        if ((d[i] > 0.0f && d[j] < 0.0f) || (d[i] < 0.0f && d[j] > 0.0f))
+            crossing.push_back(a.k[i] + (a.k[j] - a.k[i]) * (d[i] / (d[i] - d[j])));
+        else if (d[i] == 0.0f)
+            crossing.push_back(a.k[i]);
+    }
+    return !clipPolygonByTriangleEdges(crossing, b).empty();
+}
+
+bool trianglesIntersect(const WorldTriangle& a, const WorldTriangle& b)
+{
+    return !clipPolygonByTriangleEdges({a.k[0], a.k[1], a.k[2]}, b).empty();
+}
+
+bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, float r, float& low, float& high,
+                                float& slope, Vector3& normal)
+{
+    Vector3 n = t.normal.z < 0.0f ? -t.normal : t.normal;
+    if (n.z <= 0.0f)
+        return false; // a vertical or degenerate triangle has no height at the axis
+    slope = std::acos(std::min(1.0f, n.z));
+    normal = n;
+    const float zc = point.z - n.dot(point - t.k[0]) / n.z;
+    const float reach = r * std::sqrt(std::max(0.0f, 1.0f - n.z * n.z)) / n.z;
+    WorldTriangle flat = t;
+    for (Vector3& k : flat.k)
+        k.z = 0.0f;
+    flat.normal = Vector3(0, 0, t.normal.z < 0.0f ? -1.0f : 1.0f);
+    const Vector3 axis(point.x, point.y, 0.0f);
+    if (insideEdges(flat, axis, false)) {
+        low = zc - reach;
+        high = zc + reach;
+        return true;
+    }
+    const auto planeZ = [&](float x, float y) { return zc - (n.x * (x - point.x) + n.y * (y - point.y)) / n.z; };
+    bool any = false;
+    const auto take = [&](float z) {
+        low = any ? std::min(low, z) : z;
+        high = any ? std::max(high, z) : z;
+        any = true;
+    };
+    const float r2 = r * r;
+    for (int i = 0; i < 3; ++i) {
+        const Vector3& a = t.k[i];
+        const Vector3& b = t.k[(i + 1) % 3];
+        if (horizontalDistanceSquared(a, point) <= r2)
+            take(a.z);
+        // Where the edge crosses the column's circle.
+        const float ex = b.x - a.x;
+        const float ey = b.y - a.y;
+        const float fx = a.x - point.x;
+        const float fy = a.y - point.y;
+        const float qa = ex * ex + ey * ey;
+        const float qb = 2.0f * (fx * ex + fy * ey);
+        const float qc = fx * fx + fy * fy - r2;
+        const float disc = qb * qb - 4.0f * qa * qc;
+        if (qa > 0.0f && disc >= 0.0f) {
+            const float root = std::sqrt(disc);
+            for (float s : {(-qb - root) / (2.0f * qa), (-qb + root) / (2.0f * qa)})
+                if (s >= 0.0f && s <= 1.0f)
+                    take(a.z + (b.z - a.z) * s);
+        }
+    }
+    if (!any)
+        return false;
+    // The plane's highest and lowest points on the circle count when they lie on the triangle.
+    const float gx = n.x;
+    const float gy = n.y;
+    const float g = std::sqrt(gx * gx + gy * gy);
+    if (g > 0.0f) {
+        for (float sign : {-1.0f, 1.0f}) {
+            const Vector3 rim(point.x + sign * r * gx / g, point.y + sign * r * gy / g, 0.0f);
+            if (insideEdges(flat, rim, false))
+                take(planeZ(rim.x, rim.y));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,312 @@
+// The controller's save record. Counts, indexes and enumerations read back are checked, so a
+// damaged record fails the load instead of reaching outside the queue or the tables.
+
+#include "motion/movement/QOMovementCon.h"
+
+#include "core/ProcessTable.h"
+#include "motion/animation/FrameCallbackTable.h"
+#include "motion/detail/RecordFields.h"
+
+#include <algorithm>
+
+using namespace recordfields;
+
+namespace {
+
+constexpr std::int32_t Version = 1;
+bool carryOver = false;
+
+bool writeGround(std::FILE* f, const GroundRecord& g)
+{
+    return writeF32(f, g.height) && writeF32(f, g.slope) && writeVector(f, g.normal) && writeF32(f, g.water) &&
+           writeI16(f, g.onNpc) && writeI16(f, g.surfaceKind);
+}
+
+bool readGround(std::FILE* f, GroundRecord& g)
+{
+    return readF32(f, g.height) && readF32(f, g.slope) && readVector(f, g.normal) && readF32(f, g.water) &&
+           readI16(f, g.onNpc) && readI16(f, g.surfaceKind);
+}
+
+bool writeCommand(std::FILE* f, const MovementCommand& c)
+{
+    return writeI32(f, c.kind) && writeVector(f, c.target) && writeF32(f, c.pitch) && writeF32(f, c.yaw) &&
+           writeI32(f, c.animation) && writeI32(f, c.run);
+}
+
+bool readCommand(std::FILE* f, MovementCommand& c)
+{
+    return readI32(f, c.kind) && readVector(f, c.target) && readF32(f, c.pitch) && readF32(f, c.yaw) &&
+           readI32(f, c.animation) && readI32(f, c.run);
+}
+
+bool writeCallback(std::FILE* f, const MovementCallback& c)
+{
+    return writeI32(f, c.index) && writeI32(f, c.first) && writeI32(f, c.second);
+}
+
+bool readCallback(std::FILE* f, MovementCallback& c)
+{
+    return readI32(f, c.index) && readI32(f, c.first) && readI32(f, c.second) &&
+           FrameCallbackTable::isValidIndex(c.index);
+}
+
+bool writeHandle(std::FILE* f, const ItemHandle& h)
+{
+    return writeU32(f, h.save());
+}
+
+bool readHandle(std::FILE* f, ItemHandle& h)
+{
+    std::uint32_t index = 0;
+    if (!readU32(f, index))
+        return false;
+    h.load(index);
+    return true;
+}
+
+} // namespace
+
+void QOMovementCon::copyState(const QOMovementCon& o)
+{
+    abilities_ = o.abilities_;
+    state_ = o.state_;
+    ground_ = o.ground_;
+    item_ = o.item_;
+    baseType_ = o.baseType_;
+    shadow_ = o.shadow_;
+    shadowScale_ = o.shadowScale_;
+    shadowPos_ = o.shadowPos_;
+    shadowPrevPos_ = o.shadowPrevPos_;
+    shadowOrient_ = o.shadowOrient_;
+    shadowPrevOrient_ = o.shadowPrevOrient_;
+    shadowStrength_ = o.shadowStrength_;
+    shadowValue_ = o.shadowValue_;
+    orientation_ = o.orientation_;
+    travelType_ = o.travelType_;
+    returnTravelType_ = o.returnTravelType_;
+    movement_ = o.movement_;
+    runFlag_ = o.runFlag_;
+    verticalSpeed_ = o.verticalSpeed_;
+    startHeight_ = o.startHeight_;
+    airTime_ = o.airTime_;
+    horizontalSpeed_ = o.horizontalSpeed_;
+    cylinderPos_ = o.cylinderPos_;
+    meshPos_ = o.meshPos_;
+    lastPos_ = o.lastPos_;
+    slaveStartCopy_ = o.slaveStartCopy_;
+    radius_ = o.radius_;
+    height_ = o.height_;
+    radiusScaled_ = o.radiusScaled_;
+    heightScaled_ = o.heightScaled_;
+    pitch_ = o.pitch_;
+    roll_ = o.roll_;
+    yaw_ = o.yaw_;
+    targetPitch_ = o.targetPitch_;
+    targetRoll_ = o.targetRoll_;
+    targetYaw_ = o.targetYaw_;
+    requestedPitch_ = o.requestedPitch_;
+    strideDist_ = o.strideDist_;
+    stridePeriod_ = o.stridePeriod_;
+    yawRate_ = o.yawRate_;
+    pitchRate_ = o.pitchRate_;
+    rollRate_ = o.rollRate_;
+    currentSpeed_ = o.currentSpeed_;
+    targetSpeed_ = o.targetSpeed_;
+    acceleration_ = o.acceleration_;
+    defaultStride_ = o.defaultStride_;
+    defaultPeriod_ = o.defaultPeriod_;
+    defaultYawRate_ = o.defaultYawRate_;
+    defaultPitchRate_ = o.defaultPitchRate_;
+    defaultRollRate_ = o.defaultRollRate_;
+    maxBank_ = o.maxBank_;
+    turnTolerance_ = o.turnTolerance_;
+    maxStep_ = o.maxStep_;
+    steepRise_ = o.steepRise_;
+    slideAngle_ = o.slideAngle_;
+    maxClimb_ = o.maxClimb_;
+    maxClimbWater_ = o.maxClimbWater_;
+    deepWater_ = o.deepWater_;
+    maxJumpDist_ = o.maxJumpDist_;
+    maxJumpHeight_ = o.maxJumpHeight_;
+    angularTolerance_ = o.angularTolerance_;
+    swimDepth_ = o.swimDepth_;
+    maxDrop_ = o.maxDrop_;
+    furtherLimit_ = o.furtherLimit_;
+    pitchTries_ = o.pitchTries_;
+    yawTries_ = o.yawTries_;
+    strideTries_ = o.strideTries_;
+    strideDivisor_ = o.strideDivisor_;
+    climbProbe_ = o.climbProbe_;
+    overshoot_ = o.overshoot_;
+    std::copy(&o.travelAnims_[0][0], &o.travelAnims_[0][0] + TravelTypes * Movements, &travelAnims_[0][0]);
+    std::copy(o.landingAnims_, o.landingAnims_ + 10, landingAnims_);
+    landingCount_ = o.landingCount_;
+    currentAnim_ = o.currentAnim_;
+    pendingAnim_ = o.pendingAnim_;
+    animStart_ = o.animStart_;
+    animBlend_ = o.animBlend_;
+    animSpeed_ = o.animSpeed_;
+    eventKind_ = o.eventKind_;
+    slaveStartTick_ = o.slaveStartTick_;
+    slaveDuration_ = o.slaveDuration_;
+    slaveStart_ = o.slaveStart_;
+    slaveDisplacement_ = o.slaveDisplacement_;
+    slaveStartCopy2_ = o.slaveStartCopy2_;
+    slaveTimeDuration_ = o.slaveTimeDuration_;
+    slaveDirection_ = o.slaveDirection_;
+    slaveRate_ = o.slaveRate_;
+    slaveSlope_ = o.slaveSlope_;
+    lastRunTick_ = o.lastRunTick_;
+    lastGroundCheck_ = o.lastGroundCheck_;
+    groundCheckPeriod_ = o.groundCheckPeriod_;
+    std::copy(o.queue_, o.queue_ + QueueSlots, queue_);
+    queueCount_ = o.queueCount_;
+    interrupt_ = o.interrupt_;
+    collisionCallback_ = o.collisionCallback_;
+    doneCallback_ = o.doneCallback_;
+    scale_ = o.scale_;
+    probeCount_ = o.probeCount_;
+    value16_ = o.value16_;
+    failedSteps_ = o.failedSteps_;
+    swimSpeed_ = o.swimSpeed_;
+    swimSound_ = o.swimSound_;
+    footstepSkip_ = o.footstepSkip_;
+    holdUntil_ = o.holdUntil_;
+    furtherWord_ = o.furtherWord_;
+    debugType_ = o.debugType_;
+}
+
+void QOMovementCon::setCarryOver(bool on)
+{
+    carryOver = on;
+}
+
+int QOMovementCon::save(std::FILE* f)
+{
+    const std::uint32_t now = tick();
+    bool ok = writeI32(f, Version) && ItemProcess::save(f) == 1 && writeU32(f, abilities_) && writeU32(f, state_) &&
+              writeGround(f, ground_);
+    if (!carryOver)
+        ok = ok && writeHandle(f, item_);
+    ok = ok && writeI32(f, baseType_);
+    if (!carryOver)
+        ok = ok && writeHandle(f, shadow_);
+    ok = ok && writeF32(f, shadowScale_) && writeVector(f, shadowPos_) && writeVector(f, shadowPrevPos_) &&
+         writeQuaternion(f, shadowOrient_) && writeQuaternion(f, shadowPrevOrient_) && writeI16(f, travelType_) &&
+         writeI16(f, returnTravelType_) && writeI16(f, movement_) && writeI32(f, runFlag_) &&
+         writeF32(f, verticalSpeed_) && writeF32(f, startHeight_) && writeF32(f, airTime_) &&
+         writeF32(f, horizontalSpeed_) && writeVector(f, cylinderPos_) && writeVector(f, meshPos_) &&
+         writeVector(f, lastPos_) && writeVector(f, slaveStartCopy_);
+    const float floats1[] = {radius_, height_, radiusScaled_, heightScaled_, pitch_, roll_, yaw_, targetPitch_,
+                             targetRoll_, targetYaw_, requestedPitch_, strideDist_, stridePeriod_, yawRate_,
+                             pitchRate_, rollRate_, currentSpeed_, targetSpeed_, acceleration_, defaultStride_,
+                             defaultPeriod_, defaultYawRate_, defaultPitchRate_, defaultRollRate_, maxBank_,
+                             turnTolerance_, maxStep_, steepRise_, slideAngle_, maxClimb_, maxClimbWater_,
+                             deepWater_, maxJumpDist_, maxJumpHeight_, angularTolerance_, swimDepth_, maxDrop_,
+                             furtherLimit_};
+    for (float v : floats1)
+        ok = ok && writeF32(f, v);
+    ok = ok && writeI32(f, pitchTries_) && writeI32(f, yawTries_) && writeI32(f, strideTries_) &&
+         writeF32(f, strideDivisor_) && writeF32(f, climbProbe_) && writeF32(f, overshoot_);
+    for (const auto& row : travelAnims_)
+        for (std::int32_t id : row)
+            ok = ok && writeI32(f, id);
+    for (std::int32_t id : landingAnims_)
+        ok = ok && writeI32(f, id);
+    ok = ok && writeI32(f, landingCount_) && writeI32(f, currentAnim_) && writeI32(f, pendingAnim_) &&
+         writeI32(f, animStart_) && writeI32(f, animBlend_) && writeF32(f, animSpeed_) && writeI32(f, eventKind_) &&
+         writeU32(f, now - slaveStartTick_) && writeI32(f, slaveDuration_) && writeVector(f, slaveStart_) &&
+         writeVector(f, slaveDisplacement_) && writeVector(f, slaveStartCopy2_) && writeI32(f, slaveTimeDuration_) &&
+         writeVector(f, slaveDirection_) && writeF32(f, slaveRate_) && writeF32(f, slaveSlope_) &&
+         writeU32(f, now - lastRunTick_) && writeU32(f, now - lastGroundCheck_) && writeI32(f, groundCheckPeriod_);
+    for (const MovementCommand& c : queue_)
+        ok = ok && writeCommand(f, c);
+    ok = ok && writeI16(f, queueCount_) && writeI32(f, interrupt_.travelType) &&
+         writeVector(f, interrupt_.position) && writeGround(f, interrupt_.ground) &&
+         writeCallback(f, collisionCallback_) && writeCallback(f, doneCallback_) && writeF32(f, scale_) &&
+         writeI16(f, probeCount_) && writeI16(f, value16_) && writeI16(f, failedSteps_) && writeF32(f, swimSpeed_) &&
+         writeI32(f, debugType_) && writeU32(f, holdUntil_) && writeI32(f, furtherWord_);
+    return ok ? 1 : 0;
+}
+
+int QOMovementCon::load(std::FILE* f)
+{
+    std::int32_t version = 0;
+    if (!readI32(f, version) || version != Version || ItemProcess::load(f) != 1)
+        return 0;
+    // Read into a copy, so a refused record leaves this controller as it was.
+    // The copy is never a live process: it stays out of the process table.
+    const bool registering = processTable().isRegistrationEnabled();
+    processTable().setRegistrationEnabled(false);
+    QOMovementCon in;
+    processTable().setRegistrationEnabled(registering);
+    in.body_ = body_;
+    bool ok = readU32(f, in.abilities_) && readU32(f, in.state_) && readGround(f, in.ground_);
+    if (!carryOver)
+        ok = ok && readHandle(f, in.item_);
+    ok = ok && readI32(f, in.baseType_);
+    if (!carryOver)
+        ok = ok && readHandle(f, in.shadow_);
+    ok = ok && readF32(f, in.shadowScale_) && readVector(f, in.shadowPos_) && readVector(f, in.shadowPrevPos_) &&
+         readQuaternion(f, in.shadowOrient_) && readQuaternion(f, in.shadowPrevOrient_) &&
+         readI16(f, in.travelType_) && readI16(f, in.returnTravelType_) && readI16(f, in.movement_) &&
+         readI32(f, in.runFlag_) && readF32(f, in.verticalSpeed_) && readF32(f, in.startHeight_) &&
+         readF32(f, in.airTime_) && readF32(f, in.horizontalSpeed_) && readVector(f, in.cylinderPos_) &&
+         readVector(f, in.meshPos_) && readVector(f, in.lastPos_) && readVector(f, in.slaveStartCopy_);
+    float* floats1[] = {&in.radius_, &in.height_, &in.radiusScaled_, &in.heightScaled_, &in.pitch_, &in.roll_,
+                        &in.yaw_, &in.targetPitch_, &in.targetRoll_, &in.targetYaw_, &in.requestedPitch_,
+                        &in.strideDist_, &in.stridePeriod_, &in.yawRate_, &in.pitchRate_, &in.rollRate_,
+                        &in.currentSpeed_, &in.targetSpeed_, &in.acceleration_, &in.defaultStride_,
+                        &in.defaultPeriod_, &in.defaultYawRate_, &in.defaultPitchRate_, &in.defaultRollRate_,
+                        &in.maxBank_, &in.turnTolerance_, &in.maxStep_, &in.steepRise_, &in.slideAngle_,
+                        &in.maxClimb_, &in.maxClimbWater_, &in.deepWater_, &in.maxJumpDist_, &in.maxJumpHeight_,
+                        &in.angularTolerance_, &in.swimDepth_, &in.maxDrop_, &in.furtherLimit_};
+    for (float* v : floats1)
+        ok = ok && readF32(f, *v);
+    ok = ok && readI32(f, in.pitchTries_) && readI32(f, in.yawTries_) && readI32(f, in.strideTries_) &&
+         readF32(f, in.strideDivisor_) && readF32(f, in.climbProbe_) && readF32(f, in.overshoot_);
+    for (auto& row : in.travelAnims_)
+        for (std::int32_t& id : row)
+            ok = ok && readI32(f, id);
+    for (std::int32_t& id : in.landingAnims_)
+        ok = ok && readI32(f, id);
+    std::uint32_t slaveAge = 0, runAge = 0, checkAge = 0;
+    ok = ok && readI32(f, in.landingCount_) && readI32(f, in.currentAnim_) && readI32(f, in.pendingAnim_) &&
+         readI32(f, in.animStart_) && readI32(f, in.animBlend_) && readF32(f, in.animSpeed_) &&
+         readI32(f, in.eventKind_) && readU32(f, slaveAge) && readI32(f, in.slaveDuration_) &&
+         readVector(f, in.slaveStart_) && readVector(f, in.slaveDisplacement_) && readVector(f, in.slaveStartCopy2_) &&
+         readI32(f, in.slaveTimeDuration_) && readVector(f, in.slaveDirection_) && readF32(f, in.slaveRate_) &&
+         readF32(f, in.slaveSlope_) && readU32(f, runAge) && readU32(f, checkAge) &&
+         readI32(f, in.groundCheckPeriod_);
+    for (MovementCommand& c : in.queue_)
+        ok = ok && readCommand(f, c);
+    ok = ok && readI16(f, in.queueCount_) && readI32(f, in.interrupt_.travelType) &&
+         readVector(f, in.interrupt_.position) && readGround(f, in.interrupt_.ground) &&
+         readCallback(f, in.collisionCallback_) && readCallback(f, in.doneCallback_) && readF32(f, in.scale_) &&
+         readI16(f, in.probeCount_) && readI16(f, in.value16_) && readI16(f, in.failedSteps_) &&
+         readF32(f, in.swimSpeed_) && readI32(f, in.debugType_) && readU32(f, in.holdUntil_) &&
+         readI32(f, in.furtherWord_);
+    // Counts and enumerations index the queue and the tables: out-of-range values fail the load.
+    ok = ok && in.queueCount_ >= 0 && in.queueCount_ <= QueueLimit && in.landingCount_ >= 0 &&
+         in.landingCount_ <= 10 && in.travelType_ >= 0 && in.travelType_ < TravelTypes &&
+         in.returnTravelType_ >= 0 && in.returnTravelType_ < TravelTypes && in.movement_ >= 0 &&
+         in.movement_ < Movements && in.strideTries_ >= 0 && in.strideTries_ <= MaxStrideTries;
+    if (!ok)
+        return 0;
+    const std::uint32_t now = tick();
+    in.slaveStartTick_ = now - slaveAge;
+    in.lastRunTick_ = now - runAge;
+    in.lastGroundCheck_ = now - checkAge;
+    in.holdUntil_ = 0;
+    in.footstepSkip_ = 0;
+    in.support_ = nullptr;
+    in.state_ &= ~OnSupport;
+    in.firstRun_ = firstRun_;
+    if (carryOver) {
+        in.item_ = item_;
+        in.shadow_ = shadow_;
+    }
+    copyState(in);
+    return 1;
+}

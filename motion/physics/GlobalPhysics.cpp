@@ -1,0 +1,652 @@
+#include "motion/physics/GlobalPhysics.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/detail/LittleEndian.h"
+#include "motion/collision/CollisionObject.h"
+#include "motion/collision/CollisionShapes.h"
+#include "motion/collision/CollisionWorld.h"
+#include "motion/collision/ContactPass.h"
+#include "motion/spaces/EnclosedSpaceSystem.h"
+#include "motion/collision/CollisionPair.h"
+#include "motion/supports/MovingSupport.h"
+#include "motion/collision/SweepFlags.h"
+#include "world/ItemBodyOps.h"
+#include "motion/physics/ItemPhysicsBody.h"
+#include "motion/physics/ItemPlacementHooks.h"
+#include "scene/Element.h"
+#include "scene/ViewState.h"
+#include "scene/WorldView.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
+#include "world/PhysicsBodySink.h"
+#include "world/Type.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
+
+GlobalPhysics* globalPhysics = nullptr;
+float itemPhysicsValue = 0.0f;
+
+namespace {
+
+CollisionWorld& worldOfGlobal()
+{
+    return globalPhysics->collisionWorld();
+}
+
+// The game's run flag and the saved-game loading flag, from the bound map's context.
+void syncRunState()
+{
+    if (const GameMap* map = globalPhysics ? globalPhysics->map() : nullptr) {
+        const int* mode = map->context().gameMode;
+        CollisionWorld::gameRunning = mode && *mode == 1;
+        const bool* loading = map->context().savedGameLoading;
+        CollisionWorld::loadingSave = loading && *loading;
+    }
+}
+
+void* createItemBody(Item* item, Element* element)
+{
+    if (!globalPhysics)
+        return nullptr;
+    syncRunState();
+    CollisionObject* object = worldOfGlobal().addObject(element);
+    if (object)
+        object->setItem(item);
+    return object;
+}
+
+void* createTerrainBody(Element* element)
+{
+    if (!globalPhysics)
+        return nullptr;
+    CollisionObject* object = worldOfGlobal().addObject(element);
+    if (!object)
+        return nullptr;
+    object->flags = (object->flags & ~CollisionObject::FlagNonSolid) | CollisionObject::FlagPhantom;
+    object->updatePosition();
+    return object;
+}
+
+void bodyMoved(void* body)
+{
+    static_cast<CollisionObject*>(body)->updatePosition();
+}
+
+void removeBody(void* body, bool notify)
+{
+    if (!globalPhysics)
+        return;
+    syncRunState();
+    worldOfGlobal().removeObject(static_cast<CollisionObject*>(body), notify);
+}
+
+void removeBodySilently(void* body)
+{
+    removeBody(body, false);
+}
+
+void sortIfNeeded()
+{
+    if (globalPhysics)
+        worldOfGlobal().sortIfNeeded();
+}
+
+void setMapHook(GameMap* map)
+{
+    if (globalPhysics)
+        globalPhysics->setMap(map);
+}
+
+void contactPassHook(void* body)
+{
+    syncRunState();
+    runContactPass(*static_cast<CollisionObject*>(body), CollisionWorld::loadingSave);
+}
+
+void assignRegionHook(void* body)
+{
+    if (globalPhysics)
+        globalPhysics->assignRegion(static_cast<CollisionObject*>(body));
+}
+
+bool setVelocityHook(Item* item, const Vector3& linear, const Vector3& angular)
+{
+    return globalPhysics && globalPhysics->launch(item, linear, angular);
+}
+
+void setSolidHook(void* body, bool solid)
+{
+    auto* object = static_cast<CollisionObject*>(body);
+    for (CollisionObject* o = object; o; o = o->nextPart)
+        o->flags = solid ? o->flags & ~CollisionObject::FlagNonSolid : o->flags | CollisionObject::FlagNonSolid;
+    if (!solid)
+        object->releaseMotion();
+}
+
+float sweepBodyHook(void* body, const Vector3& from, const Vector3& to, float margin, bool record, Vector3& stop)
+{
+    return static_cast<CollisionObject*>(body)->sweep(stop, from, to, margin, record ? SweepFlags::RecordContact : 0u);
+}
+
+bool fitsAtHook(void* body, const Vector3& point, const Quaternion& orientation, bool fromCentre, bool record)
+{
+    return static_cast<CollisionObject*>(body)->tryPlacement(point, orientation, fromCentre, true, record);
+}
+
+Vector3 centreHook(void* body)
+{
+    return static_cast<CollisionObject*>(body)->getCenter();
+}
+
+int contactCountHook(void* body)
+{
+    int count = 0;
+    for (const ContactRecord* r = static_cast<CollisionObject*>(body)->contacts; r; r = r->next)
+        ++count;
+    return count;
+}
+
+Item* probeBelowHook(void* body, float depth)
+{
+    CollisionObject* support = static_cast<CollisionObject*>(body)->findSupport(depth);
+    return support ? support->root->item : nullptr;
+}
+
+void ignorePairHook(void* a, void* b)
+{
+    auto* first = static_cast<CollisionObject*>(a);
+    auto* second = static_cast<CollisionObject*>(b);
+    if (first == second)
+        return;
+    CollisionPair* pair = first->findPair(second);
+    if (!pair)
+        pair = CollisionPair::create(first, second);
+    pair->contact.flags |= PairContact::FlagExcluded;
+}
+
+bool addRiderHook(Item* support, Item* rider)
+{
+    if (MovingSupport::findBySupport(support)) {
+        MovingSupport::addRider(support, rider);
+        return true;
+    }
+    MovingSupport* carrying = MovingSupport::findCarrying(support);
+    Item* platform = carrying ? carrying->platform().get() : nullptr;
+    if (!platform)
+        return false;
+    MovingSupport::addRider(platform, rider);
+    return true;
+}
+
+bool canPlaceHook(int appearance, const Vector3& position, const Quaternion& orientation)
+{
+    return !globalPhysics || globalPhysics->canPlaceAppearance(appearance, position, orientation);
+}
+
+void releaseMotionHook(void* body)
+{
+    static_cast<CollisionObject*>(body)->releaseMotion();
+}
+
+void refreshShapeHook(void* body, Element* element)
+{
+    syncRunState();
+    static_cast<CollisionObject*>(body)->setModel(element);
+}
+
+class Writer {
+public:
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+    void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
+    void u32(std::uint32_t v)
+    {
+        std::uint8_t b[4];
+        detail::storeU32(b, v);
+        out_.insert(out_.end(), b, b + 4);
+    }
+    void f32(float v)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        u32(bits);
+    }
+    void vec(const Vector3& v)
+    {
+        f32(v.x);
+        f32(v.y);
+        f32(v.z);
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+class Reader {
+public:
+    Reader(std::span<const std::uint8_t> data, std::size_t offset) : data_(data), at_(offset) {}
+    bool u32(std::uint32_t& v)
+    {
+        if (at_ > data_.size() || data_.size() - at_ < 4)
+            return false;
+        v = detail::loadU32(data_.data() + at_);
+        at_ += 4;
+        return true;
+    }
+    bool i32(std::int32_t& v)
+    {
+        std::uint32_t u;
+        if (!u32(u))
+            return false;
+        v = static_cast<std::int32_t>(u);
+        return true;
+    }
+    bool f32(float& v)
+    {
+        std::uint32_t u;
+        if (!u32(u))
+            return false;
+        std::memcpy(&v, &u, 4);
+        return true;
+    }
+    bool vec(Vector3& v) { return f32(v.x) && f32(v.y) && f32(v.z); }
+    std::size_t offset() const { return at_; }
+
+private:
+    std::span<const std::uint8_t> data_;
+    std::size_t at_;
+};
+
+struct SavedBody {
+    std::uint32_t row = 0;
+    Vector3 centre;
+    Quaternion orientation;
+    Vector3 velocity, angularMomentum, angularVelocity;
+    std::int32_t waterLevel = 0;
+    float blockedTime = 0.0f;
+    float mass = 1.0f;
+};
+
+struct SavedContact {
+    std::uint32_t row;
+    std::uint32_t flags;
+    std::int32_t value;
+};
+
+struct SavedGroup {
+    std::uint32_t row;
+    std::vector<SavedContact> records;
+};
+
+} // namespace
+
+GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<CollisionWorld>())
+{
+    globalPhysics = this;
+    PhysicsBodySink::Hooks hooks;
+    hooks.createItemBody = createItemBody;
+    hooks.bodyMoved = bodyMoved;
+    hooks.removeBody = removeBody;
+    hooks.createTerrainBody = createTerrainBody;
+    hooks.sortIfNeeded = ::sortIfNeeded;
+    hooks.setMap = setMapHook;
+    hooks.contactPass = contactPassHook;
+    hooks.assignRegion = assignRegionHook;
+    hooks.setVelocity = setVelocityHook;
+    hooks.setSolid = setSolidHook;
+    hooks.releaseMotion = releaseMotionHook;
+    hooks.refreshShape = refreshShapeHook;
+    PhysicsBodySink::install(hooks);
+    ItemBodyOps& ops = ItemBodyOps::get();
+    ops.sweep = sweepBodyHook;
+    ops.fitsAt = fitsAtHook;
+    ops.centre = centreHook;
+    ops.contactCount = contactCountHook;
+    ops.probeBelow = probeBelowHook;
+    ops.ignorePair = ignorePairHook;
+    ops.addRider = addRiderHook;
+    ops.queueRiderLink = MovingSupport::queueRiderLink;
+    ops.canPlace = canPlaceHook;
+    ItemPlacementHooks::install();
+    Element::setBodyRemover(removeBodySilently);
+}
+
+GlobalPhysics::~GlobalPhysics()
+{
+    clear();
+    if (globalPhysics == this) {
+        PhysicsBodySink::uninstall();
+        ItemPlacementHooks::uninstall();
+        ItemBodyOps::get() = ItemBodyOps{};
+        Element::setBodyRemover(nullptr);
+        globalPhysics = nullptr;
+    }
+}
+
+void GlobalPhysics::clearBodies()
+{
+    bodies_.clear();
+}
+
+void GlobalPhysics::clear()
+{
+    snapshots_.clear();
+    clearBodies();
+    // Elements that still hold an object forget it as it goes.
+    world_->removeAll();
+}
+
+void GlobalPhysics::setMap(GameMap* map)
+{
+    clear();
+    map_ = map;
+    world_->map = map;
+}
+
+void GlobalPhysics::sortAll()
+{
+    world_->sortAll();
+}
+
+CollisionObject* GlobalPhysics::addObject(Element* model)
+{
+    return world_->addObject(model);
+}
+
+CollisionObject* GlobalPhysics::addBox(Item* value, const Vector3& corner1, const Vector3& corner2)
+{
+    return world_->addBox(value, corner1, corner2);
+}
+
+void GlobalPhysics::removeObject(CollisionObject* object, bool notify)
+{
+    world_->removeObject(object, notify);
+}
+
+CollisionObject* GlobalPhysics::objectOf(Item* item)
+{
+    FastAreaEntry* entry = currentItemStore ? currentItemStore->getFastAreaEntry(item) : nullptr;
+    return entry && entry->element ? static_cast<CollisionObject*>(entry->element->collisionBody) : nullptr;
+}
+
+CollisionObject* GlobalPhysics::reattach(Item* item)
+{
+    MapItemStore* store = currentItemStore;
+    if (!item || !store || !store->ownsRecord(item))
+        return nullptr;
+    if ((item->flags() & Item::flagShown) && !store->getFastAreaEntry(item)) {
+        item->setFlags(item->flags() & ~Item::flagShown);
+        store->ensureInFastArea(item);
+    }
+    if (store->getFastAreaEntry(item) && !objectOf(item) && fastArea) {
+        const WorldPoint at = item->getWorldPosition();
+        fastArea->activateCells(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.x),
+                                static_cast<float>(at.y), false);
+    }
+    return objectOf(item);
+}
+
+bool GlobalPhysics::canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test)
+{
+    const Type* record = Type::get(type);
+    if (!test || !record)
+        return true;
+    return canPlaceAppearance(record->defaultAppearance, position, orientation);
+}
+
+bool GlobalPhysics::canPlaceAppearance(int appearance, const Vector3& position, const Quaternion& orientation)
+{
+    if (!isFinite(position))
+        return false;
+    std::unique_ptr<Element> model(getAppearanceElement(appearance));
+    if (!model)
+        return true;
+    model->setPosition(position.x, position.y, position.z);
+    model->previousPosition = position;
+    model->setOrientation(orientation);
+    CollisionObject* object = world_->addObject(model.get());
+    if (!object)
+        return true;
+    object->updatePosition();
+    const bool fits = object->testFit(false, false);
+    world_->removeObject(object, false);
+    return fits;
+}
+
+void GlobalPhysics::assignRegion(CollisionObject* object)
+{
+    if (!object || !object->item ||
+        (object->flags & (CollisionObject::FlagTerrainHeightWanted | CollisionObject::FlagTerrainHeightStored)) !=
+            CollisionObject::FlagTerrainHeightWanted)
+        return;
+    launch(object->item, Vector3(), Vector3());
+    if (object->body && map_) {
+        const int column = ((object->ends[CollisionObject::XMin].key >> 1) + (object->ends[CollisionObject::XMax].key >> 1)) / 256;
+        const int row = ((object->ends[CollisionObject::YMin].key >> 1) + (object->ends[CollisionObject::YMax].key >> 1)) / 256;
+        object->body->waterLevel = map_->getCornerHeight(column, row);
+    }
+    object->flags |= CollisionObject::FlagTerrainHeightStored;
+}
+
+bool GlobalPhysics::launch(Item* item, const Vector3& velocity, const Vector3& angularMomentum)
+{
+    if (!item || !isFinite(velocity) || !isFinite(angularMomentum))
+        return false;
+    const Type* type = Type::get(item->type());
+    if ((item->flags() & 0x1) || !(item->flags() & Item::flagShown) || !(item->flags() & Item::flagSolid) ||
+        item->type() < Type::npcTypeCount || (type && type->weight == Type::weightImmovable))
+        return false;
+    CollisionObject* object = objectOf(item);
+    if (object && object->body) {
+        object->body->applyVelocityChange(velocity, object->body->centre);
+        object->body->angularMomentum += angularMomentum;
+        return true;
+    }
+    auto body = std::make_unique<ItemPhysicsBody>(item, object, map_);
+    body->velocity = velocity;
+    body->angularMomentum = angularMomentum;
+    if (object)
+        body->angularVelocity = body->inverseInertiaWorld * angularMomentum;
+    bodies_.insert(bodies_.begin(), std::move(body));
+    return true;
+}
+
+void GlobalPhysics::step(float seconds)
+{
+    if (itemPhysicsValue > 0.0f)
+        ItemPhysicsBody::gravity = itemPhysicsValue;
+    for (std::size_t i = 0; i < bodies_.size();) {
+        ItemPhysicsBody& body = *bodies_[i];
+        if (body.item.get() && body.step(seconds)) {
+            ++i;
+            continue;
+        }
+        // An item coming to rest on a platform, or on one of its riders, rides it.
+        ItemHandle rested = body.item;
+        bodies_.erase(bodies_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (Item::isLive(rested.get()))
+            rested.attachToSupportBelow();
+    }
+}
+
+void GlobalPhysics::save(std::vector<std::uint8_t>& out) const
+{
+    Writer w(out);
+    w.i32(saveVersion);
+    w.i32(map_ ? map_->number : -1);
+    for (const auto& body : bodies_) {
+        w.i32(1);
+        w.u32(body->item.save());
+        w.vec(body->centre);
+        w.f32(body->orientation.w);
+        w.f32(body->orientation.x);
+        w.f32(body->orientation.y);
+        w.f32(body->orientation.z);
+        w.vec(body->velocity);
+        w.vec(body->angularMomentum);
+        w.vec(body->angularVelocity);
+        w.i32(body->waterLevel);
+        w.f32(body->blockedTime);
+        w.f32(body->mass);
+    }
+    w.i32(0);
+    if (snapshots_.empty())
+        prepareSave();
+    for (const Snapshot& snapshot : snapshots_) {
+        const CollisionObject* o = snapshot.object;
+        std::int32_t count = 0;
+        for (ContactRecord* r = o->contacts; r; r = r->next)
+            ++count;
+        w.i32(count);
+        w.u32(snapshot.item.save());
+        for (ContactRecord* r = o->contacts; r; r = r->next) {
+            w.u32(r->item.save());
+            w.u32(r->flags);
+            w.i32(r->value);
+        }
+        w.i32(0);
+    }
+    w.i32(0);
+    snapshots_.clear();
+}
+
+void GlobalPhysics::prepareSave() const
+{
+    snapshots_.clear();
+    for (CollisionObject* o : world_->objects())
+        if (o->contacts && o->item)
+            snapshots_.push_back({ItemHandle(o->item), o});
+}
+
+bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset, GameMap* (*getMap)(int number))
+{
+    Reader r(data, offset);
+    std::int32_t version = 0;
+    std::int32_t mapNumber = 0;
+    if (!r.i32(version) || (version != 0 && version != 1) || !r.i32(mapNumber))
+        return false;
+    std::vector<SavedBody> saved;
+    for (;;) {
+        std::int32_t marker;
+        if (!r.i32(marker))
+            return false;
+        if (marker == 0)
+            break;
+        SavedBody b;
+        Quaternion& q = b.orientation;
+        if (!r.u32(b.row) || !r.vec(b.centre) || !r.f32(q.w) || !r.f32(q.x) || !r.f32(q.y) || !r.f32(q.z) ||
+            !r.vec(b.velocity) || !r.vec(b.angularMomentum) || !r.vec(b.angularVelocity) || !r.i32(b.waterLevel) ||
+            !r.f32(b.blockedTime) || !r.f32(b.mass))
+            return false;
+        if (!isFinite(b.centre) || !isFinite(b.velocity) || !isFinite(b.angularMomentum) ||
+            !isFinite(b.angularVelocity) || !std::isfinite(q.w) || !std::isfinite(q.x) || !std::isfinite(q.y) ||
+            !std::isfinite(q.z) || !std::isfinite(b.blockedTime) || !std::isfinite(b.mass) || !(b.mass > 0.0f))
+            return false;
+        saved.push_back(b);
+    }
+    std::vector<SavedGroup> groups;
+    if (version == 1) {
+        for (;;) {
+            std::int32_t count;
+            if (!r.i32(count))
+                return false;
+            if (count == 0)
+                break;
+            // Every record takes 12 bytes: a count beyond what is left is damage.
+            if (count < 0 || static_cast<std::size_t>(count) > (data.size() - r.offset()) / 12)
+                return false;
+            SavedGroup group;
+            if (!r.u32(group.row))
+                return false;
+            for (std::int32_t i = 0; i < count; ++i) {
+                SavedContact c;
+                if (!r.u32(c.row) || !r.u32(c.flags) || !r.i32(c.value))
+                    return false;
+                group.records.push_back(c);
+            }
+            std::int32_t end;
+            if (!r.i32(end) || end != 0)
+                return false;
+            groups.push_back(std::move(group));
+        }
+    }
+    offset = r.offset();
+
+    if (!map_ || map_->number != mapNumber) {
+        GameMap* map = getMap ? getMap(mapNumber) : nullptr;
+        setMap(map);
+    }
+    for (const SavedBody& b : saved) {
+        ItemHandle handle;
+        handle.load(b.row);
+        Item* item = handle.get();
+        auto body = std::make_unique<ItemPhysicsBody>(item, reattach(item), map_);
+        if (!item)
+            body->item.release();
+        body->centre = b.centre;
+        body->orientation = b.orientation;
+        body->velocity = b.velocity;
+        body->angularMomentum = b.angularMomentum;
+        body->angularVelocity = b.angularVelocity;
+        body->waterLevel = b.waterLevel;
+        body->blockedTime = b.blockedTime;
+        body->mass = b.mass;
+        body->afterLoad();
+        bodies_.push_back(std::move(body));
+    }
+    for (const SavedGroup& group : groups) {
+        ItemHandle owner;
+        owner.load(group.row);
+        CollisionObject* object = owner.get() ? objectOf(owner.get()) : nullptr;
+        if (!object)
+            continue;
+        for (const SavedContact& c : group.records) {
+            ItemHandle touched;
+            touched.load(c.row);
+            if (touched.get())
+                object->addContact(touched.get(), c.flags, c.value);
+        }
+    }
+    return true;
+}
+
+bool GlobalPhysics::pushAlongView(Item* item, const Vector3& viewDirection)
+{
+    const float length = viewDirection.length();
+    if (!item || !(length > 0.0f) || !std::isfinite(length))
+        return false;
+    return launch(item, viewDirection * (50.0f / length), Vector3());
+}
+
+bool GlobalPhysics::pushAlongView(const ViewState& pointer, const WorldView& camera)
+{
+    return pushAlongView(pointer.getPickedItem(), camera.forward());
+}
+
+void GlobalPhysics::scatterAround(const ViewState& pointer)
+{
+    scatterAround(pointer.getPickedItem());
+}
+
+void GlobalPhysics::scatterAround(Item* item)
+{
+    if (!item)
+        return;
+    const Vector3 centre(static_cast<float>(item->x()), static_cast<float>(item->y()), static_cast<float>(item->z()));
+    std::vector<ItemHandle> nearby;
+    for (CollisionObject* o : world_->objects()) {
+        Item* other = o->root == o ? o->item : nullptr;
+        if (!other)
+            continue;
+        const Vector3 at(static_cast<float>(other->x()), static_cast<float>(other->y()), static_cast<float>(other->z()));
+        if ((at - centre).length() <= 150.0f)
+            nearby.emplace_back(other);
+    }
+    std::uniform_int_distribution<int> spread(-200, 199);
+    for (ItemHandle& handle : nearby)
+        if (Item* other = handle.get())
+            launch(other, Vector3(static_cast<float>(spread(scatterRandom_)), static_cast<float>(spread(scatterRandom_)), 300.0f),
+                   Vector3());
+}

@@ -1,0 +1,69 @@
+#include "motion/supports/LevitationPlatform.h"
+
+#include "motion/collision/CollisionObject.h"
+#include "motion/SaveFieldIo.h"
+#include "scene/Element.h"
+#include "world/Item.h"
+
+#include <cmath>
+
+LevitationPlatform::LevitationPlatform() : MovingSupport(typeNumber) {}
+
+LevitationPlatform::LevitationPlatform(Item* platform, Item* caster) : MovingSupport(platform)
+{
+    type_ = typeNumber;
+    addRider(platform, caster);
+    const WorldPoint at = platform->getWorldPosition();
+    target = Vector3(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z) + reach);
+    for (const SupportRider& rider : riders_) {
+        Item* item = rider.item.get();
+        if (!Item::isLive(item) || item->type() >= firstItemType)
+            continue;
+        Element* model = modelOf(item);
+        CollisionObject* object = collisionOf(item);
+        if (!model || !object)
+            break;
+        const float height = model->maximum.z - model->minimum.z;
+        const WorldPoint p = item->getWorldPosition();
+        const Vector3 from(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z) + height + 64.0f);
+        Vector3 stop = from + Vector3(0.0f, 0.0f, reach);
+        object->sweep(stop, from, from + Vector3(0.0f, 0.0f, reach), 0.0f, 0);
+        target.z = stop.z - (height + 5.0f);
+        break;
+    }
+}
+
+void LevitationPlatform::registerLoader()
+{
+    registerType(typeNumber, [] { return std::unique_ptr<MovingSupport>(new LevitationPlatform()); });
+}
+
+void LevitationPlatform::update(float frameMilliseconds)
+{
+    Item* item = platform_.get();
+    if (!Item::isLive(item))
+        return;
+    const WorldPoint at = item->getWorldPosition();
+    const float height = static_cast<float>(at.z) + frameMilliseconds * speed * 0.064f;
+    if (height > target.z)
+        return;
+    if (!riders_.empty()) {
+        moveToForced(WorldPoint(at.x, at.y, static_cast<std::int16_t>(std::lround(height))), item->getOrientation());
+        return;
+    }
+    ItemHandle platform = platform_;
+    delete this;
+    platform.destroy();
+}
+
+bool LevitationPlatform::save(std::FILE* f)
+{
+    return MovingSupport::save(f) && saveio::writeVector(target, f) && SaveStream::writeF32(speed, f) &&
+           saveio::writeZeros(4, f);
+}
+
+bool LevitationPlatform::load(std::FILE* f)
+{
+    return MovingSupport::load(f) && saveio::readVector(target, f) && SaveStream::readF32(speed, f) &&
+           saveio::skipWords(4, f) && std::isfinite(target.z) && std::isfinite(speed);
+}

@@ -1,0 +1,110 @@
+#include "motion/supports/NewFloatingLanthorn.h"
+
+#include "motion/supports/PathPlatform.h"
+#include "motion/SaveFieldIo.h"
+#include "platform/win/Time.h"
+#include "world/Item.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+NewFloatingLanthorn::TickSource tickSource = nullptr;
+
+std::uint32_t tick()
+{
+    return tickSource ? tickSource() : static_cast<std::uint32_t>(win::getTickCount());
+}
+
+constexpr float halfPi = 1.5707964f;
+
+} // namespace
+
+void NewFloatingLanthorn::setTickSource(TickSource source) { tickSource = source; }
+
+NewFloatingLanthorn::NewFloatingLanthorn()
+{
+    setName("NewFloatingLanthorn");
+    procType = ProcType;
+    path.speed = 70.0f;
+}
+
+NewFloatingLanthorn* NewFloatingLanthorn::start(Item* item)
+{
+    auto* process = new NewFloatingLanthorn;
+    process->lantern = item;
+    process->addItem(item);
+    process->setMapToCurrent();
+    if (item->flags() & PathPlatform::flagBuildAtStart) {
+        item->setFlags(item->flags() & ~PathPlatform::flagRunning);
+        const WorldPoint at = item->getWorldPosition();
+        process->home = Vector3(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z));
+    } else if (process->path.build(*item, PathPlatform::pathTag(*item, 0))) {
+        item->setFlags(item->flags() | PathPlatform::flagRunning);
+    }
+    return process;
+}
+
+void NewFloatingLanthorn::run()
+{
+    const std::uint32_t now = tick();
+    const float dt = ticking_ ? std::min(200.0f, static_cast<float>(now - lastTick_)) : 0.0f;
+    lastTick_ = now;
+    ticking_ = true;
+    step(dt);
+}
+
+void NewFloatingLanthorn::step(float frameMilliseconds)
+{
+    Item* item = lantern.get();
+    if (!Item::isLive(item) || !(item->flags() & Item::flagShown))
+        return;
+    if (item->flags() & PathPlatform::flagCommand) {
+        item->setFlags(item->flags() & ~PathPlatform::flagCommand);
+        const std::int32_t word = item->getProperty(PathPlatform::commandProperty);
+        item->setProperty(PathPlatform::commandProperty, 0);
+        bool started = false, stopped = false, rebuilt = false;
+        PathPlatform::obeyCommand(path, *item, endMode, word, started, stopped, rebuilt);
+    }
+    if (!(item->flags() & PathPlatform::flagRunning)) {
+        time = std::fmod(time + frameMilliseconds / 1000.0f, 10000.0f);
+        const Vector3 bob = home + Vector3(0.0f, 0.0f, 22.0f * std::sin(time * halfPi));
+        lantern.slideTo(WorldPoint(bob), -1.0f);
+        return;
+    }
+    time = std::fmod(time + frameMilliseconds / 1000.0f, 10000.0f);
+    Vector3 position;
+    Quaternion orientation;
+    bool stopped = false;
+    if (!stepAlongPath(path, *item, endMode, offPath, returnStep, returnTarget, frameMilliseconds,
+                       22.0f * std::sin(time * halfPi), position, orientation, stopped))
+        return;
+    if (stopped)
+        item->setFlags(item->flags() & ~PathPlatform::flagRunning);
+    if (!lantern.slideToWithOrientation(WorldPoint(position), orientation, -1.0f, nullptr))
+        path.undo();
+}
+
+int NewFloatingLanthorn::save(std::FILE* f)
+{
+    const bool ok = ItemProcess::save(f) == 1 && SaveStream::writeU32(Version, f) &&
+                    SaveStream::writeU32(lantern.save(), f) && path.save(f) && SaveStream::writeF32(time, f) &&
+                    SaveStream::writeI32(offPath, f) && saveio::writeVector(home, f) &&
+                    saveio::writeVector(returnStep, f) && SaveStream::writeI32(endMode, f) &&
+                    saveio::writeZeros(4, f);
+    return ok ? 1 : 0;
+}
+
+int NewFloatingLanthorn::load(std::FILE* f)
+{
+    std::uint32_t version = 0, handle = 0;
+    if (ItemProcess::load(f) != 1 || !SaveStream::readU32(version, f) || version != Version ||
+        !SaveStream::readU32(handle, f))
+        return 0;
+    lantern.load(handle);
+    const bool ok = path.load(f) && SaveStream::readF32(time, f) && SaveStream::readI32(offPath, f) &&
+                    saveio::readVector(home, f) && saveio::readVector(returnStep, f) &&
+                    SaveStream::readI32(endMode, f) && saveio::skipWords(4, f) && endMode >= 0 && endMode <= 2;
+    return ok ? 1 : 0;
+}

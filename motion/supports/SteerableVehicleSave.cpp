@@ -1,0 +1,73 @@
+// The vehicle's save record after the base support record. The view values taken at boarding are
+// not part of it.
+
+#include "motion/supports/SteerableVehicle.h"
+
+#include "motion/SaveFieldIo.h"
+#include "world/Item.h"
+
+#include <cmath>
+
+namespace {
+
+using saveio::readVector;
+using saveio::writeVector;
+
+// A float field read back must be a number; a damaged record is refused.
+bool finite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+} // namespace
+
+bool SteerableVehicle::save(std::FILE* f)
+{
+    const std::uint8_t slots = savedView.hudSlots ? 1 : 0;
+    return MovingSupport::save(f) && SaveStream::writeU32(driver.save(), f) && SaveStream::writeF32(time, f) &&
+           SaveStream::writeI32(moving, f) && SaveStream::writeI32(turning, f) && SaveStream::writeF32(heading, f) &&
+           SaveStream::writeF32(turnStart, f) && SaveStream::writeF32(pendingTurn, f) && writeVector(travelStart, f) &&
+           writeVector(position, f) && writeVector(travelDelta, f) && saveio::writeZeros(2, f) &&
+           SaveStream::writeI32(reset, f) && writeVector(viewOffset, f) && SaveStream::writeF32(swayStrength, f) &&
+           SaveStream::writeI32(hitTimer, f) && SaveStream::writeI32(weaponTimer, f) && SaveStream::writeF32(roll, f) &&
+           SaveStream::writeF32(pitch, f) && SaveStream::writeI32(travelElapsed, f) &&
+           SaveStream::writeI32(travelDuration, f) && SaveStream::writeI32(turnElapsed, f) &&
+           SaveStream::writeI32(turnDuration, f) && SaveStream::writeI32(seatTimer, f) &&
+           SaveStream::writeI32(avatarAboard, f) && SaveStream::writeI32(transition, f) &&
+           SaveStream::writeI32(transitionChecksGround, f) && SaveStream::writeI32(transitionDelay, f) &&
+           SaveStream::writeI32(transitionElapsed, f) && writeVector(transitionEnd, f) &&
+           writeVector(transitionStart, f) && SaveStream::writeF32(transitionEndHeading, f) &&
+           SaveStream::writeF32(transitionStartHeading, f) && SaveStream::writeI32(savedView.hudMode, f) &&
+           SaveStream::write(&slots, 1, 1, f) == 1 && saveio::writeZeros(6, f);
+}
+
+bool SteerableVehicle::load(std::FILE* f)
+{
+    std::uint32_t driverRow = 0;
+    std::uint8_t slots = 1;
+    const bool ok =
+        MovingSupport::load(f) && SaveStream::readU32(driverRow, f) && SaveStream::readF32(time, f) &&
+        SaveStream::readI32(moving, f) && SaveStream::readI32(turning, f) && SaveStream::readF32(heading, f) &&
+        SaveStream::readF32(turnStart, f) && SaveStream::readF32(pendingTurn, f) && readVector(travelStart, f) &&
+        readVector(position, f) && readVector(travelDelta, f) && saveio::skipWords(2, f) &&
+        SaveStream::readI32(reset, f) && readVector(viewOffset, f) && SaveStream::readF32(swayStrength, f) &&
+        SaveStream::readI32(hitTimer, f) && SaveStream::readI32(weaponTimer, f) && SaveStream::readF32(roll, f) &&
+        SaveStream::readF32(pitch, f) && SaveStream::readI32(travelElapsed, f) &&
+        SaveStream::readI32(travelDuration, f) && SaveStream::readI32(turnElapsed, f) &&
+        SaveStream::readI32(turnDuration, f) && SaveStream::readI32(seatTimer, f) &&
+        SaveStream::readI32(avatarAboard, f) && SaveStream::readI32(transition, f) &&
+        SaveStream::readI32(transitionChecksGround, f) && SaveStream::readI32(transitionDelay, f) &&
+        SaveStream::readI32(transitionElapsed, f) && readVector(transitionEnd, f) && readVector(transitionStart, f) &&
+        SaveStream::readF32(transitionEndHeading, f) && SaveStream::readF32(transitionStartHeading, f) &&
+        SaveStream::readI32(savedView.hudMode, f) && SaveStream::read(&slots, 1, 1, f) == 1 &&
+        saveio::skipWords(6, f);
+    if (!ok || transition < NoTransition || transition > Leaving || travelDuration < 0 || turnDuration < 0 ||
+        travelElapsed < 0 || turnElapsed < 0 || transitionElapsed < 0 || !finite(position) || !finite(travelStart) ||
+        !finite(travelDelta) || !std::isfinite(heading) || !std::isfinite(pendingTurn))
+        return false;
+    driver.load(driverRow);
+    savedView.hudSlots = slots != 0;
+    const Item* self = platform_.get();
+    reapplyControl = Item::isLive(self) && (self->flags() & flagOccupied) ? 1 : 0;
+    return true;
+}

@@ -1,0 +1,133 @@
+#include "motion/animation/ElementAnimation.h"
+
+#include <cmath>
+#include <memory>
+
+#include "motion/animation/ElementModel.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "tests/motion/animation/AnimFixture.h"
+
+namespace animtest {
+namespace {
+
+constexpr std::int32_t Shin = 33;
+
+class ElementAnimation : public AnimTest {
+protected:
+    void SetUp() override
+    {
+        AnimTest::SetUp();
+        const struct {
+            std::int32_t bone, parent;
+            Vector3 bind;
+        } nodes[] = {{Bip01, 0, {0, 0, 0}},        {Pelvis, Bip01, {0, 0, 40}}, {Torso, Pelvis, {0, 0, 20}},
+                     {Head, Torso, {0, 0, 30}},     {LeftThigh, Pelvis, {0, 0, -5}}, {Shin, LeftThigh, {0, 0, -40}}};
+        for (const auto& n : nodes) {
+            auto* node = new ElementInstance;
+            node->nameId = n.bone;
+            node->parentNameId = n.parent;
+            node->bindPosition = node->localPosition = n.bind;
+            ASSERT_TRUE(element.addNode(node));
+        }
+        element.setPosition(Vector3(100.0f, 200.0f, 0.0f));
+        element.update();
+    }
+
+    Vector3 worldOf(std::int32_t bone)
+    {
+        return element.findNode(bone, nullptr, 0)->worldPosition;
+    }
+
+    Element element;
+};
+
+void expectNear(const Vector3& a, const Vector3& b)
+{
+    EXPECT_NEAR(a.x, b.x, 0.01f);
+    EXPECT_NEAR(a.y, b.y, 0.01f);
+    EXPECT_NEAR(a.z, b.z, 0.01f);
+}
+
+TEST_F(ElementAnimation, ModelSeesTheNodesInFlatOrder)
+{
+    ElementModel& model = ElementModel::of(element);
+    EXPECT_EQ(&ElementModel::of(element), &model);
+    ASSERT_EQ(model.nodeCount(), 6);
+    EXPECT_EQ(model.bone(0), Bip01);
+    EXPECT_EQ(model.parent(0), -1);
+    const int shin = model.findNode(Shin);
+    ASSERT_GE(shin, 0);
+    EXPECT_EQ(model.bone(model.parent(shin)), LeftThigh);
+    expectNear(model.bindPosition(shin), Vector3(0, 0, -40));
+    EXPECT_EQ(model.findNode(Tail), -1);
+    // A node attached later is seen.
+    auto* tail = new ElementInstance;
+    tail->nameId = Tail;
+    tail->parentNameId = Pelvis;
+    ASSERT_TRUE(element.addNode(tail));
+    EXPECT_EQ(model.nodeCount(), 7);
+    EXPECT_GE(model.findNode(Tail), 0);
+}
+
+TEST_F(ElementAnimation, AClipPoseTurnsTheNodesItHasTracksFor)
+{
+    std::vector<AnimationClip> clips = library();
+    AnimationClip& wave = clips[0];
+    ASSERT_EQ(wave.animationId, Wave);
+    element.findNode(Head, nullptr, 0)->setPosition(Vector3(0, 5, 30)); // moved away from its bind
+    updateElement(element, &wave, 1000);
+    // The thigh turned a quarter about x: the shin below it now points along +y.
+    expectNear(worldOf(LeftThigh), Vector3(100, 200, 35));
+    expectNear(worldOf(Shin), Vector3(100, 240, 35));
+    // Nodes with a track go back to their bind position; others keep theirs, turned with their
+    // parent: the torso's quarter turn about z carries the head's offset of 5 from +y to -x.
+    expectNear(worldOf(Head), Vector3(95, 200, 90));
+    expectNear(element.findNode(Torso, nullptr, 0)->localPosition, Vector3(0, 0, 20));
+    // At time 0 the pose is the bind pose again.
+    updateElement(element, &wave, 0);
+    expectNear(worldOf(Shin), Vector3(100, 200, -5));
+}
+
+TEST_F(ElementAnimation, ControllerPosesTheElementOnlyWhileSwitchedOn)
+{
+    QOAnimCon* controller = createAnimController(element);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(createAnimController(element), controller);
+    EXPECT_EQ(element.animController, controller);
+    ASSERT_TRUE(controller->playAnimation(request(Walk)));
+
+    controller->update(200); // transforms are off: the element keeps its pose
+    element.update();
+    expectNear(worldOf(Shin), Vector3(100, 200, -5));
+
+    switchElementAnimation(element, true); // on, and one run of 1 ms
+    EXPECT_TRUE(controller->appliesTransforms());
+    controller->update(299);
+    element.update();
+    // Walk turns the thigh -45 degrees about x at 500 ms.
+    const float s = std::sqrt(0.5f) * 40.0f;
+    expectNear(worldOf(Shin), Vector3(100, 200 - s, 35 - s));
+
+    switchElementAnimation(element, false);
+    EXPECT_FALSE(controller->appliesTransforms());
+    controller->update(500);
+    element.update();
+    expectNear(worldOf(Shin), Vector3(100, 200 - s, 35 - s));
+}
+
+TEST_F(ElementAnimation, DestroyingTheElementEndsItsController)
+{
+    auto doomed = std::make_unique<Element>();
+    auto* root = new ElementInstance;
+    root->nameId = Bip01;
+    ASSERT_TRUE(doomed->addNode(root));
+    QOAnimCon* controller = createAnimController(*doomed);
+    EXPECT_EQ(controller->getModel(), &ElementModel::of(*doomed));
+    doomed.reset(); // the unregistered controller and the model go with it (checked by the sanitizer)
+    switchElementAnimation(element, true); // an element without a controller is left alone
+    EXPECT_EQ(element.animController, nullptr);
+}
+
+} // namespace
+} // namespace animtest

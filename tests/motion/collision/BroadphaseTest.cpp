@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <utility>
+
+#include "motion/collision/CollisionObject.h"
+#include "motion/collision/CollisionPair.h"
+#include "tests/motion/collision/CollisionScene.h"
+
+namespace collisiontest {
+namespace {
+
+using Pairs = std::set<std::pair<const CollisionObject*, const CollisionObject*>>;
+
+std::pair<const CollisionObject*, const CollisionObject*> ordered(const CollisionObject* a, const CollisionObject* b)
+{
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+
+Pairs keptPairs(const CollisionWorld& world)
+{
+    Pairs kept;
+    for (CollisionObject* o : world.objects())
+        for (CollisionPair* p = o->pairs; p; p = p->nextOf(o))
+            kept.insert(ordered(p->a, p->b));
+    return kept;
+}
+
+Pairs bruteForcePairs(const CollisionWorld& world)
+{
+    Pairs expected;
+    const auto all = world.objects();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j)
+            if (all[i]->keysOverlap(*all[j]) && all[i]->shouldCollide(*all[j]))
+                expected.insert(ordered(all[i], all[j]));
+    return expected;
+}
+
+// Forty 30 x 30 boxes at random places.
+std::vector<CollisionObject*> scatterBoxes(CollisionScene& scene, std::mt19937& random,
+                                           std::uniform_real_distribution<float>& where)
+{
+    std::vector<CollisionObject*> objects;
+    for (int i = 0; i < 40; ++i) {
+        MeshBuffer* box = scene.box(Vector3(0, 0, 0), Vector3(30, 30, 10));
+        objects.push_back(scene.add(scene.model({box}, Vector3(where(random), where(random), 0.0f))));
+    }
+    return objects;
+}
+
+// Both lists hold every end once, in key order, linked both ways.
+void expectSorted(const CollisionWorld& world, std::size_t objects)
+{
+    for (int axis = 0; axis < 2; ++axis) {
+        std::size_t count = 0;
+        for (CollisionEndpoint* e = world.first(axis); e; e = e->next, ++count) {
+            if (e->next) {
+                ASSERT_EQ(e->next->prev, e);
+                ASSERT_LE(e->key, e->next->key) << "axis " << axis;
+            }
+            ASSERT_EQ(e->axis(), axis);
+        }
+        ASSERT_EQ(count, 2 * objects);
+    }
+}
+
+TEST(Broadphase, BoxesThatOnlyTouchAfterTheMarginsDoNotPair)
+{
+    // A box mesh 0..10 gets one unit of margin in its local box and one more in its keys: its x
+    // maximum key stands for 12. A second box at x gets its x minimum key from x - 2.
+    struct Case {
+        float x;
+        bool paired;
+    } cases[] = {{14.0f, false}, {13.0f, true}, {13.9f, true}, {40.0f, false}, {-13.0f, true}, {-14.0f, false}};
+    for (const Case& c : cases) {
+        CollisionScene scene;
+        MeshBuffer* cube = scene.box(Vector3(0, 0, 0), Vector3(10, 10, 10));
+        CollisionObject* a = scene.add(scene.model({cube}, Vector3(0, 0, 0)));
+        CollisionObject* b = scene.add(scene.model({cube}, Vector3(c.x, 0, 0)));
+        EXPECT_EQ(a->findPair(b) != nullptr, c.paired) << "x " << c.x;
+        EXPECT_EQ(keptPairs(scene.world), bruteForcePairs(scene.world)) << "x " << c.x;
+    }
+}
+
+TEST(Broadphase, IncrementalSortKeepsExactlyTheOverlappingPairsWhileObjectsMove)
+{
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> where(0.0f, 600.0f);
+    std::uniform_real_distribution<float> size(2.0f, 80.0f);
+    std::uniform_real_distribution<float> step(-60.0f, 60.0f);
+    CollisionScene scene;
+    std::vector<CollisionObject*> objects;
+    for (int i = 0; i < 60; ++i) {
+        MeshBuffer* box = scene.box(Vector3(0, 0, 0), Vector3(size(random), size(random), 10.0f));
+        objects.push_back(scene.add(scene.model({box}, Vector3(where(random), where(random), 0.0f))));
+        ASSERT_EQ(keptPairs(scene.world), bruteForcePairs(scene.world)) << "after adding " << i;
+    }
+    expectSorted(scene.world, objects.size());
+    std::uniform_int_distribution<std::size_t> pick(0, objects.size() - 1);
+    std::size_t begun = 0;
+    std::size_t ended = 0;
+    for (int move = 0; move < 3000; ++move) {
+        CollisionObject* o = objects[pick(random)];
+        const Vector3 p = o->model->getPosition();
+        // Mostly small steps, now and then a jump across the field.
+        const Vector3 to = move % 17 == 0 ? Vector3(where(random), where(random), 0.0f)
+                                          : Vector3(p.x + step(random), p.y + step(random), 0.0f);
+        const Pairs before = keptPairs(scene.world);
+        o->model->setPosition(to.x, to.y, to.z);
+        o->updatePosition();
+        const Pairs after = keptPairs(scene.world);
+        ASSERT_EQ(after, bruteForcePairs(scene.world)) << "after move " << move;
+        for (const auto& pair : after)
+            begun += before.count(pair) ? 0 : 1;
+        for (const auto& pair : before)
+            ended += after.count(pair) ? 0 : 1;
+    }
+    expectSorted(scene.world, objects.size());
+    // The run exercised both directions many times.
+    EXPECT_GT(begun, 100u);
+    EXPECT_GT(ended, 100u);
+}
+
+TEST(Broadphase, FullSortTracksOverlapsOfManyMovedObjects)
+{
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> where(0.0f, 400.0f);
+    CollisionScene scene;
+    const std::vector<CollisionObject*> objects = scatterBoxes(scene, random, where);
+    for (int round = 0; round < 5; ++round) {
+        // Keys change under the lists; one full sort puts them right.
+        for (CollisionObject* o : objects)
+            o->computeBounds(Vector3(where(random), where(random), 0.0f));
+        scene.world.needsFullSort = 1;
+        scene.world.sortIfNeeded();
+        EXPECT_EQ(scene.world.needsFullSort, 0);
+        for (CollisionObject* o : objects)
+            o->refreshPairs();
+        expectSorted(scene.world, objects.size());
+        ASSERT_EQ(keptPairs(scene.world), bruteForcePairs(scene.world)) << "round " << round;
+    }
+}
+
+TEST(Broadphase, PairRebuildRestoresExactlyTheOverlappingPairsOfFlaggedObjects)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> where(0.0f, 300.0f);
+    CollisionScene scene;
+    const std::vector<CollisionObject*> objects = scatterBoxes(scene, random, where);
+    // Every other object loses its pairs; the rebuild gives back its pairs with objects before
+    // and after it in the x list, and keeps the others' pairs.
+    for (std::size_t i = 0; i < objects.size(); i += 2) {
+        objects[i]->freePairs();
+        objects[i]->flags |= CollisionObject::FlagRebuildPairs;
+    }
+    ASSERT_NE(keptPairs(scene.world), bruteForcePairs(scene.world));
+    scene.world.rebuildPairs();
+    EXPECT_NE(keptPairs(scene.world), bruteForcePairs(scene.world)) << "nothing pending: nothing done";
+    scene.world.setRebuildPending();
+    scene.world.rebuildPairs();
+    EXPECT_EQ(scene.world.rebuildPending, 0);
+    EXPECT_EQ(keptPairs(scene.world), bruteForcePairs(scene.world));
+    for (CollisionObject* o : objects)
+        EXPECT_FALSE(o->flags & CollisionObject::FlagRebuildPairs);
+
+    // Keys moved under the lists: a rebuild of every object sorts and pairs them all afresh.
+    for (CollisionObject* o : objects) {
+        o->computeBounds(Vector3(where(random), where(random), 0.0f));
+        o->flags |= CollisionObject::FlagRebuildPairs;
+    }
+    scene.world.setRebuildPending();
+    scene.world.rebuildPairs();
+    expectSorted(scene.world, objects.size());
+    EXPECT_EQ(keptPairs(scene.world), bruteForcePairs(scene.world));
+}
+
+TEST(Broadphase, EnteringTheListsPairsWithAnEnclosingObjectButDirectInsertionDoesNot)
+{
+    CollisionScene scene;
+    CollisionObject* large = scene.add(scene.model({scene.box(Vector3(0, 0, 0), Vector3(500, 500, 10))}, Vector3(50, 50, 0)));
+    large->enterLists();
+    MeshBuffer* small = scene.box(Vector3(0, 0, 0), Vector3(10, 10, 10));
+
+    CollisionObject* inserted = scene.world.addObject(scene.model({small}, Vector3(200, 200, 0)));
+    inserted->flags |= CollisionObject::FlagActive;
+    inserted->computeBounds(Vector3(200, 200, 0));
+    inserted->insertEndpoints();
+    EXPECT_EQ(inserted->findPair(large), nullptr);
+
+    CollisionObject* entered = scene.world.addObject(scene.model({small}, Vector3(300, 300, 0)));
+    entered->flags |= CollisionObject::FlagActive;
+    entered->enterLists();
+    EXPECT_NE(entered->findPair(large), nullptr);
+    EXPECT_TRUE(entered->flags & CollisionObject::FlagInLists);
+    EXPECT_FALSE(entered->flags & CollisionObject::FlagNotInLists);
+}
+
+TEST(Broadphase, PartsOfOneModelNeverPairAndAllLeaveTogether)
+{
+    CollisionScene scene;
+    MeshBuffer* a = scene.box(Vector3(0, 0, 0), Vector3(20, 20, 10));
+    MeshBuffer* b = scene.box(Vector3(5, 5, 0), Vector3(25, 25, 10));
+    MeshBuffer* c = scene.box(Vector3(10, 10, 0), Vector3(30, 30, 10));
+    CollisionObject* root = scene.add(scene.model({a, b, c}, Vector3(100, 100, 0)));
+    ASSERT_NE(root->nextPart, nullptr);
+    ASSERT_NE(root->nextPart->nextPart, nullptr);
+    EXPECT_EQ(root->nextPart->root, root);
+    EXPECT_EQ(root->nextPart->nextPart->root, root);
+    EXPECT_TRUE(keptPairs(scene.world).empty());
+
+    CollisionObject* other = scene.add(scene.model({a}, Vector3(110, 110, 0)));
+    EXPECT_EQ(keptPairs(scene.world).size(), 3u);
+    scene.world.removeObject(root, false);
+    EXPECT_TRUE(keptPairs(scene.world).empty());
+    EXPECT_EQ(other->pairs, nullptr);
+    expectSorted(scene.world, 1);
+    scene.world.removeAll();
+    EXPECT_TRUE(scene.world.empty());
+}
+
+} // namespace
+} // namespace collisiontest

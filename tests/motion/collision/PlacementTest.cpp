@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "motion/collision/CollisionObject.h"
+#include "motion/collision/CollisionPair.h"
+#include "motion/collision/FloorSpanList.h"
+#include "motion/collision/TriangleTests.h"
+#include "tests/motion/collision/CollisionFixture.h"
+
+namespace collisiontest {
+namespace {
+
+using PlacementTest = CollisionFixture;
+
+WorldTriangle triangle(const Vector3& a, const Vector3& b, const Vector3& c, std::uint32_t flags = 0)
+{
+    WorldTriangle t;
+    t.k[0] = a;
+    t.k[1] = b;
+    t.k[2] = c;
+    t.normal = (c - a).cross(b - a);
+    t.normal.normalize();
+    t.flags = flags;
+    return t;
+}
+
+// Facing up: corners (0,0) (0,10) (10,0) at height z.
+WorldTriangle flat(float z, std::uint32_t flags = 0)
+{
+    return triangle(Vector3(0, 0, z), Vector3(0, 10, z), Vector3(10, 0, z), flags);
+}
+
+TEST(TriangleTests, SpheresAndCylindersAgainstATriangle)
+{
+    const WorldTriangle t = flat(0);
+    ASSERT_NEAR(t.normal.z, 1.0f, 1e-6f);
+    struct SphereCase {
+        Vector3 c;
+        float r;
+        bool touch;
+    } spheres[] = {
+        {Vector3(2, 2, 0.5f), 1.0f, true},  {Vector3(2, 2, 1.0f), 1.0f, false}, {Vector3(2, 2, -50), 1.0f, true},
+        {Vector3(-0.5f, 2, 0.5f), 1.0f, true}, {Vector3(-1.5f, 2, 0), 1.0f, false}, {Vector3(8, 8, 0), 1.0f, false},
+    };
+    for (const SphereCase& c : spheres)
+        EXPECT_EQ(sphereTouchesTriangle(c.c, t, c.r), c.touch) << c.c.x << "," << c.c.y << "," << c.c.z;
+
+    struct CylinderCase {
+        Vector3 base;
+        float height, r;
+        int touch;
+    } cylinders[] = {
+        {Vector3(2, 2, -1), 5.0f, 1.0f, 1},   // axis inside, the slab holds the plane
+        {Vector3(2, 2, 1), 5.0f, 1.0f, 0},    // above it
+        {Vector3(-0.5f, 5, -1), 5.0f, 1.0f, 1}, // an edge within the radius
+        {Vector3(-2, 5, -1), 5.0f, 1.0f, 0},
+        {Vector3(10.5f, 0.2f, -1), 5.0f, 1.0f, 1}, // a corner within the radius
+    };
+    for (const CylinderCase& c : cylinders)
+        EXPECT_EQ(cylinderTouchesTriangle(c.base, t, c.height, c.r), c.touch) << c.base.x << "," << c.base.y;
+    EXPECT_EQ(cylinderTouchesTriangle(Vector3(2, 2, -1), flat(0, 0x10), 5.0f, 1.0f), 2);
+}
+
+TEST(TriangleTests, CylinderTouchGivesTheContactPoint)
+{
+    const WorldTriangle t = flat(0);
+    // A 45-degree ramp rising along x: z = x.
+    const WorldTriangle ramp = triangle(Vector3(0, -50, 0), Vector3(0, 50, 0), Vector3(100, 0, 100));
+    struct Case {
+        const WorldTriangle* t;
+        Vector3 base;
+        float height, r;
+        int touch;
+        Vector3 point;
+    } cases[] = {
+        {&t, Vector3(2, 2, -1), 5.0f, 1.0f, 1, Vector3(2, 2, 0)},        // the axis pierces it
+        {&t, Vector3(-0.5f, 5, -1), 5.0f, 1.0f, 1, Vector3(0, 5, 0)},    // nearest point of an edge
+        {&t, Vector3(10.5f, 0.2f, -1), 5.0f, 1.0f, 1, Vector3(10, 0, 0)}, // a corner inside
+        {&ramp, Vector3(40, 0, 0), 100.0f, 1.0f, 1, Vector3(40, 0, 40)},
+        {&ramp, Vector3(40, 0, 50), 10.0f, 12.0f, 1, Vector3(50, 0, 50)}, // the slab's cut edge
+        {&ramp, Vector3(40, 0, 50), 10.0f, 1.0f, 0, Vector3(-7, -7, -7)},
+        {&t, Vector3(2, 2, 1), 5.0f, 1.0f, 0, Vector3(-7, -7, -7)},
+    };
+    for (const Case& c : cases) {
+        Vector3 point(-7, -7, -7);
+        EXPECT_EQ(cylinderTouchesTriangle(c.base, *c.t, c.height, c.r, point), c.touch)
+            << c.base.x << "," << c.base.y << "," << c.base.z;
+        EXPECT_NEAR((point - c.point).length(), 0.0f, 1e-3f) << point.x << "," << point.y << "," << point.z;
+        EXPECT_EQ(cylinderTouchesTriangle(c.base, *c.t, c.height, c.r), c.touch);
+    }
+    Vector3 point;
+    EXPECT_EQ(cylinderTouchesTriangle(Vector3(2, 2, -1), flat(0, 0x10), 5.0f, 1.0f, point), 2);
+}
+
+TEST(PairContactTest, CandidatesAreKeyedByMeshAndTriangleAndMustMeetTheWidenedBox)
+{
+    CollisionScene scene;
+    // Triangles inside the box, 1 unit beyond its x side and 10 units beyond.
+    const MeshBuffer* mesh = scene.mesh({Vector3(2, 2, 0), Vector3(2, 4, 0), Vector3(4, 2, 0), Vector3(11, 2, 0),
+                                         Vector3(11, 4, 0), Vector3(13, 2, 0), Vector3(20, 2, 0), Vector3(20, 4, 0),
+                                         Vector3(22, 2, 0)});
+    const MeshBuffer* other = scene.box(Vector3(0, 0, 0), Vector3(1, 1, 1));
+    PairContact contact;
+    contact.reset();
+    const float box[6] = {0, 0, 10, 10, 0, 10};
+    std::copy(box, box + 6, contact.boxInB);
+    EXPECT_TRUE(contact.triangleNearBox(*mesh, 0));
+    EXPECT_TRUE(contact.triangleNearBox(*mesh, 1));
+    EXPECT_FALSE(contact.triangleNearBox(*mesh, 2));
+
+    EXPECT_TRUE(contact.addCandidate(mesh, 1, true));
+    EXPECT_FALSE(contact.addCandidate(mesh, 1, false));
+    EXPECT_TRUE(contact.addCandidate(other, 1, false));
+    EXPECT_TRUE(contact.addCandidate(mesh, 0, false));
+    ASSERT_EQ(contact.candidates.size(), 3u);
+    EXPECT_TRUE(contact.candidates[0].sticky);
+}
+
+TEST(TriangleTests, TrianglesCrossingCoplanarAndApart)
+{
+    const WorldTriangle b = flat(0);
+    const WorldTriangle through = triangle(Vector3(2, 2, -2), Vector3(2, 2, 2), Vector3(4, 3, 2));
+    const WorldTriangle beside = triangle(Vector3(20, 2, -2), Vector3(20, 2, 2), Vector3(24, 3, 2));
+    const WorldTriangle above = triangle(Vector3(2, 2, 1), Vector3(2, 2, 3), Vector3(4, 3, 3));
+    EXPECT_TRUE(triangleTouchesTriangle(through, b));
+    EXPECT_FALSE(triangleTouchesTriangle(beside, b));
+    EXPECT_FALSE(triangleTouchesTriangle(above, b));
+    EXPECT_FALSE(triangleTouchesTriangle(flat(0), b)); // coplanar: not by this test
+    EXPECT_TRUE(trianglesIntersect(triangle(Vector3(1, 1, 0), Vector3(1, 4, 0), Vector3(4, 1, 0)), b));
+    EXPECT_FALSE(trianglesIntersect(triangle(Vector3(20, 1, 0), Vector3(20, 4, 0), Vector3(24, 1, 0)), b));
+}
+
+TEST(TriangleTests, ColumnSpanOfSlopesAndEdges)
+{
+    // A 45-degree ramp rising along x: z = x.
+    const WorldTriangle ramp = triangle(Vector3(0, -50, 0), Vector3(0, 50, 0), Vector3(100, 0, 100));
+    float low, high, slope;
+    Vector3 up;
+    ASSERT_TRUE(cylinderColumnTriangleSpan(Vector3(40, 0, 0), ramp, 10.0f, low, high, slope, up));
+    EXPECT_NEAR(slope, 0.7853982f, 1e-4f);
+    EXPECT_NEAR(low, 30.0f, 1e-3f);
+    EXPECT_NEAR(high, 50.0f, 1e-3f);
+    EXPECT_GT(up.z, 0.0f);
+    // The column overlaps only the low edge: from the edge (0) up to the rim's highest point on it.
+    ASSERT_TRUE(cylinderColumnTriangleSpan(Vector3(-5, 0, 0), ramp, 10.0f, low, high, slope, up));
+    EXPECT_NEAR(low, 0.0f, 1e-3f);
+    EXPECT_NEAR(high, 5.0f, 1e-3f);
+    EXPECT_FALSE(cylinderColumnTriangleSpan(Vector3(-30, 0, 0), ramp, 10.0f, low, high, slope, up));
+}
+
+TEST(FloorSpanList, StepsLedgesAndSlopes)
+{
+    // A body 100 tall probing at 10: a floor rising more than 2 takes its slope even when steeper.
+    FloorSpanList list(10.0f, 100.0f);
+    list.add(0.0f, -10.0f, 0.3f, Vector3(0, 0, 1), nullptr);
+    EXPECT_EQ(list.floor, 0.0f);
+    EXPECT_FLOAT_EQ(list.slope, 0.0f);
+    list.add(5.0f, -10.0f, 0.3f, Vector3(0, 0, 1), nullptr);
+    EXPECT_EQ(list.floor, 5.0f);
+    EXPECT_FLOAT_EQ(list.slope, 0.3f);
+    // A ledge starting 150 above the feet only waits.
+    list.add(160.0f, 150.0f, 0.0f, Vector3(0, 0, 1), nullptr);
+    EXPECT_EQ(list.floor, 5.0f);
+    EXPECT_EQ(list.waiting().size(), 1u);
+    // A step 1.5 up lifts the body; a higher step brings the ledge within its height.
+    list.add(11.5f, 0.0f, 0.5f, Vector3(0, 0, 1), nullptr);
+    EXPECT_EQ(list.floor, 11.5f);
+    list.add(60.0f, 40.0f, 0.6f, Vector3(0, 0, 1), nullptr);
+    EXPECT_EQ(list.floor, 160.0f);
+    EXPECT_TRUE(list.waiting().empty());
+    // The same height again but flatter takes the flatter slope.
+    list.add(160.0f, 150.0f, 0.1f, Vector3(0, 0, 1), nullptr);
+    EXPECT_FLOAT_EQ(list.slope, 0.0f);
+}
+
+TEST_F(PlacementTest, FitTestsBlockSolidOverlapsAndRecordReportOnlyOnes)
+{
+    CollisionObject* floor = scene.add(scene.model({scene.box(Vector3(-100, -100, -20), Vector3(100, 100, 0))},
+                                                   Vector3(500, 500, 0)));
+    bind(floor, item(Immovable));
+    CollisionObject* box = scene.add(scene.model({scene.box(Vector3(-5, -5, 0), Vector3(5, 5, 10))}, Vector3(500, 500, 5)));
+    bind(box, item(Plain));
+    EXPECT_TRUE(box->testFit(false, false));
+    // Sunk into the floor it does not fit; the refused pose is kept, the old one restored.
+    EXPECT_FALSE(box->testPlacement(Vector3(500, 500, -5), Quaternion(), false, true));
+    EXPECT_EQ(box->refusedPosition, Vector3(500, 500, -5));
+    EXPECT_EQ(box->model->getPosition(), Vector3(500, 500, 5));
+    EXPECT_TRUE(box->testFit(false, false));
+    // Far away it fits again; relative places the centre.
+    EXPECT_TRUE(box->tryPlacement(Vector3(900, 900, 5), Quaternion(), true, false, false));
+    EXPECT_EQ(box->model->getPosition(), Vector3(900, 900, 0));
+
+    // A non-solid box never blocks; a full test records the overlap.
+    box->tryPlacement(Vector3(500, 500, -5), Quaternion(), false, false, false);
+    box->item->setFlags(box->item->flags() & ~Item::flagSolid);
+    box->setItem(box->item);
+    EXPECT_TRUE(box->testFit(false, false));
+    EXPECT_TRUE(box->testFit(false, true));
+    ASSERT_TRUE(box->hasContact(floor->item) || floor->hasContact(box->item));
+}
+
+TEST_F(PlacementTest, StoredAppearanceMeshesCollideLikeRunTimeOnes)
+{
+    // A floor slab and a box whose meshes are stored records, as appearance meshes are.
+    CollisionObject* floor = scene.add(scene.storedModel({scene.box(Vector3(-100, -100, -20), Vector3(100, 100, 0))},
+                                                         Vector3(500, 500, 0)));
+    ASSERT_NE(floor->meshRef, nullptr);
+    EXPECT_EQ(floor->meshRef->triangleCount(), 12);
+    bind(floor, item(Immovable));
+    CollisionObject* box = scene.add(scene.storedModel({scene.box(Vector3(-5, -5, 0), Vector3(5, 5, 10))},
+                                                       Vector3(500, 500, 5)));
+    bind(box, item(Plain));
+    EXPECT_TRUE(box->testFit(false, false));
+    EXPECT_FALSE(box->testPlacement(Vector3(500, 500, -5), Quaternion(), false, true));
+    // A sweep down onto the slab stops at its top; a run-time box swept down onto the stored box
+    // stops on the box's top.
+    Vector3 stop;
+    EXPECT_FLOAT_EQ(box->sweep(stop, Vector3(500, 500, 50), Vector3(500, 500, -50), 0.0f, 0), 0.5f);
+    EXPECT_EQ(stop, Vector3(500, 500, 0));
+    CollisionObject* runTime = scene.add(scene.model({scene.box(Vector3(-5, -5, 0), Vector3(5, 5, 10))},
+                                                     Vector3(500, 500, 100)));
+    bind(runTime, item(Plain));
+    EXPECT_FLOAT_EQ(runTime->sweep(stop, Vector3(500, 500, 50), Vector3(500, 500, -50), 0.0f, 0), 0.35f);
+    EXPECT_EQ(stop, Vector3(500, 500, 15));
+}
+
+TEST_F(PlacementTest, CylindersWhoseHeightsOnlyTouchDoNotOverlap)
+{
+    // Cylinders 60 + 5 high: the lower one's z keys run to 66, the upper one's from 66 when it
+    // stands at 67, from 65 at 66.
+    for (const float base : {67.0f, 66.0f}) {
+        CollisionObject* low = scene.add(scene.character(10.0f, 60.0f, Vector3(500, 500, 0)));
+        CollisionObject* high = scene.add(scene.character(10.0f, 60.0f, Vector3(505, 500, base)));
+        bind(low, item(HeavyCharacter));
+        bind(high, item(HeavyCharacter));
+        EXPECT_EQ(high->testFit(false, false), base == 67.0f) << base;
+        scene.world.removeObject(low, false);
+        scene.world.removeObject(high, false);
+    }
+}
+
+TEST_F(PlacementTest, SupportOfItemsOnMeshesAndMeshesOnItems)
+{
+    CollisionObject* floor = scene.add(scene.model({scene.box(Vector3(-100, -100, -20), Vector3(100, 100, 0))},
+                                                   Vector3(500, 500, 0)));
+    bind(floor, item(Immovable));
+    CollisionObject* small = scene.add(scene.model({scene.box(Vector3(-5, -5, 0), Vector3(5, 5, 10))}, Vector3(500, 500, 1)));
+    bind(small, item(Plain));
+    EXPECT_EQ(small->findSupport(2.0f), floor);
+    EXPECT_EQ(small->model->getPosition(), Vector3(500, 500, 1));
+    EXPECT_EQ(small->findSupport(0.5f), nullptr);
+
+    CollisionObject* slab = scene.add(scene.model({scene.box(Vector3(-30, -30, 0), Vector3(30, 30, 4))}, Vector3(500, 500, 12)));
+    bind(slab, item(Plain));
+    EXPECT_EQ(slab->findSupport(3.0f), small);
+}
+
+TEST_F(PlacementTest, FloorUnderACharacterOnAStepASlopeALedgeAndAGap)
+{
+    CollisionObject* ground = scene.add(scene.model({scene.box(Vector3(-200, -200, -20), Vector3(200, 200, 0))},
+                                                    Vector3(500, 500, 0)));
+    bind(ground, item(Immovable));
+    // A ramp rising 1 in 2 along x east of x 600, a step 1.5 high and a ledge 150 up.
+    CollisionObject* ramp = scene.add(scene.model(
+        {scene.mesh({Vector3(0, -100, 0), Vector3(0, 100, 0), Vector3(200, 0, 100)})}, Vector3(600, 500, 0)));
+    bind(ramp, item(Immovable));
+    CollisionObject* step = scene.add(scene.model({scene.box(Vector3(-20, -20, 0), Vector3(20, 20, 1.5f))},
+                                                  Vector3(400, 400, 0)));
+    bind(step, item(Immovable));
+    CollisionObject* ledge = scene.add(scene.model({scene.box(Vector3(-20, -20, 150), Vector3(20, 20, 160))},
+                                                   Vector3(400, 600, 0)));
+    bind(ledge, item(Immovable));
+
+    struct Case {
+        const char* what;
+        Vector3 base;
+        std::uint16_t type;
+        float floor;
+        float slope;
+    } cases[] = {
+        {"flat", Vector3(500, 500, 0.5f), HeavyCharacter, 0.0f, 0.0f},
+        {"on the ramp", Vector3(700, 500, 50.0f), HeavyCharacter, 55.0f, std::atan(0.5f)},
+        {"onto the step", Vector3(400, 400, 0.0f), HeavyCharacter, 1.5f, 0.0f},
+        {"under the ledge", Vector3(400, 600, 0.0f), HeavyCharacter, 0.0f, 0.0f},
+        {"over the gap", Vector3(1500, 1500, 30.0f), HeavyCharacter, -1.0f, 0.0f},
+        {"the avatar over the gap", Vector3(1500, 1500, 30.0f), 0, 30.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Element* body = scene.character(10.0f, 100.0f, c.base);
+        CollisionObject* character = scene.add(body);
+        bind(character, item(c.type, 1500, 1500));
+        float slope = -1.0f;
+        Vector3 normal;
+        std::uint32_t flags = 7;
+        const float floor = character->findFloor(slope, normal, flags);
+        EXPECT_NEAR(floor, c.floor, 0.01f) << c.what;
+        EXPECT_NEAR(slope, c.slope, 0.01f) << c.what;
+        EXPECT_EQ(flags, 0u) << c.what;
+        if (c.type == 0) {
+            EXPECT_TRUE(character->flags & CollisionObject::FlagNotInLists);
+        }
+        scene.world.removeObject(character, false);
+    }
+
+    // Standing on another character, as the combat system reports it, gives that height and bit 0x1.
+    CollisionObject::setStandingOnCharacter([](Item* character, float& height) {
+        height = 123.0f;
+        return character->type() == 0;
+    });
+    CollisionObject* avatar = scene.add(scene.character(10.0f, 100.0f, Vector3(500, 500, 0.5f)));
+    bind(avatar, item(0));
+    float slope = 0.0f;
+    Vector3 normal;
+    std::uint32_t flags = 0;
+    EXPECT_EQ(avatar->findFloor(slope, normal, flags), 123.0f);
+    EXPECT_EQ(flags, 1u);
+    CollisionObject::setStandingOnCharacter(nullptr);
+    EXPECT_NEAR(avatar->findFloor(slope, normal, flags), 0.0f, 0.01f);
+    EXPECT_EQ(flags, 0u);
+}
+
+} // namespace
+} // namespace collisiontest

@@ -1,0 +1,132 @@
+// The movement controller's save record: a round trip, and refused records that change nothing.
+
+#include "core/ProcessTable.h"
+#include "core/SaveStream.h"
+#include "tests/motion/movement/MovementFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+using namespace movetest;
+
+namespace {
+
+std::string saved(QOMovementCon& con)
+{
+    std::FILE* f = std::tmpfile();
+    const SaveStreamScope stream(f);
+    EXPECT_EQ(con.save(f), 1);
+    std::string bytes(static_cast<std::size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    return bytes;
+}
+
+int loaded(QOMovementCon& con, const std::string& bytes)
+{
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    const SaveStreamScope stream(f);
+    int result = con.load(f);
+    std::fclose(f);
+    return result;
+}
+
+class MovementSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        initProcessTable();
+        processTable().setRegistrationEnabled(false);
+        tickNow = 5000;
+        QOMovementCon::setTickSource(&injectedTick);
+    }
+    void TearDown() override
+    {
+        QOMovementCon::setTickSource(nullptr);
+        initProcessTable();
+    }
+
+    // A controller that has walked, turned and queued commands.
+    std::unique_ptr<QOMovementCon> busy()
+    {
+        auto con = std::make_unique<QOMovementCon>();
+        con->setDefaultTravelAnimations();
+        con->setItem(&body);
+        con->setScale(1.5f);
+        con->setDoneCallback(6, 3, 4);
+        runFrames(*con, 1);
+        con->moveForward(174, 0);
+        con->moveLeft(-1, 1);
+        con->jumpTo(Vector3(10, 20, 30));
+        runFrames(*con, 3);
+        con->setTargetYaw(1.0f, -1, true);
+        return con;
+    }
+
+    TerrainBody body;
+};
+
+} // namespace
+
+TEST_F(MovementSave, RoundTripKeepsEveryField)
+{
+    auto con = busy();
+    const std::string bytes = saved(*con);
+    QOMovementCon copy;
+    ASSERT_EQ(loaded(copy, bytes), 1);
+    EXPECT_EQ(saved(copy), bytes);
+    EXPECT_EQ(copy.queuedCount(), con->queuedCount());
+    EXPECT_EQ(copy.getPositionRef(), con->getPositionRef());
+    EXPECT_FLOAT_EQ(copy.getTargetYaw(), 1.0f);
+    EXPECT_EQ(copy.travelAnimation(QOMovementCon::WALK, QOMovementCon::FORWARD), 174);
+}
+
+TEST_F(MovementSave, RefusedRecordsLeaveTheControllerAsItWas)
+{
+    auto con = busy();
+    const std::string good = saved(*con);
+    QOMovementCon target;
+    target.setDefaultTravelAnimations();
+    const std::string before = saved(target);
+
+    std::string wrongVersion = good;
+    wrongVersion[0] = 2;
+    std::string queueTooLong = good;
+    queueTooLong[queueTooLong.size() - 96] = 10;   // the queue count: ten of nine
+    std::string badCallback = good;
+    badCallback[badCallback.size() - 50] = 40;      // the collision callback's table index
+    const std::string cases[] = {wrongVersion, queueTooLong, badCallback, good.substr(0, good.size() - 1),
+                                 good.substr(0, 200), good.substr(0, 3)};
+    // The same places with values in range load.
+    std::string queueFull = good;
+    queueFull[queueFull.size() - 96] = 9;
+    std::string otherCallback = good;
+    otherCallback[otherCallback.size() - 50] = 36;
+    QOMovementCon probe;
+    EXPECT_EQ(loaded(probe, queueFull), 1);
+    EXPECT_EQ(probe.queuedCount(), 9);
+    EXPECT_EQ(loaded(probe, otherCallback), 1);
+
+    for (const std::string& bytes : cases) {
+        EXPECT_EQ(loaded(target, bytes), 0) << bytes.size();
+        EXPECT_EQ(saved(target), before);
+    }
+}
+
+TEST_F(MovementSave, DebugPanelShowsTheDefaults)
+{
+    QOMovementCon con;
+    const std::vector<std::string> panel = con.debugPanel();
+    ASSERT_EQ(panel.size(), 22u);
+    EXPECT_EQ(panel[1], "TravelType: WALK");
+    EXPECT_EQ(panel[3], "Animation:  -1 /  -1");
+    EXPECT_EQ(panel[16], "Max Step Height: 50.00  Slide Angle: 40 deg");
+    EXPECT_EQ(panel[21], "PlayerCon- avoidLand- avoidWater- TreadWater+ Swim+ Climb+ Dive- Banking- FallWalk+ "
+                         "NoCollis- NoAnim-");
+}

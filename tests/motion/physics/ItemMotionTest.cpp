@@ -1,0 +1,300 @@
+#include "tests/motion/physics/PhysicsWorldFixture.h"
+
+namespace collisiontest {
+namespace {
+
+struct ContactEvent {
+    Item* first;
+    Item* second;
+    int value;
+    int kind;
+    bool operator==(const ContactEvent&) const = default;
+};
+std::vector<ContactEvent> contactEvents;
+Item* destroyOnContact = nullptr;
+
+void logContactEvent(Item* first, Item* second, int value, int kind)
+{
+    contactEvents.push_back({first, second, value, kind});
+    if (destroyOnContact && destroyOnContact == first) {
+        ItemHandle(first).destroy();
+        destroyOnContact = nullptr;
+    }
+}
+
+class ItemMotionTest : public PhysicsWorldTest {
+protected:
+    void SetUp() override
+    {
+        PhysicsWorldTest::SetUp();
+        contactEvents.clear();
+        UsecodeEventSink::setContactHandler(logContactEvent);
+    }
+    void TearDown() override
+    {
+        UsecodeEventSink::setContactHandler(nullptr);
+        PhysicsWorldTest::TearDown();
+    }
+    CollisionObject* objectOf(Item* item) { return static_cast<CollisionObject*>(store().getFastAreaEntry(item)->body); }
+};
+
+TEST_F(ItemMotionTest, MovesReportTouchesThatBeganEndedOrWereFlagged)
+{
+    ItemHandle a(box(Heavy, 500, 500, 1600));
+    ItemHandle b(box(Heavy, 800, 500, 1600));
+    ItemHandle c(box(Heavy, 500, 800, 1600));
+    objectOf(a.get())->addContact(b.get(), 0, 7);
+    objectOf(a.get())->addContact(c.get(), ContactRecord::FlagOverlapBox, 8);
+    const WorldPoint there(510, 500, 1600);
+    ASSERT_NE(store().moveItem(a.get(), there, nullptr), nullptr);
+    // Sent newest first: the records are walked from the newest (c, one-way: only c is told).
+    EXPECT_EQ(contactEvents, (std::vector<ContactEvent>{{a.get(), b.get(), 7, 1}, {b.get(), a.get(), 7, 1},
+                                                        {c.get(), a.get(), 8, 1}}));
+    EXPECT_TRUE(objectOf(a.get())->findContact(b.get())->flags & ContactRecord::FlagAnnounced);
+    // Still touching: nothing more; no longer touching: the end, and the records go.
+    contactEvents.clear();
+    store().moveItem(a.get(), there, nullptr);
+    EXPECT_TRUE(contactEvents.empty());
+    for (ContactRecord* r = objectOf(a.get())->contacts; r; r = r->next)
+        r->flags &= ~ContactRecord::FlagTouching;
+    store().moveItem(a.get(), there, nullptr);
+    EXPECT_EQ(contactEvents, (std::vector<ContactEvent>{{a.get(), b.get(), 7, 0}, {b.get(), a.get(), 7, 0},
+                                                        {c.get(), a.get(), 8, 0}}));
+    EXPECT_EQ(objectOf(a.get())->contacts, nullptr);
+
+    // While a saved game loads only flagged touches are told.
+    contactEvents.clear();
+    loadingSavedGame = true;
+    objectOf(a.get())->addContact(b.get(), 0, 1);
+    objectOf(a.get())->addContact(c.get(), ContactRecord::FlagSwept, 2);
+    store().moveItem(a.get(), there, nullptr);
+    EXPECT_EQ(contactEvents, (std::vector<ContactEvent>{{a.get(), c.get(), 2, 2}, {c.get(), a.get(), 2, 2}}));
+    EXPECT_EQ(objectOf(a.get())->findContact(c.get()), nullptr);
+    EXPECT_NE(objectOf(a.get())->findContact(b.get()), nullptr);
+    loadingSavedGame = false;
+
+    // A handler that destroys the moved item makes the move answer null.
+    objectOf(a.get())->findContact(b.get())->flags = ContactRecord::FlagTouching;
+    destroyOnContact = a.get();
+    contactEvents.clear();
+    EXPECT_EQ(store().moveItem(a.get(), there, nullptr), nullptr);
+    EXPECT_EQ(a.get(), nullptr);
+}
+
+TEST_F(ItemMotionTest, TheSolidBitAndVelocitiesReachTheBody)
+{
+    Item* a = box(Heavy, 500, 500, 1800);
+    CollisionObject* object = objectOf(a);
+    a->maskFlags(~Item::flagSolid);
+    EXPECT_TRUE(object->flags & CollisionObject::FlagNonSolid);
+    a->setFlagWord(a->flags() | Item::flagSolid);
+    EXPECT_FALSE(object->flags & CollisionObject::FlagNonSolid);
+
+    a->launch(Vector3(100, 0, 0));
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_EQ(physics->body(0)->velocity, Vector3(100, 0, 0));
+    // The spin is random, at most 0.05 x 256 x speed / weight per axis.
+    const float limit = 0.05f * 256.0f * 100.0f / static_cast<float>(a->getTotalWeight());
+    const Vector3 momentum = physics->body(0)->angularMomentum;
+    EXPECT_LE(std::fabs(momentum.x), limit);
+    EXPECT_LE(std::fabs(momentum.z), limit);
+    a->releaseMotion();
+    physics->step(0.01f);
+    EXPECT_EQ(physics->bodyCount(), 0u);
+}
+
+TEST_F(ItemMotionTest, UseContactReactionsAndPropertiesInAnotherMap)
+{
+    static std::vector<std::pair<Item*, Item*>> uses;
+    uses.clear();
+    ItemServices::get().dispatchEvent = [](Item* item, int event, Item* other, int) {
+        if (event == 3)
+            uses.emplace_back(item, other);
+        return 5;
+    };
+    Item* lever = box(Crate, 500, 500, 1600);
+    EXPECT_EQ(lever->use(nullptr), 5);
+    EXPECT_EQ(uses, (std::vector<std::pair<Item*, Item*>>{{lever, nullptr}}));
+    // The avatar walks to a usable item when something takes the walk.
+    ItemServices::get().approachAndUse = [](Item*, Item*) { return 9; };
+    Item* avatar = store().createItem(0, 0, 600, 600, 1600, 0);
+    Type::get(Crate)->usecodeEvents = 1u << 3;
+    EXPECT_EQ(lever->use(avatar), 9);
+    ItemServices::get().approachAndUse = nullptr;
+    EXPECT_EQ(lever->use(avatar), 5);
+    ItemServices::get().dispatchEvent = nullptr;
+
+    // During play: a shown solid item, or one whose type handles contacts, reacts.
+    EXPECT_TRUE(lever->reactsToContact());
+    lever->setFlags(lever->flags() & ~Item::flagSolid);
+    EXPECT_FALSE(lever->reactsToContact());
+    Type::get(Crate)->usecodeEvents = 1u << 4;
+    EXPECT_TRUE(lever->reactsToContact());
+    Type::get(Crate)->usecodeEvents = 0;
+
+    // Properties of another map's store are reached only outside play.
+    GameMapTable table;
+    EXPECT_EQ(lever->getPropertyInMap(17, FirstMap), 0);
+    mode = 0;
+    lever->setPropertyInMap(17, 4, FirstMap);
+    EXPECT_EQ(lever->getPropertyInMap(17, FirstMap), 0); // the table does not hold that map
+    mode = 1;
+}
+
+TEST_F(ItemMotionTest, TheShownElementItsControllerAndTheNullEvent)
+{
+    Item* crate = box(Crate, 500, 500, 1600);
+    FastAreaEntry* entry = store().getFastAreaEntry(crate);
+    EXPECT_EQ(crate->getElement(), entry->element);
+    EXPECT_EQ(crate->getElementPosition(), Vector3(500, 500, 1600));
+    EXPECT_EQ(crate->getBoundsCentre(), Vector3(0, 0, 10));
+    EXPECT_EQ(crate->getAnimController(), nullptr);
+    int controller = 0;
+    entry->controller = &controller;
+    EXPECT_EQ(crate->getFastAreaExtra(), &controller);
+    entry->controller = nullptr;
+    // The fixture's map is not in a map table: no element through it.
+    EXPECT_EQ(crate->getElementInMap(FirstMap), nullptr);
+    EXPECT_EQ(crate->findElementInMap(FirstMap), nullptr);
+
+    // An item not shown has no element and makes none.
+    Item* loose = store().createItem(Crate, 7, 900, 900, 1600, 0);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->getElement(), nullptr);
+    EXPECT_EQ(loose->getFastAreaExtra(), nullptr);
+    EXPECT_EQ(loose->getElementPosition(), Vector3());
+    EXPECT_EQ(loose->getBoundsCentre(), Vector3());
+
+    static std::vector<std::pair<Item*, Item*>> nullEvents;
+    nullEvents.clear();
+    EXPECT_EQ(crate->dispatchNullEvent(loose), 0);
+    ItemServices::get().dispatchEvent = [](Item* item, int event, Item* other, int) {
+        if (event == 0)
+            nullEvents.emplace_back(item, other);
+        return 6;
+    };
+    EXPECT_EQ(crate->dispatchNullEvent(loose), 6);
+    ItemServices::get().dispatchEvent = nullptr;
+    EXPECT_EQ(nullEvents, (std::vector<std::pair<Item*, Item*>>{{crate, loose}}));
+}
+
+TEST_F(ItemMotionTest, SweepsAndSlidesStopAtWhatIsInTheWay)
+{
+    // Boxes 20 units wide, 10 above the ground: a wall east of the mover.
+    ItemHandle mover(box(Heavy, 500, 500, 1610));
+    ItemHandle wall(box(Rock, 600, 500, 1610));
+    Vector3 target(560, 500, 1610);
+    Quaternion pose;
+    float fraction = 1.0f;
+    EXPECT_TRUE(mover.sweepTo(target, pose, fraction, false, 0.01f, false));
+    target = Vector3(700, 500, 1610);
+    EXPECT_FALSE(mover.sweepTo(target, pose, fraction, false, 0.01f, false));
+    EXPECT_EQ(target, Vector3(500, 500, 1610));
+
+    // A slide in one frame reaches a free target; one into the wall stops short of it.
+    EXPECT_TRUE(mover.slideTo(WorldPoint(540, 500, 1610), -1.0f));
+    EXPECT_EQ(mover.get()->getWorldPosition(), WorldPoint(540, 500, 1610));
+    WorldPoint stop;
+    EXPECT_FALSE(mover.slideToWithOrientation(WorldPoint(700, 520, 1630), Quaternion(), -1.0f, &stop));
+    EXPECT_LE(mover.get()->getWorldX(), 580);
+    EXPECT_LT(stop.x, 590) << stop.x;
+
+    // Without a moving support below nothing is ridden and the reference is cleared.
+    mover.setProperty(79, 1234);
+    EXPECT_FALSE(mover.attachToSupportBelow());
+    EXPECT_EQ(mover.getProperty(79), 0);
+    EXPECT_NEAR(mover.get()->headingTo(*wall.get()), 0.0f, 1e-6f);
+    // A non-solid item may be placed anywhere.
+    mover.get()->setFlags(mover.get()->flags() & ~Item::flagSolid);
+    EXPECT_TRUE(mover.get()->canBePlacedAt(WorldPoint(600, 500, 1610), nullptr));
+}
+
+} // namespace
+} // namespace collisiontest
+
+namespace collisiontest {
+namespace {
+
+TEST_F(ItemMotionTest, FitTestsAndPlacementsWorkAgainstTheBodies)
+{
+    ItemHandle mover(box(Heavy, 500, 500, 1610));
+    ItemHandle wall(box(Rock, 600, 500, 1610));
+    EXPECT_FALSE(objectOf(mover.get())->flags & CollisionObject::FlagActive);
+    EXPECT_TRUE(mover.get()->fitsAt(WorldPoint(560, 500, 1610)));
+    EXPECT_TRUE(objectOf(mover.get())->flags & CollisionObject::FlagActive);
+    EXPECT_FALSE(mover.get()->fitsAt(WorldPoint(595, 500, 1610)));
+    EXPECT_EQ(mover.get()->getElementPosition(), Vector3(500, 500, 1610));
+    // Beyond the loaded cells nothing fits.
+    EXPECT_FALSE(mover.get()->fitsAt(WorldPoint(3000, 500, 1610)));
+
+    // A refused placement leaves the item where it was, and what the test touched hears of it.
+    contactEvents.clear();
+    EXPECT_FALSE(mover.moveTo(WorldPoint(595, 500, 1610), true));
+    EXPECT_EQ(mover.get()->getWorldPosition(), WorldPoint(500, 500, 1610));
+    EXPECT_NE(std::find(contactEvents.begin(), contactEvents.end(), ContactEvent{wall.get(), mover.get(), 0, 1}),
+              contactEvents.end());
+    EXPECT_TRUE(mover.moveTo(WorldPoint(560, 500, 1610), true));
+    EXPECT_EQ(mover.get()->getWorldPosition(), WorldPoint(560, 500, 1610));
+
+    // Without the test it goes anywhere; a body never positioned is made ready first.
+    ItemHandle crate(box(Crate, 800, 800, 1610));
+    EXPECT_FALSE(objectOf(crate.get())->flags & CollisionObject::FlagActive);
+    EXPECT_TRUE(crate.moveTo(WorldPoint(600, 520, 1610), false));
+    EXPECT_EQ(crate.get()->getWorldPosition(), WorldPoint(600, 520, 1610));
+    EXPECT_TRUE(objectOf(crate.get())->flags & CollisionObject::FlagActive);
+}
+
+TEST_F(ItemMotionTest, AnItemSweepFindsTheFurthestFittingPose)
+{
+    ItemHandle mover(box(Heavy, 570, 500, 1610));
+    ItemHandle wall(box(Rock, 600, 500, 1610));
+    Vector3 reached(-1, -1, -1);
+    // Blocked on a way longer than its radius: back at the start.
+    EXPECT_FALSE(mover.get()->sweepTo(Vector3(700, 500, 1610), reached));
+    EXPECT_EQ(reached, Vector3(570, 500, 1610));
+    EXPECT_TRUE(mover.get()->sweepTo(Vector3(530, 500, 1610), reached));
+
+    // A near target that does not fit: halving the way stops short of the wall, turned part way.
+    const Quaternion turned = Quaternion::fromAxisLetter('z', 0.2f);
+    Quaternion pose;
+    EXPECT_FALSE(mover.get()->sweepToPose(Vector3(585, 500, 1610), turned, reached, &pose));
+    EXPECT_GT(reached.x, 570.0f);
+    EXPECT_LT(reached.x, 580.0f);
+    EXPECT_NEAR(pose.length(), 1.0f, 1e-5f);
+    EXPECT_GT(pose.getRotationZ(), 0.0f);
+    EXPECT_LT(pose.getRotationZ(), 0.2f);
+    EXPECT_EQ(mover.get()->getElementPosition(), Vector3(570, 500, 1610));
+}
+
+TEST_F(ItemMotionTest, MotionRecordsAreSharedAndBodiesRebuilt)
+{
+    ItemHandle a(box(Crate, 500, 500, 1610));
+    ItemHandle b(box(Crate, 700, 500, 1610));
+    EXPECT_FALSE(a.get()->hasMotionRecordItem());
+    EXPECT_FALSE(a.copyRegionFrom(b));
+    ASSERT_TRUE(physics->launch(b.get(), Vector3(), Vector3()));
+    objectOf(b.get())->body->waterLevel = 321;
+    EXPECT_TRUE(a.copyRegionFrom(b));
+    ASSERT_NE(objectOf(a.get())->body, nullptr);
+    EXPECT_EQ(objectOf(a.get())->body->waterLevel, 321);
+    EXPECT_EQ(objectOf(a.get())->body->velocity, Vector3());
+    EXPECT_TRUE(a.get()->hasMotionRecordItem());
+
+    CollisionObject* kept = objectOf(a.get());
+    a.rebuildPhysicsBody(true);
+    EXPECT_EQ(objectOf(a.get()), kept);
+    // Made again: the old body's announced touch is told as it goes.
+    kept->addContact(b.get(), ContactRecord::FlagAnnounced, 4);
+    contactLog.clear();
+    CollisionWorld::setContactEventHandler(logContact);
+    a.rebuildPhysicsBody(false);
+    CollisionWorld::setContactEventHandler(nullptr);
+    CollisionObject* rebuilt = objectOf(a.get());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(store().getFastAreaEntry(a.get())->body, rebuilt);
+    EXPECT_EQ(rebuilt->contacts, nullptr);
+    EXPECT_EQ(contactLog.size(), 2u);
+}
+
+} // namespace
+} // namespace collisiontest

@@ -1,0 +1,416 @@
+#include "tests/motion/physics/PhysicsWorldFixture.h"
+
+namespace collisiontest {
+namespace {
+
+TEST(RigidBodyMathTest, BoxInertiaFromAMeshAndPointsInsideAConvexSet)
+{
+    // A 2 x 4 x 6 box of mass 12: inertia diag(52, 40, 20).
+    auto mesh = makeBoxMesh(Vector3(0, 0, 0), Vector3(2, 4, 6));
+    Matrix34 inverse;
+    boxInverseInertia(inverse, *mesh, 12.0f);
+    EXPECT_NEAR(inverse.m[0][0], 1.0f / 52.0f, 1e-6f);
+    EXPECT_NEAR(inverse.m[1][1], 1.0f / 40.0f, 1e-6f);
+    EXPECT_NEAR(inverse.m[2][2], 1.0f / 20.0f, 1e-6f);
+
+    // The unit cube as six outward planes.
+    const std::vector<Plane> cube = {Plane(Vector3(1, 0, 0), -1), Plane(Vector3(-1, 0, 0), 0),
+                                     Plane(Vector3(0, 1, 0), -1), Plane(Vector3(0, -1, 0), 0),
+                                     Plane(Vector3(0, 0, 1), -1), Plane(Vector3(0, 0, -1), 0)};
+    EXPECT_TRUE(behindAllPlanes(Vector3(0.5f, 0.5f, 0.5f), cube));
+    EXPECT_TRUE(behindAllPlanes(Vector3(1, 1, 1), cube));
+    EXPECT_FALSE(behindAllPlanes(Vector3(0.5f, 0.5f, 1.5f), cube));
+    EXPECT_TRUE(behindAllPlanes(Vector3(9, 9, 9), {}));
+}
+
+TEST_F(PhysicsWorldTest, ADroppedBoxFallsOntoTheTerrainAndRests)
+{
+    ItemHandle handle(box(Heavy, 500, 500, 1800));
+    ASSERT_NE(handle.get(), nullptr);
+    ASSERT_NE(store().getFastAreaEntry(handle.get())->body, nullptr);
+    ASSERT_TRUE(physics->launch(handle.get(), Vector3(), Vector3()));
+    EXPECT_EQ(physics->bodyCount(), 1u);
+    const int frames = runUntilRest();
+    EXPECT_EQ(physics->bodyCount(), 0u);
+    // About 0.45 s of fall, then a short while on the ground.
+    EXPECT_GT(frames, 10);
+    EXPECT_LT(frames, 200);
+    ASSERT_NE(handle.get(), nullptr);
+    EXPECT_NEAR(handle.get()->z(), 1600, 2);
+}
+
+// The start map of the sample world, its terrain as the world builder writes it.
+class SampleTerrainPhysicsTest : public PhysicsWorldTest {
+protected:
+    static constexpr float DropX = 6500.0f;
+    static constexpr float DropY = 10450.0f;
+
+    void SetUp() override
+    {
+        SampleWorld world;
+        std::string error;
+        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+        const auto start = std::find_if(world.maps.begin(), world.maps.end(),
+                                        [](const SampleWorld::Map& m) { return m.number == 14; });
+        ASSERT_NE(start, world.maps.end());
+        setUpWorld(SampleWorldWriter::terrainOf(*start), DropX, DropY);
+    }
+};
+
+TEST_F(SampleTerrainPhysicsTest, ADroppedBoxComesToRestOnTheSampleTerrain)
+{
+    const GameMap& map = *maps[FirstMap];
+    const int x = static_cast<int>(DropX);
+    const int y = static_cast<int>(DropY);
+    // The 20-unit box rests on the highest ground under its footprint.
+    int low = map.getHeight(x, y);
+    int high = low;
+    for (int dx : {-10, 10})
+        for (int dy : {-10, 10}) {
+            low = std::min(low, map.getHeight(x + dx, y + dy));
+            high = std::max(high, map.getHeight(x + dx, y + dy));
+        }
+    ASSERT_GT(low, static_cast<int>(map.getWaterHeight(DropX, DropY)) + 50);
+    ItemHandle handle(box(Heavy, x, y, high + 300));
+    ASSERT_NE(handle.get(), nullptr);
+    ASSERT_TRUE(physics->launch(handle.get(), Vector3(), Vector3()));
+    const int frames = runUntilRest();
+    EXPECT_EQ(physics->bodyCount(), 0u);
+    ASSERT_NE(handle.get(), nullptr);
+    EXPECT_GT(frames, 10); // it fell for a while first
+    EXPECT_GE(handle.get()->z(), low - 2);
+    EXPECT_LE(handle.get()->z(), high + 2);
+}
+
+TEST_F(PhysicsWorldTest, ABodyWeighsItsItemWithEverythingInside)
+{
+    ItemHandle crate(box(Crate, 500, 500, 1800));
+    Item* inner = store().createItem(Heavy, 7, 520, 500, 1800, Item::flagSolid);
+    inner = inner ? store().placeItem(520, 500, 1800, nullptr) : nullptr;
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(crate.get()->addContent(inner), nullptr);
+    ASSERT_TRUE(physics->launch(crate.get(), Vector3(), Vector3()));
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_NEAR(physics->body(0)->mass, 110.0f, 1e-3f);
+    EXPECT_NEAR(physics->body(0)->inverseMass, 1.0f / 110.0f, 1e-6f);
+}
+
+TEST_F(PhysicsWorldTest, DebugActionsPushAlongTheViewAndScatterOnlyNearbyItems)
+{
+    ItemHandle pushed(box(Heavy, 500, 500, 1800));
+    ASSERT_TRUE(physics->pushAlongView(pushed.get(), Vector3(0, 3, 4)));
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_NEAR(physics->body(0)->velocity.y, 30.0f, 1e-4f);
+    EXPECT_NEAR(physics->body(0)->velocity.z, 40.0f, 1e-4f);
+    EXPECT_FALSE(physics->pushAlongView(pushed.get(), Vector3()));
+    physics->clearBodies();
+
+    // Through the pick under the pointer and the camera's view (forward along +y before any move).
+    ViewState pointer;
+    WorldView camera;
+    EXPECT_FALSE(physics->pushAlongView(pointer, camera));
+    pointer.setPicks(Vector3(), nullptr, pushed.get(), 0, 0, 0, 0);
+    ASSERT_TRUE(physics->pushAlongView(pointer, camera));
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_NEAR(physics->body(0)->velocity.y, 50.0f, 1e-4f);
+    physics->clearBodies();
+
+    ItemHandle near(box(Heavy, 600, 500, 1800));
+    ItemHandle far(box(Heavy, 900, 500, 1800));
+    physics->scatterAround(pointer);
+    EXPECT_EQ(physics->bodyCount(), 2u);
+    for (std::size_t i = 0; i < physics->bodyCount(); ++i) {
+        EXPECT_NE(physics->body(i)->getItem(), far.get());
+        EXPECT_FLOAT_EQ(physics->body(i)->velocity.z, 300.0f);
+        EXPECT_GE(physics->body(i)->velocity.x, -200.0f);
+        EXPECT_LE(physics->body(i)->velocity.x, 199.0f);
+    }
+}
+
+TEST_F(PhysicsWorldTest, ALaunchedCrateFloatsInTheWaterAndComesToRest)
+{
+    ItemHandle crate(box(Crate, 1500, 1000, 900));
+    ASSERT_NE(crate.get(), nullptr);
+    ASSERT_TRUE(physics->launch(crate.get(), Vector3(60, 0, 200), Vector3()));
+    int frames = 0;
+    float highest = 0.0f;
+    while (physics->bodyCount() && frames < 900) {
+        physics->step(1.0f / 30.0f);
+        highest = std::max(highest, static_cast<float>(crate.get()->z()));
+        ++frames;
+    }
+    EXPECT_EQ(physics->bodyCount(), 0u);
+    // It rose to the surface and settles there, held up by the water.
+    EXPECT_GT(highest, 1100.0f);
+    EXPECT_GT(crate.get()->z(), 1100);
+    EXPECT_LT(crate.get()->z(), 1250);
+}
+
+TEST_F(PhysicsWorldTest, TheWaterLevelOfABodyRidesTheWaves)
+{
+    GameMapTable table;
+    GameMap& map = *maps[FirstMap];
+    Item* item = box(Crate, 1500, 1000, 900);
+    FastAreaEntry* entry = store().getFastAreaEntry(item);
+    // Centre (1500, 1000, 910): tile (11, 7); with the x phase 0.5 the table is read at column
+    // (11 + 0.5) x 8 & 63 = 28, row 7 x 8 = 56.
+    map.waveXPhase = 0.5f;
+    table.waveTable[56][28] = -2.0f;
+    const float amplitude = map.getWaveHeight(1500, 1000);
+    ASSERT_GT(amplitude, 0.0f);
+    ItemPhysicsBody body(item, static_cast<CollisionObject*>(entry->body), physics->map());
+    EXPECT_EQ(body.waterLevel, static_cast<std::int32_t>(map.getWaterHeight(1500, 1000) - 2.0f * amplitude));
+    map.waveXPhase = 0.0f;
+}
+
+TEST_F(PhysicsWorldTest, ABodyPushedBelowZeroEndsWithItsFallReversed)
+{
+    Item* item = box(Heavy, 500, 500, 1700);
+    FastAreaEntry* entry = store().getFastAreaEntry(item);
+    ItemPhysicsBody body(item, static_cast<CollisionObject*>(entry->body), physics->map());
+    body.velocity = Vector3(0, 0, -20000);
+    EXPECT_FALSE(body.step(0.1f));
+    EXPECT_EQ(body.velocity.z, 20000.0f);
+    EXPECT_EQ(entry->element->getPosition().z, 1700.0f);
+}
+
+TEST_F(PhysicsWorldTest, LaunchRefusesWhatCannotMoveAndAddsToWhatMoves)
+{
+    Item* rock = box(Rock, 500, 500, 1600);
+    Item* character = box(5, 600, 500, 1600);
+    Item* loose = box(Heavy, 700, 500, 1700);
+    ASSERT_TRUE(rock && character && loose);
+    EXPECT_FALSE(physics->launch(rock, Vector3(0, 0, 10), Vector3()));
+    EXPECT_FALSE(physics->launch(character, Vector3(0, 0, 10), Vector3()));
+    loose->setFlags(loose->flags() & ~Item::flagSolid);
+    EXPECT_FALSE(physics->launch(loose, Vector3(0, 0, 10), Vector3()));
+    loose->setFlags(loose->flags() | Item::flagSolid);
+    EXPECT_EQ(physics->bodyCount(), 0u);
+    EXPECT_TRUE(physics->launch(loose, Vector3(10, 0, 0), Vector3()));
+    EXPECT_TRUE(physics->launch(loose, Vector3(5, 0, 0), Vector3()));
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_FLOAT_EQ(physics->body(0)->velocity.x, 15.0f);
+    // A body whose item is destroyed is dropped at the next tick.
+    store().destroyItem(loose, true);
+    physics->step(0.01f);
+    EXPECT_EQ(physics->bodyCount(), 0u);
+}
+
+TEST_F(PhysicsWorldTest, RemovingAnItemSendsItsContactEventsOnce)
+{
+    contactLog.clear();
+    CollisionWorld::setContactEventHandler(logContact);
+    Item* a = box(Heavy, 500, 500, 1600);
+    Item* b = box(Heavy, 530, 500, 1600);
+    ASSERT_TRUE(a && b);
+    auto* object = static_cast<CollisionObject*>(store().getFastAreaEntry(a)->body);
+    object->addContact(b, ContactRecord::FlagAnnounced, 3);
+    store().destroyItem(a, true);
+    ASSERT_EQ(contactLog.size(), 2u);
+    EXPECT_EQ(std::get<1>(contactLog[0]), b);
+    EXPECT_EQ(std::get<0>(contactLog[1]), b);
+    // While a saved game is read, touches end without events.
+    loadingSavedGame = true;
+    static_cast<CollisionObject*>(store().getFastAreaEntry(b)->body)->addContact(a, ContactRecord::FlagAnnounced, 1);
+    Item* c = box(Heavy, 560, 500, 1600);
+    static_cast<CollisionObject*>(store().getFastAreaEntry(c)->body)->addContact(b, ContactRecord::FlagAnnounced, 4);
+    store().destroyItem(c, true);
+    loadingSavedGame = false;
+    CollisionWorld::setContactEventHandler(nullptr);
+    EXPECT_EQ(contactLog.size(), 2u);
+}
+
+TEST_F(PhysicsWorldTest, RebuildingABodyKeepsItOrMakesANewOneAfterItsTouchesEnd)
+{
+    contactLog.clear();
+    CollisionWorld::setContactEventHandler(logContact);
+    Item* a = box(Heavy, 500, 500, 1600);
+    Item* b = box(Heavy, 530, 500, 1600);
+    ASSERT_TRUE(a && b);
+    FastAreaEntry* entry = store().getFastAreaEntry(a);
+    auto* kept = static_cast<CollisionObject*>(entry->body);
+    kept->addContact(b, ContactRecord::FlagAnnounced, 3);
+
+    // Kept: the same body takes the Element's new shape (twice as large) and keeps its touches.
+    entry->element->setScale(Vector3(2, 2, 2));
+    entry->rebuildBody(store(), true);
+    EXPECT_EQ(entry->body, kept);
+    EXPECT_EQ(entry->element->collisionBody, kept);
+    Vector3 lo, hi;
+    kept->keyBounds(lo, hi);
+    EXPECT_NEAR(hi.x - lo.x, 42.0f, 1.0f);
+    EXPECT_TRUE(kept->hasContact(b));
+    EXPECT_TRUE(contactLog.empty());
+
+    // Rebuilt: the old body's announced touch ends with its events, a new body stands in its place.
+    entry->rebuildBody(store(), false);
+    CollisionWorld::setContactEventHandler(nullptr);
+    EXPECT_EQ(contactLog.size(), 2u);
+    ASSERT_NE(entry->body, nullptr);
+    EXPECT_EQ(entry->element->collisionBody, entry->body);
+    auto* made = static_cast<CollisionObject*>(entry->body);
+    EXPECT_EQ(made->item, a);
+    EXPECT_FALSE(made->hasContact(b));
+    made->keyBounds(lo, hi);
+    EXPECT_NEAR((lo.x + hi.x) / 2.0f, 500.0f, 1.0f);
+}
+
+TEST_F(PhysicsWorldTest, CellActivationMakesTheBodiesOfItsItemsAndEntriesTraceWhyTheyHaveNone)
+{
+    std::vector<std::string> traces;
+    const LogSink previous = setLogSink([&](const char* text) { traces.emplace_back(text); });
+    Item* a = box(Heavy, 500, 500, 1600, false);
+    Item* b = box(Heavy, 600, 500, 1600, false);
+    ASSERT_TRUE(a && b);
+    FastAreaEntry* entryA = store().getFastAreaEntry(a);
+    FastAreaEntry* entryB = store().getFastAreaEntry(b);
+    ASSERT_EQ(entryA->body, nullptr);
+    ASSERT_EQ(entryB->body, nullptr);
+    // Activating the cell's physics gives every item in it its body.
+    area->cellAt(0, 0)->flags &= ~FastAreaCell::flagPhysics;
+    area->getTerrainCell(0, 0)->flags &= ~TerrainCell::FlagPhysics;
+    ASSERT_EQ(area->activateCells(500, 500, 500, 500, false), 1);
+    ASSERT_NE(entryA->body, nullptr);
+    EXPECT_EQ(entryA->body, entryA->element->collisionBody);
+    EXPECT_EQ(static_cast<CollisionObject*>(entryA->body)->item, a);
+    EXPECT_NE(entryB->body, nullptr);
+
+    // A later item of an active cell gets its body through its entry.
+    Item* c = box(Heavy, 700, 500, 1600, false);
+    FastAreaEntry* entryC = store().getFastAreaEntry(c);
+    ASSERT_EQ(entryC->body, nullptr);
+    EXPECT_NE(entryC->getPhysicsBody(c, true), nullptr);
+
+    // Outside the grid, or without an Element, there is none, and the trace says why.
+    Item* d = box(Heavy, 800, 500, 1600, false);
+    FastAreaEntry* entryD = store().getFastAreaEntry(d);
+    traces.clear();
+    entryD->element->setPosition(-100.0f, 500.0f, 1600.0f);
+    EXPECT_EQ(entryD->getPhysicsBody(d, false), nullptr);
+    EXPECT_TRUE(traces.empty());
+    EXPECT_EQ(entryD->getPhysicsBody(d, true), nullptr);
+    delete entryD->element;
+    entryD->element = nullptr;
+    EXPECT_EQ(entryD->getPhysicsBody(d, true), nullptr);
+    setLogSink(previous);
+    EXPECT_EQ(traces, (std::vector<std::string>{"Type 1320 trying to move to (-100,500,1600) outside the fast area!",
+                                                 "Item of type 1320 without an instance is trying to get a collision shape"}));
+}
+
+TEST_F(PhysicsWorldTest, TheSaveRecordRoundTrips)
+{
+    Item* a = box(Heavy, 500, 500, 1700);
+    Item* b = box(Heavy, 800, 500, 1700);
+    ASSERT_TRUE(physics->launch(a, Vector3(1, 2, 3), Vector3(0, 0, 4)));
+    auto* object = static_cast<CollisionObject*>(store().getFastAreaEntry(b)->body);
+    object->addContact(a, ContactRecord::FlagAnnounced, 9);
+    physics->body(0)->blockedTime = 0.5f;
+
+    // The handle table keeps the rows between a save and its load.
+    const ItemHandle keepA(a);
+    const ItemHandle keepB(b);
+    std::vector<std::uint8_t> saved;
+    physics->prepareSave();
+    physics->save(saved);
+    const Vector3 centre = physics->body(0)->centre;
+
+    object->removeContact(object->contacts);
+    static GameMap* mapSeven = nullptr;
+    mapSeven = maps[FirstMap].get();
+    std::size_t offset = 0;
+    // A load starts from an empty physics state; the shown items get their bodies again.
+    physics->clear();
+    for (Item* shown : {a, b}) {
+        FastAreaEntry* entry = store().getFastAreaEntry(shown);
+        PhysicsBodySink::attachItemBody(shown, entry->element);
+        entry->body = entry->element->collisionBody;
+    }
+    object = static_cast<CollisionObject*>(store().getFastAreaEntry(b)->body);
+    ASSERT_TRUE(physics->load(saved, offset, [](int) { return mapSeven; }));
+    EXPECT_EQ(offset, saved.size());
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    const ItemPhysicsBody& loaded = *physics->body(0);
+    EXPECT_EQ(loaded.item.get(), a);
+    EXPECT_EQ(loaded.centre, centre);
+    EXPECT_EQ(loaded.velocity, Vector3(1, 2, 3));
+    EXPECT_EQ(loaded.angularMomentum, Vector3(0, 0, 4));
+    EXPECT_FLOAT_EQ(loaded.blockedTime, 0.5f);
+    EXPECT_FLOAT_EQ(loaded.mass, 100.0f);
+    ASSERT_NE(object->findContact(a), nullptr);
+    EXPECT_EQ(object->findContact(a)->value, 9);
+
+    // Another version, or a record cut short, is refused and keeps nothing.
+    for (std::size_t cut : {std::size_t{3}, std::size_t{20}, saved.size() - 4}) {
+        std::vector<std::uint8_t> damaged(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(cut));
+        std::size_t at = 0;
+        EXPECT_FALSE(physics->load(damaged, at, nullptr)) << cut;
+        EXPECT_EQ(at, 0u);
+    }
+    std::vector<std::uint8_t> future = saved;
+    future[0] = 2;
+    std::size_t at = 0;
+    EXPECT_FALSE(physics->load(future, at, nullptr));
+    // A body whose orientation (after version, map, marker, row and centre) is not a number.
+    std::vector<std::uint8_t> turned = saved;
+    const std::uint8_t nan[4] = {0x00, 0x00, 0xC0, 0x7F};
+    std::copy(nan, nan + 4, turned.begin() + 28);
+    EXPECT_FALSE(physics->load(turned, at, nullptr));
+    EXPECT_EQ(physics->bodyCount(), 1u);
+}
+
+TEST_F(PhysicsWorldTest, ALoadedBodyBringsItsShownItemBackIntoTheFastArea)
+{
+    Item* a = box(Heavy, 500, 500, 1700);
+    ASSERT_TRUE(physics->launch(a, Vector3(0, 0, 1), Vector3()));
+    const ItemHandle keep(a);
+    std::vector<std::uint8_t> saved;
+    physics->save(saved);
+    physics->clear();
+    // Marked shown but without an entry, as after a load of the item pools.
+    store().removeFromFastArea(a, false);
+    ASSERT_EQ(store().getFastAreaEntry(keep.get()), nullptr);
+    keep.get()->setFlags(keep.get()->flags() | Item::flagShown);
+    std::size_t offset = 0;
+    ASSERT_TRUE(physics->load(saved, offset, nullptr));
+    EXPECT_NE(store().getFastAreaEntry(keep.get()), nullptr);
+    EXPECT_TRUE(keep.get()->flags() & Item::flagShown);
+}
+
+TEST_F(PhysicsWorldTest, AVersionZeroRecordLoadsAndOnlyAnotherMapEmptiesTheWorld)
+{
+    const auto record = [](std::int32_t version, std::int32_t map) {
+        std::vector<std::uint8_t> out(12, 0);
+        detail::storeU32(out.data(), static_cast<std::uint32_t>(version));
+        detail::storeU32(out.data() + 4, static_cast<std::uint32_t>(map));
+        return out;
+    };
+    physics->addBox(nullptr, Vector3(0, 0, 0), Vector3(10, 10, 10));
+    std::size_t offset = 0;
+    ASSERT_TRUE(physics->load(record(0, maps[FirstMap]->number), offset, nullptr));
+    EXPECT_EQ(offset, 12u);
+    EXPECT_FALSE(physics->collisionWorld().empty());
+    offset = 0;
+    ASSERT_TRUE(physics->load(record(0, maps[FirstMap]->number + 1), offset, nullptr));
+    EXPECT_TRUE(physics->collisionWorld().empty());
+    EXPECT_EQ(physics->map(), nullptr);
+}
+
+TEST_F(PhysicsWorldTest, AssignRegionStoresTheTerrainHeightOnceWhenAsked)
+{
+    Item* a = box(Heavy, 1500, 500, 900);
+    auto* object = static_cast<CollisionObject*>(store().getFastAreaEntry(a)->body);
+    object->updatePosition();
+    physics->assignRegion(object);
+    EXPECT_EQ(physics->bodyCount(), 0u);
+    object->flags |= CollisionObject::FlagTerrainHeightWanted;
+    physics->assignRegion(object);
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_EQ(physics->body(0)->waterLevel, 400);
+    EXPECT_TRUE(object->flags & CollisionObject::FlagTerrainHeightStored);
+    physics->body(0)->waterLevel = 7;
+    physics->assignRegion(object);
+    EXPECT_EQ(physics->body(0)->waterLevel, 7);
+}
+
+} // namespace
+} // namespace collisiontest

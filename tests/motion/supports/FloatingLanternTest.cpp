@@ -1,0 +1,64 @@
+// The floating lantern: along its path on a command word, bobbing at home, and its save record.
+
+#include "core/SaveStream.h"
+#include "motion/supports/NewFloatingLanthorn.h"
+#include "motion/supports/PathPlatform.h"
+#include "tests/motion/supports/SupportWorld.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class FloatingLanternTest : public SupportWorld {
+protected:
+    static constexpr std::uint16_t Lantern = PlainA;
+
+    ItemHandle lanternAt(std::int32_t x, std::int32_t y, std::int16_t z, std::uint32_t flags, int tag)
+    {
+        ItemHandle item(box(Lantern, x, y, z, Vector3(-5, -5, 0), Vector3(5, 5, 10)));
+        item.get()->setFlags((item.get()->flags() & ~Item::flagSolid) | flags);
+        item.get()->setTag(static_cast<std::uint16_t>(tag));
+        return item;
+    }
+};
+
+TEST_F(FloatingLanternTest, ALanternFollowsItsPathOnCommandAndBobsAtHome)
+{
+    marker(1000, 1000, 100, 30);
+    marker(1400, 1000, 100, 31);
+    ItemHandle lantern = lanternAt(1000, 1000, 100, PathPlatform::flagBuildAtStart, 30);
+    std::unique_ptr<NewFloatingLanthorn> process(NewFloatingLanthorn::start(lantern.get()));
+    ASSERT_FALSE(process->path.hasPath()) << "flag 0x4000: it stays home";
+    process->step(1000.0f);
+    EXPECT_EQ(lantern.get()->z(), 100 + static_cast<int>(22.0f * std::sin(1.5707964f)));
+    EXPECT_EQ(lantern.get()->getWorldPosition().x, 1000);
+
+    // Start forward at 100 units a second, stopping at the end.
+    lantern.get()->setProperty(PathPlatform::commandProperty, 1 | (1 << 2) | (10 << 4) | (1 << 8));
+    lantern.get()->setFlags(lantern.get()->flags() | PathPlatform::flagCommand);
+    process->time = 0.0f;
+    for (int i = 0; i < 40; ++i)
+        process->step(25.0f);
+    ASSERT_TRUE(process->path.hasPath());
+    EXPECT_NEAR(lantern.get()->getWorldPosition().x, 1100, 3);
+    EXPECT_NEAR(lantern.get()->z(), 100 + 22.0f * std::sin(1.5707964f), 1.5f);
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    SaveStreamScope scope(file);
+    ASSERT_EQ(process->save(nullptr), 1);
+    std::rewind(file);
+    NewFloatingLanthorn loaded;
+    ASSERT_EQ(loaded.load(nullptr), 1);
+    EXPECT_EQ(loaded.lantern.get(), lantern.get());
+    EXPECT_FLOAT_EQ(loaded.path.progress, process->path.progress);
+    EXPECT_FLOAT_EQ(loaded.time, process->time);
+    EXPECT_EQ(loaded.endMode, 0);
+    std::fclose(file);
+}
+
+} // namespace
