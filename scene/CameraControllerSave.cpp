@@ -5,24 +5,24 @@
 #include <memory>
 
 #include "core/CrashBox.h"
-#include "scene/SaveIo.h"
+#include "core/SaveFields.h"
 #include "scene/ScriptedCameraBase.h"
 #include "scene/ViewState.h"
 
 namespace {
 
-using namespace saveio;
+using namespace savefields;
 
 CameraController::ScriptedCameraLoader scriptedCameraLoader = nullptr;
 
 bool putVector(std::FILE* f, const Vector3& v)
 {
-    return putF32(f, v.x) && putF32(f, v.y) && putF32(f, v.z);
+    return writeFloat(f, v.x) && writeFloat(f, v.y) && writeFloat(f, v.z);
 }
 
 bool getVector(std::FILE* f, Vector3& v)
 {
-    return getF32(f, v.x) && getF32(f, v.y) && getF32(f, v.z);
+    return readFloat(f, v.x) && readFloat(f, v.y) && readFloat(f, v.z);
 }
 
 // The record's fields after yaw and pitch, in stored order; one walker for both directions.
@@ -85,11 +85,11 @@ void CameraController::setScriptedCameraLoader(ScriptedCameraLoader loader)
 bool CameraController::save(std::FILE* file) const
 {
     CameraController& self = const_cast<CameraController&>(*this);
-    auto i32 = [file](std::int32_t& v) { return putI32(file, v); };
-    auto f32 = [file](float& v) { return putF32(file, v); };
+    auto i32 = [file](std::int32_t& v) { return writeInt(file, v); };
+    auto f32 = [file](float& v) { return writeFloat(file, v); };
     auto vec = [file](Vector3& v) { return putVector(file, v); };
-    bool ok = putI32(file, SaveVersion) && putVector(file, target) && putF32(file, yaw) && putF32(file, pitch) &&
-              walkBody(self, i32, f32, vec) && putI32(file, hasScriptedCamera() ? 1 : 0);
+    bool ok = writeInt(file, SaveVersion) && putVector(file, target) && writeFloat(file, yaw) && writeFloat(file, pitch) &&
+              walkBody(self, i32, f32, vec) && writeInt(file, hasScriptedCamera() ? 1 : 0);
     if (ok && scriptedCamera_)
         ok = scriptedCamera_->save(file);
     if (ok && viewState_)
@@ -104,19 +104,19 @@ bool CameraController::save(std::FILE* file) const
 bool CameraController::load(std::FILE* file)
 {
     std::int32_t version = -1;
-    if (!getI32(file, version) || version < 0 || version > SaveVersion)
+    if (!readInt(file, version) || version < 0 || version > SaveVersion)
         return false;
     Saved saved;
     copyFields(*this, saved);
-    auto i32 = [file](std::int32_t& v) { return getI32(file, v); };
-    auto f32 = [file](float& v) { return getF32(file, v); };
+    auto i32 = [file](std::int32_t& v) { return readInt(file, v); };
+    auto f32 = [file](float& v) { return readFloat(file, v); };
     auto vec = [file](Vector3& v) { return getVector(file, v); };
-    if (!getVector(file, saved.target) || !getF32(file, saved.yaw) || !getF32(file, saved.pitch))
+    if (!getVector(file, saved.target) || !readFloat(file, saved.yaw) || !readFloat(file, saved.pitch))
         return false;
     if (version >= 1 && !walkBody(saved, i32, f32, vec))
         return false;
     std::int32_t scriptedCamera = 0;
-    if (!getI32(file, scriptedCamera))
+    if (!readInt(file, scriptedCamera))
         return false;
     // The scripted camera's record follows the flag; it replaces the running one only once the
     // whole record has been read.

@@ -5,7 +5,7 @@
 
 #include "platform/win/Time.h"
 #include "scene/Element.h"
-#include "scene/SaveIo.h"
+#include "core/SaveFields.h"
 #include "scene/WorldView.h"
 
 LightManager* lightManager = nullptr;
@@ -532,39 +532,39 @@ void LightManager::getRadiusScales(float& a, float& b) const
 
 bool LightManager::save(std::FILE* f) const
 {
-    using namespace saveio;
-    bool ok = putI32(f, 1) && putI32(f, ambientColour[0]) && putI32(f, ambientColour[1]) &&
-              putI32(f, ambientColour[2]) && putI32(f, pointLightsEnabled);
+    using namespace savefields;
+    bool ok = writeInt(f, 1) && writeInt(f, ambientColour[0]) && writeInt(f, ambientColour[1]) &&
+              writeInt(f, ambientColour[2]) && writeInt(f, pointLightsEnabled);
     for (const auto* list : {&ambientList_, &pointList_}) {
-        ok = ok && putI32(f, static_cast<std::int32_t>(list->size()));
+        ok = ok && writeInt(f, static_cast<std::int32_t>(list->size()));
         for (const LightListEntry& e : *list)
             ok = ok && e.light->save(f);
     }
-    ok = ok && putI32(f, lightQuality) && putI32(f, maxCount) && putI32(f, qualityLevel) && putI32(f, skipFrames) &&
-         putI32(f, avatarSkipFrames) && putI32(f, currentSkip) && putF32(f, moveDelta) && putI32(f, flickerEnabled) &&
-         putI32(f, flickerRange) && putI32(f, waterShading) && putI32(f, highlightEnabled) &&
-         putI32(f, flatOverride) && putI32(f, smoothAll) && putI32(f, reservedWord) &&
-         putI32(f, pointLightsEnabled) && putI32(f, mergedLists) && putF32(f, colourScale[0]) &&
-         putF32(f, colourScale[1]) && putF32(f, colourScale[2]) && putI32(f, qualityIndex) &&
-         putF32(f, radiusScale[0]) && putF32(f, radiusScale[1]) && putI32(f, reserved[0]) &&
-         putI32(f, reserved[1]) && putI32(f, reserved[2]);
+    ok = ok && writeInt(f, lightQuality) && writeInt(f, maxCount) && writeInt(f, qualityLevel) && writeInt(f, skipFrames) &&
+         writeInt(f, avatarSkipFrames) && writeInt(f, currentSkip) && writeFloat(f, moveDelta) && writeInt(f, flickerEnabled) &&
+         writeInt(f, flickerRange) && writeInt(f, waterShading) && writeInt(f, highlightEnabled) &&
+         writeInt(f, flatOverride) && writeInt(f, smoothAll) && writeInt(f, reservedWord) &&
+         writeInt(f, pointLightsEnabled) && writeInt(f, mergedLists) && writeFloat(f, colourScale[0]) &&
+         writeFloat(f, colourScale[1]) && writeFloat(f, colourScale[2]) && writeInt(f, qualityIndex) &&
+         writeFloat(f, radiusScale[0]) && writeFloat(f, radiusScale[1]) && writeInt(f, reserved[0]) &&
+         writeInt(f, reserved[1]) && writeInt(f, reserved[2]);
     return ok;
 }
 
 bool LightManager::load(std::FILE* f)
 {
-    using namespace saveio;
+    using namespace savefields;
     removeAll();
     resetOptions();
     std::int32_t version = 0;
-    if (!getI32(f, version) || version != 1)
+    if (!readInt(f, version) || version != 1)
         return false;
-    if (!getI32(f, ambientColour[0]) || !getI32(f, ambientColour[1]) || !getI32(f, ambientColour[2]) ||
-        !getI32(f, pointLightsEnabled))
+    if (!readInt(f, ambientColour[0]) || !readInt(f, ambientColour[1]) || !readInt(f, ambientColour[2]) ||
+        !readInt(f, pointLightsEnabled))
         return false;
     for (auto* list : {&ambientList_, &pointList_}) {
         std::int32_t count = 0;
-        if (!getI32(f, count) || count < 0 || count > MaxSavedLights)
+        if (!readInt(f, count) || count < 0 || count > MaxSavedLights)
             return false;
         for (std::int32_t i = 0; i < count; ++i) {
             auto* light = new LightSource;
@@ -577,13 +577,13 @@ bool LightManager::load(std::FILE* f)
     }
     std::int32_t skipped;
     for (int i = 0; i < 10; ++i)
-        if (!getI32(f, skipped))
+        if (!readInt(f, skipped))
             return false;
-    if (!getI32(f, highlightEnabled) || !getI32(f, flatOverride) || !getI32(f, smoothAll) ||
-        !getI32(f, reservedWord) || !getI32(f, pointLightsEnabled) || !getI32(f, mergedLists) ||
-        !getF32(f, colourScale[0]) || !getF32(f, colourScale[1]) || !getF32(f, colourScale[2]) ||
-        !getI32(f, qualityIndex) || !getF32(f, radiusScale[0]) || !getF32(f, radiusScale[1]) ||
-        !getI32(f, reserved[0]) || !getI32(f, reserved[1]) || !getI32(f, reserved[2]))
+    if (!readInt(f, highlightEnabled) || !readInt(f, flatOverride) || !readInt(f, smoothAll) ||
+        !readInt(f, reservedWord) || !readInt(f, pointLightsEnabled) || !readInt(f, mergedLists) ||
+        !readFloat(f, colourScale[0]) || !readFloat(f, colourScale[1]) || !readFloat(f, colourScale[2]) ||
+        !readInt(f, qualityIndex) || !readFloat(f, radiusScale[0]) || !readFloat(f, radiusScale[1]) ||
+        !readInt(f, reserved[0]) || !readInt(f, reserved[1]) || !readInt(f, reserved[2]))
         return false;
     frameCounter = windowTotal = windowAccumulator = litThisFrame = budgetPerFrame = 0;
     currentSkip = skipFrames;

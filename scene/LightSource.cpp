@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "core/Random.h"
-#include "scene/SaveIo.h"
+#include "core/SaveFields.h"
 
 namespace {
 
@@ -67,22 +67,22 @@ bool LightSource::updateFlicker(bool allowed, std::uint32_t now)
 
 bool LightSource::save(std::FILE* f) const
 {
-    using namespace saveio;
-    return putU32(f, flags) && putBytes(f, colour, 3) && putF32(f, position.x) && putF32(f, position.y) &&
-           putF32(f, position.z) && putF32(f, offset.x) && putF32(f, offset.y) && putF32(f, offset.z) &&
-           putF32(f, falloff) && putF32(f, radius) && putBytes(f, baseColour, 3) && putF32(f, flickerRate) &&
-           putF32(f, flickerDepth) && putI32(f, flickerMode) && putF32(f, flickerTint) && putU32(f, reserved[0]) &&
-           putU32(f, reserved[1]) && putU32(f, item);
+    using namespace savefields;
+    return writeWord(f, flags) && writeBytes(f, colour, 3) && writeFloat(f, position.x) && writeFloat(f, position.y) &&
+           writeFloat(f, position.z) && writeFloat(f, offset.x) && writeFloat(f, offset.y) && writeFloat(f, offset.z) &&
+           writeFloat(f, falloff) && writeFloat(f, radius) && writeBytes(f, baseColour, 3) && writeFloat(f, flickerRate) &&
+           writeFloat(f, flickerDepth) && writeInt(f, flickerMode) && writeFloat(f, flickerTint) && writeWord(f, reserved[0]) &&
+           writeWord(f, reserved[1]) && writeWord(f, item);
 }
 
 bool LightSource::load(std::FILE* f)
 {
-    using namespace saveio;
-    const bool ok = getU32(f, flags) && getBytes(f, colour, 3) && getF32(f, position.x) && getF32(f, position.y) &&
-                    getF32(f, position.z) && getF32(f, offset.x) && getF32(f, offset.y) && getF32(f, offset.z) &&
-                    getF32(f, falloff) && getF32(f, radius) && getBytes(f, baseColour, 3) &&
-                    getF32(f, flickerRate) && getF32(f, flickerDepth) && getI32(f, flickerMode) &&
-                    getF32(f, flickerTint) && getU32(f, reserved[0]) && getU32(f, reserved[1]) && getU32(f, item);
+    using namespace savefields;
+    const bool ok = readWord(f, flags) && readBytes(f, colour, 3) && readFloat(f, position.x) && readFloat(f, position.y) &&
+                    readFloat(f, position.z) && readFloat(f, offset.x) && readFloat(f, offset.y) && readFloat(f, offset.z) &&
+                    readFloat(f, falloff) && readFloat(f, radius) && readBytes(f, baseColour, 3) &&
+                    readFloat(f, flickerRate) && readFloat(f, flickerDepth) && readInt(f, flickerMode) &&
+                    readFloat(f, flickerTint) && readWord(f, reserved[0]) && readWord(f, reserved[1]) && readWord(f, item);
     nextFlickerTick = 0;
     return ok;
 }

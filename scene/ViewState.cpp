@@ -3,7 +3,7 @@
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "scene/Mesh.h"
-#include "scene/SaveIo.h"
+#include "core/SaveFields.h"
 
 namespace {
 
@@ -107,25 +107,25 @@ void ViewState::updateReticleFrame()
 
 bool ViewState::save(std::FILE* file) const
 {
-    using namespace saveio;
-    return putI32(file, SaveVersion) && putI32(file, mode_) && putI32(file, kind) && putI32(file, suppressPicks_) &&
-           putF32(file, distances_[0]) && putF32(file, distances_[1]) && putF32(file, distances_[2]) &&
-           putF32(file, pickedPoint_.x) && putF32(file, pickedPoint_.y) && putF32(file, pickedPoint_.z) &&
-           putI32(file, pickA_) && putI32(file, pickB_);
+    using namespace savefields;
+    return writeInt(file, SaveVersion) && writeInt(file, mode_) && writeInt(file, kind) && writeInt(file, suppressPicks_) &&
+           writeFloat(file, distances_[0]) && writeFloat(file, distances_[1]) && writeFloat(file, distances_[2]) &&
+           writeFloat(file, pickedPoint_.x) && writeFloat(file, pickedPoint_.y) && writeFloat(file, pickedPoint_.z) &&
+           writeInt(file, pickA_) && writeInt(file, pickB_);
 }
 
 bool ViewState::load(std::FILE* file)
 {
-    using namespace saveio;
+    using namespace savefields;
     std::int32_t version = -1;
-    if (!getI32(file, version) || version != SaveVersion)
+    if (!readInt(file, version) || version != SaveVersion)
         return false;
     std::int32_t mode = 0, kindValue = 0, suppress = 0, a = 0, b = 0;
     float distances[3];
     Vector3 point;
-    if (!(getI32(file, mode) && getI32(file, kindValue) && getI32(file, suppress) && getF32(file, distances[0]) &&
-          getF32(file, distances[1]) && getF32(file, distances[2]) && getF32(file, point.x) &&
-          getF32(file, point.y) && getF32(file, point.z) && getI32(file, a) && getI32(file, b)))
+    if (!(readInt(file, mode) && readInt(file, kindValue) && readInt(file, suppress) && readFloat(file, distances[0]) &&
+          readFloat(file, distances[1]) && readFloat(file, distances[2]) && readFloat(file, point.x) &&
+          readFloat(file, point.y) && readFloat(file, point.z) && readInt(file, a) && readInt(file, b)))
         return false;
     mode_ = mode;
     kind = kindValue;

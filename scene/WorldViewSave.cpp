@@ -10,7 +10,7 @@
 #include "core/detail/LittleEndian.h"
 #include "core/SaveStream.h"
 #include "render/Rasterizer.h"
-#include "scene/SaveIo.h"
+#include "core/SaveFields.h"
 #include "scene/StoredBitmap.h"
 
 namespace {
@@ -52,13 +52,13 @@ bool WorldView::takeScreenshot()
 
 bool WorldView::save(std::FILE* file) const
 {
-    using namespace saveio;
+    using namespace savefields;
     const std::uint8_t still = stillScene_ ? 1 : 0;
-    if (!(putI32(file, SaveVersion) && putF32(file, target_.x) && putF32(file, target_.y) &&
-          putF32(file, target_.z) && putF32(file, yaw_) && putF32(file, pitch_) && putF32(file, roll_) &&
-          putI32(file, cameraDistance_) && putI32(file, cameraMode_) && putBytes(file, &still, 1) &&
-          putF32(file, fovX_) && putF32(file, nearClip_) && putF32(file, farClip_) && putF32(file, middleClip_) &&
-          putI32(file, OverlayCount)))
+    if (!(writeInt(file, SaveVersion) && writeFloat(file, target_.x) && writeFloat(file, target_.y) &&
+          writeFloat(file, target_.z) && writeFloat(file, yaw_) && writeFloat(file, pitch_) && writeFloat(file, roll_) &&
+          writeInt(file, cameraDistance_) && writeInt(file, cameraMode_) && writeBytes(file, &still, 1) &&
+          writeFloat(file, fovX_) && writeFloat(file, nearClip_) && writeFloat(file, farClip_) && writeFloat(file, middleClip_) &&
+          writeInt(file, OverlayCount)))
         return false;
     const SaveStreamScope scope(file);
     for (const ScreenOverlay& overlay : overlays_)
@@ -68,9 +68,9 @@ bool WorldView::save(std::FILE* file) const
 
 bool WorldView::load(std::FILE* file)
 {
-    using namespace saveio;
+    using namespace savefields;
     std::int32_t version = 0;
-    if (!getI32(file, version))
+    if (!readInt(file, version))
         return false;
     if (version != 1 && version != 2) {
         // Reading on would take the following records' bytes for this one's.
@@ -81,15 +81,15 @@ bool WorldView::load(std::FILE* file)
     float yaw = 0, pitch = 0, roll = 0, fov = 0, nearClip = 0, farClip = 0, middleClip = 0;
     std::int32_t distance = 0, mode = 0;
     std::uint8_t still = 0;
-    if (!(getF32(file, target.x) && getF32(file, target.y) && getF32(file, target.z) && getF32(file, yaw) &&
-          getF32(file, pitch) && getF32(file, roll) && getI32(file, distance) && getI32(file, mode) &&
-          getBytes(file, &still, 1) && getF32(file, fov) && getF32(file, nearClip) && getF32(file, farClip) &&
-          getF32(file, middleClip)))
+    if (!(readFloat(file, target.x) && readFloat(file, target.y) && readFloat(file, target.z) && readFloat(file, yaw) &&
+          readFloat(file, pitch) && readFloat(file, roll) && readInt(file, distance) && readInt(file, mode) &&
+          readBytes(file, &still, 1) && readFloat(file, fov) && readFloat(file, nearClip) && readFloat(file, farClip) &&
+          readFloat(file, middleClip)))
         return false;
     std::array<ScreenOverlay, OverlayCount> overlays = overlays_;
     if (version == 2) {
         std::int32_t count = 0;
-        if (!getI32(file, count) || count < 0) {
+        if (!readInt(file, count) || count < 0) {
             logMessage("World view record holds a bad overlay count\n");
             return false;
         }

@@ -1,7 +1,7 @@
 #include "usecode/ItemMover.h"
 
 #include "core/CrashBox.h"
-#include "usecode/SaveFields.h"
+#include "core/SaveFields.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"

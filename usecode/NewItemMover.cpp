@@ -1,7 +1,7 @@
 #include "usecode/NewItemMover.h"
 
 #include "motion/animation/FrameCallbackTable.h"
-#include "usecode/SaveFields.h"
+#include "core/SaveFields.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 

@@ -9,7 +9,7 @@
 #include "scene/ScreenOverlay.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
-#include "usecode/SaveFields.h"
+#include "core/SaveFields.h"
 #include "usecode/ScriptedCameraHooks.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeWorld.h"

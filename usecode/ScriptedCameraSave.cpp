@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "usecode/SaveFields.h"
+#include "core/SaveFields.h"
 
 namespace {
 

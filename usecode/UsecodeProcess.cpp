@@ -1,6 +1,6 @@
 #include "usecode/UsecodeProcess.h"
 
-#include "usecode/SaveFields.h"
+#include "core/SaveFields.h"
 
 using namespace savefields;
 

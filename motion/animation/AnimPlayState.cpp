@@ -3,12 +3,12 @@
 #include "audio/MotionSoundEffectManager.h"
 #include "world/ItemHandle.h"
 #include "motion/animation/AnimationClip.h"
-#include "motion/detail/RecordFields.h"
+#include "core/SaveFields.h"
 
 #include <cmath>
 #include <limits>
 
-using namespace recordfields;
+using namespace savefields;
 
 namespace {
 
@@ -194,17 +194,17 @@ bool AnimPlayState::fire(const MarkerContext& context)
 
 bool AnimPlayState::save(std::FILE* file) const
 {
-    if (!writeF32(file, recordVersion) || !writeI32(file, clip ? clip->animationId : -1))
+    if (!writeFloat(file, recordVersion) || !writeInt(file, clip ? clip->animationId : -1))
         return false;
     if (!clip)
         return true;
-    bool ok = writeF32(file, speed) && writeI32(file, time) && writeI32(file, markerCursor) &&
-              writeI32(file, sampleTime) && writeI32(file, length) && writeF32(file, rotationWeight) &&
-              writeI32(file, rotationLength) && writeF32(file, translationWeight) &&
-              writeI32(file, translationLength) && writeI32(file, blendClock) && writeByte(file, reverse) &&
-              writeU32(file, flags);
+    bool ok = writeFloat(file, speed) && writeInt(file, time) && writeInt(file, markerCursor) &&
+              writeInt(file, sampleTime) && writeInt(file, length) && writeFloat(file, rotationWeight) &&
+              writeInt(file, rotationLength) && writeFloat(file, translationWeight) &&
+              writeInt(file, translationLength) && writeInt(file, blendClock) && writeByte(file, reverse) &&
+              writeWord(file, flags);
     for (const Callback& callback : callbacks)
-        ok = ok && writeI32(file, callback.index) && writeI32(file, callback.first) && writeI32(file, callback.second);
+        ok = ok && writeInt(file, callback.index) && writeInt(file, callback.first) && writeInt(file, callback.second);
     return ok;
 }
 
@@ -213,18 +213,18 @@ bool AnimPlayState::load(std::FILE* file, const ClipSource& acquire)
     reset();
     float version = 0.0f;
     std::int32_t id = -1;
-    if (!readF32(file, version) || version != recordVersion || !readI32(file, id))
+    if (!readFloat(file, version) || version != recordVersion || !readInt(file, id))
         return false;
     if (id == -1)
         return true;
     AnimPlayState loaded;
-    bool ok = readF32(file, loaded.speed) && readI32(file, loaded.time) && readI32(file, loaded.markerCursor) &&
-              readI32(file, loaded.sampleTime) && readI32(file, loaded.length) &&
-              readF32(file, loaded.rotationWeight) && readI32(file, loaded.rotationLength) &&
-              readF32(file, loaded.translationWeight) && readI32(file, loaded.translationLength) &&
-              readI32(file, loaded.blendClock) && readByte(file, loaded.reverse) && readU32(file, loaded.flags);
+    bool ok = readFloat(file, loaded.speed) && readInt(file, loaded.time) && readInt(file, loaded.markerCursor) &&
+              readInt(file, loaded.sampleTime) && readInt(file, loaded.length) &&
+              readFloat(file, loaded.rotationWeight) && readInt(file, loaded.rotationLength) &&
+              readFloat(file, loaded.translationWeight) && readInt(file, loaded.translationLength) &&
+              readInt(file, loaded.blendClock) && readByte(file, loaded.reverse) && readWord(file, loaded.flags);
     for (Callback& callback : loaded.callbacks) {
-        ok = ok && readI32(file, callback.index) && readI32(file, callback.first) && readI32(file, callback.second);
+        ok = ok && readInt(file, callback.index) && readInt(file, callback.first) && readInt(file, callback.second);
         ok = ok && FrameCallbackTable::isValidIndex(callback.index);
         callback.function = ok ? FrameCallbackTable::animation(callback.index) : nullptr;
     }

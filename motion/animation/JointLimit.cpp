@@ -1,14 +1,14 @@
 #include "motion/animation/JointLimit.h"
 
 #include "motion/animation/AnimatedModel.h"
-#include "motion/detail/RecordFields.h"
+#include "core/SaveFields.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <numbers>
 
-using namespace recordfields;
+using namespace savefields;
 
 namespace {
 
@@ -124,41 +124,41 @@ bool JointLimit::step(AnimatedModel& model, int node, std::int32_t dt)
 
 bool JointLimit::save(std::FILE* file) const
 {
-    bool ok = writeF32(file, recordVersion) && writeI32(file, bone);
+    bool ok = writeFloat(file, recordVersion) && writeInt(file, bone);
     for (std::uint8_t enable : enables)
         ok = ok && writeByte(file, enable);
     for (int n = 0; n < 3; ++n)
-        ok = ok && writeF32(file, minimum[n]) && writeF32(file, maximum[n]);
+        ok = ok && writeFloat(file, minimum[n]) && writeFloat(file, maximum[n]);
     for (float rate : rates)
-        ok = ok && writeF32(file, rate);
-    ok = ok && writeF32(file, reach) && writeVector(file, target);
+        ok = ok && writeFloat(file, rate);
+    ok = ok && writeFloat(file, reach) && writeVector(file, target);
     for (float angle : current)
-        ok = ok && writeF32(file, angle);
+        ok = ok && writeFloat(file, angle);
     for (const auto& row : restFrame.m)
         for (float value : row)
-            ok = ok && writeF32(file, value);
+            ok = ok && writeFloat(file, value);
     return ok && writeByte(file, released);
 }
 
 bool JointLimit::load(std::FILE* file)
 {
     float version = 0.0f;
-    if (!readF32(file, version) || version != recordVersion)
+    if (!readFloat(file, version) || version != recordVersion)
         return false;
     JointLimit in;
-    bool ok = readI32(file, in.bone);
+    bool ok = readInt(file, in.bone);
     for (std::uint8_t& enable : in.enables)
         ok = ok && readByte(file, enable);
     for (int n = 0; n < 3; ++n)
-        ok = ok && readF32(file, in.minimum[n]) && readF32(file, in.maximum[n]);
+        ok = ok && readFloat(file, in.minimum[n]) && readFloat(file, in.maximum[n]);
     for (float& rate : in.rates)
-        ok = ok && readF32(file, rate);
-    ok = ok && readF32(file, in.reach) && readVector(file, in.target);
+        ok = ok && readFloat(file, rate);
+    ok = ok && readFloat(file, in.reach) && readVector(file, in.target);
     for (float& angle : in.current)
-        ok = ok && readF32(file, angle);
+        ok = ok && readFloat(file, angle);
     for (auto& row : in.restFrame.m)
         for (float& value : row)
-            ok = ok && readF32(file, value);
+            ok = ok && readFloat(file, value);
     ok = ok && readByte(file, in.released);
     if (!ok)
         return false;

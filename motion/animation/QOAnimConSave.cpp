@@ -4,9 +4,9 @@
 
 #include "motion/animation/AnimationClip.h"
 #include "motion/animation/JointLimit.h"
-#include "motion/detail/RecordFields.h"
+#include "core/SaveFields.h"
 
-using namespace recordfields;
+using namespace savefields;
 
 namespace {
 
@@ -19,18 +19,18 @@ bool carryOver = false;
 
 bool writeBoneSet(std::FILE* file, const BoneSet& set)
 {
-    bool ok = writeI32(file, set.count);
+    bool ok = writeInt(file, set.count);
     for (std::int32_t id : set.ids)
-        ok = ok && writeI32(file, id);
+        ok = ok && writeInt(file, id);
     return ok;
 }
 
 bool readBoneSet(std::FILE* file, BoneSet& set)
 {
     BoneSet in;
-    bool ok = readI32(file, in.count) && in.count >= 0 && in.count <= BoneSet::capacity;
+    bool ok = readInt(file, in.count) && in.count >= 0 && in.count <= BoneSet::capacity;
     for (std::int32_t& id : in.ids)
-        ok = ok && readI32(file, id);
+        ok = ok && readInt(file, id);
     if (ok)
         set = in;
     return ok;
@@ -38,9 +38,9 @@ bool readBoneSet(std::FILE* file, BoneSet& set)
 
 bool writeList(std::FILE* file, const std::vector<std::int32_t>& ids)
 {
-    bool ok = writeI32(file, static_cast<std::int32_t>(ids.size()));
+    bool ok = writeInt(file, static_cast<std::int32_t>(ids.size()));
     for (std::int32_t id : ids)
-        ok = ok && writeI32(file, id);
+        ok = ok && writeInt(file, id);
     return ok;
 }
 
@@ -48,12 +48,12 @@ bool writeList(std::FILE* file, const std::vector<std::int32_t>& ids)
 bool readList(std::FILE* file, std::vector<std::int32_t>& ids)
 {
     std::int32_t count = 0;
-    if (!readI32(file, count) || count < 0)
+    if (!readInt(file, count) || count < 0)
         return false;
     ids.clear();
     for (std::int32_t n = 0; n < count; ++n) {
         std::int32_t id = 0;
-        if (!readI32(file, id))
+        if (!readInt(file, id))
             return false;
         ids.push_back(id);
     }
@@ -69,18 +69,18 @@ void QOAnimCon::setCarryOver(bool on)
 
 int QOAnimCon::save(std::FILE* file)
 {
-    bool ok = writeF32(file, version12) && ItemProcess::save(file) == 1;
+    bool ok = writeFloat(file, version12) && ItemProcess::save(file) == 1;
     if (!carryOver)
-        ok = ok && writeU32(file, modelItem_.save());
+        ok = ok && writeWord(file, modelItem_.save());
     ok = ok && writeVector(file, modelRootTranslation_) && writeByte(file, applyTransforms_) &&
-         writeByte(file, destroying_) && writeI32(file, currentAnimation_) && writeVector(file, rootTranslationAnim_) &&
+         writeByte(file, destroying_) && writeInt(file, currentAnimation_) && writeVector(file, rootTranslationAnim_) &&
          writeVector(file, animationScale_) && writeByte(file, scaleSwitch_) && writeBoneSet(file, upperSet_) &&
          writeBoneSet(file, lowerSet_) && writeVector(file, rootMotion_) && writeByte(file, markerSwitch_) &&
-         writeByte(file, dropFinished_) && writeI32(file, instanceFilter_) && writeI32(file, masterPid_) &&
-         writeI32(file, slavePid_) && writeList(file, include_) && writeList(file, exclude_);
+         writeByte(file, dropFinished_) && writeInt(file, instanceFilter_) && writeInt(file, masterPid_) &&
+         writeInt(file, slavePid_) && writeList(file, include_) && writeList(file, exclude_);
     for (const AnimPlayState& state : states_)
         ok = ok && state.save(file);
-    ok = ok && writeI32(file, boneControllers_.count());
+    ok = ok && writeInt(file, boneControllers_.count());
     for (DList* node = boneControllers_.head(); ok && node; node = node->next())
         ok = static_cast<JointLimit*>(node)->save(file);
     return ok ? 1 : 0;
@@ -89,23 +89,23 @@ int QOAnimCon::save(std::FILE* file)
 int QOAnimCon::load(std::FILE* file)
 {
     float version = 0.0f;
-    if (!readF32(file, version) || (version != version10 && version != version11 && version != version12))
+    if (!readFloat(file, version) || (version != version10 && version != version11 && version != version12))
         return 0;
     if (ItemProcess::load(file) != 1)
         return 0;
     if (!carryOver) {
         std::uint32_t row = 0;
-        if (!readU32(file, row))
+        if (!readWord(file, row))
             return 0;
         modelItem_.load(row);
     }
     bool ok = readVector(file, modelRootTranslation_) && readByte(file, applyTransforms_) &&
-              readByte(file, destroying_) && readI32(file, currentAnimation_) &&
+              readByte(file, destroying_) && readInt(file, currentAnimation_) &&
               readVector(file, rootTranslationAnim_) && readVector(file, animationScale_) &&
               readByte(file, scaleSwitch_) && readBoneSet(file, upperSet_) && readBoneSet(file, lowerSet_);
     if (ok && version == version12) {
         ok = readVector(file, rootMotion_) && readByte(file, markerSwitch_) && readByte(file, dropFinished_) &&
-             readI32(file, instanceFilter_) && readI32(file, masterPid_) && readI32(file, slavePid_) &&
+             readInt(file, instanceFilter_) && readInt(file, masterPid_) && readInt(file, slavePid_) &&
              readList(file, include_) && readList(file, exclude_);
         hasInclude_ = !include_.empty();
     }
@@ -124,7 +124,7 @@ int QOAnimCon::load(std::FILE* file)
 
     boneControllers_.deleteAll();
     std::int32_t count = 0;
-    if (!readI32(file, count) || count < 0)
+    if (!readInt(file, count) || count < 0)
         return 0;
     for (std::int32_t n = 0; n < count; ++n) {
         auto* limit = new JointLimit;

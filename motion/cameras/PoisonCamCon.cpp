@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "motion/cameras/CameraEffectHooks.h"
-#include "motion/detail/RecordFields.h"
+#include "core/SaveFields.h"
 #include "scene/ScreenOverlay.h"
 
-using namespace recordfields;
+using namespace savefields;
 
 namespace {
 
@@ -18,16 +18,6 @@ ScreenOverlay* tintOverlay(WorldView* view)
 {
     const CameraEffectHooks& hooks = CameraEffectHooks::get();
     return view && hooks.overlay ? hooks.overlay(*view, PoisonCamCon::Overlay) : nullptr;
-}
-
-// Words after the handle of the earlier versions, read and dropped.
-bool skipWords(std::FILE* file, int count)
-{
-    std::uint32_t word = 0;
-    for (int i = 0; i < count; ++i)
-        if (!readU32(file, word))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -122,28 +112,28 @@ void PoisonCamCon::run()
 int PoisonCamCon::save(std::FILE* file)
 {
     const std::uint32_t age = CameraEffectHooks::get().tick() - lastTick_;
-    const bool ok = writeF32(file, Version) && ItemProcess::save(file) == 1 && writeU32(file, avatar_.save()) &&
+    const bool ok = writeFloat(file, Version) && ItemProcess::save(file) == 1 && writeWord(file, avatar_.save()) &&
                     writeByte(file, ending_) && writeByte(file, rising_) &&
-                    writeI32(file, static_cast<std::int32_t>(age)) && writeF32(file, centreAlpha_) &&
-                    writeF32(file, cornerAlpha_);
+                    writeInt(file, static_cast<std::int32_t>(age)) && writeFloat(file, centreAlpha_) &&
+                    writeFloat(file, cornerAlpha_);
     return ok ? 1 : 0;
 }
 
 int PoisonCamCon::load(std::FILE* file)
 {
     float version = 0.0f;
-    if (!readF32(file, version) || ItemProcess::load(file) != 1)
+    if (!readFloat(file, version) || ItemProcess::load(file) != 1)
         return 0;
     std::uint32_t handle = 0;
-    if (!readU32(file, handle))
+    if (!readWord(file, handle))
         return 0;
     std::uint8_t ending = 0, rising = 0, dropped = 0;
     std::int32_t age = 0;
     float centre = 0.0f, corner = 0.0f;
     bool ok;
     if (version == 1.4f) {
-        ok = readByte(file, ending) && readByte(file, rising) && readI32(file, age) && readF32(file, centre) &&
-             readF32(file, corner);
+        ok = readByte(file, ending) && readByte(file, rising) && readInt(file, age) && readFloat(file, centre) &&
+             readFloat(file, corner);
     } else if (version == 1.0f) {
         ok = skipWords(file, 8) && readByte(file, ending);
     } else if (version == 1.1f) {

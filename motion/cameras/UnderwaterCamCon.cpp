@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "motion/cameras/CameraEffectHooks.h"
-#include "motion/detail/RecordFields.h"
+#include "core/SaveFields.h"
 #include "scene/WorldView.h"
 
-using namespace recordfields;
+using namespace savefields;
 
 namespace {
 
@@ -142,10 +142,10 @@ void UnderwaterCamCon::run()
 
 int UnderwaterCamCon::save(std::FILE* file)
 {
-    const bool ok = writeF32(file, Version) && ItemProcess::save(file) == 1 && writeU32(file, avatar_.save()) &&
-                    writeF32(file, baseFovX_) && writeF32(file, baseFovY_) && writeF32(file, phaseA_) &&
-                    writeF32(file, phaseB_) && writeF32(file, periodA_) && writeF32(file, periodB_) &&
-                    writeF32(file, amplitudeA_) && writeF32(file, amplitudeB_) && writeByte(file, noView_) &&
+    const bool ok = writeFloat(file, Version) && ItemProcess::save(file) == 1 && writeWord(file, avatar_.save()) &&
+                    writeFloat(file, baseFovX_) && writeFloat(file, baseFovY_) && writeFloat(file, phaseA_) &&
+                    writeFloat(file, phaseB_) && writeFloat(file, periodA_) && writeFloat(file, periodB_) &&
+                    writeFloat(file, amplitudeA_) && writeFloat(file, amplitudeB_) && writeByte(file, noView_) &&
                     writeByte(file, paused_);
     return ok ? 1 : 0;
 }
@@ -153,16 +153,16 @@ int UnderwaterCamCon::save(std::FILE* file)
 int UnderwaterCamCon::load(std::FILE* file)
 {
     float version = 0.0f;
-    if (!readF32(file, version) || !(version == 1.0f || version == 1.1f || version == 1.2f || version == 1.3f))
+    if (!readFloat(file, version) || !(version == 1.0f || version == 1.1f || version == 1.2f || version == 1.3f))
         return 0;
     if (ItemProcess::load(file) != 1)
         return 0;
     std::uint32_t handle = 0;
     float words[8];
     std::uint8_t noView = 0, paused = 0;
-    bool ok = readU32(file, handle);
+    bool ok = readWord(file, handle);
     for (float& word : words)
-        ok = ok && readF32(file, word);
+        ok = ok && readFloat(file, word);
     if (!(ok && readByte(file, noView) && readByte(file, paused)))
         return 0;
     avatar_.load(handle);

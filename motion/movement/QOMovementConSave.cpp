@@ -5,11 +5,11 @@
 
 #include "core/ProcessTable.h"
 #include "motion/animation/FrameCallbackTable.h"
-#include "motion/detail/RecordFields.h"
+#include "core/SaveFields.h"
 
 #include <algorithm>
 
-using namespace recordfields;
+using namespace savefields;
 
 namespace {
 
@@ -18,48 +18,48 @@ bool carryOver = false;
 
 bool writeGround(std::FILE* f, const GroundRecord& g)
 {
-    return writeF32(f, g.height) && writeF32(f, g.slope) && writeVector(f, g.normal) && writeF32(f, g.water) &&
-           writeI16(f, g.onNpc) && writeI16(f, g.surfaceKind);
+    return writeFloat(f, g.height) && writeFloat(f, g.slope) && writeVector(f, g.normal) && writeFloat(f, g.water) &&
+           writeShort(f, g.onNpc) && writeShort(f, g.surfaceKind);
 }
 
 bool readGround(std::FILE* f, GroundRecord& g)
 {
-    return readF32(f, g.height) && readF32(f, g.slope) && readVector(f, g.normal) && readF32(f, g.water) &&
-           readI16(f, g.onNpc) && readI16(f, g.surfaceKind);
+    return readFloat(f, g.height) && readFloat(f, g.slope) && readVector(f, g.normal) && readFloat(f, g.water) &&
+           readShort(f, g.onNpc) && readShort(f, g.surfaceKind);
 }
 
 bool writeCommand(std::FILE* f, const MovementCommand& c)
 {
-    return writeI32(f, c.kind) && writeVector(f, c.target) && writeF32(f, c.pitch) && writeF32(f, c.yaw) &&
-           writeI32(f, c.animation) && writeI32(f, c.run);
+    return writeInt(f, c.kind) && writeVector(f, c.target) && writeFloat(f, c.pitch) && writeFloat(f, c.yaw) &&
+           writeInt(f, c.animation) && writeInt(f, c.run);
 }
 
 bool readCommand(std::FILE* f, MovementCommand& c)
 {
-    return readI32(f, c.kind) && readVector(f, c.target) && readF32(f, c.pitch) && readF32(f, c.yaw) &&
-           readI32(f, c.animation) && readI32(f, c.run);
+    return readInt(f, c.kind) && readVector(f, c.target) && readFloat(f, c.pitch) && readFloat(f, c.yaw) &&
+           readInt(f, c.animation) && readInt(f, c.run);
 }
 
 bool writeCallback(std::FILE* f, const MovementCallback& c)
 {
-    return writeI32(f, c.index) && writeI32(f, c.first) && writeI32(f, c.second);
+    return writeInt(f, c.index) && writeInt(f, c.first) && writeInt(f, c.second);
 }
 
 bool readCallback(std::FILE* f, MovementCallback& c)
 {
-    return readI32(f, c.index) && readI32(f, c.first) && readI32(f, c.second) &&
+    return readInt(f, c.index) && readInt(f, c.first) && readInt(f, c.second) &&
            FrameCallbackTable::isValidIndex(c.index);
 }
 
 bool writeHandle(std::FILE* f, const ItemHandle& h)
 {
-    return writeU32(f, h.save());
+    return writeWord(f, h.save());
 }
 
 bool readHandle(std::FILE* f, ItemHandle& h)
 {
     std::uint32_t index = 0;
-    if (!readU32(f, index))
+    if (!readWord(f, index))
         return false;
     h.load(index);
     return true;
@@ -185,18 +185,18 @@ void QOMovementCon::setCarryOver(bool on)
 int QOMovementCon::save(std::FILE* f)
 {
     const std::uint32_t now = tick();
-    bool ok = writeI32(f, Version) && ItemProcess::save(f) == 1 && writeU32(f, abilities_) && writeU32(f, state_) &&
+    bool ok = writeInt(f, Version) && ItemProcess::save(f) == 1 && writeWord(f, abilities_) && writeWord(f, state_) &&
               writeGround(f, ground_);
     if (!carryOver)
         ok = ok && writeHandle(f, item_);
-    ok = ok && writeI32(f, baseType_);
+    ok = ok && writeInt(f, baseType_);
     if (!carryOver)
         ok = ok && writeHandle(f, shadow_);
-    ok = ok && writeF32(f, shadowScale_) && writeVector(f, shadowPos_) && writeVector(f, shadowPrevPos_) &&
-         writeQuaternion(f, shadowOrient_) && writeQuaternion(f, shadowPrevOrient_) && writeI16(f, travelType_) &&
-         writeI16(f, returnTravelType_) && writeI16(f, movement_) && writeI32(f, runFlag_) &&
-         writeF32(f, verticalSpeed_) && writeF32(f, startHeight_) && writeF32(f, airTime_) &&
-         writeF32(f, horizontalSpeed_) && writeVector(f, cylinderPos_) && writeVector(f, meshPos_) &&
+    ok = ok && writeFloat(f, shadowScale_) && writeVector(f, shadowPos_) && writeVector(f, shadowPrevPos_) &&
+         writeQuaternion(f, shadowOrient_) && writeQuaternion(f, shadowPrevOrient_) && writeShort(f, travelType_) &&
+         writeShort(f, returnTravelType_) && writeShort(f, movement_) && writeInt(f, runFlag_) &&
+         writeFloat(f, verticalSpeed_) && writeFloat(f, startHeight_) && writeFloat(f, airTime_) &&
+         writeFloat(f, horizontalSpeed_) && writeVector(f, cylinderPos_) && writeVector(f, meshPos_) &&
          writeVector(f, lastPos_) && writeVector(f, slaveStartCopy_);
     const float floats1[] = {radius_, height_, radiusScaled_, heightScaled_, pitch_, roll_, yaw_, targetPitch_,
                              targetRoll_, targetYaw_, requestedPitch_, strideDist_, stridePeriod_, yawRate_,
@@ -206,34 +206,34 @@ int QOMovementCon::save(std::FILE* f)
                              deepWater_, maxJumpDist_, maxJumpHeight_, angularTolerance_, swimDepth_, maxDrop_,
                              furtherLimit_};
     for (float v : floats1)
-        ok = ok && writeF32(f, v);
-    ok = ok && writeI32(f, pitchTries_) && writeI32(f, yawTries_) && writeI32(f, strideTries_) &&
-         writeF32(f, strideDivisor_) && writeF32(f, climbProbe_) && writeF32(f, overshoot_);
+        ok = ok && writeFloat(f, v);
+    ok = ok && writeInt(f, pitchTries_) && writeInt(f, yawTries_) && writeInt(f, strideTries_) &&
+         writeFloat(f, strideDivisor_) && writeFloat(f, climbProbe_) && writeFloat(f, overshoot_);
     for (const auto& row : travelAnims_)
         for (std::int32_t id : row)
-            ok = ok && writeI32(f, id);
+            ok = ok && writeInt(f, id);
     for (std::int32_t id : landingAnims_)
-        ok = ok && writeI32(f, id);
-    ok = ok && writeI32(f, landingCount_) && writeI32(f, currentAnim_) && writeI32(f, pendingAnim_) &&
-         writeI32(f, animStart_) && writeI32(f, animBlend_) && writeF32(f, animSpeed_) && writeI32(f, eventKind_) &&
-         writeU32(f, now - slaveStartTick_) && writeI32(f, slaveDuration_) && writeVector(f, slaveStart_) &&
-         writeVector(f, slaveDisplacement_) && writeVector(f, slaveStartCopy2_) && writeI32(f, slaveTimeDuration_) &&
-         writeVector(f, slaveDirection_) && writeF32(f, slaveRate_) && writeF32(f, slaveSlope_) &&
-         writeU32(f, now - lastRunTick_) && writeU32(f, now - lastGroundCheck_) && writeI32(f, groundCheckPeriod_);
+        ok = ok && writeInt(f, id);
+    ok = ok && writeInt(f, landingCount_) && writeInt(f, currentAnim_) && writeInt(f, pendingAnim_) &&
+         writeInt(f, animStart_) && writeInt(f, animBlend_) && writeFloat(f, animSpeed_) && writeInt(f, eventKind_) &&
+         writeWord(f, now - slaveStartTick_) && writeInt(f, slaveDuration_) && writeVector(f, slaveStart_) &&
+         writeVector(f, slaveDisplacement_) && writeVector(f, slaveStartCopy2_) && writeInt(f, slaveTimeDuration_) &&
+         writeVector(f, slaveDirection_) && writeFloat(f, slaveRate_) && writeFloat(f, slaveSlope_) &&
+         writeWord(f, now - lastRunTick_) && writeWord(f, now - lastGroundCheck_) && writeInt(f, groundCheckPeriod_);
     for (const MovementCommand& c : queue_)
         ok = ok && writeCommand(f, c);
-    ok = ok && writeI16(f, queueCount_) && writeI32(f, interrupt_.travelType) &&
+    ok = ok && writeShort(f, queueCount_) && writeInt(f, interrupt_.travelType) &&
          writeVector(f, interrupt_.position) && writeGround(f, interrupt_.ground) &&
-         writeCallback(f, collisionCallback_) && writeCallback(f, doneCallback_) && writeF32(f, scale_) &&
-         writeI16(f, probeCount_) && writeI16(f, value16_) && writeI16(f, failedSteps_) && writeF32(f, swimSpeed_) &&
-         writeI32(f, debugType_) && writeU32(f, holdUntil_) && writeI32(f, furtherWord_);
+         writeCallback(f, collisionCallback_) && writeCallback(f, doneCallback_) && writeFloat(f, scale_) &&
+         writeShort(f, probeCount_) && writeShort(f, value16_) && writeShort(f, failedSteps_) && writeFloat(f, swimSpeed_) &&
+         writeInt(f, debugType_) && writeWord(f, holdUntil_) && writeInt(f, furtherWord_);
     return ok ? 1 : 0;
 }
 
 int QOMovementCon::load(std::FILE* f)
 {
     std::int32_t version = 0;
-    if (!readI32(f, version) || version != Version || ItemProcess::load(f) != 1)
+    if (!readInt(f, version) || version != Version || ItemProcess::load(f) != 1)
         return 0;
     // Read into a copy, so a refused record leaves this controller as it was.
     // The copy is never a live process: it stays out of the process table.
@@ -242,17 +242,17 @@ int QOMovementCon::load(std::FILE* f)
     QOMovementCon in;
     processTable().setRegistrationEnabled(registering);
     in.body_ = body_;
-    bool ok = readU32(f, in.abilities_) && readU32(f, in.state_) && readGround(f, in.ground_);
+    bool ok = readWord(f, in.abilities_) && readWord(f, in.state_) && readGround(f, in.ground_);
     if (!carryOver)
         ok = ok && readHandle(f, in.item_);
-    ok = ok && readI32(f, in.baseType_);
+    ok = ok && readInt(f, in.baseType_);
     if (!carryOver)
         ok = ok && readHandle(f, in.shadow_);
-    ok = ok && readF32(f, in.shadowScale_) && readVector(f, in.shadowPos_) && readVector(f, in.shadowPrevPos_) &&
+    ok = ok && readFloat(f, in.shadowScale_) && readVector(f, in.shadowPos_) && readVector(f, in.shadowPrevPos_) &&
          readQuaternion(f, in.shadowOrient_) && readQuaternion(f, in.shadowPrevOrient_) &&
-         readI16(f, in.travelType_) && readI16(f, in.returnTravelType_) && readI16(f, in.movement_) &&
-         readI32(f, in.runFlag_) && readF32(f, in.verticalSpeed_) && readF32(f, in.startHeight_) &&
-         readF32(f, in.airTime_) && readF32(f, in.horizontalSpeed_) && readVector(f, in.cylinderPos_) &&
+         readShort(f, in.travelType_) && readShort(f, in.returnTravelType_) && readShort(f, in.movement_) &&
+         readInt(f, in.runFlag_) && readFloat(f, in.verticalSpeed_) && readFloat(f, in.startHeight_) &&
+         readFloat(f, in.airTime_) && readFloat(f, in.horizontalSpeed_) && readVector(f, in.cylinderPos_) &&
          readVector(f, in.meshPos_) && readVector(f, in.lastPos_) && readVector(f, in.slaveStartCopy_);
     float* floats1[] = {&in.radius_, &in.height_, &in.radiusScaled_, &in.heightScaled_, &in.pitch_, &in.roll_,
                         &in.yaw_, &in.targetPitch_, &in.targetRoll_, &in.targetYaw_, &in.requestedPitch_,
@@ -263,30 +263,30 @@ int QOMovementCon::load(std::FILE* f)
                         &in.maxClimb_, &in.maxClimbWater_, &in.deepWater_, &in.maxJumpDist_, &in.maxJumpHeight_,
                         &in.angularTolerance_, &in.swimDepth_, &in.maxDrop_, &in.furtherLimit_};
     for (float* v : floats1)
-        ok = ok && readF32(f, *v);
-    ok = ok && readI32(f, in.pitchTries_) && readI32(f, in.yawTries_) && readI32(f, in.strideTries_) &&
-         readF32(f, in.strideDivisor_) && readF32(f, in.climbProbe_) && readF32(f, in.overshoot_);
+        ok = ok && readFloat(f, *v);
+    ok = ok && readInt(f, in.pitchTries_) && readInt(f, in.yawTries_) && readInt(f, in.strideTries_) &&
+         readFloat(f, in.strideDivisor_) && readFloat(f, in.climbProbe_) && readFloat(f, in.overshoot_);
     for (auto& row : in.travelAnims_)
         for (std::int32_t& id : row)
-            ok = ok && readI32(f, id);
+            ok = ok && readInt(f, id);
     for (std::int32_t& id : in.landingAnims_)
-        ok = ok && readI32(f, id);
+        ok = ok && readInt(f, id);
     std::uint32_t slaveAge = 0, runAge = 0, checkAge = 0;
-    ok = ok && readI32(f, in.landingCount_) && readI32(f, in.currentAnim_) && readI32(f, in.pendingAnim_) &&
-         readI32(f, in.animStart_) && readI32(f, in.animBlend_) && readF32(f, in.animSpeed_) &&
-         readI32(f, in.eventKind_) && readU32(f, slaveAge) && readI32(f, in.slaveDuration_) &&
+    ok = ok && readInt(f, in.landingCount_) && readInt(f, in.currentAnim_) && readInt(f, in.pendingAnim_) &&
+         readInt(f, in.animStart_) && readInt(f, in.animBlend_) && readFloat(f, in.animSpeed_) &&
+         readInt(f, in.eventKind_) && readWord(f, slaveAge) && readInt(f, in.slaveDuration_) &&
          readVector(f, in.slaveStart_) && readVector(f, in.slaveDisplacement_) && readVector(f, in.slaveStartCopy2_) &&
-         readI32(f, in.slaveTimeDuration_) && readVector(f, in.slaveDirection_) && readF32(f, in.slaveRate_) &&
-         readF32(f, in.slaveSlope_) && readU32(f, runAge) && readU32(f, checkAge) &&
-         readI32(f, in.groundCheckPeriod_);
+         readInt(f, in.slaveTimeDuration_) && readVector(f, in.slaveDirection_) && readFloat(f, in.slaveRate_) &&
+         readFloat(f, in.slaveSlope_) && readWord(f, runAge) && readWord(f, checkAge) &&
+         readInt(f, in.groundCheckPeriod_);
     for (MovementCommand& c : in.queue_)
         ok = ok && readCommand(f, c);
-    ok = ok && readI16(f, in.queueCount_) && readI32(f, in.interrupt_.travelType) &&
+    ok = ok && readShort(f, in.queueCount_) && readInt(f, in.interrupt_.travelType) &&
          readVector(f, in.interrupt_.position) && readGround(f, in.interrupt_.ground) &&
-         readCallback(f, in.collisionCallback_) && readCallback(f, in.doneCallback_) && readF32(f, in.scale_) &&
-         readI16(f, in.probeCount_) && readI16(f, in.value16_) && readI16(f, in.failedSteps_) &&
-         readF32(f, in.swimSpeed_) && readI32(f, in.debugType_) && readU32(f, in.holdUntil_) &&
-         readI32(f, in.furtherWord_);
+         readCallback(f, in.collisionCallback_) && readCallback(f, in.doneCallback_) && readFloat(f, in.scale_) &&
+         readShort(f, in.probeCount_) && readShort(f, in.value16_) && readShort(f, in.failedSteps_) &&
+         readFloat(f, in.swimSpeed_) && readInt(f, in.debugType_) && readWord(f, in.holdUntil_) &&
+         readInt(f, in.furtherWord_);
     // Counts and enumerations index the queue and the tables: out-of-range values fail the load.
     ok = ok && in.queueCount_ >= 0 && in.queueCount_ <= QueueLimit && in.landingCount_ >= 0 &&
          in.landingCount_ <= 10 && in.travelType_ >= 0 && in.travelType_ < TravelTypes &&

@@ -1,7 +1,8 @@
 #include "motion/supports/FloatingPlatform.h"
 
 #include "core/Random.h"
-#include "motion/SaveFieldIo.h"
+#include "core/SaveFields.h"
+#include "core/SaveStream.h"
 #include "motion/supports/WaypointPath.h"
 #include "world/Item.h"
 #include "world/ItemSearch.h"
@@ -142,9 +143,9 @@ bool FloatingPlatform::save(std::FILE* f)
            SaveStream::writeF32(baseFrequency, f) && SaveStream::writeF32(heaveFactor, f) &&
            SaveStream::writeF32(rollFactor, f) && SaveStream::writeF32(pitchFactor, f) &&
            SaveStream::writeF32(heave, f) && SaveStream::writeF32(roll, f) && SaveStream::writeF32(pitch, f) &&
-           saveio::writeQuaternion(baseOrientation, f) && writePoint(home, f) &&
-           saveio::writeQuaternion(orientation, f) && writePoint(position, f) && writePoint(target, f) &&
-           saveio::writeVector(remainder, f) && SaveStream::writeF32(legTime, f) && saveio::writeZeros(4, f);
+           savefields::writeQuaternionWxyz(f, baseOrientation) && writePoint(home, f) &&
+           savefields::writeQuaternionWxyz(f, orientation) && writePoint(position, f) && writePoint(target, f) &&
+           savefields::writeVector(f, remainder) && SaveStream::writeF32(legTime, f) && savefields::writeZeros(f, 4);
 }
 
 bool FloatingPlatform::load(std::FILE* f)
@@ -153,9 +154,9 @@ bool FloatingPlatform::load(std::FILE* f)
                     SaveStream::readF32(baseFrequency, f) && SaveStream::readF32(heaveFactor, f) &&
                     SaveStream::readF32(rollFactor, f) && SaveStream::readF32(pitchFactor, f) &&
                     SaveStream::readF32(heave, f) && SaveStream::readF32(roll, f) && SaveStream::readF32(pitch, f) &&
-                    saveio::readQuaternion(baseOrientation, f) && readPoint(home, f) &&
-                    saveio::readQuaternion(orientation, f) && readPoint(position, f) && readPoint(target, f) &&
-                    saveio::readVector(remainder, f) && SaveStream::readF32(legTime, f) && saveio::skipWords(4, f);
+                    savefields::readQuaternionWxyz(f, baseOrientation) && readPoint(home, f) &&
+                    savefields::readQuaternionWxyz(f, orientation) && readPoint(position, f) && readPoint(target, f) &&
+                    savefields::readVector(f, remainder) && SaveStream::readF32(legTime, f) && savefields::skipWords(f, 4);
     legTime = std::fmax(legTime, minimumLegTime);
     legStart_ = position;
     return ok;

@@ -1,7 +1,8 @@
 #include "motion/supports/LevitationPlatform.h"
 
 #include "motion/collision/CollisionObject.h"
-#include "motion/SaveFieldIo.h"
+#include "core/SaveFields.h"
+#include "core/SaveStream.h"
 #include "scene/Element.h"
 #include "world/Item.h"
 
@@ -58,12 +59,12 @@ void LevitationPlatform::update(float frameMilliseconds)
 
 bool LevitationPlatform::save(std::FILE* f)
 {
-    return MovingSupport::save(f) && saveio::writeVector(target, f) && SaveStream::writeF32(speed, f) &&
-           saveio::writeZeros(4, f);
+    return MovingSupport::save(f) && savefields::writeVector(f, target) && SaveStream::writeF32(speed, f) &&
+           savefields::writeZeros(f, 4);
 }
 
 bool LevitationPlatform::load(std::FILE* f)
 {
-    return MovingSupport::load(f) && saveio::readVector(target, f) && SaveStream::readF32(speed, f) &&
-           saveio::skipWords(4, f) && std::isfinite(target.z) && std::isfinite(speed);
+    return MovingSupport::load(f) && savefields::readVector(f, target) && SaveStream::readF32(speed, f) &&
+           savefields::skipWords(f, 4) && std::isfinite(target.z) && std::isfinite(speed);
 }

@@ -4,16 +4,12 @@
 
 #include "core/CrashBox.h"
 #include "core/SaveStream.h"
-#include "motion/SaveFieldIo.h"
+#include "core/SaveFields.h"
 
 #include <array>
 
 namespace {
 
-using saveio::readQuaternion;
-using saveio::readVector;
-using saveio::writeQuaternion;
-using saveio::writeVector;
 
 std::array<MovingSupport::LoadFactory, 5> factories{};
 void (*logHook)(const char*) = nullptr;
@@ -52,10 +48,10 @@ bool MovingSupport::save(std::FILE* f)
         ok = ok && SaveStream::writeU32(0, f);
     for (const SupportRider& rider : riders_) {
         ok = ok && SaveStream::writeU32(1, f) && SaveStream::writeU32(rider.item.save(), f) &&
-             writeVector(rider.start, f) && writeQuaternion(rider.spareOrientation, f) &&
+             savefields::writeVector(f, rider.start) && savefields::writeQuaternionWxyz(f, rider.spareOrientation) &&
              SaveStream::writeF32(rider.relativeHeading, f) && SaveStream::writeI32(rider.pending, f) &&
-             SaveStream::writeF32(rider.secondHeading, f) && writeVector(rider.savedPosition, f) &&
-             writeQuaternion(rider.savedOrientation, f) && writeVector(rider.spareVector, f);
+             SaveStream::writeF32(rider.secondHeading, f) && savefields::writeVector(f, rider.savedPosition) &&
+             savefields::writeQuaternionWxyz(f, rider.savedOrientation) && savefields::writeVector(f, rider.spareVector);
     }
     return ok && SaveStream::writeU32(0, f);
 }
@@ -77,11 +73,11 @@ bool MovingSupport::load(std::FILE* f)
             return false;
         SupportRider& rider = riders_.emplace_back();
         std::uint32_t riderHandle = 0;
-        ok = SaveStream::readU32(riderHandle, f) && readVector(rider.start, f) &&
-             readQuaternion(rider.spareOrientation, f) && SaveStream::readF32(rider.relativeHeading, f) &&
+        ok = SaveStream::readU32(riderHandle, f) && savefields::readVector(f, rider.start) &&
+             savefields::readQuaternionWxyz(f, rider.spareOrientation) && SaveStream::readF32(rider.relativeHeading, f) &&
              SaveStream::readI32(rider.pending, f) && SaveStream::readF32(rider.secondHeading, f) &&
-             readVector(rider.savedPosition, f) && readQuaternion(rider.savedOrientation, f) &&
-             readVector(rider.spareVector, f);
+             savefields::readVector(f, rider.savedPosition) && savefields::readQuaternionWxyz(f, rider.savedOrientation) &&
+             savefields::readVector(f, rider.spareVector);
         if (!ok)
             return false;
         rider.item.load(riderHandle);

@@ -1,7 +1,8 @@
 #include "motion/supports/NewFloatingLanthorn.h"
 
 #include "motion/supports/PathPlatform.h"
-#include "motion/SaveFieldIo.h"
+#include "core/SaveFields.h"
+#include "core/SaveStream.h"
 #include "platform/win/Time.h"
 #include "world/Item.h"
 
@@ -90,9 +91,9 @@ int NewFloatingLanthorn::save(std::FILE* f)
 {
     const bool ok = ItemProcess::save(f) == 1 && SaveStream::writeU32(Version, f) &&
                     SaveStream::writeU32(lantern.save(), f) && path.save(f) && SaveStream::writeF32(time, f) &&
-                    SaveStream::writeI32(offPath, f) && saveio::writeVector(home, f) &&
-                    saveio::writeVector(returnStep, f) && SaveStream::writeI32(endMode, f) &&
-                    saveio::writeZeros(4, f);
+                    SaveStream::writeI32(offPath, f) && savefields::writeVector(f, home) &&
+                    savefields::writeVector(f, returnStep) && SaveStream::writeI32(endMode, f) &&
+                    savefields::writeZeros(f, 4);
     return ok ? 1 : 0;
 }
 
@@ -104,7 +105,7 @@ int NewFloatingLanthorn::load(std::FILE* f)
         return 0;
     lantern.load(handle);
     const bool ok = path.load(f) && SaveStream::readF32(time, f) && SaveStream::readI32(offPath, f) &&
-                    saveio::readVector(home, f) && saveio::readVector(returnStep, f) &&
-                    SaveStream::readI32(endMode, f) && saveio::skipWords(4, f) && endMode >= 0 && endMode <= 2;
+                    savefields::readVector(f, home) && savefields::readVector(f, returnStep) &&
+                    SaveStream::readI32(endMode, f) && savefields::skipWords(f, 4) && endMode >= 0 && endMode <= 2;
     return ok ? 1 : 0;
 }

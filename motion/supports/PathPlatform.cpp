@@ -1,7 +1,7 @@
 #include "motion/supports/PathPlatform.h"
 
 #include "core/SaveStream.h"
-#include "motion/SaveFieldIo.h"
+#include "core/SaveFields.h"
 #include "world/Item.h"
 
 #include <cmath>
@@ -168,13 +168,13 @@ void PathPlatform::update(float frameMilliseconds)
 
 bool PathPlatform::save(std::FILE* f)
 {
-    return MovingSupport::save(f) && path.save(f) && SaveStream::writeI32(offPath, f) && saveio::writeVector(home, f) &&
-           saveio::writeVector(returnStep, f) && SaveStream::writeI32(endMode, f) && saveio::writeZeros(4, f);
+    return MovingSupport::save(f) && path.save(f) && SaveStream::writeI32(offPath, f) && savefields::writeVector(f, home) &&
+           savefields::writeVector(f, returnStep) && SaveStream::writeI32(endMode, f) && savefields::writeZeros(f, 4);
 }
 
 bool PathPlatform::load(std::FILE* f)
 {
-    return MovingSupport::load(f) && path.load(f) && SaveStream::readI32(offPath, f) && saveio::readVector(home, f) &&
-           saveio::readVector(returnStep, f) && SaveStream::readI32(endMode, f) && saveio::skipWords(4, f) &&
+    return MovingSupport::load(f) && path.load(f) && SaveStream::readI32(offPath, f) && savefields::readVector(f, home) &&
+           savefields::readVector(f, returnStep) && SaveStream::readI32(endMode, f) && savefields::skipWords(f, 4) &&
            endMode >= 0 && endMode <= 2;
 }

@@ -3,42 +3,30 @@
 
 #include "motion/supports/SteerableVehicle.h"
 
-#include "motion/SaveFieldIo.h"
+#include "core/SaveFields.h"
+#include "core/SaveStream.h"
 #include "world/Item.h"
 
 #include <cmath>
-
-namespace {
-
-using saveio::readVector;
-using saveio::writeVector;
-
-// A float field read back must be a number; a damaged record is refused.
-bool finite(const Vector3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-} // namespace
 
 bool SteerableVehicle::save(std::FILE* f)
 {
     const std::uint8_t slots = savedView.hudSlots ? 1 : 0;
     return MovingSupport::save(f) && SaveStream::writeU32(driver.save(), f) && SaveStream::writeF32(time, f) &&
            SaveStream::writeI32(moving, f) && SaveStream::writeI32(turning, f) && SaveStream::writeF32(heading, f) &&
-           SaveStream::writeF32(turnStart, f) && SaveStream::writeF32(pendingTurn, f) && writeVector(travelStart, f) &&
-           writeVector(position, f) && writeVector(travelDelta, f) && saveio::writeZeros(2, f) &&
-           SaveStream::writeI32(reset, f) && writeVector(viewOffset, f) && SaveStream::writeF32(swayStrength, f) &&
+           SaveStream::writeF32(turnStart, f) && SaveStream::writeF32(pendingTurn, f) && savefields::writeVector(f, travelStart) &&
+           savefields::writeVector(f, position) && savefields::writeVector(f, travelDelta) && savefields::writeZeros(f, 2) &&
+           SaveStream::writeI32(reset, f) && savefields::writeVector(f, viewOffset) && SaveStream::writeF32(swayStrength, f) &&
            SaveStream::writeI32(hitTimer, f) && SaveStream::writeI32(weaponTimer, f) && SaveStream::writeF32(roll, f) &&
            SaveStream::writeF32(pitch, f) && SaveStream::writeI32(travelElapsed, f) &&
            SaveStream::writeI32(travelDuration, f) && SaveStream::writeI32(turnElapsed, f) &&
            SaveStream::writeI32(turnDuration, f) && SaveStream::writeI32(seatTimer, f) &&
            SaveStream::writeI32(avatarAboard, f) && SaveStream::writeI32(transition, f) &&
            SaveStream::writeI32(transitionChecksGround, f) && SaveStream::writeI32(transitionDelay, f) &&
-           SaveStream::writeI32(transitionElapsed, f) && writeVector(transitionEnd, f) &&
-           writeVector(transitionStart, f) && SaveStream::writeF32(transitionEndHeading, f) &&
+           SaveStream::writeI32(transitionElapsed, f) && savefields::writeVector(f, transitionEnd) &&
+           savefields::writeVector(f, transitionStart) && SaveStream::writeF32(transitionEndHeading, f) &&
            SaveStream::writeF32(transitionStartHeading, f) && SaveStream::writeI32(savedView.hudMode, f) &&
-           SaveStream::write(&slots, 1, 1, f) == 1 && saveio::writeZeros(6, f);
+           SaveStream::write(&slots, 1, 1, f) == 1 && savefields::writeZeros(f, 6);
 }
 
 bool SteerableVehicle::load(std::FILE* f)
@@ -48,22 +36,22 @@ bool SteerableVehicle::load(std::FILE* f)
     const bool ok =
         MovingSupport::load(f) && SaveStream::readU32(driverRow, f) && SaveStream::readF32(time, f) &&
         SaveStream::readI32(moving, f) && SaveStream::readI32(turning, f) && SaveStream::readF32(heading, f) &&
-        SaveStream::readF32(turnStart, f) && SaveStream::readF32(pendingTurn, f) && readVector(travelStart, f) &&
-        readVector(position, f) && readVector(travelDelta, f) && saveio::skipWords(2, f) &&
-        SaveStream::readI32(reset, f) && readVector(viewOffset, f) && SaveStream::readF32(swayStrength, f) &&
+        SaveStream::readF32(turnStart, f) && SaveStream::readF32(pendingTurn, f) && savefields::readVector(f, travelStart) &&
+        savefields::readVector(f, position) && savefields::readVector(f, travelDelta) && savefields::skipWords(f, 2) &&
+        SaveStream::readI32(reset, f) && savefields::readVector(f, viewOffset) && SaveStream::readF32(swayStrength, f) &&
         SaveStream::readI32(hitTimer, f) && SaveStream::readI32(weaponTimer, f) && SaveStream::readF32(roll, f) &&
         SaveStream::readF32(pitch, f) && SaveStream::readI32(travelElapsed, f) &&
         SaveStream::readI32(travelDuration, f) && SaveStream::readI32(turnElapsed, f) &&
         SaveStream::readI32(turnDuration, f) && SaveStream::readI32(seatTimer, f) &&
         SaveStream::readI32(avatarAboard, f) && SaveStream::readI32(transition, f) &&
         SaveStream::readI32(transitionChecksGround, f) && SaveStream::readI32(transitionDelay, f) &&
-        SaveStream::readI32(transitionElapsed, f) && readVector(transitionEnd, f) && readVector(transitionStart, f) &&
+        SaveStream::readI32(transitionElapsed, f) && savefields::readVector(f, transitionEnd) && savefields::readVector(f, transitionStart) &&
         SaveStream::readF32(transitionEndHeading, f) && SaveStream::readF32(transitionStartHeading, f) &&
         SaveStream::readI32(savedView.hudMode, f) && SaveStream::read(&slots, 1, 1, f) == 1 &&
-        saveio::skipWords(6, f);
+        savefields::skipWords(f, 6);
     if (!ok || transition < NoTransition || transition > Leaving || travelDuration < 0 || turnDuration < 0 ||
-        travelElapsed < 0 || turnElapsed < 0 || transitionElapsed < 0 || !finite(position) || !finite(travelStart) ||
-        !finite(travelDelta) || !std::isfinite(heading) || !std::isfinite(pendingTurn))
+        travelElapsed < 0 || turnElapsed < 0 || transitionElapsed < 0 || !savefields::isFinite(position) || !savefields::isFinite(travelStart) ||
+        !savefields::isFinite(travelDelta) || !std::isfinite(heading) || !std::isfinite(pendingTurn))
         return false;
     driver.load(driverRow);
     savedView.hudSlots = slots != 0;

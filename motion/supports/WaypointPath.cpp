@@ -1,7 +1,7 @@
 #include "motion/supports/WaypointPath.h"
 
 #include "core/SaveStream.h"
-#include "motion/SaveFieldIo.h"
+#include "core/SaveFields.h"
 #include "core/WorldPoint.h"
 #include "world/Item.h"
 #include "world/ItemSearch.h"
@@ -12,10 +12,6 @@
 
 namespace {
 
-using saveio::readQuaternion;
-using saveio::readVector;
-using saveio::writeQuaternion;
-using saveio::writeVector;
 
 std::function<void(Item*, int)> triggerHook;
 
@@ -247,13 +243,13 @@ bool WaypointPath::save(std::FILE* f) const
     bool ok = SaveStream::writeU32(0, f);
     ok = ok && SaveStream::writeU32(static_cast<std::uint32_t>(samples.size()), f);
     for (const Vector3& s : samples)
-        ok = ok && writeVector(s, f);
+        ok = ok && savefields::writeVector(f, s);
     ok = ok && SaveStream::writeU32(static_cast<std::uint32_t>(lengths.size()), f);
     for (float l : lengths)
         ok = ok && SaveStream::writeF32(l, f);
     ok = ok && SaveStream::writeU32(static_cast<std::uint32_t>(orientations.size()), f);
     for (const Quaternion& q : orientations)
-        ok = ok && writeQuaternion(q, f);
+        ok = ok && savefields::writeQuaternionWxyz(f, q);
     ok = ok && SaveStream::writeU32(static_cast<std::uint32_t>(markerLengths.size()), f);
     for (float l : markerLengths)
         ok = ok && SaveStream::writeF32(l, f);
@@ -276,7 +272,7 @@ bool WaypointPath::load(std::FILE* f)
     if (ok)
         samples.resize(count);
     for (Vector3& s : samples)
-        ok = ok && readVector(s, f);
+        ok = ok && savefields::readVector(f, s);
     ok = ok && readCount(count, maxSamples, f);
     if (ok)
         lengths.resize(count);
@@ -286,7 +282,7 @@ bool WaypointPath::load(std::FILE* f)
     if (ok)
         orientations.resize(count);
     for (Quaternion& q : orientations)
-        ok = ok && readQuaternion(q, f);
+        ok = ok && savefields::readQuaternionWxyz(f, q);
     ok = ok && readCount(count, maxMarkers, f);
     if (ok)
         markerLengths.resize(count);
