@@ -11,7 +11,9 @@ namespace {
 void releaseElementAnimation(Element& element)
 {
     deleteAnimController(element);
-    delete static_cast<ElementModel*>(element.animModel);
+    auto* model = static_cast<ElementModel*>(element.animModel);
+    QOAnimCon::forgetModel(model); // controllers the element does not name may still hold it
+    delete model;
     element.animModel = nullptr;
 }
 

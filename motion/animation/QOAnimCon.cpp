@@ -32,6 +32,13 @@ bool plays(const AnimPlayState& state, std::int32_t id)
 // The longest chain walked: as many controllers as the process table can hold.
 constexpr int chainLimit = 5000;
 
+// Every controller alive, registered or not; never destroyed, so late deletions still find it.
+std::vector<QOAnimCon*>& liveControllers()
+{
+    static auto* controllers = new std::vector<QOAnimCon*>;
+    return *controllers;
+}
+
 } // namespace
 
 void QOAnimCon::setTickSource(TickSource source)
@@ -55,6 +62,7 @@ QOAnimCon::QOAnimCon()
     setRunMask(RunMask);
     setName("QOAnimCon");
     panelType_ = monoType_;
+    liveControllers().push_back(this);
 }
 
 QOAnimCon::~QOAnimCon()
@@ -64,8 +72,23 @@ QOAnimCon::~QOAnimCon()
         debugController_ = nullptr;
     for (int slot = 0; slot < 5; ++slot)
         dropState(slot);
+    // A head hands its model to its first slave; a lone controller leaves it without one, so the
+    // model never names a deleted controller.
     unlinkSlave();
+    if (model_ && model_->animController() == this)
+        model_->setAnimController(nullptr);
     boneControllers_.deleteAll();
+    auto& live = liveControllers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void QOAnimCon::forgetModel(const AnimatedModel* model)
+{
+    if (!model)
+        return;
+    for (QOAnimCon* controller : liveControllers())
+        if (controller->model_ == model)
+            controller->model_ = nullptr;
 }
 
 QOAnimCon* QOAnimCon::master() const
@@ -95,8 +118,11 @@ void QOAnimCon::deriveRootTranslation()
 
 void QOAnimCon::attachModel(AnimatedModel* model, bool deleteOld, const BoneSet* upper, const BoneSet* lower)
 {
-    if (deleteOld && model_ != model)
-        delete model_;
+    if (deleteOld && model_ && model_ != model) {
+        AnimatedModel* old = model_;
+        forgetModel(old);
+        delete old;
+    }
     model_ = model;
     modelItem_ = model ? model->item() : nullptr;
     if (!modelItem_.get() && getName()[0] == '\0')

@@ -54,6 +54,8 @@ public:
     void attachModel(AnimatedModel* model, bool deleteOld = false, const BoneSet* upper = nullptr,
                      const BoneSet* lower = nullptr);
     AnimatedModel* getModel() const { return model_; }
+    // Every controller bound to the model lets go of it; called before the model is deleted.
+    static void forgetModel(const AnimatedModel* model);
 
     bool playAnimation(const AnimRequest& request);
     bool transitionToAnimation(const AnimRequest& request);

@@ -116,6 +116,16 @@ TEST_F(ElementAnimation, ControllerPosesTheElementOnlyWhileSwitchedOn)
     expectNear(worldOf(Shin), Vector3(100, 200 - s, 35 - s));
 }
 
+TEST_F(ElementAnimation, AControllerEndedBeforeItsElementLeavesItWithout)
+{
+    QOAnimCon* controller = createAnimController(element);
+    ASSERT_EQ(element.animController, controller);
+    delete controller; // as the scheduler's reap or a load's kill of every process does
+    EXPECT_EQ(element.animController, nullptr);
+    switchElementAnimation(element, true); // nothing left to run (checked by the sanitizer)
+    EXPECT_NE(createAnimController(element), nullptr);
+}
+
 TEST_F(ElementAnimation, DestroyingTheElementEndsItsController)
 {
     auto doomed = std::make_unique<Element>();
@@ -124,7 +134,12 @@ TEST_F(ElementAnimation, DestroyingTheElementEndsItsController)
     ASSERT_TRUE(doomed->addNode(root));
     QOAnimCon* controller = createAnimController(*doomed);
     EXPECT_EQ(controller->getModel(), &ElementModel::of(*doomed));
+    // Bound to the model though the element names another (as a load may leave one).
+    auto bystander = std::make_unique<QOAnimCon>();
+    bystander->attachModel(&ElementModel::of(*doomed));
     doomed.reset(); // the unregistered controller and the model go with it (checked by the sanitizer)
+    EXPECT_EQ(bystander->getModel(), nullptr);
+    bystander.reset();
     switchElementAnimation(element, true); // an element without a controller is left alone
     EXPECT_EQ(element.animController, nullptr);
 }
