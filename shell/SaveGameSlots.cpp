@@ -13,6 +13,7 @@
 #include "core/Quaternion.h"
 #include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
 #include "scene/CameraController.h"
@@ -135,10 +136,14 @@ void deleteMembers()
         win::deleteFile(savegamePath(poolName(map)).c_str());
 }
 
-// The avatar of a new game carries nothing: each thing it carries is taken out and destroyed with
-// everything inside it.
+// The avatar of a new game wears and carries nothing: its equipment slots are emptied (releasing
+// their handles, the models leaving the body), then each thing it carries is taken out and
+// destroyed with everything inside it.
 void emptyAvatarInventory()
 {
+    if (NPCRecord* record = getNpcRecord(0))
+        for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot)
+            record->unequipSlot(slot);
     for (Item* avatar = gameApp ? gameApp->getAvatar() : nullptr; avatar; avatar = gameApp->getAvatar()) {
         Item* content = avatar->getFirstContent();
         if (!content)

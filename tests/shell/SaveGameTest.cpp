@@ -432,6 +432,7 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
         messages().clear();
         std::uint32_t time = 0;
         bool carries = false;
+        bool wears = false; // a slot still holds a handle
         bool flagKept = false;
         bool barKept = true;
         bool startingSpells = false;
@@ -449,6 +450,11 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
                 Item* coin = store->placeItem(6220, 10120, 1942, nullptr);
                 bag = store->addToContainer(npcData->liveItem(0), store->unlinkItem(bag), nullptr, false);
                 store->addToContainer(bag, store->unlinkItem(coin), nullptr, false);
+                store->createItem(700, 0, 6230, 10130, 0, 0);
+                Item* club = store->placeItem(6230, 10130, 1942, nullptr);
+                club = store->addToContainer(npcData->liveItem(0), store->unlinkItem(club), nullptr, false);
+                npcTable[0].equipItem(0, club);
+                EXPECT_NE(npcTable[0].equipment[0], 0u);
                 wornArmourSets[4] = 3;
                 if (InterfaceBar* bar = gameViewGump()->interfaceBar) {
                     bar->setAvailable(InterfaceBar::Journal, true);
@@ -466,6 +472,8 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
                 barKept = bar->isAvailable(InterfaceBar::Journal) || bar->getMode() != 0;
             if (const Item* avatar = npcData->liveItem(0))
                 carries = avatar->getFirstContent() != nullptr;
+            for (std::uint32_t row : npcTable[0].equipment)
+                wears = wears || row != 0;
             startingSpells = true;
             for (int spell : {1, 2, 3, 4, 38})
                 startingSpells = startingSpells && npcTable[0].knowsSpell(spell);
@@ -477,6 +485,7 @@ TEST_F(SaveGameTest, AMissingSlotStartsANewGameAndSlotZeroIsNotRemembered)
         // brings back its own flags.
         if (c.slot != 0) {
             EXPECT_FALSE(carries) << c.what;
+            EXPECT_FALSE(wears) << c.what;
             EXPECT_EQ(wornArmourSets[4], 0) << c.what;
         }
         EXPECT_FALSE(flagKept) << c.what;
