@@ -2,11 +2,13 @@
 
 #include "audio/SoundManager.h"
 #include "motion/physics/GlobalPhysics.h"
+#include "npc/AvatarControl.h"
 #include "scene/Element.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
 #include "shell/GameTime.h"
+#include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
@@ -328,6 +330,26 @@ void GameUsecodeWorld::changeMap(int map, Item* destination, std::uint32_t flags
     // map (0x4000) keeps the map's processes.
     gameApp->changeMap(map, holds(target, destination) ? destination : nullptr, (flags & 0x8000) != 0, nullptr,
                        nullptr, (flags & 0x4000) != 0);
+}
+
+void GameUsecodeWorld::setMapChanging(bool on)
+{
+    if (on) {
+        SaveGameManager::lockSaving();
+        if (gameApp)
+            gameApp->inMapChange = 1;
+        if (avatarControl) {
+            avatarControl->mapChangeLock = 1;
+            stopAvatar();
+        }
+        return;
+    }
+    // The change itself clears the map-change flag; a change that never ran must not leave it set.
+    SaveGameManager::unlockSaving();
+    if (gameApp)
+        gameApp->inMapChange = 0;
+    if (avatarControl)
+        avatarControl->mapChangeLock = 0;
 }
 
 bool GameUsecodeWorld::moviesEnabled() const

@@ -41,6 +41,9 @@ public:
     static void tintItem(Item* item, bool highlight);
 
     Item* findItemWithTag(int map, int type, int tag) override;
+    // On: saving locked, the game object's map-change flag set, the avatar stopped and its control
+    // locked; off releases the three.
+    void setMapChanging(bool on) override;
     void changeMap(int map, Item* destination, std::uint32_t flags) override;
     bool moviesEnabled() const override;
     // Keyed 2D sounds, the music stack and pausing go to the sound manager, when there is one.

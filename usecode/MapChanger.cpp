@@ -28,13 +28,29 @@ MapChanger::MapChanger(int mapNumber, Item* destination, std::uint32_t changeFla
     procType = 0;
     setRunMask(AllRunMask);
     UsecodeWorld* world = usecodeWorld();
-    if (world)
+    if (world) {
         world->setMapChanging(true);
+        holding = true;
+    }
     if (withEffects() && world) {
         countdown = 1;
         // The effect factory answers the emitter whose item is waited for; none ends the wait.
         travel(3, world->avatar(), effect);
     }
+}
+
+MapChanger::~MapChanger()
+{
+    releaseHold();
+}
+
+void MapChanger::releaseHold()
+{
+    if (!holding)
+        return;
+    holding = false;
+    if (UsecodeWorld* world = usecodeWorld())
+        world->setMapChanging(false);
 }
 
 bool MapChanger::withEffects() const
@@ -54,7 +70,7 @@ void MapChanger::run()
         Item* destination = world->findItemWithTag(map, markerType, destinationTag);
         const std::uint32_t sameMap = map == world->currentMap() ? 0x4000 : 0;
         world->changeMap(map, destination, 0x8000 | sameMap);
-        world->setMapChanging(false);
+        releaseHold();
         if (withEffects())
             travel(5, world->avatar(), world->avatar());
     }

@@ -3,6 +3,7 @@
 // script runs. A change without the link puts the player on the destination, facing its way.
 
 #include "core/ProcessTable.h"
+#include "npc/AvatarControl.h"
 #include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
 #include "shell/FrameUpdate.h"
@@ -10,6 +11,7 @@
 #include "shell/GameMain.h"
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
+#include "shell/SaveGameManager.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleWorld.h"
@@ -146,6 +148,10 @@ TEST_F(SampleMapChangeTest, AWaystoneTakesThePlayerToTheOtherMapWhereTheyStoodBy
             EXPECT_EQ(gameApp->mapMarker.get(), nullptr) << "the hollow has no map marker";
             gameApp->camera->yaw = yaw;
             useWaystone(hollowStone, 7000, besideTheStone);
+            // Until the change: no saving, the map-change flag set, the avatar held.
+            EXPECT_EQ(SaveGameManager::saveLockCount, 1);
+            EXPECT_EQ(gameApp->inMapChange, 1);
+            EXPECT_TRUE(avatarControl && avatarControl->mapChangeLock);
             ++stage;
             return true;
         case 1:
@@ -153,6 +159,9 @@ TEST_F(SampleMapChangeTest, AWaystoneTakesThePlayerToTheOtherMapWhereTheyStoodBy
             if (gameApp->currentMap->number != 1)
                 return ++waited < 10;
             EXPECT_EQ(gameMode, 1);
+            EXPECT_EQ(SaveGameManager::saveLockCount, 0);
+            EXPECT_EQ(gameApp->inMapChange, 0);
+            EXPECT_TRUE(avatarControl && !avatarControl->mapChangeLock);
             EXPECT_EQ(npcData->avatarMap(), 1);
             EXPECT_EQ(avatarPosition(), shoreArrival.at + besideTheStone);
             EXPECT_FLOAT_EQ(gameApp->camera->yaw, yaw) << "the player kept facing their way";

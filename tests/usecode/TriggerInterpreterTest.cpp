@@ -379,6 +379,15 @@ TEST_F(TriggerInterpreterTest, MapChangeEndsTheScriptOnlyWhenItsMarkerExists)
     ASSERT_EQ(world.mapChanges.size(), 2u);
     EXPECT_EQ(world.mapChanges[1].map, world.map);
     EXPECT_EQ(world.mapChanges[1].flags, 0xC000u);
+    EXPECT_EQ(world.mapChanging, 0);
+
+    // A changer ended while it waits (a load kills every process) lets go of what it held.
+    system->triggerItem(gate, 0, 0);
+    EXPECT_EQ(world.mapChanging, 1);
+    killAllProcesses();
+    initProcessTable();
+    EXPECT_EQ(world.mapChanging, 0);
+    EXPECT_EQ(world.mapChanges.size(), 2u);
 }
 
 struct Talk {
