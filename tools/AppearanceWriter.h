@@ -16,8 +16,12 @@ class ModelBuilder;
 
 class AppearanceWriter {
 public:
+    // The name number of a node left unnamed: one no registry of ours gives a name, so a lookup by
+    // a registered name never lands on it, nor one by an unregistered name (which looks for 0).
+    static constexpr std::int32_t UnnamedNode = 65535;
+
     struct Node {
-        std::int32_t nameId = 1;
+        std::int32_t nameId = UnnamedNode;
         std::int32_t parentNameId = 0;
         Vector3 scale{1.0f, 1.0f, 1.0f};
         Vector3 position;

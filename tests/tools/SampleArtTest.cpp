@@ -11,6 +11,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/SampleArtWriter.h"
 #include "tools/SampleHumanoid.h"
+#include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,34 @@ TEST(SampleArt, TheAvatarsAppearanceStandsOnTheSampleSkeleton)
         EXPECT_EQ(node.nameId, humanoid.bones[n].number);
     }
     EXPECT_GT(record.header().cylinderHeight, 90.0f);
+}
+
+// A model of one node has a root that no name finds: neither a registered name (a pick over a
+// sword would otherwise read the name of a bone) nor an unregistered one, which looks for 0.
+TEST(SampleArt, OneNodeModelsHaveRootsNoNameFinds)
+{
+    SampleArt art;
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    std::set<int> named{0};
+    for (const SampleTexts::Name& name : texts.registry)
+        named.insert(name.number);
+    int checked = 0;
+    for (std::size_t index = 0; index < art.appearances.size(); ++index) {
+        if (!art.appearances[index].nodes.empty())
+            continue;
+        const std::vector<std::uint8_t> bytes = SampleArtWriter::appearanceRecord(art, static_cast<int>(index));
+        AppearanceRecord record;
+        ASSERT_TRUE(record.parse(bytes)) << record.error();
+        ASSERT_EQ(record.nodeCount(), 1);
+        ElementInstance root;
+        record.readNode(0, root);
+        EXPECT_FALSE(named.count(root.nameId)) << "appearance " << art.appearances[index].id << " root " << root.nameId;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // The shipped sources agree: every item type's appearance and every terrain texture the maps use
