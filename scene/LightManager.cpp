@@ -99,7 +99,7 @@ void LightManager::addLight(LightSource* light, std::uint32_t item, bool resetLi
 {
     if (!light || item == 0 || !hooks_.isLive || !hooks_.isLive(item))
         return;
-    light->item = item;
+    light->holdItem(item);
     light->flags |= LightSource::ItemAttached;
     const Vector3& p = light->position;
     if (std::trunc(p.x * 100.0f) == 0.0f && std::trunc(p.y * 100.0f) == 0.0f && std::trunc(p.z * 100.0f) == 0.0f &&

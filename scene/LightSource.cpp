@@ -9,6 +9,8 @@
 
 namespace {
 
+LightSource::RowCounting rowCounting;
+
 std::uint8_t channel(float v)
 {
     if (!(v > 0.0f))
@@ -22,6 +24,33 @@ LightSource::LightSource(const Params& p) : flags(p.flags), position(p.position)
 {
     setColour(p.red, p.green, p.blue);
     setFalloff(p.falloff);
+}
+
+void LightSource::setRowCounting(const RowCounting& counting)
+{
+    rowCounting = counting;
+}
+
+LightSource::ItemRow& LightSource::ItemRow::operator=(const ItemRow& other)
+{
+    if (this != &other)
+        hold(other.row_);
+    return *this;
+}
+
+void LightSource::ItemRow::hold(std::uint32_t row)
+{
+    const std::uint32_t taken = rowCounting.take && row != 0 ? rowCounting.take(row) : row;
+    release();
+    row_ = taken;
+}
+
+void LightSource::ItemRow::release()
+{
+    const std::uint32_t held = row_;
+    row_ = 0;
+    if (held != 0 && rowCounting.drop)
+        rowCounting.drop(held);
 }
 
 void LightSource::setColour(int r, int g, int b)
@@ -82,7 +111,10 @@ bool LightSource::load(std::FILE* f)
                     readFloat(f, position.z) && readFloat(f, offset.x) && readFloat(f, offset.y) && readFloat(f, offset.z) &&
                     readFloat(f, falloff) && readFloat(f, radius) && readBytes(f, baseColour, 3) &&
                     readFloat(f, flickerRate) && readFloat(f, flickerDepth) && readInt(f, flickerMode) &&
-                    readFloat(f, flickerTint) && readWord(f, reserved[0]) && readWord(f, reserved[1]) && readWord(f, item);
+                    readFloat(f, flickerTint) && readWord(f, reserved[0]) && readWord(f, reserved[1]);
+    std::uint32_t row = 0;
+    const bool whole = ok && readWord(f, row);
+    holdItem(whole ? row : 0);
     nextFlickerTick = 0;
-    return ok;
+    return whole;
 }

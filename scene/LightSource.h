@@ -27,9 +27,35 @@ public:
         std::uint32_t flags = 0;
     };
 
+    // How lights count their references on item handle rows: take answers the row holding one
+    // more reference (0 for a row that is not live), drop lets one go. The game installs its item
+    // handle table's; without them a light keeps its row uncounted.
+    struct RowCounting {
+        std::uint32_t (*take)(std::uint32_t row) = nullptr;
+        void (*drop)(std::uint32_t row) = nullptr;
+    };
+    static void setRowCounting(const RowCounting& counting);
+
     LightSource() = default;
     explicit LightSource(const Params& params);
     virtual ~LightSource() = default;
+
+    // A handle row held with one counted reference; a copy holds one of its own.
+    class ItemRow {
+    public:
+        ItemRow() = default;
+        ItemRow(const ItemRow& other) { hold(other.row_); }
+        ItemRow& operator=(const ItemRow& other);
+        ~ItemRow() { release(); }
+        // Takes a reference on row (none on a row that is not live: the result is 0), then lets
+        // the previous one go.
+        void hold(std::uint32_t row);
+        void release();
+        operator std::uint32_t() const { return row_; }
+
+    private:
+        std::uint32_t row_ = 0;
+    };
 
     void setColour(int r, int g, int b);
     const std::uint8_t* getColour() const { return colour; }
@@ -51,18 +77,21 @@ public:
     float getFlickerDepth() const { return flickerDepth; }
     int getFlickerMode() const { return flickerMode; }
     float getFlickerTint() const { return flickerTint; }
-    void releaseItem() { item = 0; }
+    // Rides on the item of the handle row, holding a reference on it; the previous item is let go.
+    void holdItem(std::uint32_t row) { item.hold(row); }
+    void releaseItem() { item.release(); }
 
     // One frame of flicker or pulse at tick now (ms); true when the colour changed or a random
     // flicker waits for its next change.
     bool updateFlicker(bool allowed, std::uint32_t now);
 
-    // The save record; false when the file failed (load: short or unreadable).
+    // The save record; false when the file failed (load: short or unreadable). A loaded light holds
+    // its item's row as holdItem does.
     bool save(std::FILE* file) const;
     bool load(std::FILE* file);
 
     std::uint32_t flags = 0;
-    std::uint32_t item = 0; // handle of the item the light rides on, 0 none
+    ItemRow item; // handle row of the item the light rides on, 0 none
     std::uint8_t colour[3] = {255, 255, 255};
     Vector3 position;
     Vector3 offset;

@@ -35,4 +35,8 @@ void installGameLightHooks(LightManager& manager)
         return Item::isLive(element.item) ? static_cast<int>(element.item->type()) : -1;
     };
     manager.setItemHooks(hooks);
+    LightSource::RowCounting counting;
+    counting.take = [](std::uint32_t row) { return ItemHandleTable::isLive(row) ? ItemHandleTable::addRef(row) : 0u; };
+    counting.drop = ItemHandleTable::release;
+    LightSource::setRowCounting(counting);
 }
