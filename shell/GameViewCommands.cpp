@@ -58,11 +58,15 @@ int onFreshPress(const void* event)
     return 0;
 }
 
-template <std::uint8_t GameViewGump::*Held>
+template <std::uint8_t GameViewGump::*Held, std::uint8_t Tap>
 int holdPointerKey(const void* event)
 {
-    if (GameViewGump* view = gameViewGump(); event && view)
-        view->*Held = isPress(keyEvent(event)) ? 1 : 0;
+    if (GameViewGump* view = gameViewGump(); event && view) {
+        const bool press = isPress(keyEvent(event));
+        view->*Held = press ? 1 : 0;
+        if (press)
+            view->keyTaps |= Tap;
+    }
     return 0;
 }
 
@@ -376,10 +380,10 @@ void registerGameViewCommands(KeymapManager* keymap)
         KeyCommandHandler handler;
         int category;
     } commands[] = {
-        {"mouse_left", holdPointerKey<&GameViewGump::keyLeft>, 0},
-        {"mouse_right", holdPointerKey<&GameViewGump::keyRight>, 0},
-        {"mouse_up", holdPointerKey<&GameViewGump::keyUp>, 0},
-        {"mouse_down", holdPointerKey<&GameViewGump::keyDown>, 0},
+        {"mouse_left", holdPointerKey<&GameViewGump::keyLeft, GameViewGump::TapLeft>, 0},
+        {"mouse_right", holdPointerKey<&GameViewGump::keyRight, GameViewGump::TapRight>, 0},
+        {"mouse_up", holdPointerKey<&GameViewGump::keyUp, GameViewGump::TapUp>, 0},
+        {"mouse_down", holdPointerKey<&GameViewGump::keyDown, GameViewGump::TapDown>, 0},
         {"mouse_button1", pointerButton<&GameViewGump::keyButton1, GumpEvent::LeftDown, GumpEvent::LeftUp>, 0},
         {"mouse_button2", pointerButton<&GameViewGump::keyButton2, GumpEvent::RightDown, GumpEvent::RightUp>, 0},
         {"activate_hand", onFreshPress<toggleHand>, 1},

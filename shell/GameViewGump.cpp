@@ -349,7 +349,13 @@ int GameViewGump::onKey(GumpEvent* event)
 
 void GameViewGump::stepKeyboardMouse()
 {
-    if (!keyLeft && !keyRight && !keyUp && !keyDown) {
+    // A key pressed since the last step counts as held for this one, even when already released.
+    const bool left = keyLeft || (keyTaps & TapLeft);
+    const bool right = keyRight || (keyTaps & TapRight);
+    const bool up = keyUp || (keyTaps & TapUp);
+    const bool down = keyDown || (keyTaps & TapDown);
+    keyTaps = 0;
+    if (!left && !right && !up && !down) {
         keyMouseMs = 0;
         return;
     }
@@ -366,13 +372,13 @@ void GameViewGump::stepKeyboardMouse()
             keyMouseEvent.y = 240;
         step = std::clamp(keyMouseMs / 100, 1, 10);
     }
-    if (keyLeft)
+    if (left)
         keyMouseEvent.x -= step;
-    if (keyRight)
+    if (right)
         keyMouseEvent.x += step;
-    if (keyUp)
+    if (up)
         keyMouseEvent.y -= step;
-    if (keyDown)
+    if (down)
         keyMouseEvent.y += step;
     keyMouseEvent.type = GumpEvent::Move;
     GumpEvent event = keyMouseEvent;

@@ -51,7 +51,8 @@ public:
     void leaveCursorMode();
 
     void pickTarget(GumpEvent* event);
-    // Once per game tick: moves the pointer while a keyboard pointer key is held.
+    // Once per game tick: moves the pointer while a keyboard pointer key is held, or once for a
+    // key pressed since the last tick and already released.
     void stepKeyboardMouse();
     void updateTooltip(GumpEvent* event);
     bool isMovementKey(const GumpEvent* event) const;
@@ -84,6 +85,9 @@ public:
     std::uint8_t keyRight = 0;
     std::uint8_t keyUp = 0;
     std::uint8_t keyDown = 0;
+    // The keyboard pointer keys pressed since the last step, by these bits.
+    static constexpr std::uint8_t TapLeft = 1, TapRight = 2, TapUp = 4, TapDown = 8;
+    std::uint8_t keyTaps = 0;
     std::uint8_t keyButton1 = 0;
     std::uint8_t keyButton2 = 0;
     GumpEvent keyMouseEvent;

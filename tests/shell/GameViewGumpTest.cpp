@@ -323,6 +323,31 @@ TEST_F(GameViewGumpTest, TheKeyboardPointerSpeedsUpFromOneToTenPixelsATick)
     EXPECT_EQ(pointerState.cursorX, last);
 }
 
+TEST_F(GameViewGumpTest, AKeyTappedWithinOneTickStillMovesThePointerOnce)
+{
+    view->enterCursorMode();
+    mouse(win::WM_MOUSEMOVE, 320, 240);
+    const struct {
+        const char* command;
+        const char* key;
+        int dx, dy;
+    } keys[] = {{"mouse_left", "A", -1, 0}, {"mouse_right", "D", 1, 0}, {"mouse_up", "W", 0, -1}, {"mouse_down", "S", 0, 1}};
+    for (const auto& k : keys) {
+        bind(k.command, k.key);
+        const int x = pointerState.cursorX;
+        const int y = pointerState.cursorY;
+        key(k.key[0], true);
+        key(k.key[0], false);
+        view->stepKeyboardMouse();
+        EXPECT_EQ(pointerState.cursorX - x, k.dx) << k.command;
+        EXPECT_EQ(pointerState.cursorY - y, k.dy) << k.command;
+        view->stepKeyboardMouse();
+        EXPECT_EQ(pointerState.cursorX - x, k.dx) << k.command << ": once only";
+        EXPECT_EQ(pointerState.cursorY - y, k.dy) << k.command << ": once only";
+        EXPECT_EQ(view->keyMouseMs, 0) << k.command;
+    }
+}
+
 TEST_F(GameViewGumpTest, WizardEyeSwallowsKeysButEscapeEndsItAndStillReachesTheKeyMap)
 {
     keymap.registerCommand("open_journal", countingHandler, 1, "undefined");
