@@ -42,7 +42,7 @@ bool HashTableFile::load(const std::string& path)
     buckets_.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fputs("\nERROR: Couldn't open hash table datafile", stdout);
+        std::printf("\nERROR: Couldn't open hash table datafile %s\n", path.c_str());
         return false;
     }
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -28,8 +28,8 @@ struct HashTableEntry {
 
 class HashTableFile {
 public:
-    // Reads the data file. A file that cannot be opened writes the system's message to standard
-    // output; a short file or counts the file cannot hold are refused (logMessage). False, with the
+    // Reads the data file. A file that cannot be opened writes the system's message, naming the
+    // file, as a line of standard output; a short file or counts the file cannot hold are refused (logMessage). False, with the
     // table empty, on any failure.
     bool load(const std::string& path);
     // Checks and takes the file's bytes.

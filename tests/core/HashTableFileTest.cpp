@@ -66,4 +66,13 @@ TEST(HashTable, DamagedFilesAreRefused)
     EXPECT_FALSE(table.load("/nonexistent/text.dat"));
 }
 
+TEST(HashTable, AMissingFileIsNamedOnALineOfItsOwn)
+{
+    HashTableFile table;
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(table.load("/nonexistent/text.dat"));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "\nERROR: Couldn't open hash table datafile /nonexistent/text.dat\n");
+}
+
 } // namespace
