@@ -231,10 +231,8 @@ int LpcDecoder::produce(int n, std::int16_t* out)
     while (i < real) {
         if (leftInFrame_ == 0) {
             if (!decodeFrame()) {
-                sampleCount_ = produced_;  // bad data ends the stream here
-                if (i == 0)
-                    return -1;
-                break;
+                sampleCount_ = produced_;  // bad data ends the stream here, without padding
+                return i == 0 ? -1 : 2 * i;
             }
             leftInFrame_ = FrameSamples;
         }
@@ -269,8 +267,9 @@ int LpcDecoder::decode(std::uint8_t* destination, std::uint32_t length, std::uin
         first = false;
         const std::size_t at = made.size();
         made.resize(at + static_cast<std::size_t>(std::max(n, 1)));
-        if (n == 0 || produce(n, made.data() + at) < 0) {
-            made.resize(at);
+        const int bytes = n == 0 ? -1 : produce(n, made.data() + at);
+        if (bytes < 2 * n) {
+            made.resize(at + static_cast<std::size_t>(std::max(bytes, 0) / 2));
             ended = true;
             break;
         }

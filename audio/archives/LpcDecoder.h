@@ -22,7 +22,8 @@ public:
     void bufferInfo(bool queryOnly, std::uint32_t* size, bool* streaming) override;
 
     // Hands out n samples (zeros after the stream's end); the bytes written, -1 once every
-    // sample of the stream was handed out.
+    // sample of the stream was handed out. A frame that fails ends the stream at the last sample
+    // decoded: the answer then counts only the samples before it.
     int produce(int n, std::int16_t* out);
 
     std::uint32_t sampleCount() const { return sampleCount_; }

@@ -186,6 +186,39 @@ TEST_F(LpcDecoderTest, HalfRateInterpolatesBetweenPulses)
     EXPECT_EQ(out[5], -2);
 }
 
+// A stream cut inside its second frame ends after its first, whatever the request size: no zeros
+// stand in for the frame that failed, and the call that gave the last bytes says so.
+TEST_F(LpcDecoderTest, CutStreamEndsAtItsLastWholeFrameForEveryRequestSize)
+{
+    LsbBitWriter w;
+    w.put(0, 1), w.put(0, 4), w.put(1, 4), w.put(0, 6);
+    zeroFrameCoefficients(w, 32);
+    subframe(w, {0, 0, 0, plusMinusThenZeros});
+    for (int s = 1; s < 4; ++s)
+        subframe(w, {0, 0, 0, unvoicedZeros});
+    zeroFrameCoefficients(w, 32);
+    subframe(w, {0, 0, 0, unvoicedZeros}); // the second frame stops after its first subframe
+    for (const std::uint32_t request : {4096u, 1000u, 864u, 100u, 2u}) {
+        auto d = decoder(100000, w.bytes());
+        std::vector<std::int16_t> all;
+        int result = AudioDecoder::More;
+        int lastWithData = -1;
+        for (int call = 0; call < 2000 && result == AudioDecoder::More; ++call) {
+            const auto part = decodeAll(*d, request, &result);
+            all.insert(all.end(), part.begin(), part.end());
+            if (!part.empty())
+                lastWithData = result;
+        }
+        ASSERT_EQ(all.size(), 432u) << "request " << request;
+        EXPECT_EQ(all[0], 32) << "request " << request;
+        EXPECT_EQ(all[1], -32) << "request " << request;
+        // A request that the frame fills exactly cannot know the stream ends there.
+        EXPECT_EQ(lastWithData, 864 % request == 0 ? AudioDecoder::More : AudioDecoder::Ended) << "request " << request;
+        decodeAll(*d, request, &result);
+        EXPECT_EQ(result, AudioDecoder::Nothing) << "request " << request;
+    }
+}
+
 TEST_F(LpcDecoderTest, TruncatedDataAndLongLagsEndTheStream)
 {
     LsbBitWriter w;
