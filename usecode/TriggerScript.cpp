@@ -13,8 +13,12 @@ void TriggerScript::read(FlexFile* archive, int id)
 {
     bytes_.fill(0);
     int got = 0;
-    if (archive && id > 0 && id < archive->getEntryCount())
-        got = std::max(0, archive->readEntry(id, bytes_.data(), byteSize, 0));
+    if (archive && id > 0 && id < archive->getEntryCount()) {
+        // readEntry does not stop at the entry's end: a short script must not run on into the next.
+        const std::int32_t size = std::min<std::int32_t>(archive->entrySize(id), byteSize);
+        if (size > 0)
+            got = std::max(0, archive->readEntry(id, bytes_.data(), size, 0));
+    }
     finishRead(got);
 }
 

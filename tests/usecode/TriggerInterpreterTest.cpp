@@ -261,9 +261,17 @@ TEST_F(TriggerInterpreterTest, ShortEntriesAndMissingEndsRunOnlyTheirOwnCommands
         const auto bytes = TriggerArchiveWriter::encode({setFlag(60, n % 7)});
         full.insert(full.end(), bytes.begin(), bytes.begin() + 6);
     }
+    // Entry 4 holds two whole commands and no end; entry 5 follows it directly in the file.
+    std::vector<std::uint8_t> noEnd = TriggerArchiveWriter::encode({setFlag(52, 1), setFlag(53, 1)});
+    noEnd.resize(12);
     const std::string path = dir.file("triggers.flx");
-    ASSERT_TRUE(TriggerArchiveWriter::writeEntries(
-        path, {{1, TriggerArchiveWriter::encode(longScript)}, {2, shortScript}, {3, full}}, 16));
+    ASSERT_TRUE(TriggerArchiveWriter::writeEntries(path,
+                                                   {{1, TriggerArchiveWriter::encode(longScript)},
+                                                    {2, shortScript},
+                                                    {3, full},
+                                                    {4, noEnd},
+                                                    {5, TriggerArchiveWriter::encode({setFlag(70, 1)})}},
+                                                   16));
     system = TriggerSystem::create(path, false);
     ASSERT_NE(system, nullptr);
 
@@ -276,6 +284,9 @@ TEST_F(TriggerInterpreterTest, ShortEntriesAndMissingEndsRunOnlyTheirOwnCommands
         EXPECT_EQ(GlobalFlags::get(n), 0) << n;
     system->triggerItem(itemWithScript(itemType, 1, 0, 3), 0, 0);
     EXPECT_EQ(GlobalFlags::get(60), 84 % 7);
+    system->triggerItem(itemWithScript(itemType, 1, 0, 4), 0, 0);
+    EXPECT_EQ(GlobalFlags::get(53), 1);
+    EXPECT_EQ(GlobalFlags::get(70), 0); // the next entry's command is not part of the script
     // An id beyond the archive runs nothing.
     GlobalFlags::clear();
     system->triggerItem(itemWithScript(itemType, 1, 0, 40), 0, 0);
