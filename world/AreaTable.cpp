@@ -88,11 +88,13 @@ int AreaTable::loadArea(int n)
     }
     areas_[static_cast<std::size_t>(n)].reset();
     const std::int32_t size = archive_->entrySize(n);
-    if (size < 4)
+    if (size <= 0)
         return -1;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (archive_->readEntry(n, bytes.data(), size, 0) != size)
+    if (size < 4 || archive_->readEntry(n, bytes.data(), size, 0) != size) {
+        logMessage("Area %d in the area archive is damaged; it is skipped.", n);
         return -2;
+    }
     const std::uint32_t kind = detail::loadU32(bytes.data());
     if (kind == 0)
         return -1;

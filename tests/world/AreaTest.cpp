@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Random.h"
@@ -212,12 +213,15 @@ TEST_F(AreaTableTest, DamagedEntriesAreSkipped)
                     .entry(5, manyBoxes)
                     .entry(6, kindTwo)
                     .entry(7, std::string(8, '\0'))
+                    .entry(8, std::string(3, '\1'))
                     .writeTo(folder.file("areas.flx")));
     AreaTable loaded(folder.file("areas.flx"));
     EXPECT_EQ(loaded.countAreas(), 1);
     EXPECT_EQ(loaded.lastIndex(), 3);
-    EXPECT_EQ(loaded.loadArea(5), -2);
-    EXPECT_EQ(loaded.loadArea(7), -1);
+    // Loaded, damaged (short, too many boxes, another kind, too short for its kind), kind 0, empty.
+    const std::pair<int, int> answers[] = {{3, 0}, {4, -2}, {5, -2}, {6, -2}, {8, -2}, {7, -1}, {9, -1}};
+    for (const auto& [entry, answer] : answers)
+        EXPECT_EQ(loaded.loadArea(entry), answer) << "entry " << entry;
     EXPECT_EQ(areaTable, &loaded);
 
     // A missing archive is created empty; one that cannot be created leaves the table unpublished.
