@@ -490,8 +490,9 @@ TEST(SampleWorldGame, PromptForDeviceShowsTheDeviceListAtStartUp)
     EXPECT_NE(log.find("Choose the Rendering Device: 0"), std::string::npos) << log;
 }
 
-// The player's keys reach the key map through the game view: PrintScrn's release writes one
-// screenshot; the mouse moves on the way turn the view.
+// The player's keys reach the key map through the game view: PrintScrn's release (the key's
+// messages as the platform gives them, without the extended bit) writes one screenshot; the mouse
+// moves on the way turn the view.
 TEST(SampleWorldGame, PrintScrnTakesAScreenshotThroughTheKeyMap)
 {
     testsupport::TempDir game;

@@ -14,7 +14,9 @@ struct ScancodeKey {
     bool extended;
 };
 
-// Keys whose code does not depend on Num Lock.
+// Keys whose code does not depend on Num Lock. The extended bit is the one the game's key names
+// give the key: the second key of a pair (right Ctrl and Alt, the navigation block, the arrows,
+// Num Lock, the keypad's Enter), not Print Screen or the keypad's slash.
 constexpr ScancodeKey fixedKeys[] = {
     {SDL_SCANCODE_RETURN, VK_RETURN, 0x1C, false},
     {SDL_SCANCODE_ESCAPE, VK_ESCAPE, 0x01, false},
@@ -35,7 +37,7 @@ constexpr ScancodeKey fixedKeys[] = {
     {SDL_SCANCODE_SLASH, VK_OEM_2, 0x35, false},
     {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102, 0x56, false},
     {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL, 0x3A, false},
-    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT, 0x37, true},
+    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT, 0x37, false},
     {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL, 0x46, false},
     {SDL_SCANCODE_PAUSE, VK_PAUSE, 0x45, false},
     {SDL_SCANCODE_INSERT, VK_INSERT, 0x52, true},
@@ -49,7 +51,7 @@ constexpr ScancodeKey fixedKeys[] = {
     {SDL_SCANCODE_DOWN, VK_DOWN, 0x50, true},
     {SDL_SCANCODE_UP, VK_UP, 0x48, true},
     {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK, 0x45, true},
-    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, 0x35, true},
+    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, 0x35, false},
     {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY, 0x37, false},
     {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT, 0x4A, false},
     {SDL_SCANCODE_KP_PLUS, VK_ADD, 0x4E, false},
