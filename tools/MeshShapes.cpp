@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "render/Material.h"
+#include "scene/ElementInstance.h"
 #include "scene/MeshBuffer.h"
 
 namespace {
@@ -14,6 +15,9 @@ struct Uv {
 };
 
 constexpr double twoPi = 2.0 * std::numbers::pi;
+
+// Record flags of the billboards that turn to face the eye (the node flags' values).
+constexpr std::uint32_t billboardFlags = ElementInstance::FullBillboard | ElementInstance::UprightBillboard;
 
 // Adds the triangle a, b, c whose outward side sees them counter-clockwise ((b - a) x (c - a)
 // points out); the record keeps the other order.
@@ -220,6 +224,15 @@ std::unique_ptr<MeshBuffer> MeshShapes::build(const std::vector<ShapeSpec>& shap
     }
     buffer->classifyTriangles();
     buffer->computeBounds(true);
+    if (flags & billboardFlags) {
+        for (int i = 0; i < buffer->triangleCount(); ++i)
+            for (int c = 0; c < 3; ++c) {
+                std::uint8_t* corner = buffer->getCorner(i, c);
+                MeshBuffer::setField(corner, MeshBuffer::CornerNormal, 0.0f);
+                MeshBuffer::setField(corner, MeshBuffer::CornerNormal + 4, 0.0f);
+                MeshBuffer::setField(corner, MeshBuffer::CornerNormal + 8, 1.0f);
+            }
+    }
     buffer->sortIndexLists();
     buffer->flags |= flags;
     return buffer;

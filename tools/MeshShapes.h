@@ -38,7 +38,9 @@ public:
     static void add(MeshBuffer& buffer, const ShapeSpec& spec);
     // A packed record of the shapes: triangles sorted into one material per bitmap (alpha 255,
     // keyed bitmaps with the colour key in force), normals, bounds and index lists; flags added
-    // to the record's flags.
+    // to the record's flags. A billboard's card turns about the vertical to face the eye, so its
+    // corners take upward normals, which the turn leaves alone: with the card's own normals it
+    // would turn its shadowed side to an eye that looks toward the sun.
     static std::unique_ptr<MeshBuffer> build(const std::vector<ShapeSpec>& shapes, std::uint32_t flags,
                                              const std::vector<int>& keyedBitmaps);
 };

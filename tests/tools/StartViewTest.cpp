@@ -396,4 +396,56 @@ TEST(StartView, TheHallsEastRoomIsDrawnOnlyThroughItsDoorways)
     EXPECT_GE(shots[2].enclosedHidden, 2);
 }
 
+// A fern is an upright billboard: its card turns to face the eye. At the start time (15:00) the
+// sun stands in the west; seen from the west, with the sun behind the eye, and from the east,
+// looking toward the sun, the card is lit alike.
+TEST(StartView, ABillboardIsLitAlikeFromEitherSide)
+{
+    constexpr int fernType = 2092;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const SampleWorld::PlacedItem* fern = nullptr;
+    for (const SampleWorld::Map& map : world.maps)
+        for (const SampleWorld::PlacedItem& item : map.items)
+            if (map.number == 14 && item.type == fernType && !fern)
+                fern = &item;
+    ASSERT_NE(fern, nullptr);
+
+    // The camera stands about 375 units behind its target: each view puts the fern 225 ahead.
+    char script[200];
+    std::snprintf(script, sizeof script,
+                  "1000 view %d %d 270 -20\n2500 screenshot\n2600 view %d %d 90 -20\n4000 screenshot\n4500 quit\n",
+                  fern->x + 150, fern->y, fern->x - 150, fern->y);
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log, script), 0) << log;
+
+    // The mean brightness of the card's face (its fronds and, through their holes, the ground).
+    double brightness[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        WorldView view;
+        Shot shot;
+        Picture picture;
+        ASSERT_TRUE(shot.read(log, i, view)) << log;
+        ASSERT_TRUE(picture.read(game.file("q7-" + std::to_string(i) + ".tga"))) << log;
+        int samples = 0;
+        for (int dy = -24; dy <= 24; dy += 4)
+            for (int dz = 8; dz <= 44; dz += 4) {
+                const Vector3 p = view.projectPoint(Vector3(static_cast<float>(fern->x), static_cast<float>(fern->y + dy),
+                                                            static_cast<float>(fern->z + dz)));
+                const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.z));
+                ASSERT_TRUE(p.y > 0 && x >= 0 && y >= 0 && x < picture.width && y < picture.height)
+                    << "the fern is not in view " << i;
+                const std::array<int, 3> c = picture.at(x, y);
+                brightness[i] += c[0] + c[1] + c[2];
+                ++samples;
+            }
+        brightness[i] /= samples;
+    }
+    EXPECT_GT(std::min(brightness[0], brightness[1]), 0.75 * std::max(brightness[0], brightness[1]))
+        << "the card's mean brightness is " << brightness[0] << " from the west and " << brightness[1]
+        << " from the east";
+}
+
 } // namespace
