@@ -30,11 +30,11 @@ CKeymapPage::CKeymapPage(const KeymapPageTable& table, CKeymapFile& keymap, cons
     setObjectName(QString::fromLatin1(table.className));
 }
 
-void CKeymapPage::OnInitDialog()
+void CKeymapPage::MakeControls()
 {
-    if (initialised_)
+    if (controlsMade_)
         return;
-    initialised_ = true;
+    controlsMade_ = true;
     // Controls made while the page is hidden are shown in one pass with it.
     const bool visible = isVisible();
     if (visible)
@@ -42,6 +42,14 @@ void CKeymapPage::OnInitDialog()
     BuildControls();
     if (visible)
         show();
+}
+
+void CKeymapPage::OnInitDialog()
+{
+    if (initialised_)
+        return;
+    initialised_ = true;
+    MakeControls();
     LoadBindings();
     UpdateKeymapNote();
 }

@@ -25,6 +25,10 @@ public:
                 CPreferences& preferences, QWidget* parent = nullptr);
 
     bool IsInitialised() const { return initialised_; }
+    // Makes the page's controls, empty, once (the sheet makes every page's before it opens).
+    void MakeControls();
+    // Makes the controls when not yet made and loads the bindings; runs once, when the page is
+    // first shown.
     void OnInitDialog();
     void LoadBindings();
     bool OnKillActive();
@@ -45,4 +49,5 @@ private:
     CPreferences& preferences_;
     QLabel* note_ = nullptr;
     bool initialised_ = false;
+    bool controlsMade_ = false;
 };

@@ -42,19 +42,27 @@ CSettingsPage::CSettingsPage(COptionsFile& file, const bool& tooltipFlag, std::v
 {
 }
 
-void CSettingsPage::OnInitDialog()
+void CSettingsPage::MakeControls()
 {
-    if (initialised_)
+    if (controlsMade_)
         return;
-    initialised_ = true;
+    controlsMade_ = true;
     // Controls made while the page is hidden are shown in one pass with it.
     const bool visible = isVisible();
     if (visible)
         hide();
     BuildControls();
-    PrepareLists();
     if (visible)
         show();
+}
+
+void CSettingsPage::OnInitDialog()
+{
+    if (initialised_)
+        return;
+    initialised_ = true;
+    MakeControls();
+    PrepareLists();
     LoadSettings();
     EnableTooltips();
 }

@@ -21,7 +21,11 @@ public:
                   std::vector<const char*> writeOrder, QWidget* parent = nullptr);
 
     bool IsInitialised() const { return initialised_; }
-    // Builds the controls and loads them; runs once, when the page is first shown.
+    // Makes the page's controls, empty, once; the sheet makes every page's controls before it
+    // opens, so that it opens large enough for each.
+    void MakeControls();
+    // Makes the controls when not yet made, prepares and loads them; runs once, when the page is
+    // first shown.
     void OnInitDialog();
     void LoadSettings();
     // Writes the changed controls into the settings file.
@@ -61,4 +65,5 @@ private:
     std::vector<const char*> writeOrder_;
     std::vector<Field> fields_;
     bool initialised_ = false;
+    bool controlsMade_ = false;
 };

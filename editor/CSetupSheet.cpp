@@ -59,6 +59,11 @@ CSetupSheet::CSetupSheet(CEditorPlatform& platform, CPreferences& preferences, Q
                             "Move Keys", "Journal Keys", "Engine Keys", "Cheat Keys"};
     for (int i = 0; i < 8; ++i)
         tabs_->addTab(Page(i), QString::fromLatin1(titles[i]));
+    // The sheet opens large enough for its largest page.
+    for (CSettingsPage* page : settingsPages_)
+        page->MakeControls();
+    for (CKeymapPage* page : keymapPages_)
+        page->MakeControls();
     BuildMenus();
     InitKeyboardMenu();
     std::optional<QString> splash = preferences_.ReadSetting(QStringLiteral("Splash"));

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,32 @@ void CSpinEdit::SetRange(long long minimum, long long maximum)
 {
     minimum_ = minimum;
     maximum_ = std::max(minimum, maximum);
+    updateGeometry();
+}
+
+QSize CSpinEdit::FittingSize(int editHeight) const
+{
+    ensurePolished();
+    const QFontMetrics metrics = lineEdit()->fontMetrics();
+    int width = 0;
+    for (long long bound : {minimum_, maximum_})
+        width = std::max(width, metrics.horizontalAdvance(QString::number(bound)));
+    // The edit keeps two pixels clear on either side of its text, and one for the cursor.
+    const QMargins margins = lineEdit()->textMargins();
+    width += margins.left() + margins.right() + 5;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(width, editHeight), this);
+}
+
+QSize CSpinEdit::sizeHint() const
+{
+    return FittingSize(lineEdit()->sizeHint().height()).expandedTo(QAbstractSpinBox::sizeHint());
+}
+
+QSize CSpinEdit::minimumSizeHint() const
+{
+    return FittingSize(lineEdit()->minimumSizeHint().height()).expandedTo(QAbstractSpinBox::minimumSizeHint());
 }
 
 QString CSpinEdit::Text() const { return lineEdit()->text(); }

@@ -16,6 +16,9 @@ public:
     QString Text() const;
     void SetText(const QString& text);
     void stepBy(int steps) override;
+    // Wide enough for the widest number of the range.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     StepEnabled stepEnabled() const override;
@@ -24,6 +27,8 @@ protected:
 
 private:
     long long Position() const;
+    // The box around a text of the range's widest number, editHeight high.
+    QSize FittingSize(int editHeight) const;
 
     bool real_;
     long long minimum_ = 0;

@@ -1,3 +1,4 @@
+#include "editor/CSettingsPage.h"
 #include "editor/CSetupSheet.h"
 #include "editor/CSpinEdit.h"
 #include "tests/editor/EditorFixture.h"
@@ -215,7 +216,11 @@ TEST(SettingsPage, UnshownPagesAreNotReloadedAndOpenReloadsShownOnes)
     f.platform.chosenPath = QString::fromStdString(f.dir.file("other.ini"));
     f.Sheet().Action(CSetupSheet::Open)->trigger();
     EXPECT_EQ(Shown(page->findChild<QWidget*>("1054")), "777");
-    EXPECT_FALSE(qobject_cast<CSetupSheet*>(&f.Sheet())->Page(1)->findChild<QWidget*>("1004"));
+    // The Sound page has its controls (the sheet is sized for them) but was never loaded.
+    auto* sound = qobject_cast<CSettingsPage*>(f.Sheet().Page(1));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->IsInitialised());
+    EXPECT_EQ(Shown(sound->Control(1004)), "");
 }
 
 } // namespace

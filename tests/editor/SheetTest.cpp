@@ -1,5 +1,6 @@
 #include "editor/COptionsFile.h"
 #include "editor/CSetupSheet.h"
+#include "editor/CSpinEdit.h"
 #include "editor/RequiredKeys.h"
 #include "tests/editor/EditorFixture.h"
 
@@ -9,6 +10,8 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +276,51 @@ TEST(EditorTray, ShutdownAsksAboutUnsavedEdits)
     sheet.OnTrayShutdown();
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(f.KeymapOnDisk(), SampleKeymap());
+}
+
+// At the size the sheet opens with, every page shows all of its controls inside the window, and
+// every number field is wide enough for the widest number of its range and for what it shows.
+TEST(EditorLayout, AtTheDefaultSizeEveryControlIsInsideAndEveryNumberFits)
+{
+    EditorFixture f;
+    ASSERT_TRUE(f.Start());
+    CSetupSheet& sheet = f.Sheet();
+    sheet.show();
+    QApplication::processEvents();
+    const QSize opened = sheet.size();
+    for (int page = 0; page < sheet.Tabs()->count(); ++page) {
+        QWidget* shown = f.ShowTab(page);
+        QApplication::processEvents();
+        ASSERT_TRUE(sheet.size() == opened) << "showing page " << page << " resized the sheet from " << opened.width()
+                                            << "x" << opened.height() << " to " << sheet.width() << "x"
+                                            << sheet.height();
+        const QString name = sheet.Tabs()->tabText(page);
+        for (QWidget* control : shown->findChildren<QWidget*>()) {
+            if (!control->isVisible() || control->isWindow())
+                continue;
+            const QRect inSheet(control->mapTo(&sheet, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(sheet.rect().contains(inSheet))
+                << name.toStdString() << ": " << control->metaObject()->className() << " "
+                << control->objectName().toStdString() << " at " << inSheet.x() << "," << inSheet.y() << " "
+                << inSheet.width() << "x" << inSheet.height() << " outside " << opened.width() << "x"
+                << opened.height();
+        }
+        for (CSpinEdit* field : shown->findChildren<CSpinEdit*>()) {
+            if (!field->isVisible())
+                continue;
+            const QLineEdit* edit = field->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            const QFontMetrics metrics = edit->fontMetrics();
+            int widest = 0;
+            for (const QString& text : {QString::number(field->Minimum()), QString::number(field->Maximum()), field->Text()})
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            // The edit keeps two pixels clear on either side of its text.
+            const QMargins margins = edit->textMargins();
+            const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+            EXPECT_LE(widest, room) << name.toStdString() << ": field " << field->objectName().toStdString()
+                                    << " showing " << field->Text().toStdString();
+        }
+    }
 }
 
 } // namespace
