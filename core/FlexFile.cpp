@@ -45,6 +45,7 @@ std::int64_t FlexFile::alignUp(std::int64_t position) const
 bool FlexFile::refuse(const char* path, const std::string& reason)
 {
     logMessage("Archive %s refused: %s", path, reason.c_str());
+    refusal_ = reason;
     File::close();
     closeTables();
     header = FlexFileHeader();
@@ -56,6 +57,7 @@ bool FlexFile::open(const char* path, win::DWORD access, std::int32_t entryCount
     if (isOpen())
         close();
     closeTables();
+    refusal_.clear();
     if (!path)
         return false;
     if (fileExists(path))

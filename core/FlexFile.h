@@ -9,6 +9,7 @@
 #include "core/FlexFileHeader.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 enum FlexAllocMode : int {
@@ -34,8 +35,11 @@ public:
     // checked (FlexTable); the arguments entryCount and alignment are then not used. A missing
     // file is created with entryCount empty entries, unless entryCount is negative, alignment is
     // below 1 or access is GENERIC_READ alone. False, with the file closed, on any failure; the
-    // reason a file was refused goes to logMessage.
+    // reason a file was refused goes to logMessage and stays in refusal.
     virtual bool open(const char* path, win::DWORD access, std::int32_t entryCount, std::int32_t alignment);
+    // Why the last open refused an existing file as an archive ("header shorter than 128 bytes");
+    // empty when it opened or failed for another reason (missing, not readable).
+    const std::string& refusal() const { return refusal_; }
     // {-1, -1} for an index outside the table.
     virtual FlexEntry getEntry(int index) const;
     // Stores the pair and writes it to the table in the file; false for an index outside the table
@@ -115,4 +119,5 @@ private:
     std::vector<FlexEntry> entries;  // the in-memory copy of the file's table
     std::vector<int> view;           // entry indexes by ascending offset, stable; empty until used
     std::vector<int> viewPosition;   // where each entry stands in view
+    std::string refusal_;
 };

@@ -1,5 +1,7 @@
 #include "core/RegistryManager.h"
 
+#include "core/FileProblems.h"
+
 #include <cctype>
 #include <climits>
 #include <fstream>
@@ -47,7 +49,7 @@ std::uint32_t RegistryManager::bucketOf(std::string_view name)
 void RegistryManager::load()
 {
     loadText({});
-    if (path_.empty())
+    if (path_.empty() || !FileProblems::checkReadable(path_))
         return;
     std::ifstream in(path_, std::ios::binary);
     if (!in)

@@ -15,7 +15,8 @@ public:
     static constexpr std::uint32_t BucketCount = 53;
     static constexpr std::size_t MaxName = 255;
 
-    // Reads the file at path (a missing file gives an empty registry).
+    // Reads the file at path (a missing file gives an empty registry; one that cannot be read is
+    // also reported).
     explicit RegistryManager(std::string path = {});
     ~RegistryManager();
     RegistryManager(const RegistryManager&) = delete;

@@ -6,6 +6,7 @@
 
 #include "core/BackgroundLoader.h"
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "core/MeshLoader.h"
 #include "core/MeshRef.h"
 #include "core/MeshSlot.h"
@@ -40,6 +41,10 @@ AppearanceArchive::AppearanceArchive(std::string path) : path_(std::move(path))
     {
         std::lock_guard<std::mutex> hold(appearanceArchiveLock);
         open_ = file_.open(path_.c_str(), win::GENERIC_READ, -1, 1);
+    }
+    if (!open_) {
+        FileProblems::report(path_, FileProblems::describe(path_, file_.refusal()));
+        return;
     }
     appearanceArchive = this;
     Element::setHeaderReader(&headerOf);

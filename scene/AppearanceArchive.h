@@ -14,7 +14,8 @@ class AppearanceArchive : public MeshSource {
 public:
     static constexpr int IdCount = 8000;
 
-    // path: the archive file, opened for reading; isOpen() tells whether it opened.
+    // path: the archive file, opened for reading; isOpen() tells whether it opened. Only an archive
+    // that opened is published; one that did not is reported (FileProblems).
     explicit AppearanceArchive(std::string path);
     ~AppearanceArchive() override;
     AppearanceArchive(const AppearanceArchive&) = delete;
@@ -38,5 +39,5 @@ private:
     bool open_ = false;
 };
 
-// Published by the constructor; null while none exists.
+// Published by the constructor when the archive opened; null while none exists.
 extern AppearanceArchive* appearanceArchive;

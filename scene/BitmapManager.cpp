@@ -7,6 +7,7 @@
 #include "core/BitmapFrameHeader.h"
 #include "core/BitmapHeader.h"
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "core/LogPalette.h"
 #include "core/window/Framework.h"
@@ -77,6 +78,8 @@ void BitmapManager::loadInfos(const std::string& infoPath)
 {
     std::fill(infos_.begin(), infos_.end(), BitmapInfo{});
     infosLoaded_ = false;
+    infoFailed_ = false;
+    infoRefusal_.clear();
     infoArchive_.reset();
     if (!win::fileExists(infoPath.c_str()))
         return;   // a texture set that is not installed has no infos
@@ -84,6 +87,8 @@ void BitmapManager::loadInfos(const std::string& infoPath)
         infoPath.c_str(), writable_ ? win::GENERIC_READ | win::GENERIC_WRITE : win::GENERIC_READ, 0, 1);
     if (!opened->isOpen()) {
         logMessage("Unable to open bitmap info archive %s\n", infoPath.c_str());
+        infoFailed_ = true;
+        infoRefusal_ = opened->refusal();
         return;
     }
     FlexFile& infos = *opened;
@@ -124,6 +129,14 @@ int BitmapManager::frameCount(int id) const
     return info ? info->frameCount : 0;
 }
 
+void BitmapManager::reportUnusableArchives()
+{
+    if (!archive())
+        FileProblems::reportUnlessMissing(bitmapPath_, archiveRefusal_);
+    if (infoFailed_)
+        FileProblems::reportUnlessMissing(infoPath_, infoRefusal_);
+}
+
 FlexFile* BitmapManager::archive()
 {
     if (!archiveTried_) {
@@ -132,6 +145,8 @@ FlexFile* BitmapManager::archive()
             auto archive = std::make_unique<FlexFile>(bitmapPath_.c_str(), win::GENERIC_READ, 0, 1);
             if (archive->isOpen())
                 archive_ = std::move(archive);
+            else
+                archiveRefusal_ = archive->refusal();
         }
     }
     return archive_.get();

@@ -43,6 +43,9 @@ public:
     // manager keeps the info archive open for reading and writing.
     void loadInfos(const std::string& infoPath);
     bool infosLoaded() const { return infosLoaded_; }
+    // Reports (FileProblems) each of the two archives that is there but cannot be used; the bitmap
+    // archive is opened for that when no read has opened it yet. Meant for the manager in use.
+    void reportUnusableArchives();
     bool isWritable() const { return writable_; }
     // The open archives of a writable manager (the info archive only when it existed); null
     // otherwise.
@@ -124,6 +127,9 @@ private:
 
     std::unique_ptr<FlexFile> archive_;   // read-only: opened on the first read
     bool archiveTried_ = false;
+    std::string archiveRefusal_;          // why the bitmap archive was refused, when it was
+    bool infoFailed_ = false;             // the info archive is there and did not open
+    std::string infoRefusal_;
     std::unique_ptr<FlexFile> infoArchive_; // writable managers only
     bool writable_ = false;
     std::string bitmapPath_;

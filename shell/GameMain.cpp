@@ -9,6 +9,7 @@
 #include "audio/SoundManager.h"
 #include "core/BackgroundLoader.h"
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "core/PathScratch.h"
 #include "core/ProcessTable.h"
 #include "core/Random.h"
@@ -206,8 +207,10 @@ bool initRuntime()
 
     if (npcData)
         npcData->resetLiveItems();
-    if (currentBitmapManager)
+    if (currentBitmapManager) {
         currentBitmapManager->resetTextureIds();
+        currentBitmapManager->reportUnusableArchives();
+    }
 
     deleteItemPoolFiles();
     TrigTables::build();
@@ -338,14 +341,23 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
     script.loadFromEnvironment();
     script.makeCurrent();
 
+    // Data files the game cannot use are told with the start-up's outcome, and once it is over
+    // as they are found.
+    FileProblems::setSink([](const std::string& line) { StartupReport::warn(line); });
     // A failed start-up tears down what it made and answers a failure code.
     if (!initRuntime() || !initGame()) {
-        if (StartupReport::lines().empty())
+        if (!StartupReport::failed())
             StartupReport::note("Start-up failed.");
         StartupReport::show();
+        FileProblems::setSink(nullptr);
         shutdownRuntime();
         return startupFailedExitCode;
     }
+    StartupReport::show();
+    FileProblems::setSink([](const std::string& line) {
+        StartupReport::warn(line);
+        StartupReport::show();
+    });
 
     const ScriptedInput::Targets scriptTargets{
         [](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
@@ -395,6 +407,7 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         randomBelow(100);
     }
 
+    FileProblems::setSink(nullptr);
     shutdownRuntime();
     return theApp.exitCode;
 }

@@ -1,12 +1,14 @@
 #include "shell/GamePalette.h"
 
+#include "core/FileProblems.h"
 #include "core/window/Framework.h"
 
 GamePalette* gamePalette = nullptr;
 
 GamePalette::GamePalette(const std::string& path)
 {
-    palette_.load(path.c_str());
+    if (!palette_.load(path.c_str()))
+        FileProblems::reportUnlessMissing(path, "a palette file is 768, 1024 or 1048 bytes long");
     gamePalette = this;
     frameworkPalette = palette_.getRecord();
 }

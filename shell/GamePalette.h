@@ -1,7 +1,7 @@
 #pragma once
 // The game palette: the palette of sorn.pal, which the software canvases copy and the window
 // framework uses for windows with the palette flag. Without a readable file the palette has no
-// record and the framework gets none.
+// record and the framework gets none; a file that is there but cannot be read is reported.
 
 #include <string>
 

@@ -10,6 +10,7 @@
 #include "audio/archives/SoundDatabase.h"
 #include "core/CrashBox.h"
 #include "core/DataFileNames.h"
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "core/Random.h"
 #include "core/RegistryManager.h"
@@ -106,7 +107,6 @@ constexpr BitmapSet bitmapSets[GameSetup::bitmapSetCount] = {
     {"bitmapC.flx", "sdInfoC.flx"},
 };
 constexpr int bitmapArchiveEntries = 8000;
-constexpr const char* typeFailure = "Type database failed.";
 
 // Why an archive could not be made at path: its folder is missing, no folder, or not writable.
 std::string whyNotCreated(const std::string& path)
@@ -141,6 +141,27 @@ std::string withLanguageSuffix(const std::string& name, const std::string& langu
 bool bothExist(const std::string& speech, const std::string& music)
 {
     return win::fileExists(speech.c_str()) && win::fileExists(music.c_str());
+}
+
+// Reports why the archive at path, which its owner could neither open nor make, cannot be used.
+void reportArchive(const std::string& path)
+{
+    if (win::describeOpenFailure(path.c_str()) == "is missing") {
+        FileProblems::report(path, "is missing and cannot be made: " + whyNotCreated(path));
+        return;
+    }
+    FlexFile archive;
+    archive.open(path.c_str(), win::GENERIC_READ, -1, 1);
+    FileProblems::report(path, FileProblems::describe(path, archive.refusal()));
+}
+
+// A manager whose constructor did not publish it in global is of no use: it goes (it has reported
+// why). global is read once the manager is made.
+template <typename T>
+void keepIfPublished(T* made, T* const& global)
+{
+    if (made != global)
+        delete made;
 }
 
 template <typename T>
@@ -206,7 +227,7 @@ bool GameSetup::createManagers()
 
     createBitmapManagers();
     observe("BitmapManager", true);
-    new AppearanceArchive(dataPath("static", "sappear.flx"));
+    keepIfPublished(new AppearanceArchive(dataPath("static", "sappear.flx")), appearanceArchive);
     observe("AppearanceArchive", true);
     new GamePalette(dataPath("static", "sorn.pal"));
     observe("GamePalette", true);
@@ -261,6 +282,7 @@ bool GameSetup::createManagers()
         areas->runMarkerScript = runMarkerScript;
     } else {
         delete areas;
+        reportArchive(dataPath("static", "areas.flx"));
     }
     observe("AreaTable", true);
     new HighwayManager;
@@ -271,8 +293,9 @@ bool GameSetup::createManagers()
     observe("PolyListManager", true);
     new CombatSystem;
     observe("CombatSystem", true);
-    new EnclosedSpaceSystem(dataPath("static", "spaces.flx"), dataPath("static", "treedat.flx"), canWriteData(),
-                            &gameMode);
+    keepIfPublished(new EnclosedSpaceSystem(dataPath("static", "spaces.flx"), dataPath("static", "treedat.flx"),
+                                            canWriteData(), &gameMode),
+                    enclosedSpaceSystem);
     EnclosedSpace::setMessageSink(SaveGameManager::showMessage);
     if (enclosedSpaceSystem) {
         enclosedSpaceSystem->setRanges(static_cast<float>(gameSettings.maximumPortalRange.value),
@@ -331,10 +354,12 @@ bool GameSetup::createManagers()
     new SelectionManager;
     observe("SelectionManager", true);
     typesLoaded_ = Type::init(dataPath("static", "types.dat"));
+    if (!typesLoaded_)
+        FileProblems::report(dataPath("static", "types.dat"), Type::loadError());
     observe("Type", true);
     new RegistryManager(dataPath("static", "registry.txt"));
     observe("RegistryManager", true);
-    new AnimFileManager(dataPath("static", "anim.flx"), GameSetup::canWriteData());
+    keepIfPublished(new AnimFileManager(dataPath("static", "anim.flx"), GameSetup::canWriteData()), animFileManager);
     observe("AnimFileManager", true);
     new MotionSoundEffectManager;
     observe("MotionSoundEffectManager", true);
@@ -367,29 +392,20 @@ bool GameSetup::createManagers()
         {keymapManager != nullptr, "Keymap manager failed."},
         {selectionManager != nullptr, "Selection manager failed."},
         // The game cannot run on an empty type database.
-        {typesLoaded_, typeFailure},
+        {typesLoaded_, "Type database failed."},
         {registryManager != nullptr, "Registry Manager failed."},
         {animFileManager != nullptr, "Animation file Manager failed."},
         {motionSounds != nullptr, "Motion Sound Effect Manager failed."},
         {hintManager != nullptr, "Hint Manager failed."},
     };
+    // The player learns each failure text, with the files reported on the way that caused it.
     bool ok = true;
     for (const auto& check : checks) {
         if (!check.exists) {
             logMessage("%s", check.failure);
+            StartupReport::note(check.failure);
             ok = false;
         }
-    }
-    // The player learns which file and what is wrong where that is known, else the failure text.
-    for (const auto& check : checks) {
-        if (check.exists)
-            continue;
-        if (&check == &checks[0] && !bitmapFailure_.empty())
-            StartupReport::note(bitmapFailure_);
-        else if (check.failure == typeFailure)
-            StartupReport::note(dataPath("static", "types.dat") + " " + Type::loadError());
-        else
-            StartupReport::note(check.failure);
     }
     return ok;
 }
@@ -513,14 +529,13 @@ void GameSetup::destroyBitmapManagers()
 bool GameSetup::createBitmapManagers()
 {
     destroyBitmapManagers();
-    bitmapFailure_.clear();
     for (const BitmapSet& set : bitmapSets) {
         const std::string path = dataPath("static", set.bitmaps);
         if (win::fileExists(path.c_str()))
             continue;
         FlexFile archive(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, bitmapArchiveEntries, 1);
         if (!archive.isOpen()) {
-            bitmapFailure_ = path + " is missing and cannot be made: " + whyNotCreated(path);
+            reportArchive(path);
             return false;
         }
         archive.close();

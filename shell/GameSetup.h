@@ -62,8 +62,6 @@ private:
     BitmapManager* bitmaps_[bitmapSetCount] = {};
     bool sfxLoaded_ = false;
     bool typesLoaded_ = false;
-    // Which bitmap archive could not be made, and why; empty after a success.
-    std::string bitmapFailure_;
 
     void destroyBitmapManagers();
 };

@@ -2,6 +2,7 @@
 
 #include "Gumps/GumpEvent.h"
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "platform/win/Profile.h"
 #include "shell/GameSettings.h"
 #include "shell/KeyNames.h"
@@ -178,10 +179,14 @@ void KeymapManager::readFile()
 
 void KeymapManager::readFileAt(const std::string& path)
 {
+    if (!FileProblems::checkReadable(path))
+        return;
     std::vector<char> section(SectionSize);
+    bool anyLine = false;
     for (int category = 0; category < CategoryCount; ++category) {
         const win::DWORD used = win::getPrivateProfileSection(sectionNames[category], section.data(),
                                                                static_cast<win::DWORD>(section.size()), path.c_str());
+        anyLine = anyLine || used > 0;
         std::size_t at = 0;
         while (at < used) {
             const std::string line(section.data() + at);
@@ -189,6 +194,9 @@ void KeymapManager::readFileAt(const std::string& path)
             bindLine(line);
         }
     }
+    // Text without any of the sections (a damaged or foreign file) leaves every key unbound.
+    if (!anyLine)
+        FileProblems::report(path, "binds no key in any of the key map's sections");
 }
 
 void KeymapManager::bindLine(const std::string& raw)

@@ -37,7 +37,8 @@ public:
     // Reads the key-map file named by fileName() from the program folder; a missing file or
     // section binds nothing.
     void readFile();
-    // Reads the key-map file at path.
+    // Reads the key-map file at path; one that is there but cannot be read, or binds nothing, is
+    // reported.
     void readFileAt(const std::string& path);
     // Binds one line of a section (blanks, comments and the "=" rules applied). Lines too long for
     // the format and reserved keys are skipped with a message.

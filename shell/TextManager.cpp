@@ -1,6 +1,7 @@
 #include "shell/TextManager.h"
 
 #include "core/DataFileNames.h"
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "core/HashTableFile.h"
 #include "platform/win/FileIo.h"
@@ -26,8 +27,10 @@ std::unique_ptr<FlexFile> openArchive(const std::string& path, bool writable)
         return nullptr;
     const win::DWORD access = writable ? win::GENERIC_READ | win::GENERIC_WRITE : win::GENERIC_READ;
     auto archive = std::make_unique<FlexFile>(path.c_str(), access, 0, 1);
-    if (!archive->isOpen())
+    if (!archive->isOpen()) {
+        FileProblems::reportUnlessMissing(path, archive->refusal());
         return nullptr;
+    }
     return archive;
 }
 
@@ -65,8 +68,10 @@ void TextManager::open(bool writable)
     const std::string keyPath = dataPath("static", "text.dat");
     close();
     buildCrcTable(state.crcs, 0x04C11DB7u);
-    if (!state.keys.load(keyPath))
+    if (!state.keys.load(keyPath)) {
+        FileProblems::reportUnlessMissing(keyPath);
         return;
+    }
     state.text = openArchive(textPath, writable);
     if (!state.text)
         return;

@@ -178,5 +178,12 @@ bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameF
         failedPath = areaArchive;
         return false;
     }
+    // The art tool writes the appearances; until it has, the world has an archive without models.
+    const std::string appearances = gameFolder + "/static/sappear.flx";
+    std::error_code error;
+    if (!std::filesystem::exists(appearances, error) && !StartupData::writeEmptyArchive(appearances)) {
+        failedPath = appearances;
+        return false;
+    }
     return true;
 }

@@ -3,7 +3,7 @@
 // static/typename.flx, for each map static/terrain.N and its item pool files (static/fixed.N,
 // RUNTIME/nonfixed.N), static/triggers.flx with the trigger scripts, static/areas.flx, the maps'
 // enclosed spaces in static/spaces.flx, and empty sound/speech.flx and sound/music.flx archives.
-// Existing files are replaced. Uses the type database while it places items and frees it at the end.
+// Existing files are replaced, but for static/sappear.flx, written empty only when there is none. Uses the type database while it places items and frees it at the end.
 
 #include <string>
 #include <vector>

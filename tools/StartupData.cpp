@@ -77,6 +77,7 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
     const std::string typeNames = gameFolder + "/static/typename.flx";
     const std::string animations = gameFolder + "/static/anim.flx";
     const std::string spaces = gameFolder + "/static/spaces.flx";
+    const std::string appearances = gameFolder + "/static/sappear.flx";
     const std::vector<Type> records = npcBodyTypes();
     const std::vector<std::vector<std::uint8_t>> noNames(records.size());
     const std::string triggers = gameFolder + "/static/triggers.flx";
@@ -91,6 +92,8 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
         failedPath = animations;
     else if (!writeEmptyArchive(spaces))
         failedPath = spaces;
+    else if (!writeEmptyArchive(appearances))
+        failedPath = appearances;
     else {
         for (int map : {0, 1, 2, startMap}) {
             const std::string terrain = gameFolder + "/static/terrain." + std::to_string(map);

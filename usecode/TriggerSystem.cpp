@@ -1,6 +1,7 @@
 #include "usecode/TriggerSystem.h"
 
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
@@ -28,7 +29,7 @@ TriggerSystem* TriggerSystem::create(const std::string& path, bool writable)
     const win::DWORD access = writable ? (win::GENERIC_READ | win::GENERIC_WRITE) : win::GENERIC_READ;
     auto archive = std::make_unique<FlexFile>();
     if (!archive->open(path.c_str(), access, -1, 1)) {
-        logMessage("TriggerSystem - cannot open %s", path.c_str());
+        FileProblems::report(path, FileProblems::describe(path, archive->refusal()));
         return nullptr;
     }
     system->archive_ = std::move(archive);

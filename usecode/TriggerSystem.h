@@ -40,8 +40,8 @@ public:
     static constexpr const char* archiveName = "triggers.flx";
 
     // Opens the archive at path, read/write when writable; a missing archive is reported and
-    // nothing is created: every script then reads empty. Null, with the reason logged, when an
-    // existing archive cannot be opened. The trigger system made is the global one.
+    // nothing is created: every script then reads empty. Null, with the reason reported
+    // (FileProblems), when an existing archive cannot be opened. The trigger system made is the global one.
     static TriggerSystem* create(const std::string& path, bool writable);
     // A trigger system without an archive.
     TriggerSystem();

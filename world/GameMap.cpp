@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
@@ -80,8 +81,13 @@ bool GameMap::openFiles()
     }
     if (!textures_ && (mode() == 1 || mode() == 3)) {
         auto archive = std::make_unique<FlexFile>();
-        if (archive->open(texturePath_.c_str(), win::GENERIC_READ, 0, 1))
+        if (archive->open(texturePath_.c_str(), win::GENERIC_READ, 0, 1)) {
             textures_ = std::move(archive);
+        } else if (!texturesReported_) {
+            // The map goes on without its pre-rendered textures.
+            texturesReported_ = true;
+            FileProblems::reportUnlessMissing(texturePath_, archive->refusal());
+        }
     }
     return true;
 }

@@ -99,6 +99,7 @@ private:
     MappedFile terrainFile_;
     TerrainFile terrain_;
     std::unique_ptr<FlexFile> textures_;
+    bool texturesReported_ = false;   // a texture archive that cannot be used is reported once
     // Last, so it goes first: its destruction may still read the map.
     std::unique_ptr<MapItemStore> itemStore_;
 };

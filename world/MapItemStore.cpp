@@ -1,6 +1,7 @@
 #include "world/MapItemStore.h"
 
 #include "core/BackgroundLoader.h"
+#include "core/FileProblems.h"
 #include "core/File.h"
 #include "core/Matrix34.h"
 #include "core/Quaternion.h"
@@ -630,12 +631,18 @@ bool MapItemStore::loadPools()
     std::string nonfixedPath = dataPath("savegame", ItemPoolFiles::nonfixedName(mapNumber));
     if (gameMode() == 0 || !opensForReading(nonfixedPath))
         nonfixedPath = dataPath(runtimeFolder, ItemPoolFiles::nonfixedName(mapNumber));
-    if (!opensForReading(fixedPath) || !opensForReading(nonfixedPath))
+    if (!opensForReading(fixedPath)) {
+        FileProblems::reportUnlessMissing(fixedPath);
+        return false;
+    }
+    if (!opensForReading(nonfixedPath))
         return false;
     const std::uint32_t compactReservation = compactPool.getReserved();
     const std::uint32_t fullReservation = fullPool.getReserved();
-    if (ItemPoolFiles::readFixed(fixedPath.c_str(), compactPool) &&
-        ItemPoolFiles::readNonfixed(nonfixedPath.c_str(), unplacedHead, fullPool))
+    const bool fixedRead = ItemPoolFiles::readFixed(fixedPath.c_str(), compactPool);
+    if (!fixedRead)
+        FileProblems::report(fixedPath, FileProblems::describe(fixedPath));
+    if (fixedRead && ItemPoolFiles::readNonfixed(nonfixedPath.c_str(), unplacedHead, fullPool))
         return true;
     // Half a store is no store: the pool read first goes too.
     emptyPools(compactReservation, fullReservation);

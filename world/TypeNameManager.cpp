@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "core/detail/LittleEndian.h"
 #include "platform/win/FileSystem.h"
@@ -35,8 +36,10 @@ bool TypeNameManager::open(bool writable)
         return false;
     const win::DWORD access = writable ? win::GENERIC_READ | win::GENERIC_WRITE : win::GENERIC_READ;
     auto archive = std::make_unique<FlexFile>(path_.c_str(), access, 0, 1);
-    if (!archive->isOpen())
+    if (!archive->isOpen()) {
+        FileProblems::reportUnlessMissing(path_, archive->refusal());
         return false;
+    }
     archive_ = std::move(archive);
     return true;
 }

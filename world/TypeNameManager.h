@@ -22,7 +22,7 @@ public:
     TypeNameManager& operator=(const TypeNameManager&) = delete;
 
     // Closes any open archive and opens the archive (read-only unless writable). True when open; a
-    // missing archive is not created.
+    // missing archive is not created, one that is there but cannot be opened is reported.
     bool open(bool writable);
     // Closes the archive.
     void close();

@@ -1,5 +1,6 @@
 #include "audio/archives/SoundArchive.h"
 
+#include "core/FileProblems.h"
 #include "platform/win/FileIo.h"
 
 bool SoundArchive::open(const std::string& path, bool writable)
@@ -7,6 +8,8 @@ bool SoundArchive::open(const std::string& path, bool writable)
     close();
     const win::DWORD access = writable ? win::GENERIC_READ | win::GENERIC_WRITE : win::GENERIC_READ;
     open_ = file_.open(path.c_str(), access, -1, 1);
+    if (!open_ && !path.empty())
+        FileProblems::report(path, FileProblems::describe(path, file_.refusal()));
     return open_;
 }
 

@@ -15,7 +15,8 @@ public:
     SoundArchive(const SoundArchive&) = delete;
     SoundArchive& operator=(const SoundArchive&) = delete;
 
-    // Opens (re-opens) the archive at path; true when open.
+    // Opens (re-opens) the archive at path; true when open. An archive that does not open is
+    // reported (FileProblems).
     bool open(const std::string& path, bool writable);
     void close();
     bool isOpen() const { return open_; }

@@ -1,6 +1,7 @@
 #include "motion/animation/AnimFileManager.h"
 
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "motion/animation/AnimationClip.h"
 #include "platform/win/FileIo.h"
@@ -21,7 +22,7 @@ AnimFileManager::AnimFileManager(std::string path, bool writable) : path_(std::m
     const win::DWORD access = writable ? (win::GENERIC_READ | win::GENERIC_WRITE) : win::GENERIC_READ;
     auto archive = std::make_unique<FlexFile>();
     if (!archive->open(path_.c_str(), access, -1, 1)) {
-        logMessage("Animation archive %s cannot be opened.", path_.c_str());
+        FileProblems::report(path_, FileProblems::describe(path_, archive->refusal()));
         return;
     }
     archive_ = std::move(archive);

@@ -15,7 +15,8 @@ public:
 
     // Opens the archive at path, read and write only when writable. A missing archive is reported
     // to the log and nothing is created: the manager then exists without an archive and every clip
-    // fails to load. An archive that exists but cannot be opened leaves the global pointer null.
+    // fails to load. An archive that exists but cannot be opened is reported (FileProblems) and
+    // leaves the global pointer null.
     AnimFileManager(std::string path, bool writable);
     ~AnimFileManager();
     AnimFileManager(const AnimFileManager&) = delete;

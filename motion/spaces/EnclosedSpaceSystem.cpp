@@ -1,6 +1,7 @@
 #include "motion/spaces/EnclosedSpaceSystem.h"
 
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
@@ -21,7 +22,7 @@ EnclosedSpaceSystem::EnclosedSpaceSystem(std::string spacesPath, std::string tre
     const win::DWORD access = writable ? (win::GENERIC_READ | win::GENERIC_WRITE) : win::GENERIC_READ;
     auto archive = std::make_unique<FlexFile>();
     if (!archive->open(spacesPath.c_str(), access, spaceSlots, 1)) {
-        logMessage("Enclosed space archive %s cannot be opened.", spacesPath.c_str());
+        FileProblems::report(spacesPath, FileProblems::describe(spacesPath, archive->refusal()));
         return;
     }
     archive_ = std::move(archive);

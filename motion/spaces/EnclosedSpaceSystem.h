@@ -28,7 +28,7 @@ public:
 
     // Loads every space of spacesPath; a missing archive leaves the system without spaces (it is
     // reported, not created). Registers as the global system unless an existing archive cannot be
-    // opened. treePath names the tree archive read on map changes. Models are placed only while
+    // opened, which is reported (FileProblems). treePath names the tree archive read on map changes. Models are placed only while
     // *gameMode is 1 or 3 (always without it).
     EnclosedSpaceSystem(std::string spacesPath, std::string treePath, bool writable,
                         const int* gameMode = nullptr);

@@ -1,8 +1,10 @@
 #include "shell/GameSetup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
 #include "core/DataFileNames.h"
+#include "core/FileProblems.h"
 #include "core/RegistryManager.h"
 #include "core/BackgroundLoader.h"
 #include "Gumps/BookArchive.h"
@@ -189,12 +192,85 @@ TEST_F(GameSetupTest, ManagersReadTheKeyMapTextsNamesAndAreasOfTheGameFolder)
     EXPECT_EQ(areaTable->countAreas(), 1);
 }
 
-TEST_F(GameSetupTest, AnAreaArchiveThatCannotBeOpenedEndsStartUp)
+// Each data file that is there but cannot be used is reported by name with what is wrong; start-up
+// ends only where its manager cannot do without the file, with the manager's failure text too.
+TEST_F(GameSetupTest, FilesThatCannotBeUsedAreReportedByName)
 {
-    std::filesystem::create_directory(staticFile("areas.flx"));
-    EXPECT_FALSE(setup_.createManagers());
-    EXPECT_EQ(log_, std::vector<std::string>{"Area manager failed."});
-    EXPECT_EQ(areaTable, nullptr);
+    using Damage = std::function<void()>;
+    const auto write = [this](const char* name, const char* bytes) -> Damage {
+        return [this, name, bytes] { testsupport::writeWholeFile(game_.file(name), bytes); };
+    };
+    const auto remove = [this](const char* name) -> Damage {
+        return [this, name] { std::filesystem::remove(game_.file(name)); };
+    };
+    const auto folder = [this](const char* name) -> Damage {
+        return [this, name] {
+            std::filesystem::remove(game_.file(name));
+            std::filesystem::create_directory(game_.file(name));
+        };
+    };
+    // The text archives are read only behind a good key table (and the misc texts behind the texts).
+    const auto afterTexts = [this](Damage more, bool textArchive) -> Damage {
+        return [this, more, textArchive] {
+            ASSERT_TRUE(HashTableWriter::write(staticFile("text.dat"), {{"Hi.", 1}}, 7));
+            if (textArchive) {
+                ASSERT_TRUE(testsupport::ArchiveWriter(2).writeTo(staticFile("text.flx")));
+            }
+            more();
+        };
+    };
+    const std::string shortHeader = "is damaged: header shorter than 128 bytes";
+    const struct {
+        const char* file;    // from the game folder
+        Damage damage;
+        std::string fault;
+        const char* failure; // the manager's failure text; null when the game goes on
+    } cases[] = {
+        {"static/sappear.flx", write("static/sappear.flx", "not an archive"), shortHeader, "Appearance manager failed."},
+        {"static/sappear.flx", remove("static/sappear.flx"), "is missing", "Appearance manager failed."},
+        {"static/anim.flx", write("static/anim.flx", "x"), shortHeader, "Animation file Manager failed."},
+        {"static/triggers.flx", write("static/triggers.flx", "x"), shortHeader, "Trigger system failed."},
+        {"static/spaces.flx", write("static/spaces.flx", "x"), shortHeader, "Enclosed Space system failed."},
+        {"static/areas.flx", folder("static/areas.flx"), "is a folder, not a file", "Area manager failed."},
+        {"sound/sfxcat.flx", write("sound/sfxcat.flx", "x"), shortHeader, "Sound system failed."},
+        {"static/types.dat", remove("static/types.dat"), "is missing", "Type database failed."},
+        {"static/bitmapC.flx", folder("static/bitmapC.flx"), "is a folder, not a file", "Bitmap manager failed."},
+        {"static/bitmapsh.flx", write("static/bitmapsh.flx", "x"), shortHeader, nullptr},
+        {"static/sdInfo.flx", write("static/sdInfo.flx", "x"), shortHeader, nullptr},
+        {"static/sorn.pal", write("static/sorn.pal", "17 bytes of noise"),
+         "is damaged: a palette file is 768, 1024 or 1048 bytes long", nullptr},
+        {"static/typename.flx", write("static/typename.flx", "x"), shortHeader, nullptr},
+        {"static/text.dat", write("static/text.dat", "x"), "is damaged", nullptr},
+        {"static/text.flx", afterTexts(write("static/text.flx", "x"), false), shortHeader, nullptr},
+        {"static/misctext.flx", afterTexts(write("static/misctext.flx", "x"), true), shortHeader, nullptr},
+        {"static/registry.txt", folder("static/registry.txt"), "is a folder, not a file", nullptr},
+        {"default.kmp", write("default.kmp", "\x01\x02"), "binds no key in any of the key map's sections", nullptr},
+        {"default.kmp", folder("default.kmp"), "is a folder, not a file", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        setup_.destroyManagers();
+        std::filesystem::remove_all(game_.file("static"));
+        std::filesystem::remove_all(game_.file("default.kmp"));
+        testsupport::writeStartupData(game_.path());
+        c.damage();
+        log_.clear();
+        std::vector<std::string> reported;
+        FileProblems::setSink([&](const std::string& line) { reported.push_back(line); });
+        // As start-up does: the managers, then the report on the bitmap archives in use.
+        const bool started = setup_.createManagers();
+        if (currentBitmapManager)
+            currentBitmapManager->reportUnusableArchives();
+        FileProblems::setSink(nullptr);
+
+        const std::string line = game_.file(c.file) + " " + c.fault;
+        EXPECT_NE(std::find(reported.begin(), reported.end(), line), reported.end())
+            << line << " not in " << testing::PrintToString(reported);
+        EXPECT_EQ(started, c.failure == nullptr);
+        if (c.failure) {
+            EXPECT_NE(std::find(log_.begin(), log_.end(), c.failure), log_.end()) << testing::PrintToString(log_);
+        }
+    }
 }
 
 TEST_F(GameSetupTest, MissingBitmapArchivesAreCreatedEmpty)
@@ -227,7 +303,8 @@ TEST_F(GameSetupTest, FailingManagerIsReportedAndTeardownStillRuns)
     // A folder where the compressed bitmap archive should be: it cannot be created.
     std::filesystem::create_directory(staticFile("bitmapC.flx"));
     EXPECT_FALSE(setup_.createManagers());
-    EXPECT_EQ(log_, std::vector<std::string>{"Bitmap manager failed."});
+    EXPECT_EQ(log_, (std::vector<std::string>{staticFile("bitmapC.flx") + " is a folder, not a file",
+                                              "Bitmap manager failed."}));
     EXPECT_EQ(currentBitmapManager, nullptr);
     EXPECT_EQ(created, creationOrder) << "every manager is still made";
     EXPECT_NE(hintManager, nullptr);
@@ -240,7 +317,8 @@ TEST_F(GameSetupTest, MissingTypeDatabaseEndsStartUp)
 {
     std::filesystem::remove(staticFile("types.dat"));
     EXPECT_FALSE(setup_.createManagers());
-    EXPECT_EQ(log_, (std::vector<std::string>{"Type::init - Unable to open type file!", "Type database failed."}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"Type::init - Unable to open type file!",
+                                              staticFile("types.dat") + " is missing", "Type database failed."}));
     EXPECT_EQ(Type::get(0), nullptr);
 }
 
@@ -399,7 +477,8 @@ TEST(GameMainStartUp, FailedStartUpAnswersMinusOneAndLeavesNothingBehind)
     setLogSink(previous);
 
     EXPECT_EQ(code, startupFailedExitCode);
-    EXPECT_EQ(log, std::vector<std::string>{"Bitmap manager failed."});
+    EXPECT_EQ(log, (std::vector<std::string>{game.file("static/bitmapsh.flx") + " is a folder, not a file",
+                                             "Bitmap manager failed."}));
     EXPECT_EQ(gameSetup, nullptr);
     EXPECT_EQ(loaderA, nullptr);
     EXPECT_EQ(loaderB, nullptr);

@@ -17,6 +17,8 @@
 #include "shell/GameMain.h"
 #include "shell/GameSettings.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/GameRunner.h"
+#include "tests/support/PoolFileWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TypeFileWriter.h"
 
@@ -99,6 +101,8 @@ TEST_F(StartupFailureTest, EachDamageNamesTheFileAndWhatIsWrong)
         {"terrain.14 damaged", [](const std::string& g) { testsupport::writeWholeFile(file(g, "static/terrain.14"), std::string(64, '\x7f')); },
          "static/terrain.14", "is damaged"},
         {"terrain.14 a FIFO", [](const std::string& g) { replaceByFifo(g, "static/terrain.14"); }, "static/terrain.14", "is not a regular file"},
+        {"sappear.flx damaged", [](const std::string& g) { testsupport::writeWholeFile(file(g, "static/sappear.flx"), "x"); },
+         "static/sappear.flx", "is damaged: header shorter than 128 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,6 +116,21 @@ TEST_F(StartupFailureTest, EachDamageNamesTheFileAndWhatIsWrong)
         ASSERT_NE(at, std::string::npos) << text;
         EXPECT_NE(text.find(c.wrong, at), std::string::npos) << text;
     }
+}
+
+// Files read with the start map that cannot be used leave the game running without them; start-up
+// over, it names each with what is wrong.
+TEST_F(StartupFailureTest, TheGameStartsWithoutTheStartMapsDamagedFilesAndNamesThem)
+{
+    fs::create_directories(game_.file("RUNTIME"));
+    ASSERT_TRUE(testsupport::PoolFileWriter().write(game_.file("RUNTIME"), 14));
+    for (const char* name : {"static/fixed.14", "static/texture8.14"})
+        testsupport::writeWholeFile(game_.file(name), "not what it should be");
+    ::testing::internal::CaptureStderr();
+    testsupport::runGameFrames([](int) { return false; }, 1);
+    const std::string text = ::testing::internal::GetCapturedStderr();
+    for (const char* line : {"static/fixed.14 is damaged", "static/texture8.14 is damaged: header shorter than 128 bytes"})
+        EXPECT_NE(text.find("Tavorin:Orvalis Error!: " + game_.file(line)), std::string::npos) << text;
 }
 
 TEST_F(StartupFailureTest, ReadOnlyInstallWithoutBitmapArchivesSaysSo)
