@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "Gumps/GumpDispatcher.h"
 #include "Gumps/GumpEvent.h"
+#include "core/FileProblems.h"
 #include "core/window/Framework.h"
 #include "platform/movie/MovieGraph.h"
 #include "platform/win/FileSystem.h"
@@ -11,6 +12,8 @@
 #include "platform/win/Window.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 MovieHost movieHost;
 std::string moviePath = ".\\movies";
@@ -37,6 +40,20 @@ void warn(const char* text, const char* caption)
     win::messageBox(nullptr, text, caption, win::MB_ICONEXCLAMATION);
 }
 
+// A movie that is not there is passed over; a movie folder that is not there is reported, unless
+// the setting turns movies off ("none").
+void reportMissingFolder()
+{
+    if (win::equalNoCase(moviePath, "none"))
+        return;
+    const std::string folder = win::resolvePath(moviePath);
+    if (folder.empty() || win::directoryExists(folder.c_str()))
+        return;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error).lexically_normal();
+    FileProblems::report(error ? folder : absolute.string(), "is missing: no movie can be played");
+}
+
 } // namespace
 
 std::string moviePathOf(int index)
@@ -61,6 +78,7 @@ int playMovie(int index, MovieEndCallback callback)
 {
     // The index is checked before anything is looked up with it.
     if (index < 0 || index >= MovieCount || !win::fileExists(moviePathOf(index).c_str())) {
+        reportMissingFolder();
         if (callback)
             callback(0);
         return 0;

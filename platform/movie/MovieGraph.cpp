@@ -36,6 +36,8 @@ std::string errorText(HRESULT result)
         return "The file could not be found or opened.";
     case VFW_E_UNSUPPORTED_STREAM:
         return "The file holds no video that can be played.";
+    case VFW_E_INVALID_FILE_FORMAT:
+        return "The file is there but is not a movie that can be read: it is damaged.";
     case E_ABORT:
         return "Operation aborted.";
     default:
@@ -77,8 +79,9 @@ HRESULT MovieGraph::renderFile(const std::string& path)
 {
     stop();
     auto d = std::make_unique<Decoder>();
-    if (avformat_open_input(&d->format, path.c_str(), nullptr, nullptr) < 0)
-        return VFW_E_NOT_FOUND;
+    // A file that opens but whose header cannot be made out is not a missing one.
+    if (const int opened = avformat_open_input(&d->format, path.c_str(), nullptr, nullptr); opened < 0)
+        return opened == AVERROR_INVALIDDATA ? VFW_E_INVALID_FILE_FORMAT : VFW_E_NOT_FOUND;
     if (avformat_find_stream_info(d->format, nullptr) < 0)
         return VFW_E_UNSUPPORTED_STREAM;
     const AVCodec* videoCodec = nullptr;

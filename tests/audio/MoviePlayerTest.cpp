@@ -1,5 +1,6 @@
 #include "audio/movie/MoviePlayer.h"
 #include "Gumps/GumpEvent.h"
+#include "core/FileProblems.h"
 #include "platform/movie/MovieWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -72,6 +73,22 @@ TEST_F(MoviePlayerTest, OutOfRangeOrMissingMoviesAnswerZeroAtOnce)
     EXPECT_EQ(endings, (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(currentMoviePlayer(), nullptr);
     EXPECT_EQ(moviePathOf(2), dir.path() + "\\Intro.dat");
+}
+
+// A movie missing from its folder is passed over in silence; a missing folder is reported, unless
+// movies are turned off.
+TEST_F(MoviePlayerTest, AMissingMovieFolderIsReported)
+{
+    std::vector<std::string> reported;
+    FileProblems::setSink([&](const std::string& line) { reported.push_back(line); });
+    playMovie(5, recordEnd);
+    moviePath = "none";
+    playMovie(0, recordEnd);
+    moviePath = dir.file("nowhere");
+    playMovie(0, recordEnd);
+    FileProblems::setSink(nullptr);
+    EXPECT_EQ(reported, std::vector<std::string>{dir.file("nowhere") + " is missing: no movie can be played"});
+    EXPECT_EQ(endings, (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(MoviePlayerTest, PlaysToItsEndInItsBandThenCallsBack)

@@ -84,7 +84,13 @@ TEST(MovieGraphTest, MissingAndBrokenFilesAreRefused)
     testsupport::writeWholeFile(dir.file("junk.dat"), std::string(4000, 'j'));
     EXPECT_NE(graph.renderFile(dir.file("junk.dat")), S_OK);
     EXPECT_EQ(graph.run(), E_FAIL);
-    EXPECT_FALSE(errorText(VFW_E_NOT_FOUND).empty());
+    // A movie cut short inside its header is there: it is not said to be missing.
+    std::string error;
+    ASSERT_TRUE(writeMovie(dir.file("damaged.dat"), clip(3, false), &error)) << error;
+    testsupport::writeWholeFile(dir.file("damaged.dat"), testsupport::readWholeFile(dir.file("damaged.dat")).substr(0, 40));
+    EXPECT_EQ(graph.renderFile(dir.file("damaged.dat")), VFW_E_INVALID_FILE_FORMAT);
+    EXPECT_EQ(errorText(VFW_E_NOT_FOUND), "The file could not be found or opened.");
+    EXPECT_EQ(errorText(VFW_E_INVALID_FILE_FORMAT).find("could not be found"), std::string::npos);
 }
 
 } // namespace
