@@ -71,6 +71,7 @@
 #include "core/SaveStream.h"
 #include "core/WorldPoint.h"
 #include "shell/SaveGameManager.h"
+#include "shell/SettingLimits.h"
 #include "shell/StartupReport.h"
 #include "shell/TypeDimensionCache.h"
 #include "shell/WorldClock.h"
@@ -174,8 +175,9 @@ void gameScreenSize(int& width, int& height)
     // At least 640 x 480, at most what the display shows (and never less than the least).
     const int displayWidth = win::getSystemMetrics(win::SM_CXSCREEN);
     const int displayHeight = win::getSystemMetrics(win::SM_CYSCREEN);
-    width = std::clamp(gameSettings.gameScreenWidth.value, 640, std::max(displayWidth, 640));
-    height = std::clamp(gameSettings.gameScreenHeight.value, 480, std::max(displayHeight, 480));
+    width = SettingLimits::clamped("GameScreenWidth", gameSettings.gameScreenWidth.value, 640, std::max(displayWidth, 640));
+    height = SettingLimits::clamped("GameScreenHeight", gameSettings.gameScreenHeight.value, 480,
+                                    std::max(displayHeight, 480));
 }
 
 void GameApp::applyClippingDistances()
@@ -289,7 +291,9 @@ GameApp::GameApp()
     cameraWorld_ = new GameCameraWorld(*this);
     camera->setWorld(cameraWorld_);
     camera->setViewState(viewState);
-    camera->setStartDistance(static_cast<float>(gameSettings.cameraDistance.value));
+    // The settings editor offers 1 to 10000; far beyond, the view's integer distance overflows.
+    camera->setStartDistance(
+        static_cast<float>(SettingLimits::clamped("CameraDistance", gameSettings.cameraDistance.value, 1, 10000)));
     installCameraEffectHooks();
     installScriptedCameraHooks();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);
@@ -412,8 +416,9 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     direct3D7.deadPoolSize = gameSettings.deadPoolSize.value;
     setSceneRasterizerSettings(direct3D7);
     shareWithGlide();
-    worldView->create(gameSettings.gameRasterizer.value, 0, 0, screenWidth, screenHeight, canvas, screenWidth / 2,
-                      screenHeight / 2, 0, depth);
+    // 2 Direct3D 7, 3 Glide, 4 Direct3D 6; any other number takes the default, Glide.
+    const int rasterizer = SettingLimits::orFallback("Game Rasterizer", gameSettings.gameRasterizer.value, 2, 4, 3);
+    worldView->create(rasterizer, 0, 0, screenWidth, screenHeight, canvas, screenWidth / 2, screenHeight / 2, 0, depth);
     if (Rasterizer* rasterizer = worldView->rasterizer())
         rasterizer->setTextureDetail(gameSettings.gameMipMapLevel.value);
 

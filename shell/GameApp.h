@@ -122,7 +122,7 @@ extern int carryOverActive;
 extern bool processProfileEnabled;
 
 // The game screen's size from the settings GameScreenWidth and GameScreenHeight: at least 640 x 480
-// and no larger than the display.
+// and no larger than the display (a value replaced is logged).
 void gameScreenSize(int& width, int& height);
 
 // The clipping distances of a map's flag word: a dungeon (bit 0 set, bit 1 clear) uses the dungeon

@@ -1,9 +1,12 @@
 #include "shell/GameApp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -125,6 +128,35 @@ TEST_F(GameAppTest, ScreenSizeIsKeptBetween640By480AndTheDisplay)
     EXPECT_EQ(app_->canvas->height, displayHeight);
     EXPECT_EQ(gameMode, 1);
     EXPECT_EQ(gameApp, app_);
+}
+
+// Settings the game cannot use as they stand: the value taken in place of each is logged.
+TEST_F(GameAppTest, SettingsOutOfRangeAreReplacedAndTheValueTakenLogged)
+{
+    gameSettings.gameRasterizer.value = 999999;
+    gameSettings.cameraDistance.value = 2147483647;
+    gameSettings.gameScreenWidth.value = -640;
+    std::vector<std::string> log;
+    const LogSink previous = setLogSink([&](const char* text) { log.emplace_back(text); });
+    // The game object takes its camera distance when it is made.
+    app_->destroy();
+    delete app_;
+    app_ = new GameApp;
+    const bool started = app_->init(0, nullptr, 0.0f);
+    setLogSink(previous);
+    gameSettings.gameRasterizer.value = 3;
+    gameSettings.cameraDistance.value = 400;
+    ASSERT_TRUE(started);
+
+    EXPECT_NE(app_->worldView->rasterizer(), nullptr) << "the default rasterizer draws";
+    EXPECT_EQ(app_->worldView->getCameraDistance(), 10000);
+    EXPECT_EQ(app_->canvas->width, 640);
+    const int displayWidth = std::max(win::getSystemMetrics(win::SM_CXSCREEN), 640);
+    for (const std::string& line :
+         {std::string("Game Rasterizer 999999 is outside 2 to 4: 3 is taken in its place"),
+          std::string("CameraDistance 2147483647 is outside 1 to 10000: 10000 is taken in its place"),
+          "GameScreenWidth -640 is outside 640 to " + std::to_string(displayWidth) + ": 640 is taken in its place"})
+        EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
 }
 
 TEST_F(GameAppTest, GameViewMouseMovesCaptureTheMouseWhileThePointerIsHidden)
