@@ -61,13 +61,21 @@ bool ProcessTable::reregisterProcess(Process* process)
 
 void ProcessTable::killAll()
 {
+    // Each slot is emptied before its process goes, so that a destructor looking up another
+    // process finds only live ones; runListCount is read at every step for processes a destructor
+    // registers.
     for (int i = 0; i < runListCount; ++i) {
-        Process* process = slots[runList[i]];
+        const int pid = runList[i];
+        Process* process = slots[pid];
         if (!process)
             continue;
+        slots[pid] = nullptr;
         process->flags |= Process::FlagReaped;
         delete process;
     }
+    runListCount = 0;
+    cursorIndex = 0;
+    cursorKind = -1;
 }
 
 int ProcessTable::count(int kind) const

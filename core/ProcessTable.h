@@ -59,8 +59,8 @@ int registerProcess(Process* process);
 bool reregisterProcess(Process* process);
 // Switches registration off while a saved game's processes are rebuilt.
 void setProcessRegistrationEnabled(bool enabled);
-// Deletes every process of the run list, in order, without touching slots or the run list;
-// initProcessTable must follow.
+// Deletes every process of the run list, in order, and leaves the table empty (no slots, empty run
+// list, cursor reset); registration and the global run mask stay as they were.
 void killAllProcesses();
 // Processes in the run list that are not terminated, of the given kind or of any kind for -1.
 int countProcesses(int kind);

@@ -373,16 +373,23 @@ TEST_F(ProcessTableTest, ReregisterRefusesPidsOutsideTheTableAndTakenSlots)
     EXPECT_EQ(getProcess(0), world["Holder"]);
 }
 
-TEST_F(ProcessTableTest, KillAllDeletesEveryProcessSilently)
+TEST_F(ProcessTableTest, KillAllDeletesEveryProcessSilentlyAndEmptiesTheTable)
 {
     make(world, "A");
     make(world, "B")->terminate();
+    const int b = world["B"]->getPid();
     ::testing::internal::CaptureStdout();
     killAllProcesses();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    initProcessTable();
     EXPECT_EQ(world.takeTrace(), "~A:0 ~B:0");
     EXPECT_TRUE(world.live.empty());
+    // Nothing of the deleted processes is left to run, count, iterate or look up.
+    EXPECT_EQ(processTable().getRunListCount(), 0);
+    EXPECT_EQ(getProcess(b), nullptr);
+    EXPECT_EQ(firstProcess(-1), nullptr);
+    runProcesses();
+    EXPECT_EQ(world.takeTrace(), "");
+    EXPECT_EQ(make(world, "C")->getPid(), 0);
 }
 
 TEST_F(ProcessTableTest, ChainWithALoopFromADamagedSaveStillEnds)
