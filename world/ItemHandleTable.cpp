@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
 
 std::vector<ItemHandleRow> ItemHandleTable::rows;
 std::uint32_t ItemHandleTable::freeHead = 0;
@@ -191,6 +192,24 @@ bool ItemHandleTable::load(std::span<const std::uint8_t> bytes)
             // A saved position must name a live record of the store.
             Item* item = store->getItemAtPosition(positions[i]);
             rows[i].item = Item::isLive(item) ? item : nullptr;
+        }
+    }
+    // A full record has one row, the one its property 4 names (else the first that points at it):
+    // a row pointing at another row's record holds nothing. Compact records may have several.
+    std::unordered_map<const Item*, std::uint32_t> owners;
+    for (std::uint32_t i = 1; i < count; ++i) {
+        Item* item = rows[i].item;
+        if (!item || item->isCompact())
+            continue;
+        const auto [owner, first] = owners.try_emplace(item, i);
+        if (first)
+            continue;
+        const ItemHandleStore* store = storeOf(rows[i].mapNumber, false);
+        if (store && store->getHandleRow(item) == i) {
+            rows[owner->second].item = nullptr;
+            owner->second = i;
+        } else {
+            rows[i].item = nullptr;
         }
     }
     for (ItemHandleRow& row : rows)

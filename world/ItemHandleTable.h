@@ -67,8 +67,9 @@ public:
     static void save(std::vector<std::uint8_t>& out);
     static bool save(std::FILE* file);
     // Reads a saved record and resolves its positions; false (table unchanged) for another
-    // version, a short record or a row count that is 0 or does not fit the bytes. Sets loading
-    // until finishLoad.
+    // version, a short record or a row count that is 0 or does not fit the bytes. A position that
+    // names no live record, or a full record another row holds, leaves its row without an item.
+    // Sets loading until finishLoad.
     static bool load(std::span<const std::uint8_t> bytes);
     // Reads exactly one record from the file's current position.
     static bool load(std::FILE* file);

@@ -294,4 +294,42 @@ TEST_F(ItemHandleTableTest, DamagedRecordsAreRefusedAndLeaveTheTable)
     EXPECT_EQ(ItemHandleTable::getItem(g.getIndex()), nullptr);
 }
 
+TEST_F(ItemHandleTableTest, ARowPointingAtAnotherRowsFullRecordHoldsNothing)
+{
+    Item* a = store().addFull(701, 10, 10, 0);
+    Item* b = store().addFull(702, 10, 10, 0);
+    Item* compact = store().addCompact(703, 10, 10, 0);
+    ItemHandle ha(a), hb(b), c1(compact), c2(compact);
+    const std::uint32_t rowA = ha.getIndex(), rowB = hb.getIndex();
+    std::vector<std::uint8_t> saved;
+    ItemHandleTable::save(saved);
+    auto position = [](std::vector<std::uint8_t>& bytes, std::uint32_t row) { return bytes.data() + 12 + 12 * row + 8; };
+    // Either row may be the one pointing at the other's record: the row the record names keeps it.
+    const struct {
+        const char* name;
+        std::uint32_t intruder;
+        std::uint32_t owner;
+        Item* record;
+    } cases[] = {{"a later row", rowB, rowA, a}, {"an earlier row", rowA, rowB, b}};
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes = saved;
+        std::memcpy(position(bytes, c.intruder), position(bytes, c.owner), 4);
+        ASSERT_TRUE(ItemHandleTable::load(bytes)) << c.name;
+        ItemHandle owner, intruder, compact1, compact2;
+        owner.load(c.owner);
+        intruder.load(c.intruder);
+        compact1.load(c1.getIndex());
+        compact2.load(c2.getIndex());
+        ItemHandleTable::finishLoad();
+        EXPECT_EQ(owner.get(), c.record) << c.name;
+        EXPECT_EQ(intruder.get(), nullptr) << c.name;
+        EXPECT_EQ(compact1.get(), compact) << c.name;
+        EXPECT_EQ(compact2.get(), compact) << c.name;
+        // The next save carries the record once.
+        std::vector<std::uint8_t> again;
+        ItemHandleTable::save(again);
+        EXPECT_EQ(ItemPagePool::loadU32(position(again, c.intruder)), 0u) << c.name;
+    }
+}
+
 } // namespace
