@@ -3,11 +3,13 @@
 #include <array>
 
 #include "effects/Poof.h"
-#include "motion/cameras/PoisonCamCon.h"
-#include "motion/supports/NewFloatingLanthorn.h"
 #include "motion/animation/QOAnimCon.h"
-#include "motion/movement/QOMovementCon.h"
+#include "motion/cameras/PoisonCamCon.h"
 #include "motion/cameras/UnderwaterCamCon.h"
+#include "motion/movement/QOMovementCon.h"
+#include "motion/supports/NewFloatingLanthorn.h"
+#include "usecode/ItemMover.h"
+#include "usecode/NewItemMover.h"
 
 namespace {
 
@@ -229,10 +231,13 @@ constexpr std::array<const char*, ProcessFactory::HighestType> classNames = {
     "CreeperGrowProcess",
 };
 
-// The classes of the game's own subsystems; others register theirs as they are built.
+// Every class of the game whose processes write a record: a saved type without its maker ends the
+// load of any game saved while such a process ran.
 std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers()
 {
     std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> table{};
+    table[ItemMover::type] = []() -> Process* { return new ItemMover; };
+    table[NewItemMover::type] = []() -> Process* { return new NewItemMover; };
     table[Poof::ProcType] = []() -> Process* { return new Poof; };
     table[QOAnimCon::ProcType] = []() -> Process* { return new QOAnimCon; };
     table[QOMovementCon::ProcType] = []() -> Process* { return new QOMovementCon; };

@@ -57,6 +57,12 @@ ItemMover::ItemMover(std::uint32_t flags, Item* moved, Item* target) : ItemMover
     firstRun = true;
 }
 
+ItemMover::~ItemMover()
+{
+    if (counted)
+        countMover(-1);
+}
+
 void ItemMover::run()
 {
     UsecodeWorld* world = usecodeWorld();

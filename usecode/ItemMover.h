@@ -21,6 +21,8 @@ public:
 
     ItemMover();
     ItemMover(std::uint32_t flags, Item* item, Item* destination);
+    // A mover deleted without terminating (with every process, as a load begins) leaves the count.
+    ~ItemMover() override;
 
     void run() override;
     // Lowers the trigger system's live-mover count once.

@@ -232,6 +232,12 @@ TEST_F(MoverTest, ScriptMoverReportsArrivalAndBlockingThroughTriggers)
         runProcesses();
     EXPECT_EQ(GlobalFlags::get(2), 1);
     EXPECT_EQ(world.position(crate), WorldPoint(100, 0, 0));
+
+    // A mover deleted with every process (as a load tears the game down) is no longer counted.
+    system->triggerItem(plate, 0, 0);
+    EXPECT_EQ(system->registers().moverCount, 1);
+    killAllProcesses();
+    EXPECT_EQ(system->registers().moverCount, 0);
 }
 
 } // namespace
