@@ -1,10 +1,12 @@
 #include "shell/SaveGameFile.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "core/SaveStream.h"
 #include "shell/SaveGameManager.h"
+#include "world/ItemPoolFiles.h"
 
 namespace {
 
@@ -78,6 +80,35 @@ bool processesVersionsAt(std::FILE* file, const SaveGameFile::Member& member)
     return std::fseek(file, back, SEEK_SET) == 0 && ok;
 }
 
+// Whether the map's item store would take the pool member; one it refuses would leave the map
+// without its items.
+bool poolMemberTaken(std::FILE* file, const SaveGameFile::Member& member)
+{
+    std::vector<std::uint8_t> bytes(member.length);
+    const long back = std::ftell(file);
+    const bool read = back >= 0 && std::fseek(file, member.offset, SEEK_SET) == 0 &&
+                      std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fseek(file, back, SEEK_SET) == 0 && read && ItemPoolFiles::acceptsNonfixed(bytes);
+}
+
+// Whether value truncates to a number in [low, high].
+bool truncatesWithin(float value, double low, double high)
+{
+    return std::isfinite(value) && value > low - 1.0 && value < high + 1.0;
+}
+
+// A place the game can stand the avatar on: x and y truncate to i32 and the height to i16 (as the
+// world and the NPC table keep them), orientation and camera angles are finite.
+bool placeable(const SaveGameHeader& header)
+{
+    const float* position = header.avatarPosition;
+    bool ok = truncatesWithin(position[0], INT32_MIN, INT32_MAX) && truncatesWithin(position[1], INT32_MIN, INT32_MAX) &&
+              truncatesWithin(position[2], INT16_MIN, INT16_MAX);
+    for (float value : header.orientation)
+        ok = ok && std::isfinite(value);
+    return ok && std::isfinite(header.yaw) && std::isfinite(header.pitch) && std::isfinite(header.roll);
+}
+
 } // namespace
 
 void SaveGameFile::writeHeader(const SaveGameHeader& header, const char* firstText, const char* label)
@@ -126,7 +157,7 @@ SaveGameFile::HeaderResult SaveGameFile::readHeader(std::FILE* file, SaveGameHea
         ok = SaveStream::read(header.thumbnail.data(), 1, thumbnailLength) == thumbnailLength || thumbnailLength == 0;
     }
     const long offset = std::ftell(file);
-    if (!ok || SaveStream::error || offset < 0 || offset > INT32_MAX)
+    if (!ok || SaveStream::error || offset < 0 || offset > INT32_MAX || !placeable(header))
         return HeaderResult::Damaged;
     header.timeOfDay = static_cast<std::uint32_t>(time);
     header.processesOffset = static_cast<std::int32_t>(offset);
@@ -167,6 +198,10 @@ bool SaveGameFile::readMembers(std::FILE* file, long processesOffset, std::vecto
         previous = map;
         if (!takeMember(file, end, map, members)) {
             why = "a member of the save game runs past its end";
+            return false;
+        }
+        if (!poolMemberTaken(file, members.back())) {
+            why = "the save game's item pool of map " + std::to_string(map) + " is damaged";
             return false;
         }
     }

@@ -27,7 +27,9 @@ public:
     // Writes the tag and the header fields, without the thumbnail, through the save stream.
     static void writeHeader(const SaveGameHeader& header, const char* firstText, const char* label);
     // Reads the tag and the header, with the thumbnail, from the save stream's current position;
-    // header.processesOffset becomes the position after it. header is changed only when Read.
+    // header.processesOffset becomes the position after it. header is changed only when Read. A
+    // position beyond what the world holds (x, y in i32, height in i16) or a position, orientation
+    // or angle that is not a number is Damaged.
     static HeaderResult readHeader(std::FILE* file, SaveGameHeader& header);
 
     // A member of the slot: the processes file (map -2), diary.txt (map -1) or a map's pool file.
@@ -39,8 +41,9 @@ public:
         std::uint32_t length;
     };
     // Lists the members after the header, checking that each lies within the file, that the map
-    // numbers are 0 to 255 and ascending, that the end mark follows, and that the processes file
-    // carries its version words. False, with what is wrong in why, otherwise.
+    // numbers are 0 to 255 and ascending, that the end mark follows, that the processes file
+    // carries its version words and that the item store takes every pool file. False, with what is
+    // wrong in why, otherwise.
     static bool readMembers(std::FILE* file, long processesOffset, std::vector<Member>& members, std::string& why);
     // Copies a member into a new file at path; false when either side fails.
     static bool extract(std::FILE* file, const Member& member, const std::string& path);

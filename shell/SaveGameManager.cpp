@@ -1,6 +1,7 @@
 #include "shell/SaveGameManager.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "core/CrashBox.h"
 #include "shell/GameApp.h"
@@ -85,9 +86,9 @@ void SaveGameManager::serveRequests()
     }
 }
 
-void SaveGameManager::setMessageSink(MessageSink sink)
+SaveGameManager::MessageSink SaveGameManager::setMessageSink(MessageSink sink)
 {
-    messageSink = sink ? sink : defaultMessageSink;
+    return std::exchange(messageSink, sink ? sink : defaultMessageSink);
 }
 
 void SaveGameManager::showMessage(const char* text)

@@ -74,14 +74,16 @@ public:
 
     // Reads the header of the slot (-1: the slot named in start.dat) into header. Answers the slot
     // read, or 0 when nothing valid was read (header then holds the default header when the file
-    // is missing, else what it held).
+    // is missing, else what it held). A slot named in start.dat that cannot be read is logged with
+    // the reason, and one that is damaged or not a save game is also shown to the player.
     static int readHeader(int slot, SaveGameHeader& header);
     // The header of the last slot read or written.
     static SaveGameHeader header;
 
     // Text shown to the player (the message gump); replaced by tests.
     using MessageSink = void (*)(const char* text);
-    static void setMessageSink(MessageSink sink);
+    // Answers the sink replaced; null restores the default one.
+    static MessageSink setMessageSink(MessageSink sink);
     static void showMessage(const char* text);
     // A saved process the game cannot rebuild ends the program after its message; replaced by tests
     // and the fuzz targets, after which readProcesses stops and answers false.

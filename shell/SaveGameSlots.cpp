@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/SoundManager.h"
@@ -128,12 +129,50 @@ void applyCameraAngles(const SaveGameHeader& header)
     }
 }
 
-void deleteMembers()
+// Work folders inside savegame: the slot's members while they are unpacked, and the running
+// game's while a load runs.
+constexpr const char* StagingFolder = ".load";
+constexpr const char* KeptFolder = ".kept";
+// The running game's processes file, written into the kept folder.
+constexpr const char* RunningGame = "running.dat";
+
+// A member file in savegame (folder "") or in one of its work folders.
+std::string memberPath(const char* folder, const std::string& name)
 {
-    for (const char* name : {"start.dat", "processes.dat", "diary.txt"})
-        win::deleteFile(savegamePath(name).c_str());
-    for (int map = 0; map < MapCount; ++map)
-        win::deleteFile(savegamePath(poolName(map)).c_str());
+    return savegamePath(*folder ? std::string(folder) + "/" + name : name);
+}
+
+// The member files of a game: the processes file, the diary and the pool file of every map.
+const std::vector<std::string>& memberNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list = {"processes.dat", "diary.txt"};
+        for (int map = 0; map < MapCount; ++map)
+            list.push_back(poolName(map));
+        return list;
+    }();
+    return names;
+}
+
+void deleteMembers(const char* folder)
+{
+    for (const std::string& name : memberNames())
+        win::deleteFile(memberPath(folder, name).c_str());
+}
+
+// Makes the member files of folder to those of folder from: each file from holds replaces its
+// namesake, each it lacks is deleted. False when a file could not be moved.
+bool moveMembers(const char* from, const char* to)
+{
+    bool moved = true;
+    for (const std::string& name : memberNames()) {
+        const std::string source = memberPath(from, name);
+        if (win::fileExists(source.c_str()))
+            moved = win::replaceFile(source.c_str(), memberPath(to, name).c_str()) && moved;
+        else
+            win::deleteFile(memberPath(to, name).c_str());
+    }
+    return moved;
 }
 
 // The avatar of a new game wears and carries nothing: its equipment slots are emptied (releasing
@@ -175,43 +214,60 @@ void startNewGame(const SaveGameHeader& header)
         applyCameraAngles(header);
     }
     GameApp::teachStartingSpells();
-    deleteMembers();
+    win::deleteFile(savegamePath("start.dat").c_str());
+    deleteMembers("");
 }
 
-// Unpacks the members into a fresh folder beside savegame, then puts them in place of the running
-// game's: nothing of the running game is touched until every member is out whole.
-bool unpackMembers(std::FILE* file, const std::vector<SaveGameFile::Member>& members)
+// Copies the slot's members into the staging folder, emptied first; false when one cannot be
+// written whole.
+bool stageMembers(std::FILE* file, const std::vector<SaveGameFile::Member>& members)
 {
-    const std::string staging = savegamePath(".load");
-    for (int map = -1; map < MapCount; ++map)
-        win::deleteFile((staging + "/" + (map < 0 ? std::string("processes.dat") : poolName(map))).c_str());
-    win::deleteFile((staging + "/diary.txt").c_str());
-    win::createDirectory(staging.c_str());
-    auto nameOf = [](const SaveGameFile::Member& m) {
-        if (m.map == SaveGameFile::Member::Processes)
-            return std::string("processes.dat");
-        if (m.map == SaveGameFile::Member::Diary)
-            return std::string("diary.txt");
-        return poolName(m.map);
-    };
+    win::createDirectory(dataPath("savegame", "").c_str());
+    win::createDirectory(savegamePath(StagingFolder).c_str());
+    deleteMembers(StagingFolder);
     for (const SaveGameFile::Member& member : members) {
         if (member.map == SaveGameFile::Member::Diary && member.length == 0)
             continue;
-        if (!SaveGameFile::extract(file, member, staging + "/" + nameOf(member)))
-            return false;
-    }
-    win::deleteFile(savegamePath("processes.dat").c_str());
-    win::deleteFile(savegamePath("diary.txt").c_str());
-    for (int map = 0; map < MapCount; ++map)
-        win::deleteFile(savegamePath(poolName(map)).c_str());
-    for (const SaveGameFile::Member& member : members) {
-        if (member.map == SaveGameFile::Member::Diary && member.length == 0)
-            continue;
-        const std::string name = nameOf(member);
-        if (!win::replaceFile((staging + "/" + name).c_str(), savegamePath(name).c_str()))
+        const std::string name = member.map == SaveGameFile::Member::Processes ? "processes.dat"
+                                 : member.map == SaveGameFile::Member::Diary    ? "diary.txt"
+                                                                                : poolName(member.map);
+        if (!SaveGameFile::extract(file, member, memberPath(StagingFolder, name)))
             return false;
     }
     return true;
+}
+
+// Writes the running game into the kept folder and moves the member files it works on there, so
+// that a load failing after the running game is torn down can bring it back. False, with savegame
+// holding the running game's members, when that cannot be done.
+bool keepRunningGame()
+{
+    win::createDirectory(savegamePath(KeptFolder).c_str());
+    deleteMembers(KeptFolder);
+    const std::string running = memberPath(KeptFolder, RunningGame);
+    // Written whatever locks saving and whatever is pending; the processes that do not save are
+    // reported when the player saves, not here.
+    const bool quickSave = SaveGameManager::quickSavePending;
+    const int locks = std::exchange(SaveGameManager::saveLockCount, 0);
+    const SaveGameManager::MessageSink shown = SaveGameManager::setMessageSink([](const char*) {});
+    const bool written = SaveGameManager::writeProcesses(running.c_str());
+    SaveGameManager::setMessageSink(shown);
+    SaveGameManager::saveLockCount = locks;
+    SaveGameManager::quickSavePending = quickSave;
+    if (written && moveMembers("", KeptFolder))
+        return true;
+    moveMembers(KeptFolder, "");
+    win::deleteFile(running.c_str());
+    return false;
+}
+
+// Brings back the game kept by keepRunningGame, with its member files.
+void restoreKeptGame()
+{
+    moveMembers(KeptFolder, "");
+    const std::string running = memberPath(KeptFolder, RunningGame);
+    SaveGameManager::readProcesses(running.c_str());
+    win::deleteFile(running.c_str());
 }
 
 } // namespace
@@ -227,11 +283,14 @@ void SaveGameManager::writeStartFile(int slot)
 
 int SaveGameManager::readHeader(int slot, SaveGameHeader& result)
 {
+    // A failed save or load before this one leaves the flag set, which would fail every read here.
+    streamError = false;
     if (slot < -1) {
         result = SaveGameHeader{};
         return 0;
     }
-    if (slot == -1) {
+    const bool named = slot == -1;
+    if (named) {
         std::FILE* start = std::fopen(savegamePath("start.dat").c_str(), "rb");
         if (!start) {
             result = SaveGameHeader{};
@@ -247,15 +306,25 @@ int SaveGameManager::readHeader(int slot, SaveGameHeader& result)
             return 0;
         slot = static_cast<int>(named);
     }
-    std::FILE* file = std::fopen(slotPath(slot, "sav").c_str(), "rb");
+    const std::string path = slotPath(slot, "sav");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
+        if (named)
+            logMessage("%s, named by start.dat, is missing; a new game starts", path.c_str());
         result = SaveGameHeader{};
         return 0;
     }
     const SaveGameFile::HeaderResult read = SaveGameFile::readHeader(file, result);
     std::fclose(file);
-    if (read != SaveGameFile::HeaderResult::Read)
+    if (read != SaveGameFile::HeaderResult::Read) {
+        // The game the player meant to continue cannot be: the player is told, the log says why.
+        if (named) {
+            logMessage("%s, named by start.dat, %s; a new game starts", path.c_str(),
+                       read == SaveGameFile::HeaderResult::WrongTag ? "is not a save game" : "has a damaged header");
+            showMessage(LoadFailed);
+        }
         return 0;
+    }
     header = result;
     return slot;
 }
@@ -369,22 +438,33 @@ void SaveGameManager::load(int slot)
         loadFailed();
         return;
     }
-    const bool unpacked = unpackMembers(file, members);
+    const bool staged = stageMembers(file, members);
     std::fclose(file);
-    if (!unpacked) {
+    if (!staged || !keepRunningGame()) {
         loadFailed();
         return;
     }
+    if (!moveMembers(StagingFolder, "")) {
+        moveMembers(KeptFolder, "");
+        win::deleteFile(memberPath(KeptFolder, RunningGame).c_str());
+        loadFailed();
+        return;
+    }
+    const SaveGameHeader previous = header;
     header = read;
     if (worldClock)
         worldClock->clock.set(read.timeOfDay, read.day);
     applyCameraAngles(read);
 
     if (!readProcesses(savegamePath("processes.dat").c_str())) {
+        // The slot's members go; the running game comes back as it was when the load began.
+        header = previous;
+        restoreKeptGame();
         loadFailed();
         return;
     }
-    applyCameraAngles(read);
+    deleteMembers(KeptFolder);
+    win::deleteFile(memberPath(KeptFolder, RunningGame).c_str());
     if (slot > 0)
         writeStartFile(slot);
     else

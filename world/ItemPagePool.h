@@ -73,6 +73,8 @@ public:
     // given, or whose page headers and links are not consistent, is refused: "Error loading %s"
     // with name goes to the log and the pool stays as it was.
     bool readImage(std::span<const std::uint8_t> image, const char* name);
+    // Whether readImage would take the image as far as its contents go (false for a pool not set up).
+    bool acceptsImage(std::span<const std::uint8_t> image) const { return base && validImage(image); }
     // The same at a file position; the write answers false on a short write.
     bool writeImage(File& file, std::int32_t position) const;
     bool readImage(File& file, std::int32_t position);

@@ -84,6 +84,14 @@ bool ItemPoolFiles::readNonfixed(const char* path, std::int32_t& unplacedHead, I
     return true;
 }
 
+bool ItemPoolFiles::acceptsNonfixed(std::span<const std::uint8_t> bytes)
+{
+    // A full pool as the store sets one up; only its address range is reserved.
+    ItemPagePool pool;
+    return bytes.size() >= 4 && pool.init(ItemPagePool::defaultReservation, 1, 1, ItemPagePool::kindFull) &&
+           pool.acceptsImage(bytes.subspan(4));
+}
+
 bool ItemPoolFiles::readNonfixed(std::span<const std::uint8_t> bytes, const char* name, std::int32_t& unplacedHead,
                                  ItemPagePool& fullPool)
 {

@@ -25,4 +25,6 @@ public:
     // The same over a nonfixed file's bytes; name is used in the log text.
     static bool readNonfixed(std::span<const std::uint8_t> bytes, const char* name, std::int32_t& unplacedHead,
                              ItemPagePool& fullPool);
+    // Whether a map's item store would take a nonfixed file of these bytes, without reading it in.
+    static bool acceptsNonfixed(std::span<const std::uint8_t> bytes);
 };

@@ -1,5 +1,10 @@
 #include "tests/shell/SaveGameFixture.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "core/CrashBox.h"
+
 using namespace savetest;
 
 namespace {
@@ -151,6 +156,27 @@ TEST_F(SaveGameTest, AFileOfOtherVersionsChangesNothing)
     EXPECT_FALSE(SaveGameManager::loadPending);
 }
 
+TEST_F(SaveGameTest, AQuickSaveCutShortIsReportedAndNothingOfTheGameItToreDownRuns)
+{
+    int frames = 0;
+    runGame([&](int frame) {
+        frames = frame;
+        if (frame == 1) {
+            new TestItemProcess;
+            SaveGameManager::requestQuickSave(0, 0x20);
+        } else if (frame == 2) {
+            const std::string whole = testsupport::readWholeFile(game_.file("testsave.dat"));
+            testsupport::writeWholeFile(game_.file("testsave.dat"), whole.substr(0, whole.size() / 2));
+            SaveGameManager::requestQuickLoad(0, 0x20);
+        }
+        return frame < 5;
+    });
+    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Error reading save game."});
+    EXPECT_TRUE(fatals().empty());
+    EXPECT_FALSE(SaveGameManager::loading);
+}
+
 TEST_F(SaveGameTest, AProcessThatCannotBeRebuiltIsReportedBeforeTheGameEnds)
 {
     const struct {
@@ -278,14 +304,30 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
     // or none): then the processes length.
     const std::size_t thumbnailAt = 6 + 4 + 4 + 5 + 52;
     ASSERT_GT(good.size(), thumbnailAt + 4);
-    const std::size_t thumbnailLength = static_cast<unsigned char>(good[thumbnailAt]) |
-                                        static_cast<unsigned char>(good[thumbnailAt + 1]) << 8 |
-                                        static_cast<unsigned char>(good[thumbnailAt + 2]) << 16;
+    auto u32At = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, good.data() + at, 4);
+        return static_cast<std::size_t>(value);
+    };
+    const std::size_t thumbnailLength = u32At(thumbnailAt);
     const std::size_t processesAt = thumbnailAt + 4 + thumbnailLength;
+    const std::size_t processesLength = u32At(processesAt);
+    const std::size_t diaryAt = processesAt + 4 + processesLength;
+    // The current map's pool member: map number, length, then the nonfixed file (head, pool image).
+    std::size_t poolAt = diaryAt + 4 + u32At(diaryAt);
+    while (u32At(poolAt) < 14)
+        poolAt += 8 + u32At(poolAt + 4);
+    ASSERT_EQ(u32At(poolAt), 14u);
     auto patched = [&](std::size_t at, std::string bytes) {
         std::string copy = good;
         copy.replace(at, bytes.size(), bytes);
         return copy;
+    };
+    // The processes member cut to its first length bytes, the slot whole around it.
+    auto processesCut = [&](std::size_t length) {
+        const char size[4] = {char(length), char(length >> 8), char(length >> 16), char(length >> 24)};
+        return good.substr(0, processesAt) + std::string(size, 4) + good.substr(processesAt + 4, length) +
+               good.substr(diaryAt);
     };
     const struct {
         const char* what;
@@ -298,27 +340,81 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         {"processes version", patched(processesAt + 4, std::string("\x07\0\0\0", 4))},
         {"label without its zero byte", patched(6 + 4 + 4 + 4, "X")},
         {"text length past the end", patched(6, "\xff\xff\xff\x0f")},
+        {"position not a number", patched(6 + 4 + 4 + 5, std::string("\x00\x00\xc0\x7f", 4))},
+        {"height beyond the world", patched(6 + 4 + 4 + 5 + 8, std::string("\x00\x00\x80\x47", 4))},
+        {"pool image of another kind", patched(poolAt + 8 + 4 + 24, "\x07")},
+        // Found damaged only while the running game is already torn down: it comes back.
+        {"processes cut in the story flags", processesCut(100)},
+        {"processes cut halfway", processesCut(processesLength / 2)},
+        {"processes without their last byte", processesCut(processesLength - 1)},
     };
     for (const auto& c : cases) {
         testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), c.bytes);
+        // The running game continues the good slot.
+        testsupport::writeWholeFile(game_.file("savegame/start.dat"), std::string("Q7.008\x02\0\0\0", 10));
         messages().clear();
         Snapshot before;
         Snapshot after;
+        std::string processesBefore;
         runGame([&](int frame) {
             if (frame == 1) {
                 gameApp->currentMap->itemStore()->savePools(false);
                 before = snapshot();
+                processesBefore = testsupport::readWholeFile(game_.file("savegame/processes.dat"));
                 SaveGameManager::requestLoad(3);
                 return true;
             }
+            // A frame after the load: nothing of the game it tore down is run.
+            if (frame == 2)
+                return true;
             after = snapshot();
             return false;
         });
         EXPECT_EQ(withoutProgress(after), withoutProgress(before)) << c.what;
+        EXPECT_FALSE(processesBefore.empty()) << c.what;
+        EXPECT_EQ(testsupport::readWholeFile(game_.file("savegame/processes.dat")), processesBefore) << c.what;
         ASSERT_FALSE(messages().empty()) << c.what;
         EXPECT_EQ(messages().back(), "Error reading save game") << c.what;
         EXPECT_EQ(testsupport::readWholeFile(game_.file("savegame/q7game3.sav")), c.bytes) << c.what;
         EXPECT_TRUE(fatals().empty()) << c.what;
+    }
+}
+
+TEST_F(SaveGameTest, AStartThatCannotContinueTheSlotOfStartDatSaysWhyAndBeginsANewGame)
+{
+    runGame([&](int) {
+        gameApp->currentMap->itemStore()->savePools(false);
+        SaveGameManager::save(3, nullptr, "Good");
+        return false;
+    });
+    const std::string good = testsupport::readWholeFile(game_.file("savegame/q7game3.sav"));
+    const std::string slot = game_.file("savegame/q7game3.sav");
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"cut in the header", good.substr(0, 30), "has a damaged header"},
+        {"position not a number", good.substr(0, 19) + std::string("\x00\x00\xc0\x7f", 4) + good.substr(23),
+         "has a damaged header"},
+        {"wrong tag", "Q7:009" + good.substr(6), "is not a save game"},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeWholeFile(slot, c.bytes);
+        testsupport::writeWholeFile(game_.file("savegame/start.dat"), std::string("Q7.008\x03\0\0\0", 10));
+        messages().clear();
+        std::vector<std::string> log;
+        const LogSink previous = setLogSink([&](const char* text) { log.emplace_back(text); });
+        runGame([&](int) { return false; });
+        setLogSink(previous);
+        EXPECT_EQ(messages(), std::vector<std::string>{"Error reading save game"}) << c.what;
+        const std::string expected = "q7game3.sav, named by start.dat, " + std::string(c.reason) + "; a new game starts";
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.ends_with(expected);
+        })) << c.what << ": " << expected;
+        // A new game; the slot stays as it was.
+        EXPECT_FALSE(std::filesystem::exists(game_.file("savegame/start.dat"))) << c.what;
+        EXPECT_EQ(testsupport::readWholeFile(slot), c.bytes) << c.what;
     }
 }
 
