@@ -3,6 +3,7 @@
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
+#include "motion/animation/QOAnimCon.h"
 #include "motion/movement/ItemMovementBody.h"
 #include "motion/movement/QOMovementCon.h"
 #include "scene/Element.h"
@@ -22,22 +23,41 @@ FastAreaEntry* entryOf(Item* item)
                : nullptr;
 }
 
-// The item's Element, built now when the entry has none yet, with its animation controller.
+// A live animation controller of the item that animates no model: one a load rebuilt before the
+// item's Element was made again. Null when there is none.
+QOAnimCon* unboundAnimController(Item* item)
+{
+    for (int pid = 0; pid < ProcessTable::SlotCount; ++pid) {
+        auto* controller = dynamic_cast<QOAnimCon*>(getProcess(pid));
+        if (controller && !controller->hasFlag(Process::FlagTerminated) && !controller->getModel() &&
+            controller->getModelItem() == item)
+            return controller;
+    }
+    return nullptr;
+}
+
+// The item's Element, built now when the entry has none yet, with its animation controller: the
+// item's loaded one when there is one, else a new one.
 void prepareModel(Item* item)
 {
     currentItemStore->ensureElement(item);
     FastAreaEntry* entry = entryOf(item);
     if (!entry || !entry->element || entry->element->animController)
         return;
-    createAnimController(*entry->element);
+    if (QOAnimCon* loaded = unboundAnimController(item))
+        loaded->postLoad();
+    if (!entry->element->animController)
+        createAnimController(*entry->element);
     // A model already drawn missed the view's switch: its poses apply from now.
     if (!(entry->element->flags & Element::FlagOffScreen))
         switchElementAnimation(*entry->element, true);
 }
 
-bool bind(QOMovementCon* controller, Item* item)
+// Binds the item to a new controller, or to a loaded one keeping its recorded motion.
+bool bind(QOMovementCon* controller, Item* item, bool loaded)
 {
-    if (!controller->setOwnedItem(std::make_unique<ItemMovementBody>(item)))
+    auto body = std::make_unique<ItemMovementBody>(item);
+    if (!(loaded ? controller->rebindOwnedItem(std::move(body)) : controller->setOwnedItem(std::move(body))))
         return false;
     controller->setMapToCurrent();
     entryOf(item)->controller = controller;
@@ -66,7 +86,7 @@ QOMovementCon* createMovesys(int movementType, Item* item)
     }
     auto* controller = new QOMovementCon;
     controller->setDefaultTravelAnimations();
-    if (!bind(controller, item)) {
+    if (!bind(controller, item, false)) {
         logMessage("Movesys: item %d cannot be bound", item->type());
         controller->terminate();
         return nullptr;
@@ -86,9 +106,11 @@ QOMovementCon* attachMovementCon(Item* item)
         if (!controller || controller->hasFlag(Process::FlagTerminated) || controller->body() || controller->getItemRef().get() != item)
             continue;
         prepareModel(item);
-        if (!bind(controller, item))
+        if (!bind(controller, item, true))
             break;
-        controller->resume();
+        // A running controller keeps its recorded times; only a suspended one is woken.
+        if (controller->hasFlag(Process::FlagSuspended))
+            controller->resume();
         return controller;
     }
     logMessage("Can't find movement controller for search type %d!", item->type());

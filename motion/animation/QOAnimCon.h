@@ -56,6 +56,8 @@ public:
     AnimatedModel* getModel() const { return model_; }
     // Every controller bound to the model lets go of it; called before the model is deleted.
     static void forgetModel(const AnimatedModel* model);
+    // The item whose model the controller animates (kept in its record); null for none.
+    Item* getModelItem() const { return modelItem_.get(); }
 
     bool playAnimation(const AnimRequest& request);
     bool transitionToAnimation(const AnimRequest& request);

@@ -108,11 +108,7 @@ bool QOMovementCon::setItem(MovementBody* body)
     body->cylinder(radius_, height_);
     radiusScaled_ = radius_;
     heightScaled_ = height_;
-    if (const char* name = body->npcName()) {
-        char text[NameSize];
-        std::snprintf(text, sizeof text, "%s(%s)", "QOMovementCon", name);
-        setName(text);
-    }
+    nameAfter(*body);
     shadowPos_ = shadowPrevPos_ = cylinderPos_;
     if (hasAbility(NoShadow))
         hideShadow();
@@ -132,6 +128,26 @@ bool QOMovementCon::setOwnedItem(std::unique_ptr<MovementBody> body)
         return false;
     ownedBody_ = std::move(body);
     return true;
+}
+
+bool QOMovementCon::rebindOwnedItem(std::unique_ptr<MovementBody> body)
+{
+    if (!body || !body->inFastArea() || !item_.get() || body->handle().get() != item_.get())
+        return false;
+    body_ = body.get();
+    ownedBody_ = std::move(body);
+    nameAfter(*body_);
+    claimDebugPanel();
+    return true;
+}
+
+void QOMovementCon::nameAfter(const MovementBody& body)
+{
+    if (const char* name = body.npcName()) {
+        char text[NameSize];
+        std::snprintf(text, sizeof text, "%s(%s)", "QOMovementCon", name);
+        setName(text);
+    }
 }
 
 Element* QOMovementCon::getModel() const

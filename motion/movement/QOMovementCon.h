@@ -102,6 +102,10 @@ public:
     // The same with a body the controller keeps (replacing one it kept before); a refused body is
     // dropped.
     bool setOwnedItem(std::unique_ptr<MovementBody> body);
+    // Binds the item of a controller read back from a saved game through a body it keeps; the
+    // recorded motion (position, heading, size, state, shadow) stays as saved. Refused unless the
+    // body is in the fast area and holds the recorded item.
+    bool rebindOwnedItem(std::unique_ptr<MovementBody> body);
     MovementBody* body() const { return body_; }
     // The bound item's handle (empty before binding); its Element, or null while it has none.
     const ItemHandle& getItemRef() const { return item_; }
@@ -325,6 +329,8 @@ protected:
 
     // Takes the debug panel when none shows a controller and the bound item is of the panel's type.
     void claimDebugPanel();
+    // "QOMovementCon(<NPC name>)" for a body with an NPC name; the name stays otherwise.
+    void nameAfter(const MovementBody& body);
     void drawDebugPanel(std::uint32_t now);
     std::uint32_t panelDrawnAt_ = 0;
     bool panelDrawn_ = false;

@@ -66,15 +66,7 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarA
     ASSERT_TRUE(humanoid.writeAnimations(game_.path(), error)) << error;
     ASSERT_FALSE(humanoid.clips.empty());
     GestureProbe::clip = humanoid.clips.front().animationId;
-    // A small cube for appearance 0, the avatar's.
-    AppearanceWriter cube;
-    cube.setBounds(Vector3(), Vector3(10, 10, 10));
-    AppearanceWriter::Node root;
-    root.meshes = {AppearanceWriter::boxMesh(Vector3(), Vector3(10, 10, 10), {255, 255, 255})};
-    cube.nodes = {root};
-    const std::vector<std::uint8_t> bytes = cube.bytes();
-    ASSERT_TRUE(testsupport::ArchiveWriter(1).entry(0, std::string(bytes.begin(), bytes.end()))
-                    .writeTo(game_.file("static/sappear.flx")));
+    ASSERT_TRUE(writeAvatarAppearance(game_.path()));
     GestureProbe::atSave.clear();
     GestureProbe::atLoad.clear();
     // The probe is bound before the hints' block is read (after the NPCs were bound) and read back

@@ -126,6 +126,21 @@ inline Snapshot withoutProgress(Snapshot s)
     return s;
 }
 
+// A small cube for appearance 0, the avatar's, so that its body has an Element; false when the
+// archive cannot be written.
+inline bool writeAvatarAppearance(const std::string& gameFolder)
+{
+    AppearanceWriter cube;
+    cube.setBounds(Vector3(), Vector3(10, 10, 10));
+    AppearanceWriter::Node root;
+    root.meshes = {AppearanceWriter::boxMesh(Vector3(), Vector3(10, 10, 10), {255, 255, 255})};
+    cube.nodes = {root};
+    const std::vector<std::uint8_t> bytes = cube.bytes();
+    return testsupport::ArchiveWriter(1)
+        .entry(0, std::string(bytes.begin(), bytes.end()))
+        .writeTo(gameFolder + "/static/sappear.flx");
+}
+
 // Runs the game on the sample world; the script runs once per frame, after the save requests are
 // served, with the frame's number, and returns false to quit.
 class SaveGameTest : public ::testing::Test {
