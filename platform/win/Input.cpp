@@ -78,10 +78,12 @@ void applyCursorVisibility()
         SDL_ShowCursor(inputState().displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void applyRetrievedInput(const MSG& message, int mods)
+void applyRetrievedInput(const MSG& message, int mods, bool posted)
 {
-    std::uint8_t* keys = inputState().keys;
-    if (message.message >= WM_KEYDOWN && message.message <= WM_SYSKEYUP && message.message != WM_CHAR) {
+    InputState& s = inputState();
+    std::uint8_t* keys = s.keys;
+    const UINT m = message.message;
+    if (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP) {
         const int vk = static_cast<int>(message.wParam & 0xFF);
         const auto bits = static_cast<std::uint32_t>(message.lParam);
         const bool down = (bits & (1u << 31)) == 0;
@@ -90,31 +92,44 @@ void applyRetrievedInput(const MSG& message, int mods)
         if (fresh && (keys[vk] & 0x80) == 0)
             keys[vk] ^= 0x01;
         setKey(keys, vk, down);
+        int sided = -1;
         if (vk == VK_SHIFT)
-            setKey(keys, ((bits >> 16) & 0xFF) == 0x36 ? VK_RSHIFT : VK_LSHIFT, down);
+            sided = ((bits >> 16) & 0xFF) == 0x36 ? VK_RSHIFT : VK_LSHIFT;
         else if (vk == VK_CONTROL)
-            setKey(keys, extended ? VK_RCONTROL : VK_LCONTROL, down);
+            sided = extended ? VK_RCONTROL : VK_LCONTROL;
         else if (vk == VK_MENU)
-            setKey(keys, extended ? VK_RMENU : VK_LMENU, down);
-    } else if (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) {
-        const WPARAM held = message.message == WM_MOUSEWHEEL ? (message.wParam & 0xFFFF) : message.wParam;
+            sided = extended ? VK_RMENU : VK_LMENU;
+        if (sided >= 0)
+            setKey(keys, sided, down);
+        if (posted) {
+            bool& held = s.postedModifiers[vk];
+            held = down && (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_LSHIFT || vk == VK_RSHIFT
+                            || vk == VK_LCONTROL || vk == VK_RCONTROL || vk == VK_LMENU || vk == VK_RMENU);
+            if (sided >= 0)
+                s.postedModifiers[sided] = down;
+        }
+    } else if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) {
+        const WPARAM held = m == WM_MOUSEWHEEL ? (message.wParam & 0xFFFF) : message.wParam;
         setKey(keys, VK_LBUTTON, (held & MK_LBUTTON) != 0);
         setKey(keys, VK_RBUTTON, (held & MK_RBUTTON) != 0);
         setKey(keys, VK_MBUTTON, (held & MK_MBUTTON) != 0);
+    } else if (posted) {
+        return;
     }
-    // The desktop's modifier state is authoritative for the modifiers and the lock keys.
-    setKey(keys, VK_SHIFT, (mods & KMOD_SHIFT) != 0);
-    setKey(keys, VK_LSHIFT, (mods & KMOD_LSHIFT) != 0);
-    setKey(keys, VK_RSHIFT, (mods & KMOD_RSHIFT) != 0);
-    setKey(keys, VK_CONTROL, (mods & KMOD_CTRL) != 0);
-    setKey(keys, VK_LCONTROL, (mods & KMOD_LCTRL) != 0);
-    setKey(keys, VK_RCONTROL, (mods & KMOD_RCTRL) != 0);
-    setKey(keys, VK_MENU, (mods & KMOD_ALT) != 0);
-    setKey(keys, VK_LMENU, (mods & KMOD_LALT) != 0);
-    setKey(keys, VK_RMENU, (mods & KMOD_RALT) != 0);
-    setToggle(keys, VK_CAPITAL, (mods & KMOD_CAPS) != 0);
-    setToggle(keys, VK_NUMLOCK, (mods & KMOD_NUM) != 0);
-    setToggle(keys, VK_SCROLL, (mods & KMOD_SCROLL) != 0);
+    if (!posted)
+        s.retrievedMods = mods;
+    // The modifiers and lock keys are the desktop's, and a modifier a posted key-down holds.
+    static constexpr struct {
+        int vk;
+        int mod;
+    } modifiers[] = {{VK_SHIFT, KMOD_SHIFT},    {VK_LSHIFT, KMOD_LSHIFT},     {VK_RSHIFT, KMOD_RSHIFT},
+                     {VK_CONTROL, KMOD_CTRL},   {VK_LCONTROL, KMOD_LCTRL},    {VK_RCONTROL, KMOD_RCTRL},
+                     {VK_MENU, KMOD_ALT},       {VK_LMENU, KMOD_LALT},        {VK_RMENU, KMOD_RALT}};
+    for (const auto& modifier : modifiers)
+        setKey(keys, modifier.vk, (s.retrievedMods & modifier.mod) != 0 || s.postedModifiers[modifier.vk]);
+    setToggle(keys, VK_CAPITAL, (s.retrievedMods & KMOD_CAPS) != 0);
+    setToggle(keys, VK_NUMLOCK, (s.retrievedMods & KMOD_NUM) != 0);
+    setToggle(keys, VK_SCROLL, (s.retrievedMods & KMOD_SCROLL) != 0);
 }
 
 void forgetInputWindow(HWND window)

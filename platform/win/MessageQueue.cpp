@@ -77,6 +77,7 @@ bool take(MSG* out, HWND window, UINT first, UINT last, bool remove, std::uint64
     Queue& q = queue();
     bool found = false;
     bool fromInput = false;
+    bool posted = false;
     int mods = 0;
     {
         std::lock_guard lock(q.mutex);
@@ -90,6 +91,7 @@ bool take(MSG* out, HWND window, UINT first, UINT last, bool remove, std::uint64
             if (remove)
                 q.posted.erase(it);
             found = true;
+            posted = true;
         } else if (auto in = std::find_if(q.input.begin(), q.input.end(),
                                           [&](const InputEntry& e) { return matches(e.message, window, first, last); });
                    in != q.input.end()) {
@@ -124,8 +126,9 @@ bool take(MSG* out, HWND window, UINT first, UINT last, bool remove, std::uint64
     }
     if (found && remove) {
         lastMessageTime = static_cast<LONG>(out->time);
-        if (fromInput)
-            detail::applyRetrievedInput(*out, mods);
+        // Posted input counts as typed: a script's keys and buttons hold as the player's do.
+        if (fromInput || posted)
+            detail::applyRetrievedInput(*out, mods, posted);
     }
     return found;
 }

@@ -92,13 +92,21 @@ struct InputState {
     HCURSOR shape = nullptr;
     // Key states as of the last retrieved message: bit 0x80 down, bit 0x01 toggled.
     std::uint8_t keys[256] = {};
+    // The SDL key modifiers of the last retrieved desktop input message.
+    int retrievedMods = 0;
+    // Shift, Ctrl and Alt keys (generic and sided virtual keys) held by a posted key-down until
+    // their posted key-up.
+    bool postedModifiers[256] = {};
     DoubleClickTracker clicks;
 };
 InputState& inputState();
 // Shows or hides the desktop's cursor by showCursor's counter, once video runs.
 void applyCursorVisibility();
-// A retrieved input message updates the key states; mods are the SDL modifiers it was made with.
-void applyRetrievedInput(const MSG& message, int mods);
+// A retrieved input message updates the key states: a desktop message with the SDL modifiers it
+// was made with (mods), a posted keyboard or mouse message (posted set, mods unused) with what its
+// own parameters say. A posted Shift, Ctrl or Alt key-down holds its modifier over desktop input
+// until its posted key-up.
+void applyRetrievedInput(const MSG& message, int mods, bool posted = false);
 // Capture and activation bookkeeping when a window goes away.
 void forgetInputWindow(HWND window);
 

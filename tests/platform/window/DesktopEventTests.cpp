@@ -276,6 +276,46 @@ TEST_F(DesktopEvents, KeyStateFollowsRetrievedMessages)
     EXPECT_EQ(getKeyState(VK_CAPITAL) & 1, 0);
 }
 
+// Posted keyboard and mouse messages count as typed: a posted Ctrl or Alt holds over the keys
+// and desktop input that come before its posted key-up, and a posted move carries its buttons.
+TEST_F(DesktopEvents, PostedInputHoldsItsModifiersAndButtonsUntilReleased)
+{
+    MSG m;
+    postMessage(window, WM_KEYDOWN, VK_CONTROL, bits(0x001D0001));
+    postMessage(window, WM_KEYDOWN, VK_MENU, bits(0x01380001));
+    postMessage(window, WM_KEYDOWN, 'S', bits(0x001F0001));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(peekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_LT(getKeyState('S'), 0);
+    EXPECT_LT(getKeyState(VK_CONTROL), 0);
+    EXPECT_LT(getKeyState(VK_LCONTROL), 0);
+    EXPECT_LT(getKeyState(VK_RMENU), 0);
+    EXPECT_GE(getKeyState(VK_SHIFT), 0);
+    // The desktop, which has no modifier down, does not let go of them.
+    push(key(SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_NONE));
+    ASSERT_TRUE(peekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_LT(getKeyState(VK_CONTROL), 0);
+    EXPECT_LT(getKeyState(VK_MENU), 0);
+    postMessage(window, WM_KEYUP, VK_CONTROL, bits(0xC01D0001));
+    ASSERT_TRUE(peekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_GE(getKeyState(VK_CONTROL), 0);
+    EXPECT_GE(getKeyState(VK_LCONTROL), 0);
+    EXPECT_LT(getKeyState(VK_MENU), 0);
+    postMessage(window, WM_KEYUP, VK_MENU, bits(0xC1380001));
+    ASSERT_TRUE(peekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_GE(getKeyState(VK_MENU), 0);
+
+    postMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    postMessage(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 10));
+    ASSERT_TRUE(peekMessage(&m, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+    ASSERT_TRUE(peekMessage(&m, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_MOUSEMOVE);
+    EXPECT_LT(getKeyState(VK_LBUTTON), 0);
+    postMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
+    ASSERT_TRUE(peekMessage(&m, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+    EXPECT_GE(getKeyState(VK_LBUTTON), 0);
+}
+
 TEST_F(DesktopEvents, CaptureTakesMouseMessagesInItsOwnCoordinates)
 {
     const HWND child = createWindowEx(0, recordingClass(), nullptr, WS_CHILD | WS_VISIBLE, 100, 50, 200, 100, window,
