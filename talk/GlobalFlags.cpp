@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/CrashBox.h"
+
 namespace {
 
 std::uint8_t defaultFlags[GlobalFlags::count];
@@ -512,8 +514,12 @@ std::uint8_t GlobalFlags::get(int n)
 
 void GlobalFlags::set(int n, int value)
 {
-    if (inRange(n))
-        boundFlags[n] = static_cast<std::uint8_t>(value & 0xFF);
+    if (!inRange(n))
+        return;
+    const std::uint8_t old = boundFlags[n];
+    boundFlags[n] = static_cast<std::uint8_t>(value & 0xFF);
+    if (boundFlags[n] != old)
+        logMessage("flag: %d %d -> %d", n, old, boundFlags[n]);
 }
 
 std::uint8_t* GlobalFlags::data()

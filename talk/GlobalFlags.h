@@ -12,7 +12,8 @@ public:
 
     static void clear();
     static std::uint8_t get(int n);
-    // Stores the low byte of value.
+    // Stores the low byte of value; a change is logged as "flag: <n> <old> -> <new>". Every flag
+    // change of the game passes here (clear and a save's raw block aside).
     static void set(int n, int value);
     // The bound array (count bytes).
     static std::uint8_t* data();

@@ -1,3 +1,4 @@
+#include "core/CrashBox.h"
 #include "talk/ConversationEntryState.h"
 #include "talk/GlobalFlags.h"
 
@@ -5,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +27,21 @@ TEST_F(GlobalFlagsTest, OutOfRangeReadsZeroAndWritesNothing)
     EXPECT_EQ(GlobalFlags::get(-1), 0);
     GlobalFlags::set(1023, 0x1FF);
     EXPECT_EQ(GlobalFlags::get(1023), 0xFF);
+}
+
+// Each change of a flag is one log line with its old and new value; a write that changes nothing
+// or misses the range logs nothing.
+TEST_F(GlobalFlagsTest, EachChangeIsLogged)
+{
+    std::vector<std::string> lines;
+    const LogSink previous = setLogSink([&](const char* text) { lines.emplace_back(text); });
+    GlobalFlags::set(766, 1);
+    GlobalFlags::set(766, 1);
+    GlobalFlags::set(766, 0x102);
+    GlobalFlags::set(1024, 1);
+    GlobalFlags::set(0, 0);
+    setLogSink(previous);
+    EXPECT_EQ(lines, (std::vector<std::string>{"flag: 766 0 -> 1", "flag: 766 1 -> 2"}));
 }
 
 TEST_F(GlobalFlagsTest, NamesCarryTheirNumbers)
