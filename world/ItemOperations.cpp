@@ -171,12 +171,16 @@ Item* Item::getFirstContent() const
     if (isContained() && containerInNpcPossessions()) {
         store = mapZeroStore();
     } else if (type() < Type::npcTypeCount && NpcRecords::keepsPossessionsInMapZero(type())) {
-        store = mapZeroStore();
-        if (store && holdingStore() != store) {
+        MapItemStore* possessions = mapZeroStore();
+        const std::uint32_t body = NpcRecords::bodyItemOffset(type());
+        if (possessions && holdingStore() == possessions) {
+            store = possessions;
+        } else if (possessions && body) {
             // The NPC's world item: its possessions hang off its body item in the map-0 store.
-            const std::uint32_t body = NpcRecords::bodyItemOffset(type());
-            container = body ? store->full().itemAt(body) : nullptr;
+            store = possessions;
+            container = possessions->full().itemAt(body);
         }
+        // Without a body there, what the NPC is given stays its world item's content here.
     }
     if (!store || !container)
         return nullptr;

@@ -261,6 +261,19 @@ TEST_F(NpcPossessionsTest, AnNpcOfItsMapKeepsWhatItIsGivenThere)
     EXPECT_TRUE(contentsOf(store(0), body).empty());
 }
 
+// An NPC without a body item in the map-0 store keeps what it is given as its world item's own
+// contents, where its inventory is then found.
+TEST_F(ItemOperationsTest, AnNpcWithoutABodyInMapZeroKeepsWhatItIsGivenOnItsWorldItem)
+{
+    Item* worldItem = place(FirstMap, Npc, 1000, 1000);
+    npcWorldItems[Npc] = worldItem;
+    Item* coin = store(FirstMap).addToContainer(worldItem, place(FirstMap, Coin, 1000, 1000), nullptr, false);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->holdingStore(), &store(FirstMap));
+    EXPECT_EQ(worldItem->getFirstContent(), coin);
+    EXPECT_EQ(coin->getNextSibling(), nullptr);
+}
+
 } // namespace
 
 namespace {
