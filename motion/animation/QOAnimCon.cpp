@@ -155,6 +155,15 @@ void QOAnimCon::postLoad()
     }
     model_ = modelSource(item);
     if (model_ && masterPid_ == -1) {
+        // A controller made for the model while the game was read (its item entered the fast area
+        // first) gives way: it would pose the model twice over and outlive it.
+        if (QOAnimCon* made = model_->animController(); made && made != this) {
+            made->attachModel(nullptr);
+            if (made->getPid() >= 0)
+                made->terminate();
+            else
+                delete made;
+        }
         model_->setAnimController(this);
         if (!debugController_ && item->type() == panelType_)
             debugController_ = this;
