@@ -30,8 +30,6 @@
 #include "platform/win/Time.h"
 #include "platform/win/Window.h"
 #include "scene/BitmapManager.h"
-#include "scene/CameraController.h"
-#include "scene/WorldView.h"
 #include "shell/FrameUpdate.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
@@ -44,19 +42,13 @@
 #include "shell/SaveGameManager.h"
 #include "render/DeviceListDialog.h"
 #include "shell/ScriptedInput.h"
+#include "shell/ScriptTargets.h"
 #include "shell/StartupReport.h"
 #include "shell/WorldClock.h"
 #include "world/GameMapTable.h"
 #include "world/fastarea/TrigTables.h"
 
 namespace {
-
-// The world view's screenshot request.
-void takeWorldScreenshot()
-{
-    if (!gameApp || !gameApp->worldView || !gameApp->worldView->takeScreenshot())
-        logMessage("Screenshot: none taken");
-}
 
 win::HINSTANCE programInstance = nullptr;
 win::HANDLE runningEvent = nullptr;
@@ -359,29 +351,7 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
         StartupReport::show();
     });
 
-    const ScriptedInput::Targets scriptTargets{
-        [](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-            if (mainWindow)
-                win::postMessage(mainWindow, message, wParam, lParam);
-        },
-        [] { takeWorldScreenshot(); },
-        [] {
-            if (mainWindow)
-                win::postMessage(mainWindow, win::WM_CLOSE, 0, 0);
-        },
-        [](float x, float y, float yaw, float pitch) {
-            if (!gameApp || !gameApp->worldView)
-                return;
-            // A fixed view: the camera no longer follows the avatar.
-            gameApp->cameraDetached = true;
-            gameApp->worldView->setYaw(yaw);
-            gameApp->worldView->setPitch(pitch);
-            gameApp->worldView->setCameraTarget(x, y, -2000.0f);
-            if (gameApp->camera) {
-                gameApp->camera->yaw = yaw;
-                gameApp->camera->pitch = pitch;
-            }
-        }};
+    const ScriptedInput::Targets scriptTargets = ScriptTargets::game();
     script.clock(win::timeGetTime());
 
     while (theApp.pumpMessages()) {

@@ -61,6 +61,14 @@ bool parseCoordinate(const std::string& text, float& value)
 
 } // namespace
 
+ScriptedInput::~ScriptedInput()
+{
+    if (current_ == this)
+        current_ = nullptr;
+    if (listening_)
+        setLogSink(std::move(previousSink_));
+}
+
 bool ScriptedInput::loadFromEnvironment()
 {
     const char* path = std::getenv("Q7_SCRIPT");
@@ -76,8 +84,19 @@ bool ScriptedInput::loadFromEnvironment()
     } else {
         error = "cannot be read";
     }
-    if (error.empty() && parse(text, error))
+    if (error.empty() && parse(text, error)) {
+        const bool waits = std::any_of(actions_.begin(), actions_.end(),
+                                       [](const Action& a) { return a.kind == Kind::Wait; });
+        if (waits && !listening_) {
+            listening_ = true;
+            previousSink_ = setLogSink([this](const char* line) {
+                logLine(line);
+                if (previousSink_)
+                    previousSink_(line);
+            });
+        }
         return true;
+    }
     std::fprintf(stderr, "Q7_SCRIPT %s: %s; the script is ignored\n", path, error.c_str());
     logMessage("Q7_SCRIPT %s: %s; the script is ignored", path, error.c_str());
     actions_.clear();
@@ -89,6 +108,8 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
 {
     actions_.clear();
     next_ = 0;
+    held_ = false;
+    armedFor_ = static_cast<std::size_t>(-1);
     dialogActions_.clear();
     nextDialog_ = 0;
     dialogWaited_ = false;
@@ -102,19 +123,21 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
         if (words.empty() || words[0][0] == '#')
             continue;
         const std::string at = "line " + std::to_string(number) + ": ";
+        // The first malformed line drops the whole script.
+        const auto fail = [&](const std::string& why) {
+            error = at + why;
+            actions_.clear();
+            dialogActions_.clear();
+            return false;
+        };
         Action action;
+        action.line = number;
         unsigned long long value = 0;
-        if (!parseNumber(words[0], 0xFFFFFFFFull, value)) {
-            error = at + "\"" + words[0] + "\" is not a time in milliseconds";
-            actions_.clear();
-            return false;
-        }
+        if (!parseNumber(words[0], 0xFFFFFFFFull, value))
+            return fail("\"" + words[0] + "\" is not a time in milliseconds");
         action.time = static_cast<std::uint32_t>(value);
-        if (words.size() < 2) {
-            error = at + "a time without an action";
-            actions_.clear();
-            return false;
-        }
+        if (words.size() < 2)
+            return fail("a time without an action");
         const std::string& word = words[1];
         std::size_t arguments = 0;
         if (word == "screenshot") {
@@ -126,11 +149,8 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
             arguments = 4;
             float* fields[] = {&action.x, &action.y, &action.yaw, &action.pitch};
             for (std::size_t i = 0; i < 4; ++i)
-                if (words.size() != 6 || !parseCoordinate(words[2 + i], *fields[i])) {
-                    error = at + "view takes x, y, a yaw and a pitch in degrees (finite numbers)";
-                    actions_.clear();
-                    return false;
-                }
+                if (words.size() != 6 || !parseCoordinate(words[2 + i], *fields[i]))
+                    return fail("view takes x, y, a yaw and a pitch in degrees (finite numbers)");
             action.yaw *= 3.14159265f / 180.0f;
             action.pitch *= 3.14159265f / 180.0f;
         } else if (word == "dialog") {
@@ -142,47 +162,69 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
                                                           [&](const MessageName& m) { return words[3] == m.name; })
                                            : std::end(dialogMessageNames);
             if (found == std::end(dialogMessageNames) || !parseNumber(words[2], 0xFFFF, control) ||
-                !parseNumber(words[4], 0xFFFFFFFFull, wParam) || !parseNumber(words[5], 0xFFFFFFFFull, lParam)) {
-                error = at + "dialog takes a control number, a message (WM_COMMAND, WM_CLOSE, LB_SETCURSEL, "
-                             "WM_KEYDOWN, WM_KEYUP or WM_CHAR), a wParam and an lParam";
-                actions_.clear();
-                dialogActions_.clear();
-                return false;
-            }
+                !parseNumber(words[4], 0xFFFFFFFFull, wParam) || !parseNumber(words[5], 0xFFFFFFFFull, lParam))
+                return fail("dialog takes a control number, a message (WM_COMMAND, WM_CLOSE, LB_SETCURSEL, "
+                            "WM_KEYDOWN, WM_KEYUP or WM_CHAR), a wParam and an lParam");
             action.control = static_cast<int>(control);
             action.message = found->message;
             action.wParam = static_cast<win::WPARAM>(wParam);
             action.lParam = static_cast<win::LPARAM>(static_cast<std::uint32_t>(lParam));
+        } else if (word == "flag") {
+            action.kind = Kind::Flag;
+            arguments = 2;
+            unsigned long long flag = 0, flagValue = 0;
+            if (words.size() != 4 || !parseNumber(words[2], 1023, flag) || !parseNumber(words[3], 255, flagValue))
+                return fail("flag takes a flag number (0 to 1023) and a value (0 to 255)");
+            action.number = static_cast<int>(flag);
+            action.value = static_cast<int>(flagValue);
+        } else if (word == "give") {
+            action.kind = Kind::Give;
+            unsigned long long type = 0, count = 1;
+            arguments = words.size() - 2;
+            if ((words.size() != 3 && words.size() != 4) || !parseNumber(words[2], 0xFFFF, type) ||
+                (words.size() == 4 && (!parseNumber(words[3], 0xFFFF, count) || count == 0)))
+                return fail("give takes a type number and a count (1 to 65535), which may be left out");
+            action.number = static_cast<int>(type);
+            action.value = static_cast<int>(count);
+        } else if (word == "use") {
+            action.kind = Kind::Use;
+            arguments = 1;
+            unsigned long long type = 0;
+            if (words.size() != 3 || !parseNumber(words[2], 0xFFFF, type))
+                return fail("use takes a type number");
+            action.number = static_cast<int>(type);
+        } else if (word == "wait") {
+            action.kind = Kind::Wait;
+            if (words.size() < 3)
+                return fail("wait takes the start of a log line");
+            arguments = words.size() - 2;
+            for (std::size_t i = 2; i < words.size(); ++i)
+                action.text += (i > 2 ? " " : "") + words[i];
         } else {
             const auto found = std::find_if(std::begin(messageNames), std::end(messageNames),
                                             [&](const MessageName& m) { return word == m.name; });
-            if (found == std::end(messageNames)) {
-                error = at + "\"" + word + "\" is no action";
-                actions_.clear();
-                return false;
-            }
+            if (found == std::end(messageNames))
+                return fail("\"" + word + "\" is no action");
             action.message = found->message;
             arguments = 2;
             unsigned long long wParam = 0, lParam = 0;
-            if (words.size() == 4 && parseNumber(words[2], 0xFFFFFFFFull, wParam)
-                && parseNumber(words[3], 0xFFFFFFFFull, lParam)) {
-                action.wParam = static_cast<win::WPARAM>(wParam);
-                action.lParam = static_cast<win::LPARAM>(static_cast<std::uint32_t>(lParam));
-            } else {
-                error = at + word + " takes a wParam and an lParam (unsigned 32-bit numbers)";
-                actions_.clear();
-                return false;
-            }
+            if (words.size() != 4 || !parseNumber(words[2], 0xFFFFFFFFull, wParam) ||
+                !parseNumber(words[3], 0xFFFFFFFFull, lParam))
+                return fail(word + " takes a wParam and an lParam (unsigned 32-bit numbers)");
+            action.wParam = static_cast<win::WPARAM>(wParam);
+            action.lParam = static_cast<win::LPARAM>(static_cast<std::uint32_t>(lParam));
         }
-        if (words.size() != 2 + arguments) {
-            error = at + word + " takes no arguments";
-            actions_.clear();
-            return false;
-        }
+        if (words.size() != 2 + arguments)
+            return fail(word + " takes no arguments");
         (action.kind == Kind::Dialog ? dialogActions_ : actions_).push_back(action);
     }
     std::stable_sort(actions_.begin(), actions_.end(),
                      [](const Action& a, const Action& b) { return a.time < b.time; });
+    // A wait first in the script looks at the log from the start.
+    std::lock_guard lock(waitMutex_);
+    waitArmed_ = !actions_.empty() && actions_[0].kind == Kind::Wait;
+    waitText_ = waitArmed_ ? actions_[0].text : std::string();
+    waitSeen_ = false;
     return true;
 }
 
@@ -218,41 +260,93 @@ std::uint32_t ScriptedInput::clock(std::uint32_t now)
     if (!clockStarted_) {
         clockStarted_ = true;
         scriptTime_ = 0;
-    } else {
+    } else if (!held_) {
         scriptTime_ += std::min(now - lastTick_, MaxStepMs);
     }
     lastTick_ = now;
     return scriptTime_;
 }
 
+void ScriptedInput::armWaitAfter(std::size_t index)
+{
+    if (armedFor_ == index)
+        return;
+    armedFor_ = index;
+    const std::size_t wait = index + 1;
+    std::lock_guard lock(waitMutex_);
+    waitArmed_ = wait < actions_.size() && actions_[wait].kind == Kind::Wait;
+    waitText_ = waitArmed_ ? actions_[wait].text : std::string();
+    waitSeen_ = false;
+}
+
+void ScriptedInput::logLine(const char* text)
+{
+    if (!text)
+        return;
+    std::lock_guard lock(waitMutex_);
+    if (waitArmed_ && std::string_view(text).starts_with(waitText_))
+        waitSeen_ = true;
+}
+
+bool ScriptedInput::perform(const Action& action, const Targets& targets)
+{
+    switch (action.kind) {
+    case Kind::Message:
+        if (targets.post)
+            targets.post(action.message, action.wParam, action.lParam);
+        return true;
+    case Kind::View:
+        if (targets.view)
+            targets.view(action.x, action.y, action.yaw, action.pitch);
+        return true;
+    case Kind::Screenshot:
+        return !targets.screenshot || targets.screenshot();
+    case Kind::Quit:
+        if (targets.quit)
+            targets.quit();
+        return true;
+    case Kind::Flag:
+        if (targets.flag)
+            targets.flag(action.number, action.value);
+        return true;
+    case Kind::Give:
+        return !targets.give || targets.give(action);
+    case Kind::Use:
+        return !targets.use || targets.use(action);
+    case Kind::Wait: {
+        std::lock_guard lock(waitMutex_);
+        return waitSeen_;
+    }
+    case Kind::Dialog:
+        return true;
+    }
+    return true;
+}
+
 void ScriptedInput::runDue(std::uint32_t elapsed, const Targets& targets)
 {
-    bool posted = false;
+    held_ = false;
+    bool sent = false;
     while (next_ < actions_.size() && actions_[next_].time <= elapsed) {
         const Action& action = actions_[next_];
-        if (posted && (action.kind == Kind::View || action.kind == Kind::Screenshot))
+        const bool waitsForAFrame = action.kind == Kind::View || action.kind == Kind::Screenshot ||
+                                    action.kind == Kind::Flag || action.kind == Kind::Give || action.kind == Kind::Use;
+        if (sent && waitsForAFrame)
             return;
-        ++next_;
-        switch (action.kind) {
-        case Kind::Message:
-            if (targets.post)
-                targets.post(action.message, action.wParam, action.lParam);
-            posted = true;
-            break;
-        case Kind::View:
-            if (targets.view)
-                targets.view(action.x, action.y, action.yaw, action.pitch);
-            break;
-        case Kind::Screenshot:
-            if (targets.screenshot)
-                targets.screenshot();
-            break;
-        case Kind::Quit:
-            if (targets.quit)
-                targets.quit();
-            break;
-        case Kind::Dialog:
-            break;
+        // A wait after this action looks at the log from the moment this action is carried out: a
+        // wait's own line may come while the action runs, a wait's once it has let go.
+        if (action.kind != Kind::Wait)
+            armWaitAfter(next_);
+        if (!perform(action, targets)) {
+            // The clock stops at the held action's time: the actions after it keep their distance
+            // from the moment it goes.
+            held_ = true;
+            scriptTime_ = std::min(scriptTime_, action.time);
+            return;
         }
+        if (action.kind == Kind::Wait)
+            armWaitAfter(next_);
+        sent = sent || action.kind == Kind::Message || action.kind == Kind::View;
+        ++next_;
     }
 }

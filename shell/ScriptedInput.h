@@ -1,32 +1,46 @@
 #pragma once
 // Scripted input for tests: when the environment variable Q7_SCRIPT names a file, its actions are
-// posted into the game's own message queue at their times, so they travel the road the player's
-// input takes. One action a line: "<milliseconds of script time> <word> [arguments]", where the
-// script's clock starts with the main loop and follows the tick count, but a slow pass (a loaded
-// machine) advances it by at most 100 ms, so a stall never brings a run of actions due at once,
-// the word a window message name (WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN,
-// WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP) followed by its wParam and lParam, "view <x> <y>
-// <yaw> <pitch>" (the camera's target moves to that point of the current map and the camera turns
-// to that heading and pitch, in degrees, as at the start of a game), "screenshot" or "quit".
-// "dialog <control> <message> <wParam> <lParam>" answers a modal framework dialog (the device
-// choice at start-up) while it waits for input: dialog actions go in file order, each once its
-// time (counted from the first time a dialog waited) has come; the message (WM_COMMAND, WM_CLOSE,
-// LB_SETCURSEL, WM_KEYDOWN, WM_KEYUP, WM_CHAR) goes to that control of the dialog, or to the
-// dialog for control 0; WM_COMMAND goes to the dialog as the control's notification wParam.
-// Blank lines and lines starting with '#' are skipped. A malformed line is reported with its line
-// number and the whole script is ignored.
+// posted into the game's own message queue, or done in the game, at their times, so they travel
+// the road the player's input takes. One action a line: "<milliseconds of script time> <word>
+// [arguments]". The script's clock starts with the main loop and follows the tick count, but a slow
+// pass (a loaded machine) advances it by at most 100 ms, so a stall never brings a run of actions
+// due at once, and it stands still while an action holds (below). Words:
+// - a window message name (WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN,
+//   WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP) followed by its wParam and lParam;
+// - "view <x> <y> <yaw> <pitch>": the camera's target moves to that point of the current map and
+//   the camera turns to that heading and pitch, in degrees, as at the start of a game;
+// - "screenshot", "quit";
+// - "flag <number> <value>": sets a story flag (0 to 1023) to a value (0 to 255);
+// - "give <type> [count]": one item of the type (a stack of count, 1 to 65535) goes into the
+//   player character's backpack, which it is given first when it has none;
+// - "use <type>": the player character uses the nearest shown item of the type;
+// - "wait <text>": holds the script until the log has had a line that starts with the text (the
+//   words joined by single spaces) since the action before the wait began;
+// - "dialog <control> <message> <wParam> <lParam>" answers a modal framework dialog (the device
+//   choice at start-up) while it waits for input: dialog actions go in file order, each once its
+//   time (counted from the first time a dialog waited) has come; the message (WM_COMMAND,
+//   WM_CLOSE, LB_SETCURSEL, WM_KEYDOWN, WM_KEYUP, WM_CHAR) goes to that control of the dialog, or
+//   to the dialog for control 0; WM_COMMAND goes to the dialog as the control's notification
+//   wParam.
+// An action whose target answers that the game is not ready for it (a screenshot while the world
+// around the view loads, give and use before the player character stands in the world, use before
+// an item of the type is shown, wait before its line) holds the script: it is tried again on the
+// next pass, and the actions after it wait. Blank lines and lines starting with '#' are skipped. A
+// malformed line is reported with its line number and the whole script is ignored.
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/CrashBox.h"
 #include "platform/win/WinTypes.h"
 
 class ScriptedInput {
 public:
-    enum class Kind { Message, View, Screenshot, Quit, Dialog };
+    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait };
     struct Action {
         std::uint32_t time = 0;
         Kind kind = Kind::Message;
@@ -35,40 +49,50 @@ public:
         win::LPARAM lParam = 0;
         float x = 0, y = 0, yaw = 0, pitch = 0; // a view's target, heading and pitch (radians)
         int control = 0;                        // a dialog action's control (0 the dialog)
+        int number = 0;                         // a flag's number, the type given or used
+        int value = 0;                          // a flag's value, the count given
+        std::string text;                       // the start of the log line a wait holds for
+        int line = 0;                           // the script's line
     };
 
-    // Where actions go when they are due.
+    // Where actions go when they are due. Targets that answer false are not ready: the action holds
+    // and is tried again on the next pass. A missing target takes the action and does nothing.
     struct Targets {
         std::function<void(win::UINT, win::WPARAM, win::LPARAM)> post;
-        std::function<void()> screenshot;
+        std::function<bool()> screenshot;
         std::function<void()> quit;
         std::function<void(float x, float y, float yaw, float pitch)> view;
+        std::function<void(int flag, int value)> flag;
+        std::function<bool(const Action& action)> give;
+        std::function<bool(const Action& action)> use;
     };
 
     ScriptedInput() = default;
-    ~ScriptedInput()
-    {
-        if (current_ == this)
-            current_ = nullptr;
-    }
+    ~ScriptedInput();
     ScriptedInput(const ScriptedInput&) = delete;
     ScriptedInput& operator=(const ScriptedInput&) = delete;
 
     // Reads the script Q7_SCRIPT names; nothing when it is unset. False (reported) when it names a
-    // file that cannot be read or holds a malformed line.
+    // file that cannot be read or holds a malformed line. A script that waits for log lines reads
+    // the log from then until it is destroyed (the sink attached before still gets every line).
     bool loadFromEnvironment();
     // Parses a script's text; false with error set (and no actions) on the first malformed line.
     bool parse(std::string_view text, std::string& error);
 
     // The script time at tick count now (milliseconds): 0 at the first call, then advanced by the
-    // ticks since the previous call, at most MaxStepMs.
+    // ticks since the previous call, at most MaxStepMs; not advanced while an action holds.
     std::uint32_t clock(std::uint32_t now);
     static constexpr std::uint32_t MaxStepMs = 100;
 
-    // Sends every action due at elapsed milliseconds that has not gone yet, in time order. A view or
-    // screenshot due after a message sent in the same call waits for the next call, so that the
-    // game has taken the message and drawn a frame first.
+    // Sends every action due at elapsed milliseconds that has not gone yet, in time order, until
+    // one holds. A view, screenshot, flag, give or use due after a message or view sent in the same
+    // call waits for the next call, so that the game has taken the message and drawn a frame first.
     void runDue(std::uint32_t elapsed, const Targets& targets);
+    // A line of the log, from any thread: it releases the wait of the next action when it starts
+    // with the wait's text.
+    void logLine(const char* text);
+    // True while an action holds the script.
+    bool holding() const { return held_; }
 
     // A modal dialog waits for input (now in milliseconds of the tick count): the next dialog
     // action is sent to it once due, waiting for it when it is not yet. Nothing when none is left.
@@ -83,11 +107,24 @@ public:
     bool finished() const { return next_ >= actions_.size(); }
 
 private:
+    // Performs the action; false when its target is not ready.
+    bool perform(const Action& action, const Targets& targets);
+    // Before action index is tried the first time: a wait right after it starts looking at the log.
+    void armWaitAfter(std::size_t index);
+
     std::vector<Action> actions_;
     std::size_t next_ = 0;
     std::uint32_t scriptTime_ = 0;
     std::uint32_t lastTick_ = 0;
     bool clockStarted_ = false;
+    bool held_ = false;
+    std::size_t armedFor_ = static_cast<std::size_t>(-1); // the action whose wait is armed
+    std::mutex waitMutex_;                     // guards the three below: logLine runs on any thread
+    std::string waitText_;
+    bool waitArmed_ = false;
+    bool waitSeen_ = false;
+    bool listening_ = false;
+    LogSink previousSink_;
     std::vector<Action> dialogActions_;
     std::size_t nextDialog_ = 0;
     std::uint32_t firstDialogWait_ = 0;

@@ -29,6 +29,15 @@ TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
         {"100 dialog 1025 WM_PAINT 0 0\n", "line 1: dialog takes a control number, a message (WM_COMMAND, WM_CLOSE, LB_SETCURSEL, WM_KEYDOWN, WM_KEYUP or WM_CHAR), a wParam and an lParam"},
         {"100 dialog 70000 WM_CLOSE 0 0\n", "line 1: dialog takes a control number, a message (WM_COMMAND, WM_CLOSE, LB_SETCURSEL, WM_KEYDOWN, WM_KEYUP or WM_CHAR), a wParam and an lParam"},
         {"100 dialog 1 WM_COMMAND 0\n", "line 1: dialog takes a control number, a message (WM_COMMAND, WM_CLOSE, LB_SETCURSEL, WM_KEYDOWN, WM_KEYUP or WM_CHAR), a wParam and an lParam"},
+        {"100 flag 1024 1\n", "line 1: flag takes a flag number (0 to 1023) and a value (0 to 255)"},
+        {"100 flag 5 256\n", "line 1: flag takes a flag number (0 to 1023) and a value (0 to 255)"},
+        {"100 flag 5\n", "line 1: flag takes a flag number (0 to 1023) and a value (0 to 255)"},
+        {"100 give\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out"},
+        {"100 give 2060 0\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out"},
+        {"100 give 2060 3 4\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out"},
+        {"100 use chest\n", "line 1: use takes a type number"},
+        {"100 use 70000\n", "line 1: use takes a type number"},
+        {"100 wait\n", "line 1: wait takes the start of a log line"},
     };
     for (const Case& c : cases) {
         ScriptedInput script;
@@ -57,16 +66,20 @@ TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
                              error))
         << error;
     std::vector<std::string> sent;
-    const ScriptedInput::Targets targets{
-        [&](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-            sent.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
-        },
-        [&] { sent.push_back("screenshot"); }, [&] { sent.push_back("quit"); },
-        [&](float x, float y, float yaw, float pitch) {
-            char text[64];
-            std::snprintf(text, sizeof text, "view %.1f %.1f %.4f %.4f", x, y, yaw, pitch);
-            sent.push_back(text);
-        }};
+    ScriptedInput::Targets targets;
+    targets.post = [&](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+        sent.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+    };
+    targets.screenshot = [&] {
+        sent.push_back("screenshot");
+        return true;
+    };
+    targets.quit = [&] { sent.push_back("quit"); };
+    targets.view = [&](float x, float y, float yaw, float pitch) {
+        char text[64];
+        std::snprintf(text, sizeof text, "view %.1f %.1f %.4f %.4f", x, y, yaw, pitch);
+        sent.push_back(text);
+    };
 
     script.runDue(99, targets);
     EXPECT_TRUE(sent.empty());
@@ -78,6 +91,9 @@ TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
     // and draws a frame first.
     script.runDue(1000, targets);
     EXPECT_EQ(sent, (std::vector<std::string>{"256 65 1966081", "258 97 1", "513 1 6553650"}));
+    script.runDue(1000, targets);
+    EXPECT_EQ(sent.back(), "view 5250.5 -9570.0 -1.5708 0.7854");
+    // So does a screenshot after a view: the world view draws the new view first.
     script.runDue(1000, targets);
     EXPECT_EQ(sent, (std::vector<std::string>{"256 65 1966081", "258 97 1", "513 1 6553650", "view 5250.5 -9570.0 -1.5708 0.7854",
                                               "screenshot", "quit"}));
@@ -100,6 +116,94 @@ TEST(ScriptedInput, TheClockFollowsTheTicksButASlowPassAdvancesItByOneStep)
     EXPECT_EQ(script.clock(start + 30), 30u);
     EXPECT_EQ(script.clock(start + 30 + 5000), 30u + ScriptedInput::MaxStepMs);
     EXPECT_EQ(script.clock(start + 30 + 5000 + 40), 70u + ScriptedInput::MaxStepMs);
+}
+
+// The game's words go to their targets with their numbers; a target that is not ready holds the
+// script, and its clock, until it takes the action on a later pass.
+TEST(ScriptedInput, AnActionThatIsNotReadyHoldsTheScriptAndItsClock)
+{
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(script.parse("0 flag 766 1\n10 give 2060 3\n10 give 908\n20 use 185\n30 quit\n", error)) << error;
+    std::vector<std::string> sent;
+    bool ready = false;
+    ScriptedInput::Targets targets;
+    targets.flag = [&](int flag, int value) { sent.push_back("flag " + std::to_string(flag) + " " + std::to_string(value)); };
+    targets.give = [&](const ScriptedInput::Action& a) {
+        if (!ready)
+            return false;
+        sent.push_back("give " + std::to_string(a.number) + " " + std::to_string(a.value) + " line " +
+                       std::to_string(a.line));
+        return true;
+    };
+    targets.use = [&](const ScriptedInput::Action& a) {
+        sent.push_back("use " + std::to_string(a.number));
+        return true;
+    };
+    targets.quit = [&] { sent.push_back("quit"); };
+
+    std::uint32_t tick = 1000;
+    script.runDue(script.clock(tick), targets);
+    for (int pass = 0; pass < 5; ++pass)
+        script.runDue(script.clock(tick += 500), targets);
+    EXPECT_EQ(sent, (std::vector<std::string>{"flag 766 1"}));
+    EXPECT_TRUE(script.holding());
+    // Held at 10 ms of script time, however long the game took.
+    const std::uint32_t heldAt = script.clock(tick += 500);
+    EXPECT_EQ(heldAt, 10u);
+    ready = true;
+    script.runDue(heldAt, targets);
+    EXPECT_EQ(sent, (std::vector<std::string>{"flag 766 1", "give 2060 3 line 2", "give 908 1 line 3"}));
+    EXPECT_FALSE(script.holding());
+    // The actions after the hold keep their distance from it.
+    script.runDue(script.clock(tick += 5), targets);
+    EXPECT_EQ(sent.size(), 3u);
+    script.runDue(script.clock(tick += 20), targets);
+    script.runDue(script.clock(tick += 20), targets);
+    EXPECT_EQ(sent, (std::vector<std::string>{"flag 766 1", "give 2060 3 line 2", "give 908 1 line 3", "use 185",
+                                              "quit"}));
+}
+
+// A wait holds until a line that starts with its text is logged after the action before it began
+// (that action's own lines count); lines from before do not, nor lines that merely contain it.
+TEST(ScriptedInput, AWaitHoldsForALineLoggedSinceTheActionBeforeIt)
+{
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(script.parse("0 wait vehicle:  boards\n"
+                             "0 flag 5 1\n"
+                             "0 wait flag: 5 0 -> 1\n"
+                             "0 WM_KEYDOWN 0x57 1\n"
+                             "0 wait combat: NPC 12\n"
+                             "0 quit\n",
+                             error))
+        << error;
+    EXPECT_EQ(script.actions()[0].text, "vehicle: boards");
+    std::vector<std::string> sent;
+    ScriptedInput::Targets targets;
+    targets.flag = [&](int flag, int value) {
+        sent.push_back("flag");
+        script.logLine(("flag: " + std::to_string(flag) + " 0 -> " + std::to_string(value)).c_str());
+    };
+    targets.post = [&](win::UINT, win::WPARAM, win::LPARAM) { sent.push_back("key"); };
+    targets.quit = [&] { sent.push_back("quit"); };
+
+    script.logLine("combat: NPC 12 targets NPC 0");
+    script.runDue(0, targets);
+    EXPECT_TRUE(sent.empty());
+    script.logLine("the vehicle: boards");
+    script.runDue(0, targets);
+    EXPECT_TRUE(sent.empty());
+    script.logLine("vehicle: boards 185");
+    script.runDue(0, targets);
+    // The flag's own line lets the second wait go; the combat line came too early for the third.
+    EXPECT_EQ(sent, (std::vector<std::string>{"flag", "key"}));
+    script.runDue(0, targets);
+    EXPECT_TRUE(script.holding());
+    script.logLine("combat: NPC 12 targets NPC 0");
+    script.runDue(0, targets);
+    EXPECT_EQ(sent, (std::vector<std::string>{"flag", "key", "quit"}));
+    EXPECT_TRUE(script.finished());
 }
 
 } // namespace

@@ -1,0 +1,154 @@
+#include "shell/ScriptTargets.h"
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "core/CrashBox.h"
+#include "core/window/Framework.h"
+#include "motion/movement/QOMovementCon.h"
+#include "platform/win/MessageQueue.h"
+#include "scene/CameraController.h"
+#include "scene/WorldView.h"
+#include "shell/GameApp.h"
+#include "shell/GameState.h"
+#include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
+#include "talk/GlobalFlags.h"
+#include "ui/InterfaceBar.h"
+#include "world/Item.h"
+#include "world/ItemCreation.h"
+#include "world/ItemHandle.h"
+#include "world/ItemProperty.h"
+#include "world/ItemSearch.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
+#include "world/fastarea/FastArea.h"
+
+namespace {
+
+// A script action the game could not carry out: said on standard error and in the log.
+void report(const ScriptedInput::Action& action, const char* what)
+{
+    std::fprintf(stderr, "Q7_SCRIPT line %d: %s\n", action.line, what);
+    logMessage("Q7_SCRIPT line %d: %s", action.line, what);
+}
+
+// True when no cell load of the fast area is in flight.
+bool worldLoaded()
+{
+    return !fastArea || (fastArea->requestCount() == 0 && !fastArea->isBusy());
+}
+
+} // namespace
+
+bool ScriptTargets::playerInWorld()
+{
+    Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
+    return Item::isLive(avatar) && QOMovementCon::controllerOf(ItemHandle(avatar)) && gameViewGump();
+}
+
+bool ScriptTargets::give(int type, int count)
+{
+    Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
+    if (!Type::get(type) || !Item::isLive(avatar))
+        return false;
+    ItemHandle item = createItemOfType(type, avatar->getWorldPosition(), 0);
+    if (!item.get())
+        return false;
+    if (count != 1)
+        item.setProperty(ItemProperty::quantity, count);
+    // A player character without its backpack gets it, as picking one up gives it.
+    GameViewWorld& world = gameViewWorld();
+    if (!world.barElementAvailable(InterfaceBar::Backpack))
+        world.setBarElementAvailable(InterfaceBar::Backpack);
+    if (world.takeIntoBackpack(item.get()))
+        return true;
+    item.destroy();
+    return false;
+}
+
+Item* ScriptTargets::nearestShown(int type)
+{
+    Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
+    if (!Item::isLive(avatar) || !currentItemStore)
+        return nullptr;
+    std::vector<Item*> shown(8192);
+    const int count = collectShownItemsWithFlags(shown.data(), static_cast<int>(shown.size()),
+                                                 currentItemStore->getMapNumber(), Item::flagShown, 0);
+    const Vector3 from = Vector3::fromPosition(avatar->getWorldPosition());
+    Item* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (int i = 0; i < count; ++i) {
+        Item* item = shown[static_cast<std::size_t>(i)];
+        if (item == avatar || !Item::isLive(item) || item->type() != type)
+            continue;
+        const float distance = (Vector3::fromPosition(item->getWorldPosition()) - from).length();
+        if (distance < best) {
+            best = distance;
+            nearest = item;
+        }
+    }
+    return nearest;
+}
+
+ScriptedInput::Targets ScriptTargets::game()
+{
+    // Passes in a row that found no cell load in flight: the second one's screenshot shows a
+    // frame drawn with the world loaded.
+    auto quietPasses = std::make_shared<int>(0);
+    ScriptedInput::Targets targets;
+    targets.post = [](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+        if (mainWindow)
+            win::postMessage(mainWindow, message, wParam, lParam);
+    };
+    targets.screenshot = [quietPasses] {
+        *quietPasses = worldLoaded() ? *quietPasses + 1 : 0;
+        if (*quietPasses < 2)
+            return false;
+        *quietPasses = 0;
+        if (!gameApp || !gameApp->worldView || !gameApp->worldView->takeScreenshot())
+            logMessage("Screenshot: none taken");
+        return true;
+    };
+    targets.quit = [] {
+        if (mainWindow)
+            win::postMessage(mainWindow, win::WM_CLOSE, 0, 0);
+    };
+    targets.view = [](float x, float y, float yaw, float pitch) {
+        if (!gameApp || !gameApp->worldView)
+            return;
+        // A fixed view: the camera no longer follows the avatar.
+        gameApp->cameraDetached = true;
+        gameApp->worldView->setYaw(yaw);
+        gameApp->worldView->setPitch(pitch);
+        gameApp->worldView->setCameraTarget(x, y, -2000.0f);
+        if (gameApp->camera) {
+            gameApp->camera->yaw = yaw;
+            gameApp->camera->pitch = pitch;
+        }
+    };
+    targets.flag = [](int flag, int value) { GlobalFlags::set(flag, value); };
+    targets.give = [](const ScriptedInput::Action& action) {
+        if (!playerInWorld())
+            return false;
+        if (!give(action.number, action.value)) {
+            char what[96];
+            std::snprintf(what, sizeof what, "give %d %d: no such type, or the backpack does not take it",
+                          action.number, action.value);
+            report(action, what);
+        }
+        return true;
+    };
+    targets.use = [](const ScriptedInput::Action& action) {
+        if (!playerInWorld())
+            return false;
+        Item* item = nearestShown(action.number);
+        if (!item)
+            return false;
+        gameViewWorld().useItem(item);
+        return true;
+    };
+    return targets;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Where the game sends the actions of its test script (ScriptedInput): messages into the game
+// window's queue, screenshots of the world view, the fixed view, story flags, and the player
+// character's gifts and uses through the game view's own paths.
+
+#include "shell/ScriptedInput.h"
+
+class Item;
+
+class ScriptTargets {
+public:
+    // The running game's targets. A screenshot holds until the world view has drawn a frame with
+    // no cell load of the fast area in flight; give and use hold until the player character stands
+    // in the world, use also until an item of the type is shown.
+    static ScriptedInput::Targets game();
+
+    // The player character's item is in the world with its movement controller, under the game view.
+    static bool playerInWorld();
+    // One item of the type (a stack of count) made at the player character and taken into its
+    // backpack as a picked-up item is, the backpack first given to a player character without one;
+    // false when the type is unknown or the backpack does not take it, which destroys the item.
+    static bool give(int type, int count);
+    // The shown item of the type nearest to the player character (not the character itself), or null.
+    static Item* nearestShown(int type);
+};
