@@ -2,17 +2,13 @@
 // and animation controllers as it enters the fast area, walks on queued commands through the item
 // store, and the camera follows it.
 
-#include "tools/SampleArt.h"
-#include "tools/SampleArtWriter.h"
-#include "tools/SampleHumanoid.h"
 #include "tools/SampleTexts.h"
-#include "tools/SampleWorld.h"
-#include "tools/SampleWorldWriter.h"
-
 #include "core/ProcessTable.h"
 #include "motion/animation/AnimationClip.h"
 #include "motion/supports/MovingSupport.h"
 #include "motion/supports/SteerableVehicle.h"
+#include "tools/SampleWorld.h"
+#include "tools/SampleWorldWriter.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/AvatarControl.h"
 #include "npc/NPCRecord.h"
@@ -27,10 +23,8 @@
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
-#include "Gumps/GumpEvent.h"
-#include "shell/GameSettings.h"
 #include "tests/support/GameRunner.h"
-#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
 #include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
@@ -39,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,42 +41,7 @@
 
 namespace {
 
-class AvatarGame : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setenv("Q7_TEST_INSTANCE_DIR", runtime_.path().c_str(), 1);
-        SampleWorld world;
-        SampleArt art;
-        SampleHumanoid humanoid;
-        std::string error;
-        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
-        ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
-        ASSERT_TRUE(humanoid.parseFile(SAMPLE_HUMANOID_SOURCE, error)) << error;
-        ASSERT_TRUE(SampleWorldWriter::write(world, game_.path(), error)) << error;
-        ASSERT_TRUE(humanoid.writeAnimations(game_.path(), error)) << error;
-        ASSERT_TRUE(SampleArtWriter::write(art, world, game_.path(), error)) << error;
-        std::filesystem::create_directories(game_.file("savegame"));
-        const std::string folder = game_.path() + "/";
-        std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
-        previousFolder_ = std::filesystem::current_path();
-        std::filesystem::current_path(game_.path());
-        quitRequested = false;
-        initProcessTable();
-    }
-
-    void TearDown() override
-    {
-        std::filesystem::current_path(previousFolder_);
-        quitRequested = false;
-        killAllProcesses();
-        initProcessTable();
-    }
-
-    testsupport::TempDir runtime_;
-    testsupport::TempDir game_;
-    std::filesystem::path previousFolder_;
-};
+class AvatarGame : public SampleGame {};
 
 Vector3 positionOf(const Item* item)
 {
@@ -147,80 +105,89 @@ TEST_F(AvatarGame, TheAvatarWalksOnQueuedCommandsAndTheCameraFollows)
     EXPECT_NEAR(cameraTarget.y, end.y, 4.0f) << "the camera did not follow";
 }
 
-// The sample key map's "w" (forward), sent as window messages through Q7_SCRIPT, walks the avatar;
-// a use puts it on the vehicle's seat, where its touch makes it ride, a second use boards, and the
-// same key then makes the vehicle travel.
+// The sample key map's "w" (forward), posted as window messages into the game's queue once the
+// state each needs is reached, walks the avatar; a use puts it on the vehicle's seat, where its
+// touch makes it ride, a second use boards, and the same key then makes the vehicle travel.
 TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
 {
     SampleTexts texts;
     std::string error;
     ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
     testsupport::writeWholeFile(game_.file("default.kmp"), texts.keymapText());
-    // Forward held on foot from 1.2 s to 2.7 s, and aboard from 4.5 s to 6 s of the main loop.
-    testsupport::writeWholeFile(game_.file("script.txt"), "1200 WM_KEYDOWN 0x57 0x00110001\n"
-                                                          "2700 WM_KEYUP 0x57 0xC0110001\n"
-                                                          "4500 WM_KEYDOWN 0x57 0x00110001\n"
-                                                          "6000 WM_KEYUP 0x57 0xC0110001\n");
-    setenv("Q7_SCRIPT", game_.file("script.txt").c_str(), 1);
+    const auto forward = [](bool down) {
+        win::postMessage(gameApp->getWindow(), down ? win::WM_KEYDOWN : win::WM_KEYUP, 0x57,
+                         down ? 0x00110001 : static_cast<win::LPARAM>(0xC0110001u));
+    };
 
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point begin = Clock::now();
-    auto seconds = [&] { return std::chrono::duration<float>(Clock::now() - begin).count(); };
     Vector3 standing, stopped, vesselBefore, vesselAfter;
     bool walking = false, stoppedOnRelease = false, boarded = false, steered = false;
     float walked = 0.0f;
-    int phase = 0;
-    testsupport::runGameFrames([&](int) {
+    int phase = 0, stillFrames = 0;
+    testsupport::runGameFrames([&](int frame) {
         Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
         QOMovementCon* controller = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
         SteerableVehicle* vehicle = nullptr;
         for (MovingSupport* support : MovingSupport::all())
             if (auto* found = dynamic_cast<SteerableVehicle*>(support))
                 vehicle = found;
-        if (!controller)
-            return seconds() < 30.0f;
+        if (!controller || !gameViewGump())
+            return frame < 5000;
         switch (phase) {
-        case 0:  // standing before the key goes down
+        case 0:  // standing: the key goes down
+            if (!controller->isIdle())
+                break;
             standing = positionOf(avatar);
-            if (avatarControl && avatarControl->longitudinal)
-                phase = 1;
+            forward(true);
+            phase = 1;
             break;
-        case 1:  // walking while the key is held
+        case 1:  // walking while the key is held, until well under way
             walking = walking || !controller->isIdle();
-            if (avatarControl && !avatarControl->longitudinal && controller->isIdle()) {
-                stopped = positionOf(avatar);
-                walked = (stopped - standing).length();
+            walked = (positionOf(avatar) - standing).length();
+            if (walked >= 120.0f) {
+                forward(false);
                 phase = 2;
             }
             break;
-        case 2:  // stands still after the release, then is used onto the vehicle's seat
+        case 2:  // the key came up: the avatar stops
+            if (avatarControl && !avatarControl->longitudinal && controller->isIdle()) {
+                stopped = positionOf(avatar);
+                phase = 3;
+            }
+            break;
+        case 3:  // stands still after the release, then is used onto the vehicle's seat
             stoppedOnRelease = (positionOf(avatar) - stopped).length() < 1.0f;
             if (!vehicle || !stoppedOnRelease)
                 return false;
+            if (++stillFrames < 10)
+                break;
             sendUsecodeEvent(vehicle->platformItem(), usecodeEvent::Use, avatar, 0, 0);
-            phase = 3;
+            phase = 4;
             break;
-        case 3:  // on the seat it touches the vehicle and rides; a second use takes the controls
-            if (vehicle && vehicle->avatarAboard && !boarded) {
+        case 4:  // on the seat it touches the vehicle and rides; a second use takes the controls
+            if (vehicle && vehicle->avatarAboard) {
                 sendUsecodeEvent(vehicle->platformItem(), usecodeEvent::Use, avatar, 0, 0);
                 boarded = SteerableVehicle::boardedByAvatar() == vehicle && avatarControl && avatarControl->shipMode;
+                if (!boarded)
+                    return false;
                 vesselBefore = vehicle->position;
-                phase = 4;
+                forward(true);
+                phase = 5;
             }
             break;
-        case 4:  // the held key makes the vehicle travel
+        case 5:  // the held key makes the vehicle travel
             if (vehicle)
                 vesselAfter = vehicle->position;
             steered = (vesselAfter - vesselBefore).length() > 150.0f;
-            if (steered && seconds() > 6.2f)
+            if (steered) {
+                forward(false);
                 return false;
+            }
             break;
         }
-        return seconds() < 40.0f;
-    }, 100000);
-    unsetenv("Q7_SCRIPT");
+        return true;
+    }, 6000);
     EXPECT_TRUE(walking) << "the key did not start a walk";
-    EXPECT_GT(walked, 100.0f) << "holding forward did not carry the avatar's item";
+    EXPECT_GE(walked, 120.0f) << "holding forward did not carry the avatar's item";
     EXPECT_TRUE(stoppedOnRelease) << "the avatar walked on after the key came up";
     EXPECT_TRUE(boarded) << "the avatar did not take the vehicle's controls (phase " << phase << ")";
     EXPECT_TRUE(steered) << "the key did not move the vehicle: " << (vesselAfter - vesselBefore).length();
@@ -231,7 +198,9 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
 namespace {
 
 // The avatar holds a sword at its weapon hand's hard point; the player drags it off the body with
-// the pointer and lets it go over the ground, where it is put down.
+// the mouse and lets it go over the ground, where it is put down. The mouse's messages are posted
+// into the game window's queue, as a script's are, and reach the game view through the gumps'
+// dispatcher: the moves carry the held button.
 TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
 {
     SampleTexts texts;
@@ -246,16 +215,10 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
     bool shownAtHand = false, picked = false, dragged = false, offBody = false, dropped = false;
     std::int32_t pickedInstance = 0;
     WorldPoint droppedAt;
-    // The pointer moves through the game window's message queue.
-    const auto movePointer = [](int x, int y) {
-        win::postMessage(gameApp->getWindow(), win::WM_MOUSEMOVE, 0, win::MAKELPARAM(x, y));
+    const auto post = [](win::UINT message, win::WPARAM buttons, int x, int y) {
+        win::postMessage(gameApp->getWindow(), message, buttons, win::MAKELPARAM(x, y));
     };
-    // The buttons go to the game view as its dispatcher hands them on.
-    const auto press = [](std::uint32_t type, int x, int y, std::uint32_t modifiers) {
-        GumpEvent event(type, x, y, 0, nullptr, nullptr, 0);
-        event.modifiers = modifiers;
-        gameViewGump()->onMouse(&event);
-    };
+    const auto movePointer = [&](int x, int y) { post(win::WM_MOUSEMOVE, 0, x, y); };
     testsupport::runGameFrames([&](int frame) {
         Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
         QOMovementCon* controller = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
@@ -298,7 +261,7 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             picked = gameApp->viewState->getPickedElement() == model && pickedInstance == std::int32_t(instance);
             if (!picked)
                 return frame < phaseFrame + 60;
-            press(GumpEvent::LeftDown, screenX, screenY, 0);
+            post(win::WM_LBUTTONDOWN, win::MK_LBUTTON, screenX, screenY);
             phase = 2;
             phaseFrame = frame;
             return true;
@@ -307,7 +270,7 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             // The first move with the button held marks where it was pressed; a move farther on
             // drags.
             if (frame <= phaseFrame + 2) {
-                press(GumpEvent::Move, screenX + (frame - phaseFrame - 1) * 12, screenY, GumpEvent::LeftHeld);
+                post(win::WM_MOUSEMOVE, win::MK_LBUTTON, screenX + (frame - phaseFrame - 1) * 12, screenY);
                 return true;
             }
             dragged = gameViewGump() && gameViewGump()->itemDrag.heldItem.get() == sword.get();
@@ -315,15 +278,15 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
                 return frame < phaseFrame + 30;
             offBody = npcTable[0].isSlotEmpty(weaponHand) && !model->findNode(hardPoint, nullptr, 0)->firstChild;
             // Over the ground well in front of the avatar, and let go.
-            press(GumpEvent::Move, 320, 420, GumpEvent::LeftHeld);
+            post(win::WM_MOUSEMOVE, win::MK_LBUTTON, 320, 420);
             phase = 3;
             phaseFrame = frame;
             return true;
         case 3:
-            press(GumpEvent::Move, 320, 420, GumpEvent::LeftHeld);
+            post(win::WM_MOUSEMOVE, win::MK_LBUTTON, 320, 420);
             if (frame < phaseFrame + 5)
                 return true;
-            press(GumpEvent::LeftUp, 320, 420, 0);
+            post(win::WM_LBUTTONUP, 0, 320, 420);
             phase = 4;
             phaseFrame = frame;
             return true;

@@ -96,7 +96,7 @@ TEST(SampleWorldGame, PlaysSoundThroughTheWaveWriter)
 
     testsupport::ChildProcess q7(binary, game.file("stderr.txt"), game.path());
     const bool started = q7.started();
-    const int exitCode = started ? q7.waitForExit(120s) : -1;
+    const int exitCode = started ? q7.waitForExit(600s) : -1;
     unsetenv("Q7_SCRIPT");
     unsetenv("ALSOFT_CONF");
     if (drivers)

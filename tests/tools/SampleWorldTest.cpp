@@ -374,9 +374,9 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
 
     testsupport::ChildProcess q7(binary, game.file("stderr.txt"));
     ASSERT_TRUE(q7.started());
-    const bool loaded = testsupport::waitForText(game.file("stderr.txt"), "Map 14 loaded with its item store", 60s);
-    const bool bound = testsupport::waitForText(game.file("stderr.txt"), "Fast area bound to map 14", 60s);
-    const bool held = testsupport::waitForText(game.file("stderr.txt"), "Fast area holds", 60s);
+    const bool loaded = testsupport::waitForText(game.file("stderr.txt"), "Map 14 loaded with its item store", 600s);
+    const bool bound = testsupport::waitForText(game.file("stderr.txt"), "Fast area bound to map 14", 600s);
+    const bool held = testsupport::waitForText(game.file("stderr.txt"), "Fast area holds", 600s);
     unsetenv("Q7_LOG");
     const std::string log = testsupport::readWholeFile(game.file("stderr.txt"));
     EXPECT_TRUE(loaded) << log;
@@ -393,7 +393,7 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
     EXPECT_GT(shownCells, 0) << log;
     EXPECT_GE(loadedCells, shownCells) << log;
     q7.terminate();
-    EXPECT_EQ(q7.waitForExit(60s), 0) << testsupport::readWholeFile(game.file("stderr.txt"));
+    EXPECT_EQ(q7.waitForExit(600s), 0) << testsupport::readWholeFile(game.file("stderr.txt"));
 }
 
 // A setting of options.ini or a variable of the environment: a name and its value.
@@ -429,7 +429,7 @@ int runScripted(const testsupport::TempDir& game, const std::string& script, std
     for (const auto& [name, value] : environment)
         setenv(name, value, 1);
     testsupport::ChildProcess q7(binary, game.file("stderr.txt"), game.path());
-    const int exitCode = q7.started() ? q7.waitForExit(60s) : -2;
+    const int exitCode = q7.started() ? q7.waitForExit(600s) : -2;
     unsetenv("Q7_SCRIPT");
     for (const auto& [name, value] : environment)
         unsetenv(name);

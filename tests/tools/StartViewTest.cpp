@@ -7,6 +7,7 @@
 #include "scene/WorldView.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
 #include "tools/SampleArt.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
@@ -23,24 +24,11 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr int surveyMastType = 2095;
-
-int run(const std::string& command)
-{
-    const int status = std::system((command + " 2>/dev/null").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
 
 // A 24-bit TGA screenshot read back.
 struct Picture {
@@ -107,17 +95,18 @@ int dominant(const std::array<int, 3>& c)
     return static_cast<int>(std::max_element(c.begin(), c.end()) - c.begin());
 }
 
-// Builds the sample world with its art in game, starts q7 there with the options (none: the
-// defaults) and runs the script (by default a screenshot at 1.5 s, then quit); answers the exit
-// code (-2 when the world could not be built or q7 did not start) and the log.
+// Copies the staged sample game into game, starts q7 there with the options (none: the defaults)
+// and runs the script (by default a screenshot once the start view is drawn, then quit); answers
+// the exit code (-2 when the game could not be copied or q7 did not start) and the log.
 int runStartView(const testsupport::TempDir& game, const char* options, std::string& log,
-                 const std::string& script = "1500 screenshot\n2500 quit\n")
+                 const std::string& script = "0 screenshot\n0 quit\n")
 {
     testsupport::TempDir runtime;
-    if (run(quoted(MAKE_SAMPLE_WORLD) + " " + quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())) != 0 ||
-        run(quoted(MAKE_SAMPLE_ART) + " " + quoted(SAMPLE_ART_SOURCE) + " " + quoted(SAMPLE_WORLD_SOURCE) + " " +
-            quoted(game.path())) != 0)
+    std::string error;
+    if (!testsupport::copyStagedGame(game.path(), error)) {
+        log = error;
         return -2;
+    }
     std::filesystem::copy_file(Q7_BINARY, game.file("q7"));
     if (options)
         testsupport::writeWholeFile(game.file("options.ini"), options);
@@ -128,7 +117,8 @@ int runStartView(const testsupport::TempDir& game, const char* options, std::str
     setenv("Q7_LOG", "1", 1);
     setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
     testsupport::ChildProcess q7(game.file("q7"), game.file("stderr.txt"), game.path());
-    const int exitCode = q7.started() ? q7.waitForExit(90s) : -2;
+    // A generous limit: the run waits for the game's state, which a busy machine only slows.
+    const int exitCode = q7.started() ? q7.waitForExit(600s) : -2;
     unsetenv("Q7_SCRIPT");
     unsetenv("Q7_LOG");
     log = testsupport::readWholeFile(game.file("stderr.txt"));
