@@ -4,6 +4,8 @@ using namespace savetest;
 
 namespace {
 
+constexpr int Crate = 700;
+
 // A clip with a conversation gesture's callback (index 18) and another one, played on the avatar's
 // animation controller (one of the test's own when its Element has none) while a save or a load runs.
 struct GestureProbe {
@@ -78,6 +80,17 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarA
         GestureProbe::unbind(GestureProbe::atLoad);
         return SaveBlocks::game().journalNotes.load();
     };
+    // The crates whose rigid bodies the physics block brought back, counted as it is read: the
+    // flight ends a moment later, sooner on a busy machine's long frames.
+    static int cratesLoaded = 0;
+    cratesLoaded = 0;
+    blocks.physics.load = [] {
+        const bool loaded = SaveBlocks::game().physics.load();
+        for (std::size_t b = 0; b < globalPhysics->bodyCount(); ++b)
+            if (Item* item = globalPhysics->body(b)->item.get(); item && item->type() == Crate)
+                ++cratesLoaded;
+        return loaded;
+    };
     const SaveBlocks previous = setSaveBlocks(blocks);
 
     const WorldPoint avatarAt{6200, 10100, 1942};
@@ -91,12 +104,10 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarA
     bool knowsSpell = false;
     int circle = -1;
     bool barKept = false;
-    constexpr int Crate = 700;
     const WorldPoint crateAt{6300, 10000, 2400};
     std::size_t bodiesSaved = 0;
     bool launched = false;
     ItemHandle crate;
-    int cratesLoaded = 0;
     runGame([&](int frame) {
         MapItemStore* store = gameApp->currentMap->itemStore();
         switch (frame) {
@@ -130,7 +141,9 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarA
             bodiesSaved = globalPhysics->bodyCount();
             crate.release();
             bound = GestureProbe::bind();
+            // Saved at once, while the crate is surely in flight.
             SaveGameManager::requestQuickSave(0, 0x20);
+            SaveGameManager::serveRequests();
             return true;
         case 3:
             // Changes the load must undo; the NPCs lose their items as a load begins.
@@ -149,9 +162,6 @@ TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarA
             }
             if (const InterfaceBar* bar = gameViewGump()->interfaceBar)
                 barKept = bar->isAvailable(InterfaceBar::Journal) && bar->getMode() == 1;
-            for (std::size_t b = 0; b < globalPhysics->bodyCount(); ++b)
-                if (Item* item = globalPhysics->body(b)->item.get(); item && item->type() == Crate)
-                    ++cratesLoaded;
             knowsSpell = npcTable[0].knowsSpell(20);
             circle = npcTable[0].highestSpellCircle();
             npcData->setLiveItem(0, nullptr);
