@@ -258,21 +258,21 @@ TEST(StartView, CameraKeysMoveTheDrawnView)
     std::string log;
     ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, log)) << log;
     testsupport::writeWholeFile(game.file("default.kmp"), texts.keymapText());
-    std::string script = "1200 screenshot\n";
+    std::string script = "0 screenshot\n";
     // Few enough key messages that a slow frame taking them all at once keeps every one.
     for (int i = 0; i < 4; ++i) {
-        const int t = 1400 + 40 * i;
+        const int t = 200 + 40 * i;
         script += std::to_string(t) + " WM_KEYDOWN 0x68 0x00480001\n" + std::to_string(t + 20) +
                   " WM_KEYUP 0x68 0xC0480001\n";
     }
     for (int i = 0; i < 2; ++i) {
-        const int t = 2000 + 40 * i;
+        const int t = 500 + 40 * i;
         script += std::to_string(t) + " WM_KEYDOWN 0x6D 0x004A0001\n" + std::to_string(t + 20) +
                   " WM_KEYUP 0x6D 0xC04A0001\n";
     }
-    // The followed camera eases out to a new distance at 50 units a second; a loaded machine's slow
-    // frames get time to serve the keys.
-    script += "5000 screenshot\n5600 quit\n";
+    // The followed camera eases out to a new distance at 50 units a second: the second picture is
+    // taken two seconds on (the script's clock never runs ahead of the game's).
+    script += "2500 screenshot\n2500 quit\n";
     ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log, script), 0) << log;
 
     // The camera follows the avatar: each frame the view takes the camera's own pitch lowered by
@@ -330,10 +330,10 @@ TEST(StartView, TheHallsEastRoomIsDrawnOnlyThroughItsDoorways)
     testsupport::TempDir game;
     std::string log;
     ASSERT_EQ(runStartView(game, "[Game]\r\nGame Rasterizer=2\r\n", log,
-                           // The first view is far from the start: its cells get time to stream in.
-                           "100 view 5250 9570 -90 -10\n2500 screenshot\n"
-                           "2600 view 5420 9600 -90 -20\n3800 screenshot\n"
-                           "3900 view 5200 9790 0 -20\n4800 screenshot\n4900 quit\n"),
+                           // Each screenshot waits for the cells around its view to be loaded.
+                           "0 view 5250 9570 -90 -10\n0 screenshot\n"
+                           "0 view 5420 9600 -90 -20\n0 screenshot\n"
+                           "0 view 5200 9790 0 -20\n0 screenshot\n0 quit\n"),
               0)
         << log;
 
