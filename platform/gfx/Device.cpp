@@ -389,17 +389,17 @@ void Device::applyGlState()
         glDisable(GL_BLEND);
     }
 
-    GLint hasTex[kStageCount] = {}, keyed[kStageCount] = {}, keyOpaque[kStageCount] = {};
-    GLint colorOp[kStageCount], colorArg1[kStageCount], colorArg2[kStageCount];
-    GLint alphaOp[kStageCount], alphaArg1[kStageCount], alphaArg2[kStageCount];
+    static_assert(kStageCount == 2, "the drawing program has two stages");
+    detail::DrawUniforms u;
+    detail::PixelStates& ps = u.states;
     for (std::uint32_t s = 0; s < kStageCount; ++s) {
         const auto& st = stage_[s];
-        colorOp[s] = GLint(st[std::uint32_t(StageState::ColorOp)]);
-        colorArg1[s] = GLint(st[std::uint32_t(StageState::ColorArg1)]);
-        colorArg2[s] = GLint(st[std::uint32_t(StageState::ColorArg2)]);
-        alphaOp[s] = GLint(st[std::uint32_t(StageState::AlphaOp)]);
-        alphaArg1[s] = GLint(st[std::uint32_t(StageState::AlphaArg1)]);
-        alphaArg2[s] = GLint(st[std::uint32_t(StageState::AlphaArg2)]);
+        ps.colorOp[s] = GLint(st[std::uint32_t(StageState::ColorOp)]);
+        ps.colorArg1[s] = GLint(st[std::uint32_t(StageState::ColorArg1)]);
+        ps.colorArg2[s] = GLint(st[std::uint32_t(StageState::ColorArg2)]);
+        ps.alphaOp[s] = GLint(st[std::uint32_t(StageState::AlphaOp)]);
+        ps.alphaArg1[s] = GLint(st[std::uint32_t(StageState::AlphaArg1)]);
+        ps.alphaArg2[s] = GLint(st[std::uint32_t(StageState::AlphaArg2)]);
         glActiveTexture(GL_TEXTURE0 + s);
         Surface* t = textures_[s];
         const GLuint sampler = core.sampler(int(s));
@@ -410,9 +410,9 @@ void Device::applyGlState()
         }
         detail::SurfaceData& td = t->data();
         glBindTexture(GL_TEXTURE_2D, td.upload());
-        hasTex[s] = 1;
-        keyed[s] = td.hasKey;
-        keyOpaque[s] = !(td.format.flags & (kPfAlphaPixels | kPfAlpha));
+        ps.hasTex[s] = 1;
+        ps.keyed[s] = td.hasKey;
+        ps.keyOpaque[s] = !(td.format.flags & (kPfAlphaPixels | kPfAlpha));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(glAddress(st[std::uint32_t(StageState::AddressU)])));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(glAddress(st[std::uint32_t(StageState::AddressV)])));
         const bool magLinear = st[std::uint32_t(StageState::MagFilter)] == kFilterLinear;
@@ -431,41 +431,21 @@ void Device::applyGlState()
     glActiveTexture(GL_TEXTURE0);
 
     // The states fixed into the program, so the pixels do not branch on them.
-    const GLint alphaTest = rs(RenderState::AlphaTestEnable) != 0;
-    const GLint alphaFunc = GLint(rs(RenderState::AlphaFunc));
-    const GLint fogOn = rs(RenderState::FogEnable) != 0;
-    const GLint specular = rs(RenderState::SpecularEnable) != 0;
-    const GLint colorKey = rs(RenderState::ColorKeyEnable) != 0;
-    const detail::GlCore::Program& program =
-        core.program(depth && zMode == kZbUseW,
-                     detail::GlCore::fixedStates(hasTex, keyed, keyOpaque, colorKey, colorOp, colorArg1, colorArg2,
-                                                 alphaOp, alphaArg1, alphaArg2, specular, fogOn, alphaTest, alphaFunc));
-    glUseProgram(program.id);
-    glBindVertexArray(core.vertexArray());
-    const detail::ProgramLocations& loc = program.loc;
-    glUniform2f(loc.target, float(l.width), float(l.height));
-    float wNear = 0, wFar = 1;
-    wRange(projection_, wNear, wFar);
-    glUniform2f(loc.wRange, wNear, wFar);
-    glUniform1i(loc.alphaRef, GLint(rs(RenderState::AlphaRef) & 0xFF));
+    ps.alphaTest = rs(RenderState::AlphaTestEnable) != 0;
+    ps.alphaFunc = GLint(rs(RenderState::AlphaFunc));
+    ps.fog = rs(RenderState::FogEnable) != 0;
+    ps.specular = rs(RenderState::SpecularEnable) != 0;
+    ps.colorKey = rs(RenderState::ColorKeyEnable) != 0;
+    u.target[0] = float(l.width);
+    u.target[1] = float(l.height);
+    wRange(projection_, u.wRange[0], u.wRange[1]);
+    u.alphaRef = GLint(rs(RenderState::AlphaRef) & 0xFF);
     const std::uint32_t fog = rs(RenderState::FogColor);
-    glUniform3f(loc.fogColor, float((fog >> 16) & 0xFF) / 255.0f, float((fog >> 8) & 0xFF) / 255.0f,
-                float(fog & 0xFF) / 255.0f);
-    // The general program's state uniforms (a fixed program has none: these set nothing).
-    glUniform1i(loc.alphaTest, alphaTest);
-    glUniform1i(loc.alphaFunc, alphaFunc);
-    glUniform1i(loc.fog, fogOn);
-    glUniform1i(loc.specular, specular);
-    glUniform1i(loc.colorKey, colorKey);
-    glUniform1iv(loc.hasTex, kStageCount, hasTex);
-    glUniform1iv(loc.keyed, kStageCount, keyed);
-    glUniform1iv(loc.keyOpaque, kStageCount, keyOpaque);
-    glUniform1iv(loc.colorOp, kStageCount, colorOp);
-    glUniform1iv(loc.colorArg1, kStageCount, colorArg1);
-    glUniform1iv(loc.colorArg2, kStageCount, colorArg2);
-    glUniform1iv(loc.alphaOp, kStageCount, alphaOp);
-    glUniform1iv(loc.alphaArg1, kStageCount, alphaArg1);
-    glUniform1iv(loc.alphaArg2, kStageCount, alphaArg2);
+    u.fogColor[0] = float((fog >> 16) & 0xFF) / 255.0f;
+    u.fogColor[1] = float((fog >> 8) & 0xFF) / 255.0f;
+    u.fogColor[2] = float(fog & 0xFF) / 255.0f;
+    core.useProgram(depth && zMode == kZbUseW, u);
+    glBindVertexArray(core.vertexArray());
 }
 
 Result Device::clear(std::uint32_t count, const Rect* rects, std::uint32_t flags, std::uint32_t colour, float z,

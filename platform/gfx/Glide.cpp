@@ -217,18 +217,20 @@ void flushBatch(Board& b)
     glEnable(GL_BLEND);
     glBlendFuncSeparate(glBlendFactor(s.blend[0], false), glBlendFactor(s.blend[1], true),
                         glBlendFactor(s.blend[2], false), glBlendFactor(s.blend[3], true));
-    GLint hasTex[2] = {batch.texture ? 1 : 0, 0}, keyed[2] = {}, keyOpaque[2] = {};
-    GLint colorOp[2] = {2, 1}, colorArg1[2] = {0, 0}, colorArg2[2] = {0, 0};
-    GLint alphaOp[2] = {2, 1}, alphaArg1[2] = {0, 0}, alphaArg2[2] = {0, 0};
-    stageOf(s.colourCombine, colorOp[0], colorArg1[0], colorArg2[0]);
-    stageOf(s.alphaCombine, alphaOp[0], alphaArg1[0], alphaArg2[0]);
+    detail::DrawUniforms values;
+    detail::PixelStates& ps = values.states;
+    ps.hasTex[0] = batch.texture ? 1 : 0;
+    ps.colorOp[0] = ps.alphaOp[0] = 2;
+    ps.colorOp[1] = ps.alphaOp[1] = 1;
+    stageOf(s.colourCombine, ps.colorOp[0], ps.colorArg1[0], ps.colorArg2[0]);
+    stageOf(s.alphaCombine, ps.alphaOp[0], ps.alphaArg1[0], ps.alphaArg2[0]);
     glActiveTexture(GL_TEXTURE0);
     const GLuint sampler = b.core->sampler(0);
     glBindSampler(0, sampler);
     if (batch.texture) {
         glBindTexture(GL_TEXTURE_2D, batch.texture);
-        keyed[0] = batch.keyed;
-        keyOpaque[0] = batch.keyOpaque;
+        ps.keyed[0] = batch.keyed;
+        ps.keyOpaque[0] = batch.keyOpaque;
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, s.clampS[u] ? GL_CLAMP_TO_EDGE : GL_REPEAT);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, s.clampT[u] ? GL_CLAMP_TO_EDGE : GL_REPEAT);
         const GLint filter = s.filter[u] ? GL_LINEAR : GL_NEAREST;
@@ -241,37 +243,21 @@ void flushBatch(Board& b)
         glBindTexture(GL_TEXTURE_2D, b.core->whiteTexture());
     }
     // The states fixed into the program, so the pixels do not branch on them.
-    const GLint alphaTest = s.alphaFunction != 7;
-    const GLint alphaFunc = GLint(s.alphaFunction + 1);
-    const GLint colorKey = s.chromaMode != 0;
-    const detail::GlCore::Program& program =
-        b.core->program(s.depthMode == 2,
-                        detail::GlCore::fixedStates(hasTex, keyed, keyOpaque, colorKey, colorOp, colorArg1, colorArg2,
-                                                    alphaOp, alphaArg1, alphaArg2, 0, fog, alphaTest, alphaFunc));
-    glUseProgram(program.id);
-    glBindVertexArray(b.core->vertexArray());
-    const detail::ProgramLocations& loc = program.loc;
-    glUniform2f(loc.target, float(b.width), float(b.height));
-    glUniform2f(loc.wRange, 0.0f, 65535.0f);
-    glUniform1i(loc.alphaRef, GLint(s.alphaRef));
+    ps.alphaTest = s.alphaFunction != 7;
+    ps.alphaFunc = GLint(s.alphaFunction + 1);
+    ps.colorKey = s.chromaMode != 0;
+    ps.fog = fog;
+    values.target[0] = float(b.width);
+    values.target[1] = float(b.height);
+    values.wRange[0] = 0.0f;
+    values.wRange[1] = 65535.0f;
+    values.alphaRef = GLint(s.alphaRef);
     const std::uint32_t fogColour = (s.fogMode & kFogAdd2) ? 0u : s.fogColour;
-    glUniform3f(loc.fogColor, float((fogColour >> 16) & 0xFF) / 255.0f, float((fogColour >> 8) & 0xFF) / 255.0f,
-                float(fogColour & 0xFF) / 255.0f);
-    // The general program's state uniforms (a fixed program has none: these set nothing).
-    glUniform1i(loc.alphaTest, alphaTest);
-    glUniform1i(loc.alphaFunc, alphaFunc);
-    glUniform1i(loc.fog, fog);
-    glUniform1i(loc.specular, 0);
-    glUniform1i(loc.colorKey, colorKey);
-    glUniform1iv(loc.hasTex, 2, hasTex);
-    glUniform1iv(loc.keyed, 2, keyed);
-    glUniform1iv(loc.keyOpaque, 2, keyOpaque);
-    glUniform1iv(loc.colorOp, 2, colorOp);
-    glUniform1iv(loc.colorArg1, 2, colorArg1);
-    glUniform1iv(loc.colorArg2, 2, colorArg2);
-    glUniform1iv(loc.alphaOp, 2, alphaOp);
-    glUniform1iv(loc.alphaArg1, 2, alphaArg1);
-    glUniform1iv(loc.alphaArg2, 2, alphaArg2);
+    values.fogColor[0] = float((fogColour >> 16) & 0xFF) / 255.0f;
+    values.fogColor[1] = float((fogColour >> 8) & 0xFF) / 255.0f;
+    values.fogColor[2] = float(fogColour & 0xFF) / 255.0f;
+    b.core->useProgram(s.depthMode == 2, values);
+    glBindVertexArray(b.core->vertexArray());
     glBindBuffer(GL_ARRAY_BUFFER, b.core->vertexBuffer());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices.size() * sizeof(GlVertex)), batch.vertices.data(),
                  GL_STREAM_DRAW);

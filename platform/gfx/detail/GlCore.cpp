@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,6 +14,12 @@
 
 namespace gfx::detail {
 namespace {
+
+template <class T, std::size_t N>
+bool same(const T (&a)[N], const T (&b)[N])
+{
+    return std::equal(a, a + N, b);
+}
 
 const char* kVertexShader = R"(
 layout(location = 0) in vec4 aPos;
@@ -209,9 +216,8 @@ GlCore::~GlCore()
         makeCurrent();
         glDeleteProgram(programs_[0].id);
         glDeleteProgram(programs_[1].id);
-        for (auto& [key, variant] : variants_)
-            if (variant.id != programs_[0].id && variant.id != programs_[1].id)
-                glDeleteProgram(variant.id);
+        for (const auto& variant : compiled_)
+            glDeleteProgram(variant->id);
         glDeleteVertexArrays(1, &vao_);
         glDeleteBuffers(1, &vbo_);
         glDeleteBuffers(1, &ibo_);
@@ -228,10 +234,7 @@ GlCore::~GlCore()
     // would unload the GL driver under whatever it still holds.
 }
 
-std::string GlCore::fixedStates(const int hasTex[2], const int keyed[2], const int keyOpaque[2], int colorKey,
-                                const int colorOp[2], const int colorArg1[2], const int colorArg2[2],
-                                const int alphaOp[2], const int alphaArg1[2], const int alphaArg2[2], int specular,
-                                int fog, int alphaTest, int alphaFunc)
+std::string GlCore::fixedStates(const PixelStates& states)
 {
     std::string text;
     auto pair = [&text](const char* name, const int v[2]) {
@@ -239,38 +242,82 @@ std::string GlCore::fixedStates(const int hasTex[2], const int keyed[2], const i
                 ");\n";
     };
     auto one = [&text](const char* name, int v) { text += "const int " + std::string(name) + " = " + std::to_string(v) + ";\n"; };
-    pair("uHasTex", hasTex);
-    pair("uKeyed", keyed);
-    pair("uKeyOpaque", keyOpaque);
-    one("uColorKey", colorKey);
-    pair("uColorOp", colorOp);
-    pair("uColorArg1", colorArg1);
-    pair("uColorArg2", colorArg2);
-    pair("uAlphaOp", alphaOp);
-    pair("uAlphaArg1", alphaArg1);
-    pair("uAlphaArg2", alphaArg2);
-    one("uSpecular", specular);
-    one("uFog", fog);
-    one("uAlphaTest", alphaTest);
-    one("uAlphaFunc", alphaFunc);
+    pair("uHasTex", states.hasTex);
+    pair("uKeyed", states.keyed);
+    pair("uKeyOpaque", states.keyOpaque);
+    one("uColorKey", states.colorKey);
+    pair("uColorOp", states.colorOp);
+    pair("uColorArg1", states.colorArg1);
+    pair("uColorArg2", states.colorArg2);
+    pair("uAlphaOp", states.alphaOp);
+    pair("uAlphaArg1", states.alphaArg1);
+    pair("uAlphaArg2", states.alphaArg2);
+    one("uSpecular", states.specular);
+    one("uFog", states.fog);
+    one("uAlphaTest", states.alphaTest);
+    one("uAlphaFunc", states.alphaFunc);
     return text;
 }
 
-const GlCore::Program& GlCore::program(bool wBuffer, const std::string& fixed)
+GlCore::Program& GlCore::program(bool wBuffer, const PixelStates& states)
 {
-    const std::string key = (wBuffer ? "1" : "0") + fixed;
-    auto it = variants_.find(key);
-    if (it == variants_.end()) {
+    Program*& found = variants_[{wBuffer, states}];
+    if (!found) {
         const DriverScope driverCompile;
-        Program variant;
-        if (!buildProgram(variant, wBuffer, fixed)) {
-            if (variant.id)
-                glDeleteProgram(variant.id);
-            variant = program(wBuffer);
+        auto variant = std::make_unique<Program>();
+        if (buildProgram(*variant, wBuffer, fixedStates(states))) {
+            found = variant.get();
+            compiled_.push_back(std::move(variant));
+        } else {
+            if (variant->id)
+                glDeleteProgram(variant->id);
+            found = &programs_[wBuffer ? 1 : 0];
         }
-        it = variants_.emplace(key, variant).first;
     }
-    return it->second;
+    return *found;
+}
+
+void GlCore::setUniforms(Program& program, const DrawUniforms& u)
+{
+    const DrawUniforms* was = program.given ? &*program.given : nullptr;
+    if (was && *was == u)
+        return;
+    const ProgramLocations& loc = program.loc;
+    if (!was || !same(was->target, u.target))
+        glUniform2f(loc.target, u.target[0], u.target[1]);
+    if (!was || !same(was->wRange, u.wRange))
+        glUniform2f(loc.wRange, u.wRange[0], u.wRange[1]);
+    if (!was || was->alphaRef != u.alphaRef)
+        glUniform1i(loc.alphaRef, u.alphaRef);
+    if (!was || !same(was->fogColor, u.fogColor))
+        glUniform3f(loc.fogColor, u.fogColor[0], u.fogColor[1], u.fogColor[2]);
+    // The general program's state uniforms (a variant has none: these set nothing, and its states
+    // never change).
+    const PixelStates& s = u.states;
+    if (!was || was->states != s) {
+        glUniform1i(loc.alphaTest, s.alphaTest);
+        glUniform1i(loc.alphaFunc, s.alphaFunc);
+        glUniform1i(loc.fog, s.fog);
+        glUniform1i(loc.specular, s.specular);
+        glUniform1i(loc.colorKey, s.colorKey);
+        glUniform1iv(loc.hasTex, 2, s.hasTex);
+        glUniform1iv(loc.keyed, 2, s.keyed);
+        glUniform1iv(loc.keyOpaque, 2, s.keyOpaque);
+        glUniform1iv(loc.colorOp, 2, s.colorOp);
+        glUniform1iv(loc.colorArg1, 2, s.colorArg1);
+        glUniform1iv(loc.colorArg2, 2, s.colorArg2);
+        glUniform1iv(loc.alphaOp, 2, s.alphaOp);
+        glUniform1iv(loc.alphaArg1, 2, s.alphaArg1);
+        glUniform1iv(loc.alphaArg2, 2, s.alphaArg2);
+    }
+    program.given = u;
+}
+
+void GlCore::useProgram(bool wBuffer, const DrawUniforms& uniforms)
+{
+    Program& p = program(wBuffer, uniforms.states);
+    glUseProgram(p.id);
+    setUniforms(p, uniforms);
 }
 
 bool GlCore::buildProgram(Program& program, bool wBuffer, const std::string& fixed)

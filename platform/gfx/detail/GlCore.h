@@ -9,11 +9,35 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct SDL_Window;
 
 namespace gfx::detail {
+
+// The stage and pixel states of the drawing program: constants of a program variant, or uniforms of
+// the general program when the variant does not compile. Arrays hold the two texture stages.
+struct PixelStates {
+    int hasTex[2] = {}, keyed[2] = {}, keyOpaque[2] = {};
+    int colorKey = 0;
+    int colorOp[2] = {}, colorArg1[2] = {}, colorArg2[2] = {};
+    int alphaOp[2] = {}, alphaArg1[2] = {}, alphaArg2[2] = {};
+    int specular = 0, fog = 0, alphaTest = 0, alphaFunc = 0;
+    auto operator<=>(const PixelStates&) const = default;
+};
+
+// Everything one draw gives the drawing program.
+struct DrawUniforms {
+    PixelStates states;
+    float target[2] = {}; // the drawing target's size in pixels
+    float wRange[2] = {0, 1};
+    int alphaRef = 0;
+    float fogColor[3] = {}; // 0..1
+    bool operator==(const DrawUniforms&) const = default;
+};
 
 struct ProgramLocations {
     GLint target = -1, tex0 = -1, tex1 = -1, hasTex = -1, keyed = -1, keyOpaque = -1, colorKey = -1;
@@ -49,22 +73,15 @@ public:
     // Shows a colour texture of the given size on the present window (scaled to its size).
     void present(GLuint texture, int width, int height);
 
-    struct Program {
-        GLuint id = 0;
-        ProgramLocations loc;
-    };
-    // The drawing program with or without the W-buffer's depth output.
-    const Program& program(bool wBuffer) const { return programs_[wBuffer ? 1 : 0]; }
-    // The drawing program with the stage and pixel states fixed (the same text as the uniforms
-    // they replace; see FixedStates), compiled on first use and kept; the general program when
-    // the variant does not compile. Fixed states fold away the per-pixel branches.
-    const Program& program(bool wBuffer, const std::string& fixedStates);
+    // Makes the drawing program for the states current (with or without the W-buffer's depth
+    // output) and sets the uniforms whose values differ from what that program was last given, so
+    // a run of draws under one state uploads nothing. The variant with the states fixed is
+    // compiled on first use and kept; the general program stands in when it does not compile.
+    // Fixed states fold away the per-pixel branches.
+    void useProgram(bool wBuffer, const DrawUniforms& uniforms);
     // The text that fixes the states: GLSL constant definitions of the general program's state
-    // uniforms, each array of two stages.
-    static std::string fixedStates(const int hasTex[2], const int keyed[2], const int keyOpaque[2], int colorKey,
-                                   const int colorOp[2], const int colorArg1[2], const int colorArg2[2],
-                                   const int alphaOp[2], const int alphaArg1[2], const int alphaArg2[2], int specular,
-                                   int fog, int alphaTest, int alphaFunc);
+    // uniforms.
+    static std::string fixedStates(const PixelStates& states);
     GLuint vertexArray() const { return vao_; }
     GLuint vertexBuffer() const { return vbo_; }
     GLuint indexBuffer() const { return ibo_; }
@@ -78,15 +95,26 @@ public:
     GLuint whiteTexture() const { return white_; }
 
 private:
+    struct Program {
+        GLuint id = 0;
+        ProgramLocations loc;
+        std::optional<DrawUniforms> given; // none before its first draw
+    };
+
     GlCore() = default;
     bool build();
     bool buildProgram(Program& program, bool wBuffer, const std::string& fixedStates = {});
+    // The program of the states, compiled on first use.
+    Program& program(bool wBuffer, const PixelStates& states);
+    static void setUniforms(Program& program, const DrawUniforms& uniforms);
 
     SDL_Window* hidden_ = nullptr;
     void* context_ = nullptr;
     win::HWND presentWindow_ = nullptr;
-    Program programs_[2];
-    std::map<std::string, Program> variants_; // by W-buffer flag and fixed states
+    Program programs_[2]; // the general programs, without and with the W-buffer output
+    // By W-buffer flag and states: a compiled variant (owned) or a general program.
+    std::map<std::pair<bool, PixelStates>, Program*> variants_;
+    std::vector<std::unique_ptr<Program>> compiled_;
     GLuint attachedColour_ = 0, attachedDepth_ = 0;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, drawFbo_ = 0, readFbo_ = 0, white_ = 0;
     GLuint samplers_[2] = {};
