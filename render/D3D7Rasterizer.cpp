@@ -90,7 +90,8 @@ bool parseDeviceGuid(const std::string& text, Guid& out)
 }
 
 D3D7Rasterizer::D3D7Rasterizer(win::HWND window, D3D7Settings settings)
-    : window_(window), settings_(std::move(settings)), batches_(BatchCount), pool_(PoolVertices)
+    : window_(window), settings_(std::move(settings)), batches_(BatchCount), pool_(PoolVertices),
+      runVertices_(PoolVertices), runIndices_(3 * PoolVertices)
 {
     for (int i = 0; i < BatchCount; ++i)
         batches_[std::size_t(i)].next = i + 1 < BatchCount ? &batches_[std::size_t(i) + 1] : nullptr;

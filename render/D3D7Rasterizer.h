@@ -82,6 +82,8 @@ public:
     void emitTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, float alpha) override;
     void emitPolygon(int count, const RasterVertex* vertices, float alpha, int project) override;
     void drawTriangleFan(int count, const void* vertices) override;
+    // A run of more than one record is drawn as one indexed triangle list.
+    void drawTranslucentRun(TranslucentRecord* const* records, int count) override;
     int flush(int flags) override;
     void flushOpaque() override;
     void flushOverbright() override;
@@ -227,6 +229,9 @@ protected:
     RasterBatch* overbright_ = nullptr;
     std::vector<gfx::ScreenVertex> pool_;
     int poolUsed_ = 0;
+    // A translucent run's fans gathered into one triangle list.
+    std::vector<gfx::ScreenVertex> runVertices_;
+    std::vector<std::uint16_t> runIndices_;
     std::array<gfx::ScreenVertex, ScratchVertices> scratch_{};
     // Per projected vertex of the direct mesh path: reciprocal depth and fog factor.
     std::vector<float> meshRhw_;

@@ -152,6 +152,43 @@ void D3D7Rasterizer::drawTriangleFan(int count, const void* vertices)
         fail("Unable to draw Triangle Fan!", r);
 }
 
+void D3D7Rasterizer::drawTranslucentRun(TranslucentRecord* const* records, int count)
+{
+    if (count == 1) {
+        drawTriangleFan(records[0]->vertexCount, records[0]->vertices);
+        return;
+    }
+    std::size_t vertices = 0;
+    std::size_t indices = 0;
+    const auto draw = [&] {
+        if (indices > 0 && ready()) {
+            const Result r = device_->drawIndexedPrimitive(Primitive::TriangleList, kFvfScreenVertex,
+                                                           runVertices_.data(), std::uint32_t(vertices),
+                                                           runIndices_.data(), std::uint32_t(indices), drawFlags_);
+            if (failed(r))
+                fail("Unable to draw Triangle Fan!", r);
+        }
+        vertices = indices = 0;
+    };
+    for (int i = 0; i < count; ++i) {
+        const int n = records[i]->vertexCount;
+        if (n < 3)
+            continue;
+        if (vertices + std::size_t(n) > runVertices_.size() || indices + 3 * std::size_t(n) > runIndices_.size())
+            draw();
+        std::copy_n(static_cast<const ScreenVertex*>(records[i]->vertices), n, &runVertices_[vertices]);
+        // A fan's triangles in order as (first, i + 1, i + 2): with the first vertex first they
+        // draw the fan's pixels exactly (another rotation moves some by a step of rounding).
+        for (int t = 0; t + 2 < n; ++t) {
+            runIndices_[indices++] = std::uint16_t(vertices);
+            runIndices_[indices++] = std::uint16_t(vertices + std::size_t(t) + 1);
+            runIndices_[indices++] = std::uint16_t(vertices + std::size_t(t) + 2);
+        }
+        vertices += std::size_t(n);
+    }
+    draw();
+}
+
 void D3D7Rasterizer::outline(ScreenVertex* vertices, int count)
 {
     for (int i = 0; i < count; ++i) {

@@ -146,6 +146,10 @@ public:
     virtual void Sleep();
     virtual void Wake();
 
+    // Draws translucent records of the current bucket, consecutive in the drawing order, its
+    // state applied; the base draws each with drawTriangleFan.
+    virtual void drawTranslucentRun(TranslucentRecord* const* records, int count);
+
     // Called once by the view right after init; keeps the view and copies its frustum planes.
     void setView(const RasterView* view);
     const RasterView* view() const { return view_; }
@@ -239,6 +243,9 @@ private:
     bool clipAndEmit(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int planes,
                      bool screenSpace);
 
+    // Fills drawOrder_ with the binned records back to front; answers their count.
+    int sortTranslucent();
+
     MaterialBucket* newOpaqueBucket();
     MaterialBucket* untexturedBucket();
     // Fills a new 3D bucket from the material and its bitmap's info.
@@ -274,6 +281,8 @@ private:
     std::array<TranslucentRecord, TranslucentRecordCount> records_{};
     std::array<TranslucentRecord*, DepthBinCount> bins_{};
     std::array<TranslucentRecord*, TranslucentRecordCount> stack_{};
+    // The translucent flush's drawing order.
+    std::array<TranslucentRecord*, TranslucentRecordCount> drawOrder_{};
     int opaqueCount_ = 0;
     int translucentCount_ = 0;
     int count2D_ = 0;

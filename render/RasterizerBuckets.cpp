@@ -354,11 +354,10 @@ void Rasterizer::clear2DBuckets()
     count2D_ = 0;
 }
 
-void Rasterizer::flushTranslucent()
+int Rasterizer::sortTranslucent()
 {
-    const bool depthWrite = depthWrite_;
-    setDepthWrite(false);
     // Far bins first; within a bin the greatest key first, so among equal keys the later one.
+    int count = 0;
     for (int bin = DepthBinCount - 1; bin >= 0; --bin) {
         int depth = 0;
         TranslucentRecord* node = bins_[bin];
@@ -368,11 +367,27 @@ void Rasterizer::flushTranslucent()
                 node = node->higher;
             }
             node = stack_[--depth];
-            currentBucket_ = node->bucket;
-            applyBucketState(0);
-            drawTriangleFan(node->vertexCount, node->vertices);
+            drawOrder_[count++] = node;
             node = node->lower;
         }
+    }
+    return count;
+}
+
+void Rasterizer::flushTranslucent()
+{
+    const bool depthWrite = depthWrite_;
+    setDepthWrite(false);
+    const int count = sortTranslucent();
+    for (int first = 0; first < count;) {
+        MaterialBucket* const bucket = drawOrder_[std::size_t(first)]->bucket;
+        int end = first + 1;
+        while (end < count && drawOrder_[std::size_t(end)]->bucket == bucket)
+            ++end;
+        currentBucket_ = bucket;
+        applyBucketState(0);
+        drawTranslucentRun(&drawOrder_[std::size_t(first)], end - first);
+        first = end;
     }
     if (view_ && view_->farClip > 0.0f)
         binScale_ = static_cast<float>(DepthBinCount - 1) / view_->farClip;
@@ -380,4 +395,10 @@ void Rasterizer::flushTranslucent()
     translucentCount_ = 0;
     recordCount_ = 0;
     setDepthWrite(depthWrite);
+}
+
+void Rasterizer::drawTranslucentRun(TranslucentRecord* const* records, int count)
+{
+    for (int i = 0; i < count; ++i)
+        drawTriangleFan(records[i]->vertexCount, records[i]->vertices);
 }

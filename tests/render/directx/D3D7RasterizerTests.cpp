@@ -3,6 +3,8 @@
 
 #include "tests/render/directx/DirectXRasterizerFixture.h"
 
+#include <random>
+
 namespace {
 
 using namespace dxtest;
@@ -66,6 +68,84 @@ TEST_F(D3D7, BatchesFillAndFlushAllFreesThemWhenThePoolRunsOut)
     rasterizer->flush(15);
     rasterizer->endScene();
     EXPECT_TRUE(rasterizer->ready());
+}
+
+// Overlapping translucent triangles of several buckets whose nearest depths differ, some reaching
+// past the far clip (clipped into polygons), over an opaque quad: one flush that draws them in runs
+// makes the same picture, byte for byte, as flushing each alone back to front.
+TEST_F(D3D7, TranslucentRunsDrawTheSamePictureAsOneTriangleAtATime)
+{
+    struct Triangle {
+        RasterVertex v[3];
+        std::uint16_t bitmap;
+        std::uint8_t alpha;
+        std::uint32_t flags;
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const std::uint16_t bitmapsUsed[3] = {Material::Untextured, 2002, 2003};
+    std::vector<Triangle> triangles(300);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        Triangle& t = triangles[i];
+        // Far to near, so submission order is the drawing order.
+        const float depth = 400.0f - 1.2f * float(i);
+        const float sx = 40.0f + unit(random) * float(W - 80), sy = 40.0f + unit(random) * float(H - 80);
+        for (int k = 0; k < 3; ++k) {
+            RasterVertex& v = t.v[k];
+            v.depth = (k == 0 && i % 8 == 0) ? 1.5f * kFar : depth;
+            const float px = sx + (unit(random) - 0.5f) * 80.0f, py = sy + (unit(random) - 0.5f) * 80.0f;
+            v.x = (px - view.centreX) * v.depth / view.focalX;
+            v.y = (view.centreY - py) * v.depth / view.focalY;
+            v.red = 255.0f * unit(random);
+            v.green = 255.0f * unit(random);
+            v.blue = 255.0f * unit(random);
+            v.alpha = 255.0f * unit(random);
+            v.u = unit(random);
+            v.v = unit(random);
+        }
+        t.bitmap = bitmapsUsed[random() % 3];
+        t.alpha = random() % 2 ? 100 : 200;
+        // The filter flag as in every selection of the bitmap: a shared bucket keeps the first's.
+        t.flags = (random() % 4 == 0 ? Material::Blended : 0u) | 0x80u;
+    }
+    const auto frame = [&](bool alone) {
+        rasterizer->clear(255, 0xFFFF);
+        rasterizer->beginScene();
+        select(2002);
+        quad(0, 0, 300, 450, 0xFFFFFF);
+        rasterizer->flush(1);
+        for (Triangle& t : triangles) {
+            select(t.bitmap, t.alpha, t.flags);
+            rasterizer->drawTriangleCamera(t.v[0], t.v[1], t.v[2], Rasterizer::DrawToFarClip);
+            if (alone)
+                rasterizer->flush(2);
+        }
+        rasterizer->flush(15);
+        rasterizer->endScene();
+        rasterizer->showFrame();
+        gfx::SurfaceDesc desc;
+        std::vector<std::uint8_t> bytes;
+        if (rasterizer->primarySurface()->lock(nullptr, &desc, gfx::kLockReadOnly | gfx::kLockWait, nullptr) ==
+            gfx::kOk) {
+            const auto* p = static_cast<const std::uint8_t*>(desc.surface);
+            bytes.assign(p, p + std::size_t(desc.pitch) * H);
+            rasterizer->primarySurface()->unlock(nullptr);
+        }
+        return bytes;
+    };
+    for (bool d3d6 : {false, true}) {
+        sixth = d3d6;
+        ASSERT_TRUE(start());
+        const std::vector<std::uint8_t> oneByOne = frame(true);
+        const std::vector<std::uint8_t> together = frame(false);
+        ASSERT_EQ(together.size(), std::size_t(W) * H * 4);
+        ASSERT_EQ(together.size(), oneByOne.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < together.size(); ++i)
+            differing += together[i] != oneByOne[i];
+        EXPECT_EQ(differing, 0u) << (d3d6 ? "Direct3D 6" : "Direct3D 7");
+        EXPECT_TRUE(rasterizer->ready());
+    }
 }
 
 TEST_F(D3D7, DepthStatesReachTheDeviceOnlyOnChange)
