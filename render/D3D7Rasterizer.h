@@ -82,6 +82,7 @@ public:
     void emitTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, float alpha) override;
     void emitPolygon(int count, const RasterVertex* vertices, float alpha, int project) override;
     void drawTriangleFan(int count, const void* vertices) override;
+    bool screenPosition(const void* vertices, int index, float& x, float& y) const override;
     // A run of more than one record is drawn as one indexed triangle list.
     void drawTranslucentRun(TranslucentRecord* const* records, int count) override;
     int flush(int flags) override;

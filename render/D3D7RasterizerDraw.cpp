@@ -152,6 +152,14 @@ void D3D7Rasterizer::drawTriangleFan(int count, const void* vertices)
         fail("Unable to draw Triangle Fan!", r);
 }
 
+bool D3D7Rasterizer::screenPosition(const void* vertices, int index, float& x, float& y) const
+{
+    const ScreenVertex& v = static_cast<const ScreenVertex*>(vertices)[index];
+    x = v.x;
+    y = v.y;
+    return true;
+}
+
 void D3D7Rasterizer::drawTranslucentRun(TranslucentRecord* const* records, int count)
 {
     if (count == 1) {

@@ -376,6 +376,14 @@ void GlideRasterizer::drawTriangleFan(int count, const void* vertices)
     gl().grDrawPolygonVertexList(count, static_cast<const GrVertex*>(vertices));
 }
 
+bool GlideRasterizer::screenPosition(const void* vertices, int index, float& x, float& y) const
+{
+    const GrVertex& v = static_cast<const GrVertex*>(vertices)[index];
+    x = v.x;
+    y = v.y;
+    return true;
+}
+
 int GlideRasterizer::flush(int flags)
 {
     // Translucent records left in the bins keep their vertices: the store is only reused once the

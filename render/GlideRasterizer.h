@@ -55,6 +55,7 @@ public:
     void emitTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, float alpha) override;
     void emitPolygon(int count, const RasterVertex* vertices, float alpha, int project) override;
     void drawTriangleFan(int count, const void* vertices) override;
+    bool screenPosition(const void* vertices, int index, float& x, float& y) const override;
     int flush(int flags) override;
     void flushOverbright() override;
     void flushLines() override;

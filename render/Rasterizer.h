@@ -146,8 +146,15 @@ public:
     virtual void Sleep();
     virtual void Wake();
 
-    // Draws translucent records of the current bucket, consecutive in the drawing order, its
-    // state applied; the base draws each with drawTriangleFan.
+    // Hooks of the translucent flush.
+    // The screen position of vertex index of a translucent record's vertices (in the back end's
+    // own form); false (the base) when the back end does not tell, and records are then drawn
+    // strictly back to front. With positions, records of one bucket are drawn together wherever no
+    // record between them may share a pixel with them: depth writes are off during the flush, so
+    // only the order of records on a common pixel shows in the picture.
+    virtual bool screenPosition(const void* vertices, int index, float& x, float& y) const;
+    // Draws records of the current bucket, in order, its state applied; the base draws each with
+    // drawTriangleFan.
     virtual void drawTranslucentRun(TranslucentRecord* const* records, int count);
 
     // Called once by the view right after init; keeps the view and copies its frustum planes.
@@ -245,6 +252,13 @@ private:
 
     // Fills drawOrder_ with the binned records back to front; answers their count.
     int sortTranslucent();
+    // Reorders drawOrder_ so that each record joins the last group of its bucket when no record
+    // drawn after that group's start touches a screen tile it touches; false (order untouched)
+    // without positions or a screen.
+    bool groupTranslucent(int count);
+    // The tiles a record may cover, inclusive; false when the back end gives no positions.
+    bool recordTiles(const TranslucentRecord& record, int columns, int rows, int& left, int& top, int& right,
+                     int& bottom) const;
 
     MaterialBucket* newOpaqueBucket();
     MaterialBucket* untexturedBucket();
@@ -281,8 +295,14 @@ private:
     std::array<TranslucentRecord, TranslucentRecordCount> records_{};
     std::array<TranslucentRecord*, DepthBinCount> bins_{};
     std::array<TranslucentRecord*, TranslucentRecordCount> stack_{};
-    // The translucent flush's drawing order.
+    // The translucent flush's draw order and its grouping: per record its group, per group its
+    // first position; per tile the last group that touched it (tiles of TileSize pixels).
+    static constexpr int TileSize = 16;
     std::array<TranslucentRecord*, TranslucentRecordCount> drawOrder_{};
+    std::array<int, TranslucentRecordCount> groupOf_{};
+    std::array<int, TranslucentRecordCount + 1> groupStart_{};
+    std::array<int, TranslucentBucketCount> lastGroup_{};
+    std::vector<int> tileGroup_;
     int opaqueCount_ = 0;
     int translucentCount_ = 0;
     int count2D_ = 0;

@@ -1,4 +1,5 @@
 // Material selection, buckets, depth bins and the flushes of the rasterizer base.
+#include <algorithm>
 #include <cmath>
 
 #include "render/BitmapInfo.h"
@@ -374,11 +375,91 @@ int Rasterizer::sortTranslucent()
     return count;
 }
 
+bool Rasterizer::recordTiles(const TranslucentRecord& record, int columns, int rows, int& left, int& top, int& right,
+                             int& bottom) const
+{
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    bool finite = true;
+    for (int i = 0; i < record.vertexCount; ++i) {
+        float x = 0.0f, y = 0.0f;
+        if (!screenPosition(record.vertices, i, x, y))
+            return false;
+        finite = finite && std::isfinite(x) && std::isfinite(y);
+        minX = i == 0 ? x : std::min(minX, x);
+        maxX = i == 0 ? x : std::max(maxX, x);
+        minY = i == 0 ? y : std::min(minY, y);
+        maxY = i == 0 ? y : std::max(maxY, y);
+    }
+    // Whole numbers name pixel centres; a pixel more on every side covers any rounding.
+    const auto tile = [](float v, int limit) {
+        const float t = std::floor(v / float(TileSize));
+        return t <= 0.0f ? 0 : t >= float(limit - 1) ? limit - 1 : int(t);
+    };
+    if (!finite || record.vertexCount <= 0) {
+        left = top = 0;
+        right = columns - 1;
+        bottom = rows - 1;
+        return true;
+    }
+    left = tile(minX - 1.0f, columns);
+    right = tile(maxX + 1.0f, columns);
+    top = tile(minY - 1.0f, rows);
+    bottom = tile(maxY + 1.0f, rows);
+    return true;
+}
+
+bool Rasterizer::groupTranslucent(int count)
+{
+    const int columns = (screenWidth_ + TileSize - 1) / TileSize;
+    const int rows = (screenHeight_ + TileSize - 1) / TileSize;
+    if (count < 2 || columns <= 0 || rows <= 0)
+        return false;
+    tileGroup_.assign(std::size_t(columns) * std::size_t(rows), -1);
+    lastGroup_.fill(-1);
+    int groups = 0;
+    for (int i = 0; i < count; ++i) {
+        const TranslucentRecord& record = *drawOrder_[i];
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!recordTiles(record, columns, rows, left, top, right, bottom))
+            return false;
+        const std::ptrdiff_t bucket = record.bucket - translucent_.data();
+        const bool tableBucket = bucket >= 0 && bucket < TranslucentBucketCount;
+        int group = tableBucket ? lastGroup_[std::size_t(bucket)] : -1;
+        for (int y = top; y <= bottom && group >= 0; ++y)
+            for (int x = left; x <= right && group >= 0; ++x)
+                if (tileGroup_[std::size_t(y * columns + x)] > group)
+                    group = -1;
+        if (group < 0) {
+            group = groups++;
+            if (tableBucket)
+                lastGroup_[std::size_t(bucket)] = group;
+        }
+        groupOf_[std::size_t(i)] = group;
+        // Every tile's last group is at most this one now.
+        for (int y = top; y <= bottom; ++y)
+            std::fill_n(tileGroup_.begin() + y * columns + left, right - left + 1, group);
+    }
+    if (groups == count)
+        return true;
+    // Groups in the order they were opened, each record's order kept (a stable counting sort
+    // through the traversal stack, which is free again).
+    std::fill_n(groupStart_.begin(), groups + 1, 0);
+    for (int i = 0; i < count; ++i)
+        ++groupStart_[std::size_t(groupOf_[std::size_t(i)] + 1)];
+    for (int g = 0; g < groups; ++g)
+        groupStart_[std::size_t(g + 1)] += groupStart_[std::size_t(g)];
+    for (int i = 0; i < count; ++i)
+        stack_[std::size_t(groupStart_[std::size_t(groupOf_[std::size_t(i)])]++)] = drawOrder_[std::size_t(i)];
+    std::copy_n(stack_.begin(), count, drawOrder_.begin());
+    return true;
+}
+
 void Rasterizer::flushTranslucent()
 {
     const bool depthWrite = depthWrite_;
     setDepthWrite(false);
     const int count = sortTranslucent();
+    groupTranslucent(count);
     for (int first = 0; first < count;) {
         MaterialBucket* const bucket = drawOrder_[std::size_t(first)]->bucket;
         int end = first + 1;
@@ -395,6 +476,11 @@ void Rasterizer::flushTranslucent()
     translucentCount_ = 0;
     recordCount_ = 0;
     setDepthWrite(depthWrite);
+}
+
+bool Rasterizer::screenPosition(const void*, int, float&, float&) const
+{
+    return false;
 }
 
 void Rasterizer::drawTranslucentRun(TranslucentRecord* const* records, int count)

@@ -256,6 +256,46 @@ TEST_F(RasterizerBucketTest, DepthBinsSortFarBinsFirstAndEqualKeysLatestFirst)
     EXPECT_EQ(drawn(), expected);
 }
 
+// A back end that tells where its records lie: the recorded primitives' screen positions.
+class PositionedRasterizer : public RecordingRasterizer {
+public:
+    bool screenPosition(const void* vertices, int index, float& x, float& y) const override
+    {
+        const RasterVertex& v = static_cast<const testsupport::EmittedPrimitive*>(vertices)->vertices[std::size_t(index)];
+        x = v.x;
+        y = v.y;
+        return true;
+    }
+};
+
+TEST_F(RasterizerBucketTest, TranslucentRecordsOfABucketGoTogetherUnlessOneBetweenMayShareAPixel)
+{
+    raster_ = std::make_unique<PositionedRasterizer>();
+    SetUp();
+    const auto at = [this](int bitmap, float x, float y, float depth) {
+        Material m = material(bitmap, 0, 0, 128);
+        raster_->setMaterial(m);
+        EXPECT_EQ(raster_->queueTriangle(vertex(x, depth, y), vertex(x + 20, depth, y), vertex(x, depth, y + 20), 0), 0);
+        return lastId();
+    };
+    // Back to front: a, b, c, d, e. c shares pixels with b, so it stays after it and opens a new
+    // group of bitmap 3, which d joins; e shares pixels only with a, so it joins b.
+    const int a = at(3, 10, 10, 900);
+    const int b = at(7, 400, 10, 800);
+    const int c = at(3, 410, 15, 700);
+    const int d = at(3, 200, 300, 600);
+    const int e = at(7, 15, 12, 500);
+    raster_->appliedStates.clear();
+    raster_->flush(2);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"translucent", a}, {"translucent", b}, {"translucent", e}, {"translucent", c}, {"translucent", d},
+    };
+    EXPECT_EQ(drawn(), expected);
+    // The state once per run of a bucket.
+    const std::vector<std::pair<int, int>> applied = {{3, 0}, {7, 0}, {3, 0}};
+    EXPECT_EQ(raster_->appliedStates, applied);
+}
+
 TEST_F(RasterizerBucketTest, OpaqueOverflowDrawsTheTableAndSelectsTheMaterialAfresh)
 {
     for (int id = 1; id <= Rasterizer::OpaqueBucketCount; ++id) {

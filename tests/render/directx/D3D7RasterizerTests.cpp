@@ -72,7 +72,7 @@ TEST_F(D3D7, BatchesFillAndFlushAllFreesThemWhenThePoolRunsOut)
 
 // Overlapping translucent triangles of several buckets whose nearest depths differ, some reaching
 // past the far clip (clipped into polygons), over an opaque quad: one flush that draws them in runs
-// makes the same picture, byte for byte, as flushing each alone back to front.
+// and groups makes the same picture, byte for byte, as flushing each alone back to front.
 TEST_F(D3D7, TranslucentRunsDrawTheSamePictureAsOneTriangleAtATime)
 {
     struct Triangle {
