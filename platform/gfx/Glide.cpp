@@ -630,7 +630,8 @@ void grBufferSwap(int)
             shown = corrected;
     }
     b.shown = shown;
-    b.core->present(shown, b.width, b.height);
+    // Never paced: its one caller swaps without waiting for the retrace.
+    b.core->present(shown, b.width, b.height, false);
 }
 
 void grBufferClear(std::uint32_t colour, std::uint8_t alpha, std::uint16_t depth)

@@ -254,7 +254,8 @@ Result Surface::flip(Surface*, std::uint32_t flags)
     else if (detail::takePendingFlip())
         return kWasStillDrawing;
     d.front = 1 - d.front;
-    d.core->present(d.colour[d.front], int(d.levels[0].width), int(d.levels[0].height));
+    // The flip completes at the display's retrace, as the Direct3D back ends expect to be paced.
+    d.core->present(d.colour[d.front], int(d.levels[0].width), int(d.levels[0].height), true);
     return kOk;
 }
 

@@ -16,4 +16,8 @@ SDL_Window* sdlWindowOf(HWND window);
 // is not available; the window then keeps a desktop window without OpenGL.
 SDL_Window* sdlOpenGlWindowOf(HWND window);
 
+// Whether windows show on a display: false headless (the offscreen or dummy video driver) or
+// without video.
+bool hasDisplay();
+
 } // namespace win

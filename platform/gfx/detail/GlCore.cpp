@@ -420,12 +420,25 @@ void GlCore::makeCurrent()
     SDL_GL_MakeCurrent(window ? window : hidden_, context_);
 }
 
-void GlCore::present(GLuint texture, int width, int height)
+void GlCore::setSwapInterval(SDL_Window* window, int interval)
+{
+    if (window == intervalWindow_ && interval == interval_)
+        return;
+    // A driver that cannot swap on the retrace answers -1; asking again each frame changes nothing.
+    SDL_GL_SetSwapInterval(interval);
+    intervalWindow_ = window;
+    interval_ = interval;
+}
+
+void GlCore::present(GLuint texture, int width, int height, bool paced)
 {
     SDL_Window* window = presentWindow_ ? win::sdlOpenGlWindowOf(presentWindow_) : nullptr;
     if (!window)
         return;
     SDL_GL_MakeCurrent(window, context_);
+    // The offscreen and dummy drivers have no retrace: headless presents stay as they are.
+    if (win::hasDisplay())
+        setSwapInterval(window, paced ? 1 : 0);
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);

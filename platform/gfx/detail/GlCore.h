@@ -68,10 +68,17 @@ public:
     static GLuint compileShader(GLenum type, const char* prefix, const char* source);
 
     void makeCurrent();
-    void setPresentWindow(win::HWND window) { presentWindow_ = window; }
+    void setPresentWindow(win::HWND window)
+    {
+        presentWindow_ = window;
+        intervalWindow_ = nullptr;
+    }
     win::HWND presentWindow() const { return presentWindow_; }
-    // Shows a colour texture of the given size on the present window (scaled to its size).
-    void present(GLuint texture, int width, int height);
+    // Shows a colour texture of the given size on the present window (scaled to its size). On a
+    // display, a paced present waits for its vertical retrace (a swap interval of 1) and an
+    // unpaced one does not (0); a driver that cannot wait leaves both unpaced. Without a display
+    // (headless) the interval is left as it is.
+    void present(GLuint texture, int width, int height, bool paced);
 
     // Makes the drawing program for the states current (with or without the W-buffer's depth
     // output) and sets the uniforms whose values differ from what that program was last given, so
@@ -107,10 +114,14 @@ private:
     // The program of the states, compiled on first use.
     Program& program(bool wBuffer, const PixelStates& states);
     static void setUniforms(Program& program, const DrawUniforms& uniforms);
+    // Asks for the swap interval of the current window once per window and change.
+    void setSwapInterval(SDL_Window* window, int interval);
 
     SDL_Window* hidden_ = nullptr;
     void* context_ = nullptr;
     win::HWND presentWindow_ = nullptr;
+    SDL_Window* intervalWindow_ = nullptr; // the window the interval was last asked for
+    int interval_ = 0;
     Program programs_[2]; // the general programs, without and with the W-buffer output
     // By W-buffer flag and states: a compiled variant (owned) or a general program.
     std::map<std::pair<bool, PixelStates>, Program*> variants_;

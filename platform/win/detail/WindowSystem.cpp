@@ -192,6 +192,11 @@ void syncDesktopWindow(WindowData& window)
 
 namespace win {
 
+bool hasDisplay()
+{
+    return detail::sdlHasDesktop();
+}
+
 SDL_Window* sdlWindowOf(HWND window)
 {
     const detail::WindowData* w = detail::findWindow(window);

@@ -5,6 +5,8 @@
 
 #include "platform/win/Window.h"
 
+#include <SDL.h>
+
 #include <cstring>
 
 namespace gfxtest {
@@ -176,6 +178,8 @@ TEST_F(Surfaces, ExclusiveModeFlipsIntoTheGameWindowAndDrawingGoesOn)
         EXPECT_EQ(shown.g, int(colour >> 8 & 0xFF));
         EXPECT_EQ(pixel(2, 2, true).b, 255);
     }
+    // Headless there is no retrace to wait for: the flips leave the swap interval as it was.
+    EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
     dd->setCooperativeLevel(nullptr, kCoopNormal);
     win::destroyWindow(window);
 }
