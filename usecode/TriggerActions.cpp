@@ -296,7 +296,9 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
     case 48:
         // Talk to a shown target, starting in the operand's state; its gumps are not built yet.
         if (op != 0 && world->isShown(target)) {
-            startTalkWithEntryState(op, [&] { sendUsecodeEvent(target, usecodeEvent::Use, world->avatar(), 0, 0); });
+            startTalkWithEntryState(op, [&] {
+                nested(system, [&] { sendUsecodeEvent(target, usecodeEvent::Use, world->avatar(), 0, 0); });
+            });
         }
         return;
     case 5: case 9: case 11: case 12: case 15: case 16: case 30: case 32: case 34: case 36: case 37: case 38: case 46:

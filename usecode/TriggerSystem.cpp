@@ -63,7 +63,7 @@ void TriggerSystem::triggerItem(Item* item, int which, int label)
     UsecodeWorld* world = usecodeWorld();
     if (!world || world->gameMode() != 1 || busy || !item)
         return;
-    if (nesting() >= maxNesting) {
+    if (runs_ >= maxNesting) {
         static bool reported = false;
         if (!reported)
             logMessage("TriggerSystem - scripts nested %d deep: the deeper run is refused", maxNesting);
@@ -74,8 +74,10 @@ void TriggerSystem::triggerItem(Item* item, int which, int label)
         commandsLeft_ = commandBudget;
     else if (commandsLeft_ <= 0)
         return;
+    ++runs_;
     TriggerRun run(*this, *world);
     run.start(item, which, label);
+    --runs_;
 }
 
 bool TriggerSystem::spendCommand()

@@ -56,8 +56,8 @@ public:
     static int scriptId(const Item* item, int which);
 
     // Nested scripts: push saves the script and registers (the script becomes empty), pop brings
-    // them back. Scripts that keep running each other stop nesting at maxNesting: a deeper run is
-    // refused (reported once).
+    // them back. Scripts that keep running each other, by whatever path, stop at maxNesting runs in
+    // progress: a deeper run is refused (reported once).
     static constexpr int maxNesting = 32;
     // Commands one outermost run may execute with everything it runs nested; past them the whole
     // run stops (reported once).
@@ -106,6 +106,8 @@ private:
     std::vector<std::unique_ptr<Context>> pool_;
     std::vector<std::unique_ptr<Context>> pushed_;
     TriggerRun* run_ = nullptr;
+    // Runs in progress, the outermost included.
+    int runs_ = 0;
     int commandsLeft_ = commandBudget;
     bool specialEffectRunning_ = false;
     bool specialEffectSuspended_ = false;

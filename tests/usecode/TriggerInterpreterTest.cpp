@@ -213,6 +213,27 @@ TEST_F(TriggerInterpreterTest, ScriptsThatRunEachOtherStopAtTheirBudget)
     EXPECT_EQ(GlobalFlags::get(1), 1);
 }
 
+TEST_F(TriggerInterpreterTest, TalkActionRunsTheTargetsScriptNestedAndAUseLoopStopsAtTheNestingLimit)
+{
+    // Action 48 sends a use event, whose default handler runs the target's trigger 0: the 901's
+    // script is shorter than its caller's, which must go on with its own next command.
+    startSystem({{1, {cmd(48, 0, otherType, 3), setFlag(1, 1)}},
+                 {2, {setFlag(2, 1)}},
+                 {3, {cmd(25, 0, otherType + 2, 0), cmd(48, 0, otherType + 2, 3)}}});
+    Item* caller = itemWithScript(itemType, 1, 0, 1, {0, 0, 0});
+    itemWithScript(otherType, 1, 0, 2, {20, 0, 0});
+    system->triggerItem(caller, 0, 0);
+    EXPECT_EQ(GlobalFlags::get(2), 1);
+    EXPECT_EQ(GlobalFlags::get(1), 1);
+
+    // An item that talks to itself: each run counts in property 60 and uses the item again.
+    Item* looping = itemWithScript(otherType + 2, 1, 0, 3, {2000, 2000, 0});
+    system->triggerItem(looping, 0, 0);
+    EXPECT_EQ(world.getProperty(looping, 60), TriggerSystem::maxNesting);
+    EXPECT_EQ(system->nesting(), 0);
+    EXPECT_EQ(system->currentRun(), nullptr);
+}
+
 TEST_F(TriggerInterpreterTest, NestedScriptsRestoreTheirCallersState)
 {
     // The outer script sets tag register 7, runs trigger 0 of the 901 item (which sets its own tag
