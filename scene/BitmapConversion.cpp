@@ -18,7 +18,8 @@ std::uint32_t withKey(std::uint32_t flags, std::uint16_t key)
     return (flags & ~KeyBits) | static_cast<std::uint32_t>(key) << BitmapFrameHeader::ColourKeyShift;
 }
 
-// Frame f of the bitmap, its header and the start of its texels, when its row table lies inside it.
+// Frame f of the bitmap, its header and the start of its texels, when its row table lies inside it
+// and every row starts past the table and inside the frame.
 struct FrameTexels {
     std::span<const std::uint8_t> frame;
     BitmapFrameHeader header;
@@ -56,9 +57,12 @@ std::vector<std::uint8_t> BitmapConversion::to1555(std::span<const std::uint8_t>
         const std::uint16_t key = keyTo555(frameHeader.colourKey());
         detail::storeU32(converted, 0, withKey((frameHeader.flags & ~FormatBits) | 0x500, key));
         std::copy(frame.begin() + 4, frame.begin() + BitmapFrameHeader::Size, converted.begin() + 4);
-        for (std::int32_t row = 0; row < frameHeader.height; ++row)
-            detail::storeU32(converted, BitmapFrameHeader::Size + 4 * static_cast<std::size_t>(row),
-                             static_cast<std::uint32_t>(start + 2 * static_cast<std::size_t>(frameHeader.width) * static_cast<std::size_t>(row)));
+        // Each row keeps its own texels: its offset past the table doubles, whatever the stored width.
+        for (std::int32_t row = 0; row < frameHeader.height; ++row) {
+            const std::size_t entry = BitmapFrameHeader::Size + 4 * static_cast<std::size_t>(row);
+            const std::size_t offset = detail::loadU32(frame, entry);
+            detail::storeU32(converted, entry, static_cast<std::uint32_t>(start + 2 * (offset - start)));
+        }
         for (std::size_t i = 0; i < texels; ++i) {
             const std::uint8_t index = frame[start + i];
             const win::PALETTEENTRY& c = palette[index];

@@ -67,6 +67,24 @@ TEST(BitmapConversion, PaletteTexelsBecomeOpaque1555AndTheKeyStaysTransparent)
     const Bytes opaque = BitmapConversion::from565To1555(bitmapOf(0x40000400, texels));
     EXPECT_EQ(texel(opaque, 2), 0xFC1F) << "without a key every texel is opaque";
 
+    // Rows start where the row table says, even when the stored width does not match their spacing:
+    // each row keeps its texels, and every row of the result lies inside it.
+    const struct {
+        std::uint32_t width;
+        std::uint32_t row0, row1;
+        std::uint32_t converted0, converted1;
+    } rowTables[] = {{2, 28, 30, 28, 32}, {19460, 28, 30, 28, 32}, {2, 30, 28, 32, 28}};
+    for (const auto& c : rowTables) {
+        Bytes source = bitmapOf(0, {1, 254, 2, 0});
+        detail::storeU32(source, 24 + 4, c.width);
+        detail::storeU32(source, 24 + 20, c.row0);
+        detail::storeU32(source, 24 + 24, c.row1);
+        const Bytes rows = BitmapConversion::to1555(source, palette);
+        ASSERT_EQ(rows.size(), 24u + 28 + 8) << c.width;
+        EXPECT_EQ(detail::loadU32(rows, 24 + 20), c.converted0) << c.width;
+        EXPECT_EQ(detail::loadU32(rows, 24 + 24), c.converted1) << c.width;
+    }
+
     Bytes damaged = bitmapOf(0, {1, 2, 3, 4});
     detail::storeU32(damaged, 24 + 24, 900);
     EXPECT_TRUE(BitmapConversion::to1555(damaged, palette).empty());
