@@ -93,6 +93,10 @@ public:
 
     // Save games in slots: the slot file q7game%d.sav with its header and members.
     static void save(int slot, const char* firstText, const char* label);
+    // A missing slot starts a new game. A slot that cannot be read whole is refused with the game
+    // and its member files as they were; when its processes file fails after the game was torn
+    // down, the game comes back as it was when the load began. Both failures are shown and delete
+    // start.dat.
     static void load(int slot);
     // Names the slot in start.dat, replacing the file whole.
     static void writeStartFile(int slot);
