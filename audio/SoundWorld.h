@@ -5,12 +5,11 @@
 
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
+#include "world/ItemHandle.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class ItemHandle;
 
 class SoundWorld {
 public:
