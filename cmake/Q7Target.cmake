@@ -18,4 +18,8 @@ function(q7_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   q7_target_settings(${name})
+  if(Q7_FUZZ)
+    # Coverage counters in every library: a fuzz target sees the code it drives, not only its own file.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
