@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::FILE* file = fuzzFile(data, size);
+    const FuzzFile input(data, size);
+    std::FILE* file = input.get();
     if (!file)
         return 0;
     {
@@ -26,6 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             controller.stopAnimation(1, 10);
         }
     }
-    std::fclose(file);
     return 0;
 }

@@ -5,25 +5,47 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "core/ProcessTable.h"
+#include "core/SaveStream.h"
 
-// A temporary file holding the bytes, positioned at its start; null when none can be made.
-inline std::FILE* fuzzFile(const std::uint8_t* data, std::size_t size)
-{
-    static const bool prepared = [] {
-        initProcessTable();
-        setProcessRegistrationEnabled(false);
-        return true;
-    }();
-    (void)prepared;
-    std::FILE* file = std::tmpfile();
-    if (!file)
-        return nullptr;
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-        std::fclose(file);
-        return nullptr;
+// A temporary file holding the bytes, positioned at its start, made the save stream with its error
+// flag cleared for the object's life (as a game load does), so that one input's failed read does
+// not fail every later one. get() is null when no file can be made.
+class FuzzFile {
+public:
+    FuzzFile(const std::uint8_t* data, std::size_t size)
+    {
+        static const bool prepared = [] {
+            initProcessTable();
+            setProcessRegistrationEnabled(false);
+            return true;
+        }();
+        (void)prepared;
+        file_ = std::tmpfile();
+        if (!file_)
+            return;
+        if (size > 0 && std::fwrite(data, 1, size, file_) != size) {
+            std::fclose(file_);
+            file_ = nullptr;
+            return;
+        }
+        std::rewind(file_);
+        scope_.emplace(file_);
     }
-    std::rewind(file);
-    return file;
-}
+    ~FuzzFile()
+    {
+        scope_.reset();
+        if (file_)
+            std::fclose(file_);
+    }
+    FuzzFile(const FuzzFile&) = delete;
+    FuzzFile& operator=(const FuzzFile&) = delete;
+
+    std::FILE* get() const { return file_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::optional<SaveStreamScope> scope_;
+};

@@ -36,7 +36,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::FILE* file = fuzzFile(data, size);
+    const FuzzFile input(data, size);
+    std::FILE* file = input.get();
     if (!file)
         return 0;
     {
@@ -55,6 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             controller.execute(0.02f);
         }
     }
-    std::fclose(file);
     return 0;
 }
