@@ -22,6 +22,9 @@ public:
     static constexpr std::uint32_t flagDead = 0x20;
     static constexpr std::uint32_t flagSharedRecord = 0x800;
     static constexpr std::uint32_t flagScriptHeld = 0x10000000;
+    // The walk signal: a travel process was blocked or stopped before arriving; the NPC's
+    // activity tests and clears it.
+    static constexpr std::uint32_t flagTravelEnded = 0x2000000;
 
     struct Blow {
         int amount = 0;
@@ -94,6 +97,8 @@ public:
 
     std::string name;
     std::uint32_t flags = 0;
+    // The walk and turn processes now moving the NPC (8 bits in the stored record).
+    std::uint8_t moverCount = 0;
     int hitPoints = 0;
     int maxHitPoints = 0;
     int mana = 0;

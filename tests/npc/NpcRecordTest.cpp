@@ -8,6 +8,7 @@
 
 #include "core/SaveStream.h"
 #include "npc/NPCDataManager.h"
+#include "npc/NpcFieldPointers.h"
 
 namespace {
 
@@ -57,6 +58,40 @@ TEST(NpcRecordSpells, WithoutATableNothingIsLearned)
     outside.setHighestSpellCircle(2);
     EXPECT_FALSE(outside.knowsSpell(3));
     EXPECT_EQ(outside.highestSpellCircle(), 0);
+}
+
+// Saved records name a record's 32-bit field by index x 316 + its stored offset; only listed
+// fields can be named, and anything else is refused both ways.
+TEST(NpcFieldPointers, ListedFieldsRoundTripAndOthersAreRefused)
+{
+    struct Case {
+        std::int32_t* field;
+        std::int32_t offset;
+    };
+    const Case listed[] = {
+        {&npcTable[0].strength, 40},           {&npcTable[0].intelligence, 48},
+        {&npcTable[3].dexterity, 3 * 316 + 44}, {&npcTable[3].skills[0], 3 * 316 + 292},
+        {&npcTable[511].skills[4], 511 * 316 + 308},
+    };
+    for (const Case& c : listed) {
+        EXPECT_EQ(npcFieldSaveOffset(c.field), c.offset);
+        std::int32_t* back = nullptr;
+        EXPECT_TRUE(npcFieldFromSaveOffset(c.offset, back)) << c.offset;
+        EXPECT_EQ(back, c.field) << c.offset;
+    }
+    std::int32_t* none = &npcTable[0].strength;
+    EXPECT_EQ(npcFieldSaveOffset(nullptr), -1);
+    EXPECT_TRUE(npcFieldFromSaveOffset(-1, none));
+    EXPECT_EQ(none, nullptr);
+
+    std::int32_t outside = 0;
+    EXPECT_EQ(npcFieldSaveOffset(&outside), -2);
+    EXPECT_EQ(npcFieldSaveOffset(&npcTable[2].hitPoints), -2) << "hit points are 16 bits in the stored record";
+    for (std::int32_t offset : {52, 316 + 41, -2, 512 * 316, 512 * 316 + 40, 0x7FFFFFFF}) {
+        std::int32_t* field = &outside;
+        EXPECT_FALSE(npcFieldFromSaveOffset(offset, field)) << offset;
+        EXPECT_EQ(field, nullptr) << offset;
+    }
 }
 
 } // namespace
