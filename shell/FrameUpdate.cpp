@@ -20,6 +20,7 @@
 #include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
 #include "shell/debug/FrameMetrics.h"
+#include "ui/ItemAnchoredGump.h"
 #include "usecode/HintManager.h"
 #include "usecode/TriggerSystem.h"
 #include "world/GameMap.h"
@@ -52,6 +53,7 @@ FrameSteps FrameSteps::game()
     };
     game.highways = updateIfPresent<highwayManager>;
     game.activities = updateIfPresent<activitySchedules>;
+    game.itemGumps = [] { followItemGumps(ItemAnchoredGump::topRoot()); };
     game.combat = [] {
         if (combatSystem)
             combatSystem->update(frameStep);
@@ -102,6 +104,7 @@ void updateGame()
 
     steps.highways();
     steps.activities();
+    steps.itemGumps();
     steps.combat();
     steps.avatarControl();
 

@@ -19,6 +19,8 @@ struct FrameSteps {
     Step resetBuildCount;
     Step highways;
     Step activities;
+    // The gumps over items follow them.
+    Step itemGumps;
     Step combat;
     Step avatarControl;
     Step sound;

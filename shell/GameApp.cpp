@@ -83,6 +83,8 @@
 #include "world/MapItemStore.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
+#include "ui/ItemAnchoredGump.h"
+#include "ui/VoicedTextGump.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemProcess.h"
 #include "world/ItemProcessLookup.h"
@@ -142,6 +144,7 @@ void releaseWorldViewForCrash()
     if (gumpDispatcher)
         gumpDispatcher->setWorldView(nullptr);
     weatherSystem.forgetView(gameApp->worldView);
+    ItemAnchoredGump::setWorldView(nullptr);
     delete gameApp->worldView;
     gameApp->worldView = nullptr;
 }
@@ -255,6 +258,7 @@ GameApp::GameApp()
     new GameTick;
     GameSetup::notifyObserver("GameTick", true);
     worldView = new WorldView;
+    ItemAnchoredGump::setWorldView(worldView);
     worldView->setGround(this);
     worldView->setCullThresholds(static_cast<float>(gameSettings.maxObjCullSize.value),
                                  static_cast<float>(gameSettings.cullStartDist.value));
@@ -333,6 +337,7 @@ GameApp::~GameApp()
     weatherSystem.forgetView(worldView);
     ItemLights::clear();
     delete lightManager;
+    ItemAnchoredGump::setWorldView(nullptr);
     delete worldView;
     worldView = nullptr;
     delete water;
@@ -531,8 +536,10 @@ void GameApp::tick(std::uint32_t elapsed)
             weatherSystem.timeChanged(worldClock->clock.timeOfDay, worldClock->clock.day);
             clockShift = 0.0f;
         }
-        if (gumpDispatcher)
+        if (gumpDispatcher) {
             gumpDispatcher->run();
+            closeFinishedVoicedGumps(gumpDispatcher->getTopGump());
+        }
         if (gameMode != 1 || quitRequested)
             return;
         if (GameViewGump* view = gameViewGump())
@@ -761,6 +768,7 @@ void GameApp::onDestroy()
     }
 
     weatherSystem.forgetView(worldView);
+    ItemAnchoredGump::setWorldView(nullptr);
     delete worldView;
     worldView = nullptr;
     if (gameApp == this)

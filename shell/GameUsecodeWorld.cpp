@@ -8,8 +8,10 @@
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
 #include "shell/GameTime.h"
+#include "shell/GameViewGump.h"
 #include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
+#include "ui/SpeechTextGump.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
@@ -81,6 +83,22 @@ int GameUsecodeWorld::currentMap() const
 std::uint32_t GameUsecodeWorld::frameStep() const
 {
     return ::frameStep;
+}
+
+std::uint32_t GameUsecodeWorld::unstoppedFrameStep() const
+{
+    return ::cappedFrameStep;
+}
+
+Gump* GameUsecodeWorld::showItemMessage(Item* item, const char* text, int displaySeconds, bool acceptAllKeys)
+{
+    return openItemSpeech(item, text, displaySeconds, acceptAllKeys);
+}
+
+void GameUsecodeWorld::refreshContainerGumps()
+{
+    if (GameViewGump* view = gameViewGump())
+        view->refreshContainerGumps();
 }
 
 const Item* GameUsecodeWorld::outermost(const Item* item) const

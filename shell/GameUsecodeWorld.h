@@ -60,6 +60,10 @@ public:
     bool treeShadows() const override;
     std::uint32_t mapFlags() const override;
     Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;
+    std::uint32_t unstoppedFrameStep() const override;
+    // A speech gump over the item under the top root.
+    Gump* showItemMessage(Item* item, const char* text, int displaySeconds, bool acceptAllKeys) override;
+    void refreshContainerGumps() override;
 
 private:
     MapItemStore* store() const;

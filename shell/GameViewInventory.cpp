@@ -14,6 +14,7 @@
 #include "ui/ContainerGump.h"
 #include "ui/DraggedIconGump.h"
 #include "ui/InterfaceBar.h"
+#include "ui/ItemAnchoredGump.h"
 #include "ui/JournalBook.h"
 #include "ui/ToolbeltGump.h"
 #include "world/Item.h"

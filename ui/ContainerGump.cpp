@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int Margin = 10;
-constexpr std::uint32_t ItemAnchoredKind = 12;
 // Where an item lifted out of a container waits, out of sight, while its icon is dragged.
 constexpr std::int32_t LiftedHeight = 30000;
 
@@ -136,11 +135,4 @@ void closeContainerGumpsOf(Gump* root, const Item* item)
     closeChildren(root, [item](Gump* child) {
         return child->kind() == ContainerGump::Kind && static_cast<ContainerGump*>(child)->container() == item;
     });
-}
-
-void closeItemGumps(Gump* root, const Item* item)
-{
-    // Item-anchored gumps carry their item's handle row in their tag word.
-    const auto row = item ? static_cast<std::int32_t>(ItemHandle(const_cast<Item*>(item)).getIndex()) : -1;
-    closeChildren(root, [row](Gump* child) { return child->kind() == ItemAnchoredKind && child->tag == row; });
 }

@@ -41,6 +41,5 @@ ContainerGump* findBackpackGump(Gump* root);
 // Closes an open backpack gump and opens a new one on the avatar's item.
 ContainerGump* openBackpackGump(Gump* root, Item* avatar);
 void closeBackpackGump(Gump* root);
-// Closes every container gump showing the item, and every item-anchored gump (kind 12) bound to it.
+// Closes every container gump showing the item.
 void closeContainerGumpsOf(Gump* root, const Item* item);
-void closeItemGumps(Gump* root, const Item* item);

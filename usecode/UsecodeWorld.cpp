@@ -17,6 +17,18 @@ Element* UsecodeWorld::element(const Item*) const
     return nullptr;
 }
 
+std::uint32_t UsecodeWorld::unstoppedFrameStep() const
+{
+    return frameStep();
+}
+
+Gump* UsecodeWorld::showItemMessage(Item*, const char*, int, bool)
+{
+    return nullptr;
+}
+
+void UsecodeWorld::refreshContainerGumps() {}
+
 Item* UsecodeWorld::findItemWithTag(int, int, int)
 {
     return nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class Element;
+class Gump;
 class Item;
 
 class UsecodeWorld {
@@ -24,6 +25,8 @@ public:
     virtual int currentMap() const = 0;
     // The frame's game-time step in milliseconds.
     virtual std::uint32_t frameStep() const = 0;
+    // The frame's step that keeps counting while time is stopped; the game-time step by default.
+    virtual std::uint32_t unstoppedFrameStep() const;
 
     // The item's world position (a contained item's outermost container's).
     virtual WorldPoint position(const Item* item) const = 0;
@@ -105,6 +108,12 @@ public:
     virtual std::uint32_t mapFlags() const;
     // a - b, folded into half the map's size on a wrapping map.
     virtual Vector3 wrapDelta(const Vector3& a, const Vector3& b) const;
+    // Text over an item in a bubble that follows it (follow mode 1) for displaySeconds, after the
+    // item's earlier bubble closed; acceptAllKeys lets any key reach it. The bubble, or null where
+    // there is no game interface or it was refused.
+    virtual Gump* showItemMessage(Item* item, const char* text, int displaySeconds, bool acceptAllKeys);
+    // The open container windows show their contents again.
+    virtual void refreshContainerGumps();
 };
 
 // The installed world; null while none is.

@@ -28,6 +28,7 @@ FrameSteps recordingSteps()
     fake.resetBuildCount = [] { ran.push_back("build count"); };
     fake.highways = [] { ran.push_back("highways"); };
     fake.activities = [] { ran.push_back("activities"); };
+    fake.itemGumps = [] { ran.push_back("item gumps"); };
     fake.combat = [] { ran.push_back("combat"); };
     fake.avatarControl = [] { ran.push_back("avatar control"); };
     fake.sound = [] { ran.push_back("sound"); };
@@ -44,7 +45,7 @@ FrameSteps recordingSteps()
 
 TEST(FrameUpdate, StepsRunInTheirOrderAndOnlyWhenTheyMay)
 {
-    const std::vector<std::string> all = {"loader A", "loader B", "build count", "highways", "activities", "combat",
+    const std::vector<std::string> all = {"loader A", "loader B", "build count", "highways", "activities", "item gumps", "combat",
                                           "avatar control", "sound", "sound effects", "frame metrics", "hints",
                                           "save requests", "camera", "weather", "lights", "render"};
     std::vector<std::string> silent = all;

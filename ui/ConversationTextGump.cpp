@@ -1,0 +1,106 @@
+#include "ui/ConversationTextGump.h"
+
+#include <algorithm>
+
+#include "Gumps/ChoiceListGump.h"
+#include "Gumps/TextBlockGump.h"
+#include "world/Item.h"
+
+namespace {
+
+constexpr int PromptSerial = 1;
+constexpr int ListSerial = 2;
+constexpr int FirstChoiceKey = '1';
+// The glyph of byte 0xBD and two spaces before each choice.
+constexpr char ChoicePrefix[] = "\xBD  ";
+const Rect column{0, 0, 600, 200};
+
+} // namespace
+
+ConversationTextGump::ConversationTextGump(Item* speaker, const char* prompt, const char* const* choices, int choiceCount,
+                                           int displaySeconds, int followMode)
+    : FloatingTextGump(FloatingText, topRoot(), speaker, followMode, displaySeconds), prompt_(prompt ? prompt : ""),
+      choiceCount_(std::max(choiceCount, 0))
+{
+    if (isRefused())
+        return;
+    answer_->gump = this;
+    if (prompt) {
+        const char* strings[] = {prompt_.c_str()};
+        promptBlock_ = new TextBlockGump(GumpId(PromptSerial), this, 0, strings, 1, &column, 1, nullptr, 0, true);
+        promptBlock_->showPage(0);
+        promptBlock_->layout();
+    }
+    const int prefixFont = 1 + (Item::isLive(speaker) ? speaker->type() % 7 : 0);
+    list_ = new ChoiceListGump(GumpId(ListSerial), this, prefixFont, ChoicePrefix, choices, choiceCount_, column, true);
+    layout();
+    eventMask |= GumpEvent::Idle | GumpEvent::LeftUp | GumpEvent::Move;
+    setKeys({-1});
+    surface.animated = 1;
+}
+
+ConversationTextGump::~ConversationTextGump()
+{
+    answer_->closed = true;
+    answer_->gump = nullptr;
+}
+
+void ConversationTextGump::layout()
+{
+    restartNotifier();
+    list_->layout();
+    int w = list_->width();
+    int h = list_->height();
+    if (promptBlock_) {
+        list_->moveTo(0, promptBlock_->rect.bottom);
+        w = std::max(list_->rect.right, promptBlock_->rect.right);
+        h = std::max(list_->rect.bottom, promptBlock_->rect.bottom);
+    }
+    rect = Rect{rect.left, rect.top, rect.left + w, rect.top + h};
+    placeInitially();
+    redraw();
+}
+
+int ConversationTextGump::onIdle(GumpEvent* event)
+{
+    GumpEvent inList = *event;
+    inList.x -= rect.left;
+    inList.y -= rect.top;
+    return list_ ? list_->onIdle(&inList) : 0;
+}
+
+int ConversationTextGump::onMouse(GumpEvent* event)
+{
+    GumpEvent inList = *event;
+    inList.x -= rect.left;
+    inList.y -= rect.top;
+    return list_ ? list_->onMouse(&inList) : 0;
+}
+
+int ConversationTextGump::onActivate(GumpEvent* event)
+{
+    choose(event->key);
+    return 1;
+}
+
+int ConversationTextGump::onKey(GumpEvent* event)
+{
+    const int code = event->key;
+    if (code < FirstChoiceKey || code >= FirstChoiceKey + choiceCount_)
+        return 0;
+    choose(code - FirstChoiceKey);
+    return 1;
+}
+
+void ConversationTextGump::choose(int choice)
+{
+    answer_->choice = choice;
+    close();
+}
+
+void ConversationTextGump::close()
+{
+    answer_->closed = true;
+    answer_->gump = nullptr;
+    FloatingTextGump::close();
+}
