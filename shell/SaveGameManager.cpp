@@ -5,6 +5,7 @@
 
 #include "core/CrashBox.h"
 #include "shell/GameApp.h"
+#include "ui/MessageGump.h"
 
 std::FILE*& SaveGameManager::stream = SaveStream::current;
 bool& SaveGameManager::streamError = SaveStream::error;
@@ -22,10 +23,12 @@ constexpr const char* QuickSaveFile = "testsave.dat";
 constexpr std::uint32_t KeyPressed = 0x20;
 constexpr std::uint32_t KeyReleased = 0x10000;
 
+// An OK box over the top gump; standard error while no gump can show it.
 void defaultMessageSink(const char* text)
 {
     logMessage("%s", text);
-    std::fprintf(stderr, "%s\n", text);
+    if (!::showMessage(text))
+        std::fprintf(stderr, "%s\n", text);
 }
 
 void defaultFatalHandler(const char* text)

@@ -80,7 +80,8 @@ public:
     // The header of the last slot read or written.
     static SaveGameHeader header;
 
-    // Text shown to the player (the message gump); replaced by tests.
+    // Text shown to the player in an OK message box over the top gump (on standard error while
+    // there is none); replaced by tests.
     using MessageSink = void (*)(const char* text);
     // Answers the sink replaced; null restores the default one.
     static MessageSink setMessageSink(MessageSink sink);

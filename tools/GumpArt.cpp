@@ -2,6 +2,7 @@
 
 #include "core/FlexFile.h"
 #include "tools/BitmapWriter.h"
+#include "tools/PanelArt.h"
 
 namespace {
 
@@ -90,5 +91,8 @@ bool GumpArt::write(const std::string& gameFolder, const std::string& fontFolder
         if (shape.empty() || !storeBitmap(gameFolder, spec.bitmap, shape, error))
             return false;
     }
+    for (const auto& [number, bytes] : PanelArt::bitmaps())
+        if (!storeBitmap(gameFolder, number, bytes, error))
+            return false;
     return storeBitmap(gameFolder, InterfaceBitmap, interfaceBitmap(), error);
 }

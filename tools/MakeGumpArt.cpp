@@ -1,4 +1,4 @@
-// Writes the interface art of the sample world (the gump fonts) into a game folder's bitmap
+// Writes the interface art of the sample world (the gump fonts and the panels' pictures) into a game folder's bitmap
 // archives.
 //
 // Usage: make-gump-art <game folder> [font folder]

@@ -8,7 +8,7 @@
 
 class JournalBook : public Gump {
 public:
-    static constexpr std::uint32_t Kind = 16;
+    static constexpr std::uint32_t Kind = 18;
 
     // mode 0 is the journal.
     JournalBook(Gump* parent, int mode, int argument);
@@ -18,6 +18,8 @@ public:
     int onMouse(GumpEvent* event) override;
 
     const int mode;
+    // The message box the book's pages opened, or null; the box clears it when it goes.
+    Gump* messageBox = nullptr;
 };
 
 // The open journal book, or null.

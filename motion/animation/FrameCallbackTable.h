@@ -22,6 +22,8 @@ struct FrameCallbackEntry {
     void (*moverFinished)(Process* mover, int status, int a, int b) = nullptr;
     // A mover made a step.
     void (*moverStep)(Process* mover, int a, int b) = nullptr;
+    // A question box closed: 1 yes, 0 no.
+    void (*answer)(int result) = nullptr;
 };
 
 class FrameCallbackTable {
