@@ -46,6 +46,7 @@
 #include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
 #include "shell/GameUsecodeWorld.h"
+#include "shell/GameWorldMapHost.h"
 #include "shell/KeymapManager.h"
 #include "shell/StartupReport.h"
 #include "shell/TextManager.h"
@@ -269,6 +270,7 @@ bool GameSetup::createManagers()
     QOMovementCon::setCollisionLogFolder(gameSettings.programFolder);
     installUsecode();
     setUsecodeWorld(&GameUsecodeWorld::instance());
+    WorldMapHost::install(&GameWorldMapHost::instance());
     ItemProcess::setTintFunction(GameUsecodeWorld::tintItem);
     TriggerSystem::create(dataPath("static", TriggerSystem::archiveName), GameSetup::canWriteData());
     observe("TriggerSystem", true);

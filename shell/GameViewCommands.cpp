@@ -20,6 +20,7 @@
 #include "shell/debug/FrameMetrics.h"
 #include "shell/debug/FrameRateTestProc.h"
 #include "shell/debug/ProbeTestCommands.h"
+#include "ui/WorldMapGump.h"
 #include "platform/win/Time.h"
 
 namespace {
@@ -391,6 +392,7 @@ void registerGameViewCommands(KeymapManager* keymap)
         {"toggle_mainUI", onFreshPress<cycleBar>, 1},
         {"toggle_equipmentUI", onFreshPress<toggleEquipment>, 1},
         {"examine", examineCommand, 1},
+        {"open_world_map", openWorldMap, 1},
         {"invert_mouse", onFreshPress<invertMouse>, 4},
         {"exit_to_new_camera", exitToNewCamera, 4},
         {"exit_to_old_camera", exitToOldCamera, 4},

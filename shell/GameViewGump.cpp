@@ -56,6 +56,8 @@ GameViewGump::GameViewGump(GameViewWorld& world)
     : Gump(GumpId(GumpId::make(Kind, 0)), nullptr, 0xFFFFFFFFu), itemDrag(world), world_(world)
 {
     rect = Rect{0, 0, 640, 480};
+    // Drawn directly: each window under it keeps a canvas of its own, placed and shown apart.
+    surface.mode = 0;
     setKeys({-1});
     keyMouseEvent = GumpEvent(GumpEvent::Move, 320, 240, 0, nullptr, nullptr, 0);
     theGameView = this;
