@@ -44,6 +44,29 @@ protected:
         SaveStreamScope scope(in.get());
         return area->restore();
     }
+
+    // One cell record (its marker first) and a block of records, written by hand.
+    static Bytes record(std::int32_t column, std::int32_t row, std::int32_t placedColumn, std::int32_t placedRow,
+                        std::uint32_t flags)
+    {
+        Bytes b{1};
+        for (std::uint32_t v : {std::uint32_t(column), std::uint32_t(row), std::uint32_t(placedColumn),
+                                std::uint32_t(placedRow), flags})
+            for (int i = 0; i < 4; ++i)
+                b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        return b;
+    }
+    static Bytes block(std::uint32_t version, const std::vector<Bytes>& records, bool end)
+    {
+        Bytes b;
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<unsigned char>(version >> (8 * i)));
+        for (const Bytes& r : records)
+            b.insert(b.end(), r.begin(), r.end());
+        if (end)
+            b.push_back(0);
+        return b;
+    }
 };
 
 TEST_F(FastAreaSaveTest, RestoredCellsHaveTheirSavedStateAndItems)
@@ -66,25 +89,6 @@ TEST_F(FastAreaSaveTest, RestoredCellsHaveTheirSavedStateAndItems)
 
 TEST_F(FastAreaSaveTest, BadBlocksAreRefusedOrTheirBadRecordsSkipped)
 {
-    auto record = [](std::int32_t column, std::int32_t row, std::int32_t placedColumn, std::int32_t placedRow,
-                     std::uint32_t flags) {
-        Bytes b{1};
-        for (std::uint32_t v : {std::uint32_t(column), std::uint32_t(row), std::uint32_t(placedColumn),
-                                std::uint32_t(placedRow), flags})
-            for (int i = 0; i < 4; ++i)
-                b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-        return b;
-    };
-    auto block = [](std::uint32_t version, std::vector<Bytes> records, bool end) {
-        Bytes b;
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<unsigned char>(version >> (8 * i)));
-        for (const Bytes& r : records)
-            b.insert(b.end(), r.begin(), r.end());
-        if (end)
-            b.push_back(0);
-        return b;
-    };
     const struct {
         const char* what;
         Bytes bytes;
@@ -103,6 +107,29 @@ TEST_F(FastAreaSaveTest, BadBlocksAreRefusedOrTheirBadRecordsSkipped)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(restore(c.bytes), c.accepted) << c.what;
+        EXPECT_EQ(cellsWith(FastAreaCell::flagLoaded), c.loadedCells) << c.what;
+    }
+}
+
+TEST_F(FastAreaSaveTest, OnAWrappingMapACellPlacedPastTheWorldIsSkipped)
+{
+    // A placement folds onto its cell, but one past the range of world positions (in world units)
+    // cannot come from a game; one map width away can.
+    maps[FirstMap]->flags |= GameMap::FlagWraps;
+    constexpr std::int32_t Far = 16 * 124780544;
+    const struct {
+        const char* what;
+        std::int32_t placedColumn;
+        std::int32_t placedRow;
+        int loadedCells;
+    } cases[] = {
+        {"one map width away", 3 + 16, 3, 1},
+        {"one map height before", 3, 3 - 16, 1},
+        {"column past the world", 3 + Far, 3, 0},
+        {"row before the world", 3, 3 - Far, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(restore(block(1, {record(3, 3, c.placedColumn, c.placedRow, 3)}, true))) << c.what;
         EXPECT_EQ(cellsWith(FastAreaCell::flagLoaded), c.loadedCells) << c.what;
     }
 }

@@ -2,6 +2,7 @@
 #include "world/fastarea/FastArea.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/SaveStream.h"
 #include "world/GameMap.h"
@@ -37,6 +38,14 @@ bool readRecord(CellRecord& record, bool& damaged)
                       SaveStream::readU32(record.flags);
     damaged = !read;
     return read;
+}
+
+// Whether a cell placed there lies within the range of world positions (32-bit world units); a
+// game places none outside it.
+bool placedInWorld(std::int32_t column, std::int32_t row)
+{
+    constexpr std::int32_t limit = std::numeric_limits<std::int32_t>::max() / TerrainCell::CellSize - 1;
+    return column >= -limit && column <= limit && row >= -limit && row <= limit;
 }
 
 } // namespace
@@ -91,8 +100,9 @@ bool FastArea::restore()
     CellRecord record;
     bool damaged = false;
     while (readRecord(record, damaged)) {
-        // The saved cell must lie in the grid, and its placement must fold back onto it.
-        if (record.column < 0 || record.column >= width_ || record.row < 0 || record.row >= height_)
+        // The saved cell must lie in the grid, and its placement in the world and fold back onto it.
+        if (record.column < 0 || record.column >= width_ || record.row < 0 || record.row >= height_ ||
+            !placedInWorld(record.placedColumn, record.placedRow))
             continue;
         int foldedColumn = record.placedColumn;
         int foldedRow = record.placedRow;

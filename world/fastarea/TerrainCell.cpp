@@ -321,8 +321,8 @@ void TerrainCell::dropCollision()
 
 void TerrainCell::moveTo(int placedColumn, int placedRow)
 {
-    const Vector3 offset(static_cast<float>(CellSize * (placedColumn - placedColumn_)),
-                         static_cast<float>(CellSize * (placedRow - placedRow_)), 0.0f);
+    const Vector3 offset(static_cast<float>(placedColumn - placedColumn_) * CellSize,
+                         static_cast<float>(placedRow - placedRow_) * CellSize, 0.0f);
     placedColumn_ = placedColumn;
     placedRow_ = placedRow;
     for (Element* element : {displayElement_.get(), collisionElement_.get()}) {
