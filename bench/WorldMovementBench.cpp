@@ -2,7 +2,8 @@
 // wearing the sample humanoid (appearance 87) with the movement controller createMovesys makes for
 // it, so a step finds its floor through its collision object and moves the item through the store.
 // One frame runs every movement controller, then updates every character's pose (the sample clips,
-// as the controllers chose them). Prints milliseconds per frame for each half.
+// as the controllers chose them). Prints milliseconds per frame for each half, and a checksum of the
+// final positions that a change meant to keep behaviour must leave as it was.
 //
 // Usage: world_movement_bench [frames]
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +58,24 @@ struct Walker {
     QOAnimCon* pose = nullptr;
     Vector3 start;
 };
+
+// FNV-1a over the bit patterns of every controller's final position, in walker order.
+std::uint64_t positionChecksum(const std::vector<Walker>& walkers)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const Walker& walker : walkers) {
+        const Vector3& p = walker.movement->getPositionRef();
+        for (const float c : {p.x, p.y, p.z}) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &c, sizeof bits);
+            for (int i = 0; i < 4; ++i) {
+                hash ^= (bits >> (8 * i)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+        }
+    }
+    return hash;
+}
 
 // A 25 x 20 grid, 120 units apart, centred on the avatar's start, all facing one way: the crowd walks
 // abreast, so each character steps over the terrain rather than into its neighbours.
@@ -158,6 +178,7 @@ int main(int argc, char** argv)
     std::printf("pose updates:   %.3f ms per frame\n", ms(poses) / frames);
     std::printf("items still live %d, mean distance from the start %.1f units\n", live,
                 walkers.empty() ? 0.0f : moved / static_cast<float>(walkers.size()));
+    std::printf("final positions checksum %016llx\n", static_cast<unsigned long long>(positionChecksum(walkers)));
 
     const bool ran = !walkers.empty();
     walkers.clear();
