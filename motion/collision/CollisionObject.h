@@ -173,6 +173,13 @@ public:
     // The floor height under a character's cylinder; 3.4028235e38 when the cells under it are not
     // loaded or it stands outside the map. flags gets bit 0x1 for a floor that is a character.
     float findFloor(float& slope, Vector3& normal, std::uint32_t& flags);
+    // True for an object whose place follows its model's collision position alone, so that moving
+    // it needs nothing of the model: an active character cylinder in the lists, without parts.
+    bool followsCollisionPosition() const;
+    // For such an object: findFloor asked with the collision position at point, the object taken
+    // there and back as moving the character does (ends re-sorted, pairs begun and ended, their
+    // candidates refreshed), while the model keeps its position and transforms.
+    float findFloorAt(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& flags);
     // The combat system's answer whether the character stands on another character, with the
     // height it stands at; installed by the combat system, none meaning it does not.
     using StandingOnCharacter = bool (*)(Item* character, float& height);
@@ -242,6 +249,8 @@ private:
     float intersectParts(CollisionObject* first, const Vector3& from, const Vector3& to, float margin,
                          std::uint32_t flags);
     void firstPlacement();
+    // placeAt without the update of the model's transforms.
+    void placeKeysAt(const Vector3& point);
     void resortEnds();
     void computeOwnBounds(const Vector3& position);
     void writeKeys(const Vector3& position);

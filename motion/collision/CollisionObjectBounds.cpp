@@ -237,6 +237,15 @@ void CollisionObject::placeAt(const Vector3& point)
     }
     if (model)
         model->updateTransforms();
+    placeKeysAt(point);
+}
+
+void CollisionObject::placeKeysAt(const Vector3& point)
+{
+    if (!isFinite(point)) {
+        logNonFinite();
+        return;
+    }
     position = storedPosition(point);
     if (!(flags & FlagOverlapBox))
         computeBounds(position);

@@ -187,3 +187,22 @@ float CollisionObject::findFloor(float& slope, Vector3& normal, std::uint32_t& o
     }
     return list.floor;
 }
+
+bool CollisionObject::followsCollisionPosition() const
+{
+    // An object that is not active or not in the lists enters them on the query, reading its
+    // collision node's transform.
+    return model && root == this && !nextPart && (flags & FlagCylinder) && (flags & FlagActive) &&
+           !(flags & (FlagOverlapBox | FlagNotInLists));
+}
+
+float CollisionObject::findFloorAt(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& outFlags)
+{
+    const Vector3 was = model->previousPosition;
+    model->previousPosition = point;
+    placeKeysAt(point);
+    const float floor = findFloor(slope, normal, outFlags);
+    model->previousPosition = was;
+    placeKeysAt(was);
+    return floor;
+}

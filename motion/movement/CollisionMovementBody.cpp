@@ -68,6 +68,21 @@ void CollisionMovementBody::setCollisionPosition(const Vector3& point, bool upda
 
 float CollisionMovementBody::findFloor(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& flags)
 {
+    slope = 0.0f;
+    normal = Vector3(0.0f, 0.0f, 1.0f);
+    flags = 0;
+    CollisionObject* object = model() ? collisionObject() : nullptr;
+    if (!object || !object->followsCollisionPosition())
+        return findFloorByMoving(point, slope, normal, flags);
+    float angle = 0.0f;
+    const float floor = object->findFloorAt(point, angle, normal, flags);
+    slope = std::tan(angle);
+    return floor;
+}
+
+float CollisionMovementBody::findFloorByMoving(const Vector3& point, float& slope, Vector3& normal,
+                                               std::uint32_t& flags)
+{
     Element* m = model();
     slope = 0.0f;
     normal = Vector3(0.0f, 0.0f, 1.0f);

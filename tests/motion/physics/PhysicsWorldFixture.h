@@ -74,6 +74,19 @@ protected:
         ASSERT_EQ(physics->map(), maps[FirstMap].get());
     }
 
+    // The start map (14) of the sample world read from source, its terrain as the world builder
+    // writes it, with the fast area around (x, y).
+    void setUpSampleStartMap(const char* source, float x, float y)
+    {
+        SampleWorld world;
+        std::string error;
+        ASSERT_TRUE(world.parseFile(source, error)) << error;
+        const auto start = std::find_if(world.maps.begin(), world.maps.end(),
+                                        [](const SampleWorld::Map& m) { return m.number == 14; });
+        ASSERT_NE(start, world.maps.end());
+        setUpWorld(SampleWorldWriter::terrainOf(*start), x, y);
+    }
+
     void TearDown() override
     {
         area.reset();

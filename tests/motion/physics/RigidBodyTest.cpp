@@ -45,16 +45,7 @@ protected:
     static constexpr float DropX = 6500.0f;
     static constexpr float DropY = 10450.0f;
 
-    void SetUp() override
-    {
-        SampleWorld world;
-        std::string error;
-        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
-        const auto start = std::find_if(world.maps.begin(), world.maps.end(),
-                                        [](const SampleWorld::Map& m) { return m.number == 14; });
-        ASSERT_NE(start, world.maps.end());
-        setUpWorld(SampleWorldWriter::terrainOf(*start), DropX, DropY);
-    }
+    void SetUp() override { setUpSampleStartMap(SAMPLE_WORLD_SOURCE, DropX, DropY); }
 };
 
 TEST_F(SampleTerrainPhysicsTest, ADroppedBoxComesToRestOnTheSampleTerrain)
