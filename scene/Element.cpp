@@ -37,6 +37,7 @@ void Element::setRoot(std::unique_ptr<ElementInstance> root)
     delete root_;
     root_ = root.release();
     lastNode_ = root_;
+    ++nodeOrderVersion_;
     if (root_)
         root_->flatNext = nullptr;
     invalidateNodes();
@@ -162,6 +163,7 @@ bool Element::addNode(ElementInstance* node)
 {
     if (!node)
         return false;
+    ++nodeOrderVersion_;
     if (!root_) {
         root_ = lastNode_ = node;
         node->flatNext = nullptr;

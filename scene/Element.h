@@ -100,6 +100,9 @@ public:
     void setRoot(std::unique_ptr<ElementInstance> root);
     ElementInstance* root() const { return root_; }
     ElementInstance* lastNode() const { return lastNode_; }
+    // Changes whenever the nodes or their flat order may have changed: a root set, a node added,
+    // the order rebuilt after an attachment or detachment.
+    std::uint32_t nodeOrderVersion() const { return nodeOrderVersion_; }
     // Links a loaded node: the first becomes the root, a later one goes under the node named by
     // its parentNameId (instance 0); false (node not linked, still the caller's) when none.
     bool addNode(ElementInstance* node);
@@ -221,6 +224,7 @@ private:
     Vector3 worldCentre_;
     ElementInstance* root_ = nullptr;
     ElementInstance* lastNode_ = nullptr;
+    std::uint32_t nodeOrderVersion_ = 0;
 };
 
 // Builds a new element for the appearance, or null when it has no usable record; runs on loader B.

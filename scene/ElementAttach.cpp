@@ -110,6 +110,7 @@ std::uint32_t Element::allocateInstance()
 
 void Element::rebuildFlatOrder()
 {
+    ++nodeOrderVersion_;
     lastNode_ = nullptr;
     std::vector<ElementInstance*> stack;
     std::vector<ElementInstance*> chain;

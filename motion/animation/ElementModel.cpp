@@ -17,6 +17,11 @@ ElementModel& ElementModel::of(Element& element)
 
 void ElementModel::refresh() const
 {
+    // Nothing of the tree changed since the last look.
+    if (checked_ && checkedVersion_ == element_.nodeOrderVersion())
+        return;
+    checked_ = true;
+    checkedVersion_ = element_.nodeOrderVersion();
     std::size_t count = 0;
     element_.forEachNode([&count](const ElementInstance&) { ++count; });
     if (root_ == element_.root() && last_ == element_.lastNode() && count == nodes_.size())

@@ -1,7 +1,7 @@
 #pragma once
 // The animation system's view of a scene Element: its nodes in flat order (the root first, then
 // depth first), their bones, bind and local transforms, and the element's animation controller.
-// The flat order is read again whenever the element's tree has changed.
+// The flat order is read again whenever the element's tree has changed (its node order version moved).
 
 #include <vector>
 
@@ -48,4 +48,7 @@ private:
     mutable std::vector<int> parents_;
     mutable const ElementInstance* root_ = nullptr;
     mutable const ElementInstance* last_ = nullptr;
+    // The element's node order version when the tables were last checked against its tree.
+    mutable std::uint32_t checkedVersion_ = 0;
+    mutable bool checked_ = false;
 };

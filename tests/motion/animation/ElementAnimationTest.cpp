@@ -68,6 +68,17 @@ TEST_F(ElementAnimation, ModelSeesTheNodesInFlatOrder)
     ASSERT_TRUE(element.addNode(tail));
     EXPECT_EQ(model.nodeCount(), 7);
     EXPECT_GE(model.findNode(Tail), 0);
+    // Detached, then linked again under another node: the tables follow each change.
+    ElementInstance* kept = element.detachByName(Tail, true);
+    ASSERT_EQ(kept, tail);
+    EXPECT_EQ(model.nodeCount(), 6);
+    EXPECT_EQ(model.findNode(Tail), -1);
+    kept->parentNameId = Head;
+    ASSERT_TRUE(element.addNode(kept));
+    ASSERT_EQ(model.nodeCount(), 7);
+    EXPECT_EQ(model.bone(model.parent(model.findNode(Tail))), Head);
+    delete element.detachByName(Tail, true);
+    EXPECT_EQ(model.nodeCount(), 6);
 }
 
 TEST_F(ElementAnimation, AClipPoseTurnsTheNodesItHasTracksFor)
