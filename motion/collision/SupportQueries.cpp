@@ -79,6 +79,8 @@ void CollisionObject::updateCylinderContacts()
         if (!partner->isMesh() || !partner->node)
             continue;
         for (const CandidateTriangle& c : p->contact.candidates) {
+            if (triangleClearOfColumn(*c.mesh, c.triangle, partner->node->worldTransform, base, radius))
+                continue;
             const WorldTriangle t = worldTriangle(*c.mesh, c.triangle, partner->node->worldTransform);
             float low, high, slope;
             Vector3 normal;
@@ -159,8 +161,11 @@ float CollisionObject::findFloor(float& slope, Vector3& normal, std::uint32_t& o
         }
         if (!partner->node || !partner->meshRef)
             continue;
+        const Matrix34& world = partner->node->worldTransform;
         const auto addTriangle = [&](const MeshBuffer& mesh, int index) {
-            const WorldTriangle t = worldTriangle(mesh, index, partner->node->worldTransform);
+            if (triangleClearOfColumn(mesh, index, world, position, r))
+                return;
+            const WorldTriangle t = worldTriangle(mesh, index, world);
             if (t.flags & TrianglePassable)
                 return;
             float low, high, triangleSlope;

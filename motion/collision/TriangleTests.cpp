@@ -223,19 +223,23 @@ bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, fl
     Vector3 n = t.normal.z < 0.0f ? -t.normal : t.normal;
     if (n.z <= 0.0f)
         return false; // a vertical or degenerate triangle has no height at the axis
-    slope = std::acos(std::min(1.0f, n.z));
-    normal = n;
     const float zc = point.z - n.dot(point - t.k[0]) / n.z;
-    const float reach = r * std::sqrt(std::max(0.0f, 1.0f - n.z * n.z)) / n.z;
     WorldTriangle flat = t;
     for (Vector3& k : flat.k)
         k.z = 0.0f;
     flat.normal = Vector3(0, 0, t.normal.z < 0.0f ? -1.0f : 1.0f);
     const Vector3 axis(point.x, point.y, 0.0f);
+    // The plane's steepness is worked out only for a triangle that meets the column.
+    const auto meets = [&] {
+        slope = std::acos(std::min(1.0f, n.z));
+        normal = n;
+        return true;
+    };
     if (insideEdges(flat, axis, false)) {
+        const float reach = r * std::sqrt(std::max(0.0f, 1.0f - n.z * n.z)) / n.z;
         low = zc - reach;
         high = zc + reach;
-        return true;
+        return meets();
     }
     const auto planeZ = [&](float x, float y) { return zc - (n.x * (x - point.x) + n.y * (y - point.y)) / n.z; };
     bool any = false;
@@ -268,6 +272,7 @@ bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, fl
     }
     if (!any)
         return false;
+    meets();
     // The plane's highest and lowest points on the circle count when they lie on the triangle.
     const float gx = n.x;
     const float gy = n.y;
@@ -280,4 +285,25 @@ bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, fl
         }
     }
     return true;
+}
+
+bool triangleClearOfColumn(const MeshBuffer& mesh, int t, const Matrix34& world, const Vector3& point, float r)
+{
+    float lo[2] = {0.0f, 0.0f};
+    float hi[2] = {0.0f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 c = mesh.cornerPosition(t, i);
+        for (int axis = 0; axis < 2; ++axis) {
+            const float* m = world.m[axis];
+            const float w = m[0] * c.x + m[1] * c.y + m[2] * c.z + m[3];
+            // A corner that is not finite is left to the exact test.
+            if (!std::isfinite(w))
+                return false;
+            lo[axis] = i == 0 ? w : std::min(lo[axis], w);
+            hi[axis] = i == 0 ? w : std::max(hi[axis], w);
+        }
+    }
+    // Rounding in the exact test can bridge a gap of a small part of the triangle's size only.
+    const float reach = r + 1.0f + 0.001f * std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    return lo[0] > point.x + reach || hi[0] < point.x - reach || lo[1] > point.y + reach || hi[1] < point.y - reach;
 }

@@ -40,6 +40,12 @@ std::vector<Vector3> clipPolygonBetweenPlanes(const std::vector<Vector3>& polygo
 // Keeps the part of polygon inside the planes through B's edges perpendicular to B.
 std::vector<Vector3> clipPolygonByTriangleEdges(const std::vector<Vector3>& polygon, const WorldTriangle& b);
 // The part of the triangle inside the vertical column of radius r around point: its lowest and
-// highest z, the slope (radians) and upward normal of its plane. False when they do not meet.
+// highest z, the slope (radians) and upward normal of its plane. False when they do not meet,
+// the outputs then left alone.
 bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& triangle, float r, float& low, float& high,
                                 float& slope, Vector3& normal);
+// True when triangle t of mesh, taken into world space by world, lies so far from the vertical
+// column of radius r around point that cylinderColumnTriangleSpan cannot find them meeting, however
+// its arithmetic rounds: its corners' x and y bounds keep clear of the column's square by a margin.
+// A cheap test to run first; false says nothing.
+bool triangleClearOfColumn(const MeshBuffer& mesh, int t, const Matrix34& world, const Vector3& point, float r);

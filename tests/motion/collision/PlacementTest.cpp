@@ -150,6 +150,62 @@ TEST(TriangleTests, ColumnSpanOfSlopesAndEdges)
     EXPECT_FALSE(cylinderColumnTriangleSpan(Vector3(-30, 0, 0), ramp, 10.0f, low, high, slope, up));
 }
 
+TEST(TriangleTests, AColumnClearTriangleNeverMeetsTheColumn)
+{
+    // Terrain-sized, small, sliver and long triangles, some steep, under transforms that move them
+    // far out, turn them about z, scale them and tilt them; columns all around and near them.
+    CollisionScene scene;
+    const MeshBuffer& mesh = *scene.mesh({Vector3(0, 0, 0), Vector3(128, 0, 10), Vector3(0, 128, -20),
+                                          Vector3(0, 0, 0), Vector3(3, 1, 0), Vector3(1, 3, 2),
+                                          Vector3(0, 0, 0), Vector3(500, 0.01f, 0), Vector3(500, 0.02f, 40),
+                                          Vector3(-900, -40, 0), Vector3(900, 40, 5), Vector3(0, 60, 300)});
+    struct Placement {
+        const char* name;
+        Matrix34 world;
+    };
+    std::vector<Placement> placements(4);
+    placements[0] = {"in place", {}};
+    placements[0].world.setIdentity();
+    placements[1] = {"far out", {}};
+    placements[1].world.makeTranslation(Vector3(125000.0f, 98000.0f, 1500.0f));
+    placements[2] = {"turned and scaled", Quaternion::fromAxisAngle(Vector3(0, 0, 1), 0.7f).toMatrix()};
+    placements[2].world.scale(1.5f, 1.5f, 1.5f);
+    placements[2].world.setTranslation(Vector3(6000.0f, 10000.0f, 1800.0f));
+    placements[3] = {"tilted", Quaternion::fromAxisAngle(Vector3(1, 1, 0), 0.4f).toMatrix()};
+    placements[3].world.setTranslation(Vector3(-300.0f, 200.0f, 0.0f));
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int clear = 0;
+    int meeting = 0;
+    for (const Placement& placement : placements) {
+        for (int t = 0; t < mesh.triangleCount(); ++t) {
+            const WorldTriangle world = worldTriangle(mesh, t, placement.world);
+            const Vector3 centre = (world.k[0] + world.k[1] + world.k[2]) / 3.0f;
+            const float size = std::max((world.k[1] - world.k[0]).lengthXY(), (world.k[2] - world.k[0]).lengthXY());
+            for (int n = 0; n < 400; ++n) {
+                const float r = 2.0f + 20.0f * next();
+                const Vector3 point = centre + Vector3((next() - 0.5f) * (size + 6 * r), (next() - 0.5f) * (size + 6 * r),
+                                                       (next() - 0.5f) * 200.0f);
+                float low, high, slope;
+                Vector3 up;
+                const bool meets = cylinderColumnTriangleSpan(point, world, r, low, high, slope, up);
+                if (triangleClearOfColumn(mesh, t, placement.world, point, r)) {
+                    ++clear;
+                    EXPECT_FALSE(meets) << placement.name << ", triangle " << t << ", point " << point.x << " "
+                                        << point.y << ", radius " << r;
+                }
+                meeting += meets ? 1 : 0;
+            }
+        }
+    }
+    // Both answers come up often.
+    EXPECT_GT(clear, 1000);
+    EXPECT_GT(meeting, 500);
+}
+
 TEST(FloorSpanList, StepsLedgesAndSlopes)
 {
     // A body 100 tall probing at 10: a floor rising more than 2 takes its slope even when steeper.
