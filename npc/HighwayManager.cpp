@@ -16,3 +16,5 @@ HighwayManager::~HighwayManager()
 void HighwayManager::update()
 {
 }
+
+void HighwayManager::onStraightWalkEnded(int, bool) {}

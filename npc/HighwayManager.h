@@ -11,6 +11,8 @@ public:
 
     // The per-frame step.
     void update();
+    // An NPC's straight walk ended, at its goal (arrived) or not. Nothing follows from it yet.
+    void onStraightWalkEnded(int npc, bool arrived);
 };
 
 // Published by the constructor; null while none exists.

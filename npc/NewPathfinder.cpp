@@ -11,6 +11,14 @@ NewPathfinder::NewPathfinder()
     setName("NewPathfinder");
 }
 
+NewPathfinder::NewPathfinder(int walker, std::int32_t forwardArgument, const PathRequest& walk)
+    : NewPathfinder()
+{
+    npc = walker;
+    forward = forwardArgument;
+    request = walk;
+}
+
 NewPathfinder::~NewPathfinder()
 {
     if (activePathfinder == this)

@@ -101,6 +101,12 @@ void GameUsecodeWorld::refreshContainerGumps()
         view->refreshContainerGumps();
 }
 
+Item* GameUsecodeWorld::findContentDeep(Item* container, int baseType, int tag)
+{
+    MapItemStore* items = holder(container);
+    return items ? items->findContentOfBaseTypeAndTagDeep(container, baseType, tag) : nullptr;
+}
+
 const Item* GameUsecodeWorld::outermost(const Item* item) const
 {
     MapItemStore* items = currentHolder(item);

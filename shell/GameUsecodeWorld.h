@@ -64,6 +64,7 @@ public:
     // A speech gump over the item under the top root.
     Gump* showItemMessage(Item* item, const char* text, int displaySeconds, bool acceptAllKeys) override;
     void refreshContainerGumps() override;
+    Item* findContentDeep(Item* container, int baseType, int tag) override;
 
 private:
     MapItemStore* store() const;

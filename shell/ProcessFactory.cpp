@@ -8,8 +8,15 @@
 #include "motion/cameras/UnderwaterCamCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/NewFloatingLanthorn.h"
+#include "usecode/AutomaticDoorTimer.h"
+#include "usecode/BeeLinePathFind.h"
+#include "usecode/CloseDoorUsecode.h"
+#include "usecode/HeadTurnProcess.h"
 #include "usecode/ItemMover.h"
 #include "usecode/NewItemMover.h"
+#include "usecode/OpenDoorUsecode.h"
+#include "usecode/TurnToAngleProcess.h"
+#include "usecode/WaitToHurl.h"
 
 namespace {
 
@@ -238,6 +245,13 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> table{};
     table[ItemMover::type] = []() -> Process* { return new ItemMover; };
     table[NewItemMover::type] = []() -> Process* { return new NewItemMover; };
+    table[BeeLinePathFind::type] = []() -> Process* { return new BeeLinePathFind; };
+    table[TurnToAngleProcess::type] = []() -> Process* { return new TurnToAngleProcess; };
+    table[OpenDoorUsecode::type] = []() -> Process* { return new OpenDoorUsecode; };
+    table[CloseDoorUsecode::type] = []() -> Process* { return new CloseDoorUsecode; };
+    table[WaitToHurl::type] = []() -> Process* { return new WaitToHurl; };
+    table[AutomaticDoorTimer::type] = []() -> Process* { return new AutomaticDoorTimer; };
+    table[HeadTurnProcess::type] = []() -> Process* { return new HeadTurnProcess; };
     table[Poof::ProcType] = []() -> Process* { return new Poof; };
     table[QOAnimCon::ProcType] = []() -> Process* { return new QOAnimCon; };
     table[QOMovementCon::ProcType] = []() -> Process* { return new QOMovementCon; };

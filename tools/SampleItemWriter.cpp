@@ -39,6 +39,8 @@ bool fill(const SampleWorld& world, MapItemStore& store, std::uint32_t container
         Item* inside = store.addToContainer(store.full().itemAt(containerOffset), created, nullptr, false);
         if (!inside)
             return false;
+        if (content.tag != 0)
+            inside->setTag(static_cast<std::uint16_t>(content.tag));
         if (!fill(world, store, store.full().offsetOf(inside), content.contents))
             return false;
     }

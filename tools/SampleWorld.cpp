@@ -125,8 +125,8 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
             const int ground = map.heightAt(item.x / double(tileUnits), item.y / double(tileUnits));
             item.z = optionalInteger(entry, "z", at, -32768, 32767, ground);
         }
+        item.tag = optionalInteger(entry, "tag", at, 0, 65535, 0);
         if (!contained) {
-            item.tag = optionalInteger(entry, "tag", at, 0, 65535, 0);
             if (entry.contains("triggers")) {
                 const Json& ids = array(entry, "triggers", at);
                 if (ids.size() > 4)

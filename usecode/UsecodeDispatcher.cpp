@@ -3,6 +3,7 @@
 #include "motion/collision/CollisionWorld.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/ItemUsecodeHandlers.h"
+#include "usecode/NpcWalks.h"
 #include "usecode/SupportUsecodeHandlers.h"
 #include "usecode/UsecodeTables.h"
 #include "usecode/UsecodeWorld.h"
@@ -109,6 +110,7 @@ void installUsecode()
     UsecodeEventSink::setContactHandler(fromItemContact);
     ItemServices::get().dispatchEvent = fromItemOperation;
     installSupportUsecode();
+    npcwalk::registerCallbacks();
 }
 
 void uninstallUsecode()

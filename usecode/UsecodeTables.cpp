@@ -2,6 +2,7 @@
 
 #include "core/CrashBox.h"
 #include "talk/TalkTables.h"
+#include "usecode/DoorUsecode.h"
 #include "usecode/ItemLightHandlers.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/SupportUsecodeHandlers.h"
@@ -32,6 +33,12 @@ const Row itemUsecodeTable[] = {
     {4920, usecodeEvent::FastArea, 0, attachColouredLight},
     {4123, usecodeEvent::FastArea, 0, attachColouredLight},
     {520, usecodeEvent::FastArea, 0, attachTreeShadow},
+    {1096, usecodeEvent::Trigger, 0, doorSignalHandler},
+    {1097, usecodeEvent::Trigger, 0, doorSignalHandler},
+    {1098, usecodeEvent::Trigger, 0, doorSignalHandler},
+    {1096, usecodeEvent::Use, 0, doorUseHandler},
+    {1097, usecodeEvent::Use, 0, doorUseHandler},
+    {1098, usecodeEvent::Use, 0, doorUseHandler},
     end,
 };
 

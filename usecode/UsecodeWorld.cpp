@@ -2,6 +2,7 @@
 
 #include "npc/AvatarControl.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 
 namespace {
 UsecodeWorld* installed = nullptr;
@@ -28,6 +29,16 @@ Gump* UsecodeWorld::showItemMessage(Item*, const char*, int, bool)
 }
 
 void UsecodeWorld::refreshContainerGumps() {}
+
+Item* UsecodeWorld::findContentDeep(Item*, int, int)
+{
+    return nullptr;
+}
+
+void UsecodeWorld::destroyItem(Item* item)
+{
+    ItemHandle(item).destroy();
+}
 
 Item* UsecodeWorld::findItemWithTag(int, int, int)
 {

@@ -114,6 +114,11 @@ public:
     virtual Gump* showItemMessage(Item* item, const char* text, int displaySeconds, bool acceptAllKeys);
     // The open container windows show their contents again.
     virtual void refreshContainerGumps();
+    // Depth first among the container's contents at every depth: the first item whose type's base
+    // type is baseType and whose tag is tag, or null.
+    virtual Item* findContentDeep(Item* container, int baseType, int tag);
+    // Destroys the item with its contents (through the store that holds it).
+    virtual void destroyItem(Item* item);
 };
 
 // The installed world; null while none is.

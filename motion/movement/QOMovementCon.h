@@ -300,7 +300,9 @@ public:
     std::int32_t animStartTime() const { return animStart_; }
     std::int32_t animBlend() const { return animBlend_; }
     std::int32_t failedSteps() const { return failedSteps_; }
+    // The turning threshold: on foot, setTargetYaw ignores turns no larger than it (radians).
     void setWalkingTurnTolerance(float t) { turnTolerance_ = t; }
+    float walkingTurnTolerance() const { return turnTolerance_; }
     void setFootstepSkip(int n) { footstepSkip_ = n; }
     int footstepSkip() const { return footstepSkip_; }
 

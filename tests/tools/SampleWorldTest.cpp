@@ -154,7 +154,8 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
         std::vector<std::string> expected;
         for (const SampleWorld::PlacedItem& item : source.items) {
             anyContents = anyContents || !item.contents.empty();
-            const bool scripted = item.tag != 0 || item.triggers != std::array<int, 4>{} || item.flags != 0;
+            const bool scripted =
+                item.tag != 0 || item.triggers != std::array<int, 4>{} || item.flags != 0 || item.solid;
             const bool fixed =
                 world.findType(item.type)->weight == Type::weightImmovable && item.contents.empty() && !scripted;
             expected.push_back(std::to_string(item.x) + "," + std::to_string(item.y) + "," + std::to_string(item.z) +

@@ -250,3 +250,20 @@ Item* FakeUsecodeWorld::getItemAtPosition(std::int32_t position) const
         return nullptr;
     return Item::at(records_[static_cast<std::size_t>(position - 1)]->data());
 }
+
+Item* FakeUsecodeWorld::findContentDeep(Item* container, int baseType, int tag)
+{
+    const auto it = contents.find(container);
+    if (it == contents.end())
+        return nullptr;
+    for (Item* item : it->second) {
+        if (states_[item].destroyed)
+            continue;
+        const Type* type = Type::get(item->type());
+        if (type && type->baseType == baseType && item->tag() == tag)
+            return item;
+        if (Item* found = findContentDeep(item, baseType, tag))
+            return found;
+    }
+    return nullptr;
+}

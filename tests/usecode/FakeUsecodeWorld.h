@@ -104,6 +104,22 @@ public:
     int mapChanging = 0;
     std::uint32_t clock = 0;
 
+    // Contents of containers, in order (depth-first searches walk them), and the avatar.
+    std::map<const Item*, std::vector<Item*>> contents;
+    Item* avatarItem = nullptr;
+    Item* avatar() override { return avatarItem; }
+    Item* findContentDeep(Item* container, int baseType, int tag) override;
+    void destroyItem(Item* item) override { destroy(item); }
+    // Texts shown over items, and the container windows' refreshes.
+    std::vector<std::string> messages;
+    Gump* showItemMessage(Item*, const char* text, int, bool) override
+    {
+        messages.emplace_back(text);
+        return nullptr;
+    }
+    int containerRefreshes = 0;
+    void refreshContainerGumps() override { ++containerRefreshes; }
+
     // ItemHandleStore
     int getMapNumber() const override { return map; }
     std::uint32_t getHandleRow(const Item* item) const override;

@@ -27,12 +27,15 @@ std::vector<int> fixtureTypes()
     for (int n = 0; n < 2000; ++n)
         bases[static_cast<std::size_t>(n)] = n;
     bases[902] = 900; // a kind of 900
+    bases[971] = 1096; // a gate that turns like a door
     return bases;
 }
 } // namespace
 
 TriggerFixture::TriggerFixture() : world(fixtureTypes())
 {
+    // Processes an earlier test left behind are deleted, not forgotten.
+    killAllProcesses();
     initProcessTable();
     GlobalFlags::clear();
     resetNpcTable();

@@ -1,0 +1,25 @@
+// The process factory makes every saved process class of the item behaviours, walks and turns
+// from its procType, as a load needs it.
+
+#include "core/Process.h"
+#include "core/ProcessTable.h"
+#include "shell/ProcessFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+TEST(ProcessFactory, MakesTheWalkTurnDoorAndHeadProcesses)
+{
+    initProcessTable();
+    setProcessRegistrationEnabled(false);
+    for (int type : {12, 17, 18, 53, 54, 69, 197, 205}) {
+        std::unique_ptr<Process> made(ProcessFactory::create(type));
+        ASSERT_NE(made, nullptr) << "procType " << type;
+        EXPECT_EQ(made->getProcType(), type);
+        EXPECT_EQ(std::string(made->getName()), ProcessFactory::className(type));
+    }
+    setProcessRegistrationEnabled(true);
+    initProcessTable();
+}
