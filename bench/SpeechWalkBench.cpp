@@ -1,9 +1,10 @@
 // Costs of speech over characters and of their walks: a frame of placing 30 speech bubbles over
-// their speakers (each moved out of the others' way), and breaking and laying out one speech page.
-// One benchmark per case; add further cases beside them.
+// their speakers (each moved out of the others' way), breaking and laying out one speech page,
+// and 100 NPC straight walks stepped in one frame. One benchmark per case; add further cases beside them.
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,13 +12,18 @@
 #include "Gumps/GumpDispatcher.h"
 #include "Gumps/GumpLibrary.h"
 #include "core/ProcessTable.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "scene/PolyListManager.h"
 #include "scene/WorldView.h"
 #include "tests/Gumps/TestFonts.h"
+#include "tests/motion/movement/MovementFixture.h"
 #include "tests/usecode/FakeUsecodeWorld.h"
 #include "ui/ItemAnchoredGump.h"
 #include "ui/SpeechTextGump.h"
+#include "usecode/NpcWalks.h"
 #include "world/Item.h"
 
 namespace {
@@ -98,6 +104,55 @@ void layOutOneSpeechPage(benchmark::State& state)
     state.SetLabel("goal 0.2 ms");
 }
 BENCHMARK(layOutOneSpeechPage)->Unit(benchmark::kMicrosecond);
+
+// 100 NPCs walking straight to far goals over flat ground, one frame of their processes a round.
+std::map<const Item*, QOMovementCon*> controllers;
+
+void straightWalks(benchmark::State& state)
+{
+    constexpr int walkers = 100;
+    initProcessTable();
+    resetNpcTable();
+    FakeUsecodeWorld world{std::vector<int>(600, 0)};
+    NPCDataManager npcs;
+    QOMovementCon::setTickSource(&movetest::injectedTick);
+    std::vector<std::unique_ptr<movetest::TerrainBody>> bodies;
+    std::vector<std::unique_ptr<QOMovementCon>> cons;
+    for (int n = 1; n <= walkers; ++n) {
+        Item* item = world.add(300, {n * 100, 0, 0});
+        npcs.setLiveItem(n, item);
+        getNpcRecord(n)->hitPoints = 10;
+        bodies.push_back(std::make_unique<movetest::TerrainBody>());
+        bodies.back()->start = Vector3(static_cast<float>(n * 100), 0.0f, 0.0f);
+        setProcessRegistrationEnabled(false);
+        cons.push_back(std::make_unique<QOMovementCon>());
+        setProcessRegistrationEnabled(true);
+        cons.back()->setDefaultTravelAnimations();
+        cons.back()->setItem(bodies.back().get());
+        cons.back()->run();
+        controllers[item] = cons.back().get();
+    }
+    QOMovementCon::setControllerLookup([](const ItemHandle& h) -> QOMovementCon* {
+        const auto it = controllers.find(h.get());
+        return it == controllers.end() ? nullptr : it->second;
+    });
+    for (int n = 1; n <= walkers; ++n)
+        startBeeLine(n, n * 100 + 700000, 700000, 0, nullptr, nullptr, 0, 0, 0.0f);
+    world.step = 16;
+    for (auto _ : state) {
+        runProcesses();
+        state.PauseTiming();
+        for (auto& con : cons)
+            con->resetCommands(false);
+        state.ResumeTiming();
+    }
+    killAllProcesses();
+    initProcessTable();
+    QOMovementCon::setControllerLookup(nullptr);
+    QOMovementCon::setTickSource(nullptr);
+    controllers.clear();
+}
+BENCHMARK(straightWalks)->Name("100 straight walks in one frame (goal 0.5 ms)")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
