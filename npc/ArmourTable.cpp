@@ -233,3 +233,13 @@ bool loadWornArmour()
     wornArmourSets = sets;
     return true;
 }
+
+int getArmourDefence(int /*randomised*/)
+{
+    return 0;
+}
+
+int getShieldDefence(int /*randomised*/)
+{
+    return 0;
+}

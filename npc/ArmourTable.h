@@ -51,3 +51,7 @@ void setArmourModelSources(ArmourModelSource sets, AvatarModelSource avatar);
 // refuses another version or a set outside 0 to 11 and then leaves the worn sets as they were.
 void saveWornArmour();
 bool loadWornArmour();
+
+// The avatar's armour defence and its shield's (randomised or not); 0 until worn armour counts.
+int getArmourDefence(int randomised);
+int getShieldDefence(int randomised);

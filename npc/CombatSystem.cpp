@@ -1,127 +1,373 @@
 #include "npc/CombatSystem.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include "audio/SoundManager.h"
+#include "core/CrashBox.h"
+#include "core/SaveStream.h"
 #include "npc/Combatant.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
-#include "motion/cameras/PoisonCamCon.h"
 #include "world/Item.h"
-
 #include "world/ItemGroupRegistry.h"
-
-#include <algorithm>
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+#include "world/Type.h"
 
 CombatSystem* combatSystem = nullptr;
+
+namespace {
+
+// Flags a removed combatant's NPC loses (Poisoned, Untargetable, Charmed, HasCombatant among them).
+constexpr std::uint32_t CombatFlags = 0x2 | 0x8 | 0x10 | 0x40 | 0x80 | 0x200 | 0x400 | 0x1000 | 0x2000 | 0x4000 |
+                                      0x8000 | 0x10000 | 0x400000;
+constexpr std::uint16_t CombatHold = 0xffff;
+
+bool isShown(const Item* item)
+{
+    return item && (item->flags() & Item::flagShown);
+}
+
+} // namespace
 
 CombatSystem::CombatSystem()
 {
     combatSystem = this;
-    new ItemGroupRegistry;
+    if (!itemGroupRegistry)
+        new ItemGroupRegistry;
+    workList_.reserve(combatantCount);
 }
 
 CombatSystem::~CombatSystem()
 {
+    reset();
     delete itemGroupRegistry;
     if (combatSystem == this)
         combatSystem = nullptr;
 }
 
+std::uint32_t CombatSystem::now() const
+{
+    if (tickCount)
+        return tickCount();
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 void CombatSystem::reset()
 {
-    for (auto& combatant : combatants_)
-        combatant.reset();
+    for (Combatant*& combatant : combatants_) {
+        delete combatant;
+        combatant = nullptr;
+    }
+    for (Combatant* combatant : doomed_)
+        delete combatant;
+    doomed_.clear();
+    workList_.clear();
+    activeHead_ = nullptr;
     targetIndex = -1;
     targetLocked = 0;
-}
-
-namespace {
-
-// World milliseconds between two hit points taken by poison.
-constexpr std::int32_t PoisonPeriod = 8000;
-// The damage type of poison.
-constexpr std::uint32_t PoisonDamage = 256;
-
-} // namespace
-
-void CombatSystem::update(std::uint32_t worldStepMs)
-{
-    if (itemGroupRegistry)
-        itemGroupRegistry->update(worldStepMs);
-    for (auto it = combatants_.rbegin(); it != combatants_.rend(); ++it)
-        if (*it)
-            tickPoison(**it, worldStepMs);
-}
-
-void CombatSystem::poison(Combatant& combatant, int amount)
-{
-    if (amount <= 0 || combatant.npcIndex < 0 || combatant.npcIndex >= NPCRecord::tableSize)
-        return;
-    NPCRecord& npc = npcTable[combatant.npcIndex];
-    const int room = npc.hitPoints - combatant.poisonAmount;
-    if (room <= 0)
-        return;
-    npc.flags |= NPCRecord::flagPoisoned;
-    if (combatant.npcIndex == 0 && combatant.poisonAmount == 0)
-        new PoisonCamCon;
-    combatant.poisonAmount += std::min(room, amount);
-    if (combatant.poisonTimer == 0)
-        combatant.poisonTimer = PoisonPeriod;
-}
-
-void CombatSystem::tickPoison(Combatant& combatant, std::uint32_t frameStep)
-{
-    if (combatant.npcIndex < 0 || combatant.npcIndex >= NPCRecord::tableSize)
-        return;
-    NPCRecord& npc = npcTable[combatant.npcIndex];
-    if (npc.hitPoints < combatant.poisonAmount)
-        combatant.poisonAmount = npc.hitPoints;
-    if (combatant.poisonAmount == 0 || (cameraOverride && cameraOverride()))
-        return;
-    // In 64 bits: a long frame cannot wrap the timer around.
-    const std::int64_t timer = std::int64_t{combatant.poisonTimer} - frameStep;
-    combatant.poisonTimer = static_cast<std::int32_t>(std::max<std::int64_t>(timer, -PoisonPeriod));
-    if (combatant.poisonTimer < 1) {
-        npc.receiveDamage(1, Vector3(), 0, PoisonDamage, -1);
-        --combatant.poisonAmount;
-        combatant.poisonTimer += PoisonPeriod;
-    }
-    if (combatant.poisonAmount <= 0)
-        curePoison(combatant);
-}
-
-void CombatSystem::curePoison(Combatant& combatant)
-{
-    if (combatant.npcIndex >= 0 && combatant.npcIndex < NPCRecord::tableSize)
-        npcTable[combatant.npcIndex].flags &= ~NPCRecord::flagPoisoned;
-    combatant.poisonAmount = 0;
-    combatant.poisonTimer = 0;
+    lockRange = 1000;
+    musicLevel = 0;
+    musicNodeId = -1;
+    musicCountdown = 0;
+    musicLastTick = 0;
+    avatarFighting = false;
 }
 
 Combatant* CombatSystem::getCombatant(int npc) const
 {
-    return npc >= 0 && npc < combatantCount ? combatants_[static_cast<std::size_t>(npc)].get() : nullptr;
+    return npc >= 0 && npc < combatantCount ? combatants_[static_cast<std::size_t>(npc)] : nullptr;
+}
+
+int CombatSystem::activeCount() const
+{
+    int n = 0;
+    for (const Combatant* c = activeHead_; c; c = c->nextActive)
+        ++n;
+    return n;
+}
+
+Combatant* CombatSystem::createCombatant(int npc)
+{
+    if (npc < 0 || npc >= combatantCount || !npcData || !npcData->liveItem(npc))
+        return nullptr;
+    NPCRecord& record = npcTable[npc];
+    if (record.creatureType == -1)
+        return nullptr;
+    if (combatants_[static_cast<std::size_t>(npc)])
+        destroyCombatant(npc);
+    record.flags |= NPCFlag::HasCombatant;
+    record.flags &= ~NPCFlag::Hostile;
+    if (record.flags & NPCFlag::BornHostile)
+        record.flags |= NPCFlag::Hostile;
+    // Every creature type is the plain base until its class is built.
+    auto* combatant = new Combatant(npc);
+    combatants_[static_cast<std::size_t>(npc)] = combatant;
+    combatant->creatureType = record.creatureType;
+    combatant->nextActive = activeHead_;
+    activeHead_ = combatant;
+    resetAllegiance(*combatant);
+    return combatant;
 }
 
 Combatant* CombatSystem::addCombatant(int npc)
 {
     if (npc < 0 || npc >= combatantCount)
         return nullptr;
-    auto& slot = combatants_[static_cast<std::size_t>(npc)];
-    if (!slot)
-        slot = std::make_unique<Combatant>(npc);
-    return slot.get();
+    if (Combatant* existing = combatants_[static_cast<std::size_t>(npc)])
+        return existing;
+    return adoptCombatant(new Combatant(npc));
 }
 
-Combatant* CombatSystem::createCombatant(int npc)
+Combatant* CombatSystem::adoptCombatant(Combatant* made)
 {
-    if (!npcData || !npcData->liveItem(npc))
+    const int npc = made ? made->npcIndex : -1;
+    if (npc < 0 || npc >= combatantCount) {
+        delete made;
         return nullptr;
-    return addCombatant(npc);
+    }
+    if (combatants_[static_cast<std::size_t>(npc)])
+        destroyCombatant(npc);
+    combatants_[static_cast<std::size_t>(npc)] = made;
+    made->creatureType = npcTable[npc].creatureType;
+    made->nextActive = activeHead_;
+    activeHead_ = made;
+    resetAllegiance(*made);
+    return made;
 }
 
-void CombatSystem::removeCombatant(int npc)
+void CombatSystem::resetAllegiance(Combatant& combatant)
 {
-    if (npc >= 0 && npc < combatantCount)
-        combatants_[static_cast<std::size_t>(npc)].reset();
+    const Item* item = combatant.bodyItem();
+    if (item && item->tag() != 0) {
+        combatant.allegiance = Allegiance::Tag;
+        combatant.group = static_cast<std::int16_t>(item->tag());
+        return;
+    }
+    combatant.allegiance = combatant.npcIndex == 0 ? Allegiance::Avatar : Allegiance::Type;
+    const Type* type = item ? Type::get(item->type()) : nullptr;
+    combatant.group = static_cast<std::int16_t>(type ? type->baseType : -1);
+}
+
+void CombatSystem::unlink(Combatant* combatant)
+{
+    for (Combatant** link = &activeHead_; *link; link = &(*link)->nextActive) {
+        if (*link == combatant) {
+            *link = combatant->nextActive;
+            combatant->nextActive = nullptr;
+            return;
+        }
+    }
+}
+
+void CombatSystem::destroyCombatant(int npc)
+{
+    Combatant* combatant = getCombatant(npc);
+    if (!combatant)
+        return;
+    if (targetIndex == npc) {
+        // The lock moves on from this one; it must not be found again.
+        combatants_[static_cast<std::size_t>(npc)] = nullptr;
+        cycleTarget();
+        combatants_[static_cast<std::size_t>(npc)] = combatant;
+        if (targetIndex == npc)
+            releaseTarget(true);
+    }
+    for (Combatant* other = activeHead_; other; other = other->nextActive) {
+        if (other == combatant)
+            continue;
+        if (other->allegiance == Allegiance::Group && other->group == npc) {
+            other->charmer = -1;
+            other->allegiance = other->savedAllegiance;
+            other->group = other->savedGroup;
+            other->record().flags &= ~NPCFlag::Charmed;
+        }
+        other->attackers.remove(npc);
+        other->opponents.remove(npc);
+        if (other->target == npc)
+            other->target = -1;
+        other->removeTarget(combatant);
+        if (other->candidates == combatant)
+            other->candidates = combatant->nextCandidate;
+    }
+    // The work list keeps its order: an entry not yet run is simply skipped.
+    std::replace(workList_.begin(), workList_.end(), combatant, static_cast<Combatant*>(nullptr));
+    NPCRecord& record = npcTable[npc];
+    record.flags &= ~CombatFlags;
+    for (Combatant::TimedAttachment& slot : combatant->timedAttachments)
+        slot = Combatant::TimedAttachment{};
+    unlink(combatant);
+    combatants_[static_cast<std::size_t>(npc)] = nullptr;
+    if (running_)
+        doomed_.push_back(combatant);
+    else
+        delete combatant;
+    if (record.stateFlags & NPCStateFlag::DestroyBodyWithCombatant) {
+        record.stateFlags &= ~NPCStateFlag::DestroyBodyWithCombatant;
+        if (Item* body = npcData ? npcData->liveItem(npc) : nullptr; body && currentItemStore && currentItemStore->ownsRecord(body))
+            destroyItemInMap(body, currentItemStore->getMapNumber());
+    }
+}
+
+void CombatSystem::update(std::uint32_t frameStep)
+{
+    frameStep_ = frameStep;
+    workList_.clear();
+    for (Combatant* c = activeHead_; c; c = c->nextActive) {
+        NPCRecord& npc = c->record();
+        if ((npc.hitPoints != 0 || c->keepWhenDown()) && !(npc.stateFlags & NPCStateFlag::Passive))
+            workList_.push_back(c);
+        else if (npc.activityType == CombatHold)
+            npc.activityType = 0;
+    }
+    for (Combatant* c = activeHead_; c; c = c->nextActive)
+        c->tickTimers(frameStep);
+
+    running_ = true;
+    for (std::size_t i = workList_.size(); i-- > 0;) {
+        Combatant* c = workList_[i];
+        if (!c)
+            continue;
+        if (c->scanCooldown > 0)
+            --c->scanCooldown;
+        tickPoison(*c, frameStep);
+        if (!getCombatant(c->npcIndex))
+            continue;
+        if (!c->frozen && (c->engaged == 1 || c->acquireTarget()) && c->canAct()) {
+            if (c->withdrawing)
+                c->disengage();
+            else
+                c->combatStep(frameStep);
+        }
+    }
+    running_ = false;
+    workList_.clear();
+    for (Combatant* c : doomed_)
+        delete c;
+    doomed_.clear();
+
+    if (itemGroupRegistry)
+        itemGroupRegistry->update(frameStep);
+
+    for (Combatant* c = activeHead_; c;) {
+        Combatant* next = c->nextActive;
+        if (c->record().flags & NPCFlag::Dead)
+            destroyCombatant(c->npcIndex);
+        else
+            c->tickRecovery(frameStep);
+        c = next;
+    }
+
+    if (targetLocked && targetIndex >= 0) {
+        const std::uint32_t t = now();
+        markerYaw -= static_cast<float>(t - markerLastTick) * 0.001f * 400.0f * 3.14159265f / 180.0f;
+        markerLastTick = t;
+    }
+    chooseMusic();
+}
+
+void CombatSystem::engageCombatant(int npc, bool rally)
+{
+    if (Combatant* c = getCombatant(npc))
+        c->engage(rally);
+}
+
+void CombatSystem::requestCombat(int npc, int argument)
+{
+    Combatant* c = getCombatant(npc);
+    if (!c || c->engaged)
+        return;
+    // The combat hold: the activity system would start the combat activity, which engages.
+    NPCRecord& record = npcTable[npc];
+    record.pendingActivityType = CombatHold;
+    record.pendingActivityArg = static_cast<std::int16_t>(argument);
+    c->engage(true);
+}
+
+void CombatSystem::notifyAllCombatantDied(Combatant* combatant)
+{
+    for (Combatant* c = activeHead_; c; c = c->nextActive)
+        if (c != combatant)
+            c->onCombatantDied(combatant);
+}
+
+Combatant* CombatSystem::findCombatantInSphere(const Sphere& sphere, const Combatant* excluded) const
+{
+    for (Combatant* c = activeHead_; c; c = c->nextActive)
+        if (c != excluded && c->isInStrikeSphere(sphere))
+            return c;
+    return nullptr;
+}
+
+std::vector<Combatant*> CombatSystem::collectStruck(const Sphere& sphere, const Combatant* excluded) const
+{
+    std::vector<Combatant*> struck;
+    for (Combatant* c = activeHead_; c; c = c->nextActive)
+        if (c != excluded && c->isInStrikeSphere(sphere))
+            struck.push_back(c);
+    return struck;
+}
+
+bool CombatSystem::isAvatarInCombat() const
+{
+    const Combatant* avatar = getCombatant(0);
+    return avatar && (avatarFighting || avatar->engaged);
+}
+
+void CombatSystem::lockTarget(int npc)
+{
+    targetLocked = 1;
+    lockRange = 3500 - 100;
+    if (npc == targetIndex)
+        return;
+    targetIndex = npc;
+    if (npc != -1) {
+        markerLastTick = now();
+        logMessage("combat: lock NPC %d", npc);
+    }
+}
+
+void CombatSystem::releaseTarget(bool /*playSound*/)
+{
+    targetLocked = 0;
+    targetIndex = -1;
+}
+
+void CombatSystem::cycleTarget()
+{
+    Combatant* avatar = getCombatant(0);
+    if (!avatar || !isAvatarInCombat())
+        return;
+    avatar->scanForTargets(true, -1.0f);
+    std::vector<Combatant*> sorted;
+    for (Combatant* c = avatar->candidates; c; c = c->nextCandidate)
+        sorted.push_back(c);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Combatant* a, const Combatant* b) { return a->score < b->score; });
+    if (targetIndex < 0) {
+        if (!sorted.empty() && avatar->canSee(sorted.front()->npcIndex))
+            lockTarget(sorted.front()->npcIndex);
+        return;
+    }
+    const auto current = std::find_if(sorted.begin(), sorted.end(),
+                                      [this](const Combatant* c) { return c->npcIndex == targetIndex; });
+    if (current != sorted.end() && current + 1 != sorted.end()) {
+        const Combatant* next = *(current + 1);
+        if (next->score < static_cast<float>(lockRange) && avatar->canSee(next->npcIndex)) {
+            lockTarget(next->npcIndex);
+            return;
+        }
+    }
+    releaseTarget(true);
+}
+
+void CombatSystem::targetLockKey()
+{
+    if (!targetLocked)
+        cycleTarget();
+    else
+        releaseTarget(true);
 }
 
 Item* CombatSystem::getTargetItem() const
@@ -129,5 +375,149 @@ Item* CombatSystem::getTargetItem() const
     if (targetIndex < 0 || !npcData)
         return nullptr;
     Item* item = npcData->liveItem(targetIndex);
-    return item && (item->flags() & Item::flagShown) ? item : nullptr;
+    return isShown(item) ? item : nullptr;
+}
+
+Vector3 CombatSystem::getTargetMarkerPosition() const
+{
+    const Combatant* target = getCombatant(targetIndex);
+    if (!target)
+        return Vector3();
+    Vector3 p = target->position();
+    p.z += target->bodyHeight() + 16.0f;
+    return p;
+}
+
+int CombatSystem::musicLevelOf(int npc)
+{
+    const NPCRecord* record = getNpcRecord(npc);
+    if (!record)
+        return 0;
+    const int type = record->creatureType;
+    if (type == 56)
+        return 6;
+    if (record->stateFlags & NPCStateFlag::FoeClassB)
+        return 5;
+    if (record->stateFlags & NPCStateFlag::FoeClassA)
+        return 4;
+    const Item* item = npcData ? npcData->liveItem(npc) : nullptr;
+    if (type == 9 || type == 10 || (item && item->type() == 154))
+        return 3;
+    for (int t : {36, 37, 38, 39, 40, 42, 49, 62, 63})
+        if (type == t)
+            return 2;
+    for (int t : {1, 3, 14, 15, 17, 20, 23, 25, 32, 52, 55})
+        if (type == t)
+            return 1;
+    return 0;
+}
+
+void CombatSystem::setMusic(int level)
+{
+    if (soundManager && musicLevel != 0)
+        soundManager->popMusic(musicNodeId, musicFadeMs);
+    if (level != 0) {
+        --musicNodeId;
+        if (soundManager)
+            soundManager->pushMusic(musicNodeId, 0, musicEntries[static_cast<std::size_t>(level)], musicFadeMs);
+    }
+    if (level != musicLevel)
+        logMessage("combat: music %d", level);
+    musicLevel = level;
+}
+
+void CombatSystem::chooseMusic()
+{
+    const Combatant* avatar = getCombatant(0);
+    int level = 0;
+    for (int i = 0; avatar && i < avatar->opponents.getCount(); ++i) {
+        const int npc = avatar->opponents[i];
+        const Combatant* c = getCombatant(npc);
+        if (!c || !c->drivesCombatMusic || avatar->distanceTo(npc, false, false) > musicRange)
+            continue;
+        level = std::max(level, musicLevelOf(npc));
+    }
+    if (level == musicLevel)
+        return;
+    if (level != 0) {
+        setMusic(level);
+        return;
+    }
+    if (avatar && avatar->opponents.getCount() != 0) {
+        const std::uint32_t t = now();
+        if (musicCountdown == 0) {
+            musicCountdown = musicGraceMs;
+            musicLastTick = t;
+            return;
+        }
+        musicCountdown -= static_cast<std::int32_t>(t - musicLastTick);
+        musicLastTick = t;
+        if (musicCountdown <= 0) {
+            setMusic(0);
+            musicCountdown = 0;
+        }
+        return;
+    }
+    setMusic(0);
+}
+
+bool CombatSystem::save(std::FILE* stream) const
+{
+    std::vector<const Combatant*> saved;
+    for (const Combatant* c = activeHead_; c; c = c->nextActive) {
+        if (isShown(c->bodyItem()))
+            saved.push_back(c);
+        else
+            logMessage("combat: NPC %d is not in the fast area and is not saved", c->npcIndex);
+    }
+    bool ok = SaveStream::writeI32(saveVersion, stream) && SaveStream::writeI32(static_cast<std::int32_t>(saved.size()), stream);
+    for (const Combatant* c : saved)
+        ok = ok && SaveStream::writeI32(c->npcIndex, stream);
+    for (const Combatant* c : saved)
+        ok = ok && c->save(stream);
+    return ok && SaveStream::writeI32(musicLevel, stream) && SaveStream::writeI32(musicNodeId, stream) &&
+           SaveStream::writeI32(musicCountdown, stream);
+}
+
+bool CombatSystem::load(std::FILE* stream)
+{
+    std::int32_t version = 0, count = 0;
+    if (!SaveStream::readI32(version, stream) || version < 1 || version > saveVersion ||
+        !SaveStream::readI32(count, stream) || count < 0 || count > combatantCount) {
+        logMessage("combat block: version or count out of range");
+        return false;
+    }
+    std::vector<std::int32_t> indices(static_cast<std::size_t>(count));
+    for (std::int32_t& index : indices)
+        if (!SaveStream::readI32(index, stream) || index < 0 || index >= combatantCount) {
+            logMessage("combat block: NPC index out of range");
+            return false;
+        }
+    const int current = currentItemStore ? currentItemStore->getMapNumber() : -1;
+    for (std::size_t i = indices.size(); i-- > 0;) {
+        const int npc = indices[i];
+        const NPCRecord& record = npcTable[npc];
+        if (record.bodyItemOffset == 0 || record.mapNumber != current || !createCombatant(npc)) {
+            // Its record would stay in the stream and misread what follows.
+            logMessage("combat block: NPC %d cannot be given its combatant", npc);
+            return false;
+        }
+        if (!isShown(npcData ? npcData->liveItem(npc) : nullptr))
+            logMessage("combat block: NPC %d is not in the fast area", npc);
+    }
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        Combatant* c = getCombatant(indices[i]);
+        if (c->resetsOnLoad())
+            c->resetCombatState();
+        if (!c->load(stream))
+            return false;
+    }
+    if (version > 1 && (!SaveStream::readI32(musicLevel, stream) || !SaveStream::readI32(musicNodeId, stream)))
+        return false;
+    if (version > 2 && !SaveStream::readI32(musicCountdown, stream))
+        return false;
+    musicLevel = std::clamp(musicLevel, 0, 6);
+    if (musicCountdown > 0)
+        musicLastTick = now();
+    return true;
 }

@@ -1,60 +1,173 @@
 #pragma once
-// The combat system: one combatant per NPC and the per-frame combat step. For now combatants are
-// made and removed by hand, the avatar's locked target is a plain NPC number, and the step ages
-// the item groups it owns and lets poison take its hit points.
+// The combat system: one combatant per NPC bound in the fast area, kept in a table of 512 and an
+// active list (newest first), stepped once per frame from the oldest to the newest; the dead are
+// removed at the frame's end. It keeps the avatar's target lock, chooses the combat music from
+// the avatar's opponents, resolves damage, and saves and loads the combat block.
+//
+// With Q7_LOG the game logs "combat: NPC <n> targets NPC <m>", "combat: music <level>",
+// "combat: lock NPC <m>" and, for each loss of hit points, "damage: NPC <victim> by <attacker>
+// <amount>" (attacker -1 for none).
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <cstdio>
+#include <vector>
+
+#include "core/Vector3.h"
+#include "npc/DamageInfo.h"
 
 class Combatant;
 class Item;
+struct Sphere;
 
 class CombatSystem {
 public:
     static constexpr int combatantCount = 512;
+    static constexpr int saveVersion = 3;
+    // Music entries of levels 1 to 6.
+    static constexpr std::array<int, 7> musicEntries = {0, 23, 29, 15, 38, 16, 22};
+    static constexpr std::int32_t musicGraceMs = 7000;
+    static constexpr std::uint32_t musicFadeMs = 3000;
+    static constexpr float musicRange = 750.0f;
 
     CombatSystem();
     ~CombatSystem();
     CombatSystem(const CombatSystem&) = delete;
     CombatSystem& operator=(const CombatSystem&) = delete;
 
-    // Empties the combatant table (at game start and shut-down).
+    // Deletes every combatant and empties the lock and the music state (at game start and before a
+    // load).
     void reset();
-    // The per-frame step; worldStepMs is the frame's world step (0 while time is stopped).
-    void update(std::uint32_t worldStepMs = 0);
-    // The combatant of an NPC (0 is the avatar); null for an NPC without one.
-    Combatant* getCombatant(int npc) const;
-    // The NPC's combatant, made when it has none; null outside 0 to 511.
-    Combatant* addCombatant(int npc);
-    void removeCombatant(int npc);
-    // The combatant of an NPC whose body is bound in the fast area; refused (null) outside 0 to
-    // 511 or for an NPC without a live body item.
-    Combatant* createCombatant(int npc);
-    void destroyCombatant(int npc) { removeCombatant(npc); }
+    // The per-frame step; frameStep is the frame's world step in ms (0 while time is stopped).
+    void update(std::uint32_t frameStep = 0);
+    // The world step of the frame being run (ms).
+    std::uint32_t frameStep() const { return frameStep_; }
 
-    // Poison: it will take at most the hit points the NPC has now, one every 8000 ms of world time;
-    // the avatar's first poisoning starts the screen tint.
+    // The combatant of an NPC (0 is the avatar); null for an NPC without one or outside 0..511.
+    Combatant* getCombatant(int npc) const;
+    // Builds the combatant of the NPC's creature type (nothing for type -1; refused outside 0..511
+    // or without a live body item): an existing one is destroyed first; the NPC gets HasCombatant
+    // and is hostile exactly when BornHostile; allegiance Tag with the item's tag, else Avatar for
+    // NPC 0 and Type (group = the search type) for the others.
+    Combatant* createCombatant(int npc);
+    // Removes the NPC's combatant: the lock moves on, the others forget it and their charms by it
+    // end, combat flags clear, its attachments detach; with DestroyBodyWithCombatant its body goes.
+    // Safe while the frame's combatants are being run (the deletion waits for the run's end).
+    void destroyCombatant(int npc);
+    // The NPC's combatant, a plain one registered as createCombatant does but without a body item
+    // or a change of the NPC's flags (made when it has none); null outside 0 to 511.
+    Combatant* addCombatant(int npc);
+    // Registers a combatant made by the caller (owned from now on) for its NPC, replacing one that
+    // exists; null (and the object deleted) outside 0 to 511.
+    Combatant* adoptCombatant(Combatant* made);
+    // The first combatants in active-list order (newest first).
+    Combatant* activeHead() const { return activeHead_; }
+    int activeCount() const;
+
+    void engageCombatant(int npc, bool rally);
+    // Puts the combatant into the combat hold (pending activity 0xffff) when it is not engaged.
+    void requestCombat(int npc, int argument);
+    void notifyAllCombatantDied(Combatant* combatant);
+    void resetAllegiance(Combatant& combatant);
+    // The first active combatant other than excluded whose body meets the sphere.
+    Combatant* findCombatantInSphere(const Sphere& sphere, const Combatant* excluded) const;
+    // Every active combatant whose body meets the sphere (the struck ones of a blow).
+    std::vector<Combatant*> collectStruck(const Sphere& sphere, const Combatant* excluded) const;
+
+    // Damage (hit points never below 0; negative damage after armour does nothing).
+    bool applyDamage(DamageInfo info);
+    // A creature's natural blow: row {min, max, offset, radius factor, damage types, special}.
+    struct StrikeRow {
+        std::int32_t minimum = 0;
+        std::int32_t maximum = 0;
+        float offset = 0.0f;
+        float radiusFactor = 1.0f;
+        std::uint32_t damageTypes = 0;
+        std::int32_t special = 0;
+    };
+    bool resolveStrikeHit(const Sphere& contact, Combatant& attacker, Combatant& victim, int strikeKind,
+                          const StrikeRow& row);
+    bool resolveWeaponHit(const Sphere& contact, Combatant& attacker, Combatant& victim, Item* weapon, int attack);
+    // The body node (1, 2 or 3) the missile stays in; 0 when it was refused.
+    int resolveMissileHit(const Sphere& contact, Combatant& shooter, Combatant& victim, int missileType);
+    // 0 front, 1 behind, 2 and 3 the sides.
+    static int hitDirection(const Combatant& attacker, const Combatant& victim);
+    static int hitDirectionFromPoint(const Vector3& point, const Combatant& victim);
+    // The heading value (degrees, truncated) of an offset.
+    static int headingDegrees(float dx, float dy);
+    static int hitDirectionFromDegrees(int difference);
+
+    // Hostility, poison, charm.
+    void setEnemy(Item* a, Item* b);
+    void rallyAllies(Combatant& victim, Combatant& attacker);
+    // It will take at most the hit points the NPC has now, one every 8000 ms of world time; the
+    // avatar's first poisoning starts the screen tint.
     void poison(Combatant& combatant, int amount);
     // One frame of frameStep ms (world time) of the combatant's poison.
     void tickPoison(Combatant& combatant, std::uint32_t frameStep);
     void curePoison(Combatant& combatant);
+    void drainMana(Combatant& combatant, int amount);
+    void charm(Item* charmer, Item* charmed);
+    void restoreAllegiance(Item* charmed);
     // Whether a scripted camera holds the view (poison waits meanwhile); set by the game.
     static inline bool (*cameraOverride)() = nullptr;
 
+    // The avatar's target lock.
+    void lockTarget(int npc);
+    void releaseTarget(bool playSound);
+    void cycleTarget();
+    // The "target_lock" key: cycles without a lock, else switches the lock off.
+    void targetLockKey();
     // The world item of the avatar's locked target when it exists and is shown in the fast area
     // (item flag 0x10), else null.
     Item* getTargetItem() const;
-    // NPC number of the avatar's locked target, -1 for none.
+    // The locked target's position raised by its body height + 16; (0, 0, 0) without a target.
+    Vector3 getTargetMarkerPosition() const;
+    bool isAvatarInCombat() const;
+
+    // The combat block (version 3): the combatants whose body is shown, then the music words.
+    // Loading accepts versions 1 to 3, bounds the count and refuses an index outside 0..511 or a
+    // record that cannot be placed or read.
+    bool save(std::FILE* stream = nullptr) const;
+    bool load(std::FILE* stream = nullptr);
+
     std::int32_t targetIndex = -1;
     std::int32_t targetLocked = 0;
-    // Whether the avatar fights: its combatant exists and is in a fight.
-    bool isAvatarInCombat() const { return getCombatant(0) != nullptr && avatarFighting; }
+    std::int32_t lockRange = 1000;
+    std::int32_t musicLevel = 0;
+    std::int32_t musicNodeId = -1;
+    std::int32_t musicCountdown = 0;
+    std::uint32_t musicLastTick = 0;
+    std::int32_t contactCheckEnabled = 1;
+    // Raised while the avatar fights (its class sets it).
     bool avatarFighting = false;
+    // The marker's yaw in radians (rotates at 400 degrees a second while a target is locked).
+    float markerYaw = 0.0f;
+    std::uint32_t markerLastTick = 0;
+
+    // The music level one opponent of the avatar asks for (0 to 6).
+    static int musicLevelOf(int npc);
+    // The clock of the music grace time and the marker (ms); the system tick count by default.
+    static inline std::uint32_t (*tickCount)() = nullptr;
 
 private:
-    std::array<std::unique_ptr<Combatant>, combatantCount> combatants_;
+    void chooseMusic();
+    void setMusic(int level);
+    void unlink(Combatant* combatant);
+    std::uint32_t now() const;
+
+    std::array<Combatant*, combatantCount> combatants_{};
+    Combatant* activeHead_ = nullptr;
+    std::vector<Combatant*> workList_;
+    // Combatants removed while the work list runs, deleted after it.
+    std::vector<Combatant*> doomed_;
+    bool running_ = false;
+    std::uint32_t frameStep_ = 0;
 };
 
 // Published by the constructor; null while none exists.
 extern CombatSystem* combatSystem;
+
+// The combatant is frozen (its combat step skipped); with pauseControllers its movement and
+// animation controllers are suspended. Unfreezing resumes both.
+void freezeCombatant(Combatant* combatant, bool freeze, bool pauseControllers);

@@ -1,17 +1,186 @@
 #pragma once
-// A character's combat state. For now it holds what the camera and its effects read: the NPC it
-// belongs to and how much poison it carries; and whether it blocks.
+// The behaviour and combat object of one NPC whose body is in the fast area: its target choice,
+// allegiance, stun, post-hit invulnerability, attack counter, timed body attachments, poison and
+// its save record. The combat system owns it and steps it once per frame; the creature classes
+// override its hooks. Not a process.
 
+#include "core/IntArray.h"
+#include "core/Vector3.h"
+#include "core/WorldPoint.h"
+#include "npc/DamageResistances.h"
+
+#include <array>
 #include <cstdint>
+#include <cstdio>
+
+class Item;
+class NPCRecord;
+class QOMovementCon;
+
+// A centre and a radius, world units.
+struct Sphere {
+    Vector3 centre;
+    float radius = 0.0f;
+};
+
+enum class Allegiance : std::uint8_t {
+    Type = 0,   // friends share the type table's search type
+    Tag = 1,    // friends share the item tag
+    Group = 2,  // friends' item tag equals group (a charm)
+    Avatar = 3, // the avatar's side
+};
 
 class Combatant {
 public:
-    explicit Combatant(int npc) : npcIndex(npc) {}
+    static constexpr int saveVersion = 5;
+    static constexpr std::size_t recordSize = 268;
+    static constexpr int timedAttachmentCount = 16;
+    // A candidate scored at this or more is never chosen.
+    static constexpr float noScore = 99999.0f;
 
-    int npcIndex;
+    explicit Combatant(int npc);
+    virtual ~Combatant();
+    Combatant(const Combatant&) = delete;
+    Combatant& operator=(const Combatant&) = delete;
+
+    NPCRecord& record() const;
+    // The NPC's world item, or null.
+    Item* bodyItem() const;
+    QOMovementCon* controller() const;
+    // The body's position: the controller's, else the item's world position.
+    Vector3 position() const;
+    // The body's yaw in radians (0 along +y).
+    float facing() const;
+
+    virtual void attack();
+    virtual void block() {}
+    virtual void stun(std::int32_t ms);
+    virtual void endStun();
+    virtual bool canBlock(int strikeKind, int hitDirection) const;
+    virtual bool canBlockAttack(int weaponClass, int attack, int hitDirection) const;
+    virtual void die();
+    virtual void noteAttacker(const Combatant* attacker);
+    virtual void onDamaged(Combatant* attacker, int hitDirection, int amount, int value, int kind, int bleed);
+    virtual void onBlocked(Combatant* /*attacker*/, int /*hitDirection*/, int /*amount*/) {}
+    virtual void onAttackedBy(Combatant* /*attacker*/) {}
+    virtual void onHitDealt(const Sphere& /*contact*/, Combatant* /*victim*/, int /*amount*/, std::uint32_t /*types*/,
+                            int /*value*/, int /*flag*/)
+    {
+    }
+    virtual void onHitBlocked(const Sphere& /*contact*/, std::uint32_t /*value*/) {}
+    virtual void onCombatantDied(Combatant* /*other*/) {}
+    virtual void onUsed() {}
+    virtual void onKilled() {}
+    virtual bool isFriendOf(const Combatant* other) const;
+    virtual float reach() const;
+    virtual bool isAttacking() const { return false; }
+    virtual bool isBlocking() const { return false; }
+    bool isPathing() const;
+    bool attacksExhausted() const { return attackCount >= maxAttacks; }
+    bool isStunned() const { return stunTime > 0; }
+    virtual void resetAttacks(bool count);
+    virtual bool shouldPursue(const Combatant* /*target*/) const { return true; }
+    // The record of the data model (268 bytes, version 5); subclasses append their own.
+    virtual bool save(std::FILE* stream = nullptr) const;
+    // Reads a record of version 5 or below (one layout); a later version answers false.
+    virtual bool load(std::FILE* stream = nullptr);
+    virtual void resetCombatState();
+    virtual bool resetsOnLoad() const { return true; }
+    virtual void engage(bool rally);
+    virtual void disengage();
+    virtual bool isNearAnchor(float distance) const;
+    virtual void removeTarget(Combatant* candidate);
+    virtual bool canAct();
+    virtual bool tickStun(std::uint32_t frameStep);
+    virtual bool keepWhenDown() const { return false; }
+    virtual bool readyToAttack() const { return true; }
+    virtual bool decideAction(bool rescan, bool makeHostile);
+    virtual Combatant* nearestTarget() const;
+    virtual void onTargetAcquired() {}
+    virtual void clearTargets();
+    virtual void withdraw();
+    virtual void scanForTargets(bool foes, float radius);
+    virtual void scaleTargetScores(float attackerFactor, float opponentFactor, float targetFactor);
+    virtual void tickTimers(std::uint32_t frameStep);
+    virtual bool acquireTarget();
+    virtual void addTimedAttachment(std::int32_t id, std::uint32_t ms);
+    virtual bool combatStep(std::uint32_t frameStep);
+    // The body's cylinder (radius, height from the position up) meets the sphere.
+    virtual bool isInStrikeSphere(const Sphere& sphere) const;
+    virtual bool acceptsTarget(Combatant* /*candidate*/) { return true; }
+    virtual void startIdle(std::uint32_t /*parameter*/) {}
+    virtual void updateIdle() {}
+    virtual bool endsIdle() { return true; }
+
+    // Horizontal (ignoreHeight) or 3D distance between the two bodies' centres, less both reaches
+    // when lessReach; 99999 when the other has no combatant.
+    float distanceTo(int npc, bool lessReach, bool ignoreHeight) const;
+    // Whether the other body lies within tolerance radians of this body's heading.
+    bool isFacing(int npc, float tolerance) const;
+    // Line of sight; every body can see every other for now.
+    virtual bool canSee(int npc) const;
+    bool isInvulnerable() const;
+    void tickRecovery(std::uint32_t ms);
+    // The body's cylinder radius and height (world units).
+    float bodyRadius() const;
+    float bodyHeight() const;
+
+    Combatant* nextActive = nullptr;
+    std::int32_t npcIndex;
+    std::int32_t stunTime = 0;
+    std::int32_t fighting = 0;
+    std::int32_t recoveryTime = 0;
+    std::int32_t currentAnimation = -1;
+    std::int32_t attackIndex = 0;
+    float reach_ = 0.0f;
+    std::int32_t engaged = 0;
+    std::uint8_t drivesCombatMusic = 1;
+    std::uint8_t bleeds = 1;
+    std::uint8_t leavesBloodPools = 1;
+    WorldPoint anchor;
+    std::int32_t inActiveRange = 1;
+    float arriveDistance = 16.0f;
+    std::int32_t attackCount = 0;
+    std::int32_t maxAttacks = 4;
+    std::uint8_t strikeLanded = 0;
+    std::uint8_t frozen = 0;
     // Hit points the poison will still take, one every 8000 ms of poisonTimer.
     std::int32_t poisonAmount = 0;
     std::int32_t poisonTimer = 0;
+    struct TimedAttachment {
+        std::int32_t id = 0; // 0: free
+        std::uint32_t msLeft = 0;
+    };
+    std::array<TimedAttachment, timedAttachmentCount> timedAttachments{};
+    // Distance score while this combatant stands in another's candidate list.
+    float score = 0.0f;
+    Combatant* nextCandidate = nullptr;
+    Combatant* candidates = nullptr;
+    std::int32_t target = -1;
+    IntArray attackers;
+    IntArray opponents;
+    IntArray struckThisSwing;
+    std::uint8_t attackedByAvatar = 0;
+    Allegiance allegiance = Allegiance::Type;
+    std::int16_t group = -1;
+    Allegiance savedAllegiance = Allegiance::Type;
+    std::int16_t savedGroup = -1;
+    std::int32_t charmer = -1;
+    std::int32_t useBeeLine = 0;
+    std::int32_t withdrawing = 0;
+    Vector3 wanderPoint;
+    std::int32_t wanderStuckCount = 0;
+    std::int32_t wanderTurnRun = 0;
+    std::uint8_t scanThrottled = 1;
+    std::int32_t scanCooldown = 0;
+    std::int32_t scanReload = 5;
+    // Factor on the damage taken from a wielded weapon, index class * 4 + attack (classes 0..3).
+    std::array<float, 16> weaponVulnerability{};
+    DamageResistances resistances;
+    std::int32_t creatureType = -1;
     // Raised while the defend key is held with a shield in hand.
     bool blocking = false;
+
+private:
+    bool isFriendOf(const Combatant* other, int depth) const;
 };

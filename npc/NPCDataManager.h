@@ -1,56 +1,88 @@
 #pragma once
-// The NPC data manager keeps, per NPC number, the item that shows the NPC on its current map, and
-// binds an NPC item entering the fast area to its movement controller and combatant. It also keeps
-// the avatar's (NPC 0's) map and position.
+// The NPC data manager owns npc.flx (the stored records 0 to 351), the live item of every NPC and
+// the cache of inventory templates. It binds records to their body items as maps load and as items
+// enter and leave the fast area, makes runtime copies of generic (template) NPCs, moves NPCs
+// between maps, and saves and loads the NPC data block. It also keeps the avatar's (NPC 0's) map
+// and position.
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "core/WorldPoint.h"
+
+class FlexFile;
 class GameMap;
 class Item;
+class MapItemStore;
 
 class NPCDataManager {
 public:
     static constexpr int npcCount = 512;
     // The NPCs whose records come from npc.flx.
     static constexpr int storedNpcCount = 352;
+    static constexpr int recordSize = 316;
+    static constexpr int blockVersion = 2;
+    // Runtime copies take records from 511 down to 353.
+    static constexpr int firstCopySlot = 353;
 
-    NPCDataManager();
+    // Without a path no archive is used and every record starts unused. With one, a missing
+    // npc.flx is created (352 entries, entry 0 the zero-filled records 0 to 351) and entry 0 is
+    // read into records 0 to 351; a short entry fills what it holds and is logged. A body offset
+    // that is no item of that NPC in the NPC item store empties the record's slot, logged. When the
+    // file cannot be created, opened or read, the manager stays unpublished (npcData null).
+    explicit NPCDataManager(const std::string& npcArchivePath = {});
     ~NPCDataManager();
+    NPCDataManager(const NPCDataManager&) = delete;
+    NPCDataManager& operator=(const NPCDataManager&) = delete;
 
-    // Forgets the per-NPC live items (their handle rows belong to a world being torn down).
+    bool isOpen() const { return open_; }
+
+    // Forgets the per-NPC live items and the inventory templates (their handle rows belong to a
+    // world being torn down).
     void resetLiveItems();
+    // Reads entry 0 of npc.flx into records 0 to 351 again; false without an archive.
+    bool reloadRecords();
 
     // The item that shows the NPC, followed through the store's moves; null when it is gone.
     Item* liveItem(int npc) const;
     void setLiveItem(int npc, Item* item);
+    // The NPC's body item in the NPC item store (map 0), checked: null when the offset names no
+    // live item of the NPC's own type there.
+    Item* bodyItem(int npc) const;
 
     // Records the live items of the stored NPCs (0 to 351) found in the map's cells: the NPCs whose
     // record is in use and names this map lose their live item, then every item of a cell whose
-    // type is a stored NPC's number, and whose record is not a generic NPC's (flag 0x800), becomes
-    // that NPC's. Nothing for map 0 or a map without a store.
+    // type is a stored NPC's number, and whose record is not a template, becomes that NPC's.
+    // Nothing for map 0 or a map without a store.
     void bindRegionNpcs(GameMap* map);
 
-    // Offsets in a record: the movement-controller type given to createMovesys (i32).
-    static constexpr int movementTypeAt = 176;
+    // A body item entered the fast area (no saved game being read): the record binds to it (a
+    // template's item takes a runtime copy record, the highest free one from 511 down to 353; none
+    // free leaves the item without a record), properties 16, 67, 68 and 69 apply, the equipment
+    // shows, and unless the record is Inert its movement controller and combatant are made, the
+    // model scale applied and the home position stored. A movement type outside 0..37 (or -1)
+    // refuses the record: no controller and no combatant, logged.
+    void bindBody(Item* item);
+    // As bindBody while a saved game is read: the live item is set and the controller read with the
+    // game is bound to it (one is made when there is none), with the model scale.
+    void rebindBody(Item* item);
+    // The body is leaving the fast area: its combatant and controller go, hit points short of the
+    // maximum are kept in property 16, and a runtime copy frees its record and gives the item its
+    // source NPC's type back.
+    void unbindBody(Item* item);
+    // A map loaded for the first time (no saved game being read): each NPC 0 to 351 in use whose
+    // record names the map gets its world item there, built from its body item.
+    void onMapLoaded(GameMap& map);
 
-    // A character's body item entered the fast area: it becomes the NPC's live item, gets the
-    // movement controller of its record's movement type (the avatar's, and those whose body the
-    // NPC store holds), its stored hit points (property 16) apply, its combatant is made and its
-    // equipment is shown on it. While
-    // a saved game is read the controller read with it is bound instead (one is made when there is
-    // none). The items of generic NPCs (record flag 0x800), which get runtime copies of the record,
-    // are left alone: copies are not made yet.
-    void npcEntered(Item* item);
-    void npcEnteredWhileLoading(Item* item);
-    // The body is leaving the fast area: its combatant, movement controller and shown equipment go, and hit points
-    // short of the maximum are kept in property 16.
-    void npcLeft(Item* item);
-    // A map loaded for the first time: the world item of every NPC among the first 352 in use whose
-    // record names the map and that has none there is made at the record's position. Nothing for
-    // map 0 or while a saved game is read.
-    void placeMapNpcs(GameMap& map);
+    // Moves NPC n to another map and position: a template NPC is never moved; the NPC is taken off
+    // its map first; map 0 leaves it only as its body item; a map that is not loaded is loaded
+    // when its item pool exists. Answers the new live item, or null.
+    Item* moveNpc(int npc, int map, const WorldPoint& position);
+    // Takes the NPC's live item off its map back into its body item in the NPC item store.
+    void removeFromMap(int npc);
 
     // Moves the avatar's NPC (NPC 0) to the map and world position: its world item moves there
     // (through its movement controller when it has one), or is made there when the map is loaded
@@ -60,37 +92,71 @@ public:
     // combatant); moveNpc makes the one on the map the game goes to.
     void beforeMapChange();
 
-    // The NPC table: 512 records of 316 bytes, saved raw. The avatar's record (0) carries its map
-    // number (i32 at 88) and position (x, y i32 and z i16 at 92).
-    static constexpr int recordSize = 316;
-    // Record n, or null outside 0 to 511.
+    // After a saved game is restored: every record but 215 whose item is shown and whose map is the
+    // current one shows its equipment.
+    void showAllEquipment();
+
+    // The bytes of record n (npcTable), or null outside 0 to 511.
     std::uint8_t* record(int npc);
+    // The table alone (written early in processes.dat so that the avatar's map is known before the
+    // maps load).
     bool saveTable();
     // Takes the avatar's map and position from its record; false on a short read.
     bool loadTable();
+    // The NPC data block: version 2, the table, the type rows 0 to 511, the live items as offsets in
+    // their map's store, the reserved words, the inventory templates and four zero words. Loading
+    // refuses another version or a short block; a live-item or template offset that names no item
+    // there is dropped, logged.
+    bool saveBlock();
+    bool loadBlock();
+    // The block's size in bytes.
+    static constexpr std::size_t blockSize =
+        4 + std::size_t(npcCount) * recordSize + std::size_t(npcCount) * 16 + 4 * npcCount + 12 + 4 * storedNpcCount + 16;
+
     void setAvatarMap(int map)
     {
         avatarMap_ = map;
         storeAvatarPlace();
     }
-
     // The avatar's map number (-1 before it was first placed) and world position.
     int avatarMap() const { return avatarMap_; }
     const std::array<float, 3>& avatarPosition() const { return avatarPosition_; }
 
+    // The inventory template of stored NPC n (an item of the NPC item store tagged n), looked up
+    // once; null when there is none.
+    Item* inventoryTemplate(int npc);
+
 private:
     void storeAvatarPlace();
-
-    void bindBody(Item* item, bool loading);
-    // Makes NPC n's world item in the map's store at the record's position; null when it cannot.
+    void checkBodyOffsets();
+    // Records read from npc.flx hold store offsets in their equipment words: they become handle
+    // rows (an offset that names no item empties its slot, logged) when the record first binds.
+    void convertEquipmentOffsets(int npc);
+    // Takes a free copy record for the template NPC's item; -1 when none is free.
+    int makeRuntimeCopy(int source, Item* item);
+    void cloneInventory(int source, Item* body);
+    bool bindCommon(Item* item, int& npc);
+    // Builds NPC n's world item in the map from its body item; null when it cannot.
+    Item* buildBodyItem(int npc, GameMap& map);
+    // Makes NPC n's world item in the map's store at the record's position, without a body item
+    // (the avatar of a world whose NPC store holds none); null when it cannot.
     Item* makeWorldItem(int npc, GameMap& map, std::int32_t x, std::int32_t y, std::int32_t z);
 
+    std::unique_ptr<FlexFile> archive_;
+    bool open_ = false;
     // Handle rows of the live items, each holding a reference (0: none).
     std::array<std::uint32_t, npcCount> liveRows_{};
-    std::vector<std::uint8_t> table_ = std::vector<std::uint8_t>(std::size_t(npcCount) * recordSize);
+    std::array<std::uint32_t, 3> reservedWords_{};
+    std::array<bool, storedNpcCount> equipmentAsOffsets_{};
+    // Per stored NPC: 0 not looked up, 1 none, else the template item's handle row (referenced).
+    std::array<std::uint32_t, storedNpcCount> templates_{};
     int avatarMap_ = -1;
     std::array<float, 3> avatarPosition_{};
 };
 
 // Published by the constructor; null before the game set-up creates the managers.
 extern NPCDataManager* npcData;
+
+// NPC model scale (three percentages, 0 = 100) times item property 66 (a percentage, ignored at 0
+// and 100) on the body item, the x factor on its controller.
+void applyModelScale(int npc);

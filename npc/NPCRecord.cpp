@@ -1,23 +1,56 @@
 #include "npc/NPCRecord.h"
 
+#include "npc/CombatSystem.h"
+#include "npc/DamageInfo.h"
 #include "npc/NPCDataManager.h"
 #include "npc/WeaponTable.h"
 #include "scene/Element.h"
+#include "world/GameMap.h"
+#include "world/GameMapTable.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
 #include "world/UsecodeEventSink.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
 NPCRecord npcTable[NPCRecord::tableSize];
 
+namespace {
+
+constexpr int PropertyHomeX = 70;
+constexpr int PropertyHomeY = 71;
+constexpr float NearAvatarDistance = 250.0f;
+
+// What reached receiveDamage, per NPC: beside the table, never stored.
+std::array<NPCRecord::Blow, NPCRecord::tableSize> lastBlows;
+std::array<int, NPCRecord::tableSize> blowCounts{};
+
+} // namespace
+
+GameMap* currentGameMap()
+{
+    return currentItemStore && gameMapTable ? gameMapTable->findMap(currentItemStore->getMapNumber()) : nullptr;
+}
+
+Item* getNpcItem(int npc)
+{
+    if (npc < 0 || npc >= NPCRecord::tableSize)
+        return nullptr;
+    if (Item* live = npcData ? npcData->liveItem(npc) : nullptr)
+        return live;
+    return npcData ? npcData->bodyItem(npc) : nullptr;
+}
+
 Item* NPCRecord::getItem() const
 {
-    const int index = getIndex();
-    return npcData && index >= 0 ? npcData->liveItem(index) : nullptr;
+    return getNpcItem(getIndex());
 }
 
 int NPCRecord::getIndex() const
@@ -28,22 +61,110 @@ int NPCRecord::getIndex() const
     return static_cast<int>(this - npcTable);
 }
 
+bool NPCRecord::isNearAvatar() const
+{
+    if (!isAvailable())
+        return false;
+    const Item* avatar = getNpcItem(0);
+    const Item* self = getItem();
+    if (!avatar || !self)
+        return false;
+    const WorldPoint a = avatar->getWorldPosition();
+    const WorldPoint b = self->getWorldPosition();
+    const Vector3 pa(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.z));
+    const Vector3 pb(static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.z));
+    const GameMap* map = currentGameMap();
+    const Vector3 d = map ? map->wrapDelta(pb, pa) : pb - pa;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < NearAvatarDistance;
+}
+
+bool NPCRecord::isValid() const
+{
+    return strength < 4 && dexterity < 4 && intelligence < 4 && hitPoints < maxHitPoints && hitPoints < baseMaxHitPoints;
+}
+
+void NPCRecord::getHomePosition(std::int32_t out[3]) const
+{
+    const Item* item = getItem();
+    const std::int32_t px = item ? ItemHandle(const_cast<Item*>(item)).getProperty(PropertyHomeX) : -1;
+    const std::int32_t py = item ? ItemHandle(const_cast<Item*>(item)).getProperty(PropertyHomeY) : -1;
+    if (px == -1 || py == -1) {
+        out[0] = positionX;
+        out[1] = positionY;
+        out[2] = positionZ;
+        return;
+    }
+    const auto ux = static_cast<std::uint32_t>(px);
+    const auto uy = static_cast<std::uint32_t>(py);
+    out[0] = static_cast<std::int32_t>(ux & 0xFFFFFF);
+    out[1] = static_cast<std::int32_t>(uy & 0xFFFFFF);
+    const std::uint32_t code = (ux >> 24) | ((uy >> 24) << 8);
+    out[2] = code > 0x8000 ? 0x8000 - static_cast<std::int32_t>(code) : static_cast<std::int32_t>(code);
+}
+
+void NPCRecord::storeHomePosition(bool force)
+{
+    if (!currentItemStore || currentItemStore->getMapNumber() != mapNumber) {
+        stateFlags |= NPCStateFlag::HomePending;
+        return;
+    }
+    Item* item = getItem();
+    if (!item)
+        return;
+    ItemHandle handle(item);
+    if (!force && !(stateFlags & NPCStateFlag::HomePending) && handle.getProperty(PropertyHomeX) != -1 &&
+        handle.getProperty(PropertyHomeY) != -1)
+        return;
+    stateFlags &= ~NPCStateFlag::HomePending;
+    const std::uint32_t code = positionZ >= 0 ? static_cast<std::uint32_t>(positionZ)
+                                              : static_cast<std::uint32_t>(0x8000 - positionZ);
+    handle.setProperty(PropertyHomeX, static_cast<std::int32_t>((static_cast<std::uint32_t>(positionX) & 0xFFFFFF) |
+                                                                ((code & 0xFF) << 24)));
+    handle.setProperty(PropertyHomeY, static_cast<std::int32_t>((static_cast<std::uint32_t>(positionY) & 0xFFFFFF) |
+                                                                (((code >> 8) & 0xFF) << 24)));
+}
+
 void NPCRecord::receiveDamage(int amount, const Vector3& source, int kind, std::uint32_t damageBits, int attacker)
 {
-    if (flags & flagInvulnerable)
+    if (flags & NPCFlag::Invulnerable)
         return;
-    lastBlow = Blow{amount, source, kind, damageBits, attacker};
-    ++blows;
-    hitPoints = std::max(0, hitPoints - std::max(0, amount));
-    if (hitPoints == 0)
-        flags |= flagDead;
+    const int index = getIndex();
+    if (index < 0)
+        return;
+    if (index == 0 && CombatSystem::cameraOverride && CombatSystem::cameraOverride())
+        return;
+    lastBlows[static_cast<std::size_t>(index)] = Blow{amount, source, kind, damageBits, attacker};
+    ++blowCounts[static_cast<std::size_t>(index)];
+    if (combatSystem) {
+        DamageInfo info;
+        info.target = index;
+        info.amount = amount;
+        info.position = source;
+        info.flags = static_cast<std::uint32_t>(kind);
+        info.damageTypes = damageBits;
+        info.attacker = attacker;
+        combatSystem->applyDamage(info);
+    }
+}
+
+const NPCRecord::Blow& NPCRecord::lastBlow() const
+{
+    static const Blow none;
+    const int index = getIndex();
+    return index < 0 ? none : lastBlows[static_cast<std::size_t>(index)];
+}
+
+int NPCRecord::blows() const
+{
+    const int index = getIndex();
+    return index < 0 ? 0 : blowCounts[static_cast<std::size_t>(index)];
 }
 
 void NPCRecord::heal(int n)
 {
-    if ((flags & flagDead) || n < 1)
+    if (hitPoints == 0 || n < 1)
         return;
-    hitPoints = std::min(maxHitPoints, hitPoints + n);
+    hitPoints = static_cast<std::uint16_t>(std::min<int>(maxHitPoints, hitPoints + n));
 }
 
 void NPCRecord::setStrength(int level)
@@ -61,45 +182,35 @@ void NPCRecord::setDexterity(int level)
 void NPCRecord::setIntelligence(int level)
 {
     level &= 0xFF;
-    mana = maxMana = level == 0 ? 10 : 10 * level;
+    mana = maxMana = baseMaxMana = static_cast<std::uint16_t>(level == 0 ? 10 : 10 * level);
     intelligence = std::min(level, 3);
 }
 
-namespace {
-
-constexpr std::size_t SpellCircleAt = 37;
-constexpr std::size_t KnownSpellsAt = 280;
-
-std::uint8_t* savedBytes(const NPCRecord& record)
-{
-    return npcData ? npcData->record(record.getIndex()) : nullptr;
-}
-
-} // namespace
-
 void NPCRecord::learnSpell(int n)
 {
-    std::uint8_t* bytes = savedBytes(*this);
-    if (bytes && n >= 0 && n < spellCount)
-        bytes[KnownSpellsAt + std::size_t(n / 8)] |= static_cast<std::uint8_t>(1u << (n % 8));
+    if (n >= 0 && n < spellCount)
+        knownSpells[n / 8] |= static_cast<std::uint8_t>(1u << (n % 8));
 }
 
 bool NPCRecord::knowsSpell(int n) const
 {
-    const std::uint8_t* bytes = savedBytes(*this);
-    return bytes && n >= 0 && n < spellCount && (bytes[KnownSpellsAt + std::size_t(n / 8)] & (1u << (n % 8)));
-}
-
-int NPCRecord::highestSpellCircle() const
-{
-    const std::uint8_t* bytes = savedBytes(*this);
-    return bytes ? bytes[SpellCircleAt] : 0;
+    return n >= 0 && n < spellCount && (knownSpells[n / 8] & (1u << (n % 8)));
 }
 
 void NPCRecord::setHighestSpellCircle(int circle)
 {
-    if (std::uint8_t* bytes = savedBytes(*this))
-        bytes[SpellCircleAt] = static_cast<std::uint8_t>(std::clamp(circle, 0, 255));
+    spellCircle = static_cast<std::uint8_t>(std::clamp(circle, 0, 255));
+}
+
+std::string NPCRecord::getName() const
+{
+    return std::string(name, strnlen(name, sizeof name));
+}
+
+void NPCRecord::setName(const std::string& text)
+{
+    std::memset(name, 0, sizeof name);
+    std::memcpy(name, text.data(), std::min(text.size(), sizeof name - 1));
 }
 
 NPCRecord* getNpcRecord(int npc)
@@ -107,6 +218,11 @@ NPCRecord* getNpcRecord(int npc)
     if (npc < 0 || npc >= NPCRecord::tableSize)
         return nullptr;
     return &npcTable[npc];
+}
+
+std::uint16_t subtractClamped(std::uint16_t value, int n)
+{
+    return n > value ? 0 : static_cast<std::uint16_t>(value - n);
 }
 
 namespace {
@@ -272,4 +388,6 @@ void NPCRecord::clearEquipment()
 void resetNpcTable()
 {
     std::fill(std::begin(npcTable), std::end(npcTable), NPCRecord{});
+    lastBlows.fill(NPCRecord::Blow{});
+    blowCounts.fill(0);
 }

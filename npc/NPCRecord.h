@@ -1,31 +1,78 @@
 #pragma once
-// A character's record in the NPC table (record 0 is the avatar). For now it holds what the item
-// behaviours, the conversations and the sound system read and change: the name, the flag word, the
-// vitals, levels and skills, and the last blow it took; its item is the live item the NPC data
-// manager keeps. The rest of the record follows with the NPC subsystem.
+// A character's record in the NPC table (record 0 is the avatar; 0 to 351 come from npc.flx, 353
+// to 511 are runtime copies of generic NPCs). The struct is the stored record itself: 316 bytes,
+// little-endian, no pointers and no padding, the same in npc.flx, in memory and in saved games.
+// The world model reads the same bytes through NpcRecords. Reserved bytes travel unchanged.
 
 #include "core/Vector3.h"
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class Element;
 class Item;
 
+namespace NPCFlag {
+constexpr std::uint32_t Invulnerable = 0x1;
+constexpr std::uint32_t Poisoned = 0x2;
+constexpr std::uint32_t Dead = 0x20;
+// Each of the three makes the NPC unavailable like Dead.
+constexpr std::uint32_t WithdrawnMask = 0x40 | 0x400 | 0x100000;
+constexpr std::uint32_t PostureA = 0x100;
+constexpr std::uint32_t Untargetable = 0x200;
+constexpr std::uint32_t Template = 0x800;
+constexpr std::uint32_t Charmed = 0x1000;
+constexpr std::uint32_t NoSpellcasting = 0x10000;
+constexpr std::uint32_t HasCombatant = 0x400000;
+constexpr std::uint32_t AvatarFar = 0x800000;
+constexpr std::uint32_t OnHighway = 0x1000000;
+constexpr std::uint32_t TravelEnded = 0x2000000;
+constexpr std::uint32_t Hostile = 0x4000000;
+constexpr std::uint32_t BornHostile = 0x8000000;
+constexpr std::uint32_t ScriptHeld = 0x10000000;
+constexpr std::uint32_t AvatarNear = 0x20000000;
+constexpr std::uint32_t LeafActivityRunning = 0x40000000;
+constexpr std::uint32_t PathBlocked = 0x80000000;
+// Dead and the three Withdrawn bits.
+constexpr std::uint32_t UnavailableMask = 0x100460;
+} // namespace NPCFlag
+
+namespace NPCStateFlag {
+constexpr std::uint32_t Inert = 0x1;
+constexpr std::uint32_t HighwayPaused = 0x2;
+constexpr std::uint32_t Recovering = 0x4;
+constexpr std::uint32_t DestroyBodyWithCombatant = 0x8;
+constexpr std::uint32_t FoeClassB = 0x10;
+constexpr std::uint32_t ScheduleDirty = 0x20;
+constexpr std::uint32_t PostureB = 0x40;
+constexpr std::uint32_t Passive = 0x80;
+constexpr std::uint32_t LoiterSounds = 0x100;
+constexpr std::uint32_t FoeClassA = 0x200;
+constexpr std::uint32_t HardHitter = 0x400;
+constexpr std::uint32_t ManaDrainer = 0x800;
+constexpr std::uint32_t HomePending = 0x1000;
+constexpr std::uint32_t AvatarNeverHostile = 0x2000;
+} // namespace NPCStateFlag
+
 class NPCRecord {
 public:
     static constexpr int tableSize = 512;
-    // flags
-    static constexpr std::uint32_t flagInvulnerable = 0x1;
-    static constexpr std::uint32_t flagPoisoned = 0x2;
-    static constexpr std::uint32_t flagDead = 0x20;
-    static constexpr std::uint32_t flagSharedRecord = 0x800;
-    static constexpr std::uint32_t flagScriptHeld = 0x10000000;
+    static constexpr int storedCount = 352;
+    static constexpr int recordSize = 316;
+    // Kept for the callers that name the bits this way.
+    static constexpr std::uint32_t flagInvulnerable = NPCFlag::Invulnerable;
+    static constexpr std::uint32_t flagPoisoned = NPCFlag::Poisoned;
+    static constexpr std::uint32_t flagDead = NPCFlag::Dead;
+    static constexpr std::uint32_t flagSharedRecord = NPCFlag::Template;
+    static constexpr std::uint32_t flagScriptHeld = NPCFlag::ScriptHeld;
     // The walk signal: a travel process was blocked or stopped before arriving; the NPC's
     // activity tests and clears it.
-    static constexpr std::uint32_t flagTravelEnded = 0x2000000;
+    static constexpr std::uint32_t flagTravelEnded = NPCFlag::TravelEnded;
 
+    // What last reached receiveDamage, kept beside the table (not part of the stored record).
     struct Blow {
         int amount = 0;
         Vector3 source;
@@ -34,13 +81,31 @@ public:
         int attacker = -1;
     };
 
-    // The record's item on its current map, or null.
+    // The NPC's world item: its live item, else its body item in the NPC item store, else null.
     Item* getItem() const;
     // The record's number in npcTable, or -1 for a record outside it.
     int getIndex() const;
+    // No Dead or Withdrawn bit and hit points above 0.
+    bool isAvailable() const { return !(flags & NPCFlag::UnavailableMask) && hitPoints != 0; }
+    // Available and within 250 units (3D, folded on wrapping maps) of the avatar's item.
+    bool isNearAvatar() const;
+    // All three levels below 4 and hit points below both maxima.
+    bool isValid() const;
 
-    // Takes hit points; nothing for an invulnerable NPC. At 0 the NPC is dead.
+    // Home position from item properties 70 and 71 of the NPC's item (x and y in bits 0-23, the
+    // height code in the top bytes: 70 its low byte, 71 its high byte; above 0x8000 the height is
+    // 0x8000 - code); the record's position when either property is absent.
+    void getHomePosition(std::int32_t out[3]) const;
+    // Writes position into properties 70 and 71 when the NPC is on the current map and force is
+    // set, HomePending is set or a property is absent; off the current map only HomePending is set.
+    void storeHomePosition(bool force);
+
+    // The single entry for damage: nothing for an invulnerable NPC; otherwise the blow is noted and
+    // handed to the combat system as direct damage (flags: 0x1 scatter, 0x4 resistances and armour).
     void receiveDamage(int amount, const Vector3& source, int kind, std::uint32_t damageBits, int attacker);
+    const Blow& lastBlow() const;
+    // How many blows reached receiveDamage since the table was reset.
+    int blows() const;
     // Adds hit points up to the maximum; nothing for a dead NPC or n below 1.
     void heal(int n);
     // Level 0..3 (other values are clamped). Strength sets the maximum hit points to 30 per level
@@ -49,7 +114,10 @@ public:
     void setStrength(int level);
     void setDexterity(int level);
     void setIntelligence(int level);
-    void setMaxHitPoints(int n) { hitPoints = maxHitPoints = n; }
+    void setMaxHitPoints(int n)
+    {
+        hitPoints = maxHitPoints = baseMaxHitPoints = static_cast<std::uint16_t>(n);
+    }
 
     // Equipment slots 0 to 6 (slot 5 the quiver): equipping sends the item usecode event 8 with 1,
     // emptying a slot event 8 with 0. An equipped item carries property 116 = 1 and flag 0x80.
@@ -82,44 +150,114 @@ public:
     using BodyModelSource = Element* (*)(const NPCRecord& record);
     static void setEquipmentModelSources(EquipmentModelSource models, BodyModelSource bodies);
 
-    // Spells 0 to 46: bit (n mod 8) of byte n / 8 of the known-spell set in the record's saved bytes
-    // (the NPC data manager's table); nothing for other numbers or without a table.
+    // Spells 0 to 46: bit (n mod 8) of byte n / 8 of knownSpells; nothing for other numbers.
     static constexpr int spellCount = 47;
     void learnSpell(int n);
     bool knowsSpell(int n) const;
-    // The highest spell circle the NPC may cast (0 none, 8 all), a byte of the saved record.
-    int highestSpellCircle() const;
+    // The highest spell circle the NPC may cast (0 none, 8 all).
+    int highestSpellCircle() const { return spellCircle; }
     void setHighestSpellCircle(int circle);
 
-    bool isScriptHeld() const { return flags & flagScriptHeld; }
-    void setScriptHeld() { flags |= flagScriptHeld; }
-    void clearScriptHeld() { flags &= ~flagScriptHeld; }
+    bool isScriptHeld() const { return flags & NPCFlag::ScriptHeld; }
+    void setScriptHeld() { flags |= NPCFlag::ScriptHeld; }
+    void clearScriptHeld() { flags &= ~NPCFlag::ScriptHeld; }
 
-    std::string name;
-    std::uint32_t flags = 0;
-    // The walk and turn processes now moving the NPC (8 bits in the stored record).
+    // The display name (at most 31 characters are kept).
+    std::string getName() const;
+    void setName(const std::string& text);
+
+    // Every field, in stored order. Offsets are checked below.
+    std::uint32_t bodyItemOffset = 0; // 0 unused, 1 runtime copy, else an offset in the NPC item store
+    char name[32] = {};
+    std::uint8_t gender = 0;
+    std::uint8_t spellCircle = 0;
+    std::uint8_t armour = 0;
+    std::uint8_t reserved39 = 0;
+    std::int32_t strength = 0;
+    std::int32_t dexterity = 0;
+    std::int32_t intelligence = 0;
+    std::uint16_t hitPoints = 0;
+    std::uint16_t maxHitPoints = 0;
+    std::uint16_t baseMaxHitPoints = 0;
+    std::uint16_t mana = 0;
+    std::uint16_t maxMana = 0;
+    std::uint16_t baseMaxMana = 0;
+    std::uint8_t reserved64[4] = {};
+    std::int32_t creatureType = 0; // -1: never gets a combatant
+    std::uint32_t flags = 0;       // NPCFlag bits
+    std::uint16_t activityType = 0;
+    std::uint16_t defaultActivityType = 0;
+    std::int16_t defaultActivityArg = 0;
+    std::uint8_t reserved82 = 0;
     std::uint8_t moverCount = 0;
-    int hitPoints = 0;
-    int maxHitPoints = 0;
-    int mana = 0;
-    int maxMana = 0;
-    int strength = 0;
-    int dexterity = 0;
-    int intelligence = 0;
-    // Fists, one-handed, two-handed, staffs, range.
-    std::array<int, 5> skills{};
-    // The last blow received (count of blows in blows).
-    Blow lastBlow;
-    int blows = 0;
-    // The handle rows of the equipped items, each holding a reference; 0 for an empty slot.
-    std::array<std::uint32_t, equipmentSlots> equipment{};
+    std::uint16_t sightRange = 0; // world units
+    std::uint8_t viewAngle = 0;   // degrees
+    std::uint8_t nearSightPercent = 0;
+    std::int32_t mapNumber = 0;
+    std::int32_t positionX = 0;
+    std::int32_t positionY = 0;
+    std::int16_t positionZ = 0;
+    std::uint8_t reserved102[2] = {};
+    std::uint8_t scheduleDepth = 0;
+    std::uint8_t scheduleEntry = 0;
+    std::int16_t activityArg = 0;
+    std::uint8_t modelScale[3] = {}; // percent along x, y, z; 0 means 100
+    std::uint8_t reserved111 = 0;
+    // Per slot: the handle row of the equipped item (holding a reference), 0 for an empty slot.
+    std::uint32_t equipment[equipmentSlots] = {};
     // The attachment instance of each slot's model shown on the body, 0 when none is shown.
-    std::array<std::uint32_t, equipmentSlots> equipmentNodes{};
+    std::uint32_t equipmentNodes[equipmentSlots] = {};
+    std::int32_t weaponClass = 0;
+    std::int32_t recoveryTime = 0; // ms of invulnerability after a hit
+    std::int32_t movementType = 0;
+    std::uint16_t air = 0;
+    std::uint16_t maxAir = 0;
+    std::uint16_t fullAir = 0;
+    std::uint8_t reserved186[10] = {};
+    std::uint32_t stateFlags = 0; // NPCStateFlag bits
+    std::int32_t surfaceMaterial = 0;
+    std::uint32_t equipEffectPrimary = 0;
+    std::uint32_t equipEffectSecondary = 0;
+    std::uint8_t reserved212[14] = {};
+    std::uint16_t nearTriggerDistance = 0;
+    std::uint16_t farTriggerDistance = 0;
+    std::int16_t pendingActivityArg = 0;
+    std::int32_t travelCancelCount = 0;
+    std::uint16_t scheduleEntryTime = 0;
+    std::uint16_t scheduleTakenTime = 0;
+    std::int32_t activityTimer = 0;
+    std::uint32_t pendingActivityType = 0;
+    std::int32_t leafActivityTimer = 0;
+    std::uint8_t reserved252[20] = {};
+    std::uint8_t scheduleStack[8] = {};
+    std::uint8_t knownSpells[12] = {};
+    // Weapon levels 0 to 3: fists, one-handed, two-handed, staffs, ranged.
+    std::array<std::int32_t, 5> skills{};
+    std::uint8_t reserved312[4] = {};
 };
+
+static_assert(std::endian::native == std::endian::little, "NPC records are stored little-endian");
+static_assert(sizeof(NPCRecord) == NPCRecord::recordSize);
+static_assert(offsetof(NPCRecord, strength) == 40 && offsetof(NPCRecord, hitPoints) == 52);
+static_assert(offsetof(NPCRecord, creatureType) == 68 && offsetof(NPCRecord, flags) == 72);
+static_assert(offsetof(NPCRecord, sightRange) == 84 && offsetof(NPCRecord, mapNumber) == 88);
+static_assert(offsetof(NPCRecord, positionX) == 92 && offsetof(NPCRecord, modelScale) == 108);
+static_assert(offsetof(NPCRecord, equipment) == 112 && offsetof(NPCRecord, equipmentNodes) == 140);
+static_assert(offsetof(NPCRecord, movementType) == 176 && offsetof(NPCRecord, stateFlags) == 196);
+static_assert(offsetof(NPCRecord, nearTriggerDistance) == 226 && offsetof(NPCRecord, travelCancelCount) == 232);
+static_assert(offsetof(NPCRecord, leafActivityTimer) == 248 && offsetof(NPCRecord, scheduleStack) == 272);
+static_assert(offsetof(NPCRecord, knownSpells) == 280 && offsetof(NPCRecord, skills) == 292);
 
 extern NPCRecord npcTable[NPCRecord::tableSize];
 
 // Record n (0..511), or null. Record 0 is the avatar's.
 NPCRecord* getNpcRecord(int npc);
-// Every record back to its initial state.
+// The world item of NPC n (see NPCRecord::getItem), or null.
+Item* getNpcItem(int npc);
+// The map bound to the fast area, or null.
+class GameMap;
+GameMap* currentGameMap();
+// Every record back to zero.
 void resetNpcTable();
+// value - n, or 0 when n exceeds the value.
+std::uint16_t subtractClamped(std::uint16_t value, int n);

@@ -274,7 +274,8 @@ bool GameSetup::createManagers()
     ItemProcess::setTintFunction(GameUsecodeWorld::tintItem);
     TriggerSystem::create(dataPath("static", TriggerSystem::archiveName), GameSetup::canWriteData());
     observe("TriggerSystem", true);
-    new NPCDataManager;
+    if (auto* npcs = new NPCDataManager(dataPath("RUNTIME", "npc.flx")); !npcs->isOpen())
+        delete npcs;
     // The world model reads the NPC records and world items through these.
     NpcRecords::setSources([](int npc) { return npcData ? npcData->record(npc) : nullptr; },
                            [](int npc) { return npcData ? npcData->liveItem(npc) : nullptr; });

@@ -52,7 +52,7 @@ std::unique_ptr<ConversationLine> translateSpeakerLine(NPCRecord* speaker, const
 {
     if (!speaker)
         return nullptr;
-    const std::string prefix = speaker->name + " : ";
+    const std::string prefix = speaker->getName() + " : ";
     auto line = translateLineByKey(prefix.c_str(), englishText);
     line->speaker = speaker->getItem();
     const int index = speaker->getIndex();

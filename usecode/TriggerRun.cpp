@@ -232,19 +232,20 @@ bool TriggerRun::interpret(const TriggerCommand& c, Next& next)
     case 82: {
         const int n = static_cast<int>(op & 0xFFF);
         const unsigned mode = (op >> 12) & 3;
+        const int maxMana = avatar->maxMana;
         if (mode == 0) {
-            avatar->mana = std::min(n, avatar->maxMana);
+            avatar->mana = static_cast<std::uint16_t>(std::min(n, maxMana));
         } else if (mode == 1) {
-            avatar->maxMana += n;
-            avatar->mana += n;
+            avatar->maxMana = avatar->baseMaxMana = static_cast<std::uint16_t>(maxMana + n);
+            avatar->mana = static_cast<std::uint16_t>(std::min(avatar->mana + n, maxMana + n));
         } else {
-            avatar->maxMana = std::max(0, avatar->maxMana - n);
-            avatar->mana = std::clamp(avatar->mana - n, 0, avatar->maxMana);
+            avatar->maxMana = avatar->baseMaxMana = static_cast<std::uint16_t>(std::max(0, maxMana - n));
+            avatar->mana = static_cast<std::uint16_t>(std::clamp(avatar->mana - n, 0, static_cast<int>(avatar->maxMana)));
         }
         return true;
     }
     case 83:
-        condition = compare(op & 0x1000, static_cast<unsigned>(std::max(0, avatar->mana)), op & 0xFFF);
+        condition = compare(op & 0x1000, static_cast<unsigned>(avatar->mana), op & 0xFFF);
         return true;
     case 88:
         if (op & 0xFF)
@@ -258,7 +259,8 @@ bool TriggerRun::interpret(const TriggerCommand& c, Next& next)
         return true;
     case 95: {
         const int n = static_cast<int>(op & 0xFF);
-        avatar->mana = std::clamp(avatar->mana + (op & 0x8000 ? n : -n), 0, avatar->maxMana);
+        avatar->mana = static_cast<std::uint16_t>(
+            std::clamp(avatar->mana + (op & 0x8000 ? n : -n), 0, static_cast<int>(avatar->maxMana)));
         return true;
     }
     case 96:

@@ -1,11 +1,17 @@
-// The NPC record's spells, kept in the saved bytes of the NPC table.
+// The NPC record's spells, kept in its stored bytes, and the NPC archive npc.flx.
 
 #include "npc/NPCRecord.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/CrashBox.h"
+#include "core/FlexFile.h"
 #include "core/SaveStream.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NpcFieldPointers.h"
@@ -51,13 +57,83 @@ TEST(NpcRecordSpells, LearnedSpellsAndTheCircleAreBitsAndAByteOfTheSavedRecord)
     EXPECT_EQ(avatar.highestSpellCircle(), 8);
 }
 
-TEST(NpcRecordSpells, WithoutATableNothingIsLearned)
+TEST(NpcRecordSpells, ARecordOutsideTheTableKeepsItsOwnSpells)
 {
     NPCRecord outside;
     outside.learnSpell(3);
     outside.setHighestSpellCircle(2);
-    EXPECT_FALSE(outside.knowsSpell(3));
-    EXPECT_EQ(outside.highestSpellCircle(), 0);
+    EXPECT_TRUE(outside.knowsSpell(3));
+    EXPECT_EQ(outside.highestSpellCircle(), 2);
+    EXPECT_FALSE(npcTable[0].knowsSpell(3));
+}
+
+} // namespace
+
+namespace {
+
+std::string scratchFile(const char* name)
+{
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("npc-archive-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+TEST(NpcArchive, AMissingArchiveIsCreatedWithZeroRecords)
+{
+    const std::string path = scratchFile("npc.flx");
+    std::filesystem::remove(path);
+    {
+        npcTable[5].hitPoints = 9;
+        NPCDataManager npcs(path);
+        ASSERT_TRUE(npcs.isOpen());
+        EXPECT_EQ(npcData, &npcs);
+        EXPECT_EQ(npcTable[5].hitPoints, 0);
+    }
+    FlexFile archive;
+    ASSERT_TRUE(archive.open(path.c_str(), win::GENERIC_READ, -1, 1));
+    EXPECT_EQ(archive.getEntryCount(), 352);
+    std::vector<std::uint8_t> bytes(111232 + 16, 0xEE);
+    EXPECT_EQ(archive.getEntry(0).size, 111232);
+    ASSERT_EQ(archive.readEntry(0, bytes.data(), -1, 0), 111232);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 111232, [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST(NpcArchive, AShortEntryFillsWhatItHoldsAndAPartRecordStaysUnused)
+{
+    const std::string path = scratchFile("npc.flx");
+    std::filesystem::remove(path);
+    {
+        FlexFile archive;
+        ASSERT_TRUE(archive.open(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, 352, 1));
+        std::vector<NPCRecord> records(3);
+        records[1].hitPoints = 40;
+        records[1].setName("Tamsin");
+        records[2].hitPoints = 12;
+        // Two whole records and half of the third.
+        const auto size = static_cast<std::int32_t>(2 * sizeof(NPCRecord) + sizeof(NPCRecord) / 2);
+        ASSERT_EQ(archive.writeEntry(0, records.data(), size, AllocAtEnd), size);
+    }
+    std::vector<std::string> log;
+    const LogSink previous = setLogSink([&](const char* text) { log.emplace_back(text); });
+    NPCDataManager npcs(path);
+    setLogSink(previous);
+    ASSERT_TRUE(npcs.isOpen());
+    EXPECT_EQ(npcTable[1].hitPoints, 40);
+    EXPECT_EQ(npcTable[1].getName(), "Tamsin");
+    EXPECT_EQ(npcTable[2].hitPoints, 0);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.front().find("holds"), std::string::npos) << log.front();
+}
+
+TEST(NpcArchive, AFolderThatCannotHoldTheArchiveLeavesTheManagerUnpublished)
+{
+    const std::string file = scratchFile("not-a-folder");
+    std::fclose(std::fopen(file.c_str(), "w"));
+    NPCDataManager npcs(file + "/npc.flx");
+    EXPECT_FALSE(npcs.isOpen());
+    EXPECT_EQ(npcData, nullptr);
 }
 
 // Saved records name a record's 32-bit field by index x 316 + its stored offset; only listed

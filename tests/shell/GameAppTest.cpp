@@ -308,7 +308,7 @@ TEST_F(GameAppTest, TheAvatarsFirstPoisoningTintsTheViewAndPoisonTakesAHitPointE
     EXPECT_EQ(npcTable[0].hitPoints, 3);
     combat.update(1);
     EXPECT_EQ(npcTable[0].hitPoints, 2);
-    EXPECT_EQ(npcTable[0].lastBlow.damageBits, 256u);
+    EXPECT_EQ(npcTable[0].lastBlow().damageBits, 256u);
     // A scripted camera holds the poison; its eye effect is the vision overlay's world effect.
     auto* scripted = new ScriptedCamera(app_->worldView, 300, 400, 0, 0.0f, 0.0f, 300.0f, 0, 0, nullptr);
     app_->camera->overrideActive = 1;
@@ -326,8 +326,9 @@ TEST_F(GameAppTest, TheAvatarsFirstPoisoningTintsTheViewAndPoisonTakesAHitPointE
     combat.update(8000);
     combat.update(8000);
     EXPECT_EQ(npcTable[0].hitPoints, 0);
-    EXPECT_EQ(avatar->poisonAmount, 0);
-    EXPECT_EQ(avatar->poisonTimer, 0);
+    // Poison killed it: the dead avatar's combatant went at the end of that frame.
+    EXPECT_TRUE(npcTable[0].flags & NPCRecord::flagDead);
+    EXPECT_EQ(combat.getCombatant(0), nullptr);
     EXPECT_FALSE(npcTable[0].flags & NPCRecord::flagPoisoned);
     npcTable[0] = saved;
     npcTable[5] = NPCRecord();

@@ -54,8 +54,8 @@ TEST(ConversationLineTest, GesturesStopAtEightAndSkipMinusOne)
 
 TEST(ConversationLineTest, ObjectRecordLinesCarryNoGesture)
 {
-    npcTable[215].name = "Object";
-    npcTable[12].name = "Mira";
+    npcTable[215].setName("Object");
+    npcTable[12].setName("Mira");
     EXPECT_EQ(translateSpeakerLine(&npcTable[215], "Hm.", 5, 0)->getGestureCount(), 0);
     auto line = translateSpeakerLine(&npcTable[12], "Hm.", 5, 0);
     ASSERT_EQ(line->getGestureCount(), 1);

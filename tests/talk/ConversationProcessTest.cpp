@@ -50,10 +50,10 @@ protected:
         ItemHandleTable::init();
         ItemHandleTable::setCurrentStore(&store);
         resetNpcTable();
-        npcTable[Mira].name = "Mira";
-        npcTable[GuardKind].name = "Guard";
+        npcTable[Mira].setName("Mira");
+        npcTable[GuardKind].setName("Guard");
         npcTable[GuardKind].flags |= NPCRecord::flagSharedRecord;
-        npcTable[Guard].name = "Guard";
+        npcTable[Guard].setName("Guard");
         npcTable[Guard].flags |= NPCRecord::flagSharedRecord;
         std::size_t next = 0;
         for (int n : {Mira, Guard, OtherGuard}) {

@@ -67,12 +67,12 @@ TEST_F(AreaDamageTest, DamageReachesExactlyTheItemsAndNpcsInTheSphere)
         reached += inside;
         if (item->type() < 512) {
             const NPCRecord* npc = getNpcRecord(item->type());
-            ASSERT_EQ(npc->blows, inside ? 1 : 0) << item->type();
+            ASSERT_EQ(npc->blows(), inside ? 1 : 0) << item->type();
             if (inside) {
-                EXPECT_EQ(npc->lastBlow.amount, 300);
-                EXPECT_EQ(npc->lastBlow.kind, 6);
-                EXPECT_EQ(npc->lastBlow.attacker, -1);
-                EXPECT_EQ(npc->lastBlow.source, centre);
+                EXPECT_EQ(npc->lastBlow().amount, 300);
+                EXPECT_EQ(npc->lastBlow().kind, 6);
+                EXPECT_EQ(npc->lastBlow().attacker, -1);
+                EXPECT_EQ(npc->lastBlow().source, centre);
             }
         } else {
             ASSERT_EQ(hits[item].size(), inside ? 1u : 0u);
@@ -92,17 +92,17 @@ TEST_F(AreaDamageTest, FlagsChooseItemsOrNpcsAndAnNpcSparesItsOwnKind)
     Item* guard = world.add(41, {0, 10, 0});
     Item* barrel = world.add(601, {5, 5, 0});
     EXPECT_TRUE(applyAreaDamage(100, 20, Vector3::zero, 1, ItemHandle(troll), 1));
-    EXPECT_EQ(getNpcRecord(41)->blows, 0);
+    EXPECT_EQ(getNpcRecord(41)->blows(), 0);
     EXPECT_EQ(hits[barrel].size(), 1u);
 
     EXPECT_TRUE(applyAreaDamage(100, 20, Vector3::zero, 1, ItemHandle(trollTwin), 2));
-    EXPECT_EQ(getNpcRecord(40)->blows, 0);
-    EXPECT_EQ(getNpcRecord(41)->blows, 1);
-    EXPECT_EQ(getNpcRecord(41)->lastBlow.attacker, 40);
+    EXPECT_EQ(getNpcRecord(40)->blows(), 0);
+    EXPECT_EQ(getNpcRecord(41)->blows(), 1);
+    EXPECT_EQ(getNpcRecord(41)->lastBlow().attacker, 40);
     EXPECT_EQ(hits[barrel].size(), 1u);
 
     EXPECT_TRUE(applyAreaDamage(100, 20, Vector3::zero, 1, ItemHandle(barrel), 2));
-    EXPECT_EQ(getNpcRecord(40)->lastBlow.attacker, -1);
+    EXPECT_EQ(getNpcRecord(40)->lastBlow().attacker, -1);
     (void)guard;
     EXPECT_FALSE(applyAreaDamage(100, 20, Vector3(5000, 0, 0), 1, ItemHandle(), 3));
 }

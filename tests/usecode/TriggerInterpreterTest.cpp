@@ -331,8 +331,8 @@ TEST_F(TriggerInterpreterTest, ValuesOutsideTheirTablesAreIgnoredAndLoggedOnce)
     EXPECT_EQ(logged("names skill 9"), 1);
     EXPECT_EQ(logged("selector outside"), 1);
     EXPECT_EQ(logged("damage type outside"), 1);
-    EXPECT_EQ(avatar->blows, 2); // the two blows of damage type 4
-    EXPECT_EQ(avatar->lastBlow.damageBits, 4u);
+    EXPECT_EQ(avatar->blows(), 2); // the two blows of damage type 4
+    EXPECT_EQ(avatar->lastBlow().damageBits, 4u);
 }
 
 TEST_F(TriggerInterpreterTest, AvatarManaSkillsAndTimeOfDay)

@@ -3,6 +3,7 @@
 #include "effects/WorldEffects.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/CollisionWorld.h"
+#include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "talk/TalkTables.h"
 #include "usecode/ItemUsecodeHandlers.h"
@@ -194,18 +195,23 @@ TEST_F(UsecodeDispatchTest, DefaultDamageOnAnNpcNamesKindAndSource)
 {
     resetNpcTable();
     getNpcRecord(7)->hitPoints = getNpcRecord(7)->maxHitPoints = 30;
+    // Damage reaches an NPC through its combatant.
+    CombatSystem combat;
+    combat.addCombatant(7);
     Item* npc = world.add(7, {0, 0, 0});
     Item* rock = world.add(523, {40, 50, 6});
     sendUsecodeEvent(npc, usecodeEvent::Damage, rock, 5, 8);
-    const NPCRecord::Blow& blow = getNpcRecord(7)->lastBlow;
+    const NPCRecord::Blow& blow = getNpcRecord(7)->lastBlow();
     EXPECT_EQ(blow.kind, 4);
     EXPECT_EQ(blow.source, Vector3(40, 50, 6));
     EXPECT_EQ(blow.damageBits, 8u);
     EXPECT_EQ(blow.attacker, -1);
     sendUsecodeEvent(npc, usecodeEvent::Damage, nullptr, 5, 0);
-    EXPECT_EQ(getNpcRecord(7)->lastBlow.kind, 5);
-    EXPECT_EQ(getNpcRecord(7)->lastBlow.source, Vector3(0, 0, 0));
-    EXPECT_EQ(getNpcRecord(7)->hitPoints, 20);
+    EXPECT_EQ(getNpcRecord(7)->lastBlow().kind, 5);
+    EXPECT_EQ(getNpcRecord(7)->lastBlow().source, Vector3(0, 0, 0));
+    // The first blow (damage type 3, resisted at 1.0, no armour) took 5; the second carries no
+    // damage type, which resistances stop.
+    EXPECT_EQ(getNpcRecord(7)->hitPoints, 25);
     resetNpcTable();
 }
 

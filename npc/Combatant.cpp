@@ -1,0 +1,641 @@
+#include "npc/Combatant.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CrashBox.h"
+#include "core/Quaternion.h"
+#include "core/SaveStream.h"
+#include "core/ScalarMath.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+#include "world/Type.h"
+#include "world/GameMap.h"
+
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+// A charm chain longer than this (a mutual or self charm) is no friend.
+constexpr int MaxCharmDepth = 8;
+constexpr int LightBearerType = 54;
+constexpr float DefaultRadius = 16.0f;
+constexpr float DefaultHeight = 64.0f;
+
+Combatant* combatantOf(int npc)
+{
+    return combatSystem ? combatSystem->getCombatant(npc) : nullptr;
+}
+
+// The search type the allegiance compares: the type's base type.
+int searchTypeOf(const Item* item)
+{
+    const Type* type = item ? Type::get(item->type()) : nullptr;
+    return type ? type->baseType : -1;
+}
+
+bool writeBytes(std::FILE* stream, const void* data, std::size_t size)
+{
+    return SaveStream::write(data, size, 1, stream) == 1;
+}
+
+bool readBytes(std::FILE* stream, void* data, std::size_t size)
+{
+    return SaveStream::read(data, size, 1, stream) == 1;
+}
+
+template <typename T> bool put(std::FILE* stream, T value)
+{
+    return writeBytes(stream, &value, sizeof value);
+}
+
+template <typename T> bool get(std::FILE* stream, T& value)
+{
+    return readBytes(stream, &value, sizeof value);
+}
+
+} // namespace
+
+Combatant::Combatant(int npc) : npcIndex(npc)
+{
+    weaponVulnerability.fill(1.0f);
+    reach_ = 1.5f * bodyRadius();
+    anchor = WorldPoint(position());
+    if (const NPCRecord* r = getNpcRecord(npc))
+        getDamageResistances(r->creatureType, resistances);
+}
+
+Combatant::~Combatant() = default;
+
+NPCRecord& Combatant::record() const
+{
+    return npcTable[std::clamp(npcIndex, 0, NPCRecord::tableSize - 1)];
+}
+
+Item* Combatant::bodyItem() const
+{
+    return npcData ? npcData->liveItem(npcIndex) : nullptr;
+}
+
+QOMovementCon* Combatant::controller() const
+{
+    Item* item = bodyItem();
+    return item ? QOMovementCon::controllerOf(ItemHandle(item)) : nullptr;
+}
+
+Vector3 Combatant::position() const
+{
+    if (const QOMovementCon* c = controller(); c && c->body())
+        return c->getPositionRef();
+    if (const Item* item = bodyItem()) {
+        const WorldPoint p = item->getWorldPosition();
+        return Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+    }
+    return Vector3(static_cast<float>(record().positionX), static_cast<float>(record().positionY),
+                   static_cast<float>(record().positionZ));
+}
+
+float Combatant::facing() const
+{
+    const Item* item = bodyItem();
+    return item ? normalizeAngle(item->getOrientation().getRotationZ()) : 0.0f;
+}
+
+float Combatant::bodyRadius() const
+{
+    if (const QOMovementCon* c = controller()) {
+        float radius = 0.0f, height = 0.0f;
+        c->getCylinder(radius, height);
+        if (radius > 0.0f)
+            return radius;
+    }
+    return DefaultRadius;
+}
+
+float Combatant::bodyHeight() const
+{
+    if (const QOMovementCon* c = controller()) {
+        float radius = 0.0f, height = 0.0f;
+        c->getCylinder(radius, height);
+        if (height > 0.0f && height < 1e30f)
+            return height;
+    }
+    return DefaultHeight;
+}
+
+void Combatant::attack()
+{
+    struckThisSwing.clear();
+}
+
+void Combatant::stun(std::int32_t ms)
+{
+    if (stunTime > 0)
+        return;
+    stunTime = std::max(stunTime, 0) + ms;
+}
+
+void Combatant::endStun()
+{
+    stunTime = 0;
+}
+
+bool Combatant::canBlock(int /*strikeKind*/, int hitDirection) const
+{
+    return isBlocking() && hitDirection == 0;
+}
+
+bool Combatant::canBlockAttack(int /*weaponClass*/, int /*attack*/, int hitDirection) const
+{
+    return isBlocking() && hitDirection == 0;
+}
+
+void Combatant::die()
+{
+    record().flags |= NPCFlag::Dead;
+}
+
+void Combatant::noteAttacker(const Combatant* attacker)
+{
+    if (attacker && attacker->npcIndex == 0)
+        attackedByAvatar = 1;
+}
+
+void Combatant::onDamaged(Combatant* attacker, int /*hitDirection*/, int /*amount*/, int /*value*/, int /*kind*/,
+                          int /*bleed*/)
+{
+    const bool foe = attacker && !isFriendOf(attacker);
+    if (foe)
+        attackers.add(attacker->npcIndex);
+    NPCRecord& npc = record();
+    if (!(npc.flags & NPCFlag::Invulnerable) && !(npc.stateFlags & NPCStateFlag::Recovering)) {
+        npc.stateFlags |= NPCStateFlag::Recovering;
+        recoveryTime = npc.recoveryTime;
+    }
+    if (foe) {
+        if (!(npc.flags & NPCFlag::BornHostile))
+            opponents.add(attacker->npcIndex);
+        target = attacker->npcIndex;
+    }
+}
+
+bool Combatant::isFriendOf(const Combatant* other) const
+{
+    return isFriendOf(other, 0);
+}
+
+bool Combatant::isFriendOf(const Combatant* other, int depth) const
+{
+    if (!other)
+        return false;
+    if (other == this)
+        return true;
+    if (other->creatureType == LightBearerType)
+        return true;
+    const NPCRecord& npc = record();
+    if (npc.flags & NPCFlag::Charmed) {
+        const Combatant* c = charmer >= 0 ? combatantOf(charmer) : other;
+        if (!c)
+            return false;
+        if (c == other)
+            return true;
+        if (c == this || depth >= MaxCharmDepth)
+            return false;
+        return c->isFriendOf(other, depth + 1);
+    }
+    if (other->npcIndex == 0 && (npc.stateFlags & NPCStateFlag::AvatarNeverHostile))
+        return true;
+    if (attackers.contains(other->npcIndex))
+        return false;
+    const Item* mine = bodyItem();
+    const Item* theirs = other->bodyItem();
+    if (allegiance == Allegiance::Avatar && other->npcIndex == 0)
+        return true;
+    if (allegiance == Allegiance::Group && theirs && theirs->tag() == static_cast<std::uint16_t>(group))
+        return true;
+    if (allegiance == Allegiance::Tag && mine && theirs && mine->tag() == theirs->tag())
+        return true;
+    if (allegiance == Allegiance::Type && mine && theirs && searchTypeOf(mine) == searchTypeOf(theirs))
+        return true;
+    if (mine && (mine->flags() & 0x100)) {
+        if (!theirs)
+            return false;
+        const int search = searchTypeOf(theirs);
+        return (theirs->flags() & 0x100) || search == 61 || search == 74 || search == 81 || search == 302;
+    }
+    if (npcIndex == 0 && (other->record().flags & NPCFlag::BornHostile))
+        return false;
+    if (other->npcIndex == 0)
+        return false;
+    return theirs && theirs->tag() == 0;
+}
+
+float Combatant::reach() const
+{
+    const QOMovementCon* c = controller();
+    return reach_ * (c ? c->getScale() : 1.0f);
+}
+
+bool Combatant::isPathing() const
+{
+    return record().moverCount != 0;
+}
+
+void Combatant::resetAttacks(bool count)
+{
+    strikeLanded = 0;
+    attackCount = count ? attackCount + 1 : 0;
+}
+
+bool Combatant::save(std::FILE* stream) const
+{
+    const NPCRecord& npc = record();
+    (void)npc;
+    bool ok = put<std::int32_t>(stream, saveVersion) && put(stream, npcIndex) && put(stream, stunTime) &&
+              put(stream, fighting) && put<std::int32_t>(stream, 0) && put(stream, recoveryTime) &&
+              put(stream, currentAnimation) && put(stream, attackIndex) && put(stream, reach_) && put(stream, engaged) &&
+              put(stream, anchor.x) && put(stream, anchor.y) && put(stream, anchor.z) && put<std::int16_t>(stream, 0) &&
+              put(stream, inActiveRange) && put<std::int32_t>(stream, 1000) && put<std::int32_t>(stream, 0) &&
+              put(stream, arriveDistance) && put(stream, attackCount) && put(stream, maxAttacks) &&
+              put(stream, strikeLanded) && put(stream, frozen) && put(stream, poisonAmount) && put(stream, poisonTimer);
+    for (const TimedAttachment& slot : timedAttachments)
+        ok = ok && put(stream, slot.id) && put(stream, slot.msLeft);
+    ok = ok && put(stream, target) && put(stream, static_cast<std::uint8_t>(allegiance)) && put(stream, group) &&
+         put(stream, static_cast<std::uint8_t>(savedAllegiance)) && put(stream, savedGroup) &&
+         put<std::int32_t>(stream, -1) && put<std::int32_t>(stream, 0) && put(stream, useBeeLine) &&
+         put<std::int32_t>(stream, 0) && put(stream, withdrawing) && put(stream, wanderPoint.x) &&
+         put(stream, wanderPoint.y) && put(stream, wanderPoint.z) && put(stream, wanderStuckCount) &&
+         put(stream, wanderTurnRun) && put(stream, charmer);
+    return ok;
+}
+
+bool Combatant::load(std::FILE* stream)
+{
+    std::int32_t version = 0;
+    if (!get(stream, version) || version > saveVersion)
+        return false;
+    std::int32_t index = 0, reserved = 0;
+    std::int16_t pad = 0;
+    std::uint8_t allegianceByte = 0, savedAllegianceByte = 0;
+    bool ok = get(stream, index) && get(stream, stunTime) && get(stream, fighting) && get(stream, reserved) &&
+              get(stream, recoveryTime) && get(stream, currentAnimation) && get(stream, attackIndex) &&
+              get(stream, reach_) && get(stream, engaged) && get(stream, anchor.x) && get(stream, anchor.y) &&
+              get(stream, anchor.z) && get(stream, pad) && get(stream, inActiveRange) && get(stream, reserved) &&
+              get(stream, reserved) && get(stream, arriveDistance) && get(stream, attackCount) &&
+              get(stream, maxAttacks) && get(stream, strikeLanded) && get(stream, frozen) && get(stream, poisonAmount) &&
+              get(stream, poisonTimer);
+    for (TimedAttachment& slot : timedAttachments)
+        ok = ok && get(stream, slot.id) && get(stream, slot.msLeft);
+    ok = ok && get(stream, target) && get(stream, allegianceByte) && get(stream, group) &&
+         get(stream, savedAllegianceByte) && get(stream, savedGroup) && get(stream, reserved) &&
+         get(stream, reserved) && get(stream, useBeeLine) && get(stream, reserved) && get(stream, withdrawing) &&
+         get(stream, wanderPoint.x) && get(stream, wanderPoint.y) && get(stream, wanderPoint.z) &&
+         get(stream, wanderStuckCount) && get(stream, wanderTurnRun) && get(stream, charmer);
+    if (!ok)
+        return false;
+    // Names from the record that point outside the table are dropped, not followed.
+    const auto npcNumber = [](std::int32_t n) { return n >= 0 && n < NPCRecord::tableSize; };
+    if (index != npcIndex)
+        logMessage("combat: record of NPC %d read for NPC %d", index, npcIndex);
+    if (!npcNumber(target))
+        target = -1;
+    if (!npcNumber(charmer))
+        charmer = -1;
+    allegiance = allegianceByte <= 3 ? static_cast<Allegiance>(allegianceByte) : Allegiance::Type;
+    savedAllegiance = savedAllegianceByte <= 3 ? static_cast<Allegiance>(savedAllegianceByte) : Allegiance::Type;
+    if (allegiance == Allegiance::Group && !npcNumber(group))
+        allegiance = Allegiance::Type;
+    if (savedAllegiance == Allegiance::Group && !npcNumber(savedGroup))
+        savedAllegiance = Allegiance::Type;
+    return true;
+}
+
+void Combatant::resetCombatState()
+{
+    wanderPoint = Vector3();
+    wanderStuckCount = 0;
+    wanderTurnRun = 0;
+    scanThrottled = 1;
+    scanCooldown = 0;
+    scanReload = 5;
+    charmer = -1;
+}
+
+void Combatant::engage(bool rally)
+{
+    if (!engaged) {
+        engaged = 1;
+        if (rally && combatSystem)
+            if (Combatant* other = combatantOf(target))
+                combatSystem->rallyAllies(*this, *other);
+    }
+    attackedByAvatar = 0;
+}
+
+void Combatant::disengage()
+{
+    if (!engaged)
+        return;
+    engaged = 0;
+    attackers.clear();
+    opponents.clear();
+    NPCRecord& npc = record();
+    if (!(npc.flags & NPCFlag::BornHostile))
+        npc.flags &= ~NPCFlag::Hostile;
+    target = -1;
+    if (npc.pendingActivityType == 0xffff)
+        npc.pendingActivityType = 0;
+}
+
+bool Combatant::isNearAnchor(float distance) const
+{
+    const Vector3 p = position();
+    const float dx = p.x - anchor.x, dy = p.y - anchor.y, dz = p.z - anchor.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz) <= distance;
+}
+
+void Combatant::removeTarget(Combatant* candidate)
+{
+    for (Combatant** link = &candidates; *link; link = &(*link)->nextCandidate) {
+        if (*link == candidate) {
+            *link = candidate->nextCandidate;
+            candidate->nextCandidate = nullptr;
+            return;
+        }
+    }
+}
+
+bool Combatant::canAct()
+{
+    inActiveRange = 1;
+    return inActiveRange != 0;
+}
+
+bool Combatant::tickStun(std::uint32_t frameStep)
+{
+    if ((record().flags & NPCFlag::Dead) || record().moverCount != 0)
+        return false;
+    if (stunTime < 1)
+        return true;
+    stunTime -= static_cast<std::int32_t>(std::min<std::uint32_t>(frameStep, 0x7fffffff));
+    if (stunTime < 1)
+        endStun();
+    return false;
+}
+
+bool Combatant::decideAction(bool rescan, bool makeHostile)
+{
+    NPCRecord& npc = record();
+    if (npc.flags & NPCFlag::ScriptHeld) {
+        fighting = 0;
+        return false;
+    }
+    if (rescan) {
+        if (!(npc.flags & NPCFlag::Hostile)) {
+            if (attackers.getCount() == 0 && opponents.getCount() == 0) {
+                fighting = 0;
+                return false;
+            }
+            if (makeHostile)
+                npc.flags |= NPCFlag::Hostile;
+        }
+        scanForTargets(true, -1.0f);
+        if (!candidates) {
+            fighting = 0;
+            return false;
+        }
+        fighting = 1;
+        scaleTargetScores(0.5f, 0.075f, 0.5f);
+    }
+    while (Combatant* c = nearestTarget()) {
+        const NPCRecord& other = c->record();
+        const bool passive = (other.stateFlags & NPCStateFlag::Passive) || (other.flags & NPCFlag::ScriptHeld);
+        const bool unprovoked = !(npc.flags & NPCFlag::BornHostile) && npcIndex != 0 &&
+                                !attackers.contains(c->npcIndex) && !opponents.contains(c->npcIndex);
+        if (!passive && !unprovoked && acceptsTarget(c)) {
+            if (target != c->npcIndex)
+                logMessage("combat: NPC %d targets NPC %d", npcIndex, c->npcIndex);
+            target = c->npcIndex;
+            c->opponents.add(npcIndex);
+            return true;
+        }
+        removeTarget(c);
+    }
+    fighting = 0;
+    return false;
+}
+
+Combatant* Combatant::nearestTarget() const
+{
+    Combatant* best = nullptr;
+    for (Combatant* c = candidates; c; c = c->nextCandidate)
+        if (c->score < noScore && (!best || c->score < best->score))
+            best = c;
+    return best;
+}
+
+void Combatant::clearTargets()
+{
+    attackers.clear();
+    opponents.clear();
+}
+
+void Combatant::withdraw()
+{
+    withdrawing = 1;
+    disengage();
+}
+
+void Combatant::scanForTargets(bool foes, float radius)
+{
+    if (radius == -1.0f)
+        radius = static_cast<float>(record().sightRange);
+    for (Combatant* c = candidates; c;) {
+        Combatant* next = c->nextCandidate;
+        c->nextCandidate = nullptr;
+        c = next;
+    }
+    candidates = nullptr;
+    if (!combatSystem)
+        return;
+    for (Combatant* c = combatSystem->activeHead(); c; c = c->nextActive) {
+        if (c == this || (c->record().flags & NPCFlag::Dead))
+            continue;
+        if (foes == isFriendOf(c))
+            continue;
+        if (c->npcIndex == 0 && CombatSystem::cameraOverride && CombatSystem::cameraOverride())
+            continue;
+        const float d = distanceTo(c->npcIndex, false, true);
+        if (d <= radius || attackers.contains(c->npcIndex)) {
+            c->score = d;
+            c->nextCandidate = candidates;
+            candidates = c;
+        }
+    }
+}
+
+void Combatant::scaleTargetScores(float attackerFactor, float opponentFactor, float targetFactor)
+{
+    for (int i = 0; i < attackers.getCount(); ++i)
+        if (Combatant* c = combatantOf(attackers[i]))
+            c->score *= attackerFactor;
+    for (int i = 0; i < opponents.getCount(); ++i)
+        if (Combatant* c = combatantOf(opponents[i]))
+            c->score *= opponentFactor;
+    if (target >= 0)
+        if (Combatant* c = combatantOf(target))
+            c->score *= targetFactor;
+}
+
+void Combatant::tickTimers(std::uint32_t frameStep)
+{
+    for (TimedAttachment& slot : timedAttachments) {
+        if (slot.id == 0)
+            continue;
+        if (slot.msLeft <= frameStep)
+            slot = TimedAttachment{};
+        else
+            slot.msLeft -= frameStep;
+    }
+}
+
+bool Combatant::acquireTarget()
+{
+    if (withdrawing)
+        return false;
+    if (attackers.getCount() != 0) {
+        if (combatSystem)
+            combatSystem->requestCombat(npcIndex, 0);
+        return true;
+    }
+    const NPCRecord& npc = record();
+    if (!(npc.flags & NPCFlag::Hostile))
+        return false;
+    scanForTargets(true, -1.0f);
+    if (!candidates)
+        return false;
+    const float range = static_cast<float>(npc.sightRange);
+    const float nearRange = range * npc.nearSightPercent * 0.01f;
+    for (Combatant* c = candidates; c; c = c->nextCandidate) {
+        const NPCRecord& other = c->record();
+        if ((other.stateFlags & NPCStateFlag::Passive) || (other.flags & NPCFlag::ScriptHeld))
+            continue;
+        if (scanThrottled) {
+            if (scanCooldown > 0)
+                return false;
+            scanCooldown = scanReload;
+            if (!canSee(c->npcIndex))
+                return false;
+        }
+        if (!(c->score < range))
+            continue;
+        const bool noticed = c->score < nearRange || npc.viewAngle == 0 ||
+                             isFacing(c->npcIndex, npc.viewAngle * 0.5f * Pi / 180.0f);
+        if (noticed) {
+            if (combatSystem)
+                combatSystem->requestCombat(npcIndex, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Combatant::addTimedAttachment(std::int32_t id, std::uint32_t ms)
+{
+    TimedAttachment* free = nullptr;
+    for (TimedAttachment& slot : timedAttachments)
+        if (slot.id == 0) {
+            free = &slot;
+            break;
+        }
+    if (!free) {
+        free = &timedAttachments[0];
+        for (TimedAttachment& slot : timedAttachments)
+            if (slot.msLeft < free->msLeft)
+                free = &slot;
+    }
+    *free = TimedAttachment{id, ms};
+}
+
+bool Combatant::combatStep(std::uint32_t frameStep)
+{
+    if (!tickStun(frameStep))
+        return false;
+    const std::int32_t previous = target;
+    if (!decideAction(true, true)) {
+        clearTargets();
+        disengage();
+        return false;
+    }
+    if (previous == -1)
+        onTargetAcquired();
+    attackers.clear();
+    if (record().flags & NPCFlag::BornHostile)
+        opponents.clear();
+    if (readyToAttack()) {
+        attack();
+        return true;
+    }
+    return false;
+}
+
+bool Combatant::isInStrikeSphere(const Sphere& sphere) const
+{
+    const Vector3 p = position();
+    const float dx = sphere.centre.x - p.x, dy = sphere.centre.y - p.y;
+    const float horizontal = std::max(0.0f, std::sqrt(dx * dx + dy * dy) - bodyRadius());
+    const float below = p.z - sphere.centre.z;
+    const float above = sphere.centre.z - (p.z + bodyHeight());
+    const float vertical = std::max({0.0f, below, above});
+    return horizontal * horizontal + vertical * vertical <= sphere.radius * sphere.radius;
+}
+
+float Combatant::distanceTo(int npc, bool lessReach, bool ignoreHeight) const
+{
+    const Combatant* other = combatantOf(npc);
+    if (!other)
+        return noScore;
+    const Vector3 a = position(), b = other->position();
+    const GameMap* map = currentGameMap();
+    Vector3 d = map ? map->wrapDelta(b, a) : b - a;
+    if (ignoreHeight)
+        d.z = 0.0f;
+    float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (lessReach)
+        distance -= reach() + other->reach();
+    return distance;
+}
+
+bool Combatant::isFacing(int npc, float tolerance) const
+{
+    const Combatant* other = combatantOf(npc);
+    if (!other)
+        return false;
+    const Vector3 d = other->position() - position();
+    const float bearing = normalizeAngle(std::atan2(-d.x, d.y) - facing());
+    return std::fabs(bearing) <= tolerance;
+}
+
+bool Combatant::canSee(int npc) const
+{
+    return combatantOf(npc) != nullptr;
+}
+
+bool Combatant::isInvulnerable() const
+{
+    const NPCRecord& npc = record();
+    return (npc.flags & NPCFlag::Invulnerable) || (npc.stateFlags & NPCStateFlag::Recovering);
+}
+
+void Combatant::tickRecovery(std::uint32_t ms)
+{
+    NPCRecord& npc = record();
+    if (!(npc.stateFlags & NPCStateFlag::Recovering))
+        return;
+    recoveryTime = static_cast<std::int32_t>(std::max<std::int64_t>(0, std::int64_t{recoveryTime} - ms));
+    if (recoveryTime == 0)
+        npc.stateFlags &= ~NPCStateFlag::Recovering;
+}

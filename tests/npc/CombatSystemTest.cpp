@@ -1,0 +1,328 @@
+// The combat system over combatants without bodies: target choice, the work list, damage, poison,
+// charm and the saved records.
+
+#include "npc/CombatSystem.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/CrashBox.h"
+#include "core/Random.h"
+#include "core/SaveStream.h"
+#include "npc/Combatant.h"
+#include "npc/NPCRecord.h"
+
+namespace {
+
+class CombatSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetNpcTable();
+        seedRandom(7);
+        previousSink = setLogSink([this](const char* text) { log.emplace_back(text); });
+    }
+    void TearDown() override
+    {
+        setLogSink(previousSink);
+        resetNpcTable();
+    }
+
+    Combatant& add(int npc, int hitPoints = 50)
+    {
+        npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = static_cast<std::uint16_t>(hitPoints);
+        npcTable[npc].sightRange = 1000;
+        return *combat.addCombatant(npc);
+    }
+    bool logged(const std::string& line) const
+    {
+        for (const std::string& text : log)
+            if (text == line)
+                return true;
+        return false;
+    }
+
+    CombatSystem combat;
+    std::vector<std::string> log;
+    LogSink previousSink;
+};
+
+TEST(HitDirection, DegreesToFrontBehindAndSides)
+{
+    struct Case {
+        int degrees;
+        int direction;
+    } cases[] = {{0, 0}, {44, 0}, {-44, 0}, {45, 2}, {134, 2}, {-45, 3}, {-134, 3}, {135, 1},
+                 {-135, 1}, {180, 1}, {360, 0}, {-316, 0}, {405, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CombatSystem::hitDirectionFromDegrees(c.degrees), c.direction) << c.degrees;
+    EXPECT_EQ(CombatSystem::headingDegrees(0.0f, 1.0f), 0);
+    EXPECT_EQ(CombatSystem::headingDegrees(-1.0f, 0.0f), 90);
+}
+
+TEST_F(CombatSystemTest, DirectDamageClampsVetoesAndKills)
+{
+    Combatant& victim = add(3, 20);
+    add(4);
+    DamageInfo info;
+    info.target = 3;
+    info.amount = 5;
+    info.attacker = 4;
+    // A charmed combatant without a charmer befriends everyone, and friends do not hurt each other.
+    npcTable[4].flags |= NPCFlag::Charmed;
+    EXPECT_FALSE(combat.applyDamage(info));
+    EXPECT_EQ(npcTable[3].hitPoints, 20);
+
+    info.attacker = -1;
+    info.flags = DamageInfo::Resisted;
+    info.damageTypes = 0; // no type: multiplier 0, and armour cannot make it negative
+    npcTable[3].armour = 10;
+    EXPECT_TRUE(combat.applyDamage(info));
+    EXPECT_EQ(npcTable[3].hitPoints, 20);
+    EXPECT_EQ(victim.attackers.getCount(), 0);
+    // Even a blow that did nothing starts the post-hit invulnerability; a time of 0 ends it at
+    // the next frame.
+    EXPECT_TRUE(npcTable[3].stateFlags & NPCStateFlag::Recovering);
+    combat.update(1);
+
+    info.flags = 0;
+    info.amount = 7;
+    EXPECT_TRUE(combat.applyDamage(info));
+    EXPECT_EQ(npcTable[3].hitPoints, 13);
+    EXPECT_TRUE(logged("damage: NPC 3 by -1 7"));
+    // The reaction started the post-hit invulnerability: the next blow does nothing.
+    npcTable[3].recoveryTime = 500;
+    EXPECT_TRUE(npcTable[3].stateFlags & NPCStateFlag::Recovering);
+    EXPECT_TRUE(combat.applyDamage(info));
+    EXPECT_EQ(npcTable[3].hitPoints, 13);
+    combat.update(1);
+    EXPECT_FALSE(npcTable[3].stateFlags & NPCStateFlag::Recovering);
+
+    info.amount = 100;
+    EXPECT_TRUE(combat.applyDamage(info));
+    EXPECT_EQ(npcTable[3].hitPoints, 0);
+    EXPECT_TRUE(npcTable[3].flags & NPCFlag::Dead);
+    EXPECT_FALSE(combat.applyDamage(info)) << "the dead take no more";
+    ASSERT_NE(combat.getCombatant(3), nullptr);
+    combat.update(16);
+    EXPECT_EQ(combat.getCombatant(3), nullptr) << "removed at the end of the frame";
+}
+
+TEST_F(CombatSystemTest, PoisonTicksAreUnfeltAndBoundedByHitPoints)
+{
+    Combatant& victim = add(6, 3);
+    combat.poison(victim, 5);
+    EXPECT_EQ(victim.poisonAmount, 3);
+    EXPECT_EQ(victim.poisonTimer, 8000);
+    combat.poison(victim, 1); // no room left
+    EXPECT_EQ(victim.poisonAmount, 3);
+    combat.update(7999);
+    EXPECT_EQ(npcTable[6].hitPoints, 3);
+    combat.update(1);
+    EXPECT_EQ(npcTable[6].hitPoints, 2);
+    EXPECT_EQ(npcTable[6].lastBlow().damageBits, DamageInfo::Unfelt);
+    EXPECT_FALSE(npcTable[6].stateFlags & NPCStateFlag::Recovering) << "a poison tick gets no reaction";
+    combat.curePoison(victim);
+    EXPECT_FALSE(npcTable[6].flags & NPCFlag::Poisoned);
+    EXPECT_EQ(victim.poisonTimer, 0);
+    // Poison as strong as the hit points kills, one point per update at most.
+    combat.poison(victim, 2);
+    combat.update(16000);
+    EXPECT_EQ(npcTable[6].hitPoints, 1);
+    combat.update(16000);
+    EXPECT_EQ(npcTable[6].hitPoints, 0);
+    EXPECT_TRUE(npcTable[6].flags & NPCFlag::Dead);
+    EXPECT_EQ(combat.getCombatant(6), nullptr);
+}
+
+TEST_F(CombatSystemTest, MutualAndSelfCharmsEndTheFriendTestInsteadOfRecursing)
+{
+    Combatant& a = add(10);
+    Combatant& b = add(11);
+    Combatant& c = add(12);
+    npcTable[10].flags |= NPCFlag::Charmed;
+    npcTable[11].flags |= NPCFlag::Charmed;
+    a.charmer = 11;
+    b.charmer = 10;
+    EXPECT_FALSE(a.isFriendOf(&c));
+    EXPECT_TRUE(a.isFriendOf(&b)) << "the charmer is a friend";
+    a.charmer = 10;
+    EXPECT_FALSE(a.isFriendOf(&c));
+    c.creatureType = 54;
+    EXPECT_TRUE(a.isFriendOf(&c)) << "a light bearer is everybody's friend";
+}
+
+TEST_F(CombatSystemTest, CharmAndRestoreKeepTheSavedAllegiance)
+{
+    Combatant& victim = add(20);
+    add(21);
+    victim.allegiance = Allegiance::Tag;
+    victim.group = 9;
+    // Charms need body items to name the NPCs; the fields alone show the restore rule.
+    victim.savedAllegiance = victim.allegiance;
+    victim.savedGroup = victim.group;
+    victim.allegiance = Allegiance::Group;
+    victim.group = 21;
+    victim.charmer = 21;
+    combat.destroyCombatant(21); // the charmer leaves: the charm ends
+    EXPECT_EQ(victim.allegiance, Allegiance::Tag);
+    EXPECT_EQ(victim.group, 9);
+    EXPECT_EQ(victim.charmer, -1);
+}
+
+TEST_F(CombatSystemTest, BornHostileCombatantTargetsTheNearestFoeAndTheOthersOnlyTheirAttackers)
+{
+    Combatant& hunter = add(30);
+    add(31);
+    Combatant& townsman = add(32);
+    npcTable[30].flags |= NPCFlag::Hostile | NPCFlag::BornHostile;
+    hunter.group = 1;
+    EXPECT_TRUE(hunter.decideAction(true, true));
+    EXPECT_TRUE(logged("combat: NPC 30 targets NPC 31") || logged("combat: NPC 30 targets NPC 32"));
+    EXPECT_FALSE(townsman.decideAction(true, true)) << "no attacker, no opponent";
+    townsman.attackers.add(30);
+    npcTable[32].flags |= NPCFlag::Hostile;
+    EXPECT_TRUE(townsman.decideAction(true, true));
+    EXPECT_EQ(townsman.target, 30);
+}
+
+TEST_F(CombatSystemTest, DestroyingCombatantsDuringTheStepSkipsNoneAndStepsNoneTwice)
+{
+    struct Counting : Combatant {
+        Counting(int npc, std::vector<int>& order, std::vector<int> doomed)
+            : Combatant(npc), order(order), doomed(std::move(doomed))
+        {
+        }
+        bool acquireTarget() override
+        {
+            order.push_back(npcIndex);
+            for (int npc : doomed)
+                combatSystem->destroyCombatant(npc);
+            return false;
+        }
+        std::vector<int>& order;
+        std::vector<int> doomed;
+    };
+    std::vector<int> order;
+    for (int npc = 40; npc < 44; ++npc)
+        npcTable[npc].hitPoints = 10;
+    // 40 is the oldest: it removes 42 (not yet run); 41 removes itself while it runs.
+    combat.adoptCombatant(new Counting(40, order, {42}));
+    combat.adoptCombatant(new Counting(41, order, {41}));
+    combat.adoptCombatant(new Counting(42, order, {}));
+    combat.adoptCombatant(new Counting(43, order, {}));
+    combat.update(16);
+    EXPECT_EQ(order, (std::vector<int>{40, 41, 43}));
+    EXPECT_EQ(combat.getCombatant(41), nullptr);
+    EXPECT_EQ(combat.getCombatant(42), nullptr);
+    EXPECT_EQ(combat.activeCount(), 2);
+    combat.update(16);
+    EXPECT_EQ(order, (std::vector<int>{40, 41, 43, 40, 43}));
+}
+
+TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
+{
+    Combatant& saved = add(60);
+    saved.stunTime = 120;
+    saved.target = 61;
+    saved.poisonAmount = 4;
+    saved.timedAttachments[3] = {77, 900};
+    saved.allegiance = Allegiance::Tag;
+    saved.group = 12;
+    saved.charmer = 2;
+    saved.wanderPoint = Vector3(1, 2, 3);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(saved.save(file));
+    EXPECT_EQ(std::ftell(file), long(Combatant::recordSize));
+
+    const auto loadFrom = [&](std::int32_t version) {
+        std::rewind(file);
+        std::fwrite(&version, 4, 1, file);
+        std::rewind(file);
+        Combatant loaded(60);
+        const bool ok = loaded.load(file);
+        return std::make_pair(ok, ok ? loaded.target : -2);
+    };
+    EXPECT_EQ(loadFrom(5), std::make_pair(true, 61));
+    EXPECT_EQ(loadFrom(3), std::make_pair(true, 61)) << "a version-3 record has the version-5 layout";
+    EXPECT_EQ(loadFrom(6).first, false);
+
+    // Names outside the table are dropped on the way in.
+    std::rewind(file);
+    saved.target = 900;
+    saved.charmer = -7;
+    ASSERT_TRUE(saved.save(file));
+    std::rewind(file);
+    Combatant loaded(60);
+    ASSERT_TRUE(loaded.load(file));
+    EXPECT_EQ(loaded.target, -1);
+    EXPECT_EQ(loaded.charmer, -1);
+    EXPECT_EQ(loaded.timedAttachments[3].id, 77);
+    EXPECT_EQ(loaded.group, 12);
+    std::fclose(file);
+}
+
+TEST_F(CombatSystemTest, ACombatBlockWithABadCountOrIndexIsRefused)
+{
+    struct Case {
+        std::vector<std::int32_t> words;
+        const char* what;
+    } cases[] = {
+        {{4, 0}, "version 4"},
+        {{3, -1}, "negative count"},
+        {{3, 513}, "count above the table"},
+        {{3, 1, 600}, "index outside the table"},
+        {{3, 1, 5}, "an NPC that cannot get a combatant"},
+        {{3, 0}, "cut short before the music"},
+    };
+    for (const Case& c : cases) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        std::fwrite(c.words.data(), 4, c.words.size(), file);
+        std::rewind(file);
+        SaveStream::error = false;
+        EXPECT_FALSE(combat.load(file)) << c.what;
+        std::fclose(file);
+    }
+    std::FILE* file = std::tmpfile();
+    const std::int32_t good[] = {2, 0, 3, -4};
+    std::fwrite(good, 4, 4, file);
+    std::rewind(file);
+    SaveStream::error = false;
+    EXPECT_TRUE(combat.load(file));
+    EXPECT_EQ(combat.musicLevel, 3);
+    EXPECT_EQ(combat.musicNodeId, -4);
+    std::fclose(file);
+}
+
+TEST_F(CombatSystemTest, MusicFollowsTheAvatarsOpponentsWithAGraceTime)
+{
+    static std::uint32_t clock = 1000;
+    CombatSystem::tickCount = [] { return clock; };
+    Combatant& avatar = add(0);
+    add(70);
+    npcTable[70].creatureType = 23;
+    avatar.opponents.add(70);
+    combat.update(16);
+    EXPECT_EQ(combat.musicLevel, 1);
+    EXPECT_TRUE(logged("combat: music 1"));
+    npcTable[70].creatureType = 56;
+    combat.update(16);
+    EXPECT_EQ(combat.musicLevel, 6);
+    npcTable[70].creatureType = 4; // asks for no music, but is still an opponent
+    combat.update(16);
+    EXPECT_EQ(combat.musicLevel, 6);
+    clock += 6999;
+    combat.update(16);
+    EXPECT_EQ(combat.musicLevel, 6);
+    clock += 2;
+    combat.update(16);
+    EXPECT_EQ(combat.musicLevel, 0);
+    CombatSystem::tickCount = nullptr;
+}
+
+} // namespace
