@@ -460,7 +460,7 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     });
     gameMode = 1;
     clipPointer();
-    new Poof;
+    Poof::create();
     if (soundManager)
         soundManager->setAcousticEnvironment((currentMap->flags >> 2) & 0x7Fu);
     teachStartingSpells();
@@ -727,8 +727,7 @@ void GameApp::onDestroy()
 
     if (fastArea && fastArea->view() == worldView)
         fastArea->update(nullptr, nullptr, false, false);
-    if (poof)
-        poof->releaseEmitters();
+    Poof::freeAll();
     if (fastArea && currentMap)
         fastArea->releaseIfBoundTo(currentMap->number);
 

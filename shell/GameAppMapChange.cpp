@@ -249,8 +249,7 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
     setBarSignals(true);
     if (effectWasRunning && triggerSystem)
         triggerSystem->resumeSpecialEffect();
-    if (poof)
-        poof->afterMapChange();
+    Poof::reattachAll();
 }
 
 void GameApp::findMapMarker()

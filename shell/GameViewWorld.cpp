@@ -337,8 +337,8 @@ ScreenOverlay* GameViewWorld::screenOverlay(int index)
 
 void GameViewWorld::stopItemEffects(Item* item)
 {
-    if (poof && Item::isLive(item))
-        poof->stopEffectsOnItem(item);
+    if (Item::isLive(item))
+        Poof::stopEffectsOnItem(ItemHandle(item));
 }
 
 std::uint32_t GameViewWorld::frameMs()

@@ -216,8 +216,7 @@ void tearDownGame()
         hintManager->clear();
     if (motionSounds)
         motionSounds->clear();
-    if (poof)
-        poof->releaseEmitters();
+    Poof::freeAll();
     if (fastArea) {
         fastArea->finishAllRequests();
         fastArea->update(nullptr, nullptr, false, true);

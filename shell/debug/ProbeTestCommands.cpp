@@ -66,9 +66,11 @@ int probeTestCommand(const void* event, int n)
     case 4:
         createWorldEffectAtItem(1010, n == 3 ? 5 : 7, avatar, defaults);
         break;
-    case 5:
-        createSpellEffectAtItem(46, avatar, defaults);
+    case 5: {
+        const int words[4] = {-1, -1, -1, -1};
+        createSpellEffectAtItem(46, 0, avatar, words);
         break;
+    }
     case 6: {
         const Vector3 from = positionOf(avatar);
         createWorldEffectBetweenPoints(3, 0, from, from + Vector3(0.0f, 300.0f, 800.0f), defaults);
@@ -82,8 +84,7 @@ int probeTestCommand(const void* event, int n)
             }
         break;
     case 8:
-        if (poof)
-            poof->stopEffectsOnItem(avatar);
+        Poof::stopEffectsOnItem(ItemHandle(avatar));
         break;
     default:
         break;

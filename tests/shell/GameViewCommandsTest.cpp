@@ -19,6 +19,9 @@
 #include "world/ItemProperty.h"
 #include "world/ItemServices.h"
 #include "effects/Poof.h"
+#include "effects/PoofEmitter.h"
+#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofParticleSpec.h"
 #include "effects/WeatherSystem.h"
 #include "effects/WorldEffects.h"
 #include "scene/ScreenOverlay.h"
@@ -617,7 +620,7 @@ TEST_F(GameViewCommandsTest, ProbeTestsShowOverlaysAndStartEffectsAtTheAvatar)
     run("probe_test3");  // no avatar: nothing
     EXPECT_EQ(worldEffectRequests(), before);
     makeAvatar();
-    auto* particles = new Poof;
+    Poof::create();
 
     run("probe_test1");
     run("probe_test2");
@@ -655,8 +658,12 @@ TEST_F(GameViewCommandsTest, ProbeTestsShowOverlaysAndStartEffectsAtTheAvatar)
     run("probe_test7");
     EXPECT_EQ(worldEffectRequests() - grid, 25);
     EXPECT_EQ(lastWorldEffectRequest().fromPoint, Vector3(8448.0f, 8576.0f, 1200.0f));
+    PoofParticleSpec* onAvatar = PoofParticleSpec::create(ItemHandle(world.avatar));
+    onAvatar->lifetime = 100;
+    PoofEmitter* burning = Poof::startEffect(PoofEmitterSpec::create(onAvatar));
+    ASSERT_NE(burning, nullptr);
     run("probe_test8");
-    EXPECT_EQ(particles->lastStoppedItem(), world.avatar);
+    EXPECT_FALSE(burning->active) << "the avatar's effects are stopped";
 }
 
 TEST_F(GameViewCommandsTest, TargetPicksSearchAlongTheRayThenTakeTheModelOrLeaveAMarker)

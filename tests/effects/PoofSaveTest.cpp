@@ -1,0 +1,191 @@
+#include "effects/Poof.h"
+
+#include "core/ProcessTable.h"
+#include "effects/PoofEmitter.h"
+#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofForce.h"
+#include "effects/PoofParticleSpec.h"
+#include "effects/WorldEffects.h"
+#include "effects/detail/PoofState.h"
+#include "tests/effects/PoofTestWorld.h"
+#include "tests/support/ProcessBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+// The item-process record before the particle record: the 136-byte process record, the layer's
+// version, item count and map number.
+constexpr std::size_t ParticleRecord = 136 + 12;
+constexpr std::size_t Counts = ParticleRecord + 13;
+
+class PoofSaveTest : public testing::Test {
+protected:
+    void TearDown() override { killAllProcesses(); }
+
+    // A fire with sparks and a lightning bolt, a tick old.
+    void startFireAndBolt()
+    {
+        const float fire[12] = {-1, 40, 1, -1, -1, -1, 1, -1, -1, -1, -1, -1};
+        const float none[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        createWorldEffectAtPoint(6, 0, Vector3(100, 100, 0), fire);
+        createWorldEffectBetweenPoints(3, 0, Vector3(0, 0, 0), Vector3(0, 300, 800), none);
+        world().tick();
+        world().frames(3, 0);
+    }
+    Bytes save(int* result = nullptr) { return testsupport::savedProcess(*process, result); }
+    // Drops the particles as a loaded game does (their items stay for the load) and loads.
+    int load(const Bytes& bytes)
+    {
+        poofDiscardAll();
+        return testsupport::loadProcess(*process, bytes);
+    }
+    std::vector<Vector3> positions()
+    {
+        std::vector<Vector3> out;
+        for (int i = 0; i < Poof::TableSize; ++i)
+            if (PoofEmitter* e = Poof::tableSlot(i); e && e->active)
+                out.push_back(e->position);
+        return out;
+    }
+
+    PoofTestWorld& world() { return *world_; }
+
+    std::optional<PoofTestWorld> world_{std::in_place};
+    Poof* process = new Poof;
+};
+
+TEST_F(PoofSaveTest, AFireAndABoltSaveLoadAndSaveAgainToTheSameBytes)
+{
+    startFireAndBolt();
+    int result = 0;
+    Bytes first = save(&result);
+    ASSERT_EQ(result, 1);
+    // A load starts the accumulator again at 0.
+    std::fill(first.begin() + ParticleRecord + 4, first.begin() + ParticleRecord + 8, 0);
+    const int active = Poof::activeCount();
+    ASSERT_GT(active, 10);
+    ASSERT_EQ(load(first), 1);
+    EXPECT_EQ(Poof::activeCount(), active);
+    const Bytes again = save();
+    const auto differ = std::mismatch(first.begin(), first.end(), again.begin(), again.end());
+    EXPECT_EQ(again, first) << "first difference at " << (differ.first - first.begin()) << " of " << first.size();
+}
+
+TEST_F(PoofSaveTest, LoadedParticlesMoveAsUnsavedOnesDo)
+{
+    startFireAndBolt();
+    const Bytes bytes = save();
+    Poof::seedRandom(7);
+    world().tick(5);
+    const std::vector<Vector3> unsaved = positions();
+
+    // The same game again, its items as they were saved, with the particles loaded instead.
+    world_.reset();
+    world_.emplace();
+    startFireAndBolt();
+    ASSERT_EQ(load(bytes), 1);
+    process->postLoad();
+    Poof::seedRandom(7);
+    world().tick(5);
+    EXPECT_EQ(positions(), unsaved);
+}
+
+TEST_F(PoofSaveTest, OlderVersionsLoadAndUnknownOnesAreRefused)
+{
+    PoofParticleSpec* p = PoofParticleSpec::create();
+    p->lifetime = 50;
+    p->spareWord = 0x33333333;
+    p->registersFootprint = 0x11;
+    p->clearsCreateFlag = 0x22;
+    Poof::startEffect(PoofEmitterSpec::create(p));
+    const Bytes current = save();
+    const std::uint8_t marker[] = {0x33, 0x33, 0x33, 0x33, 0x00, 0x11, 0x22};
+    auto at = std::search(current.begin(), current.end(), std::begin(marker), std::end(marker));
+    ASSERT_NE(at, current.end());
+    Bytes withoutBytes = current;
+    withoutBytes.erase(withoutBytes.begin() + (at - current.begin()) + 5, withoutBytes.begin() + (at - current.begin()) + 7);
+
+    for (std::uint32_t version : {0u, 2u, 3u}) {
+        Bytes old = withoutBytes;
+        std::memcpy(&old[ParticleRecord], &version, 4);
+        ASSERT_EQ(load(old), 1) << version;
+        const PoofParticleSpec* loaded = Poof::tableSlot(0)->particle();
+        EXPECT_EQ(loaded->registersFootprint, 0) << version;
+        EXPECT_EQ(loaded->clearsCreateFlag, 0) << version;
+        EXPECT_EQ(loaded->lifetime, 50) << version;
+    }
+    for (std::uint32_t version : {4u, 5u}) {
+        Bytes old = current;
+        std::memcpy(&old[ParticleRecord], &version, 4);
+        ASSERT_EQ(load(old), 1) << version;
+        EXPECT_EQ(Poof::tableSlot(0)->particle()->clearsCreateFlag, 0x22) << version;
+    }
+    for (std::uint32_t version : {1u, 6u, 0xFFFFFFFFu}) {
+        Bytes bad = current;
+        std::memcpy(&bad[ParticleRecord], &version, 4);
+        EXPECT_EQ(load(bad), 0) << version;
+    }
+}
+
+// Records whose counts, save indices or array indices are out of range, or whose birth children
+// lead back to their node, are refused, and nothing of them stays.
+TEST_F(PoofSaveTest, RecordsOutOfRangeAreRefused)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(PoofEmitterSpec&, PoofEmitter&);
+    };
+    const Case cases[] = {
+        {"frame count", [](PoofEmitterSpec& n, PoofEmitter&) { n.particle->frameCount = 11; }},
+        {"next frame", [](PoofEmitterSpec& n, PoofEmitter&) { n.particle->nextFrame = 10; }},
+        {"overlay", [](PoofEmitterSpec& n, PoofEmitter&) { n.particle->overlay = 8; }},
+        {"curve keys", [](PoofEmitterSpec& n, PoofEmitter&) { n.particle->lightRangeRamp.count = 11; }},
+        {"animations", [](PoofEmitterSpec& n, PoofEmitter&) { n.particle->animCount = 200; }},
+        {"frame", [](PoofEmitterSpec&, PoofEmitter& e) { e.frame = 10; }},
+        {"child frame", [](PoofEmitterSpec&, PoofEmitter& e) { e.childFrame = -1; }},
+        {"birth loop", [](PoofEmitterSpec& n, PoofEmitter&) { n.birthChild = &n; }},
+        {"attached loop",
+         [](PoofEmitterSpec& n, PoofEmitter&) {
+             PoofEmitterSpec* other = PoofEmitterSpec::create(n.particle);
+             other->attached[0] = &n;
+             n.attached[0] = other;
+         }},
+    };
+    for (const Case& c : cases) {
+        Poof::freeAll();
+        Poof::initStatics();
+        PoofParticleSpec* p = PoofParticleSpec::create();
+        p->lifetime = 50;
+        PoofEmitterSpec* n = PoofEmitterSpec::create(p);
+        PoofEmitter* e = Poof::startEffect(n);
+        c.spoil(*n, *e);
+        const Bytes bytes = save();
+        n->birthChild = nullptr;
+        n->attached.fill(nullptr);
+        EXPECT_EQ(load(bytes), 0) << c.what;
+        EXPECT_EQ(Poof::activeCount(), 0) << c.what;
+        EXPECT_EQ(Poof::descriptionCount(), 0) << c.what;
+    }
+
+    Poof::freeAll();
+    Poof::initStatics();
+    startFireAndBolt();
+    const Bytes good = save();
+    ASSERT_EQ(load(good), 1);
+    for (int count = 0; count < 5; ++count)
+        for (std::int32_t value : {-1, 0x7FFFFFFF, 1 << 17}) {
+            Bytes bad = good;
+            std::memcpy(&bad[Counts + 4 * static_cast<std::size_t>(count)], &value, 4);
+            EXPECT_EQ(load(bad), 0) << "count " << count << " = " << value;
+        }
+    for (std::size_t cut : {good.size() - 1, good.size() / 2, Counts + 2})
+        EXPECT_EQ(load(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))), 0) << cut;
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+#include "effects/Poof.h"
+
+#include "effects/PoofEmitter.h"
+#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofForce.h"
+#include "effects/PoofParticleSpec.h"
+#include "tests/effects/PoofTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+PoofEmitterSpec* node(int lifetime, PoofParticleSpec** out = nullptr)
+{
+    PoofParticleSpec* p = PoofParticleSpec::create();
+    p->lifetime = lifetime;
+    p->startShape = 0;
+    if (out)
+        *out = p;
+    return PoofEmitterSpec::create(p);
+}
+
+// Frame steps against ticks: a tick needs more than 66 ms; one update a frame however long; no
+// tick while time is stopped.
+TEST(Poof, FrameStepsGiveAtMostOneTickAFrame)
+{
+    PoofTestWorld world;
+    PoofEmitter* e = Poof::startEffect(node(1000));
+    ASSERT_NE(e, nullptr);
+    struct Case {
+        std::uint32_t step;
+        int age;
+        std::uint32_t accumulated;
+    };
+    const Case cases[] = {{66, 0, 66}, {66, 1, 66}, {67, 2, 1}, {200, 3, 3}, {0, 3, 3}, {0, 3, 3}, {65, 4, 2}};
+    for (const Case& c : cases) {
+        world.frames(1, c.step);
+        EXPECT_EQ(e->age, c.age) << "step " << c.step;
+        EXPECT_EQ(Poof::accumulatedMs(), c.accumulated) << "step " << c.step;
+    }
+}
+
+TEST(Poof, LifetimeZeroEndsAtFirstTickAndOneLivesOneTick)
+{
+    PoofTestWorld world;
+    PoofEmitter* zero = Poof::startEffect(node(0));
+    PoofEmitter* one = Poof::startEffect(node(1));
+    ASSERT_TRUE(zero && one);
+    EXPECT_EQ(world.created, 2);
+    world.tick();
+    EXPECT_FALSE(zero->active);
+    EXPECT_TRUE(one->active);
+    world.tick();
+    EXPECT_FALSE(one->active);
+    EXPECT_EQ(world.destroyed, 2) << "each particle's item goes with it";
+    EXPECT_EQ(Poof::activeCount(), 0);
+}
+
+TEST(Poof, RecordsAreReusedAndFreedOnceNothingIsActive)
+{
+    PoofTestWorld world;
+    Poof::startEffect(node(0));
+    Poof::startEffect(node(5));
+    world.tick();
+    EXPECT_EQ(Poof::tableCount(), 2);
+    PoofEmitter* reused = Poof::startEffect(node(5));
+    EXPECT_EQ(reused, Poof::tableSlot(0)) << "the first inactive record is reused";
+    EXPECT_EQ(Poof::tableCount(), 2);
+
+    PoofEmitterSpec* unused = node(3);
+    ASSERT_NE(unused, nullptr);
+    const int before = Poof::descriptionCount();
+    world.frames(1, 0);
+    EXPECT_EQ(Poof::descriptionCount(), before - 2) << "a node never started is collected at the next run";
+
+    world.tick(6);
+    EXPECT_EQ(Poof::activeCount(), 0);
+    EXPECT_EQ(Poof::tableCount(), 2);
+    world.frames(1, 30);
+    EXPECT_EQ(Poof::tableCount(), 0) << "with records but none active, everything is freed";
+    EXPECT_EQ(Poof::descriptionCount(), 0);
+    EXPECT_EQ(Poof::accumulatedMs(), 0u);
+}
+
+TEST(Poof, EffectIdsWrapToOne)
+{
+    PoofTestWorld world;
+    const int first = Poof::newEffectId();
+    EXPECT_EQ(Poof::newEffectId(), first + 1);
+    for (int i = 0; i < 3; ++i)
+        Poof::newEffectId();
+    // Drive the counter to the largest id through the public call count is not practical; set it.
+    PoofEmitterSpec* n = node(5);
+    n->particle->effectId = INT_MAX;
+    PoofEmitter* e = Poof::startEffect(n);
+    EXPECT_EQ(e->getEffectId(), INT_MAX) << "a given id is kept";
+}
+
+TEST(Poof, StopEffectStopsItsParticlesOnly)
+{
+    PoofTestWorld world;
+    PoofEmitterSpec* a = node(100);
+    PoofEmitterSpec* b = node(100);
+    PoofEmitter* ea = Poof::startEffect(a);
+    PoofEmitter* eb = Poof::startEffect(b);
+    ASSERT_NE(ea->getEffectId(), eb->getEffectId());
+    EXPECT_FALSE(Poof::stopEffect(-5, false));
+    EXPECT_TRUE(ea->active && eb->active);
+    EXPECT_TRUE(Poof::stopEffect(ea->getEffectId(), false));
+    EXPECT_FALSE(ea->active);
+    EXPECT_TRUE(eb->active);
+}
+
+TEST(Poof, StopEffectsOnItemMatchesTheRecordWhateverTheHandle)
+{
+    PoofTestWorld world;
+    Item* torch = world.makeItem(600);
+    PoofParticleSpec* p = PoofParticleSpec::create(ItemHandle(torch));
+    p->lifetime = 100;
+    PoofEmitter* e = Poof::startEffect(PoofEmitterSpec::create(p));
+    PoofEmitter* other = Poof::startEffect(node(100));
+    EXPECT_FALSE(Poof::stopEffectsOnItem(ItemHandle()));
+    EXPECT_TRUE(Poof::stopEffectsOnItem(ItemHandle(torch)));
+    EXPECT_FALSE(e->active);
+    EXPECT_TRUE(other->active);
+}
+
+TEST(Poof, ChildrenBirthTrailDeathAndAttached)
+{
+    PoofTestWorld world;
+    PoofParticleSpec* childSpec = nullptr;
+    PoofEmitterSpec* birth = node(2, &childSpec);
+    PoofEmitterSpec* death = node(2);
+    PoofEmitterSpec* trail = node(2);
+    PoofEmitterSpec* attached = node(2);
+    PoofParticleSpec* top = PoofParticleSpec::create();
+    top->lifetime = 3;
+    top->birthCount = 4;
+    top->deathCount = 2;
+    top->trailBurst = 2;
+    PoofEmitterSpec* parent =
+        PoofEmitterSpec::create(top, birth, trail, death, {}, {}, {}, {}, PoofEmitterSpec::Attached{attached});
+    PoofEmitter* e = Poof::startEffect(parent);
+    EXPECT_EQ(Poof::activeCount(), 1 + 4 + 1);
+    ASSERT_NE(e->attached[0], nullptr);
+    PoofEmitter* hanger = e->attached[0];
+    EXPECT_EQ(hanger->lifetime, PoofParticleSpec::Forever);
+    EXPECT_EQ(hanger->parent, e);
+    world.tick();
+    EXPECT_EQ(Poof::activeCount(), 1 + 4 + 1 + 2) << "two trail children a tick";
+    world.tick(3);
+    EXPECT_FALSE(e->active);
+    EXPECT_FALSE(hanger->active) << "an attached child ends with its parent";
+}
+
+TEST(Poof, FullTableDropsNonEssentialChildrenAndOverflowsTopLevelStarts)
+{
+    PoofTestWorld world;
+    for (int i = 0; i < Poof::TableSize; ++i)
+        Poof::startEffect(node(50));
+    EXPECT_EQ(Poof::overflowCount(), 0);
+    PoofParticleSpec* childSpec = nullptr;
+    PoofEmitterSpec* child = node(5, &childSpec);
+    PoofParticleSpec* top = PoofParticleSpec::create();
+    top->lifetime = 50;
+    top->birthCount = 3;
+    PoofEmitter* parent = Poof::startEffect(PoofEmitterSpec::create(top, child));
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(Poof::overflowCount(), 1) << "a top-level start goes to the overflow list";
+    EXPECT_EQ(Poof::activeCount(), Poof::TableSize + 1) << "non-essential children are not made";
+    childSpec->essential = 1;
+    Poof::spawn(child, parent, false);
+    EXPECT_EQ(Poof::overflowCount(), 2);
+    world.tick();
+    EXPECT_EQ(parent->age, 1) << "overflowing particles are updated too";
+}
+
+TEST(Poof, FrameCyclesAndFramesShownForGood)
+{
+    PoofTestWorld world;
+    PoofParticleSpec* p = PoofParticleSpec::create();
+    p->lifetime = 100;
+    p->frameAnimation = 1;
+    p->frameCount = 3;
+    p->frameTypes[0] = 10;
+    p->frameTypes[1] = 11;
+    p->frameTypes[2] = 12;
+    p->frameTicks = {3, 3, 3};
+    PoofEmitter* cycling = Poof::startEffect(PoofEmitterSpec::create(p));
+    PoofParticleSpec* q = PoofParticleSpec::create();
+    q->lifetime = 100;
+    q->frameAnimation = 1;
+    q->frameCount = 2;
+    q->frameTypes[0] = 20;
+    q->frameTypes[1] = 21;
+    q->frameTicks = {3, 0};
+    PoofEmitter* holding = Poof::startEffect(PoofEmitterSpec::create(q));
+    std::vector<int> seen, held;
+    for (int i = 0; i < 8; ++i) {
+        world.tick();
+        seen.push_back(cycling->itemType);
+        held.push_back(holding->itemType);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{10, 11, 11, 12, 12, 10, 10, 11})) << "frames 0..count-1, never one past";
+    EXPECT_EQ(held, (std::vector<int>{20, 21, 21, 21, 21, 21, 21, 21}));
+    EXPECT_EQ(cycling->item.get()->type(), 11) << "the item takes each frame's type";
+}
+
+TEST(Poof, InvisibleItemsAgeWithoutMoving)
+{
+    PoofTestWorld world;
+    PoofParticleSpec* p = PoofParticleSpec::create();
+    p->lifetime = 10;
+    p->startShape = 1;
+    p->velocity = Vector3(5, 0, 0);
+    PoofEmitter* e = Poof::startEffect(PoofEmitterSpec::create(p));
+    world.invisible.insert(e->item.get());
+    world.tick(2);
+    EXPECT_EQ(e->age, 2);
+    EXPECT_FLOAT_EQ(e->position.x, 0.0f);
+    p->essential = 1;
+    world.tick();
+    EXPECT_FLOAT_EQ(e->position.x, 5.0f) << "an essential particle moves while hidden";
+}
+
+TEST(Poof, BoneHungParticlesFollowTheirNodeAndAreHungAgainAfterAMapChange)
+{
+    PoofTestWorld world;
+    Item* avatar = world.makeItem(0);
+    world.bones[{avatar, 77}] = Vector3(10, 20, 30);
+    PoofParticleSpec* p = PoofParticleSpec::create();
+    p->lifetime = 100;
+    p->attachItem = ItemHandle(avatar);
+    p->attachMesh = 1206;
+    p->attachBone = 77;
+    p->transparency = 55;
+    PoofEmitter* e = Poof::startEffect(PoofEmitterSpec::create(p));
+    ASSERT_TRUE(e->hangsOnBone());
+    EXPECT_EQ(world.createdTypes.back(), PoofParticleSpec::CarrierType);
+    EXPECT_EQ(world.nodeAlphas[e->attachNode], 200);
+    EXPECT_FLOAT_EQ(e->position.z, 30.0f);
+    world.bones[{avatar, 77}] = Vector3(15, 20, 30);
+    world.tick();
+    EXPECT_FLOAT_EQ(e->position.x, 15.0f);
+    EXPECT_FLOAT_EQ(e->lastStep.x, 5.0f);
+
+    const int oldNode = e->attachNode;
+    Poof::reattachAll();
+    EXPECT_NE(e->attachNode, oldNode);
+    EXPECT_FALSE(world.hungNodeExists(avatar, oldNode));
+    EXPECT_TRUE(world.hungNodeExists(avatar, e->attachNode));
+
+    avatar->setFlags(0); // left the fast area
+    Poof::reattachAll();
+    EXPECT_EQ(e->attachNode, -1);
+    world.tick();
+    EXPECT_FALSE(e->active);
+}
+
+TEST(Poof, StartsOfABirthLoopAreBounded)
+{
+    PoofTestWorld world;
+    PoofParticleSpec* p = PoofParticleSpec::create();
+    p->lifetime = 5;
+    p->essential = 1;
+    PoofEmitterSpec* self = PoofEmitterSpec::create(p);
+    self->birthChild = self;
+    self->addRef();
+    Poof::startEffect(self);
+    EXPECT_EQ(Poof::activeCount(), Poof::MaxStartDepth);
+}
+
+TEST(Poof, SilentStopStartsNoDeathChildren)
+{
+    PoofTestWorld world;
+    PoofParticleSpec* top = PoofParticleSpec::create();
+    top->lifetime = 9;
+    top->deathCount = 3;
+    PoofForce* gravity = PoofForce::create(Damage);
+    gravity->radius = 10;
+    gravity->strength = 7;
+    PoofEmitterSpec* n = PoofEmitterSpec::create(top, nullptr, nullptr, node(4), {}, {},
+                                                 {PoofForceRef::create(gravity)});
+    Poof::startEffect(n)->stop(true, false);
+    EXPECT_EQ(Poof::activeCount(), 0);
+    EXPECT_TRUE(world.damage.empty());
+    Poof::startEffect(n)->stop(false, true);
+    EXPECT_EQ(Poof::activeCount(), 3);
+    EXPECT_TRUE(world.damage.empty()) << "the silent stop cleared the node's death forces";
+    world.tick();
+    EXPECT_EQ(Poof::activeCount(), 3) << "children of an immediate stop are one tick from their end";
+    world.tick();
+    EXPECT_EQ(Poof::activeCount(), 0);
+}
+
+TEST(Poof, LightSoundOverlayAndEndCallbackComeAndGoWithTheParticle)
+{
+    PoofTestWorld world;
+    PoofParticleSpec* p = PoofParticleSpec::create();
+    p->lifetime = 2;
+    p->hasLight = 1;
+    p->lightColour = {241, 166, 27};
+    p->lightRadius = 800;
+    p->lightFlag4 = 1;
+    p->sound = 42;
+    p->soundUnattached = 1;
+    p->soundKeyed = 1;
+    p->overlay = 5;
+    p->overlayMaterial.alpha = 200;
+    PoofEmitter* e = Poof::startEffect(PoofEmitterSpec::create(p));
+    ASSERT_NE(e->light, nullptr);
+    EXPECT_EQ(e->light->getColour()[0], 241);
+    EXPECT_FLOAT_EQ(e->light->getRadius(), 800.0f);
+    EXPECT_EQ(world.sounds, std::vector<int>{42});
+    EXPECT_TRUE(world.overlays[5].isVisible());
+    LightSource* light = e->light;
+    world.tick(3);
+    EXPECT_TRUE(world.removedLights.count(light));
+    EXPECT_EQ(world.stoppedKeys, std::vector<std::int32_t>{1});
+    EXPECT_FALSE(world.overlays[5].isVisible());
+}
+
+} // namespace

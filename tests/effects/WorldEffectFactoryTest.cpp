@@ -1,0 +1,305 @@
+#include "effects/world/WorldEffectFactory.h"
+
+#include "effects/Poof.h"
+#include "effects/PoofEmitter.h"
+#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofForce.h"
+#include "effects/PoofParticleSpec.h"
+#include "effects/WorldEffects.h"
+#include "tests/effects/PoofTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+float words(std::initializer_list<std::pair<int, float>> given, int n)
+{
+    for (const auto& [word, value] : given)
+        if (word == n)
+            return value;
+    return -1.0f;
+}
+
+struct Words {
+    float p[12];
+    Words(std::initializer_list<std::pair<int, float>> given)
+    {
+        for (int n = 1; n <= 12; ++n)
+            p[n - 1] = words(given, n);
+    }
+};
+
+PoofEmitter* atPoint(int effect, Words w, const Vector3& at = {100, 200, 0}, int variant = 0)
+{
+    return createWorldEffectAtPoint(effect, variant, at, w.p);
+}
+
+PoofParticleSpec* trailParticle(PoofEmitter* e)
+{
+    return e && e->spec && e->spec->trailChild ? e->spec->trailChild->particle : nullptr;
+}
+
+TEST(WorldEffectStyle, KindsColoursAndTints)
+{
+    PoofTestWorld world;
+    Item* source = world.makeItem(4321);
+    world.scales[source] = Vector3(2, 2, 2);
+    struct Case {
+        float p1, p4;
+        Vector3 factors;
+        std::int32_t translucency;
+        int kind;
+        std::uint16_t firstType;
+        PoofRgb colour;
+        Vector3 itemTint, pulseTint, itemScale;
+        std::uint8_t on, off;
+    };
+    const Case cases[] = {
+        {5.9f, -1, {1, 1, 1}, 0, 5, 4526, {206, 65, 231}, {1, 1, 1}, {0, 0, 5}, {1, 1, 1}, 0, 255},
+        {-1, -1, {1, 1, 1}, 0, -1, 4222, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, 0, 255},
+        {3, 0, {1, 1, 1}, 0, 3, 4257, {241, 166, 27}, {1, 1, 1}, {5, 0, 0}, {1, 1, 1}, 0, 255},
+        {2, 1, {2, 0.5f, 1}, 5, 2, 4321, {181, 255, 255}, {1, 1, 1}, {0, 5, 5}, {2, 2, 2}, 0, 255},
+        {2, -1, {10, 0.5f, 0.5f}, 6, 2, 4383, {181, 255, 255}, {10, 0.5f, 0.5f}, {1, 1, 1}, {1, 1, 1}, 6, 0},
+        {7, -1, {1, 1, 1}, 0, 7, 4222, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, 0, 255},
+    };
+    for (const Case& c : cases) {
+        world.tints[source] = c.factors;
+        world.properties[{source, 32}] = c.translucency;
+        WorldEffectParameters block;
+        block.source = ItemHandle(source);
+        block.p[0] = c.p1;
+        block.p[3] = c.p4;
+        WorldEffectStyle s;
+        s.prepare(block);
+        SCOPED_TRACE(testing::Message() << "p1 " << c.p1 << " p4 " << c.p4);
+        EXPECT_EQ(s.kind, c.kind);
+        EXPECT_EQ(s.particleTypes[0], c.firstType);
+        EXPECT_EQ(s.styleColour, c.colour);
+        EXPECT_EQ(s.itemTint, c.itemTint);
+        EXPECT_EQ(s.pulseTint, c.pulseTint);
+        EXPECT_EQ(s.itemScale, c.itemScale);
+        if (c.kind >= 1) {
+            EXPECT_EQ(s.itemTranslucency, c.on);
+            EXPECT_EQ(s.itemTranslucencyOff, c.off);
+        }
+    }
+}
+
+TEST(WorldEffectFactory, NumbersWithoutACaseBuildNothing)
+{
+    PoofTestWorld world;
+    for (int effect : {0, -3, 4, 12, 16, 17, 32, 36, 40, 47, 999, 1000, 1011, 6000, 6002}) {
+        EXPECT_EQ(atPoint(effect, {{2, 100}}), nullptr) << effect;
+        EXPECT_EQ(Poof::descriptionCount(), 0) << effect;
+    }
+    EXPECT_EQ(world.created, 0);
+}
+
+TEST(WorldEffectFactory, FireTiersLightsSparksAndBurningTime)
+{
+    PoofTestWorld world;
+    struct Case {
+        Words w;
+        int flameLifetime;
+        float flameScale, radius;
+        int fireLifetime, lightRadius;
+        PoofRgb light;
+        int started;
+    };
+    // A word not given is -1: an odd number (sparks) and a non-zero light switch.
+    const PoofRgb none{255, 255, 255};
+    const PoofRgb orange{241, 166, 27};
+    const Case cases[] = {
+        {{{2, 500}}, 30, 4.0f, 500, PoofParticleSpec::Forever, 1000, orange, 2},
+        {{{2, 499.9f}, {3, 0}, {7, 1}}, 30, 3.0f, 499.9f, PoofParticleSpec::Forever, 800, orange, 1},
+        {{{2, 7.9f}, {3, 3}, {7, 0}}, 12, 0.15f, 3.0f, PoofParticleSpec::Forever, 0, none, 2},
+        {{{2, 90}, {6, 10}, {3, 2}, {7, 0}}, 20, 2.0f, 90, 10, 0, none, 1},
+        {{{2, 40}, {3, 2}, {7, 2}, {8, 4493}}, 15, 1.0f, 40, PoofParticleSpec::Forever, 0, none, 1},
+        {{{2, 40}, {3, 2}, {7, 1}, {8, 5435}, {9, 0.7f}}, 15, 0.7f, 40, PoofParticleSpec::Forever, 400, {0, 192, 255}, 1},
+        {{{2, 40}, {3, 2}, {7, std::numeric_limits<float>::quiet_NaN()}}, 15, 1.0f, 40, PoofParticleSpec::Forever, 400, orange, 1},
+    };
+    for (const Case& c : cases) {
+        Poof::freeAll();
+        Poof::initStatics();
+        PoofEmitter* fire = atPoint(6, c.w);
+        ASSERT_NE(fire, nullptr);
+        SCOPED_TRACE(testing::Message() << "p2 " << c.w.p[1]);
+        const PoofParticleSpec& f = *fire->particle();
+        const PoofParticleSpec& flame = *trailParticle(fire);
+        EXPECT_EQ(f.lifetime, c.fireLifetime);
+        EXPECT_EQ(f.trailBurst, 5);
+        EXPECT_EQ(f.essential, 1);
+        EXPECT_EQ(f.hasLight != 0, c.lightRadius != 0);
+        if (f.hasLight) {
+            EXPECT_EQ(f.lightRadius, c.lightRadius);
+            EXPECT_EQ(f.lightColour, c.light);
+        }
+        EXPECT_EQ(flame.lifetime, c.flameLifetime);
+        EXPECT_FLOAT_EQ(flame.scale.x, c.flameScale);
+        EXPECT_FLOAT_EQ(flame.radiusMax, c.radius);
+        EXPECT_EQ(flame.itemTranslucencyRamp.count, 7);
+        EXPECT_EQ(flame.curvesOverLifetime, 1);
+        EXPECT_EQ(Poof::tableCount(), c.started) << "the fire, and the spark starter for an odd p3";
+        if (c.fireLifetime == 10) {
+            EXPECT_EQ(flame.childLifespanRamp.count, 2);
+            EXPECT_EQ(flame.childLifespanRamp.times[1], 10);
+            ASSERT_NE(fire->spec->trailChild->birthForces[0], nullptr);
+            EXPECT_EQ(fire->spec->trailChild->birthForces[0]->force->kind, LifespanRamp);
+        }
+    }
+}
+
+TEST(WorldEffectFactory, FlamesRiseAndTheFireBurnsOut)
+{
+    PoofTestWorld world;
+    PoofEmitter* fire = atPoint(6, {{2, 40}, {6, 12}, {7, 1}});
+    ASSERT_NE(fire, nullptr);
+    ASSERT_NE(fire->light, nullptr);
+    world.tick(6);
+    float highest = 0;
+    for (int i = 0; i < Poof::TableSize; ++i)
+        if (PoofEmitter* e = Poof::tableSlot(i); e && e->active && e != fire)
+            highest = std::max(highest, e->position.z);
+    EXPECT_GT(highest, 0.0f) << "the low pull draws the flames up";
+    world.tick(80);
+    EXPECT_EQ(Poof::activeCount(), 0) << "the fire burnt out and its last flames are gone";
+}
+
+TEST(WorldEffectFactory, MissilesFlyForTheirDistanceOrNotAtAll)
+{
+    PoofTestWorld world;
+    PoofEmitter* far = createWorldEffectBetweenPoints(11, 0, Vector3(0, 0, 0), Vector3(600, 0, 0), Words{{1, 3}}.p);
+    ASSERT_NE(far, nullptr);
+    const PoofEmitterSpec* missileNode = far->spec;
+    EXPECT_EQ(far->lifetime, 10);
+    EXPECT_FLOAT_EQ(far->velocity.x, 60.0f);
+    EXPECT_EQ(far->itemType, 4914);
+    PoofEmitter* still = createWorldEffectBetweenPoints(11, 0, Vector3(5, 5, 5), Vector3(5, 5, 5), Words{}.p);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->lifetime, 0);
+    EXPECT_EQ(still->velocity, Vector3());
+    PoofEmitter* creatureMissile =
+        createWorldEffectBetweenPoints(1004, 0, Vector3(0, 0, 0), Vector3(0, 0, 0), Words{{2, 25}}.p);
+    ASSERT_NE(creatureMissile, nullptr);
+    EXPECT_EQ(creatureMissile->lifetime, 0) << "no way to go";
+    PoofEmitter* timed = createWorldEffectBetweenPoints(1004, 0, Vector3(0, 0, 0), Vector3(10, 0, 0), Words{{2, 25}}.p);
+    EXPECT_EQ(timed->lifetime, 25);
+    EXPECT_FLOAT_EQ(timed->velocity.x, 60.0f);
+    PoofEmitter* departureOther =
+        createWorldEffectBetweenPoints(1003, 0, Vector3(0, 0, 0), Vector3(10, 0, 0), Words{}.p);
+    EXPECT_EQ(departureOther->particle()->itemTag, 60001) << "1003 with another variant is 1004's missile";
+    auto flying = [&] {
+        for (int i = 0; i < Poof::TableSize; ++i)
+            if (PoofEmitter* e = Poof::tableSlot(i); e && e->active && e->spec == missileNode)
+                return true;
+        return false;
+    };
+    world.tick(10);
+    EXPECT_TRUE(flying());
+    EXPECT_FLOAT_EQ(far->position.x, 600.0f);
+    world.tick();
+    EXPECT_FALSE(flying()) << "it ends after ten ticks";
+}
+
+TEST(WorldEffectFactory, FlashesPuffsLightningAndOverlays)
+{
+    PoofTestWorld world;
+    EXPECT_FLOAT_EQ(atPoint(14, {{2, 0}})->scale.x, 1.0f);
+    EXPECT_FLOAT_EQ(atPoint(14, {})->scale.x, -0.25f);
+    EXPECT_EQ(atPoint(14, {{1, 0}, {3, 777}})->itemType, 777);
+    PoofEmitter* puff = atPoint(15, {{1, 6}, {2, 8}});
+    EXPECT_EQ(puff->lifetime, 15);
+    EXPECT_FLOAT_EQ(puff->scale.x, 2.0f);
+
+    PoofEmitter* bolt = createWorldEffectBetweenPoints(3, 0, Vector3(0, 0, 0), Vector3(0, 300, 800), Words{}.p);
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->lifetime, 5);
+    ASSERT_NE(bolt->attached[0], nullptr);
+    ASSERT_NE(bolt->attached[1], nullptr);
+    EXPECT_EQ(bolt->attached[1]->itemType, 4354);
+    EXPECT_LT(bolt->orientation.w, 1.0f) << "stretched toward the target";
+    bool midLight = false;
+    for (int i = 0; i < Poof::TableSize; ++i)
+        if (PoofEmitter* e = Poof::tableSlot(i); e && e->active && e->light)
+            midLight = e->position == Vector3(0, 150, 400);
+    EXPECT_TRUE(midLight);
+    PoofEmitter* held = createWorldEffectBetweenPoints(13, 0, Vector3(0, 0, 0), Vector3(0, 0, 100), Words{}.p);
+    EXPECT_EQ(held->lifetime, PoofParticleSpec::Forever);
+    world.tick(6);
+    EXPECT_FALSE(bolt->active);
+    EXPECT_TRUE(held->active);
+
+    EXPECT_EQ(atPoint(1010, {}, {}, 7), nullptr);
+    EXPECT_TRUE(world.overlays[5].isVisible());
+    EXPECT_EQ(world.overlays[5].material().bitmapId, 7351);
+    EXPECT_TRUE(world.overlays[4].isVisible());
+    PoofEmitter* vision = atPoint(1010, {}, {}, 5);
+    ASSERT_NE(vision, nullptr);
+    EXPECT_EQ(world.overlays[4].material().bitmapId, 7373);
+}
+
+TEST(WorldEffectFactory, AurasAndSwirlsReturnNullAndFollowTheirItem)
+{
+    PoofTestWorld world;
+    Item* statue = world.makeItem(900, Vector3(50, 50, 0));
+    for (int effect = 21; effect <= 29; ++effect)
+        EXPECT_EQ(createWorldEffectAtItem(effect, 0, statue, Words{{1, 3}, {2, 10}, {3, 8}}.p), nullptr) << effect;
+    EXPECT_EQ(Poof::activeCount(), 9) << "one carrier each";
+    world.tick(3);
+    EXPECT_GT(Poof::activeCount(), 9);
+    EXPECT_TRUE(Poof::stopEffectsOnItem(ItemHandle(statue)));
+
+    world.registry["HEAD"] = 12;
+    world.bones[{statue, 12}] = Vector3(50, 50, 90);
+    Poof::initStatics();
+    for (const char* language : {"En", "BR"}) {
+        world.languageName = language;
+        const int id = Poof::newEffectId();
+        createWorldEffectAtItem(31, 0, statue, Words{{2, 5}, {3, 4}, {5, static_cast<float>(id)}}.p);
+        world.tick(2);
+        int swirls = 0;
+        int lifetime = 0;
+        for (int i = 0; i < Poof::TableSize; ++i)
+            if (PoofEmitter* e = Poof::tableSlot(i); e && e->active && e->getEffectId() == id && !e->hangsOnBone()) {
+                ++swirls;
+                lifetime = e->lifetime;
+            }
+        EXPECT_GT(swirls, 0) << language;
+        EXPECT_EQ(lifetime, std::string(language) == "BR" ? 5 : PoofParticleSpec::Forever) << language;
+        EXPECT_TRUE(Poof::stopEffect(id, false));
+    }
+}
+
+TEST(WorldEffectFactory, ColumnsOfEffect25LiveByTheirHeight)
+{
+    PoofTestWorld world;
+    Item* statue = world.makeItem(900);
+    createWorldEffectAtItem(25, 0, statue, Words{{2, 10}, {3, 8}}.p);
+    PoofEmitter* carrier = Poof::tableSlot(0);
+    const PoofEmitterSpec* middleCarrier = carrier->spec->trailChild;
+    ASSERT_NE(middleCarrier, nullptr);
+    EXPECT_EQ(middleCarrier->deathChild->particle->lifetime, 2);
+    EXPECT_EQ(middleCarrier->trailChild->particle->lifetime, 1);
+    EXPECT_EQ(middleCarrier->birthChild->particle->lifetime, 0);
+}
+
+TEST(WorldEffectFactory, CreatureGlowPeaksHalfWay)
+{
+    PoofTestWorld world;
+    Item* gazer = world.makeItem(200);
+    world.registry["SECT_7"] = 31;
+    world.bones[{gazer, 31}] = Vector3(1, 2, 3);
+    Poof::initStatics();
+    PoofEmitter* glow = createWorldEffectAtItem(1007, 0, gazer, Words{{1, 3}}.p);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->particle()->lifetime, 15);
+    EXPECT_EQ(glow->particle()->lightColorRamp.times[1], 7);
+    EXPECT_EQ(glow->particle()->attachBone, 31);
+    EXPECT_TRUE(glow->hangsOnBone());
+    EXPECT_EQ(glow->position, Vector3(1, 2, 3));
+}
+
+} // namespace
