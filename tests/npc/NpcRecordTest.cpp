@@ -162,7 +162,7 @@ TEST(NpcFieldPointers, ListedFieldsRoundTripAndOthersAreRefused)
 
     std::int32_t outside = 0;
     EXPECT_EQ(npcFieldSaveOffset(&outside), -2);
-    EXPECT_EQ(npcFieldSaveOffset(&npcTable[2].hitPoints), -2) << "hit points are 16 bits in the stored record";
+    EXPECT_EQ(npcFieldSaveOffset(&npcTable[2].creatureType), -2) << "a 32-bit field that is not listed";
     for (std::int32_t offset : {52, 316 + 41, -2, 512 * 316, 512 * 316 + 40, 0x7FFFFFFF}) {
         std::int32_t* field = &outside;
         EXPECT_FALSE(npcFieldFromSaveOffset(offset, field)) << offset;
