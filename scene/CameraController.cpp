@@ -295,8 +295,11 @@ void CameraController::update()
 void CameraController::follow(float dt)
 {
     CameraWorld::Body body;
-    if (!world_->avatarBody(body))
+    if (!world_->avatarBody(body)) {
+        if (world_->fixedView() && viewState_ && !viewState_->isScripted())
+            pickThroughPointer();
         return;
+    }
     const bool cursor = viewState_ && viewState_->getMode() == 1;
     const bool orbit = view_->cameraMode() == 2;
 
@@ -412,15 +415,33 @@ void CameraController::smoothTarget(float dt)
     targetVelocity = (target - view_->target()) * (0.75f / dt);
 }
 
-void CameraController::pickAndReticle(const CameraWorld& world, bool cursor, bool orbit)
+// A fixed view has no avatar to look past: the pick runs from the eye through the pointer, which
+// stands at the screen centre in mouse-look.
+void CameraController::pickThroughPointer()
+{
+    const bool cursor = viewState_->getMode() == 1;
+    const bool orbit = view_->cameraMode() == 2;
+    pickRange = orbit && cursor ? 1000.0f : 500.0f;
+    view_->rebuildCamera();
+    int mx = 0, my = 0;
+    if (cursor && world_->mousePosition(mx, my)) {
+        viewDirection = view_->unprojectPoint(static_cast<float>(mx), 1.0f, static_cast<float>(my)) - view_->eye();
+        viewDirection.normalize();
+    } else {
+        viewDirection = view_->forward();
+    }
+    pickAndReticle(*world_, cursor, orbit, true);
+}
+
+void CameraController::pickAndReticle(const CameraWorld& world, bool cursor, bool orbit, bool fromEye)
 {
     std::uint32_t mask = (orbit && cursor) ? 72u : 8u;
     mask |= 0x400u;
     if (dungeon)
         mask |= 0x100u;
     CameraWorld::Body body;
-    world.avatarBody(body);
-    const Vector3 start = cursor ? view_->eye() : body.position.plusZ(body.height - 4.0f);
+    const bool hasBody = world.avatarBody(body);
+    const Vector3 start = cursor || fromEye ? view_->eye() : body.position.plusZ(body.height - 4.0f);
     probeStart = start;
 
     Vector3 end;
@@ -450,7 +471,7 @@ void CameraController::pickAndReticle(const CameraWorld& world, bool cursor, boo
             reticleState = 2;
         else
             reticleState = (hit.reached - start).length() > 250.0f ? 1 : 0;
-        if (cursor && reticleState < 2) {
+        if (cursor && hasBody && reticleState < 2) {
             const float squared = (hit.reached - body.position.plusZ(body.height + 8.0f)).lengthSquared();
             reticleState = squared > 500.0f * 500.0f ? 2 : squared > 250.0f * 250.0f ? 1 : 0;
         }

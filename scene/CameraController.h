@@ -192,7 +192,8 @@ private:
     void stepTremor(float gameSeconds);
     void frameCombatTarget();
     void follow(float dt);
-    void pickAndReticle(const CameraWorld& world, bool cursor, bool orbit);
+    void pickAndReticle(const CameraWorld& world, bool cursor, bool orbit, bool fromEye = false);
+    void pickThroughPointer();
     void smoothTarget(float dt);
     bool firstPress(std::uint32_t flags) const { return (flags & KeyDown) && !(flags & AutoRepeat); }
     void retarget();

@@ -43,6 +43,8 @@ public:
     virtual void underwaterChanged(bool /*under*/) {}
     // The avatar's physics body in the fast area; false without one.
     virtual bool avatarBody(Body& /*body*/) const { return false; }
+    // The camera is held at a fixed view and follows nobody: picks run from the eye.
+    virtual bool fixedView() const { return false; }
     // The avatar's combat target: both positions (bodies when in the fast area); false without one.
     virtual bool combatTarget(Vector3& /*avatar*/, Vector3& /*target*/) const { return false; }
     // A point folded onto a wrapping map.

@@ -24,9 +24,9 @@ public:
     static constexpr std::int32_t KindUsable = 3;
     static constexpr std::int32_t KindScripted = 4;
 
-    // The program-wide pointer-mode flag (set while the player uses the pointer rather than the
-    // reticle); the camera controller suppresses picks while it is clear.
-    static inline bool pointerModeFlag = false;
+    // The program-wide pointer-mode flag: set from the start, cleared only while a scripted
+    // sequence holds the camera; the camera controller suppresses picks while it is clear.
+    static inline bool pointerModeFlag = true;
 
     ViewState() = default;
     // Deletes the reticle element.

@@ -98,6 +98,11 @@ bool GameCameraWorld::avatarBody(Body& body) const
     return true;
 }
 
+bool GameCameraWorld::fixedView() const
+{
+    return game_.cameraDetached;
+}
+
 Vector3 GameCameraWorld::bodyPosition(Item* item) const
 {
     MapItemStore* store = game_.currentMap ? game_.currentMap->itemStore() : nullptr;

@@ -15,6 +15,7 @@ public:
     bool waterLevel(const Vector3& at, float& level) const override;
     void underwaterChanged(bool under) override;
     bool avatarBody(Body& body) const override;
+    bool fixedView() const override;
     bool combatTarget(Vector3& avatar, Vector3& target) const override;
     Vector3 wrap(const Vector3& point) const override;
     Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;

@@ -301,6 +301,54 @@ TEST(CameraControllerTest, PickSetsReticleStateAndSuppressionHidesPicks)
     ViewState::pointerModeFlag = false;
     rig.camera.update(); // picks are suppressed without the pointer-mode flag
     EXPECT_EQ(rig.state.getPickedElement(), nullptr);
+    ViewState::pointerModeFlag = true;
+}
+
+// A fixed view follows nobody: in mouse-look its pick runs from the eye along the view's forward
+// axis (what lies at the screen centre); a view that follows a body without one picks nothing.
+TEST(CameraControllerTest, AFixedViewPicksFromTheEyeThroughTheScreenCentre)
+{
+    struct FixedWorld : TestWorld {
+        bool fixedView() const override { return fixed; }
+        void pick(const Vector3& from, const Vector3& to, float, std::uint32_t, Pick& result) const override
+        {
+            result = Pick();
+            this->from = from;
+            this->to = to;
+            result.reached = from + (to - from) * 0.5f;
+            result.element = element;
+        }
+        bool fixed = true;
+        Element* element = nullptr;
+        mutable Vector3 from, to;
+    };
+    for (const bool fixed : {true, false}) {
+        Rig rig;
+        FixedWorld world;
+        Element door;
+        world.element = &door;
+        world.hasAvatar = false;
+        world.fixed = fixed;
+        rig.camera.setWorld(&world);
+        rig.view.setYaw(0.0f);
+        rig.view.setPitch(-0.26f);
+        rig.view.setCameraTarget(6000.0f, 10125.0f, 1850.0f);
+        rig.camera.update();
+        if (!fixed) {
+            EXPECT_EQ(rig.state.getPickedElement(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(rig.state.getPickedElement(), &door);
+        rig.view.rebuildCamera();
+        const Vector3 eye = rig.view.eye();
+        EXPECT_NEAR((world.from - eye).length(), 0.0f, 0.01f);
+        Vector3 along = world.to - world.from;
+        EXPECT_NEAR(along.length(), 500.0f, 0.1f);
+        along.normalize();
+        Vector3 forward = rig.view.target() - eye;
+        forward.normalize();
+        EXPECT_NEAR((along - forward).length(), 0.0f, 1e-3f) << "the pick does not run through the screen centre";
+    }
 }
 
 TEST(CameraControllerTest, CombatFramingTurnsTowardTheTargetWithinTheVerticalView)
@@ -374,6 +422,7 @@ TEST(CameraControllerTest, ReticleTakesTheColourOfItsStateOnEveryCornerAndAsTint
     rig.camera.reticleState = 2;
     rig.camera.updateReticleColour();
     EXPECT_EQ(shown.root()->mesh()->getTriangles()[0].corners[1].colour[1], 154);
+    ViewState::pointerModeFlag = true;
 }
 
 TEST(CameraControllerTest, SaveRoundTripsAndRefusesOtherVersions)

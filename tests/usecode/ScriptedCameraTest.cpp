@@ -55,7 +55,7 @@ struct Game {
         camera.deleteScriptedCamera();
         ScriptedCameraHooks::get() = saved;
         CameraController::setScriptedCameraLoader(nullptr);
-        ViewState::pointerModeFlag = false;
+        ViewState::pointerModeFlag = true;
         current = nullptr;
     }
 
