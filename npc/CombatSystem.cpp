@@ -493,12 +493,11 @@ bool CombatSystem::load(std::FILE* stream)
             logMessage("combat block: NPC index out of range");
             return false;
         }
-    const int current = currentItemStore ? currentItemStore->getMapNumber() : -1;
     for (std::size_t i = indices.size(); i-- > 0;) {
         const int npc = indices[i];
-        const NPCRecord& record = npcTable[npc];
-        if (record.bodyItemOffset == 0 || record.mapNumber != current || !createCombatant(npc)) {
-            // Its record would stay in the stream and misread what follows.
+        // A combatant needs the NPC's live item; without one its record would stay in the stream
+        // and misread what follows.
+        if (!createCombatant(npc)) {
             logMessage("combat block: NPC %d cannot be given its combatant", npc);
             return false;
         }

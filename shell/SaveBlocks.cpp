@@ -12,6 +12,7 @@
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/supports/MovingSupport.h"
 #include "npc/ArmourTable.h"
+#include "npc/CombatSystem.h"
 #include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
 #include "scene/LightManager.h"
@@ -189,7 +190,25 @@ SaveBlocks SaveBlocks::game()
         },
         [] { return ::fastArea ? ::fastArea->restore() : FastArea::skipBlock(); },
     };
-    game.npcData = empty;
+    // Without a manager a block of unused records stands in.
+    game.npcData = {
+        [] {
+            if (::npcData) {
+                if (!::npcData->saveBlock())
+                    SaveStream::error = true;
+                return;
+            }
+            SaveStream::writeU32(NPCDataManager::blockVersion);
+            writeZeros(NPCDataManager::blockSize - 4);
+        },
+        [] {
+            if (::npcData)
+                return ::npcData->loadBlock();
+            std::uint32_t version = 0;
+            return SaveStream::readU32(version) && version == NPCDataManager::blockVersion &&
+                   skipBytes(NPCDataManager::blockSize - 4);
+        },
+    };
     // Without a game view a new game's bar stands in.
     game.interfaceBar = {
         [] {
@@ -213,7 +232,25 @@ SaveBlocks SaveBlocks::game()
     game.movingSupports = {[] { MovingSupport::saveAll(); }, [] { return MovingSupport::loadAll(); }};
     game.highways = empty;
     game.hints = empty;
-    game.combat = empty;
+    // Without a combat system an empty block (no combatants, no music) stands in.
+    game.combat = {
+        [] {
+            if (::combatSystem) {
+                if (!::combatSystem->save(SaveStream::current))
+                    SaveStream::error = true;
+                return;
+            }
+            SaveStream::writeI32(CombatSystem::saveVersion);
+            writeZeros(4 * 4);
+        },
+        [] {
+            if (::combatSystem)
+                return ::combatSystem->load(SaveStream::current);
+            std::int32_t version = 0, count = -1;
+            return SaveStream::readI32(version) && version == CombatSystem::saveVersion && SaveStream::readI32(count) &&
+                   count == 0 && skipBytes(3 * 4);
+        },
+    };
     game.journalNotes = {[] { bookPlaces.save(); }, [] { return bookPlaces.load(); }};
     game.sound = {
         [] {
