@@ -97,6 +97,19 @@ bool SampleItemWriter::write(const SampleWorld& world, const SampleWorld::Map& m
             return false;
         }
     }
+    // The NPC item store keeps the characters' bodies; their records go into npc.flx.
+    if (map.number == 0 && !world.npcs.empty()) {
+        std::vector<std::uint8_t> records;
+        const std::string archive = runtime + "/npc.flx";
+        if (!SampleNpcs::placeBodies(world, store, records)) {
+            failedPath = nonfixed;
+            return false;
+        }
+        if (!SampleNpcs::writeArchive(archive, records)) {
+            failedPath = archive;
+            return false;
+        }
+    }
     if (!ItemPoolFiles::writeFixed(fixed.c_str(), store.compact())) {
         failedPath = fixed;
         return false;

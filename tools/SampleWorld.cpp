@@ -344,6 +344,7 @@ bool SampleWorld::parse(std::string_view json, std::string& error)
     maps.clear();
     triggerScripts.clear();
     areas.clear();
+    npcs.clear();
     try {
         const Json root = Json::parse(json);
         npcBodyTypes = optionalInteger(root, "npcBodyTypes", "world", 0, highestType + 1, 512);
@@ -375,12 +376,15 @@ bool SampleWorld::parse(std::string_view json, std::string& error)
                     fail(at, "area " + std::to_string(areas.back().number) + " is listed twice");
             }
         }
+        if (root.contains("npcs"))
+            npcs = SampleNpcs::read(*this, root["npcs"]);
     } catch (const std::exception& e) {
         error = e.what();
         types.clear();
         maps.clear();
         triggerScripts.clear();
         areas.clear();
+        npcs.clear();
         return false;
     }
     return true;

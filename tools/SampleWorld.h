@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/SampleNpcs.h"
+
 class SampleWorld {
 public:
     struct ItemType {
@@ -122,4 +124,5 @@ public:
     std::vector<Map> maps;
     std::vector<TriggerScript> triggerScripts;
     std::vector<Area> areas;
+    std::vector<SampleNpcs::Npc> npcs;
 };

@@ -2,6 +2,7 @@
 #include "tools/SampleTexts.h"
 
 #include "motion/spaces/EnclosedSpace.h"
+#include "npc/NPCRecord.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "motion/spaces/SpaceTreeNode.h"
 #include "tests/support/ChildProcess.h"
@@ -165,7 +166,10 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
         MapItemStore store(map);
         ASSERT_TRUE(store.loadPools()) << "map " << source.number;
         EXPECT_EQ(store.getUnplacedHead(), 0);
-        EXPECT_EQ(placedItems(store, source), expected) << "map " << source.number;
+        // Map 0 holds the characters' bodies and inventory templates besides (checked below).
+        if (source.number != 0) {
+            EXPECT_EQ(placedItems(store, source), expected) << "map " << source.number;
+        }
         // Scripted items carry their tag, script ids and behaviour flags.
         for (const SampleWorld::PlacedItem& item : source.items) {
             if (item.tag == 0 && item.triggers == std::array<int, 4>{} && item.flags == 0)
@@ -254,6 +258,60 @@ TEST_F(SampleWorldTest, ANewGameStartsOnMap14AmongItsThingsAndMap0HoldsOnlyWhatN
     }
 }
 
+// npc.flx holds the listed characters; each body lies in the NPC item store (map 0) holding what
+// the character wears and carries, and the born-hostile creature stands within sight of the start.
+TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStore)
+{
+    ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    ASSERT_TRUE(Type::init(game.file("static/types.dat")));
+    FlexFile archive;
+    ASSERT_TRUE(archive.open(game.file("RUNTIME/npc.flx").c_str(), win::GENERIC_READ, -1, 1));
+    EXPECT_EQ(archive.getEntryCount(), NPCRecord::storedCount);
+    std::vector<NPCRecord> records(NPCRecord::storedCount);
+    ASSERT_EQ(archive.readEntry(0, records.data(), -1, 0), NPCRecord::storedCount * NPCRecord::recordSize);
+    archive.close();
+    GameMap map0(0, GameMapContext{game.path()});
+    ASSERT_TRUE(map0.load());
+    MapItemStore store(map0);
+    ASSERT_TRUE(store.loadPools());
+
+    bool hostileInSight = false, templateWithInventory = false;
+    int equipped = 0, inUse = 0;
+    for (const NPCRecord& record : records)
+        inUse += record.bodyItemOffset != 0 ? 1 : 0;
+    EXPECT_EQ(inUse, static_cast<int>(world.npcs.size()));
+    for (const SampleNpcs::Npc& npc : world.npcs) {
+        const NPCRecord& record = records[static_cast<std::size_t>(npc.number)];
+        EXPECT_EQ(record.getName(), npc.name);
+        EXPECT_EQ(record.mapNumber, npc.map);
+        EXPECT_GT(record.maxHitPoints, 0);
+        const Item* body = store.full().itemAt(record.bodyItemOffset);
+        ASSERT_NE(body, nullptr) << npc.name;
+        EXPECT_EQ(body->type(), npc.number);
+        for (const SampleNpcs::Equipped& worn : npc.equipment) {
+            const Item* item = store.full().itemAt(record.equipment[worn.slot]);
+            ASSERT_NE(item, nullptr) << npc.name << " slot " << worn.slot;
+            EXPECT_EQ(item->type(), worn.type);
+            EXPECT_EQ(store.full().itemAt(item->containerOffset()), body) << npc.name << " wears it";
+            EXPECT_EQ(store.getProperty(item, 116), 1);
+            ++equipped;
+        }
+        if ((record.flags & NPCFlag::BornHostile) && record.creatureType >= 0 && npc.map == 14)
+            hostileInSight = hostileInSight || std::hypot(npc.x - 6155.0, npc.y - 10125.0) < record.sightRange;
+        if (record.flags & NPCFlag::Template) {
+            for (const Item* item = store.firstInSubCell(store.full(), 0, 0); item; item = store.full().itemAt(item->next()))
+                templateWithInventory = templateWithInventory ||
+                    (item->tag() == npc.number && item->type() >= 512 && store.getProperty(item, ItemProperty::firstContent) != 0);
+        }
+    }
+    EXPECT_GE(equipped, 2);
+    EXPECT_TRUE(hostileInSight);
+    EXPECT_TRUE(templateWithInventory);
+}
+
 TEST_F(SampleWorldTest, AreasHoldATriggerWithItsMarkerAndASpawningArea)
 {
     ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
@@ -302,6 +360,10 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
         return "{" + types + R"(, "maps": [{"number": 3, "width": 16, "height": 16, "baseHeight": 100,
                  "waterHeight": 50, )" + map + "}]}";
     };
+    const auto npcSource = [&](const std::string& npc) {
+        return "{" + types + R"(, "maps": [{"number": 0, "width": 16, "height": 16, "baseHeight": 0, "waterHeight": 0},
+                 {"number": 3, "width": 16, "height": 16, "baseHeight": 100, "waterHeight": 50}], "npcs": [)" + npc + "]}";
+    };
     struct Case {
         std::string json;
         std::string message;
@@ -329,6 +391,16 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
          "triggerScripts[1]: script 2 is listed twice"},
         {source(R"("items": [{"type": 600, "x": 5, "y": 1, "flags": 2}])"),
          "maps[0].items[0].flags: may hold only the behaviour bits"},
+        {npcSource(R"({"number": 9, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
+         "npcs[0].number: 9 has a meaning of its own"},
+        {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8,
+                       "equipment": [{"slot": 7, "type": 610}]})"),
+         "npcs[0].equipment[0].slot: 7 is outside 0..6"},
+        {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8, "flags": ["Sleepy"]})"),
+         "npcs[0].flags: \"Sleepy\" is not a known flag"},
+        {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8,
+                       "inventoryTemplate": {"type": 600, "contents": []}})"),
+         "npcs[0].inventoryTemplate: only a Template NPC has one"},
         {source(R"("spaces": [{"index": 4, "lo": [0, 0, 0], "hi": [10, 0, 10]}])"),
          "maps[0].spaces[0]: lo must lie below hi"},
         {source(R"("spaces": [{"index": 4, "lo": [0, 0, 0], "hi": [9, 9, 9], "portals": [{"plane": 0,

@@ -1,0 +1,66 @@
+#pragma once
+// The sample world's characters (the "npcs" list of data/sample-world.json): their records, written
+// into RUNTIME/npc.flx, and their body items with what they carry and wear, written into the NPC
+// item store (map 0). Sample characters take NPC numbers that have no meaning of their own in the
+// game: the reader refuses the numbers listed in namedNumbers (0 only as the avatar).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/JsonSource.h"
+
+class MapItemStore;
+class SampleWorld;
+
+class SampleNpcs {
+public:
+    struct Equipped {
+        int slot = 0; // 0 to 6
+        int type = 0;
+    };
+    struct Carried {
+        int type = 0;
+        std::vector<Carried> contents;
+    };
+    struct Npc {
+        int number = 0;
+        std::string name;
+        int gender = 0;
+        int map = 0;
+        int x = 0, y = 0, z = 0; // world units; z the terrain height when not given
+        bool zGiven = false;
+        int creatureType = -1;
+        int movementType = -1;
+        int strength = 0, dexterity = 0, intelligence = 0;
+        int armour = 0;
+        int sightRange = 0;
+        int viewAngle = 0;
+        int nearSightPercent = 0;
+        std::uint32_t flags = 0;      // NPC flag bits
+        std::uint32_t stateFlags = 0; // NPC state flag bits
+        std::vector<Equipped> equipment;
+        std::vector<Carried> carried;
+        // The container given (with its contents) to each runtime copy of a template NPC.
+        std::vector<Carried> inventoryTemplate;
+        int inventoryTemplateType = 0;
+    };
+
+    // What NPCs carry and wear are items, not NPC bodies.
+    static constexpr int firstItemType = 512;
+
+    // NPC numbers 1 to 351 with a meaning of their own in the game.
+    static const std::vector<int>& namedNumbers();
+
+    // Reads the list; throws jsonsource::SourceError naming the entry for a named or repeated
+    // number, an unknown flag, type or map, or a slot outside 0..6.
+    static std::vector<Npc> read(const SampleWorld& world, const jsonsource::Json& list);
+
+    // Puts the bodies into the NPC item store (with their equipment and what they carry, and the
+    // inventory templates) and fills the records 0 to 351 (352 x 316 bytes) with their store
+    // offsets. False when the store has no room.
+    static bool placeBodies(const SampleWorld& world, MapItemStore& store, std::vector<std::uint8_t>& records);
+    // Writes the records as entry 0 of a new npc.flx of 352 entries at path.
+    static bool writeArchive(const std::string& path, const std::vector<std::uint8_t>& records);
+};
