@@ -33,6 +33,13 @@ void MagicManager::afterMapChange()
 {
 }
 
+Process* MagicManager::castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,
+                                 int endCallbackIndex)
+{
+    casts_.push_back({caster, spell, target, castFlags, castAnimation, endCallbackIndex});
+    return nullptr;
+}
+
 void MagicManager::addActiveSpell(int spell, int caster, Process* process)
 {
     active_.push_back({spell, caster, process, process ? process->getPid() : -1});

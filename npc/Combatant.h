@@ -54,6 +54,9 @@ public:
 
     virtual void attack();
     virtual void block() {}
+    // A spray of blood from the body at the point with the given strength; the plain base sprays
+    // nothing.
+    virtual void sprayBlood(const Vector3& /*at*/, float /*strength*/) {}
     virtual void stun(std::int32_t ms);
     virtual void endStun();
     virtual bool canBlock(int strikeKind, int hitDirection) const;

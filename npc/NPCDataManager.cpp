@@ -419,6 +419,12 @@ void NPCDataManager::bindBody(Item* item)
         npc.storeHomePosition(false);
         if (npc.flags & NPCFlag::Template)
             npc.stateFlags |= NPCStateFlag::ScheduleDirty;
+        if (QOMovementCon* controller = QOMovementCon::controllerOf(ItemHandle(item))) {
+            if (npc.flags & NPCFlag::PostureA)
+                controller->sitInNearestChair();
+            else if (npc.stateFlags & NPCStateFlag::PostureB)
+                controller->lieInNearestBed();
+        }
     }
     npc.air = npc.maxAir = npc.fullAir = 100;
 }

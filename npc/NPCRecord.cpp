@@ -1,5 +1,6 @@
 #include "npc/NPCRecord.h"
 
+#include "core/CrashBox.h"
 #include "npc/CombatSystem.h"
 #include "npc/DamageInfo.h"
 #include "npc/NPCDataManager.h"
@@ -9,6 +10,7 @@
 #include "world/GameMapTable.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
+#include "world/ItemCreation.h"
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 NPCRecord npcTable[NPCRecord::tableSize];
 
@@ -348,16 +351,69 @@ int NPCRecord::findEquipSlot(const Item* item) const
     return -1;
 }
 
+namespace {
+
+constexpr int PropertyLit = 7;
+constexpr std::uint32_t FlagGiven = 0x2;
+constexpr std::uint32_t FlagLitTorch = 0x4000;
+// An unlit torch type with its lit fuel (property 7 above 0) is equipped as its lit type.
+constexpr std::pair<int, int> LitTorches[] = {{574, 575}, {863, 864}};
+
+// The item equipped instead of the one passed in: a lit torch of a torch with fuel (the unlit one
+// is destroyed), else the item itself.
+Item* lightTorch(Item* item)
+{
+    for (const auto& [unlit, lit] : LitTorches) {
+        if (item->type() != unlit || item->getProperty(PropertyLit) <= 0)
+            continue;
+        Item* made = createItemOfType(lit, item->getWorldPosition(), FlagLitTorch).get();
+        if (!Item::isLive(made))
+            return item;
+        made->setFlagWord(made->flags() | FlagGiven);
+        if (MapItemStore* store = ItemHandle(item).itemStore())
+            store->destroyItem(item, true);
+        return made;
+    }
+    return item;
+}
+
+// A weapon row whose class is one of the hand classes 0 to 4, else -1.
+int handWeaponClass(const Item* item)
+{
+    WeaponRecord row;
+    return item && getWeaponRecord(item->type(), row) && row.weaponClass >= 0 && row.weaponClass <= 4
+               ? row.weaponClass
+               : -1;
+}
+
+} // namespace
+
 void NPCRecord::equipItem(int slot, Item* item)
 {
     if (slot < 0 || slot >= equipmentSlots || !Item::isLive(item))
         return;
     unequipSlot(slot);
+    item = lightTorch(item);
+    if (!Item::isLive(item))
+        return;
+    if (const int weapon = handWeaponClass(item); weapon >= 0)
+        weaponClass = weapon;
+    // The item lies directly inside the NPC's body.
+    if (Item* body = getItem(); Item::isLive(body) && body != item && currentItemStore &&
+                                 currentItemStore->ownsRecord(body) && currentItemStore->ownsRecord(item) &&
+                                 (!item->isContained() || currentItemStore->full().itemAt(item->containerOffset()) != body)) {
+        Item* loose = item->isContained() ? item->removeFromContainer() : currentItemStore->unlinkItem(item);
+        if (Item* inside = loose ? body->addContent(loose) : nullptr)
+            item = inside;
+        else if (loose)
+            item = loose;
+    }
     equipment[slot] = ItemHandleTable::acquire(item);
     item->setProperty(PropertyEquipped, 1);
     item->setFlagWord(item->flags() | FlagEquipped);
     UsecodeEventSink::send(item, EquipEvent, 1);
     showSlot(slot);
+    startEquipEffect(slot, item);
 }
 
 Item* NPCRecord::unequipSlot(int slot)
@@ -365,9 +421,13 @@ Item* NPCRecord::unequipSlot(int slot)
     if (slot < 0 || slot >= equipmentSlots || equipment[slot] == 0)
         return nullptr;
     Item* item = getEquipped(slot);
+    if (item)
+        stopEquipEffect(slot, item);
     hideSlot(*this, slot);
     ItemHandleTable::release(equipment[slot]);
     equipment[slot] = 0;
+    if (handWeaponClass(item) >= 0)
+        weaponClass = 0;
     if (item) {
         item->setProperty(PropertyEquipped, 0);
         item->setFlagWord(item->flags() & ~FlagEquipped);
@@ -390,4 +450,52 @@ void resetNpcTable()
     std::fill(std::begin(npcTable), std::end(npcTable), NPCRecord{});
     lastBlows.fill(NPCRecord::Blow{});
     blowCounts.fill(0);
+}
+
+namespace {
+
+constexpr int ManaEffect = 8;
+constexpr int ManaEffectAmount = 5;
+
+// The effect type of the item's weapon row; -1 for an item without one.
+int equipEffectOf(const Item* item)
+{
+    WeaponRecord row;
+    return item && getWeaponRecord(item->type(), row) ? row.equipEffect : -1;
+}
+
+} // namespace
+
+// Only the avatar's weapons have equipping effects. The mana effect (type 8) changes the record;
+// the effects that show something belong to the world's effect factory and the torch process and
+// come with them.
+void NPCRecord::startEquipEffect(int slot, const Item* item)
+{
+    const int effect = equipEffectOf(item);
+    if (getIndex() != 0 || effect < 0)
+        return;
+    if (effect > 11) {
+        logMessage("BAD EQUIPPING EFFECT TYPE");
+        return;
+    }
+    (void)slot;
+    if (effect == ManaEffect)
+        addMaxMana(ManaEffectAmount);
+}
+
+void NPCRecord::stopEquipEffect(int slot, const Item* item)
+{
+    const int effect = equipEffectOf(item);
+    if (getIndex() != 0 || effect < 0)
+        return;
+    if (effect > 11) {
+        logMessage("BAD EQUIPPING EFFECT TYPE");
+        return;
+    }
+    (void)slot;
+    if (effect == ManaEffect) {
+        maxMana = static_cast<std::uint16_t>(maxMana > ManaEffectAmount ? maxMana - ManaEffectAmount : 0);
+        baseMaxMana = static_cast<std::uint16_t>(baseMaxMana > ManaEffectAmount ? baseMaxMana - ManaEffectAmount : 0);
+        mana = std::min(mana, maxMana);
+    }
 }

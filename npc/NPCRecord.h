@@ -118,6 +118,31 @@ public:
     {
         hitPoints = maxHitPoints = baseMaxHitPoints = static_cast<std::uint16_t>(n);
     }
+    // setMaxHitPoints(maxHitPoints + n).
+    void addMaxHitPoints(int n);
+    // Raise the level by n (at most to 3): strength adds 30 maximum hit points per level with full
+    // health; intelligence adds 10 maximum mana per level and as much mana, up to the maximum.
+    // Level arithmetic takes the low byte of n.
+    void raiseStrength(int n);
+    void raiseDexterity(int n);
+    void raiseIntelligence(int n);
+    // Both mana maxima rise by n and mana by n up to the new maximum; reduceMaxMana lowers the
+    // maxima and mana by n, none below 0.
+    void addMaxMana(int n);
+    void reduceMaxMana(int n);
+    // Mana left, a spell circle and no NoSpellcasting flag.
+    bool canCast() const;
+    // A dead NPC (0 hit points) gets full health, loses Dead and its combatant is made again.
+    void revive();
+
+    // A new item of the type made at the NPC's item and given flag 2; another NPC's also flag 0x80.
+    // It goes into the NPC's item when that accepts it, else stays where it was made beside the
+    // NPC. The item (after a merge, the pile it joined), or null when none was made.
+    Item* giveNewItem(int type);
+    // The first item of the type anywhere inside the NPC's item, else giveNewItem(type).
+    Item* ensureHasItem(int type);
+    // PostureB, or a sleep-in-bed activity (process type 188) runs on the NPC's item.
+    bool isInBed() const;
 
     // Equipment slots 0 to 6 (slot 5 the quiver): equipping sends the item usecode event 8 with 1,
     // emptying a slot event 8 with 0. An equipped item carries property 116 = 1 and flag 0x80.
@@ -127,10 +152,17 @@ public:
     bool isSlotEmpty(int slot) const { return getEquipped(slot) == nullptr; }
     // The slot holding the item, -1 when none.
     int findEquipSlot(const Item* item) const;
+    // Slots outside 0..6 are refused. A torch of type 574 (or 863) with fuel (property 7 above 0) is
+    // equipped as a new lit one of type 575 (864) and the unlit one destroyed; a hand weapon (class
+    // 0 to 4) sets weaponClass, cleared again when it leaves; the item is put into the NPC's body.
     // While the NPC's body is in the fast area, an equipped item other than the quiver's is shown:
     // its model hangs under the slot's hard-point node of the body model (equipmentNodes names the
     // attached subtree by its instance number), and leaves it when the slot is emptied.
     void equipItem(int slot, Item* item);
+    // The avatar's equipping effects of a weapon entering or leaving a slot (nothing for other
+    // NPCs or items without a weapon row; a type above 11 is logged and ignored).
+    void startEquipEffect(int slot, const Item* item);
+    void stopEquipEffect(int slot, const Item* item);
     // Empties the slot and answers its item (null when it was empty).
     Item* unequipSlot(int slot);
     void clearEquipment();
@@ -153,6 +185,7 @@ public:
     // Spells 0 to 46: bit (n mod 8) of byte n / 8 of knownSpells; nothing for other numbers.
     static constexpr int spellCount = 47;
     void learnSpell(int n);
+    void forgetSpell(int n);
     bool knowsSpell(int n) const;
     // The highest spell circle the NPC may cast (0 none, 8 all).
     int highestSpellCircle() const { return spellCircle; }

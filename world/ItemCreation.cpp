@@ -93,5 +93,7 @@ ItemHandle createItemAt(int type, const WorldPoint& position, const Quaternion& 
     const Type* record = Type::get(type);
     if (!record)
         return ItemHandle();
-    return createItem(type, record->defaultAppearance, position, orientation, flags);
+    // The type's bits above the twelfth travel in the appearance word's high half.
+    const int appearance = static_cast<int>((static_cast<std::uint32_t>(type) >> 12) << 16 | record->defaultAppearance);
+    return createItem(type, appearance, position, orientation, flags);
 }

@@ -26,7 +26,8 @@ ItemHandle createItemToward(int type, int appearance, const WorldPoint& position
                             const WorldPoint& target, int maxSteps, std::uint32_t flags);
 void copyOrientation(Quaternion& destination, const Quaternion& source);
 
-// createItem with the type's default appearance; the null handle for an unknown type.
+// createItem with the appearance word of the type: (type >> 12) << 16 | its default appearance;
+// the null handle for an unknown type.
 ItemHandle createItemAt(int type, const WorldPoint& position, const Quaternion& orientation, std::uint32_t flags);
 // The same with the identity orientation.
 ItemHandle createItemOfType(int type, const WorldPoint& position, std::uint32_t flags);

@@ -212,6 +212,10 @@ public:
     virtual void applyOrientation(float dt);
     virtual bool teleport(const Vector3& point, float yaw, float tolerance, bool keepHeight);
     virtual bool cacheIn(const Vector3& point, float yaw, bool keepHeight);
+    // Seats the character on the nearest chair, or lays it on the nearest bed, as its body is
+    // bound; the plain controller leaves it where it is.
+    virtual void sitInNearestChair() {}
+    virtual void lieInNearestBed() {}
     virtual bool getModelOffset(Vector3&) { return false; }
     virtual void onEnterWater() {}
     void showShadow();

@@ -281,6 +281,27 @@ TEST_F(ItemDragTest, CreationTestsTheFitOfSolidItemsOnlyAndCanWalkTowardATarget)
     EXPECT_EQ(made.get()->getWorldPosition(), WorldPoint(3596, 3000, 0));
 }
 
+// createItemAt asks the fit of a solid item with the type's appearance word, whose high half keeps
+// the type's bits above the twelfth; a solid item that does not fit is not made.
+TEST_F(ItemDragTest, CreationAtAPointCarriesTheHighTypeBitsInTheAppearanceWord)
+{
+    static int askedAppearance = -1;
+    setShapeFitTest([](int, int appearance, const Vector3&, const Quaternion&) {
+        askedAppearance = appearance;
+        return false;
+    });
+    for (const int type : {int(Stone), 4100, 5000}) {
+        askedAppearance = -1;
+        const int expected = (type >> 12) << 16 | Type::get(type)->defaultAppearance;
+        EXPECT_EQ(createItemAt(type, WorldPoint(3000, 3000, 0), Quaternion::identity, Item::flagSolid).get(), nullptr);
+        EXPECT_EQ(askedAppearance, expected) << type;
+    }
+    setShapeFitTest(shapeFitsLeftOfWall);
+    ItemHandle made = createItemAt(4100, WorldPoint(3000, 3000, 0), Quaternion::identity, Item::flagSolid);
+    ASSERT_NE(made.get(), nullptr);
+    EXPECT_EQ(made.get()->type(), 4100);
+}
+
 TEST_F(ItemDragTest, ADraggedItemIsHeldWhileItsCopyFollowsAndDropsWhereTheCopyWas)
 {
     Item* stone = make(Stone, 2000, 2000);

@@ -1,0 +1,124 @@
+// Statistic levels with the hit points and mana that follow from them, spells, and new items
+// given to an NPC.
+
+#include "npc/NPCRecord.h"
+
+#include <algorithm>
+
+#include "npc/CombatSystem.h"
+#include "world/Item.h"
+#include "world/ItemCreation.h"
+#include "world/ItemHandle.h"
+#include "world/ItemProcessLookup.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+
+namespace {
+
+constexpr int MaxLevel = 3;
+constexpr int HitPointsPerLevel = 30;
+constexpr int ManaPerLevel = 10;
+constexpr std::uint32_t FlagGiven = 0x2;
+constexpr std::uint32_t FlagCarriedByNpc = 0x80;
+constexpr int SleepInBedProcType = 188;
+
+std::uint16_t clampWord(int n)
+{
+    return static_cast<std::uint16_t>(std::clamp(n, 0, 0xFFFF));
+}
+
+} // namespace
+
+void NPCRecord::addMaxHitPoints(int n)
+{
+    setMaxHitPoints(maxHitPoints + n);
+}
+
+void NPCRecord::raiseStrength(int n)
+{
+    n &= 0xFF;
+    setMaxHitPoints(maxHitPoints + HitPointsPerLevel * n);
+    strength = std::min(strength + n, MaxLevel);
+}
+
+void NPCRecord::raiseDexterity(int n)
+{
+    dexterity = std::min(dexterity + (n & 0xFF), MaxLevel);
+}
+
+void NPCRecord::raiseIntelligence(int n)
+{
+    n &= 0xFF;
+    addMaxMana(ManaPerLevel * n);
+    intelligence = std::min(intelligence + n, MaxLevel);
+}
+
+void NPCRecord::addMaxMana(int n)
+{
+    maxMana = clampWord(maxMana + n);
+    baseMaxMana = clampWord(baseMaxMana + n);
+    mana = static_cast<std::uint16_t>(std::min<int>(mana + n, maxMana));
+}
+
+void NPCRecord::reduceMaxMana(int n)
+{
+    maxMana = clampWord(maxMana - n);
+    baseMaxMana = clampWord(baseMaxMana - n);
+    mana = clampWord(mana - n);
+}
+
+bool NPCRecord::canCast() const
+{
+    return mana != 0 && spellCircle != 0 && !(flags & NPCFlag::NoSpellcasting);
+}
+
+void NPCRecord::revive()
+{
+    if (hitPoints != 0)
+        return;
+    hitPoints = maxHitPoints;
+    flags &= ~NPCFlag::Dead;
+    if (combatSystem)
+        combatSystem->createCombatant(getIndex());
+}
+
+void NPCRecord::forgetSpell(int n)
+{
+    if (n >= 0 && n < spellCount)
+        knownSpells[n / 8] &= static_cast<std::uint8_t>(~(1u << (n % 8)));
+}
+
+Item* NPCRecord::giveNewItem(int type)
+{
+    Item* self = getItem();
+    if (!Item::isLive(self))
+        return nullptr;
+    ItemHandle made = createItemOfType(type, self->getWorldPosition(), 0);
+    Item* item = made.get();
+    if (!Item::isLive(item))
+        return nullptr;
+    item->setFlagWord(item->flags() | FlagGiven | (getIndex() != 0 ? FlagCarriedByNpc : 0));
+    // What the body does not take stays where it was made, beside the NPC.
+    bool merged = false;
+    if (!self->canAccept(item, merged))
+        return item;
+    Item* inside = self->addContent(currentItemStore ? currentItemStore->unlinkItem(item) : item);
+    return inside ? inside : made.get();
+}
+
+Item* NPCRecord::ensureHasItem(int type)
+{
+    Item* self = getItem();
+    if (Item* found = Item::isLive(self) && currentItemStore ? currentItemStore->findContentOfTypeDeep(self, type)
+                                                             : nullptr)
+        return found;
+    return giveNewItem(type);
+}
+
+bool NPCRecord::isInBed() const
+{
+    if (stateFlags & NPCStateFlag::PostureB)
+        return true;
+    const Item* self = getItem();
+    return self && findItemProcess(self, SleepInBedProcType) != nullptr;
+}

@@ -1,0 +1,179 @@
+// Where an NPC lives: its body in the NPC item store (map 0), its live item on a loaded map, and
+// the moves between them; its home position in item properties 70 and 71.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TerrainWriter.h"
+#include "tests/support/TypeFileWriter.h"
+#include "world/GameMap.h"
+#include "world/GameMapTable.h"
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+#include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
+#include "world/fastarea/FastArea.h"
+
+namespace {
+
+constexpr int Loaded = 5;
+constexpr int Unloaded = 6;
+constexpr int Walker = 20;
+constexpr int Generic = 21;
+
+// Maps 0 (the NPC item store) and 5 loaded, map 6 with terrain but not loaded; NPC 20 with its
+// body in map 0, placed on map 5; NPC 21 a template.
+class NpcPlacesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        using testsupport::TerrainWriter;
+        for (int number : {0, Loaded, Unloaded})
+            TerrainWriter::write(folder.path(), number, TerrainWriter::fromHeights(64, 64, [](int, int) { return 0; }));
+        std::filesystem::create_directories(folder.path() + "/savegame");
+        std::filesystem::create_directories(folder.path() + "/RUNTIME");
+        testsupport::writeTypesFile(folder.file("types.dat"), testsupport::selfBasedTypes(1600));
+        ASSERT_TRUE(Type::init(folder.file("types.dat")));
+        maps = std::make_unique<GameMapTable>(GameMapContext{folder.path(), &mode, false, nullptr});
+        ASSERT_NE(maps->getMap(0), nullptr);
+        map = maps->getMap(Loaded);
+        ASSERT_NE(map, nullptr);
+        ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
+            GameMap* found = maps->findMap(number);
+            return found ? found->itemStore() : nullptr;
+        });
+        currentItemStore = map->itemStore();
+        ItemHandleTable::setCurrentStore(currentItemStore);
+        npcs = std::make_unique<NPCDataManager>();
+        for (int npc : {Walker, Generic}) {
+            MapItemStore& possessions = *maps->findMap(0)->itemStore();
+            ASSERT_NE(possessions.createItem(static_cast<std::uint16_t>(npc), 0, 100 + npc, 100, 0, 0), nullptr);
+            Item* body = possessions.placeItem(100 + npc, 100, 0, nullptr);
+            ASSERT_NE(body, nullptr);
+            NPCRecord& record = npcTable[npc];
+            record.bodyItemOffset = possessions.full().offsetOf(body);
+            record.mapNumber = Loaded;
+            record.positionX = 2000;
+            record.positionY = 3000;
+            record.positionZ = 12;
+        }
+        npcTable[Generic].flags |= NPCFlag::Template;
+        npcs->onMapLoaded(*map);
+    }
+
+    void TearDown() override
+    {
+        npcs.reset();
+        resetNpcTable();
+        currentItemStore = nullptr;
+        ItemHandleTable::setCurrentStore(nullptr);
+        // The handle rows go before the stores they name.
+        ItemHandleTable::setStoreLookup({});
+        ItemHandleTable::destroy();
+        maps.reset();
+        Type::shutdown();
+    }
+
+    MapItemStore* storeHolding(const Item* item)
+    {
+        for (int number : {0, Loaded})
+            if (maps->findMap(number)->itemStore()->ownsRecord(item))
+                return maps->findMap(number)->itemStore();
+        return nullptr;
+    }
+
+    testsupport::TempDir folder;
+    int mode = 1;
+    std::unique_ptr<GameMapTable> maps;
+    GameMap* map = nullptr;
+    std::unique_ptr<NPCDataManager> npcs;
+};
+
+TEST_F(NpcPlacesTest, MovesKeepOneItemWhereTheRecordSaysAndTemplatesStay)
+{
+    ASSERT_NE(npcs->liveItem(Walker), nullptr) << "the loaded map builds the body's item";
+    EXPECT_EQ(npcs->liveItem(Walker)->getWorldPosition(), WorldPoint(2000, 3000, 12));
+    EXPECT_EQ(npcs->liveItem(Generic), nullptr) << "a template has no item of its own";
+    MapItemStore* possessions = maps->findMap(0)->itemStore();
+    const Item* body = npcs->bodyItem(Walker);
+
+    struct Case {
+        const char* what;
+        int npc;
+        int map;
+        WorldPoint to;
+        bool live;            // a live item answered and kept
+        MapItemStore* holder; // where NPCRecord::getItem finds the NPC
+        int recordMap;        // the record's map afterwards
+    };
+    const std::vector<Case> cases = {
+        {"to map 0: only the body is left", Walker, 0, {10, 20, 0}, false, possessions, 0},
+        {"back to the loaded map", Walker, Loaded, {2500, 2600, 5}, true, map->itemStore(), Loaded},
+        {"within the loaded map", Walker, Loaded, {2700, 2600, 5}, true, map->itemStore(), Loaded},
+        {"to a map with no pool file: not loaded, the body stands in", Walker, Unloaded, {900, 900, 0}, false,
+         possessions, Unloaded},
+        {"a template is never moved", Generic, 0, {1, 1, 0}, false, possessions, Loaded},
+    };
+    for (const Case& c : cases) {
+        Item* answered = npcs->moveNpc(c.npc, c.map, c.to);
+        EXPECT_EQ(answered != nullptr, c.live) << c.what;
+        EXPECT_EQ(npcs->liveItem(c.npc), answered) << c.what;
+        const Item* found = npcTable[c.npc].getItem();
+        ASSERT_NE(found, nullptr) << c.what;
+        EXPECT_EQ(storeHolding(found), c.holder) << c.what;
+        EXPECT_EQ(found->type(), c.npc) << c.what;
+        EXPECT_EQ(npcTable[c.npc].mapNumber, c.recordMap) << c.what;
+        if (c.live) {
+            EXPECT_EQ(answered->getWorldPosition(), c.to) << c.what;
+            EXPECT_EQ(npcs->bodyItem(c.npc), body) << c.what << ": the body stays in the NPC item store";
+        }
+    }
+    EXPECT_FALSE(maps->findMap(Unloaded) && maps->findMap(Unloaded)->loaded);
+}
+
+TEST_F(NpcPlacesTest, HomeHeightsAreStoredSignAndMagnitude)
+{
+    NPCRecord& record = npcTable[Walker];
+    ItemHandle item(npcs->liveItem(Walker));
+    ASSERT_NE(item.get(), nullptr);
+    struct Case {
+        std::int16_t z;
+        std::uint32_t code;
+    };
+    for (const Case c : {Case{0, 0}, Case{5, 5}, Case{-5, 0x8005}, Case{-300, 0x812C}, Case{0x7FFF, 0x7FFF}}) {
+        record.positionX = 0x123456;
+        record.positionY = 0x0ABCDE;
+        record.positionZ = c.z;
+        record.storeHomePosition(true);
+        const auto px = static_cast<std::uint32_t>(item.getProperty(70));
+        const auto py = static_cast<std::uint32_t>(item.getProperty(71));
+        EXPECT_EQ(px & 0xFFFFFF, 0x123456u) << c.z;
+        EXPECT_EQ(py & 0xFFFFFF, 0x0ABCDEu) << c.z;
+        EXPECT_EQ((px >> 24) | (py >> 24) << 8, c.code) << c.z;
+        record.positionZ = 99;
+        std::int32_t home[3];
+        record.getHomePosition(home);
+        EXPECT_EQ(home[0], 0x123456);
+        EXPECT_EQ(home[1], 0x0ABCDE);
+        EXPECT_EQ(home[2], c.z);
+    }
+    // Without both properties the home is the record's position; off the current map only the
+    // pending flag is set.
+    item.setProperty(71, -1);
+    std::int32_t home[3];
+    record.getHomePosition(home);
+    EXPECT_EQ(home[2], 99);
+    record.mapNumber = Unloaded;
+    record.storeHomePosition(true);
+    EXPECT_TRUE(record.stateFlags & NPCStateFlag::HomePending);
+    EXPECT_EQ(item.getProperty(71), -1);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// Statistic levels and what follows from them: hit points, mana, healing, casting and spells.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "npc/NPCRecord.h"
+
+namespace {
+
+struct Stats {
+    int strength, intelligence, hitPoints, maxHitPoints, mana, maxMana;
+};
+
+Stats statsOf(const NPCRecord& r)
+{
+    return {r.strength, r.intelligence, r.hitPoints, r.maxHitPoints, r.mana, r.maxMana};
+}
+
+TEST(NpcStats, LevelsSetAndRaiseHitPointsAndMana)
+{
+    struct Case {
+        const char* what;
+        std::function<void(NPCRecord&)> change;
+        Stats after;
+    };
+    const auto start = [](NPCRecord& r) {
+        r.strength = 1;
+        r.intelligence = 2;
+        r.maxHitPoints = r.baseMaxHitPoints = 30;
+        r.hitPoints = 12;
+        r.maxMana = r.baseMaxMana = 30;
+        r.mana = 20;
+    };
+    const std::vector<Case> cases = {
+        {"strength 0 gives 30 and full health", [](NPCRecord& r) { r.setStrength(0); }, {0, 2, 30, 30, 20, 30}},
+        {"strength 5 gives 150 and level 3", [](NPCRecord& r) { r.setStrength(5); }, {3, 2, 150, 150, 20, 30}},
+        {"intelligence 0 gives 10 mana", [](NPCRecord& r) { r.setIntelligence(0); }, {1, 0, 12, 30, 10, 10}},
+        {"raising strength by 2 adds 60, full health", [](NPCRecord& r) { r.raiseStrength(2); }, {3, 2, 90, 90, 20, 30}},
+        {"raising intelligence by 1: 20 of 30 becomes 30 of 40", [](NPCRecord& r) { r.raiseIntelligence(1); },
+         {1, 3, 12, 30, 30, 40}},
+        {"raising intelligence past 3 stops at 3", [](NPCRecord& r) { r.raiseIntelligence(4); }, {1, 3, 12, 30, 60, 70}},
+        {"reducing mana by 50: 30 of 40 becomes 0 of 0",
+         [](NPCRecord& r) {
+             r.addMaxMana(10);
+             r.reduceMaxMana(50);
+         },
+         {1, 2, 12, 30, 0, 0}},
+        {"more maximum hit points heal fully", [](NPCRecord& r) { r.addMaxHitPoints(5); }, {1, 2, 35, 35, 20, 30}},
+        {"healing stops at the maximum", [](NPCRecord& r) { r.heal(100); }, {1, 2, 30, 30, 20, 30}},
+        {"healing by 0 does nothing", [](NPCRecord& r) { r.heal(0); }, {1, 2, 12, 30, 20, 30}},
+        {"the dead are not healed",
+         [](NPCRecord& r) {
+             r.hitPoints = 0;
+             r.heal(10);
+         },
+         {1, 2, 0, 30, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        NPCRecord record;
+        start(record);
+        c.change(record);
+        const Stats got = statsOf(record);
+        EXPECT_EQ(got.strength, c.after.strength) << c.what;
+        EXPECT_EQ(got.intelligence, c.after.intelligence) << c.what;
+        EXPECT_EQ(got.hitPoints, c.after.hitPoints) << c.what;
+        EXPECT_EQ(got.maxHitPoints, c.after.maxHitPoints) << c.what;
+        EXPECT_EQ(got.mana, c.after.mana) << c.what;
+        EXPECT_EQ(got.maxMana, c.after.maxMana) << c.what;
+        EXPECT_EQ(record.baseMaxHitPoints, record.maxHitPoints) << c.what;
+        EXPECT_EQ(record.baseMaxMana, record.maxMana) << c.what;
+    }
+}
+
+TEST(NpcStats, CastingNeedsManaACircleAndNoBan)
+{
+    NPCRecord record;
+    record.mana = 5;
+    record.spellCircle = 1;
+    EXPECT_TRUE(record.canCast());
+    record.flags |= NPCFlag::NoSpellcasting;
+    EXPECT_FALSE(record.canCast());
+    record.flags = 0;
+    record.mana = 0;
+    EXPECT_FALSE(record.canCast());
+
+    record.learnSpell(12);
+    record.learnSpell(13);
+    record.forgetSpell(12);
+    record.forgetSpell(200);
+    EXPECT_FALSE(record.knowsSpell(12));
+    EXPECT_TRUE(record.knowsSpell(13));
+}
+
+} // namespace
