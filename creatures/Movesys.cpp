@@ -1,6 +1,7 @@
 #include "creatures/Movesys.h"
 
 #include "core/CrashBox.h"
+#include "creatures/MovementCon.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
@@ -9,12 +10,58 @@
 #include "scene/Element.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
+#include "world/NpcRecords.h"
+#include "world/Type.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
 
 #include <memory>
 
 namespace {
+
+constexpr const char* controllerNames[movesysTypeCount] = {
+    "HumanoidMoveCon",
+    "BruteMoveCon",
+    "GoatMovementController",
+    "GoblinMovementController",
+    "GiantRatMovementController",
+    "SmallRatMovementController",
+    "BatMovementController",
+    "WolfMovementController",
+    "NPCMovementController",
+    "ButterflyMovementController",
+    "DragonMovementController",
+    "SongbirdMovementController",
+    "SkeletonMoveCon",
+    "VultureMovementController",
+    "LicheMoveCon",
+    "ZombieMovementController",
+    "BlorpleMovementController",
+    "SpiderMovementController",
+    "SmallFishMovementController",
+    "ShipMovementController",
+    "AvatarMovementCon",
+    "PredatoryFishMovementController",
+    "GargoyleQueenSittingController",
+    "FishSchoolMovementController",
+    "SeaSerpentMovementController",
+    "CrustyMovementController",
+    "GhostMoveCon",
+    "SlasherMovementController",
+    "CreeperPlantGrowingController",
+    "GargoyleWingedMovementController",
+    "GazerMovementController",
+    "DaemonMovementController",
+    "SilverWyvernSquirmController",
+    "ChestMimicMovementController",
+    "MagicDartMovementController",
+    "DragonflyMovementController",
+    "SwanMovementController",
+    "ChickenMovementController",
+};
+constexpr std::uint32_t LoiterSoundsFlag = 0x100;
+// An NPC body of this type never plays loiter sounds.
+constexpr int SilentLoiterer = 269;
 
 FastAreaEntry* entryOf(Item* item)
 {
@@ -60,11 +107,62 @@ bool bind(QOMovementCon* controller, Item* item, bool loaded)
     if (!(loaded ? controller->rebindOwnedItem(std::move(body)) : controller->setOwnedItem(std::move(body))))
         return false;
     controller->setMapToCurrent();
-    entryOf(item)->controller = controller;
     return true;
 }
 
+// The entry's holder, made when it has none.
+MovementCon* holderFor(FastAreaEntry& entry, Item* item)
+{
+    auto* holder = static_cast<MovementCon*>(entry.controller);
+    if (!holder) {
+        holder = new MovementCon;
+        entry.controller = holder;
+    }
+    holder->item = ItemHandle(item);
+    holder->map = currentItemStore ? currentItemStore->getMapNumber() : -1;
+    return holder;
+}
+
+void setLoiterSounds(Item* item, int movementType)
+{
+    const int npc = item->type();
+    if (npc < 0 || npc >= Type::npcTypeCount || !NpcRecords::record(npc))
+        return;
+    std::uint32_t flags = NpcRecords::secondFlags(npc);
+    if (npc == SilentLoiterer)
+        flags &= ~LoiterSoundsFlag;
+    else if (isLoiteringMovementType(movementType))
+        flags |= LoiterSoundsFlag;
+    NpcRecords::setSecondFlags(npc, flags);
+}
+
 } // namespace
+
+const char* movesysClassName(int movementType)
+{
+    return movementType >= 0 && movementType < movesysTypeCount ? controllerNames[movementType] : nullptr;
+}
+
+bool isLoiteringMovementType(int movementType)
+{
+    switch (movementType) {
+    case 0: case 1: case 3: case 8: case 12: case 20: case 26: case 31:
+        return true;
+    default:
+        return false;
+    }
+}
+
+MovementCon* movementConOf(Item* item)
+{
+    return Item::isLive(item) ? static_cast<MovementCon*>(item->getFastAreaExtra()) : nullptr;
+}
+
+QOMovementCon* movementControllerOf(Item* item)
+{
+    MovementCon* holder = movementConOf(item);
+    return holder ? holder->controller() : nullptr;
+}
 
 QOMovementCon* createMovesys(int movementType, Item* item)
 {
@@ -73,8 +171,8 @@ QOMovementCon* createMovesys(int movementType, Item* item)
         logMessage("No fast area data to create movesys");
         return nullptr;
     }
-    if (entry->controller)
-        return static_cast<QOMovementCon*>(entry->controller);
+    if (QOMovementCon* existing = movementControllerOf(item))
+        return existing;
     prepareModel(item);
     if (movementType == -1) {
         logMessage("Movesys set to NONE - tsk, tsk");
@@ -84,6 +182,8 @@ QOMovementCon* createMovesys(int movementType, Item* item)
         logMessage("Movesys specified doesn't exist.");
         return nullptr;
     }
+    // Every type runs the common controller until its own class is built (a loaded controller
+    // keeps the name its class gives it, so the common one keeps its own).
     auto* controller = new QOMovementCon;
     controller->setDefaultTravelAnimations();
     if (!bind(controller, item, false)) {
@@ -91,6 +191,8 @@ QOMovementCon* createMovesys(int movementType, Item* item)
         controller->terminate();
         return nullptr;
     }
+    holderFor(*entryOf(item), item)->setController(controller);
+    setLoiterSounds(item, movementType);
     return controller;
 }
 
@@ -99,8 +201,8 @@ QOMovementCon* attachMovementCon(Item* item)
     FastAreaEntry* entry = entryOf(item);
     if (!entry)
         return nullptr;
-    if (entry->controller)
-        return static_cast<QOMovementCon*>(entry->controller);
+    if (QOMovementCon* existing = movementControllerOf(item))
+        return existing;
     for (int pid = 0; pid < ProcessTable::SlotCount; ++pid) {
         auto* controller = dynamic_cast<QOMovementCon*>(getProcess(pid));
         if (!controller || controller->hasFlag(Process::FlagTerminated) || controller->body() || controller->getItemRef().get() != item)
@@ -108,6 +210,7 @@ QOMovementCon* attachMovementCon(Item* item)
         prepareModel(item);
         if (!bind(controller, item, true))
             break;
+        holderFor(*entryOf(item), item)->setController(controller);
         // A running controller keeps its recorded times; only a suspended one is woken.
         if (controller->hasFlag(Process::FlagSuspended))
             controller->resume();
@@ -122,7 +225,7 @@ void destroyMovementCon(Item* item)
     FastAreaEntry* entry = entryOf(item);
     if (!entry || !entry->controller)
         return;
-    auto* controller = static_cast<QOMovementCon*>(entry->controller);
+    auto* holder = static_cast<MovementCon*>(entry->controller);
     entry->controller = nullptr;
-    controller->terminate();
+    holder->terminate();
 }

@@ -1,21 +1,34 @@
 #pragma once
 // The movement controller of a character's item: made when its body enters the fast area, found
-// again for a controller read back with a saved game, and ended when the body leaves. The
-// controller is kept in the item's fast-area entry (current map's store).
+// again for a controller read back with a saved game, and ended when the body leaves. The item's
+// fast-area entry (current map's store) holds a MovementCon, which holds the controller.
 
 class Item;
+class MovementCon;
 class QOMovementCon;
 
 // Movement types 0 to 37 have a controller; -1 is "none".
 constexpr int movesysTypeCount = 38;
 
-// Makes the controller of the movement type for the shown item and binds the item: the entry's
-// controller (an existing one is answered as it is), the Element's animation controller made when
-// missing. Null, with a line to the log hook, without an entry, for type -1 or a type outside
-// 0..37, or when the item cannot be bound.
+// The class (and process name) of the controller of a movement type; null outside 0..37. Until
+// those classes are built every type runs the common controller.
+const char* movesysClassName(int movementType);
+// The walking, humanoid-like, ghost and daemon types: building one gives the NPC LoiterSounds.
+bool isLoiteringMovementType(int movementType);
+
+// Makes the holder and the controller of the movement type for the shown item and binds the item:
+// an entry's existing controller is answered as it is; the Element's animation controller is made
+// when missing. A loitering type sets the NPC's LoiterSounds (item type 269 always clears it).
+// Null, with a line to the log hook, without an entry, for type -1 or a type outside 0..37, or when
+// the item cannot be bound; the entry then holds no controller.
 QOMovementCon* createMovesys(int movementType, Item* item);
 // Binds a loaded movement controller whose item is this item to it and keeps it in the entry;
 // null, with a line to the log hook, when no loaded controller names the item.
 QOMovementCon* attachMovementCon(Item* item);
-// Ends the item's controller (the scheduler deletes it) and clears the entry's word.
+// Ends the item's holder and with it its controller (the scheduler deletes them) and clears the
+// entry's word.
 void destroyMovementCon(Item* item);
+// The holder in the item's fast-area entry, or null.
+MovementCon* movementConOf(Item* item);
+// The movement controller the item's holder keeps, or null.
+QOMovementCon* movementControllerOf(Item* item);

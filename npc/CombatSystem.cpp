@@ -7,6 +7,7 @@
 #include "core/CrashBox.h"
 #include "core/SaveStream.h"
 #include "npc/Combatant.h"
+#include "npc/CombatantFactory.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
@@ -14,6 +15,9 @@
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 #include "world/Type.h"
+#include "core/Quaternion.h"
+#include "scene/Element.h"
+#include "scene/WorldView.h"
 
 CombatSystem* combatSystem = nullptr;
 
@@ -23,6 +27,15 @@ namespace {
 constexpr std::uint32_t CombatFlags = 0x2 | 0x8 | 0x10 | 0x40 | 0x80 | 0x200 | 0x400 | 0x1000 | 0x2000 | 0x4000 |
                                       0x8000 | 0x10000 | 0x400000;
 constexpr std::uint16_t CombatHold = 0xffff;
+constexpr const char* CombatSounds = "Combat Sounds";
+constexpr float MarkerScale = 0.5f;
+constexpr float MarkerLift = 16.0f;
+constexpr float DegreesToRadians = 3.14159265f / 180.0f;
+
+WorldView* currentView()
+{
+    return currentItemStore ? currentItemStore->getView() : nullptr;
+}
 
 bool isShown(const Item* item)
 {
@@ -57,6 +70,7 @@ std::uint32_t CombatSystem::now() const
 
 void CombatSystem::reset()
 {
+    showTargetMarker(false, -1);
     for (Combatant*& combatant : combatants_) {
         delete combatant;
         combatant = nullptr;
@@ -102,8 +116,10 @@ Combatant* CombatSystem::createCombatant(int npc)
     record.flags &= ~NPCFlag::Hostile;
     if (record.flags & NPCFlag::BornHostile)
         record.flags |= NPCFlag::Hostile;
-    // Every creature type is the plain base until its class is built.
-    auto* combatant = new Combatant(npc);
+    Combatant* combatant = buildCombatant(record.creatureType, npc);
+    // A loaded controller keeps the callbacks its record brought back.
+    if (!loading_)
+        combatant->armControllerCallbacks();
     combatants_[static_cast<std::size_t>(npc)] = combatant;
     combatant->creatureType = record.creatureType;
     combatant->nextActive = activeHead_;
@@ -168,10 +184,9 @@ void CombatSystem::destroyCombatant(int npc)
     if (!combatant)
         return;
     if (targetIndex == npc) {
-        // The lock moves on from this one; it must not be found again.
-        combatants_[static_cast<std::size_t>(npc)] = nullptr;
+        // The lock moves on to the candidate after this one (a dead one is no candidate, so its
+        // lock is released); a lock the cycle could not move is released.
         cycleTarget();
-        combatants_[static_cast<std::size_t>(npc)] = combatant;
         if (targetIndex == npc)
             releaseTarget(true);
     }
@@ -260,10 +275,11 @@ void CombatSystem::update(std::uint32_t frameStep)
         c = next;
     }
 
-    if (targetLocked && targetIndex >= 0) {
+    if (marker_) {
         const std::uint32_t t = now();
-        markerYaw -= static_cast<float>(t - markerLastTick) * 0.001f * 400.0f * 3.14159265f / 180.0f;
+        markerYaw -= static_cast<float>(t - markerLastTick) * 0.001f * markerDegreesPerSecond * DegreesToRadians;
         markerLastTick = t;
+        placeMarker();
     }
     chooseMusic();
 }
@@ -316,23 +332,84 @@ bool CombatSystem::isAvatarInCombat() const
     return avatar && (avatarFighting || avatar->engaged);
 }
 
+void CombatSystem::toggleAvatarWeapon()
+{
+    if (!getCombatant(0))
+        return;
+    avatarFighting = !avatarFighting;
+    NPCRecord& avatar = npcTable[0];
+    if (avatarFighting) {
+        avatar.flags |= NPCFlag::Hostile;
+    } else {
+        avatar.flags &= ~NPCFlag::Hostile;
+        releaseTarget(false);
+    }
+    logMessage("combat: avatar weapon %s", avatarFighting ? "drawn" : "put away");
+}
+
+void CombatSystem::playAvatarSound(const char* category) const
+{
+    if (Item* avatar = npcData ? npcData->liveItem(0) : nullptr)
+        avatar->playSound(category, CombatSounds, 0);
+}
+
 void CombatSystem::lockTarget(int npc)
 {
+    if (!targetLocked)
+        playAvatarSound("Reserved 0");
     targetLocked = 1;
-    lockRange = 3500 - 100;
+    const WorldView* view = currentView();
+    lockRange = static_cast<std::int32_t>((view ? view->middleClip() : 3500.0f) - 100.0f);
     if (npc == targetIndex)
         return;
+    if (targetIndex != -1)
+        showTargetMarker(false, targetIndex);
     targetIndex = npc;
     if (npc != -1) {
-        markerLastTick = now();
         logMessage("combat: lock NPC %d", npc);
+        showTargetMarker(true, npc);
     }
 }
 
-void CombatSystem::releaseTarget(bool /*playSound*/)
+void CombatSystem::releaseTarget(bool playSound)
 {
+    if (targetIndex != -1)
+        showTargetMarker(false, targetIndex);
+    if (targetLocked && playSound)
+        playAvatarSound("Reserved 1");
     targetLocked = 0;
     targetIndex = -1;
+}
+
+void CombatSystem::showTargetMarker(bool show, int npc)
+{
+    if (marker_) {
+        if (WorldView* view = currentView(); view && (marker_->flags & Element::FlagInDrawList))
+            view->removeFromDrawList(marker_);
+        delete marker_;
+        marker_ = nullptr;
+    }
+    if (!show || !getCombatant(npc))
+        return;
+    const Type* type = Type::get(markerType);
+    WorldView* view = currentView();
+    if (!type || !view)
+        return;
+    marker_ = getAppearanceElement(type->defaultAppearance);
+    if (!marker_)
+        return;
+    marker_->flags |= Element::FlagNoSizeCull;
+    marker_->setScale(Vector3(MarkerScale, MarkerScale, MarkerScale));
+    markerLastTick = now();
+    placeMarker();
+    view->addToDrawList(marker_);
+    logMessage("combat: marker over NPC %d", npc);
+}
+
+void CombatSystem::placeMarker()
+{
+    marker_->setOrientation(Quaternion::fromAxisLetter('Z', markerYaw));
+    marker_->setPosition(getTargetMarkerPosition());
 }
 
 void CombatSystem::cycleTarget()
@@ -384,7 +461,7 @@ Vector3 CombatSystem::getTargetMarkerPosition() const
     if (!target)
         return Vector3();
     Vector3 p = target->position();
-    p.z += target->bodyHeight() + 16.0f;
+    p.z += target->bodyHeight() + MarkerLift;
     return p;
 }
 
@@ -480,6 +557,14 @@ bool CombatSystem::save(std::FILE* stream) const
 }
 
 bool CombatSystem::load(std::FILE* stream)
+{
+    loading_ = true;
+    const bool loaded = loadBlock(stream);
+    loading_ = false;
+    return loaded;
+}
+
+bool CombatSystem::loadBlock(std::FILE* stream)
 {
     std::int32_t version = 0, count = 0;
     if (!SaveStream::readI32(version, stream) || version < 1 || version > saveVersion ||

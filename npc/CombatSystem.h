@@ -17,6 +17,7 @@
 #include "npc/DamageInfo.h"
 
 class Combatant;
+class Element;
 class Item;
 struct Sphere;
 
@@ -29,6 +30,9 @@ public:
     static constexpr std::int32_t musicGraceMs = 7000;
     static constexpr std::uint32_t musicFadeMs = 3000;
     static constexpr float musicRange = 750.0f;
+    static constexpr int markerType = 3656;
+    // The marker turns at 400 degrees a second.
+    static constexpr float markerDegreesPerSecond = 400.0f;
 
     CombatSystem();
     ~CombatSystem();
@@ -112,18 +116,27 @@ public:
     // Whether a scripted camera holds the view (poison waits meanwhile); set by the game.
     static inline bool (*cameraOverride)() = nullptr;
 
-    // The avatar's target lock.
+    // The avatar's target lock. Locking from no lock plays the avatar's "Reserved 0" of "Combat
+    // Sounds", releasing a lock "Reserved 1"; lockRange follows the view's middle clipping distance
+    // less 100; the marker floats over the locked target.
     void lockTarget(int npc);
     void releaseTarget(bool playSound);
     void cycleTarget();
     // The "target_lock" key: cycles without a lock, else switches the lock off.
     void targetLockKey();
+    // Shows the marker (item type 3656's appearance at half size) over the NPC's body, or removes it.
+    void showTargetMarker(bool show, int npc);
+    // The marker element (owned), or null.
+    const Element* targetMarker() const { return marker_; }
     // The world item of the avatar's locked target when it exists and is shown in the fast area
     // (item flag 0x10), else null.
     Item* getTargetItem() const;
     // The locked target's position raised by its body height + 16; (0, 0, 0) without a target.
     Vector3 getTargetMarkerPosition() const;
     bool isAvatarInCombat() const;
+    // Draws or puts away the avatar's weapon (its combat mode): drawing makes the avatar hostile,
+    // putting away calms it and drops the target without a sound.
+    void toggleAvatarWeapon();
 
     // The combat block (version 3): the combatants whose body is shown, then the music words.
     // Loading accepts versions 1 to 3, bounds the count and refuses an index outside 0..511 or a
@@ -155,6 +168,9 @@ private:
     void setMusic(int level);
     void unlink(Combatant* combatant);
     std::uint32_t now() const;
+    void placeMarker();
+    bool loadBlock(std::FILE* stream);
+    void playAvatarSound(const char* category) const;
 
     std::array<Combatant*, combatantCount> combatants_{};
     Combatant* activeHead_ = nullptr;
@@ -163,6 +179,8 @@ private:
     std::vector<Combatant*> doomed_;
     bool running_ = false;
     std::uint32_t frameStep_ = 0;
+    Element* marker_ = nullptr;
+    bool loading_ = false;
 };
 
 // Published by the constructor; null while none exists.

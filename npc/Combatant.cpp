@@ -7,10 +7,12 @@
 #include "core/Quaternion.h"
 #include "core/SaveStream.h"
 #include "core/ScalarMath.h"
+#include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "scene/Element.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/Type.h"
@@ -68,7 +70,28 @@ Combatant::Combatant(int npc) : npcIndex(npc)
         getDamageResistances(r->creatureType, resistances);
 }
 
-Combatant::~Combatant() = default;
+Combatant::~Combatant()
+{
+    QOMovementCon* c = controller();
+    if (!c)
+        return;
+    c->clearDoneCallback();
+    c->clearCollisionCallback();
+    // No marker of the animation it started may reach it once it is gone.
+    const Element* model = c->getModel();
+    if (currentAnimation != -1 && model && model->animController) {
+        const std::int32_t entries[4] = {13, 15, 14, 0};
+        model->animController->clearCallbacks(currentAnimation, entries);
+    }
+}
+
+void Combatant::armControllerCallbacks()
+{
+    if (QOMovementCon* c = controller()) {
+        c->setDoneCallback(moveDoneCallback, 0, 0);
+        c->setCollisionCallback(moveCollisionCallback, npcIndex, 0);
+    }
+}
 
 NPCRecord& Combatant::record() const
 {
@@ -246,6 +269,7 @@ bool Combatant::isPathing() const
 
 void Combatant::resetAttacks(bool count)
 {
+    armControllerCallbacks();
     strikeLanded = 0;
     attackCount = count ? attackCount + 1 : 0;
 }

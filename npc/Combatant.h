@@ -81,7 +81,17 @@ public:
     bool isPathing() const;
     bool attacksExhausted() const { return attackCount >= maxAttacks; }
     bool isStunned() const { return stunTime > 0; }
+    // Re-arms the controller's done (entry 10) and collision (entry 11) callbacks, clears
+    // strikeLanded, and counts one more attack (count) or starts the count again.
     virtual void resetAttacks(bool count);
+    // Frame-callback reactions (entries 10, 11, 13 to 16 and 30); the base does nothing.
+    virtual void onMoveDone(int /*value1*/, int /*value2*/, int /*extra*/) {}
+    virtual void onMoveCollision(int /*value1*/, int /*value2*/) {}
+    virtual void onAnimContact(int /*animation*/, int /*marker*/) {}
+    virtual void onAnimLoop(int /*animation*/, int /*marker*/) {}
+    virtual void onAnimEnd(int /*animation*/) {}
+    virtual void onCastDone(int /*status*/, int /*value*/) {}
+    virtual void onEffectDone(int /*status*/, int /*value*/) {}
     virtual bool shouldPursue(const Combatant* /*target*/) const { return true; }
     // The record of the data model (268 bytes, version 5); subclasses append their own.
     virtual bool save(std::FILE* stream = nullptr) const;
@@ -183,6 +193,14 @@ public:
     std::int32_t creatureType = -1;
     // Raised while the defend key is held with a shield in hand.
     bool blocking = false;
+
+    // Frame-callback entries of the combatants.
+    static constexpr int moveDoneCallback = 10;
+    static constexpr int moveCollisionCallback = 11;
+
+    // Gives the controller the done (entry 10, values 0, 0) and collision (entry 11, the NPC index)
+    // callbacks; the combat system does it for a combatant of a newly bound body.
+    void armControllerCallbacks();
 
 private:
     bool isFriendOf(const Combatant* other, int depth) const;

@@ -30,6 +30,7 @@
 #include "shell/GameAvatarControlWorld.h"
 #include "world/ItemServices.h"
 #include "npc/CombatSystem.h"
+#include "shell/CombatKeyCommands.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/FileSystem.h"
@@ -622,6 +623,7 @@ void GameApp::registerCommands()
         keymapManager->registerCommand("log_camera_items", dumpCameraItems, 10, "undefined");
     registerCameraCommands();
     registerSoundCommands();
+    registerCombatCommands();
     registerGameViewCommands(keymapManager);
     if (GameViewGump* view = gameViewGump()) {
         view->barMode = gameSettings.showGui.value;

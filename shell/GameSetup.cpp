@@ -23,7 +23,9 @@
 #include "motion/movement/QOMovementCon.h"
 #include "motion/SelectionManager.h"
 #include "npc/ActivityScheduleTable.h"
+#include "creatures/Movesys.h"
 #include "npc/CombatSystem.h"
+#include "npc/CombatantCallbacks.h"
 #include "npc/HighwayManager.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
@@ -262,10 +264,11 @@ bool GameSetup::createManagers()
     // A character's movement controller is the one its fast-area entry holds.
     QOMovementCon::setControllerLookup([](const ItemHandle& handle) {
         Item* item = handle.get();
-        return Item::isLive(item) ? static_cast<QOMovementCon*>(item->getFastAreaExtra()) : nullptr;
+        return Item::isLive(item) ? movementControllerOf(item) : nullptr;
     });
     // Contact and footstep markers of movement animations reach that controller.
     QOMovementCon::registerFrameCallbacks();
+    registerCombatantCallbacks();
     QOMovementCon::setFootstepPlayer(playFootstepSound);
     QOMovementCon::setCollisionLogFolder(gameSettings.programFolder);
     installUsecode();

@@ -52,6 +52,12 @@ std::uint32_t NpcRecords::secondFlags(int npc)
     return r ? detail::loadU32(r + SecondFlagsAt) : 0;
 }
 
+void NpcRecords::setSecondFlags(int npc, std::uint32_t value)
+{
+    if (std::uint8_t* r = record(npc))
+        detail::storeU32(r + SecondFlagsAt, value);
+}
+
 std::int32_t NpcRecords::mapNumber(int npc)
 {
     const std::uint8_t* r = record(npc);

@@ -30,6 +30,7 @@ public:
     static void setBodyItemOffset(int npc, std::uint32_t offset);
     static std::uint32_t flags(int npc);
     static std::uint32_t secondFlags(int npc);
+    static void setSecondFlags(int npc, std::uint32_t value);
     static std::int32_t mapNumber(int npc);
     static WorldPoint position(int npc);
     static Item* worldItem(int npc);

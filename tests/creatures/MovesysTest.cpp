@@ -4,6 +4,8 @@
 
 #include "creatures/Movesys.h"
 
+#include "creatures/MovementCon.h"
+
 #include "core/BackgroundLoader.h"
 #include "core/CrashBox.h"
 #include "core/MeshSource.h"
@@ -15,11 +17,13 @@
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
+#include "world/NpcRecords.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,7 +108,12 @@ TEST_F(MovesysTest, AShownItemGetsItsBoundControllerOnceAndLosesItWhenEnded)
     ASSERT_NE(controller, nullptr);
     FastAreaEntry* entry = maps[FirstMap]->itemStore()->getFastAreaEntry(item);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->controller, controller);
+    ASSERT_NE(entry->controller, nullptr);
+    auto* holder = static_cast<MovementCon*>(entry->controller);
+    EXPECT_STREQ(holder->getName(), "MovementCon");
+    EXPECT_EQ(holder->item.get(), item);
+    EXPECT_EQ(holder->controller(), controller);
+    EXPECT_EQ(movementControllerOf(item), controller);
     EXPECT_EQ(controller->getItemRef().get(), item);
     EXPECT_EQ(controller->getModel(), entry->element);
     ASSERT_NE(entry->element, nullptr);
@@ -119,7 +128,8 @@ TEST_F(MovesysTest, AShownItemGetsItsBoundControllerOnceAndLosesItWhenEnded)
 
     destroyMovementCon(item);
     EXPECT_EQ(entry->controller, nullptr);
-    EXPECT_TRUE(controller->hasFlag(Process::FlagTerminated));
+    EXPECT_TRUE(holder->hasFlag(Process::FlagTerminated));
+    EXPECT_TRUE(controller->hasFlag(Process::FlagTerminated)) << "the holder ends its controller first";
 }
 
 TEST_F(MovesysTest, NoEntryOrNoControllerForTheTypeIsRefusedWithItsReason)
@@ -140,10 +150,38 @@ TEST_F(MovesysTest, NoEntryOrNoControllerForTheTypeIsRefusedWithItsReason)
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(createMovesys(c.type, item), nullptr) << c.type;
         EXPECT_TRUE(logged(c.reason)) << c.type;
-        if (FastAreaEntry* entry = maps[FirstMap]->itemStore()->getFastAreaEntry(item)) {
-            EXPECT_EQ(entry->controller, nullptr) << c.type;
-        }
+        EXPECT_EQ(movementControllerOf(item), nullptr) << c.type;
     }
+}
+
+TEST_F(MovesysTest, LoiteringTypesGiveTheNpcLoiterSoundsAndItemType269NeverHasThem)
+{
+    static std::array<std::array<std::uint8_t, NpcRecords::recordSize>, NpcRecords::count> records{};
+    NpcRecords::setSources([](int npc) { return npc >= 0 && npc < NpcRecords::count ? records[npc].data() : nullptr; },
+                           nullptr);
+    constexpr std::uint32_t loiterSounds = 0x100;
+    const struct {
+        std::uint16_t npc;
+        int movementType;
+        std::uint32_t before;
+        std::uint32_t after;
+    } cases[] = {
+        {5, 8, 0x1, 0x1 | loiterSounds},    // an NPC controller loiters
+        {6, 31, 0, loiterSounds},           // so does the daemon
+        {7, 2, 0x1, 0x1},                   // a goat does not
+        {269, 0, loiterSounds, 0},          // never this body, whatever it walks with
+    };
+    std::int32_t x = 8600;
+    for (const auto& c : cases) {
+        NpcRecords::setSecondFlags(c.npc, c.before);
+        MapItemStore& store = *maps[FirstMap]->itemStore();
+        x += 20;
+        Item* item = store.createItem(c.npc, 7, x, 8600, 0, Item::flagSolid) ? store.placeItem(x, 8600, 0, nullptr) : nullptr;
+        ASSERT_NE(item, nullptr) << c.npc;
+        ASSERT_NE(createMovesys(c.movementType, item), nullptr) << c.npc;
+        EXPECT_EQ(NpcRecords::secondFlags(c.npc), c.after) << c.npc;
+    }
+    NpcRecords::setSources(nullptr, nullptr);
 }
 
 } // namespace

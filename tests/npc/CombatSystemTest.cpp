@@ -4,6 +4,7 @@
 #include "npc/CombatSystem.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/Random.h"
 #include "core/SaveStream.h"
 #include "npc/Combatant.h"
+#include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
 
 namespace {
@@ -37,6 +39,13 @@ protected:
         npcTable[npc].sightRange = 1000;
         return *combat.addCombatant(npc);
     }
+    // A combatant standing at (x, y) on the ground.
+    Combatant& addAt(int npc, int x, int y = 0)
+    {
+        npcTable[npc].positionX = x;
+        npcTable[npc].positionY = y;
+        return add(npc);
+    }
     bool logged(const std::string& line) const
     {
         for (const std::string& text : log)
@@ -49,6 +58,20 @@ protected:
     std::vector<std::string> log;
     LogSink previousSink;
 };
+
+TEST(CombatantFactory, SharedClassesAndPlainTypes)
+{
+    EXPECT_STREQ(combatantClassName(25), combatantClassName(26));
+    EXPECT_STREQ(combatantClassName(33), combatantClassName(43));
+    EXPECT_STREQ(combatantClassName(0), "AvatarCombatant");
+    EXPECT_STREQ(combatantClassName(63), "BrawlerVariantCombatant");
+    for (int type : {16, 18, 35, 37, 64, -1, 1000})
+        EXPECT_STREQ(combatantClassName(type), "Combatant") << type;
+    for (int type : {0, 25, 63, 64}) {
+        std::unique_ptr<Combatant> built(buildCombatant(type, 9));
+        EXPECT_EQ(built->npcIndex, 9);
+    }
+}
 
 TEST(HitDirection, DegreesToFrontBehindAndSides)
 {
@@ -323,6 +346,112 @@ TEST_F(CombatSystemTest, MusicFollowsTheAvatarsOpponentsWithAGraceTime)
     combat.update(16);
     EXPECT_EQ(combat.musicLevel, 0);
     CombatSystem::tickCount = nullptr;
+}
+
+TEST_F(CombatSystemTest, TheLockCyclesNearestFirstAndReleasesPastTheLastOrWhenItsTargetGoes)
+{
+    addAt(0, 0);
+    addAt(81, 300);
+    addAt(82, 100);
+    addAt(83, 200);
+    npcTable[0].flags |= NPCFlag::Hostile;
+    combat.cycleTarget();
+    EXPECT_EQ(combat.targetIndex, -1) << "no lock outside the avatar's combat mode";
+
+    combat.toggleAvatarWeapon();
+    ASSERT_TRUE(combat.isAvatarInCombat());
+    combat.targetLockKey();
+    EXPECT_EQ(combat.targetIndex, 82) << "the nearest first";
+    EXPECT_EQ(combat.targetLocked, 1);
+    EXPECT_EQ(combat.lockRange, 3400) << "middle clipping distance less 100 without a view";
+    EXPECT_TRUE(logged("combat: lock NPC 82"));
+    combat.cycleTarget();
+    EXPECT_EQ(combat.targetIndex, 83);
+    combat.cycleTarget();
+    EXPECT_EQ(combat.targetIndex, 81);
+    combat.cycleTarget();
+    EXPECT_EQ(combat.targetIndex, -1) << "past the last candidate the lock goes off";
+    EXPECT_EQ(combat.targetLocked, 0);
+
+    // Removing the locked target moves the lock to the next candidate, or releases it.
+    combat.targetLockKey();
+    ASSERT_EQ(combat.targetIndex, 82);
+    combat.destroyCombatant(82);
+    EXPECT_EQ(combat.targetIndex, 83);
+    combat.cycleTarget();
+    ASSERT_EQ(combat.targetIndex, 81);
+    combat.destroyCombatant(81);
+    EXPECT_EQ(combat.targetIndex, -1);
+    EXPECT_EQ(combat.targetLocked, 0);
+
+    // One candidate that is locked already: cycling releases; the key switches an open lock off.
+    combat.cycleTarget();
+    ASSERT_EQ(combat.targetIndex, 83);
+    combat.cycleTarget();
+    EXPECT_EQ(combat.targetIndex, -1);
+    combat.targetLockKey();
+    ASSERT_EQ(combat.targetIndex, 83);
+    combat.targetLockKey();
+    EXPECT_EQ(combat.targetLocked, 0);
+    EXPECT_EQ(combat.targetIndex, -1);
+
+    // A candidate beyond the lock range is not cycled to; putting the weapon away drops the lock.
+    npcTable[0].sightRange = 5000;
+    addAt(84, 3600);
+    combat.lockTarget(83);
+    combat.cycleTarget();
+    EXPECT_EQ(combat.targetIndex, -1);
+    combat.lockTarget(83);
+    combat.toggleAvatarWeapon();
+    EXPECT_FALSE(combat.isAvatarInCombat());
+    EXPECT_EQ(combat.targetIndex, -1);
+    EXPECT_FALSE(npcTable[0].flags & NPCFlag::Hostile);
+}
+
+TEST_F(CombatSystemTest, MusicCountsOnlyNearOpponentsAndStopsAtOnceWithoutAny)
+{
+    static std::uint32_t clock = 1000;
+    CombatSystem::tickCount = [] { return clock; };
+    Combatant& avatar = addAt(0, 0);
+    addAt(71, 751);
+    addAt(72, 750);
+    npcTable[71].creatureType = 56;
+    npcTable[72].creatureType = 38;
+    avatar.opponents.add(71);
+    avatar.opponents.add(72);
+    combat.update(16);
+    EXPECT_EQ(combat.musicLevel, 2) << "an opponent at 751 does not count";
+    npcTable[71].positionX = 700;
+    combat.update(16);
+    EXPECT_EQ(combat.musicLevel, 6) << "type 56 wins whatever else is near";
+    EXPECT_EQ(combat.musicNodeId, -3) << "each level change pushes a new node";
+    avatar.opponents.clear();
+    combat.update(16);
+    EXPECT_EQ(combat.musicLevel, 0) << "no opponent left: no grace time";
+    EXPECT_EQ(combat.musicCountdown, 0);
+    CombatSystem::tickCount = nullptr;
+}
+
+TEST_F(CombatSystemTest, TheWorkListSkipsTheDownAndEndsTheirCombatHold)
+{
+    struct Counting : Combatant {
+        using Combatant::Combatant;
+        bool acquireTarget() override
+        {
+            ++steps;
+            return false;
+        }
+        void tickTimers(std::uint32_t) override { ++ticks; }
+        int steps = 0;
+        int ticks = 0;
+    };
+    npcTable[50].hitPoints = 0;
+    npcTable[50].activityType = 0xffff;
+    auto* down = static_cast<Counting*>(combat.adoptCombatant(new Counting(50)));
+    combat.update(16);
+    EXPECT_EQ(down->steps, 0);
+    EXPECT_EQ(down->ticks, 1) << "its timers still run";
+    EXPECT_EQ(npcTable[50].activityType, 0) << "the combat hold ends";
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+#include "npc/CombatantCallbacks.h"
+
+#include "motion/animation/FrameCallbackTable.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
+#include "npc/NPCRecord.h"
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+
+namespace {
+
+constexpr int AttackEndCallback = 12;
+constexpr int AnimContactCallback = 13;
+constexpr int AnimLoopCallback = 14;
+constexpr int AnimEndCallback = 15;
+constexpr int CastDoneCallback = 16;
+constexpr int EffectDoneCallback = 30;
+
+Combatant* combatantOf(const ItemHandle& handle)
+{
+    const Item* item = handle.get();
+    return Item::isLive(item) && combatSystem ? combatSystem->getCombatant(item->type()) : nullptr;
+}
+
+void moveDone(int /*travelType*/, int /*movement*/, const ItemHandle& item, int failed, std::int32_t first,
+              std::int32_t second)
+{
+    if (Combatant* c = combatantOf(item))
+        c->onMoveDone(first, second, failed);
+}
+
+void moveCollision(std::int32_t first, std::int32_t second, const ItemHandle& item)
+{
+    if (Combatant* c = combatantOf(item))
+        c->onMoveCollision(first, second);
+}
+
+void attackEnd(std::int32_t, std::int32_t, const ItemHandle& item, std::int32_t, std::int32_t)
+{
+    if (Combatant* c = combatantOf(item))
+        c->resetAttacks((c->record().flags & NPCFlag::TravelEnded) != 0);
+}
+
+void animContact(std::int32_t animation, std::int32_t value, const ItemHandle& item, std::int32_t, std::int32_t)
+{
+    if (Combatant* c = combatantOf(item))
+        c->onAnimContact(animation, value);
+}
+
+void animLoop(std::int32_t animation, std::int32_t value, const ItemHandle& item, std::int32_t, std::int32_t)
+{
+    if (Combatant* c = combatantOf(item))
+        c->onAnimLoop(animation, value);
+}
+
+void animEnd(std::int32_t animation, std::int32_t, const ItemHandle& item, std::int32_t, std::int32_t)
+{
+    if (Combatant* c = combatantOf(item))
+        c->onAnimEnd(animation);
+}
+
+void castDone(std::int32_t status, std::int32_t value, const ItemHandle& item, std::int32_t, std::int32_t)
+{
+    // combatantOf answers nothing once the item is gone.
+    if (Combatant* c = combatantOf(item))
+        c->onCastDone(status, value);
+}
+
+void effectDone(std::int32_t status, std::int32_t value, const ItemHandle& item, std::int32_t, std::int32_t)
+{
+    if (Combatant* c = combatantOf(item))
+        c->onEffectDone(status, value);
+}
+
+} // namespace
+
+void registerCombatantCallbacks()
+{
+    QOMovementCon::setDoneHook(Combatant::moveDoneCallback, moveDone);
+    QOMovementCon::setCollisionHook(Combatant::moveCollisionCallback, moveCollision);
+    FrameCallbackTable::setAnimation(AttackEndCallback, attackEnd);
+    FrameCallbackTable::setAnimation(AnimContactCallback, animContact);
+    FrameCallbackTable::setAnimation(AnimLoopCallback, animLoop);
+    FrameCallbackTable::setAnimation(AnimEndCallback, animEnd);
+    FrameCallbackTable::setAnimation(CastDoneCallback, castDone);
+    FrameCallbackTable::setAnimation(EffectDoneCallback, effectDone);
+}
+
+bool combatPursuitTest(int walkerNpc, int targetNpc)
+{
+    const Combatant* walker = combatSystem ? combatSystem->getCombatant(walkerNpc) : nullptr;
+    return !walker || walker->shouldPursue(combatSystem->getCombatant(targetNpc));
+}
