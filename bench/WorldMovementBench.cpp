@@ -3,7 +3,8 @@
 // it, so a step finds its floor through its collision object and moves the item through the store.
 // One frame runs every movement controller, then updates every character's pose (the sample clips,
 // as the controllers chose them). Prints milliseconds per frame for each half, and a checksum of the
-// final positions that a change meant to keep behaviour must leave as it was.
+// final positions that a change meant to keep behaviour must leave as it was. Beside the wall-clock
+// times it prints the thread's CPU time, which waits for a busy machine's cores leave out.
 //
 // Usage: world_movement_bench [frames]
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include "bench/BenchSampleWorld.h"
@@ -50,6 +52,14 @@ std::uint32_t benchTick() { return now; }
 double ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The CPU time this thread has used, in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
 struct Walker {
@@ -153,15 +163,21 @@ int main(int argc, char** argv)
     Clock::duration movement{};
     Clock::duration poses{};
     Clock::duration worstMovement{};
+    double movementCpu = 0.0;
+    double posesCpu = 0.0;
     for (int frame = 0; frame < frames; ++frame) {
         // Everyone turns about every four seconds, so the crowd stays near the start.
+        const double moveCpuStart = threadCpuMs();
         const Clock::time_point moveStart = Clock::now();
         stepMovement(walkers, frame % 120 == 119);
         const Clock::time_point poseStart = Clock::now();
+        const double poseCpuStart = threadCpuMs();
         for (const Walker& walker : walkers)
             if (walker.pose)
                 walker.pose->update(frameMs);
         const Clock::time_point end = Clock::now();
+        movementCpu += poseCpuStart - moveCpuStart;
+        posesCpu += threadCpuMs() - poseCpuStart;
         movement += poseStart - moveStart;
         poses += end - poseStart;
         worstMovement = std::max(worstMovement, poseStart - moveStart);
@@ -174,8 +190,9 @@ int main(int argc, char** argv)
         live += Item::isLive(walker.item.get()) ? 1 : 0;
     }
     std::printf("first step (caching in): %.1f ms\n", ms(first));
-    std::printf("movement steps: %.3f ms per frame (worst %.3f ms)\n", ms(movement) / frames, ms(worstMovement));
-    std::printf("pose updates:   %.3f ms per frame\n", ms(poses) / frames);
+    std::printf("movement steps: %.3f ms per frame (worst %.3f ms), CPU %.3f ms per frame\n", ms(movement) / frames,
+                ms(worstMovement), movementCpu / frames);
+    std::printf("pose updates:   %.3f ms per frame, CPU %.3f ms per frame\n", ms(poses) / frames, posesCpu / frames);
     std::printf("items still live %d, mean distance from the start %.1f units\n", live,
                 walkers.empty() ? 0.0f : moved / static_cast<float>(walkers.size()));
     std::printf("final positions checksum %016llx\n", static_cast<unsigned long long>(positionChecksum(walkers)));
