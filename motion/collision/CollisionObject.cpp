@@ -46,8 +46,31 @@ bool CollisionObject::shouldCollide(const CollisionObject& other) const
 
 CollisionPair* CollisionObject::findPair(const CollisionObject* other) const
 {
-    const auto slot = pairIndex.find(other);
-    return slot == pairIndex.end() ? nullptr : slot->second.pair;
+    if (!other || !(partnerMask >> partnerBucket(other) & 1) || !(other->partnerMask >> partnerBucket(this) & 1))
+        return nullptr;
+    const bool fromOther = other->pairCount < pairCount;
+    const CollisionObject* from = fromOther ? other : this;
+    const CollisionObject* partner = fromOther ? this : other;
+    for (CollisionPair* p = from->pairs; p; p = p->nextOf(from))
+        if (p->partnerOf(from) == partner)
+            return p;
+    return nullptr;
+}
+
+void CollisionObject::addPartner(const CollisionObject* partner)
+{
+    const int bucket = partnerBucket(partner);
+    ++pairCount;
+    ++partnerCounts[bucket];
+    partnerMask |= std::uint64_t{1} << bucket;
+}
+
+void CollisionObject::removePartner(const CollisionObject* partner)
+{
+    const int bucket = partnerBucket(partner);
+    --pairCount;
+    if (--partnerCounts[bucket] == 0)
+        partnerMask &= ~(std::uint64_t{1} << bucket);
 }
 
 void CollisionObject::resortEnds()

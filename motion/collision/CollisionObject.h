@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
@@ -65,6 +64,8 @@ public:
 
     // Broadphase.
     bool shouldCollide(const CollisionObject& other) const;
+    // The pair of this object and other: null at once when either object's partner buckets rule the
+    // other out; at most one pair of two objects is ever listed, so the shorter list is searched.
     CollisionPair* findPair(const CollisionObject* other) const;
     // Strict overlap of the key boxes on x and y.
     bool keysOverlap(const CollisionObject& other) const;
@@ -210,13 +211,18 @@ public:
     CollisionObject* root = this;
     CollisionObject* support = nullptr;
     CollisionPair* pairs = nullptr;
-    // Per partner: the pair findPair answers (the one nearest the head of pairs) and how many of
-    // the listed pairs have that partner. Kept in step with the list by CollisionPair.
-    struct PairSlot {
-        CollisionPair* pair = nullptr;
-        int count = 0;
-    };
-    std::unordered_map<const CollisionObject*, PairSlot> pairIndex;
+    // How many pairs are listed in pairs, and per bucket of partnerBucket how many of their
+    // partners fall in it, with a bit set in partnerMask for every bucket in use. Kept in step with
+    // the list by CollisionPair (addPartner, removePartner).
+    int pairCount = 0;
+    std::uint64_t partnerMask = 0;
+    std::uint16_t partnerCounts[64] = {};
+    static int partnerBucket(const CollisionObject* o)
+    {
+        return static_cast<int>((reinterpret_cast<std::uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
+    }
+    void addPartner(const CollisionObject* partner);
+    void removePartner(const CollisionObject* partner);
     ItemPhysicsBody* body = nullptr;
     ContactRecord* contacts = nullptr;
     std::int32_t watchedType = -1;

@@ -47,11 +47,8 @@ CollisionPair* CollisionPair::create(CollisionObject* first, CollisionObject* se
     first->pairs = pair;
     pair->nextOfB = second->pairs;
     second->pairs = pair;
-    for (CollisionObject* o : {first, second}) {
-        CollisionObject::PairSlot& slot = o->pairIndex[pair->partnerOf(o)];
-        slot.pair = pair;
-        ++slot.count;
-    }
+    first->addPartner(second);
+    second->addPartner(first);
     pair->contact.a = first;
     pair->contact.b = second;
     pair->contact.reset();
@@ -69,20 +66,9 @@ void CollisionPair::unlinkAndFree()
         for (CollisionPair** link = &o->pairs; *link; link = o == (*link)->a ? &(*link)->nextOfA : &(*link)->nextOfB) {
             if (*link == this) {
                 *link = nextOf(o);
+                o->removePartner(partner);
                 break;
             }
-        }
-        const auto slot = o->pairIndex.find(partner);
-        if (slot == o->pairIndex.end())
-            continue;
-        if (--slot->second.count <= 0) {
-            o->pairIndex.erase(slot);
-        } else if (slot->second.pair == this) {
-            // Another pair with the same partner is still listed: the nearest to the head answers.
-            CollisionPair* p = o->pairs;
-            while (p && p->partnerOf(o) != partner)
-                p = p->nextOf(o);
-            slot->second.pair = p;
         }
     }
     delete this;
