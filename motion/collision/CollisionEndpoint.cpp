@@ -9,19 +9,73 @@ int CollisionEndpoint::axis() const
     return static_cast<int>(this - owner->ends) & 1;
 }
 
+namespace {
+
+// The pair bookkeeping of first and second trading places, first being before second.
+void crossed(const CollisionEndpoint& first, const CollisionEndpoint& second)
+{
+    CollisionObject* a = first.owner;
+    CollisionObject* b = second.owner;
+    if (a == b)
+        return;
+    if (first.isMinimum() && !second.isMinimum()) {
+        if (!((a->flags | b->flags) & CollisionObject::NeverFinishedMask))
+            if (CollisionPair* pair = a->findPair(b))
+                if (!(pair->contact.flags & PairContact::FlagExcluded))
+                    pair->contact.flags |= PairContact::FlagFinished;
+    } else if (!first.isMinimum() && second.isMinimum()) {
+        if (((a->flags | b->flags) & CollisionObject::FlagActive) && a->keysOverlap(*b) &&
+            CollisionWorld::pairDiscovery && a->shouldCollide(*b)) {
+            CollisionPair* pair = a->findPair(b);
+            if (!pair)
+                pair = CollisionPair::create(a, b);
+            pair->contact.flags &= ~PairContact::FlagFinished;
+        }
+    }
+}
+
+} // namespace
+
 void CollisionEndpoint::resort()
 {
+    // The walk keeps this end's place as the neighbours it would have in the list without it and
+    // relinks it once at the end: the exchanges one at a time leave the other ends in their order.
+    CollisionEndpoint* before = prev;
+    CollisionEndpoint* after = next;
+    const auto previous = [this](CollisionEndpoint* e) { return e->prev == this ? prev : e->prev; };
+    const auto following = [this](CollisionEndpoint* e) { return e->next == this ? next : e->next; };
     if (isMinimum()) {
-        while (prev && key < prev->key)
-            prev->exchangeWithNext();
-        while (next && (key >= next->key || next->owner == owner))
-            exchangeWithNext();
+        while (before && key < before->key) {
+            crossed(*before, *this);
+            after = before;
+            before = previous(before);
+        }
+        while (after && (key >= after->key || after->owner == owner)) {
+            crossed(*this, *after);
+            before = after;
+            after = following(after);
+        }
     } else {
-        while (next && next->key < key)
-            exchangeWithNext();
-        while (prev && prev->key >= key && prev->owner != owner)
-            prev->exchangeWithNext();
+        while (after && after->key < key) {
+            crossed(*this, *after);
+            before = after;
+            after = following(after);
+        }
+        while (before && before->key >= key && before->owner != owner) {
+            crossed(*before, *this);
+            after = before;
+            before = previous(before);
+        }
     }
+    if (before == prev && after == next)
+        return;
+    unlink();
+    prev = before;
+    next = after;
+    if (before)
+        before->next = this;
+    if (after)
+        after->prev = this;
 }
 
 void CollisionEndpoint::exchangeWithNext()
@@ -29,24 +83,7 @@ void CollisionEndpoint::exchangeWithNext()
     CollisionEndpoint* successor = next;
     if (!successor)
         return;
-    CollisionObject* a = owner;
-    CollisionObject* b = successor->owner;
-    if (a != b) {
-        if (isMinimum() && !successor->isMinimum()) {
-            if (!((a->flags | b->flags) & CollisionObject::NeverFinishedMask))
-                if (CollisionPair* pair = a->findPair(b))
-                    if (!(pair->contact.flags & PairContact::FlagExcluded))
-                        pair->contact.flags |= PairContact::FlagFinished;
-        } else if (!isMinimum() && successor->isMinimum()) {
-            if (((a->flags | b->flags) & CollisionObject::FlagActive) && a->keysOverlap(*b) &&
-                CollisionWorld::pairDiscovery && a->shouldCollide(*b)) {
-                CollisionPair* pair = a->findPair(b);
-                if (!pair)
-                    pair = CollisionPair::create(a, b);
-                pair->contact.flags &= ~PairContact::FlagFinished;
-            }
-        }
-    }
+    crossed(*this, *successor);
     swapWithNext();
 }
 

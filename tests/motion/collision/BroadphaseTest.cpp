@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <utility>
@@ -121,6 +122,90 @@ TEST(Broadphase, IncrementalSortKeepsExactlyTheOverlappingPairsWhileObjectsMove)
     // The run exercised both directions many times.
     EXPECT_GT(begun, 100u);
     EXPECT_GT(ended, 100u);
+}
+
+// The end's sorted place reached one exchange at a time, as a resort must leave the list and pairs.
+void resortByExchanges(CollisionEndpoint& end)
+{
+    if (end.isMinimum()) {
+        while (end.prev && end.key < end.prev->key)
+            end.prev->exchangeWithNext();
+        while (end.next && (end.key >= end.next->key || end.next->owner == end.owner))
+            end.exchangeWithNext();
+    } else {
+        while (end.next && end.next->key < end.key)
+            end.exchangeWithNext();
+        while (end.prev && end.prev->key >= end.key && end.prev->owner != end.owner)
+            end.prev->exchangeWithNext();
+    }
+}
+
+// Each list as (object, end) indices in order, then each object's pairs as partner indices with
+// their contact flags, in list order.
+std::vector<int> layout(const CollisionWorld& world, const std::vector<CollisionObject*>& objects)
+{
+    const auto index = [&](const CollisionObject* o) {
+        return static_cast<int>(std::find(objects.begin(), objects.end(), o) - objects.begin());
+    };
+    std::vector<int> out;
+    for (int axis = 0; axis < 2; ++axis) {
+        for (const CollisionEndpoint* e = world.first(axis); e; e = e->next)
+            out.push_back(index(e->owner) * 4 + static_cast<int>(e - e->owner->ends));
+        out.push_back(-1);
+    }
+    for (const CollisionObject* o : objects) {
+        for (const CollisionPair* p = o->pairs; p; p = p->nextOf(o)) {
+            out.push_back(index(p->partnerOf(o)));
+            out.push_back(static_cast<int>(p->contact.flags));
+        }
+        out.push_back(-1);
+    }
+    return out;
+}
+
+TEST(Broadphase, ResortingEndsInOneWalkLeavesListsAndPairsAsExchangesOneAtATime)
+{
+    // Boxes on a ten-unit grid share many keys, so ends pass runs of equal keys both ways.
+    const auto build = [](CollisionScene& scene, std::vector<CollisionObject*>& objects) {
+        std::mt19937 random(77);
+        std::uniform_int_distribution<int> cell(0, 30);
+        std::uniform_int_distribution<int> span(1, 6);
+        for (int i = 0; i < 40; ++i) {
+            MeshBuffer* box = scene.box(Vector3(0, 0, 0), Vector3(10.0f * span(random), 10.0f * span(random), 10));
+            objects.push_back(
+                scene.add(scene.model({box}, Vector3(10.0f * cell(random), 10.0f * cell(random), 0.0f))));
+        }
+    };
+    CollisionScene walked;
+    CollisionScene stepped;
+    std::vector<CollisionObject*> walkedObjects;
+    std::vector<CollisionObject*> steppedObjects;
+    build(walked, walkedObjects);
+    build(stepped, steppedObjects);
+    ASSERT_EQ(layout(walked.world, walkedObjects), layout(stepped.world, steppedObjects));
+
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::size_t> pick(0, walkedObjects.size() - 1);
+    std::uniform_int_distribution<int> step(-8, 8);
+    for (int move = 0; move < 1500; ++move) {
+        const std::size_t i = pick(random);
+        const Vector3 p = walkedObjects[i]->model->getPosition();
+        // Now and then the object stays where it is and only re-sorts.
+        const Vector3 to = move % 11 == 0 ? p : Vector3(p.x + 10.0f * step(random), p.y + 10.0f * step(random), 0.0f);
+        for (CollisionObject* o : {walkedObjects[i], steppedObjects[i]})
+            o->model->setPosition(to.x, to.y, to.z);
+        walkedObjects[i]->updatePosition();
+
+        CollisionObject& o = *steppedObjects[i];
+        o.model->updateTransforms();
+        o.position = to;
+        o.computeBounds(to);
+        for (CollisionEndpoint& end : o.ends)
+            resortByExchanges(end);
+        o.refreshPairs();
+        ASSERT_EQ(layout(walked.world, walkedObjects), layout(stepped.world, steppedObjects)) << "move " << move;
+    }
+    expectSorted(walked.world, walkedObjects.size());
 }
 
 TEST(Broadphase, FullSortTracksOverlapsOfManyMovedObjects)
