@@ -5,6 +5,7 @@
 #include "effects/spell/SpellEffectFactory.h"
 #include "effects/world/WorldEffectFactory.h"
 
+#include "core/CrashBox.h"
 #include "world/Item.h"
 
 #include <algorithm>
@@ -62,7 +63,10 @@ PoofEmitter* world(int effect, int variant, Item* source, Item* target, const Ve
     block.sourcePoint = from;
     block.targetPoint = to;
     block.setWords(words);
-    return finish(createWorldEffect(effect, variant, block));
+    const int before = Poof::activeCount();
+    PoofEmitter* result = finish(createWorldEffect(effect, variant, block));
+    logMessage("world effect %d variant %d: %d particles", effect, variant, last.activeAfter - before);
+    return result;
 }
 
 PoofEmitter* spell(int effect, int variant, Item* source, Item* target, const Vector3& from, const Vector3& to,

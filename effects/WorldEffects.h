@@ -5,7 +5,8 @@
 // effect, read its item or effect id, or set its end callback.
 //
 // Parameter words a caller does not give are -1.0 (world) or -1 (spell). Every request is also
-// recorded (the count and the last one) so that tests can see what was asked.
+// recorded (the count and the last one) so that tests can see what was asked, and each world effect
+// built logs "world effect <number> variant <variant>: <n> particles" with the particles it started.
 
 #include "core/Vector3.h"
 

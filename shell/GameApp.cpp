@@ -57,6 +57,7 @@
 #include "scene/WorldView.h"
 #include "shell/CameraItemDump.h"
 #include "shell/GamePalette.h"
+#include "shell/GamePoofWorld.h"
 #include "shell/GameSettings.h"
 #include "shell/GameSetup.h"
 #include "shell/GameState.h"
@@ -337,6 +338,7 @@ GameApp::~GameApp()
     weatherSystem.releaseResources();
     weatherSystem.forgetView(worldView);
     ItemLights::clear();
+    GamePoofWorld::uninstall();
     delete lightManager;
     ItemAnchoredGump::setWorldView(nullptr);
     delete worldView;
@@ -461,6 +463,7 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     });
     gameMode = 1;
     clipPointer();
+    GamePoofWorld::install();
     Poof::create();
     if (soundManager)
         soundManager->setAcousticEnvironment((currentMap->flags >> 2) & 0x7Fu);
@@ -588,6 +591,7 @@ void GameApp::render()
         enclosedSpaceSystem->updateForViewer(*worldView);
     worldView->renderFrame();
     worldView->presentFrame();
+    GamePoofWorld::instance().takeRequestedScreenshot();
     worldView->checkLostDevice();
 }
 
@@ -730,6 +734,7 @@ void GameApp::onDestroy()
     if (fastArea && fastArea->view() == worldView)
         fastArea->update(nullptr, nullptr, false, false);
     Poof::freeAll();
+    GamePoofWorld::uninstall();
     if (fastArea && currentMap)
         fastArea->releaseIfBoundTo(currentMap->number);
 

@@ -1,12 +1,15 @@
 #include "shell/ScriptTargets.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "core/CrashBox.h"
 #include "core/window/Framework.h"
+#include "effects/WorldEffects.h"
 #include "motion/movement/QOMovementCon.h"
 #include "platform/win/MessageQueue.h"
 #include "scene/CameraController.h"
@@ -148,6 +151,17 @@ ScriptedInput::Targets ScriptTargets::game()
         if (!item)
             return false;
         gameViewWorld().useItem(item);
+        return true;
+    };
+    targets.effect = [](const ScriptedInput::Action& action) {
+        if (!playerInWorld())
+            return false;
+        float words[12];
+        std::fill(std::begin(words), std::end(words), -1.0f);
+        if (action.atPoint)
+            createWorldEffectAtPoint(action.number, action.value, Vector3(action.x, action.y, action.z), words);
+        else
+            createWorldEffectAtItem(action.number, action.value, gameApp->getAvatar(), words);
         return true;
     };
     return targets;

@@ -1,7 +1,7 @@
 #pragma once
 // Where the game sends the actions of its test script (ScriptedInput): messages into the game
 // window's queue, screenshots of the world view, the fixed view, story flags, and the player
-// character's gifts and uses through the game view's own paths.
+// character's gifts and uses through the game view's own paths, and world effects.
 
 #include "shell/ScriptedInput.h"
 
@@ -11,7 +11,8 @@ class ScriptTargets {
 public:
     // The running game's targets. A screenshot holds until the world view has drawn a frame with
     // no cell load of the fast area in flight; give and use hold until the player character stands
-    // in the world, use also until an item of the type is shown.
+    // in the world, use also until an item of the type is shown; an effect holds until the player
+    // character stands in the world.
     static ScriptedInput::Targets game();
 
     // The player character's item is in the world with its movement controller, under the game view.

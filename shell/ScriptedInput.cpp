@@ -193,6 +193,27 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
             if (words.size() != 3 || !parseNumber(words[2], 0xFFFF, type))
                 return fail("use takes a type number");
             action.number = static_cast<int>(type);
+        } else if (word == "effect") {
+            action.kind = Kind::Effect;
+            arguments = words.size() - 2;
+            const auto integer = [](const std::string& text, int& out) {
+                errno = 0;
+                char* end = nullptr;
+                const long v = std::strtol(text.c_str(), &end, 0);
+                if (text.empty() || errno != 0 || !end || *end != '\0' || v < -0x7FFFFFFFL || v > 0x7FFFFFFFL)
+                    return false;
+                out = static_cast<int>(v);
+                return true;
+            };
+            bool good = (words.size() == 4 || words.size() == 7) && integer(words[2], action.number) &&
+                        integer(words[3], action.value);
+            action.atPoint = words.size() == 7;
+            float* point[] = {&action.x, &action.y, &action.z};
+            for (std::size_t i = 0; good && action.atPoint && i < 3; ++i)
+                good = parseCoordinate(words[4 + i], *point[i]);
+            if (!good)
+                return fail("effect takes an effect number, a variant and, which may be left out, a point x y z "
+                            "(finite numbers)");
         } else if (word == "wait") {
             action.kind = Kind::Wait;
             if (words.size() < 3)
@@ -313,6 +334,8 @@ bool ScriptedInput::perform(const Action& action, const Targets& targets)
         return !targets.give || targets.give(action);
     case Kind::Use:
         return !targets.use || targets.use(action);
+    case Kind::Effect:
+        return !targets.effect || targets.effect(action);
     case Kind::Wait: {
         std::lock_guard lock(waitMutex_);
         return waitSeen_;
@@ -330,7 +353,8 @@ void ScriptedInput::runDue(std::uint32_t elapsed, const Targets& targets)
     while (next_ < actions_.size() && actions_[next_].time <= elapsed) {
         const Action& action = actions_[next_];
         const bool waitsForAFrame = action.kind == Kind::View || action.kind == Kind::Screenshot ||
-                                    action.kind == Kind::Flag || action.kind == Kind::Give || action.kind == Kind::Use;
+                                    action.kind == Kind::Flag || action.kind == Kind::Give || action.kind == Kind::Use ||
+                                    action.kind == Kind::Effect;
         if (sent && waitsForAFrame)
             return;
         // A wait after this action looks at the log from the moment this action is carried out: a

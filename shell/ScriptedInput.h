@@ -14,6 +14,8 @@
 // - "give <type> [count]": one item of the type (a stack of count, 1 to 65535) goes into the
 //   player character's backpack, which it is given first when it has none;
 // - "use <type>": the player character uses the nearest shown item of the type;
+// - "effect <number> <variant> [<x> <y> <z>]": starts the world effect at that point of the current
+//   map, or at the player character's item;
 // - "wait <text>": holds the script until the log has had a line that starts with the text (the
 //   words joined by single spaces) since the action before the wait began;
 // - "dialog <control> <message> <wParam> <lParam>" answers a modal framework dialog (the device
@@ -24,7 +26,8 @@
 //   wParam.
 // An action whose target answers that the game is not ready for it (a screenshot while the world
 // around the view loads, give and use before the player character stands in the world, use before
-// an item of the type is shown, wait before its line) holds the script: it is tried again on the
+// an item of the type is shown, an effect at the player character before it stands in the world,
+// wait before its line) holds the script: it is tried again on the
 // next pass, and the actions after it wait. Blank lines and lines starting with '#' are skipped. A
 // malformed line is reported with its line number and the whole script is ignored.
 
@@ -40,7 +43,7 @@
 
 class ScriptedInput {
 public:
-    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait };
+    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait, Effect };
     struct Action {
         std::uint32_t time = 0;
         Kind kind = Kind::Message;
@@ -48,9 +51,11 @@ public:
         win::WPARAM wParam = 0;
         win::LPARAM lParam = 0;
         float x = 0, y = 0, yaw = 0, pitch = 0; // a view's target, heading and pitch (radians)
+        float z = 0;                            // with x and y an effect's point
+        bool atPoint = false;                   // an effect at x, y, z instead of the player character
         int control = 0;                        // a dialog action's control (0 the dialog)
-        int number = 0;                         // a flag's number, the type given or used
-        int value = 0;                          // a flag's value, the count given
+        int number = 0;                         // a flag's number, the type given or used, an effect's number
+        int value = 0;                          // a flag's value, the count given, an effect's variant
         std::string text;                       // the start of the log line a wait holds for
         int line = 0;                           // the script's line
     };
@@ -65,6 +70,7 @@ public:
         std::function<void(int flag, int value)> flag;
         std::function<bool(const Action& action)> give;
         std::function<bool(const Action& action)> use;
+        std::function<bool(const Action& action)> effect;
     };
 
     ScriptedInput() = default;
@@ -85,7 +91,7 @@ public:
     static constexpr std::uint32_t MaxStepMs = 100;
 
     // Sends every action due at elapsed milliseconds that has not gone yet, in time order, until
-    // one holds. A view, screenshot, flag, give or use due after a message or view sent in the same
+    // one holds. A view, screenshot, flag, give, use or effect due after a message or view sent in the same
     // call waits for the next call, so that the game has taken the message and drawn a frame first.
     void runDue(std::uint32_t elapsed, const Targets& targets);
     // A line of the log, from any thread: it releases the wait of the next action when it starts

@@ -38,6 +38,11 @@ TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
         {"100 use chest\n", "line 1: use takes a type number"},
         {"100 use 70000\n", "line 1: use takes a type number"},
         {"100 wait\n", "line 1: wait takes the start of a log line"},
+        {"100 effect 6\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
+        {"100 effect 6 0 1 2\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
+        {"100 effect fire 0\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
+        {"100 effect 6 0 1 2 inf\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
+        {"100 effect 6 0x100000000 1 2 3\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
     };
     for (const Case& c : cases) {
         ScriptedInput script;
@@ -104,6 +109,34 @@ TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
     EXPECT_EQ(script.dialogActions()[0].message, win::WM_COMMAND);
     EXPECT_EQ(script.dialogActions()[0].wParam, 1u);
     EXPECT_EQ(script.dialogActions()[1].time, 10u);
+}
+
+TEST(ScriptedInput, AnEffectGoesAtAPointOrAtThePlayerCharacterAndHoldsUntilTaken)
+{
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(script.parse("0 effect 6 0\n10 effect 3 -2 5250.5 -9570 120\n", error)) << error;
+    std::vector<std::string> sent;
+    bool ready = false;
+    ScriptedInput::Targets targets;
+    targets.effect = [&](const ScriptedInput::Action& a) {
+        if (!ready)
+            return false;
+        char text[96];
+        if (a.atPoint)
+            std::snprintf(text, sizeof text, "%d %d at %.1f %.1f %.1f", a.number, a.value, a.x, a.y, a.z);
+        else
+            std::snprintf(text, sizeof text, "%d %d at the player", a.number, a.value);
+        sent.push_back(text);
+        return true;
+    };
+    script.runDue(20, targets);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(script.holding());
+    ready = true;
+    script.runDue(20, targets);
+    EXPECT_EQ(sent, (std::vector<std::string>{"6 0 at the player", "3 -2 at 5250.5 -9570.0 120.0"}));
+    EXPECT_TRUE(script.finished());
 }
 
 // The script's clock follows the tick count from its first reading, but a slow pass moves it on by
