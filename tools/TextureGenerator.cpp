@@ -66,7 +66,7 @@ Rgb colourAt(const std::vector<Rgb>& colours, std::size_t i, Rgb fallback)
 const std::vector<std::string>& TextureGenerator::patterns()
 {
     static const std::vector<std::string> names = {"noise", "grass", "rock", "bark", "planks", "bricks",
-                                                   "shingles", "leaves", "water", "glow", "solid"};
+                                                   "shingles", "leaves", "water", "glow", "solid", "gradient"};
     return names;
 }
 
@@ -102,7 +102,7 @@ Image TextureGenerator::generate(const TextureSpec& spec, int width, int height,
     const std::string& p = spec.pattern;
     const std::vector<Rgb>& c = spec.colours;
     const int size = std::max(width, height);
-    if (p == "leaves")
+    if (p == "leaves" || p == "gradient")
         image.opaque.assign(image.pixels.size(), 1);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -160,6 +160,15 @@ Image TextureGenerator::generate(const TextureSpec& spec, int width, int height,
             } else if (p == "glow") {
                 const double dx = (x + 0.5) / width - 0.5, dy = (y + 0.5) / height - 0.5;
                 out = ramp(c, std::min(1.0, std::sqrt(dx * dx + dy * dy) * 2.0));
+            } else if (p == "gradient") {
+                // A tongue that narrows toward the top (row 0), its edge frayed by the noise; the
+                // colours run from the base (first) to the tip (last).
+                const double up = 1.0 - (y + 0.5) / height;
+                const double across = std::fabs((x + 0.5) / width - 0.5) * 2.0;
+                const double reach = (1.0 - up) * (0.75 + 0.5 * n);
+                if (across > reach)
+                    image.opaque[static_cast<std::size_t>(y) * width + x] = 0;
+                out = ramp(c, std::min(1.0, up * 0.8 + across * 0.4));
             } else if (p == "solid") {
                 out = colourAt(c, 0, {255, 255, 255});
             } else {

@@ -8,6 +8,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
+#include "tests/tools/ScreenshotPicture.h"
 #include "tools/SampleArt.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
@@ -29,35 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int surveyMastType = 2095;
-
-// A 24-bit TGA screenshot read back.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    bool topFirst = false;
-    std::string bytes;
-    std::size_t start = 0;
-
-    bool read(const std::string& file)
-    {
-        bytes = testsupport::readWholeFile(file);
-        if (bytes.size() < 18 || static_cast<unsigned char>(bytes[16]) != 24)
-            return false;
-        auto u16 = [&](int at) { return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8; };
-        width = u16(12);
-        height = u16(14);
-        topFirst = (static_cast<unsigned char>(bytes[17]) & 0x20) != 0;
-        start = 18 + static_cast<unsigned char>(bytes[0]);
-        return bytes.size() >= start + static_cast<std::size_t>(width) * height * 3;
-    }
-    std::array<int, 3> at(int x, int y) const
-    {
-        const int row = topFirst ? y : height - 1 - y;
-        const std::size_t p = start + (static_cast<std::size_t>(row) * width + x) * 3;
-        return {static_cast<unsigned char>(bytes[p + 2]), static_cast<unsigned char>(bytes[p + 1]),
-                static_cast<unsigned char>(bytes[p])};
-    }
-};
 
 // What the game logged of screenshot q7-<number>.tga: the camera, placed into view, and the last
 // frame's draw counts.

@@ -1,0 +1,38 @@
+#pragma once
+// A screenshot the game wrote (q7-<n>.tga, 24 bits) read back for its pixels.
+
+#include "tests/support/TempDir.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+// A 24-bit TGA screenshot read back.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    bool topFirst = false;
+    std::string bytes;
+    std::size_t start = 0;
+
+    bool read(const std::string& file)
+    {
+        bytes = testsupport::readWholeFile(file);
+        if (bytes.size() < 18 || static_cast<unsigned char>(bytes[16]) != 24)
+            return false;
+        auto u16 = [&](int at) { return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8; };
+        width = u16(12);
+        height = u16(14);
+        topFirst = (static_cast<unsigned char>(bytes[17]) & 0x20) != 0;
+        start = 18 + static_cast<unsigned char>(bytes[0]);
+        return bytes.size() >= start + static_cast<std::size_t>(width) * height * 3;
+    }
+    std::array<int, 3> at(int x, int y) const
+    {
+        const int row = topFirst ? y : height - 1 - y;
+        const std::size_t p = start + (static_cast<std::size_t>(row) * width + x) * 3;
+        return {static_cast<unsigned char>(bytes[p + 2]), static_cast<unsigned char>(bytes[p + 1]),
+                static_cast<unsigned char>(bytes[p])};
+    }
+};
+
