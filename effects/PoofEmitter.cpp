@@ -296,13 +296,8 @@ void PoofEmitter::start(PoofEmitterSpec* node, PoofEmitter* given, bool isAttach
         }
     }
 
-    if (s.animCount) {
-        const int count = std::min<int>(s.animCount, PoofParticleSpec::MaxAnims);
-        animation = s.animRandom ? s.anims[clampIndex(Poof::randomBetween(0.1f, count + 0.9f), count)] : s.anims[0];
-        animationBlendMs = s.animBlendMs[0];
-        if (shown(item))
-            world.startAnimation(item.get(), animation, animationBlendMs);
-    }
+    if (s.animCount)
+        startAnimation();
 
     if (s.hasLight)
         addLight();
@@ -342,6 +337,16 @@ void PoofEmitter::start(PoofEmitterSpec* node, PoofEmitter* given, bool isAttach
             Poof::spawn(node->birthChild, this, false);
     for (int i = 0; i < MaxAttached && node->attached[i]; ++i)
         attached[i] = Poof::spawn(node->attached[i], this, true);
+}
+
+void PoofEmitter::startAnimation()
+{
+    const PoofParticleSpec& s = *particle();
+    const int count = std::clamp<int>(s.animCount, 1, PoofParticleSpec::MaxAnims);
+    animation = s.animRandom ? s.anims[clampIndex(Poof::randomBetween(0.1f, count + 0.9f), count)] : s.anims[0];
+    animationBlendMs = s.animBlendMs[0];
+    if (shown(item))
+        PoofWorld::get().startAnimation(item.get(), animation, animationBlendMs);
 }
 
 void PoofEmitter::setItemScale()
@@ -576,8 +581,9 @@ void PoofEmitter::reattach()
         if (!shown(s->attachItem) || !hangModel(false))
             age = lifetime;
     }
-    if (s->animCount && animation >= 0 && shown(item))
-        world.startAnimation(item.get(), animation, animationBlendMs);
+    // The request is not saved: it is made again as at the start.
+    if (s->animCount)
+        startAnimation();
     if (s->sound != PoofParticleSpec::NoSound && s->soundKeyed && active) {
         if (s->soundUnattached)
             world.playTemplate(s->sound, s->soundCategory, true, soundHandle);

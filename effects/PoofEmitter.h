@@ -77,6 +77,9 @@ private:
     void setActive(bool on);
     bool hangModel(bool createMarker);
     void applyGroup(std::array<PoofForceRef*, 4>& group, PoofEmitter* parentEmitter);
+    // The animation request from the description (one picked at random, or the first) started on
+    // a shown item.
+    void startAnimation();
     void setItemScale();
     void moveItem();
 };

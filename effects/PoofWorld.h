@@ -50,7 +50,10 @@ public:
     virtual void rebuildPhysicsBody(Item*) {}
     virtual int appearanceOf(Item*) { return 0; }
 
-    // Models of shown items. The element's model height and horizontal radius.
+    // Models of shown items. The element's position (the model's place, which may stand apart from
+    // the item's whole-unit position).
+    virtual std::optional<Vector3> modelPosition(Item*) { return std::nullopt; }
+    // The element's model height and horizontal radius.
     virtual std::optional<float> modelHeight(Item*) { return std::nullopt; }
     virtual std::optional<float> modelRadius(Item*) { return std::nullopt; }
     // The world position of the node with that name number (and instance 0), transforms refreshed.

@@ -204,6 +204,13 @@ Element* GamePoofWorld::elementOf(Item* item)
     return item->getElement();
 }
 
+std::optional<Vector3> GamePoofWorld::modelPosition(Item* item)
+{
+    if (const Element* e = elementOf(item))
+        return e->getPosition();
+    return std::nullopt;
+}
+
 std::optional<float> GamePoofWorld::modelHeight(Item* item)
 {
     if (const Element* e = elementOf(item))

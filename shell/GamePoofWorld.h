@@ -52,6 +52,7 @@ public:
     void rebuildPhysicsBody(Item* item) override;
     int appearanceOf(Item* item) override;
 
+    std::optional<Vector3> modelPosition(Item* item) override;
     std::optional<float> modelHeight(Item* item) override;
     std::optional<float> modelRadius(Item* item) override;
     std::optional<Vector3> nodePosition(Item* item, std::int32_t bone) override;

@@ -61,10 +61,13 @@ void addCastingFlourish(SpellEffectContext& c, const SpellEffectParameters& bloc
 {
     c.flourishCentre = block.sourcePoint;
     c.sourceHeight = 60.0f;
+    PoofWorld& world = PoofWorld::get();
     if (shown(block.source))
-        if (auto h = PoofWorld::get().modelHeight(block.source.get())) {
+        if (auto h = world.modelHeight(block.source.get())) {
+            // The bounds centre: the model's position raised by half its height.
+            Item* source = block.source.get();
             c.sourceHeight = *h;
-            c.flourishCentre = Vector3::fromPosition(PoofWorld::get().itemPosition(block.source.get())) +
+            c.flourishCentre = world.modelPosition(source).value_or(Vector3::fromPosition(world.itemPosition(source))) +
                                Vector3(0, 0, *h * 0.5f);
         }
     if (c.flourishSoundByTicks)

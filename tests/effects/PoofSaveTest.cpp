@@ -96,6 +96,21 @@ TEST_F(PoofSaveTest, LoadedParticlesMoveAsUnsavedOnesDo)
     EXPECT_EQ(positions(), unsaved);
 }
 
+TEST_F(PoofSaveTest, ALoadedParticleStartsItsAnimationAgain)
+{
+    PoofParticleSpec* p = PoofParticleSpec::create();
+    p->lifetime = 50;
+    p->animCount = 1;
+    p->anims[0] = 17;
+    p->animBlendMs[0] = 200;
+    ASSERT_NE(Poof::startEffect(PoofEmitterSpec::create(p)), nullptr);
+    ASSERT_EQ(world().animations, std::vector<int>{17});
+    const Bytes bytes = save();
+    ASSERT_EQ(load(bytes), 1);
+    process->postLoad();
+    EXPECT_EQ(world().animations, (std::vector<int>{17, 17})) << "the request is not saved: it is made again";
+}
+
 TEST_F(PoofSaveTest, OlderVersionsLoadAndUnknownOnesAreRefused)
 {
     PoofParticleSpec* p = PoofParticleSpec::create();

@@ -101,6 +101,10 @@ public:
     std::int32_t getProperty(Item* item, int id) override { return properties[{item, id}]; }
     void setProperty(Item* item, int id, std::int32_t v) override { properties[{item, id}] = v; }
     void setFlagWord(Item* item, std::uint32_t word) override { item->setFlags(word); }
+    std::optional<Vector3> modelPosition(Item* item) override
+    {
+        return models.count(item) ? std::optional<Vector3>(models[item]) : std::nullopt;
+    }
     std::optional<float> modelHeight(Item* item) override
     {
         return heights.count(item) ? std::optional<float>(heights[item]) : std::nullopt;
@@ -186,6 +190,7 @@ public:
     std::map<Item*, Vector3> scales;
     std::map<Item*, Vector3> tints;
     std::map<Item*, float> heights;
+    std::map<Item*, Vector3> models;
     std::map<std::pair<Item*, int>, std::int32_t> properties;
     std::map<std::pair<Item*, std::int32_t>, Vector3> bones;
     std::map<std::pair<Item*, int>, std::int32_t> hung;

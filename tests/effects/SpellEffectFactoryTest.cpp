@@ -114,6 +114,21 @@ TEST_F(SpellEffectFactoryTest, FlourishSoundSizeShockAndHands)
     }
 }
 
+TEST_F(SpellEffectFactoryTest, AFlourishCentresOnTheModelRaisedByHalfItsHeight)
+{
+    // A character's model stands on its collision cylinder, above the item's whole-unit place.
+    world.models[caster] = Vector3(1000.5f, 1001.0f, 40.0f);
+    SpellEffectParameters block;
+    block.source = ItemHandle(caster);
+    block.sourcePoint = Vector3(1000, 1000, 0);
+    SpellEffectContext context;
+    context.flourishElement = SpellEffectContext::Fire;
+    addCastingFlourish(context, block);
+    EXPECT_EQ(context.flourishCentre, Vector3(1000.5f, 1001.0f, 90.0f));
+    ASSERT_EQ(started().size(), 1u);
+    EXPECT_EQ(started()[0]->particle()->origin, Vector3(1000.5f, 1001.0f, 90.0f));
+}
+
 TEST_F(SpellEffectFactoryTest, AFlourishAwayFromTheFastAreaCentresOnTheSourcePoint)
 {
     caster->setFlags(0);
