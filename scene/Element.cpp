@@ -195,14 +195,7 @@ bool Element::addNode(ElementInstance* node)
 
 ElementInstance* Element::findNode(std::int32_t nameId, ElementInstance* start, std::uint32_t instance) const
 {
-    for (ElementInstance* node = start ? start : root_; node; node = node->nextSibling) {
-        if (node->nameId == nameId && node->instance == instance)
-            return node;
-        if (node->firstChild)
-            if (ElementInstance* found = findNode(nameId, node->firstChild, instance))
-                return found;
-    }
-    return nullptr;
+    return ElementInstance::findInChain(start ? start : root_, nameId, instance);
 }
 
 ElementInstance* Element::findNodeByInstance(ElementInstance* start, std::uint32_t instance) const

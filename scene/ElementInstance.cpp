@@ -241,3 +241,15 @@ ElementInstance* ElementInstance::threadSubtree()
     }
     return this;
 }
+
+ElementInstance* ElementInstance::findInChain(ElementInstance* start, std::int32_t nameId, std::uint32_t instance)
+{
+    for (ElementInstance* node = start; node; node = node->nextSibling) {
+        if (node->nameId == nameId && node->instance == instance)
+            return node;
+        if (node->firstChild)
+            if (ElementInstance* found = findInChain(node->firstChild, nameId, instance))
+                return found;
+    }
+    return nullptr;
+}

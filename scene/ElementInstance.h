@@ -63,6 +63,9 @@ public:
     void transformMesh();
     // Links the node and its subtree in pre-order through threadNext and returns the node.
     ElementInstance* threadSubtree();
+    // The first node of the sibling chain from start and their subtrees (depth first) whose name id
+    // and instance match; null when none.
+    static ElementInstance* findInChain(ElementInstance* start, std::int32_t nameId, std::uint32_t instance);
 
     // Hands inherited scale s down: this node, its children (× maxScale) and its following
     // siblings (s).
