@@ -10,6 +10,8 @@ bool SaveStream::error = false;
 
 namespace {
 
+// Saves and loads run on the main thread alone and go field by field, so the stream's lock is
+// not taken for every field.
 std::FILE* resolve(std::FILE* file)
 {
     return file ? file : SaveStream::current;
@@ -24,7 +26,7 @@ std::size_t SaveStream::write(const void* data, std::size_t size, std::size_t co
     if (count == 0 || size == 0)
         return 0;
     std::FILE* target = resolve(file);
-    const std::size_t done = target ? std::fwrite(data, size, count, target) : 0;
+    const std::size_t done = target ? fwrite_unlocked(data, size, count, target) : 0;
     if (done < count)
         error = true;
     return done;
@@ -37,7 +39,7 @@ std::size_t SaveStream::read(void* data, std::size_t size, std::size_t count, st
     if (count == 0 || size == 0)
         return 0;
     std::FILE* source = resolve(file);
-    const std::size_t done = source ? std::fread(data, size, count, source) : 0;
+    const std::size_t done = source ? fread_unlocked(data, size, count, source) : 0;
     if (done < count)
         error = true;
     return done;
