@@ -1,39 +1,68 @@
 #include "effects/WeatherSystem.h"
 
-#include <algorithm>
-#include <cmath>
-
+#include "core/CrashBox.h"
+#include "effects/weather/WeatherWorld.h"
+#include "scene/Element.h"
 #include "scene/LightManager.h"
-#include "render/FogTable.h"
-#include "render/Rasterizer.h"
 #include "scene/LightSource.h"
 #include "scene/WorldView.h"
+
+#include <algorithm>
+#include <cmath>
 
 WeatherSystem weatherSystem;
 
 namespace {
 
-// Clock units of the world clock per game second.
-constexpr double clockUnitsPerSecond = 150.0;
-// Game seconds between two lighting updates.
-constexpr double lightingInterval = 20.0;
-constexpr double pi = 3.14159265358979323846;
+constexpr int StormMap = 61;
+constexpr float HalfWorld = WeatherSystem::WorldSize / 2.0f;
+
+// Folds a coordinate into [0, world size).
+float foldIntoWorld(float v)
+{
+    v = std::fmod(v, WeatherSystem::WorldSize);
+    if (v < 0.0f)
+        v += WeatherSystem::WorldSize;
+    return v >= WeatherSystem::WorldSize ? 0.0f : v;
+}
+
+// Folds an offset into [-half, half] of the world.
+float foldOffset(float v)
+{
+    v = std::fmod(v, WeatherSystem::WorldSize);
+    if (v > HalfWorld)
+        v -= WeatherSystem::WorldSize;
+    else if (v < -HalfWorld)
+        v += WeatherSystem::WorldSize;
+    return v;
+}
+
+bool finite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Strength before the intensity: 1 within the inner fifth of the radius, falling to 0 at its edge.
+float stormShape(float distance, float radius)
+{
+    const float s = 1.0f - distance / radius;
+    return s >= 0.8f ? 1.0f : std::max(s * 1.25f, 0.0f);
+}
+
+WeatherState stateOf(float strength)
+{
+    if (strength < 0.1f)
+        return Clear;
+    if (strength < 0.25f)
+        return Overcast;
+    if (strength < 0.5f)
+        return Misty;
+    if (strength < 0.75f)
+        return Raining;
+    return Storming;
+}
 
 } // namespace
-
-const WeatherSystem::Keyframe WeatherSystem::clearKeyframes[11] = {
-    {0, {0, 0, 0}, {70, 70, 200}, 0.0f, {20, 30, 40}},
-    {16200, {0, 0, 0}, {70, 70, 200}, 0.0f, {20, 30, 40}},
-    {19800, {0, 0, 0}, {0, 0, 0}, 0.1f, {50, 100, 166}},
-    {23400, {255, 180, 100}, {30, 30, 100}, 0.1f, {15, 15, 25}},
-    {27000, {255, 225, 150}, {0, 0, 0}, 0.2f, {40, 40, 50}},
-    {43200, {255, 255, 240}, {0, 0, 0}, 0.4f, {40, 40, 40}},
-    {59400, {255, 225, 150}, {0, 0, 0}, 0.2f, {40, 40, 50}},
-    {63000, {255, 220, 70}, {30, 30, 100}, 0.1f, {15, 15, 25}},
-    {66600, {0, 0, 0}, {0, 0, 0}, 0.1f, {50, 100, 166}},
-    {70200, {0, 0, 0}, {70, 70, 200}, 0.0f, {20, 30, 40}},
-    {86400, {0, 0, 0}, {70, 70, 200}, 0.0f, {20, 30, 40}},
-};
 
 WeatherSystem::WeatherSystem() = default;
 
@@ -42,168 +71,409 @@ WeatherSystem::~WeatherSystem()
     releaseResources();
 }
 
-bool WeatherSystem::keyframeAt(double t, Keyframe& out, float& falloff)
+const char* WeatherSystem::stateName(std::int32_t s)
 {
-    for (int i = 0; i < 10; ++i) {
-        const Keyframe& a = clearKeyframes[i];
-        const Keyframe& b = clearKeyframes[i + 1];
-        if (!(a.time <= t && t < b.time))
-            continue;
-        const double f = (t - a.time) / (b.time - a.time);
-        auto mix = [f](int x, int y) { return static_cast<int>(x + (y - x) * f); };
-        out.time = static_cast<int>(t);
-        for (int c = 0; c < 3; ++c) {
-            out.sun[c] = mix(a.sun[c], b.sun[c]);
-            out.moon[c] = mix(a.moon[c], b.moon[c]);
-            out.ambient[c] = mix(a.ambient[c], b.ambient[c]);
-        }
-        falloff = static_cast<float>(a.falloff + (b.falloff - a.falloff) * f);
-        out.falloff = falloff;
-        return true;
-    }
-    return false;
+    static const char* const names[] = {"Clear", "Overcast", "Misty", "Raining", "Storming", "Unsupported"};
+    return names[s >= 0 && s < 5 ? s : 5];
+}
+
+void WeatherSystem::seedRandom(std::uint32_t seed)
+{
+    generator_.seed(seed);
+}
+
+int WeatherSystem::random()
+{
+    return static_cast<int>(generator_() & 0x7FFF);
+}
+
+int WeatherSystem::randomInRange(int low, int high)
+{
+    return std::uniform_int_distribution<int>(low, high)(generator_);
+}
+
+float WeatherSystem::cinematicScale() const
+{
+    return WeatherWorld::get().cinematicActive() ? 0.3f : 1.0f;
 }
 
 void WeatherSystem::setView(WorldView* view, float farSetting, float middleSetting)
 {
     view_ = view;
-    lastFogDensity_ = 0.0f;
     farSetting_ = farSetting;
     middleSetting_ = middleSetting;
-    dirty_ = true;
+    lastFogDensity = -1.0f;
+    dirty = 1;
 }
 
-void WeatherSystem::updateFog()
+void WeatherSystem::resetState()
 {
-    if (!view_)
-        return;
-    constexpr float clearDensity = 0.0000185f;
-    const float far = farSetting_;
-    Rasterizer* rasterizer = view_->rasterizer();
-    FogTable* fog = rasterizer ? rasterizer->fogTable() : nullptr;
-    const auto grey = static_cast<std::uint32_t>(std::clamp(fogBrightness, 0.0f, 255.0f));
-    if (fog)
-        fog->setFogColour(grey << 16 | grey << 8 | grey);
-    // The density of clear weather never changes: the distances and the table are set once.
-    if (lastFogDensity_ == clearDensity)
-        return;
-    lastFogDensity_ = clearDensity;
-    view_->setFarClipDistance(far);
-    view_->setMiddleClipDistance(std::min(middleSetting_, far));
-    if (fog) {
-        fog->setFogExp3(far * clearDensity * 0.00025f);
-        fog->uploadFog(true, true);
+    fogDensityScale = 1.0f;
+    stormPosition = Vector3(65536.0f, 65536.0f, 0.0f);
+    stormVelocity = Vector3();
+    localStrength = 0.0f;
+    stormIntensity = 0.0f;
+    stormRadius = 25000.0f;
+    intensityRate = fogScaleRate = 0.0f;
+    dropTarget = 0;
+    timeOfDay = lastLightingTime = lastDriftTime = elapsedSeconds = underground = 0;
+    skyLightsEnabled = 1;
+    state = computedState = Clear;
+    moveRemaining = 0;
+    windStrength = 0;
+    windX = windY = windAngle = 0.0f;
+    dirty = 1;
+    stormSoundKey = NoSound;
+    debugPageShown = 0;
+    fogBrightness = 100.0f;
+    sunGlareEnabled = 1;
+    sunGlareBlocked = 0;
+    lastGlareTest = 0;
+    moonPhase1 = 0;
+    moonPhase2 = 1;
+    lastFogDensity = -1.0f;
+    fogFraction = 0.0f;
+    daylightFactor = 1.0f;
+    lastBlockerDistance = 0.0f;
+    stormFlags = 0;
+    fadeActive = fadeLevel1 = fadeLevel2 = 0;
+    thunderQueue.clear();
+    flashRemaining = 0.0f;
+}
+
+void WeatherSystem::init()
+{
+    resetState();
+    WeatherWorld& world = WeatherWorld::get();
+    buildSkyModels();
+    stormSoundTemplate = -1;
+    world.soundTemplate("Storm SFX", stormSoundTemplate);
+    world.soundCategory("Reserved 0", stormCategory);
+    world.soundCategory("Reserved 1", thunderCategory);
+    if (!soundsLookedUp_) {
+        soundsLookedUp_ = true;
+        if (!world.soundTemplate("Weather Wind", windTemplate))
+            windTemplate = -1;
+        const char* names[] = {"Reserved 0", "Reserved 1", "Reserved 2", "Water - Swim"};
+        for (int i = 0; i < 4; ++i)
+            world.soundCategory(names[i], windCategories[i]);
     }
+    nextGustTick = world.tickCount() + static_cast<std::uint32_t>(randomInRange(5000, 15000));
+    gustEndTick = nextGustTick + 50;
+    gustSoundTick = nextGustTick - 500;
+    gustStep = 10;
+    gustSoundStarted = 0;
+    underwaterSoundOn = 0;
 }
 
-void WeatherSystem::start()
+void WeatherSystem::removeLight(LightSource*& light)
 {
-    restartPending_ = false;
-    dirty_ = true;
-    if (!lightManager)
+    if (!light)
         return;
-    if (!sunLight_) {
-        LightSource::Params sun;
-        sun.red = 170;
-        sun.green = 150;
-        sun.blue = 130;
-        sun.falloff = 0.5f;
-        sunLight_ = std::make_unique<LightSource>(sun);
-        lightManager->addFreeLight(sunLight_.get(), true);
-    }
-    if (!moonLight_) {
-        LightSource::Params moon;
-        moon.red = 20;
-        moon.green = 20;
-        moon.blue = 35;
-        moonLight_ = std::make_unique<LightSource>(moon);
-        lightManager->addFreeLight(moonLight_.get(), true);
-    }
+    const bool managerOwns = lightManager && lightManager->ownsLight(light);
+    if (lightManager && lightManager->contains(light))
+        lightManager->removeLight(light, true);
+    if (!managerOwns)
+        delete light;
+    light = nullptr;
 }
 
-void WeatherSystem::update(std::uint32_t timeOfDay, std::int32_t)
+void WeatherSystem::createSunLight()
 {
-    const double seconds = timeOfDay / clockUnitsPerSecond;
-    if (dirty_ || lastLightingTime_ < 0.0 || std::fabs(seconds - lastLightingTime_) >= lightingInterval)
-        updateLighting(seconds);
+    if (sunLight_)
+        return;
+    LightSource::Params p;
+    p.red = 170;
+    p.green = 150;
+    p.blue = 130;
+    p.falloff = 0.5f;
+    sunLight_ = new LightSource(p);
+    if (lightManager)
+        lightManager->addFreeLight(sunLight_, true);
 }
 
-void WeatherSystem::timeChanged(std::uint32_t timeOfDay, std::int32_t day)
+void WeatherSystem::createMoonLight()
 {
-    dirty_ = true;
-    update(timeOfDay, day);
+    if (moonLight_)
+        return;
+    LightSource::Params p;
+    p.red = 20;
+    p.green = 20;
+    p.blue = 35;
+    p.falloff = 0.0f;
+    moonLight_ = new LightSource(p);
+    if (lightManager)
+        lightManager->addFreeLight(moonLight_, true);
 }
 
-int WeatherSystem::strengthenWind(int amount)
+void WeatherSystem::releaseResources()
 {
-    windStrength = std::clamp(windStrength + amount, 0, 255);
-    if (windSound)
-        windSound(windStrength);
-    return windStrength;
+    WeatherWorld& world = WeatherWorld::get();
+    for (auto& model : sky)
+        model.reset();
+    for (auto& model : moonModels)
+        model.reset();
+    for (auto& model : moonExtras)
+        model.reset();
+    removeLight(sunLight_);
+    removeLight(moonLight_);
+    removeLight(flashLight_);
+    if (stormSoundKey != NoSound)
+        world.stopSample(stormSoundKey);
+    stormSoundKey = NoSound;
+    for (int i = 0; i < MaxDrops; ++i)
+        freeDrop(i);
+    dropActive.fill(0);
+    for (ItemHandle& blocker : blockers)
+        blocker = ItemHandle();
+    blockerCount = 0;
+}
+
+bool WeatherSystem::setStormTarget(const Vector3& position, float seconds, float intensity, std::int32_t flags)
+{
+    stormFlags = flags;
+    WeatherWorld& world = WeatherWorld::get();
+    if (world.mapNumber() == StormMap)
+        return true;
+    if (!finite(position) || !std::isfinite(seconds) || !std::isfinite(intensity))
+        return false;
+    const float targetScale = (flags & HalfFog) ? 0.5f : 1.0f;
+    seconds = std::max(seconds, 1.0f);
+    moveLastClock = static_cast<std::int32_t>(world.clockTime());
+    moveRemaining = static_cast<std::int32_t>(std::min(seconds * 1000.0f, 2.0e9f));
+    const Vector3 d(foldOffset(position.x - stormPosition.x), foldOffset(position.y - stormPosition.y), 0.0f);
+    stormVelocity = d / seconds;
+    intensityRate = (intensity - stormIntensity) / seconds;
+    fogScaleRate = (targetScale - fogDensityScale) / seconds;
+    return true;
+}
+
+Vector3 WeatherSystem::stormOffset(const Vector3& point) const
+{
+    return Vector3(foldOffset(stormPosition.x - point.x), foldOffset(stormPosition.y - point.y), 0.0f);
+}
+
+WeatherState WeatherSystem::getStateAt(const Vector3& point) const
+{
+    if (WeatherWorld::get().mapNumber() == StormMap)
+        return stateOf(0.6f);
+    return stateOf(stormIntensity * stormShape(stormOffset(point).length(), stormRadius));
+}
+
+void WeatherSystem::toggleStorm()
+{
+    setStormTarget(WeatherWorld::get().cameraTarget(), 5.0f, stormIntensity >= 0.5f ? 0.0f : 1.0f, 0);
 }
 
 void WeatherSystem::shiftSunColour(int component, int delta)
 {
     if (component < 0 || component > 2)
         return;
-    const int shifted = std::clamp(sunColour[component] + delta, 0, 255);
-    sunColourShift[component] += shifted - sunColour[component];
-    sunColour[component] = shifted;
-    dirty_ = true;
+    sunColour[component] = std::clamp(sunColour[component] + delta, 0, 255);
+    sunColourOverride = 1;
+    dirty = 1;
 }
 
-void WeatherSystem::releaseResources()
+void WeatherSystem::switchSky(int terrainFlags, int mode)
 {
-    for (std::unique_ptr<LightSource>* light : {&sunLight_, &moonLight_}) {
-        if (*light && lightManager)
-            lightManager->removeLight(light->get(), true);
-        light->reset();
+    const bool noSky = (terrainFlags & 3) == 1 && mode != 0;
+    if (noSky && !underground) {
+        underground = 1;
+        skyLightsEnabled = 0;
+        removeLight(sunLight_);
+        removeLight(moonLight_);
+        dirty = 1;
+    } else if (!noSky && underground) {
+        underground = 0;
+        skyLightsEnabled = 1;
+        if (timeOfDay >= 19800 && timeOfDay <= 66600)
+            createSunLight();
+        if (timeOfDay > 59400 || timeOfDay < 27000)
+            createMoonLight();
+        dirty = 1;
     }
+    if ((terrainFlags & 3) == 3)
+        noSkyMapSeen = 1;
 }
 
-void WeatherSystem::updateLighting(double t)
+void WeatherSystem::stepScriptedMove(std::uint32_t clockTime)
 {
-    lastLightingTime_ = t;
-    dirty_ = false;
-    const double theta = (t * 0.004166667 - 90.0) * pi / 180.0;
-    const Vector3 sunPosition(static_cast<float>(std::cos(theta) * 1e8), 0.0f, static_cast<float>(std::sin(theta) * 1e8));
-    if (sunLight_)
-        sunLight_->setPosition(sunPosition);
-    if (moonLight_)
-        moonLight_->setPosition(sunPosition * -1.0f);
-    Keyframe k{};
-    float falloff = 0.0f;
-    if (!keyframeAt(t, k, falloff))
+    std::int32_t e = static_cast<std::int32_t>(clockTime) - moveLastClock;
+    if (e < 0)
+        e += ClockUnitsPerDay;
+    moveLastClock = static_cast<std::int32_t>(clockTime);
+    const float s = static_cast<float>(e) * 0.001f;
+    stormIntensity = std::clamp(stormIntensity + s * intensityRate, 0.0f, 1.0f);
+    fogDensityScale += s * fogScaleRate;
+    stormPosition += stormVelocity * s;
+    moveRemaining -= e;
+    if (moveRemaining < 1) {
+        moveRemaining = 0;
+        stormVelocity = Vector3();
+        intensityRate = fogScaleRate = 0.0f;
+    }
+    dirty = 1;
+}
+
+void WeatherSystem::update(std::uint32_t clockTime)
+{
+    WeatherWorld& world = WeatherWorld::get();
+    if (stormFlags & FreezeStorm)
+        stormVelocity = Vector3();
+    switchSky(world.terrainFlags(), world.gameMode());
+    const bool moved = moveRemaining > 0;
+    if (moved)
+        stepScriptedMove(clockTime);
+    updateThunder(clockTime);
+    updateDrops(static_cast<float>(clockTime));
+    const bool tintChanged = stepUnderwater();
+    const bool factorChanged = blockerCount > 0 && updateBlockers();
+
+    const std::int32_t t = static_cast<std::int32_t>((clockTime / 150) % 86400);
+    std::int32_t k = t - timeOfDay;
+    if (k < 0)
+        k += 86400;
+    if (k < 5 && !dirty && !tintChanged && !factorChanged)
         return;
-    auto scaled = [this](int v) { return static_cast<int>(v * daylightFactor); };
-    for (int c = 0; c < 3; ++c)
-        sunColour[c] = std::clamp(scaled(k.sun[c]) + sunColourShift[c], 0, 255);
-    if (sunLight_) {
-        sunLight_->setColour(sunColour[0], sunColour[1], sunColour[2]);
-        sunLight_->setFalloff(falloff);
+    fullUpdate(clockTime, t, k, moved, factorChanged);
+}
+
+void WeatherSystem::fullUpdate(std::uint32_t clockTime, std::int32_t t, std::int32_t k, bool moved,
+                               bool factorChanged)
+{
+    WeatherWorld& world = WeatherWorld::get();
+    if (!moved)
+        stormPosition += stormVelocity * (static_cast<float>(k) * 0.2f);
+    if (!finite(stormPosition))
+        stormPosition = Vector3(65536.0f, 65536.0f, 0.0f);
+    stormPosition.x = foldIntoWorld(stormPosition.x);
+    stormPosition.y = foldIntoWorld(stormPosition.y);
+    timeOfDay = t;
+    elapsedSeconds += k;
+
+    const Vector3 camera = world.cameraPosition();
+    const Vector3 v = stormOffset(camera);
+    float s = stormShape(v.length(), stormRadius) * stormIntensity;
+    if (noSkyMapSeen || underground)
+        s = 0.0f;
+    if (world.mapNumber() == StormMap) {
+        s = 0.6f;
+        fogDensityScale = 0.5f;
     }
-    if (moonLight_) {
-        moonLight_->setColour(scaled(k.moon[0]), scaled(k.moon[1]), scaled(k.moon[2]));
-        moonLight_->setFalloff(-falloff);
+    localStrength = s;
+    computedState = state = stateOf(s);
+    if (state < Raining)
+        dropTarget = 0;
+
+    if (state == Storming) {
+        const int r = randomInRange(0, 0x7FFFFFFE) % 83;
+        if ((localStrength - 0.75f) * 25.0f > static_cast<float>(r))
+            strike(clockTime, v + camera);
     }
-    // The fog's grey: half the sun's green or the ambient green, darkened through the night.
-    fogBrightness = std::max(k.sun[1] * daylightFactor / 2.0f, static_cast<float>(k.ambient[1]));
-    float night = 0.0f;
-    if (t < 19800.0)
-        night = 1.0f;
-    else if (t < 27000.0)
-        night = static_cast<float>((27000.0 - t) / 7200.0);
-    else if (t >= 66600.0)
-        night = 1.0f;
-    else if (t >= 59400.0)
-        night = static_cast<float>((t - 59400.0) / 7200.0);
-    fogBrightness *= 1.0f - night;
     updateFog();
-    if (lightManager) {
-        static constexpr int dusk[3] = {60, 70, 90};
-        for (int c = 0; c < 3; ++c)
-            lightManager->ambientColour[c] =
-                static_cast<std::int32_t>(k.ambient[c] + (1.0f - daylightFactor) * (dusk[c] - k.ambient[c]));
-        lightManager->invalidateViewLighting(true, 0);
+
+    if (skyLightsEnabled && timeOfDay >= 19800 && timeOfDay <= 66600) {
+        if (!sunLight_) {
+            createSunLight();
+            dirty = 1;
+        }
+    } else {
+        removeLight(sunLight_);
     }
+    if (skyLightsEnabled && (timeOfDay > 59400 || timeOfDay < 27000)) {
+        if (!moonLight_) {
+            createMoonLight();
+            dirty = 1;
+        }
+    } else {
+        removeLight(moonLight_);
+    }
+    const bool dawnOrDusk = (timeOfDay >= 19800 && timeOfDay < 23400) || (timeOfDay >= 63000 && timeOfDay <= 66600);
+    std::int32_t since = timeOfDay - lastLightingTime;
+    if (since < 0)
+        since += 86400;
+    if (since >= (dawnOrDusk ? 20 : 40) || dirty || factorChanged) {
+        lastLightingTime = timeOfDay;
+        updateLighting();
+    }
+
+    std::int32_t sinceDrift = timeOfDay - lastDriftTime;
+    if (sinceDrift < 0)
+        sinceDrift += 86400;
+    if (sinceDrift >= 300 && !moved) {
+        lastDriftTime = timeOfDay;
+        driftStorm();
+    }
+    updateWind();
+    updateStormSound();
+    dirty = 0;
+    logMessage("weather: state %s local %.3f intensity %.3f", stateName(state), static_cast<double>(localStrength),
+               static_cast<double>(stormIntensity));
+    if (debugPageShown)
+        drawDebugPage();
+}
+
+void WeatherSystem::driftStorm()
+{
+    auto step = [this] { return static_cast<float>(randomInRange(0, 0x7FFFFFFE) % 2001 - 1000); };
+    Vector3 candidate(step() * 0.05f, step() * 0.05f, 0.0f);
+    const float speed = stormVelocity.length();
+    if (speed > 0.0f) {
+        const float angle = std::atan2(stormVelocity.y, stormVelocity.x) + candidate.x / 0.05f * 0.0005f;
+        const float newSpeed = speed + candidate.y;
+        candidate = Vector3(newSpeed * std::cos(angle), newSpeed * std::sin(angle), 0.0f);
+    }
+    if (candidate.length() < 200.0f && !(stormFlags & FreezeStorm))
+        stormVelocity = candidate;
+    if (stormIntensity >= 0.7f && randomInRange(0, 0x7FFFFFFE) % 74 < 37)
+        stormIntensity = std::max(stormIntensity - 0.05f, 0.0f);
+    else
+        stormIntensity = std::min(stormIntensity + 0.05f, 1.0f);
+}
+
+void WeatherSystem::updateStormSound()
+{
+    WeatherWorld& world = WeatherWorld::get();
+    if ((state == Raining || state == Storming) && !(stormFlags & NoStormSound)) {
+        if (stormSoundKey == NoSound) {
+            std::int32_t key = 0;
+            world.playTemplate(stormSoundTemplate, stormCategory, true, key);
+            stormSoundKey = key;
+        }
+        world.setSampleVolume(stormSoundKey, static_cast<int>((localStrength - 0.5f) * 20.0f * cinematicScale()));
+    } else if (stormSoundKey != NoSound) {
+        world.stopSample(stormSoundKey);
+        stormSoundKey = NoSound;
+    }
+}
+
+void WeatherSystem::showDebugPage()
+{
+    debugPageShown = 1;
+    debugScreen.open();
+}
+
+void WeatherSystem::hideDebugPage()
+{
+    debugPageShown = 0;
+    debugScreen.close();
+}
+
+void WeatherSystem::drawDebugPage()
+{
+    WeatherWorld& world = WeatherWorld::get();
+    const Vector3 avatar = world.avatarPosition().value_or(Vector3());
+    const Vector3 d(stormPosition.x - avatar.x, stormPosition.y - avatar.y, 0.0f);
+    debugScreen.clear();
+    debugScreen.setCursor(0, 0);
+    debugScreen.printf("Avatar Position: ( %f, %f )", static_cast<double>(avatar.x), static_cast<double>(avatar.y));
+    debugScreen.setCursor(0, 1);
+    debugScreen.printf("Storm Position : ( %f, %f )", static_cast<double>(stormPosition.x),
+                       static_cast<double>(stormPosition.y));
+    debugScreen.setCursor(0, 2);
+    debugScreen.printf("Storm Radius   : ( %f )", static_cast<double>(stormRadius));
+    debugScreen.setCursor(0, 3);
+    debugScreen.printf("STorm Distance : ( %f )", static_cast<double>(d.length()));
+    debugScreen.setCursor(0, 4);
+    debugScreen.printf("Weather State  : ( %s )", stateName(state));
 }

@@ -209,6 +209,17 @@ bool LightManager::contains(const LightSource* light) const
     return false;
 }
 
+bool LightManager::setSkyFactors(float dimness, float daylight)
+{
+    skyFactors_[0] = dimness;
+    skyFactors_[1] = daylight;
+    for (const auto* list : {&pointList_, &ambientList_})
+        for (const LightListEntry& e : *list)
+            if ((e.light->flags & 0x18) == 0x18)
+                return true;
+    return false;
+}
+
 bool LightManager::ownsLight(const LightSource* light) const
 {
     for (const auto* list : {&pointList_, &ambientList_})

@@ -109,6 +109,15 @@ public:
     const std::list<LightListEntry>& ambientList() const { return ambientList_; }
     const std::list<LightListEntry>& pointList() const { return pointList_; }
 
+    // The weather's two sky factors (dimness, daylight; 0..1). Setting them answers whether a light
+    // that follows them (flags 8 and 0x10) needs relighting.
+    bool setSkyFactors(float dimness, float daylight);
+    void getSkyFactors(float& dimness, float& daylight) const
+    {
+        dimness = skyFactors_[0];
+        daylight = skyFactors_[1];
+    }
+
     std::int32_t ambientColour[3] = {5, 5, 10};
     std::int32_t lightQuality = 3;
     std::int32_t maxCount = 100;
@@ -137,6 +146,7 @@ public:
     std::int32_t reserved[3] = {0, 0, 0};
 
 private:
+    float skyFactors_[2] = {1.0f, 1.0f};
     struct Accumulator {
         float sums[4][4]; // unbounded, dynamic point, static point, highlight: r, g, b, weight
     };

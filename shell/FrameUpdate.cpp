@@ -81,7 +81,7 @@ FrameSteps FrameSteps::game()
     };
     game.weather = [] {
         if (worldClock)
-            weatherSystem.update(worldClock->clock.timeOfDay, worldClock->clock.day);
+            weatherSystem.update(worldClock->clock.timeOfDay);
     };
     game.lights = updateIfPresent<lightManager>;
     game.render = [] { gameApp->render(); };

@@ -18,6 +18,7 @@
 #include "core/window/Framework.h"
 #include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
+#include "shell/GameWeatherWorld.h"
 #include "Gumps/Gump.h"
 #include "Gumps/GumpDispatcher.h"
 #include "magic/MagicManager.h"
@@ -307,6 +308,7 @@ GameApp::GameApp()
     worldView->setBeforeWorld([this] {
         if (gameMode == 1 && camera)
             camera->updateReticleColour();
+        weatherSystem.drawSky();
     });
     worldView->setDebugDrawing([](Rasterizer& rasterizer) {
         if (debugDrawList)
@@ -491,7 +493,8 @@ void GameApp::startWorld()
     loadGumpFonts();
     weatherSystem.setView(worldView, static_cast<float>(gameSettings.farClippingPlaneDistance.value),
                           static_cast<float>(gameSettings.middleClippingPlaneDistance.value));
-    weatherSystem.start();
+    WeatherWorld::install(&GameWeatherWorld::instance());
+    weatherSystem.init();
     registerCommands();
     if (fastArea)
         fastArea->setUseDetailLevels(gameSettings.useTerrainDetailLevels.value);
@@ -537,7 +540,7 @@ void GameApp::tick(std::uint32_t elapsed)
                 ++day;
             }
             worldClock->clock.set(static_cast<std::uint32_t>(time), day);
-            weatherSystem.timeChanged(worldClock->clock.timeOfDay, worldClock->clock.day);
+            weatherSystem.update(worldClock->clock.timeOfDay);
             clockShift = 0.0f;
         }
         if (gumpDispatcher) {

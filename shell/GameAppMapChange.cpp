@@ -169,7 +169,7 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
 
     currentMap = target;
     applyMapFlags();
-    weatherSystem.markRestart();
+    weatherSystem.markDirty();
     applyClippingDistances();
 
     Vector3 to;

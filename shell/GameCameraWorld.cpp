@@ -73,8 +73,7 @@ void GameCameraWorld::underwaterChanged(bool under)
         new UnderwaterCamCon;
         return;
     }
-    if (worldClock)
-        weatherSystem.updateLighting(static_cast<double>(worldClock->clock.timeOfDay));
+    weatherSystem.updateLighting();
     weatherSystem.updateFog();
     if (UnderwaterCamCon* sway = UnderwaterCamCon::current())
         sway->end();

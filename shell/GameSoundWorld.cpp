@@ -256,19 +256,6 @@ bool GameSoundWorld::itemSoundPlaying(const ItemHandle& item)
 
 namespace {
 
-// The wind follows the listener, louder as it grows.
-void playWindSound(int strength)
-{
-    static std::int32_t handle = 0;
-    if (!soundSwitch || !soundManager)
-        return;
-    const int volume = strength * 100 / 255;
-    if (handle && soundManager->setPositionalVolume(handle, volume) == 0)
-        return;
-    handle = 0;
-    soundManager->playAmbient(SoundManager::Wind, soundManager->listenerPosition(), &handle, true, 0, 2200, volume);
-}
-
 } // namespace
 
 void installGameSoundWorld()
@@ -328,14 +315,12 @@ void installGameSoundWorld()
     };
     WorldSoundSink::install(hooks);
     ItemServices::get().playAutoUseSound = [](Item* item) { item->playSound("Auto-use", nullptr, 0); };
-    weatherSystem.windSound = playWindSound;
 }
 
 void uninstallGameSoundWorld()
 {
     WorldSoundSink::uninstall();
     ItemServices::get().playAutoUseSound = nullptr;
-    weatherSystem.windSound = nullptr;
     if (soundWorld == &gameSoundWorld)
         soundWorld = nullptr;
 }

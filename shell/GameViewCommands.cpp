@@ -269,6 +269,13 @@ int toggleWind(const void* event)
     return 0;
 }
 
+int toggleStorms(const void* event)
+{
+    if (GameViewGump* view = gameViewGump(); event && view && isFreshPress(keyEvent(event)))
+        view->world().toggleStorms();
+    return 0;
+}
+
 int toggleFly(const void* event)
 {
     if (GameViewGump* view = gameViewGump(); event && view && isFreshPress(keyEvent(event)))
@@ -411,6 +418,7 @@ void registerGameViewCommands(KeymapManager* keymap)
         {"sunrise_sunset", sunriseSunset, 8},
         {"toggle_sun", toggleSun, 8},
         {"toggle_wind", toggleWind, 8},
+        {"toggle_storms", toggleStorms, 8},
         {"toggle_avatar_fly", toggleFly, 8},
         {"toggle_avatar_invulnerable", toggleInvulnerable, 8},
     };

@@ -388,7 +388,12 @@ void GameViewWorld::flushAvatarSpells()
 
 void GameViewWorld::strengthenWind(int amount)
 {
-    weatherSystem.strengthenWind(amount);
+    weatherSystem.gust(amount);
+}
+
+void GameViewWorld::toggleStorms()
+{
+    weatherSystem.toggleStorm();
 }
 
 // The cheat flight: flying is the no-collision ability with the FLY travel type.

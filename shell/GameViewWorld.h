@@ -117,6 +117,8 @@ public:
     virtual void dropScriptedController() {}
     virtual void flushAvatarSpells();
     virtual void strengthenWind(int amount);
+    // Pulls the storm over the camera's target, or lets it die away.
+    virtual void toggleStorms();
     virtual void toggleAvatarFlying();
     virtual bool avatarWalksPath() { return false; }
     virtual void startAvatarPathfind(const Vector3& /*target*/) {}

@@ -14,7 +14,7 @@ void refreshWeatherLighting()
 {
     weatherSystem.markDirty();
     if (worldClock)
-        weatherSystem.update(worldClock->clock.timeOfDay, worldClock->clock.day);
+        weatherSystem.update(worldClock->clock.timeOfDay);
 }
 
 } // namespace
@@ -65,6 +65,9 @@ int lightQualityCommand(const void* event, int level)
         break;
     }
     }
+    // The sky is built again for the new quality.
+    weatherSystem.releaseResources();
+    weatherSystem.init();
     refreshWeatherLighting();
     return 0;
 }

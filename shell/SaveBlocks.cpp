@@ -9,6 +9,7 @@
 #include "audio/SoundManager.h"
 #include "core/SaveStream.h"
 #include "core/detail/LittleEndian.h"
+#include "effects/WeatherSystem.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/supports/MovingSupport.h"
 #include "npc/ArmourTable.h"
@@ -146,6 +147,39 @@ bool loadPhysics()
     return read && std::fseek(file, start + static_cast<long>(offset), SEEK_SET) == 0;
 }
 
+void saveWeather()
+{
+    if (!SaveStream::current || !weatherSystem.save(SaveStream::current))
+        SaveStream::error = true;
+}
+
+// Saves from before the weather had a record hold nothing here: the physics record follows at
+// once (version 0 without physics, else version 1 with a map number and a body marker 0 or 1
+// next). Those are passed over; any other version is refused.
+bool loadWeather()
+{
+    std::FILE* file = SaveStream::current;
+    if (!file || SaveStream::error)
+        return false;
+    const long start = std::ftell(file);
+    std::uint8_t head[12] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    if (start < 0 || std::fseek(file, start, SEEK_SET) != 0)
+        return false;
+    if (got < 4)
+        return false;
+    const std::uint32_t version = detail::loadU32(head);
+    if (version == 0)
+        return true;
+    if (version == 1 && got == sizeof head) {
+        const auto map = static_cast<std::int32_t>(detail::loadU32(head + 4));
+        const std::uint32_t marker = detail::loadU32(head + 8);
+        if (map >= -1 && map <= 255 && marker <= 1)
+            return true;
+    }
+    return weatherSystem.load(file);
+}
+
 void saveNothing() {}
 bool loadNothing() { return true; }
 
@@ -226,7 +260,7 @@ SaveBlocks SaveBlocks::game()
     // Without a game light manager a stand-in writes and reads an empty one (and becomes current
     // only while it lives).
     game.lights = {[] { saveRecord(::lightManager); }, [] { return loadRecord(::lightManager); }};
-    game.weather = empty;
+    game.weather = {saveWeather, loadWeather};
     game.magic = empty;
     game.physics = {savePhysics, loadPhysics};
     game.movingSupports = {[] { MovingSupport::saveAll(); }, [] { return MovingSupport::loadAll(); }};

@@ -174,8 +174,8 @@ protected:
         killAllProcesses();
         initProcessTable();
         QOMovementCon::setControllerLookup(nullptr);
-        weatherSystem.windSound = nullptr;
         weatherSystem.windStrength = 0;
+        weatherSystem.sunColourOverride = 0;
         ItemHandleTable::setCurrentStore(nullptr);
         currentItemStore = nullptr;
         tearDownWorld();
@@ -218,18 +218,14 @@ TEST_F(GameViewCommandsTest, FlushSpellsEndsTheAvatarsSpellsAndForgetsThoseThatA
     EXPECT_EQ(magic.activeSpells()[0].caster, 7);
 }
 
-TEST_F(GameViewCommandsTest, WindGrowsByFiftyUpTo255AndSoundsEachTime)
+TEST_F(GameViewCommandsTest, WindGrowsByFiftyUpTo255OnPresses)
 {
-    static std::vector<int> sounded;
-    sounded.clear();
-    run("toggle_wind");
-    weatherSystem.windSound = [](int strength) { sounded.push_back(strength); };
     weatherSystem.windStrength = 180;
     run("toggle_wind");
+    EXPECT_EQ(weatherSystem.windStrength, 230);
     run("toggle_wind", false);
     run("toggle_wind");
     EXPECT_EQ(weatherSystem.windStrength, 255);
-    EXPECT_EQ(sounded, (std::vector<int>{230, 255}));
 }
 
 TEST_F(GameViewCommandsTest, AvatarFlightTogglesTravelTypeAndTheNoCollisionFlag)
@@ -295,13 +291,12 @@ TEST_F(GameViewCommandsTest, SunColourKeysMoveOneComponentOnEveryEventWithinByte
     run("sun_blue_down", false);
     EXPECT_EQ(weatherSystem.sunColour[0], 255);
     EXPECT_EQ(weatherSystem.sunColour[2], 0);
-    // The shift outlives the next lighting update: noon's sun plus the shift.
-    weatherSystem.updateLighting(43200.0);
-    const int noonRed = weatherSystem.sunColour[0];
-    weatherSystem.sunColourShift[0] = 0;
-    weatherSystem.updateLighting(43200.0);
-    EXPECT_EQ(noonRed, std::min(255, weatherSystem.sunColour[0] + 1));
-    weatherSystem.sunColourShift[2] = 0;
+    // The keys' colour outlives the next lighting update.
+    EXPECT_EQ(weatherSystem.sunColourOverride, 1);
+    weatherSystem.lastLightingTime = 43200;
+    weatherSystem.updateLighting();
+    EXPECT_EQ(weatherSystem.sunColour[0], 255);
+    EXPECT_EQ(weatherSystem.sunColour[2], 0);
 }
 
 TEST_F(GameViewCommandsTest, WalkSpeedKeysScaleTheLookSensitivityOnFreshPresses)

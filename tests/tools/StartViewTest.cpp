@@ -170,7 +170,9 @@ TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
     // start time (15:00 by default): the frame is cleared to it.
     LightManager lights;
     WeatherSystem weather;
-    weather.updateLighting(15 * 3600.0);
+    weather.lastLightingTime = 15 * 3600;
+    weather.timeOfDay = 15 * 3600;
+    weather.updateLighting();
     const int grey = static_cast<int>(weather.fogBrightness);
     int skyRow = -1;
     for (int row = 2; row < height / 2 && skyRow < 0; row += 2) {

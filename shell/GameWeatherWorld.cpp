@@ -1,0 +1,246 @@
+#include "shell/GameWeatherWorld.h"
+
+#include "audio/SoundManager.h"
+#include "audio/archives/SfxCategoryFile.h"
+#include "audio/archives/SfxTemplateFile.h"
+#include "audio/archives/SoundDatabase.h"
+#include "motion/collision/TraceMovement.h"
+#include "motion/physics/GlobalPhysics.h"
+#include "motion/spaces/EnclosedSpaceSystem.h"
+#include "motion/spaces/SpaceTreeNode.h"
+#include "platform/win/Time.h"
+#include "scene/CameraController.h"
+#include "scene/Element.h"
+#include "scene/WorldView.h"
+#include "shell/GameApp.h"
+#include "shell/GameSettings.h"
+#include "shell/GameSetup.h"
+#include "shell/GameState.h"
+#include "shell/GameTime.h"
+#include "shell/WorldClock.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/Type.h"
+
+#include <cstring>
+
+namespace {
+
+WorldView* view()
+{
+    return gameApp ? gameApp->worldView : nullptr;
+}
+
+GameMap* map()
+{
+    return gameApp ? gameApp->currentMap : nullptr;
+}
+
+bool soundOn()
+{
+    return soundSwitch && soundManager;
+}
+
+} // namespace
+
+GameWeatherWorld& GameWeatherWorld::instance()
+{
+    static GameWeatherWorld world;
+    return world;
+}
+
+bool GameWeatherWorld::running()
+{
+    return gameApp != nullptr;
+}
+
+int GameWeatherWorld::mapNumber()
+{
+    return map() ? map()->number : -1;
+}
+
+int GameWeatherWorld::terrainFlags()
+{
+    return map() ? static_cast<int>(map()->flags) : 0;
+}
+
+int GameWeatherWorld::gameMode()
+{
+    return ::gameMode;
+}
+
+std::uint32_t GameWeatherWorld::clockTime()
+{
+    return worldClock ? worldClock->clock.timeOfDay : 0;
+}
+
+std::int32_t GameWeatherWorld::day()
+{
+    return worldClock ? worldClock->clock.day : 0;
+}
+
+std::uint32_t GameWeatherWorld::frameStepMs()
+{
+    return frameStep;
+}
+
+std::uint32_t GameWeatherWorld::tickCount()
+{
+    return win::getTickCount();
+}
+
+bool GameWeatherWorld::cinematicActive()
+{
+    return isCinematicActive();
+}
+
+Vector3 GameWeatherWorld::cameraPosition()
+{
+    return cameraEye();
+}
+
+Vector3 GameWeatherWorld::cameraEye()
+{
+    return view() ? view()->eye() : Vector3();
+}
+
+Vector3 GameWeatherWorld::cameraTarget()
+{
+    return view() ? view()->target() : Vector3();
+}
+
+Vector3 GameWeatherWorld::viewDirection()
+{
+    if (!view())
+        return {0.0f, 1.0f, 0.0f};
+    const Vector3 d = view()->target() - view()->eye();
+    const float length = d.length();
+    return length > 0.0f ? d / length : Vector3(0.0f, 1.0f, 0.0f);
+}
+
+int GameWeatherWorld::cameraDistance()
+{
+    return view() ? view()->getCameraDistance() : 0;
+}
+
+bool GameWeatherWorld::underwater()
+{
+    return gameApp && gameApp->camera && gameApp->camera->underwater != 0;
+}
+
+int GameWeatherWorld::cellAttribute(const Vector3& at)
+{
+    return map() ? map()->getCellAttribute(at.x, at.y) : 0;
+}
+
+std::optional<float> GameWeatherWorld::waterSurface(float x, float y)
+{
+    if (!map())
+        return std::nullopt;
+    return map()->getWaterSurface(x, y);
+}
+
+std::optional<Vector3> GameWeatherWorld::avatarPosition()
+{
+    Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
+    if (!avatar)
+        return std::nullopt;
+    return Vector3::fromPosition(avatar->getWorldPosition());
+}
+
+std::optional<Vector3> GameWeatherWorld::itemPosition(Item* item)
+{
+    if (!item)
+        return std::nullopt;
+    return Vector3::fromPosition(item->getWorldPosition());
+}
+
+std::int32_t GameWeatherWorld::itemProperty(Item* item, int id)
+{
+    return item ? item->getProperty(id) : 0;
+}
+
+bool GameWeatherWorld::avatarHasBody()
+{
+    return globalPhysics && gameApp && gameApp->getAvatar();
+}
+
+// Under cover: an enclosed space holds the point above the avatar's head.
+bool GameWeatherWorld::avatarCovered()
+{
+    const std::optional<Vector3> at = avatarPosition();
+    return at && insideSpace(*at + Vector3(0.0f, 0.0f, 200.0f));
+}
+
+float GameWeatherWorld::sweepAvatarBody(const Vector3& from, const Vector3& to, Vector3& stop)
+{
+    stop = to;
+    if (!globalPhysics)
+        return 1.0f;
+    stop = traceMovement(globalPhysics->collisionWorld(), from, to, 1.0f, 0);
+    const float whole = (to - from).length();
+    return whole > 0.0f ? (stop - from).length() / whole : 1.0f;
+}
+
+bool GameWeatherWorld::insideSpace(const Vector3& point)
+{
+    return enclosedSpaceSystem && enclosedSpaceSystem->root() && enclosedSpaceSystem->root()->findSpace(point);
+}
+
+bool GameWeatherWorld::soundTemplate(const char* name, std::int32_t& id)
+{
+    SoundTemplateHeader header;
+    if (!sfxTemplateFile || sfxTemplateFile->findByName(name, &header) != 0)
+        return false;
+    id = static_cast<std::int32_t>(header.id);
+    return true;
+}
+
+bool GameWeatherWorld::soundCategory(const char* name, std::uint8_t& id)
+{
+    SfxCategoryRecord record;
+    if (!sfxCategoryFile || sfxCategoryFile->findByName(name, &record) != 0)
+        return false;
+    id = record.id;
+    return true;
+}
+
+int GameWeatherWorld::playTemplate(std::int32_t id, std::uint8_t category, bool loop, std::int32_t& key)
+{
+    if (!soundOn())
+        return 2;
+    if (id < 0)
+        return 1;
+    return soundManager->playTemplate(id, category, loop, &key);
+}
+
+void GameWeatherWorld::stopSample(std::int32_t key)
+{
+    if (soundOn() && key)
+        soundManager->stopSample(key);
+}
+
+void GameWeatherWorld::setSampleVolume(std::int32_t key, int percent)
+{
+    if (soundOn() && key)
+        soundManager->setSampleVolume(key, percent);
+}
+
+void GameWeatherWorld::setSamplePitch(std::int32_t key, int pitch)
+{
+    if (soundOn() && key)
+        soundManager->setSamplePitch(key, pitch);
+}
+
+std::unique_ptr<Element> GameWeatherWorld::buildTypeElement(int type)
+{
+    const Type* record = Type::get(type);
+    if (!record || record->defaultAppearance == 0)
+        return nullptr;
+    return std::unique_ptr<Element>(getAppearanceElement(record->defaultAppearance));
+}
+
+bool GameWeatherWorld::highResolutionSky()
+{
+    return gameSettings.hiResSky.value != 0 && gameSettings.gameMipMapLevel.value < 2;
+}
