@@ -1,7 +1,10 @@
 #include "usecode/TriggerRun.h"
 
+#include "effects/WeatherSystem.h"
+
 #include "audio/movie/MoviePlayer.h"
 #include "core/CrashBox.h"
+#include "effects/WeatherSystem.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "talk/ConversationEntryState.h"
@@ -274,7 +277,7 @@ bool TriggerRun::interpret(const TriggerCommand& c, Next& next)
         changeSkill(static_cast<int>(op));
         return true;
     case 99:
-        unavailable(99, "the weather");
+        weatherSystem.fadeCommand(op & 0xFFFF);
         return true;
     case 100:
         condition = world_.canWriteData();

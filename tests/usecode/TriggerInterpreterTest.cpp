@@ -2,6 +2,7 @@
 
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
+#include "effects/WeatherSystem.h"
 #include "platform/win/FileSystem.h"
 #include "npc/NPCRecord.h"
 #include "talk/ConversationEntryState.h"
@@ -353,6 +354,23 @@ TEST_F(TriggerInterpreterTest, AvatarManaSkillsAndTimeOfDay)
     world.clock = 1410 * 9000;
     system->triggerItem(item, 0, 0);
     EXPECT_EQ(world.clock, 12951000u); // never past 23:59
+}
+
+// Command 99 fades the screen: two amounts and a direction start a fade; otherwise black or off.
+TEST_F(TriggerInterpreterTest, FadeCommandDrivesTheWeathersScreenFade)
+{
+    startSystem({{1, {cmd(99, 0, 0, 10 | 20 << 8)}}, {2, {cmd(99, 0, 0, 0x80)}}, {3, {cmd(99, 0, 0, 0)}}});
+    system->triggerItem(itemWithScript(itemType, 1, 0, 1), 0, 0);
+    EXPECT_EQ(weatherSystem.fadeActive, 1);
+    EXPECT_EQ(weatherSystem.fadeInterval1, 10);
+    EXPECT_EQ(weatherSystem.fadeInterval2, 20);
+    EXPECT_EQ(weatherSystem.fadeStep, 1);
+    system->triggerItem(itemWithScript(itemType, 2, 0, 2), 0, 0);
+    EXPECT_EQ(weatherSystem.fadeActive, 0);
+    system->triggerItem(itemWithScript(itemType, 3, 0, 3), 0, 0);
+    EXPECT_EQ(weatherSystem.fadeLevel1, 255);
+    EXPECT_EQ(weatherSystem.fadeLevel2, 255);
+    weatherSystem.fadeOff();
 }
 
 TEST_F(TriggerInterpreterTest, SoundAndMusicCommandsReachTheSoundHooks)

@@ -1,0 +1,154 @@
+#include "effects/WeatherSystem.h"
+
+#include "scene/LightManager.h"
+#include "scene/LightSource.h"
+#include "scene/WorldView.h"
+#include "tests/effects/WeatherTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class WeatherRainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        weather.setView(&view, 5000.0f, 3500.0f);
+        world.buildModels = true;
+        world.built.clear();
+    }
+    void TearDown() override
+    {
+        weather.releaseResources();
+        weather.forgetView(&view);
+    }
+    int active() const { return static_cast<int>(std::count(weather.dropActive.begin(), weather.dropActive.end(), 1)); }
+
+    LightManager lights;
+    WorldView view;
+    WeatherSystem weather;
+    WeatherTestWorld world{weather};
+};
+
+// Only strength above 0.5 spawns drops, each empty slot with chance 7/37 a step; a drop falls 1400
+// units at 960 a second and lands at the camera target less 200.
+TEST_F(WeatherRainTest, DropsSpawnByStrengthAndLand)
+{
+    weather.localStrength = 0.5f;
+    for (int step = 1; step <= 10; ++step)
+        weather.updateDrops(static_cast<float>(step * 10));
+    EXPECT_EQ(active(), 0);
+
+    weather.localStrength = 1.0f;
+    weather.updateDrops(200.0f);
+    EXPECT_EQ(weather.dropTarget, 256);
+    const int first = active();
+    EXPECT_GT(first, 256 * 7 / 37 / 2);
+    EXPECT_LT(first, 256 * 7 / 37 * 2);
+    EXPECT_EQ(world.built.size(), static_cast<std::size_t>(first)) << "one streak per drop, types 4226";
+    EXPECT_EQ(world.built.front(), 4226);
+
+    // Just before landing every first drop is still falling; after 1.7 s all of them have landed.
+    weather.localStrength = 0.0f;
+    weather.updateDrops(200.0f + 1600.0f / 0.96f - 10.0f);
+    EXPECT_EQ(active(), first);
+    weather.updateDrops(200.0f + 1700.0f);
+    EXPECT_EQ(active(), 0);
+    EXPECT_EQ(std::count(world.built.begin(), world.built.end(), 4227), 0) << "plain ground: no splash";
+
+    // With no-storm-sound flags there is no rain at all.
+    weather.localStrength = 1.0f;
+    weather.stormFlags = WeatherSystem::NoStormSound;
+    weather.updateDrops(2000.0f);
+    EXPECT_EQ(active(), 0);
+}
+
+// Water above the floor or a roof caught by the sweep makes the drop splash there; cover makes
+// drops land at once.
+TEST_F(WeatherRainTest, SplashesOnWaterAndUnderCover)
+{
+    world.water = -100.0f;
+    weather.localStrength = 1.0f;
+    weather.stormFlags = WeatherSystem::AlternativeDrops;
+    weather.updateDrops(0.0f);
+    ASSERT_GT(active(), 0);
+    for (int i = 0; i < WeatherSystem::MaxDrops; ++i)
+        if (weather.dropActive[static_cast<std::size_t>(i)]) {
+            EXPECT_FLOAT_EQ(weather.drops[static_cast<std::size_t>(i)].floorZ, -100.0f);
+        }
+    weather.localStrength = 0.0f;
+    weather.updateDrops(2000.0f);
+    EXPECT_EQ(active(), 0);
+    const auto splashes = std::count(world.built.begin(), world.built.end(), 5527);
+    EXPECT_GT(splashes, 0);
+    EXPECT_EQ(std::count(world.built.begin(), world.built.end(), 5528), splashes);
+    // Splashes go after 500 clock units.
+    weather.updateDrops(2600.0f);
+    for (const RainDrop& drop : weather.drops)
+        EXPECT_EQ(drop.splashModel, nullptr);
+
+    // Under cover most drops land where they start; the rest are swept to the roof.
+    world.water.reset();
+    world.body = true;
+    world.covered = true;
+    world.roofZ = 500.0f;
+    weather.localStrength = 1.0f;
+    weather.updateDrops(3000.0f);
+    int atOnce = 0, roofed = 0;
+    for (int i = 0; i < WeatherSystem::MaxDrops; ++i) {
+        if (!weather.dropActive[static_cast<std::size_t>(i)])
+            continue;
+        const RainDrop& drop = weather.drops[static_cast<std::size_t>(i)];
+        atOnce += drop.floorZ == drop.position.z;
+        roofed += drop.floorZ == 500.0f && drop.impactAngle == 0.0f;
+    }
+    EXPECT_GT(atOnce, 0);
+    EXPECT_GT(roofed, 0);
+    EXPECT_EQ(world.sweeps, roofed);
+}
+
+// Thunder plays in time order; a strike beyond the radius is silent, not negative; thunder past the
+// end of the day wraps; two strikes share one flash light, the brighter wins, and it fades out.
+TEST_F(WeatherRainTest, ThunderOrderAndTheSharedFlash)
+{
+    world.templates["Storm SFX"] = 40;
+    weather.init();
+    weather.queueThunder(5.0f, {}, 300);
+    weather.queueThunder(7.0f, {}, 100);
+    weather.queueThunder(6.0f, {}, 300);
+    weather.updateThunder(301);
+    ASSERT_EQ(world.played.size(), 3u);
+    EXPECT_EQ(world.volumes[world.played[0].key], 7);
+    EXPECT_EQ(world.volumes[world.played[1].key], 6);
+    EXPECT_EQ(world.volumes[world.played[2].key], 5);
+
+    world.avatar = Vector3();
+    weather.strike(WeatherSystem::ClockUnitsPerDay - 10, Vector3(0.0f, 100000.0f, 0.0f));
+    ASSERT_NE(weather.flashLight(), nullptr);
+    const ThunderNode& late = weather.thunderQueue.nodes().back();
+    EXPECT_FLOAT_EQ(late.volume, 0.0f);
+    EXPECT_LT(late.time, WeatherSystem::ClockUnitsPerDay);
+
+    const LightSource* flash = weather.flashLight();
+    const float before = weather.flashRemaining;
+    for (int i = 0; i < 20; ++i)
+        weather.strike(WeatherSystem::ClockUnitsPerDay - 10, Vector3());
+    EXPECT_EQ(weather.flashLight(), flash);
+    EXPECT_GE(weather.flashRemaining, before);
+    weather.updateThunder(WeatherSystem::ClockUnitsPerDay - 5);
+    EXPECT_EQ(weather.flashLight()->getColour()[0], static_cast<int>(weather.flashRemaining * 1000.0f));
+    weather.updateThunder(1000);
+    EXPECT_EQ(weather.flashLight(), nullptr);
+    EXPECT_TRUE(lights.ambientList().empty());
+
+    // Without lightning there is no flash and no thunder.
+    weather.thunderQueue.clear();
+    weather.stormFlags = WeatherSystem::NoLightning;
+    weather.strike(2000, Vector3());
+    EXPECT_EQ(weather.flashLight(), nullptr);
+    EXPECT_TRUE(weather.thunderQueue.nodes().empty());
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "effects/WeatherSystem.h"
+
+#include "core/SaveStream.h"
+#include "scene/LightManager.h"
+#include "scene/LightSource.h"
+#include "tests/effects/WeatherTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> saved(const WeatherSystem& weather)
+{
+    std::FILE* file = std::tmpfile();
+    EXPECT_TRUE(weather.save(file));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::ftell(file)));
+    std::rewind(file);
+    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    return bytes;
+}
+
+bool loaded(WeatherSystem& weather, const std::vector<std::uint8_t>& bytes)
+{
+    // A short read leaves the save stream's sticky error behind.
+    SaveStream::error = false;
+    std::FILE* file = std::tmpfile();
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::rewind(file);
+    const bool ok = weather.load(file);
+    std::fclose(file);
+    return ok;
+}
+
+void putWord(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value)
+{
+    std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+void putFloat(std::vector<std::uint8_t>& bytes, std::size_t offset, float value)
+{
+    std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+// Offsets in a version-2 record.
+constexpr std::size_t RadiusAt = 4 + 40 + 24 + 4;
+constexpr std::size_t LightsAt = RadiusAt + 8 + 32 + 16;
+constexpr std::size_t BlockerCountAt = LightsAt + 21 + 8 + 4;
+constexpr std::size_t FadeAt = BlockerCountAt + 4;
+constexpr std::size_t SpareAt = FadeAt + 32;
+
+class WeatherRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override { SaveStream::error = false; }
+    LightManager lights;
+    WeatherSystem weather;
+    WeatherTestWorld world{weather};
+};
+
+// Write, read, write: the same bytes; the storm flags ride in the spare word and come back; the
+// sky lights are found again by colour among the lights the light manager's record restored.
+TEST_F(WeatherRecordTest, RoundTripKeepsFieldsFlagsAndFindsLightsByColour)
+{
+    world.clock = 43200 * 150;
+    weather.update(world.clock);
+    ASSERT_NE(weather.sunLight(), nullptr);
+    weather.stormPosition = Vector3(100.0f, 200.0f, 0.0f);
+    weather.stormIntensity = 0.7f;
+    weather.moveRemaining = 1234;
+    weather.fadeActive = 1;
+    weather.fadeInterval1 = weather.fadeInterval2 = 10;
+    weather.fadeLevel2 = 77;
+    weather.stormFlags = WeatherSystem::NoLightning | WeatherSystem::AlternativeDrops;
+    const std::uint8_t sunColour[3] = {weather.sunLight()->getColour()[0], weather.sunLight()->getColour()[1],
+                                       weather.sunLight()->getColour()[2]};
+    const std::vector<std::uint8_t> first = saved(weather);
+    ASSERT_EQ(first.size(), SpareAt + 8);
+
+    // The game's load: the weather lets go, the light manager restores its lights, then the weather.
+    std::FILE* file = std::tmpfile();
+    SaveStream::current = file;
+    ASSERT_TRUE(lights.save(file));
+    std::fwrite(first.data(), 1, first.size(), file);
+    std::rewind(file);
+    weather.releaseResources();
+    lights.removeAll();
+    ASSERT_TRUE(lights.load(file));
+    ASSERT_TRUE(weather.load(file));
+    std::fclose(file);
+    SaveStream::current = nullptr;
+
+    ASSERT_NE(weather.sunLight(), nullptr);
+    EXPECT_TRUE(lights.ownsLight(weather.sunLight()));
+    EXPECT_EQ(std::memcmp(weather.sunLight()->getColour(), sunColour, 3), 0);
+    EXPECT_EQ(weather.moonLight(), nullptr);
+    EXPECT_EQ(saved(weather), first);
+    EXPECT_EQ(weather.stormFlags, WeatherSystem::NoLightning | WeatherSystem::AlternativeDrops);
+    EXPECT_EQ(weather.timeOfDay, 43200);
+    EXPECT_EQ(weather.moveRemaining, 1234);
+    EXPECT_FLOAT_EQ(weather.stormIntensity, 0.7f);
+    EXPECT_EQ(weather.fadeLevel2, 77);
+
+    // A record whose spare words are 0 reads as one without flags.
+    std::vector<std::uint8_t> plain = first;
+    putWord(plain, SpareAt, 0);
+    putWord(plain, LightsAt, 0);
+    WeatherSystem other;
+    ASSERT_TRUE(loaded(other, plain));
+    EXPECT_EQ(other.stormFlags, 0);
+    EXPECT_EQ(other.spare1, 0);
+}
+
+// Version 1 has no lastDriftTime: it takes lastLightingTime.
+TEST_F(WeatherRecordTest, VersionOneReadsLastDriftTimeFromTheLightingTime)
+{
+    weather.timeOfDay = 500;
+    weather.lastLightingTime = 480;
+    weather.lastDriftTime = 100;
+    weather.elapsedSeconds = 9;
+    std::vector<std::uint8_t> bytes = saved(weather);
+    putWord(bytes, 0, 1);
+    bytes.erase(bytes.begin() + 12, bytes.begin() + 16);
+    WeatherSystem other;
+    ASSERT_TRUE(loaded(other, bytes));
+    EXPECT_EQ(other.timeOfDay, 500);
+    EXPECT_EQ(other.lastLightingTime, 480);
+    EXPECT_EQ(other.lastDriftTime, 480);
+    EXPECT_EQ(other.elapsedSeconds, 9);
+}
+
+// Records the reader refuses: an unknown version, a blocker count beyond the array, a radius that
+// would divide by nothing, a running fade with an interval of 0, and every truncation.
+TEST_F(WeatherRecordTest, RefusesBadVersionsCountsRadiiFadesAndShortRecords)
+{
+    const std::vector<std::uint8_t> good = saved(weather);
+    struct Case {
+        const char* name;
+        std::size_t offset;
+        std::uint32_t word;
+        bool isFloat;
+        float value;
+    };
+    const Case cases[] = {
+        {"version 3", 0, 3, false, 0},           {"blockers 101", BlockerCountAt, 101, false, 0},
+        {"blockers -1", BlockerCountAt, 0xFFFFFFFF, false, 0}, {"radius 0", RadiusAt, 0, true, 0.0f},
+        {"radius NaN", RadiusAt, 0, true, std::nanf("")},    {"fade interval 0", FadeAt, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = good;
+        if (c.isFloat)
+            putFloat(bytes, c.offset, c.value);
+        else
+            putWord(bytes, c.offset, c.word);
+        WeatherSystem other;
+        EXPECT_FALSE(loaded(other, bytes));
+        EXPECT_FLOAT_EQ(other.stormRadius, 25000.0f) << "the fresh state stays";
+    }
+    for (std::size_t cut = 0; cut < good.size(); cut += 3) {
+        WeatherSystem other;
+        EXPECT_FALSE(loaded(other, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)))) << cut;
+    }
+    WeatherSystem other;
+    EXPECT_TRUE(loaded(other, good));
+}
+
+} // namespace
