@@ -49,6 +49,12 @@ GameWeatherWorld& GameWeatherWorld::instance()
     return world;
 }
 
+GameWeatherWorld::~GameWeatherWorld()
+{
+    if (&WeatherWorld::get() == this)
+        WeatherWorld::install(nullptr);
+}
+
 bool GameWeatherWorld::running()
 {
     return gameApp != nullptr;

@@ -7,6 +7,7 @@
 class GameWeatherWorld : public WeatherWorld {
 public:
     static GameWeatherWorld& instance();
+    ~GameWeatherWorld() override;
 
     bool running() override;
     int mapNumber() override;

@@ -3,8 +3,14 @@
 #include "scene/Element.h"
 
 namespace {
-WeatherWorld nullWorld;
 WeatherWorld* installed = nullptr;
+
+// Never destroyed: the weather's own destructor may still ask it at exit.
+WeatherWorld& nullWorld()
+{
+    static WeatherWorld* world = new WeatherWorld;
+    return *world;
+}
 } // namespace
 
 WeatherWorld::WeatherWorld() = default;
@@ -17,7 +23,7 @@ std::unique_ptr<Element> WeatherWorld::buildTypeElement(int)
 
 WeatherWorld& WeatherWorld::get()
 {
-    return installed ? *installed : nullWorld;
+    return installed ? *installed : nullWorld();
 }
 
 void WeatherWorld::install(WeatherWorld* world)
