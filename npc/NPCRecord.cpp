@@ -398,16 +398,6 @@ void NPCRecord::equipItem(int slot, Item* item)
         return;
     if (const int weapon = handWeaponClass(item); weapon >= 0)
         weaponClass = weapon;
-    // The item lies directly inside the NPC's body.
-    if (Item* body = getItem(); Item::isLive(body) && body != item && currentItemStore &&
-                                 currentItemStore->ownsRecord(body) && currentItemStore->ownsRecord(item) &&
-                                 (!item->isContained() || currentItemStore->full().itemAt(item->containerOffset()) != body)) {
-        Item* loose = item->isContained() ? item->removeFromContainer() : currentItemStore->unlinkItem(item);
-        if (Item* inside = loose ? body->addContent(loose) : nullptr)
-            item = inside;
-        else if (loose)
-            item = loose;
-    }
     equipment[slot] = ItemHandleTable::acquire(item);
     item->setProperty(PropertyEquipped, 1);
     item->setFlagWord(item->flags() | FlagEquipped);

@@ -154,7 +154,7 @@ public:
     int findEquipSlot(const Item* item) const;
     // Slots outside 0..6 are refused. A torch of type 574 (or 863) with fuel (property 7 above 0) is
     // equipped as a new lit one of type 575 (864) and the unlit one destroyed; a hand weapon (class
-    // 0 to 4) sets weaponClass, cleared again when it leaves; the item is put into the NPC's body.
+    // 0 to 4) sets weaponClass, cleared again when it leaves.
     // While the NPC's body is in the fast area, an equipped item other than the quiver's is shown:
     // its model hangs under the slot's hard-point node of the body model (equipmentNodes names the
     // attached subtree by its instance number), and leaves it when the slot is emptied.

@@ -105,7 +105,7 @@ TEST_F(NpcBindingTest, TemplateItemsTakeCopyRecordsFromTheTopUntilNoneIsFree)
     EXPECT_EQ(npcs.liveItem(511), nullptr);
 }
 
-// A hand weapon sets the weapon class and goes into the body; a torch with fuel is equipped lit.
+// A hand weapon sets the weapon class; a torch with fuel is equipped lit.
 TEST_F(NpcBindingTest, EquippingSetsTheWeaponClassAndLightsTorchesWithFuel)
 {
     NPCRecord& record = *getNpcRecord(3);
@@ -118,7 +118,6 @@ TEST_F(NpcBindingTest, EquippingSetsTheWeaponClassAndLightsTorchesWithFuel)
     record.equipItem(1, sword.get());
     EXPECT_EQ(record.getEquipped(1), sword.get());
     EXPECT_EQ(record.weaponClass, 1);
-    EXPECT_TRUE(sword.get()->isContained());
     EXPECT_EQ(sword.getProperty(116), 1);
     record.equipItem(7, sword.get());
     record.equipItem(-1, sword.get());
