@@ -170,11 +170,13 @@ void WeatherSystem::removeLight(LightSource*& light)
 {
     if (!light)
         return;
-    const bool managerOwns = lightManager && lightManager->ownsLight(light);
+    const auto made = std::find(madeLights_.begin(), madeLights_.end(), light);
     if (lightManager && lightManager->contains(light))
         lightManager->removeLight(light, true);
-    if (!managerOwns)
+    if (made != madeLights_.end()) {
+        madeLights_.erase(made);
         delete light;
+    }
     light = nullptr;
 }
 
@@ -188,6 +190,7 @@ void WeatherSystem::createSunLight()
     p.blue = 130;
     p.falloff = 0.5f;
     sunLight_ = new LightSource(p);
+    madeLights_.push_back(sunLight_);
     if (lightManager)
         lightManager->addFreeLight(sunLight_, true);
 }
@@ -202,6 +205,7 @@ void WeatherSystem::createMoonLight()
     p.blue = 35;
     p.falloff = 0.0f;
     moonLight_ = new LightSource(p);
+    madeLights_.push_back(moonLight_);
     if (lightManager)
         lightManager->addFreeLight(moonLight_, true);
 }

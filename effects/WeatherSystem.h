@@ -19,6 +19,7 @@
 #include <list>
 #include <memory>
 #include <random>
+#include <vector>
 
 class Element;
 class Item;
@@ -262,6 +263,9 @@ private:
     LightSource* sunLight_ = nullptr;
     LightSource* moonLight_ = nullptr;
     LightSource* flashLight_ = nullptr;
+    // The lights the weather made (and deletes); lights found again after a load belong to the
+    // light manager, which may delete them first.
+    std::vector<LightSource*> madeLights_;
     bool soundsLookedUp_ = false;
     std::mt19937 generator_{0x5EED};
 };

@@ -228,6 +228,7 @@ void WeatherSystem::strike(std::uint32_t clockTime, const Vector3& at)
         p.falloff = 0.5f;
         p.radius = 0.0f;
         flashLight_ = new LightSource(p);
+        madeLights_.push_back(flashLight_);
         if (lightManager) {
             lightManager->addFreeLight(flashLight_, true);
             lightManager->invalidateViewLighting(true, 0);
