@@ -11,6 +11,7 @@
 #include "tests/motion/movement/MovementFixture.h"
 #include "tests/support/ProcessBytes.h"
 #include "usecode/BeeLinePathFind.h"
+#include "usecode/HeadTurnProcess.h"
 #include "usecode/NpcWalks.h"
 #include "usecode/TurnToAngleProcess.h"
 #include "usecode/WaitToHurl.h"
@@ -195,7 +196,7 @@ TEST_F(NpcWalkTest, AQuarterTurnTakesAbout196Milliseconds)
     EXPECT_LT(con->getYaw(), pi / 2);
 }
 
-TEST_F(NpcWalkTest, WalkTurnAndHurlRecordsComeBack)
+TEST_F(NpcWalkTest, WalkTurnHurlAndHeadTurnRecordsComeBack)
 {
     record().skills[2] = 9;
     BeeLinePathFind* walk = startBeeLine(npc, 0, 900, 3, &record().strength, &record().skills[2], 9,
@@ -203,21 +204,31 @@ TEST_F(NpcWalkTest, WalkTurnAndHurlRecordsComeBack)
     TurnToAngleProcess* turn = startTurnToAngle(npc, nullptr, 1.0f, &record().intelligence, 0);
     Item* rock = world.add(400, {10, 10, 0}, Item::flagShown | Item::flagSolid);
     auto* hurl = new WaitToHurl(rock, 500);
+    auto* look = new HeadTurnProcess(walkerItem, rock, 700);
+    look->run();
 
     setProcessRegistrationEnabled(false);
     BeeLinePathFind walkCopy;
     TurnToAngleProcess turnCopy;
     WaitToHurl hurlCopy;
+    HeadTurnProcess lookCopy;
     BeeLinePathFind refused;
     setProcessRegistrationEnabled(true);
     const std::vector<std::uint8_t> walkBytes = testsupport::savedProcess(*walk);
+    const std::vector<std::uint8_t> lookBytes = testsupport::savedProcess(*look);
     for (auto [process, copy] : std::vector<std::pair<Process*, Process*>>{
-             {walk, &walkCopy}, {turn, &turnCopy}, {hurl, &hurlCopy}}) {
+             {walk, &walkCopy}, {turn, &turnCopy}, {hurl, &hurlCopy}, {look, &lookCopy}}) {
         const std::vector<std::uint8_t> bytes = testsupport::savedProcess(*process);
         EXPECT_EQ(testsupport::loadProcess(*copy, bytes), 1) << process->getName();
         EXPECT_EQ(testsupport::savedProcess(*copy), bytes) << process->getName();
     }
     EXPECT_EQ(walkCopy.npc(), npc);
+    EXPECT_EQ(lookCopy.looker().get(), walkerItem);
+    EXPECT_EQ(lookCopy.target().get(), rock);
+    EXPECT_EQ(lookCopy.elapsed(), frameMs);
+    EXPECT_EQ(lookCopy.duration(), 700u);
+    EXPECT_FALSE(lookCopy.tracksHead());
+    EXPECT_EQ(lookCopy.getProcType(), HeadTurnProcess::type);
 
     // The watched field is saved as its place in the stored NPC table: index x 316 + 300.
     const std::size_t layer = walkBytes.size() - 84;
@@ -238,6 +249,14 @@ TEST_F(NpcWalkTest, WalkTurnAndHurlRecordsComeBack)
             bytes[b.at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(b.value >> (8 * i));
         EXPECT_EQ(testsupport::loadProcess(refused, bytes), 0) << "offset " << b.at - layer;
     }
+    // The head turn's layer is 36 bytes led by version 1: another version or a cut record is refused.
+    std::vector<std::uint8_t> otherVersion = lookBytes;
+    otherVersion[lookBytes.size() - 36] = 2;
+    setProcessRegistrationEnabled(false);
+    HeadTurnProcess refusedLook;
+    setProcessRegistrationEnabled(true);
+    EXPECT_EQ(testsupport::loadProcess(refusedLook, otherVersion), 0);
+    EXPECT_EQ(testsupport::loadProcess(refusedLook, {lookBytes.begin(), lookBytes.end() - 4}), 0);
 }
 
 TEST_F(NpcWalkTest, AHurlWaitsAndRetriesWhileTheItemCannotBeLifted)
