@@ -29,7 +29,7 @@ enum class Mix { Plain, Whirl, Terrain };
 void startParticles(Mix mix)
 {
     for (int n = 0; n < 2 * Poof::TableSize; ++n) {
-        PoofParticleSpec* p = particle();
+        PoofParticleDesc* p = particle();
         p->lifetime = Forever;
         p->origin = Vector3(static_cast<float>(n % 64) * 20.0f, static_cast<float>(n / 64) * 20.0f, 100.0f);
         p->velocity = Vector3(1.0f, 0.5f, 2.0f);

@@ -1,9 +1,9 @@
 #include "effects/Poof.h"
 
 #include "effects/PoofEmitter.h"
-#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/PoofSpellSounds.h"
 #include "effects/PoofWorld.h"
 #include "effects/detail/PoofState.h"
@@ -42,8 +42,8 @@ void collect(std::vector<T*>& list, OnFree onFree)
 void collectGarbage()
 {
     PoofState& s = poofState();
-    collect(s.nodes, [](PoofEmitterSpec* node) { node->releaseHeld(); });
-    collect(s.particles, [](PoofParticleSpec*) {});
+    collect(s.nodes, [](PoofEmitterDesc* node) { node->releaseHeld(); });
+    collect(s.particles, [](PoofParticleDesc*) {});
     collect(s.references, [](PoofForceRef* ref) {
         if (ref->force)
             ref->force->release();
@@ -66,11 +66,11 @@ void freeEmittersAndDescriptions(bool stopFirst = true)
         slot.reset();
     s.tableCount = 0;
     s.activeCount = 0;
-    for (PoofEmitterSpec* node : s.nodes)
+    for (PoofEmitterDesc* node : s.nodes)
         node->releaseHeld();
-    for (PoofEmitterSpec* node : s.nodes)
+    for (PoofEmitterDesc* node : s.nodes)
         delete node;
-    for (PoofParticleSpec* p : s.particles)
+    for (PoofParticleDesc* p : s.particles)
         delete p;
     for (PoofForceRef* r : s.references)
         delete r;
@@ -253,7 +253,7 @@ bool Poof::stopEffectsOnBone(std::int32_t bone, ItemHandle item)
         return false;
     bool found = false;
     poofState().forEachEmitter([&](PoofEmitter& e) {
-        PoofParticleSpec* p = e.particle();
+        PoofParticleDesc* p = e.particle();
         if (e.active && p && p->attachBone == bone && sameItem(p->attachItem, record)) {
             e.stop(false, false);
             found = true;
@@ -311,7 +311,7 @@ PoofEmitter* place(bool overflowAllowed, bool& reused)
 }
 } // namespace
 
-PoofEmitter* Poof::startEffect(PoofEmitterSpec* node)
+PoofEmitter* Poof::startEffect(PoofEmitterDesc* node)
 {
     if (!exists() || !node || !node->particle)
         return nullptr;
@@ -329,7 +329,7 @@ PoofEmitter* Poof::startEffect(PoofEmitterSpec* node)
     return e;
 }
 
-PoofEmitter* Poof::spawn(PoofEmitterSpec* node, PoofEmitter* parent, bool attached)
+PoofEmitter* Poof::spawn(PoofEmitterDesc* node, PoofEmitter* parent, bool attached)
 {
     PoofState& s = poofState();
     if (!exists() || !node || !node->particle || s.startDepth >= MaxStartDepth)

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 class PoofEmitter;
-class PoofEmitterSpec;
+class PoofEmitterDesc;
 
 class Poof : public ItemProcess {
 public:
@@ -62,10 +62,10 @@ public:
     // lastEffectId + 1, wrapped to 1.
     static int newEffectId();
     // A top-level particle from the node; null only before the system exists.
-    static PoofEmitter* startEffect(PoofEmitterSpec* node);
+    static PoofEmitter* startEffect(PoofEmitterDesc* node);
     // A child of parent; null when the table is full and the description is not essential, or the
     // start is nested too deep.
-    static PoofEmitter* spawn(PoofEmitterSpec* node, PoofEmitter* parent, bool attached);
+    static PoofEmitter* spawn(PoofEmitterDesc* node, PoofEmitter* parent, bool attached);
 
     // The particle generator: one 16-bit state, 1 at program start, never saved.
     static void seedRandom(std::uint16_t state);

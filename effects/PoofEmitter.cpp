@@ -2,9 +2,9 @@
 #include "effects/PoofEmitter.h"
 
 #include "effects/Poof.h"
-#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/PoofWorld.h"
 #include "effects/detail/PoofItems.h"
 #include "effects/detail/PoofState.h"
@@ -19,9 +19,9 @@ using poofitems::shown;
 namespace {
 constexpr int MaxBurst = 1024;
 
-int frameCountOf(const PoofParticleSpec& s)
+int frameCountOf(const PoofParticleDesc& s)
 {
-    return std::clamp(s.frameCount, 1, PoofParticleSpec::MaxFrames);
+    return std::clamp(s.frameCount, 1, PoofParticleDesc::MaxFrames);
 }
 
 int clampIndex(float f, int count)
@@ -46,14 +46,14 @@ Vector3 perAxis(const Vector3& a, const Vector3& b)
 }
 } // namespace
 
-PoofParticleSpec* PoofEmitter::particle() const
+PoofParticleDesc* PoofEmitter::particle() const
 {
     return spec ? spec->particle : nullptr;
 }
 
 int PoofEmitter::getEffectId() const
 {
-    const PoofParticleSpec* s = particle();
+    const PoofParticleDesc* s = particle();
     return s ? s->effectId : 0;
 }
 
@@ -122,7 +122,7 @@ void PoofEmitter::applyGroup(std::array<PoofForceRef*, 4>& group, PoofEmitter* g
 
 bool PoofEmitter::hangModel(bool createMarker)
 {
-    PoofParticleSpec& s = *particle();
+    PoofParticleDesc& s = *particle();
     PoofWorld& world = PoofWorld::get();
     Item* host = s.attachItem.get();
     const int alpha = s.transparency != 0 ? 255 - std::clamp(s.transparency, 0, 255) : -1;
@@ -134,13 +134,13 @@ bool PoofEmitter::hangModel(bool createMarker)
     if (auto at = world.hungNodePosition(host, attachNode))
         position = *at;
     if (createMarker)
-        item = world.createItem(PoofParticleSpec::CarrierType, WorldPoint(position), Quaternion(), 0);
+        item = world.createItem(PoofParticleDesc::CarrierType, WorldPoint(position), Quaternion(), 0);
     return true;
 }
 
 void PoofEmitter::addLight()
 {
-    const PoofParticleSpec& s = *particle();
+    const PoofParticleDesc& s = *particle();
     LightSource::Params params;
     params.red = s.lightColour.r;
     params.green = s.lightColour.g;
@@ -154,19 +154,19 @@ void PoofEmitter::addLight()
         world.invalidateAroundLight(light, true);
 }
 
-void PoofEmitter::start(PoofEmitterSpec* node, PoofEmitter* given, bool isAttached, bool reused)
+void PoofEmitter::start(PoofEmitterDesc* node, PoofEmitter* given, bool isAttached, bool reused)
 {
     if (reused)
         reset();
     setActive(true);
     spec = node;
     Poof::setTouchItems(true);
-    PoofParticleSpec& s = *node->particle;
+    PoofParticleDesc& s = *node->particle;
     PoofWorld& world = PoofWorld::get();
 
     if (isAttached) {
         parent = given;
-        lifetime = PoofParticleSpec::Forever;
+        lifetime = PoofParticleDesc::Forever;
         s.slides = 0;
     } else {
         lifetime = s.lifetime + static_cast<std::int32_t>(Poof::randomSignedInt(s.lifetimeJitter));
@@ -302,7 +302,7 @@ void PoofEmitter::start(PoofEmitterSpec* node, PoofEmitter* given, bool isAttach
     if (s.hasLight)
         addLight();
 
-    if (s.sound != PoofParticleSpec::NoSound && active) {
+    if (s.sound != PoofParticleDesc::NoSound && active) {
         if (s.soundUnattached)
             world.playTemplate(s.sound, s.soundCategory, s.soundKeyed != 0, soundHandle);
         else
@@ -341,8 +341,8 @@ void PoofEmitter::start(PoofEmitterSpec* node, PoofEmitter* given, bool isAttach
 
 void PoofEmitter::startAnimation()
 {
-    const PoofParticleSpec& s = *particle();
-    const int count = std::clamp<int>(s.animCount, 1, PoofParticleSpec::MaxAnims);
+    const PoofParticleDesc& s = *particle();
+    const int count = std::clamp<int>(s.animCount, 1, PoofParticleDesc::MaxAnims);
     animation = s.animRandom ? s.anims[clampIndex(Poof::randomBetween(0.1f, count + 0.9f), count)] : s.anims[0];
     animationBlendMs = s.animBlendMs[0];
     if (shown(item))
@@ -368,8 +368,8 @@ void PoofEmitter::update()
         return;
     }
     ++age;
-    PoofParticleSpec& s = *particle();
-    PoofEmitterSpec& node = *spec;
+    PoofParticleDesc& s = *particle();
+    PoofEmitterDesc& node = *spec;
     PoofWorld& world = PoofWorld::get();
     if (!shown(item) || (hangsOnBone() && !shown(s.attachItem)) || (s.needsSourceItem && !shown(s.sourceItem))) {
         stop(false, false);
@@ -507,8 +507,8 @@ void PoofEmitter::stop(bool silent, bool immediately)
 {
     if (!active || !spec)
         return;
-    PoofParticleSpec& s = *particle();
-    PoofEmitterSpec& node = *spec;
+    PoofParticleDesc& s = *particle();
+    PoofEmitterDesc& node = *spec;
     PoofWorld& world = PoofWorld::get();
 
     if (node.deathChild && !silent) {
@@ -539,7 +539,7 @@ void PoofEmitter::stop(bool silent, bool immediately)
         world.removeLight(light);
         light = nullptr;
     }
-    if (s.sound != PoofParticleSpec::NoSound) {
+    if (s.sound != PoofParticleDesc::NoSound) {
         if (s.soundKeyed && soundHandle)
             world.stopSample(soundHandle);
         else if (!s.soundUnattached && live(item))
@@ -572,7 +572,7 @@ void PoofEmitter::stop(bool silent, bool immediately)
 
 void PoofEmitter::reattach()
 {
-    PoofParticleSpec* s = particle();
+    PoofParticleDesc* s = particle();
     if (!s)
         return;
     PoofWorld& world = PoofWorld::get();
@@ -584,7 +584,7 @@ void PoofEmitter::reattach()
     // The request is not saved: it is made again as at the start.
     if (s->animCount)
         startAnimation();
-    if (s->sound != PoofParticleSpec::NoSound && s->soundKeyed && active) {
+    if (s->sound != PoofParticleDesc::NoSound && s->soundKeyed && active) {
         if (s->soundUnattached)
             world.playTemplate(s->sound, s->soundCategory, true, soundHandle);
         else
@@ -594,7 +594,7 @@ void PoofEmitter::reattach()
 
 void PoofEmitter::reattachToBone()
 {
-    PoofParticleSpec* s = particle();
+    PoofParticleDesc* s = particle();
     if (!s || !hangsOnBone())
         return;
     PoofWorld& world = PoofWorld::get();

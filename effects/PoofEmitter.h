@@ -12,15 +12,15 @@
 #include <cstdint>
 
 class LightSource;
-class PoofEmitterSpec;
+class PoofEmitterDesc;
 class PoofForceRef;
-class PoofParticleSpec;
+class PoofParticleDesc;
 
 class PoofEmitter {
 public:
     static constexpr int MaxAttached = 10;
 
-    PoofEmitterSpec* spec = nullptr;
+    PoofEmitterDesc* spec = nullptr;
     std::int32_t lifetime = 0; // ticks
     std::int32_t age = 0;
     Vector3 position;
@@ -56,11 +56,11 @@ public:
     std::uint8_t loadedHasLight = 0;
 
     int getEffectId() const;
-    PoofParticleSpec* particle() const;
+    PoofParticleDesc* particle() const;
     // The emitter keeps its own reference to the item.
     void setEndCallback(int index, const ItemHandle& item, int word1, int word2);
 
-    void start(PoofEmitterSpec* node, PoofEmitter* parentEmitter, bool isAttached, bool reused);
+    void start(PoofEmitterDesc* node, PoofEmitter* parentEmitter, bool isAttached, bool reused);
     void update();
     void stop(bool silent, bool immediately);
     void reattach();

@@ -2,9 +2,9 @@
 #include "effects/PoofEmitter.h"
 
 #include "effects/Poof.h"
-#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/PoofWorld.h"
 #include "effects/detail/PoofItems.h"
 #include "effects/detail/PoofState.h"
@@ -62,7 +62,7 @@ void PoofEmitter::applyForce(PoofEmitter* given, PoofForceRef* reference)
     PoofForce& f = *reference->force;
     if (reference->age < f.startTick || reference->age > f.endTick || f.kind >= PoofForceKindCount)
         return;
-    PoofParticleSpec& S = *particle();
+    PoofParticleDesc& S = *particle();
     PoofWorld& world = PoofWorld::get();
     PoofState& state = poofState();
     if (state.statistics)
@@ -446,7 +446,7 @@ void PoofEmitter::applyForce(PoofEmitter* given, PoofForceRef* reference)
         break;
     }
     case ItemSkeletalAnimation: {
-        const int count = std::min<int>(S.animCount, PoofParticleSpec::MaxAnims - 1);
+        const int count = std::min<int>(S.animCount, PoofParticleDesc::MaxAnims - 1);
         for (int i = 0; i <= count; ++i)
             if (S.animStartTicks[i] == age) {
                 animation = S.anims[i];

@@ -1,14 +1,14 @@
 // The four description records: creation, linking into the particle system's lists and the
 // references they hold.
-#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/PoofSpellSounds.h"
 #include "effects/detail/PoofState.h"
 
 #include "world/Item.h"
 
-PoofParticleSpec::PoofParticleSpec()
+PoofParticleDesc::PoofParticleDesc()
 {
     frameTypes.fill(DefaultType);
     frameTicks.fill(1);
@@ -20,9 +20,9 @@ PoofParticleSpec::PoofParticleSpec()
     overlayMaterial.flags = Material::Blended;
 }
 
-PoofParticleSpec* PoofParticleSpec::create(const ItemHandle& source)
+PoofParticleDesc* PoofParticleDesc::create(const ItemHandle& source)
 {
-    auto* spec = new PoofParticleSpec;
+    auto* spec = new PoofParticleDesc;
     if (Item::isLive(source.get()))
         spec->sourceItem = source;
     poofState().particles.push_back(spec);
@@ -49,14 +49,14 @@ PoofForceRef* PoofForceRef::create(PoofForce* force)
     return ref;
 }
 
-PoofEmitterSpec* PoofEmitterSpec::create(PoofParticleSpec* particle, PoofEmitterSpec* birthChild,
-                                         PoofEmitterSpec* trailChild, PoofEmitterSpec* deathChild,
+PoofEmitterDesc* PoofEmitterDesc::create(PoofParticleDesc* particle, PoofEmitterDesc* birthChild,
+                                         PoofEmitterDesc* trailChild, PoofEmitterDesc* deathChild,
                                          const Forces& birthForces, const Forces& tickForces, const Forces& deathForces,
                                          const Forces& carriedForces, const Attached& attached)
 {
     if (!particle)
         return nullptr;
-    auto* node = new PoofEmitterSpec;
+    auto* node = new PoofEmitterDesc;
     node->particle = particle;
     node->birthChild = birthChild;
     node->trailChild = trailChild;
@@ -67,25 +67,25 @@ PoofEmitterSpec* PoofEmitterSpec::create(PoofParticleSpec* particle, PoofEmitter
     node->carriedForces = carriedForces;
     node->attached = attached;
     particle->addRef();
-    for (PoofEmitterSpec* child : {birthChild, trailChild, deathChild})
+    for (PoofEmitterDesc* child : {birthChild, trailChild, deathChild})
         if (child)
             child->addRef();
     for (const Forces* group : {&birthForces, &tickForces, &deathForces, &carriedForces})
         for (PoofForceRef* ref : *group)
             if (ref)
                 ref->addRef();
-    for (PoofEmitterSpec* child : attached)
+    for (PoofEmitterDesc* child : attached)
         if (child)
             child->addRef();
     poofState().nodes.push_back(node);
     return node;
 }
 
-void PoofEmitterSpec::releaseHeld()
+void PoofEmitterDesc::releaseHeld()
 {
     if (particle)
         particle->release();
-    for (PoofEmitterSpec* child : {birthChild, trailChild, deathChild})
+    for (PoofEmitterDesc* child : {birthChild, trailChild, deathChild})
         if (child)
             child->release();
     for (Forces* group : {&birthForces, &tickForces, &deathForces, &carriedForces})
@@ -94,7 +94,7 @@ void PoofEmitterSpec::releaseHeld()
                 ref->release();
                 ref = nullptr;
             }
-    for (PoofEmitterSpec*& child : attached)
+    for (PoofEmitterDesc*& child : attached)
         if (child) {
             child->release();
             child = nullptr;

@@ -6,9 +6,9 @@
 #include "core/SaveFields.h"
 #include "core/SaveStream.h"
 #include "effects/PoofEmitter.h"
-#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/detail/PoofState.h"
 
 #include <algorithm>
@@ -90,7 +90,7 @@ private:
     bool ok_ = true;
 };
 
-void transferParticle(Fields& io, PoofParticleSpec& p, bool w, std::int32_t version)
+void transferParticle(Fields& io, PoofParticleDesc& p, bool w, std::int32_t version)
 {
     io.i32(p.saveIndex, w);
     io.i32(p.effectId, w);
@@ -224,7 +224,7 @@ void transferParticle(Fields& io, PoofParticleSpec& p, bool w, std::int32_t vers
     io.handle(p.attachItem, w);
 }
 
-bool particleInRange(const PoofParticleSpec& p)
+bool particleInRange(const PoofParticleDesc& p)
 {
     const int curves[] = {p.inceptMeanRamp.count, p.childLifespanRamp.count, p.itemScaleRamp.count,
                           p.itemColorRamp.count, p.itemTranslucencyRamp.count, p.curve5.count, p.animCount,
@@ -278,7 +278,7 @@ bool lookUp(const std::vector<T*>& list, std::int32_t index, T*& out)
 }
 
 // True when the birth and attached children of a node lead back to a node on the way.
-bool startsLoop(const PoofEmitterSpec* node, std::vector<const PoofEmitterSpec*>& path)
+bool startsLoop(const PoofEmitterDesc* node, std::vector<const PoofEmitterDesc*>& path)
 {
     if (!node)
         return false;
@@ -286,7 +286,7 @@ bool startsLoop(const PoofEmitterSpec* node, std::vector<const PoofEmitterSpec*>
         return true;
     path.push_back(node);
     bool loop = startsLoop(node->birthChild, path);
-    for (const PoofEmitterSpec* child : node->attached)
+    for (const PoofEmitterDesc* child : node->attached)
         loop = loop || startsLoop(child, path);
     path.pop_back();
     return loop;
@@ -338,10 +338,10 @@ int Poof::save(std::FILE* file)
     PoofState& s = poofState();
     PoofClock clock = s.clock ? *s.clock : PoofClock{};
     std::int32_t n = 0;
-    for (PoofParticleSpec* p : s.particles)
+    for (PoofParticleDesc* p : s.particles)
         p->saveIndex = ++n;
     n = 0;
-    for (PoofEmitterSpec* node : s.nodes)
+    for (PoofEmitterDesc* node : s.nodes)
         node->saveIndex = ++n;
     n = 0;
     for (PoofForce* f : s.forces)
@@ -370,7 +370,7 @@ int Poof::save(std::FILE* file)
                               static_cast<std::int32_t>(s.references.size())};
     for (std::int32_t& c : counts)
         io.i32(c, true);
-    for (PoofParticleSpec* p : s.particles)
+    for (PoofParticleDesc* p : s.particles)
         transferParticle(io, *p, true, RecordVersion);
     for (PoofForce* f : s.forces)
         transferForce(io, *f, true);
@@ -381,7 +381,7 @@ int Poof::save(std::FILE* file)
         io.vec(r->position, true);
         io.i32(force, true);
     }
-    for (PoofEmitterSpec* node : s.nodes) {
+    for (PoofEmitterDesc* node : s.nodes) {
         std::int32_t v[1 + 3 + 16 + 10];
         v[0] = indexOf(node->particle);
         v[1] = indexOf(node->birthChild);
@@ -438,12 +438,12 @@ int Poof::load(std::FILE* file)
         F > MaxDescriptions || R > MaxDescriptions || N > MaxEmitters)
         return refuse();
 
-    std::vector<PoofParticleSpec*> particles;
+    std::vector<PoofParticleDesc*> particles;
     std::vector<PoofForce*> forces;
     std::vector<PoofForceRef*> references;
-    std::vector<PoofEmitterSpec*> nodes;
+    std::vector<PoofEmitterDesc*> nodes;
     for (std::int32_t i = 0; i < P && io.ok(); ++i) {
-        PoofParticleSpec* p = PoofParticleSpec::create();
+        PoofParticleDesc* p = PoofParticleDesc::create();
         particles.push_back(p);
         transferParticle(io, *p, false, static_cast<std::int32_t>(version));
         if (p->saveIndex != i + 1 || !particleInRange(*p))
@@ -480,15 +480,15 @@ int Poof::load(std::FILE* file)
         io.i32(own, false);
         for (std::int32_t& x : v)
             io.i32(x, false);
-        PoofParticleSpec* particle = nullptr;
+        PoofParticleDesc* particle = nullptr;
         if (!io.ok() || own != i + 1 || !lookUp(particles, v[0], particle) || !particle)
             return refuse();
-        PoofEmitterSpec::Forces groups[4] = {};
+        PoofEmitterDesc::Forces groups[4] = {};
         for (int k = 0; k < 4; ++k)
             for (int g = 0; g < 4; ++g)
                 if (!lookUp(references, v[4 + 4 * k + g], groups[g][k]))
                     return refuse();
-        PoofEmitterSpec* node = PoofEmitterSpec::create(particle, nullptr, nullptr, nullptr, groups[0], groups[1],
+        PoofEmitterDesc* node = PoofEmitterDesc::create(particle, nullptr, nullptr, nullptr, groups[0], groups[1],
                                                         groups[2], groups[3]);
         node->saveIndex = own;
         nodes.push_back(node);
@@ -497,8 +497,8 @@ int Poof::load(std::FILE* file)
     }
     if (!io.ok())
         return refuse();
-    for (PoofEmitterSpec* node : nodes) {
-        PoofEmitterSpec* children[13] = {};
+    for (PoofEmitterDesc* node : nodes) {
+        PoofEmitterDesc* children[13] = {};
         for (int k = 0; k < 13; ++k)
             if (!lookUp(nodes, node->loadedIndices[k], children[k]))
                 return refuse();
@@ -507,12 +507,12 @@ int Poof::load(std::FILE* file)
         node->deathChild = children[2];
         for (int k = 0; k < 10; ++k)
             node->attached[k] = children[3 + k];
-        for (PoofEmitterSpec* child : children)
+        for (PoofEmitterDesc* child : children)
             if (child)
                 child->addRef();
     }
-    for (PoofEmitterSpec* node : nodes) {
-        std::vector<const PoofEmitterSpec*> path;
+    for (PoofEmitterDesc* node : nodes) {
+        std::vector<const PoofEmitterDesc*> path;
         if (startsLoop(node, path))
             return refuse();
     }
@@ -526,7 +526,7 @@ int Poof::load(std::FILE* file)
         std::int32_t specIndex = -1, parentIndex = -1;
         std::array<std::int32_t, 10> attachedIndex{};
         transferEmitter(io, *e, false, specIndex, parentIndex, attachedIndex);
-        PoofEmitterSpec* node = nullptr;
+        PoofEmitterDesc* node = nullptr;
         if (!io.ok() || e->saveIndex != i + 1 || !lookUp(nodes, specIndex, node) || !node || e->frame < 0 ||
             e->frame >= 10 || e->childFrame < 0 || e->childFrame >= 10 || !std::isfinite(e->position.x) ||
             !std::isfinite(e->position.y) || !std::isfinite(e->position.z))

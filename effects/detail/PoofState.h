@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-class PoofEmitterSpec;
+class PoofEmitterDesc;
 class PoofForce;
 class PoofForceRef;
-class PoofParticleSpec;
+class PoofParticleDesc;
 
 struct PoofClock {
     std::int32_t touchItems = 1;
@@ -34,8 +34,8 @@ struct PoofState {
     std::list<std::unique_ptr<PoofEmitter>> overflow; // newest at the front
     int activeCount = 0;
 
-    std::vector<PoofParticleSpec*> particles;
-    std::vector<PoofEmitterSpec*> nodes;
+    std::vector<PoofParticleDesc*> particles;
+    std::vector<PoofEmitterDesc*> nodes;
     std::vector<PoofForce*> forces;
     std::vector<PoofForceRef*> references;
 

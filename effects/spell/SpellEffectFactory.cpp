@@ -105,7 +105,7 @@ void addCastingFlourish(SpellEffectContext& c, const SpellEffectParameters& bloc
     PoofForceRef* translucency = earthOrEther ? use(force(ItemTranslucencyRamp)) : nullptr;
     PoofForceRef* shock = use(force(CameraShock));
 
-    PoofParticleSpec* sparkle = particle();
+    PoofParticleDesc* sparkle = particle();
     sparkle->lifetime = 11;
     sparkle->lifetimeJitter = 3;
     sparkle->setScale(size);
@@ -116,10 +116,10 @@ void addCastingFlourish(SpellEffectContext& c, const SpellEffectParameters& bloc
     for (int i = 0; i < look.sparkleCount; ++i)
         sparkle->frameTypes[static_cast<std::size_t>(i)] = look.sparkleTypes[i];
     sparkle->randomFrame = look.sparkleCount > 1 ? 1 : 0;
-    PoofEmitterSpec* sparkleNode = node(sparkle);
+    PoofEmitterDesc* sparkleNode = node(sparkle);
 
     auto handGlow = [&](const char* bone) {
-        PoofParticleSpec* hand = particle(block.source);
+        PoofParticleDesc* hand = particle(block.source);
         hand->lifetime = c.flourishTicks;
         hand->setScale(look.handScale);
         hand->setType(Carrier);
@@ -132,7 +132,7 @@ void addCastingFlourish(SpellEffectContext& c, const SpellEffectParameters& bloc
         return node(hand, nullptr, sparkleNode);
     };
 
-    PoofParticleSpec* spray = particle(block.source);
+    PoofParticleDesc* spray = particle(block.source);
     spray->lifetime = 10;
     spray->setScale(size);
     spray->scaleJitter = 0.2f;
@@ -170,9 +170,9 @@ void addCastingFlourish(SpellEffectContext& c, const SpellEffectParameters& bloc
         spray->boxExtent.z = 100;
         break;
     }
-    PoofEmitterSpec* sprayNode = node(spray, nullptr, nullptr, nullptr, {}, pullForces);
+    PoofEmitterDesc* sprayNode = node(spray, nullptr, nullptr, nullptr, {}, pullForces);
 
-    PoofParticleSpec* flash = particle(block.source);
+    PoofParticleDesc* flash = particle(block.source);
     flash->lifetime = c.flourishTicks;
     flash->origin = c.flourishCentre;
     if (earthOrEther)
@@ -206,7 +206,7 @@ void addCastingFlourish(SpellEffectContext& c, const SpellEffectParameters& bloc
         flash->itemTranslucencyRamp.add(c.flourishTicks / 2, 128);
         flash->itemTranslucencyRamp.add(c.flourishTicks, 255);
     }
-    PoofEmitterSpec* flashNode =
+    PoofEmitterDesc* flashNode =
         node(flash, nullptr, sprayNode, nullptr, Forces{shock}, translucency ? Forces{translucency} : Forces{});
 
     Poof::startEffect(flashNode);

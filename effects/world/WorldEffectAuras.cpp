@@ -21,7 +21,7 @@ PoofForce* whirl(std::uint8_t kind, int radius, int inner, float band, float str
     return f;
 }
 
-void sixKeyFade(PoofParticleSpec& p)
+void sixKeyFade(PoofParticleDesc& p)
 {
     evenCurve(p, p.itemTranslucencyRamp, {255, 1, 1, 1, 1, 255});
 }
@@ -40,17 +40,17 @@ PoofEmitter* aura(int effect, WorldEffectParameters& b, const WorldEffectStyle& 
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
 
     auto styled = [&] {
-        PoofParticleSpec* p = particle();
+        PoofParticleDesc* p = particle();
         p->scale = s.itemScale;
         p->scaleJitter = 0.3f;
         s.applyFrames(*p);
         return p;
     };
-    PoofParticleSpec* p = styled();
+    PoofParticleDesc* p = styled();
     Forces tick{};
     Forces carried{};
     int offTicks = 2;
-    PoofEmitterSpec* trailNode = nullptr;
+    PoofEmitterDesc* trailNode = nullptr;
     switch (effect) {
     case 21:
         p->lifetime = 8;
@@ -103,7 +103,7 @@ PoofEmitter* aura(int effect, WorldEffectParameters& b, const WorldEffectStyle& 
         break;
     case 25: {
         auto column = [&](float rise, int lifetime) {
-            PoofParticleSpec* c = styled();
+            PoofParticleDesc* c = styled();
             c->startShape = 3;
             c->radiusMax = p2 * 0.5f;
             c->lifetimeJitter = 5;
@@ -112,10 +112,10 @@ PoofEmitter* aura(int effect, WorldEffectParameters& b, const WorldEffectStyle& 
             sixKeyFade(*c);
             return c;
         };
-        PoofEmitterSpec* slow = node(column(4, trunc(p3 * 0.25f)), nullptr, nullptr, nullptr, {}, Forces{fade});
-        PoofEmitterSpec* middle = node(column(6, trunc(p3 / 6)), nullptr, nullptr, nullptr, {}, Forces{fade});
-        PoofEmitterSpec* fast = node(column(9, trunc(p3 / 9)), nullptr, nullptr, nullptr, Forces{fade});
-        PoofParticleSpec* middleCarrier = particle(b.source);
+        PoofEmitterDesc* slow = node(column(4, trunc(p3 * 0.25f)), nullptr, nullptr, nullptr, {}, Forces{fade});
+        PoofEmitterDesc* middle = node(column(6, trunc(p3 / 6)), nullptr, nullptr, nullptr, {}, Forces{fade});
+        PoofEmitterDesc* fast = node(column(9, trunc(p3 / 9)), nullptr, nullptr, nullptr, Forces{fade});
+        PoofParticleDesc* middleCarrier = particle(b.source);
         middleCarrier->lifetime = 5;
         middleCarrier->setType(Carrier);
         middleCarrier->trailStartsOn = 0;
@@ -167,7 +167,7 @@ PoofEmitter* aura(int effect, WorldEffectParameters& b, const WorldEffectStyle& 
     if (!trailNode)
         trailNode = node(p, nullptr, nullptr, nullptr, {}, tick);
 
-    PoofParticleSpec* carrier = particle(b.source);
+    PoofParticleDesc* carrier = particle(b.source);
     carrier->essential = 1;
     carrier->lifetime = Forever;
     carrier->origin = b.sourcePoint;
@@ -187,7 +187,7 @@ PoofEmitter* headSwirl(WorldEffectParameters& b, const WorldEffectStyle& s)
     const float p3 = b[3];
     PoofForceRef* swirl = use(whirl(Twister, trunc(p2 * 8.05f), trunc(p2 - 1), p3 * 2, 120.0f, 50.0f));
 
-    PoofParticleSpec* particleSpec = particle();
+    PoofParticleDesc* particleSpec = particle();
     particleSpec->effectId = effectId;
     particleSpec->scale = s.itemScale;
     particleSpec->scaleJitter = 0.3f;
@@ -208,9 +208,9 @@ PoofEmitter* headSwirl(WorldEffectParameters& b, const WorldEffectStyle& s)
         particleSpec->frameTypes[1] = 328;
         particleSpec->frameTypes[2] = 329;
     }
-    PoofEmitterSpec* swirlNode = node(particleSpec, nullptr, nullptr, nullptr, {}, Forces{swirl});
+    PoofEmitterDesc* swirlNode = node(particleSpec, nullptr, nullptr, nullptr, {}, Forces{swirl});
 
-    PoofParticleSpec* carrier = particle(b.source);
+    PoofParticleDesc* carrier = particle(b.source);
     carrier->essential = 1;
     carrier->effectId = effectId;
     carrier->lifetime = Forever;

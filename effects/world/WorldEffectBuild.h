@@ -2,9 +2,9 @@
 // Short helpers for building effect graphs: forces wrapped in references, particle descriptions
 // with or without the block's source item, and the even curves the effects use.
 
-#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -12,10 +12,10 @@
 
 namespace effectbuild {
 
-using Forces = PoofEmitterSpec::Forces;
-using Attached = PoofEmitterSpec::Attached;
-constexpr std::int32_t Forever = PoofParticleSpec::Forever;
-constexpr std::uint16_t Carrier = PoofParticleSpec::CarrierType;
+using Forces = PoofEmitterDesc::Forces;
+using Attached = PoofEmitterDesc::Attached;
+constexpr std::int32_t Forever = PoofParticleDesc::Forever;
+constexpr std::uint16_t Carrier = PoofParticleDesc::CarrierType;
 
 // A new force of the kind with its reference.
 inline PoofForceRef* use(PoofForce* force)
@@ -30,19 +30,19 @@ inline PoofForce* force(std::uint8_t kind, float strength = 0.0f)
     return f;
 }
 
-inline PoofParticleSpec* particle()
+inline PoofParticleDesc* particle()
 {
-    return PoofParticleSpec::create();
+    return PoofParticleDesc::create();
 }
 
-inline PoofParticleSpec* particle(const ItemHandle& source)
+inline PoofParticleDesc* particle(const ItemHandle& source)
 {
-    return PoofParticleSpec::create(source);
+    return PoofParticleDesc::create(source);
 }
 
 // Keys spread evenly over the lifetime.
 template <typename T>
-void evenCurve(PoofParticleSpec& p, PoofCurve<T>& curve, std::initializer_list<std::type_identity_t<T>> values)
+void evenCurve(PoofParticleDesc& p, PoofCurve<T>& curve, std::initializer_list<std::type_identity_t<T>> values)
 {
     p.curvesOverLifetime = 1;
     for (const T& v : values)
@@ -54,12 +54,12 @@ inline int trunc(float f)
     return std::isfinite(f) ? static_cast<int>(f) : 0;
 }
 
-inline PoofEmitterSpec* node(PoofParticleSpec* p, PoofEmitterSpec* birth = nullptr, PoofEmitterSpec* trail = nullptr,
-                             PoofEmitterSpec* death = nullptr, const Forces& birthForces = {},
+inline PoofEmitterDesc* node(PoofParticleDesc* p, PoofEmitterDesc* birth = nullptr, PoofEmitterDesc* trail = nullptr,
+                             PoofEmitterDesc* death = nullptr, const Forces& birthForces = {},
                              const Forces& tickForces = {}, const Forces& deathForces = {},
                              const Forces& carried = {}, const Attached& attached = {})
 {
-    return PoofEmitterSpec::create(p, birth, trail, death, birthForces, tickForces, deathForces, carried, attached);
+    return PoofEmitterDesc::create(p, birth, trail, death, birthForces, tickForces, deathForces, carried, attached);
 }
 
 } // namespace effectbuild

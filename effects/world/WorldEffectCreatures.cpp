@@ -11,7 +11,7 @@ using poofitems::shown;
 
 namespace {
 
-PoofParticleSpec* lit(PoofParticleSpec* p, PoofRgb colour, int radius, bool flag4 = true)
+PoofParticleDesc* lit(PoofParticleDesc* p, PoofRgb colour, int radius, bool flag4 = true)
 {
     p->hasLight = 1;
     p->lightColour = colour;
@@ -28,7 +28,7 @@ PoofForceRef* followOf(const ItemHandle& item)
 }
 
 // The overlay material: bitmap, alpha 255, then first, last and current frame, rate, mode, state.
-void overlayOf(PoofParticleSpec& p, int overlay, int bitmap, std::initializer_list<int> bytes, PoofRgb colour,
+void overlayOf(PoofParticleDesc& p, int overlay, int bitmap, std::initializer_list<int> bytes, PoofRgb colour,
                bool copied = true)
 {
     p.overlay = overlay;
@@ -49,7 +49,7 @@ void overlayOf(PoofParticleSpec& p, int overlay, int bitmap, std::initializer_li
     p.setType(Carrier);
 }
 
-void spellSound(PoofParticleSpec& p, const char* name, const char* category, bool keyed = false)
+void spellSound(PoofParticleDesc& p, const char* name, const char* category, bool keyed = false)
 {
     p.sound = PoofSpellSounds::templateNamed(name);
     p.soundCategory = PoofSpellSounds::categoryNamed(category);
@@ -60,7 +60,7 @@ void spellSound(PoofParticleSpec& p, const char* name, const char* category, boo
 PoofEmitter* smokeFromHead(WorldEffectParameters& b)
 {
     const int bone = b[2] == -1.0f ? PoofSpellSounds::boneNamed("HEAD") : trunc(b[2]);
-    PoofParticleSpec* smoke = particle();
+    PoofParticleDesc* smoke = particle();
     smoke->lifetime = 30;
     smoke->startShape = 1;
     smoke->boxExtent = Vector3(10, 10, 10);
@@ -72,9 +72,9 @@ PoofEmitter* smokeFromHead(WorldEffectParameters& b)
     smoke->transparency = 1;
     smoke->itemTranslucencyRamp.add(0, 1);
     smoke->itemTranslucencyRamp.add(30, 255);
-    PoofEmitterSpec* smokeNode = node(smoke, nullptr, nullptr, nullptr, {}, Forces{use(force(ItemTranslucencyRamp))});
+    PoofEmitterDesc* smokeNode = node(smoke, nullptr, nullptr, nullptr, {}, Forces{use(force(ItemTranslucencyRamp))});
 
-    PoofParticleSpec* carrier = particle(b.source);
+    PoofParticleDesc* carrier = particle(b.source);
     carrier->essential = 1;
     carrier->effectId = Poof::newEffectId();
     carrier->lifetime = Forever;
@@ -95,13 +95,13 @@ PoofEmitter* torsoLightning(WorldEffectParameters& b)
     PoofForceRef* torso = use(torsoForce);
     PoofForceRef* flicker = use(force(LightRangeFlicker, 0.9f));
 
-    PoofParticleSpec* flashSpec = lit(particle(), {206, 203, 222}, 800);
+    PoofParticleDesc* flashSpec = lit(particle(), {206, 203, 222}, 800);
     flashSpec->lifetime = 3;
     flashSpec->setScale(2.0f);
     flashSpec->setType(5031);
-    PoofEmitterSpec* flashNode = node(flashSpec, nullptr, nullptr, nullptr, Forces{torso});
+    PoofEmitterDesc* flashNode = node(flashSpec, nullptr, nullptr, nullptr, Forces{torso});
 
-    PoofParticleSpec* arc = particle(b.source);
+    PoofParticleDesc* arc = particle(b.source);
     arc->lifetime = 7;
     arc->lifetimeJitter = 2;
     arc->scale = Vector3(0.5f, 2.0f, 0.5f);
@@ -114,9 +114,9 @@ PoofEmitter* torsoLightning(WorldEffectParameters& b)
     arc->randomFrame = 1;
     for (int i = 0; i < 9; ++i)
         arc->frameTypes[i] = static_cast<std::uint16_t>(4370 + i);
-    PoofEmitterSpec* arcNode = node(arc, nullptr, nullptr, nullptr, Forces{torso}, Forces{torso});
+    PoofEmitterDesc* arcNode = node(arc, nullptr, nullptr, nullptr, Forces{torso}, Forces{torso});
 
-    PoofParticleSpec* carrier = lit(particle(b.source), {206, 203, 222}, 800);
+    PoofParticleDesc* carrier = lit(particle(b.source), {206, 203, 222}, 800);
     carrier->lifetime = Forever;
     carrier->origin = b.sourcePoint;
     carrier->trailBurst = 2;
@@ -150,22 +150,22 @@ PoofEmitter* missile(WorldEffectParameters& b, const WorldEffectStyle& s)
     const float distance = direction.length();
     const bool flies = distance > 0.0f && std::isfinite(60.0f / distance);
 
-    PoofParticleSpec* impact = lit(particle(), s.styleColour, 1000);
+    PoofParticleDesc* impact = lit(particle(), s.styleColour, 1000);
     impact->lifetime = t.impactLife;
     impact->setType(t.impact);
     impact->lightColorRamp.add(0, s.styleColour);
     impact->lightColorRamp.add(7, {0, 0, 0});
-    PoofEmitterSpec* impactNode = node(impact, nullptr, nullptr, nullptr, {}, Forces{use(force(LightColorRamp))});
+    PoofEmitterDesc* impactNode = node(impact, nullptr, nullptr, nullptr, {}, Forces{use(force(LightColorRamp))});
 
-    PoofParticleSpec* trail = particle();
+    PoofParticleDesc* trail = particle();
     trail->lifetime = 25;
     trail->speedJitter = 1.0f;
     trail->setType(t.trail);
     trail->itemTranslucencyRamp.add(0, 1);
     trail->itemTranslucencyRamp.add(25, 255);
-    PoofEmitterSpec* trailNode = node(trail, nullptr, nullptr, nullptr, {}, Forces{use(force(ItemTranslucencyRamp))});
+    PoofEmitterDesc* trailNode = node(trail, nullptr, nullptr, nullptr, {}, Forces{use(force(ItemTranslucencyRamp))});
 
-    PoofParticleSpec* m = lit(particle(b.source), s.styleColour, 800, false);
+    PoofParticleDesc* m = lit(particle(b.source), s.styleColour, 800, false);
     m->essential = 1;
     // No way to go: the missile does not move and ends at once.
     m->lifetime = flies ? flight : 0;
@@ -199,7 +199,7 @@ PoofEmitter* mapChange(int variant, WorldEffectParameters& b, const WorldEffectS
     PoofForceRef* lightRamp = use(force(LightColorRamp));
 
     auto sparks = [&](float scale) {
-        PoofParticleSpec* spark = particle(b.source);
+        PoofParticleDesc* spark = particle(b.source);
         spark->lifetime = 10;
         spark->lifetimeJitter = 4;
         spark->startShape = 2;
@@ -211,8 +211,8 @@ PoofEmitter* mapChange(int variant, WorldEffectParameters& b, const WorldEffectS
         spark->setType(4383);
         return node(spark, nullptr, nullptr, nullptr, {}, Forces{drag});
     };
-    auto flashOf = [&](PoofEmitterSpec* sparkNode) {
-        PoofParticleSpec* f = lit(particle(), {255, 255, 255}, 800);
+    auto flashOf = [&](PoofEmitterDesc* sparkNode) {
+        PoofParticleDesc* f = lit(particle(), {255, 255, 255}, 800);
         f->lifetime = 3;
         f->origin = Vector3(0, 0, H * 0.5f);
         f->setScale(2.0f);
@@ -222,8 +222,8 @@ PoofEmitter* mapChange(int variant, WorldEffectParameters& b, const WorldEffectS
     };
 
     if (variant == 3) {
-        PoofEmitterSpec* flashNode = flashOf(sparks(0.5f));
-        PoofParticleSpec* ring = particle();
+        PoofEmitterDesc* flashNode = flashOf(sparks(0.5f));
+        PoofParticleDesc* ring = particle();
         ring->lifetime = 10;
         ring->lifetimeJitter = 2;
         ring->relativeToParent = 0;
@@ -235,9 +235,9 @@ PoofEmitter* mapChange(int variant, WorldEffectParameters& b, const WorldEffectS
         ring->setScale(0.5f);
         ring->scaleJitter = 0.2f;
         ring->setType(4383);
-        PoofEmitterSpec* ringNode = node(ring);
+        PoofEmitterDesc* ringNode = node(ring);
 
-        auto columnFade = [](PoofParticleSpec& p) {
+        auto columnFade = [](PoofParticleDesc& p) {
             p.transparency = 255;
             p.itemTranslucencyRamp.add(0, 255);
             p.itemTranslucencyRamp.add(10, 1);
@@ -245,13 +245,13 @@ PoofEmitter* mapChange(int variant, WorldEffectParameters& b, const WorldEffectS
             p.itemTranslucencyRamp.add(20, 255);
             p.setType(3739);
         };
-        PoofParticleSpec* inner = particle();
+        PoofParticleDesc* inner = particle();
         inner->orientationFollowsParent = 1;
         inner->setScale(S * 0.025f);
         columnFade(*inner);
-        PoofEmitterSpec* innerNode = node(inner, nullptr, nullptr, nullptr, {}, Forces{fade});
+        PoofEmitterDesc* innerNode = node(inner, nullptr, nullptr, nullptr, {}, Forces{fade});
 
-        PoofParticleSpec* column = particle();
+        PoofParticleDesc* column = particle();
         column->lifetime = 20;
         column->relativeToParent = 0;
         column->origin = b.sourcePoint;
@@ -260,10 +260,10 @@ PoofEmitter* mapChange(int variant, WorldEffectParameters& b, const WorldEffectS
         column->rotates = 1;
         column->spin.setAxisAngle(Vector3(0, 0, 1), H * 0.008f);
         columnFade(*column);
-        PoofEmitterSpec* columnNode =
+        PoofEmitterDesc* columnNode =
             node(column, nullptr, nullptr, nullptr, {}, Forces{fade}, {}, {}, Attached{innerNode});
 
-        PoofParticleSpec* glow = lit(particle(b.source), {0, 0, 0}, 600, false);
+        PoofParticleDesc* glow = lit(particle(b.source), {0, 0, 0}, 600, false);
         glow->essential = 1;
         glow->lifetime = 20;
         glow->origin = b.sourcePoint;
@@ -276,9 +276,9 @@ PoofEmitter* mapChange(int variant, WorldEffectParameters& b, const WorldEffectS
         glow->itemColorRamp.add(0, Vector3(1, 1, 1));
         glow->itemColorRamp.add(20, Vector3(1, 6, 6));
         spellSound(*glow, "Spell 6A Invisibility", "Spell Pitch 1");
-        PoofEmitterSpec* glowNode = node(glow, columnNode, ringNode, flashNode, {}, Forces{tint, lightRamp});
+        PoofEmitterDesc* glowNode = node(glow, columnNode, ringNode, flashNode, {}, Forces{tint, lightRamp});
 
-        PoofParticleSpec* timer = particle(b.source);
+        PoofParticleDesc* timer = particle(b.source);
         timer->lifetime = 40;
         timer->origin = b.sourcePoint;
         timer->setType(Carrier);
@@ -287,7 +287,7 @@ PoofEmitter* mapChange(int variant, WorldEffectParameters& b, const WorldEffectS
         return result;
     }
 
-    PoofParticleSpec* fall = particle();
+    PoofParticleDesc* fall = particle();
     fall->lifetime = 10;
     fall->lifetimeJitter = 2;
     fall->origin = Vector3(0, 0, H * 0.5f);
@@ -299,9 +299,9 @@ PoofEmitter* mapChange(int variant, WorldEffectParameters& b, const WorldEffectS
     fall->setScale(0.5f);
     fall->scaleJitter = 0.2f;
     fall->setType(4383);
-    PoofEmitterSpec* flashNode = flashOf(sparks(0.8f));
+    PoofEmitterDesc* flashNode = flashOf(sparks(0.8f));
 
-    PoofParticleSpec* glow = particle(b.source);
+    PoofParticleDesc* glow = particle(b.source);
     glow->essential = 1;
     glow->lifetime = 30;
     glow->origin = b.sourcePoint;
@@ -318,16 +318,16 @@ PoofEmitter* mapChange(int variant, WorldEffectParameters& b, const WorldEffectS
 
 PoofEmitter* greenFlash(WorldEffectParameters& b)
 {
-    PoofParticleSpec* ring = particle();
+    PoofParticleDesc* ring = particle();
     ring->lifetime = 8;
     ring->setType(4309);
     ring->itemTranslucencyRamp.add(0, 128);
     ring->itemTranslucencyRamp.add(10, 255);
     ring->itemScaleRamp.add(0, Vector3(0.25f, 0.25f, 0.25f));
     ring->itemScaleRamp.add(10, Vector3(4, 4, 4));
-    PoofEmitterSpec* ringNode = node(ring, nullptr, nullptr, nullptr, {},
+    PoofEmitterDesc* ringNode = node(ring, nullptr, nullptr, nullptr, {},
                                      Forces{use(force(ItemTranslucencyRamp)), use(force(ItemScaleRamp))});
-    PoofParticleSpec* flashSpec = lit(particle(), {100, 255, 0}, 1000);
+    PoofParticleDesc* flashSpec = lit(particle(), {100, 255, 0}, 1000);
     flashSpec->lifetime = 2;
     flashSpec->origin = b.sourcePoint;
     flashSpec->setScale(2.0f);
@@ -342,7 +342,7 @@ PoofEmitter* daemonAppearance(WorldEffectParameters& b)
     if (shown(b.source))
         if (auto h = world.modelHeight(b.source.get()))
             H = *h;
-    PoofParticleSpec* appearance = lit(particle(b.source), {0, 0, 0}, 600, false);
+    PoofParticleDesc* appearance = lit(particle(b.source), {0, 0, 0}, 600, false);
     appearance->essential = 1;
     appearance->lifetime = 150;
     appearance->setType(Carrier);
@@ -357,11 +357,11 @@ PoofEmitter* daemonAppearance(WorldEffectParameters& b)
     appearance->itemColorRamp.add(0, Vector3(5, 1, 0));
     appearance->itemColorRamp.add(100, Vector3(5, 1, 0));
     appearance->itemColorRamp.add(150, Vector3(1, 1, 1));
-    PoofEmitterSpec* appearanceNode =
+    PoofEmitterDesc* appearanceNode =
         node(appearance, nullptr, nullptr, nullptr, {},
              Forces{use(force(ItemColorRamp)), use(force(ItemTranslucencyRamp)), use(force(LightColorRamp))});
 
-    PoofParticleSpec* burst = particle();
+    PoofParticleDesc* burst = particle();
     burst->lifetime = 10;
     burst->origin = b.sourcePoint + Vector3(0, 0, H / 3);
     burst->setScale(4.0f);
@@ -393,7 +393,7 @@ PoofEmitter* boneGlow(WorldEffectParameters& b, const WorldEffectStyle& s)
     if (shown(b.source))
         if (auto at = PoofWorld::get().nodePosition(b.source.get(), bone))
             b.sourcePoint = *at;
-    PoofParticleSpec* glow = lit(particle(b.source), {0, 0, 0}, 800, false);
+    PoofParticleDesc* glow = lit(particle(b.source), {0, 0, 0}, 800, false);
     glow->essential = 1;
     glow->lifetime = L;
     glow->origin = b.sourcePoint;
@@ -415,7 +415,7 @@ PoofEmitter* boneGlow(WorldEffectParameters& b, const WorldEffectStyle& s)
 
 PoofEmitter* throwingSparks(WorldEffectParameters& b, const WorldEffectStyle& s)
 {
-    PoofParticleSpec* spark = particle();
+    PoofParticleDesc* spark = particle();
     spark->lifetime = 15;
     spark->startShape = 1;
     spark->boxExtent = Vector3(15, 15, 15);
@@ -426,8 +426,8 @@ PoofEmitter* throwingSparks(WorldEffectParameters& b, const WorldEffectStyle& s)
     spark->itemTranslucencyRamp.add(0, 1);
     spark->itemTranslucencyRamp.add(10, 1);
     spark->itemTranslucencyRamp.add(15, 255);
-    PoofEmitterSpec* sparkNode = node(spark, nullptr, nullptr, nullptr, {}, Forces{use(force(ItemTranslucencyRamp))});
-    PoofParticleSpec* carrier = particle(b.source);
+    PoofEmitterDesc* sparkNode = node(spark, nullptr, nullptr, nullptr, {}, Forces{use(force(ItemTranslucencyRamp))});
+    PoofParticleDesc* carrier = particle(b.source);
     carrier->essential = 1;
     carrier->lifetime = Forever;
     carrier->origin = b.sourcePoint;
@@ -443,7 +443,7 @@ PoofEmitter* boneStream(WorldEffectParameters& b)
     pullForce->radius = 50;
     pullForce->innerRadius = -1;
     pullForce->maxSpeed = 20;
-    PoofParticleSpec* p = particle();
+    PoofParticleDesc* p = particle();
     p->lifetime = 15;
     p->lifetimeJitter = 5;
     p->startShape = 1;
@@ -453,8 +453,8 @@ PoofEmitter* boneStream(WorldEffectParameters& b)
     p->setScale(b[5]);
     p->scaleJitter = 0.3f;
     p->setType(static_cast<std::uint16_t>(trunc(b[4])));
-    PoofEmitterSpec* particleNode = node(p, nullptr, nullptr, nullptr, {}, Forces{use(pullForce)});
-    PoofParticleSpec* carrier = particle(b.source);
+    PoofEmitterDesc* particleNode = node(p, nullptr, nullptr, nullptr, {}, Forces{use(pullForce)});
+    PoofParticleDesc* carrier = particle(b.source);
     carrier->essential = 1;
     carrier->lifetime = Forever;
     carrier->setType(Carrier);
@@ -471,13 +471,13 @@ PoofEmitter* boneStream(WorldEffectParameters& b)
 PoofEmitter* screenOverlays(int variant, WorldEffectParameters& b)
 {
     if (variant == 2) {
-        PoofParticleSpec* o = particle();
+        PoofParticleDesc* o = particle();
         o->essential = 1;
         o->effectId = trunc(b[2]);
         o->lifetime = 50;
         overlayOf(*o, 5, 1876, {0, 7, 0, 15, 1, 0}, {255, 255, 255});
         spellSound(*o, "Spell 4A Wizard Eye", "Spell Pitch 1");
-        PoofParticleSpec* carrier = particle();
+        PoofParticleDesc* carrier = particle();
         carrier->lifetime = 10;
         carrier->origin = b.sourcePoint;
         carrier->setType(Carrier);
@@ -486,19 +486,19 @@ PoofEmitter* screenOverlays(int variant, WorldEffectParameters& b)
     if (variant == 5) {
         PoofForceRef* fadeOut = use(force(CamFilterTranslucencyRamp));
         PoofForceRef* camera = use(force(SnapToCamera));
-        PoofParticleSpec* close = particle();
+        PoofParticleDesc* close = particle();
         close->essential = 1;
         close->lifetime = 2;
         overlayOf(*close, 5, 1876, {0, 7, 7, 1, 1, 0}, {255, 255, 255});
         spellSound(*close, "Spell 4A Wizard Eye", "Spell Fizzle 1");
-        PoofParticleSpec* open = particle();
+        PoofParticleDesc* open = particle();
         open->essential = 1;
         open->lifetime = 60;
         overlayOf(*open, 5, 1876, {0, 7, 7, 1, 1, 0}, {255, 255, 255});
         open->camFilterTranslucencyRamp.add(0, 255);
         open->camFilterTranslucencyRamp.add(30, 0);
-        PoofEmitterSpec* openNode = node(open, nullptr, nullptr, nullptr, {}, Forces{fadeOut});
-        PoofParticleSpec* vision = particle(b.source);
+        PoofEmitterDesc* openNode = node(open, nullptr, nullptr, nullptr, {}, Forces{fadeOut});
+        PoofParticleDesc* vision = particle(b.source);
         vision->essential = 1;
         vision->lifetime = Forever;
         vision->origin = b.sourcePoint;
@@ -532,10 +532,10 @@ PoofEmitter* creature(int effect, int variant, WorldEffectParameters& b, const W
 
 PoofEmitter* overlayFlash(WorldEffectParameters& b)
 {
-    PoofParticleSpec* tint = particle(b.source);
+    PoofParticleDesc* tint = particle(b.source);
     tint->lifetime = 20;
     overlayOf(*tint, 4, 7350, {0, 19, 0, 15, 1, 0}, {60, 170, 255});
-    PoofParticleSpec* flashSpec = particle(b.source);
+    PoofParticleDesc* flashSpec = particle(b.source);
     flashSpec->lifetime = 60;
     flashSpec->origin = b.sourcePoint;
     overlayOf(*flashSpec, 5, 7351, {0, 19, 0, 15, 1, 0}, {255, 255, 255});

@@ -72,7 +72,7 @@ void WorldEffectStyle::prepare(const WorldEffectParameters& block)
     }
 }
 
-void WorldEffectStyle::applyFrames(PoofParticleSpec& p) const
+void WorldEffectStyle::applyFrames(PoofParticleDesc& p) const
 {
     p.randomFrame = 1;
     p.frameCount = particleTypeCount;

@@ -3,7 +3,7 @@
 // change and screen overlays, each built by its number as a graph of particle descriptions and
 // started in the particle system. Numbers without a case build nothing and answer null.
 
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/world/WorldEffectParameters.h"
 
 #include <array>
@@ -28,7 +28,7 @@ struct WorldEffectStyle {
     // Fills the values from p1, p4 and the source item.
     void prepare(const WorldEffectParameters& block);
     // The styled random frames on a particle description.
-    void applyFrames(PoofParticleSpec& p) const;
+    void applyFrames(PoofParticleDesc& p) const;
 };
 
 // Builds the effect; the block's handles are released before it answers.

@@ -55,7 +55,7 @@ PoofForce* pullAt(const Vector3& at, int height, int radius, float strength, int
     return f;
 }
 
-void fadeCurve(PoofParticleSpec& p, std::initializer_list<std::uint8_t> values)
+void fadeCurve(PoofParticleDesc& p, std::initializer_list<std::uint8_t> values)
 {
     p.transparency = 255;
     evenCurve(p, p.itemTranslucencyRamp, values);
@@ -95,7 +95,7 @@ PoofEmitter* fire(WorldEffectParameters& b)
             return burns ? Forces{burnDown, shorten} : Forces{shorten};
         return burns ? Forces{burnDown} : Forces{};
     };
-    auto attachToBone = [&](PoofParticleSpec& p, bool withInstance) {
+    auto attachToBone = [&](PoofParticleDesc& p, bool withInstance) {
         if (p5 >= 0 && shown(b.source)) {
             p.attachItem = b.source;
             p.attachMesh = 1206;
@@ -105,7 +105,7 @@ PoofEmitter* fire(WorldEffectParameters& b)
         }
     };
 
-    PoofParticleSpec* spark = particle();
+    PoofParticleDesc* spark = particle();
     spark->lifetime = tier.sparkLife;
     spark->lifetimeJitter = tier.lifeJitter;
     spark->startShape = 3;
@@ -114,24 +114,24 @@ PoofEmitter* fire(WorldEffectParameters& b)
     spark->setScale(tier.sparkScale);
     spark->scaleJitter = tier.scaleJitter;
     fadeCurve(*spark, {255, 128, 192, 255});
-    PoofEmitterSpec* sparkNode =
+    PoofEmitterDesc* sparkNode =
         node(spark, nullptr, nullptr, nullptr, birthForces(), lowest ? Forces{rise, fade} : Forces{highPull, fade});
 
-    PoofParticleSpec* carrier = particle(b.source);
+    PoofParticleDesc* carrier = particle(b.source);
     carrier->origin = b.sourcePoint + Vector3(0, 0, static_cast<float>(tier.sparkHeight));
     carrier->lifetime = burns ? p6 : Forever;
     carrier->trailOnTicks = 1;
     carrier->trailOffTicks = 3;
     carrier->setType(Carrier);
     attachToBone(*carrier, false);
-    PoofEmitterSpec* carrierNode = node(carrier, nullptr, sparkNode);
+    PoofEmitterDesc* carrierNode = node(carrier, nullptr, sparkNode);
 
-    PoofParticleSpec* starter = particle(b.source);
+    PoofParticleDesc* starter = particle(b.source);
     starter->lifetime = 15;
     starter->setType(Carrier);
-    PoofEmitterSpec* starterNode = node(starter, nullptr, nullptr, carrierNode);
+    PoofEmitterDesc* starterNode = node(starter, nullptr, nullptr, carrierNode);
 
-    PoofParticleSpec* flame = particle();
+    PoofParticleDesc* flame = particle();
     flame->lifetime = tier.flameLife;
     flame->lifetimeJitter = tier.lifeJitter;
     flame->startShape = 3;
@@ -152,10 +152,10 @@ PoofEmitter* fire(WorldEffectParameters& b)
         flame->childLifespanRamp.add(0, tier.flameLife);
         flame->childLifespanRamp.add(p6, 0);
     }
-    PoofEmitterSpec* flameNode =
+    PoofEmitterDesc* flameNode =
         node(flame, nullptr, nullptr, nullptr, birthForces(), lowest ? Forces{rise, fade} : Forces{lowPull, fade});
 
-    PoofParticleSpec* fireSpec = particle(b.source);
+    PoofParticleDesc* fireSpec = particle(b.source);
     fireSpec->essential = 1;
     fireSpec->origin = b.sourcePoint;
     fireSpec->lifetime = burns ? p6 : Forever;
@@ -168,7 +168,7 @@ PoofEmitter* fire(WorldEffectParameters& b)
         fireSpec->lightColour = p8 == 5435 ? PoofRgb{0, 192, 255} : PoofRgb{241, 166, 27};
     }
     attachToBone(*fireSpec, true);
-    PoofEmitterSpec* fireNode = node(fireSpec, nullptr, flameNode);
+    PoofEmitterDesc* fireNode = node(fireSpec, nullptr, flameNode);
 
     PoofEmitter* result = Poof::startEffect(fireNode);
     if (trunc(b[3]) % 2 != 0)
@@ -187,7 +187,7 @@ PoofEmitter* spreadFlames(WorldEffectParameters& b)
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
     PoofForceRef* burnDown = use(force(LifespanRamp));
 
-    PoofParticleSpec* flame = particle();
+    PoofParticleDesc* flame = particle();
     flame->lifetime = 20;
     flame->lifetimeJitter = 8;
     flame->startShape = 1;
@@ -207,10 +207,10 @@ PoofEmitter* spreadFlames(WorldEffectParameters& b)
         flame->childLifespanRamp.add(0, 20);
         flame->childLifespanRamp.add(burning, 0);
     }
-    PoofEmitterSpec* flameNode =
+    PoofEmitterDesc* flameNode =
         node(flame, nullptr, nullptr, nullptr, burning != -1 ? Forces{burnDown} : Forces{}, Forces{rise, fade});
 
-    PoofParticleSpec* fireSpec = particle(b.source);
+    PoofParticleDesc* fireSpec = particle(b.source);
     fireSpec->essential = 1;
     fireSpec->origin = b.sourcePoint;
     fireSpec->lifetime = burning != -1 ? burning : Forever;
@@ -242,7 +242,7 @@ PoofEmitter* smokeColumn(WorldEffectParameters& b)
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
     PoofForceRef* burnDown = use(force(LifespanRamp));
 
-    PoofParticleSpec* smoke = particle();
+    PoofParticleDesc* smoke = particle();
     smoke->lifetime = tier.lifetime;
     smoke->lifetimeJitter = tier.lifeJitter;
     smoke->startShape = 3;
@@ -251,10 +251,10 @@ PoofEmitter* smokeColumn(WorldEffectParameters& b)
     smoke->setScale(tier.scale);
     smoke->scaleJitter = tier.scaleJitter;
     fadeCurve(*smoke, {255, 128, 192, 255});
-    PoofEmitterSpec* smokeNode =
+    PoofEmitterDesc* smokeNode =
         node(smoke, nullptr, nullptr, nullptr, duration != -1 ? Forces{burnDown} : Forces{}, Forces{pull, fade});
 
-    PoofParticleSpec* carrier = particle(b.source);
+    PoofParticleDesc* carrier = particle(b.source);
     carrier->essential = 1;
     carrier->origin = b.sourcePoint;
     carrier->lifetime = duration != -1 ? duration : Forever;
@@ -278,7 +278,7 @@ PoofEmitter* fireBurst(WorldEffectParameters& b)
         if (p3 == code)
             length = ticks;
 
-    PoofParticleSpec* burst = particle();
+    PoofParticleDesc* burst = particle();
     burst->essential = 1;
     burst->lifetime = 15;
     burst->startShape = 2;
@@ -295,9 +295,9 @@ PoofEmitter* fireBurst(WorldEffectParameters& b)
     burst->lightColorRamp.add(15, {131, 60, 11});
     burst->sound = PoofSpellSounds::templateNamed("Spell 3F Fireball");
     burst->soundCategory = PoofSpellSounds::categoryNamed("Spell Strike 1");
-    PoofEmitterSpec* burstNode = node(burst, nullptr, nullptr, nullptr, {}, Forces{use(force(LightColorRamp))});
+    PoofEmitterDesc* burstNode = node(burst, nullptr, nullptr, nullptr, {}, Forces{use(force(LightColorRamp))});
 
-    PoofParticleSpec* carrier = particle(b.source);
+    PoofParticleDesc* carrier = particle(b.source);
     carrier->origin = b.sourcePoint;
     carrier->lifetime = length;
     carrier->trailOnTicks = 1;

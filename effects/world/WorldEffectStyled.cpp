@@ -16,7 +16,7 @@ PoofEmitter* rockets(WorldEffectParameters& b, const WorldEffectStyle& s)
     PoofForceRef* drag = use(force(Friction, 0.05f));
     PoofForceRef* lightRamp = use(force(LightColorRamp));
 
-    PoofParticleSpec* shower = particle();
+    PoofParticleDesc* shower = particle();
     shower->lifetime = 20;
     shower->lifetimeJitter = 10;
     shower->startShape = 2;
@@ -26,9 +26,9 @@ PoofEmitter* rockets(WorldEffectParameters& b, const WorldEffectStyle& s)
     shower->scale = s.itemScale;
     shower->scaleJitter = 0.6f;
     s.applyFrames(*shower);
-    PoofEmitterSpec* showerNode = node(shower, nullptr, nullptr, nullptr, {}, Forces{fall, drag});
+    PoofEmitterDesc* showerNode = node(shower, nullptr, nullptr, nullptr, {}, Forces{fall, drag});
 
-    PoofParticleSpec* flashSpec = particle();
+    PoofParticleDesc* flashSpec = particle();
     flashSpec->lifetime = 20;
     flashSpec->birthCount = 30;
     flashSpec->setType(Carrier);
@@ -38,9 +38,9 @@ PoofEmitter* rockets(WorldEffectParameters& b, const WorldEffectStyle& s)
     flashSpec->lightFlag4 = 1;
     flashSpec->lightColorRamp.add(0, s.styleColour);
     flashSpec->lightColorRamp.add(20, s.styleColourThird);
-    PoofEmitterSpec* flashNode = node(flashSpec, showerNode, nullptr, nullptr, {}, Forces{lightRamp});
+    PoofEmitterDesc* flashNode = node(flashSpec, showerNode, nullptr, nullptr, {}, Forces{lightRamp});
 
-    PoofParticleSpec* spark = particle();
+    PoofParticleDesc* spark = particle();
     spark->lifetime = 6;
     spark->lifetimeJitter = 2;
     spark->startShape = 2;
@@ -50,9 +50,9 @@ PoofEmitter* rockets(WorldEffectParameters& b, const WorldEffectStyle& s)
     spark->scale = s.itemScale;
     spark->scaleJitter = 0.3f;
     s.applyFrames(*spark);
-    PoofEmitterSpec* sparkNode = node(spark, nullptr, nullptr, nullptr, {}, Forces{drag});
+    PoofEmitterDesc* sparkNode = node(spark, nullptr, nullptr, nullptr, {}, Forces{drag});
 
-    PoofParticleSpec* rocket = particle();
+    PoofParticleDesc* rocket = particle();
     rocket->essential = 1;
     rocket->lifetime = 30;
     rocket->lifetimeJitter = 5;
@@ -65,9 +65,9 @@ PoofEmitter* rockets(WorldEffectParameters& b, const WorldEffectStyle& s)
     rocket->hasLight = 1;
     rocket->lightColour = s.styleColour;
     rocket->lightRadius = 400;
-    PoofEmitterSpec* rocketNode = node(rocket, nullptr, sparkNode, flashNode, {}, Forces{fall});
+    PoofEmitterDesc* rocketNode = node(rocket, nullptr, sparkNode, flashNode, {}, Forces{fall});
 
-    PoofParticleSpec* launcher = particle(b.source);
+    PoofParticleDesc* launcher = particle(b.source);
     launcher->origin = b.targetPoint;
     launcher->lifetime = Forever;
     launcher->trailOnTicks = 1;
@@ -92,7 +92,7 @@ PoofEmitter* styledMissile(WorldEffectParameters& b, const WorldEffectStyle& s)
     const Vector3 direction = b.targetPoint - start;
     const float distance = direction.length();
 
-    PoofParticleSpec* flashSpec = particle();
+    PoofParticleDesc* flashSpec = particle();
     flashSpec->lifetime = 3;
     flashSpec->setScale(3.0f);
     flashSpec->setType(t.flash);
@@ -101,7 +101,7 @@ PoofEmitter* styledMissile(WorldEffectParameters& b, const WorldEffectStyle& s)
     flashSpec->lightRadius = 1000;
     flashSpec->lightFlag4 = 1;
 
-    PoofParticleSpec* trail = particle();
+    PoofParticleDesc* trail = particle();
     trail->lifetime = 12;
     trail->lifetimeJitter = 4;
     trail->startShape = 2;
@@ -110,9 +110,9 @@ PoofEmitter* styledMissile(WorldEffectParameters& b, const WorldEffectStyle& s)
     trail->scale = s.itemScale;
     trail->scaleJitter = 0.3f;
     trail->setType(t.trail);
-    PoofEmitterSpec* trailNode = node(trail, nullptr, nullptr, nullptr, {}, Forces{use(force(Friction, 0.1f))});
+    PoofEmitterDesc* trailNode = node(trail, nullptr, nullptr, nullptr, {}, Forces{use(force(Friction, 0.1f))});
 
-    PoofParticleSpec* missile = particle(b.source);
+    PoofParticleDesc* missile = particle(b.source);
     missile->essential = 1;
     missile->origin = start;
     // A missile that has no way to go does not move and ends at once.
@@ -138,7 +138,7 @@ PoofEmitter* flash(WorldEffectParameters& b, const WorldEffectStyle& s)
     case 6: type = 5025; break;
     default: type = s.kind < 1 ? trunc(b[3]) : 5028; break;
     }
-    PoofParticleSpec* p = particle();
+    PoofParticleDesc* p = particle();
     p->origin = b.sourcePoint;
     p->lifetime = 1;
     p->setScale(b[2] == 0.0f ? 1.0f : b[2] * 0.25f);
@@ -162,7 +162,7 @@ PoofEmitter* puff(WorldEffectParameters& b, const WorldEffectStyle& s)
     case 6: type = 5456; life = 15; break;
     default: break;
     }
-    PoofParticleSpec* p = particle();
+    PoofParticleDesc* p = particle();
     p->origin = b.sourcePoint;
     p->lifetime = life;
     p->setScale(b[2] == 0.0f ? 1.0f : b[2] * 0.25f);
@@ -194,7 +194,7 @@ PoofEmitter* pieces(WorldEffectParameters& b, WorldEffectStyle s)
     followForce->item = b.source;
     PoofForceRef* follow = use(followForce);
 
-    PoofParticleSpec* piece = particle();
+    PoofParticleDesc* piece = particle();
     piece->lifetime = tier->lifetime;
     piece->lifetimeJitter = tier->lifetime / 2;
     piece->startShape = 2;
@@ -204,9 +204,9 @@ PoofEmitter* pieces(WorldEffectParameters& b, WorldEffectStyle s)
     piece->scaleJitter = 0.3f;
     piece->inheritVelocity = 0;
     s.applyFrames(*piece);
-    PoofEmitterSpec* pieceNode = node(piece, nullptr, nullptr, nullptr, {}, Forces{fall, drag});
+    PoofEmitterDesc* pieceNode = node(piece, nullptr, nullptr, nullptr, {}, Forces{fall, drag});
 
-    PoofParticleSpec* burst = particle(b.source);
+    PoofParticleDesc* burst = particle(b.source);
     burst->essential = 1;
     burst->origin = b.sourcePoint;
     burst->lifetime = 1;

@@ -16,7 +16,7 @@ PoofEmitter* ripples(WorldEffectParameters& b)
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
     PoofForceRef* fall = use(force(Gravity, 2.0f));
 
-    PoofParticleSpec* droplet = particle();
+    PoofParticleDesc* droplet = particle();
     droplet->lifetime = 8;
     droplet->startShape = 2;
     droplet->setScale(0.5f);
@@ -26,18 +26,18 @@ PoofEmitter* ripples(WorldEffectParameters& b)
     droplet->angleMin = 0;
     droplet->angleMax = 30;
     droplet->setType(4257);
-    PoofEmitterSpec* dropletNode = node(droplet, nullptr, nullptr, nullptr, {}, Forces{fall});
+    PoofEmitterDesc* dropletNode = node(droplet, nullptr, nullptr, nullptr, {}, Forces{fall});
 
-    PoofParticleSpec* ringFade = particle();
+    PoofParticleDesc* ringFade = particle();
     ringFade->lifetime = 15;
     ringFade->scaleFromParent = 1;
     ringFade->orientationFromParent = 1;
     ringFade->setType(4306);
     ringFade->itemTranslucencyRamp.add(0, 0);
     ringFade->itemTranslucencyRamp.add(15, 255);
-    PoofEmitterSpec* ringFadeNode = node(ringFade, nullptr, nullptr, nullptr, {}, Forces{onWater, fade});
+    PoofEmitterDesc* ringFadeNode = node(ringFade, nullptr, nullptr, nullptr, {}, Forces{onWater, fade});
 
-    PoofParticleSpec* splash = particle();
+    PoofParticleDesc* splash = particle();
     splash->lifetime = 8;
     splash->setScale(0.25f);
     splash->scaleJitter = 0.1f;
@@ -45,9 +45,9 @@ PoofEmitter* ripples(WorldEffectParameters& b)
     splash->orientationJitter = Quaternion(6.0f, 0, 0, 1.0f);
     splash->birthCount = 4;
     splash->setType(4276);
-    PoofEmitterSpec* splashNode = node(splash, dropletNode, nullptr, ringFadeNode, {}, Forces{onWater});
+    PoofEmitterDesc* splashNode = node(splash, dropletNode, nullptr, ringFadeNode, {}, Forces{onWater});
 
-    PoofParticleSpec* ring = particle();
+    PoofParticleDesc* ring = particle();
     ring->lifetime = 12;
     ring->lifetimeJitter = 3;
     ring->startShape = 3;
@@ -57,11 +57,11 @@ PoofEmitter* ripples(WorldEffectParameters& b)
     ring->setType(4275);
     ring->itemScaleRamp.add(0, Vector3(0.01f, 0.01f, 0.01f));
     ring->itemScaleRamp.add(12, Vector3(0.25f, 0.25f, 0.25f));
-    PoofEmitterSpec* ringNode = node(ring, nullptr, nullptr, splashNode, {}, Forces{onWater, grow});
+    PoofEmitterDesc* ringNode = node(ring, nullptr, nullptr, splashNode, {}, Forces{onWater, grow});
 
     PoofEmitter* result = nullptr;
     for (int offTicks : {11, 17}) {
-        PoofParticleSpec* carrier = particle(b.source);
+        PoofParticleDesc* carrier = particle(b.source);
         carrier->origin = b.sourcePoint;
         carrier->lifetime = Forever;
         carrier->trailStartsOn = 1;
@@ -85,13 +85,13 @@ PoofEmitter* bubbles(WorldEffectParameters& b)
     PoofForceRef* rise = use(force(Gravity, -1.0f));
     PoofForceRef* drag = use(force(Friction, 0.1f));
 
-    PoofParticleSpec* pop = particle();
+    PoofParticleDesc* pop = particle();
     pop->lifetime = 18;
     pop->setScale(0.5f);
     pop->setType(4470);
-    PoofEmitterSpec* popNode = node(pop, nullptr, nullptr, nullptr, {}, Forces{onWater});
+    PoofEmitterDesc* popNode = node(pop, nullptr, nullptr, nullptr, {}, Forces{onWater});
 
-    PoofParticleSpec* bubble = particle();
+    PoofParticleDesc* bubble = particle();
     bubble->lifetime = 70;
     bubble->startShape = 2;
     bubble->radiusMax = b[2];
@@ -99,9 +99,9 @@ PoofEmitter* bubbles(WorldEffectParameters& b)
     bubble->scaleJitter = 0.02f;
     bubble->speed = 5;
     bubble->setType(4472);
-    PoofEmitterSpec* bubbleNode = node(bubble, nullptr, nullptr, popNode, {}, Forces{rise, drag, surfaceKill});
+    PoofEmitterDesc* bubbleNode = node(bubble, nullptr, nullptr, popNode, {}, Forces{rise, drag, surfaceKill});
 
-    PoofParticleSpec* carrier = particle(b.source);
+    PoofParticleDesc* carrier = particle(b.source);
     carrier->origin = b.sourcePoint;
     carrier->lifetime = Forever;
     carrier->velocity = drift;
@@ -117,7 +117,7 @@ PoofEmitter* lightning(WorldEffectParameters& b, bool held)
     PoofForceRef* flicker = use(force(LightRangeFlicker, 0.5f));
     const int life = held ? Forever : 5;
 
-    PoofParticleSpec* lightSpec = particle(b.source);
+    PoofParticleDesc* lightSpec = particle(b.source);
     lightSpec->lifetime = life;
     lightSpec->essential = 1;
     lightSpec->origin = (b.sourcePoint + b.targetPoint) * 0.5f;
@@ -127,22 +127,22 @@ PoofEmitter* lightning(WorldEffectParameters& b, bool held)
     lightSpec->lightRadius = 1500;
     lightSpec->lightFlag4 = 1;
 
-    PoofParticleSpec* glow = particle(b.source);
+    PoofParticleDesc* glow = particle(b.source);
     glow->lifetime = life;
     glow->scale = Vector3(0.5f, 1, 0.5f);
     glow->setType(4354);
-    PoofEmitterSpec* glowNode = node(glow, nullptr, nullptr, nullptr, Forces{stretch});
+    PoofEmitterDesc* glowNode = node(glow, nullptr, nullptr, nullptr, Forces{stretch});
 
-    PoofParticleSpec* fork = particle(b.source);
+    PoofParticleDesc* fork = particle(b.source);
     fork->lifetime = life;
     fork->frameCount = 9;
     fork->frameAnimation = 1;
     fork->randomFrame = 1;
     for (int i = 0; i < 9; ++i)
         fork->frameTypes[i] = static_cast<std::uint16_t>(4370 + i);
-    PoofEmitterSpec* forkNode = node(fork, held ? glowNode : nullptr, nullptr, nullptr, Forces{stretch});
+    PoofEmitterDesc* forkNode = node(fork, held ? glowNode : nullptr, nullptr, nullptr, Forces{stretch});
 
-    PoofParticleSpec* bolt = particle(b.source);
+    PoofParticleDesc* bolt = particle(b.source);
     bolt->lifetime = life;
     bolt->origin = b.sourcePoint;
     bolt->frameCount = 7;
@@ -151,12 +151,12 @@ PoofEmitter* lightning(WorldEffectParameters& b, bool held)
     const std::uint16_t boltTypes[] = {4361, 4362, 4363, 4365, 4366, 4367, 4368};
     for (int i = 0; i < 7; ++i)
         bolt->frameTypes[i] = boltTypes[i];
-    PoofEmitterSpec* boltNode =
+    PoofEmitterDesc* boltNode =
         node(bolt, held ? forkNode : nullptr, nullptr, nullptr, Forces{stretch}, {}, {}, {}, Attached{forkNode, glowNode});
 
-    PoofEmitterSpec* flashNode = nullptr;
+    PoofEmitterDesc* flashNode = nullptr;
     if (held) {
-        PoofParticleSpec* flashSpec = particle();
+        PoofParticleDesc* flashSpec = particle();
         flashSpec->lifetime = 3;
         flashSpec->setScale(2.0f);
         flashSpec->setType(5031);
@@ -166,7 +166,7 @@ PoofEmitter* lightning(WorldEffectParameters& b, bool held)
         flashSpec->lightFlag4 = 1;
         flashNode = node(flashSpec);
     }
-    PoofEmitterSpec* lightNode = node(lightSpec, nullptr, nullptr, flashNode, {}, Forces{flicker});
+    PoofEmitterDesc* lightNode = node(lightSpec, nullptr, nullptr, flashNode, {}, Forces{flicker});
     PoofEmitter* result = Poof::startEffect(boltNode);
     Poof::startEffect(lightNode);
     return result;
@@ -179,7 +179,7 @@ PoofEmitter* glints(WorldEffectParameters& b)
     PoofForceRef* follow = use(followForce);
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
 
-    PoofParticleSpec* glint = particle();
+    PoofParticleDesc* glint = particle();
     glint->lifetime = 8;
     glint->startShape = 1;
     glint->boxExtent = Vector3(b[2], b[2], b[3]);
@@ -190,11 +190,11 @@ PoofEmitter* glints(WorldEffectParameters& b)
     glint->itemTranslucencyRamp.add(3, 1);
     glint->itemTranslucencyRamp.add(5, 1);
     glint->itemTranslucencyRamp.add(8, 255);
-    PoofEmitterSpec* glintNode = node(glint, nullptr, nullptr, nullptr, {}, Forces{fade});
+    PoofEmitterDesc* glintNode = node(glint, nullptr, nullptr, nullptr, {}, Forces{fade});
 
     PoofEmitter* result = nullptr;
     for (int base : {12, 8}) {
-        PoofParticleSpec* carrier = particle(b.source);
+        PoofParticleDesc* carrier = particle(b.source);
         carrier->origin = b.sourcePoint;
         carrier->lifetime = Forever;
         carrier->trailOnTicks = 1;

@@ -1,9 +1,9 @@
 #include "effects/Poof.h"
 
 #include "effects/PoofEmitter.h"
-#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 #include "tests/effects/PoofTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +17,19 @@ struct ForceSetup {
     std::function<void(PoofForce&)> force;
     Vector3 position;
     Vector3 velocity;
-    std::function<void(PoofParticleSpec&)> particle = nullptr;
+    std::function<void(PoofParticleDesc&)> particle = nullptr;
 };
 
 // A particle at the position with the velocity and one force reference of the kind applied to it
 // once, at reference age refAge.
 PoofEmitter* applied(std::uint8_t kind, const ForceSetup& s, int refAge = 0, PoofEmitter* parent = nullptr)
 {
-    PoofParticleSpec* p = PoofParticleSpec::create();
+    PoofParticleDesc* p = PoofParticleDesc::create();
     p->lifetime = 20;
     p->startShape = 0;
     if (s.particle)
         s.particle(*p);
-    PoofEmitter* e = Poof::startEffect(PoofEmitterSpec::create(p));
+    PoofEmitter* e = Poof::startEffect(PoofEmitterDesc::create(p));
     e->position = s.position;
     e->velocity = s.velocity;
     PoofForce* f = PoofForce::create(kind);
@@ -98,14 +98,14 @@ TEST(PoofForces, WhirlsStayFiniteWhereTheyWouldDivideByZero)
 TEST(PoofForces, LifespanKindsNeverGoBelowOneAndFollowTheParent)
 {
     PoofTestWorld world;
-    PoofParticleSpec* parentSpec = PoofParticleSpec::create();
+    PoofParticleDesc* parentSpec = PoofParticleDesc::create();
     parentSpec->lifetime = 100;
-    PoofEmitter* parent = Poof::startEffect(PoofEmitterSpec::create(parentSpec));
+    PoofEmitter* parent = Poof::startEffect(PoofEmitterDesc::create(parentSpec));
     parent->velocity = Vector3(100, 0, 0);
     PoofEmitter* shortened = applied(ReduceLifespanByParent, {[](PoofForce& f) { f.strength = 20; }, {}, {}}, 0, parent);
     EXPECT_EQ(shortened->lifetime, 1);
     parent->age = 50;
-    PoofEmitter* ramped = applied(LifespanRamp, {nullptr, {}, {}, [](PoofParticleSpec& p) {
+    PoofEmitter* ramped = applied(LifespanRamp, {nullptr, {}, {}, [](PoofParticleDesc& p) {
                                                      p.childLifespanRamp.add(0, 30);
                                                      p.childLifespanRamp.add(100, 10);
                                                  }},
@@ -136,7 +136,7 @@ TEST(PoofForces, CurvesOfNoneOneAndSeveralKeysInBothModes)
         {"even, at the end", {{0, 0}, {0, 100}, {0, 60}}, true, 20, 20, 60},
     };
     for (const Case& c : cases) {
-        PoofEmitter* e = applied(ParentKill, {nullptr, {}, {}, [&](PoofParticleSpec& p) {
+        PoofEmitter* e = applied(ParentKill, {nullptr, {}, {}, [&](PoofParticleDesc& p) {
                                                       p.hasLight = 1;
                                                       p.lightRadius = 100;
                                                       p.curvesOverLifetime = c.even ? 1 : 0;
@@ -179,7 +179,7 @@ TEST(PoofForces, ItemsAreTouchedOnlyWhileTouchItemsHoldsAndLightKindsNeedALight)
     EXPECT_FLOAT_EQ(snapped->position.z, static_cast<float>(world.ground) + 3.0f);
     EXPECT_EQ(snapped->velocity, Vector3());
 
-    applied(CameraShock, {nullptr, {}, {}, [](PoofParticleSpec& p) { p.shockSteps = 20; p.shockAmplitude1 = 1; p.shockAmplitude2 = 3; }});
+    applied(CameraShock, {nullptr, {}, {}, [](PoofParticleDesc& p) { p.shockSteps = 20; p.shockAmplitude1 = 1; p.shockAmplitude2 = 3; }});
     ASSERT_EQ(world.tremors.size(), 1u);
     EXPECT_FLOAT_EQ(world.tremors[0][2], 20.0f);
     applied(CameraTakeScreenshot, {});
@@ -189,12 +189,12 @@ TEST(PoofForces, ItemsAreTouchedOnlyWhileTouchItemsHoldsAndLightKindsNeedALight)
 TEST(PoofForces, AParticleWhosePositionIsNotFiniteEnds)
 {
     PoofTestWorld world;
-    PoofParticleSpec* p = PoofParticleSpec::create();
+    PoofParticleDesc* p = PoofParticleDesc::create();
     p->lifetime = 20;
     PoofForce* thrust = PoofForce::create(Thrust);
     thrust->strength = std::numeric_limits<float>::infinity();
     PoofEmitter* e = Poof::startEffect(
-        PoofEmitterSpec::create(p, nullptr, nullptr, nullptr, {}, {PoofForceRef::create(thrust)}));
+        PoofEmitterDesc::create(p, nullptr, nullptr, nullptr, {}, {PoofForceRef::create(thrust)}));
     e->velocity = Vector3(1, 0, 0);
     world.tick(2);
     EXPECT_FALSE(e->active);

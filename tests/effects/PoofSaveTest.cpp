@@ -2,9 +2,9 @@
 
 #include "core/ProcessTable.h"
 #include "effects/PoofEmitter.h"
-#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/WorldEffects.h"
 #include "effects/detail/PoofState.h"
 #include "tests/effects/PoofTestWorld.h"
@@ -98,12 +98,12 @@ TEST_F(PoofSaveTest, LoadedParticlesMoveAsUnsavedOnesDo)
 
 TEST_F(PoofSaveTest, ALoadedParticleStartsItsAnimationAgain)
 {
-    PoofParticleSpec* p = PoofParticleSpec::create();
+    PoofParticleDesc* p = PoofParticleDesc::create();
     p->lifetime = 50;
     p->animCount = 1;
     p->anims[0] = 17;
     p->animBlendMs[0] = 200;
-    ASSERT_NE(Poof::startEffect(PoofEmitterSpec::create(p)), nullptr);
+    ASSERT_NE(Poof::startEffect(PoofEmitterDesc::create(p)), nullptr);
     ASSERT_EQ(world().animations, std::vector<int>{17});
     const Bytes bytes = save();
     ASSERT_EQ(load(bytes), 1);
@@ -113,12 +113,12 @@ TEST_F(PoofSaveTest, ALoadedParticleStartsItsAnimationAgain)
 
 TEST_F(PoofSaveTest, OlderVersionsLoadAndUnknownOnesAreRefused)
 {
-    PoofParticleSpec* p = PoofParticleSpec::create();
+    PoofParticleDesc* p = PoofParticleDesc::create();
     p->lifetime = 50;
     p->spareWord = 0x33333333;
     p->registersFootprint = 0x11;
     p->clearsCreateFlag = 0x22;
-    Poof::startEffect(PoofEmitterSpec::create(p));
+    Poof::startEffect(PoofEmitterDesc::create(p));
     const Bytes current = save();
     const std::uint8_t marker[] = {0x33, 0x33, 0x33, 0x33, 0x00, 0x11, 0x22};
     auto at = std::search(current.begin(), current.end(), std::begin(marker), std::end(marker));
@@ -130,7 +130,7 @@ TEST_F(PoofSaveTest, OlderVersionsLoadAndUnknownOnesAreRefused)
         Bytes old = withoutBytes;
         std::memcpy(&old[ParticleRecord], &version, 4);
         ASSERT_EQ(load(old), 1) << version;
-        const PoofParticleSpec* loaded = Poof::tableSlot(0)->particle();
+        const PoofParticleDesc* loaded = Poof::tableSlot(0)->particle();
         EXPECT_EQ(loaded->registersFootprint, 0) << version;
         EXPECT_EQ(loaded->clearsCreateFlag, 0) << version;
         EXPECT_EQ(loaded->lifetime, 50) << version;
@@ -154,20 +154,20 @@ TEST_F(PoofSaveTest, RecordsOutOfRangeAreRefused)
 {
     struct Case {
         const char* what;
-        void (*spoil)(PoofEmitterSpec&, PoofEmitter&);
+        void (*spoil)(PoofEmitterDesc&, PoofEmitter&);
     };
     const Case cases[] = {
-        {"frame count", [](PoofEmitterSpec& n, PoofEmitter&) { n.particle->frameCount = 11; }},
-        {"next frame", [](PoofEmitterSpec& n, PoofEmitter&) { n.particle->nextFrame = 10; }},
-        {"overlay", [](PoofEmitterSpec& n, PoofEmitter&) { n.particle->overlay = 8; }},
-        {"curve keys", [](PoofEmitterSpec& n, PoofEmitter&) { n.particle->lightRangeRamp.count = 11; }},
-        {"animations", [](PoofEmitterSpec& n, PoofEmitter&) { n.particle->animCount = 200; }},
-        {"frame", [](PoofEmitterSpec&, PoofEmitter& e) { e.frame = 10; }},
-        {"child frame", [](PoofEmitterSpec&, PoofEmitter& e) { e.childFrame = -1; }},
-        {"birth loop", [](PoofEmitterSpec& n, PoofEmitter&) { n.birthChild = &n; }},
+        {"frame count", [](PoofEmitterDesc& n, PoofEmitter&) { n.particle->frameCount = 11; }},
+        {"next frame", [](PoofEmitterDesc& n, PoofEmitter&) { n.particle->nextFrame = 10; }},
+        {"overlay", [](PoofEmitterDesc& n, PoofEmitter&) { n.particle->overlay = 8; }},
+        {"curve keys", [](PoofEmitterDesc& n, PoofEmitter&) { n.particle->lightRangeRamp.count = 11; }},
+        {"animations", [](PoofEmitterDesc& n, PoofEmitter&) { n.particle->animCount = 200; }},
+        {"frame", [](PoofEmitterDesc&, PoofEmitter& e) { e.frame = 10; }},
+        {"child frame", [](PoofEmitterDesc&, PoofEmitter& e) { e.childFrame = -1; }},
+        {"birth loop", [](PoofEmitterDesc& n, PoofEmitter&) { n.birthChild = &n; }},
         {"attached loop",
-         [](PoofEmitterSpec& n, PoofEmitter&) {
-             PoofEmitterSpec* other = PoofEmitterSpec::create(n.particle);
+         [](PoofEmitterDesc& n, PoofEmitter&) {
+             PoofEmitterDesc* other = PoofEmitterDesc::create(n.particle);
              other->attached[0] = &n;
              n.attached[0] = other;
          }},
@@ -175,9 +175,9 @@ TEST_F(PoofSaveTest, RecordsOutOfRangeAreRefused)
     for (const Case& c : cases) {
         Poof::freeAll();
         Poof::initStatics();
-        PoofParticleSpec* p = PoofParticleSpec::create();
+        PoofParticleDesc* p = PoofParticleDesc::create();
         p->lifetime = 50;
-        PoofEmitterSpec* n = PoofEmitterSpec::create(p);
+        PoofEmitterDesc* n = PoofEmitterDesc::create(p);
         PoofEmitter* e = Poof::startEffect(n);
         c.spoil(*n, *e);
         const Bytes bytes = save();

@@ -1,9 +1,9 @@
 #include "effects/Poof.h"
 
 #include "effects/PoofEmitter.h"
-#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 #include "tests/effects/PoofTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +12,14 @@
 
 namespace {
 
-PoofEmitterSpec* node(int lifetime, PoofParticleSpec** out = nullptr)
+PoofEmitterDesc* node(int lifetime, PoofParticleDesc** out = nullptr)
 {
-    PoofParticleSpec* p = PoofParticleSpec::create();
+    PoofParticleDesc* p = PoofParticleDesc::create();
     p->lifetime = lifetime;
     p->startShape = 0;
     if (out)
         *out = p;
-    return PoofEmitterSpec::create(p);
+    return PoofEmitterDesc::create(p);
 }
 
 // Frame steps against ticks: a tick needs more than 66 ms; one update a frame however long; no
@@ -69,7 +69,7 @@ TEST(Poof, RecordsAreReusedAndFreedOnceNothingIsActive)
     EXPECT_EQ(reused, Poof::tableSlot(0)) << "the first inactive record is reused";
     EXPECT_EQ(Poof::tableCount(), 2);
 
-    PoofEmitterSpec* unused = node(3);
+    PoofEmitterDesc* unused = node(3);
     ASSERT_NE(unused, nullptr);
     const int before = Poof::descriptionCount();
     world.frames(1, 0);
@@ -92,7 +92,7 @@ TEST(Poof, EffectIdsWrapToOne)
     for (int i = 0; i < 3; ++i)
         Poof::newEffectId();
     // Drive the counter to the largest id through the public call count is not practical; set it.
-    PoofEmitterSpec* n = node(5);
+    PoofEmitterDesc* n = node(5);
     n->particle->effectId = INT_MAX;
     PoofEmitter* e = Poof::startEffect(n);
     EXPECT_EQ(e->getEffectId(), INT_MAX) << "a given id is kept";
@@ -101,8 +101,8 @@ TEST(Poof, EffectIdsWrapToOne)
 TEST(Poof, StopEffectStopsItsParticlesOnly)
 {
     PoofTestWorld world;
-    PoofEmitterSpec* a = node(100);
-    PoofEmitterSpec* b = node(100);
+    PoofEmitterDesc* a = node(100);
+    PoofEmitterDesc* b = node(100);
     PoofEmitter* ea = Poof::startEffect(a);
     PoofEmitter* eb = Poof::startEffect(b);
     ASSERT_NE(ea->getEffectId(), eb->getEffectId());
@@ -117,9 +117,9 @@ TEST(Poof, StopEffectsOnItemMatchesTheRecordWhateverTheHandle)
 {
     PoofTestWorld world;
     Item* torch = world.makeItem(600);
-    PoofParticleSpec* p = PoofParticleSpec::create(ItemHandle(torch));
+    PoofParticleDesc* p = PoofParticleDesc::create(ItemHandle(torch));
     p->lifetime = 100;
-    PoofEmitter* e = Poof::startEffect(PoofEmitterSpec::create(p));
+    PoofEmitter* e = Poof::startEffect(PoofEmitterDesc::create(p));
     PoofEmitter* other = Poof::startEffect(node(100));
     EXPECT_FALSE(Poof::stopEffectsOnItem(ItemHandle()));
     EXPECT_TRUE(Poof::stopEffectsOnItem(ItemHandle(torch)));
@@ -130,23 +130,23 @@ TEST(Poof, StopEffectsOnItemMatchesTheRecordWhateverTheHandle)
 TEST(Poof, ChildrenBirthTrailDeathAndAttached)
 {
     PoofTestWorld world;
-    PoofParticleSpec* childSpec = nullptr;
-    PoofEmitterSpec* birth = node(2, &childSpec);
-    PoofEmitterSpec* death = node(2);
-    PoofEmitterSpec* trail = node(2);
-    PoofEmitterSpec* attached = node(2);
-    PoofParticleSpec* top = PoofParticleSpec::create();
+    PoofParticleDesc* childSpec = nullptr;
+    PoofEmitterDesc* birth = node(2, &childSpec);
+    PoofEmitterDesc* death = node(2);
+    PoofEmitterDesc* trail = node(2);
+    PoofEmitterDesc* attached = node(2);
+    PoofParticleDesc* top = PoofParticleDesc::create();
     top->lifetime = 3;
     top->birthCount = 4;
     top->deathCount = 2;
     top->trailBurst = 2;
-    PoofEmitterSpec* parent =
-        PoofEmitterSpec::create(top, birth, trail, death, {}, {}, {}, {}, PoofEmitterSpec::Attached{attached});
+    PoofEmitterDesc* parent =
+        PoofEmitterDesc::create(top, birth, trail, death, {}, {}, {}, {}, PoofEmitterDesc::Attached{attached});
     PoofEmitter* e = Poof::startEffect(parent);
     EXPECT_EQ(Poof::activeCount(), 1 + 4 + 1);
     ASSERT_NE(e->attached[0], nullptr);
     PoofEmitter* hanger = e->attached[0];
-    EXPECT_EQ(hanger->lifetime, PoofParticleSpec::Forever);
+    EXPECT_EQ(hanger->lifetime, PoofParticleDesc::Forever);
     EXPECT_EQ(hanger->parent, e);
     world.tick();
     EXPECT_EQ(Poof::activeCount(), 1 + 4 + 1 + 2) << "two trail children a tick";
@@ -161,12 +161,12 @@ TEST(Poof, FullTableDropsNonEssentialChildrenAndOverflowsTopLevelStarts)
     for (int i = 0; i < Poof::TableSize; ++i)
         Poof::startEffect(node(50));
     EXPECT_EQ(Poof::overflowCount(), 0);
-    PoofParticleSpec* childSpec = nullptr;
-    PoofEmitterSpec* child = node(5, &childSpec);
-    PoofParticleSpec* top = PoofParticleSpec::create();
+    PoofParticleDesc* childSpec = nullptr;
+    PoofEmitterDesc* child = node(5, &childSpec);
+    PoofParticleDesc* top = PoofParticleDesc::create();
     top->lifetime = 50;
     top->birthCount = 3;
-    PoofEmitter* parent = Poof::startEffect(PoofEmitterSpec::create(top, child));
+    PoofEmitter* parent = Poof::startEffect(PoofEmitterDesc::create(top, child));
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(Poof::overflowCount(), 1) << "a top-level start goes to the overflow list";
     EXPECT_EQ(Poof::activeCount(), Poof::TableSize + 1) << "non-essential children are not made";
@@ -180,7 +180,7 @@ TEST(Poof, FullTableDropsNonEssentialChildrenAndOverflowsTopLevelStarts)
 TEST(Poof, FrameCyclesAndFramesShownForGood)
 {
     PoofTestWorld world;
-    PoofParticleSpec* p = PoofParticleSpec::create();
+    PoofParticleDesc* p = PoofParticleDesc::create();
     p->lifetime = 100;
     p->frameAnimation = 1;
     p->frameCount = 3;
@@ -188,15 +188,15 @@ TEST(Poof, FrameCyclesAndFramesShownForGood)
     p->frameTypes[1] = 11;
     p->frameTypes[2] = 12;
     p->frameTicks = {3, 3, 3};
-    PoofEmitter* cycling = Poof::startEffect(PoofEmitterSpec::create(p));
-    PoofParticleSpec* q = PoofParticleSpec::create();
+    PoofEmitter* cycling = Poof::startEffect(PoofEmitterDesc::create(p));
+    PoofParticleDesc* q = PoofParticleDesc::create();
     q->lifetime = 100;
     q->frameAnimation = 1;
     q->frameCount = 2;
     q->frameTypes[0] = 20;
     q->frameTypes[1] = 21;
     q->frameTicks = {3, 0};
-    PoofEmitter* holding = Poof::startEffect(PoofEmitterSpec::create(q));
+    PoofEmitter* holding = Poof::startEffect(PoofEmitterDesc::create(q));
     std::vector<int> seen, held;
     for (int i = 0; i < 8; ++i) {
         world.tick();
@@ -211,11 +211,11 @@ TEST(Poof, FrameCyclesAndFramesShownForGood)
 TEST(Poof, InvisibleItemsAgeWithoutMoving)
 {
     PoofTestWorld world;
-    PoofParticleSpec* p = PoofParticleSpec::create();
+    PoofParticleDesc* p = PoofParticleDesc::create();
     p->lifetime = 10;
     p->startShape = 1;
     p->velocity = Vector3(5, 0, 0);
-    PoofEmitter* e = Poof::startEffect(PoofEmitterSpec::create(p));
+    PoofEmitter* e = Poof::startEffect(PoofEmitterDesc::create(p));
     world.invisible.insert(e->item.get());
     world.tick(2);
     EXPECT_EQ(e->age, 2);
@@ -230,15 +230,15 @@ TEST(Poof, BoneHungParticlesFollowTheirNodeAndAreHungAgainAfterAMapChange)
     PoofTestWorld world;
     Item* avatar = world.makeItem(0);
     world.bones[{avatar, 77}] = Vector3(10, 20, 30);
-    PoofParticleSpec* p = PoofParticleSpec::create();
+    PoofParticleDesc* p = PoofParticleDesc::create();
     p->lifetime = 100;
     p->attachItem = ItemHandle(avatar);
     p->attachMesh = 1206;
     p->attachBone = 77;
     p->transparency = 55;
-    PoofEmitter* e = Poof::startEffect(PoofEmitterSpec::create(p));
+    PoofEmitter* e = Poof::startEffect(PoofEmitterDesc::create(p));
     ASSERT_TRUE(e->hangsOnBone());
-    EXPECT_EQ(world.createdTypes.back(), PoofParticleSpec::CarrierType);
+    EXPECT_EQ(world.createdTypes.back(), PoofParticleDesc::CarrierType);
     EXPECT_EQ(world.nodeAlphas[e->attachNode], 200);
     EXPECT_FLOAT_EQ(e->position.z, 30.0f);
     world.bones[{avatar, 77}] = Vector3(15, 20, 30);
@@ -262,10 +262,10 @@ TEST(Poof, BoneHungParticlesFollowTheirNodeAndAreHungAgainAfterAMapChange)
 TEST(Poof, StartsOfABirthLoopAreBounded)
 {
     PoofTestWorld world;
-    PoofParticleSpec* p = PoofParticleSpec::create();
+    PoofParticleDesc* p = PoofParticleDesc::create();
     p->lifetime = 5;
     p->essential = 1;
-    PoofEmitterSpec* self = PoofEmitterSpec::create(p);
+    PoofEmitterDesc* self = PoofEmitterDesc::create(p);
     self->birthChild = self;
     self->addRef();
     Poof::startEffect(self);
@@ -275,13 +275,13 @@ TEST(Poof, StartsOfABirthLoopAreBounded)
 TEST(Poof, SilentStopStartsNoDeathChildren)
 {
     PoofTestWorld world;
-    PoofParticleSpec* top = PoofParticleSpec::create();
+    PoofParticleDesc* top = PoofParticleDesc::create();
     top->lifetime = 9;
     top->deathCount = 3;
     PoofForce* gravity = PoofForce::create(Damage);
     gravity->radius = 10;
     gravity->strength = 7;
-    PoofEmitterSpec* n = PoofEmitterSpec::create(top, nullptr, nullptr, node(4), {}, {},
+    PoofEmitterDesc* n = PoofEmitterDesc::create(top, nullptr, nullptr, node(4), {}, {},
                                                  {PoofForceRef::create(gravity)});
     Poof::startEffect(n)->stop(true, false);
     EXPECT_EQ(Poof::activeCount(), 0);
@@ -298,7 +298,7 @@ TEST(Poof, SilentStopStartsNoDeathChildren)
 TEST(Poof, LightSoundOverlayAndEndCallbackComeAndGoWithTheParticle)
 {
     PoofTestWorld world;
-    PoofParticleSpec* p = PoofParticleSpec::create();
+    PoofParticleDesc* p = PoofParticleDesc::create();
     p->lifetime = 2;
     p->hasLight = 1;
     p->lightColour = {241, 166, 27};
@@ -309,7 +309,7 @@ TEST(Poof, LightSoundOverlayAndEndCallbackComeAndGoWithTheParticle)
     p->soundKeyed = 1;
     p->overlay = 5;
     p->overlayMaterial.alpha = 200;
-    PoofEmitter* e = Poof::startEffect(PoofEmitterSpec::create(p));
+    PoofEmitter* e = Poof::startEffect(PoofEmitterDesc::create(p));
     ASSERT_NE(e->light, nullptr);
     EXPECT_EQ(e->light->getColour()[0], 241);
     EXPECT_FLOAT_EQ(e->light->getRadius(), 800.0f);

@@ -2,9 +2,9 @@
 
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
-#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/PoofStatistics.h"
 #include "effects/WorldEffects.h"
 #include "tests/effects/PoofTestWorld.h"
@@ -94,12 +94,12 @@ TEST_F(SpellEffectFactoryTest, FlourishSoundSizeShockAndHands)
         ASSERT_EQ(static_cast<int>(particles.size()), c.particles);
         if (c.particles == 0)
             continue;
-        const PoofParticleSpec& flash = *particles[0]->particle();
+        const PoofParticleDesc& flash = *particles[0]->particle();
         EXPECT_EQ(flash.lifetime, c.ticks);
         EXPECT_EQ(flash.soundCategory, c.category);
         EXPECT_EQ(flash.shockSteps, c.shock);
         EXPECT_FLOAT_EQ(flash.shockAmplitude2, c.shock > 0 ? 3.0f : 1.0f);
-        const PoofParticleSpec& spray = *particles[0]->spec->trailChild->particle;
+        const PoofParticleDesc& spray = *particles[0]->spec->trailChild->particle;
         EXPECT_FLOAT_EQ(spray.scale.x, c.scale);
         if (c.element == SpellEffectContext::Earth) {
             EXPECT_EQ(flash.sound, 501);

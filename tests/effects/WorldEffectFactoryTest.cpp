@@ -2,9 +2,9 @@
 
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
-#include "effects/PoofEmitterSpec.h"
+#include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/WorldEffects.h"
 #include "tests/effects/PoofTestWorld.h"
 
@@ -37,7 +37,7 @@ PoofEmitter* atPoint(int effect, Words w, const Vector3& at = {100, 200, 0}, int
     return createWorldEffectAtPoint(effect, variant, at, w.p);
 }
 
-PoofParticleSpec* trailParticle(PoofEmitter* e)
+PoofParticleDesc* trailParticle(PoofEmitter* e)
 {
     return e && e->spec && e->spec->trailChild ? e->spec->trailChild->particle : nullptr;
 }
@@ -113,13 +113,13 @@ TEST(WorldEffectFactory, FireTiersLightsSparksAndBurningTime)
     const PoofRgb none{255, 255, 255};
     const PoofRgb orange{241, 166, 27};
     const Case cases[] = {
-        {{{2, 500}}, 30, 4.0f, 500, PoofParticleSpec::Forever, 1000, orange, 2},
-        {{{2, 499.9f}, {3, 0}, {7, 1}}, 30, 3.0f, 499.9f, PoofParticleSpec::Forever, 800, orange, 1},
-        {{{2, 7.9f}, {3, 3}, {7, 0}}, 12, 0.15f, 3.0f, PoofParticleSpec::Forever, 0, none, 2},
+        {{{2, 500}}, 30, 4.0f, 500, PoofParticleDesc::Forever, 1000, orange, 2},
+        {{{2, 499.9f}, {3, 0}, {7, 1}}, 30, 3.0f, 499.9f, PoofParticleDesc::Forever, 800, orange, 1},
+        {{{2, 7.9f}, {3, 3}, {7, 0}}, 12, 0.15f, 3.0f, PoofParticleDesc::Forever, 0, none, 2},
         {{{2, 90}, {6, 10}, {3, 2}, {7, 0}}, 20, 2.0f, 90, 10, 0, none, 1},
-        {{{2, 40}, {3, 2}, {7, 2}, {8, 4493}}, 15, 1.0f, 40, PoofParticleSpec::Forever, 0, none, 1},
-        {{{2, 40}, {3, 2}, {7, 1}, {8, 5435}, {9, 0.7f}}, 15, 0.7f, 40, PoofParticleSpec::Forever, 400, {0, 192, 255}, 1},
-        {{{2, 40}, {3, 2}, {7, std::numeric_limits<float>::quiet_NaN()}}, 15, 1.0f, 40, PoofParticleSpec::Forever, 400, orange, 1},
+        {{{2, 40}, {3, 2}, {7, 2}, {8, 4493}}, 15, 1.0f, 40, PoofParticleDesc::Forever, 0, none, 1},
+        {{{2, 40}, {3, 2}, {7, 1}, {8, 5435}, {9, 0.7f}}, 15, 0.7f, 40, PoofParticleDesc::Forever, 400, {0, 192, 255}, 1},
+        {{{2, 40}, {3, 2}, {7, std::numeric_limits<float>::quiet_NaN()}}, 15, 1.0f, 40, PoofParticleDesc::Forever, 400, orange, 1},
     };
     for (const Case& c : cases) {
         Poof::freeAll();
@@ -127,8 +127,8 @@ TEST(WorldEffectFactory, FireTiersLightsSparksAndBurningTime)
         PoofEmitter* fire = atPoint(6, c.w);
         ASSERT_NE(fire, nullptr);
         SCOPED_TRACE(testing::Message() << "p2 " << c.w.p[1]);
-        const PoofParticleSpec& f = *fire->particle();
-        const PoofParticleSpec& flame = *trailParticle(fire);
+        const PoofParticleDesc& f = *fire->particle();
+        const PoofParticleDesc& flame = *trailParticle(fire);
         EXPECT_EQ(f.lifetime, c.fireLifetime);
         EXPECT_EQ(f.trailBurst, 5);
         EXPECT_EQ(f.essential, 1);
@@ -173,7 +173,7 @@ TEST(WorldEffectFactory, MissilesFlyForTheirDistanceOrNotAtAll)
     PoofTestWorld world;
     PoofEmitter* far = createWorldEffectBetweenPoints(11, 0, Vector3(0, 0, 0), Vector3(600, 0, 0), Words{{1, 3}}.p);
     ASSERT_NE(far, nullptr);
-    const PoofEmitterSpec* missileNode = far->spec;
+    const PoofEmitterDesc* missileNode = far->spec;
     EXPECT_EQ(far->lifetime, 10);
     EXPECT_FLOAT_EQ(far->velocity.x, 60.0f);
     EXPECT_EQ(far->itemType, 4914);
@@ -227,7 +227,7 @@ TEST(WorldEffectFactory, FlashesPuffsLightningAndOverlays)
             midLight = e->position == Vector3(0, 150, 400);
     EXPECT_TRUE(midLight);
     PoofEmitter* held = createWorldEffectBetweenPoints(13, 0, Vector3(0, 0, 0), Vector3(0, 0, 100), Words{}.p);
-    EXPECT_EQ(held->lifetime, PoofParticleSpec::Forever);
+    EXPECT_EQ(held->lifetime, PoofParticleDesc::Forever);
     world.tick(6);
     EXPECT_FALSE(bolt->active);
     EXPECT_TRUE(held->active);
@@ -268,7 +268,7 @@ TEST(WorldEffectFactory, AurasAndSwirlsReturnNullAndFollowTheirItem)
                 lifetime = e->lifetime;
             }
         EXPECT_GT(swirls, 0) << language;
-        EXPECT_EQ(lifetime, std::string(language) == "BR" ? 5 : PoofParticleSpec::Forever) << language;
+        EXPECT_EQ(lifetime, std::string(language) == "BR" ? 5 : PoofParticleDesc::Forever) << language;
         EXPECT_TRUE(Poof::stopEffect(id, false));
     }
 }
@@ -279,7 +279,7 @@ TEST(WorldEffectFactory, ColumnsOfEffect25LiveByTheirHeight)
     Item* statue = world.makeItem(900);
     createWorldEffectAtItem(25, 0, statue, Words{{2, 10}, {3, 8}}.p);
     PoofEmitter* carrier = Poof::tableSlot(0);
-    const PoofEmitterSpec* middleCarrier = carrier->spec->trailChild;
+    const PoofEmitterDesc* middleCarrier = carrier->spec->trailChild;
     ASSERT_NE(middleCarrier, nullptr);
     EXPECT_EQ(middleCarrier->deathChild->particle->lifetime, 2);
     EXPECT_EQ(middleCarrier->trailChild->particle->lifetime, 1);

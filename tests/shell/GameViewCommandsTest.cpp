@@ -20,8 +20,8 @@
 #include "world/ItemServices.h"
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
-#include "effects/PoofEmitterSpec.h"
-#include "effects/PoofParticleSpec.h"
+#include "effects/PoofEmitterDesc.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/WeatherSystem.h"
 #include "effects/WorldEffects.h"
 #include "scene/ScreenOverlay.h"
@@ -653,9 +653,9 @@ TEST_F(GameViewCommandsTest, ProbeTestsShowOverlaysAndStartEffectsAtTheAvatar)
     run("probe_test7");
     EXPECT_EQ(worldEffectRequests() - grid, 25);
     EXPECT_EQ(lastWorldEffectRequest().fromPoint, Vector3(8448.0f, 8576.0f, 1200.0f));
-    PoofParticleSpec* onAvatar = PoofParticleSpec::create(ItemHandle(world.avatar));
+    PoofParticleDesc* onAvatar = PoofParticleDesc::create(ItemHandle(world.avatar));
     onAvatar->lifetime = 100;
-    PoofEmitter* burning = Poof::startEffect(PoofEmitterSpec::create(onAvatar));
+    PoofEmitter* burning = Poof::startEffect(PoofEmitterDesc::create(onAvatar));
     ASSERT_NE(burning, nullptr);
     run("probe_test8");
     EXPECT_FALSE(burning->active) << "the avatar's effects are stopped";

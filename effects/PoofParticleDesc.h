@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-class PoofParticleSpec {
+class PoofParticleDesc {
 public:
     static constexpr int MaxFrames = 10;
     static constexpr int MaxAnims = 10;
@@ -23,7 +23,7 @@ public:
 
     // A new record with the defaults, linked into the particle system's list; sourceItem is kept
     // only when it names a live item.
-    static PoofParticleSpec* create(const ItemHandle& sourceItem = ItemHandle());
+    static PoofParticleDesc* create(const ItemHandle& sourceItem = ItemHandle());
 
     ItemHandle sourceItem;
     std::int32_t effectId = 0;
@@ -142,5 +142,5 @@ public:
             --refCount;
     }
 
-    PoofParticleSpec();
+    PoofParticleDesc();
 };

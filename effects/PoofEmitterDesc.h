@@ -6,27 +6,27 @@
 #include <cstdint>
 
 class PoofForceRef;
-class PoofParticleSpec;
+class PoofParticleDesc;
 
-class PoofEmitterSpec {
+class PoofEmitterDesc {
 public:
     static constexpr int ForceSlots = 4;
     static constexpr int MaxAttached = 10;
     using Forces = std::array<PoofForceRef*, ForceSlots>;
-    using Attached = std::array<PoofEmitterSpec*, MaxAttached>;
+    using Attached = std::array<PoofEmitterDesc*, MaxAttached>;
 
     // A node taking one reference on every record it stores; null (nothing made) for a null
     // particle description. The attached list ends at its first null.
-    static PoofEmitterSpec* create(PoofParticleSpec* particle, PoofEmitterSpec* birthChild = nullptr,
-                                   PoofEmitterSpec* trailChild = nullptr, PoofEmitterSpec* deathChild = nullptr,
+    static PoofEmitterDesc* create(PoofParticleDesc* particle, PoofEmitterDesc* birthChild = nullptr,
+                                   PoofEmitterDesc* trailChild = nullptr, PoofEmitterDesc* deathChild = nullptr,
                                    const Forces& birthForces = {}, const Forces& tickForces = {},
                                    const Forces& deathForces = {}, const Forces& carriedForces = {},
                                    const Attached& attached = {});
 
-    PoofParticleSpec* particle = nullptr;
-    PoofEmitterSpec* birthChild = nullptr;
-    PoofEmitterSpec* trailChild = nullptr;
-    PoofEmitterSpec* deathChild = nullptr;
+    PoofParticleDesc* particle = nullptr;
+    PoofEmitterDesc* birthChild = nullptr;
+    PoofEmitterDesc* trailChild = nullptr;
+    PoofEmitterDesc* deathChild = nullptr;
     Forces birthForces{};
     Forces tickForces{};
     Forces deathForces{};
