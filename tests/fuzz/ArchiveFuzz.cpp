@@ -10,29 +10,16 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/FlexFile.h"
 #include "core/FlexTable.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 namespace {
 
 const std::string& scratchPath()
 {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/q7-fuzz-archive-" + std::to_string(getpid()) + ".flx";
-    }();
+    static const std::string path = fuzzScratchPath("archive", ".flx");
     return path;
-}
-
-bool writeScratch(const std::uint8_t* data, std::size_t size)
-{
-    std::FILE* file = std::fopen(scratchPath().c_str(), "wb");
-    if (!file)
-        return false;
-    const bool ok = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && ok;
 }
 
 void readEverything(FlexFile& archive)
@@ -64,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    if (!writeScratch(data, size))
+    if (!writeFuzzScratch(scratchPath(), data, size))
         return 0;
     {
         FlexFile archive(scratchPath().c_str(), win::GENERIC_READ, 0, 1);

@@ -6,25 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "npc/NPCDataManager.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/q7-npc-archive-fuzz-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return std::string(name);
-    }();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    static const std::string path = fuzzScratchPath("npc-archive", ".flx");
+    if (!writeFuzzScratch(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
     {
         NPCDataManager npcs(path);
         if (npcs.isOpen() != (npcData == &npcs))

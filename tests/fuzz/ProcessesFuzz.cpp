@@ -7,28 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "core/ProcessTable.h"
 #include "core/SaveStream.h"
 #include "shell/SaveGameManager.h"
+#include "tests/fuzz/FuzzScratch.h"
 #include "world/fastarea/FastArea.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/q7-processes-fuzz-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return std::string(name);
-    }();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    static const std::string path = fuzzScratchPath("processes");
+    if (!writeFuzzScratch(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
 
     SaveGameManager::setMessageSink([](const char*) {});
     SaveGameManager::setFatalHandler([](const char*) {});

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "audio/archives/FlexEntrySampleSource.h"
 #include "audio/archives/LoadedSampleSource.h"
 #include "audio/archives/MappedFlexSampleSource.h"
@@ -21,15 +19,13 @@
 #include "audio/archives/SoundTemplate.h"
 #include "core/MappedFile.h"
 #include "platform/win/FileIo.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 namespace {
 
 const std::string& scratchPath()
 {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/q7-fuzz-sound-" + std::to_string(getpid()) + ".flx";
-    }();
+    static const std::string path = fuzzScratchPath("sound", ".flx");
     return path;
 }
 
@@ -46,11 +42,7 @@ void drain(SampleSource& source)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::FILE* file = std::fopen(scratchPath().c_str(), "wb");
-    if (!file)
-        return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0 || !written)
+    if (!writeFuzzScratch(scratchPath(), data, size))
         return 0;
 
     SfxCacheSettings settings;

@@ -7,19 +7,15 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
 #include "core/FlexFile.h"
+#include "tests/fuzz/FuzzScratch.h"
 #include "usecode/TriggerSystem.h"
 
 namespace {
 
 const std::string& scratchPath()
 {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/q7-fuzz-triggers-" + std::to_string(getpid()) + ".flx";
-    }();
+    static const std::string path = fuzzScratchPath("triggers", ".flx");
     return path;
 }
 
@@ -27,12 +23,7 @@ const std::string& scratchPath()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::FILE* file = std::fopen(scratchPath().c_str(), "wb");
-    if (!file)
-        return 0;
-    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    std::fclose(file);
-    if (!written)
+    if (!writeFuzzScratch(scratchPath(), data, size))
         return 0;
     TriggerSystem* system = TriggerSystem::create(scratchPath(), false);
     if (system && system->archive()) {
