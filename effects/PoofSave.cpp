@@ -9,6 +9,7 @@
 #include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
 #include "effects/PoofParticleDesc.h"
+#include "effects/detail/PoofFields.h"
 #include "effects/detail/PoofState.h"
 
 #include <algorithm>
@@ -22,75 +23,7 @@ namespace {
 constexpr std::int32_t MaxDescriptions = 1 << 16;
 constexpr std::int32_t MaxEmitters = 1 << 16;
 
-class Fields {
-public:
-    explicit Fields(std::FILE* file) : file_(file) {}
-    bool ok() const { return ok_ && !SaveStream::error; }
-    void fail() { ok_ = false; }
-
-    void i32(std::int32_t& v, bool write)
-    {
-        ok_ = ok_ && (write ? savefields::writeInt(file_, v) : savefields::readInt(file_, v));
-    }
-    void u32(std::uint32_t& v, bool write)
-    {
-        ok_ = ok_ && (write ? savefields::writeWord(file_, v) : savefields::readWord(file_, v));
-    }
-    void u16(std::uint16_t& v, bool write)
-    {
-        ok_ = ok_ && (write ? SaveStream::writeU16(v, file_) : SaveStream::readU16(v, file_));
-    }
-    void u8(std::uint8_t& v, bool write)
-    {
-        ok_ = ok_ && (write ? savefields::writeByte(file_, v) : savefields::readByte(file_, v));
-    }
-    void f32(float& v, bool write)
-    {
-        ok_ = ok_ && (write ? savefields::writeFloat(file_, v) : savefields::readFloat(file_, v));
-    }
-    void vec(Vector3& v, bool write)
-    {
-        f32(v.x, write);
-        f32(v.y, write);
-        f32(v.z, write);
-    }
-    void quat(Quaternion& q, bool write)
-    {
-        f32(q.w, write);
-        f32(q.x, write);
-        f32(q.y, write);
-        f32(q.z, write);
-    }
-    void rgb(PoofRgb& c, bool write)
-    {
-        u8(c.r, write);
-        u8(c.g, write);
-        u8(c.b, write);
-    }
-    void handle(ItemHandle& h, bool write)
-    {
-        std::uint32_t row = h.save();
-        u32(row, write);
-        if (!write && ok_)
-            h.load(row);
-    }
-    void material(Material& m, bool write)
-    {
-        std::array<std::uint8_t, Material::StoredSize> bytes{};
-        if (write) {
-            m.write(bytes);
-            ok_ = ok_ && savefields::writeBytes(file_, bytes.data(), bytes.size());
-        } else {
-            ok_ = ok_ && savefields::readBytes(file_, bytes.data(), bytes.size()) && m.read(bytes);
-        }
-    }
-
-private:
-    std::FILE* file_;
-    bool ok_ = true;
-};
-
-void transferParticle(Fields& io, PoofParticleDesc& p, bool w, std::int32_t version)
+void transferParticle(PoofFields& io, PoofParticleDesc& p, bool w, std::int32_t version)
 {
     io.i32(p.saveIndex, w);
     io.i32(p.effectId, w);
@@ -237,7 +170,7 @@ bool particleInRange(const PoofParticleDesc& p)
            p.overlay <= 7;
 }
 
-void transferForce(Fields& io, PoofForce& f, bool w)
+void transferForce(PoofFields& io, PoofForce& f, bool w)
 {
     io.i32(f.saveIndex, w);
     io.u8(f.kind, w);
@@ -257,6 +190,20 @@ void transferForce(Fields& io, PoofForce& f, bool w)
     io.i32(f.damageBits, w);
     io.handle(f.item, w);
 }
+
+// The bytes of one record, measured by gathering it (transfer writes a record into the fields).
+template <typename Transfer>
+std::size_t recordSize(Transfer transfer)
+{
+    PoofFields sizer(PoofFields::Measuring{});
+    transfer(sizer);
+    return sizer.size();
+}
+
+// A force reference: its own index, age, position and force index. A node: its own index, then
+// the particle, three children, four groups of four references and ten attached children.
+constexpr std::size_t ReferenceBytes = 4 + 4 + 12 + 4;
+constexpr std::size_t NodeBytes = 4 * (1 + 1 + 3 + 16 + 10);
 
 template <typename T>
 std::int32_t indexOf(const T* record)
@@ -292,7 +239,7 @@ bool startsLoop(const PoofEmitterDesc* node, std::vector<const PoofEmitterDesc*>
     return loop;
 }
 
-void transferEmitter(Fields& io, PoofEmitter& e, bool w, std::int32_t& specIndex, std::int32_t& parentIndex,
+void transferEmitter(PoofFields& io, PoofEmitter& e, bool w, std::int32_t& specIndex, std::int32_t& parentIndex,
                      std::array<std::int32_t, 10>& attachedIndex)
 {
     io.i32(e.saveIndex, w);
@@ -358,7 +305,7 @@ int Poof::save(std::FILE* file)
         }
     });
 
-    Fields io(file);
+    PoofFields io(file);
     std::uint32_t version = RecordVersion;
     io.u32(version, true);
     io.u32(clock.accumulatedMs, true);
@@ -407,7 +354,7 @@ int Poof::save(std::FILE* file)
             attachedIndex[k] = e->attached[k] && e->attached[k]->active ? e->attached[k]->saveIndex : -1;
         transferEmitter(io, *e, true, specIndex, parentIndex, attachedIndex);
     }
-    return io.ok() ? 1 : 0;
+    return io.flush() ? 1 : 0;
 }
 
 int Poof::load(std::FILE* file)
@@ -416,7 +363,7 @@ int Poof::load(std::FILE* file)
     if (!ItemProcess::load(file))
         return 0;
     PoofState& s = poofState();
-    Fields io(file);
+    PoofFields io(file);
     std::uint32_t version = 0;
     io.u32(version, false);
     if (!io.ok() || version > RecordVersion || version == 1)
@@ -442,16 +389,24 @@ int Poof::load(std::FILE* file)
     std::vector<PoofForce*> forces;
     std::vector<PoofForceRef*> references;
     std::vector<PoofEmitterDesc*> nodes;
+    std::size_t particleBytes = 0, forceBytes = 0;
     for (std::int32_t i = 0; i < P && io.ok(); ++i) {
         PoofParticleDesc* p = PoofParticleDesc::create();
         particles.push_back(p);
-        transferParticle(io, *p, false, static_cast<std::int32_t>(version));
+        const auto v = static_cast<std::int32_t>(version);
+        if (i == 0)
+            particleBytes = recordSize([&](PoofFields& f) { transferParticle(f, *p, true, v); });
+        io.fill(particleBytes);
+        transferParticle(io, *p, false, v);
         if (p->saveIndex != i + 1 || !particleInRange(*p))
             io.fail();
     }
     for (std::int32_t i = 0; i < F && io.ok(); ++i) {
         PoofForce* f = PoofForce::create();
         forces.push_back(f);
+        if (i == 0)
+            forceBytes = recordSize([&](PoofFields& sizer) { transferForce(sizer, *f, true); });
+        io.fill(forceBytes);
         transferForce(io, *f, false);
         if (f->saveIndex != i + 1)
             io.fail();
@@ -461,6 +416,7 @@ int Poof::load(std::FILE* file)
     for (std::int32_t i = 0; i < R && io.ok(); ++i) {
         std::int32_t own = 0, age = 0, force = -1;
         Vector3 position;
+        io.fill(ReferenceBytes);
         io.i32(own, false);
         io.i32(age, false);
         io.vec(position, false);
@@ -477,6 +433,7 @@ int Poof::load(std::FILE* file)
     for (std::int32_t i = 0; i < E && io.ok(); ++i) {
         std::int32_t own = 0;
         std::int32_t v[1 + 3 + 16 + 10];
+        io.fill(NodeBytes);
         io.i32(own, false);
         for (std::int32_t& x : v)
             io.i32(x, false);
@@ -520,11 +477,16 @@ int Poof::load(std::FILE* file)
     std::vector<PoofEmitter*> loaded;
     std::vector<std::int32_t> parents;
     std::vector<std::array<std::int32_t, 10>> children;
+    std::size_t emitterBytes = 0;
     for (std::int32_t i = 0; i < N && io.ok(); ++i) {
         auto e = std::make_unique<PoofEmitter>();
         e->reset();
         std::int32_t specIndex = -1, parentIndex = -1;
         std::array<std::int32_t, 10> attachedIndex{};
+        if (i == 0)
+            emitterBytes = recordSize(
+                [&](PoofFields& f) { transferEmitter(f, *e, true, specIndex, parentIndex, attachedIndex); });
+        io.fill(emitterBytes);
         transferEmitter(io, *e, false, specIndex, parentIndex, attachedIndex);
         PoofEmitterDesc* node = nullptr;
         if (!io.ok() || e->saveIndex != i + 1 || !lookUp(nodes, specIndex, node) || !node || e->frame < 0 ||

@@ -1,6 +1,7 @@
 #include "effects/Poof.h"
 
 #include "core/ProcessTable.h"
+#include "core/SaveStream.h"
 #include "effects/PoofEmitter.h"
 #include "effects/PoofEmitterDesc.h"
 #include "effects/PoofForce.h"
@@ -75,6 +76,33 @@ TEST_F(PoofSaveTest, AFireAndABoltSaveLoadAndSaveAgainToTheSameBytes)
     const Bytes again = save();
     const auto differ = std::mismatch(first.begin(), first.end(), again.begin(), again.end());
     EXPECT_EQ(again, first) << "first difference at " << (differ.first - first.begin()) << " of " << first.size();
+}
+
+TEST_F(PoofSaveTest, WithoutAFileTheSaveStreamsFileIsUsed)
+{
+    startFireAndBolt();
+    const Bytes expected = save();
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        SaveStreamScope scope(file);
+        EXPECT_EQ(process->save(nullptr), 1);
+        EXPECT_FALSE(SaveStream::error);
+    }
+    Bytes written(static_cast<std::size_t>(std::ftell(file)));
+    std::rewind(file);
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    EXPECT_EQ(written, expected);
+
+    const int active = Poof::activeCount();
+    poofDiscardAll();
+    std::rewind(file);
+    {
+        SaveStreamScope scope(file);
+        EXPECT_EQ(process->load(nullptr), 1);
+    }
+    EXPECT_EQ(Poof::activeCount(), active);
+    std::fclose(file);
 }
 
 TEST_F(PoofSaveTest, LoadedParticlesMoveAsUnsavedOnesDo)
