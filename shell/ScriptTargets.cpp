@@ -158,10 +158,17 @@ ScriptedInput::Targets ScriptTargets::game()
             return false;
         float words[12];
         std::fill(std::begin(words), std::end(words), -1.0f);
-        if (action.atPoint)
-            createWorldEffectAtPoint(action.number, action.value, Vector3(action.x, action.y, action.z), words);
-        else
-            createWorldEffectAtItem(action.number, action.value, gameApp->getAvatar(), words);
+        // Effects that go somewhere (bolts, missiles) aim at a point 300 units along y from their
+        // start and 800 above it, not at the map's origin; the others ignore the target point.
+        const Vector3 aim(0.0f, 300.0f, 800.0f);
+        if (action.atPoint) {
+            const Vector3 at(action.x, action.y, action.z);
+            createWorldEffectBetweenPoints(action.number, action.value, at, at + aim, words);
+        } else {
+            Item* avatar = gameApp->getAvatar();
+            const Vector3 at = Vector3::fromPosition(avatar->getWorldPosition());
+            createWorldEffectItemToPoint(action.number, action.value, avatar, at + aim, words);
+        }
         return true;
     };
     return targets;

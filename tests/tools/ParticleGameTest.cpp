@@ -1,6 +1,7 @@
 // Particles in the game on the sample world's map 14: a script starts a fire at the player
 // character, whose flames (drawn from the sample flame type) change between two screenshots half a
-// second of game time apart and whose light reaches the items around it; then a lightning bolt.
+// second of game time apart and whose light reaches the items around it; then a lightning bolt
+// whose flickering light shines near the character.
 
 #include "core/CrashBox.h"
 #include "effects/Poof.h"
@@ -32,6 +33,7 @@ constexpr int boltWanted = 706;
 constexpr int scriptDone = 707;
 
 constexpr std::uint8_t fireLight[3] = {241, 166, 27};
+constexpr std::uint8_t boltLight[3] = {206, 203, 222};
 
 // A flame's orange over the sample world's grass, sand and the character's clothes.
 bool flameColoured(const std::array<int, 3>& c)
@@ -105,6 +107,7 @@ TEST_F(ParticleGame, AFireFlickersAndLightsAroundThePlayerCharacterAndABoltStrik
     bool stepped = false;
     int particlesBurning = 0;
     bool lightReachesCharacter = false;
+    float boltLightDistance = -1.0f; // the nearest bolt light seen, from the character
     testsupport::runGameFrames([&](int) {
         {
             std::lock_guard lock(mutex);
@@ -134,6 +137,15 @@ TEST_F(ParticleGame, AFireFlickersAndLightsAroundThePlayerCharacterAndABoltStrik
             }
             GlobalFlags::set(flamesBurning, 1);
         }
+        if (logged("world effect 3 variant 0:")) {
+            const Vector3 character = Vector3::fromPosition(avatar->getWorldPosition());
+            for (const LightListEntry& entry : lightManager->pointList())
+                if (std::equal(std::begin(boltLight), std::end(boltLight), entry.light->getBaseColour())) {
+                    const float d = (entry.light->getPosition() - character).length();
+                    if (boltLightDistance < 0.0f || d < boltLightDistance)
+                        boltLightDistance = d;
+                }
+        }
         const std::vector<std::uint64_t> taken = shots();
         if (taken.size() == 2 && !GlobalFlags::get(halfSecondLater) && gameMs >= taken[1] + 500)
             GlobalFlags::set(halfSecondLater, 1);
@@ -150,6 +162,9 @@ TEST_F(ParticleGame, AFireFlickersAndLightsAroundThePlayerCharacterAndABoltStrik
     ASSERT_TRUE(logged("world effect 3 variant 0: ")) << log;
     EXPECT_GT(particlesBurning, 10) << "flames keep rising from the fire" << log;
     EXPECT_TRUE(lightReachesCharacter) << "no fire light reaches the character" << log;
+    // The bolt's light hangs halfway along it: near the character, not off towards the map's origin.
+    EXPECT_GE(boltLightDistance, 0.0f) << "no bolt light" << log;
+    EXPECT_LT(boltLightDistance, 1000.0f) << log;
     const std::vector<std::uint64_t> taken = shots();
     ASSERT_EQ(taken.size(), 4u) << log;
     EXPECT_GE(taken[2] - taken[1], 500u) << log;
