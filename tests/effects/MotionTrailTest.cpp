@@ -1,9 +1,7 @@
 #include "effects/MotionTrail.h"
 
-#include "render/Rasterizer.h"
-#include "scene/ElementInstance.h"
 #include "scene/WorldView.h"
-#include "tests/effects/PoofTestWorld.h"
+#include "tests/effects/TrailTestWeapon.h"
 
 #include <gtest/gtest.h>
 
@@ -14,68 +12,20 @@
 
 namespace {
 
-constexpr std::int32_t Marker1 = 901;
-constexpr std::int32_t Marker2 = 902;
-constexpr std::uint32_t WeaponInstance = 5;
-
-// Records the material and the world triangles a trail hands over; draws nothing.
-class TriangleRecorder : public Rasterizer {
-public:
-    bool init(int, int, int) override { return true; }
-    void clear(int, int) override {}
-    void flushOverbright() override {}
-    void showFrame() override {}
-    void enableDepthBuffer(int) override {}
-    void disableDepthBuffer() override {}
-    void setDepthWrite(bool) override {}
-    void setDepthCompare(int) override {}
-    void setTextureDetail(int) override {}
-    void setMaterial(Material& material) override { materials.push_back(material); }
-    int drawTriangleWorld(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int) override
-    {
-        triangles.push_back({a, b, c});
-        return 0;
-    }
-
-    std::vector<Material> materials;
-    std::vector<std::array<RasterVertex, 3>> triangles;
-};
+using namespace trailtest;
 
 // A weapon node swung along x by 10 units a frame, its markers 10 and 50 units up from it.
 class MotionTrailTest : public testing::Test {
 protected:
     MotionTrailTest()
     {
-        world.registry["MOTION_TRAIL_1"] = Marker1;
-        world.registry["MOTION_TRAIL_2"] = Marker2;
-        weapon->instance = WeaponInstance;
-        addMarker(Marker1, Vector3(0, 0, 10));
-        addMarker(Marker2, Vector3(0, 0, 50));
+        registerMarkers(world);
         item = ItemHandle(world.makeItem(600));
     }
 
     void addMarker(std::int32_t name, const Vector3& at, std::uint32_t instance = WeaponInstance)
     {
-        auto* marker = new ElementInstance;
-        marker->nameId = name;
-        marker->instance = instance;
-        marker->setPosition(at);
-        marker->nextSibling = weapon->firstChild;
-        marker->parent = weapon.get();
-        weapon->firstChild = marker;
-    }
-
-    // Length 6, fade in over 2 and out over 3 samples, alphas 128 and 64.
-    static MotionTrail::Description description(int shape = 0)
-    {
-        MotionTrail::Description d;
-        d.shape = shape;
-        d.fadeInCount = 2;
-        d.fadeOutCount = 3;
-        d.colour1[3] = 128;
-        d.colour2[3] = 64;
-        d.fadeAlphaIn = d.fadeAlphaOut = 1;
-        return d;
+        trailtest::addMarker(*weapon, name, at, instance);
     }
 
     std::unique_ptr<MotionTrail> attached(const MotionTrail::Description& d)
@@ -100,7 +50,7 @@ protected:
     }
 
     PoofTestWorld world;
-    std::unique_ptr<ElementInstance> weapon = std::make_unique<ElementInstance>();
+    std::unique_ptr<ElementInstance> weapon = makeWeapon();
     ItemHandle item;
     int frame = 0;
 };
