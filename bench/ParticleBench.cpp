@@ -241,7 +241,7 @@ double drawFrame(WorldView& view)
 
 // One iteration is one frame: a particle tick, then the world drawn. The time reported (manual) is
 // the particles' CPU share: the tick plus what the drawing costs beyond the same view without fires,
-// measured first. The counters split it and give the frame's wall time.
+// measured first. The counters split it; the CPU column is the whole process (driver threads too).
 void StartView20TopTierFires1080p(benchmark::State& state)
 {
     startView.start();
