@@ -180,34 +180,31 @@ void WeatherSystem::removeLight(LightSource*& light)
     light = nullptr;
 }
 
+LightSource* WeatherSystem::addSkyLight(int red, int green, int blue, float falloff, const Vector3& position)
+{
+    LightSource::Params p;
+    p.position = position;
+    p.red = red;
+    p.green = green;
+    p.blue = blue;
+    p.falloff = falloff;
+    auto* light = new LightSource(p);
+    madeLights_.push_back(light);
+    if (lightManager)
+        lightManager->addFreeLight(light, true);
+    return light;
+}
+
 void WeatherSystem::createSunLight()
 {
-    if (sunLight_)
-        return;
-    LightSource::Params p;
-    p.red = 170;
-    p.green = 150;
-    p.blue = 130;
-    p.falloff = 0.5f;
-    sunLight_ = new LightSource(p);
-    madeLights_.push_back(sunLight_);
-    if (lightManager)
-        lightManager->addFreeLight(sunLight_, true);
+    if (!sunLight_)
+        sunLight_ = addSkyLight(170, 150, 130, 0.5f);
 }
 
 void WeatherSystem::createMoonLight()
 {
-    if (moonLight_)
-        return;
-    LightSource::Params p;
-    p.red = 20;
-    p.green = 20;
-    p.blue = 35;
-    p.falloff = 0.0f;
-    moonLight_ = new LightSource(p);
-    madeLights_.push_back(moonLight_);
-    if (lightManager)
-        lightManager->addFreeLight(moonLight_, true);
+    if (!moonLight_)
+        moonLight_ = addSkyLight(20, 20, 35, 0.0f);
 }
 
 void WeatherSystem::releaseResources()

@@ -242,6 +242,9 @@ private:
     void fullUpdate(std::uint32_t clockTime, std::int32_t t, std::int32_t k, bool moved, bool factorChanged);
     void driftStorm();
     void updateStormSound();
+    // A light of that colour and falloff reaching everywhere from the position, made and owned
+    // here and handed to the light manager as a free light.
+    LightSource* addSkyLight(int red, int green, int blue, float falloff, const Vector3& position = {});
     void createSunLight();
     void createMoonLight();
     void removeLight(LightSource*& light);

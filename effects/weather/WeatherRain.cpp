@@ -222,17 +222,9 @@ void WeatherSystem::strike(std::uint32_t clockTime, const Vector3& at)
         const int span = std::max(static_cast<int>(reach / 2.0f), 1);
         point += Vector3(static_cast<float>(random() % span) - reach / 4.0f, static_cast<float>(random() % span) - reach / 4.0f,
                          world.cameraTarget().z + 1000.0f);
-        LightSource::Params p;
-        p.red = p.green = p.blue = c;
-        p.position = point;
-        p.falloff = 0.5f;
-        p.radius = 0.0f;
-        flashLight_ = new LightSource(p);
-        madeLights_.push_back(flashLight_);
-        if (lightManager) {
-            lightManager->addFreeLight(flashLight_, true);
+        flashLight_ = addSkyLight(c, c, c, 0.5f, point);
+        if (lightManager)
             lightManager->invalidateViewLighting(true, 0);
-        }
         flashRemaining = static_cast<float>(c) * 0.001f;
     }
     const Vector3 avatar = world.avatarPosition().value_or(world.cameraTarget());
