@@ -137,6 +137,42 @@ void rock(MeshBuffer& buffer, const ShapeSpec& spec)
     }
 }
 
+// A sky dome of `sides` segments round and sides / 2 bands from a rim ring a tenth of the radius
+// below the centre up to the top, faces turned inward, each band flat coloured between the horizon
+// colour and the top colour.
+void dome(MeshBuffer& buffer, const ShapeSpec& spec)
+{
+    const int bands = std::max(2, spec.sides / 2);
+    const int segments = std::max(4, spec.sides);
+    const Vector3 h = spec.size * 0.5f;
+    auto point = [&](int i, int j) {
+        // j = 0 is the rim, a little below the horizon; j = bands is the top.
+        const double lift = -0.1 + 1.1 * j / bands;
+        const double elevation = std::asin(std::clamp(lift, -1.0, 1.0));
+        const double phi = twoPi * (i % segments) / segments;
+        return Vector3(spec.centre.x + static_cast<float>(h.x * std::cos(elevation) * std::cos(phi)),
+                       spec.centre.y + static_cast<float>(h.y * std::cos(elevation) * std::sin(phi)),
+                       spec.centre.z + static_cast<float>(h.z * 2.0 * std::sin(elevation)));
+    };
+    for (int j = 0; j < bands; ++j) {
+        ShapeSpec band = spec;
+        const double t = (j + 0.5) / bands;
+        auto mix = [t](std::uint8_t low, std::uint8_t high) {
+            return static_cast<std::uint8_t>(std::lround(low + (high - low) * t));
+        };
+        band.colour = {mix(spec.horizonColour.r, spec.colour.r), mix(spec.horizonColour.g, spec.colour.g),
+                       mix(spec.horizonColour.b, spec.colour.b)};
+        band.bitmap = -1;
+        for (int i = 0; i < segments; ++i) {
+            const Vector3 a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1), d = point(i, j + 1);
+            // Counter-clockwise seen from inside.
+            face(buffer, band, a, c, b, {0, 1}, {1, 0}, {1, 1});
+            if (j < bands - 1)
+                face(buffer, band, a, d, c, {0, 1}, {0, 0}, {1, 0});
+        }
+    }
+}
+
 // A gable roof over the box of size x by y, ridge along x, height z, overhanging nothing.
 void roof(MeshBuffer& buffer, const ShapeSpec& spec)
 {
@@ -167,7 +203,7 @@ void uprightQuad(MeshBuffer& buffer, const ShapeSpec& spec, bool crossed)
 
 const std::vector<std::string>& MeshShapes::names()
 {
-    static const std::vector<std::string> shapes = {"box", "cylinder", "cone", "rock", "roof", "quad", "cross"};
+    static const std::vector<std::string> shapes = {"box", "cylinder", "cone", "rock", "roof", "quad", "cross", "dome"};
     return shapes;
 }
 
@@ -184,6 +220,8 @@ int MeshShapes::triangleCount(const ShapeSpec& spec)
         return 2 * std::max(4, spec.sides) * std::max(3, spec.sides / 2);
     if (spec.shape == "roof")
         return 6;
+    if (spec.shape == "dome")
+        return 2 * std::max(4, spec.sides) * std::max(2, spec.sides / 2);
     return spec.shape == "cross" ? 4 : 2;
 }
 
@@ -199,12 +237,14 @@ void MeshShapes::add(MeshBuffer& buffer, const ShapeSpec& spec)
         rock(buffer, spec);
     else if (spec.shape == "roof")
         roof(buffer, spec);
+    else if (spec.shape == "dome")
+        dome(buffer, spec);
     else
         uprightQuad(buffer, spec, spec.shape == "cross");
 }
 
 std::unique_ptr<MeshBuffer> MeshShapes::build(const std::vector<ShapeSpec>& shapes, std::uint32_t flags,
-                                              const std::vector<int>& keyedBitmaps)
+                                              const std::vector<int>& keyedBitmaps, std::uint32_t materialFlags)
 {
     int capacity = 0;
     for (const ShapeSpec& spec : shapes)
@@ -218,7 +258,7 @@ std::unique_ptr<MeshBuffer> MeshShapes::build(const std::vector<ShapeSpec>& shap
         Material m;
         m.read(std::span<const std::uint8_t>(stored, Material::StoredSize));
         const bool keyed = std::find(keyedBitmaps.begin(), keyedBitmaps.end(), m.bitmapId) != keyedBitmaps.end();
-        m.flags = keyed ? 0 : Material::NoColourKey;
+        m.flags = (keyed ? 0 : Material::NoColourKey) | materialFlags;
         m.baseAlpha = m.alpha = 255;
         m.write(std::span<std::uint8_t, Material::StoredSize>(stored, Material::StoredSize));
     }

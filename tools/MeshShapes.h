@@ -1,7 +1,8 @@
 #pragma once
 // Simple solids for the sample world's appearances, added to a mesh record being built: boxes,
 // cylinders and cones, rough rocks, gable roofs and upright quads, each textured with one bitmap
-// (or flat coloured) and wound so that their faces point outward.
+// (or flat coloured) and wound so that their faces point outward; and sky domes, seen from inside,
+// coloured in bands from rim to top.
 
 #include <cstdint>
 #include <memory>
@@ -14,14 +15,17 @@
 class MeshBuffer;
 
 struct ShapeSpec {
-    std::string shape = "box"; // box, cylinder, cone, rock, roof, quad, cross
-    Vector3 centre;            // box, rock: centre; cylinder, cone, roof, quad, cross: base centre
+    std::string shape = "box"; // box, cylinder, cone, rock, roof, quad, cross, dome
+    Vector3 centre;            // box, rock, dome: centre; cylinder, cone, roof, quad, cross: base centre
     Vector3 size{1, 1, 1};     // full extent in x, y, z (cylinder and cone: diameter in x and y)
     int sides = 8;             // cylinder, cone, rock
     double topScale = 1.0;     // cylinder: top radius over bottom radius
     int bitmap = -1;           // -1: untextured
     int frame = 0;
     Rgb colour{255, 255, 255};
+    // dome: the colour at its rim, blended band by band to `colour` at the top; the rim bends
+    // down below the centre's height by a tenth of the radius so that it can fade out there
+    Rgb horizonColour{255, 255, 255};
     bool flat = false;         // faces take their own normal
     bool doubleSided = false;  // no back-face test
     bool passable = false;     // characters pass through it and touch it (a contact region)
@@ -41,6 +45,7 @@ public:
     // to the record's flags. A billboard's card turns about the vertical to face the eye, so its
     // corners take upward normals, which the turn leaves alone: with the card's own normals it
     // would turn its shadowed side to an eye that looks toward the sun.
+    // materialFlags are added to every material's flags (0x100: drawn at its own colour, unlit).
     static std::unique_ptr<MeshBuffer> build(const std::vector<ShapeSpec>& shapes, std::uint32_t flags,
-                                             const std::vector<int>& keyedBitmaps);
+                                             const std::vector<int>& keyedBitmaps, std::uint32_t materialFlags = 0);
 };

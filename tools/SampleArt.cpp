@@ -129,6 +129,7 @@ ShapeSpec parseShape(const Json& entry, const std::string& where)
     s.frame = optionalInteger(entry, "frame", where, 0, 255, 0);
     if (entry.contains("colour"))
         s.colour = colour(entry["colour"], where + ".colour");
+    s.horizonColour = entry.contains("horizonColour") ? colour(entry["horizonColour"], where + ".horizonColour") : s.colour;
     s.flat = optionalBool(entry, "flat", where, s.shape == "box" || s.shape == "roof");
     s.doubleSided = optionalBool(entry, "doubleSided", where, s.shape == "quad" || s.shape == "cross");
     s.passable = optionalBool(entry, "passable", where, false);
@@ -222,6 +223,7 @@ SampleArt::Appearance parseAppearance(const Json& entry, const std::string& wher
     else
         parseLevels(a, entry, where);
     a.billboard = optionalText(entry, "billboard", where, "");
+    a.unlit = optionalBool(entry, "unlit", where, false);
     if (a.billboard != "" && a.billboard != "full" && a.billboard != "upright")
         fail(where + ".billboard", "is neither \"full\" nor \"upright\"");
     a.collision = optionalText(entry, "collision", where, "mesh");

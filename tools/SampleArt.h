@@ -48,6 +48,7 @@ public:
         std::vector<AttachPoint> attachPoints;      // on the finest level
         std::string billboard;                      // "", "full" or "upright"
         std::string collision = "mesh";             // "mesh", "cylinder" or "sphere"
+        bool unlit = false;                         // drawn at its own colours, whatever the light
         float mass = 0.0f;
     };
 

@@ -132,6 +132,13 @@ void addAttachPoints(MeshBuffer& buffer, const std::vector<SampleArt::AttachPoin
 
 } // namespace
 
+namespace {
+
+// Material flag of a model drawn at its own colours.
+constexpr std::uint32_t unlitMaterial = 0x100;
+
+} // namespace
+
 std::vector<std::uint8_t> SampleArtWriter::appearanceRecord(const SampleArt& art, int index)
 {
     const SampleArt::Appearance& a = art.appearances[static_cast<std::size_t>(index)];
@@ -159,7 +166,7 @@ std::vector<std::uint8_t> SampleArtWriter::appearanceRecord(const SampleArt& art
             if (n.shapes.empty()) {
                 node.meshes.emplace_back();
             } else {
-                const auto buffer = MeshShapes::build(n.shapes, flags, keyed);
+                const auto buffer = MeshShapes::build(n.shapes, flags, keyed, a.unlit ? unlitMaterial : 0);
                 low = Vector3(std::min(low.x, at.x + buffer->minimum.x), std::min(low.y, at.y + buffer->minimum.y),
                               std::min(low.z, at.z + buffer->minimum.z));
                 high = Vector3(std::max(high.x, at.x + buffer->maximum.x), std::max(high.y, at.y + buffer->maximum.y),
@@ -172,7 +179,7 @@ std::vector<std::uint8_t> SampleArtWriter::appearanceRecord(const SampleArt& art
     } else {
         AppearanceWriter::Node root;
         for (std::size_t level = 0; level < a.levels.size(); ++level) {
-            const auto buffer = MeshShapes::build(a.levels[level], flags, keyed);
+            const auto buffer = MeshShapes::build(a.levels[level], flags, keyed, a.unlit ? unlitMaterial : 0);
             if (level == 0) {
                 low = buffer->minimum;
                 high = buffer->maximum;

@@ -14,7 +14,8 @@ namespace {
 bool isCompact(const SampleWorld& world, const SampleWorld::PlacedItem& item)
 {
     const SampleWorld::ItemType* type = world.findType(item.type);
-    const bool scripted = item.tag != 0 || item.triggers != std::array<int, 4>{} || item.flags != 0 || item.solid;
+    const bool scripted = item.tag != 0 || item.triggers != std::array<int, 4>{} || item.flags != 0 || item.solid ||
+                          !item.properties.empty();
     return type && type->weight == Type::weightImmovable && item.contents.empty() && !scripted;
 }
 
@@ -66,6 +67,8 @@ bool place(const SampleWorld& world, MapItemStore& store, const SampleWorld::Pla
             if (ids)
                 store.setProperty(placed, pair == 0 ? 62 : 59, static_cast<std::int32_t>(ids));
         }
+        for (const auto& [number, value] : item.properties)
+            store.setProperty(placed, number, value);
     }
     return item.contents.empty() || fill(world, store, store.full().offsetOf(placed), item.contents);
 }

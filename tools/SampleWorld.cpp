@@ -1,6 +1,8 @@
 #include "tools/SampleWorld.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -147,6 +149,21 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
                 if (!entry["solid"].is_boolean())
                     fail(at + ".solid", "is not true or false");
                 item.solid = entry["solid"].get<bool>();
+            }
+            if (entry.contains("properties")) {
+                const Json& properties = entry["properties"];
+                if (!properties.is_object())
+                    fail(at + ".properties", "is not an object of property numbers and values");
+                for (const auto& [name, value] : properties.items()) {
+                    int number = -1;
+                    const auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), number);
+                    if (failure != std::errc() || end != name.data() + name.size() || number < 0 || number > 255)
+                        fail(at + ".properties", "names a property \"" + name + "\" that is no number 0..255");
+                    if (!value.is_number_integer() || value.get<std::int64_t>() < INT32_MIN ||
+                        value.get<std::int64_t>() > INT32_MAX)
+                        fail(at + ".properties." + name, "is no 32-bit whole number");
+                    item.properties.emplace_back(number, static_cast<std::int32_t>(value.get<std::int64_t>()));
+                }
             }
         }
         if (entry.contains("contents")) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
         std::uint32_t flags = 0;
         // Solid (flag 0x2): characters stand on it and collide with it; full records only.
         bool solid = false;
+        // Item properties (number, value) its usecode reads; full records only.
+        std::vector<std::pair<int, std::int32_t>> properties;
     };
     // An enclosed space of spaces.flx: an axis-aligned box with its openings. A portal lies in one
     // of the six walls (0 -x, 1 +x, 2 -y, 3 +y, 4 floor, 5 ceiling), its corners in order around

@@ -7,6 +7,7 @@
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/SupportUsecodeHandlers.h"
 #include "usecode/VehicleUsecodeHandlers.h"
+#include "usecode/WeatherItemHandlers.h"
 #include "world/Type.h"
 
 #include <array>
@@ -33,6 +34,10 @@ const Row itemUsecodeTable[] = {
     {4920, usecodeEvent::FastArea, 0, attachColouredLight},
     {4123, usecodeEvent::FastArea, 0, attachColouredLight},
     {520, usecodeEvent::FastArea, 0, attachTreeShadow},
+    // The sample world's mist stone and shadow obelisk.
+    {2110, usecodeEvent::FastArea, 0, fogZoneFastArea},
+    {2110, usecodeEvent::Use, 0, fogZoneUse},
+    {2111, usecodeEvent::FastArea, 0, daylightBlockerFastArea},
     {1096, usecodeEvent::Trigger, 0, doorSignalHandler},
     {1097, usecodeEvent::Trigger, 0, doorSignalHandler},
     {1098, usecodeEvent::Trigger, 0, doorSignalHandler},

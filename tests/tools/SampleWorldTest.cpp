@@ -155,8 +155,8 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
         std::vector<std::string> expected;
         for (const SampleWorld::PlacedItem& item : source.items) {
             anyContents = anyContents || !item.contents.empty();
-            const bool scripted =
-                item.tag != 0 || item.triggers != std::array<int, 4>{} || item.flags != 0 || item.solid;
+            const bool scripted = item.tag != 0 || item.triggers != std::array<int, 4>{} || item.flags != 0 ||
+                                  item.solid || !item.properties.empty();
             const bool fixed =
                 world.findType(item.type)->weight == Type::weightImmovable && item.contents.empty() && !scripted;
             expected.push_back(std::to_string(item.x) + "," + std::to_string(item.y) + "," + std::to_string(item.z) +
@@ -170,9 +170,9 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
         if (source.number != 0) {
             EXPECT_EQ(placedItems(store, source), expected) << "map " << source.number;
         }
-        // Scripted items carry their tag, script ids and behaviour flags.
+        // Scripted items carry their tag, script ids, behaviour flags and properties.
         for (const SampleWorld::PlacedItem& item : source.items) {
-            if (item.tag == 0 && item.triggers == std::array<int, 4>{} && item.flags == 0)
+            if (item.tag == 0 && item.triggers == std::array<int, 4>{} && item.flags == 0 && item.properties.empty())
                 continue;
             const Item* placed = nullptr;
             for (Item* at = store.firstInSubCell(store.full(), item.x / 1024, item.y / 1024); at;
@@ -185,6 +185,8 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
             EXPECT_EQ(placed->flags() & 0x3C000u, item.flags) << item.type;
             EXPECT_EQ(store.getProperty(placed, 62), item.triggers[0] | item.triggers[1] << 16);
             EXPECT_EQ(store.getProperty(placed, 59), item.triggers[2] | item.triggers[3] << 16);
+            for (const auto& [number, value] : item.properties)
+                EXPECT_EQ(store.getProperty(placed, number), value) << item.type << " property " << number;
         }
     }
     // Every script is in triggers.flx, ended.

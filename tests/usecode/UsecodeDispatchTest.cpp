@@ -223,8 +223,9 @@ TEST(UsecodeTablesTest, ShippedTablesOverALargeTypeTable)
     EXPECT_EQ(Type::get(27)->usecodeEvents, 0x9);
     EXPECT_EQ(Type::get(968)->usecodeEvents, 1u << usecodeEvent::Use);
     EXPECT_EQ(findUsecodeHandler(Type::get(5682), usecodeEvent::FastArea), glowMarkerFastArea);
-    // Most types register nothing and share one group; the array stays small.
-    EXPECT_LT(shared.size(), 64u);
+    // Most types register nothing and share one group; the array stays a few slots per handler
+    // row, far below one group of 16 per type.
+    EXPECT_LT(shared.size(), 96u);
 
     const int before = worldEffectRequests();
     Item* marker = world.add(5682, {0, 0, 0});
