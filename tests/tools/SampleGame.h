@@ -3,16 +3,20 @@
 // (STAGED_GAME: the sample world, the humanoid's clips and the art): each test plays on a copy of
 // its own, in this process (SampleGame) or as a q7 child process.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "core/ProcessTable.h"
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace testsupport {
@@ -29,6 +33,43 @@ inline bool copyStagedGame(const std::string& folder, std::string& error)
     if (failure)
         error = "cannot copy the staged game " STAGED_GAME ": " + failure.message();
     return !failure;
+}
+
+// Starts a copy of q7 in game (a copy of the staged game) with the options (none: those there)
+// and the script, headless, with the log on; answers the exit code (-2 when q7 did not start) and
+// the log.
+inline int runStagedQ7(const TempDir& game, const char* options, const std::string& script, std::string& log)
+{
+    using namespace std::chrono_literals;
+    TempDir runtime;
+    std::error_code failure;
+    std::filesystem::copy_file(Q7_BINARY, game.file("q7"), std::filesystem::copy_options::overwrite_existing, failure);
+    if (options)
+        writeWholeFile(game.file("options.ini"), options);
+    writeWholeFile(game.file("script.txt"), script);
+    setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("Q7_HEADLESS", "1", 1);
+    setenv("Q7_LOG", "1", 1);
+    setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
+    ChildProcess q7(game.file("q7"), game.file("stderr.txt"), game.path());
+    // A generous limit: the run waits for the game's state, which a busy machine only slows.
+    const int exitCode = q7.started() ? q7.waitForExit(600s) : -2;
+    unsetenv("Q7_SCRIPT");
+    unsetenv("Q7_LOG");
+    log = readWholeFile(game.file("stderr.txt"));
+    return exitCode;
+}
+
+// Runs make-start-slot on the folder; answers its exit code and, in output, what it wrote.
+inline int makeStartSlot(const std::string& folder, int slot, int map, int tag, std::string& output)
+{
+    const std::string command = std::string("\"") + MAKE_START_SLOT + "\" \"" + folder + "\" " + std::to_string(slot) +
+                                " " + std::to_string(map) + " " + std::to_string(tag) + " >\"" + folder +
+                                "/out.txt\" 2>&1";
+    const int status = std::system(command.c_str());
+    output = readWholeFile(folder + "/out.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace testsupport

@@ -114,17 +114,6 @@ TEST_F(ScriptWords, FlagsGiftsUsesWaitsAndCtrlKeysReachTheGame)
     EXPECT_EQ(pitchLocked, 1) << "Ctrl+p did not lock the pitch";
 }
 
-// Runs make-start-slot on the folder; answers its exit code and, in output, what it wrote.
-int makeStartSlot(const std::string& folder, int slot, int map, int tag, std::string& output)
-{
-    const std::string command = std::string("\"") + MAKE_START_SLOT + "\" \"" + folder + "\" " + std::to_string(slot) +
-                                " " + std::to_string(map) + " " + std::to_string(tag) + " >\"" + folder +
-                                "/out.txt\" 2>&1";
-    const int status = std::system(command.c_str());
-    output = testsupport::readWholeFile(folder + "/out.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // make-start-slot saves a game whose player character stands on the marker of the tag, and names
 // its slot in start.dat: the next game starts there. Made again from that game, for another map,
 // the saved game is read and left for the other map.
@@ -133,7 +122,7 @@ TEST_F(ScriptWords, MakeStartSlotStartsTheNextGameOnTheMarker)
     constexpr int map = 2, tag = 7004;
     constexpr float markerX = 3000.0f, markerY = 3000.0f;
     std::string output;
-    ASSERT_EQ(makeStartSlot(game_.path(), 3, map, tag, output), 0) << output;
+    ASSERT_EQ(testsupport::makeStartSlot(game_.path(), 3, map, tag, output), 0) << output;
     EXPECT_TRUE(std::filesystem::exists(game_.file("savegame/q7game3.sav")));
 
     int startMap = -1;
@@ -149,7 +138,7 @@ TEST_F(ScriptWords, MakeStartSlotStartsTheNextGameOnTheMarker)
     EXPECT_LT(std::hypot(at.x - markerX, at.y - markerY), 48.0f)
         << "the player character starts at " << at.x << ", " << at.y;
 
-    EXPECT_EQ(makeStartSlot(game_.path(), 4, 1, 7001, output), 0) << output;
+    EXPECT_EQ(testsupport::makeStartSlot(game_.path(), 4, 1, 7001, output), 0) << output;
     EXPECT_NE(output.find("slot 4 starts on map 1 at marker 7001"), std::string::npos) << output;
 }
 

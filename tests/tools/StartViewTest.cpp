@@ -73,28 +73,12 @@ int dominant(const std::array<int, 3>& c)
 int runStartView(const testsupport::TempDir& game, const char* options, std::string& log,
                  const std::string& script = "0 screenshot\n0 quit\n")
 {
-    testsupport::TempDir runtime;
     std::string error;
     if (!testsupport::copyStagedGame(game.path(), error)) {
         log = error;
         return -2;
     }
-    std::filesystem::copy_file(Q7_BINARY, game.file("q7"));
-    if (options)
-        testsupport::writeWholeFile(game.file("options.ini"), options);
-    testsupport::writeWholeFile(game.file("script.txt"), script);
-    setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("Q7_HEADLESS", "1", 1);
-    setenv("Q7_LOG", "1", 1);
-    setenv("Q7_SCRIPT", game.file("script.txt").c_str(), 1);
-    testsupport::ChildProcess q7(game.file("q7"), game.file("stderr.txt"), game.path());
-    // A generous limit: the run waits for the game's state, which a busy machine only slows.
-    const int exitCode = q7.started() ? q7.waitForExit(600s) : -2;
-    unsetenv("Q7_SCRIPT");
-    unsetenv("Q7_LOG");
-    log = testsupport::readWholeFile(game.file("stderr.txt"));
-    return exitCode;
+    return testsupport::runStagedQ7(game, options, script, log);
 }
 
 TEST(StartView, TheSampleWorldShowsItsMarkerTerrainAndSky)
