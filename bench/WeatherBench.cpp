@@ -1,20 +1,30 @@
 // The weather's per-frame costs with a fixed seed: a full update with 32 fog zones and 100
-// daylight-blocking items, a partial frame with 256 drops falling and spawning, and the sky drawn
-// (domes, sun and moons placed and stepped; without a device the projection draws nothing).
+// daylight-blocking items, a partial frame with 256 drops falling and spawning, and the sky: its
+// domes, sun and moons placed and stepped without a device, and drawn through the Direct3D 7 back
+// end on the GL device with the sample world's sky models (its CPU time is the figure to read).
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <map>
+#include <span>
 
 #include "effects/WeatherSystem.h"
 #include "effects/weather/WeatherWorld.h"
+#include "core/window/Framework.h"
+#include "platform/win/Window.h"
+#include "render/Rasterizer.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "scene/WorldView.h"
 #include "tests/support/MapHandleStore.h"
 #include "world/Item.h"
+#include "tools/SampleArt.h"
+#include "tools/SampleArtWriter.h"
+#include "tools/SampleWorld.h"
 #include "world/ItemHandleTable.h"
 
 namespace {
@@ -115,8 +125,96 @@ void skyFrame(benchmark::State& state)
         scene.weather.drawSky();
 }
 
+// The sample world's models of item types, built from its art source as the game builds them from
+// the appearance archive.
+class SampleModels : public BenchWorld {
+public:
+    bool load(std::string& error)
+    {
+        return world.parseFile(SAMPLE_WORLD_SOURCE, error) && art.parseFile(SAMPLE_ART_SOURCE, error);
+    }
+    std::unique_ptr<Element> buildTypeElement(int type) override
+    {
+        const SampleWorld::ItemType* record = world.findType(type);
+        for (std::size_t i = 0; record && i < art.appearances.size(); ++i) {
+            if (art.appearances[i].id != record->appearance)
+                continue;
+            // The element's meshes keep pointing into the record, so it lives as long as the models.
+            const std::vector<std::uint8_t>& bytes =
+                records.emplace_back(SampleArtWriter::appearanceRecord(art, static_cast<int>(i)));
+            auto element = std::make_unique<Element>();
+            if (!element->loadAppearance(-1, std::span<const std::uint8_t>(bytes)))
+                return nullptr;
+            return element;
+        }
+        return nullptr;
+    }
+    SampleWorld world;
+    SampleArt art;
+    std::deque<std::vector<std::uint8_t>> records;
+};
+
+win::HWND benchWindow()
+{
+    static const win::HWND handle = [] {
+        win::WNDCLASSA c;
+        c.lpszClassName = "WeatherBenchWindow";
+        c.lpfnWndProc = win::defWindowProc;
+        win::registerClass(c);
+        return win::createWindowEx(0, "WeatherBenchWindow", "bench", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 640, 480,
+                                   nullptr, nullptr, nullptr, nullptr);
+    }();
+    return handle;
+}
+
+// One frame's sky at the time of day (range 0) looking up at pitch 0.5 rad: domes, sun and moons
+// projected and flushed through the device, on map 1 so that the moons show at night.
+void skyFrameOnDevice(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("Q7_HEADLESS", "1", 0);
+    SampleModels models;
+    std::string error;
+    if (!models.load(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ::mainWindow = benchWindow();
+    WeatherWorld::install(&models);
+    LightManager lights;
+    WorldView view;
+    if (!view.create(2, 0, 0, 640, 480, nullptr, 0, 0, 0, 16) || !view.rasterizer()) {
+        WeatherWorld::install(nullptr);
+        state.SkipWithError("the Direct3D 7 back end could not start");
+        return;
+    }
+    view.setFarClipDistance(5000.0f);
+    view.setEyePosition(models.cameraEye());
+    view.setPitch(0.5f);
+    view.rebuildCamera();
+    WeatherSystem weather;
+    weather.setView(&view, 5000.0f, 3500.0f);
+    weather.seedRandom(1);
+    weather.init();
+    weather.timeOfDay = static_cast<std::int32_t>(state.range(0));
+    weather.localStrength = 0.15f;
+    Rasterizer& rasterizer = *view.rasterizer();
+    for (auto _ : state) {
+        view.clearScreen();
+        rasterizer.beginScene();
+        weather.drawSky();
+        rasterizer.flush(15);
+        rasterizer.endScene();
+    }
+    weather.releaseResources();
+    weather.forgetView(&view);
+    view.release();
+    WeatherWorld::install(nullptr);
+}
+
 } // namespace
 
+BENCHMARK(skyFrameOnDevice)->Name("sky_frame_gl_device")->Arg(21150)->Arg(43200)->Arg(3600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(fullUpdate)->Name("full_update_32_zones_100_blockers")->Unit(benchmark::kMicrosecond);
 BENCHMARK(dropFrame)->Name("drops_256_frame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(skyFrame)->Name("sky_frame")->Arg(21150)->Arg(43200)->Arg(3600)->Unit(benchmark::kMicrosecond);
