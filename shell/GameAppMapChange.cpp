@@ -133,7 +133,7 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
     if (fastArea)
         fastArea->finishAllRequests();
     if (magicManager)
-        magicManager->beforeMapChange();
+        magicManager->snapshotLastingSpells();
 
     // The avatar's place relative to the old map's marker of the tag before the destination's.
     Vector3 linkOffset;
@@ -244,8 +244,10 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
         }
         view->itemDrag.cancel();
     }
-    if (magicManager)
-        magicManager->afterMapChange();
+    if (magicManager) {
+        magicManager->clearActiveList();
+        magicManager->restoreCarriedSpells(true);
+    }
     setBarSignals(true);
     if (effectWasRunning && triggerSystem)
         triggerSystem->resumeSpecialEffect();

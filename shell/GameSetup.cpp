@@ -19,6 +19,7 @@
 #include "Gumps/BookArchive.h"
 #include "motion/animation/AnimFileManager.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
+#include "magic/Spell.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/SelectionManager.h"
@@ -269,6 +270,8 @@ bool GameSetup::createManagers()
     // Contact and footstep markers of movement animations reach that controller.
     QOMovementCon::registerFrameCallbacks();
     registerCombatantCallbacks();
+    Spell::registerCallbacks();
+    Spell::setViewSource([]() -> WorldView* { return gameApp ? gameApp->worldView : nullptr; });
     QOMovementCon::setFootstepPlayer(playFootstepSound);
     QOMovementCon::setCollisionLogFolder(gameSettings.programFolder);
     installUsecode();

@@ -5,6 +5,7 @@
 #include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
 #include "magic/MagicManager.h"
+#include "magic/Spell.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/collision/TraceMovement.h"
@@ -371,19 +372,21 @@ void GameViewWorld::sendUsecodeEvent(Item* item, int event, Item* other)
 
 bool GameViewWorld::wizardEyeActive()
 {
-    return magicManager && magicManager->findActiveSpellByCaster(MagicManager::WizardEye, 0);
+    return magicManager && magicManager->findActiveSpellByCaster(MagicManager::WizardEye, getNpcItem(0));
 }
 
 void GameViewWorld::endWizardEye()
 {
-    if (ActiveSpellEntry* entry = magicManager ? magicManager->findActiveSpellByCaster(MagicManager::WizardEye, 0) : nullptr)
-        entry->getSpell()->terminate();
+    ActiveSpellEntry* entry =
+        magicManager ? magicManager->findActiveSpellByCaster(MagicManager::WizardEye, getNpcItem(0)) : nullptr;
+    if (Spell* eye = entry ? entry->getSpell() : nullptr)
+        eye->terminate();
 }
 
 void GameViewWorld::flushAvatarSpells()
 {
     if (magicManager)
-        magicManager->flushSpellsCastBy(0);
+        magicManager->endAvatarSpells();
 }
 
 void GameViewWorld::strengthenWind(int amount)

@@ -15,6 +15,7 @@
 #include "Gumps/GumpDispatcher.h"
 #include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
+#include "magic/MagicManager.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/supports/MovingSupport.h"
@@ -426,6 +427,8 @@ bool SaveGameManager::readProcesses(const char* path)
         for (Process* process = firstProcess(ItemProcessKind); process; process = nextProcess())
             if (process->getProcType() > 0)
                 process->postLoad();
+        if (magicManager)
+            magicManager->fixLoadedEntries();
     }
     ok = ok && blocks.combat.load();
     ItemHandleTable::finishLoad();

@@ -10,6 +10,7 @@
 #include "core/SaveStream.h"
 #include "core/detail/LittleEndian.h"
 #include "effects/WeatherSystem.h"
+#include "magic/MagicManager.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/supports/MovingSupport.h"
 #include "npc/ArmourTable.h"
@@ -261,7 +262,25 @@ SaveBlocks SaveBlocks::game()
     // only while it lives).
     game.lights = {[] { saveRecord(::lightManager); }, [] { return loadRecord(::lightManager); }};
     game.weather = {saveWeather, loadWeather};
-    game.magic = empty;
+    // Without a manager an empty list stands in.
+    game.magic = {
+        [] {
+            if (::magicManager) {
+                if (!::magicManager->save(SaveStream::current))
+                    SaveStream::error = true;
+                return;
+            }
+            SaveStream::writeU32(MagicManager::recordVersion);
+            SaveStream::writeU32(0);
+        },
+        [] {
+            if (::magicManager)
+                return ::magicManager->load(SaveStream::current);
+            std::uint32_t version = 0, count = 0;
+            return SaveStream::readU32(version) && version == MagicManager::recordVersion
+                && SaveStream::readU32(count) && count <= MagicManager::maxRecordEntries && skipBytes(count * 4);
+        },
+    };
     game.physics = {savePhysics, loadPhysics};
     game.movingSupports = {[] { MovingSupport::saveAll(); }, [] { return MovingSupport::loadAll(); }};
     game.highways = empty;

@@ -26,6 +26,7 @@
 #include "effects/WorldEffects.h"
 #include "scene/ScreenOverlay.h"
 #include "magic/MagicManager.h"
+#include "magic/Spell.h"
 #include "motion/movement/QOMovementCon.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
@@ -86,7 +87,9 @@ std::vector<Item*> usedItems;
 std::array<std::uint8_t, NpcRecords::count * NpcRecords::recordSize> npcBytes{};
 
 // A spell that runs until terminated.
-struct SpellProcess : Process {
+// A spell of its number's procType that does nothing until it ends.
+struct StubSpell : Spell {
+    StubSpell(int spell, Item* caster) : Spell(spell, caster, nullptr, 0, -1, 0) { procType = 106 + spell; }
     void run() override {}
 };
 
@@ -199,13 +202,12 @@ protected:
 TEST_F(GameViewCommandsTest, FlushSpellsEndsTheAvatarsSpellsAndForgetsThoseThatAreGone)
 {
     MagicManager magic;
-    auto* eye = new SpellProcess;
-    auto* other = new SpellProcess;
-    auto* gone = new SpellProcess;
-    magic.addActiveSpell(MagicManager::WizardEye, 0, eye);
-    magic.addActiveSpell(3, 7, other);
-    magic.addActiveSpell(5, 7, gone);
-    gone->terminate();
+    makeAvatar();
+    Item* npc = make(7, 1200, 1000);
+    auto* eye = new StubSpell(MagicManager::WizardEye, world.avatar);
+    auto* other = new StubSpell(3, npc);
+    auto* gone = new StubSpell(5, npc);
+    gone->Process::terminate();
     EXPECT_TRUE(world.wizardEyeActive());
 
     run("flush_spells", true, true);  // an auto-repeat does nothing
@@ -215,7 +217,7 @@ TEST_F(GameViewCommandsTest, FlushSpellsEndsTheAvatarsSpellsAndForgetsThoseThatA
     EXPECT_FALSE(other->hasFlag(Process::FlagTerminated));
     EXPECT_FALSE(world.wizardEyeActive());
     ASSERT_EQ(magic.activeSpells().size(), 1u);
-    EXPECT_EQ(magic.activeSpells()[0].caster, 7);
+    EXPECT_EQ(magic.activeSpells().front().pid, other->getPid());
 }
 
 TEST_F(GameViewCommandsTest, WindGrowsByFiftyUpTo255OnPresses)
