@@ -10,7 +10,10 @@
 #include "core/CrashBox.h"
 #include "core/window/Framework.h"
 #include "effects/WorldEffects.h"
+#include "magic/MagicManager.h"
+#include "magic/Spell.h"
 #include "motion/movement/QOMovementCon.h"
+#include "npc/NPCRecord.h"
 #include "platform/win/MessageQueue.h"
 #include "scene/CameraController.h"
 #include "scene/WorldView.h"
@@ -20,6 +23,7 @@
 #include "shell/GameViewWorld.h"
 #include "talk/GlobalFlags.h"
 #include "ui/InterfaceBar.h"
+#include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/ItemHandle.h"
@@ -169,6 +173,23 @@ ScriptedInput::Targets ScriptTargets::game()
             const Vector3 at = Vector3::fromPosition(avatar->getWorldPosition());
             createWorldEffectItemToPoint(action.number, action.value, avatar, at + aim, words);
         }
+        return true;
+    };
+    targets.cast = [](const ScriptedInput::Action& action) {
+        if (!playerInWorld() || !magicManager)
+            return false;
+        Item* avatar = gameApp->getAvatar();
+        npcTable[0].learnSpell(action.number);
+        npcTable[0].mana = npcTable[0].maxMana;
+        Item* target = avatar;
+        if (action.atPoint) {
+            const int x = static_cast<int>(action.x), y = static_cast<int>(action.y);
+            const int ground = gameApp->currentMap ? gameApp->currentMap->getHeight(x, y) : 0;
+            ItemHandle marker = createItemOfType(Spell::MarkerType, WorldPoint(x, y, static_cast<std::int16_t>(ground)),
+                                                 Item::flagTransient);
+            target = marker.get();
+        }
+        magicManager->castSpell(avatar, action.number, target, static_cast<std::uint32_t>(action.value), -1, 0);
         return true;
     };
     return targets;

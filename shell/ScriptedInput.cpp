@@ -214,6 +214,20 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
             if (!good)
                 return fail("effect takes an effect number, a variant and, which may be left out, a point x y z "
                             "(finite numbers)");
+        } else if (word == "cast") {
+            action.kind = Kind::Cast;
+            arguments = words.size() - 2;
+            unsigned long long spell = 0, castFlags = 0;
+            bool good = (words.size() == 4 || words.size() == 6) && parseNumber(words[2], 47, spell) && spell >= 1 &&
+                        parseNumber(words[3], 0xFFFFFFFFull, castFlags);
+            action.atPoint = words.size() == 6;
+            for (std::size_t i = 0; good && action.atPoint && i < 2; ++i)
+                good = parseCoordinate(words[4 + i], i == 0 ? action.x : action.y);
+            if (!good)
+                return fail("cast takes a spell number (1 to 47), cast flags and, which may be left out, a point x y "
+                            "(finite numbers)");
+            action.number = static_cast<int>(spell);
+            action.value = static_cast<int>(static_cast<std::uint32_t>(castFlags));
         } else if (word == "wait") {
             action.kind = Kind::Wait;
             if (words.size() < 3)
@@ -336,6 +350,8 @@ bool ScriptedInput::perform(const Action& action, const Targets& targets)
         return !targets.use || targets.use(action);
     case Kind::Effect:
         return !targets.effect || targets.effect(action);
+    case Kind::Cast:
+        return !targets.cast || targets.cast(action);
     case Kind::Wait: {
         std::lock_guard lock(waitMutex_);
         return waitSeen_;

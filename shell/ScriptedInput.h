@@ -16,6 +16,9 @@
 // - "use <type>": the player character uses the nearest shown item of the type;
 // - "effect <number> <variant> [<x> <y> <z>]": starts the world effect at that point of the current
 //   map, or at the player character's item;
+// - "cast <spell> <castFlags> [<x> <y>]": the player character learns the spell, its mana is filled
+//   and it casts the spell at a spell target marker made on the ground at (x, y) of the current
+//   map, or at itself;
 // - "wait <text>": holds the script until the log has had a line that starts with the text (the
 //   words joined by single spaces) since the action before the wait began;
 // - "dialog <control> <message> <wParam> <lParam>" answers a modal framework dialog (the device
@@ -43,7 +46,7 @@
 
 class ScriptedInput {
 public:
-    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait, Effect };
+    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait, Effect, Cast };
     struct Action {
         std::uint32_t time = 0;
         Kind kind = Kind::Message;
@@ -71,6 +74,7 @@ public:
         std::function<bool(const Action& action)> give;
         std::function<bool(const Action& action)> use;
         std::function<bool(const Action& action)> effect;
+        std::function<bool(const Action& action)> cast;
     };
 
     ScriptedInput() = default;

@@ -42,6 +42,11 @@ TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
         {"100 effect 6 0 1 2\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
         {"100 effect fire 0\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
         {"100 effect 6 0 1 2 inf\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
+        {"100 cast 1\n", "line 1: cast takes a spell number (1 to 47), cast flags and, which may be left out, a point x y (finite numbers)"},
+        {"100 cast 0 0\n", "line 1: cast takes a spell number (1 to 47), cast flags and, which may be left out, a point x y (finite numbers)"},
+        {"100 cast 48 0\n", "line 1: cast takes a spell number (1 to 47), cast flags and, which may be left out, a point x y (finite numbers)"},
+        {"100 cast 1 0 5\n", "line 1: cast takes a spell number (1 to 47), cast flags and, which may be left out, a point x y (finite numbers)"},
+        {"100 cast 1 0 5 nan\n", "line 1: cast takes a spell number (1 to 47), cast flags and, which may be left out, a point x y (finite numbers)"},
         {"100 effect 6 0x100000000 1 2 3\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
     };
     for (const Case& c : cases) {
@@ -240,3 +245,24 @@ TEST(ScriptedInput, AWaitHoldsForALineLoggedSinceTheActionBeforeIt)
 }
 
 } // namespace
+
+TEST(ScriptedInput, ACastGoesAtAPointOrAtThePlayerCharacter)
+{
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(script.parse("0 cast 1 0 5250.5 -9570\n10 cast 7 0x10001\n", error)) << error;
+    std::vector<std::string> sent;
+    ScriptedInput::Targets targets;
+    targets.cast = [&](const ScriptedInput::Action& a) {
+        char text[96];
+        if (a.atPoint)
+            std::snprintf(text, sizeof text, "%d %#x at %.1f %.1f", a.number, unsigned(a.value), a.x, a.y);
+        else
+            std::snprintf(text, sizeof text, "%d %#x at the player", a.number, unsigned(a.value));
+        sent.push_back(text);
+        return true;
+    };
+    script.runDue(20, targets);
+    EXPECT_EQ(sent, (std::vector<std::string>{"1 0 at 5250.5 -9570.0", "7 0x10001 at the player"}));
+    EXPECT_TRUE(script.finished());
+}
