@@ -19,6 +19,7 @@
 #include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
+#include "shell/GameViewGump.h"
 #include "shell/debug/FrameMetrics.h"
 #include "ui/ItemAnchoredGump.h"
 #include "usecode/HintManager.h"
@@ -67,7 +68,13 @@ FrameSteps FrameSteps::game()
         if (sfxDatabase)
             sfxDatabase->step(frameStep);
     };
-    game.frameMetrics = [] { ::frameMetrics.step(); };
+    game.frameMetrics = [] {
+        ::frameMetrics.step();
+        if (GameViewGump* view = gameViewGump()) {
+            const bool conditions[3] = {polygonWarning != 0, meshCountWarning != 0, meshMemoryWarning != 0};
+            view->updateSpeedWarnings(gameSettings.warnSpeedLimits.value != 0, conditions);
+        }
+    };
     game.hints = updateIfPresent<hintManager>;
     game.saveRequests = SaveGameManager::serveRequests;
     game.camera = [] {

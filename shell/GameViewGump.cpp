@@ -14,6 +14,7 @@
 #include "ui/DraggedIconGump.h"
 #include "ui/FrameMetricsGump.h"
 #include "ui/InterfaceBar.h"
+#include "ui/SpeedWarningGump.h"
 #include "world/Item.h"
 
 PointerState pointerState;
@@ -108,8 +109,27 @@ void GameViewGump::initInterface(KeymapManager* keymap)
         auto* metrics = new FrameMetricsGump(this);
         metricsGump = metrics;
         frameMetrics.metricsGump = [metrics](const FrameMetricsReport& r) {
-            metrics->update(r.frames, r.farClip, r.middleClip, r.polygonsPerFrame, r.textureKbPerFrame);
+            metrics->setValues(static_cast<std::int32_t>(r.frames), r.farClip, r.middleClip,
+                               static_cast<std::int32_t>(r.polygonsPerFrame), static_cast<std::int32_t>(r.textureKbPerFrame));
         };
+    }
+}
+
+void GameViewGump::updateSpeedWarnings(bool enabled, const bool (&conditions)[3])
+{
+    if (!enabled)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        if (!speedWarnings[i] && conditions[i])
+            speedWarnings[i] = new SpeedWarningGump(this, i);
+        if (Gump* icon = speedWarnings[i]) {
+            if (conditions[i]) {
+                icon->show();
+                icon->redraw();
+            } else {
+                icon->hide();
+            }
+        }
     }
 }
 

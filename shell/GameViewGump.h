@@ -41,6 +41,9 @@ public:
     // Answers the previous flag; a zero flag drops the tooltip.
     int setInputEnabled(int enabled);
     void refreshContainerGumps();
+    // The three speed-warning icons by their conditions: created the first time one holds while
+    // enabled, then shown and redrawn while it holds and hidden otherwise.
+    void updateSpeedWarnings(bool enabled, const bool (&conditions)[3]);
     void closeContainerGumps();
     bool hasOpenContainerGump() const;
 
@@ -68,6 +71,7 @@ public:
     std::int32_t lookY = 240;
     ItemHandle pressedItem;
     Gump* metricsGump = nullptr;
+    Gump* speedWarnings[3] = {};
     std::uint8_t useBlocked = 0;
     std::int32_t pitchLocked = 0;
     ItemHandle tooltipItem;

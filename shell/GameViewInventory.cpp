@@ -9,6 +9,7 @@
 #include "npc/NPCRecord.h"
 #include "npc/WeaponTable.h"
 #include "scene/Element.h"
+#include "shell/GameHudHost.h"
 #include "shell/GameViewGump.h"
 #include "shell/KeymapManager.h"
 #include "ui/ContainerGump.h"
@@ -20,11 +21,15 @@
 #include "world/Item.h"
 #include "world/ItemDrag.h"
 #include "world/MapItemStore.h"
+#include "world/Type.h"
+#include "world/GoldAndArrows.h"
 #include "world/fastarea/FastArea.h"
 
 namespace {
 
 constexpr int FlashRate = 15;
+// The item's place on the toolbelt; an item taken into the backpack leaves it.
+constexpr int BeltSlotProperty = 112;
 constexpr std::int32_t OutOfSightHeight = 30000;
 
 InterfaceBar* bar()
@@ -80,6 +85,8 @@ void openJournalOnPause()
 
 void installInventoryHooks()
 {
+    static GameHudHost hudHost;
+    HudHost::install(&hudHost);
     pauseJournalOpener = openJournalOnPause;
     DraggedIconGump::dropIntoWorld = dropIconIntoWorld;
     inventoryOwner = [] {
@@ -169,22 +176,52 @@ void GameViewWorld::flashBarElement(int element)
         interfaceBar->flash(element, FlashRate);
 }
 
-void GameViewWorld::playPickupSound(Item* item, int)
+void GameViewWorld::playPickupSound(Item* item, int flags)
 {
     if (InterfaceBar* interfaceBar = bar())
-        interfaceBar->playPickupSound(item, true);
+        interfaceBar->playPickupSound(item, flags != 0, true);
 }
 
 bool GameViewWorld::takeIntoBackpack(Item* item)
 {
     Item* avatar = avatarItem();
+    if (!Item::isLive(avatar) || !Item::isLive(item) || !currentItemStore)
+        return false;
+    const int element = barElementFor(item);
+    if (element >= InterfaceBar::Compass) {
+        setBarElementAvailable(element);
+        ItemHandle(item).destroy();
+        return true;
+    }
     bool merged = false;
-    if (!barElementAvailable(InterfaceBar::Backpack) || !Item::isLive(avatar) || !Item::isLive(item) ||
-        !avatar->canAccept(item, merged) || !currentItemStore)
+    if (!barElementAvailable(InterfaceBar::Backpack) || !avatar->canAccept(item, merged))
         return false;
-    if (!currentItemStore->addToContainer(avatar, item, nullptr, true))
-        return false;
-    playPickupSound(item, 1);
+    const Type* type = Type::get(item->type());
+    const int base = type ? type->baseType : -1;
+    if (base == ItemDrag::BagType)
+        lootCoinsAndArrows(item, *this);
+    if (element >= 0)
+        setBarElementAvailable(element);
+    ItemHandle pile(item);
+    pile.setProperty(BeltSlotProperty, 0);
+    ItemHandle overflow;
+    const bool gold = base == MapItemStore::goldBaseType;
+    const bool arrows = base == MapItemStore::arrowsBaseType;
+    if (gold)
+        addGoldToAvatar(pile, overflow, avatar);
+    else if (arrows)
+        addArrowsToAvatar(pile, overflow, quiver(), avatar);
+    if (InterfaceBar* interfaceBar = bar())
+        interfaceBar->playPickupSound(Item::isLive(pile.get()) ? pile.get() : overflow.get(), true, true);
+    if (Item::isLive(pile.get())) {
+        Item* inside = currentItemStore->addToContainer(avatar, pile.get(), nullptr, true);
+        if (inside && arrows && !quiver())
+            equipQuiver(inside);
+        if (inside && (gold || arrows))
+            ItemHandle(inside).setProperty(ItemDrag::PropertyInSupply, 1);
+    }
+    if (Item::isLive(overflow.get()))
+        findDropSpot(overflow, avatar->getWorldPosition(), *this);
     refreshContainerGumps();
     return true;
 }

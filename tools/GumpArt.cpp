@@ -2,6 +2,7 @@
 
 #include "core/FlexFile.h"
 #include "tools/BitmapWriter.h"
+#include "tools/HudArt.h"
 #include "tools/PanelArt.h"
 
 namespace {
@@ -92,6 +93,9 @@ bool GumpArt::write(const std::string& gameFolder, const std::string& fontFolder
             return false;
     }
     for (const auto& [number, bytes] : PanelArt::bitmaps())
+        if (!storeBitmap(gameFolder, number, bytes, error))
+            return false;
+    for (const auto& [number, bytes] : HudArt::bitmaps())
         if (!storeBitmap(gameFolder, number, bytes, error))
             return false;
     return storeBitmap(gameFolder, InterfaceBitmap, interfaceBitmap(), error);

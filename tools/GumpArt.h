@@ -16,7 +16,8 @@ public:
     // 3 a square button released and pressed.
     static constexpr int InterfaceBitmap = 546;
     static std::vector<std::uint8_t> interfaceBitmap();
-    // Renders every font, the interface bitmap and the panels' pictures (PanelArt) and stores them in static/bitmapsh.flx, bitmap16.flx and bitmapC.flx of the
+    // Renders every font, the interface bitmap, the panels' (PanelArt) and the heads-up display's
+    // pictures (HudArt) and stores them in static/bitmapsh.flx, bitmap16.flx and bitmapC.flx of the
     // game folder (created with 8000 entries when missing). False, with error set, on failure.
     static bool write(const std::string& gameFolder, const std::string& fontFolder, std::string& error);
     // Stores bytes at entry in each bitmap archive of the game folder.

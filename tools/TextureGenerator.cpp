@@ -241,6 +241,14 @@ PaletteBuilder::PaletteBuilder() : counts_(32768, 0)
         reserve(160 + i, {static_cast<std::uint8_t>(176 - 16 * i), static_cast<std::uint8_t>(168 - 16 * i),
                           static_cast<std::uint8_t>(150 - 16 * i)});
     reserve(168, {240, 200, 80});
+    // The heads-up bars' fills: red, blue, green, sky blue, steel, orange and violet.
+    reserve(169, {200, 30, 30});
+    reserve(170, {40, 70, 220});
+    reserve(171, {60, 190, 60});
+    reserve(172, {120, 200, 240});
+    reserve(173, {150, 150, 160});
+    reserve(174, {240, 140, 30});
+    reserve(175, {150, 40, 180});
     reserve(KeyIndex, {255, 0, 255});
     reserve(255, {255, 255, 255});
 }

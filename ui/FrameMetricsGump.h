@@ -1,23 +1,31 @@
 #pragma once
-// The on-screen metrics line: frames a second, the far and middle clip distances, polygons and
-// texture kilobytes a frame, as the frame metrics report them once a second.
+// The on-screen metrics label: frames a second, the two clipping counters, polygons and texture
+// kilobytes a frame, as the frame statistics report them once a second. It keeps the width of its
+// template whatever the numbers are.
 
+#include <array>
 #include <cstdint>
-#include <string>
 
-#include "Gumps/Gump.h"
+#include "Gumps/LabelGump.h"
 
-class FrameMetricsGump : public Gump {
+class FrameMetricsGump : public LabelGump {
 public:
-    static constexpr std::uint32_t Kind = 17;
+    static constexpr const char* Template = "FPS:XXX Clipping:XXXXX/XXXXX PPF:XXXX TPF(KB):XXXX";
 
     explicit FrameMetricsGump(Gump* parent);
 
-    // Stores the five values and marks the line for redrawing.
-    void update(std::uint32_t frames, std::int32_t farClip, std::int32_t middleClip, std::uint32_t polygons,
-                std::uint32_t textureKb);
-    const std::string& text() const { return text_; }
+    // Stores the five counters and marks the label for drawing.
+    void setValues(std::int32_t fps, std::int32_t clipped, std::int32_t total, std::int32_t ppf, std::int32_t tpf);
+    int onMouse(GumpEvent*) override { return 0; }
+    void draw(const Rect* clip, int x, int y) override;
+
+    // The line for the counters, each clamped to its field.
+    static std::array<char, 51> format(std::int32_t fps, std::int32_t clipped, std::int32_t total, std::int32_t ppf,
+                                       std::int32_t tpf);
+    const char* buffer() const { return buffer_.data(); }
+    const std::array<std::int32_t, 5>& values() const { return counters_; }
 
 private:
-    std::string text_;
+    std::array<std::int32_t, 5> counters_{};
+    std::array<char, 51> buffer_{};
 };

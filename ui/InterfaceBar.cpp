@@ -5,12 +5,22 @@
 #include "core/SaveStream.h"
 #include "npc/ArmourTable.h"
 #include "npc/WeaponTable.h"
-#include "ui/BarElementGump.h"
+#include "ui/ArmourBarGump.h"
+#include "ui/BackpackIconGump.h"
+#include "ui/BreathBarGump.h"
+#include "ui/CompassGump.h"
+#include "ui/HealthBarGump.h"
+#include "ui/HudHost.h"
+#include "ui/JournalButton.h"
+#include "ui/ManaBarGump.h"
+#include "ui/SpellbookIconGump.h"
 #include "ui/ToolbeltGump.h"
+#include "ui/WeaponBarGump.h"
 #include "world/GoldAndArrows.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
 #include "world/Type.h"
+#include "world/TypeNameManager.h"
 
 namespace {
 
@@ -33,13 +43,71 @@ constexpr int NewPartFlashRate = 30;
 constexpr int BackpackNewAnimation = 1;
 constexpr int BackpackItemAnimation = 2;
 constexpr int BackpackGoldAnimation = 3;
+constexpr int AlternateAnimation = 1;
+constexpr int NoteProperty = 90;
 
 bool valid(int n)
 {
     return n >= 0 && n < InterfaceBar::ElementCount;
 }
 
+HudElement* makeElement(Gump* root, int n)
+{
+    const int x = Places[n].x, y = Places[n].y;
+    switch (n) {
+    case InterfaceBar::Health:
+        return new HealthBarGump(root, x, y);
+    case InterfaceBar::Mana:
+        return new ManaBarGump(root, x, y);
+    case InterfaceBar::Breath:
+        return new BreathBarGump(root, x, y);
+    case InterfaceBar::Armour:
+        return new ArmourBarGump(root, x, y);
+    case InterfaceBar::Weapon:
+        return new WeaponBarGump(root, x, y);
+    case InterfaceBar::Compass:
+        return new CompassGump(root, x, y);
+    case InterfaceBar::Backpack:
+        return new BackpackIconGump(root, x, y);
+    case InterfaceBar::Spellbook:
+        return new SpellbookIconGump(root, x, y);
+    case InterfaceBar::Journal:
+        return new JournalButton(root, x, y);
+    default:
+        return new ToolbeltGump(root, x, y);
+    }
+}
+
+// The coin count of a pile as its pile type shows it.
+int goldSound(const Item* pile)
+{
+    switch (coinPileTypeFor(getCoinPileCount(pile))) {
+    case 1279:
+        return InterfaceBar::GoldSmall;
+    case 1280:
+    case 1281:
+        return InterfaceBar::GoldMedium;
+    default:
+        return InterfaceBar::GoldLarge;
+    }
+}
+
+int volumeSound(int volume)
+{
+    if (volume <= 40)
+        return InterfaceBar::ItemSmall;
+    return volume <= 100 ? InterfaceBar::ItemMedium : InterfaceBar::ItemLarge;
+}
+
 } // namespace
+
+const char* const InterfaceBar::SoundNames[SoundCount] = {
+    "Interface - Add Journal Note",   "Interface - Bind Spell",         "Interface - Fanfare",
+    "Interface - Get Gold (Small)",   "Interface - Get Gold (Medium)",  "Interface - Get Gold (Large)",
+    "Interface - Get Item (Small)",   "Interface - Get Item (Medium)",  "Interface - Get Item (Large)",
+    "Interface - Get UI Part (Belt)", "Interface - Get UI Part (Other)", "Interface - Increase Health",
+    "Interface - Increase Mana",      "Interface - Decrease Health",    "Interface - Decrease Mana",
+};
 
 InterfaceBar::InterfaceBar()
 {
@@ -54,21 +122,22 @@ InterfaceBar::~InterfaceBar()
 
 void InterfaceBar::buildElements(Gump* root)
 {
+    const HudHost& host = HudHost::current();
+    soundTemplate_ = host.findSoundTemplate(SoundTemplateName);
+    for (int i = 0; i < SoundCount; ++i)
+        soundCategory_[i] = host.findSoundCategory(SoundNames[i]);
     closeElements();
     if (!root)
         return;
     for (int n = 0; n < ElementCount - 1; ++n) {
-        if (n == Toolbelt)
-            elements_[n] = new ToolbeltGump(root, Places[n].x, Places[n].y);
-        else
-            elements_[n] = new BarElementGump(root, n, Places[n].x, Places[n].y);
+        elements_[n] = makeElement(root, n);
         applyShown(n);
     }
 }
 
 void InterfaceBar::closeElements()
 {
-    for (BarElementGump*& element : elements_) {
+    for (HudElement*& element : elements_) {
         if (element)
             element->close();
         element = nullptr;
@@ -98,7 +167,7 @@ bool InterfaceBar::isShown(int n) const
     return valid(n) && shown_[n];
 }
 
-Gump* InterfaceBar::getElement(int n) const
+HudElement* InterfaceBar::getElement(int n) const
 {
     return valid(n) ? elements_[n] : nullptr;
 }
@@ -115,7 +184,7 @@ bool InterfaceBar::modeShows(int n, int mode)
 
 void InterfaceBar::applyShown(int n)
 {
-    if (BarElementGump* element = elements_[n]) {
+    if (HudElement* element = elements_[n]) {
         if (shown_[n])
             element->show();
         else
@@ -153,12 +222,17 @@ void InterfaceBar::setAvailable(int n, bool on)
             break;
         case Backpack:
             flash(n, NewPartFlashRate, BackpackNewAnimation);
+            playSound(GetOtherPart);
             break;
-        case 5:
-        case 7:
+        case Compass:
+        case Spellbook:
         case Journal:
+            flash(n, NewPartFlashRate);
+            playSound(GetOtherPart);
+            break;
         case Toolbelt:
             flash(n, NewPartFlashRate);
+            playSound(GetBelt);
             break;
         default:
             break;
@@ -214,6 +288,59 @@ void InterfaceBar::flash(int n, int rate, int animation)
         elements_[n]->flash(rate, animation);
 }
 
+void InterfaceBar::playSound(int i)
+{
+    if (!soundsOn_ || i < 0 || i >= SoundCount || soundTemplate_ < 0 || soundCategory_[i] < 0)
+        return;
+    HudHost::current().playTemplate(soundTemplate_, soundCategory_[i]);
+}
+
+void InterfaceBar::signalHealthGain()
+{
+    flash(Health, FlashRate);
+    playSound(IncreaseHealth);
+}
+
+void InterfaceBar::signalManaGain()
+{
+    flash(Mana, FlashRate);
+    playSound(IncreaseMana);
+}
+
+void InterfaceBar::signalHealthLoss()
+{
+    flash(Health, FlashRate);
+    playSound(DecreaseHealth);
+}
+
+void InterfaceBar::signalManaLoss()
+{
+    flash(Mana, FlashRate);
+    playSound(DecreaseMana);
+}
+
+void InterfaceBar::signalSpellBound()
+{
+    flash(Spellbook, FlashRate, AlternateAnimation);
+    playSound(BindSpell);
+}
+
+void InterfaceBar::signalJournalNote()
+{
+    if (!available_[Journal])
+        return;
+    flash(Journal, FlashRate, AlternateAnimation);
+    playSound(AddJournalNote);
+}
+
+void InterfaceBar::setMapAvailable(bool on)
+{
+    setAvailable(Map, on);
+    playSound(ItemSmall);
+    if (elements_[Backpack])
+        elements_[Backpack]->flash(FlashRate, BackpackItemAnimation);
+}
+
 int InterfaceBar::elementForItem(const Item* item)
 {
     if (!Item::isLive(item))
@@ -244,13 +371,40 @@ int InterfaceBar::elementForItem(const Item* item)
     return -1;
 }
 
-void InterfaceBar::playPickupSound(const Item* item, bool flashIt)
+void InterfaceBar::giveNote(int text)
 {
-    if (!Item::isLive(item) || !flashIt)
+    playSound(Fanfare);
+    HudHost::current().openSmallPage(text);
+}
+
+void InterfaceBar::playPickupSound(Item* item, bool flashIt, bool sound)
+{
+    if (!Item::isLive(item))
         return;
     const Type* type = Type::get(item->type());
     const bool gold = type && type->baseType == MapItemStore::goldBaseType;
-    flash(Backpack, FlashRate, gold ? BackpackGoldAnimation : BackpackItemAnimation);
+    if (gold) {
+        if (flashIt)
+            flash(Backpack, FlashRate, BackpackGoldAnimation);
+        if (sound)
+            playSound(goldSound(item));
+        return;
+    }
+    if (flashIt)
+        flash(Backpack, FlashRate, BackpackItemAnimation);
+    if (sound)
+        playSound(volumeSound(type ? type->volume : 0));
+    if (const std::int32_t text = item->getProperty(NoteProperty); text != 0) {
+        giveNote(text);
+        item->setProperty(NoteProperty, 0);
+        return;
+    }
+    const int t = item->type();
+    std::int32_t note = -1;
+    if (t < 0 || t >= NotedTypes || noted_[t] || !typeNameManager || !typeNameManager->getEntryNumber(t, note) || note <= 0)
+        return;
+    noted_[t] = 1;
+    giveNote(note);
 }
 
 void InterfaceBar::save() const

@@ -8,8 +8,8 @@ constexpr int EscapeKey = 27;
 
 } // namespace
 
-JournalBook::JournalBook(Gump* parent, int bookMode, int)
-    : Gump(GumpId(GumpId::make(Kind, 0)), parent, AllButIdle), mode(bookMode)
+JournalBook::JournalBook(Gump* parent, int kindOfBook, int bookMode)
+    : Gump(GumpId(GumpId::make(Kind, 0)), parent, AllButIdle), bookKind(kindOfBook), mode(bookMode)
 {
     rect = Rect{70, 40, 570, 440};
     setKeys({-1});

@@ -10,13 +10,14 @@ class JournalBook : public Gump {
 public:
     static constexpr std::uint32_t Kind = 18;
 
-    // mode 0 is the journal.
-    JournalBook(Gump* parent, int mode, int argument);
+    // bookKind 0 is the journal, 1 the spellbook.
+    JournalBook(Gump* parent, int bookKind, int mode);
     ~JournalBook() override;
 
     int onKey(GumpEvent* event) override;
     int onMouse(GumpEvent* event) override;
 
+    const int bookKind;
     const int mode;
     // The message box the book's pages opened, or null; the box clears it when it goes.
     Gump* messageBox = nullptr;

@@ -6,10 +6,9 @@
 
 Item* (*inventoryOwner)() = nullptr;
 
-ToolbeltGump::ToolbeltGump(Gump* parent, int x, int y) : BarElementGump(parent, 9, x, y)
+ToolbeltGump::ToolbeltGump(Gump* parent, int x, int y) : HudElement(parent, 9, -1)
 {
-    rect.right = x + SlotCount * 20;
-    rect.bottom = y + 20;
+    rect = Rect{x, y, x + SlotCount * 20, y + 20};
 }
 
 Item* ToolbeltGump::itemAt(int n) const

@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "ui/BarElementGump.h"
+#include "ui/HudElement.h"
 #include "world/ItemHandle.h"
 
-class ToolbeltGump : public BarElementGump {
+class ToolbeltGump : public HudElement {
 public:
     static constexpr int SlotCount = 12;
 

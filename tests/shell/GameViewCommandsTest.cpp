@@ -1,3 +1,4 @@
+#include <array>
 #include <gtest/gtest.h>
 
 #include "Gumps/GumpDispatcher.h"
@@ -11,6 +12,7 @@
 #include "ui/ContainerGump.h"
 #include "ui/DraggedIconGump.h"
 #include "ui/FrameMetricsGump.h"
+#include "ui/HudElement.h"
 #include "shell/debug/FrameMetrics.h"
 #include "ui/InterfaceBar.h"
 #include "ui/JournalBook.h"
@@ -317,7 +319,7 @@ TEST_F(GameViewCommandsTest, BarKeysCycleTheModeAndSwitchTheArmourAndWeaponBars)
 {
     makeAvatar();
     InterfaceBar& bar = *view->interfaceBar;
-    EXPECT_EQ(childrenOfKind(BarElementGump::Kind), InterfaceBar::ElementCount - 1);
+    EXPECT_EQ(childrenOfKind(HudElement::Kind), InterfaceBar::ElementCount - 1);
     bar.setAvailable(5, true);
     EXPECT_TRUE(bar.isShown(5));
     // Without hit points the mode stays.
@@ -728,7 +730,8 @@ TEST_F(GameViewCommandsTest, TheMetricsLineFollowsTheSettingAndShowsEachSecondsR
     ASSERT_NE(view->metricsGump, nullptr);
     ASSERT_TRUE(frameMetrics.metricsGump);
     frameMetrics.metricsGump(FrameMetricsReport{31, 5000, 3500, 1200, 40});
-    EXPECT_EQ(static_cast<FrameMetricsGump*>(view->metricsGump)->text(), "FPS 31  Far 5000  Middle 3500  Polys 1200  Tex KB 40");
+    const std::array<std::int32_t, 5> shown{31, 5000, 3500, 1200, 40};
+    EXPECT_EQ(static_cast<FrameMetricsGump*>(view->metricsGump)->values(), shown);
     view->resetInterface();
     EXPECT_EQ(view->metricsGump, nullptr);
     EXPECT_FALSE(frameMetrics.metricsGump);

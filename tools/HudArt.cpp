@@ -1,0 +1,210 @@
+#include "tools/HudArt.h"
+
+#include <cmath>
+
+#include "tools/BitmapWriter.h"
+
+namespace {
+
+constexpr std::uint8_t black = 0;
+constexpr std::uint8_t lightBrown = 160;
+constexpr std::uint8_t brown = 161;
+constexpr std::uint8_t face = 162;
+constexpr std::uint8_t darkBrown = 163;
+constexpr std::uint8_t gold = 168;
+constexpr std::uint8_t clear = 254;
+constexpr std::uint8_t white = 255;
+
+RawFrame blank(int width, int height, std::uint8_t colour = clear)
+{
+    RawFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.assign(static_cast<std::size_t>(width) * height, colour);
+    return frame;
+}
+
+void put(RawFrame& frame, int x, int y, std::uint8_t colour)
+{
+    if (x >= 0 && y >= 0 && x < frame.width && y < frame.height)
+        frame.pixels[static_cast<std::size_t>(y) * frame.width + x] = colour;
+}
+
+void box(RawFrame& frame, int x0, int y0, int x1, int y1, std::uint8_t fill, std::uint8_t edge)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            put(frame, x, y, x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1 ? edge : fill);
+}
+
+void disc(RawFrame& frame, int cx, int cy, int r, std::uint8_t fill, std::uint8_t edge)
+{
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x) {
+            const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if (d2 <= r * r)
+                put(frame, x, y, d2 > (r - 2) * (r - 2) ? edge : fill);
+        }
+}
+
+// A flash: frames of the resting picture whose edge turns gold, white, gold, then the picture.
+std::vector<RawFrame> flashing(const RawFrame& resting, std::uint8_t edge)
+{
+    std::vector<RawFrame> frames;
+    for (std::uint8_t glow : {gold, white, gold}) {
+        RawFrame frame = resting;
+        for (std::uint8_t& pixel : frame.pixels)
+            if (pixel == edge)
+                pixel = glow;
+        frames.push_back(frame);
+    }
+    frames.push_back(resting);
+    return frames;
+}
+
+// A bar's icon: a brown plate with a trough for the fill at (fx, fy).
+RawFrame barIcon(int width, int height, int fx, int fy, std::uint8_t badge)
+{
+    RawFrame frame = blank(width, height);
+    box(frame, 0, fy - 6, width, fy + HudArt::FillHeight + 6, brown, black);
+    box(frame, fx - 1, fy - 1, fx + HudArt::FillWidth + 1, fy + HudArt::FillHeight + 1, darkBrown, black);
+    disc(frame, 16, fy + HudArt::FillHeight / 2, 12, badge, black);
+    return frame;
+}
+
+RawFrame strip(int width, int height, std::uint8_t colour)
+{
+    RawFrame frame = blank(width, height, colour);
+    for (int x = 0; x < width; ++x)
+        put(frame, x, 0, white);
+    return frame;
+}
+
+// The bar's icon bitmap: its flash, ending on the resting frame.
+std::vector<std::uint8_t> bar(int width, int height, int fx, int fy, std::uint8_t badge)
+{
+    return BitmapWriter::write(flashing(barIcon(width, height, fx, fy, badge), black));
+}
+
+std::vector<std::uint8_t> single(const RawFrame& frame)
+{
+    return BitmapWriter::write({frame});
+}
+
+// 3 x 5 glyphs of the digits, one row of bits a line.
+constexpr std::uint8_t glyphs[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+RawFrame digit(int d)
+{
+    RawFrame frame = blank(HudArt::DigitWidth, HudArt::DigitHeight);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x)
+            if (glyphs[d][y] & (4 >> x))
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        put(frame, x * 2 + dx, y * 2 + dy, gold);
+    return frame;
+}
+
+// An icon of 64 x 80: a disc with a mark in its colour, opaque from 8 pixels in.
+RawFrame icon(std::uint8_t colour, std::uint8_t mark)
+{
+    RawFrame frame = blank(64, 80);
+    box(frame, 8, 8, 56, 60, colour, black);
+    box(frame, 20, 20, 44, 48, mark, black);
+    return frame;
+}
+
+// The compass rose: an arrow from the centre of a 32 x 32 frame pointing at angle (radians,
+// clockwise from up).
+RawFrame rose(double angle)
+{
+    RawFrame frame = blank(32, 32);
+    for (int r = 0; r < 14; ++r) {
+        const int x = 16 + static_cast<int>(std::lround(std::sin(angle) * r));
+        const int y = 16 - static_cast<int>(std::lround(std::cos(angle) * r));
+        put(frame, x, y, r > 8 ? HudArt::Red : white);
+        put(frame, x + 1, y, r > 8 ? HudArt::Red : white);
+    }
+    return frame;
+}
+
+RawFrame propertyIcon(std::uint8_t colour)
+{
+    RawFrame frame = blank(16, 16);
+    disc(frame, 8, 8, 7, colour, black);
+    // Drawn below the bar: the frame's origin lies above it.
+    frame.originY = -34;
+    return frame;
+}
+
+RawFrame warning(std::uint8_t colour)
+{
+    RawFrame frame = blank(64, 64);
+    for (int y = 4; y < 60; ++y) {
+        const int half = (y - 4) / 2;
+        for (int x = 32 - half; x <= 32 + half; ++x)
+            put(frame, x, y, x == 32 - half || x == 32 + half || y == 59 ? black : colour);
+    }
+    box(frame, 30, 20, 34, 44, black, black);
+    box(frame, 30, 48, 34, 52, black, black);
+    return frame;
+}
+
+} // namespace
+
+std::map<int, std::vector<std::uint8_t>> HudArt::bitmaps()
+{
+    std::map<int, std::vector<std::uint8_t>> out;
+    // Health (0) and mana (1): 240 wide, their fills and the beyond-maximum part and marker.
+    out[529] = bar(240, 46, 36, 35, Red);
+    out[571] = single(strip(FillWidth, FillHeight, Red));
+    out[673] = single(strip(FillWidth, FillHeight, Violet));
+    out[532] = single(strip(FillWidth, FillHeight, Green));
+    out[540] = single(strip(FillWidth, FillHeight, lightBrown));
+    out[541] = single(strip(3, 12, white));
+    out[528] = bar(240, 48, 26, 37, Blue);
+    out[572] = single(strip(FillWidth, FillHeight, Blue));
+    // Breath (2): frame 0 only.
+    out[527] = single(barIcon(260, 60, 53, 45, Sky));
+    out[531] = single(strip(150, FillHeight, Sky));
+    // Armour (3) and weapon (4).
+    out[542] = bar(250, 24, 36, 6, Steel);
+    out[615] = single(strip(FillWidth, FillHeight, Steel));
+    out[624] = bar(290, 52, 36, 6, Orange);
+    out[622] = single(strip(FillWidth, FillHeight, Orange));
+    const std::pair<int, std::uint8_t> properties[] = {{648, white}, {628, Red}, {636, Orange}, {647, Sky}, {634, gold}, {637, Violet}};
+    for (const auto& [number, colour] : properties)
+        out[number] = single(propertyIcon(colour));
+    // Compass (5): a dial of 104 x 104 and its rose.
+    RawFrame dial = blank(104, 104);
+    disc(dial, 52, 52, 50, face, black);
+    disc(dial, 52, 52, 20, lightBrown, darkBrown);
+    out[523] = BitmapWriter::write(flashing(dial, black));
+    std::vector<RawFrame> roses;
+    for (int i = 0; i < RoseFrames; ++i)
+        roses.push_back(rose(2.0 * 3.14159265358979 * i / RoseFrames));
+    out[570] = BitmapWriter::write(roses);
+    // Backpack (6): its own flash, the item and gold animations and the digits.
+    const RawFrame pack = icon(brown, lightBrown);
+    out[524] = BitmapWriter::write(flashing(pack, black));
+    out[612] = BitmapWriter::write(flashing(icon(brown, white), black));
+    out[613] = BitmapWriter::write(flashing(icon(brown, gold), black));
+    std::vector<RawFrame> digits;
+    for (int d = 0; d < 10; ++d)
+        digits.push_back(digit(d));
+    out[614] = BitmapWriter::write(digits);
+    // Spellbook (7) and journal (8), each with its alternate animation.
+    out[525] = BitmapWriter::write(flashing(icon(Violet, gold), black));
+    out[533] = BitmapWriter::write(flashing(icon(Violet, white), black));
+    out[526] = BitmapWriter::write(flashing(icon(darkBrown, white), black));
+    out[696] = BitmapWriter::write(flashing(icon(darkBrown, gold), black));
+    // The speed warnings: polygons, mesh count, mesh memory.
+    out[573] = single(warning(gold));
+    out[560] = single(warning(Orange));
+    out[563] = single(warning(Red));
+    return out;
+}
