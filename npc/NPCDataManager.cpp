@@ -154,6 +154,10 @@ NPCDataManager::NPCDataManager(const std::string& npcArchivePath)
         if (npcData)
             npcData->onMapLoaded(map);
     };
+    hooks.relocated = [](MapItemStore& store, const Item* from, const Item* to) {
+        if (npcData)
+            npcData->onItemRelocated(store, from, to);
+    };
     NpcPresenceSink::install(hooks);
 }
 
@@ -183,12 +187,7 @@ bool NPCDataManager::reloadRecords()
     // A record cut short is not half used.
     if (const int partial = read / recordSize; partial < storedNpcCount && read % recordSize != 0)
         npcTable[partial] = NPCRecord{};
-    // The archive's equipment words are offsets in the NPC item store; they become handle rows
-    // when the records first bind.
-    for (int npc = 0; npc < storedNpcCount; ++npc)
-        equipmentAsOffsets_[static_cast<std::size_t>(npc)] =
-            std::any_of(std::begin(npcTable[npc].equipment), std::end(npcTable[npc].equipment),
-                        [](std::uint32_t word) { return word != 0; });
+    forgetShownModels(0, storedNpcCount);
     return true;
 }
 
@@ -243,25 +242,27 @@ void NPCDataManager::checkBodyOffsets()
     }
 }
 
-void NPCDataManager::convertEquipmentOffsets(int npc)
+void NPCDataManager::forgetShownModels(int first, int end)
 {
-    if (npc < 0 || npc >= storedNpcCount || !equipmentAsOffsets_[static_cast<std::size_t>(npc)])
+    // What was shown on a body belongs to a model that is gone; the slots show again on binding.
+    for (int npc = first; npc < end; ++npc)
+        std::fill(std::begin(npcTable[npc].equipmentNodes), std::end(npcTable[npc].equipmentNodes), 0u);
+}
+
+void NPCDataManager::onItemRelocated(MapItemStore& store, const Item* from, const Item* to)
+{
+    if (!store.ownsRecord(from))
         return;
-    equipmentAsOffsets_[static_cast<std::size_t>(npc)] = false;
-    NPCRecord& record = npcTable[npc];
-    MapItemStore* store = (record.flags & NPCFlag::Template) ? currentItemStore : MapItemStore::possessionsStore();
-    for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot) {
-        const std::uint32_t offset = record.equipment[slot];
-        record.equipment[slot] = 0;
-        if (offset == 0)
-            continue;
-        Item* item = store ? store->full().itemAt(offset) : nullptr;
-        if (!Item::isLive(item)) {
-            logMessage("NPC %d: equipment slot %d offset %u names no item; the slot is emptied", npc, slot, offset);
-            continue;
-        }
-        record.equipment[slot] = ItemHandleTable::acquire(item);
-    }
+    const std::uint32_t offset = store.full().offsetOf(from);
+    // A body moved in the NPC item store keeps its record.
+    if (&store == MapItemStore::possessionsStore() && from->type() < storedNpcCount &&
+        npcTable[from->type()].bodyItemOffset == offset)
+        npcTable[from->type()].bodyItemOffset = store.full().offsetOf(to);
+    // A cheap pass over the words first: the store is asked only for a record naming the offset.
+    for (NPCRecord& record : npcTable)
+        if (std::find(std::begin(record.equipment), std::end(record.equipment), offset) != std::end(record.equipment) &&
+            record.equipmentStore() == &store)
+            record.relocateEquipment(from, to);
 }
 
 void NPCDataManager::bindRegionNpcs(GameMap* map)
@@ -378,7 +379,7 @@ bool NPCDataManager::bindCommon(Item* item, int& npc)
     } else {
         setLiveItem(npc, item);
     }
-    convertEquipmentOffsets(npc);
+    npcTable[npc].checkEquipment();
     return true;
 }
 
@@ -436,6 +437,7 @@ void NPCDataManager::rebindBody(Item* item)
     const int n = item->type();
     setLiveItem(n, item);
     NPCRecord& npc = npcTable[n];
+    npc.checkEquipment();
     if (npc.stateFlags & NPCStateFlag::Inert)
         return;
     // The movement controller first: the combatant moves the body through it.
@@ -682,7 +684,7 @@ bool NPCDataManager::loadTable()
     if (SaveStream::read(table.data(), recordSize, npcCount) != std::size_t(npcCount))
         return false;
     std::copy(table.begin(), table.end(), npcTable);
-    equipmentAsOffsets_.fill(false);
+    forgetShownModels(0, npcCount);
     const NPCRecord& avatar = npcTable[0];
     avatarMap_ = avatar.mapNumber;
     avatarPosition_[0] = static_cast<float>(avatar.positionX);

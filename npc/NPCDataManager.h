@@ -92,6 +92,10 @@ public:
     // combatant); moveNpc makes the one on the map the game goes to.
     void beforeMapChange();
 
+    // A store moved a full item record within it: the equipment slots naming the old record, and
+    // the record of a body moved in the NPC item store, follow.
+    void onItemRelocated(MapItemStore& store, const Item* from, const Item* to);
+
     // After a saved game is restored: every record but 215 whose item is shown and whose map is the
     // current one shows its equipment.
     void showAllEquipment();
@@ -129,9 +133,9 @@ public:
 private:
     void storeAvatarPlace();
     void checkBodyOffsets();
-    // Records read from npc.flx hold store offsets in their equipment words: they become handle
-    // rows (an offset that names no item empties its slot, logged) when the record first binds.
-    void convertEquipmentOffsets(int npc);
+    // Records read from npc.flx or a save show nothing on a body yet: their shown-model words of
+    // records first..end-1 are cleared.
+    static void forgetShownModels(int first, int end);
     // Takes a free copy record for the template NPC's item; -1 when none is free.
     int makeRuntimeCopy(int source, Item* item);
     void cloneInventory(int source, Item* body);
@@ -147,7 +151,6 @@ private:
     // Handle rows of the live items, each holding a reference (0: none).
     std::array<std::uint32_t, npcCount> liveRows_{};
     std::array<std::uint32_t, 3> reservedWords_{};
-    std::array<bool, storedNpcCount> equipmentAsOffsets_{};
     // Per stored NPC: 0 not looked up, 1 none, else the template item's handle row (referenced).
     std::array<std::uint32_t, storedNpcCount> templates_{};
     int avatarMap_ = -1;

@@ -335,12 +335,38 @@ int NPCRecord::slotShownAs(std::uint32_t instance) const
     return -1;
 }
 
+MapItemStore* NPCRecord::equipmentStore() const
+{
+    if (flags & NPCFlag::Template)
+        return currentItemStore;
+    const int index = getIndex();
+    if (npcData && npcData->bodyItem(index))
+        return MapItemStore::possessionsStore();
+    const Item* live = npcData ? npcData->liveItem(index) : nullptr;
+    MapItemStore* holder = live ? live->holdingStore() : nullptr;
+    return holder ? holder : currentItemStore;
+}
+
 Item* NPCRecord::getEquipped(int slot) const
 {
     if (slot < 0 || slot >= equipmentSlots || equipment[slot] == 0)
         return nullptr;
-    Item* item = ItemHandleTable::getItem(equipment[slot]);
+    MapItemStore* store = equipmentStore();
+    Item* item = store ? store->full().itemAt(equipment[slot]) : nullptr;
     return Item::isLive(item) ? item : nullptr;
+}
+
+void NPCRecord::relocateEquipment(const Item* oldItem, const Item* newItem)
+{
+    MapItemStore* store = equipmentStore();
+    if (!store || !oldItem || !newItem || !store->ownsRecord(oldItem) || !store->ownsRecord(newItem))
+        return;
+    const std::uint32_t from = store->full().offsetOf(oldItem);
+    for (std::uint32_t& word : equipment)
+        if (word == from) {
+            word = store->full().offsetOf(newItem);
+            return;
+        }
 }
 
 int NPCRecord::findEquipSlot(const Item* item) const
@@ -354,6 +380,8 @@ int NPCRecord::findEquipSlot(const Item* item) const
 namespace {
 
 constexpr int PropertyLit = 7;
+// An item dropped out of an equipment slot is put this high at the NPC's x and y.
+constexpr std::int32_t DropHeight = 30000;
 constexpr std::uint32_t FlagGiven = 0x2;
 constexpr std::uint32_t FlagLitTorch = 0x4000;
 // An unlit torch type with its lit fuel (property 7 above 0) is equipped as its lit type.
@@ -386,6 +414,30 @@ int handWeaponClass(const Item* item)
                : -1;
 }
 
+// True when the item lies directly in the NPC's world item (its live item or its stored body).
+bool directlyCarried(const NPCRecord& record, const Item* item)
+{
+    const Item* container = item && item->isContained() ? item->getContainer() : nullptr;
+    if (!container)
+        return false;
+    const int index = record.getIndex();
+    return container == (npcData ? npcData->liveItem(index) : nullptr) ||
+           container == (npcData ? npcData->bodyItem(index) : nullptr);
+}
+
+// Puts a free item of the current store into the NPC's world item there; answers the record it
+// became, or the item unchanged when it cannot be put in.
+Item* carry(const NPCRecord& record, Item* item)
+{
+    Item* self = record.getItem();
+    if (!currentItemStore || !Item::isLive(self) || item->isContained() || !currentItemStore->ownsRecord(self) ||
+        !currentItemStore->ownsRecord(item))
+        return item;
+    const std::int32_t link = currentItemStore->linkOf(item);
+    Item* inside = currentItemStore->addToContainer(self, currentItemStore->unlinkItem(item), nullptr, false);
+    return inside ? inside : currentItemStore->recordAtLink(link);
+}
+
 } // namespace
 
 void NPCRecord::equipItem(int slot, Item* item)
@@ -396,9 +448,16 @@ void NPCRecord::equipItem(int slot, Item* item)
     item = lightTorch(item);
     if (!Item::isLive(item))
         return;
+    if (!directlyCarried(*this, item))
+        item = carry(*this, item);
+    MapItemStore* store = equipmentStore();
+    if (!Item::isLive(item) || !store || !store->ownsRecord(item) || item->isCompact()) {
+        logMessage("NPC %d: an item outside its equipment store cannot go into slot %d", getIndex(), slot);
+        return;
+    }
     if (const int weapon = handWeaponClass(item); weapon >= 0)
         weaponClass = weapon;
-    equipment[slot] = ItemHandleTable::acquire(item);
+    equipment[slot] = store->full().offsetOf(item);
     item->setProperty(PropertyEquipped, 1);
     item->setFlagWord(item->flags() | FlagEquipped);
     UsecodeEventSink::send(item, EquipEvent, 1);
@@ -406,7 +465,7 @@ void NPCRecord::equipItem(int slot, Item* item)
     startEquipEffect(slot, item);
 }
 
-Item* NPCRecord::unequipSlot(int slot)
+Item* NPCRecord::unequipSlot(int slot, bool drop)
 {
     if (slot < 0 || slot >= equipmentSlots || equipment[slot] == 0)
         return nullptr;
@@ -414,10 +473,18 @@ Item* NPCRecord::unequipSlot(int slot)
     if (item)
         stopEquipEffect(slot, item);
     hideSlot(*this, slot);
-    ItemHandleTable::release(equipment[slot]);
     equipment[slot] = 0;
     if (handWeaponClass(item) >= 0)
         weaponClass = 0;
+    if (item && drop && directlyCarried(*this, item)) {
+        WorldPoint at(positionX, positionY, DropHeight);
+        if (const Item* self = getItem()) {
+            at = const_cast<Item*>(self)->getWorldPosition();
+            at.z = DropHeight;
+        }
+        if (Item* out = item->moveOutOfContainer(at); Item::isLive(out))
+            item = out;
+    }
     if (item) {
         item->setProperty(PropertyEquipped, 0);
         item->setFlagWord(item->flags() & ~FlagEquipped);
@@ -428,13 +495,32 @@ Item* NPCRecord::unequipSlot(int slot)
 
 void NPCRecord::clearEquipment()
 {
-    for (std::uint32_t& row : equipment) {
-        ItemHandleTable::release(row);
-        row = 0;
+    std::fill(std::begin(equipment), std::end(equipment), 0u);
+}
+
+void NPCRecord::checkEquipment()
+{
+    MapItemStore* store = equipmentStore();
+    if (!store)
+        return;
+    const Item* self = getItem();
+    for (int slot = 0; slot < equipmentSlots; ++slot) {
+        const std::uint32_t offset = equipment[slot];
+        if (offset == 0)
+            continue;
+        Item* item = store->full().itemAt(offset);
+        // Carried: inside the NPC's world item, or for a stored body inside that body.
+        Item* outer = Item::isLive(item) && item->isContained() ? item->getOutermostContainer() : nullptr;
+        const bool carried = outer && (outer == self || (npcData && outer == npcData->bodyItem(getIndex())));
+        if (carried)
+            continue;
+        logMessage("NPC %d: equipment slot %d offset %u names no item it carries; the slot is emptied", getIndex(),
+                   slot, offset);
+        equipment[slot] = 0;
+        equipmentNodes[slot] = 0;
     }
 }
 
-// The handle table is made anew with the table, so the slots' references are dropped, not released.
 void resetNpcTable()
 {
     std::fill(std::begin(npcTable), std::end(npcTable), NPCRecord{});

@@ -14,6 +14,7 @@
 
 class Element;
 class Item;
+class MapItemStore;
 
 namespace NPCFlag {
 constexpr std::uint32_t Invulnerable = 0x1;
@@ -136,8 +137,9 @@ public:
     void revive();
 
     // A new item of the type made at the NPC's item and given flag 2; another NPC's also flag 0x80.
-    // It goes into the NPC's item when that accepts it, else stays where it was made beside the
-    // NPC. The item (after a merge, the pile it joined), or null when none was made.
+    // It goes into the NPC's item when that accepts it, else it is put down on the nearest free
+    // place around the NPC. The item (after a merge, the pile it joined), or null when none was
+    // made.
     Item* giveNewItem(int type);
     // The first item of the type anywhere inside the NPC's item, else giveNewItem(type).
     Item* ensureHasItem(int type);
@@ -146,15 +148,23 @@ public:
 
     // Equipment slots 0 to 6 (slot 5 the quiver): equipping sends the item usecode event 8 with 1,
     // emptying a slot event 8 with 0. An equipped item carries property 116 = 1 and flag 0x80.
+    // Each slot holds its item's offset in the full pool of the equipment store: the current map's
+    // store for a template record (and its runtime copies), else the NPC item store when it holds
+    // the NPC's body, else the store of the NPC's world item (a character without a stored body).
     static constexpr int equipmentSlots = 7;
     static constexpr int quiverSlot = 5;
+    MapItemStore* equipmentStore() const;
+    // The live item at the slot's offset in the equipment store; null for an empty slot, a slot
+    // outside 0..6 or an offset that names no live item there.
     Item* getEquipped(int slot) const;
     bool isSlotEmpty(int slot) const { return getEquipped(slot) == nullptr; }
     // The slot holding the item, -1 when none.
     int findEquipSlot(const Item* item) const;
     // Slots outside 0..6 are refused. A torch of type 574 (or 863) with fuel (property 7 above 0) is
     // equipped as a new lit one of type 575 (864) and the unlit one destroyed; a hand weapon (class
-    // 0 to 4) sets weaponClass, cleared again when it leaves.
+    // 0 to 4) sets weaponClass, cleared again when it leaves. An item not directly inside the NPC's
+    // world item is put into it first; one that then lies outside the equipment store cannot be
+    // named by an offset and is refused, logged.
     // While the NPC's body is in the fast area, an equipped item other than the quiver's is shown:
     // its model hangs under the slot's hard-point node of the body model (equipmentNodes names the
     // attached subtree by its instance number), and leaves it when the slot is emptied.
@@ -163,9 +173,18 @@ public:
     // NPCs or items without a weapon row; a type above 11 is logged and ignored).
     void startEquipEffect(int slot, const Item* item);
     void stopEquipEffect(int slot, const Item* item);
-    // Empties the slot and answers its item (null when it was empty).
-    Item* unequipSlot(int slot);
+    // Empties the slot and answers its item (null when it was empty). With drop, an item directly
+    // inside the NPC's world item is taken out and put into the world at the NPC's position with
+    // height 30000; the answer is the record it became.
+    Item* unequipSlot(int slot, bool drop = false);
     void clearEquipment();
+    // The store moved an item's record within it: a slot naming the old record's offset names the
+    // new one. Nothing when the records are not of this record's equipment store.
+    void relocateEquipment(const Item* oldItem, const Item* newItem);
+    // Empties every slot whose offset names no live item of the equipment store (out of its pool,
+    // off a record boundary, a freed record) or an item that is not carried by the NPC; each
+    // emptied slot is logged. Nothing without an equipment store.
+    void checkEquipment();
     // Shows the slot's item on the body (nothing for the quiver, an empty slot, an unresolved hard
     // point or a body out of the fast area); showEquipment shows every slot, hideEquipment takes
     // every shown model off the body.
@@ -189,6 +208,10 @@ public:
     bool knowsSpell(int n) const;
     // The highest spell circle the NPC may cast (0 none, 8 all).
     int highestSpellCircle() const { return spellCircle; }
+    // The avatar's spell circle from the story: how many of the global flags 2, 49, 117, 123, 164,
+    // 222, 236 and 249 are set (0 to 8). The flags are read through the installed source (none: 0).
+    static int getSpellCircle();
+    static inline int (*storyFlag)(int n) = nullptr;
     void setHighestSpellCircle(int circle);
 
     bool isScriptHeld() const { return flags & NPCFlag::ScriptHeld; }
@@ -236,7 +259,7 @@ public:
     std::int16_t activityArg = 0;
     std::uint8_t modelScale[3] = {}; // percent along x, y, z; 0 means 100
     std::uint8_t reserved111 = 0;
-    // Per slot: the handle row of the equipped item (holding a reference), 0 for an empty slot.
+    // Per slot: the equipped item's offset in the equipment store's full pool, 0 for an empty slot.
     std::uint32_t equipment[equipmentSlots] = {};
     // The attachment instance of each slot's model shown on the body, 0 when none is shown.
     std::uint32_t equipmentNodes[equipmentSlots] = {};

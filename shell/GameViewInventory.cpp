@@ -303,7 +303,9 @@ Item* GameViewWorld::takeOffAvatar(const GumpEvent&, ItemDrag& drag)
         const int slot = avatarRecord().findEquipSlot(equipped);
         if (slot < 0)
             return nullptr;
-        avatarRecord().unequipSlot(slot);
+        // Out of the avatar's inventory into the world, high above it.
+        if (Item* out = avatarRecord().unequipSlot(slot, true); Item::isLive(out))
+            equipped = out;
         drag.equipSlot = slot;
         ItemHandle(avatar).rebuildPhysicsBody(true);
         ItemHandle item(equipped);

@@ -10,6 +10,7 @@
 #include "world/GameMap.h"
 #include "world/GameMapContext.h"
 #include "world/Item.h"
+#include "world/NpcPresenceSink.h"
 #include "world/NpcRecords.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemPoolFiles.h"
@@ -509,8 +510,10 @@ Item* MapItemStore::relocateReserved(Item* item, std::int32_t x, std::int32_t y,
         relocateProperties(item, record, reservation);
     if (row)
         ItemHandleTable::relocate(row, record, this);
-    // The selection registration keyed on the old record and an NPC's equipment slot naming it are
-    // re-keyed by their services.
+    // The selection registration keyed on the old record is re-keyed by its service; an NPC's
+    // equipment slot naming the old record follows it.
+    if (!compact)
+        NpcPresenceSink::relocated(*this, item, record);
     if (!compact && relocatesContents(record)) {
         const auto newOffset = fullPool.offsetOf(record);
         Item* previous = nullptr;

@@ -1,12 +1,15 @@
 // Where an NPC lives: its body in the NPC item store (map 0), its live item on a loaded map, and
-// the moves between them; its home position in item properties 70 and 71.
+// the moves between them; its home position in item properties 70 and 71; its equipment as offsets
+// in the store that holds what it carries.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "core/SaveStream.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "tests/support/TempDir.h"
@@ -18,6 +21,7 @@
 #include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
+#include "world/NpcRecords.h"
 #include "world/Type.h"
 #include "world/fastarea/FastArea.h"
 
@@ -52,6 +56,9 @@ protected:
         currentItemStore = map->itemStore();
         ItemHandleTable::setCurrentStore(currentItemStore);
         npcs = std::make_unique<NPCDataManager>();
+        // The world reads the records as the game gives them to it.
+        NpcRecords::setSources([](int npc) { return npcData ? npcData->record(npc) : nullptr; },
+                               [](int npc) { return npcData ? npcData->liveItem(npc) : nullptr; });
         for (int npc : {Walker, Generic}) {
             MapItemStore& possessions = *maps->findMap(0)->itemStore();
             ASSERT_NE(possessions.createItem(static_cast<std::uint16_t>(npc), 0, 100 + npc, 100, 0, 0), nullptr);
@@ -70,6 +77,7 @@ protected:
 
     void TearDown() override
     {
+        NpcRecords::setSources(nullptr, nullptr);
         npcs.reset();
         resetNpcTable();
         currentItemStore = nullptr;
@@ -79,6 +87,14 @@ protected:
         ItemHandleTable::destroy();
         maps.reset();
         Type::shutdown();
+    }
+
+    // A new free item of the type in the store at (x, y).
+    static Item* make(MapItemStore& store, int type, std::int32_t x, std::int32_t y)
+    {
+        if (!store.createItem(static_cast<std::uint16_t>(type), 0, x, y, 0, 0))
+            return nullptr;
+        return store.placeItem(x, y, 0, nullptr);
     }
 
     MapItemStore* storeHolding(const Item* item)
@@ -174,6 +190,103 @@ TEST_F(NpcPlacesTest, HomeHeightsAreStoredSignAndMagnitude)
     record.storeHomePosition(true);
     EXPECT_TRUE(record.stateFlags & NPCStateFlag::HomePending);
     EXPECT_EQ(item.getProperty(71), -1);
+}
+
+// An item equipped by an NPC whose body lies in the NPC item store goes into that store and its
+// slot holds its offset there; a template's slot is an offset in the current map's store. Either
+// follows its item when the store moves the record to another cell.
+TEST_F(NpcPlacesTest, EquipmentSlotsHoldStoreOffsetsThatFollowTheirItems)
+{
+    MapItemStore& possessions = *maps->findMap(0)->itemStore();
+    MapItemStore& here = *map->itemStore();
+    NPCRecord& walker = npcTable[Walker];
+    walker.equipItem(1, make(here, 1042, 2010, 3000));
+    ItemHandle sword(walker.getEquipped(1));
+    ASSERT_NE(sword.get(), nullptr);
+    EXPECT_EQ(sword.get()->type(), 1042);
+    EXPECT_EQ(walker.equipmentStore(), &possessions);
+    EXPECT_TRUE(possessions.ownsRecord(sword.get())) << "the item went into what the NPC carries";
+    EXPECT_EQ(sword.get()->getContainer(), npcs->bodyItem(Walker));
+    EXPECT_EQ(walker.equipment[1], possessions.full().offsetOf(sword.get()));
+
+    // The template keeps a bag with a dagger inside on the current map.
+    NPCRecord& generic = npcTable[Generic];
+    Item* bag = make(here, 700, 1000, 1000);
+    ASSERT_NE(bag, nullptr);
+    const std::int32_t bagLink = here.linkOf(bag);
+    ItemHandle dagger(here.addToContainer(bag, here.unlinkItem(make(here, 1043, 1010, 1000)), nullptr, false));
+    ASSERT_NE(dagger.get(), nullptr);
+    generic.equipment[2] = here.full().offsetOf(dagger.get());
+    ASSERT_EQ(generic.getEquipped(2), dagger.get());
+
+    struct Case {
+        const char* what;
+        MapItemStore& store;
+        Item* container;
+        NPCRecord& record;
+        int slot;
+        const ItemHandle& item;
+    };
+    const Case cases[] = {
+        {"the body moves in the NPC item store", possessions, npcs->bodyItem(Walker), walker, 1, sword},
+        {"the template's bag moves on the current map", here, here.recordAtLink(bagLink), generic, 2, dagger},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t before = c.record.equipment[c.slot];
+        ASSERT_NE(c.container, nullptr) << c.what;
+        ASSERT_NE(c.store.moveItem(c.container, WorldPoint(9000, 5000, 0), nullptr), nullptr) << c.what;
+        EXPECT_NE(c.record.equipment[c.slot], before) << c.what << ": the record moved to another cell";
+        EXPECT_EQ(c.record.getEquipped(c.slot), c.item.get()) << c.what;
+    }
+}
+
+// Offsets read from the archive or a save are checked against the equipment store as the NPC
+// binds: one outside the pool, off a record boundary, on a freed record or on an item the NPC does
+// not carry empties its slot; the NPC data block keeps good offsets as they are.
+TEST_F(NpcPlacesTest, LoadedEquipmentOffsetsAreCheckedAndTheNpcBlockRoundTrips)
+{
+    MapItemStore& possessions = *maps->findMap(0)->itemStore();
+    NPCRecord& walker = npcTable[Walker];
+    walker.equipItem(1, make(*map->itemStore(), 1042, 2010, 3000));
+    ItemHandle sword(walker.getEquipped(1));
+    const std::uint32_t good = walker.equipment[1];
+    ASSERT_NE(good, 0u);
+    walker.equipmentNodes[1] = 7; // a model shown on a body that is gone after the load
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        SaveStreamScope scope(file);
+        ASSERT_TRUE(npcs->saveBlock());
+    }
+    EXPECT_EQ(std::ftell(file), long(NPCDataManager::blockSize));
+    Item* live = npcs->liveItem(Walker);
+    walker.equipment[1] = 0;
+    npcs->setLiveItem(Walker, nullptr);
+    std::rewind(file);
+    {
+        SaveStreamScope scope(file);
+        ASSERT_TRUE(npcs->loadBlock());
+    }
+    std::fclose(file);
+    EXPECT_EQ(walker.equipment[1], good);
+    EXPECT_EQ(walker.getEquipped(1), sword.get());
+    EXPECT_EQ(walker.equipmentNodes[1], 0u);
+    EXPECT_EQ(npcs->liveItem(Walker), live);
+
+    Item* stray = make(possessions, 1044, 500, 500);
+    ASSERT_NE(stray, nullptr);
+    Item* freed = make(possessions, 1045, 600, 500);
+    const std::uint32_t freedOffset = possessions.full().offsetOf(freed);
+    possessions.destroyItem(freed, false);
+    walker.equipment[0] = possessions.full().getCommitted() + 64;
+    walker.equipment[2] = good + 4;
+    walker.equipment[3] = freedOffset;
+    walker.equipment[4] = possessions.full().offsetOf(stray);
+    walker.checkEquipment();
+    for (int slot : {0, 2, 3, 4})
+        EXPECT_EQ(walker.equipment[slot], 0u) << slot;
+    EXPECT_EQ(walker.equipment[1], good);
 }
 
 } // namespace
