@@ -334,6 +334,23 @@ bool Combatant::load(std::FILE* stream)
         allegiance = Allegiance::Type;
     if (savedAllegiance == Allegiance::Group && !npcNumber(savedGroup))
         savedAllegiance = Allegiance::Type;
+    // An attachment id is the number a body model gives an attached subtree; one no model gives,
+    // or one named twice, would detach something else when its time runs out: its slot is freed.
+    const auto attachmentNumber = [](std::int32_t id) {
+        const auto n = static_cast<std::uint32_t>(id);
+        return (n >= 1 && n <= 0x40000000u) || (n >= 0x80000001u && n <= 0xC0000000u);
+    };
+    for (std::size_t i = 0; i < timedAttachments.size(); ++i) {
+        TimedAttachment& slot = timedAttachments[i];
+        if (slot.id == 0)
+            continue;
+        const bool named = std::any_of(timedAttachments.begin(), timedAttachments.begin() + static_cast<std::ptrdiff_t>(i),
+                                       [&](const TimedAttachment& other) { return other.id == slot.id; });
+        if (!attachmentNumber(slot.id) || named) {
+            logMessage("combat: NPC %d's timed attachment %d is no attachment; dropped", npcIndex, slot.id);
+            slot = TimedAttachment{};
+        }
+    }
     return true;
 }
 

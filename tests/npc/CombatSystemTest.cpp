@@ -274,10 +274,15 @@ TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
     EXPECT_EQ(loadFrom(3), std::make_pair(true, 61)) << "a version-3 record has the version-5 layout";
     EXPECT_EQ(loadFrom(6).first, false);
 
-    // Names outside the table are dropped on the way in.
+    // Names outside the table, and attachment ids no body model gives or given twice, are dropped
+    // on the way in.
     std::rewind(file);
     saved.target = 900;
     saved.charmer = -7;
+    saved.timedAttachments[4] = {-5, 900};
+    saved.timedAttachments[5] = {0x40000001, 900};
+    saved.timedAttachments[6] = {77, 500};
+    saved.timedAttachments[7] = {static_cast<std::int32_t>(0x80000002u), 400};
     ASSERT_TRUE(saved.save(file));
     std::rewind(file);
     Combatant loaded(60);
@@ -285,6 +290,9 @@ TEST_F(CombatSystemTest, CombatantRecordRoundTripsAndOlderVersionsLoad)
     EXPECT_EQ(loaded.target, -1);
     EXPECT_EQ(loaded.charmer, -1);
     EXPECT_EQ(loaded.timedAttachments[3].id, 77);
+    for (int slot : {4, 5, 6})
+        EXPECT_EQ(loaded.timedAttachments[slot].id, 0) << slot;
+    EXPECT_EQ(loaded.timedAttachments[7].msLeft, 400u);
     EXPECT_EQ(loaded.group, 12);
     std::fclose(file);
 }
