@@ -21,6 +21,8 @@ constexpr int ManaPerLevel = 10;
 constexpr std::uint32_t FlagGiven = 0x2;
 constexpr std::uint32_t FlagCarriedByNpc = 0x80;
 constexpr int SleepInBedProcType = 188;
+// Each story flag set opens one more spell circle to the avatar.
+constexpr int CircleFlags[] = {2, 49, 117, 123, 164, 222, 236, 249};
 
 std::uint16_t clampWord(int n)
 {
@@ -98,12 +100,24 @@ Item* NPCRecord::giveNewItem(int type)
     if (!Item::isLive(item))
         return nullptr;
     item->setFlagWord(item->flags() | FlagGiven | (getIndex() != 0 ? FlagCarriedByNpc : 0));
-    // What the body does not take stays where it was made, beside the NPC.
     bool merged = false;
-    if (!self->canAccept(item, merged))
-        return item;
-    Item* inside = self->addContent(currentItemStore ? currentItemStore->unlinkItem(item) : item);
-    return inside ? inside : made.get();
+    if (self->canAccept(item, merged) && currentItemStore && currentItemStore->ownsRecord(item)) {
+        if (Item* inside = self->addContent(currentItemStore->unlinkItem(item)))
+            return inside;
+    }
+    // What the body does not take is put down beside the NPC, not inside its body; an item left
+    // unplaced by a refused container goes there too.
+    if (Item* left = made.get(); Item::isLive(left) && !left->isContained())
+        made.placeNearestFree(self->getWorldPosition());
+    return made.get();
+}
+
+int NPCRecord::getSpellCircle()
+{
+    int circle = 0;
+    for (int flag : CircleFlags)
+        circle += storyFlag && storyFlag(flag) != 0 ? 1 : 0;
+    return circle;
 }
 
 Item* NPCRecord::ensureHasItem(int type)

@@ -31,6 +31,7 @@
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "npc/WeaponTable.h"
+#include "talk/GlobalFlags.h"
 #include "world/NpcRecords.h"
 #include "scene/CameraController.h"
 #include "platform/win/FileIo.h"
@@ -272,6 +273,8 @@ bool GameSetup::createManagers()
     registerCombatantCallbacks();
     Spell::registerCallbacks();
     Spell::setViewSource([]() -> WorldView* { return gameApp ? gameApp->worldView : nullptr; });
+    // The avatar's spell circle follows the story flags.
+    NPCRecord::storyFlag = [](int n) -> int { return GlobalFlags::get(n); };
     QOMovementCon::setFootstepPlayer(playFootstepSound);
     QOMovementCon::setCollisionLogFolder(gameSettings.programFolder);
     installUsecode();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "npc/NPCRecord.h"
@@ -91,6 +93,26 @@ TEST(NpcStats, CastingNeedsManaACircleAndNoBan)
     record.forgetSpell(200);
     EXPECT_FALSE(record.knowsSpell(12));
     EXPECT_TRUE(record.knowsSpell(13));
+}
+
+// The avatar's spell circle counts the story flags that open one: 2, 49, 117, 123, 164, 222, 236
+// and 249; no other flag counts, and without a flag source the circle is 0.
+TEST(NpcStats, TheSpellCircleCountsTheStoryFlagsThatOpenOne)
+{
+    static std::vector<int> set;
+    NPCRecord::storyFlag = [](int n) { return std::find(set.begin(), set.end(), n) != set.end() ? 1 : 0; };
+    const std::pair<std::vector<int>, int> cases[] = {
+        {{}, 0},
+        {{2, 249}, 2},
+        {{1, 3, 50, 248}, 0},
+        {{2, 49, 117, 123, 164, 222, 236, 249}, 8},
+    };
+    for (const auto& [flags, circle] : cases) {
+        set = flags;
+        EXPECT_EQ(NPCRecord::getSpellCircle(), circle) << flags.size();
+    }
+    NPCRecord::storyFlag = nullptr;
+    EXPECT_EQ(NPCRecord::getSpellCircle(), 0);
 }
 
 } // namespace
