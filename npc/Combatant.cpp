@@ -623,48 +623,6 @@ bool Combatant::combatStep(std::uint32_t frameStep)
     return false;
 }
 
-bool Combatant::isInStrikeSphere(const Sphere& sphere) const
-{
-    const Vector3 p = position();
-    const float dx = sphere.centre.x - p.x, dy = sphere.centre.y - p.y;
-    const float horizontal = std::max(0.0f, std::sqrt(dx * dx + dy * dy) - bodyRadius());
-    const float below = p.z - sphere.centre.z;
-    const float above = sphere.centre.z - (p.z + bodyHeight());
-    const float vertical = std::max({0.0f, below, above});
-    return horizontal * horizontal + vertical * vertical <= sphere.radius * sphere.radius;
-}
-
-float Combatant::distanceTo(int npc, bool lessReach, bool ignoreHeight) const
-{
-    const Combatant* other = combatantOf(npc);
-    if (!other)
-        return noScore;
-    const Vector3 a = position(), b = other->position();
-    const GameMap* map = currentGameMap();
-    Vector3 d = map ? map->wrapDelta(b, a) : b - a;
-    if (ignoreHeight)
-        d.z = 0.0f;
-    float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (lessReach)
-        distance -= reach() + other->reach();
-    return distance;
-}
-
-bool Combatant::isFacing(int npc, float tolerance) const
-{
-    const Combatant* other = combatantOf(npc);
-    if (!other)
-        return false;
-    const Vector3 d = other->position() - position();
-    const float bearing = normalizeAngle(std::atan2(-d.x, d.y) - facing());
-    return std::fabs(bearing) <= tolerance;
-}
-
-bool Combatant::canSee(int npc) const
-{
-    return combatantOf(npc) != nullptr;
-}
-
 bool Combatant::isInvulnerable() const
 {
     const NPCRecord& npc = record();

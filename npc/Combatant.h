@@ -118,20 +118,56 @@ public:
     virtual bool acquireTarget();
     virtual void addTimedAttachment(std::int32_t id, std::uint32_t ms);
     virtual bool combatStep(std::uint32_t frameStep);
-    // The body's cylinder (radius, height from the position up) meets the sphere.
+    // The strike sphere reaches the body (see isBodyInSphere; the reach stands for the radius).
     virtual bool isInStrikeSphere(const Sphere& sphere) const;
     virtual bool acceptsTarget(Combatant* /*candidate*/) { return true; }
     virtual void startIdle(std::uint32_t /*parameter*/) {}
     virtual void updateIdle() {}
     virtual bool endsIdle() { return true; }
 
-    // Horizontal (ignoreHeight) or 3D distance between the two bodies' centres, less both reaches
-    // when lessReach; 99999 when the other has no combatant.
-    float distanceTo(int npc, bool lessReach, bool ignoreHeight) const;
-    // Whether the other body lies within tolerance radians of this body's heading.
-    bool isFacing(int npc, float tolerance) const;
-    // Line of sight; every body can see every other for now.
+    // Geometry. Offsets are folded across the seam of a wrapping map unless said otherwise.
+    // Horizontal (ignoreHeight) or 3D distance between the two bodies (not folded), less both
+    // reaches when lessReach (may become negative); 99999 when the other has no combatant.
+    virtual float distanceTo(int npc, bool lessReach, bool ignoreHeight) const;
+    virtual float distanceToPoint(const Vector3& point) const;
+    // Headings (atan2(-dx, dy)) to and from the other body, in -pi..pi; 0 without a combatant.
+    virtual float bearingTo(int npc) const;
+    virtual float bearingFrom(int npc) const;
+    // Normalised heading to the point.
+    virtual float bearingToPoint(const Vector3& point) const;
+    // The controller's yaw (0..2 pi), else the item's heading.
+    float yaw() const;
+    // Whether bearing (as bearingTo gives it) lies within tolerance of heading (0..2 pi), across the
+    // 0/2 pi seam.
+    static bool headingWithin(float bearing, float heading, float tolerance);
+    // The other body lies within tolerance radians of this body's yaw / this body of the other's.
+    virtual bool isFacing(int npc, float tolerance) const;
+    virtual bool isFacedBy(int npc, float tolerance) const;
+    virtual void turnToward(int npc);
+    // Line of sight: this body swept from its chest to the other's meets the other's body first.
+    // A body that is not solid sees everything; an untargetable NPC is never seen.
     virtual bool canSee(int npc) const;
+    // Nothing but NPC bodies and the items of the null-terminated ignore list lies on a..b.
+    virtual bool isPathClear(const Vector3& a, const Vector3& b, const Item* const* ignore) const;
+    // The body on the current map within 32 units of the sphere's height band, and horizontally
+    // closer than sqrt(reach^2 + r) / sqrt(R^2 + r) (the radius r not squared).
+    virtual bool isBodyInSphere(const Sphere& sphere) const;
+    // Within a quarter more than either body's height of each other and within both reaches.
+    virtual bool isInContactWith(const Combatant& other) const;
+    // Walking requests (each answers true). The goal is the point, or stepDistance toward it
+    // (-1: all the way); the walk carries callbackValue as its move mode; strike sets strikeLanded.
+    virtual bool moveToPoint(const Vector3& point, float stepDistance, std::int32_t callbackValue, bool strike,
+                             bool extra);
+    // Walks after the other combatant (nothing without one).
+    virtual bool approachTarget(int npc, float ignored, std::int32_t callbackValue, bool strike, bool extra);
+    // A short walk turned off the present heading: circling runs and turning back when varied.
+    virtual bool wander(float minimum, float maximum, std::int32_t callbackValue, bool varied);
+    // The straight walk used with useBeeLine (npc, goal x, y, callback value, flags, arrive
+    // distance); installed by the owner of straight walks.
+    using BeeLineStarter = void (*)(int npc, std::int32_t x, std::int32_t y, std::int32_t callbackValue,
+                                    std::uint32_t flags, float arriveDistance);
+    static void setBeeLineStarter(BeeLineStarter starter);
+
     bool isInvulnerable() const;
     void tickRecovery(std::uint32_t ms);
     // The body's cylinder radius and height (world units).
@@ -204,4 +240,7 @@ public:
 
 private:
     bool isFriendOf(const Combatant* other, int depth) const;
+    bool verticallyNear(const Sphere& sphere) const;
+    std::uint32_t walkFlags(const Vector3& offset, bool strike, bool extra) const;
+    void setBoundingRadius(float radius) const;
 };

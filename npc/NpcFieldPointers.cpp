@@ -15,10 +15,14 @@ struct Field {
 };
 
 // The record's 32-bit fields with their offsets in the stored layout.
-const std::array<Field, 8> fields{{
+const std::array<Field, 12> fields{{
     {40, [](NPCRecord& r) { return &r.strength; }},
     {44, [](NPCRecord& r) { return &r.dexterity; }},
     {48, [](NPCRecord& r) { return &r.intelligence; }},
+    {232, [](NPCRecord& r) { return &r.travelCancelCount; }},
+    {240, [](NPCRecord& r) { return &r.activityTimer; }},
+    {244, [](NPCRecord& r) { return reinterpret_cast<std::int32_t*>(&r.pendingActivityType); }},
+    {248, [](NPCRecord& r) { return &r.leafActivityTimer; }},
     {292, [](NPCRecord& r) { return &r.skills[0]; }},
     {296, [](NPCRecord& r) { return &r.skills[1]; }},
     {300, [](NPCRecord& r) { return &r.skills[2]; }},

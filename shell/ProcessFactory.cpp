@@ -8,6 +8,7 @@
 #include "motion/cameras/UnderwaterCamCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/NewFloatingLanthorn.h"
+#include "npc/NewPathfinder.h"
 #include "usecode/AutomaticDoorTimer.h"
 #include "usecode/BeeLinePathFind.h"
 #include "usecode/CloseDoorUsecode.h"
@@ -243,6 +244,7 @@ constexpr std::array<const char*, ProcessFactory::HighestType> classNames = {
 std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers()
 {
     std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> table{};
+    table[NewPathfinder::type] = []() -> Process* { return new NewPathfinder; };
     table[ItemMover::type] = []() -> Process* { return new ItemMover; };
     table[NewItemMover::type] = []() -> Process* { return new NewItemMover; };
     table[BeeLinePathFind::type] = []() -> Process* { return new BeeLinePathFind; };

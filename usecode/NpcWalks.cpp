@@ -4,6 +4,7 @@
 #include "core/ProcessTable.h"
 #include "core/ScalarMath.h"
 #include "motion/movement/QOMovementCon.h"
+#include "npc/Combatant.h"
 #include "npc/NPCRecord.h"
 #include "npc/NewPathfinder.h"
 #include "npc/NpcFieldPointers.h"
@@ -74,6 +75,11 @@ void registerCallbacks()
 {
     QOMovementCon::setCollisionHook(beeLineCollisionCallback, beeLineCollision);
     QOMovementCon::setCollisionHook(forwardCollisionCallback, forwardCollision);
+    NewPathfinder::registerCallbacks();
+    Combatant::setBeeLineStarter([](int npc, std::int32_t x, std::int32_t y, std::int32_t callbackValue,
+                                    std::uint32_t flags, float arriveDistance) {
+        startBeeLine(npc, x, y, callbackValue, nullptr, nullptr, 0, flags, arriveDistance);
+    });
 }
 
 } // namespace npcwalk
@@ -88,20 +94,23 @@ BeeLinePathFind* startBeeLine(int npc, std::int32_t goalX, std::int32_t goalY, s
 
 NewPathfinder* startPathfind(int npc, std::int32_t forward, const PathRequest& request)
 {
-    return new NewPathfinder(npc, forward, request);
+    PathRequest walk = request;
+    walk.npc = npc;
+    walk.moveMode = forward;
+    return new NewPathfinder(walk);
 }
 
-NewPathfinder* startPathfindToPoint(int npc, const Vector3& goal, std::uint8_t flags, float arrivalRadiusSquared)
+NewPathfinder* startPathfindToPoint(int npc, const Vector3& goal, std::uint32_t flags, float arrivalDistance)
 {
     PathRequest request;
     request.goalX = goal.x;
     request.goalY = goal.y;
-    request.goalHeight = goal.z;
+    request.goalZ = goal.z;
     request.flags = flags;
-    request.arrivalRadiusSquared = arrivalRadiusSquared;
-    const std::int32_t search[6] = {-1, 0, 0, 0, 3, 20};
-    for (int i = 0; i < 6; ++i)
-        request.search[i] = search[i];
+    request.arrivalDistance = arrivalDistance;
+    request.targetNpc = -1;
+    request.searchBatch = 3;
+    request.searchBudget = 20;
     return startPathfind(npc, 0, request);
 }
 

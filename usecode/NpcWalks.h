@@ -40,7 +40,8 @@ QOMovementCon* controller(int npc);
 // for a field that has no saved form.
 std::int32_t savedFieldOffset(const std::int32_t* field);
 
-// Installs the collision functions of entries 7 and 8 with the movement controllers.
+// Installs the collision functions of entries 7, 8 and 9 (the pathfinder's) with the movement
+// controllers.
 void registerCallbacks();
 
 } // namespace npcwalk
@@ -49,10 +50,11 @@ void registerCallbacks();
 BeeLinePathFind* startBeeLine(int npc, std::int32_t goalX, std::int32_t goalY, std::int32_t forward,
                               std::int32_t* countdown, std::int32_t* watched, std::int32_t watchedValue,
                               std::uint32_t flags, float arrivalRadiusSquared);
-// A walk along a found path.
+// A walk along a found path: the request walked by the NPC with forward as its move mode.
 NewPathfinder* startPathfind(int npc, std::int32_t forward, const PathRequest& request);
-// startPathfind to the goal with nothing watched and the pathfinder's standard search words.
-NewPathfinder* startPathfindToPoint(int npc, const Vector3& goal, std::uint8_t flags, float arrivalRadiusSquared);
+// startPathfind to the goal with nothing watched, no target and the standard search batch (3) and
+// budget (20).
+NewPathfinder* startPathfindToPoint(int npc, const Vector3& goal, std::uint32_t flags, float arrivalDistance);
 
 // The controller's heading; 0 without item, fast-area entry or controller.
 float getNpcYaw(int npc);

@@ -308,6 +308,9 @@ public:
     void setWalkingTurnTolerance(float t) { turnTolerance_ = t; }
     float walkingTurnTolerance() const { return turnTolerance_; }
     void setFootstepSkip(int n) { footstepSkip_ = n; }
+    // Max Step Height (unscaled) and the steepest walkable slope angle (radians).
+    float stepHeight() const { return maxStep_; }
+    float slopeLimit() const { return slideAngle_; }
     int footstepSkip() const { return footstepSkip_; }
 
 protected:

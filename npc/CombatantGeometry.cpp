@@ -1,0 +1,210 @@
+// The combatant's measures of the world around it: distances, bearings, facing, line of sight and
+// the sphere and contact tests of its body cylinder.
+
+#include "npc/Combatant.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/ScalarMath.h"
+#include "motion/collision/CollisionObject.h"
+#include "motion/collision/CollisionWorld.h"
+#include "motion/movement/QOMovementCon.h"
+#include "motion/physics/GlobalPhysics.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCRecord.h"
+#include "scene/Element.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+
+namespace {
+
+constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
+
+Combatant* combatantOf(int npc)
+{
+    return combatSystem ? combatSystem->getCombatant(npc) : nullptr;
+}
+
+// to - from, the short way across the seam of a wrapping map.
+Vector3 folded(const Vector3& to, const Vector3& from)
+{
+    const GameMap* map = currentGameMap();
+    return map ? map->wrapDelta(to, from) : to - from;
+}
+
+float headingOf(const Vector3& d)
+{
+    return std::atan2(-d.x, d.y);
+}
+
+// The collision object of a shown item, or null.
+CollisionObject* collisionObjectOf(Item* item)
+{
+    if (!Item::isLive(item) || !(item->flags() & Item::flagShown))
+        return nullptr;
+    Element* element = item->getElement();
+    return element ? static_cast<CollisionObject*>(element->collisionBody) : nullptr;
+}
+
+} // namespace
+
+float Combatant::distanceTo(int npc, bool lessReach, bool ignoreHeight) const
+{
+    const Combatant* other = combatantOf(npc);
+    if (!other)
+        return noScore;
+    Vector3 d = other->position() - position();
+    if (ignoreHeight)
+        d.z = 0.0f;
+    float distance = d.length();
+    if (lessReach)
+        distance -= reach() + other->reach();
+    return distance;
+}
+
+float Combatant::distanceToPoint(const Vector3& point) const
+{
+    return folded(point, position()).length();
+}
+
+float Combatant::bearingTo(int npc) const
+{
+    const Combatant* other = combatantOf(npc);
+    return other ? headingOf(folded(other->position(), position())) : 0.0f;
+}
+
+float Combatant::bearingFrom(int npc) const
+{
+    const Combatant* other = combatantOf(npc);
+    return other ? headingOf(folded(position(), other->position())) : 0.0f;
+}
+
+float Combatant::bearingToPoint(const Vector3& point) const
+{
+    return normalizeAngle(headingOf(folded(point, position())));
+}
+
+float Combatant::yaw() const
+{
+    const QOMovementCon* c = controller();
+    return c ? c->getYaw() : facing();
+}
+
+bool Combatant::headingWithin(float bearing, float heading, float tolerance)
+{
+    if (bearing < 0.0f)
+        bearing += twoPi;
+    float difference = bearing - heading;
+    if (difference > std::numbers::pi_v<float>)
+        difference -= twoPi;
+    else if (difference < -std::numbers::pi_v<float>)
+        difference += twoPi;
+    return std::fabs(difference) <= tolerance;
+}
+
+bool Combatant::isFacing(int npc, float tolerance) const
+{
+    if (!combatantOf(npc))
+        return false;
+    return headingWithin(bearingTo(npc), yaw(), tolerance);
+}
+
+bool Combatant::isFacedBy(int npc, float tolerance) const
+{
+    const Combatant* other = combatantOf(npc);
+    if (!other)
+        return false;
+    return headingWithin(bearingFrom(npc), other->yaw(), tolerance);
+}
+
+void Combatant::turnToward(int npc)
+{
+    const Combatant* other = combatantOf(npc);
+    QOMovementCon* c = controller();
+    const QOMovementCon* o = other ? other->controller() : nullptr;
+    if (c && o)
+        c->facePoint(o->getMeshPositionRef(), -1);
+}
+
+bool Combatant::canSee(int npc) const
+{
+    const Combatant* other = combatantOf(npc);
+    if (!other || (other->record().flags & NPCFlag::Untargetable))
+        return false;
+    Item* own = bodyItem();
+    if (!own || !(own->flags() & Item::flagSolid))
+        return true;
+    CollisionObject* body = collisionObjectOf(own);
+    if (!body)
+        return false;
+    Vector3 from = position(), to = other->position();
+    from.z += bodyHeight() * 0.5f;
+    to.z += other->bodyHeight() * 0.5f;
+    Vector3 stop;
+    // A sweep that reaches the other's chest unobstructed touched nothing: the body is not there.
+    if (body->sweep(stop, from, to, 0.0f, 0) == 1.0f)
+        return false;
+    const Item* touched = body->hitItem.get();
+    return touched && touched->type() == npc;
+}
+
+bool Combatant::isPathClear(const Vector3& a, const Vector3& b, const Item* const* ignore) const
+{
+    if (!globalPhysics)
+        return true;
+    const std::vector<CollisionObject*> hits = globalPhysics->collisionWorld().findObjectsOnSegment(a, b, true, false);
+    for (const CollisionObject* hit : hits) {
+        const Item* item = hit->root ? hit->root->item : hit->item;
+        if (item && item->type() < NPCRecord::tableSize)
+            continue;
+        bool ignored = false;
+        for (const Item* const* i = ignore; item && i && *i; ++i)
+            ignored = ignored || *i == item;
+        if (!ignored)
+            return false;
+    }
+    return true;
+}
+
+bool Combatant::verticallyNear(const Sphere& sphere) const
+{
+    const float z = position().z;
+    return !(z - 32.0f > sphere.centre.z + sphere.radius || z + bodyHeight() + 32.0f < sphere.centre.z - sphere.radius);
+}
+
+bool Combatant::isInStrikeSphere(const Sphere& sphere) const
+{
+    const Item* item = bodyItem();
+    const GameMap* map = currentGameMap();
+    if (!item || (map && record().mapNumber != map->number) || !verticallyNear(sphere))
+        return false;
+    const Vector3 p = position();
+    const float dx = sphere.centre.x - p.x, dy = sphere.centre.y - p.y;
+    return dx * dx + dy * dy < reach() * reach() + sphere.radius;
+}
+
+bool Combatant::isBodyInSphere(const Sphere& sphere) const
+{
+    const Item* item = bodyItem();
+    const GameMap* map = currentGameMap();
+    if (!item || (map && record().mapNumber != map->number) || !verticallyNear(sphere))
+        return false;
+    const Vector3 p = position();
+    const float dx = sphere.centre.x - p.x, dy = sphere.centre.y - p.y;
+    const float r = bodyRadius();
+    return dx * dx + dy * dy < r * r + sphere.radius;
+}
+
+bool Combatant::isInContactWith(const Combatant& other) const
+{
+    const Item* own = bodyItem();
+    if (!own || !(own->flags() & Item::flagSolid))
+        return false;
+    const Vector3 a = position(), b = other.position();
+    if (b.z + 1.25f * other.bodyHeight() < a.z || b.z > a.z + 1.25f * bodyHeight())
+        return false;
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy) <= reach() + other.reach();
+}

@@ -1,0 +1,414 @@
+// The pathfinder walking an NPC through a real movement controller over a grid of walls: the
+// grid search, waypoints, partial paths, what ends a walk, the avatar's one walk, the chase goal
+// and the saved record.
+
+#include "FakeUsecodeWorld.h"
+
+#include "core/CrashBox.h"
+#include "core/ProcessTable.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
+#include "npc/NewPathfinder.h"
+#include "npc/PathSearch.h"
+#include "npc/PathWalker.h"
+#include "tests/motion/movement/MovementFixture.h"
+#include "tests/support/ProcessBytes.h"
+#include "usecode/NpcWalks.h"
+#include "world/Item.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int npc = 7;
+constexpr std::uint32_t frameMs = 16;
+
+movetest::TerrainBody* grid = nullptr;
+QOMovementCon* walker = nullptr;
+Item* walkerItem = nullptr;
+// A second body, for chases.
+QOMovementCon* other = nullptr;
+Item* otherItem = nullptr;
+
+// The walker's collision object over the test terrain: the ground of the grid's blocks.
+class GridWalker : public PathWalker {
+public:
+    bool present() override { return walker != nullptr; }
+    float shapeRadius() const override { return 20.0f; }
+    float reachRadius() const override { return 20.0f; }
+    // The highest ground under a disc of the radius (its centre and eight points of its rim).
+    bool probe(const Vector3& point, float radius, float& height, float& slope) override
+    {
+        height = -1.0e9f;
+        slope = 0.0f;
+        for (int i = 0; i < 9; ++i) {
+            const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 4.0f;
+            const float r = i == 8 ? 0.0f : radius;
+            Vector3 normal;
+            std::uint32_t flags = 0;
+            float rise = 0.0f;
+            height = std::max(height, grid->findFloor(point + Vector3(r * std::cos(a), r * std::sin(a), 0), rise,
+                                                      normal, flags));
+            slope = std::max(slope, std::atan(rise));
+        }
+        return true;
+    }
+    Vector3 previousPosition() const override { return walker->getMeshPositionRef(); }
+    void setWatchedType(std::int32_t) override {}
+    bool touchesWatched() const override { return false; }
+    void clearTouch() override {}
+    void setOwner(void* p) override { owner_ = p; }
+    void* owner() const override { return owner_; }
+
+private:
+    void* owner_ = nullptr;
+};
+
+class NewPathfinderTest : public ::testing::Test {
+protected:
+    NewPathfinderTest()
+    {
+        killAllProcesses();
+        initProcessTable();
+        resetNpcTable();
+        movetest::tickNow = 1000;
+        QOMovementCon::setTickSource(&movetest::injectedTick);
+        npcwalk::registerCallbacks();
+        NewPathfinder::setWalkerSource([](int n) -> std::unique_ptr<PathWalker> {
+            return n == npc || n == 0 ? std::make_unique<GridWalker>() : nullptr;
+        });
+        walkerItem = world.add(300, {0, 0, 0});
+        npcs.setLiveItem(npc, walkerItem);
+        npcs.setLiveItem(0, walkerItem);
+        record().hitPoints = 20;
+        grid = &body;
+        setProcessRegistrationEnabled(false);
+        con = std::make_unique<QOMovementCon>();
+        setProcessRegistrationEnabled(true);
+        con->setDefaultTravelAnimations();
+        EXPECT_TRUE(con->setItem(&body));
+        con->run();
+        walker = con.get();
+        QOMovementCon::setControllerLookup(
+            [](const ItemHandle& h) -> QOMovementCon* {
+                return h.get() == walkerItem ? walker : h.get() == otherItem ? other : nullptr;
+            });
+        world.step = frameMs;
+        previousSink = setLogSink([this](const char* text) { log.emplace_back(text); });
+    }
+    ~NewPathfinderTest() override
+    {
+        setLogSink(previousSink);
+        killAllProcesses();
+        initProcessTable();
+        NewPathfinder::setWalkerSource(nullptr);
+        QOMovementCon::setControllerLookup(nullptr);
+        QOMovementCon::setTickSource(nullptr);
+        walker = nullptr;
+        walkerItem = nullptr;
+        other = nullptr;
+        otherItem = nullptr;
+        grid = nullptr;
+        resetNpcTable();
+    }
+
+    static NPCRecord& record() { return *getNpcRecord(npc); }
+    void frame()
+    {
+        movetest::tickNow += frameMs;
+        runProcesses();
+        con->run();
+    }
+    int untilIdle(int limit = 3000)
+    {
+        int n = 0;
+        while (record().moverCount != 0 && n < limit) {
+            frame();
+            ++n;
+        }
+        return n;
+    }
+    // A wall across the way north: x -150..150, y 100..120.
+    void addWall() { body.blocks.push_back({-150, 100, 150, 120, 500}); }
+    // A closed box around (0, 300).
+    void addBox()
+    {
+        body.blocks.push_back({-100, 200, 100, 220, 500});
+        body.blocks.push_back({-100, 380, 100, 400, 500});
+        body.blocks.push_back({-100, 200, -80, 400, 500});
+        body.blocks.push_back({80, 200, 100, 400, 500});
+    }
+    PathRequest walkTo(float x, float y, std::uint32_t flags = 0) const
+    {
+        PathRequest r;
+        r.npc = npc;
+        r.goalX = x;
+        r.goalY = y;
+        r.flags = flags;
+        r.searchBatch = 3;
+        return r;
+    }
+    bool logged(const std::string& line) const
+    {
+        for (const std::string& text : log)
+            if (text == line)
+                return true;
+        return false;
+    }
+    Vector3 where() const { return con->getPositionRef(); }
+
+    FakeUsecodeWorld world{std::vector<int>(600, 0)};
+    NPCDataManager npcs;
+    movetest::TerrainBody body;
+    std::unique_ptr<QOMovementCon> con;
+    std::vector<std::string> log;
+    LogSink previousSink;
+};
+
+TEST_F(NewPathfinderTest, GridSizesFollowTheDistanceAndCellSize)
+{
+    const struct {
+        float distance;
+        int startColumn, goalColumn, width, height, row;
+    } cases[] = {
+        {100.0f, 3, 7, 10, 10, 5},
+        {1000.0f, 9, 44, 53, 15, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        const auto s = PathSearch::create(Vector3(0, 0, 0), Vector3(0, c.distance, 0), nullptr, 20.0f, *con);
+        ASSERT_NE(s, nullptr);
+        EXPECT_NEAR(s->step(), 28.28f, 0.01f);
+        EXPECT_EQ(s->startColumn(), c.startColumn);
+        EXPECT_EQ(s->goalColumn(), c.goalColumn);
+        EXPECT_EQ(s->width(), c.width);
+        EXPECT_EQ(s->height(), c.height);
+        EXPECT_EQ(s->startRow(), c.row);
+        EXPECT_EQ(s->goalRow(), c.row);
+    }
+    // No grid without a cell size, between equal points, or too long to search.
+    EXPECT_EQ(PathSearch::create(Vector3(), Vector3(0, 100, 0), nullptr, 0.0f, *con), nullptr);
+    EXPECT_EQ(PathSearch::create(Vector3(5, 5, 0), Vector3(5, 5, 0), nullptr, 20.0f, *con), nullptr);
+    EXPECT_EQ(PathSearch::create(Vector3(), Vector3(0, 1.0e6f, 0), nullptr, 20.0f, *con), nullptr);
+}
+
+TEST_F(NewPathfinderTest, AWalkerGoesRoundAWallThroughWaypoints)
+{
+    addWall();
+    NewPathfinder* walk = startPathfind(npc, 0, walkTo(0, 300));
+    EXPECT_EQ(record().moverCount, 1);
+    EXPECT_EQ(walk->state(), NewPathfinder::SteeringWhileSearching);
+    float widest = 0.0f;
+    int frames = 0;
+    while (record().moverCount != 0 && frames < 3000) {
+        frame();
+        widest = std::max(widest, std::fabs(where().x));
+        ++frames;
+    }
+    ASSERT_LT(frames, 3000);
+    EXPECT_NEAR(where().x, 0.0f, 20.0f);
+    EXPECT_NEAR(where().y, 300.0f, 20.0f);
+    EXPECT_GT(widest, 150.0f);
+    EXPECT_FALSE(record().flags & NPCFlag::TravelEnded);
+    EXPECT_TRUE(logged("path: NPC 7 arrived"));
+}
+
+TEST_F(NewPathfinderTest, AGoalInsideABoxEndsAtTheNearestReachableCellOrFails)
+{
+    addBox();
+    startPathfind(npc, 0, walkTo(0, 300, PathFlag::UsePartialPath));
+    ASSERT_LT(untilIdle(), 3000);
+    // Beside the box, short of its south wall.
+    EXPECT_LT(where().y, 200.0f);
+    EXPECT_GT(where().y, 120.0f);
+    EXPECT_TRUE(record().flags & NPCFlag::TravelEnded);
+    EXPECT_TRUE(logged("path: NPC 7 failed"));
+
+    log.clear();
+    startPathfind(npc, 0, walkTo(0, 300));
+    ASSERT_LT(untilIdle(), 3000);
+    EXPECT_TRUE(record().flags & NPCFlag::TravelEnded);
+    EXPECT_TRUE(logged("path: NPC 7 failed"));
+}
+
+TEST_F(NewPathfinderTest, TheWatchWordCountdownAndDeathEndAWalkAtTheNextFrame)
+{
+    const struct {
+        const char* what;
+        void (*interrupt)(NPCRecord&);
+    } cases[] = {
+        {"watched word changes", [](NPCRecord& r) { r.travelCancelCount = 4; }},
+        {"countdown reaches 0", [](NPCRecord& r) { r.activityTimer = 0; }},
+        {"walker dies", [](NPCRecord& r) { r.hitPoints = 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        record().hitPoints = 20;
+        record().travelCancelCount = 3;
+        record().activityTimer = 1;
+        PathRequest r = walkTo(0, 2000);
+        r.watchWord = &record().travelCancelCount;
+        r.watchValue = 3;
+        r.countdownWord = &record().activityTimer;
+        log.clear();
+        startPathfind(npc, 0, r);
+        frame();
+        EXPECT_EQ(record().moverCount, 1);
+        c.interrupt(record());
+        frame();
+        EXPECT_EQ(record().moverCount, 0);
+        EXPECT_TRUE(record().flags & NPCFlag::TravelEnded);
+        EXPECT_TRUE(logged("path: NPC 7 failed"));
+    }
+}
+
+TEST_F(NewPathfinderTest, ANewAvatarWalkFailsTheOneBefore)
+{
+    PathRequest r = walkTo(0, 500);
+    r.npc = 0;
+    getNpcRecord(0)->hitPoints = 10;
+    NewPathfinder* first = new NewPathfinder(r);
+    EXPECT_EQ(NewPathfinder::active(), first);
+    NewPathfinder* second = new NewPathfinder(r);
+    EXPECT_TRUE(first->hasFlag(Process::FlagTerminated));
+    EXPECT_EQ(first->success(), 0);
+    EXPECT_EQ(NewPathfinder::active(), second);
+    EXPECT_EQ(getNpcRecord(0)->moverCount, 1);
+}
+
+TEST(ChaseGoal, ApproachAtAngleGoesRoundOrStraightIn)
+{
+    const float shape = 20.0f, approach = 50.0f;
+    const float c = shape + 1.1f * approach;
+    const Vector3 target(0, 0, 0);
+    const Vector3 offset(0, 100, 0);
+    // From the far side, exactly opposite the offset, at twice the circle's radius: 30 degrees off
+    // the line to the target, as far from the walker as the target is.
+    const Vector3 p(0, -2 * c, 0);
+    const Vector3 goal = NewPathfinder::chaseGoal(p, target, offset, shape, approach, true);
+    const Vector3 toGoal = goal - p;
+    const Vector3 toTarget = target - p;
+    EXPECT_NEAR(toGoal.length(), toTarget.length(), 0.01f);
+    EXPECT_NEAR(std::acos(toGoal.dot(toTarget) / (toGoal.length() * toTarget.length())),
+                std::numbers::pi_v<float> / 6, 1e-4f);
+    // Within about 25.8 degrees of the approach direction seen from the target: straight in.
+    const Vector3 near(std::sin(0.4f) * 300, std::cos(0.4f) * 300, 0);
+    EXPECT_EQ(NewPathfinder::chaseGoal(near, target, offset, shape, approach, true), target + offset);
+    // Without the angle flag the goal is the target plus the offset.
+    EXPECT_EQ(NewPathfinder::chaseGoal(p, target, offset, shape, approach, false), target + offset);
+}
+
+TEST_F(NewPathfinderTest, AChaserEndsAtItsTarget)
+{
+    otherItem = world.add(301, {0, 400, 0});
+    npcs.setLiveItem(9, otherItem);
+    movetest::TerrainBody otherBody;
+    otherBody.start = Vector3(0, 400, 0);
+    setProcessRegistrationEnabled(false);
+    QOMovementCon target;
+    setProcessRegistrationEnabled(true);
+    ASSERT_TRUE(target.setItem(&otherBody));
+    target.run();
+    other = &target;
+    PathRequest r = walkTo(0, 0);
+    r.targetNpc = 9;
+    startPathfind(npc, 0, r);
+    ASSERT_LT(untilIdle(), 3000);
+    EXPECT_NEAR(where().y, 400.0f, 25.0f);
+    EXPECT_TRUE(logged("path: NPC 7 arrived"));
+    other = nullptr;
+}
+
+// The layer of a saved walk of NPC 7 without a target starts with these words.
+std::size_t layerStart(const std::vector<std::uint8_t>& bytes)
+{
+    const std::uint8_t head[12] = {6, 0, 0, 0, npc, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
+    for (std::size_t i = 0; i + sizeof head <= bytes.size(); ++i)
+        if (std::memcmp(bytes.data() + i, head, sizeof head) == 0)
+            return i;
+    return 0;
+}
+
+void putWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+// A load into a walk kept out of the process table.
+int loadsFrom(const std::vector<std::uint8_t>& bytes)
+{
+    setProcessRegistrationEnabled(false);
+    NewPathfinder walk;
+    setProcessRegistrationEnabled(true);
+    return testsupport::loadProcess(walk, bytes);
+}
+
+TEST_F(NewPathfinderTest, ARecordSavedMidWalkLoadsAndWalksOnToTheGoal)
+{
+    addWall();
+    PathRequest r = walkTo(0, 300);
+    r.watchWord = &record().travelCancelCount;
+    NewPathfinder* walk = startPathfind(npc, 0, r);
+    for (int i = 0; i < 40; ++i)
+        frame();
+    ASSERT_NE(walk->search(), nullptr);
+    int saved = 0;
+    const std::vector<std::uint8_t> bytes = testsupport::savedProcess(*walk, &saved);
+    ASSERT_EQ(saved, 1);
+    walk->terminate();
+    // The saved NPC data still counts the walk.
+    record().moverCount = 1;
+    record().flags &= ~NPCFlag::TravelEnded;
+
+    auto* loaded = new NewPathfinder;
+    ASSERT_EQ(testsupport::loadProcess(*loaded, bytes), 1);
+    loaded->postLoad();
+    EXPECT_EQ(testsupport::savedProcess(*loaded), bytes);
+    EXPECT_EQ(loaded->request().watchWord, &record().travelCancelCount);
+    ASSERT_LT(untilIdle(), 3000);
+    EXPECT_NEAR(where().y, 300.0f, 20.0f);
+    EXPECT_TRUE(logged("path: NPC 7 arrived"));
+
+    // Damaged records are refused.
+    const std::size_t layer = layerStart(bytes);
+    ASSERT_GT(layer, 0u);
+    const std::size_t search = layer + 185;
+    const struct {
+        const char* what;
+        std::size_t at;
+        std::int32_t value;
+    } damage[] = {
+        {"another version", layer, 5},
+        {"an NPC outside the table", layer + 4, 600},
+        {"a watch word between fields", layer + 116, 3},
+        {"a watch word past the table", layer + 116, 512 * 316},
+        {"an unknown state", layer + 152, 4},
+        {"a grid too long", search + 100, 5000},
+        {"a grid too wide", search + 104, 16},
+        {"a cell link between cells", search + 116 + 36, 41 + 7},
+        {"a cell link past the grid", search + 116 + 36, 40 * 10 * 15 * 2 + 1},
+        {"a step callback past the table", bytes.size() - 28, 37},
+        {"a negative done callback", bytes.size() - 24, -1},
+    };
+    for (const auto& d : damage) {
+        SCOPED_TRACE(d.what);
+        std::vector<std::uint8_t> patched = bytes;
+        putWord(patched, d.at, d.value);
+        EXPECT_EQ(loadsFrom(patched), 0);
+    }
+    for (std::size_t cut : {layer + 10, search + 50, bytes.size() - 4}) {
+        std::vector<std::uint8_t> shorter(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_EQ(loadsFrom(shorter), 0) << cut;
+    }
+}
+
+} // namespace
