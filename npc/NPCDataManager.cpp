@@ -104,6 +104,22 @@ MapItemStore* storeOfNpcMap(int npc)
     return map && map->loaded ? map->itemStore() : nullptr;
 }
 
+// The store whose pools hold the item: the current map's, another loaded map's or the NPC item
+// store; null when none of them does.
+MapItemStore* storeHolding(const Item* item)
+{
+    if (currentItemStore && currentItemStore->ownsRecord(item))
+        return currentItemStore;
+    for (int number = 0; gameMapTable && number < GameMapTable::mapCount; ++number) {
+        const GameMap* map = gameMapTable->findMap(number);
+        MapItemStore* store = map ? map->itemStore() : nullptr;
+        if (store && store->ownsRecord(item))
+            return store;
+    }
+    MapItemStore* possessions = MapItemStore::possessionsStore();
+    return possessions && possessions->ownsRecord(item) ? possessions : nullptr;
+}
+
 } // namespace
 
 NPCDataManager::NPCDataManager(const std::string& npcArchivePath)
@@ -213,7 +229,10 @@ void NPCDataManager::setLiveItem(int npc, Item* item)
         return;
     std::uint32_t& row = liveRows_[static_cast<std::size_t>(npc)];
     const std::uint32_t previous = row;
-    row = item ? ItemHandleTable::acquire(item) : 0;
+    // The row is taken in the item's own store: a map loading, or one that is not the current one,
+    // builds its NPCs' items while another store (or none) is current.
+    MapItemStore* holder = item ? storeHolding(item) : nullptr;
+    row = !item ? 0 : holder ? ItemHandleTable::acquireInStore(item, holder) : ItemHandleTable::acquire(item);
     ItemHandleTable::release(previous);
 }
 

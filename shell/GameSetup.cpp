@@ -83,13 +83,14 @@ void observe(const char* name, bool created)
 }
 
 // The avatar's world position for the area table: its item in the current store, else the
-// position its NPC record was last placed at.
+// position its NPC record was last placed at. An item of another store is not read through the
+// current one.
 WorldPoint avatarWorldPosition()
 {
     if (!npcData)
         return WorldPoint();
     const Item* avatar = npcData->liveItem(0);
-    if (avatar && currentItemStore && !avatar->isContained())
+    if (avatar && currentItemStore && currentItemStore->ownsRecord(avatar) && !avatar->isContained())
         return WorldPoint(currentItemStore->worldX(avatar), currentItemStore->worldY(avatar), avatar->z());
     const auto& p = npcData->avatarPosition();
     return WorldPoint(static_cast<std::int32_t>(p[0]), static_cast<std::int32_t>(p[1]), static_cast<std::int16_t>(p[2]));

@@ -154,6 +154,24 @@ TEST_F(NpcPlacesTest, MovesKeepOneItemWhereTheRecordSaysAndTemplatesStay)
     EXPECT_FALSE(maps->findMap(Unloaded) && maps->findMap(Unloaded)->loaded);
 }
 
+// An item built on a map while another store, or none, is current (a map loading, a move to a
+// map that is not shown) is the NPC's live item, and its handle names its own map's store.
+TEST_F(NpcPlacesTest, ItemsBuiltOffTheCurrentMapAreKeptWithTheirOwnStore)
+{
+    MapItemStore* possessions = maps->findMap(0)->itemStore();
+    for (MapItemStore* current : {static_cast<MapItemStore*>(nullptr), possessions}) {
+        ASSERT_EQ(npcs->moveNpc(Walker, 0, {10, 20, 0}), nullptr);
+        currentItemStore = current;
+        ItemHandleTable::setCurrentStore(current);
+        Item* answered = npcs->moveNpc(Walker, Loaded, {2500, 2600, 5});
+        currentItemStore = map->itemStore();
+        ItemHandleTable::setCurrentStore(currentItemStore);
+        ASSERT_NE(answered, nullptr);
+        EXPECT_EQ(npcs->liveItem(Walker), answered);
+        EXPECT_EQ(ItemHandle(answered).itemStore(), map->itemStore());
+    }
+}
+
 TEST_F(NpcPlacesTest, HomeHeightsAreStoredSignAndMagnitude)
 {
     NPCRecord& record = npcTable[Walker];
