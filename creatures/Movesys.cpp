@@ -16,6 +16,7 @@
 #include "world/fastarea/FastAreaEntry.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -196,6 +197,18 @@ QOMovementCon* createMovesys(int movementType, Item* item)
     return controller;
 }
 
+bool isMovementControllerProcType(int procType)
+{
+    static constexpr std::pair<int, int> ranges[] = {
+        {82, 97},   {102, 102}, {155, 156}, {164, 164}, {166, 168}, {170, 178},
+        {183, 186}, {199, 201}, {211, 211},
+    };
+    for (const auto& [low, high] : ranges)
+        if (procType >= low && procType <= high)
+            return true;
+    return false;
+}
+
 QOMovementCon* attachMovementCon(Item* item)
 {
     FastAreaEntry* entry = entryOf(item);
@@ -204,7 +217,10 @@ QOMovementCon* attachMovementCon(Item* item)
     if (QOMovementCon* existing = movementControllerOf(item))
         return existing;
     for (int pid = 0; pid < ProcessTable::SlotCount; ++pid) {
-        auto* controller = dynamic_cast<QOMovementCon*>(getProcess(pid));
+        Process* process = getProcess(pid);
+        if (!process || !isMovementControllerProcType(process->getProcType()))
+            continue;
+        auto* controller = dynamic_cast<QOMovementCon*>(process);
         if (!controller || controller->hasFlag(Process::FlagTerminated) || controller->body() || controller->getItemRef().get() != item)
             continue;
         prepareModel(item);
@@ -216,7 +232,8 @@ QOMovementCon* attachMovementCon(Item* item)
             controller->resume();
         return controller;
     }
-    logMessage("Can't find movement controller for search type %d!", item->type());
+    const Type* type = Type::get(item->type());
+    logMessage("Can't find movement controller for search type %d!", type ? type->baseType : item->type());
     return nullptr;
 }
 

@@ -22,8 +22,12 @@ bool isLoiteringMovementType(int movementType);
 // Null, with a line to the log hook, without an entry, for type -1 or a type outside 0..37, or when
 // the item cannot be bound; the entry then holds no controller.
 QOMovementCon* createMovesys(int movementType, Item* item);
-// Binds a loaded movement controller whose item is this item to it and keeps it in the entry;
-// null, with a line to the log hook, when no loaded controller names the item.
+// Whether a saved process of this procType is a movement controller (82 to 97, 102, 155, 156,
+// 164, 166 to 168, 170 to 178, 183 to 186, 199 to 201, 211).
+bool isMovementControllerProcType(int procType);
+// Binds a loaded movement controller whose item is this item to it and keeps it in the entry: the
+// first unbound process of the process table with a movement-controller procType that names the
+// item. Null, with a line to the log hook naming the type's search type, when there is none.
 QOMovementCon* attachMovementCon(Item* item);
 // Ends the item's holder and with it its controller (the scheduler deletes them) and clears the
 // entry's word.

@@ -184,4 +184,16 @@ TEST_F(MovesysTest, LoiteringTypesGiveTheNpcLoiterSoundsAndItemType269NeverHasTh
     NpcRecords::setSources(nullptr, nullptr);
 }
 
+// A restored controller is found by its procType; the animation controller (98) and other
+// processes of the item are passed over.
+TEST(MovesysProcTypes, OnlyMovementControllerProcTypesAreSearched)
+{
+    const std::vector<int> searched = {82, 97, 102, 155, 156, 164, 166, 168, 170, 178, 183, 186, 199, 201, 211};
+    const std::vector<int> passed = {0, 81, 98, 101, 103, 154, 157, 163, 165, 169, 179, 182, 187, 198, 202, 210, 212};
+    for (int procType : searched)
+        EXPECT_TRUE(isMovementControllerProcType(procType)) << procType;
+    for (int procType : passed)
+        EXPECT_FALSE(isMovementControllerProcType(procType)) << procType;
+}
+
 } // namespace
