@@ -225,6 +225,7 @@ void Element::updateMatrix()
 
 void Element::updateTransforms()
 {
+    allStaleVersion_ = 0;
     updateMatrix();
     if (root_) {
         const Vector3* eye = billboardView ? &billboardView->eye() : nullptr;
@@ -239,16 +240,24 @@ void Element::update()
     forEachNode([](ElementInstance& node) { node.transformMesh(); });
 }
 
+void Element::markAllStale()
+{
+    if (allStaleVersion_ == nodeOrderVersion_ + 1)
+        return;
+    forEachNode([](ElementInstance& node) { node.markStale(); });
+    allStaleVersion_ = nodeOrderVersion_ + 1;
+}
+
 void Element::invalidateNodes()
 {
-    forEachNode([](ElementInstance& node) { node.markStale(); });
+    markAllStale();
     nodesUpdated = false;
     matrixValid_ = false;
 }
 
 void Element::invalidateNodeTransforms()
 {
-    forEachNode([](ElementInstance& node) { node.markStale(); });
+    markAllStale();
     nodesUpdated = false;
 }
 

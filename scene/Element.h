@@ -132,8 +132,13 @@ public:
     void update();
     void updateTransforms();
     void updateMatrix();
+    // Mark every node stale; a walk over the nodes is skipped while every node is known stale
+    // already (none updated and the tree unchanged since the last such walk).
     void invalidateNodes();
     void invalidateNodeTransforms();
+    // To be told when a node of this element was brought up to date by other means than
+    // updateTransforms (ElementInstance::updateFrom).
+    void nodeRefreshed() { allStaleVersion_ = 0; }
     void invalidateLighting(std::uint32_t flags);
     const Matrix34& worldMatrix() const { return worldMatrix_; }
     const Matrix34& inverseWorldMatrix() const { return inverseWorld_; }
@@ -225,6 +230,10 @@ private:
     ElementInstance* root_ = nullptr;
     ElementInstance* lastNode_ = nullptr;
     std::uint32_t nodeOrderVersion_ = 0;
+    // nodeOrderVersion_ + 1 when every node was marked stale at that version and none has been
+    // updated since; 0 otherwise.
+    std::uint32_t allStaleVersion_ = 0;
+    void markAllStale();
 };
 
 // Builds a new element for the appearance, or null when it has no usable record; runs on loader B.

@@ -77,7 +77,7 @@ public:
                                const Matrix34& parentWorld, const Vector3* eye);
 
     // Recomputes this node alone from its parent's matrices (the element's for the root);
-    // billboards are left as they are.
+    // billboards are left as they are. The caller tells the node's element (nodeRefreshed).
     void updateFrom(const Matrix34& parentInverseRotation, const Matrix34& parentWorld)
     {
         updateOne(parentInverseRotation, parentWorld, nullptr);

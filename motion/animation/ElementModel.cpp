@@ -133,6 +133,7 @@ void ElementModel::updateNodeTransform(int index)
     if (!n)
         return;
     element_.updateMatrix();
+    element_.nodeRefreshed();
     if (const ElementInstance* up = n->parent)
         n->updateFrom(up->inverseRotation, up->worldTransform);
     else

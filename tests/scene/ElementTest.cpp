@@ -252,6 +252,51 @@ TEST(ElementTest, LevelsAlphaAndScale)
     EXPECT_EQ(root->mesh(), nullptr); // one-level chains show nothing at level 1
 }
 
+// Placements between updates mark the nodes once; whatever happens in between, the next update
+// still recomputes every node for the element's last placement.
+TEST(ElementTest, PlacementsBetweenUpdatesReachEveryNode)
+{
+    enum Between { Nothing, NodeAdded, NodeRefreshedAlone };
+    for (const Between between : {Nothing, NodeAdded, NodeRefreshedAlone}) {
+        SCOPED_TRACE(between);
+        std::vector<std::vector<std::uint8_t>> keep;
+        Element e;
+        ASSERT_TRUE(e.addNode(boxNode(1, Vector3(), 1, keep)));
+        ElementInstance* child = boxNode(2, Vector3(0, 0, 5), 1, keep);
+        child->parentNameId = 1;
+        ASSERT_TRUE(e.addNode(child));
+        e.updateTransforms();
+
+        e.setPosition(Vector3(3, 0, 0));
+        e.setOrientation(Quaternion::fromAxisAngle(Vector3::unitZ, 0.5f));
+        e.setPosition(Vector3(7, 0, 0));
+        ElementInstance* added = nullptr;
+        if (between == NodeAdded) {
+            added = boxNode(3, Vector3(0, 2, 0), 1, keep);
+            added->flags = 0; // brought in up to date
+            ASSERT_NE(e.attachAtNode(added, 1, 0), 0u);
+        } else if (between == NodeRefreshedAlone) {
+            e.updateMatrix();
+            child->updateFrom(e.getOrientation().toTransposedMatrix(), e.worldMatrix());
+            e.nodeRefreshed();
+            EXPECT_EQ(child->flags & ElementInstance::Stale, 0u);
+        }
+        e.setPosition(Vector3(10, 20, 30));
+        e.setOrientation(Quaternion::identity);
+        EXPECT_NE(child->flags & ElementInstance::Stale, 0u);
+        if (added) {
+            EXPECT_NE(added->flags & ElementInstance::Stale, 0u);
+        }
+
+        e.updateTransforms();
+        EXPECT_EQ(e.root()->getWorldPosition(), Vector3(10, 20, 30));
+        EXPECT_EQ(child->getWorldPosition(), Vector3(10, 20, 35));
+        if (added) {
+            EXPECT_EQ(added->getWorldPosition(), Vector3(10, 22, 30));
+        }
+    }
+}
+
 TEST(ElementTest, AttachingNumbersSubtreesAndDetachingGivesThemBack)
 {
     std::vector<std::vector<std::uint8_t>> keep;
