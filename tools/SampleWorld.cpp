@@ -138,6 +138,10 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
                         fail(at + ".triggers", "holds a script id outside 0..65535");
                     item.triggers[t] = ids[t].get<int>();
                 }
+                // The trigger system runs no script for an item (not an NPC) whose tag is 0.
+                if (item.tag == 0 && item.type >= world.npcBodyTypes &&
+                    item.triggers != std::array<int, 4>{})
+                    fail(at + ".tag", "is 0, so the item's trigger scripts never run");
             }
         }
         if (!contained) {

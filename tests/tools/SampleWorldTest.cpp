@@ -385,6 +385,8 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
         {R"({"types": [{"number": 8191, "name": "Ab"}], "maps": []})", "types[0].number: 8191 is outside"},
         {source(R"("items": [{"type": 600, "x": 5, "y": 1, "triggers": [1, 2, 3, 4, 5]}])"),
          "maps[0].items[0].triggers: names more than four scripts"},
+        {source(R"("items": [{"type": 600, "x": 5, "y": 1, "triggers": [0, 3]}])"),
+         "maps[0].items[0].tag: is 0, so the item's trigger scripts never run"},
         {R"({"types": [], "maps": [], "triggerScripts": [{"id": 1, "commands": [[13, 0, 0]]}]})",
          "triggerScripts[0].commands[0]: is not [opcode, tag class, type, operand]"},
         {R"({"types": [], "maps": [], "triggerScripts": [{"id": 1, "commands": [[13, 40, 0, 0]]}]})",

@@ -1,6 +1,7 @@
 #include "FakeUsecodeWorld.h"
 
 #include "core/ProcessTable.h"
+#include "effects/WeatherSystem.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleWorld.h"
@@ -99,6 +100,24 @@ TEST_F(SampleTriggersTest, SignPlateAndKegRunTheirScriptsWhenUsed)
     GlobalFlags::clear();
     use(keg);
     EXPECT_EQ(GlobalFlags::get(499), 0);
+}
+
+// Ringing the bell runs its fade command twice: black at once, then back towards clear, the centre
+// one step every 10 ms and the edges one every 20 ms.
+TEST_F(SampleTriggersTest, DuskBellBlacksTheScreenOutThenFadesItBackIn)
+{
+    constexpr int bell = 2112;
+    ASSERT_EQ(items.count(bell), 1u);
+    weatherSystem.fadeOff();
+
+    use(bell);
+    EXPECT_EQ(weatherSystem.fadeActive, 1);
+    EXPECT_EQ(weatherSystem.fadeLevel1, 255);
+    EXPECT_EQ(weatherSystem.fadeLevel2, 255);
+    EXPECT_EQ(weatherSystem.fadeStep, -1);
+    EXPECT_EQ(weatherSystem.fadeInterval1, 10);
+    EXPECT_EQ(weatherSystem.fadeInterval2, 20);
+    weatherSystem.fadeOff();
 }
 
 } // namespace
