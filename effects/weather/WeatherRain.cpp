@@ -2,6 +2,7 @@
 
 #include "effects/WeatherSystem.h"
 
+#include "core/CrashBox.h"
 #include "core/Quaternion.h"
 #include "effects/WorldEffects.h"
 #include "effects/weather/WeatherWorld.h"
@@ -49,6 +50,8 @@ void WeatherSystem::updateDrops(float t)
     dropTarget = (stormFlags & NoStormSound) ? 0 : static_cast<std::int32_t>((localStrength - 0.5f) * 512.0f);
     WeatherWorld& world = WeatherWorld::get();
     const bool alternative = (stormFlags & AlternativeDrops) != 0;
+    if (dropTarget <= 0)
+        rainReachedGround = false;
     for (int i = 0; i < MaxDrops; ++i) {
         RainDrop& drop = drops[static_cast<std::size_t>(i)];
         if (drop.splashModel && drop.splashEndTime < t)
@@ -60,6 +63,11 @@ void WeatherSystem::updateDrops(float t)
                 if (view_ && drop.dropModel)
                     view_->removeFromDrawList(drop.dropModel);
                 dropActive[static_cast<std::size_t>(i)] = 0;
+                // The first drop that fell the whole way down: the rain now fills the view's height.
+                if (!rainReachedGround && next.z < world.cameraTarget().z) {
+                    rainReachedGround = true;
+                    logMessage("weather: rain reaches the ground");
+                }
                 if (drop.impactAngle < 0.5235988f) {
                     deleteModel(view_, drop.splashModel);
                     drop.splashModel = world.buildTypeElement(alternative ? AlternativeSplashType : SplashType).release();

@@ -1,5 +1,6 @@
 // The sky in q7 on the sample world: at noon on map 14 a view pitched up shows the day dome's
-// gradient, and the storm key (Ctrl+F9) darkens it.
+// gradient, the storm key (Ctrl+F9) darkens it and its rain streaks the view; a night on map 1
+// shows a moon.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -38,6 +41,23 @@ double upperBrightness(const Picture& p)
     return sum / (p.width * (p.height / 2));
 }
 
+// Pixels of pale vertical streaks: brighter than the pixels three to either side on three rows
+// running down.
+int streakPixels(const Picture& p)
+{
+    int count = 0;
+    for (int y = 0; y + 2 < p.height; ++y)
+        for (int x = 3; x + 3 < p.width; ++x) {
+            bool streak = true;
+            for (int k = 0; k < 3 && streak; ++k) {
+                const int b = brightness(p.at(x, y + k));
+                streak = b >= std::max(brightness(p.at(x - 3, y + k)), brightness(p.at(x + 3, y + k))) + 10;
+            }
+            count += streak ? 1 : 0;
+        }
+    return count;
+}
+
 TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
 {
     testsupport::TempDir game;
@@ -54,6 +74,7 @@ TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
                                        "0 WM_KEYUP 0x78 0xC0430001\n"
                                        "0 WM_KEYUP 0x11 0xC01D0001\n"
                                        "0 wait weather: state Storming\n"
+                                       "0 wait weather: rain reaches the ground\n"
                                        "0 wait weather: state Storming\n"
                                        "0 screenshot\n"
                                        "0 quit\n",
@@ -89,6 +110,40 @@ TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
     EXPECT_GT(middleRed / middleCount, topRed / topCount + 8.0) << "no gradient down the sky\n" << log;
 
     EXPECT_LT(upperBrightness(storm), upperBrightness(clear) - 5.0) << "the storm does not darken the view";
+
+    // Once the drops fall through the view, pale vertical streaks cross the storm's rows.
+    EXPECT_GT(streakPixels(storm), streakPixels(clear) + 40) << "no rain streaks on screen\n" << log;
+}
+
+// A game saved on map 1 at 23:00 and started again shows a moon in a view pitched up towards it.
+TEST(SkyGame, AtNightOnTheLakeShoreAMoonShows)
+{
+    testsupport::TempDir game, lockFolder;
+    std::string error;
+    ASSERT_TRUE(stageWithKeys(game, error)) << error;
+    testsupport::writeWholeFile(game.file("options.ini"), "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=2300\r\n");
+    setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
+    std::string output;
+    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 3, 1, 7001, output), 0) << output;
+
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                       "0 wait weather: state\n"
+                                       "0 view 2600 2050 0 30\n"
+                                       "0 wait weather: state\n"
+                                       "0 screenshot\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    Picture night;
+    ASSERT_TRUE(night.read(game.file("q7-0.tga"))) << log;
+    // The night dome and the land stay dark; a moon's lit disc is the one pale patch of the sky.
+    int pale = 0;
+    for (int y = 0; y < night.height / 2; ++y)
+        for (int x = 0; x < night.width; ++x)
+            pale += brightness(night.at(x, y)) > 110 ? 1 : 0;
+    EXPECT_GT(pale, 200) << "no moon in the night sky\n" << log;
 }
 
 } // namespace
