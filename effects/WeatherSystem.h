@@ -185,8 +185,8 @@ public:
     std::array<std::int32_t, MaxDrops> dropActive{};
     std::int32_t dropTarget = 0;
     float lastDropTime = 0.0f;
-    // Set once a drop of this rain fell to the ground below the camera target (logged once); cleared
-    // when the rain stops. Not saved.
+    // Set once a drop spawned in heavy rain fell to the ground below the camera target (logged
+    // once); cleared when the rain stops. Not saved.
     bool rainReachedGround = false;
     float flashRemaining = 0.0f;
     float flashLastTime = 0.0f;

@@ -19,4 +19,6 @@ struct RainDrop {
     Element* splashModel = nullptr;
     float splashEndTime = 0.0f;
     std::int32_t dropModelType = 0;
+    // Spawned while at least half the slots were wanted (heavy rain).
+    bool heavy = false;
 };

@@ -63,10 +63,11 @@ void WeatherSystem::updateDrops(float t)
                 if (view_ && drop.dropModel)
                     view_->removeFromDrawList(drop.dropModel);
                 dropActive[static_cast<std::size_t>(i)] = 0;
-                // The first drop that fell the whole way down: the rain now fills the view's height.
-                if (!rainReachedGround && next.z < world.cameraTarget().z) {
+                // The first drop of heavy rain that fell the whole way down: the rain now fills the
+                // view's height.
+                if (!rainReachedGround && drop.heavy && next.z < world.cameraTarget().z) {
                     rainReachedGround = true;
-                    logMessage("weather: rain reaches the ground");
+                    logMessage("weather: heavy rain reaches the ground");
                 }
                 if (drop.impactAngle < 0.5235988f) {
                     deleteModel(view_, drop.splashModel);
@@ -101,6 +102,7 @@ void WeatherSystem::spawnDrop(int slot)
     drop.velocity = Vector3(0.0f, 0.0f, -960.0f);
     drop.floorZ = target.z - 200.0f;
     drop.impactAngle = HalfPi;
+    drop.heavy = dropTarget >= MaxDrops / 2;
     const int r = random() % 123;
     if (r >= 45) {
         if (world.avatarHasBody() && world.avatarCovered())
