@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/BenchSampleWorld.h"
@@ -134,7 +135,9 @@ int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
     std::string error;
-    const std::string folder = prepareSampleRuntime("q7-world-movement-bench", error);
+    // A folder of this process's own under TMPDIR, so benches run side by side don't share one.
+    const std::string folderName = "q7-world-movement-bench-" + std::to_string(getpid());
+    const std::string folder = prepareSampleRuntime(folderName.c_str(), error);
     if (folder.empty()) {
         std::fprintf(stderr, "the sample world could not be built: %s\n", error.c_str());
         return 1;
