@@ -132,6 +132,13 @@ void ElementModel::updateNodeTransform(int index)
     ElementInstance* n = node(index);
     if (!n)
         return;
+    // A node above that is stale (the element moved without a walk over its nodes) is brought up
+    // to date first, so the node is recomputed from its parent's current transform.
+    for (const ElementInstance* up = n->parent; up; up = up->parent)
+        if (up->flags & ElementInstance::Stale) {
+            element_.updateTransforms();
+            break;
+        }
     element_.updateMatrix();
     element_.nodeRefreshed();
     if (const ElementInstance* up = n->parent)

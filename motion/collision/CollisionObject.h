@@ -113,7 +113,19 @@ public:
     // Re-reads the collision node's position (this object and its parts), recomputes the box and
     // re-sorts.
     void updatePosition();
+    // Places the keys at point, bringing the model's node transforms up to date first when the
+    // object's place reads them.
     void placeAt(const Vector3& point);
+    // False when this object and all its parts are cylinders, whose place and box follow the model's
+    // collision position, radius and height alone: moving one leaves its model's nodes stale until
+    // something reads them.
+    bool readsNodeTransforms() const
+    {
+        for (const CollisionObject* o = this; o; o = o->nextPart)
+            if (!(o->flags & FlagCylinder))
+                return true;
+        return false;
+    }
     void computeBounds(const Vector3& position);
     // Grows the fixed box to hold the cube of halfSize around point.
     void setBoundsAround(const Vector3& point, float halfSize);

@@ -235,7 +235,7 @@ void CollisionObject::placeAt(const Vector3& point)
         logNonFinite();
         return;
     }
-    if (model)
+    if (model && readsNodeTransforms())
         model->updateTransforms();
     placeKeysAt(point);
 }
@@ -262,7 +262,8 @@ void CollisionObject::updatePosition()
         refreshContacts();
         return;
     }
-    if (model)
+    // The parts' places are read from the node transforms before they are placed.
+    if (model && readsNodeTransforms())
         model->updateTransforms();
     for (CollisionObject* o = this; o; o = o->nextPart)
         o->placeAt(o->nodePosition());

@@ -94,11 +94,14 @@ float CollisionMovementBody::findFloorByMoving(const Vector3& point, float& slop
     CollisionObject* object = collisionObject();
     m->previousPosition = point;
     m->setPosition(point.x, point.y, point.z);
+    // A cylinder's place leaves the nodes stale; this probe brings them up as it moves.
+    m->updateTransforms();
     object->updatePosition();
     float angle = 0.0f;
     const float floor = object->findFloor(angle, normal, flags);
     m->previousPosition = was;
     m->setPosition(shown.x, shown.y, shown.z);
+    m->updateTransforms();
     object->updatePosition();
     slope = std::tan(angle);
     return floor;

@@ -127,6 +127,7 @@ bool EnclosedSpace::containsModel(Element& element, Item& item)
             return true;
         }
     }
+    element.updateTransforms();
     NodeIterator nodes(&element);
     for (bool more = nodes.first(); more; more = nodes.next() != nullptr) {
         const ElementInstance* node = nodes.get();
@@ -174,7 +175,11 @@ void EnclosedSpaceSystem::releasePortalLinks(Item& item)
 
 void EnclosedSpaceSystem::placeModel(Element& element, Item& item)
 {
-    element.updateTransforms();
+    // A character's cylinder and the world centre need only the element's own matrix: its node
+    // transforms are brought up to date by containsModel when it reads them.
+    const auto* object = static_cast<const CollisionObject*>(element.collisionBody);
+    if (!object || object->readsNodeTransforms())
+        element.updateTransforms();
     element.spaceIndex = -1;
     element.flags |= Element::FlagStraddle;
     if (gameMode_ && *gameMode_ != 1 && *gameMode_ != 3)
