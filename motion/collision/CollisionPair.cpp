@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/Matrix34.h"
 #include "motion/collision/CollisionObject.h"
@@ -110,9 +111,16 @@ void PairContact::refreshCandidates()
         return;
     const MeshBuffer& mesh = *b->meshRef;
     b->model->updateTransforms();
-    Matrix34 toLocal;
-    b->node->worldTransform.invertSafe(toLocal);
-    const float scale = std::max(b->node->worldTransform.getAxisX().length(), 1e-6f);
+    const Matrix34& world = b->node->worldTransform;
+    if (!toLocalValid_ || std::memcmp(cachedWorld_.m, world.m, sizeof world.m) != 0) {
+        cachedWorld_ = world;
+        toLocal_ = Matrix34();
+        world.invertSafe(toLocal_);
+        scale_ = std::max(world.getAxisX().length(), 1e-6f);
+        toLocalValid_ = true;
+    }
+    const Matrix34& toLocal = toLocal_;
+    const float scale = scale_;
     const Quaternion& turn = b->model->getOrientation();
     bool sticky = true;
     if ((a->flags & CollisionObject::FlagCylinder) && turn.x == 0.0f && turn.y == 0.0f && turn.z > 0.0f) {

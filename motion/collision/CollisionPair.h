@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Matrix34.h"
+
 class CollisionObject;
 class MeshBuffer;
 struct WorldTriangle;
@@ -50,6 +52,13 @@ public:
     const MeshBuffer* hitMeshA = nullptr;
 
 private:
+    // b's node transform when toLocal_ and scale_ were last taken from it: while it stays the
+    // same bit for bit, refreshCandidates reuses them instead of inverting again.
+    Matrix34 cachedWorld_;
+    Matrix34 toLocal_;
+    float scale_ = 1.0f;
+    bool toLocalValid_ = false;
+
     int shapeTouches(const WorldTriangle& triangle, int triangleIndex, const MeshBuffer* mesh);
     int meshTouches(const WorldTriangle& triangle, int triangleIndex, const MeshBuffer* mesh);
 };
