@@ -1,7 +1,9 @@
 #include "usecode/UsecodeDispatcher.h"
 
 #include "motion/collision/CollisionWorld.h"
+#include "npc/ActivityWorldQueries.h"
 #include "talk/GlobalFlags.h"
+#include "usecode/ItemMotion.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/NpcWalks.h"
 #include "usecode/SupportUsecodeHandlers.h"
@@ -111,6 +113,7 @@ void installUsecode()
     ItemServices::get().dispatchEvent = fromItemOperation;
     installSupportUsecode();
     npcwalk::registerCallbacks();
+    activityFastAreaCell = isFastAreaCell;
 }
 
 void uninstallUsecode()
@@ -120,4 +123,5 @@ void uninstallUsecode()
     ItemServices::get().dispatchEvent = nullptr;
     UsecodeEventSink::setHandler(nullptr);
     Type::setUsecodeTableBuilder(nullptr);
+    activityFastAreaCell = nullptr;
 }
