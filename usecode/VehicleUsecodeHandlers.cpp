@@ -4,6 +4,7 @@
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/SteerableVehicle.h"
 #include "motion/supports/VehicleHooks.h"
+#include "npc/ActivityWorldQueries.h"
 #include "npc/AvatarControl.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
@@ -70,26 +71,16 @@ void moveItemToward(Item* item, const Vector3& point, float heading)
         ItemHandle(item).place(WorldPoint(point), Quaternion::fromAxisLetter('z', heading), false);
 }
 
-Item* findNearestItem(int type, const Vector3& point, int radius)
+// The nearest shown item of the base type within radius (a square) of the point, at any height.
+Item* nearestItemOfType(int type, const Vector3& point, int radius)
 {
-    UsecodeWorld* world = usecodeWorld();
-    if (!world)
-        return nullptr;
-    std::vector<Item*> found;
-    world->collectInSphere(point, static_cast<float>(radius), found, 256);
-    Item* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (Item* item : found) {
-        if (item->type() != type)
-            continue;
-        const WorldPoint at = item->getWorldPosition();
-        const float d = std::hypot(static_cast<float>(at.x) - point.x, static_cast<float>(at.y) - point.y);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = item;
-        }
-    }
-    return best;
+    ActivityQuery query;
+    const WorldPoint at(point);
+    query.x = at.x;
+    query.y = at.y;
+    query.z = at.z;
+    query.heightBand = std::numeric_limits<std::int32_t>::max();
+    return findNearestItem(type, radius, query);
 }
 
 Item* npcItem(int npc)
@@ -248,7 +239,7 @@ void installVehicleUsecode()
     hooks.setControlledObject = setControlledObject;
     hooks.attachPoint = attachPoint;
     hooks.moveItemToward = moveItemToward;
-    hooks.findNearestItem = findNearestItem;
+    hooks.findNearestItem = nearestItemOfType;
     hooks.npcItem = npcItem;
     hooks.fireMissile = fireMissile;
     hooks.setGlobalFlag = [](int flag, int value) { GlobalFlags::set(flag, value); };
