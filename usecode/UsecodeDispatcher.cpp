@@ -2,9 +2,11 @@
 
 #include "motion/collision/CollisionWorld.h"
 #include "npc/ActivityWorldQueries.h"
+#include "npc/ItemApproach.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/ItemMotion.h"
 #include "usecode/ItemUsecodeHandlers.h"
+#include "usecode/MeshAttachPoint.h"
 #include "usecode/NpcWalks.h"
 #include "usecode/SupportUsecodeHandlers.h"
 #include "usecode/UsecodeTables.h"
@@ -114,6 +116,12 @@ void installUsecode()
     installSupportUsecode();
     npcwalk::registerCallbacks();
     activityFastAreaCell = isFastAreaCell;
+    activityAttachPoint = [](Item* item, int kind, Vector3& point) {
+        const MeshAttachPoint found(item, kind, 0);
+        if (found.isValid())
+            point = found.getPosition();
+        return found.isValid();
+    };
 }
 
 void uninstallUsecode()
@@ -124,4 +132,5 @@ void uninstallUsecode()
     UsecodeEventSink::setHandler(nullptr);
     Type::setUsecodeTableBuilder(nullptr);
     activityFastAreaCell = nullptr;
+    activityAttachPoint = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/CollisionWorld.h"
 #include "npc/ActivityWorldQueries.h"
+#include "npc/ItemApproach.h"
 #include "npc/LoiterSounds.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
@@ -268,6 +269,34 @@ TEST_F(ActivityWorldQueriesTest, DistancesAndReachAnimations)
         EXPECT_EQ(getAnimation(npc, point), c.get) << c.above;
         EXPECT_EQ(putAnimation(npc, point), c.put) << c.above;
     }
+}
+
+TEST_F(ActivityWorldQueriesTest, ApproachPointsAndItemAnimations)
+{
+    Item* chair = box(thing, cx, cy, 0, Vector3(-10, -10, 0), Vector3(30, 10, 60));
+    ASSERT_NE(chair, nullptr);
+    const Vector3 centre = getApproachPoint(chair);
+    EXPECT_FLOAT_EQ(centre.x, cx + 10.0f);
+    EXPECT_FLOAT_EQ(centre.z, 30.0f);
+
+    // An attach point of the kind wins.
+    activityAttachPoint = [](Item*, int kind, Vector3& point) {
+        point = Vector3(1, 2, static_cast<float>(kind));
+        return true;
+    };
+    EXPECT_EQ(getApproachPoint(chair).z, 133.0f);
+    activityAttachPoint = [](Item*, int, Vector3&) { return false; };
+
+    // A hidden item stands at its world position.
+    chair->setFlags(chair->flags() & ~Item::flagShown);
+    const Vector3 position = getApproachPoint(chair);
+    EXPECT_FLOAT_EQ(position.x, static_cast<float>(cx));
+    EXPECT_FLOAT_EQ(position.z, 0.0f);
+    activityAttachPoint = nullptr;
+
+    // Without an animation controller nothing plays.
+    EXPECT_FALSE(playItemAnimation(chair, 264, 200, 1.0f, 271));
+    EXPECT_FALSE(playItemAnimation(nullptr, 264, 200, 1.0f, -1));
 }
 
 // The sounds asked of the sound system and whether one is playing.
