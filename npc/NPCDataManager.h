@@ -131,6 +131,11 @@ public:
     Item* inventoryTemplate(int npc);
 
 private:
+    // Without an NPC archive only the avatar's record, and records whose body an NPC store holds,
+    // are in use.
+    static bool recordInUse(int npc);
+    // A runtime copy's type row: the source's, with the source number as its base type.
+    static void copyTypeRow(int copy, int source);
     void storeAvatarPlace();
     void checkBodyOffsets();
     // Records read from npc.flx or a save show nothing on a body yet: their shown-model words of

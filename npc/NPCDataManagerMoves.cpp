@@ -1,0 +1,226 @@
+#include "npc/NPCDataManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "core/CrashBox.h"
+#include "core/FlexFile.h"
+#include "core/Quaternion.h"
+#include "core/SaveStream.h"
+#include "core/Vector3.h"
+#include "core/WorldPoint.h"
+#include "core/detail/LittleEndian.h"
+#include "creatures/Movesys.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCRecord.h"
+#include "world/GameMap.h"
+#include "world/GameMapTable.h"
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+#include "world/ItemHandleTable.h"
+#include "world/ItemProperty.h"
+#include "world/MapItemStore.h"
+#include "world/NpcPresenceSink.h"
+#include "world/Type.h"
+#include "world/fastarea/FastArea.h"
+
+namespace {
+
+constexpr std::uint32_t BodyFlagsKept = 0x7d54b;
+
+bool inFastArea(const Item* item)
+{
+    return item && (item->flags() & Item::flagShown);
+}
+
+} // namespace
+
+Item* NPCDataManager::makeWorldItem(int npc, GameMap& map, std::int32_t x, std::int32_t y, std::int32_t z)
+{
+    MapItemStore* store = map.itemStore();
+    if (!store)
+        return nullptr;
+    const Type* type = Type::get(npc);
+    const auto appearance = static_cast<std::uint16_t>(type ? type->defaultAppearance : 0);
+    // Never below the ground.
+    z = std::max(z, static_cast<std::int32_t>(map.getHeight(std::max(x, 0), std::max(y, 0))));
+    Item* made = store->createItem(static_cast<std::uint16_t>(npc), appearance, x, y, z, Item::flagSolid);
+    if (!made)
+        return nullptr;
+    Item* placed = store->placeItem(x, y, z, &Quaternion::identity);
+    if (!placed) {
+        store->destroyItem(made, true);
+        return nullptr;
+    }
+    setLiveItem(npc, placed);
+    return placed;
+}
+
+Item* NPCDataManager::buildBodyItem(int npc, GameMap& map)
+{
+    MapItemStore* store = map.itemStore();
+    MapItemStore* possessions = MapItemStore::possessionsStore();
+    Item* body = bodyItem(npc);
+    if (!store || !possessions || !body || store == possessions)
+        return nullptr;
+    body->setFlagWord(body->flags() & ~std::uint32_t{0x30});
+    const NPCRecord& record = npcTable[npc];
+    Item* made = store->createItem(body->type(), body->appearance(), record.positionX, record.positionY,
+                                   record.positionZ, body->flags() & BodyFlagsKept);
+    if (!made)
+        return nullptr;
+    const Quaternion orientation = body->getOrientation();
+    Item* placed = store->placeItem(record.positionX, record.positionY, record.positionZ, &orientation);
+    if (!placed) {
+        store->destroyItem(made, true);
+        return nullptr;
+    }
+    body = bodyItem(npc);
+    for (std::uint8_t id : ItemProperty::copiedIds) {
+        if (id == 0 || id == ItemProperty::handleRow || id == ItemProperty::linkId)
+            continue;
+        store->setProperty(placed, id, possessions->getProperty(body, id));
+    }
+    possessions->setProperty(body, ItemProperty::firstContent, 0);
+    setLiveItem(npc, placed);
+    return placed;
+}
+
+void NPCDataManager::onMapLoaded(GameMap& map)
+{
+    MapItemStore* store = map.itemStore();
+    if (map.number == 0 || !store || store->savedGameLoading())
+        return;
+    checkBodyOffsets();
+    for (int npc = 0; npc < storedNpcCount; ++npc) {
+        const NPCRecord& record = npcTable[npc];
+        if (!recordInUse(npc) || record.mapNumber != map.number || (record.flags & NPCFlag::Template))
+            continue;
+        if (Item* live = liveItem(npc); live && store->ownsRecord(live))
+            continue;
+        if (!buildBodyItem(npc, map) && !bodyItem(npc))
+            makeWorldItem(npc, map, record.positionX, record.positionY, record.positionZ);
+    }
+}
+
+void NPCDataManager::removeFromMap(int npc)
+{
+    if (npc < 0 || npc >= npcCount || (npcTable[npc].flags & NPCFlag::Template))
+        return;
+    NPCRecord& record = npcTable[npc];
+    if (!liveItem(npc) && record.mapNumber > 0 && gameMapTable) {
+        if (GameMap* map = gameMapTable->findMap(record.mapNumber); !map || !map->loaded) {
+            if (MapItemStore::nonfixedFileExists(gameMapTable->context(), record.mapNumber))
+                if (GameMap* loaded = gameMapTable->getMap(record.mapNumber))
+                    bindRegionNpcs(loaded);
+        }
+    }
+    Item* live = liveItem(npc);
+    MapItemStore* store = live ? ItemHandle(live).itemStore() : nullptr;
+    if (!store)
+        return;
+    if (store == currentItemStore && inFastArea(live)) {
+        destroyMovementCon(live);
+        store->removeFromFastArea(live, false);
+    }
+    if (store != currentItemStore)
+        live->setFlagWord(live->flags() & ~std::uint32_t{0x800});
+    MapItemStore* possessions = MapItemStore::possessionsStore();
+    if (Item* body = bodyItem(npc); body && possessions && possessions != store) {
+        body->setFlagWord((body->flags() & ~std::uint32_t{0x7d54a}) | (live->flags() & 0x7d54a));
+        body->setAppearance(live->appearance());
+        // The record keeps the world position; the body keeps its place in the NPC item store.
+        const WorldPoint at = live->getWorldPosition();
+        record.positionX = at.x;
+        record.positionY = at.y;
+        record.positionZ = at.z;
+        body->setOrientation(live->getOrientation());
+        for (std::uint8_t id : ItemProperty::copiedIds) {
+            if (id == 0 || id == ItemProperty::handleRow || id == ItemProperty::linkId)
+                continue;
+            possessions->setProperty(body, id, store->getProperty(live, id));
+        }
+        store->setProperty(live, ItemProperty::firstContent, 0);
+    }
+    store->destroyItem(live, false);
+    setLiveItem(npc, nullptr);
+}
+
+Item* NPCDataManager::moveNpc(int npc, int map, const WorldPoint& position)
+{
+    if (npc < 0 || npc >= npcCount || (npcTable[npc].flags & NPCFlag::Template))
+        return nullptr;
+    removeFromMap(npc);
+    NPCRecord& record = npcTable[npc];
+    record.mapNumber = map;
+    record.positionX = position.x;
+    record.positionY = position.y;
+    record.positionZ = position.z;
+    if (map == 0 || !gameMapTable)
+        return nullptr;
+    GameMap* target = gameMapTable->findMap(map);
+    if ((!target || !target->loaded) && MapItemStore::nonfixedFileExists(gameMapTable->context(), map)) {
+        target = gameMapTable->getMap(map);
+        bindRegionNpcs(target);
+    }
+    if (!target || !target->loaded)
+        return nullptr;
+    return buildBodyItem(npc, *target);
+}
+
+void NPCDataManager::moveNpc(void* /*destination*/, int map, const float position[3])
+{
+    avatarMap_ = map;
+    for (std::size_t i = 0; i < avatarPosition_.size(); ++i)
+        avatarPosition_[i] = position[i];
+    storeAvatarPlace();
+
+    GameMap* target = gameMapTable && map > 0 ? gameMapTable->findMap(map) : nullptr;
+    MapItemStore* store = target && target->loaded ? target->itemStore() : nullptr;
+    if (!store)
+        return;
+    const Vector3 point(position[0], position[1], position[2]);
+    Item* live = liveItem(0);
+    if (live && !store->ownsRecord(live)) {
+        // An item on another map (beforeMapChange takes it away first) is not touched: that map's
+        // records need not be in memory.
+        liveRows_[0] = 0;
+        live = nullptr;
+    }
+    if (!live) {
+        makeWorldItem(0, *target, static_cast<std::int32_t>(point.x), static_cast<std::int32_t>(point.y),
+                      static_cast<std::int32_t>(point.z));
+        return;
+    }
+    const ItemHandle handle(live);
+    if (QOMovementCon* controller = QOMovementCon::controllerOf(handle); controller && controller->body())
+        if (controller->teleport(point, controller->getYaw(), 0.0f, false))
+            return;
+    store->moveItem(live, WorldPoint(point), nullptr);
+}
+
+void NPCDataManager::beforeMapChange()
+{
+    // The avatar's item does not stay on the map the game leaves: it goes, with its controller and
+    // combatant, while that map is still the current one, and moveNpc makes a new one where the
+    // avatar arrives. Its contents are the body's, kept in the NPC store, and stay there.
+    Item* live = liveItem(0);
+    MapItemStore* store = live ? ItemHandle(live).itemStore() : nullptr;
+    if (!store)
+        return;
+    store->setProperty(live, ItemProperty::firstContent, 0);
+    store->destroyItem(live, false);
+    setLiveItem(0, nullptr);
+}
+
+void NPCDataManager::showAllEquipment()
+{
+    const int current = currentItemStore ? currentItemStore->getMapNumber() : -1;
+    for (int npc = 0; npc < npcCount; ++npc)
+        if (npc != 215 && npcTable[npc].mapNumber == current && inFastArea(liveItem(npc)))
+            npcTable[npc].showEquipment();
+}
