@@ -12,6 +12,7 @@
 #include "world/ItemHandle.h"
 #include "world/ItemCreation.h"
 #include "world/ItemHandleTable.h"
+#include "world/Type.h"
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 #include "world/UsecodeEventSink.h"
@@ -268,28 +269,68 @@ void NPCRecord::setEquipmentModelSources(EquipmentModelSource models, BodyModelS
     shownBody = bodies ? bodies : shownBodyModel;
 }
 
+namespace {
+
+// Hangs the root of a new model of the appearance at the node of the body model; the attachment
+// instance, or 0 when the node or the model is missing.
+std::uint32_t hangModel(Element& body, int appearance, int node, float scale)
+{
+    if (node < 0 || !body.findNode(node, nullptr, 0))
+        return 0;
+    std::unique_ptr<Element> model(equipmentModelSource(appearance));
+    ElementInstance* root = model ? model->root() : nullptr;
+    if (!root)
+        return 0;
+    root = model->detachNode(root, true);
+    // The model hangs as it was built and is not posed by the body's animation.
+    root->flags |= ElementInstance::NotPosed;
+    if (scale != 1.0f)
+        root->setScale(Vector3(scale, scale, scale));
+    const std::uint32_t instance = body.attachAtNode(root, node, 0);
+    if (instance == 0 || instance == static_cast<std::uint32_t>(-2)) {
+        delete root;
+        return 0;
+    }
+    return instance;
+}
+
+} // namespace
+
 void NPCRecord::showSlot(int slot)
 {
     Item* item = getEquipped(slot);
-    const int node = getHardPointNode(slot);
     Element* body = shownBody(*this);
-    if (slot == quiverSlot || !item || node < 0 || !body || equipmentNodes[slot] != 0)
+    if (slot == quiverSlot || !item || !body || equipmentNodes[slot] != 0)
         return;
-    if (!body->findNode(node, nullptr, 0))
+    const std::uint32_t instance = hangModel(*body, item->appearance(), getHardPointNode(slot), 1.0f);
+    if (instance == 0)
         return;
-    std::unique_ptr<Element> model(equipmentModelSource(item->appearance()));
-    ElementInstance* root = model ? model->root() : nullptr;
-    if (!root)
-        return;
-    root = model->detachNode(root, true);
-    // The item's model hangs as it was built and is not posed by the body's animation.
-    root->flags |= ElementInstance::NotPosed;
-    const std::uint32_t instance = body->attachAtNode(root, node, 0);
-    if (instance == 0 || instance == static_cast<std::uint32_t>(-2)) {
-        delete root;
-        return;
-    }
     equipmentNodes[slot] = instance;
+    bodyModelChanged(getItem(), *body);
+}
+
+std::uint32_t NPCRecord::attachTypeModel(int itemType, int node, float scale)
+{
+    const Type* type = Type::get(itemType);
+    Element* body = type ? shownBody(*this) : nullptr;
+    const std::uint32_t instance = body ? hangModel(*body, type->defaultAppearance, node, scale) : 0;
+    if (instance != 0)
+        bodyModelChanged(getItem(), *body);
+    return instance;
+}
+
+void NPCRecord::detachBodyAttachment(std::uint32_t instance)
+{
+    Element* body = instance != 0 ? shownBody(*this) : nullptr;
+    if (!body)
+        return;
+    ElementInstance* off = body->detachInstance(instance);
+    while (off) {
+        ElementInstance* next = off->nextSibling;
+        off->nextSibling = nullptr;
+        delete off;
+        off = next;
+    }
     bodyModelChanged(getItem(), *body);
 }
 
@@ -306,17 +347,7 @@ void hideSlot(NPCRecord& record, int slot)
 {
     const std::uint32_t instance = record.equipmentNodes[slot];
     record.equipmentNodes[slot] = 0;
-    Element* body = instance != 0 ? shownBody(record) : nullptr;
-    if (!body)
-        return;
-    ElementInstance* off = body->detachInstance(instance);
-    while (off) {
-        ElementInstance* next = off->nextSibling;
-        off->nextSibling = nullptr;
-        delete off;
-        off = next;
-    }
-    bodyModelChanged(record.getItem(), *body);
+    record.detachBodyAttachment(instance);
 }
 
 } // namespace
@@ -526,52 +557,4 @@ void resetNpcTable()
     std::fill(std::begin(npcTable), std::end(npcTable), NPCRecord{});
     lastBlows.fill(NPCRecord::Blow{});
     blowCounts.fill(0);
-}
-
-namespace {
-
-constexpr int ManaEffect = 8;
-constexpr int ManaEffectAmount = 5;
-
-// The effect type of the item's weapon row; -1 for an item without one.
-int equipEffectOf(const Item* item)
-{
-    WeaponRecord row;
-    return item && getWeaponRecord(item->type(), row) ? row.equipEffect : -1;
-}
-
-} // namespace
-
-// Only the avatar's weapons have equipping effects. The mana effect (type 8) changes the record;
-// the effects that show something belong to the world's effect factory and the torch process and
-// come with them.
-void NPCRecord::startEquipEffect(int slot, const Item* item)
-{
-    const int effect = equipEffectOf(item);
-    if (getIndex() != 0 || effect < 0)
-        return;
-    if (effect > 11) {
-        logMessage("BAD EQUIPPING EFFECT TYPE");
-        return;
-    }
-    (void)slot;
-    if (effect == ManaEffect)
-        addMaxMana(ManaEffectAmount);
-}
-
-void NPCRecord::stopEquipEffect(int slot, const Item* item)
-{
-    const int effect = equipEffectOf(item);
-    if (getIndex() != 0 || effect < 0)
-        return;
-    if (effect > 11) {
-        logMessage("BAD EQUIPPING EFFECT TYPE");
-        return;
-    }
-    (void)slot;
-    if (effect == ManaEffect) {
-        maxMana = static_cast<std::uint16_t>(maxMana > ManaEffectAmount ? maxMana - ManaEffectAmount : 0);
-        baseMaxMana = static_cast<std::uint16_t>(baseMaxMana > ManaEffectAmount ? baseMaxMana - ManaEffectAmount : 0);
-        mana = std::min(mana, maxMana);
-    }
 }

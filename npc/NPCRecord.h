@@ -14,6 +14,7 @@
 
 class Element;
 class Item;
+class ItemProcess;
 class MapItemStore;
 
 namespace NPCFlag {
@@ -140,7 +141,10 @@ public:
     // It goes into the NPC's item when that accepts it, else it is put down on the nearest free
     // place around the NPC. The item (after a merge, the pile it joined), or null when none was
     // made.
+    // The avatar's new item goes into its inventory through the installed pick-up path (which
+    // answers the item kept, after a merge the pile it joined); without one, as another NPC's.
     Item* giveNewItem(int type);
+    static inline Item* (*takeIntoInventory)(Item* item) = nullptr;
     // The first item of the type anywhere inside the NPC's item, else giveNewItem(type).
     Item* ensureHasItem(int type);
     // PostureB, or a sleep-in-bed activity (process type 188) runs on the NPC's item.
@@ -170,9 +174,31 @@ public:
     // attached subtree by its instance number), and leaves it when the slot is emptied.
     void equipItem(int slot, Item* item);
     // The avatar's equipping effects of a weapon entering or leaving a slot (nothing for other
-    // NPCs or items without a weapon row; a type above 11 is logged and ignored).
-    void startEquipEffect(int slot, const Item* item);
-    void stopEquipEffect(int slot, const Item* item);
+    // NPCs or items without a weapon row; a type above 11 is logged and ignored). Most show only
+    // in the weapon hand (slot 1): a world effect at the avatar or near it, models hung at the
+    // magic node of the body, or both; equipEffectPrimary and equipEffectSecondary keep what is to
+    // be stopped or taken off again (an effect id or an attachment instance). Type 8 raises the
+    // mana maxima by 5 in any slot; torches (10 and 11) hand the bearer a new torch process.
+    void startEquipEffect(int slot, Item* item);
+    void stopEquipEffect(int slot, Item* item);
+    // What the equipping effects start outside the record. World effects answer their effect id
+    // (0 for none) and are stopped by it; the torch process of a bearer is lit for a torch at a
+    // node and put out (the record ends the process after). Null members take the defaults: the
+    // world-effect factory and the particle system; no torch process is made without one.
+    struct EquipEffectPort {
+        std::uint32_t (*worldEffectAtItem)(int effect, Item* at, const float parameters[12]) = nullptr;
+        std::uint32_t (*worldEffectAtPoint)(int effect, const Vector3& at, const float parameters[12]) = nullptr;
+        void (*stopWorldEffect)(std::uint32_t effectId) = nullptr;
+        void (*lightTorch)(Item* bearer, Item* torch, int node) = nullptr;
+        void (*putOutTorch)(ItemProcess& process) = nullptr;
+    };
+    static void setEquipEffectPort(const EquipEffectPort& port);
+    // Builds the default-appearance model of the item type and hangs it at the node of the body
+    // model with identity orientation and the uniform scale; the body's physics body takes the new
+    // shape. Answers the attachment instance, 0 when the body is not shown or the node or model is
+    // missing. detachBodyAttachment takes such a subtree off the body and deletes it.
+    std::uint32_t attachTypeModel(int itemType, int node, float scale);
+    void detachBodyAttachment(std::uint32_t instance);
     // Empties the slot and answers its item (null when it was empty). With drop, an item directly
     // inside the NPC's world item is taken out and put into the world at the NPC's position with
     // height 30000; the answer is the record it became.

@@ -100,6 +100,8 @@ Item* NPCRecord::giveNewItem(int type)
     if (!Item::isLive(item))
         return nullptr;
     item->setFlagWord(item->flags() | FlagGiven | (getIndex() != 0 ? FlagCarriedByNpc : 0));
+    if (getIndex() == 0 && takeIntoInventory)
+        return takeIntoInventory(item);
     bool merged = false;
     if (self->canAccept(item, merged) && currentItemStore && currentItemStore->ownsRecord(item)) {
         if (Item* inside = self->addContent(currentItemStore->unlinkItem(item)))

@@ -7,11 +7,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/ProcessTable.h"
+#include "core/RegistryManager.h"
 #include "core/SaveStream.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "npc/WeaponTable.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TerrainWriter.h"
 #include "tests/support/TypeFileWriter.h"
@@ -20,6 +26,8 @@
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
+#include "world/ItemProcess.h"
+#include "world/ItemProcessLookup.h"
 #include "world/MapItemStore.h"
 #include "world/NpcRecords.h"
 #include "world/Type.h"
@@ -43,7 +51,7 @@ protected:
             TerrainWriter::write(folder.path(), number, TerrainWriter::fromHeights(64, 64, [](int, int) { return 0; }));
         std::filesystem::create_directories(folder.path() + "/savegame");
         std::filesystem::create_directories(folder.path() + "/RUNTIME");
-        testsupport::writeTypesFile(folder.file("types.dat"), testsupport::selfBasedTypes(1600));
+        testsupport::writeTypesFile(folder.file("types.dat"), testsupport::selfBasedTypes(6000));
         ASSERT_TRUE(Type::init(folder.file("types.dat")));
         maps = std::make_unique<GameMapTable>(GameMapContext{folder.path(), &mode, false, nullptr});
         ASSERT_NE(maps->getMap(0), nullptr);
@@ -308,3 +316,205 @@ TEST_F(NpcPlacesTest, LoadedEquipmentOffsetsAreCheckedAndTheNpcBlockRoundTrips)
 }
 
 } // namespace
+
+namespace {
+
+// What the equipping effects asked for, in order.
+std::vector<std::string> effectTrace;
+std::uint32_t nextEffectId = 0;
+
+std::string words(const float parameters[12])
+{
+    std::string text;
+    for (int i = 0; i < 12 && parameters[i] != -1.0f; ++i)
+        text += " " + std::to_string(static_cast<int>(parameters[i] * 10.0f));
+    return text;
+}
+
+// The avatar's torch process: bound to its bearer, it notes being put out.
+class TestTorch : public ItemProcess {
+public:
+    explicit TestTorch(Item* bearer)
+    {
+        procType = 212;
+        addItem(bearer);
+    }
+    void run() override {}
+};
+
+const NPCRecord::EquipEffectPort recordingPort{
+    [](int effect, Item*, const float parameters[12]) {
+        effectTrace.push_back("item " + std::to_string(effect) + words(parameters));
+        return ++nextEffectId;
+    },
+    [](int effect, const Vector3&, const float parameters[12]) {
+        effectTrace.push_back("point " + std::to_string(effect) + words(parameters));
+        return ++nextEffectId;
+    },
+    [](std::uint32_t id) { effectTrace.push_back("stop " + std::to_string(id)); },
+    [](Item* bearer, Item*, int node) {
+        new TestTorch(bearer);
+        effectTrace.push_back("torch at " + std::to_string(node));
+    },
+    [](ItemProcess&) { effectTrace.push_back("torch out"); },
+};
+
+constexpr std::int32_t HandNode = 51;
+constexpr std::int32_t MagicNode = 60;
+Element* effectBody = nullptr;
+
+int childCount(const ElementInstance& node)
+{
+    int count = 0;
+    for (const ElementInstance* child = node.firstChild; child; child = child->nextSibling)
+        ++count;
+    return count;
+}
+
+Element* oneNodeModel(int appearance)
+{
+    auto* model = new Element;
+    auto node = std::make_unique<ElementInstance>();
+    node->nameId = 1000 + appearance;
+    model->setRoot(std::move(node));
+    return model;
+}
+
+} // namespace
+
+// The avatar's weapons start and stop their equipping effects as they enter and leave a slot: world
+// effects with their numbers, models hung at the magic node, the torch process, the mana boost.
+// Most show only in the weapon hand; another NPC's weapons show none.
+TEST_F(NpcPlacesTest, TheAvatarsWeaponsStartAndStopTheirEquippingEffects)
+{
+    MapItemStore& here = *map->itemStore();
+    initProcessTable();
+    RegistryManager registry;
+    registry.loadText("51 HARD_1\r\n52 HARD_6\r\n60 NODE_MAGIC1\r\n");
+    resolveHardPoints();
+    ItemHandle avatarItem(make(here, 0, 2100, 3000));
+    ASSERT_NE(avatarItem.get(), nullptr);
+    npcs->setLiveItem(0, avatarItem.get());
+    Element body;
+    body.item = avatarItem.get();
+    auto root = std::make_unique<ElementInstance>();
+    root->nameId = HandNode;
+    body.setRoot(std::move(root));
+    auto* magic = new ElementInstance;
+    magic->nameId = MagicNode;
+    magic->parentNameId = HandNode;
+    ASSERT_TRUE(body.addNode(magic));
+    effectBody = &body;
+    NPCRecord::setEquipmentModelSources(oneNodeModel,
+                                        [](const NPCRecord& r) { return r.getIndex() == 0 ? effectBody : nullptr; });
+    NPCRecord::setEquipEffectPort(recordingPort);
+
+    struct Case {
+        int npc;
+        int type;
+        int slot;
+        std::vector<std::string> onEquip;
+        std::vector<std::string> onUnequip;
+        int modelsShown; // models hung at the magic node while equipped
+        int manaRise;
+    };
+    const Case cases[] = {
+        {0, 4773, 1, {"item 6 44930 200"}, {"stop 1"}, 0, 0},
+        {0, 5682, 1, {"item 6 54350 300"}, {"stop 1"}, 0, 0},
+        {0, 4773, 2, {}, {}, 0, 0},
+        {0, 5683, 1, {"point 30 20 200 R 10 640"}, {}, 0, 0},
+        {0, 5676, 1, {}, {}, 2, 0},
+        {0, 5676, 2, {}, {}, 0, 0},
+        {0, 5217, 1, {"item 1009 0 5 45260 600"}, {"stop 1"}, 1, 0},
+        {0, 5677, 1, {"point 14 30 20 640"}, {}, 0, 0},
+        {0, 5677, 3, {}, {}, 0, 0},
+        {0, 5671, 1, {}, {}, 0, 0},
+        {0, 5426, 6, {}, {}, 0, 5},
+        {0, 4936, 1, {}, {}, 0, 0},
+        {0, 576, 0, {"torch at -1"}, {"torch out"}, 0, 0},
+        {0, 864, 0, {"torch at -1"}, {"torch out"}, 0, 0},
+        {Walker, 4773, 1, {}, {}, 0, 0},
+        {Walker, 5426, 6, {}, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "NPC " + std::to_string(c.npc) + " type " + std::to_string(c.type) + " slot " +
+                                 std::to_string(c.slot);
+        NPCRecord& record = npcTable[c.npc];
+        record.maxMana = record.baseMaxMana = record.mana = 10;
+        effectTrace.clear();
+        nextEffectId = 0;
+        ItemHandle weapon(make(here, c.type, 2100, 3100));
+        ASSERT_NE(weapon.get(), nullptr) << what;
+        record.equipItem(c.slot, weapon.get());
+        ASSERT_NE(record.getEquipped(c.slot), nullptr) << what;
+        std::vector<std::string> started = effectTrace;
+        for (std::string& line : started)
+            if (line.rfind("point 30 ", 0) == 0) {
+                // The spark count is drawn from 5 to 7.
+                const std::string count = line.substr(15, 3);
+                EXPECT_TRUE(count == " 50" || count == " 60" || count == " 70") << what << ": " << line;
+                line.replace(15, 3, " R");
+            }
+        EXPECT_EQ(started, c.onEquip) << what;
+        EXPECT_EQ(childCount(*magic), c.modelsShown) << what;
+        EXPECT_EQ(record.maxMana, 10 + c.manaRise) << what;
+        EXPECT_EQ(record.baseMaxMana, 10 + c.manaRise) << what;
+        if (c.type == 576 || c.type == 864) {
+            ASSERT_NE(findItemProcess(avatarItem.get(), 212), nullptr) << what;
+            EXPECT_TRUE(findItemProcess(weapon.get(), 212) == nullptr) << what;
+        }
+
+        effectTrace.clear();
+        record.unequipSlot(c.slot);
+        EXPECT_EQ(effectTrace, c.onUnequip) << what;
+        EXPECT_EQ(childCount(*magic), 0) << what;
+        EXPECT_EQ(record.maxMana, 10) << what;
+        EXPECT_EQ(record.equipEffectPrimary, 0u) << what;
+        EXPECT_EQ(record.equipEffectSecondary, 0u) << what;
+        EXPECT_EQ(findItemProcess(avatarItem.get(), 212), nullptr) << what << ": the torch process ended";
+    }
+
+    // A second torch ends the first torch's process before lighting its own.
+    ItemHandle first(make(here, 576, 2100, 3100));
+    ItemHandle second(make(here, 576, 2100, 3200));
+    npcTable[0].equipItem(0, first.get());
+    ItemProcess* burning = findItemProcess(avatarItem.get(), 212);
+    ASSERT_NE(burning, nullptr);
+    npcTable[0].equipItem(2, second.get());
+    EXPECT_TRUE(burning->hasFlag(Process::FlagTerminated));
+    EXPECT_NE(findItemProcess(avatarItem.get(), 212), nullptr);
+
+    NPCRecord::setEquipEffectPort({});
+    NPCRecord::setEquipmentModelSources(nullptr, nullptr);
+    effectBody = nullptr;
+    npcs->setLiveItem(0, nullptr);
+    killAllProcesses();
+    initProcessTable();
+}
+
+// A new item for the avatar goes the pick-up way into its inventory, marked given but not as an
+// NPC's; another NPC's is marked as both and stays out of the pick-up path.
+TEST_F(NpcPlacesTest, NewItemsForTheAvatarTakeThePickUpPath)
+{
+    MapItemStore& here = *map->itemStore();
+    ItemHandle avatarItem(make(here, 0, 2100, 3000));
+    ASSERT_NE(avatarItem.get(), nullptr);
+    npcs->setLiveItem(0, avatarItem.get());
+    static Item* taken = nullptr;
+    NPCRecord::takeIntoInventory = [](Item* item) { return taken = item; };
+
+    Item* given = npcTable[0].giveNewItem(908);
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given, taken);
+    EXPECT_EQ(given->type(), 908);
+    EXPECT_EQ(given->flags() & 0x82u, 0x2u);
+
+    taken = nullptr;
+    Item* theirs = npcTable[Walker].giveNewItem(908);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(taken, nullptr);
+    EXPECT_EQ(theirs->flags() & 0x82u, 0x82u);
+
+    NPCRecord::takeIntoInventory = nullptr;
+    npcs->setLiveItem(0, nullptr);
+}
