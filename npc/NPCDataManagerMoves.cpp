@@ -96,7 +96,8 @@ void NPCDataManager::onMapLoaded(GameMap& map)
     if (map.number == 0 || !store || store->savedGameLoading())
         return;
     checkBodyOffsets();
-    for (int npc = 0; npc < storedNpcCount; ++npc) {
+    // The avatar's item is not made here: moveNpc makes it where the avatar starts or arrives.
+    for (int npc = 1; npc < storedNpcCount; ++npc) {
         const NPCRecord& record = npcTable[npc];
         if (!recordInUse(npc) || record.mapNumber != map.number || (record.flags & NPCFlag::Template))
             continue;

@@ -129,6 +129,8 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
             npc.equipment.push_back(equipped);
         }
     }
+    if (npc.number == 0 && (!npc.equipment.empty() || entry.contains("carries")))
+        fail(where, "the avatar has no body item here (the game makes it), so nothing to wear or carry");
     if (entry.contains("carries"))
         npc.carried = readCarried(world, entry["carries"], where + ".carries");
     if (entry.contains("inventoryTemplate")) {
@@ -232,11 +234,15 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
     std::int32_t x = 64;
     for (const Npc& npc : world.npcs) {
         NPCRecord& record = table[static_cast<std::size_t>(npc.number)];
-        // One body a few units apart along the store's first row of sub-cells.
-        const std::uint32_t body = placeFree(world, store, npc.number, x, 64, Item::flagSolid);
-        x += 48;
-        if (body == 0)
-            return false;
+        // The avatar's world item is made by the game where it starts: its record has no body.
+        // The others get one body each, a few units apart along the store's first row of sub-cells.
+        std::uint32_t body = 0;
+        if (npc.number != 0) {
+            body = placeFree(world, store, npc.number, x, 64, Item::flagSolid);
+            x += 48;
+            if (body == 0)
+                return false;
+        }
         record.bodyItemOffset = body;
         std::memcpy(record.name, npc.name.data(), std::min(npc.name.size(), sizeof record.name - 1));
         record.gender = static_cast<std::uint8_t>(npc.gender);
@@ -285,6 +291,8 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
     // Every offset still names the record it was taken for.
     for (const Npc& npc : world.npcs) {
         const NPCRecord& record = table[static_cast<std::size_t>(npc.number)];
+        if (npc.number == 0)
+            continue;
         const Item* body = store.full().itemAt(record.bodyItemOffset);
         if (!body || body->type() != npc.number)
             return false;

@@ -2,7 +2,8 @@
 // The sample world's characters (the "npcs" list of data/sample-world.json): their records, written
 // into RUNTIME/npc.flx, and their body items with what they carry and wear, written into the NPC
 // item store (map 0). Sample characters take NPC numbers that have no meaning of their own in the
-// game: the reader refuses the numbers listed in namedNumbers (0 only as the avatar).
+// game: the reader refuses the numbers listed in namedNumbers (0 only as the avatar, whose record
+// has no body item: the game makes its world item where it starts).
 
 #include <array>
 #include <cstdint>

@@ -66,9 +66,6 @@ TEST(CombatGame, TheCreatureTargetsTheAvatarAndTheLockKeyMarksIt)
     const std::vector<int> creatures = archive.empty() ? std::vector<int>{} : bornHostileCreatures(archive.string());
     if (creatures.empty())
         GTEST_SKIP() << "the sample world has no born-hostile creature on map 14 yet";
-    // The lock looks for targets within the player character's sight range, which its npc.flx
-    // record gives; the sample's player character is still made by the game, with none.
-    GTEST_SKIP() << "the player character's record has no sight range yet, so the lock finds no target";
 
     // The key map: "f" draws the weapon (enter_combat), "t" locks (target_lock).
     SampleTexts texts;

@@ -284,12 +284,19 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
     int equipped = 0, inUse = 0;
     for (const NPCRecord& record : records)
         inUse += record.bodyItemOffset != 0 ? 1 : 0;
-    EXPECT_EQ(inUse, static_cast<int>(world.npcs.size()));
+    // The avatar's record has no body: the game makes its world item where it starts.
+    const auto avatars = std::count_if(world.npcs.begin(), world.npcs.end(),
+                                       [](const SampleNpcs::Npc& npc) { return npc.number == 0; });
+    EXPECT_EQ(inUse, static_cast<int>(world.npcs.size() - static_cast<std::size_t>(avatars)));
     for (const SampleNpcs::Npc& npc : world.npcs) {
         const NPCRecord& record = records[static_cast<std::size_t>(npc.number)];
         EXPECT_EQ(record.getName(), npc.name);
         EXPECT_EQ(record.mapNumber, npc.map);
         EXPECT_GT(record.maxHitPoints, 0);
+        if (npc.number == 0) {
+            EXPECT_EQ(record.bodyItemOffset, 0u);
+            continue;
+        }
         const Item* body = store.full().itemAt(record.bodyItemOffset);
         ASSERT_NE(body, nullptr) << npc.name;
         EXPECT_EQ(body->type(), npc.number);
