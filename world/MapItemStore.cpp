@@ -178,6 +178,7 @@ void MapItemStore::emptyPools(std::uint32_t compactReservation, std::uint32_t fu
     compactPool.init(compactReservation, columns, rows, ItemPagePool::kindCompact);
     fullPool.init(fullReservation, columns, rows, ItemPagePool::kindFull);
     unplacedHead = 0;
+    subCellPredecessors.clear();
 }
 
 std::uint32_t MapItemStore::allocPage(std::int32_t originX, std::int32_t originY, ItemPagePool& pool)
@@ -271,8 +272,33 @@ void MapItemStore::pushOnSubCell(Item* record)
     std::uint8_t* head = pool.getSubCellHead(worldX(record) / subCellSize, worldY(record) / subCellSize);
     if (!head)
         return;
-    record->setNext(Pool::loadU32(head));
-    Pool::storeU32(head, pool.offsetOf(record));
+    const std::uint32_t offset = pool.offsetOf(record);
+    const std::uint32_t next = Pool::loadU32(head);
+    record->setNext(next);
+    Pool::storeU32(head, offset);
+    rememberPredecessor(pool, offset, 0);
+    if (next != 0)
+        rememberPredecessor(pool, next, offset);
+}
+
+void MapItemStore::rememberPredecessor(const ItemPagePool& pool, std::uint32_t offset, std::uint32_t previous)
+{
+    subCellPredecessors[(std::uint64_t(&pool == &fullPool) << 32) | offset] = previous;
+}
+
+Item* MapItemStore::hintedPredecessor(ItemPagePool& pool, Item* record, std::uint32_t offset)
+{
+    const auto hint = subCellPredecessors.find((std::uint64_t(&pool == &fullPool) << 32) | offset);
+    if (hint == subCellPredecessors.end() || hint->second == 0 || hint->second == offset)
+        return nullptr;
+    Item* previous = pool.itemAt(hint->second);
+    if (!Item::isLive(previous) || previous->next() != offset ||
+        (previous->flags() & (Item::flagUnplaced | Item::flagContained)))
+        return nullptr;
+    if (worldX(previous) / subCellSize != worldX(record) / subCellSize ||
+        worldY(previous) / subCellSize != worldY(record) / subCellSize)
+        return nullptr;
+    return previous;
 }
 
 void MapItemStore::removeFromSubCell(Item* record)
@@ -282,6 +308,14 @@ void MapItemStore::removeFromSubCell(Item* record)
     if (!head)
         return;
     const std::uint32_t offset = pool.offsetOf(record);
+    if (Pool::loadU32(head) != offset)
+        if (Item* previous = hintedPredecessor(pool, record, offset)) {
+            const std::uint32_t next = record->next();
+            previous->setNext(next);
+            if (next != 0)
+                rememberPredecessor(pool, next, pool.offsetOf(previous));
+            return;
+        }
     Item* previous = nullptr;
     std::uint32_t steps = pool.walkLimit();
     for (std::uint32_t at = Pool::loadU32(head); at != 0 && steps--;) {
@@ -293,8 +327,11 @@ void MapItemStore::removeFromSubCell(Item* record)
                 previous->setNext(current->next());
             else
                 Pool::storeU32(head, current->next());
+            if (current->next() != 0)
+                rememberPredecessor(pool, current->next(), previous ? pool.offsetOf(previous) : 0);
             return;
         }
+        rememberPredecessor(pool, at, previous ? pool.offsetOf(previous) : 0);
         previous = current;
         at = current->next();
     }

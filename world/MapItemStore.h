@@ -295,6 +295,10 @@ private:
     void pushUnplaced(Item* record);
     void pushOnSubCell(Item* record);
     void removeFromSubCell(Item* record);
+    // The remembered sub-cell predecessor of the record (its pool offset; 0 for none), checked
+    // before use: a placed record of the same pool and sub-cell whose next is the record.
+    Item* hintedPredecessor(ItemPagePool& pool, Item* record, std::uint32_t offset);
+    void rememberPredecessor(const ItemPagePool& pool, std::uint32_t offset, std::uint32_t previous);
     Item* findDeep(Item* container, int depth, bool (*match)(const Item*, int, int), int a, int b);
     std::int32_t mapSizeX() const;
     std::int32_t mapSizeY() const;
@@ -338,4 +342,8 @@ private:
     // Links of items a cell has let in that are still to be announced; a link leaves the set when
     // its item is announced or leaves, so that a handler's changes announce no item twice.
     std::unordered_set<std::int32_t> awaitingAnnouncement;
+    // Sub-cell predecessors by pool (compact 0, full 1) and offset, so that records moved again
+    // and again in a crowded sub-cell (particles) leave their list without walking it. Only hints:
+    // removeFromSubCell checks one before use and walks the list when it no longer holds.
+    std::unordered_map<std::uint64_t, std::uint32_t> subCellPredecessors;
 };

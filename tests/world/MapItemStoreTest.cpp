@@ -438,3 +438,70 @@ TEST_F(MapItemStoreTest, PoolFilesAreReplacedWhole)
 }
 
 } // namespace
+
+// Moving records again and again inside a crowded sub-cell (as particles do) keeps each sub-cell
+// list exactly as a model that files every moved record at the head of its new list.
+TEST_F(MapItemStoreTest, RepeatedMovesKeepSubCellListsInOrder)
+{
+    struct Step {
+        const char* name;
+        int item;          // index into the items made, moved to (x, y)
+        std::int32_t x, y; // sub-cell 0 below x 1024, sub-cell 1 from there
+        int unlink = -1;   // when set, that index is unlinked instead
+    };
+    constexpr int Count = 6;
+    const std::vector<Step> steps = {
+        {"oldest moves to the head", 0, 10, 10},
+        {"next oldest", 1, 20, 10},
+        {"every other in turn", 2, 30, 10},
+        {"", 3, 40, 10},
+        {"", 4, 50, 10},
+        {"", 5, 60, 10},
+        {"same order again", 0, 11, 11},
+        {"", 1, 21, 11},
+        {"head moves within its list", 1, 22, 12},
+        {"leaves for the next sub-cell", 3, 1500, 10},
+        {"", 4, 51, 12},
+        {"comes back", 3, 41, 12},
+        {"predecessor leaves, then its follower moves", 2, 1600, 10},
+        {"", 1, 23, 13},
+        {"", 0, 12, 13},
+        {"unlinked from the middle", -1, 0, 0, 4},
+        {"", 5, 61, 14},
+        {"", 3, 42, 14},
+    };
+    std::vector<Item*> items;
+    for (int i = 0; i < Count; ++i)
+        items.push_back(make(PlainType, 100 + i, 100));
+    auto link = [&](int i) { return store().linkOf(items[static_cast<std::size_t>(i)]); };
+    // The model: links of each sub-cell list from head to tail.
+    std::vector<std::int32_t> near, far;
+    for (int i = Count - 1; i >= 0; --i)
+        near.push_back(link(i));
+    auto listed = [&](std::int32_t sx) {
+        std::vector<std::int32_t> out;
+        int guard = 1000;
+        for (Item* at = store().firstInSubCell(store().full(), sx, 0); at && guard--; at = store().full().itemAt(at->next()))
+            out.push_back(store().linkOf(at));
+        return out;
+    };
+    auto erase = [](std::vector<std::int32_t>& list, std::int32_t l) { std::erase(list, l); };
+    for (const Step& s : steps) {
+        if (s.unlink >= 0) {
+            const std::int32_t l = link(s.unlink);
+            erase(near, l);
+            erase(far, l);
+            ASSERT_NE(store().unlinkItem(items[static_cast<std::size_t>(s.unlink)]), nullptr) << s.name;
+        } else {
+            const std::int32_t l = link(s.item);
+            erase(near, l);
+            erase(far, l);
+            Item* moved = store().moveItem(items[static_cast<std::size_t>(s.item)], WorldPoint(s.x, s.y, 0), nullptr);
+            ASSERT_EQ(moved, items[static_cast<std::size_t>(s.item)]) << s.name;
+            auto& list = s.x < 1024 ? near : far;
+            list.insert(list.begin(), l);
+        }
+        EXPECT_EQ(listed(0), near) << s.name;
+        EXPECT_EQ(listed(1), far) << s.name;
+    }
+}
