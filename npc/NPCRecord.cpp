@@ -529,6 +529,26 @@ void NPCRecord::clearEquipment()
     std::fill(std::begin(equipment), std::end(equipment), 0u);
 }
 
+namespace {
+
+// An item's outermost container in the store that holds the item. The container links of a stored
+// body's contents name records of that store whatever the current map is, while
+// Item::getContainer reads an unflagged link in the current map's store.
+const Item* outermostIn(MapItemStore& store, const Item* item)
+{
+    MapItemStore* possessions = MapItemStore::possessionsStore();
+    for (int depth = 0; depth < 64 && item->isContained() && item->containerOffset() != 0; ++depth) {
+        MapItemStore& holder = item->containerInNpcPossessions() && possessions ? *possessions : store;
+        const Item* container = holder.full().itemAt(item->containerOffset());
+        if (!Item::isLive(container))
+            return nullptr;
+        item = container;
+    }
+    return item;
+}
+
+} // namespace
+
 void NPCRecord::checkEquipment()
 {
     MapItemStore* store = equipmentStore();
@@ -539,9 +559,9 @@ void NPCRecord::checkEquipment()
         const std::uint32_t offset = equipment[slot];
         if (offset == 0)
             continue;
-        Item* item = store->full().itemAt(offset);
+        const Item* item = store->full().itemAt(offset);
         // Carried: inside the NPC's world item, or for a stored body inside that body.
-        Item* outer = Item::isLive(item) && item->isContained() ? item->getOutermostContainer() : nullptr;
+        const Item* outer = Item::isLive(item) && item->isContained() ? outermostIn(*store, item) : nullptr;
         const bool carried = outer && (outer == self || (npcData && outer == npcData->bodyItem(getIndex())));
         if (carried)
             continue;

@@ -105,6 +105,8 @@ TEST(CombatGame, TheCreatureTargetsTheAvatarAndTheLockKeyMarksIt)
     EXPECT_NE(log.find("combat: lock NPC " + creature + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find("combat: marker over NPC " + creature + "\n"), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-0.tga"))) << log;
+    // The armed townsfolk keep what they hold: their stored bodies' slots name items they carry.
+    EXPECT_EQ(log.find("names no item it carries"), std::string::npos) << log;
 }
 
 } // namespace
