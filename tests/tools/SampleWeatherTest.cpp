@@ -17,7 +17,7 @@
 #include "shell/WorldClock.h"
 #include "Gumps/GumpEvent.h"
 #include "talk/GlobalFlags.h"
-#include "tests/support/TempDir.h"
+#include "tests/tools/SampleWorldGame.h"
 #include "tools/SampleWorld.h"
 
 #include <gtest/gtest.h>
@@ -35,60 +35,11 @@ namespace {
 
 std::vector<std::string> weatherLines;
 
-class SampleWeatherTest : public ::testing::Test {
+class SampleWeatherTest : public SampleWorldGame {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
-        const std::string command =
-            "\"" + std::string(MAKE_SAMPLE_WORLD) + "\" \"" + SAMPLE_WORLD_SOURCE + "\" \"" + game.path() + "\" 2>/dev/null";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
-        std::filesystem::create_directories(game.file("savegame"));
-        const std::string folder = game.path() + "/";
-        std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s", folder.c_str());
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(game.path());
-        initProcessTable();
-        GlobalFlags::clear();
-    }
-
-    void TearDown() override
-    {
-        std::filesystem::current_path(previousFolder);
-        quitRequested = false;
-        killAllProcesses();
-        initProcessTable();
-        GlobalFlags::clear();
-    }
-
     // Runs the game; the script runs once per frame with the frame's number and returns false to
-    // quit.
-    void runGame(std::function<bool(int frame)> script)
-    {
-        static std::function<bool(int)> current;
-        static int frame = 0;
-        current = std::move(script);
-        frame = 0;
-        quitRequested = false;
-        FrameSteps steps = FrameSteps::game();
-        steps.camera = [] {
-            if (!current(++frame) || frame > 200)
-                quitRequested = true;
-            if (gameApp && gameApp->camera)
-                FrameSteps::game().camera();
-        };
-        const FrameSteps previous = setFrameSteps(steps);
-        EXPECT_EQ(gameMain(nullptr, nullptr, "\"/games/q7\"", 1), 0);
-        setFrameSteps(previous);
-    }
-
-    SampleWorld world;
-    testsupport::TempDir runtime;
-    testsupport::TempDir game;
-    std::filesystem::path previousFolder;
+    // quit (at the latest after 200 frames).
+    void runGame(std::function<bool(int frame)> script) { testsupport::runGameFrames(std::move(script), 200); }
 };
 
 TEST_F(SampleWeatherTest, TheStormKeyBringsAStormOverTheCamera)
