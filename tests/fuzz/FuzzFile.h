@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "core/ProcessTable.h"
 #include "core/SaveStream.h"
@@ -49,3 +50,21 @@ private:
     std::FILE* file_ = nullptr;
     std::optional<SaveStreamScope> scope_;
 };
+
+// The bytes a record's owner writes with save(FILE*), empty unless the save answers 1.
+template <class Saver>
+std::vector<std::uint8_t> savedBytes(Saver& owner)
+{
+    std::vector<std::uint8_t> bytes;
+    std::FILE* out = std::tmpfile();
+    if (!out)
+        return bytes;
+    if (owner.save(out) == 1) {
+        bytes.resize(static_cast<std::size_t>(std::ftell(out)));
+        std::rewind(out);
+        if (std::fread(bytes.data(), 1, bytes.size(), out) != bytes.size())
+            bytes.clear();
+    }
+    std::fclose(out);
+    return bytes;
+}

@@ -22,22 +22,6 @@ public:
     void run() override {}
 };
 
-std::vector<std::uint8_t> saved(Spell& spell)
-{
-    std::vector<std::uint8_t> bytes;
-    std::FILE* out = std::tmpfile();
-    if (!out)
-        return bytes;
-    if (spell.save(out) == 1) {
-        bytes.resize(static_cast<std::size_t>(std::ftell(out)));
-        std::rewind(out);
-        if (std::fread(bytes.data(), 1, bytes.size(), out) != bytes.size())
-            bytes.clear();
-    }
-    std::fclose(out);
-    return bytes;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -64,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LoadedSpell spell;
         if (spell.load(file) != 1)
             return 0;
-        again = saved(spell);
+        again = savedBytes(spell);
         if (again.empty())
             std::abort();
     }
     const FuzzFile input(again.data(), again.size());
     LoadedSpell spell;
-    if (!input.get() || spell.load(input.get()) != 1 || saved(spell) != again)
+    if (!input.get() || spell.load(input.get()) != 1 || savedBytes(spell) != again)
         std::abort();
     return 0;
 }

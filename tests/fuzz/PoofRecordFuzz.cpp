@@ -20,22 +20,6 @@ public:
     ~LoadedPoof() override { setPid(-1); }
 };
 
-std::vector<std::uint8_t> saved(Poof& process)
-{
-    std::vector<std::uint8_t> bytes;
-    std::FILE* out = std::tmpfile();
-    if (!out)
-        return bytes;
-    if (process.save(out) == 1) {
-        bytes.resize(static_cast<std::size_t>(std::ftell(out)));
-        std::rewind(out);
-        if (std::fread(bytes.data(), 1, bytes.size(), out) != bytes.size())
-            bytes.clear();
-    }
-    std::fclose(out);
-    return bytes;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -59,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Poof::freeAll();
             return 0;
         }
-        again = saved(process);
+        again = savedBytes(process);
         if (again.empty())
             std::abort();
     }
