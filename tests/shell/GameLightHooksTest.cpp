@@ -4,7 +4,7 @@
 #include "shell/GameLightHooks.h"
 
 #include "scene/LightManager.h"
-#include "tests/support/MapHandleStore.h"
+#include "tests/shell/OneItemLightFixture.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
@@ -17,47 +17,14 @@
 
 namespace {
 
-// One item at position 1, so a saved table finds it again.
-class OneItemStore : public MapHandleStore {
-public:
-    explicit OneItemStore(Item* item) : MapHandleStore(3), item(item) {}
-    std::int32_t getItemPosition(const Item* record) const override { return record == item ? 1 : 0; }
-    Item* getItemAtPosition(std::int32_t position) const override { return position == 1 ? item : nullptr; }
-
-    Item* item;
-};
-
-class GameLightHooksTest : public ::testing::Test {
+class GameLightHooksTest : public OneItemLightFixture {
 protected:
-    void SetUp() override
-    {
-        item()->setFlags(Item::flagShown);
-        ItemHandleTable::destroy();
-        ItemHandleTable::setCurrentStore(&store);
-        ItemHandleTable::setStoreLookup([this](int map, bool) -> ItemHandleStore* { return map == 3 ? &store : nullptr; });
-        ItemHandleTable::init();
-        installGameLightHooks(manager);
-    }
-    void TearDown() override
-    {
-        manager.removeAll();
-        LightSource::setRowCounting({});
-        ItemHandleTable::destroy();
-        ItemHandleTable::setStoreLookup(nullptr);
-        ItemHandleTable::setCurrentStore(nullptr);
-    }
-
-    Item* item() { return Item::at(bytes); }
     static LightSource::Params lamp()
     {
         LightSource::Params params;
         params.radius = 200.0f;
         return params;
     }
-
-    alignas(8) std::uint8_t bytes[64] = {};
-    OneItemStore store{item()};
-    LightManager manager;
 };
 
 TEST_F(GameLightHooksTest, ARidingLightHoldsItsItemsRowUntilItLetsGo)

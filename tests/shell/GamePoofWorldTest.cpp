@@ -5,7 +5,7 @@
 
 #include "scene/LightManager.h"
 #include "shell/GameLightHooks.h"
-#include "tests/support/MapHandleStore.h"
+#include "tests/shell/OneItemLightFixture.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
@@ -37,41 +37,14 @@ TEST(GamePoofWorld, HungNodeNumbersNameOneInstanceBitOfEitherRange)
         EXPECT_EQ(GamePoofWorld::instanceOfNode(outside), 0u) << outside;
 }
 
-class OneItemStore : public MapHandleStore {
-public:
-    explicit OneItemStore(Item* item) : MapHandleStore(3), item(item) {}
-    std::int32_t getItemPosition(const Item* record) const override { return record == item ? 1 : 0; }
-    Item* getItemAtPosition(std::int32_t position) const override { return position == 1 ? item : nullptr; }
-
-    Item* item;
-};
-
-class GamePoofWorldLights : public ::testing::Test {
+class GamePoofWorldLights : public OneItemLightFixture {
 protected:
-    void SetUp() override
-    {
-        item()->setFlags(Item::flagShown);
-        ItemHandleTable::destroy();
-        ItemHandleTable::setCurrentStore(&store);
-        ItemHandleTable::setStoreLookup([this](int map, bool) -> ItemHandleStore* { return map == 3 ? &store : nullptr; });
-        ItemHandleTable::init();
-        installGameLightHooks(manager);
-    }
     void TearDown() override
     {
         GamePoofWorld::uninstall();
-        manager.removeAll();
-        LightSource::setRowCounting({});
-        ItemHandleTable::destroy();
-        ItemHandleTable::setStoreLookup(nullptr);
-        ItemHandleTable::setCurrentStore(nullptr);
+        OneItemLightFixture::TearDown();
     }
 
-    Item* item() { return Item::at(bytes); }
-
-    alignas(8) std::uint8_t bytes[64] = {};
-    OneItemStore store{item()};
-    LightManager manager;
     GamePoofWorld& world = GamePoofWorld::instance();
 };
 
