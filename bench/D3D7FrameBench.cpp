@@ -3,6 +3,7 @@
 // 1920 x 1080, together covering the screen about three times. The frame ends with a read of one
 // shown pixel so that the GPU work is inside the measured time.
 
+#include "bench/BenchWindow.h"
 #include "platform/gfx/Surface.h"
 #include "platform/win/Window.h"
 #include "render/BitmapInfo.h"
@@ -53,26 +54,13 @@ public:
     FakeBitmapSource texture;
 };
 
-win::HWND window()
-{
-    static const win::HWND handle = [] {
-        win::WNDCLASSA c;
-        c.lpszClassName = "D3D7BenchWindow";
-        c.lpfnWndProc = win::defWindowProc;
-        win::registerClass(c);
-        return win::createWindowEx(0, "D3D7BenchWindow", "bench", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 640, 480,
-                                   nullptr, nullptr, nullptr, nullptr);
-    }();
-    return handle;
-}
-
 template <class Backend>
 void frame(benchmark::State& state)
 {
     const int width = int(state.range(0));
     const int height = int(state.range(1));
     Bitmaps bitmaps;
-    Backend rasterizer(window());
+    Backend rasterizer(benchWindow("D3D7BenchWindow"));
     rasterizer.setBitmapSource(&bitmaps);
     rasterizer.setTextureBitmaps(&bitmaps.texture);
     rasterizer.setNearClipDistance(1.0f);

@@ -12,6 +12,7 @@
 #include <map>
 #include <span>
 
+#include "bench/BenchWindow.h"
 #include "effects/WeatherSystem.h"
 #include "effects/weather/WeatherWorld.h"
 #include "core/window/Framework.h"
@@ -154,19 +155,6 @@ public:
     std::deque<std::vector<std::uint8_t>> records;
 };
 
-win::HWND benchWindow()
-{
-    static const win::HWND handle = [] {
-        win::WNDCLASSA c;
-        c.lpszClassName = "WeatherBenchWindow";
-        c.lpfnWndProc = win::defWindowProc;
-        win::registerClass(c);
-        return win::createWindowEx(0, "WeatherBenchWindow", "bench", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 640, 480,
-                                   nullptr, nullptr, nullptr, nullptr);
-    }();
-    return handle;
-}
-
 // One frame's sky at the time of day (range 0) looking up at pitch 0.5 rad: domes, sun and moons
 // projected and flushed through the device, on map 1 so that the moons show at night.
 void skyFrameOnDevice(benchmark::State& state)
@@ -179,7 +167,7 @@ void skyFrameOnDevice(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    ::mainWindow = benchWindow();
+    ::mainWindow = benchWindow("WeatherBenchWindow");
     WeatherWorld::install(&models);
     LightManager lights;
     WorldView view;
