@@ -5,6 +5,7 @@
 
 #include "effects/MotionTrail.h"
 #include "render/Rasterizer.h"
+#include "tests/support/NullRasterizer.h"
 #include "scene/ElementInstance.h"
 #include "tests/effects/PoofTestWorld.h"
 
@@ -62,18 +63,9 @@ inline MotionTrail::Description description(int shape = 0)
 
 // Counts the world triangles it is handed and, with keep, records them and the materials set;
 // draws nothing.
-class TriangleRecorder : public Rasterizer {
+class TriangleRecorder : public NullRasterizer {
 public:
     explicit TriangleRecorder(bool keep = true) : keep_(keep) {}
-    bool init(int, int, int) override { return true; }
-    void clear(int, int) override {}
-    void flushOverbright() override {}
-    void showFrame() override {}
-    void enableDepthBuffer(int) override {}
-    void disableDepthBuffer() override {}
-    void setDepthWrite(bool) override {}
-    void setDepthCompare(int) override {}
-    void setTextureDetail(int) override {}
     void setMaterial(Material& material) override
     {
         if (keep_)

@@ -11,6 +11,7 @@
 #include "render/FrameCounters.h"
 #include "render/RasterView.h"
 #include "render/Rasterizer.h"
+#include "tests/support/NullRasterizer.h"
 #include "shell/debug/DebugDrawList.h"
 #include "shell/debug/FrameMetrics.h"
 #include "shell/debug/FrameRateTestProc.h"
@@ -120,17 +121,8 @@ TEST_F(FrameMetricsTest, WarningsCompareAboveTheirLimits)
     }
 }
 
-class LineRecorder : public Rasterizer {
+class LineRecorder : public NullRasterizer {
 public:
-    bool init(int, int, int) override { return true; }
-    void clear(int, int) override {}
-    void flushOverbright() override {}
-    void showFrame() override {}
-    void enableDepthBuffer(int) override {}
-    void disableDepthBuffer() override {}
-    void setDepthWrite(bool) override {}
-    void setDepthCompare(int) override {}
-    void setTextureDetail(int) override {}
     int drawLineWorld(const Vector3& a, const Vector3& b, std::uint32_t colour) override
     {
         world.push_back({a, b, colour});
