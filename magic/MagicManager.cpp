@@ -7,6 +7,7 @@
 #include "magic/SpellFailure.h"
 #include "npc/ArmourTable.h"
 #include "npc/CombatSystem.h"
+#include "npc/HumanoidCombatant.h"
 #include "npc/NPCRecord.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/UsecodeWorld.h"
@@ -65,6 +66,9 @@ bool validTarget(const SpellInfo& row, Item* target)
 MagicManager::MagicManager()
 {
     magicManager = this;
+    HumanoidCombatant::setSpellPayment([](Item* caster, int spell) {
+        return magicManager && magicManager->payForSpell(caster, spell);
+    });
 }
 
 MagicManager::~MagicManager()
@@ -72,8 +76,19 @@ MagicManager::~MagicManager()
     active_.clear();
     carried_.clear();
     readiedSpellItem_.release();
-    if (magicManager == this)
+    if (magicManager == this) {
         magicManager = nullptr;
+        HumanoidCombatant::setSpellPayment(nullptr);
+    }
+}
+
+bool MagicManager::payForSpell(Item* caster, int spell) const
+{
+    const SpellInfo* row = table_.get(spell);
+    if (!row || !hasEnoughMana(caster, spell))
+        return false;
+    spendMana(row->manaCost, caster);
+    return true;
 }
 
 Spell* MagicManager::fail(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,

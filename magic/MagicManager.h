@@ -85,6 +85,10 @@ public:
     bool hasEnoughMana(Item* caster, int spell) const;
     // Takes amount (the same quarter rule) from the caster's mana, down to 0; the mana left.
     std::uint16_t spendMana(std::uint8_t amount, Item* caster) const;
+    // Checks and takes the spell row's mana cost from the caster (a spell paid for without a cast,
+    // such as a magic arrow); false, with nothing taken, for a caster short of mana or a number
+    // without a row. The manager lends it to the humanoid combatants while it exists.
+    bool payForSpell(Item* caster, int spell) const;
     bool canCastOn(int spell, Item* caster, Item* target) const;
     // The record whose mana the caster has: an NPC's own, else the shared one its item gives;
     // null for a caster that is gone.

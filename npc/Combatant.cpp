@@ -267,6 +267,12 @@ bool Combatant::isPathing() const
     return record().moverCount != 0;
 }
 
+bool Combatant::controllerBusy() const
+{
+    const QOMovementCon* c = controller();
+    return c && (c->state() & QOMovementCon::Executing);
+}
+
 void Combatant::resetAttacks(bool count)
 {
     armControllerCallbacks();

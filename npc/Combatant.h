@@ -78,9 +78,16 @@ public:
     virtual float reach() const;
     virtual bool isAttacking() const { return false; }
     virtual bool isBlocking() const { return false; }
-    bool isPathing() const;
+    virtual bool isPathing() const;
     bool attacksExhausted() const { return attackCount >= maxAttacks; }
-    bool isStunned() const { return stunTime > 0; }
+    virtual bool isStunned() const { return stunTime > 0; }
+    // Free for a new action: not stunned.
+    virtual bool isFree() const { return !isStunned(); }
+    // The movement controller is carrying out a command.
+    virtual bool controllerBusy() const;
+    // One step by the offset (world units from the body) with a step animation of the direction
+    // (0 front, 1 back, 2 and 3 the sides); the plain base takes no steps. Answers true.
+    virtual bool walkTo(const Vector3& /*offset*/, int /*direction*/) { return true; }
     // Re-arms the controller's done (entry 10) and collision (entry 11) callbacks, clears
     // strikeLanded, and counts one more attack (count) or starts the count again.
     virtual void resetAttacks(bool count);

@@ -1,6 +1,10 @@
 #include "npc/CombatantFactory.h"
 
 #include "npc/Combatant.h"
+#include "npc/HumanoidCombatant.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -74,6 +78,10 @@ constexpr const char* classNames[creatureTypeCount] = {
     "BrawlerVariantCombatant",
 };
 
+// The creature types whose classes stand on the humanoid base; until a class of its own is built
+// each is the humanoid base itself.
+constexpr int HumanoidTypes[] = {14, 15, 22, 36, 38, 39, 40, 41, 42, 49};
+
 } // namespace
 
 const char* combatantClassName(int creatureType)
@@ -81,8 +89,15 @@ const char* combatantClassName(int creatureType)
     return creatureType >= 0 && creatureType < creatureTypeCount ? classNames[creatureType] : PlainClass;
 }
 
-Combatant* buildCombatant(int /*creatureType*/, int npc)
+bool isHumanoidCreatureType(int creatureType)
 {
-    // No creature class is built yet: every type, the avatar's among them, is the plain base.
+    return std::find(std::begin(HumanoidTypes), std::end(HumanoidTypes), creatureType) != std::end(HumanoidTypes);
+}
+
+Combatant* buildCombatant(int creatureType, int npc)
+{
+    // The avatar's type keeps the plain base until its own class is built.
+    if (isHumanoidCreatureType(creatureType))
+        return new HumanoidCombatant(npc);
     return new Combatant(npc);
 }

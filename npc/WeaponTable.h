@@ -5,6 +5,7 @@
 // per class or weapon type and attack 0..3), the clean and bloody pairs, the bow model variants
 // and the equipment slots' hard points.
 
+#include <array>
 #include <cstdint>
 
 struct WeaponClassInfo {
@@ -50,6 +51,12 @@ std::uint32_t getWeaponDamageTypes(int type, int attack);
 int getWeaponAttackEffect(int type, int attack);
 // The largest (min + max) / 2 over the rows, type 4777 left out.
 int getBestWeaponAverage();
+
+// The 64-byte weapon trail row of the type: type (2 bytes), 2 reserved, the words 0, 6, 0, 6, two
+// colours (red, green, blue, alpha as floats 0 to 255), the words 256, the trail bitmap (-2, or
+// 5831 for type 4773) and 1. A type without a row gets the first row (type 1042) and false.
+using WeaponTrailRow = std::array<std::uint8_t, 64>;
+bool getWeaponTrail(int type, WeaponTrailRow& out);
 
 // The equipment slots' hard-point nodes on a body model ("HARD_7", "HARD_1", "HARD_6", "HARD_5",
 // "HARD_3", "BOGUS" for the quiver, "HARD_8"), resolved to registry numbers at start-up; a name

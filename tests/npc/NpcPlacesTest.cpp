@@ -18,6 +18,7 @@
 #include "npc/WeaponTable.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
+#include "tests/npc/NpcWorld.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TerrainWriter.h"
 #include "tests/support/TypeFileWriter.h"
@@ -35,89 +36,22 @@
 
 namespace {
 
-constexpr int Loaded = 5;
-constexpr int Unloaded = 6;
+constexpr int Loaded = NpcWorld::Loaded;
+constexpr int Unloaded = NpcWorld::Unloaded;
 constexpr int Walker = 20;
 constexpr int Generic = 21;
 
-// Maps 0 (the NPC item store) and 5 loaded, map 6 with terrain but not loaded; NPC 20 with its
-// body in map 0, placed on map 5; NPC 21 a template.
-class NpcPlacesTest : public ::testing::Test {
+// NPC 20 with its body in map 0, placed on map 5; NPC 21 a template.
+class NpcPlacesTest : public NpcWorld {
 protected:
     void SetUp() override
     {
-        using testsupport::TerrainWriter;
-        for (int number : {0, Loaded, Unloaded})
-            TerrainWriter::write(folder.path(), number, TerrainWriter::fromHeights(64, 64, [](int, int) { return 0; }));
-        std::filesystem::create_directories(folder.path() + "/savegame");
-        std::filesystem::create_directories(folder.path() + "/RUNTIME");
-        testsupport::writeTypesFile(folder.file("types.dat"), testsupport::selfBasedTypes(6000));
-        ASSERT_TRUE(Type::init(folder.file("types.dat")));
-        maps = std::make_unique<GameMapTable>(GameMapContext{folder.path(), &mode, false, nullptr});
-        ASSERT_NE(maps->getMap(0), nullptr);
-        map = maps->getMap(Loaded);
-        ASSERT_NE(map, nullptr);
-        ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
-            GameMap* found = maps->findMap(number);
-            return found ? found->itemStore() : nullptr;
-        });
-        currentItemStore = map->itemStore();
-        ItemHandleTable::setCurrentStore(currentItemStore);
-        npcs = std::make_unique<NPCDataManager>();
-        // The world reads the records as the game gives them to it.
-        NpcRecords::setSources([](int npc) { return npcData ? npcData->record(npc) : nullptr; },
-                               [](int npc) { return npcData ? npcData->liveItem(npc) : nullptr; });
-        for (int npc : {Walker, Generic}) {
-            MapItemStore& possessions = *maps->findMap(0)->itemStore();
-            ASSERT_NE(possessions.createItem(static_cast<std::uint16_t>(npc), 0, 100 + npc, 100, 0, 0), nullptr);
-            Item* body = possessions.placeItem(100 + npc, 100, 0, nullptr);
-            ASSERT_NE(body, nullptr);
-            NPCRecord& record = npcTable[npc];
-            record.bodyItemOffset = possessions.full().offsetOf(body);
-            record.mapNumber = Loaded;
-            record.positionX = 2000;
-            record.positionY = 3000;
-            record.positionZ = 12;
-        }
+        NpcWorld::SetUp();
+        for (int npc : {Walker, Generic})
+            ASSERT_TRUE(placeNpc(npc, 2000, 3000, 12));
         npcTable[Generic].flags |= NPCFlag::Template;
         npcs->onMapLoaded(*map);
     }
-
-    void TearDown() override
-    {
-        NpcRecords::setSources(nullptr, nullptr);
-        npcs.reset();
-        resetNpcTable();
-        currentItemStore = nullptr;
-        ItemHandleTable::setCurrentStore(nullptr);
-        // The handle rows go before the stores they name.
-        ItemHandleTable::setStoreLookup({});
-        ItemHandleTable::destroy();
-        maps.reset();
-        Type::shutdown();
-    }
-
-    // A new free item of the type in the store at (x, y).
-    static Item* make(MapItemStore& store, int type, std::int32_t x, std::int32_t y)
-    {
-        if (!store.createItem(static_cast<std::uint16_t>(type), 0, x, y, 0, 0))
-            return nullptr;
-        return store.placeItem(x, y, 0, nullptr);
-    }
-
-    MapItemStore* storeHolding(const Item* item)
-    {
-        for (int number : {0, Loaded})
-            if (maps->findMap(number)->itemStore()->ownsRecord(item))
-                return maps->findMap(number)->itemStore();
-        return nullptr;
-    }
-
-    testsupport::TempDir folder;
-    int mode = 1;
-    std::unique_ptr<GameMapTable> maps;
-    GameMap* map = nullptr;
-    std::unique_ptr<NPCDataManager> npcs;
 };
 
 TEST_F(NpcPlacesTest, MovesKeepOneItemWhereTheRecordSaysAndTemplatesStay)

@@ -1,0 +1,394 @@
+#include "npc/HumanoidCombatant.h"
+
+#include <cmath>
+
+#include "core/Random.h"
+#include "core/SaveStream.h"
+#include "effects/MotionTrail.h"
+#include "effects/Poof.h"
+#include "effects/WorldEffects.h"
+#include "motion/animation/AnimRequest.h"
+#include "motion/animation/AnimationAttributes.h"
+#include "motion/animation/QOAnimCon.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCRecord.h"
+#include "npc/WeaponTable.h"
+#include "scene/Element.h"
+#include "world/Item.h"
+
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+constexpr int ContactCallback = 13;
+constexpr int LoopCallback = 14;
+constexpr int EndCallback = 15;
+constexpr int StunEffect = 31;
+// An animation whose flag word has this bit stops the movement controller first.
+constexpr std::uint32_t StopsMovement = 0x4;
+constexpr std::int32_t KnockDownStunMs = 1000;
+constexpr std::int32_t ReactionStunMs = 3000;
+
+// Rows (class -1..5) of the step and stagger animations by direction 0..3.
+constexpr int StepTable[7][4] = {
+    {656, 638, 675, 694}, {656, 638, 675, 694}, {654, 636, 673, 692}, {655, 637, 674, 693},
+    {657, 639, 676, 695}, {652, 634, 670, 690}, {656, 638, 675, 694},
+};
+constexpr int StaggerTable[7][4] = {
+    {662, 644, 682, 700}, {662, 644, 682, 700}, {660, 642, 680, 698}, {661, 643, 681, 699},
+    {663, 645, 683, 701}, {658, 640, 677, 696}, {662, 644, 682, 700},
+};
+
+int tableAnimation(const int (&table)[7][4], int weaponClass, int direction)
+{
+    if (weaponClass < -1 || weaponClass > 5 || direction < 0 || direction > 3)
+        return -1;
+    return table[weaponClass + 1][direction];
+}
+
+QOAnimCon* animConOf(const QOMovementCon* c)
+{
+    const Element* model = c ? c->getModel() : nullptr;
+    return model ? model->animController : nullptr;
+}
+
+template <typename T> bool put(std::FILE* stream, T value)
+{
+    return SaveStream::write(&value, sizeof value, 1, stream) == 1;
+}
+
+template <typename T> bool get(std::FILE* stream, T& value)
+{
+    return SaveStream::read(&value, sizeof value, 1, stream) == 1;
+}
+
+} // namespace
+
+HumanoidCombatant::HumanoidCombatant(int npc) : Combatant(npc) {}
+
+HumanoidCombatant::~HumanoidCombatant()
+{
+    if (stunEffectId != -1 && Poof::exists())
+        Poof::stopEffect(stunEffectId, false);
+    removeTrail(weaponTrail);
+    removeTrail(bloodTrail);
+}
+
+int HumanoidCombatant::stepAnimation(int weaponClass, int direction)
+{
+    return tableAnimation(StepTable, weaponClass, direction);
+}
+
+int HumanoidCombatant::staggerAnimation(int weaponClass, int direction)
+{
+    return tableAnimation(StaggerTable, weaponClass, direction);
+}
+
+void HumanoidCombatant::playAnimation(int animation, float speed, bool loopCallback, std::uint32_t lockFlags)
+{
+    currentAnimation = animation;
+    QOMovementCon* c = controller();
+    std::uint32_t flags = 0;
+    getAnimationFlags(animation, flags);
+    if (c && (flags & StopsMovement)) {
+        c->beginAnimationOverride();
+        c->resetCommands(false);
+    }
+    QOAnimCon* anim = animConOf(c);
+    if (!anim)
+        return;
+    AnimRequest request;
+    request.animationId = animation;
+    request.speed = speed;
+    request.lockFlags = flags | lockFlags;
+    request.callbacks[CallbackContact] = {ContactCallback, 0, 0};
+    request.callbacks[CallbackAnimEnd] = {EndCallback, 0, 0};
+    if (loopCallback)
+        request.callbacks[CallbackLoop] = {LoopCallback, 0, 0};
+    anim->transitionToAnimation(request);
+}
+
+void HumanoidCombatant::stopCurrentAnimation(int animation, int blendMs)
+{
+    if (QOAnimCon* anim = animConOf(controller()))
+        anim->stopAnimation(animation, blendMs);
+}
+
+void HumanoidCombatant::attack()
+{
+    Combatant::attack();
+    if (target >= 0 && combatSystem)
+        if (Combatant* other = combatSystem->getCombatant(target))
+            other->onAttackedBy(this);
+    const int weaponClass = record().weaponClass;
+    playAnimation(getAttackAnimation(weaponClass, attackIndex), 1.0f, true, 1);
+    action = HumanoidAction::Attack;
+    if (weaponClass == 4) {
+        if (Item* body = bodyItem())
+            playWeaponSound(body, 14);
+    } else {
+        playAttackShout();
+    }
+}
+
+void HumanoidCombatant::block()
+{
+    playAnimation(blockAnimation, 1.5f, true);
+    action = HumanoidAction::Block;
+}
+
+int HumanoidCombatant::endBlock()
+{
+    stopCurrentAnimation(blockAnimation, 100);
+    currentAnimation = -1;
+    action = HumanoidAction::None;
+    actionStep = 0;
+    return 0;
+}
+
+bool HumanoidCombatant::shieldHolds() const
+{
+    const Item* shield = equipped(shieldSlot);
+    WeaponRecord row;
+    if (!shield || !getWeaponRecord(shield->type(), row))
+        return false;
+    return randomInRange(0, 100) < (row.damageMin + row.damageMax) / 2;
+}
+
+bool HumanoidCombatant::canBlock(int strikeKind, int hitDirection) const
+{
+    return Combatant::canBlock(strikeKind, hitDirection) && shieldHolds();
+}
+
+bool HumanoidCombatant::canBlockAttack(int weaponClass, int attack, int hitDirection) const
+{
+    return Combatant::canBlockAttack(weaponClass, attack, hitDirection) && shieldHolds();
+}
+
+bool HumanoidCombatant::knockDown()
+{
+    playAnimation(knockDownAnimation, 1.0f, true);
+    action = HumanoidAction::KnockedDown;
+    actionStep = groundedStep;
+    stun(KnockDownStunMs);
+    return true;
+}
+
+bool HumanoidCombatant::getUp()
+{
+    playAnimation(getUpAnimation, 1.0f, true);
+    action = HumanoidAction::GetUp;
+    actionStep = 0;
+    return true;
+}
+
+void HumanoidCombatant::stun(std::int32_t ms)
+{
+    Combatant::stun(ms);
+    if (stunEffectId != -1)
+        return;
+    Item* body = bodyItem();
+    if (!body || !Poof::exists())
+        return;
+    stunEffectId = Poof::newEffectId();
+    float parameters[12] = {2, 5, 5, 0, static_cast<float>(stunEffectId), -1, -1, -1, -1, -1, -1, -1};
+    createWorldEffectAtItem(StunEffect, 0, body, parameters);
+}
+
+void HumanoidCombatant::endStun()
+{
+    Combatant::endStun();
+    if (stunEffectId != -1 && Poof::exists())
+        Poof::stopEffect(stunEffectId, false);
+    stunEffectId = -1;
+}
+
+void HumanoidCombatant::die()
+{
+    if (stunEffectId != -1 && Poof::exists())
+        Poof::stopEffect(stunEffectId, false);
+    stunEffectId = -1;
+    removeTrail(weaponTrail);
+    removeTrail(bloodTrail);
+    trailSettings.fill(0);
+    if (record().stateFlags & NPCStateFlag::PostureB) {
+        if (QOAnimCon* anim = animConOf(controller()))
+            anim->suspend();
+    } else {
+        int animation;
+        float speed = 1.0f;
+        if (randomInRange(0, 100) >= 71) {
+            animation = randomInRange(0, 100) >= 71 ? 604 : 603;
+            speed = 0.7f;
+        } else {
+            const int draw = randomInRange(0, 100);
+            animation = draw < 61 ? 599 : draw <= 80 ? 600 : 601;
+        }
+        playAnimation(animation, speed, false);
+    }
+    playVoice("Death - Normal");
+    if (Item* body = bodyItem())
+        body->maskFlags(static_cast<std::uint32_t>(-3));
+    Combatant::die();
+}
+
+void HumanoidCombatant::onDamaged(Combatant* attacker, int hitDirection, int amount, int force, int kind, int bleed)
+{
+    Combatant::onDamaged(attacker, hitDirection, amount, force, kind, bleed);
+    if (isBusy())
+        return;
+    QOMovementCon* c = controller();
+    if (controllerBusy() && c)
+        c->resetCommands(false);
+    if (kind == 5) {
+        knockDown();
+    } else if (kind == 6) {
+        if (attacker) {
+            Vector3 away = position() - attacker->position();
+            away.z = 0.0f;
+            const float length = std::sqrt(away.x * away.x + away.y * away.y);
+            if (length > 0.0f)
+                walkTo(away * (2.0f * reach() / length), hitDirection);
+        }
+    } else {
+        if (kind == 11)
+            stun(ReactionStunMs);
+        if (action != HumanoidAction::Stagger &&
+            (force != 0 || randomInRange(0, 100) >= 50 || attackedByAvatar == 0)) {
+            action = HumanoidAction::Stagger;
+            playAnimation(staggerAnimation(isArmed() ? record().weaponClass : -1, hitDirection), 1.0f, true);
+            playVoice("Get Hit");
+        }
+    }
+    noteAttacker(attacker);
+}
+
+void HumanoidCombatant::onHitBlocked(const Sphere& contact, std::uint32_t value)
+{
+    if (isAttacking()) {
+        stopCurrentAnimation(currentAnimation, 0);
+        currentAnimation = -1;
+        action = HumanoidAction::None;
+    }
+    Combatant::onHitBlocked(contact, value);
+}
+
+bool HumanoidCombatant::walkTo(const Vector3& offset, int direction)
+{
+    if (isBusy())
+        return true;
+    QOMovementCon* c = controller();
+    if (!c)
+        return true;
+    if (controllerBusy())
+        c->resetCommands(false);
+    const int animation = stepAnimation(record().weaponClass, direction);
+    if (c->moveTo(c->getMeshPositionRef() + offset, animation, 0, false))
+        action = HumanoidAction::Step;
+    return true;
+}
+
+bool HumanoidCombatant::moveToPoint(const Vector3& point, float stepDistance, std::int32_t callbackValue, bool strike,
+                                    bool extra)
+{
+    currentAnimation = -1;
+    action = HumanoidAction::Pathing;
+    return Combatant::moveToPoint(point, stepDistance, callbackValue, strike, extra);
+}
+
+bool HumanoidCombatant::approachTarget(int npc, float ignored, std::int32_t callbackValue, bool strike, bool extra)
+{
+    currentAnimation = -1;
+    action = HumanoidAction::Pathing;
+    return Combatant::approachTarget(npc, ignored, callbackValue, strike, extra);
+}
+
+void HumanoidCombatant::resetAttacks(bool count)
+{
+    Combatant::resetAttacks(count);
+    action = Combatant::controllerBusy() ? HumanoidAction::Step : HumanoidAction::None;
+    if (count)
+        attackDelay = 0;
+}
+
+void HumanoidCombatant::onMoveDone(int value1, int value2, int extra)
+{
+    Combatant::onMoveDone(value1, value2, extra);
+    if (action == HumanoidAction::Step && !Combatant::controllerBusy())
+        action = HumanoidAction::None;
+}
+
+bool HumanoidCombatant::shouldPursue(const Combatant* other) const
+{
+    return !other || distanceTo(other->npcIndex, false, true) > weaponReach;
+}
+
+bool HumanoidCombatant::isPathing() const
+{
+    return action == HumanoidAction::Pathing || record().moverCount != 0;
+}
+
+bool HumanoidCombatant::isStunned() const
+{
+    if (action == HumanoidAction::KnockedDown || action == HumanoidAction::GetUp ||
+        (action == HumanoidAction::None && actionStep == groundedStep))
+        return true;
+    return Combatant::isStunned();
+}
+
+bool HumanoidCombatant::isFree() const
+{
+    return action == HumanoidAction::None && Combatant::isFree();
+}
+
+bool HumanoidCombatant::controllerBusy() const
+{
+    return action == HumanoidAction::Step || static_cast<int>(action) == 9 || Combatant::controllerBusy();
+}
+
+bool HumanoidCombatant::isBusy() const
+{
+    const QOMovementCon* c = controller();
+    if (c && (c->state() & QOMovementCon::Slaved))
+        return true;
+    return isPathing() || isDrawingWeapon() || isSheathingWeapon() || action == HumanoidAction::Stagger ||
+           action == HumanoidAction::KnockedDown || (isAttacking() && record().weaponClass == 4);
+}
+
+bool HumanoidCombatant::isReadyToAttack()
+{
+    if (scanCooldown > 0)
+        return false;
+    scanCooldown = scanReload;
+    const bool seen = canSee(target);
+    return seen && !controllerBusy() && !isPathing() && !isAttacking() && !isBusy() && attackDelay <= 0;
+}
+
+bool HumanoidCombatant::save(std::FILE* stream) const
+{
+    return Combatant::save(stream) && put<std::int32_t>(stream, saveVersion) &&
+           put(stream, static_cast<std::int32_t>(action)) && put(stream, actionStep) && put(stream, savedYawDeadZone) &&
+           put(stream, currentAnimation) && put(stream, attackDelay) && put(stream, stunEffectId);
+}
+
+bool HumanoidCombatant::load(std::FILE* stream)
+{
+    if (!Combatant::load(stream))
+        return false;
+    std::int32_t version = 0, actionValue = 0;
+    if (!get(stream, version) || version > saveVersion)
+        return false;
+    if (!get(stream, actionValue) || !get(stream, actionStep) || !get(stream, savedYawDeadZone) ||
+        !get(stream, currentAnimation) || !get(stream, attackDelay))
+        return false;
+    if (version >= 3 && !get(stream, stunEffectId))
+        return false;
+    // A value outside the actions ends what the body was doing.
+    action = actionValue >= 0 && actionValue <= 10 ? static_cast<HumanoidAction>(actionValue) : HumanoidAction::None;
+    reloadTrailSettings();
+    return true;
+}
+
+void HumanoidCombatant::setStance(int /*weaponClass*/) {}
+
+void HumanoidCombatant::setLeavesFootprints(bool /*on*/) {}

@@ -1,0 +1,191 @@
+#pragma once
+// The combatant of every body that fights with its hands: drawing, wielding and putting away the
+// weapons of the seven weapon classes, bare-handed fighting, blocking with a shield, staggers,
+// knock-downs and getting up, bows (nocking from the quiver or the pack, shooting, magic and
+// blood-price arrows), step and stagger animations, weapon sounds and the weapon's motion and
+// blood trails. It takes no decisions of its own: the creature classes decide, it carries the
+// action out through the movement controller, the animation controller and the NPC's equipment.
+//
+// Every animation it starts goes to the body's animation controller with the frame callbacks 13
+// (contact), 14 (loop) and 15 (end); tests drive it by calling onAnimContact, onAnimLoop and
+// onAnimEnd as those markers would.
+
+#include "npc/Combatant.h"
+#include "world/ItemHandle.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class MotionTrail;
+class Quaternion;
+
+enum class HumanoidAction : std::int32_t {
+    None = 0,
+    Pathing = 1,
+    Step = 2,
+    Attack = 3,
+    Block = 4,
+    Stagger = 5,
+    DrawWeapon = 6,
+    SheatheWeapon = 7,
+    KnockedDown = 8,
+    // 9 is never entered here; it counts as moving.
+    GetUp = 10,
+};
+
+// One arrow leaving a bow: the shooter, the bow's item type, the arrow item (already out in the
+// world at the release point), the point it flies toward and its kind (0 plain, 1 and 2 magic).
+struct ArrowLaunch {
+    std::int16_t shooterIndex = -1;
+    std::int16_t bowType = 0;
+    ItemHandle arrowItem;
+    Vector3 targetPoint;
+    int arrowKind = 0;
+};
+
+class HumanoidCombatant : public Combatant {
+public:
+    static constexpr int saveVersion = 3;
+    static constexpr float defaultWeaponReach = 20.0f;
+    // The arrow pile types searched in the pack, the single arrow first.
+    static constexpr int singleArrowType = 1298;
+    static constexpr int blockAnimation = 609;
+    static constexpr int knockDownAnimation = 961;
+    static constexpr int getUpAnimation = 962;
+    static constexpr int handSlotQuiver = 5;
+    static constexpr int nockSlot = 1;
+    static constexpr int shieldSlot = 6;
+    static constexpr int bowSlot = 0;
+    static constexpr std::int32_t groundedStep = 10;
+
+    // Launches one arrow; null leaves the arrow lying where it was released.
+    using ArrowLauncher = void (*)(const ArrowLaunch& launch);
+    static void setArrowLauncher(ArrowLauncher launcher);
+    // Checks and takes the spell's price from the caster (its mana); null refuses every spell.
+    using SpellPayment = bool (*)(Item* caster, int spell);
+    static void setSpellPayment(SpellPayment payment);
+    // A natural blow of the strike kind and a blow with the weapon in hand; each answers whether
+    // a combatant was struck. Null restores the built-in strikes over the combat system.
+    using NaturalStrike = bool (*)(Combatant& attacker, int kind);
+    using WeaponStrike = bool (*)(Combatant& attacker, Item* weapon, int attack);
+    static void setStrikes(NaturalStrike natural, WeaponStrike weapon);
+    // The avatar's aim point (the camera's); without one, or at the zero vector, it does not shoot.
+    static inline Vector3 (*avatarAim)() = nullptr;
+
+    explicit HumanoidCombatant(int npc);
+    ~HumanoidCombatant() override;
+
+    // Combatant overrides.
+    void attack() override;
+    void block() override;
+    void stun(std::int32_t ms) override;
+    void endStun() override;
+    bool canBlock(int strikeKind, int hitDirection) const override;
+    bool canBlockAttack(int weaponClass, int attack, int hitDirection) const override;
+    void die() override;
+    void onDamaged(Combatant* attacker, int hitDirection, int amount, int force, int kind, int bleed) override;
+    void onHitDealt(const Sphere& contact, Combatant* victim, int amount, std::uint32_t types, int bloodied,
+                    int sound) override;
+    void onHitBlocked(const Sphere& contact, std::uint32_t value) override;
+    bool isAttacking() const override { return action == HumanoidAction::Attack; }
+    bool isBlocking() const override { return action == HumanoidAction::Block; }
+    bool isPathing() const override;
+    bool isStunned() const override;
+    bool isFree() const override;
+    bool controllerBusy() const override;
+    void resetAttacks(bool count) override;
+    void onMoveDone(int value1, int value2, int extra) override;
+    void onAnimContact(int animation, int marker) override;
+    void onAnimLoop(int animation, int marker) override;
+    void onAnimEnd(int animation) override;
+    bool shouldPursue(const Combatant* target) const override;
+    bool save(std::FILE* stream = nullptr) const override;
+    bool load(std::FILE* stream = nullptr) override;
+    bool resetsOnLoad() const override { return false; }
+    bool moveToPoint(const Vector3& point, float stepDistance, std::int32_t callbackValue, bool strike,
+                     bool extra) override;
+    bool approachTarget(int npc, float ignored, std::int32_t callbackValue, bool strike, bool extra) override;
+    bool walkTo(const Vector3& offset, int direction) override;
+
+    // Puts the weapon in its stowed place (drawing takes it to the hand). weapon comes back as the
+    // weapon taken off; second and third as what slots 6 and 0 handed back. False (nothing changed)
+    // for an item without a weapon row.
+    virtual bool wieldWeapon(ItemHandle& weapon, ItemHandle& second, ItemHandle& third);
+    virtual bool isDrawingWeapon() const { return action == HumanoidAction::DrawWeapon; }
+    virtual bool isSheathingWeapon() const { return action == HumanoidAction::SheatheWeapon; }
+    virtual bool playAttackShout();
+    // Kind -1: the attack sound of the current attack index.
+    virtual void playSwingSound(int kind);
+    virtual void equipDefaultWeapon() {}
+    // The first item directly inside the body whose weapon row has the class.
+    virtual bool findCarriedWeapon(int weaponClass, ItemHandle& out) const;
+    virtual bool onWeaponEquipped(const ItemHandle& item);
+    virtual void takeArrowFromQuiver(ItemHandle& out);
+    virtual void returnArrowToQuiver(const ItemHandle& arrow);
+    virtual void takeArrowFromPack(ItemHandle& out);
+    virtual void drawWeapon(float speed);
+    virtual void sheatheWeapon(float speed);
+    virtual int endBlock();
+    virtual bool knockDown();
+    virtual bool getUp();
+    virtual bool isBusy() const;
+    virtual bool isArmed() const;
+    virtual bool isReadyToAttack();
+    virtual void shootArrow(const Vector3& aim);
+    virtual void startWeaponTrail();
+    virtual void stopWeaponTrail();
+    virtual void startBloodTrail();
+    virtual void stopBloodTrail();
+
+    // The step and stagger animations by weapon class (-1 unarmed, up to 5) and direction 0..3;
+    // -1 for a pair outside the tables.
+    static int stepAnimation(int weaponClass, int direction);
+    static int staggerAnimation(int weaponClass, int direction);
+
+    MotionTrail* weaponTrail = nullptr;
+    // The weapon trail row of the weapon in hand (zeroes until one is taken).
+    std::array<std::uint8_t, 64> trailSettings{};
+    MotionTrail* bloodTrail = nullptr;
+    HumanoidAction action = HumanoidAction::None;
+    std::int32_t actionStep = 0;
+    // ms before the next attack may begin; the creature classes count it down.
+    std::int32_t attackDelay = 0;
+    float weaponReach = defaultWeaponReach;
+    float savedYawDeadZone = 0.0f;
+    std::uint8_t fistsUp = 0;
+    std::int32_t stunEffectId = -1;
+
+protected:
+    // Sends the animation to the body's animation controller with the callbacks (contact, end and
+    // optionally loop) and records it as the current one.
+    void playAnimation(int animation, float speed, bool loopCallback, std::uint32_t lockFlags = 0);
+    void stopCurrentAnimation(int animation, int blendMs);
+    // The item in the hand slot of the present weapon class, null when none.
+    Item* weaponInHand() const;
+    Item* equipped(int slot) const;
+    // A shield is in slot 6 and a draw of 0..100 falls below its defence ((min + max) / 2).
+    bool shieldHolds() const;
+    void setStance(int weaponClass);
+    void setLeavesFootprints(bool on);
+    void setYawDeadZone(float zone);
+    float yawDeadZone() const;
+    // Swaps the model shown in the slot for the type's appearance.
+    void showSlotAs(int slot, int type);
+    void playWeaponSound(Item* on, int kind);
+    void playVoice(const char* category);
+    void removeTrail(MotionTrail*& trail);
+    bool attachTrail(MotionTrail*& trail, bool blood);
+    void reloadTrailSettings();
+    // A swing's contact: a natural blow bare-handed, else a blow with the weapon.
+    void onWeaponContact(Item* weapon);
+    void onBowContact(int animation, int marker, Item* bow);
+    // The first item of the type among the body's contents, nested containers included.
+    Item* findInPack(int type) const;
+    // Launches the arrow and, for count above 1, further ones from the quiver or the pack, each
+    // placed at the release point; stops when none is left.
+    void launchArrows(ItemHandle arrow, const Vector3& release, const Quaternion& orientation, const Vector3& target,
+                      int arrowKind, int count, int bowType);
+    bool strikeWith(Item* weapon, int attack);
+    bool strikeNatural(int kind);
+};
