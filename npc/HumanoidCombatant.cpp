@@ -4,6 +4,7 @@
 
 #include "core/Random.h"
 #include "core/SaveStream.h"
+#include "creatures/HumanoidMoveCon.h"
 #include "effects/MotionTrail.h"
 #include "effects/Poof.h"
 #include "effects/WorldEffects.h"
@@ -389,6 +390,14 @@ bool HumanoidCombatant::load(std::FILE* stream)
     return true;
 }
 
-void HumanoidCombatant::setStance(int /*weaponClass*/) {}
+void HumanoidCombatant::setStance(int weaponClass)
+{
+    if (auto* c = dynamic_cast<HumanoidMoveCon*>(controller()))
+        c->setWeaponStance(weaponClass);
+}
 
-void HumanoidCombatant::setLeavesFootprints(bool /*on*/) {}
+void HumanoidCombatant::setLeavesFootprints(bool on)
+{
+    if (auto* c = dynamic_cast<HumanoidMoveCon*>(controller()))
+        c->setLeavesFootprints(on);
+}

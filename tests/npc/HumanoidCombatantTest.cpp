@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "core/CrashBox.h"
+#include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "core/SaveStream.h"
+#include "creatures/HumanoidMoveCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
@@ -150,6 +152,42 @@ TEST_F(HumanoidCombatantTest, DrawingMovesTheWeaponToTheHandAndPuttingAwayBackWi
     EXPECT_EQ(equippedType(Fighter, 2), Sword);
     EXPECT_FALSE(fighter->isArmed());
     EXPECT_FLOAT_EQ(fighter->weaponReach, HumanoidCombatant::defaultWeaponReach);
+}
+
+// A two-footed controller that notes the stance and footprint switches it is given.
+struct StanceRecorder : HumanoidMoveCon {
+    void setWeaponStance(int weaponClass) override { stances.push_back(weaponClass); }
+    void setLeavesFootprints(bool on) override { footprints.push_back(on); }
+    std::vector<int> stances;
+    std::vector<bool> footprints;
+};
+StanceRecorder* recorder = nullptr;
+
+TEST_F(HumanoidCombatantTest, ADrawnWeaponTurnsForEveryHeadingAndTakesItsStance)
+{
+    // A controller made by the test, outside the process table.
+    const bool registering = processTable().isRegistrationEnabled();
+    processTable().setRegistrationEnabled(false);
+    StanceRecorder controller;
+    processTable().setRegistrationEnabled(registering);
+    recorder = &controller;
+    QOMovementCon::setControllerLookup([](const ItemHandle& item) -> QOMovementCon* {
+        return item.get() && item.get()->type() == Fighter ? recorder : nullptr;
+    });
+    controller.setWalkingTurnTolerance(0.3f);
+    ItemHandle sword(item(Sword)), second, third;
+    ASSERT_TRUE(fighter->wieldWeapon(sword, second, third));
+    fighter->drawWeapon(1.0f);
+    EXPECT_FLOAT_EQ(controller.walkingTurnTolerance(), 0.0f);
+    EXPECT_FLOAT_EQ(fighter->savedYawDeadZone, 0.3f);
+    fighter->onAnimContact(227, 255);
+    fighter->onAnimEnd(227);
+    fighter->sheatheWeapon(1.0f);
+    EXPECT_FLOAT_EQ(controller.walkingTurnTolerance(), 0.3f);
+    EXPECT_EQ(controller.stances, (std::vector<int>{1, -1}));
+    EXPECT_EQ(controller.footprints, (std::vector<bool>{true, false}));
+    QOMovementCon::setControllerLookup(nullptr);
+    recorder = nullptr;
 }
 
 TEST_F(HumanoidCombatantTest, DrawingWithAnEmptyStowSlotStartsNothingAndBareHandsRaiseTheFists)
