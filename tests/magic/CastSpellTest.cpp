@@ -175,3 +175,23 @@ TEST_F(CastSpellTest, DamageAddsTheIntelligenceBonusOfALiveCaster)
         EXPECT_LE(roll, 3);
     }
 }
+
+TEST_F(CastSpellTest, APaidSpellTakesTheRowsManaOrNothingWhenShort)
+{
+    const struct {
+        int mana;
+        int spell;
+        bool paid;
+        int left;
+    } cases[] = {
+        {100, 10, true, 95},   // lightning bolt costs 5
+        {5, 10, true, 0},
+        {4, 10, false, 4},
+        {100, 999, false, 100},   // no such spell
+    };
+    for (const auto& c : cases) {
+        npcTable[0].mana = static_cast<std::uint16_t>(c.mana);
+        EXPECT_EQ(magic.payForSpell(avatar, c.spell), c.paid) << c.mana << " " << c.spell;
+        EXPECT_EQ(npcTable[0].mana, c.left) << c.mana << " " << c.spell;
+    }
+}
