@@ -115,6 +115,12 @@ void HumanoidCombatant::stopCurrentAnimation(int animation, int blendMs)
         anim->stopAnimation(animation, blendMs);
 }
 
+void HumanoidCombatant::keepDown(int animation)
+{
+    if (QOAnimCon* anim = animConOf(controller()))
+        anim->changeFlags(animation, 0, 0x2);
+}
+
 void HumanoidCombatant::attack()
 {
     Combatant::attack();
@@ -212,7 +218,8 @@ void HumanoidCombatant::die()
     removeTrail(weaponTrail);
     removeTrail(bloodTrail);
     trailSettings.fill(0);
-    if (record().stateFlags & NPCStateFlag::PostureB) {
+    // A body lying in a posture or asleep in bed dies where it lies.
+    if (record().isInBed()) {
         if (QOAnimCon* anim = animConOf(controller()))
             anim->suspend();
     } else {

@@ -161,6 +161,8 @@ protected:
     // optionally loop) and records it as the current one.
     void playAnimation(int animation, float speed, bool loopCallback, std::uint32_t lockFlags = 0);
     void stopCurrentAnimation(int animation, int blendMs);
+    // Sets play flag bit 1 of the animation: its last frame holds (a body that stays down).
+    void keepDown(int animation);
     // The item in the hand slot of the present weapon class, null when none.
     Item* weaponInHand() const;
     Item* equipped(int slot) const;

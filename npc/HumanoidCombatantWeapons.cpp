@@ -9,7 +9,6 @@
 #include "core/CrashBox.h"
 #include "core/RegistryManager.h"
 #include "effects/MotionTrail.h"
-#include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/BloodTrail.h"
 #include "npc/CombatSystem.h"
@@ -436,8 +435,7 @@ void HumanoidCombatant::onAnimLoop(int animation, int /*marker*/)
     if (animation != knockDownAnimation || Combatant::isStunned())
         return;
     action = HumanoidAction::None;
-    if (QOAnimCon* anim = controller() && controller()->getModel() ? controller()->getModel()->animController : nullptr)
-        anim->changeFlags(animation, 0, 0x2);
+    keepDown(animation);
 }
 
 void HumanoidCombatant::onAnimEnd(int animation)

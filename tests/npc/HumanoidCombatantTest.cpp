@@ -257,6 +257,26 @@ TEST_F(HumanoidCombatantTest, ASwingStrikesEachFoeOnceAndBareHandsWithTheLastAtt
     EXPECT_EQ(std::count(log.begin(), log.end(), "Weapon attack with no weapon!"), 1);
 }
 
+TEST_F(HumanoidCombatantTest, ABloodiedBladeIsSwappedInHandAndPutAwayClean)
+{
+    drawn(*fighter, Sword);
+    fighter->onHitDealt(Sphere{foe->position(), 20.0f}, foe, 12, 0x2, 1, 1);
+    EXPECT_EQ(equippedType(Fighter, 1), 3780) << "the sword's bloody type";
+    fighter->sheatheWeapon(1.0f);
+    fighter->onAnimContact(232, 255);
+    EXPECT_EQ(equippedType(Fighter, 2), Sword);
+    EXPECT_EQ(equippedType(Fighter, 1), -1);
+}
+
+TEST_F(HumanoidCombatantTest, DyingPlaysADeathAnimationAndMarksTheNpcDead)
+{
+    foe->die();
+    EXPECT_NE(npcTable[Foe].flags & NPCFlag::Dead, 0u);
+    const std::vector<int> deaths = {599, 600, 601, 603, 604};
+    EXPECT_NE(std::find(deaths.begin(), deaths.end(), foe->currentAnimation), deaths.end()) << foe->currentAnimation;
+    EXPECT_EQ(foe->trailSettings, decltype(foe->trailSettings){});
+}
+
 TEST_F(HumanoidCombatantTest, ABlockHoldsOnlyWithAShieldAndThenByItsRoll)
 {
     foe->block();
