@@ -1,6 +1,8 @@
 #include "shell/GameUsecodeWorld.h"
 
 #include "audio/SoundManager.h"
+#include "magic/MagicManager.h"
+#include "motion/collision/CollisionObject.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "npc/AvatarControl.h"
 #include "scene/Element.h"
@@ -11,6 +13,8 @@
 #include "shell/GameViewGump.h"
 #include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
+#include "ui/ContainerGump.h"
+#include "ui/InterfaceBar.h"
 #include "ui/SpeechTextGump.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
@@ -105,6 +109,86 @@ Item* GameUsecodeWorld::findContentDeep(Item* container, int baseType, int tag)
 {
     MapItemStore* items = holder(container);
     return items ? items->findContentOfBaseTypeAndTagDeep(container, baseType, tag) : nullptr;
+}
+
+void GameUsecodeWorld::castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,
+                                 int endCallback)
+{
+    if (magicManager)
+        magicManager->castSpell(caster, spell, target, castFlags, castAnimation, endCallback);
+}
+
+void GameUsecodeWorld::signalHealthGain()
+{
+    if (GameViewGump* view = gameViewGump(); view && view->interfaceBar)
+        view->interfaceBar->signalHealthGain();
+}
+
+void GameUsecodeWorld::signalHealthLoss()
+{
+    if (GameViewGump* view = gameViewGump(); view && view->interfaceBar)
+        view->interfaceBar->signalHealthLoss();
+}
+
+void GameUsecodeWorld::openContainerGump(Item* container)
+{
+    if (GameViewGump* view = gameViewGump(); view && Item::isLive(container))
+        new ContainerGump(view, container, 0, 0, 0);
+}
+
+void GameUsecodeWorld::closeContainerGump(Item* container)
+{
+    if (GameViewGump* view = gameViewGump())
+        closeContainerGumpsOf(view, container);
+}
+
+namespace {
+CollisionObject* collisionOf(const UsecodeWorld& world, const Item* item)
+{
+    const Element* model = world.element(item);
+    return model ? static_cast<CollisionObject*>(model->collisionBody) : nullptr;
+}
+} // namespace
+
+bool GameUsecodeWorld::isInWater(const Item* item) const
+{
+    const MapItemStore* items = store();
+    if (!items || !Item::isLive(item))
+        return false;
+    const WorldPoint at = position(item);
+    const GameMap& map = items->getMap();
+    const float x = static_cast<float>(at.x);
+    const float y = static_cast<float>(at.y);
+    const int cell = map.getCellAttribute(x, y);
+    return static_cast<float>(at.z) < map.getWaterSurface(x, y) && (cell == 0 || cell == 3);
+}
+
+Item* GameUsecodeWorld::landsOn(Item* dropped)
+{
+    CollisionObject* body = collisionOf(*this, dropped);
+    if (!body)
+        return nullptr;
+    const Vector3 at = Vector3::fromPosition(position(dropped));
+    Vector3 stop;
+    body->hitItem = ItemHandle();
+    const float fraction = body->sweep(stop, at + Vector3(0.0f, 0.0f, 10.0f), Vector3(at.x, at.y, 0.0f), 10.0f, 0);
+    return fraction < 1.0f ? body->hitItem.get() : nullptr;
+}
+
+bool GameUsecodeWorld::standsOn(const Item* item, Item* base)
+{
+    CollisionObject* body = collisionOf(*this, base);
+    if (!body)
+        return false;
+    const Vector3 at = Vector3::fromPosition(position(item));
+    return body->blocksSegment(at + Vector3(0.0f, 0.0f, 1.0f), at - Vector3(0.0f, 0.0f, 50.0f), 1.0f, 0);
+}
+
+bool GameUsecodeWorld::segmentMeets(Item* body, const Vector3& a, const Vector3& b)
+{
+    CollisionObject* object = collisionOf(*this, body);
+    Vector3 hit;
+    return object && object->intersectSegment(hit, a, b, 0.0f, 0) < 1.0f;
 }
 
 const Item* GameUsecodeWorld::outermost(const Item* item) const

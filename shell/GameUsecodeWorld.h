@@ -65,6 +65,17 @@ public:
     Gump* showItemMessage(Item* item, const char* text, int displaySeconds, bool acceptAllKeys) override;
     void refreshContainerGumps() override;
     Item* findContentDeep(Item* container, int baseType, int tag) override;
+    void castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,
+                   int endCallback) override;
+    void signalHealthGain() override;
+    void signalHealthLoss() override;
+    // The bag window opens at the view's top left; the container window's own placement follows.
+    void openContainerGump(Item* container) override;
+    void closeContainerGump(Item* container) override;
+    bool isInWater(const Item* item) const override;
+    Item* landsOn(Item* dropped) override;
+    bool standsOn(const Item* item, Item* base) override;
+    bool segmentMeets(Item* body, const Vector3& a, const Vector3& b) override;
 
 private:
     MapItemStore* store() const;

@@ -16,7 +16,9 @@
 #include "usecode/ItemMover.h"
 #include "usecode/NewItemMover.h"
 #include "usecode/OpenDoorUsecode.h"
+#include "usecode/SerpVenomEffect.h"
 #include "usecode/TurnToAngleProcess.h"
+#include "usecode/UseContainerProcess.h"
 #include "usecode/WaitToHurl.h"
 
 namespace {
@@ -254,6 +256,8 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[WaitToHurl::type] = []() -> Process* { return new WaitToHurl; };
     table[AutomaticDoorTimer::type] = []() -> Process* { return new AutomaticDoorTimer; };
     table[HeadTurnProcess::type] = []() -> Process* { return new HeadTurnProcess; };
+    table[UseContainerProcess::type] = []() -> Process* { return new UseContainerProcess; };
+    table[SerpVenomEffect::type] = []() -> Process* { return new SerpVenomEffect; };
     table[Poof::ProcType] = []() -> Process* { return new Poof; };
     table[QOAnimCon::ProcType] = []() -> Process* { return new QOAnimCon; };
     table[QOMovementCon::ProcType] = []() -> Process* { return new QOMovementCon; };

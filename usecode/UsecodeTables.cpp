@@ -2,11 +2,16 @@
 
 #include "core/CrashBox.h"
 #include "talk/TalkTables.h"
+#include "usecode/ContainerUsecode.h"
 #include "usecode/DoorUsecode.h"
+#include "usecode/DrinkPotionProcess.h"
+#include "usecode/FountainUsecode.h"
 #include "usecode/ItemLightHandlers.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/SupportUsecodeHandlers.h"
+#include "usecode/PotionUsecode.h"
 #include "usecode/VehicleUsecodeHandlers.h"
+#include "usecode/WaterUsecode.h"
 #include "usecode/WeatherItemHandlers.h"
 #include "world/Type.h"
 
@@ -44,6 +49,28 @@ const Row itemUsecodeTable[] = {
     {1096, usecodeEvent::Use, 0, doorUseHandler},
     {1097, usecodeEvent::Use, 0, doorUseHandler},
     {1098, usecodeEvent::Use, 0, doorUseHandler},
+    {833, usecodeEvent::Use, 0, drinkPotion<DrinkPotionProcess::Invisibility>},
+    {834, usecodeEvent::Use, 0, drinkPotion<DrinkPotionProcess::ManaBreath>},
+    {835, usecodeEvent::Use, 0, drinkPotion<DrinkPotionProcess::Poison>},
+    {836, usecodeEvent::Use, 0, drinkPotion<DrinkPotionProcess::ManaRefill>},
+    {837, usecodeEvent::Use, 0, drinkPotion<DrinkPotionProcess::Invulnerability>},
+    {838, usecodeEvent::Use, 0, drinkPotion<DrinkPotionProcess::Cure>},
+    {840, usecodeEvent::Use, 0, drinkPotion<DrinkPotionProcess::LightHeal>},
+    {839, usecodeEvent::Use, 0, drinkPotion<DrinkPotionProcess::InfernalArmor>},
+    {3130, usecodeEvent::Use, 0, drinkPotion<DrinkPotionProcess::Restoration>},
+    {5700, usecodeEvent::Use, 0, drinkPotion<DrinkPotionProcess::SerpentVenom>},
+    {mixingTableType, usecodeEvent::Use, 0, mixPotion},
+    {fountainType, usecodeEvent::Use, 0, drinkFountain},
+    {762, usecodeEvent::Drop, 0, dropWaterContainer},
+    {798, usecodeEvent::Drop, 0, dropEmptyBottle},
+    {4597, usecodeEvent::Use, 0, useWaterPoint},
+    {4607, usecodeEvent::Use, 0, useWaterPoint},
+    {5627, usecodeEvent::Drop, 0, dropFullBottle},
+    {5627, usecodeEvent::Use, 0, useFullBottle},
+    {4781, usecodeEvent::Drop, 0, dropDryIngredient},
+    {881, usecodeEvent::Use, 0, useDrySource},
+    {539, usecodeEvent::Drop, 0, dropFinishingIngredient},
+    {540, usecodeEvent::Drop, 0, dropFinishingIngredient},
     end,
 };
 
@@ -66,7 +93,25 @@ const Row mechanismTable[] = {
     end,
 };
 
-const Row containerTable[] = {end};
+const Row containerTable[] = {
+    {1221, usecodeEvent::Use, 0, useContainer},
+    {1887, usecodeEvent::Use, 0, useContainer},
+    {590, usecodeEvent::Use, 0, useContainer},
+    {1888, usecodeEvent::Use, 0, useContainer},
+    {3321, usecodeEvent::Use, 0, useContainer},
+    {container::bagType, usecodeEvent::Use, 0, useContainer},
+    {1221, usecodeEvent::FastArea, 0, showOpenLid},
+    {1887, usecodeEvent::FastArea, 0, showOpenLid},
+    {590, usecodeEvent::FastArea, 0, showOpenLid},
+    {1888, usecodeEvent::FastArea, 0, showOpenLid},
+    {3321, usecodeEvent::FastArea, 0, showOpenLid},
+    {1882, usecodeEvent::Damage, 0, breakContainer},
+    {1884, usecodeEvent::Damage, 0, breakContainer},
+    {1886, usecodeEvent::Damage, 0, breakContainer},
+    {534, usecodeEvent::Damage, 0, breakContainer},
+    {535, usecodeEvent::Damage, 0, breakContainer},
+    end,
+};
 
 const Row queryTable[] = {
     {752, usecodeEvent::Query, 0, queryHandler752},

@@ -2,6 +2,7 @@
 
 #include "npc/AvatarControl.h"
 #include "world/Item.h"
+#include "world/ItemCreation.h"
 #include "world/ItemHandle.h"
 
 namespace {
@@ -38,6 +39,42 @@ Item* UsecodeWorld::findContentDeep(Item*, int, int)
 void UsecodeWorld::destroyItem(Item* item)
 {
     ItemHandle(item).destroy();
+}
+
+Item* UsecodeWorld::createItem(int type, const WorldPoint& point, const Quaternion& orientation, std::uint32_t flags)
+{
+    return createItemAt(type, point, orientation, flags).get();
+}
+
+void UsecodeWorld::setItemType(Item* item, int type)
+{
+    ItemHandle(item).setType(type);
+}
+
+void UsecodeWorld::castSpell(Item*, int, Item*, std::uint32_t, int, int) {}
+void UsecodeWorld::signalHealthGain() {}
+void UsecodeWorld::signalHealthLoss() {}
+void UsecodeWorld::openContainerGump(Item*) {}
+void UsecodeWorld::closeContainerGump(Item*) {}
+
+bool UsecodeWorld::isInWater(const Item*) const
+{
+    return false;
+}
+
+Item* UsecodeWorld::landsOn(Item*)
+{
+    return nullptr;
+}
+
+bool UsecodeWorld::standsOn(const Item*, Item*)
+{
+    return false;
+}
+
+bool UsecodeWorld::segmentMeets(Item*, const Vector3&, const Vector3&)
+{
+    return false;
 }
 
 Item* UsecodeWorld::findItemWithTag(int, int, int)

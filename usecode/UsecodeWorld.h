@@ -119,6 +119,32 @@ public:
     virtual Item* findContentDeep(Item* container, int baseType, int tag);
     // Destroys the item with its contents (through the store that holds it).
     virtual void destroyItem(Item* item);
+    // A new item of the type at the point with the orientation and item flags (createItemAt), or
+    // null when none was made.
+    virtual Item* createItem(int type, const WorldPoint& point, const Quaternion& orientation, std::uint32_t flags);
+    // A new type with that type's default appearance (ItemHandle::setType).
+    virtual void setItemType(Item* item, int type);
+    // A spell cast through the magic manager (castFlags bit 0: instant, no mana test; animation -1:
+    // the spell's default; endCallback 0: none). Nothing without a magic manager.
+    virtual void castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,
+                           int endCallback);
+    // The heads-up bar's health signals (flash and sound); nothing without a bar.
+    virtual void signalHealthGain();
+    virtual void signalHealthLoss();
+    // Opens a bag window on the container under the top gump, or closes the first window showing
+    // it. Nothing without a game interface.
+    virtual void openContainerGump(Item* container);
+    virtual void closeContainerGump(Item* container);
+    // Whether the item lies below the water surface where the map's cell attribute is 0 or 3.
+    virtual bool isInWater(const Item* item) const;
+    // The first item the dropped item's body meets swept from 10 units above it down to height 0
+    // (margin 10), or null.
+    virtual Item* landsOn(Item* dropped);
+    // Whether the segment from 1 unit above the item down to 50 below it meets base's body
+    // (margin 1).
+    virtual bool standsOn(const Item* item, Item* base);
+    // Whether body's collision shape meets the segment from a to b.
+    virtual bool segmentMeets(Item* body, const Vector3& a, const Vector3& b);
 };
 
 // The installed world; null while none is.

@@ -4,8 +4,10 @@
 // table bound to it.
 
 #include "usecode/UsecodeWorld.h"
+#include "world/Item.h"
 #include "world/ItemHandleStore.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -119,6 +121,55 @@ public:
     }
     int containerRefreshes = 0;
     void refreshContainerGumps() override { ++containerRefreshes; }
+
+    // New items are added at the point with the orientation; castSpell calls are recorded as
+    // "<caster type> <spell> <target type or -1> <flags> <animation> <callback>".
+    Item* createItem(int type, const WorldPoint& point, const Quaternion& orientation, std::uint32_t flags) override
+    {
+        Item* made = add(type, point, flags);
+        state(made).orientation = orientation;
+        return made;
+    }
+    void setItemType(Item* item, int type) override { item->setType(static_cast<std::uint16_t>(type)); }
+    std::vector<std::string> spells;
+    void castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,
+                   int endCallback) override
+    {
+        spells.push_back(std::to_string(caster ? caster->type() : -1) + " " + std::to_string(spell) + " "
+                         + std::to_string(target ? target->type() : -1) + " " + std::to_string(castFlags) + " "
+                         + std::to_string(castAnimation) + " " + std::to_string(endCallback));
+    }
+    int healthGains = 0;
+    int healthLosses = 0;
+    void signalHealthGain() override { ++healthGains; }
+    void signalHealthLoss() override { ++healthLosses; }
+    // Containers whose bag window is open.
+    std::vector<Item*> openWindows;
+    void openContainerGump(Item* container) override { openWindows.push_back(container); }
+    void closeContainerGump(Item* container) override { std::erase(openWindows, container); }
+    // Items in water, what dropped items land on, which items stand on which, and the bodies a
+    // segment meets.
+    std::vector<const Item*> wet;
+    std::map<const Item*, Item*> landings;
+    std::multimap<const Item*, const Item*> standing;
+    std::vector<const Item*> meetsSegment;
+    bool isInWater(const Item* item) const override { return std::find(wet.begin(), wet.end(), item) != wet.end(); }
+    Item* landsOn(Item* dropped) override
+    {
+        auto it = landings.find(dropped);
+        return it == landings.end() ? nullptr : it->second;
+    }
+    bool standsOn(const Item* item, Item* base) override
+    {
+        for (auto [it, last] = standing.equal_range(item); it != last; ++it)
+            if (it->second == base)
+                return true;
+        return false;
+    }
+    bool segmentMeets(Item* body, const Vector3&, const Vector3&) override
+    {
+        return std::find(meetsSegment.begin(), meetsSegment.end(), body) != meetsSegment.end();
+    }
 
     // ItemHandleStore
     int getMapNumber() const override { return map; }

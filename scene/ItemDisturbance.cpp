@@ -1,0 +1,3 @@
+#include "scene/ItemDisturbance.h"
+
+ItemDisturbance itemDisturbance;
