@@ -260,6 +260,50 @@ TEST_F(SampleWorldTest, ANewGameStartsOnMap14AmongItsThingsAndMap0HoldsOnlyWhatN
     }
 }
 
+// Map 14 holds a chest to open, a locked one with its key, the bag, a crate to break, potions,
+// bottles, a bowl, the mixing bench and a healing fountain; nothing there harms the avatar.
+TEST_F(SampleWorldTest, Map14HoldsContainersAndDrinksThatDoNoHarm)
+{
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const SampleWorld::Map* start = nullptr;
+    for (const SampleWorld::Map& map : world.maps)
+        if (map.number == 14)
+            start = &map;
+    ASSERT_NE(start, nullptr);
+    const auto count = [&](int type) {
+        return std::count_if(start->items.begin(), start->items.end(),
+                             [type](const SampleWorld::PlacedItem& item) { return item.type == type; });
+    };
+    for (int type : {1221, 2342, 1882, 833, 836, 837, 840, 798, 4727, 5649, 1861})
+        EXPECT_GE(count(type) + [&] {
+            int inside = 0;
+            for (const SampleWorld::PlacedItem& item : start->items)
+                for (const SampleWorld::PlacedItem& content : item.contents)
+                    inside += content.type == type ? 1 : 0;
+            return inside;
+        }(), 1) << type;
+    EXPECT_EQ(count(835), 0) << "no poison potion";
+    EXPECT_EQ(count(5700), 0) << "no serpent venom";
+
+    int locked = 0;
+    for (const SampleWorld::PlacedItem& chest : start->items) {
+        if (chest.type == 1861) {
+            EXPECT_EQ(chest.flags & 0x1C000u, 0x4000u) << "the fountain heals";
+        }
+        if (chest.type != 1221 || !(chest.flags & 0x8000))
+            continue;
+        ++locked;
+        const bool keyed = std::any_of(start->items.begin(), start->items.end(), [&](const SampleWorld::PlacedItem& key) {
+            const SampleWorld::ItemType* type = world.findType(key.type);
+            return type && type->baseType == 573 && key.tag == chest.tag;
+        });
+        EXPECT_TRUE(keyed) << "the locked chest's key lies on the map";
+    }
+    EXPECT_EQ(locked, 1);
+}
+
 // npc.flx holds the listed characters; each body lies in the NPC item store (map 0) holding what
 // the character wears and carries, and the born-hostile creature stands within sight of the start.
 TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStore)
