@@ -281,6 +281,38 @@ TEST(SampleArt, OneNodeModelsHaveRootsNoNameFinds)
     EXPECT_GT(checked, 0);
 }
 
+// Every lidded container type of the sample world has a lid node named "Hinge_L" in the registry,
+// so that its lid swings instead of snapping open.
+TEST(SampleArt, LiddedContainersCarryTheRegisteredHingeNode)
+{
+    SampleArt art;
+    SampleWorld world;
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    int hinge = 0;
+    for (const SampleTexts::Name& name : texts.registry)
+        if (name.name == "Hinge_L")
+            hinge = name.number;
+    ASSERT_NE(hinge, 0);
+    int checked = 0;
+    for (int lidded : {1221, 1887, 590, 1888, 3321}) {
+        const SampleWorld::ItemType* type = world.findType(lidded);
+        if (!type)
+            continue;
+        bool found = false;
+        for (const SampleArt::Appearance& look : art.appearances)
+            if (look.id == type->appearance)
+                for (const SampleArt::Node& node : look.nodes)
+                    found = found || node.nameId == hinge;
+        EXPECT_TRUE(found) << lidded;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 // The shipped sources agree: every item type's appearance and every terrain texture the maps use
 // exists in the art.
 TEST(SampleArt, TheSampleWorldHasArtForEveryTypeAndTerrain)

@@ -225,7 +225,11 @@ TEST(UsecodeTablesTest, ShippedTablesOverALargeTypeTable)
     EXPECT_EQ(findUsecodeHandler(Type::get(5682), usecodeEvent::FastArea), glowMarkerFastArea);
     // Most types register nothing and share one group; the array stays a few slots per handler
     // row, far below one group of 16 per type.
-    EXPECT_LT(shared.size(), 96u);
+    std::size_t rows = 0;
+    for (int n = 1; n <= usecodeTableCount; ++n)
+        for (const UsecodeHandlerRow& row : usecodeTable(n))
+            rows += row.handler ? 1 : 0;
+    EXPECT_LT(shared.size(), 2 * rows);
 
     const int before = worldEffectRequests();
     Item* marker = world.add(5682, {0, 0, 0});
