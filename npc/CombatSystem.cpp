@@ -10,6 +10,7 @@
 #include "npc/CombatantFactory.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "npc/StrikeZoneDebug.h"
 #include "world/Item.h"
 #include "world/ItemGroupRegistry.h"
 #include "world/MapItemStore.h"
@@ -55,6 +56,7 @@ CombatSystem::CombatSystem()
 CombatSystem::~CombatSystem()
 {
     reset();
+    StrikeZoneDebug::forget();
     delete itemGroupRegistry;
     if (combatSystem == this)
         combatSystem = nullptr;
@@ -229,6 +231,8 @@ void CombatSystem::destroyCombatant(int npc)
 void CombatSystem::update(std::uint32_t frameStep)
 {
     frameStep_ = frameStep;
+    if (!StrikeZoneDebug::instance())
+        new StrikeZoneDebug;
     workList_.clear();
     for (Combatant* c = activeHead_; c; c = c->nextActive) {
         NPCRecord& npc = c->record();

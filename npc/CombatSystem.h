@@ -75,8 +75,37 @@ public:
     void resetAllegiance(Combatant& combatant);
     // The first active combatant other than excluded whose body meets the sphere.
     Combatant* findCombatantInSphere(const Sphere& sphere, const Combatant* excluded) const;
-    // Every active combatant whose body meets the sphere (the struck ones of a blow).
+    // Every active combatant other than excluded whose body meets the sphere, without the swing's
+    // bookkeeping (a probe; blows use the form below).
     std::vector<Combatant*> collectStruck(const Sphere& sphere, const Combatant* excluded) const;
+    // The combatants a blow of the attacker reaches, in active-list order: not dead, not
+    // script-held, not yet struck by this swing, with a body element whose height band (at least
+    // 50 units) meets the sphere's and whose horizontal distance less its reach is within the
+    // radius. Each is appended to struck and noted in the attacker's struckThisSwing.
+    void collectStruck(Combatant& attacker, const Sphere& sphere, std::vector<Combatant*>& struck) const;
+
+    // Blows. A natural blow of strike kind 0..27 from its body node; a blow with the weapon in hand
+    // (attack index 0..3) from the hard point of its class's hand slot. Both keep the sphere for the
+    // debug display, damage breakable items in it and resolve a hit on each combatant collected;
+    // true when at least one was. No blow (false) without the node on the body's element, for a
+    // kind outside the table, or for a weapon without a row or without a hand slot.
+    bool strike(Combatant& attacker, int kind);
+    bool weaponStrike(Combatant& attacker, Item* weapon, int attack);
+    // Whether the kind's sphere reaches a combatant now; what it finds counts as struck by the swing.
+    bool strikeReaches(Combatant& attacker, int kind);
+    // Sweeps a sphere of the strike's radius from the attacker's item position to the sphere's
+    // centre; true when something stopped it. wall is set when what stopped it is an item whose
+    // type is none of the soft ones (1345, 2996, 5401, 5402).
+    bool sweepStrikePath(Combatant& attacker, const Sphere& sphere, bool& wall) const;
+    // The natural strike sphere of the kind on the attacker's body; false when it has none.
+    bool naturalStrikeSphere(const Combatant& attacker, int kind, Sphere& sphere) const;
+    // Damage to the items (never NPCs) inside a blow's sphere: radius, amount (at most 255),
+    // centre, damage types, the attacker's item. Installed by the owner of area damage.
+    static inline void (*itemAreaDamage)(int radius, int amount, const Vector3& centre, std::uint32_t types,
+                                         Item* source) = nullptr;
+    // A weapon sound of the given kind on the attacker (13: a blow that met a wall); installed by
+    // the humanoid code. Without it the generic hit plays through the weapon's type.
+    static inline void (*weaponSound)(Combatant& attacker, Item* weapon, int kind) = nullptr;
 
     // Damage (hit points never below 0; negative damage after armour does nothing).
     bool applyDamage(DamageInfo info);

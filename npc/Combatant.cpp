@@ -12,6 +12,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "npc/StrikeKind.h"
 #include "scene/Element.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
@@ -166,9 +167,9 @@ void Combatant::endStun()
     stunTime = 0;
 }
 
-bool Combatant::canBlock(int /*strikeKind*/, int hitDirection) const
+bool Combatant::canBlock(int strikeKind, int hitDirection) const
 {
-    return isBlocking() && hitDirection == 0;
+    return isBlocking() && isStrikeBlockable(strikeKind) && hitDirection == 0;
 }
 
 bool Combatant::canBlockAttack(int /*weaponClass*/, int /*attack*/, int hitDirection) const

@@ -30,7 +30,9 @@
 #include "npc/HighwayManager.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "npc/StrikeKind.h"
 #include "npc/WeaponTable.h"
+#include "usecode/AreaDamage.h"
 #include "talk/GlobalFlags.h"
 #include "world/NpcRecords.h"
 #include "scene/CameraController.h"
@@ -378,9 +380,13 @@ bool GameSetup::createManagers()
     observe("MotionSoundEffectManager", true);
     new HintManager;
     observe("HintManager", true);
-    // The blood-spurt names wait for the combat code's own table.
+    resolveStrikeNodeNames();
     resolveHardPoints();
     observe("hardPointNames", true);
+    // Blows damage the items in their sphere (never NPCs: the blow resolves those itself).
+    CombatSystem::itemAreaDamage = [](int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source) {
+        applyAreaDamage(radius, amount, centre, types, ItemHandle(source), 1);
+    };
 
     const struct {
         bool exists;

@@ -1,0 +1,251 @@
+// Blows as spheres: natural and weapon strikes from body nodes and hard points, the combatants a
+// swing collects once, and the spheres kept for the debug display.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CrashBox.h"
+#include "core/Random.h"
+#include "core/RegistryManager.h"
+#include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
+#include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
+#include "npc/StrikeKind.h"
+#include "npc/StrikeZoneDebug.h"
+#include "npc/WeaponTable.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "tests/world/FastAreaTestFixture.h"
+#include "world/fastarea/FastAreaEntry.h"
+
+namespace {
+
+using fastareatest::FastAreaTest;
+
+constexpr int HandNode = 9001;   // RIGHT_HAND
+constexpr int HeadNode = 9002;   // HEAD
+constexpr int WeaponNode = 9003; // HARD_1, the hand-weapon slot
+constexpr int BowNode = 9004;    // HARD_7, the bow hand
+constexpr int Attacker = 3;
+constexpr int Sword = 1042;
+constexpr int Bow = 4836;
+constexpr int BowVariant = 4837;
+std::uint32_t zoneClock = 0;
+
+class StrikeTest : public FastAreaTest {
+protected:
+    void SetUp() override
+    {
+        FastAreaTest::SetUp();
+        resetNpcTable();
+        seedRandom(11);
+        currentItemStore = &store(FirstMap);
+        registry.loadText("9001 RIGHT_HAND\r\n9002 HEAD\r\n9003 HARD_1\r\n9004 HARD_7\r\n");
+        resolveStrikeNodeNames();
+        resolveHardPoints();
+        previousSink = setLogSink([this](const char* text) { log.emplace_back(text); });
+        lookAt(8704, 8704);
+    }
+    void TearDown() override
+    {
+        setLogSink(previousSink);
+        StrikeZoneDebug::tickCount = nullptr;
+        currentItemStore = nullptr;
+        resetNpcTable();
+        FastAreaTest::TearDown();
+    }
+
+    // A plain combatant whose body stands at (x, y, z) with a model of the given height whose root
+    // node carries every node name the tests use, one above the other at the model's origin.
+    Combatant& body(int npc, float x, float y, float z = 0.0f, float height = 64.0f)
+    {
+        npcTable[npc].creatureType = 16;
+        npcTable[npc].setStrength(2);
+        Item* item = place(FirstMap, static_cast<std::uint16_t>(npc), static_cast<std::int32_t>(x),
+                           static_cast<std::int32_t>(y));
+        EXPECT_NE(item, nullptr);
+        FastAreaEntry* entry = store(FirstMap).getFastAreaEntry(item);
+        EXPECT_NE(entry, nullptr);
+        if (entry && !entry->element)
+            entry->element = new Element;
+        Element* element = entry ? entry->element : nullptr;
+        if (element) {
+            element->item = item;
+            element->cylinderHeight = height;
+            std::unique_ptr<ElementInstance> chain;
+            for (int name : {BowNode, WeaponNode, HeadNode, HandNode}) {
+                auto node = std::make_unique<ElementInstance>();
+                node->nameId = name;
+                node->nextSibling = chain.release();
+                chain = std::move(node);
+            }
+            element->setRoot(std::move(chain));
+            element->setPosition(Vector3(x, y, z));
+        }
+        Combatant& combatant = *combat.adoptCombatant(new Combatant(npc));
+        combatant.reach_ = 20.0f;
+        combatant.resistances = DamageResistances(); // every damage type in full
+        // Everybody here fights the attacker.
+        if (Combatant* attacker = npc != Attacker ? combat.getCombatant(Attacker) : nullptr)
+            attacker->attackers.add(npc);
+        return combatant;
+    }
+    int damageLines(int victim) const
+    {
+        const std::string prefix = "damage: NPC " + std::to_string(victim) + " by " + std::to_string(Attacker);
+        int n = 0;
+        for (const std::string& line : log)
+            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    Item* weapon(int type)
+    {
+        Item* item = place(FirstMap, static_cast<std::uint16_t>(type), 8000, 8000);
+        EXPECT_NE(item, nullptr);
+        return item;
+    }
+
+    RegistryManager registry;
+    NPCDataManager npcs;
+    CombatSystem combat;
+    std::vector<std::string> log;
+    LogSink previousSink;
+};
+
+// Kind 0 (the right hand, 25 units up, radius 15) reaches both bodies beside the attacker once per
+// swing; a new attack swings afresh.
+TEST_F(StrikeTest, ASwingStrikesEachCombatantOnce)
+{
+    Combatant& attacker = body(Attacker, 8650, 8650);
+    body(4, 8670, 8650);
+    body(5, 8650, 8675);
+    body(6, 8900, 8650); // far away
+    attacker.attack();
+    EXPECT_TRUE(combat.strike(attacker, 0));
+    EXPECT_EQ(damageLines(4), 1);
+    EXPECT_EQ(damageLines(5), 1);
+    EXPECT_EQ(damageLines(6), 0);
+    EXPECT_FALSE(combat.strike(attacker, 0)) << "the same swing never strikes twice";
+    EXPECT_EQ(damageLines(4), 1);
+
+    attacker.attack();
+    EXPECT_TRUE(combat.strikeReaches(attacker, 0));
+    EXPECT_FALSE(combat.strike(attacker, 0)) << "what strikeReaches found counts as struck";
+    attacker.attack();
+    npcTable[4].stateFlags &= ~NPCStateFlag::Recovering; // the first blow's invulnerability is over
+    EXPECT_TRUE(combat.strike(attacker, 0));
+    EXPECT_EQ(damageLines(4), 2);
+}
+
+// The vertical band of a struck body is at least 50 units tall; the horizontal test adds its
+// reach to the radius.
+TEST_F(StrikeTest, CollectingTakesHeightBandsAndReaches)
+{
+    Combatant& attacker = body(Attacker, 8650, 8650);
+    Combatant& low = body(4, 8700, 8650, 0.0f, 10.0f);
+    const struct {
+        float centreZ, radius, dx;
+        bool struck;
+    } cases[] = {
+        {40.0f, 15.0f, 0.0f, true},   // above its 10 units but inside the 50
+        {66.0f, 15.0f, 0.0f, false},  // the band ends at 50
+        {64.0f, 15.0f, 0.0f, true},
+        {-16.0f, 15.0f, 0.0f, false}, // below its feet
+        {10.0f, 15.0f, 34.0f, true},  // 34 less a reach of 20 is within 15
+        {10.0f, 15.0f, 36.0f, false},
+    };
+    for (const auto& c : cases) {
+        attacker.struckThisSwing.clear();
+        std::vector<Combatant*> struck;
+        combat.collectStruck(attacker, Sphere{Vector3(8700 - c.dx, 8650, c.centreZ), c.radius}, struck);
+        EXPECT_EQ(struck.size(), c.struck ? 1u : 0u) << c.centreZ << " " << c.dx;
+        EXPECT_EQ(attacker.struckThisSwing.contains(low.npcIndex), c.struck);
+    }
+    // The dead and the script-held are never struck.
+    for (std::uint32_t flag : {NPCFlag::Dead, NPCFlag::ScriptHeld}) {
+        attacker.struckThisSwing.clear();
+        npcTable[4].flags |= flag;
+        std::vector<Combatant*> struck;
+        combat.collectStruck(attacker, Sphere{Vector3(8700, 8650, 10), 15.0f}, struck);
+        EXPECT_TRUE(struck.empty()) << flag;
+        npcTable[4].flags &= ~flag;
+    }
+}
+
+// A blow whose node the registry does not know, or that the body lacks, makes no strike.
+TEST_F(StrikeTest, NoStrikeWithoutItsNode)
+{
+    Combatant& attacker = body(Attacker, 8650, 8650);
+    body(4, 8660, 8650);
+    EXPECT_EQ(getStrikeNodeId(14), 0) << "SECT_1C is not registered";
+    EXPECT_FALSE(combat.strike(attacker, 14));
+    EXPECT_FALSE(combat.strike(attacker, 28));
+    EXPECT_FALSE(combat.strike(attacker, -1));
+    registry.loadText("9001 RIGHT_HAND\r\n9002 HEAD\r\n9003 HARD_1\r\n9004 HARD_7\r\n9100 BIP01\r\n");
+    resolveStrikeNodeNames();
+    EXPECT_FALSE(combat.strike(attacker, 3)) << "the body has no BIP01 node";
+    EXPECT_EQ(damageLines(4), 0);
+    EXPECT_TRUE(combat.strike(attacker, 4)) << "HEAD, 28 up";
+}
+
+// A weapon strikes from its class's hard point with its row's reach and radius; a bow's model
+// variants have no row and strike nothing.
+TEST_F(StrikeTest, WeaponsStrikeFromTheirHardPoint)
+{
+    combat.update(0);
+    ASSERT_NE(StrikeZoneDebug::instance(), nullptr);
+    Combatant& attacker = body(Attacker, 8650, 8650);
+    body(4, 8650, 8670);
+    WeaponRecord sword;
+    ASSERT_TRUE(getWeaponRecord(Sword, sword));
+    npcTable[Attacker].equipItem(1, weapon(Sword));
+    Item* inHand = npcTable[Attacker].getEquipped(1);
+    ASSERT_NE(inHand, nullptr);
+    attacker.attack();
+    EXPECT_TRUE(combat.weaponStrike(attacker, inHand, 0));
+    EXPECT_EQ(damageLines(4), 1);
+    ASSERT_EQ(StrikeZoneDebug::instance()->zones().size(), 1u);
+    const Sphere kept = StrikeZoneDebug::instance()->zones().back().sphere;
+    EXPECT_FLOAT_EQ(kept.centre.z, sword.reach);
+    EXPECT_FLOAT_EQ(kept.radius, sword.speed);
+
+    const struct {
+        int type;
+        bool zone;
+    } bows[] = {{Bow, true}, {BowVariant, false}, {getBowVariant(Bow, 4), false}};
+    for (const auto& b : bows) {
+        const std::size_t before = StrikeZoneDebug::instance()->zones().size();
+        attacker.attack();
+        combat.weaponStrike(attacker, weapon(b.type), 0);
+        EXPECT_EQ(StrikeZoneDebug::instance()->zones().size() - before, b.zone ? 1u : 0u) << b.type;
+    }
+    EXPECT_FALSE(combat.weaponStrike(attacker, nullptr, 0));
+}
+
+// Every sphere is kept for the debug display: still there 10000 ms after it was made, gone at the
+// first run step from 10001 ms.
+TEST_F(StrikeTest, ZonesAreKeptTenSeconds)
+{
+    StrikeZoneDebug::tickCount = [] { return zoneClock; };
+    combat.update(0);
+    StrikeZoneDebug* debug = StrikeZoneDebug::instance();
+    ASSERT_NE(debug, nullptr);
+    combat.update(0);
+    EXPECT_EQ(StrikeZoneDebug::instance(), debug) << "one process";
+    Combatant& attacker = body(Attacker, 8650, 8650);
+    zoneClock = 0xfffff000u; // the age is taken across the tick count's wrap
+    EXPECT_FALSE(combat.strike(attacker, 0));
+    ASSERT_EQ(debug->zones().size(), 1u);
+    zoneClock += 10000;
+    debug->run();
+    EXPECT_EQ(debug->zones().size(), 1u);
+    zoneClock += 1;
+    debug->run();
+    EXPECT_TRUE(debug->zones().empty());
+}
+
+} // namespace
