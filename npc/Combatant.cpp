@@ -10,6 +10,8 @@
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
+#include "npc/ContinuousBloodSpurt.h"
+#include "core/Random.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "npc/StrikeKind.h"
@@ -27,6 +29,7 @@ constexpr int MaxCharmDepth = 8;
 constexpr int LightBearerType = 54;
 constexpr float DefaultRadius = 16.0f;
 constexpr float DefaultHeight = 64.0f;
+constexpr int BloodSplats[] = {1322, 1324, 1325};
 
 Combatant* combatantOf(int npc)
 {
@@ -188,8 +191,8 @@ void Combatant::noteAttacker(const Combatant* attacker)
         attackedByAvatar = 1;
 }
 
-void Combatant::onDamaged(Combatant* attacker, int /*hitDirection*/, int /*amount*/, int /*value*/, int /*kind*/,
-                          int /*bleed*/)
+void Combatant::onDamaged(Combatant* attacker, int /*hitDirection*/, int amount, int /*value*/, int /*kind*/,
+                          int bleed)
 {
     const bool foe = attacker && !isFriendOf(attacker);
     if (foe)
@@ -198,6 +201,14 @@ void Combatant::onDamaged(Combatant* attacker, int /*hitDirection*/, int /*amoun
     if (!(npc.flags & NPCFlag::Invulnerable) && !(npc.stateFlags & NPCStateFlag::Recovering)) {
         npc.stateFlags |= NPCStateFlag::Recovering;
         recoveryTime = npc.recoveryTime;
+    }
+    if (amount > 0 && bleeds) {
+        new ContinuousBloodSpurt(this, 1.0f, randomInRange(3, 5));
+        if (randomInRange(0, 1) != 0 && leavesBloodPools && bleed)
+            if (Item* splat = spawnScatteredItem(BloodSplats[randomBelow(3)], WorldPoint(position()), 0).get()) {
+                splat->setScale(Vector3(deathSplatScale, deathSplatScale, deathSplatScale), true);
+                splat->setFlagWord(splat->flags() | Item::flagSolid);
+            }
     }
     if (foe) {
         if (!(npc.flags & NPCFlag::BornHostile))

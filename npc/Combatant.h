@@ -8,6 +8,7 @@
 #include "core/Vector3.h"
 #include "core/WorldPoint.h"
 #include "npc/DamageResistances.h"
+#include "world/ItemHandle.h"
 
 #include <array>
 #include <cstdint>
@@ -21,6 +22,13 @@ class QOMovementCon;
 struct Sphere {
     Vector3 centre;
     float radius = 0.0f;
+};
+
+// A fade-in of ms, and a fade-out (flags, delay ms, item, fade step ms, sink delay ms, sink step ms).
+struct CombatantItemFades {
+    void (*fadeIn)(Item* item, std::uint32_t ms) = nullptr;
+    void (*fadeOut)(std::int32_t flags, std::uint32_t delayMs, Item* item, std::uint32_t stepMs,
+                    std::uint32_t sinkDelayMs, std::uint32_t sinkStepMs) = nullptr;
 };
 
 enum class Allegiance : std::uint8_t {
@@ -54,9 +62,9 @@ public:
 
     virtual void attack();
     virtual void block() {}
-    // A spray of blood from the body at the point with the given strength; the plain base sprays
-    // nothing.
-    virtual void sprayBlood(const Vector3& /*at*/, float /*strength*/) {}
+    // A spray of blood (item 3770, scaled by strength) turned toward the hit point, hung on the
+    // torso for 5000 ms.
+    virtual void sprayBlood(const Vector3& at, float strength);
     virtual void stun(std::int32_t ms);
     virtual void endStun();
     virtual bool canBlock(int strikeKind, int hitDirection) const;
@@ -66,11 +74,12 @@ public:
     virtual void onDamaged(Combatant* attacker, int hitDirection, int amount, int value, int kind, int bleed);
     virtual void onBlocked(Combatant* /*attacker*/, int /*hitDirection*/, int /*amount*/) {}
     virtual void onAttackedBy(Combatant* /*attacker*/) {}
-    virtual void onHitDealt(const Sphere& /*contact*/, Combatant* /*victim*/, int /*amount*/, std::uint32_t /*types*/,
-                            int /*value*/, int /*flag*/)
-    {
-    }
-    virtual void onHitBlocked(const Sphere& /*contact*/, std::uint32_t /*value*/) {}
+    // The impact sound of the victim's surface material (with soundFlag) on this body and a spark
+    // of amount / 30 + 2 at the contact.
+    virtual void onHitDealt(const Sphere& contact, Combatant* victim, int amount, std::uint32_t types, int victimBleeds,
+                            int soundFlag);
+    // A spark of 2 at the contact.
+    virtual void onHitBlocked(const Sphere& contact, std::uint32_t value);
     virtual void onCombatantDied(Combatant* /*other*/) {}
     virtual void onUsed() {}
     virtual void onKilled() {}
@@ -175,6 +184,27 @@ public:
                                     std::uint32_t flags, float arriveDistance);
     static void setBeeLineStarter(BeeLineStarter starter);
 
+    // Body effects. An item of the type within 16 units of the point (x, y), one up, turned at
+    // random, made only where it fits (flag 0x400 added).
+    virtual ItemHandle spawnScatteredItem(int type, WorldPoint point, std::uint32_t flags);
+    // A blood item near (x, y, z) (within 16, or 32 when wide), scaled, faded in over fadeInMs
+    // when not 0.
+    static void placeBloodItem(std::int32_t x, std::int32_t y, std::int32_t z, int type, bool wide,
+                               std::uint32_t flags, float scale, std::uint32_t fadeInMs);
+    // Drops at a (and at b when more than 256 away) when the body bleeds; with pools two pools
+    // at b and beside it, with stain a stain there too.
+    virtual void spawnHitEffects(const Vector3& a, const Vector3& b, bool pools, bool stain, float dropScale,
+                                 float poolScale, std::uint32_t poolFadeMs);
+    // Splats, pools and a stain left at death at the point ((0, 0, 0): the body's own position).
+    virtual void scatterRemains(const Vector3& point);
+    // An impact spark (item 5656) at the point, fading out over 350 ms; the base ignores the
+    // surface material.
+    virtual void spawnSpark(const Vector3& point, float scale, int material);
+    // The weapon sound kind (6 to 12) of a victim's surface material; 9 (flesh) for unknown ones.
+    static int hitSoundKind(int surfaceMaterial);
+    // The item fades of the game (installed by it; without them nothing fades).
+    static inline CombatantItemFades itemFades{};
+
     bool isInvulnerable() const;
     void tickRecovery(std::uint32_t ms);
     // The body's cylinder radius and height (world units).
@@ -234,6 +264,16 @@ public:
     std::array<float, 16> weaponVulnerability{};
     DamageResistances resistances;
     std::int32_t creatureType = -1;
+    // What a death leaves (not saved).
+    std::int16_t deathSplatCount = 5;
+    float deathSplatScale = 1.0f; // also the splat a hit leaves
+    std::uint8_t leavesPools = 1;
+    std::int32_t poolType = 3759;
+    std::int16_t poolCount = 2;
+    float poolScale = 1.0f;
+    std::uint8_t leavesStain = 1;
+    std::uint32_t poolFadeIn = 9000; // ms, 0: none
+    std::uint8_t hidePools = 0;      // pools made hidden (item flag 0x1000)
     // Raised while the defend key is held with a shield in hand.
     bool blocking = false;
 

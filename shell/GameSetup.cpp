@@ -33,6 +33,8 @@
 #include "npc/StrikeKind.h"
 #include "npc/WeaponTable.h"
 #include "usecode/AreaDamage.h"
+#include "usecode/ItemFades.h"
+#include "npc/Combatant.h"
 #include "talk/GlobalFlags.h"
 #include "world/NpcRecords.h"
 #include "scene/CameraController.h"
@@ -386,6 +388,11 @@ bool GameSetup::createManagers()
     // Blows damage the items in their sphere (never NPCs: the blow resolves those itself).
     CombatSystem::itemAreaDamage = [](int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source) {
         applyAreaDamage(radius, amount, centre, types, ItemHandle(source), 1);
+    };
+    Combatant::itemFades.fadeIn = [](Item* item, std::uint32_t ms) { startFadeInItem(item, ms); };
+    Combatant::itemFades.fadeOut = [](std::int32_t flags, std::uint32_t delayMs, Item* item, std::uint32_t stepMs,
+                                      std::uint32_t sinkDelayMs, std::uint32_t sinkStepMs) {
+        startFadeOutItem(flags, delayMs, ItemHandle(item), stepMs, sinkDelayMs, sinkStepMs);
     };
 
     const struct {

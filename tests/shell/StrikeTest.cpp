@@ -249,3 +249,51 @@ TEST_F(StrikeTest, ZonesAreKeptTenSeconds)
 }
 
 } // namespace
+
+namespace {
+
+// Blood drops (1322, 1324, 1325) of the first map between the two corners.
+int dropsBetween(MapItemStore& items, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int sx = x0 / MapItemStore::subCellSize; sx <= x1 / MapItemStore::subCellSize; ++sx)
+        for (int sy = y0 / MapItemStore::subCellSize; sy <= y1 / MapItemStore::subCellSize; ++sy)
+            items.forEachInSubCell(items.full(), sx, sy, [&n](Item* item) {
+                const int type = item->type();
+                n += type == 1322 || type == 1324 || type == 1325 ? 1 : 0;
+            });
+    return n;
+}
+
+// A hit leaves five drops where it landed, and five more where the blood falls only when that
+// lies more than 256 units away; a body that does not bleed leaves none.
+TEST_F(StrikeTest, HitEffectsDropBloodAtOneOrTwoPlaces)
+{
+    Combatant& victim = body(4, 8650, 8650);
+    const struct {
+        float distance;
+        int drops;
+    } cases[] = {{256.0f, 5}, {300.0f, 10}};
+    int before = 0;
+    for (const auto& c : cases) {
+        victim.spawnHitEffects(Vector3(8600, 8600, 0), Vector3(8600 + c.distance, 8600, 0), false, false, 1.0f, 1.0f, 0);
+        const int now = dropsBetween(store(FirstMap), 8400, 8400, 9100, 8800);
+        EXPECT_EQ(now - before, c.drops) << c.distance;
+        before = now;
+    }
+    victim.bleeds = 0;
+    victim.spawnHitEffects(Vector3(8600, 8600, 0), Vector3(9000, 8600, 0), false, false, 1.0f, 1.0f, 0);
+    EXPECT_EQ(dropsBetween(store(FirstMap), 8400, 8400, 9100, 8800), before);
+}
+
+// The impact sound follows the victim's surface material; an unknown material sounds like flesh.
+TEST(StrikeSounds, SurfaceMaterialsChooseTheHitSound)
+{
+    const int kinds[] = {6, 7, 8, 9, 10, 11, 12};
+    for (int material = 0; material <= 6; ++material)
+        EXPECT_EQ(Combatant::hitSoundKind(material), kinds[material]) << material;
+    for (int material : {-1, 7, 200})
+        EXPECT_EQ(Combatant::hitSoundKind(material), 9) << material;
+}
+
+} // namespace
