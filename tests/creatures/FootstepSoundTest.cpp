@@ -11,7 +11,11 @@
 #include "tests/world/FastAreaWorld.h"
 #include "tools/SampleSounds.h"
 #include "tools/SoundDataWriter.h"
+#include "scene/Element.h"
+#include "scene/WorldView.h"
 #include "world/Item.h"
+#include "world/ItemBodyOps.h"
+#include "world/fastarea/FastAreaEntry.h"
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
@@ -207,6 +211,54 @@ TEST_F(FootstepSoundTest, AnEchoingMapUsesTheEchoTemplateAndAGoneWalkerNothing)
     EXPECT_EQ(playFootstepSound(-1, walker), 2);
     EXPECT_EQ(heard().first, footstepSounds.echoTemplate);
     EXPECT_EQ(playFootstepSound(-1, ItemHandle()), -1);
+}
+
+} // namespace
+
+namespace {
+
+Item* supportBelow = nullptr;
+float probedDepth = 0.0f;
+
+// A walker standing on an item: the item's own "Stepped On" sound, else the rock footfall; the
+// answer tells a blood splat (12) from any other item (11).
+TEST_F(FootstepSoundTest, AnItemUnderfootPlaysTheRockFootfallAndTellsBloodApart)
+{
+    FastArea area;
+    WorldView view;
+    view.setCameraMode(0);
+    placeWalker(150, 150);
+    view.setCameraTarget(150.0f, 150.0f, 0.0f);
+    area.update(&view, maps[FirstMap].get(), true, true);
+    FastAreaEntry* entry = maps[FirstMap]->itemStore()->getFastAreaEntry(walker.get());
+    ASSERT_NE(entry, nullptr);
+    if (!entry->element)
+        entry->element = new Element;
+    entry->element->item = walker.get();
+    int body = 0;
+    entry->element->collisionBody = &body;
+    ItemBodyOps& ops = ItemBodyOps::get();
+    const auto previousProbe = ops.probeBelow;
+    ops.probeBelow = [](void*, float depth) {
+        probedDepth = depth;
+        return supportBelow;
+    };
+    MapItemStore& store = *maps[FirstMap]->itemStore();
+    const struct {
+        std::uint16_t type;
+        int answer;
+    } cases[] = {{PlainB, 11}, {1322, 12}, {1325, 12}};
+    for (const auto& c : cases) {
+        supportBelow = store.createItem(c.type, 7, 160, 160, 0, 0) ? store.placeItem(160, 160, 0, nullptr) : nullptr;
+        ASSERT_NE(supportBelow, nullptr);
+        EXPECT_EQ(playFootstepSound(9, walker), c.answer) << c.type;
+        EXPECT_FLOAT_EQ(probedDepth, 5.0f);
+        EXPECT_EQ(heard(), std::make_pair(footstepSounds.footstepsTemplate, static_cast<int>(categoryOf("Footfall - Rock"))))
+            << "a forced surface does not change an item's sound";
+    }
+    ops.probeBelow = previousProbe;
+    supportBelow = nullptr;
+    entry->element->collisionBody = nullptr;
 }
 
 } // namespace
