@@ -96,15 +96,17 @@ protected:
 
     MapItemStore& store() { return *maps[FirstMap]->itemStore(); }
 
-    // A solid item of type shown in the fast area with a 20-unit box model standing on its position.
-    Item* box(std::uint16_t type, std::int32_t x, std::int32_t y, std::int32_t z, bool withBody = true)
+    // A solid item of type shown in the fast area with a 20-unit box model (height units tall)
+    // standing on its position.
+    Item* box(std::uint16_t type, std::int32_t x, std::int32_t y, std::int32_t z, bool withBody = true,
+              float height = 20.0f)
     {
         Item* made = store().createItem(type, 7, x, y, z, Item::flagSolid);
         Item* item = made ? store().placeItem(x, y, z, nullptr) : nullptr;
         FastAreaEntry* entry = item ? store().getFastAreaEntry(item) : nullptr;
         if (!entry)
             return nullptr;
-        meshes.push_back(makeBoxMesh(Vector3(-10, -10, 0), Vector3(10, 10, 20)));
+        meshes.push_back(makeBoxMesh(Vector3(-10, -10, 0), Vector3(10, 10, height)));
         auto node = std::make_unique<ElementInstance>();
         auto drawn = std::make_unique<Mesh>();
         drawn->initFromBuffer(meshes.back().get());
@@ -112,9 +114,9 @@ protected:
         auto* element = new Element;
         element->setRoot(std::move(node));
         element->minimum = Vector3(-10, -10, 0);
-        element->maximum = Vector3(10, 10, 20);
-        element->centre = Vector3(0, 0, 10);
-        element->radius = 18.0f;
+        element->maximum = Vector3(10, 10, height);
+        element->centre = Vector3(0, 0, height / 2.0f);
+        element->radius = std::max(18.0f, Vector3(10.0f, 10.0f, height / 2.0f).length());
         delete entry->element;
         entry->element = element;
         element->item = item;

@@ -1,0 +1,97 @@
+// Line of sight and the sphere and contact tests of combatants whose bodies stand in the physics
+// world: a wall hides one body from another, a body without collision is never seen.
+
+#include <gtest/gtest.h>
+
+#include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
+#include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
+#include "tests/motion/physics/PhysicsWorldFixture.h"
+
+namespace {
+
+constexpr int Viewer = 3;
+constexpr int Seen = 4;
+constexpr float Tall = 80.0f;
+
+class CombatantSightTest : public collisiontest::PhysicsWorldTest {
+protected:
+    void SetUp() override
+    {
+        resetNpcTable();
+        PhysicsWorldTest::SetUp();
+        currentItemStore = &store();
+    }
+    void TearDown() override
+    {
+        combat.reset();
+        currentItemStore = nullptr;
+        PhysicsWorldTest::TearDown();
+        resetNpcTable();
+    }
+    // The NPC's body, a tall solid box on the western land (height 1600), and a plain combatant.
+    Combatant& stand(int npc, std::int32_t x, std::int32_t y, bool withBody = true)
+    {
+        npcTable[npc].setStrength(1);
+        Item* item = box(static_cast<std::uint16_t>(npc), x, y, 1600, withBody, Tall);
+        EXPECT_NE(item, nullptr);
+        EXPECT_EQ(npcs.liveItem(npc), item);
+        return *combat.adoptCombatant(new Combatant(npc));
+    }
+
+    NPCDataManager npcs;
+    CombatSystem combat;
+};
+
+TEST_F(CombatantSightTest, AWallHidesTheBodyAndABodyWithoutCollisionIsNeverSeen)
+{
+    Combatant& viewer = stand(Viewer, 600, 1000);
+    stand(Seen, 600, 1200);
+    EXPECT_TRUE(viewer.canSee(Seen));
+    box(Rock, 600, 1100, 1600, true, Tall);
+    EXPECT_FALSE(viewer.canSee(Seen)) << "the wall is met first";
+
+    stand(5, 300, 1000, false);
+    EXPECT_FALSE(viewer.canSee(5)) << "nothing stops the sweep";
+    npcTable[Seen].flags |= NPCFlag::Untargetable;
+    EXPECT_FALSE(viewer.canSee(Seen));
+    // A body that is not solid sees everything.
+    npcs.liveItem(Viewer)->setFlagWord(npcs.liveItem(Viewer)->flags() & ~Item::flagSolid);
+    EXPECT_TRUE(viewer.canSee(5));
+}
+
+// Sphere tests take the height band 32 units beyond the body on both sides and compare the squared
+// horizontal distance with the squared reach (or body radius) plus the radius itself.
+TEST_F(CombatantSightTest, SpheresAndContactMeasureTheBodyCylinder)
+{
+    Combatant& a = stand(Viewer, 600, 1000);
+    Combatant& b = stand(Seen, 600, 1060);
+    a.reach_ = 40.0f;
+    const Vector3 p = a.position();
+    const struct {
+        Vector3 offset;
+        float radius;
+        bool reach, body;
+    } cases[] = {
+        {{40.1f, 0, 10}, 15.0f, true, false},  // 40.1^2 < 40^2 + 15; the body radius 16 is far short
+        {{40.2f, 0, 10}, 15.0f, false, false},
+        {{0, 16.2f, 10}, 10.0f, true, true},   // 16.2^2 < 16^2 + 10
+        {{0, 16.4f, 10}, 10.0f, true, false},
+        {{0, 0, -46.0f}, 15.0f, true, true},   // 32 below the feet reaches the sphere's top
+        {{0, 0, -48.0f}, 15.0f, false, false},
+        {{0, 0, 64 + 32 + 16.0f}, 15.0f, false, false},
+    };
+    for (const auto& c : cases) {
+        const Sphere s{p + c.offset, c.radius};
+        EXPECT_EQ(a.isInStrikeSphere(s), c.reach) << c.offset.x << " " << c.offset.y << " " << c.offset.z;
+        EXPECT_EQ(a.isBodyInSphere(s), c.body) << c.offset.x << " " << c.offset.y << " " << c.offset.z;
+    }
+    // Contact: within both reaches (40 + 24 here) horizontally, heights overlapping.
+    b.reach_ = 24.0f;
+    EXPECT_TRUE(a.isInContactWith(b));
+    b.reach_ = 19.0f;
+    EXPECT_FALSE(a.isInContactWith(b));
+}
+
+} // namespace
