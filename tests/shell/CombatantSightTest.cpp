@@ -95,3 +95,25 @@ TEST_F(CombatantSightTest, SpheresAndContactMeasureTheBodyCylinder)
 }
 
 } // namespace
+
+namespace {
+
+// A blow's path from the attacker to the sphere's centre: stopped by a wall, by a soft item (no
+// wall then), or free.
+TEST_F(CombatantSightTest, TheStrikePathStopsAtWallsAndSoftItems)
+{
+    Combatant& attacker = stand(Viewer, 600, 1000);
+    const Sphere blow{Vector3(600, 1080, 1640), 10.0f};
+    bool wall = true;
+    EXPECT_FALSE(combat.sweepStrikePath(attacker, blow, wall));
+    EXPECT_FALSE(wall);
+    Item* soft = box(1345, 600, 1050, 1600, true, Tall);
+    ASSERT_NE(soft, nullptr);
+    EXPECT_TRUE(combat.sweepStrikePath(attacker, blow, wall));
+    EXPECT_FALSE(wall) << "type 1345 is no wall";
+    box(Rock, 600, 1030, 1600, true, Tall);
+    EXPECT_TRUE(combat.sweepStrikePath(attacker, blow, wall));
+    EXPECT_TRUE(wall);
+}
+
+} // namespace
