@@ -203,7 +203,9 @@ void Combatant::onDamaged(Combatant* attacker, int /*hitDirection*/, int amount,
         recoveryTime = npc.recoveryTime;
     }
     if (amount > 0 && bleeds) {
-        new ContinuousBloodSpurt(this, 1.0f, randomInRange(3, 5));
+        // A body that is not in the world has nothing to spray from: no spurt process is made.
+        if (const int steps = randomInRange(3, 5); bodyItem())
+            new ContinuousBloodSpurt(this, 1.0f, steps);
         if (randomInRange(0, 1) != 0 && leavesBloodPools && bleed)
             if (Item* splat = spawnScatteredItem(BloodSplats[randomBelow(3)], WorldPoint(position()), 0).get()) {
                 splat->setScale(Vector3(deathSplatScale, deathSplatScale, deathSplatScale), true);
