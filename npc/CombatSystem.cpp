@@ -562,6 +562,9 @@ bool CombatSystem::save(std::FILE* stream) const
 
 bool CombatSystem::load(std::FILE* stream)
 {
+    // The load ended every process; the strike-zone display lives on.
+    if (!StrikeZoneDebug::instance())
+        new StrikeZoneDebug;
     loading_ = true;
     const bool loaded = loadBlock(stream);
     loading_ = false;

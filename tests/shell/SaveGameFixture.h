@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -103,7 +104,9 @@ inline Snapshot snapshot()
     Snapshot s;
     for (int i = 0; i < processTable().getRunListCount(); ++i) {
         Process* p = getProcess(processTable().getRunListPid(i));
-        if (!p || p->hasFlag(Process::FlagTerminated))
+        // The strike-zone display is never saved: the combat system makes it again at its next
+        // update.
+        if (!p || p->hasFlag(Process::FlagTerminated) || std::string_view(p->getName()) == "StrikeZone Debug")
             continue;
         s.processes.push_back({p->getPid(), p->getProcType(), p->getKind(), p->getSleepCount(), p->getFlags(),
                                p->getRunMask(), p->getRunLimit(), p->getRunCount(), p->getName()});
