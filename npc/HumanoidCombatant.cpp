@@ -65,7 +65,11 @@ template <typename T> bool get(std::FILE* stream, T& value)
 
 } // namespace
 
-HumanoidCombatant::HumanoidCombatant(int npc) : Combatant(npc) {}
+HumanoidCombatant::HumanoidCombatant(int npc) : Combatant(npc)
+{
+    if (!CombatSystem::weaponSound)
+        CombatSystem::weaponSound = &HumanoidCombatant::combatWeaponSound;
+}
 
 HumanoidCombatant::~HumanoidCombatant()
 {

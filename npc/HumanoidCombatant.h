@@ -117,6 +117,10 @@ public:
     virtual bool playAttackShout();
     // Kind -1: the attack sound of the current attack index.
     virtual void playSwingSound(int kind);
+    // A weapon sound of the kind (an index of the weapon sound categories) on the item.
+    void playWeaponSound(Item* on, int kind);
+    // The combat system's weapon-sound hook: a humanoid attacker's own weapon sound.
+    static void combatWeaponSound(Combatant& attacker, Item* weapon, int kind);
     virtual void equipDefaultWeapon() {}
     // The first item directly inside the body whose weapon row has the class.
     virtual bool findCarriedWeapon(int weaponClass, ItemHandle& out) const;
@@ -174,7 +178,6 @@ protected:
     float yawDeadZone() const;
     // Swaps the model shown in the slot for the type's appearance.
     void showSlotAs(int slot, int type);
-    void playWeaponSound(Item* on, int kind);
     void playVoice(const char* category);
     void removeTrail(MotionTrail*& trail);
     bool attachTrail(MotionTrail*& trail, bool blood);

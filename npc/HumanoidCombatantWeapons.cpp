@@ -47,19 +47,6 @@ constexpr int UnEquipSound = 1;
 constexpr int FirstAttackSound = 2;
 constexpr int HitFleshSound = 9;
 
-// Natural blows a humanoid makes: bare-handed attacks 0 to 2 and the class-3 kick (kind 13).
-struct NaturalRow {
-    int kind;
-    const char* node;
-    CombatSystem::StrikeRow row;
-};
-const NaturalRow NaturalRows[] = {
-    {0, "RIGHT_HAND", {1, 4, 25.0f, 15.0f, 0x2, 1}},
-    {1, "RIGHT_FOOT", {1, 8, 5.0f, 15.0f, 0x2, 2}},
-    {2, "HEAD", {1, 12, 0.0f, 15.0f, 0x2, 3}},
-    {13, "RIGHT_FOOT", {1, 8, 0.0f, 15.0f, 0x2, 6}},
-};
-
 HumanoidCombatant::NaturalStrike naturalStrike = nullptr;
 HumanoidCombatant::WeaponStrike weaponStrike = nullptr;
 
@@ -108,75 +95,23 @@ WorldView* currentView()
     return currentItemStore ? currentItemStore->getView() : nullptr;
 }
 
-// The struck list of one blow, less those this swing struck already (who are added to it).
-std::vector<Combatant*> newlyStruck(Combatant& attacker, const Sphere& sphere)
-{
-    std::vector<Combatant*> struck;
-    if (!combatSystem)
-        return struck;
-    for (Combatant* c : combatSystem->collectStruck(sphere, &attacker)) {
-        if (attacker.struckThisSwing.contains(c->npcIndex))
-            continue;
-        attacker.struckThisSwing.add(c->npcIndex);
-        struck.push_back(c);
-    }
-    return struck;
-}
-
-// The world position of a node of the body's model, else a point in front of the body at half
-// its height and the given distance.
-Vector3 nodeOrFront(Combatant& attacker, int nameId, float distance)
-{
-    Item* body = attacker.bodyItem();
-    Element* element = body ? body->getElement() : nullptr;
-    if (element && nameId > 0)
-        if (ElementInstance* node = element->findNode(nameId, nullptr, 0))
-            return node->getWorldPosition();
-    const float yaw = attacker.yaw();
-    Vector3 p = attacker.position();
-    p.x += -std::sin(yaw) * distance;
-    p.y += std::cos(yaw) * distance;
-    p.z += attacker.bodyHeight() * 0.5f;
-    return p;
-}
-
-float modelScale(const Combatant& c)
-{
-    const QOMovementCon* con = c.controller();
-    return con ? con->getScale() : 1.0f;
-}
-
 bool defaultNaturalStrike(Combatant& attacker, int kind)
 {
-    for (const NaturalRow& r : NaturalRows) {
-        if (r.kind != kind)
-            continue;
-        const int node = registryManager ? registryManager->getNumber(r.node) : 0;
-        const Sphere sphere{nodeOrFront(attacker, node, attacker.reach()), modelScale(attacker) * r.row.radiusFactor};
-        const std::vector<Combatant*> struck = newlyStruck(attacker, sphere);
-        for (Combatant* victim : struck)
-            combatSystem->resolveStrikeHit(sphere, attacker, *victim, kind, r.row);
-        return !struck.empty();
-    }
-    return false;
+    return combatSystem && combatSystem->strike(attacker, kind);
 }
 
 bool defaultWeaponStrike(Combatant& attacker, Item* weapon, int attack)
 {
-    WeaponRecord row;
-    WeaponClassInfo info{};
-    if (!weapon || !getWeaponRecord(weapon->type(), row) || !getWeaponClassInfo(row.weaponClass, info) ||
-        info.handSlot < 0)
-        return false;
-    const Sphere sphere{nodeOrFront(attacker, getHardPointNode(info.handSlot), attacker.bodyRadius() + row.reach),
-                        modelScale(attacker) * row.speed};
-    const std::vector<Combatant*> struck = newlyStruck(attacker, sphere);
-    for (Combatant* victim : struck)
-        combatSystem->resolveWeaponHit(sphere, attacker, *victim, weapon, attack);
-    return !struck.empty();
+    return combatSystem && combatSystem->weaponStrike(attacker, weapon, attack);
 }
 
 } // namespace
+
+void HumanoidCombatant::combatWeaponSound(Combatant& attacker, Item* weapon, int kind)
+{
+    if (auto* humanoid = dynamic_cast<HumanoidCombatant*>(&attacker))
+        humanoid->playWeaponSound(weapon, kind);
+}
 
 void HumanoidCombatant::setStrikes(NaturalStrike natural, WeaponStrike weapon)
 {

@@ -68,6 +68,7 @@ protected:
         setLogSink(previousSink);
         HumanoidCombatant::setArrowLauncher(nullptr);
         HumanoidCombatant::setSpellPayment(nullptr);
+        HumanoidCombatant::setStrikes(nullptr, nullptr);
         combat.reset();
         NpcWorld::TearDown();
     }
@@ -232,6 +233,18 @@ TEST_F(HumanoidCombatantTest, WieldingATwoHandedWeaponHandsBackTheShieldAndTheBo
 
 TEST_F(HumanoidCombatantTest, ASwingStrikesEachFoeOnceAndBareHandsWithTheLastAttackOnlyLog)
 {
+    // The blow's sphere sits on the foe: this world's bodies have no model nodes to strike from.
+    HumanoidCombatant::setStrikes(nullptr, [](Combatant& attacker, Item* weapon, int attack) {
+        bool struck = false;
+        const Sphere sphere{combatSystem->getCombatant(Foe)->position(), 30.0f};
+        for (Combatant* victim : combatSystem->collectStruck(sphere, &attacker)) {
+            if (attacker.struckThisSwing.contains(victim->npcIndex))
+                continue;
+            attacker.struckThisSwing.add(victim->npcIndex);
+            struck |= combatSystem->resolveWeaponHit(sphere, attacker, *victim, weapon, attack);
+        }
+        return struck;
+    });
     drawn(*fighter, Sword);
     fighter->attackIndex = 0;
     fighter->attack();
