@@ -66,6 +66,9 @@ public:
     virtual std::optional<Vector3> hardpoint(Item*, int) { return std::nullopt; }
     // Starts an animation on the item's element through its animation controller.
     virtual void startAnimation(Item*, int, int) {}
+    // The current yaw in radians of the movement controller of the NPC whose number is the item's
+    // type; none for an item that is no NPC or an NPC without a controller.
+    virtual std::optional<float> npcYaw(Item*) { return std::nullopt; }
 
     // Hangs the root node of a model of the appearance on the item's node named bone: the node
     // number, or a negative number when the model or the bone is missing. The node gets the scale

@@ -47,6 +47,8 @@ public:
     // The world view the spell camera shots use; null (the default) starts none.
     using ViewSource = WorldView* (*)();
     static void setViewSource(ViewSource source);
+    // The world view of the source, or null.
+    static WorldView* spellView();
 
     // Registers with the magic manager, which may suspend the spell at once (queued behind one of
     // its kind). endCallbackIndex outside 0..36 leaves the spell without an end callback.

@@ -33,6 +33,11 @@ void Spell::setViewSource(ViewSource source)
     viewSource = source;
 }
 
+WorldView* Spell::spellView()
+{
+    return viewSource ? viewSource() : nullptr;
+}
+
 int Spell::rollDamage() const
 {
     return magicManager ? magicManager->rollDamage(spellId, caster.get()) : 0;
@@ -116,7 +121,7 @@ void Spell::startSpellCameraOnTarget(Item* item)
     Item* casterItem = caster.get();
     if (!Item::isLive(casterItem) || casterItem->type() != 0 || (combatSystem && combatSystem->isAvatarInCombat()))
         return;
-    WorldView* view = viewSource ? viewSource() : nullptr;
+    WorldView* view = spellView();
     UsecodeWorld* world = usecodeWorld();
     if (!view || !world || !Item::isLive(item))
         return;

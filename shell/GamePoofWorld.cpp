@@ -5,10 +5,12 @@
 #include "audio/archives/SfxTemplateFile.h"
 #include "audio/archives/SoundDatabase.h"
 #include "core/RegistryManager.h"
+#include "creatures/Movesys.h"
 #include "motion/animation/AnimRequest.h"
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/collision/TraceMovement.h"
+#include "motion/movement/QOMovementCon.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
@@ -268,6 +270,15 @@ std::optional<Vector3> GamePoofWorld::meshAttachPoint(Item* item, int kind, int 
 std::optional<Vector3> GamePoofWorld::hardpoint(Item* item, int number)
 {
     return meshAttachPoint(item, number, 0);
+}
+
+std::optional<float> GamePoofWorld::npcYaw(Item* item)
+{
+    if (!Item::isLive(item) || item->type() >= 512)
+        return std::nullopt;
+    if (const QOMovementCon* controller = movementControllerOf(item))
+        return controller->getYaw();
+    return std::nullopt;
 }
 
 void GamePoofWorld::startAnimation(Item* item, int animation, int blendMs)

@@ -61,6 +61,7 @@ public:
     std::optional<Vector3> meshAttachPoint(Item* item, int kind, int attachClass) override;
     std::optional<Vector3> hardpoint(Item* item, int number) override;
     void startAnimation(Item* item, int animation, int blendMs) override;
+    std::optional<float> npcYaw(Item* item) override;
 
     int hangModel(Item* item, int appearance, std::int32_t bone, std::int32_t instance, const Vector3& scale,
                   int alpha) override;

@@ -20,6 +20,7 @@
 #include "motion/animation/AnimFileManager.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "magic/Spell.h"
+#include "magic/spells/SpellRegistry.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/SelectionManager.h"
@@ -277,6 +278,7 @@ bool GameSetup::createManagers()
     QOMovementCon::registerFrameCallbacks();
     registerCombatantCallbacks();
     Spell::registerCallbacks();
+    registerSpellClasses();
     Spell::setViewSource([]() -> WorldView* { return gameApp ? gameApp->worldView : nullptr; });
     // The avatar's spell circle follows the story flags.
     NPCRecord::storyFlag = [](int n) -> int { return GlobalFlags::get(n); };

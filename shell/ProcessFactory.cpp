@@ -3,6 +3,10 @@
 #include <array>
 
 #include "effects/Poof.h"
+#include "magic/spells/BlowItems.h"
+#include "magic/spells/SpellBigStone.h"
+#include "magic/spells/SpellGust.h"
+#include "magic/spells/SpellStone.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/cameras/PoisonCamCon.h"
 #include "motion/cameras/UnderwaterCamCon.h"
@@ -264,6 +268,10 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };
+    table[SpellStone::ProcType] = []() -> Process* { return new SpellStone; };
+    table[SpellGust::ProcType] = []() -> Process* { return new SpellGust; };
+    table[BlowItems::ProcType] = []() -> Process* { return new BlowItems; };
+    table[SpellBigStone::ProcType] = []() -> Process* { return new SpellBigStone; };
     return table;
 }
 

@@ -1,5 +1,7 @@
 #include "effects/spell/SpellEffectFactory.h"
 
+#include "effects/spell/detail/SpellEffectCases.h"
+
 #include "effects/Poof.h"
 #include "effects/PoofSpellSounds.h"
 #include "effects/PoofWorld.h"
@@ -11,14 +13,18 @@ using poofitems::shown;
 
 namespace {
 
-// The cases of the spell and ritual effects: none is built yet, so every number answers with the
-// context untouched (no emitter, no flourish).
 void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, SpellEffectContext& context)
 {
-    (void)effect;
-    (void)variant;
-    (void)block;
-    (void)context;
+    using namespace spelleffects;
+    switch (effect) {
+    case 1: stone(variant, block, context); break;
+    case 2: gust(variant, block, context); break;
+    case 3: ignite(variant, block, context); break;
+    case 4: douse(block, context); break;
+    case 46: fizzle(block, context); break;
+    case 47: bigStone(variant, block, context); break;
+    default: break;
+    }
 }
 
 struct ElementLook {
@@ -45,17 +51,12 @@ const ElementLook looks[6] = {
      "Spell Summon Ether"},
 };
 
-PoofForce* attractAt(const Vector3& at, int radius, int inner, float strength, int maxSpeed)
-{
-    PoofForce* f = force(Attract, strength);
-    f->position = at;
-    f->radius = radius;
-    f->innerRadius = inner;
-    f->maxSpeed = maxSpeed;
-    return f;
-}
-
 } // namespace
+
+std::uint8_t flourishCategoryForTicks(int ticks)
+{
+    return PoofSpellSounds::categoryNamed(ticks < 15 ? "Spell FX 1" : (ticks < 21 ? "Spell FX 2" : "Spell FX 3"));
+}
 
 void addCastingFlourish(SpellEffectContext& c, const SpellEffectParameters& block)
 {
@@ -71,8 +72,7 @@ void addCastingFlourish(SpellEffectContext& c, const SpellEffectParameters& bloc
                                Vector3(0, 0, *h * 0.5f);
         }
     if (c.flourishSoundByTicks)
-        c.flourishSoundCategory = PoofSpellSounds::categoryNamed(
-            c.flourishTicks < 15 ? "Spell FX 1" : (c.flourishTicks < 21 ? "Spell FX 2" : "Spell FX 3"));
+        c.flourishSoundCategory = flourishCategoryForTicks(c.flourishTicks);
     if (c.flourishElement < SpellEffectContext::Earth || c.flourishElement > SpellEffectContext::Ether)
         return;
     const int element = c.flourishElement;

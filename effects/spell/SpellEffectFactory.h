@@ -6,6 +6,8 @@
 #include "effects/spell/SpellEffectContext.h"
 #include "effects/spell/SpellEffectParameters.h"
 
+#include <cstdint>
+
 class PoofEmitter;
 
 // Builds the effect; the block's handles are released before it answers.
@@ -14,3 +16,6 @@ PoofEmitter* createSpellEffect(int effect, int variant, SpellEffectParameters bl
 // The flourish: glowing models in the caster's hands, a spray drawn in toward the caster and a
 // central flash with the element's summoning sound; nothing for an element outside 1..5.
 void addCastingFlourish(SpellEffectContext& context, const SpellEffectParameters& block);
+
+// The sound category of the flourish's flash for its lifetime in ticks.
+std::uint8_t flourishCategoryForTicks(int ticks);

@@ -30,6 +30,17 @@ inline PoofForce* force(std::uint8_t kind, float strength = 0.0f)
     return f;
 }
 
+// An Attract force pulling toward the point.
+inline PoofForce* attractAt(const Vector3& at, int radius, int inner, float strength, int maxSpeed)
+{
+    PoofForce* f = force(Attract, strength);
+    f->position = at;
+    f->radius = radius;
+    f->innerRadius = inner;
+    f->maxSpeed = maxSpeed;
+    return f;
+}
+
 inline PoofParticleDesc* particle()
 {
     return PoofParticleDesc::create();

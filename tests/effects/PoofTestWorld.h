@@ -120,6 +120,19 @@ public:
     }
     void setColourFactors(Item* item, const Vector3& c) override { tints[item] = c; }
     void startAnimation(Item*, int animation, int) override { animations.push_back(animation); }
+    std::optional<float> npcYaw(Item* item) override
+    {
+        return yaws.count(item) ? std::optional<float>(yaws[item]) : std::nullopt;
+    }
+    std::optional<float> modelRadius(Item* item) override
+    {
+        return radii.count(item) ? std::optional<float>(radii[item]) : std::nullopt;
+    }
+    std::optional<Vector3> meshAttachPoint(Item* item, int mesh, int) override
+    {
+        auto it = attachPoints.find({item, mesh});
+        return it == attachPoints.end() ? std::nullopt : std::optional<Vector3>(it->second);
+    }
     int hangModel(Item* item, int mesh, std::int32_t bone, std::int32_t, const Vector3& s, int alpha) override
     {
         if (!bones.count({item, bone}) || (missingMeshes.count(mesh)))
@@ -190,6 +203,9 @@ public:
     std::map<Item*, Vector3> scales;
     std::map<Item*, Vector3> tints;
     std::map<Item*, float> heights;
+    std::map<Item*, float> radii;
+    std::map<Item*, float> yaws;
+    std::map<std::pair<Item*, int>, Vector3> attachPoints;
     std::map<Item*, Vector3> models;
     std::map<std::pair<Item*, int>, std::int32_t> properties;
     std::map<std::pair<Item*, std::int32_t>, Vector3> bones;

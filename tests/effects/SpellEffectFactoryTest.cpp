@@ -47,8 +47,14 @@ protected:
 
 TEST_F(SpellEffectFactoryTest, NumbersAndVariantsWithoutACaseBuildNothing)
 {
-    for (int effect : {0, -1, 1, 40, 47, 48, 136, 140, 145, 146, 1000})
+    for (int effect : {0, -1, 5, 40, 48, 136, 140, 145, 146, 1000})
         for (int variant : {0, 2, 3601}) {
+            EXPECT_EQ(createSpellEffectAtItem(effect, variant, caster, noWords), nullptr) << effect;
+            EXPECT_EQ(Poof::activeCount(), 0) << effect;
+        }
+    // The casting and flight effects build only their variants 2 and 3.
+    for (int effect : {1, 2, 3, 47})
+        for (int variant : {0, 4, 3601}) {
             EXPECT_EQ(createSpellEffectAtItem(effect, variant, caster, noWords), nullptr) << effect;
             EXPECT_EQ(Poof::activeCount(), 0) << effect;
         }

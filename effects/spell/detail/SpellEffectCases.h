@@ -1,0 +1,34 @@
+#pragma once
+// The cases of the spell-effect factory, one function a family. Each builds and starts the graph of
+// its variant from the block, leaves the flourish settings in the context and answers the main
+// particle (also kept as the context's main emitter), or null for a variant it does not handle.
+
+#include "effects/spell/SpellEffectContext.h"
+#include "effects/spell/SpellEffectParameters.h"
+
+#include <cstdint>
+#include <optional>
+
+class PoofEmitter;
+class PoofParticleDesc;
+
+namespace spelleffects {
+
+PoofEmitter* stone(int variant, SpellEffectParameters& b, SpellEffectContext& c);    // 1
+PoofEmitter* gust(int variant, SpellEffectParameters& b, SpellEffectContext& c);     // 2
+PoofEmitter* ignite(int variant, SpellEffectParameters& b, SpellEffectContext& c);   // 3
+PoofEmitter* douse(SpellEffectParameters& b, SpellEffectContext& c);                 // 4
+PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
+PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
+
+// Shared by the cases.
+// Keeps main as the context's main emitter and answers it.
+PoofEmitter* keep(SpellEffectContext& c, PoofEmitter* main);
+void setLight(PoofParticleDesc& p, std::uint8_t r, std::uint8_t g, std::uint8_t b, int radius);
+void setSound(PoofParticleDesc& p, const char* templateName, const char* category);
+// The yaw of the live NPC the source item is (type number below 512), or none.
+std::optional<float> sourceNpcYaw(const SpellEffectParameters& b);
+// The flourish settings most casting variants leave: the element, the size and the hands.
+void castingFlourish(SpellEffectContext& c, SpellEffectContext::Element element, int size, bool left, bool right);
+
+} // namespace spelleffects

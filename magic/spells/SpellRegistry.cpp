@@ -1,0 +1,28 @@
+#include "magic/spells/SpellRegistry.h"
+
+#include "magic/SpellClasses.h"
+#include "magic/spells/SpellBigStone.h"
+#include "magic/spells/SpellGust.h"
+#include "magic/spells/SpellStone.h"
+
+namespace {
+
+template <typename T>
+void registerClass()
+{
+    SpellClasses::set(
+        T::SpellNumber,
+        [](Item* caster, Item* target, std::uint32_t castFlags, int castAnimation, int endCallbackIndex) -> Spell* {
+            return new T(caster, target, castFlags, castAnimation, endCallbackIndex);
+        },
+        []() -> Spell* { return new T; });
+}
+
+} // namespace
+
+void registerSpellClasses()
+{
+    registerClass<SpellStone>();
+    registerClass<SpellGust>();
+    registerClass<SpellBigStone>();
+}

@@ -1,0 +1,138 @@
+#include "CastingWorld.h"
+
+#include "core/ProcessTable.h"
+#include "effects/Poof.h"
+#include "magic/spells/SpellRegistry.h"
+#include "motion/animation/AnimFileManager.h"
+#include "motion/animation/AnimationClip.h"
+#include "motion/animation/FrameCallbackTable.h"
+#include "motion/animation/QOAnimCon.h"
+#include "scene/Element.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tools/AnimationWriter.h"
+#include "world/Item.h"
+
+namespace {
+
+std::uint32_t tickNow = 1000;
+
+std::uint32_t injectedTick()
+{
+    return tickNow;
+}
+
+// A one-second clip with a contact marker and no loop.
+AnimationClip castClip(int id)
+{
+    AnimationClip c;
+    c.animationId = id;
+    c.name = "cast" + std::to_string(id);
+    c.words[2] = 30;
+    c.words[3] = 30;
+    AnimationTrack track;
+    track.id = 10;
+    track.name = "TORSO";
+    AnimationKey first, last;
+    last.time = CastingWorld::ClipMs;
+    track.keys = {first, last};
+    c.trackIds.push_back(track.id);
+    c.tracks.push_back(track);
+    c.markers.push_back({CastingWorld::ContactMs, 2, 0});
+    return c;
+}
+
+} // namespace
+
+ItemHandle CastingPoofWorld::createItem(int type, const WorldPoint& at, const Quaternion&, std::uint32_t)
+{
+    return ItemHandle(world.add(type, at));
+}
+
+void CastingPoofWorld::destroyItem(Item* item)
+{
+    world.destroy(item);
+}
+
+WorldPoint CastingPoofWorld::itemPosition(Item* item)
+{
+    return world.position(item);
+}
+
+void CastingPoofWorld::moveWithCollision(Item* item, const Vector3& to, const Quaternion&)
+{
+    world.state(item).position = WorldPoint(to);
+}
+
+bool CastingPoofWorld::slideTo(Item* item, const WorldPoint& to)
+{
+    if (to.z < 0)
+        return false;
+    world.state(item).position = to;
+    return true;
+}
+
+Vector3 CastingPoofWorld::traceMovement(const Vector3& from, const Vector3& to)
+{
+    if (to.z >= 0.0f || from.z == to.z)
+        return to;
+    const float f = from.z / (from.z - to.z);
+    return from + (to - from) * f;
+}
+
+CastingWorld::CastingWorld()
+{
+    registerSpellClasses();
+    Spell::registerCallbacks();
+    PoofWorld::install(&poof);
+    Poof::freeAll();
+    Poof::initStatics();
+    Poof::seedRandom(1);
+
+    testsupport::ArchiveWriter archive(1000);
+    for (int id : {964, 986}) {
+        const std::vector<std::uint8_t> bytes = AnimationWriter::write(castClip(id));
+        archive.entry(id, std::string(bytes.begin(), bytes.end()));
+    }
+    const std::string path = folder.file("anim.flx");
+    testsupport::writeWholeFile(path, archive.bytes());
+    clips = std::make_unique<AnimFileManager>(path, false);
+
+    tickNow = 1000;
+    QOAnimCon::setTickSource(&injectedTick);
+    setProcessRegistrationEnabled(false);
+    controller = std::make_unique<QOAnimCon>();
+    setProcessRegistrationEnabled(true);
+    model = std::make_unique<Element>();
+    model->animController = controller.get();
+    world.elements[avatar] = model.get();
+}
+
+CastingWorld::~CastingWorld()
+{
+    killAllProcesses();
+    initProcessTable();
+    world.elements.clear();
+    model->animController = nullptr;
+    QOAnimCon::setTickSource(nullptr);
+    FrameCallbackTable::setAnimation(Spell::CastContactCallback, nullptr);
+    FrameCallbackTable::setAnimation(Spell::CastAnimationEndCallback, nullptr);
+    Poof::freeAll();
+    PoofWorld::install(nullptr);
+}
+
+void CastingWorld::frame(std::uint32_t ms)
+{
+    tickNow += ms;
+    controller->run();
+    poof.step = ms;
+    world.step = ms;
+    Poof::step();
+    runProcesses();
+}
+
+bool CastingWorld::runUntilEnded(int pid, int max)
+{
+    for (int i = 0; i < max && Spell::live(pid); ++i)
+        frame();
+    return Spell::live(pid) == nullptr;
+}
