@@ -81,7 +81,10 @@ PoofEmitter* spell(int effect, int variant, Item* source, Item* target, const Ve
     block.targetPoint = to;
     if (words)
         std::copy(words, words + 4, block.p.begin());
-    return finish(createSpellEffect(effect, variant, block));
+    const int before = Poof::activeCount();
+    PoofEmitter* result = finish(createSpellEffect(effect, variant, block));
+    logMessage("spell effect %d variant %d: %d particles", effect, variant, last.activeAfter - before);
+    return result;
 }
 } // namespace
 

@@ -6,7 +6,8 @@
 //
 // Parameter words a caller does not give are -1.0 (world) or -1 (spell). Every request is also
 // recorded (the count and the last one) so that tests can see what was asked, and each world effect
-// built logs "world effect <number> variant <variant>: <n> particles" with the particles it started.
+// built logs "world effect <number> variant <variant>: <n> particles" with the particles it started, each
+// spell effect "spell effect <number> variant <variant>: <n> particles".
 
 #include "core/Vector3.h"
 

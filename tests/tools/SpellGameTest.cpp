@@ -1,0 +1,124 @@
+// Casting in q7 on the sample world: the player character casts Stone at a point a few metres
+// ahead on map 14. The shot taken as the stone is thrown shows it beside the character with the
+// flourish's glints at the hand; the shots of the next frames show it flying on; the log has the
+// cast and the spell's end.
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+#include "tests/tools/ScreenshotPicture.h"
+#include "tools/SampleTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The spell stone's pale grey: bright and nearly without colour, unlike the grass, the sky and the
+// character.
+bool stoneColoured(const std::array<int, 3>& c)
+{
+    const int high = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
+    return low > 150 && high - low < 20;
+}
+
+struct Blob {
+    int pixels = 0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The largest connected patch of stone-coloured pixels: the stone model, not the small glints.
+Blob largestStone(const Picture& p)
+{
+    std::vector<bool> seen(static_cast<std::size_t>(p.width) * p.height);
+    Blob best;
+    for (int y0 = 0; y0 < p.height; ++y0)
+        for (int x0 = 0; x0 < p.width; ++x0) {
+            const std::size_t start = static_cast<std::size_t>(y0) * p.width + x0;
+            if (seen[start] || !stoneColoured(p.at(x0, y0)))
+                continue;
+            Blob blob;
+            std::vector<std::pair<int, int>> open{{x0, y0}};
+            seen[start] = true;
+            while (!open.empty()) {
+                const auto [x, y] = open.back();
+                open.pop_back();
+                ++blob.pixels;
+                blob.x += x;
+                blob.y += y;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= p.width || ny >= p.height)
+                        continue;
+                    const std::size_t i = static_cast<std::size_t>(ny) * p.width + nx;
+                    if (!seen[i] && stoneColoured(p.at(nx, ny))) {
+                        seen[i] = true;
+                        open.emplace_back(nx, ny);
+                    }
+                }
+            }
+            if (blob.pixels > best.pixels)
+                best = blob;
+        }
+    if (best.pixels > 0) {
+        best.x /= best.pixels;
+        best.y /= best.pixels;
+    }
+    return best;
+}
+
+TEST(SpellGame, AStoneCastAtAPointAheadIsThrownAndFlies)
+{
+    testsupport::TempDir game;
+    std::string error;
+    SampleTexts texts;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error) && texts.parseFile(SAMPLE_TEXTS_SOURCE, error))
+        << error;
+    std::filesystem::create_directories(game.file("static"));
+    ASSERT_TRUE(texts.write(game.path(), error)) << error;
+    std::string log;
+    // The player character starts at (6155, 10125) on map 14 facing +y, the camera behind it.
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
+                                       "0 cast 1 0 6155 10525\n"
+                                       "0 wait spell effect 1 variant 3:\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-1\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-2\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-3\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-4\n"
+                                       "0 screenshot\n"
+                                       "0 wait spell 1 ended\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 1 by 0: started"), std::string::npos) << log;
+    EXPECT_NE(log.find("spell 1 ended"), std::string::npos) << log;
+    // The first shot shows the stone beside the character as it is thrown; the shots of the next
+    // frames show it moved on once a particle tick has passed.
+    Picture shot;
+    ASSERT_TRUE(shot.read(game.file("q7-0.tga"))) << log;
+    const Blob first = largestStone(shot);
+    EXPECT_GT(first.pixels, 300) << "no stone beside the character\n" << log;
+    double moved = 0.0;
+    for (int n = 1; n <= 5; ++n) {
+        ASSERT_TRUE(shot.read(game.file("q7-" + std::to_string(n) + ".tga"))) << log;
+        const Blob later = largestStone(shot);
+        if (later.pixels > 300)
+            moved = std::max(moved, std::hypot(later.x - first.x, later.y - first.y));
+    }
+    EXPECT_GT(moved, 3.0) << "no stone in flight\n" << log;
+}
+
+} // namespace
