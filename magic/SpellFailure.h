@@ -1,6 +1,8 @@
 #pragma once
-// The process a refused cast starts in place of its spell: spell 46, never saved. It keeps the
-// number of the spell that was refused and ends on its first run.
+// The process a refused cast starts in place of its spell: spell 46, never saved (procType 0). It
+// plays the cast animation and the failure effect at the caster with the flourish of the refused
+// spell's element, then on its next run reports to the end callback and ends. A caster that is no
+// NPC ends it at once.
 
 #include "magic/Spell.h"
 
@@ -8,13 +10,16 @@ class SpellFailure : public Spell {
 public:
     static constexpr int SpellNumber = 46;
 
+    // kind: the refused spell's number; its element is kind mod 4 (the sign of kind), 0 taken as 4.
     SpellFailure(Item* caster, Item* target, std::uint32_t castFlags, int castAnimation, int endCallbackIndex,
-                 int refusedSpellId);
+                 int kind);
 
     void run() override;
 
-    int getRefusedSpellId() const { return refusedSpellId; }
+    // 1 earth, 2 air, 3 fire, 4 water.
+    static int failureKindOf(int kind);
+    int getFailureKind() const { return failureKind; }
 
 private:
-    int refusedSpellId = 0;
+    int failureKind = 4;
 };

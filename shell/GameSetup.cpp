@@ -20,6 +20,7 @@
 #include "motion/animation/AnimFileManager.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "magic/Spell.h"
+#include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellRegistry.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/movement/QOMovementCon.h"
@@ -278,8 +279,17 @@ bool GameSetup::createManagers()
     QOMovementCon::registerFrameCallbacks();
     registerCombatantCallbacks();
     Spell::registerCallbacks();
-    registerSpellClasses();
     Spell::setViewSource([]() -> WorldView* { return gameApp ? gameApp->worldView : nullptr; });
+    registerSpellClasses();
+    SpellArmageddon::Hooks armageddonHooks;
+    armageddonHooks.playMovie = SpellArmageddon::defaultHooks().playMovie;
+    armageddonHooks.lockSaving = [](bool lock) {
+        if (lock)
+            SaveGameManager::lockSaving();
+        else
+            SaveGameManager::unlockSaving();
+    };
+    SpellArmageddon::setHooks(armageddonHooks);
     // The avatar's spell circle follows the story flags.
     NPCRecord::storyFlag = [](int n) -> int { return GlobalFlags::get(n); };
     QOMovementCon::setFootstepPlayer(playFootstepSound);

@@ -4,8 +4,11 @@
 
 #include "effects/Poof.h"
 #include "magic/spells/BlowItems.h"
+#include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellBigStone.h"
+#include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellGust.h"
+#include "magic/spells/SpellIgnite.h"
 #include "magic/spells/SpellStone.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/cameras/PoisonCamCon.h"
@@ -263,6 +266,9 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[UseContainerProcess::type] = []() -> Process* { return new UseContainerProcess; };
     table[SerpVenomEffect::type] = []() -> Process* { return new SerpVenomEffect; };
     table[Poof::ProcType] = []() -> Process* { return new Poof; };
+    table[SpellIgnite::ProcType] = []() -> Process* { return new SpellIgnite; };
+    table[SpellDouse::ProcType] = []() -> Process* { return new SpellDouse; };
+    table[SpellArmageddon::ProcType] = []() -> Process* { return new SpellArmageddon; };
     table[QOAnimCon::ProcType] = []() -> Process* { return new QOAnimCon; };
     table[QOMovementCon::ProcType] = []() -> Process* { return new QOMovementCon; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };

@@ -1,8 +1,11 @@
 #include "magic/spells/SpellRegistry.h"
 
 #include "magic/SpellClasses.h"
+#include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellBigStone.h"
+#include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellGust.h"
+#include "magic/spells/SpellIgnite.h"
 #include "magic/spells/SpellStone.h"
 
 namespace {
@@ -25,4 +28,7 @@ void registerSpellClasses()
     registerClass<SpellStone>();
     registerClass<SpellGust>();
     registerClass<SpellBigStone>();
+    SpellIgnite::registerClass();
+    SpellDouse::registerClass();
+    SpellArmageddon::registerClass();
 }

@@ -1,0 +1,50 @@
+#pragma once
+// A fixture for the spell classes: the magic world with the real classes registered, effects that
+// stand as plain items (the requests recorded), usecode damage events recorded per item, and a cast
+// clip library so that a caster with a model plays its cast animation, firing its contact and end
+// events as the clip's time runs.
+
+#include "MagicWorld.h"
+
+#include "motion/animation/AnimFileManager.h"
+#include "motion/animation/QOAnimCon.h"
+#include "scene/Element.h"
+#include "tests/support/TempDir.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class SpellClassWorld : public MagicWorld {
+public:
+    // Clips of the library: 1000 ms each; ContactClip has a contact event at 100 ms.
+    static constexpr int ContactClip = 987;
+    static constexpr int SilentClip = 986;
+    static constexpr int EffectType = 4239;
+
+    SpellClassWorld();
+    ~SpellClassWorld() override;
+
+    // Gives the item a model whose controller plays the library's clips.
+    void giveModel(Item* item);
+    // Runs the clip time on by ms, then the spells once.
+    void advance(int ms);
+    // Damage events on items of the type (and of types based on it) are recorded.
+    void listen(int type);
+    // An item of a new type whose base type is base, which is listened to.
+    Item* itemBasedOn(int base, WorldPoint at = {100, 0, 0});
+
+    // "effect variant from-type to-type [words]", in request order.
+    static std::vector<std::string> effects;
+    // "type event arg value" of each usecode damage event, in order.
+    static std::vector<std::string> damage;
+    // Whether effects start (an item each) or answer none.
+    static bool effectsStart;
+
+private:
+    testsupport::TempDir folder;
+    std::unique_ptr<AnimFileManager> clips;
+    std::vector<std::unique_ptr<Element>> elements;
+    std::vector<std::unique_ptr<QOAnimCon>> controllers;
+    int nextType = 4000;
+};
