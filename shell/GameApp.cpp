@@ -70,6 +70,7 @@
 #include "shell/GameViewWorld.h"
 #include "shell/LightingCommands.h"
 #include "shell/KeymapManager.h"
+#include "shell/MagicCommands.h"
 #include "world/ItemCreation.h"
 #include "core/SaveStream.h"
 #include "core/WorldPoint.h"
@@ -632,6 +633,7 @@ void GameApp::registerCommands()
     registerSoundCommands();
     registerCombatCommands();
     registerGameViewCommands(keymapManager);
+    registerMagicCommands(keymapManager);
     if (GameViewGump* view = gameViewGump()) {
         view->barMode = gameSettings.showGui.value;
         view->displayMetrics = gameSettings.displayMetrics.value;

@@ -1,0 +1,141 @@
+#include "shell/MagicCommands.h"
+
+#include "npc/ArmourTable.h"
+#include "npc/AvatarCombatant.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCRecord.h"
+#include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
+#include "shell/KeymapManager.h"
+#include "talk/GlobalFlags.h"
+#include "ui/InterfaceBar.h"
+#include "ui/ToolbeltGump.h"
+#include "world/Item.h"
+#include "world/ItemCreation.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int CodeTestCategory = 10;
+constexpr std::uint16_t FullValue = 200;
+constexpr int SpellNumberProperty = 20;
+constexpr int SpellItemType = 5523;
+constexpr int TestArmourSet = 10;
+constexpr std::int32_t CreationHeight = 30000;
+constexpr int ReadiedTypes[] = {1042, 755};
+constexpr int CarriedTypes[] = {799, 4956, 5288, 5291, 4938, 5468, 5472, 5496, 5508, 5525};
+// The story flags from which the avatar's spell circle is counted.
+constexpr int ShrineFlags[] = {2, 49, 117, 123, 164, 222, 236, 249};
+
+constexpr std::array<int, 12> spellSets[3] = {
+    {1, 2, 3, 4, 5, 18, 7, 8, 9, 10, 11, 12},
+    {17, 6, 15, 16, 29, 14, 19, 20, 21, 22, 23, 24},
+    {13, 26, 27, 28, 25, 30, 31, 32, 33, 34, 35, 36},
+};
+
+Item* avatarItem()
+{
+    GameViewGump* view = gameViewGump();
+    Item* avatar = view ? view->world().avatarItem() : nullptr;
+    return Item::isLive(avatar) ? avatar : nullptr;
+}
+
+void fillMana(NPCRecord& record)
+{
+    record.maxMana = record.baseMaxMana = FullValue;
+    record.mana = std::min(record.maxMana, record.baseMaxMana);
+}
+
+int rechargeMana(const void*)
+{
+    if (NPCRecord* record = getNpcRecord(0))
+        fillMana(*record);
+    return 0;
+}
+
+void carry(Item* avatar, ItemHandle& item)
+{
+    if (Item::isLive(item.get()) && currentItemStore)
+        currentItemStore->addToContainer(avatar, item.get(), nullptr, false);
+}
+
+void setUpSpells(const std::array<int, 12>& spells)
+{
+    Item* avatar = avatarItem();
+    NPCRecord* record = getNpcRecord(0);
+    if (!avatar || !record || !currentItemStore || (combatSystem && combatSystem->isAvatarInCombat()))
+        return;
+    fillMana(*record);
+    record->hitPoints = record->maxHitPoints = record->baseMaxHitPoints = FullValue;
+
+    // Everything the avatar held goes; the belt's slots let their items go with it.
+    GameViewGump* view = gameViewGump();
+    ToolbeltGump* belt = view && view->interfaceBar ? view->interfaceBar->toolbelt() : nullptr;
+    for (Item* inside = avatar->getFirstContent(); inside; inside = avatar->getFirstContent()) {
+        if (belt)
+            belt->forget(inside);
+        currentItemStore->destroyItem(inside, true);
+    }
+    applyArmourSetLook(TestArmourSet);
+
+    WorldPoint at = avatar->getWorldPosition();
+    at.z = CreationHeight;
+    for (int type : ReadiedTypes) {
+        ItemHandle item = createItemOfType(type, at, 0);
+        std::array<ItemHandle, 3> displaced;
+        bool deferred = false;
+        if (Item::isLive(item.get()) && !AvatarCombatant(*record).equipWeapon(item, displaced, deferred))
+            carry(avatar, item);
+    }
+    for (int type : CarriedTypes) {
+        ItemHandle item = createItemOfType(type, at, 0);
+        carry(avatar, item);
+    }
+    for (int flag : ShrineFlags)
+        GlobalFlags::set(flag, 1);
+
+    for (int slot = 0; slot < static_cast<int>(spells.size()); ++slot) {
+        ItemHandle item = createItemOfType(SpellItemType, at, 0);
+        if (!Item::isLive(item.get()))
+            continue;
+        item.get()->setProperty(SpellNumberProperty, spells[static_cast<std::size_t>(slot)] << 16);
+        int slotX = 0, slotY = 0;
+        if (!belt || !belt->takeItem(item, slotX, slotY, slot, 0))
+            carry(avatar, item);
+    }
+    record->setHighestSpellCircle(8);
+    for (int n = 0; n < NPCRecord::spellCount; ++n)
+        record->learnSpell(n);
+    if (view && view->interfaceBar) {
+        for (int n = 0; n < InterfaceBar::ElementCount; ++n) {
+            if (n == InterfaceBar::Breath)
+                continue;
+            view->interfaceBar->setAvailable(n, true);
+            view->interfaceBar->setShown(n, true);
+        }
+        view->interfaceBar->setMode(0);
+    }
+}
+
+template <int Set>
+int spellSetCommand(const void*)
+{
+    setUpSpells(spellSets[Set]);
+    return 0;
+}
+
+} // namespace
+
+void registerMagicCommands(KeymapManager* keymap)
+{
+    if (!keymap)
+        return;
+    keymap->registerCommand("recharge_mana", rechargeMana, CodeTestCategory, "undefined");
+    keymap->registerCommand("spells_0-2", spellSetCommand<0>, CodeTestCategory, "undefined");
+    keymap->registerCommand("spells_3-5", spellSetCommand<1>, CodeTestCategory, "undefined");
+    keymap->registerCommand("spells_6-8", spellSetCommand<2>, CodeTestCategory, "undefined");
+}
