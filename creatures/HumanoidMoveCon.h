@@ -10,11 +10,17 @@
 #include <cstdint>
 #include <cstdio>
 
+class QOAnimCon;
+
 class HumanoidMoveCon : public QOMovementCon {
 public:
     static constexpr std::int32_t ProcType = 85;
     static constexpr std::int32_t SaveVersion = 2;
     static constexpr std::int32_t OrdinaryFootprintType = 5621;
+    static constexpr std::int32_t UnarmedIdle = 172;
+    static constexpr int WeaponClasses = 5;
+    // The map where standing in burning liquid does no harm.
+    static constexpr int SafeMap = 14;
 
     HumanoidMoveCon();
     ~HumanoidMoveCon() override;
@@ -24,7 +30,7 @@ public:
     int load(std::FILE* file) override;
     bool setItem(MovementBody* body) override;
     void setTravelType(std::int16_t type, bool force) override;
-    void playFootstep() override;
+    void footstep(std::int32_t animation, std::int32_t foot) override;
     void applyOrientation(float dt) override;
     void onEnterWater() override;
     bool getModelOffset(Vector3& offset) override;
@@ -48,6 +54,13 @@ public:
     std::uint8_t slideSoundCategory() const { return slideSoundCategory_; }
 
 protected:
+    std::uint32_t movementLockFlags() const override { return lockFlags_; }
+    // The animation controller of the bound model, or null.
+    QOAnimCon* animCon() const;
+    // Loads the default walks, gives the model an animation controller and sets the land cylinder.
+    void prepareBody();
+
+    std::uint32_t lockFlags_ = 0;
     std::uint8_t leavesFootprints_ = 0;
     std::uint8_t fireFooted_ = 0;
     std::int16_t bloodySteps_ = 0;
@@ -56,3 +69,6 @@ protected:
     std::int32_t burnTimer_ = 0;   // ms
     std::uint8_t slideSoundCategory_ = 255;
 };
+
+// Folds an angle in whole degrees into -180..179.
+int foldDegrees(int degrees);

@@ -1,7 +1,9 @@
 #include "creatures/Movesys.h"
 
 #include "core/CrashBox.h"
+#include "creatures/HumanoidMoveCon.h"
 #include "creatures/MovementCon.h"
+#include "creatures/NPCMovementController.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
@@ -124,6 +126,18 @@ MovementCon* holderFor(FastAreaEntry& entry, Item* item)
     return holder;
 }
 
+QOMovementCon* makeController(int movementType)
+{
+    switch (movementType) {
+    case 0:
+        return new HumanoidMoveCon;
+    case 8:
+        return new NPCMovementController;
+    default:
+        return new QOMovementCon;
+    }
+}
+
 void setLoiterSounds(Item* item, int movementType)
 {
     const int npc = item->type();
@@ -183,9 +197,9 @@ QOMovementCon* createMovesys(int movementType, Item* item)
         logMessage("Movesys specified doesn't exist.");
         return nullptr;
     }
-    // Every type runs the common controller until its own class is built (a loaded controller
-    // keeps the name its class gives it, so the common one keeps its own).
-    auto* controller = new QOMovementCon;
+    // Types without a class of their own run the common controller (a loaded controller keeps
+    // the name its class gives it, so the common one keeps its own).
+    QOMovementCon* controller = makeController(movementType);
     controller->setDefaultTravelAnimations();
     if (!bind(controller, item, false)) {
         logMessage("Movesys: item %d cannot be bound", item->type());

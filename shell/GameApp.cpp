@@ -47,6 +47,7 @@
 #include "shell/CameraCommandBindings.h"
 #include "shell/SoundKeyCommands.h"
 #include "shell/GameAnimationHooks.h"
+#include "shell/GameHumanoidHooks.h"
 #include "shell/GameCameraWorld.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
@@ -304,6 +305,7 @@ GameApp::GameApp()
         static_cast<float>(SettingLimits::clamped("CameraDistance", gameSettings.cameraDistance.value, 1, 10000)));
     installCameraEffectHooks();
     installScriptedCameraHooks();
+    installGameHumanoidHooks();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);
     GameSetup::notifyObserver("CameraController", true);
     worldView->setBeforeWorld([this] {

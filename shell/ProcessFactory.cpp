@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "creatures/HumanoidMoveCon.h"
+#include "creatures/NPCMovementController.h"
 #include "effects/Poof.h"
 #include "magic/spells/BlowItems.h"
 #include "magic/spells/SpellArmageddon.h"
@@ -271,6 +273,8 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellArmageddon::ProcType] = []() -> Process* { return new SpellArmageddon; };
     table[QOAnimCon::ProcType] = []() -> Process* { return new QOAnimCon; };
     table[QOMovementCon::ProcType] = []() -> Process* { return new QOMovementCon; };
+    table[HumanoidMoveCon::ProcType] = []() -> Process* { return new HumanoidMoveCon; };
+    table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

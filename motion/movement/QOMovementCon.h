@@ -169,7 +169,7 @@ public:
     std::int16_t getMovement() const { return movement_; }
     virtual void setTravelType(std::int16_t type, bool force);
     void setTravelAnimations(const std::int32_t ids[Movements], int type);
-    void setDefaultTravelAnimations();
+    virtual void setDefaultTravelAnimations();
     std::int32_t travelAnimation(int type, int movement) const { return travelAnims_[type][movement]; }
     void beginAnimationOverride();
     void endAnimationOverride();
@@ -189,6 +189,9 @@ public:
     virtual void dispatchEvent(std::int32_t animation, std::int32_t value, std::int32_t kind, std::int32_t argument);
     // Plays the item's footstep through the installed player unless a skip is counted down.
     virtual void playFootstep();
+    // The footstep marker of a movement animation (the animation and the marker's value, which
+    // names the foot); the plain controller plays its footstep.
+    virtual void footstep(std::int32_t /*animation*/, std::int32_t /*foot*/) { playFootstep(); }
     // The footfall sound routine (surface row or -1, walker); set by the game.
     using FootstepPlayer = int (*)(int surface, const ItemHandle& walker);
     static void setFootstepPlayer(FootstepPlayer player);
@@ -315,6 +318,11 @@ public:
 
 protected:
     static std::uint32_t tick();
+    // One footfall of the bound item through the installed player (surface row or -1 for the
+    // ground's own); the surface it answers, -1 without a player or item.
+    int playFootstepSurface(int surface) const;
+    // Lock flags carried by the movement animation requests; none in the plain controller.
+    virtual std::uint32_t movementLockFlags() const { return 0; }
     bool hasAbility(std::uint32_t a) const { return (abilities_ & a) != 0; }
     bool hasState(std::uint32_t s) const { return (state_ & s) != 0; }
     bool onFoot() const { return travelType_ == WALK || travelType_ == RUN; }

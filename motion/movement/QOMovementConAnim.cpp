@@ -78,11 +78,11 @@ void contactEvent(std::int32_t animationId, std::int32_t value, const ItemHandle
         con->dispatchEvent(animationId, value, first, second);
 }
 
-void footstepEvent(std::int32_t, std::int32_t, const ItemHandle& item, std::int32_t, std::int32_t)
+void footstepEvent(std::int32_t animationId, std::int32_t value, const ItemHandle& item, std::int32_t, std::int32_t)
 {
     QOMovementCon* con = controllerLookup ? controllerLookup(item) : nullptr;
     if (con && con->body() && con->body()->inFastArea())
-        con->playFootstep();
+        con->footstep(animationId, value);
 }
 
 } // namespace
@@ -249,6 +249,7 @@ bool QOMovementCon::playMovementAnimation(bool immediate)
         request.rotationBlend = animBlend_;
         request.translationBlend = animBlend_;
     }
+    request.lockFlags = movementLockFlags();
     if (!anim->transitionToAnimation(request))
         return false;
     eventKind_ = -1;
@@ -326,6 +327,10 @@ void QOMovementCon::playFootstep()
         --footstepSkip_;
         return;
     }
-    if (body_ && footstepPlayer)
-        footstepPlayer(-1, body_->handle());
+    playFootstepSurface(-1);
+}
+
+int QOMovementCon::playFootstepSurface(int surface) const
+{
+    return body_ && footstepPlayer ? footstepPlayer(surface, body_->handle()) : -1;
 }

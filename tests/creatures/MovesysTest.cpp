@@ -120,8 +120,9 @@ TEST_F(MovesysTest, AShownItemGetsItsBoundControllerOnceAndLosesItWhenEnded)
     EXPECT_NE(entry->element->animController, nullptr) << "the model has no animation controller";
     float radius = 0.0f, height = 0.0f;
     controller->getCylinder(radius, height);
-    EXPECT_FLOAT_EQ(radius, 12.0f);
-    EXPECT_FLOAT_EQ(height, 100.0f);
+    // Type 0 is two-footed: its own cylinder replaces the model's.
+    EXPECT_FLOAT_EQ(radius, 20.0f);
+    EXPECT_FLOAT_EQ(height, 128.0f);
     // Its walking and standing animations are chosen, and a second call answers the same controller.
     EXPECT_EQ(controller->travelAnimation(QOMovementCon::WALK, QOMovementCon::FORWARD), 174);
     EXPECT_EQ(createMovesys(0, item), controller);
@@ -130,6 +131,29 @@ TEST_F(MovesysTest, AShownItemGetsItsBoundControllerOnceAndLosesItWhenEnded)
     EXPECT_EQ(entry->controller, nullptr);
     EXPECT_TRUE(holder->hasFlag(Process::FlagTerminated));
     EXPECT_TRUE(controller->hasFlag(Process::FlagTerminated)) << "the holder ends its controller first";
+}
+
+TEST_F(MovesysTest, TwoFootedTypesGetTheirOwnControllersAndTheOthersTheCommonOne)
+{
+    struct Case {
+        int type;
+        const char* name;
+        std::int32_t procType;
+        float radius;
+    };
+    for (const Case c : {Case{0, "HumanoidMoveCon", 85, 20.0f}, Case{8, "NPCMovementController", 86, 20.0f},
+                         Case{2, "QOMovementCon", 82, 12.0f}}) {
+        Item* item = place(8650, 8650);
+        ASSERT_NE(item, nullptr);
+        QOMovementCon* controller = createMovesys(c.type, item);
+        ASSERT_NE(controller, nullptr) << c.type;
+        EXPECT_STREQ(controller->getName(), c.name);
+        EXPECT_EQ(controller->getProcType(), c.procType);
+        float radius = 0.0f, height = 0.0f;
+        controller->getCylinder(radius, height);
+        EXPECT_FLOAT_EQ(radius, c.radius) << c.type;
+        destroyMovementCon(item);
+    }
 }
 
 TEST_F(MovesysTest, NoEntryOrNoControllerForTheTypeIsRefusedWithItsReason)

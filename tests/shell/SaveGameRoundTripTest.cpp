@@ -1,5 +1,6 @@
 // A game saved, loaded and saved again: the second save holds what the first did.
 
+#include "creatures/HumanoidMoveCon.h"
 #include "tests/shell/SaveGameFixture.h"
 
 #include <algorithm>
@@ -186,7 +187,7 @@ TEST_F(SaveGameTest, ASaveOfALoadedGameHoldsWhatTheSaveItWasLoadedFromHeld)
     EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_TRUE(fatals().empty());
     // One process of every type the game makes and saves, and no more of any after the load.
-    for (int type : {ItemMover::type, NewItemMover::type, NewFloatingLanthorn::ProcType, QOMovementCon::ProcType,
+    for (int type : {ItemMover::type, NewItemMover::type, NewFloatingLanthorn::ProcType, HumanoidMoveCon::ProcType,
                      QOAnimCon::ProcType, Poof::ProcType, PoisonCamCon::ProcType, UnderwaterCamCon::ProcType})
         EXPECT_EQ(before[type], 1) << "procType " << type;
     EXPECT_EQ(after, before);

@@ -1,0 +1,7 @@
+#include "creatures/HumanoidHooks.h"
+
+HumanoidHooks& HumanoidHooks::get()
+{
+    static HumanoidHooks hooks;
+    return hooks;
+}
