@@ -19,6 +19,7 @@
 class Combatant;
 class Element;
 class Item;
+class ItemHandle;
 struct Sphere;
 
 class CombatSystem {
@@ -123,6 +124,11 @@ public:
     bool resolveWeaponHit(const Sphere& contact, Combatant& attacker, Combatant& victim, Item* weapon, int attack);
     // The body node (1, 2 or 3) the missile stays in; 0 when it was refused.
     int resolveMissileHit(const Sphere& contact, Combatant& shooter, Combatant& victim, int missileType);
+    // An arrow's strike at the arrow's point over the bow row's sphere (speed as its radius): kind
+    // 1 and 2 deal 30 (types 0x42) and 45 (0xf2) to each combatant struck, a plain arrow resolves
+    // a missile hit and leaves the arrow in the body for 9000 ms. False without a row, an arrow
+    // or anyone struck.
+    bool arrowStrike(Combatant& shooter, const ItemHandle& arrow, int bowType, int kind);
     // 0 front, 1 behind, 2 and 3 the sides.
     static int hitDirection(const Combatant& attacker, const Combatant& victim);
     static int hitDirectionFromPoint(const Vector3& point, const Combatant& victim);

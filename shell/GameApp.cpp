@@ -47,6 +47,7 @@
 #include "shell/CameraCommandBindings.h"
 #include "shell/SoundKeyCommands.h"
 #include "shell/GameAnimationHooks.h"
+#include "shell/GameArrowWorld.h"
 #include "shell/GameHumanoidHooks.h"
 #include "shell/GameCameraWorld.h"
 #include "scene/Element.h"
@@ -306,6 +307,7 @@ GameApp::GameApp()
     installCameraEffectHooks();
     installScriptedCameraHooks();
     installGameHumanoidHooks();
+    installGameArrowWorld();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);
     GameSetup::notifyObserver("CameraController", true);
     worldView->setBeforeWorld([this] {

@@ -17,6 +17,7 @@
 #include "motion/cameras/UnderwaterCamCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/NewFloatingLanthorn.h"
+#include "npc/ArrowProjectile.h"
 #include "npc/NewPathfinder.h"
 #include "usecode/AutomaticDoorTimer.h"
 #include "usecode/BeeLinePathFind.h"
@@ -273,6 +274,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellArmageddon::ProcType] = []() -> Process* { return new SpellArmageddon; };
     table[QOAnimCon::ProcType] = []() -> Process* { return new QOAnimCon; };
     table[QOMovementCon::ProcType] = []() -> Process* { return new QOMovementCon; };
+    table[ArrowProjectile::ProcType] = []() -> Process* { return new ArrowProjectile; };
     table[HumanoidMoveCon::ProcType] = []() -> Process* { return new HumanoidMoveCon; };
     table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };

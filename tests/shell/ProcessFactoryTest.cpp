@@ -14,7 +14,7 @@ TEST(ProcessFactory, MakesTheWalkTurnDoorAndHeadProcesses)
 {
     initProcessTable();
     setProcessRegistrationEnabled(false);
-    for (int type : {12, 17, 18, 53, 54, 69, 85, 86, 107, 108, 152, 169, 197, 205}) {
+    for (int type : {12, 17, 18, 53, 54, 69, 71, 85, 86, 107, 108, 152, 169, 197, 205}) {
         std::unique_ptr<Process> made(ProcessFactory::create(type));
         ASSERT_NE(made, nullptr) << "procType " << type;
         EXPECT_EQ(made->getProcType(), type);

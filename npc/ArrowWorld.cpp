@@ -1,0 +1,7 @@
+#include "npc/ArrowWorld.h"
+
+ArrowWorld& ArrowWorld::get()
+{
+    static ArrowWorld world;
+    return world;
+}

@@ -1,0 +1,54 @@
+#include "npc/CombatSystem.h"
+
+#include "npc/ArrowWorld.h"
+#include "npc/ArrowProjectile.h"
+#include "npc/Combatant.h"
+#include "npc/WeaponTable.h"
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+
+namespace {
+
+struct MagicArrowDamage {
+    std::int32_t amount;
+    std::uint32_t damageTypes;
+};
+
+constexpr MagicArrowDamage magicArrows[] = {{0, 0}, {30, 0x42}, {45, 0xf2}};
+
+} // namespace
+
+bool CombatSystem::arrowStrike(Combatant& shooter, const ItemHandle& arrow, int bowType, int kind)
+{
+    WeaponRecord row;
+    Item* arrowItem = arrow.get();
+    if (!getWeaponRecord(bowType, row) || !Item::isLive(arrowItem))
+        return false;
+    Sphere sphere;
+    sphere.centre = arrowItem->getElementPosition();
+    sphere.radius = row.speed;
+    const std::vector<Combatant*> struck = collectStruck(sphere, &shooter);
+    if (struck.empty())
+        return false;
+    const ArrowWorld& world = ArrowWorld::get();
+    for (Combatant* victim : struck) {
+        if (!victim || victim->npcIndex == ArrowProjectile::UnstrikableNpc)
+            continue;
+        if (kind == ArrowProjectile::Fire || kind == ArrowProjectile::Storm) {
+            DamageInfo info;
+            info.target = victim->npcIndex;
+            info.amount = magicArrows[kind].amount;
+            info.position = sphere.centre;
+            info.damageTypes = magicArrows[kind].damageTypes;
+            info.attacker = shooter.npcIndex;
+            applyDamage(info);
+            continue;
+        }
+        const int node = resolveMissileHit(sphere, shooter, *victim, bowType);
+        if (node > 0 && arrowItem->getElement() && world.attachToBody) {
+            if (const std::int32_t id = world.attachToBody(arrow, victim->npcIndex, node))
+                victim->addTimedAttachment(id, ArrowProjectile::StuckMs);
+        }
+    }
+    return true;
+}
