@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr int WalkStepCallback = 2;
 constexpr int AttackEndCallback = 12;
 constexpr int AnimContactCallback = 13;
 constexpr int AnimLoopCallback = 14;
@@ -73,6 +74,20 @@ void effectDone(std::int32_t status, std::int32_t value, const ItemHandle& item,
         c->onEffectDone(status, value);
 }
 
+// A combatant's walk asks every frame whether to go on after its target.
+bool walkStep(int npc)
+{
+    const Combatant* walker = combatSystem ? combatSystem->getCombatant(npc) : nullptr;
+    return combatPursuitTest(npc, walker ? walker->target : -1);
+}
+
+// The end of a combatant's walk counts as the end of an attack move.
+void walkDone(const ItemHandle& item)
+{
+    if (Combatant* c = combatantOf(item))
+        c->resetAttacks((c->record().flags & NPCFlag::TravelEnded) != 0);
+}
+
 } // namespace
 
 void registerCombatantCallbacks()
@@ -80,6 +95,12 @@ void registerCombatantCallbacks()
     QOMovementCon::setDoneHook(Combatant::moveDoneCallback, moveDone);
     QOMovementCon::setCollisionHook(Combatant::moveCollisionCallback, moveCollision);
     FrameCallbackTable::setAnimation(AttackEndCallback, attackEnd);
+    FrameCallbackEntry walk = FrameCallbackTable::get(WalkStepCallback);
+    walk.walkStep = walkStep;
+    FrameCallbackTable::set(WalkStepCallback, walk);
+    FrameCallbackEntry attack = FrameCallbackTable::get(AttackEndCallback);
+    attack.walkDone = walkDone;
+    FrameCallbackTable::set(AttackEndCallback, attack);
     FrameCallbackTable::setAnimation(AnimContactCallback, animContact);
     FrameCallbackTable::setAnimation(AnimLoopCallback, animLoop);
     FrameCallbackTable::setAnimation(AnimEndCallback, animEnd);

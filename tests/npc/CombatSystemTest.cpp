@@ -13,7 +13,9 @@
 #include "core/CrashBox.h"
 #include "core/Random.h"
 #include "core/SaveStream.h"
+#include "motion/animation/FrameCallbackTable.h"
 #include "npc/Combatant.h"
+#include "npc/CombatantCallbacks.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
 
@@ -463,3 +465,27 @@ TEST_F(CombatSystemTest, TheWorkListSkipsTheDownAndEndsTheirCombatHold)
 }
 
 } // namespace
+
+TEST_F(CombatSystemTest, AWalkGoesOnWhileItsWalkerWouldPursueItsTarget)
+{
+    // Pursues only a target without a combatant.
+    class Reluctant : public Combatant {
+    public:
+        using Combatant::Combatant;
+        bool shouldPursue(const Combatant* target) const override { return target == nullptr; }
+    };
+    registerCombatantCallbacks();
+    const auto step = FrameCallbackTable::get(2).walkStep;
+    ASSERT_NE(step, nullptr);
+    EXPECT_NE(FrameCallbackTable::get(12).walkDone, nullptr);
+    CombatSystem* const previous = combatSystem;
+    combatSystem = &combat;
+    EXPECT_TRUE(step(9)) << "a walker without a combatant goes on";
+    Combatant* walker = combat.adoptCombatant(new Reluctant(9));
+    add(4);
+    walker->target = 3;
+    EXPECT_TRUE(step(9));
+    walker->target = 4;
+    EXPECT_FALSE(step(9));
+    combatSystem = previous;
+}
