@@ -10,11 +10,18 @@
 #include "creatures/FootstepSound.h"
 #include "scene/Element.h"
 #include "tests/motion/movement/MovementFixture.h"
+#include "tests/world/FastAreaWorld.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
+#include "world/MapItemStore.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -370,4 +377,95 @@ TEST_F(HumanoidMoveConTest, SaveRecordsRoundTripAndRefuseNewerVersions)
     NPCMovementController npcBack;
     EXPECT_EQ(npcBack.load(file), 1);
     std::fclose(file);
+}
+
+namespace {
+
+Item* nearestChair = nullptr;
+
+class SeatingTest : public HumanoidMoveConTest, protected FastAreaWorld {
+protected:
+    void SetUp() override
+    {
+        HumanoidMoveConTest::SetUp();
+        buildWorld({FirstMap}, SizeTiles);
+        ASSERT_FALSE(HasFatalFailure());
+        ItemHandleTable::init();
+        ItemHandleTable::setCurrentStore(maps[FirstMap]->itemStore());
+        HumanoidHooks& hooks = HumanoidHooks::get();
+        hooks.findNearestItem = [](Item*, int type, int radius, int band, int flags) -> Item* {
+            EXPECT_EQ(radius, 512);
+            EXPECT_EQ(band, 256);
+            EXPECT_EQ(flags, 17);
+            return nearestChair && nearestChair->type() == type ? nearestChair : nullptr;
+        };
+        hooks.attachPoint = [](Item*, int kind, Vector3& position, float& turn) {
+            EXPECT_EQ(kind, 133);
+            position = Vector3(1000.0f, 2000.0f, 60.0f);
+            turn = 0.5f;
+            return true;
+        };
+        nearestChair = nullptr;
+        body.solid = false;
+        body.self = ItemHandle(make(PlainA));
+    }
+    void TearDown() override
+    {
+        body.self = ItemHandle();
+        ItemHandleTable::setCurrentStore(nullptr);
+        tearDownWorld();
+        HumanoidMoveConTest::TearDown();
+    }
+
+    Item* make(int type, std::uint32_t flags = 0)
+    {
+        MapItemStore& store = *maps[FirstMap]->itemStore();
+        Item* item = store.createItem(static_cast<std::uint16_t>(type), 0, 4000, 4000, 0, Item::flagSolid)
+                         ? store.placeItem(4000, 4000, 0, nullptr)
+                         : nullptr;
+        if (item)
+            item->setFlags(item->flags() | flags);
+        return item;
+    }
+
+    class SelfBody : public Body {
+    public:
+        ItemHandle handle() const override { return self; }
+        ItemHandle self;
+    } body;
+};
+
+} // namespace
+
+TEST_F(SeatingTest, AnNpcSitsOnTheNearestFreeChairFacingAwayFromItAndFreesItWhenDestroyed)
+{
+    body.model = &model;
+    {
+        nearestChair = make(NPCMovementController::ChairType);   // not usable: no flag 0x10
+        NPCMovementController con;
+        ASSERT_TRUE(con.setItem(&body));
+        con.sitInNearestChair();
+        EXPECT_TRUE(con.furniture().isNull());
+    }
+    Item* chair = make(NPCMovementController::ChairType, 0x10);
+    nearestChair = chair;
+    {
+        NPCMovementController con;
+        ASSERT_TRUE(con.setItem(&body));
+        con.lieInNearestBed();   // no bed near
+        EXPECT_TRUE(con.furniture().isNull());
+        con.sitInNearestChair();
+        EXPECT_EQ(con.furniture().get(), chair);
+        EXPECT_TRUE(chair->flags() & NPCMovementController::FurnitureInUse);
+        const float heading = 0.5f + Pi;
+        EXPECT_NEAR(con.getYaw(), heading, 1e-4f);
+        const Vector3& at = con.getPositionRef();
+        EXPECT_NEAR(at.x, 1000.0f - std::sin(heading) * 13.0f, 1e-2f);
+        EXPECT_NEAR(at.y, 2000.0f + std::cos(heading) * 13.0f, 1e-2f);
+        EXPECT_NEAR(at.z, 25.0f, 1e-2f);
+        EXPECT_TRUE(con.abilities() & QOMovementCon::NoCollis);
+        EXPECT_TRUE(con.abilities() & QOMovementCon::NoShadow);
+        EXPECT_EQ(con.travelAnimation(QOMovementCon::WALK, QOMovementCon::IDLE), 605);
+    }
+    EXPECT_FALSE(chair->flags() & NPCMovementController::FurnitureInUse);
 }
