@@ -3,7 +3,9 @@
 #include "core/WorldPoint.h"
 #include "effects/Poof.h"
 #include "effects/WorldEffects.h"
+#include "npc/ArrowProjectile.h"
 #include "npc/ArrowWorld.h"
+#include "npc/HumanoidCombatant.h"
 #include "scene/Element.h"
 #include "shell/GameUsecodeWorld.h"
 #include "usecode/AreaDamage.h"
@@ -73,4 +75,8 @@ void installGameArrowWorld()
         sendUsecodeEvent(hit, DamageEvent, arrow.get(), amount, ArrowDamageValue);
     };
     world.fadeOut = [](const ItemHandle& arrow) { startFadeOutItem(-1, LyingMs, arrow, LyingFadeStep, 0, 0); };
+    // Arrows a humanoid looses fly as arrow processes.
+    HumanoidCombatant::setArrowLauncher([](const ArrowLaunch& shot) {
+        ArrowProjectile::launch(shot.shooterIndex, shot.bowType, shot.arrowItem, shot.targetPoint, shot.arrowKind);
+    });
 }
