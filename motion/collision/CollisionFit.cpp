@@ -179,10 +179,16 @@ int PairContact::test(bool full)
 
 bool CollisionObject::activateOwnCells() const
 {
+    const std::int32_t keys[4] = {ends[XMin].key, ends[YMin].key, ends[XMax].key, ends[YMax].key};
+    return activateCellsUnder(keys);
+}
+
+bool CollisionObject::activateCellsUnder(const std::int32_t keys[4]) const
+{
     if (!fastArea)
         return true;
-    return fastArea->activateCells(static_cast<float>(ends[XMin].key >> 1), static_cast<float>(ends[YMin].key >> 1),
-                                   static_cast<float>(ends[XMax].key >> 1), static_cast<float>(ends[YMax].key >> 1),
+    return fastArea->activateCells(static_cast<float>(keys[XMin] >> 1), static_cast<float>(keys[YMin] >> 1),
+                                   static_cast<float>(keys[XMax] >> 1), static_cast<float>(keys[YMax] >> 1),
                                    false) != 0;
 }
 

@@ -13,6 +13,8 @@
 
 class CollisionPair;
 class CollisionWorld;
+class FloorSpanList;
+class PairContact;
 class Element;
 class ElementInstance;
 class Item;
@@ -189,9 +191,10 @@ public:
     // True for an object whose place follows its model's collision position alone, so that moving
     // it needs nothing of the model: an active character cylinder in the lists, without parts.
     bool followsCollisionPosition() const;
-    // For such an object: findFloor asked with the collision position at point, the object taken
-    // there and back as moving the character does (ends re-sorted, pairs begun and ended, their
-    // candidates refreshed), while the model keeps its position and transforms.
+    // For such an object: findFloor asked with the collision position at point, leaving the
+    // object as taking it there and back would (each pair's candidates refreshed there and back
+    // again), while the model keeps its position and transforms. When the move begins or ends no
+    // pair, the ends are not moved through the lists: the probe's keys are read beside them.
     float findFloorAt(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& flags);
     // The combat system's answer whether the character stands on another character, with the
     // height it stands at; installed by the combat system, none meaning it does not.
@@ -269,13 +272,34 @@ private:
     void firstPlacement();
     // placeAt without the update of the model's transforms.
     void placeKeysAt(const Vector3& point);
+    // The stored position and the keys at point, written without re-sorting the ends.
+    void writeKeysAt(const Vector3& point);
+    // findFloorAt by moving the object to point and back, for an object whose keys are not those
+    // of its collision position or that cannot be placed without side effects.
+    float findFloorAtByMoving(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& flags);
+    // findFloor; with probeKeys, the keys of the object standing at model->previousPosition,
+    // which its ends hold only while the pairs are read (they stay sorted by the ones they had).
+    float queryFloor(float& slope, Vector3& normal, std::uint32_t& flags, const std::int32_t* probeKeys);
+    // What moving the ends from the keys they hold to probeKeys and back does to the pairs: the
+    // pairs it frees on the way there and on the way back, and the objects it pairs with there and
+    // on the way back, in the order of pairing. False for a finished pair the move would keep
+    // there: the probe then moves the object.
+    struct ProbePlan;
+    bool planProbe(const std::int32_t probeKeys[4], ProbePlan& plan) const;
+    // Every pair's candidates refreshed with the object's ends holding keys.
+    void refreshCandidatesAt(const std::int32_t keys[4]);
+    // The floors one partner offers the cylinder standing at position; contact holds their pair's
+    // candidates (refreshed again from cursor 0 for item types 185 and 4128).
+    void addFloorOf(CollisionObject* partner, PairContact& contact, FloorSpanList& list);
     void resortEnds();
     void computeOwnBounds(const Vector3& position);
     void writeKeys(const Vector3& position);
     // Writes the keys of a fixed box from lo to hi (margins added), sets flag 0x10 and re-sorts.
     void writeFixedKeys(const Vector3& lo, const Vector3& hi);
-    // Activates the fast-area cells under the key box; false when one is missing.
+    // Activates the fast-area cells under the key box (the ends' keys, or keys given in their
+    // order); false when one is missing.
     bool activateOwnCells() const;
+    bool activateCellsUnder(const std::int32_t keys[4]) const;
     // Makes the object active and enters it into the lists when it is not there yet.
     void enterForQuery();
     // True when the current map exists, does not wrap in play, and point lies outside it.

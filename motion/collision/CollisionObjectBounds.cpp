@@ -240,15 +240,20 @@ void CollisionObject::placeAt(const Vector3& point)
     placeKeysAt(point);
 }
 
+void CollisionObject::writeKeysAt(const Vector3& point)
+{
+    position = storedPosition(point);
+    if (!(flags & FlagOverlapBox))
+        computeBounds(position);
+}
+
 void CollisionObject::placeKeysAt(const Vector3& point)
 {
     if (!isFinite(point)) {
         logNonFinite();
         return;
     }
-    position = storedPosition(point);
-    if (!(flags & FlagOverlapBox))
-        computeBounds(position);
+    writeKeysAt(point);
     if (flags & FlagFirstPlacement) {
         flags &= ~FlagFirstPlacement;
         firstPlacement();

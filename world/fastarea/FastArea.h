@@ -100,6 +100,9 @@ public:
     // order), row by row; 0 at the first cell outside the map or not loaded, else 1. With force
     // unset a cell whose physics is active only gets its collision shape made when missing.
     int activateCells(float x0, float y0, float x1, float y1, bool force);
+    // True when activateCells (without force) would answer 1 and change no cell: every cell of the
+    // rectangle loaded, and each terrain's collision shape made and its physics active.
+    bool cellsActive(float x0, float y0, float x1, float y1) const;
     // Builds the terrain's collision shape when missing and marks its physics active.
     void activateTerrainPhysics(TerrainCell& terrain);
     // Set while a refresh, a restore or a terrain activation runs.
@@ -234,6 +237,11 @@ private:
     bool fold(int& column, int& row) const;
     // Brings any column and row into the grid, as a wrapping map repeats it.
     void wrapIntoGrid(int& column, int& row) const;
+    // Calls visit(cell, column, row) for every cell of the rectangle (world units, either corner
+    // order), row by row, folded on a wrapping map; false at the first cell outside the map or not
+    // loaded, or when visit answers false.
+    template <class Visit>
+    bool forEachCellIn(float x0, float y0, float x1, float y1, Visit visit) const;
     void createEntryTable(int index);
     void releaseEntryTable(int index);
     int gameMode() const;

@@ -209,10 +209,11 @@ TerrainCell* FastArea::getTerrainCell(int column, int row) const
     return cell ? cell->terrain[currentSlot_] : nullptr;
 }
 
-int FastArea::activateCells(float x0, float y0, float x1, float y1, bool force)
+template <class Visit>
+bool FastArea::forEachCellIn(float x0, float y0, float x1, float y1, Visit visit) const
 {
     if (!cells_)
-        return 0;
+        return false;
     const int columnFrom = truncateToInt32(std::min(x0, x1)) >> cellShift;
     int columnTo = truncateToInt32(std::max(x0, x1)) >> cellShift;
     const int rowFrom = truncateToInt32(std::min(y0, y1)) >> cellShift;
@@ -230,22 +231,40 @@ int FastArea::activateCells(float x0, float y0, float x1, float y1, bool force)
             if (wraps)
                 wrapIntoGrid(column, row);
             if (column < 0 || row < 0 || column >= width_ || row >= height_)
-                return 0;
+                return false;
             FastAreaCell& cell = cells_[static_cast<std::size_t>(column + row * width_)];
-            if (!(cell.flags & FastAreaCell::flagLoaded))
-                return 0;
-            TerrainCell* terrain = cell.terrain[currentSlot_];
-            if (!terrain)
-                continue;
-            terrain->buildCollision();
-            if ((terrain->flags & TerrainCell::FlagPhysics) && !force)
-                continue;
-            if (currentItemStore)
-                currentItemStore->activateCellPhysics(column, row);
-            terrain->flags |= TerrainCell::FlagPhysics;
-            cell.flags |= FastAreaCell::flagPhysics;
+            if (!(cell.flags & FastAreaCell::flagLoaded) || !visit(cell, column, row))
+                return false;
         }
     }
+    return true;
+}
+
+bool FastArea::cellsActive(float x0, float y0, float x1, float y1) const
+{
+    return forEachCellIn(x0, y0, x1, y1, [this](const FastAreaCell& cell, int, int) {
+        const TerrainCell* terrain = cell.terrain[currentSlot_];
+        return !terrain || (terrain->collisionBuilt() && (terrain->flags & TerrainCell::FlagPhysics));
+    });
+}
+
+int FastArea::activateCells(float x0, float y0, float x1, float y1, bool force)
+{
+    const bool all = forEachCellIn(x0, y0, x1, y1, [&](FastAreaCell& cell, int column, int row) {
+        TerrainCell* terrain = cell.terrain[currentSlot_];
+        if (!terrain)
+            return true;
+        terrain->buildCollision();
+        if ((terrain->flags & TerrainCell::FlagPhysics) && !force)
+            return true;
+        if (currentItemStore)
+            currentItemStore->activateCellPhysics(column, row);
+        terrain->flags |= TerrainCell::FlagPhysics;
+        cell.flags |= FastAreaCell::flagPhysics;
+        return true;
+    });
+    if (!all)
+        return 0;
     PhysicsBodySink::sortIfNeeded();
     return 1;
 }

@@ -308,6 +308,12 @@ void TerrainCell::buildCollision()
         collisionElement_->collisionBody = physics.createTerrainBody(collisionElement_.get());
 }
 
+bool TerrainCell::collisionBuilt() const
+{
+    return collisionMesh_ && collisionElement_ &&
+           (collisionElement_->collisionBody || !PhysicsBodySink::hooks().createTerrainBody);
+}
+
 void* TerrainCell::collisionObject() const
 {
     return collisionElement_ ? collisionElement_->collisionBody : nullptr;

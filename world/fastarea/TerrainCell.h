@@ -71,6 +71,8 @@ public:
     // Builds the level-0 collision mesh and element when missing, and the element's collision
     // object when the physics system is there; all are kept until dropCollision or destruction.
     void buildCollision();
+    // True when buildCollision would change nothing.
+    bool collisionBuilt() const;
     // Deletes the collision element and mesh (after the terrain heights changed).
     void dropCollision();
     // Places the cell at another unfolded cell; its elements move by whole cells.
