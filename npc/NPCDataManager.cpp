@@ -149,6 +149,8 @@ bool NPCDataManager::reloadRecords()
     if (const int partial = read / recordSize; partial < storedNpcCount && read % recordSize != 0)
         npcTable[partial] = NPCRecord{};
     forgetShownModels(0, storedNpcCount);
+    for (int npc = 0; npc < storedNpcCount; ++npc)
+        npcTable[npc].forgetEquipEffects();
     return true;
 }
 

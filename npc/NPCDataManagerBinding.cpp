@@ -185,7 +185,7 @@ void NPCDataManager::bindBody(Item* item)
         npc.sightRange = static_cast<std::uint16_t>(sight & 0xffff);
         npc.viewAngle = static_cast<std::uint8_t>((static_cast<std::uint32_t>(sight) >> 16) & 0xff);
     }
-    npc.showEquipment();
+    npc.showEquipment(true);
     if (full && movable) {
         if (combatSystem)
             combatSystem->createCombatant(n);

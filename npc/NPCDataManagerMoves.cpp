@@ -206,6 +206,8 @@ void NPCDataManager::moveNpc(void* /*destination*/, int map, const float positio
 
 void NPCDataManager::beforeMapChange()
 {
+    // The avatar's equipping effects end with the map; binding its new item starts them again.
+    npcTable[0].removeEquipEffects();
     // The avatar's item does not stay on the map the game leaves: it goes, with its controller and
     // combatant, while that map is still the current one, and moveNpc makes a new one where the
     // avatar arrives. Its contents are the body's, kept in the NPC store, and stay there.
@@ -223,5 +225,5 @@ void NPCDataManager::showAllEquipment()
     const int current = currentItemStore ? currentItemStore->getMapNumber() : -1;
     for (int npc = 0; npc < npcCount; ++npc)
         if (npc != 215 && npcTable[npc].mapNumber == current && inFastArea(liveItem(npc)))
-            npcTable[npc].showEquipment();
+            npcTable[npc].showEquipment(false);
 }

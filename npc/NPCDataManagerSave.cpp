@@ -85,6 +85,9 @@ bool NPCDataManager::loadTable()
         return false;
     std::copy(table.begin(), table.end(), npcTable);
     forgetShownModels(0, npcCount);
+    // The restored maxima hold the mana boosts of the effects that ran when the game was saved.
+    for (int npc = 0; npc < npcCount; ++npc)
+        npcTable[npc].resumeEquipEffects();
     const NPCRecord& avatar = npcTable[0];
     avatarMap_ = avatar.mapNumber;
     avatarPosition_[0] = static_cast<float>(avatar.positionX);

@@ -296,17 +296,33 @@ std::uint32_t hangModel(Element& body, int appearance, int node, float scale)
 
 } // namespace
 
-void NPCRecord::showSlot(int slot)
+namespace {
+
+// Hangs the slot's item model at its hard point when the body is shown and the slot shows none.
+void hangSlotModel(NPCRecord& record, int slot, Item& item, Element& body)
+{
+    if (record.equipmentNodes[slot] != 0)
+        return;
+    const std::uint32_t instance = hangModel(body, item.appearance(), getHardPointNode(slot), 1.0f);
+    if (instance == 0)
+        return;
+    record.equipmentNodes[slot] = instance;
+    bodyModelChanged(record.getItem(), body);
+}
+
+} // namespace
+
+void NPCRecord::showSlot(int slot, bool withEffects)
 {
     Item* item = getEquipped(slot);
     Element* body = shownBody(*this);
-    if (slot == quiverSlot || !item || !body || equipmentNodes[slot] != 0)
+    if (slot == quiverSlot || !item || !body)
         return;
-    const std::uint32_t instance = hangModel(*body, item->appearance(), getHardPointNode(slot), 1.0f);
-    if (instance == 0)
-        return;
-    equipmentNodes[slot] = instance;
-    bodyModelChanged(getItem(), *body);
+    hangSlotModel(*this, slot, *item, *body);
+    if (withEffects)
+        startEquipEffect(slot, item);
+    else
+        resumeEquipEffect(slot, item);
 }
 
 std::uint32_t NPCRecord::attachTypeModel(int itemType, int node, float scale)
@@ -334,10 +350,10 @@ void NPCRecord::detachBodyAttachment(std::uint32_t instance)
     bodyModelChanged(getItem(), *body);
 }
 
-void NPCRecord::showEquipment()
+void NPCRecord::showEquipment(bool withEffects)
 {
     for (int slot = 0; slot < equipmentSlots; ++slot)
-        showSlot(slot);
+        showSlot(slot, withEffects);
 }
 
 namespace {
@@ -492,7 +508,8 @@ void NPCRecord::equipItem(int slot, Item* item)
     item->setProperty(PropertyEquipped, 1);
     item->setFlagWord(item->flags() | FlagEquipped);
     UsecodeEventSink::send(item, EquipEvent, 1);
-    showSlot(slot);
+    if (Element* body = slot != quiverSlot ? shownBody(*this) : nullptr)
+        hangSlotModel(*this, slot, *item, *body);
     startEquipEffect(slot, item);
 }
 
@@ -503,6 +520,8 @@ Item* NPCRecord::unequipSlot(int slot, bool drop)
     Item* item = getEquipped(slot);
     if (item)
         stopEquipEffect(slot, item);
+    else
+        forgetEquipEffect(slot);
     hideSlot(*this, slot);
     equipment[slot] = 0;
     if (handWeaponClass(item) >= 0)
@@ -527,6 +546,7 @@ Item* NPCRecord::unequipSlot(int slot, bool drop)
 void NPCRecord::clearEquipment()
 {
     std::fill(std::begin(equipment), std::end(equipment), 0u);
+    forgetEquipEffects();
 }
 
 namespace {
@@ -569,12 +589,15 @@ void NPCRecord::checkEquipment()
                    slot, offset);
         equipment[slot] = 0;
         equipmentNodes[slot] = 0;
+        forgetEquipEffect(slot);
     }
 }
 
 void resetNpcTable()
 {
     std::fill(std::begin(npcTable), std::end(npcTable), NPCRecord{});
+    for (NPCRecord& record : npcTable)
+        record.forgetEquipEffects();
     lastBlows.fill(NPCRecord::Blow{});
     blowCounts.fill(0);
 }

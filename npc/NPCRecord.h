@@ -211,12 +211,27 @@ public:
     // off a record boundary, a freed record) or an item that is not carried by the NPC; each
     // emptied slot is logged. Nothing without an equipment store.
     void checkEquipment();
-    // Shows the slot's item on the body (nothing for the quiver, an empty slot, an unresolved hard
-    // point or a body out of the fast area); showEquipment shows every slot, hideEquipment takes
-    // every shown model off the body.
-    void showSlot(int slot);
-    void showEquipment();
+    // Shows the slot's item on the body (nothing for the quiver, an empty slot or a body out of the
+    // fast area; no model for an unresolved hard point). With effects its equipping effect starts,
+    // as binding the body does; without, as restoring a saved game does, the effect counts as
+    // running (its mana boost is in the restored maxima) and only the models hung at the magic node
+    // are hung again. showEquipment shows every slot, hideEquipment takes every shown model off
+    // the body.
+    void showSlot(int slot, bool withEffects);
+    void showEquipment(bool withEffects);
     void hideEquipment();
+    // Stops the equipping effects of every slot but the quiver, as leaving a map does.
+    void removeEquipEffects();
+    // Which slots' equipping effects run is kept beside the table: an effect starts once, until it
+    // is stopped. A record read from npc.flx runs none; a restored one runs those of every filled
+    // slot but the quiver, as when it was saved.
+    void forgetEquipEffects();
+    void resumeEquipEffects();
+    bool equipEffectRunning(int slot) const;
+    // The slot's effect counted as stopped (its item is gone); resumeEquipEffect counts it as
+    // running and hangs again the models of the magic node in the weapon hand.
+    void forgetEquipEffect(int slot);
+    void resumeEquipEffect(int slot, Item* item);
     // The slot whose model on the body carries the attachment instance, -1 when none.
     int slotShownAs(std::uint32_t instance) const;
     // Where the models come from: a new element for an item's appearance (the caller takes its

@@ -13,6 +13,7 @@
 #include "world/Type.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 namespace {
@@ -55,6 +56,15 @@ void stopInParticleSystem(std::uint32_t effectId)
 {
     if (effectId != 0 && Poof::exists())
         Poof::stopEffect(static_cast<int>(effectId), false);
+}
+
+// Per record, bit n set while the effect of slot n runs.
+std::array<std::uint8_t, NPCRecord::tableSize> runningEffects{};
+
+std::uint8_t* runningOf(const NPCRecord& record)
+{
+    const int index = record.getIndex();
+    return index >= 0 && index < NPCRecord::tableSize ? &runningEffects[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const NPCRecord::EquipEffectPort defaultPort{factoryAtItem, factoryAtPoint, stopInParticleSystem, nullptr, nullptr};
@@ -103,20 +113,79 @@ void NPCRecord::setEquipEffectPort(const EquipEffectPort& replacement)
     port.putOutTorch = replacement.putOutTorch;
 }
 
-// Only the avatar's weapons have equipping effects. The mana effect changes the record alone; the
-// others need the avatar's item in the world.
+bool NPCRecord::equipEffectRunning(int slot) const
+{
+    const std::uint8_t* running = runningOf(*this);
+    return running && slot >= 0 && slot < equipmentSlots && (*running >> slot & 1);
+}
+
+void NPCRecord::forgetEquipEffect(int slot)
+{
+    if (std::uint8_t* running = runningOf(*this); running && slot >= 0 && slot < equipmentSlots)
+        *running = static_cast<std::uint8_t>(*running & ~(1u << slot));
+}
+
+void NPCRecord::forgetEquipEffects()
+{
+    if (std::uint8_t* running = runningOf(*this))
+        *running = 0;
+}
+
+void NPCRecord::resumeEquipEffects()
+{
+    std::uint8_t* running = runningOf(*this);
+    if (!running)
+        return;
+    *running = 0;
+    for (int slot = 0; slot < equipmentSlots; ++slot)
+        if (slot != quiverSlot && equipment[slot] != 0)
+            *running = static_cast<std::uint8_t>(*running | 1u << slot);
+}
+
+void NPCRecord::resumeEquipEffect(int slot, Item* item)
+{
+    std::uint8_t* running = runningOf(*this);
+    const int effect = equipEffectOf(item);
+    if (!running || getIndex() != 0 || effect < 0 || slot < 0 || slot >= equipmentSlots)
+        return;
+    *running = static_cast<std::uint8_t>(*running | 1u << slot);
+    if (slot != WeaponHand || (effect != MagicModels && effect != MagicModelWithGlow))
+        return;
+    const int node = magicNode();
+    equipEffectPrimary = attachTypeModel(MagicModel, node, 1.0f);
+    if (effect == MagicModels)
+        equipEffectSecondary = attachTypeModel(MagicGlowModel, node, 1.0f);
+}
+
+void NPCRecord::removeEquipEffects()
+{
+    for (int slot = 0; slot < equipmentSlots; ++slot) {
+        if (slot == quiverSlot)
+            continue;
+        if (Item* item = getEquipped(slot))
+            stopEquipEffect(slot, item);
+        else
+            forgetEquipEffect(slot);
+    }
+}
+
+// Only the avatar's weapons have equipping effects, each started once until it is stopped. The
+// mana effect changes the record alone; the others need the avatar's item in the world.
 void NPCRecord::startEquipEffect(int slot, Item* item)
 {
     const int effect = equipEffectOf(item);
-    if (getIndex() != 0 || effect < 0)
+    std::uint8_t* running = runningOf(*this);
+    if (getIndex() != 0 || effect < 0 || !running || slot < 0 || slot >= equipmentSlots || (*running >> slot & 1))
         return;
     if (effect == ManaBoost) {
+        *running = static_cast<std::uint8_t>(*running | 1u << slot);
         addMaxMana(ManaEffectAmount);
         return;
     }
     Item* avatar = getItem();
     if (!Item::isLive(avatar))
         return;
+    *running = static_cast<std::uint8_t>(*running | 1u << slot);
     const bool inHand = slot == WeaponHand;
     switch (effect) {
     case FlameAura:
@@ -172,8 +241,9 @@ void NPCRecord::startEquipEffect(int slot, Item* item)
 void NPCRecord::stopEquipEffect(int slot, Item* item)
 {
     const int effect = equipEffectOf(item);
-    if (getIndex() != 0 || effect < 0)
+    if (getIndex() != 0 || effect < 0 || !equipEffectRunning(slot))
         return;
+    forgetEquipEffect(slot);
     if (effect == ManaBoost) {
         maxMana = static_cast<std::uint16_t>(maxMana > ManaEffectAmount ? maxMana - ManaEffectAmount : 0);
         baseMaxMana = static_cast<std::uint16_t>(baseMaxMana > ManaEffectAmount ? baseMaxMana - ManaEffectAmount : 0);

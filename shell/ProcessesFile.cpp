@@ -419,6 +419,8 @@ bool SaveGameManager::readProcesses(const char* path)
     ok = ok && blocks.interfaceBar.load();
     if (ok) {
         reapplyAvatarArmourLooks();
+        if (npcData)
+            npcData->showAllEquipment();
         QOAnimCon::postLoadAll();
     }
     ok = ok && blocks.lights.load() && blocks.weather.load() && blocks.magic.load() &&

@@ -426,6 +426,95 @@ TEST_F(NpcPlacesTest, TheAvatarsWeaponsStartAndStopTheirEquippingEffects)
     initProcessTable();
 }
 
+// Binding the avatar's body, leaving a map and restoring a game start or stop its equipping effects
+// once each: a flame-aura weapon in the hand and a mana ring. The mana boost is not raised again
+// by a binding while it runs, nor by a restore (the restored maxima hold it).
+TEST_F(NpcPlacesTest, BindingMapChangesAndRestoresStartAndStopEquippingEffectsOnce)
+{
+    MapItemStore& here = *map->itemStore();
+    initProcessTable();
+    RegistryManager registry;
+    registry.loadText("51 HARD_1\r\n52 HARD_6\r\n60 NODE_MAGIC1\r\n");
+    resolveHardPoints();
+    ItemHandle avatarItem(make(here, 0, 2100, 3000));
+    ASSERT_NE(avatarItem.get(), nullptr);
+    avatarItem.get()->setFlagWord(avatarItem.get()->flags() | Item::flagShown);
+    npcs->setLiveItem(0, avatarItem.get());
+    Element body;
+    body.item = avatarItem.get();
+    auto root = std::make_unique<ElementInstance>();
+    root->nameId = HandNode;
+    body.setRoot(std::move(root));
+    effectBody = &body;
+    NPCRecord::setEquipmentModelSources(oneNodeModel,
+                                        [](const NPCRecord& r) { return r.getIndex() == 0 ? effectBody : nullptr; });
+    NPCRecord::setEquipEffectPort(recordingPort);
+    NPCRecord& avatar = npcTable[0];
+    avatar.mapNumber = Loaded;
+    avatar.maxMana = avatar.baseMaxMana = avatar.mana = 10;
+    nextEffectId = 0;
+    effectTrace.clear();
+    ItemHandle flame(make(here, 4773, 2100, 3100));
+    ItemHandle ring(make(here, 5426, 2100, 3200));
+    avatar.equipItem(1, flame.get());
+    avatar.equipItem(6, ring.get());
+    ASSERT_EQ(effectTrace, std::vector<std::string>{"item 6 44930 200"});
+    ASSERT_EQ(avatar.maxMana, 15);
+
+    struct Step {
+        const char* name;
+        void (*run)(NPCDataManager& npcs, Item* avatarItem);
+        std::vector<std::string> trace;
+        int maxMana;
+        bool running;
+    };
+    const Step steps[] = {
+        {"binding the body while they run", [](NPCDataManager& n, Item* a) { n.bindBody(a); }, {}, 15, true},
+        {"unbinding and binding again",
+         [](NPCDataManager& n, Item* a) {
+             n.unbindBody(a);
+             n.setLiveItem(0, a);
+             n.bindBody(a);
+         },
+         {},
+         15,
+         true},
+        {"leaving the map", [](NPCDataManager&, Item*) { npcTable[0].removeEquipEffects(); }, {"stop 1"}, 10, false},
+        {"leaving it again", [](NPCDataManager&, Item*) { npcTable[0].removeEquipEffects(); }, {}, 10, false},
+        {"binding on the next map", [](NPCDataManager& n, Item* a) { n.bindBody(a); }, {"item 6 44930 200"}, 15, true},
+        {"binding there again", [](NPCDataManager& n, Item* a) { n.bindBody(a); }, {}, 15, true},
+        {"restoring a game saved with them running",
+         [](NPCDataManager& n, Item*) {
+             npcTable[0].forgetEquipEffects();
+             npcTable[0].resumeEquipEffects();
+             n.showAllEquipment();
+         },
+         {},
+         15,
+         true},
+        {"leaving the restored map", [](NPCDataManager&, Item*) { npcTable[0].removeEquipEffects(); }, {"stop 2"}, 10,
+         false},
+    };
+    for (const Step& step : steps) {
+        effectTrace.clear();
+        step.run(*npcs, avatarItem.get());
+        EXPECT_EQ(effectTrace, step.trace) << step.name;
+        EXPECT_EQ(avatar.maxMana, step.maxMana) << step.name;
+        EXPECT_EQ(avatar.baseMaxMana, step.maxMana) << step.name;
+        EXPECT_EQ(avatar.equipEffectRunning(1), step.running) << step.name;
+        EXPECT_EQ(avatar.equipEffectRunning(6), step.running) << step.name;
+        EXPECT_NE(avatar.equipmentNodes[1], 0u) << step.name << ": the weapon stays shown";
+    }
+
+    NPCRecord::setEquipEffectPort({});
+    NPCRecord::setEquipmentModelSources(nullptr, nullptr);
+    effectBody = nullptr;
+    npcs->setLiveItem(0, nullptr);
+    avatar.clearEquipment();
+    killAllProcesses();
+    initProcessTable();
+}
+
 // A new item for the avatar goes the pick-up way into its inventory, marked given but not as an
 // NPC's; another NPC's is marked as both and stays out of the pick-up path.
 TEST_F(NpcPlacesTest, NewItemsForTheAvatarTakeThePickUpPath)
