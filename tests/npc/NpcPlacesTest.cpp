@@ -314,6 +314,22 @@ Element* oneNodeModel(int appearance)
     return model;
 }
 
+// The hard points and the magic node named in the registry, and the avatar's body shown as a model
+// of the hand node for its item, its equipping effects recorded.
+void showAvatarBody(RegistryManager& registry, Element& body, Item* avatarItem)
+{
+    registry.loadText("51 HARD_1\r\n52 HARD_6\r\n60 NODE_MAGIC1\r\n");
+    resolveHardPoints();
+    body.item = avatarItem;
+    auto root = std::make_unique<ElementInstance>();
+    root->nameId = HandNode;
+    body.setRoot(std::move(root));
+    effectBody = &body;
+    NPCRecord::setEquipmentModelSources(oneNodeModel,
+                                        [](const NPCRecord& r) { return r.getIndex() == 0 ? effectBody : nullptr; });
+    NPCRecord::setEquipEffectPort(recordingPort);
+}
+
 } // namespace
 
 // The avatar's weapons start and stop their equipping effects as they enter and leave a slot: world
@@ -323,25 +339,16 @@ TEST_F(NpcPlacesTest, TheAvatarsWeaponsStartAndStopTheirEquippingEffects)
 {
     MapItemStore& here = *map->itemStore();
     initProcessTable();
-    RegistryManager registry;
-    registry.loadText("51 HARD_1\r\n52 HARD_6\r\n60 NODE_MAGIC1\r\n");
-    resolveHardPoints();
     ItemHandle avatarItem(make(here, 0, 2100, 3000));
     ASSERT_NE(avatarItem.get(), nullptr);
     npcs->setLiveItem(0, avatarItem.get());
+    RegistryManager registry;
     Element body;
-    body.item = avatarItem.get();
-    auto root = std::make_unique<ElementInstance>();
-    root->nameId = HandNode;
-    body.setRoot(std::move(root));
+    showAvatarBody(registry, body, avatarItem.get());
     auto* magic = new ElementInstance;
     magic->nameId = MagicNode;
     magic->parentNameId = HandNode;
     ASSERT_TRUE(body.addNode(magic));
-    effectBody = &body;
-    NPCRecord::setEquipmentModelSources(oneNodeModel,
-                                        [](const NPCRecord& r) { return r.getIndex() == 0 ? effectBody : nullptr; });
-    NPCRecord::setEquipEffectPort(recordingPort);
 
     struct Case {
         int npc;
@@ -433,22 +440,13 @@ TEST_F(NpcPlacesTest, BindingMapChangesAndRestoresStartAndStopEquippingEffectsOn
 {
     MapItemStore& here = *map->itemStore();
     initProcessTable();
-    RegistryManager registry;
-    registry.loadText("51 HARD_1\r\n52 HARD_6\r\n60 NODE_MAGIC1\r\n");
-    resolveHardPoints();
     ItemHandle avatarItem(make(here, 0, 2100, 3000));
     ASSERT_NE(avatarItem.get(), nullptr);
     avatarItem.get()->setFlagWord(avatarItem.get()->flags() | Item::flagShown);
     npcs->setLiveItem(0, avatarItem.get());
+    RegistryManager registry;
     Element body;
-    body.item = avatarItem.get();
-    auto root = std::make_unique<ElementInstance>();
-    root->nameId = HandNode;
-    body.setRoot(std::move(root));
-    effectBody = &body;
-    NPCRecord::setEquipmentModelSources(oneNodeModel,
-                                        [](const NPCRecord& r) { return r.getIndex() == 0 ? effectBody : nullptr; });
-    NPCRecord::setEquipEffectPort(recordingPort);
+    showAvatarBody(registry, body, avatarItem.get());
     NPCRecord& avatar = npcTable[0];
     avatar.mapNumber = Loaded;
     avatar.maxMana = avatar.baseMaxMana = avatar.mana = 10;
