@@ -2,7 +2,7 @@
 // Chests and bags: using one runs its trigger 0, then opens or closes it (UseContainerProcess); a
 // closed, locked one opens only for a user carrying its key (base type 573 with the container's
 // tag), which is used up. A chest coming into the fast area open shows its lid open. Five crate
-// types break apart under blunt, fire-like or lightning damage into fixed debris.
+// types break apart into fixed debris under damage of the breakingDamage types.
 
 #include "usecode/UsecodeArgs.h"
 

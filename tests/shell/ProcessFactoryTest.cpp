@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-TEST(ProcessFactory, MakesTheWalkTurnDoorAndHeadProcesses)
+TEST(ProcessFactory, MakesTheWalkTurnDoorContainerVenomAndHeadProcesses)
 {
     initProcessTable();
     setProcessRegistrationEnabled(false);
-    for (int type : {12, 17, 18, 53, 54, 69, 71, 85, 86, 107, 108, 152, 169, 197, 205}) {
+    for (int type : {2, 12, 17, 18, 53, 54, 69, 71, 85, 86, 107, 108, 152, 169, 197, 205, 210}) {
         std::unique_ptr<Process> made(ProcessFactory::create(type));
         ASSERT_NE(made, nullptr) << "procType " << type;
         EXPECT_EQ(made->getProcType(), type);
