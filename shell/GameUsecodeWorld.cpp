@@ -4,6 +4,7 @@
 #include "magic/MagicManager.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/physics/GlobalPhysics.h"
+#include "npc/ArmourTable.h"
 #include "npc/AvatarControl.h"
 #include "scene/Element.h"
 #include "shell/GameApp.h"
@@ -128,6 +129,24 @@ void GameUsecodeWorld::signalHealthLoss()
 {
     if (GameViewGump* view = gameViewGump(); view && view->interfaceBar)
         view->interfaceBar->signalHealthLoss();
+}
+
+void GameUsecodeWorld::setAvatarArmourLook(int set)
+{
+    GameViewGump* view = gameViewGump();
+    InterfaceBar* bar = view ? view->interfaceBar : nullptr;
+    const bool soundsWereOn = bar && bar->soundsEnabled();
+    if (bar)
+        bar->setSoundsEnabled(false);
+    applyArmourSetLook(set);
+    if (bar)
+        bar->setSoundsEnabled(soundsWereOn);
+}
+
+bool GameUsecodeWorld::isHudElementAvailable(int n) const
+{
+    const GameViewGump* view = gameViewGump();
+    return view && view->interfaceBar && view->interfaceBar->isAvailable(n);
 }
 
 void GameUsecodeWorld::openContainerGump(Item* container)

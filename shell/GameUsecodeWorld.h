@@ -69,6 +69,9 @@ public:
                    int endCallback) override;
     void signalHealthGain() override;
     void signalHealthLoss() override;
+    // The bar's sounds are switched off for the change and back to what they were afterwards.
+    void setAvatarArmourLook(int set) override;
+    bool isHudElementAvailable(int n) const override;
     // The bag window opens at the view's top left; the container window's own placement follows.
     void openContainerGump(Item* container) override;
     void closeContainerGump(Item* container) override;

@@ -25,6 +25,9 @@ namespace {
 constexpr std::uint32_t clockUnitsPerMinute = 9000;
 constexpr std::uint32_t lastMinuteOfDay = 12951000;
 
+// The heads-up elements selected by bits 0 to 7 of a test's operand, in bit order.
+constexpr int hudElementOfBit[8] = {0, 1, 2, 5, 6, 7, 8, 9};
+
 bool compare(bool below, unsigned value, unsigned against)
 {
     return below ? value < against : value > against;
@@ -213,7 +216,7 @@ bool TriggerRun::interpret(const TriggerCommand& c, Next& next)
         condition = compare(op & 0x1000, world_.timeOfDay() / clockUnitsPerMinute, op & 0xFFF);
         return true;
     case 62:
-        unavailable(62, "armour looks");
+        world_.setAvatarArmourLook(static_cast<int>(op));
         return true;
     case 63: {
         std::uint32_t units = (op & 0x7FFF) * clockUnitsPerMinute;
@@ -251,8 +254,13 @@ bool TriggerRun::interpret(const TriggerCommand& c, Next& next)
         condition = compare(op & 0x1000, static_cast<unsigned>(avatar->mana), op & 0xFFF);
         return true;
     case 88:
-        if (op & 0xFF)
-            unavailable(88, "the heads-up bar");
+        if (op & 0xFF) {
+            condition = true;
+            for (int bit = 0; bit < 8; ++bit) {
+                if ((op >> bit & 1) && !world_.isHudElementAvailable(hudElementOfBit[bit]))
+                    condition = false;
+            }
+        }
         return true;
     case 92:
         unavailable(92, "the camera controller");

@@ -54,6 +54,13 @@ void UsecodeWorld::setItemType(Item* item, int type)
 void UsecodeWorld::castSpell(Item*, int, Item*, std::uint32_t, int, int) {}
 void UsecodeWorld::signalHealthGain() {}
 void UsecodeWorld::signalHealthLoss() {}
+void UsecodeWorld::setAvatarArmourLook(int) {}
+
+bool UsecodeWorld::isHudElementAvailable(int) const
+{
+    return false;
+}
+
 void UsecodeWorld::openContainerGump(Item*) {}
 void UsecodeWorld::closeContainerGump(Item*) {}
 

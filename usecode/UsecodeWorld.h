@@ -131,6 +131,11 @@ public:
     // The heads-up bar's health signals (flash and sound); nothing without a bar.
     virtual void signalHealthGain();
     virtual void signalHealthLoss();
+    // Dresses the avatar in the armour set's look with the bar's interface sounds silent for the
+    // change; nothing where there is no avatar model.
+    virtual void setAvatarArmourLook(int set);
+    // Whether the heads-up element n (0 to 10) is available; false without a bar.
+    virtual bool isHudElementAvailable(int n) const;
     // Opens a bag window on the container under the top gump, or closes the first window showing
     // it. Nothing without a game interface.
     virtual void openContainerGump(Item* container);

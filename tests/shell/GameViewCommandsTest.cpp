@@ -1,5 +1,7 @@
 #include "GameViewCommandsFixture.h"
 
+#include "shell/GameUsecodeWorld.h"
+
 namespace {
 
 QOMovementCon* flyingController = nullptr;
@@ -147,6 +149,32 @@ TEST_F(GameViewCommandsTest, BarKeysCycleTheModeAndSwitchTheArmourAndWeaponBars)
     // The spellbook brings the mana bar, the journal the health bar.
     bar.setAvailable(8, true);
     EXPECT_TRUE(bar.isAvailable(0));
+}
+
+// The usecode world's armour look runs with the bar's sounds off and leaves them as they were;
+// its availability answers are the bar's.
+TEST_F(GameViewCommandsTest, UsecodeArmourLookMutesTheBarAndAvailabilityIsTheBars)
+{
+    static std::vector<bool> soundsDuringLook;
+    soundsDuringLook.clear();
+    setArmourModelSources(nullptr, [] {
+        soundsDuringLook.push_back(gameViewGump()->interfaceBar->soundsEnabled());
+        return static_cast<Element*>(nullptr);
+    });
+    InterfaceBar& bar = *view->interfaceBar;
+    GameUsecodeWorld& usecodeWorld = GameUsecodeWorld::instance();
+    usecodeWorld.setAvatarArmourLook(2);
+    EXPECT_TRUE(bar.soundsEnabled());
+    bar.setSoundsEnabled(false);
+    usecodeWorld.setAvatarArmourLook(0);
+    EXPECT_FALSE(bar.soundsEnabled());
+    setArmourModelSources(nullptr, nullptr);
+    EXPECT_EQ(soundsDuringLook, (std::vector<bool>{false, false}));
+
+    EXPECT_FALSE(usecodeWorld.isHudElementAvailable(InterfaceBar::Compass));
+    bar.setAvailable(InterfaceBar::Compass, true);
+    EXPECT_TRUE(usecodeWorld.isHudElementAvailable(InterfaceBar::Compass));
+    EXPECT_TRUE(usecodeWorld.isHudElementAvailable(InterfaceBar::Breath));
 }
 
 TEST_F(GameViewCommandsTest, BeltKeysUseTheirSlotUnlessTheAvatarIsBusy)

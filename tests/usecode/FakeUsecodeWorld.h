@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,11 @@ public:
     int healthLosses = 0;
     void signalHealthGain() override { ++healthGains; }
     void signalHealthLoss() override { ++healthLosses; }
+    // The armour looks asked for, and the heads-up elements that are available.
+    std::vector<int> armourLooks;
+    std::set<int> hudAvailable;
+    void setAvatarArmourLook(int set) override { armourLooks.push_back(set); }
+    bool isHudElementAvailable(int n) const override { return hudAvailable.count(n) != 0; }
     // Containers whose bag window is open.
     std::vector<Item*> openWindows;
     void openContainerGump(Item* container) override { openWindows.push_back(container); }

@@ -14,6 +14,7 @@
 #include "world/Item.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -354,6 +355,43 @@ TEST_F(TriggerInterpreterTest, AvatarManaSkillsAndTimeOfDay)
     world.clock = 1410 * 9000;
     system->triggerItem(item, 0, 0);
     EXPECT_EQ(world.clock, 12951000u); // never past 23:59
+}
+
+// Command 88 tests that every heads-up element its bits 0 to 7 select is available (bit n: element
+// 0, 1, 2, 5, 6, 7, 8, 9); flag 1 is set when the test fails and the jump is not taken.
+TEST_F(TriggerInterpreterTest, HudTestNeedsEverySelectedElementAvailable)
+{
+    Item* item = itemWithScript(itemType, 1, 0, 1);
+    const int elementOfBit[8] = {0, 1, 2, 5, 6, 7, 8, 9};
+    const std::set<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    auto passes = [&](int bits, const std::set<int>& available) {
+        world.hudAvailable = available;
+        GlobalFlags::clear();
+        startSystem({{1, {cmd(88, 0, 0, bits | 1 << 13), setFlag(1, 1), label(1)}}});
+        system->triggerItem(item, 0, 0);
+        return GlobalFlags::get(1) == 0;
+    };
+    for (int bit = 0; bit < 8; ++bit) {
+        std::set<int> allBut = all;
+        allBut.erase(elementOfBit[bit]);
+        EXPECT_TRUE(passes(1 << bit, {elementOfBit[bit]})) << bit;
+        EXPECT_FALSE(passes(1 << bit, allBut)) << bit;
+    }
+    // Several bits need all their elements; 3, 4 and 10 are never asked about.
+    EXPECT_TRUE(passes(0xFF, {0, 1, 2, 5, 6, 7, 8, 9}));
+    EXPECT_FALSE(passes(0xFF, {0, 1, 2, 5, 6, 7, 8}));
+    EXPECT_TRUE(passes(0x05 | 0x1F00, {0, 2}));
+    // No bits in 0 to 7: no test, so no jump even with everything available.
+    EXPECT_FALSE(passes(0, all));
+    EXPECT_FALSE(passes(0x1F00, all));
+}
+
+// Command 62 dresses the avatar in the armour set its operand names.
+TEST_F(TriggerInterpreterTest, ArmourLookCommandPassesItsSet)
+{
+    startSystem({{1, {cmd(62, 0, 0, 3), cmd(62, 0, 0, 0)}}});
+    system->triggerItem(itemWithScript(itemType, 1, 0, 1), 0, 0);
+    EXPECT_EQ(world.armourLooks, (std::vector<int>{3, 0}));
 }
 
 // Command 99 fades the screen: two amounts and a direction start a fade; otherwise black or off.
