@@ -231,6 +231,16 @@ int GumpDispatcher::translateMessage(win::HWND window, win::UINT message, win::W
         lastPointerY = e.y;
     }
     e.modifiers |= readModifiers();
+    // A mouse message's wParam names the buttons held with it, also for a posted message whose
+    // buttons the live state does not show.
+    if (!keyboard) {
+        if (wParam & win::MK_LBUTTON)
+            e.modifiers |= GumpEvent::LeftHeld;
+        if (wParam & win::MK_RBUTTON)
+            e.modifiers |= GumpEvent::RightHeld;
+        if (wParam & win::MK_MBUTTON)
+            e.modifiers |= GumpEvent::MiddleHeld;
+    }
     post(e);
     last_ = e;
     lastTime_ = static_cast<std::uint32_t>(lastMessageTime);

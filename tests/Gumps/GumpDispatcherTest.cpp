@@ -93,6 +93,21 @@ TEST(GumpDispatcher, KeysCarryThePointerAndScaledPointsReachGumpSpace)
               GumpEvent::Press | GumpEvent::Repeat | GumpEvent::Extended);
 }
 
+// A posted move carries the buttons its wParam names even when the live state shows none held.
+TEST(GumpDispatcher, AMovesWParamButtonsAreHeldInItsModifiers)
+{
+    GumpDispatcher dispatcher;
+    dispatcher.pushGump(new RecordingGump("root", nullptr, Rect{0, 0, 640, 480}, 0xFFFFFFFFu));
+    dispatcher.translateMessage(nullptr, win::WM_MOUSEMOVE, win::MK_LBUTTON, win::MAKELPARAM(10, 10));
+    dispatcher.translateMessage(nullptr, win::WM_MOUSEMOVE, win::MK_RBUTTON, win::MAKELPARAM(11, 10));
+    dispatcher.translateMessage(nullptr, win::WM_MOUSEMOVE, 0, win::MAKELPARAM(12, 10));
+    ASSERT_EQ(dispatcher.pendingCount(), 3);
+    const std::uint32_t held = GumpEvent::LeftHeld | GumpEvent::RightHeld;
+    EXPECT_EQ(dispatcher.pending(0).modifiers & held, GumpEvent::LeftHeld);
+    EXPECT_EQ(dispatcher.pending(1).modifiers & held, GumpEvent::RightHeld);
+    EXPECT_EQ(dispatcher.pending(2).modifiers & held, 0u);
+}
+
 TEST(GumpDispatcher, TheGrabTakesUntargetedInputButPointerMovesReachTheTopRoot)
 {
     handledEvents().clear();
