@@ -237,7 +237,8 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
             if (child->kind() == ContainerGump::Kind)
                 windows.push_back(static_cast<ContainerGump*>(child));
         for (ContainerGump* window : windows) {
-            if (!window->container())
+            // The toolbelt stays with the bar; it follows the avatar like the backpack window.
+            if (!window->container() && window->containerKind() != 2)
                 window->close();
             else
                 window->rebindAvatar(getAvatar());

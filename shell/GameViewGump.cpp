@@ -11,7 +11,8 @@
 #include "shell/KeymapManager.h"
 #include "shell/PointerState.h"
 #include "shell/debug/FrameMetrics.h"
-#include "ui/DraggedIconGump.h"
+#include "ui/ContainerGump.h"
+#include "ui/ItemGump.h"
 #include "ui/FrameMetricsGump.h"
 #include "ui/InterfaceBar.h"
 #include "ui/SpeedWarningGump.h"
@@ -32,12 +33,13 @@ int containerKind(const Gump* gump)
     return gump->tag;
 }
 
-DraggedIconGump* findHeldIcon(Gump* gump)
+// An item gump being dragged anywhere under gump, or null.
+ItemGump* findHeldIcon(Gump* gump)
 {
     for (Gump* child = gump->children.first(); child; child = GumpList::after(child)) {
-        if (child->kind() == DraggedIconGump::Kind && static_cast<DraggedIconGump*>(child)->isHolding())
-            return static_cast<DraggedIconGump*>(child);
-        if (DraggedIconGump* icon = findHeldIcon(child))
+        if (child->kind() == ItemGump::Kind && child->dragging)
+            return static_cast<ItemGump*>(child);
+        if (ItemGump* icon = findHeldIcon(child))
             return icon;
     }
     return nullptr;
@@ -152,8 +154,8 @@ void GameViewGump::prepareForCutscene()
         interfaceBar->setFlashEnabled(false);
         interfaceBar->setSoundsEnabled(false);
     }
-    if (DraggedIconGump* icon = findHeldIcon(this))
-        icon->dropHeld();
+    if (ItemGump* icon = findHeldIcon(this))
+        icon->cancelDrag();
     if (isDragging())
         itemDrag.returnItem();
     itemDrag.cancel();
@@ -189,16 +191,27 @@ void GameViewGump::dropTooltip()
 
 void GameViewGump::refreshContainerGumps()
 {
-    std::vector<Gump*> closing;
-    for (Gump* child = children.first(); child; child = GumpList::after(child)) {
-        if (child->kind() != ContainerGumpKind)
+    // A refresh can stow overflowing contents, which asks for another refresh: one pass at a time.
+    static bool refreshing = false;
+    if (refreshing)
+        return;
+    refreshing = true;
+    std::vector<Gump*> windows;
+    for (Gump* child = children.first(); child; child = GumpList::after(child))
+        if (child->kind() == ContainerGumpKind)
+            windows.push_back(child);
+    for (Gump* window : windows) {
+        bool open = false;
+        for (Gump* child = children.first(); child && !open; child = GumpList::after(child))
+            open = child == window;
+        if (!open)
             continue;
-        child->redraw();
-        if (containerKind(child) == 1 && !world_.barElementAvailable(6))
-            closing.push_back(child);
+        if (containerKind(window) == 1 && !world_.barElementAvailable(6))
+            window->close();
+        else
+            static_cast<ContainerGump*>(window)->refresh();
     }
-    for (Gump* gump : closing)
-        gump->close();
+    refreshing = false;
 }
 
 void GameViewGump::closeContainerGumps()

@@ -13,7 +13,8 @@
 #include "shell/GameViewGump.h"
 #include "shell/KeymapManager.h"
 #include "ui/ContainerGump.h"
-#include "ui/DraggedIconGump.h"
+#include "ui/ItemGump.h"
+#include "ui/HudElement.h"
 #include "ui/InterfaceBar.h"
 #include "ui/ItemAnchoredGump.h"
 #include "ui/JournalBook.h"
@@ -43,35 +44,6 @@ NPCRecord& avatarRecord()
     return npcTable[0];
 }
 
-// An icon let go over the world: into the container under the pointer, else dropped at the point
-// under the pointer. Over the avatar it goes back where it came from.
-bool dropIconIntoWorld(ItemHandle& item, const GumpEvent&)
-{
-    GameViewGump* view = gameViewGump();
-    Item* held = item.get();
-    if (!view || !Item::isLive(held) || !currentItemStore)
-        return false;
-    GameViewWorld& world = view->world();
-    Item* under = world.pickedItem();
-    if (Item::isLive(under) && under->type() == 0)
-        return false;
-    bool merged = false;
-    if (Item::isLive(under) && under->type() >= 512 && under->isContainer() && under->canAccept(held, merged)) {
-        prepareForWorld(held, true, true, world);
-        Item* inside = currentItemStore->addToContainer(under, held, nullptr, true);
-        if (inside)
-            item = inside;
-        world.refreshContainerGumps();
-        return inside != nullptr;
-    }
-    prepareForWorld(held, true, false, world);
-    const WorldPoint drop = dropPointOnRay(held, WorldPoint(world.viewState().getPickedPoint()), world);
-    if (!item.place(drop, item.get()->getOrientation(), true))
-        return false;
-    settleDroppedItem(true, true, item, drop, world);
-    return true;
-}
-
 void openJournalOnPause()
 {
     InterfaceBar* interfaceBar = bar();
@@ -88,10 +60,21 @@ void installInventoryHooks()
     static GameHudHost hudHost;
     HudHost::install(&hudHost);
     pauseJournalOpener = openJournalOnPause;
-    DraggedIconGump::dropIntoWorld = dropIconIntoWorld;
     inventoryOwner = [] {
         GameViewGump* view = gameViewGump();
         return view ? view->world().avatarItem() : nullptr;
+    };
+    ItemGump::worldDrag = []() -> ItemDrag* {
+        GameViewGump* view = gameViewGump();
+        return view ? &view->itemDrag : nullptr;
+    };
+    ContainerGump::updatePointerMode = [] {
+        if (GameViewGump* view = gameViewGump())
+            view->updatePointerMode();
+    };
+    ToolbeltGump::currentBelt = []() -> ToolbeltGump* {
+        InterfaceBar* interfaceBar = bar();
+        return interfaceBar ? interfaceBar->toolbelt() : nullptr;
     };
 }
 
@@ -124,7 +107,7 @@ void GameViewWorld::useToolbeltSlot(int slot)
 {
     InterfaceBar* interfaceBar = bar();
     if (ToolbeltGump* belt = interfaceBar ? interfaceBar->toolbelt() : nullptr)
-        belt->useSlot(slot);
+        belt->useCell(slot);
 }
 
 int GameViewWorld::gumpKindUnder(const GumpEvent& event)
@@ -136,8 +119,19 @@ int GameViewWorld::gumpKindUnder(const GumpEvent& event)
 
 void GameViewWorld::showDraggedIcon(Item* item, const GumpEvent& event)
 {
-    if (GameViewGump* view = gameViewGump())
-        new DraggedIconGump(view, item, event.x, event.y, nullptr, -1, -1);
+    GameViewGump* view = gameViewGump();
+    if (!view)
+        return;
+    // Made on the window or element under the pointer, in its coordinates.
+    Gump* under = view->hitTestExcluding(event.x, event.y, view, ItemGump::Kind);
+    Gump* parent = under && (under->kind() == ContainerGump::Kind || under->kind() == HudElement::Kind) ? under : view;
+    int x = event.x;
+    int y = event.y;
+    for (Gump* g = parent; g && g != view; g = g->parent) {
+        x -= g->rect.left;
+        y -= g->rect.top;
+    }
+    new ItemGump(parent, item, x, y, 0, 0, true);
 }
 
 void GameViewWorld::closeGumpsOf(Item* item)
@@ -343,7 +337,12 @@ bool GameViewWorld::putBackOnAvatar(Item* item, const ItemDrag& drag)
 
 bool GameViewWorld::returnToGump(Gump* gump, Item* item, int slotX, int slotY)
 {
-    if (!gump || gump->kind() != ContainerGump::Kind)
+    // Only a window still open under the view: a closed one is gone.
+    GameViewGump* view = gameViewGump();
+    bool open = false;
+    for (Gump* child = view ? view->children.first() : nullptr; child && !open; child = GumpList::after(child))
+        open = child == gump;
+    if (!open || gump->kind() != ContainerGump::Kind)
         return false;
     ItemHandle handle(item);
     return static_cast<ContainerGump*>(gump)->putBack(handle, slotX, slotY, 1);

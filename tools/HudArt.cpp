@@ -154,6 +154,76 @@ RawFrame warning(std::uint8_t colour)
     return frame;
 }
 
+// A window picture: a brown plate with a dark well per cell (cell left and top of each).
+RawFrame window(int width, int height, const std::vector<std::pair<int, int>>& cells)
+{
+    RawFrame frame = blank(width, height);
+    box(frame, 0, 0, width, height, brown, black);
+    box(frame, 4, 4, width - 4, height - 4, lightBrown, darkBrown);
+    for (const auto& [x, y] : cells)
+        box(frame, x - 1, y - 1, x + 33, y + 33, darkBrown, black);
+    return frame;
+}
+
+std::vector<std::pair<int, int>> grid(int rows, int columns, int gap, int x0, int y0, int groupSize, int groupGap)
+{
+    std::vector<std::pair<int, int>> cells;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            cells.emplace_back(x0 + c * (gap + 32) + (groupSize ? c / groupSize * groupGap : 0), y0 + r * (gap + 32));
+    return cells;
+}
+
+// A small picture of a thing shown in the backpack window once the player has it.
+RawFrame badge(int width, int height, std::uint8_t colour)
+{
+    RawFrame frame = blank(width, height);
+    box(frame, 0, 0, width, height, colour, black);
+    box(frame, 4, 4, width - 4, height - 4, colour, gold);
+    return frame;
+}
+
+// An item's inventory picture: 32 x 32 with a border and a mark.
+RawFrame itemPicture(std::uint8_t colour, std::uint8_t mark)
+{
+    RawFrame frame = blank(32, 32);
+    box(frame, 2, 2, 30, 30, colour, black);
+    for (int i = 6; i < 26; ++i) {
+        put(frame, i, 31 - i, mark);
+        put(frame, i + 1, 31 - i, mark);
+    }
+    return frame;
+}
+
+void addWindows(std::map<int, std::vector<std::uint8_t>>& out)
+{
+    // The backpack window (4 x 5 cells from (110, 124)) with the arrow count, the map, journal and
+    // spellbook places and the mask of those three.
+    const int packWidth = 340, packHeight = 270;
+    RawFrame pack = window(packWidth, packHeight, grid(4, 5, 1, 110, 124, 0, 0));
+    box(pack, 180, 52, 220, 70, darkBrown, black);
+    out[557] = single(pack);
+    std::vector<RawFrame> digits;
+    for (int d = 0; d < 10; ++d)
+        digits.push_back(digit(d));
+    out[561] = BitmapWriter::write(digits);
+    out[538] = single(badge(60, 26, HudArt::Sky));
+    out[537] = single(badge(36, 44, darkBrown));
+    out[539] = single(badge(44, 44, HudArt::Violet));
+    RawFrame mask = blank(packWidth, packHeight);
+    box(mask, 113, 88, 173, 114, black, black);
+    box(mask, 69, 120, 105, 164, black, black);
+    box(mask, 275, 130, 319, 174, black, black);
+    out[566] = single(mask);
+    // The toolbelt: twelve cells from (37, 44), 6 more pixels after every fourth; it flashes.
+    out[565] = BitmapWriter::write(flashing(window(484, 84, grid(1, 12, 1, 37, 44, 4, 6)), black));
+    // The bag window: 3 x 3 cells from (78, 86).
+    out[513] = single(window(220, 200, grid(3, 3, 2, 78, 86, 0, 0)));
+    // Item pictures: the default one and the short sword's.
+    out[7041] = single(itemPicture(lightBrown, darkBrown));
+    out[7117] = single(itemPicture(darkBrown, white));
+}
+
 } // namespace
 
 std::map<int, std::vector<std::uint8_t>> HudArt::bitmaps()
@@ -206,5 +276,6 @@ std::map<int, std::vector<std::uint8_t>> HudArt::bitmaps()
     out[573] = single(warning(gold));
     out[560] = single(warning(Orange));
     out[563] = single(warning(Red));
+    addWindows(out);
     return out;
 }

@@ -71,10 +71,8 @@ HudElement* makeElement(Gump* root, int n)
         return new BackpackIconGump(root, x, y);
     case InterfaceBar::Spellbook:
         return new SpellbookIconGump(root, x, y);
-    case InterfaceBar::Journal:
-        return new JournalButton(root, x, y);
     default:
-        return new ToolbeltGump(root, x, y);
+        return new JournalButton(root, x, y);
     }
 }
 
@@ -129,10 +127,12 @@ void InterfaceBar::buildElements(Gump* root)
     closeElements();
     if (!root)
         return;
-    for (int n = 0; n < ElementCount - 1; ++n) {
+    for (int n = 0; n < Toolbelt; ++n) {
         elements_[n] = makeElement(root, n);
         applyShown(n);
     }
+    toolbelt_ = new ToolbeltGump(root, Places[Toolbelt].x, Places[Toolbelt].y);
+    applyShown(Toolbelt);
 }
 
 void InterfaceBar::closeElements()
@@ -142,6 +142,9 @@ void InterfaceBar::closeElements()
             element->close();
         element = nullptr;
     }
+    if (toolbelt_)
+        toolbelt_->close();
+    toolbelt_ = nullptr;
 }
 
 void InterfaceBar::reset()
@@ -174,7 +177,7 @@ HudElement* InterfaceBar::getElement(int n) const
 
 ToolbeltGump* InterfaceBar::toolbelt() const
 {
-    return static_cast<ToolbeltGump*>(elements_[Toolbelt]);
+    return toolbelt_;
 }
 
 bool InterfaceBar::modeShows(int n, int mode)
@@ -184,7 +187,8 @@ bool InterfaceBar::modeShows(int n, int mode)
 
 void InterfaceBar::applyShown(int n)
 {
-    if (HudElement* element = elements_[n]) {
+    Gump* element = n == Toolbelt ? static_cast<Gump*>(toolbelt_) : elements_[n];
+    if (element) {
         if (shown_[n])
             element->show();
         else
@@ -284,7 +288,9 @@ bool InterfaceBar::toggleSlots()
 
 void InterfaceBar::flash(int n, int rate, int animation)
 {
-    if (flashOn_ && valid(n) && elements_[n])
+    if (flashOn_ && n == Toolbelt && toolbelt_)
+        toolbelt_->flash(rate);
+    else if (flashOn_ && valid(n) && elements_[n])
         elements_[n]->flash(rate, animation);
 }
 

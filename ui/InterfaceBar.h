@@ -54,6 +54,7 @@ public:
 
     bool isAvailable(int n) const;
     bool isShown(int n) const;
+    // The element gump of n; null for the toolbelt (a window, see toolbelt()) and the map.
     HudElement* getElement(int n) const;
     ToolbeltGump* toolbelt() const;
     int getMode() const { return mode_; }
@@ -123,6 +124,7 @@ private:
     // Item types whose first pick-up note was given.
     std::array<std::uint8_t, NotedTypes> noted_{};
     std::array<HudElement*, ElementCount> elements_{};
+    ToolbeltGump* toolbelt_ = nullptr;
     int soundTemplate_ = -1;
     std::array<int, SoundCount> soundCategory_{};
     bool flashOn_ = true;

@@ -85,6 +85,8 @@ public:
         return false;
     }
     virtual void deferStowing(int /*element*/, std::array<ItemHandle, 3>& /*displaced*/) {}
+    // The avatar combatant's pending action: a persistent callback and its value (0, -1: none).
+    virtual void setPendingAction(int /*callback*/, int /*value*/) {}
 
     // The avatar itself was grabbed: what it wears under the pointer comes off (the drag's body or
     // equipment fields are set) and is answered, or null when nothing comes off.

@@ -1,8 +1,10 @@
-#include "GameViewCommandsFixture.h"
+#include "tests/shell/GameViewFixture.h"
 
 #include "shell/GameUsecodeWorld.h"
 
 namespace {
+
+using GameViewCommandsTest = GameViewFixture;
 
 QOMovementCon* flyingController = nullptr;
 
@@ -124,7 +126,9 @@ TEST_F(GameViewCommandsTest, BarKeysCycleTheModeAndSwitchTheArmourAndWeaponBars)
 {
     makeAvatar();
     InterfaceBar& bar = *view->interfaceBar;
-    EXPECT_EQ(childrenOfKind(HudElement::Kind), InterfaceBar::ElementCount - 1);
+    // Nine elements and the toolbelt, a window.
+    EXPECT_EQ(childrenOfKind(HudElement::Kind), InterfaceBar::ElementCount - 2);
+    EXPECT_NE(view->interfaceBar->toolbelt(), nullptr);
     bar.setAvailable(5, true);
     EXPECT_TRUE(bar.isShown(5));
     // Without hit points the mode stays.
@@ -180,12 +184,14 @@ TEST_F(GameViewCommandsTest, UsecodeArmourLookMutesTheBarAndAvailabilityIsTheBar
 TEST_F(GameViewCommandsTest, BeltKeysUseTheirSlotUnlessTheAvatarIsBusy)
 {
     makeAvatar();
+    nameTypes({1300});
     view->interfaceBar->setAvailable(InterfaceBar::Toolbelt, true);
     ToolbeltGump* belt = view->interfaceBar->toolbelt();
     ASSERT_NE(belt, nullptr);
     std::vector<ItemHandle> tools;
     for (int n = 0; n < 3; ++n) {
         tools.emplace_back(make(1300, 1100 + 100 * n, 1000));
+        tools.back().setProperty(62, 1);  // a use script: usable
         ASSERT_TRUE(world.toolbeltTake(tools.back().get()));
     }
     EXPECT_EQ(tools[2].get()->getContainer(), world.avatar);
@@ -238,16 +244,19 @@ TEST_F(GameViewCommandsTest, GoldDraggedOutOfTheBackpackLandsWithItsCount)
     ContainerGump* backpack = findBackpackGump(view);
     ASSERT_NE(backpack, nullptr);
     world.state.setPickedPoint(Vector3(1500.0f, 1500.0f, 0.0f));
-    GumpEvent press(GumpEvent::LeftDown, backpack->rect.left + 15, backpack->rect.top + 15, 0, nullptr, nullptr, 0);
-    backpack->onMouse(&press);
-    Gump* icon = nullptr;
-    for (Gump* child = view->children.first(); child; child = GumpList::after(child))
-        if (child->kind() == DraggedIconGump::Kind)
-            icon = child;
-    ASSERT_NE(icon, nullptr);
+    const ContainerCell& cell = backpack->cells()[0];
+    const int x = backpack->rect.left + cell.left + 10;
+    const int y = backpack->rect.top + cell.top + 10;
+    // Pressed in its cell and moved out of every window, the coin goes to the world drag.
+    for (GumpEvent event : {GumpEvent(GumpEvent::LeftDown, x, y, 0, nullptr, nullptr, 0),
+                            GumpEvent(GumpEvent::Move, 600, 20, 0, nullptr, nullptr, 0)}) {
+        event.modifiers = GumpEvent::LeftHeld;
+        dispatcher.postNotify(event);
+        dispatcher.run();
+    }
+    EXPECT_TRUE(view->isDragging());
     EXPECT_EQ(getAvatarGold(world.avatar), 0);
-    GumpEvent release(GumpEvent::LeftUp, 100, 100, 0, nullptr, nullptr, 0);
-    icon->onMouse(&release);
+    dispatcher.postNotify(GumpEvent(GumpEvent::LeftUp, 600, 20, 0, nullptr, nullptr, 0));
     dispatcher.run();
     std::uint32_t coins = 0;
     for (std::int32_t link = 0; link < 4096; ++link)

@@ -1,6 +1,6 @@
 // The magic key commands: which events each acts on, and the spell test set-ups.
 
-#include "GameViewCommandsFixture.h"
+#include "tests/shell/GameViewFixture.h"
 
 #include "shell/MagicCommands.h"
 #include "talk/GlobalFlags.h"
@@ -8,18 +8,18 @@
 
 namespace {
 
-class MagicCommandsTest : public GameViewCommandsTest {
+class MagicCommandsTest : public GameViewFixture {
 protected:
     void SetUp() override
     {
-        GameViewCommandsTest::SetUp();
+        GameViewFixture::SetUp();
         registerMagicCommands(&keymap);
         GlobalFlags::clear();
     }
     void TearDown() override
     {
         GlobalFlags::clear();
-        GameViewCommandsTest::TearDown();
+        GameViewFixture::TearDown();
     }
 };
 

@@ -1,6 +1,7 @@
 // The heads-up display in the game on the sample world: the five interface items given to the
-// avatar make their elements available and drawn in the bottom rows, and a click on the backpack
-// icon opens the backpack window.
+// avatar make their elements available and drawn in the bottom rows, a click on the backpack icon
+// opens the backpack window at its default place, a short sword dragged from the window's first
+// cell onto the belt's first cell shows there, and F1 draws it, which brings the weapon bar.
 
 #include "Gumps/GumpDispatcher.h"
 #include "core/Canvas.h"
@@ -15,6 +16,9 @@
 #include "tools/HudArt.h"
 #include "ui/BackpackIconGump.h"
 #include "ui/ContainerGump.h"
+#include "ui/ItemGump.h"
+#include "ui/ToolbeltGump.h"
+#include "world/Item.h"
 #include "ui/HudElement.h"
 #include "ui/HudHost.h"
 #include "ui/InterfaceBar.h"
@@ -46,7 +50,9 @@ TEST_F(HudGame, InterfaceItemsShowTheirElementsAndTheBackpackIconOpensTheWindow)
     for (const auto& [number, bytes] : HudArt::bitmaps())
         ASSERT_TRUE(GumpArt::storeBitmap(game_.path(), number, bytes, error)) << error;
     const int parts[] = {5259, 945, 946, 5299, 5300};
-    enum { Start, Given, Clicked, Done } phase = Start;
+    enum { Start, Given, Clicked, Dragged, Drawn, Done } phase = Start;
+    constexpr int ShortSword = 1042;
+    std::string windowPlace;
     int phaseFrame = 0;
     bool drawn = false;
     std::string missing = "no bar";
@@ -67,6 +73,7 @@ TEST_F(HudGame, InterfaceItemsShowTheirElementsAndTheBackpackIconOpensTheWindow)
         case Start:
             for (int type : parts)
                 EXPECT_TRUE(ScriptTargets::give(type, 1)) << type;
+            EXPECT_TRUE(ScriptTargets::give(ShortSword, 1));
             phase = Given;
             phaseFrame = frame;
             return true;
@@ -92,8 +99,36 @@ TEST_F(HudGame, InterfaceItemsShowTheirElementsAndTheBackpackIconOpensTheWindow)
             phaseFrame = frame;
             return true;
         }
-        case Clicked:
-            if (!findBackpackGump(view))
+        case Clicked: {
+            const ContainerGump* window = findBackpackGump(view);
+            if (!window)
+                return frame < phaseFrame + 120;
+            windowPlace = std::to_string(window->rect.left) + ", " + std::to_string(window->rect.top);
+            // From the window's first cell to the belt's first cell, the left button held between.
+            const ContainerCell& from = window->cells().at(0);
+            const ContainerCell& to = bar->toolbelt()->cells().at(0);
+            const int fx = window->rect.left + from.left + 16, fy = window->rect.top + from.top + 16;
+            const int tx = bar->toolbelt()->rect.left + to.left + 16, ty = bar->toolbelt()->rect.top + to.top + 16;
+            post(win::WM_LBUTTONDOWN, win::MK_LBUTTON, fx, fy);
+            post(win::WM_MOUSEMOVE, win::MK_LBUTTON, fx + 20, fy + 20);
+            post(win::WM_MOUSEMOVE, win::MK_LBUTTON, tx, ty);
+            post(win::WM_LBUTTONUP, 0, tx, ty);
+            phase = Dragged;
+            phaseFrame = frame;
+            return true;
+        }
+        case Dragged: {
+            const Item* held = bar->toolbelt()->itemAt(0);
+            if (!held || held->type() != ShortSword)
+                return frame < phaseFrame + 120;
+            win::postMessage(gameApp->getWindow(), win::WM_KEYDOWN, 0x70, 0x003B0001);
+            win::postMessage(gameApp->getWindow(), win::WM_KEYUP, 0x70, 0xC03B0001);
+            phase = Drawn;
+            phaseFrame = frame;
+            return true;
+        }
+        case Drawn:
+            if (!bar->isAvailable(InterfaceBar::Weapon) || !bar->isShown(InterfaceBar::Weapon))
                 return frame < phaseFrame + 120;
             phase = Done;
             return false;
@@ -103,7 +138,10 @@ TEST_F(HudGame, InterfaceItemsShowTheirElementsAndTheBackpackIconOpensTheWindow)
     }, 3000);
     EXPECT_EQ(missing, "") << "elements not available and shown";
     EXPECT_TRUE(drawn) << "the backpack icon's canvas at (24, 24) and (2, 2): " << backpackPixel << " " << cornerPixel;
-    EXPECT_EQ(phase, Done) << "the click on the backpack icon opened no backpack window; avatar alive " << alive;
+    EXPECT_NE(phase, Clicked) << "the click on the backpack icon opened no backpack window; avatar alive " << alive;
+    EXPECT_EQ(windowPlace, "-25, 5") << "the backpack window's place";
+    EXPECT_NE(phase, Dragged) << "the sword dragged onto the belt's first cell does not show there";
+    EXPECT_EQ(phase, Done) << "F1 did not draw the sword from the belt";
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "tools/HudArt.h"
 #include "tools/SampleSounds.h"
 #include "ui/HudElement.h"
+#include "ui/ToolbeltGump.h"
 #include "world/Item.h"
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
@@ -69,9 +70,11 @@ struct InterfaceBarTest : ::testing::Test {
     {
         std::vector<int> out;
         for (int n = 0; n < InterfaceBar::ElementCount; ++n)
-            if (HudElement* element = bar.getElement(n); element && element->isFlashing())
+            if (HudElement* element = bar.getElement(n); element ? element->isFlashing()
+                                                                 : n == InterfaceBar::Toolbelt && bar.toolbelt()->isFlashing())
                 out.push_back(n);
         host.clock += 100000;
+        bar.toolbelt()->surface.render(*bar.toolbelt());
         for (int n = 0; n < InterfaceBar::ElementCount; ++n)
             if (HudElement* element = bar.getElement(n); element && element->isFlashing())
                 element->surface.render(*element);
@@ -124,10 +127,10 @@ TEST_F(InterfaceBarTest, ModesAndTheSlotSwitchDecideWhatShows)
     bar.setAvailable(InterfaceBar::Toolbelt, true);
     EXPECT_TRUE(bar.isAvailable(InterfaceBar::Toolbelt));
     EXPECT_FALSE(bar.isShown(InterfaceBar::Toolbelt));
-    EXPECT_FALSE(bar.getElement(InterfaceBar::Toolbelt)->state & Gump::Visible);
+    EXPECT_FALSE(bar.toolbelt()->state & Gump::Visible);
     EXPECT_EQ(bar.setMode(0), 1);
     EXPECT_TRUE(bar.isShown(InterfaceBar::Toolbelt));
-    EXPECT_TRUE(bar.getElement(InterfaceBar::Toolbelt)->state & Gump::Visible);
+    EXPECT_TRUE(bar.toolbelt()->state & Gump::Visible);
     bar.setMode(2);
     EXPECT_FALSE(bar.isShown(InterfaceBar::Toolbelt));
 

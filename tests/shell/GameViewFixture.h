@@ -1,10 +1,12 @@
 #pragma once
-// The game view's key-command tests' world: a one-map item store with the types and NPC records the
-// commands read, a key map with the game view's commands, and the game view with its bar.
+// A game view over a one-map fast-area world with a types file of 6000 self-based types (coin
+// piles based on gold, type 0 a container): the avatar is made on request, usecode events are
+// recorded as used items, and key commands are run by name.
 
 #include <array>
+#include <initializer_list>
+#include <memory>
 #include <gtest/gtest.h>
-
 #include "Gumps/GumpDispatcher.h"
 #include "core/ProcessTable.h"
 #include "core/RegistryManager.h"
@@ -14,7 +16,8 @@
 #include "npc/NewPathfinder.h"
 #include "npc/WeaponTable.h"
 #include "ui/ContainerGump.h"
-#include "ui/DraggedIconGump.h"
+#include "ui/BackpackWindowGump.h"
+#include "ui/ItemGump.h"
 #include "ui/FrameMetricsGump.h"
 #include "ui/HudElement.h"
 #include "shell/debug/FrameMetrics.h"
@@ -47,6 +50,7 @@
 #include "tests/world/FastAreaWorld.h"
 #include "world/NpcRecords.h"
 #include "world/Type.h"
+#include "world/TypeNameManager.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
@@ -83,6 +87,24 @@ struct CommandWorld : GameViewWorld {
         return rayHits;
     }
     void endScriptedControl() override { ++scriptedEnds; }
+    // Weapon changes: refused, or deferred with the pending action recorded.
+    bool refuseWeapons = false;
+    bool deferWeapons = false;
+    int pendingCallback = 0;
+    int pendingValue = -1;
+    bool equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& displaced, bool& deferred) override
+    {
+        if (refuseWeapons)
+            return false;
+        const bool accepted = GameViewWorld::equipWeapon(weapon, displaced, deferred);
+        deferred = accepted && deferWeapons;
+        return accepted;
+    }
+    void setPendingAction(int callback, int value) override
+    {
+        pendingCallback = callback;
+        pendingValue = value;
+    }
     ScreenOverlay* screenOverlay(int index) override { return &overlays[std::size_t(index)]; }
     void setPointerVisible(bool) override {}
     void moveSystemCursor(int, int) override {}
@@ -92,21 +114,20 @@ struct CommandWorld : GameViewWorld {
 std::vector<Item*> usedItems;
 std::array<std::uint8_t, NpcRecords::count * NpcRecords::recordSize> npcBytes{};
 
-// A spell that runs until terminated.
 // A spell of its number's procType that does nothing until it ends.
 struct StubSpell : Spell {
     StubSpell(int spell, Item* caster) : Spell(spell, caster, nullptr, 0, -1, 0) { procType = 106 + spell; }
     void run() override {}
 };
 
-GumpEvent keyEvent(bool press, bool repeat)
+inline GumpEvent keyEvent(bool press, bool repeat)
 {
     GumpEvent event(GumpEvent::Key, 0, 0, 0, nullptr, nullptr, 0);
     event.modifiers = (press ? GumpEvent::Press : 0u) | (repeat || !press ? GumpEvent::Repeat : 0u);
     return event;
 }
 
-class GameViewCommandsTest : public ::testing::Test, protected FastAreaWorld {
+class GameViewFixture : public ::testing::Test, protected FastAreaWorld {
 protected:
     void SetUp() override
     {
@@ -147,6 +168,18 @@ protected:
         return currentItemStore->placeItem(x, y, 0, nullptr);
     }
 
+    // Gives the types a name entry with an inventory picture, which items need to go into
+    // containers; the names last until the test ends.
+    void nameTypes(std::initializer_list<int> named, std::int16_t picture = 7117)
+    {
+        std::vector<std::vector<std::uint8_t>> entries(6000);
+        for (int type : named)
+            entries[static_cast<std::size_t>(type)] = testsupport::typeNameEntry(1, picture, "thing");
+        testsupport::writeTypeNameFile(folder.file("typename.flx"), entries);
+        typeNames = std::make_unique<TypeNameManager>(folder.file("typename.flx"));
+        ASSERT_TRUE(typeNames->open(false));
+    }
+
     void makeAvatar()
     {
         currentItemStore->createItem(0, 0, 1000, 1000, 0, Item::flagSolid);
@@ -171,6 +204,7 @@ protected:
 
     void TearDown() override
     {
+        typeNames.reset();
         ItemServices::get().dispatchEvent = nullptr;
         NpcRecords::setSources(nullptr, nullptr);
         NPCRecord::setEquipmentModelSources(nullptr, nullptr);
@@ -201,6 +235,7 @@ protected:
     KeymapManager keymap;
     CommandWorld world;
     GameViewGump* view = nullptr;
+    std::unique_ptr<TypeNameManager> typeNames;
 };
 
 } // namespace
