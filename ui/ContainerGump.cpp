@@ -74,7 +74,8 @@ ContainerGump::ContainerGump(Gump* parentGump, Item* containerItem, int kind, in
 
 ContainerGump::~ContainerGump()
 {
-    if (updatePointerMode)
+    // Only bag and backpack windows free the pointer; the belt leaves it as it is.
+    if (updatePointerMode && key_ < 2)
         updatePointerMode();
 }
 
@@ -184,7 +185,7 @@ void ContainerGump::bindAt(Item* item, int x, int y)
     buildCells();
     populate();
     markDirty();
-    if (updatePointerMode)
+    if (updatePointerMode && key_ < 2)
         updatePointerMode();
 }
 
