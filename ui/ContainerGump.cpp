@@ -561,7 +561,7 @@ bool ContainerGump::slotAt(int x, int y, int& slotX, int& slotY) const
 
 void ContainerGump::rebindAvatar(Item* avatar)
 {
-    if (key_ >= 1 && Item::isLive(avatar))
+    if (key_ == 1 && Item::isLive(avatar))
         container_ = avatar;
     refresh();
 }

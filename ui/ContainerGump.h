@@ -61,7 +61,8 @@ public:
     ~ContainerGump() override;
 
     int containerKind() const { return key_; }
-    Item* container() const;
+    // The container item, or null when it is gone.
+    virtual Item* container() const;
     const ContainerLayout& layout() const { return layout_; }
     const std::vector<ContainerCell>& cells() const { return cells_; }
 

@@ -80,10 +80,10 @@ ToolbeltGump::ToolbeltGump(Gump* parentGump, int x, int y) : ContainerGump(paren
 
 void ToolbeltGump::bindAt(Item* item, int x, int y)
 {
-    // The layout row of the avatar's own windows (type 0) whatever the item.
+    // The layout row of the avatar's own windows (type 0); the container is always the avatar's.
+    (void)item;
     if (const ContainerLayout* row = findContainerLayout(Key, nullptr))
         layout_ = *row;
-    container_ = item;
     picture_ = HudElement::loadBitmap(layout_.bitmap);
     const auto frame = HudElement::frameOf(picture_, 0);
     const int w = frame.empty() ? layout_.originX * 2 + CellCount * (CellSize + 1) + 12 : HudElement::frameWidth(frame);
@@ -97,6 +97,11 @@ void ToolbeltGump::bindAt(Item* item, int x, int y)
     swapRow = 0;
 }
 
+Item* ToolbeltGump::container() const
+{
+    return avatarItem();
+}
+
 void ToolbeltGump::open(Item* item)
 {
     bindAt(item, layout_.x, layout_.y);
@@ -106,8 +111,6 @@ void ToolbeltGump::refresh()
 {
     if (overflowing_)
         return;
-    if (!container())
-        container_ = avatarItem();
     ContainerGump::refresh();
 }
 
@@ -372,8 +375,6 @@ Item* ToolbeltGump::itemAt(int n) const
 
 bool ToolbeltGump::takeItem(ItemHandle& item, int& slotX, int& slotY, int wantX, int)
 {
-    if (!container())
-        container_ = avatarItem();
     bool merged = false;
     const bool byCell = wantX >= 0 && wantX < CellCount;
     if (!dropItem(item, merged, byCell ? wantX + 1 : 0, 1, true))

@@ -22,6 +22,8 @@ public:
     // Kept for the bar's placement: bound at (x, y).
     ToolbeltGump(Gump* parent, int x, int y);
 
+    // The avatar's item, looked up each time: the belt holds no handle of its own on it.
+    Item* container() const override;
     int onMouse(GumpEvent* event) override;
     void draw(const Rect* clip, int x, int y) override;
     bool isTransparentAt(int x, int y, int frame) override;
