@@ -77,9 +77,11 @@ void setUpSpells(const std::array<int, 12>& spells)
     ToolbeltGump* belt = view && view->interfaceBar ? view->interfaceBar->toolbelt() : nullptr;
     for (Item* inside = avatar->getFirstContent(); inside; inside = avatar->getFirstContent()) {
         if (belt)
-            belt->forget(inside);
+            belt->releaseCell(inside);
         currentItemStore->destroyItem(inside, true);
     }
+    if (belt)
+        belt->refresh();
     applyArmourSetLook(TestArmourSet);
 
     WorldPoint at = avatar->getWorldPosition();
