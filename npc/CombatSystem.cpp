@@ -53,6 +53,22 @@ CombatSystem::CombatSystem()
     workList_.reserve(combatantCount);
 }
 
+namespace {
+
+// Starts the strike-zone display unless it runs. A process the table did not take (registration
+// off while a saved game's processes are rebuilt, or no free slot) would never run or be reaped:
+// it goes, and the next frame's update starts it again.
+void startStrikeZoneDebug()
+{
+    if (StrikeZoneDebug::instance())
+        return;
+    auto* zone = new StrikeZoneDebug;
+    if (zone->getPid() == -1)
+        delete zone;
+}
+
+} // namespace
+
 CombatSystem::~CombatSystem()
 {
     reset();
@@ -231,8 +247,7 @@ void CombatSystem::destroyCombatant(int npc)
 void CombatSystem::update(std::uint32_t frameStep)
 {
     frameStep_ = frameStep;
-    if (!StrikeZoneDebug::instance())
-        new StrikeZoneDebug;
+    startStrikeZoneDebug();
     workList_.clear();
     for (Combatant* c = activeHead_; c; c = c->nextActive) {
         NPCRecord& npc = c->record();
@@ -563,8 +578,7 @@ bool CombatSystem::save(std::FILE* stream) const
 bool CombatSystem::load(std::FILE* stream)
 {
     // The load ended every process; the strike-zone display lives on.
-    if (!StrikeZoneDebug::instance())
-        new StrikeZoneDebug;
+    startStrikeZoneDebug();
     loading_ = true;
     const bool loaded = loadBlock(stream);
     loading_ = false;
