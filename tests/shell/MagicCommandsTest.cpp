@@ -68,6 +68,7 @@ TEST_F(MagicCommandsTest, KeysActOnTheirEvents)
 TEST_F(MagicCommandsTest, ASpellSetUpWipesTheInventoryAndGivesItsTwelveSpellItemsInOrder)
 {
     makeAvatar();
+    nameTypes({5523}); // the belt takes items that have a picture
     ItemHandle old = createItemOfType(2062, {1000, 1000, 0}, 0);
     ASSERT_NE(currentItemStore->addToContainer(world.avatar, old.get(), nullptr, false), nullptr);
     run("spells_3-5", false);   // a release sets up as well
