@@ -1,15 +1,14 @@
 #include "CastingWorld.h"
 
+#include "CastClips.h"
+
 #include "core/ProcessTable.h"
 #include "effects/Poof.h"
 #include "magic/spells/SpellRegistry.h"
 #include "motion/animation/AnimFileManager.h"
-#include "motion/animation/AnimationClip.h"
 #include "motion/animation/FrameCallbackTable.h"
 #include "motion/animation/QOAnimCon.h"
 #include "scene/Element.h"
-#include "tests/support/ArchiveWriter.h"
-#include "tools/AnimationWriter.h"
 #include "world/Item.h"
 
 namespace {
@@ -19,26 +18,6 @@ std::uint32_t tickNow = 1000;
 std::uint32_t injectedTick()
 {
     return tickNow;
-}
-
-// A one-second clip with a contact marker and no loop.
-AnimationClip castClip(int id)
-{
-    AnimationClip c;
-    c.animationId = id;
-    c.name = "cast" + std::to_string(id);
-    c.words[2] = 30;
-    c.words[3] = 30;
-    AnimationTrack track;
-    track.id = 10;
-    track.name = "TORSO";
-    AnimationKey first, last;
-    last.time = CastingWorld::ClipMs;
-    track.keys = {first, last};
-    c.trackIds.push_back(track.id);
-    c.tracks.push_back(track);
-    c.markers.push_back({CastingWorld::ContactMs, 2, 0});
-    return c;
 }
 
 } // namespace
@@ -88,13 +67,8 @@ CastingWorld::CastingWorld()
     Poof::initStatics();
     Poof::seedRandom(1);
 
-    testsupport::ArchiveWriter archive(1000);
-    for (int id : {964, 986}) {
-        const std::vector<std::uint8_t> bytes = AnimationWriter::write(castClip(id));
-        archive.entry(id, std::string(bytes.begin(), bytes.end()));
-    }
     const std::string path = folder.file("anim.flx");
-    testsupport::writeWholeFile(path, archive.bytes());
+    writeClipArchive(path, {makeCastClip(964, ClipMs, ContactMs), makeCastClip(986, ClipMs, ContactMs)});
     clips = std::make_unique<AnimFileManager>(path, false);
 
     tickNow = 1000;

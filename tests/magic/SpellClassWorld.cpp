@@ -1,11 +1,10 @@
 #include "SpellClassWorld.h"
 
+#include "CastClips.h"
+
 #include "core/ProcessTable.h"
 #include "magic/SpellEffectStarter.h"
 #include "magic/spells/SpellRegistry.h"
-#include "tests/support/ArchiveWriter.h"
-#include "motion/animation/AnimationClip.h"
-#include "tools/AnimationWriter.h"
 #include "usecode/UsecodeArgs.h"
 #include "world/Item.h"
 #include "world/Type.h"
@@ -48,25 +47,6 @@ void recordDamage(UsecodeArgs* args)
 
 UsecodeHandler handlers[usecodeEvent::Count] = {};
 
-AnimationClip castClip(int id, bool contact)
-{
-    AnimationClip c;
-    c.animationId = id;
-    c.name = "cast" + std::to_string(id);
-    c.words[2] = 30;
-    c.words[3] = 30;
-    AnimationTrack track;
-    track.id = 10;
-    track.name = "torso";
-    track.keys.resize(2);
-    track.keys[1].time = 1000;
-    c.trackIds.push_back(track.id);
-    c.tracks.push_back(track);
-    if (contact)
-        c.markers.push_back({100, 2, 7});
-    return c;
-}
-
 } // namespace
 
 SpellClassWorld::SpellClassWorld()
@@ -80,12 +60,7 @@ SpellClassWorld::SpellClassWorld()
     SpellEffectStarter::set(startEffect, effectAtItem);
     handlers[usecodeEvent::Damage] = recordDamage;
 
-    testsupport::ArchiveWriter archive(1000);
-    for (const auto& [id, contact] : {std::pair{ContactClip, true}, std::pair{SilentClip, false}}) {
-        const std::vector<std::uint8_t> bytes = AnimationWriter::write(castClip(id, contact));
-        archive.entry(id, std::string(bytes.begin(), bytes.end()));
-    }
-    testsupport::writeWholeFile(folder.file("anim.flx"), archive.bytes());
+    writeClipArchive(folder.file("anim.flx"), {makeCastClip(ContactClip, 1000, 100, 7), makeCastClip(SilentClip, 1000, -1)});
     clips = std::make_unique<AnimFileManager>(folder.file("anim.flx"), false);
     clipTime = 1000;
     QOAnimCon::setTickSource([]() { return clipTime; });
