@@ -72,6 +72,7 @@ void installInventoryHooks()
         if (GameViewGump* view = gameViewGump())
             view->updatePointerMode();
     };
+    ToolbeltGump::registerCallbacks();
     ToolbeltGump::currentBelt = []() -> ToolbeltGump* {
         InterfaceBar* interfaceBar = bar();
         return interfaceBar ? interfaceBar->toolbelt() : nullptr;

@@ -15,6 +15,7 @@
 #include "world/Item.h"
 #include "world/ItemDrag.h"
 #include "world/ItemDragHost.h"
+#include "motion/animation/FrameCallbackTable.h"
 #include "world/MapItemStore.h"
 #include "world/Type.h"
 #include "world/fastarea/FastArea.h"
@@ -25,6 +26,20 @@ ToolbeltGump* (*ToolbeltGump::currentBelt)() = nullptr;
 namespace {
 
 constexpr int SpellItemFamily = 5522;
+
+// Entry 36 in the table's animation role: the value is the bar element, the item the weapon put
+// away, first and second the handle rows of the two further displaced items (0 for none).
+void swapFinished(std::int32_t, std::int32_t element, const ItemHandle& putAway, std::int32_t extra1Row,
+                  std::int32_t extra2Row)
+{
+    auto fromRow = [](std::int32_t row) {
+        return ItemHandle(row > 0 ? ItemHandleTable::getItem(static_cast<std::uint32_t>(row)) : nullptr);
+    };
+    ItemHandle previous(putAway);
+    ItemHandle extra1 = fromRow(extra1Row);
+    ItemHandle extra2 = fromRow(extra2Row);
+    ToolbeltGump::completeDeferredSwap(element, previous, extra1, extra2);
+}
 
 Item* avatarItem()
 {
@@ -386,6 +401,11 @@ bool ToolbeltGump::takeItem(ItemHandle& item, int& slotX, int& slotY, int wantX,
     slotX = column - 1;
     slotY = row - 1;
     return true;
+}
+
+void ToolbeltGump::registerCallbacks()
+{
+    FrameCallbackTable::setAnimation(SwapCallback, swapFinished);
 }
 
 void ToolbeltGump::completeDeferredSwap(int element, ItemHandle& previous, ItemHandle& extra1, ItemHandle& extra2)

@@ -59,6 +59,9 @@ public:
 
     // Callback 36: the combatant finished a deferred weapon change begun from the belt.
     static void completeDeferredSwap(int element, ItemHandle& previous, ItemHandle& extra1, ItemHandle& extra2);
+    // Puts callback 36 into the frame callback table: (animation, element, weapon put away, row of
+    // the first further displaced item, row of the second), rows 0 for none.
+    static void registerCallbacks();
     // The belt the callback finds; set by whoever builds the bar.
     static ToolbeltGump* (*currentBelt)();
 

@@ -10,6 +10,8 @@
 #include <set>
 
 #include "Gumps/GumpLibrary.h"
+#include "motion/animation/AnimPlayState.h"
+#include "motion/animation/AnimationClip.h"
 #include "tools/HudArt.h"
 
 namespace {
@@ -378,21 +380,37 @@ TEST_F(InventoryWindows, DrawingAWeaponFromTheBeltPutsTheWieldedOneIntoItsCell)
         belt().refresh();
         ASSERT_TRUE(belt().useCell(2));
         EXPECT_EQ(getNpcRecord(0)->getEquipped(1), sword.get());
+        ItemHandle stone;
         if (deferred) {
             EXPECT_EQ(world.pendingCallback, ToolbeltGump::SwapCallback);
             EXPECT_EQ(world.pendingValue, InterfaceBar::Weapon);
             EXPECT_TRUE(shown(&belt()).empty());
-            ItemHandle none1, none2;
-            ItemHandle previous = axe;
-            ToolbeltGump::completeDeferredSwap(world.pendingValue, previous, none1, none2);
+            // The put-away animation's contact marker runs the pending callback: its parameter
+            // is the element, the animated item the weapon put away, the request's first value
+            // the row of a further displaced item.
+            stone = make(Stone, 1300, 1100);
+            AnimationClip clip;
+            clip.animationId = 7;
+            clip.markers = {AnimationMarker{10, 2, static_cast<std::uint32_t>(world.pendingValue)}};
+            AnimRequest request;
+            request.callbacks[CallbackContact] = {world.pendingCallback, static_cast<std::int32_t>(stone.getIndex()), 0};
+            AnimPlayState state;
+            state.apply(request, &clip, 0, false, false);
+            AnimPlayState::MarkerContext context;
+            context.item = &axe;
+            state.advanceTime(20, true, context);
         }
         EXPECT_EQ(world.pendingCallback, 0);
         EXPECT_EQ(axe.getProperty(112), 1);
-        EXPECT_EQ(shown(&belt()), (std::map<int, Item*>{{2, axe.get()}}));
+        std::map<int, Item*> expected{{2, axe.get()}};
+        if (deferred)
+            expected[0] = stone.get();
+        EXPECT_EQ(shown(&belt()), expected);
         EXPECT_EQ(sword.getProperty(112), 0);
         EXPECT_TRUE(bar().isAvailable(InterfaceBar::Weapon));
         axe.destroy();
         sword.destroy();
+        stone.destroy();
     }
 }
 
