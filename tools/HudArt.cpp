@@ -224,6 +224,28 @@ void addWindows(std::map<int, std::vector<std::uint8_t>>& out)
     out[7117] = single(itemPicture(darkBrown, white));
 }
 
+// The spell and ritual pictures the spellbook and the belt show for spell shortcuts: a disc on a
+// framed square, its colour cycling through the fills.
+void addSpellIcons(std::map<int, std::vector<std::uint8_t>>& out)
+{
+    const int spells[] = {654, 635, 638, 623, 617, 658, 642, 643, 618, 644, 639, 619, 7010, 662, 627,
+                          630, 616, 626, 620, 631, 656, 641, 629, 633, 621, 640, 652, 646, 660, 659,
+                          655, 632, 625, 645, 7011, 7012};
+    const int rituals[] = {684, 680, 682, 681, 685, 683, 686, 679, 678};
+    const std::uint8_t colours[] = {HudArt::Red, HudArt::Blue, HudArt::Green, HudArt::Sky, HudArt::Orange, HudArt::Violet};
+    auto icon = [&](int n, std::uint8_t edge) {
+        RawFrame frame = blank(32, 32);
+        box(frame, 0, 0, 32, 32, darkBrown, edge);
+        disc(frame, 16, 16, 11, colours[n % 6], white);
+        return single(frame);
+    };
+    int n = 0;
+    for (int number : spells)
+        out[number] = icon(n++, black);
+    for (int number : rituals)
+        out[number] = icon(n++, gold);
+}
+
 } // namespace
 
 std::map<int, std::vector<std::uint8_t>> HudArt::bitmaps()
@@ -277,5 +299,6 @@ std::map<int, std::vector<std::uint8_t>> HudArt::bitmaps()
     out[560] = single(warning(Orange));
     out[563] = single(warning(Red));
     addWindows(out);
+    addSpellIcons(out);
     return out;
 }

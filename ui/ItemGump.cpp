@@ -2,6 +2,7 @@
 
 #include "Gumps/GumpLibrary.h"
 #include "core/Canvas.h"
+#include "magic/MagicManager.h"
 #include "ui/ContainerGump.h"
 #include "ui/HudElement.h"
 #include "ui/InterfaceBar.h"
@@ -54,7 +55,7 @@ int ItemGump::itemGumpShape(const Item* item)
     if (!Item::isLive(item))
         return DefaultPicture;
     if (item->type() == SpellShortcutType)
-        return DefaultPicture + 1 + ((item->getProperty(SpellProperty) >> 16) & 0xFF);
+        return MagicManager::getSpellIconType((item->getProperty(SpellProperty) >> 16) & 0xFFFF);
     std::int16_t shape = DefaultPicture;
     if (typeNameManager && typeNameManager->getGumpShape(item->type(), shape))
         return shape;

@@ -281,6 +281,26 @@ TEST_F(InventoryWindows, ASpellShortcutDraggedOffTheBeltIsDestroyed)
     EXPECT_TRUE(shown(static_cast<ContainerGump*>(findBackpackGump(view))).empty());
 }
 
+// A spell shortcut on the belt shows its spell's picture, whatever its type's own picture; one
+// without a spell shows the default. The sample art has every one of them.
+TEST_F(InventoryWindows, ASpellShortcutShowsItsSpellsPicture)
+{
+    const std::pair<int, int> cases[] = {{0, ItemGump::DefaultPicture}, {5, 617}, {13, 7010}, {140, 681}, {200, 7041}};
+    for (const auto& [spell, picture] : cases) {
+        SCOPED_TRACE(spell);
+        ItemHandle shortcut(into(nullptr, SpellShortcut, 1, 1));
+        shortcut.setSpellNumber(spell);
+        shortcut.setProperty(112, 1);
+        belt().refresh();
+        const auto cells = shown(&belt());
+        ASSERT_EQ(cells.size(), 1u);
+        EXPECT_EQ(ItemGump::itemGumpShape(cells.begin()->second), picture);
+        EXPECT_FALSE(HudElement::frameOf(HudElement::loadBitmap(picture), 0).empty());
+        shortcut.destroy();
+        belt().refresh();
+    }
+}
+
 TEST_F(InventoryWindows, ARefusedDropReturnsTheItemToItsCell)
 {
     Item* bag = make(Bag, 1200, 1000);
