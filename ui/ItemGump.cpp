@@ -1,10 +1,12 @@
 #include "ui/ItemGump.h"
 
 #include "Gumps/GumpLibrary.h"
+#include "audio/archives/SoundTemplate.h"
 #include "core/Canvas.h"
 #include "magic/MagicManager.h"
 #include "ui/ContainerGump.h"
 #include "ui/HudElement.h"
+#include "ui/HudHost.h"
 #include "ui/InterfaceBar.h"
 #include "ui/ItemAnchoredGump.h"
 #include "world/GoldAndArrows.h"
@@ -40,6 +42,20 @@ bool isBackpackIcon(const Gump* gump)
 {
     return gump && gump->kind() == HudElement::Kind
            && static_cast<const HudElement*>(gump)->getIndex() == InterfaceBar::Backpack;
+}
+
+// The "Destroy" category of the item's sound template, played by template rather than on the
+// item, so that it outlasts the item destroyed right after; silent without template or category.
+void playDestroySound(Item* item)
+{
+    SoundTemplate sounds;
+    SoundTemplateHeader header;
+    if (!item->loadSoundTemplate(&sounds) || !sounds.getHeader(&header))
+        return;
+    HudHost& hud = HudHost::current();
+    const int category = hud.findSoundCategory("Destroy");
+    if (category >= 0)
+        hud.playTemplate(static_cast<int>(header.id), category);
 }
 
 } // namespace
@@ -194,7 +210,7 @@ bool ItemGump::destroySpellShortcut()
         return false;
     if (ItemDrag* drag = worldDrag ? worldDrag() : nullptr)
         drag->sourceGump = nullptr;
-    shown->playSoundForType("Destroy", shown->type(), 0);
+    playDestroySound(shown);
     item_.destroy();
     finish();
     return true;

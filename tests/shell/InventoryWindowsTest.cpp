@@ -10,9 +10,12 @@
 #include <set>
 
 #include "Gumps/GumpLibrary.h"
+#include "audio/archives/SoundTemplate.h"
 #include "motion/animation/AnimPlayState.h"
 #include "motion/animation/AnimationClip.h"
 #include "tools/HudArt.h"
+#include "ui/HudHost.h"
+#include "world/WorldSoundSink.h"
 
 namespace {
 
@@ -268,17 +271,40 @@ TEST_F(InventoryWindows, GoldDraggedOntoTheBackpackIconJoinsTheAvatarsGoldAndThe
     EXPECT_EQ(chest->getFirstContent(), nullptr);
 }
 
-TEST_F(InventoryWindows, ASpellShortcutDraggedOffTheBeltIsDestroyed)
+// Records the template sounds the gumps play; "Destroy" is category 21.
+struct DestroySoundRecorder : HudHost {
+    std::vector<std::pair<int, int>> played;
+    int findSoundCategory(const char* name) const override { return std::string(name) == "Destroy" ? 21 : -1; }
+    void playTemplate(int templateId, int category) override { played.emplace_back(templateId, category); }
+};
+
+TEST_F(InventoryWindows, ASpellShortcutDraggedOffTheBeltIsDestroyedWithItsTemplatesDestroySound)
 {
     ItemHandle shortcut(into(nullptr, SpellShortcut, 1, 1));
     shortcut.setProperty(112, 1);
     belt().refresh();
     ASSERT_EQ(shown(&belt()).size(), 1u);
     BackpackWindowGump* backpack = openBackpack();
+    DestroySoundRecorder recorder;
+    HudHost* previous = HudHost::install(&recorder);
+    const WorldSoundSink::Hooks previousSounds = WorldSoundSink::hooks();
+    WorldSoundSink::Hooks sounds;
+    // Every item's template is template 9.
+    sounds.loadItemTemplate = [](Item*, SoundTemplate* out) {
+        SoundTemplateHeader header;
+        header.id = 9;
+        std::uint8_t image[SoundTemplateHeader::Size] = {};
+        header.store(image);
+        return out->parse(image, sizeof image);
+    };
+    WorldSoundSink::install(sounds);
     drag(cellPoint(&belt(), 0), cellPoint(backpack, 5));
+    WorldSoundSink::install(previousSounds);
+    HudHost::install(previous);
     EXPECT_FALSE(Item::isLive(shortcut.get()));
     EXPECT_TRUE(shown(&belt()).empty());
     EXPECT_TRUE(shown(static_cast<ContainerGump*>(findBackpackGump(view))).empty());
+    EXPECT_EQ(recorder.played, (std::vector<std::pair<int, int>>{{9, 21}}));
 }
 
 // A spell shortcut on the belt shows its spell's picture, whatever its type's own picture; one
