@@ -1,7 +1,8 @@
 // The heads-up display in the game on the sample world: the five interface items given to the
 // avatar make their elements available and drawn in the bottom rows, a click on the backpack icon
 // opens the backpack window at its default place, a short sword dragged from the window's first
-// cell onto the belt's first cell shows there, and F1 draws it, which brings the weapon bar.
+// cell onto the belt's first cell shows there, F1 draws it, which brings the weapon bar, and using
+// the bag that lies on the map opens its window.
 
 #include "Gumps/GumpDispatcher.h"
 #include "core/Canvas.h"
@@ -9,6 +10,7 @@
 #include "platform/win/MessageQueue.h"
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
 #include "shell/ScriptTargets.h"
 #include "tests/support/GameRunner.h"
 #include "tests/tools/SampleGame.h"
@@ -19,6 +21,7 @@
 #include "ui/ItemGump.h"
 #include "ui/ToolbeltGump.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 #include "ui/HudElement.h"
 #include "ui/HudHost.h"
 #include "ui/InterfaceBar.h"
@@ -50,7 +53,10 @@ TEST_F(HudGame, InterfaceItemsShowTheirElementsAndTheBackpackIconOpensTheWindow)
     for (const auto& [number, bytes] : HudArt::bitmaps())
         ASSERT_TRUE(GumpArt::storeBitmap(game_.path(), number, bytes, error)) << error;
     const int parts[] = {5259, 945, 946, 5299, 5300};
-    enum { Start, Given, Clicked, Dragged, Drawn, Done } phase = Start;
+    enum { Start, Given, Clicked, Dragged, Drawn, BagUsed, Done } phase = Start;
+    constexpr int Bag = 2342;
+    ItemHandle bag;
+    std::string bagWindow = "none";
     constexpr int ShortSword = 1042;
     std::string windowPlace;
     int phaseFrame = 0;
@@ -127,11 +133,31 @@ TEST_F(HudGame, InterfaceItemsShowTheirElementsAndTheBackpackIconOpensTheWindow)
             phaseFrame = frame;
             return true;
         }
-        case Drawn:
+        case Drawn: {
             if (!bar->isAvailable(InterfaceBar::Weapon) || !bar->isShown(InterfaceBar::Weapon))
                 return frame < phaseFrame + 120;
-            phase = Done;
-            return false;
+            // The avatar walks up to the bag and uses it, as a click on it in the world does.
+            Item* lying = ScriptTargets::nearestShown(Bag);
+            if (!lying)
+                return frame < phaseFrame + 600;
+            bag = lying;
+            gameViewWorld().useItem(lying);
+            phase = BagUsed;
+            phaseFrame = frame;
+            return true;
+        }
+        case BagUsed:
+            for (Gump* child = view->children.first(); child; child = GumpList::after(child))
+                if (child->kind() == ContainerGump::Kind && static_cast<ContainerGump*>(child)->container() == bag.get()) {
+                    const auto* window = static_cast<ContainerGump*>(child);
+                    int items = 0;
+                    for (Gump* cell = window->children.first(); cell; cell = GumpList::after(cell))
+                        items += cell->kind() == ItemGump::Kind ? 1 : 0;
+                    bagWindow = std::to_string(window->cells().size()) + " cells, " + std::to_string(items) + " items";
+                    phase = Done;
+                    return false;
+                }
+            return frame < phaseFrame + 1200;
         default:
             return false;
         }
@@ -141,7 +167,10 @@ TEST_F(HudGame, InterfaceItemsShowTheirElementsAndTheBackpackIconOpensTheWindow)
     EXPECT_NE(phase, Clicked) << "the click on the backpack icon opened no backpack window; avatar alive " << alive;
     EXPECT_EQ(windowPlace, "-25, 5") << "the backpack window's place";
     EXPECT_NE(phase, Dragged) << "the sword dragged onto the belt's first cell does not show there";
-    EXPECT_EQ(phase, Done) << "F1 did not draw the sword from the belt";
+    EXPECT_NE(phase, Drawn) << "F1 did not draw the sword from the belt";
+    EXPECT_NE(phase, BagUsed) << "using the bag opened no window on it";
+    EXPECT_EQ(bagWindow, "9 cells, 2 items") << "the bag's window";
+    EXPECT_EQ(phase, Done);
 }
 
 } // namespace
