@@ -18,6 +18,7 @@
 #include "core/window/Framework.h"
 #include "core/window/KRVApplication.h"
 #include "Gumps/Gump.h"
+#include "motion/animation/QOAnimCon.h"
 #include "npc/AvatarStatsFile.h"
 #include "npc/NPCDataManager.h"
 #include "platform/win/FatalSignals.h"
@@ -332,6 +333,12 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
     ScriptedInput script;
     script.loadFromEnvironment();
     script.makeCurrent();
+    // A scripted run paces the animation controllers by frames, as its own clock is paced.
+    const bool pacedAnimation = !script.actions().empty();
+    if (pacedAnimation) {
+        ScriptedInput::paceFrame(win::timeGetTime());
+        QOAnimCon::setTickSource(ScriptedInput::pacedTime);
+    }
 
     // Data files the game cannot use are told with the start-up's outcome, and once it is over
     // as they are found.
@@ -368,6 +375,8 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
             if (gameApp)
                 gameApp->render();
         } else {
+            if (pacedAnimation)
+                ScriptedInput::paceFrame(win::timeGetTime());
             runProcesses();
             updateGame();
         }

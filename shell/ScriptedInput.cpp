@@ -290,6 +290,27 @@ void ScriptedInput::dialogWaiting(win::HWND dialog)
         current_->runDialogAction(dialog, win::timeGetTime());
 }
 
+namespace {
+
+std::uint32_t pacedTicks = 0;
+std::uint32_t pacedLast = 0;
+bool pacedStarted = false;
+
+} // namespace
+
+void ScriptedInput::paceFrame(std::uint32_t now)
+{
+    if (pacedStarted)
+        pacedTicks += std::min(now - pacedLast, MaxStepMs);
+    pacedStarted = true;
+    pacedLast = now;
+}
+
+std::uint32_t ScriptedInput::pacedTime()
+{
+    return pacedTicks;
+}
+
 std::uint32_t ScriptedInput::clock(std::uint32_t now)
 {
     if (!clockStarted_) {

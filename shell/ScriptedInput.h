@@ -93,6 +93,11 @@ public:
     // ticks since the previous call, at most MaxStepMs; not advanced while an action holds.
     std::uint32_t clock(std::uint32_t now);
     static constexpr std::uint32_t MaxStepMs = 100;
+    // The animation time of a scripted run (milliseconds): advanced once a frame by paceFrame with
+    // the ticks since the previous frame, at most MaxStepMs, and never held, so that a slow machine
+    // plays an animation over as many frames as a quick one instead of passing its markers in one.
+    static void paceFrame(std::uint32_t now);
+    static std::uint32_t pacedTime();
 
     // Sends every action due at elapsed milliseconds that has not gone yet, in time order, until
     // one holds. A view, screenshot, flag, give, use or effect due after a message or view sent in the same

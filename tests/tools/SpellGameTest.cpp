@@ -1,7 +1,7 @@
 // Casting in q7 on the sample world: the player character casts Stone at a point a few metres
-// ahead on map 14. The shot taken as the stone is thrown shows it beside the character with the
-// flourish's glints at the hand; the shots of the next frames show it flying on; the log has the
-// cast and the spell's end.
+// ahead on map 14. A frame of the cast clip is drawn before its contact throws the stone; the shot
+// taken as the stone is thrown shows it beside the character with the flourish's glints at the
+// hand; the shots of the next frames show it flying on; the log has the cast and the spell's end.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -86,9 +86,9 @@ TEST(SpellGame, AStoneCastAtAPointAheadIsThrownAndFlies)
     // The player character starts at (6155, 10125) on map 14 facing +y, the camera behind it.
     ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
                                        "0 cast 1 0 6155 10525\n"
-                                       "0 wait spell effect 1 variant 3:\n"
+                                       "0 wait spell effect 1 variant 2:\n"
                                        "0 screenshot\n"
-                                       "0 wait Screenshot q7-0\n"
+                                       "0 wait spell effect 1 variant 3:\n"
                                        "0 screenshot\n"
                                        "0 wait Screenshot q7-1\n"
                                        "0 screenshot\n"
@@ -98,6 +98,8 @@ TEST(SpellGame, AStoneCastAtAPointAheadIsThrownAndFlies)
                                        "0 screenshot\n"
                                        "0 wait Screenshot q7-4\n"
                                        "0 screenshot\n"
+                                       "0 wait Screenshot q7-5\n"
+                                       "0 screenshot\n"
                                        "0 wait spell 1 ended\n"
                                        "0 quit\n",
                                        log),
@@ -105,19 +107,30 @@ TEST(SpellGame, AStoneCastAtAPointAheadIsThrownAndFlies)
         << log;
     EXPECT_NE(log.find("cast spell 1 by 0: started"), std::string::npos) << log;
     EXPECT_NE(log.find("spell 1 ended"), std::string::npos) << log;
-    // The first shot shows the stone beside the character as it is thrown; the shots of the next
-    // frames show it moved on once a particle tick has passed.
+    // The cast clip plays: a frame is drawn between the flourish and the contact at the clip's
+    // marker, which throws the stone.
+    const std::size_t flourish = log.find("spell effect 1 variant 2:");
+    const std::size_t raising = log.find("Screenshot q7-0");
+    const std::size_t contact = log.find("spell effect 1 variant 3:");
+    ASSERT_NE(raising, std::string::npos) << log;
+    EXPECT_LT(flourish, raising) << log;
+    EXPECT_LT(raising, contact) << "the contact came before a frame of the cast clip was drawn\n" << log;
+    // The shots taken from the throw on show the stone beside the character, then moved on once a
+    // particle tick has passed. A stone spinning its dark side to the light is not seen in a shot.
     Picture shot;
-    ASSERT_TRUE(shot.read(game.file("q7-0.tga"))) << log;
-    const Blob first = largestStone(shot);
-    EXPECT_GT(first.pixels, 300) << "no stone beside the character\n" << log;
+    Blob first;
     double moved = 0.0;
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = 1; n <= 6; ++n) {
         ASSERT_TRUE(shot.read(game.file("q7-" + std::to_string(n) + ".tga"))) << log;
-        const Blob later = largestStone(shot);
-        if (later.pixels > 300)
-            moved = std::max(moved, std::hypot(later.x - first.x, later.y - first.y));
+        const Blob seen = largestStone(shot);
+        if (seen.pixels <= 300)
+            continue;
+        if (first.pixels == 0)
+            first = seen;
+        else
+            moved = std::max(moved, std::hypot(seen.x - first.x, seen.y - first.y));
     }
+    EXPECT_GT(first.pixels, 300) << "no stone beside the character\n" << log;
     EXPECT_GT(moved, 3.0) << "no stone in flight\n" << log;
 }
 
