@@ -367,9 +367,17 @@ float GameUsecodeWorld::totalWeight(const Item* item) const
     return std::pow(10.0f, type->weight / 32.0f);
 }
 
-void GameUsecodeWorld::setVelocity(Item*, const Vector3&, const Vector3&) {}
+void GameUsecodeWorld::setVelocity(Item* item, const Vector3& linear, const Vector3& angular)
+{
+    if (Item::isLive(item))
+        item->setVelocity(linear, angular);
+}
 
-void GameUsecodeWorld::launch(Item*, const Vector3&) {}
+void GameUsecodeWorld::launch(Item* item, const Vector3& velocity)
+{
+    if (Item::isLive(item))
+        item->launch(velocity);
+}
 
 bool GameUsecodeWorld::place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool)
 {
