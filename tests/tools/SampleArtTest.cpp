@@ -328,6 +328,9 @@ TEST(SampleArt, TheSampleWorldHasArtForEveryTypeAndTerrain)
     EXPECT_TRUE(appearances.count(0)) << "the fall-back appearance";
     for (const SampleWorld::ItemType& type : world.types)
         EXPECT_TRUE(appearances.count(type.appearance)) << type.name << " has no appearance " << type.appearance;
+    // The models the effects hang on bones: the fire's empty node and the flourish's five hand models.
+    for (int hung : {1206, 2606, 1141, 281, 2901, 2861})
+        EXPECT_TRUE(appearances.count(hung)) << "no appearance " << hung;
     for (const SampleWorld::Map& map : world.maps)
         for (const SampleWorld::TextureBand& band : map.textureBands)
             EXPECT_NE(art.findBitmap(band.index), nullptr) << "map " << map.number << " texture " << band.index;
