@@ -1,5 +1,7 @@
 #include "shell/MagicCommands.h"
 
+#include "Gumps/GumpEvent.h"
+#include "magic/MagicManager.h"
 #include "npc/ArmourTable.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/CombatSystem.h"
@@ -10,6 +12,7 @@
 #include "talk/GlobalFlags.h"
 #include "ui/InterfaceBar.h"
 #include "ui/ToolbeltGump.h"
+#include "usecode/RestorationProcess.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/MapItemStore.h"
@@ -130,7 +133,48 @@ int spellSetCommand(const void*)
     return 0;
 }
 
+struct CastName {
+    std::string_view name;
+    int spell;
+};
+
+constexpr CastName castNames[] = {
+    {"cast_stone", 1}, {"cast_gust", 2}, {"cast_ignite", 3}, {"cast_douse", 4},
+    {"cast_create_reagents", 5}, {"cast_telekenesis", 6}, {"cast_light", 7}, {"cast_light_heal", 8},
+    {"cast_crystal_barrier", 9}, {"cast_lightning_bolt", 10}, {"cast_infernal_armor", 11}, {"cast_cure", 12},
+    {"cast_meteorite", 13}, {"cast_wizard_eye", 14}, {"cast_fireball", 15}, {"cast_fog", 16},
+    {"cast_charm", 17}, {"cast_ethereal_sight", 18}, {"cast_day", 19}, {"cast_freeze", 20},
+    {"cast_summon_undead", 21}, {"cast_levitate", 22}, {"cast_flame_thrower", 23}, {"cast_full_heal", 24},
+    {"cast_death", 25}, {"cast_invisibility", 26}, {"cast_ring_of_fire", 27}, {"cast_mana_breath", 28},
+    {"cast_time_stop", 29}, {"cast_teleport", 30}, {"cast_summon_deamon", 31}, {"cast_frost_storm", 32},
+    {"cast_earthquake", 33}, {"cast_lightning_storm", 34}, {"cast_inferno", 35}, {"cast_acid_rain", 36},
+    {"cast_sanctify", 37}, {"cast_bind", 38},
+    {"cast_spirit_talk", 41}, {"cast_berserker", 42}, {"cast_skygate", 40}, {"cast_resurrect", 44},
+    {"cast_summon_pyros", 43}, {"cast_armageddon", 45},
+};
+
 } // namespace
+
+int castSpellCommand(const void* event, std::string_view name)
+{
+    if (!event)
+        return 0;
+    const std::uint32_t modifiers = static_cast<const GumpEvent*>(event)->modifiers;
+    if (!(modifiers & GumpEvent::Press) || (modifiers & GumpEvent::Repeat))
+        return 0;
+    Item* avatar = avatarItem();
+    if (!avatar)
+        return 0;
+    if (name == "cast_mana_recover") {
+        new RestorationProcess(avatar);
+        return 0;
+    }
+    for (const CastName& entry : castNames) {
+        if (entry.name == name && magicManager)
+            magicManager->castSpell(avatar, entry.spell, nullptr, 0, -1, 0);
+    }
+    return 0;
+}
 
 void registerMagicCommands(KeymapManager* keymap)
 {

@@ -2,9 +2,16 @@
 
 #include "tests/shell/GameViewFixture.h"
 
+#include "core/CrashBox.h"
+#include "core/ProcessTable.h"
 #include "shell/MagicCommands.h"
 #include "talk/GlobalFlags.h"
+#include "usecode/RestorationProcess.h"
 #include "world/ItemCreation.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -100,4 +107,49 @@ TEST_F(MagicCommandsTest, ASpellSetUpWipesTheInventoryAndGivesItsTwelveSpellItem
     EXPECT_TRUE(view->interfaceBar->isShown(InterfaceBar::Toolbelt));
     EXPECT_FALSE(view->interfaceBar->isShown(InterfaceBar::Breath));
     EXPECT_EQ(view->interfaceBar->getMode(), 0);
+}
+
+TEST_F(MagicCommandsTest, TheUnregisteredCastHandlerCastsTheNamedSpellOnAFreshPress)
+{
+    enum class Event { Press, Repeat, Release };
+    const struct {
+        const char* name;
+        Event event;
+        const char* cast; // the start of the cast's log line, or null for none
+    } cases[] = {
+        {"cast_stone", Event::Press, "cast spell 1 by 0:"},
+        {"cast_stone", Event::Repeat, nullptr},
+        {"cast_stone", Event::Release, nullptr},
+        {"cast_acid_rain", Event::Press, "cast spell 36 by 0:"},
+        {"cast_skygate", Event::Press, "cast spell 40 by 0:"},
+        {"cast_spirit_talk", Event::Press, "cast spell 41 by 0:"},
+        {"cast_armageddon", Event::Press, "cast spell 45 by 0:"},
+        {"cast_unknown", Event::Press, nullptr},
+        {"cast_mana_recover", Event::Press, nullptr},
+    };
+    makeAvatar();
+    std::vector<std::string> log;
+    const LogSink previous = setLogSink([&log](const char* text) { log.emplace_back(text); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.event)));
+        MagicManager magic;
+        log.clear();
+        const GumpEvent event = keyEvent(c.event != Event::Release, c.event == Event::Repeat);
+        castSpellCommand(&event, c.name);
+        int casts = 0;
+        for (const std::string& line : log)
+            casts += line.rfind("cast spell ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(casts, c.cast ? 1 : 0);
+        if (c.cast) {
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                                    [&c](const std::string& line) { return line.rfind(c.cast, 0) == 0; }));
+        }
+        bool restoring = false;
+        for (Process* p = firstProcess(-1); p; p = nextProcess())
+            restoring = restoring || dynamic_cast<RestorationProcess*>(p) != nullptr;
+        EXPECT_EQ(restoring, std::string(c.name) == "cast_mana_recover") << "a restoration of the avatar instead of a cast";
+        killAllProcesses();
+        initProcessTable();
+    }
+    setLogSink(previous);
 }

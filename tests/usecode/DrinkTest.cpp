@@ -13,6 +13,7 @@
 #include "usecode/FountainUsecode.h"
 #include "usecode/InvulnerabilityProcess.h"
 #include "usecode/PotionUsecode.h"
+#include "usecode/RestorationProcess.h"
 #include "usecode/SerpVenomEffect.h"
 #include "usecode/WaterUsecode.h"
 #include "world/Item.h"
@@ -331,6 +332,23 @@ TEST_F(DrinkTest, TwoInvulnerabilityPotionsLastUntilTenSecondsAfterTheFirst)
     new InvulnerabilityProcess(world.add(900, {0, 0, 0}));
     frames(1);
     EXPECT_EQ(countProcesses(-1), 0);
+}
+
+TEST_F(DrinkTest, ARestorationWhoseEffectDoesNotStartEndsHavingRestoredNothing)
+{
+    Item* avatar = character(avatarType);
+    world.avatarItem = avatar;
+    Item* shrine = world.add(3000, {600, 600, 0});
+    NPCRecord& record = *getNpcRecord(avatarType);
+    record.hitPoints = 20;
+    record.mana = 1;
+    const int pid = (new RestorationProcess(shrine))->getPid();
+    frames(1);
+    const Process* restoration = getProcess(pid);
+    EXPECT_TRUE(!restoration || restoration->hasFlag(Process::FlagTerminated)) << "no particle system, no effect 139";
+    frames(1);
+    EXPECT_EQ(record.hitPoints, 20);
+    EXPECT_EQ(record.mana, 1);
 }
 
 TEST_F(DrinkTest, BottlesFillAndVesselsMoveAlongTheirChain)
