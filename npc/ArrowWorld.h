@@ -1,8 +1,8 @@
 #pragma once
 // What a flying arrow needs of the game beyond its item: the frame's world step, the sweep of its
-// collision body, the bursts of the magic kinds, damage to a hit item, sticking into a model, the
-// fade of a lying arrow and the body node a struck NPC keeps it in. The game installs them; a
-// missing hook does nothing (a missing sweep meets nothing).
+// collision body, the bursts of the magic kinds, damage to a hit item, sticking into a model and the
+// fade of a lying arrow. The game installs them; a missing hook does nothing (a missing sweep meets
+// nothing).
 
 #include "core/Vector3.h"
 
@@ -34,8 +34,6 @@ struct ArrowWorld {
     void (*stick)(const ItemHandle& arrow, Element* element, void* node, const Vector3& shift) = nullptr;
     // Fades the lying arrow out after its wait.
     void (*fadeOut)(const ItemHandle& arrow) = nullptr;
-    // Attaches the arrow's model to body node 1 to 3 of the NPC; the attachment id, 0 for none.
-    std::int32_t (*attachToBody)(const ItemHandle& arrow, int npc, int node) = nullptr;
 
     static ArrowWorld& get();
 };

@@ -1,8 +1,9 @@
 #include "npc/CombatSystem.h"
 
-#include "npc/ArrowWorld.h"
 #include "npc/ArrowProjectile.h"
 #include "npc/Combatant.h"
+#include "npc/NPCRecord.h"
+#include "npc/StrikeZoneDebug.h"
 #include "npc/WeaponTable.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
@@ -27,10 +28,11 @@ bool CombatSystem::arrowStrike(Combatant& shooter, const ItemHandle& arrow, int 
     Sphere sphere;
     sphere.centre = arrowItem->getElementPosition();
     sphere.radius = row.speed;
+    if (StrikeZoneDebug* debug = StrikeZoneDebug::instance())
+        debug->addZone(sphere);
     const std::vector<Combatant*> struck = collectStruck(sphere, &shooter);
     if (struck.empty())
         return false;
-    const ArrowWorld& world = ArrowWorld::get();
     for (Combatant* victim : struck) {
         if (!victim || victim->npcIndex == ArrowProjectile::UnstrikableNpc)
             continue;
@@ -45,10 +47,9 @@ bool CombatSystem::arrowStrike(Combatant& shooter, const ItemHandle& arrow, int 
             continue;
         }
         const int node = resolveMissileHit(sphere, shooter, *victim, bowType);
-        if (node > 0 && arrowItem->getElement() && world.attachToBody) {
-            if (const std::int32_t id = world.attachToBody(arrow, victim->npcIndex, node))
-                victim->addTimedAttachment(id, ArrowProjectile::StuckMs);
-        }
+        // The arrow's model stays in the body for a while.
+        if (const std::uint32_t id = victim->record().attachToBodyNode(arrowItem, node, Vector3()))
+            victim->addTimedAttachment(static_cast<std::int32_t>(id), ArrowProjectile::StuckMs);
     }
     return true;
 }

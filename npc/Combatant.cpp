@@ -556,9 +556,10 @@ void Combatant::tickTimers(std::uint32_t frameStep)
     for (TimedAttachment& slot : timedAttachments) {
         if (slot.id == 0)
             continue;
-        if (slot.msLeft <= frameStep)
+        if (slot.msLeft <= frameStep) {
+            record().detachBodyAttachment(static_cast<std::uint32_t>(slot.id));
             slot = TimedAttachment{};
-        else
+        } else
             slot.msLeft -= frameStep;
     }
 }
@@ -617,6 +618,8 @@ void Combatant::addTimedAttachment(std::int32_t id, std::uint32_t ms)
         for (TimedAttachment& slot : timedAttachments)
             if (slot.msLeft < free->msLeft)
                 free = &slot;
+        // The attachment with the least time left makes room.
+        record().detachBodyAttachment(static_cast<std::uint32_t>(free->id));
     }
     *free = TimedAttachment{id, ms};
 }

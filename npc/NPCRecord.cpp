@@ -1,11 +1,13 @@
 #include "npc/NPCRecord.h"
 
 #include "core/CrashBox.h"
+#include "core/RegistryManager.h"
 #include "npc/CombatSystem.h"
 #include "npc/DamageInfo.h"
 #include "npc/NPCDataManager.h"
 #include "npc/WeaponTable.h"
 #include "scene/Element.h"
+#include "scene/ElementInstance.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
@@ -333,6 +335,22 @@ std::uint32_t NPCRecord::attachTypeModel(int itemType, int node, float scale)
     if (instance != 0)
         bodyModelChanged(getItem(), *body);
     return instance;
+}
+
+std::uint32_t NPCRecord::attachToBodyNode(Item* item, int selector, const Vector3& offset)
+{
+    static constexpr const char* bodyNodes[] = {"TORSO", "RIGHT_BICEP", "LEFT_BICEP"};
+    if (selector < 1 || selector > 3 || !registryManager || !Item::isLive(item))
+        return 0;
+    Element* body = shownBody(*this);
+    const int name = registryManager->getNumber(bodyNodes[selector - 1]);
+    ElementInstance* node = body && name > 0 ? body->findNode(name, nullptr, 0) : nullptr;
+    Element* model = item->getElement();
+    ElementInstance* root = model ? model->root() : nullptr;
+    if (!node || !root || !root->mesh())
+        return 0;
+    // The model hangs where it was and is not posed by the body's animation.
+    return body->adoptRoot(*model, node, offset, model->getScale(), ElementInstance::NotPosed);
 }
 
 void NPCRecord::detachBodyAttachment(std::uint32_t instance)

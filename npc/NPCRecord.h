@@ -199,6 +199,12 @@ public:
     // missing. detachBodyAttachment takes such a subtree off the body and deletes it.
     std::uint32_t attachTypeModel(int itemType, int node, float scale);
     void detachBodyAttachment(std::uint32_t instance);
+    // Moves the item's model (the root node of its Element, with its subtree) onto the body node
+    // "TORSO" (1), "RIGHT_BICEP" (2) or "LEFT_BICEP" (3) so that it keeps its present world
+    // placement moved by offset (world units), with the item's scale. Answers the attachment
+    // instance, 0 for another selector, a body not shown, a missing node or an item model whose
+    // root has no mesh (nothing then changes). detachBodyAttachment takes it off again.
+    std::uint32_t attachToBodyNode(Item* item, int selector, const Vector3& offset);
     // Empties the slot and answers its item (null when it was empty). With drop, an item directly
     // inside the NPC's world item is taken out and put into the world at the NPC's position with
     // height 30000; the answer is the record it became.

@@ -120,6 +120,12 @@ public:
     // free (nothing then happens and the subtree stays the caller's).
     std::uint32_t graftSubtree(ElementInstance* subtree);
     ElementInstance* detachNode(ElementInstance* node, bool keepSubtree);
+    // Moves the root of another element's tree, with its subtree, under parent (a node of this
+    // element) so that it keeps its world placement moved by shift (world units), with the given
+    // scale and node flags added. The attachment number; 0 when the other element has no root,
+    // parent is null or no number is free, and the other element then keeps its root unchanged.
+    std::uint32_t adoptRoot(Element& from, ElementInstance* parent, const Vector3& shift, const Vector3& scale,
+                            std::uint32_t nodeFlags);
     ElementInstance* detachByName(std::int32_t nameId, bool keepSubtree);
     // Detaches every subtree of that number (-1 / 0xFFFFFFFF: every attached subtree); their roots
     // chained through nextSibling, owned by the caller.

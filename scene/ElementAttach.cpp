@@ -252,6 +252,39 @@ std::uint32_t Element::graftSubtree(ElementInstance* subtree)
     return number;
 }
 
+std::uint32_t Element::adoptRoot(Element& from, ElementInstance* parent, const Vector3& shift, const Vector3& scale,
+                                 std::uint32_t nodeFlags)
+{
+    ElementInstance* root = from.root();
+    if (!root || !parent || &from == this)
+        return 0;
+    updateTransforms();
+    from.updateTransforms();
+    Matrix34 world = root->worldTransform;
+    world.setTranslation(root->worldPosition + shift);
+    const Vector3 oldPosition = root->localPosition;
+    const Quaternion oldOrientation = root->localOrientation;
+    const Vector3 oldScale = root->getScale();
+    const std::uint32_t oldFlags = root->flags;
+    from.detachNode(root, true);
+    root->flags |= nodeFlags;
+    root->placeUnder(parent->worldTransform, world, scale);
+    const std::uint32_t number = attachSubtree(root, parent);
+    if (number != 0 && number != static_cast<std::uint32_t>(-2)) {
+        invalidateNodes();
+        return number;
+    }
+    // No number was free: the tree goes back as it was.
+    root->localPosition = oldPosition;
+    root->localOrientation = oldOrientation;
+    root->setScale(oldScale);
+    root->flags = oldFlags;
+    from.setRoot(std::unique_ptr<ElementInstance>(root));
+    from.rebuildFlatOrder();
+    from.computeBounds();
+    return 0;
+}
+
 ElementInstance* Element::detachByName(std::int32_t nameId, bool keepSubtree)
 {
     return detachNode(findNode(nameId, nullptr, 0), keepSubtree);

@@ -89,6 +89,26 @@ void ElementInstance::setOrientation(const Quaternion& q)
     markStale();
 }
 
+void ElementInstance::placeUnder(const Matrix34& parentWorld, const Matrix34& world, const Vector3& s)
+{
+    Matrix34 parentInverse;
+    parentWorld.invertSafe(parentInverse);
+    Matrix34 relative;
+    Matrix34::multiply(parentInverse, world, relative);
+    localPosition = Vector3(relative.m[0][3], relative.m[1][3], relative.m[2][3]);
+    // The rotation alone: each axis column scaled back to unit length.
+    for (int column = 0; column < 3; ++column) {
+        const float length = Vector3(relative.m[0][column], relative.m[1][column], relative.m[2][column]).length();
+        if (length > 0.0f)
+            for (int row = 0; row < 3; ++row)
+                relative.m[row][column] /= length;
+    }
+    localOrientation.setMatrix(relative);
+    localOrientation.normalize();
+    setScale(s);
+    markStale();
+}
+
 void ElementInstance::setScale(const Vector3& s)
 {
     scale = s;

@@ -52,6 +52,10 @@ public:
     const Quaternion& getOrientation() const { return localOrientation; }
     void setScale(const Vector3& s);
     const Vector3& getScale() const { return scale; }
+    // Local position and orientation that put the node at the world transform under a parent
+    // whose world transform is given (the rotation is taken without its scale), and the scale;
+    // the node is marked stale.
+    void placeUnder(const Matrix34& parentWorld, const Matrix34& world, const Vector3& s);
     // The stored position; logs when the node is stale.
     const Vector3& getWorldPosition() const;
     const Vector3& getWorldCentre() const { return worldCentre; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,24 @@ protected:
         for (const std::string& line : log)
             n += line.rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
+    }
+    // An arrow item shown at the point whose model is one node, with a mesh or without.
+    Item* arrowAt(const Vector3& at, const Quaternion& orientation, bool withMesh)
+    {
+        Item* arrow = place(FirstMap, 1298, static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y));
+        FastAreaEntry* entry = arrow ? store(FirstMap).getFastAreaEntry(arrow) : nullptr;
+        if (!entry)
+            return nullptr;
+        if (!entry->element)
+            entry->element = new Element;
+        entry->element->item = arrow;
+        auto shaft = std::make_unique<ElementInstance>();
+        if (withMesh)
+            shaft->setMesh(std::make_unique<Mesh>());
+        entry->element->setRoot(std::move(shaft));
+        entry->element->setPosition(at);
+        entry->element->setOrientation(orientation);
+        return arrow;
     }
     Item* weapon(int type)
     {
@@ -224,6 +243,91 @@ TEST_F(StrikeTest, WeaponsStrikeFromTheirHardPoint)
         EXPECT_EQ(StrikeZoneDebug::instance()->zones().size() - before, b.zone ? 1u : 0u) << b.type;
     }
     EXPECT_FALSE(combat.weaponStrike(attacker, nullptr, 0));
+}
+
+// A plain arrow that strikes a body leaves its model on the body node of the hit's side where it
+// flew, for 9000 ms of
+// frame steps; the arrow's sphere is kept for the debug display.
+TEST_F(StrikeTest, AStruckBodyKeepsTheArrowWhereItFlewForNineSeconds)
+{
+    // The torso and the two upper arms, which a side hit takes.
+    registry.loadText("9005 TORSO\r\n9006 RIGHT_BICEP\r\n9007 LEFT_BICEP\r\n");
+    combat.update(0);
+    Combatant& shooter = body(Attacker, 8400, 8400);
+    Combatant& victim = body(4, 8650, 8650);
+    Element* model = victim.bodyItem()->getElement();
+    ASSERT_NE(model, nullptr);
+    std::vector<ElementInstance*> bodyNodes;
+    for (int name : {9005, 9006, 9007}) {
+        auto* node = new ElementInstance;
+        node->nameId = name;
+        node->parentNameId = HandNode;
+        node->setPosition(Vector3(0.0f, static_cast<float>(name - 9005), 40.0f));
+        ASSERT_TRUE(model->addNode(node));
+        bodyNodes.push_back(node);
+    }
+
+    const Vector3 flying(8652.0f, 8650.0f, 30.0f);
+    const Quaternion heading = Quaternion::fromAxisLetter('Z', 0.5f);
+    Item* arrow = arrowAt(flying, heading, true);
+    ASSERT_NE(arrow, nullptr);
+    Element* arrowModel = arrow->getElement();
+    ElementInstance* shaftNode = arrowModel->root();
+
+    const std::size_t zones = StrikeZoneDebug::instance()->zones().size();
+    ASSERT_TRUE(combat.arrowStrike(shooter, ItemHandle(arrow), Bow, 0));
+    EXPECT_EQ(StrikeZoneDebug::instance()->zones().size(), zones + 1);
+    ElementInstance* holder = shaftNode->parent;
+    ASSERT_TRUE(std::find(bodyNodes.begin(), bodyNodes.end(), holder) != bodyNodes.end())
+        << "the arrow's model hangs on the body";
+    ASSERT_EQ(holder->firstChild, shaftNode);
+    EXPECT_EQ(arrowModel->root(), nullptr);
+    model->updateTransforms();
+    EXPECT_NEAR((shaftNode->worldPosition - flying).length(), 0.0f, 1e-3f);
+    const Vector3 along = shaftNode->worldTransform.getAxisY();
+    const Vector3 wanted = heading.toMatrix().getAxisY();
+    EXPECT_NEAR((along - wanted).length(), 0.0f, 1e-4f) << "its world orientation is kept";
+
+    victim.tickTimers(8999);
+    EXPECT_EQ(holder->firstChild, shaftNode);
+    victim.tickTimers(1);
+    EXPECT_EQ(holder->firstChild, nullptr) << "9000 ms later the body drops it";
+}
+
+// Only the three body nodes take a model, and only one with a mesh at its root; nothing changes
+// otherwise. An offset moves the model on from where it was.
+TEST_F(StrikeTest, BodyNodesTakeOnlyModelsWithAMesh)
+{
+    registry.loadText("9005 TORSO\r\n9006 LEFT_BICEP\r\n");
+    Combatant& victim = body(4, 8650, 8650);
+    Element* model = victim.bodyItem()->getElement();
+    ASSERT_NE(model, nullptr);
+    for (int name : {9005, 9006}) {
+        auto* node = new ElementInstance;
+        node->nameId = name;
+        node->parentNameId = HandNode;
+        ASSERT_TRUE(model->addNode(node));
+    }
+    const struct {
+        int selector;
+        bool withMesh;
+        bool attached;
+    } cases[] = {{1, true, true}, {3, true, true}, {2, true, false}, {0, true, false},
+                 {4, true, false}, {1, false, false}};
+    for (const auto& c : cases) {
+        const Vector3 at(8660.0f, 8650.0f, 20.0f);
+        Item* arrow = arrowAt(at, Quaternion(), c.withMesh);
+        ASSERT_NE(arrow, nullptr);
+        ElementInstance* shaft = arrow->getElement()->root();
+        const std::uint32_t id = npcTable[4].attachToBodyNode(arrow, c.selector, Vector3(0.0f, 0.0f, 5.0f));
+        EXPECT_EQ(id != 0, c.attached) << c.selector;
+        EXPECT_EQ(arrow->getElement()->root() == shaft, !c.attached) << c.selector;
+        if (id != 0) {
+            model->updateTransforms();
+            EXPECT_NEAR((shaft->worldPosition - Vector3(8660.0f, 8650.0f, 25.0f)).length(), 0.0f, 1e-3f);
+            npcTable[4].detachBodyAttachment(id);
+        }
+    }
 }
 
 // Every sphere is kept for the debug display: still there 10000 ms after it was made, gone at the
