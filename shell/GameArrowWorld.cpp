@@ -3,10 +3,13 @@
 #include "core/WorldPoint.h"
 #include "effects/Poof.h"
 #include "effects/WorldEffects.h"
+#include "motion/collision/CollisionObject.h"
+#include "motion/collision/SweepFlags.h"
 #include "npc/ArrowProjectile.h"
 #include "npc/ArrowWorld.h"
 #include "npc/HumanoidCombatant.h"
 #include "scene/Element.h"
+#include "scene/ElementInstance.h"
 #include "shell/GameUsecodeWorld.h"
 #include "usecode/AreaDamage.h"
 #include "usecode/ItemFades.h"
@@ -34,18 +37,43 @@ constexpr int DamageEvent = 6;
 constexpr int ArrowDamageValue = 11;
 constexpr std::uint32_t LyingMs = 30000;
 constexpr std::uint32_t LyingFadeStep = 25;
+constexpr std::uint32_t StuckNodeFlags =
+    ElementInstance::OwnAlpha | ElementInstance::NoCollision | ElementInstance::IgnoreInheritedScale;
+constexpr std::uint32_t StuckFadeStep = 25;
 
-ArrowSweep sweep(const ItemHandle& arrow, const Vector3&, const Vector3& to)
+// The arrow's body swept from..to with margin 1.0, recording what it met: the point reached and
+// the element, model node and item of the contact.
+ArrowSweep sweep(const ItemHandle& arrow, const Vector3& from, const Vector3& to)
 {
     ArrowSweep result;
-    Vector3 reached = to;
-    Quaternion pose;
-    if (Item* item = arrow.get())
-        pose = item->getElement() ? item->getElement()->getOrientation() : Quaternion::identity;
-    float fraction = 1.0f;
-    result.hit = !ItemHandle(arrow).sweepTo(reached, pose, fraction, false, 1.0f, false);
-    result.reached = result.hit ? reached : to;
+    result.reached = to;
+    auto* body = static_cast<CollisionObject*>(arrow.getPhysicsBody());
+    if (!body)
+        return result;
+    Vector3 stop;
+    if (body->sweep(stop, from, to, 1.0f, SweepFlags::RecordContact) >= 1.0f)
+        return result;
+    result.hit = true;
+    result.reached = stop;
+    result.element = body->hitModel;
+    result.node = body->hitNode;
+    result.item = body->hitItem.get();
     return result;
+}
+
+// The arrow's model moves under the hit node, where it was moved on by shift, drawn with its own
+// alpha, without collisions and at its own scale, and fades away there.
+void stick(const ItemHandle& arrow, Element* element, void* node, const Vector3& shift)
+{
+    Item* item = arrow.get();
+    Element* model = item ? item->getElement() : nullptr;
+    auto* under = static_cast<ElementInstance*>(node);
+    if (!model || !element || !under)
+        return;
+    ElementInstance* shaft = model->root();
+    if (element->adoptRoot(*model, under, shift, model->getScale(), StuckNodeFlags) == 0)
+        return;
+    startFadeOutElement(element->item, shaft, 0, StuckFadeStep);
 }
 
 void burst(const ItemHandle& arrow, const Vector3& point, int kind)
@@ -74,6 +102,7 @@ void installGameArrowWorld()
     world.damageItem = [](Item* hit, const ItemHandle& arrow, int amount) {
         sendUsecodeEvent(hit, DamageEvent, arrow.get(), amount, ArrowDamageValue);
     };
+    world.stick = stick;
     world.fadeOut = [](const ItemHandle& arrow) { startFadeOutItem(-1, LyingMs, arrow, LyingFadeStep, 0, 0); };
     // Arrows a humanoid looses fly as arrow processes.
     HumanoidCombatant::setArrowLauncher([](const ArrowLaunch& shot) {

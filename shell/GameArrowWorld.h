@@ -1,5 +1,6 @@
 #pragma once
-// Binds flying arrows to the game: the world step, the arrow body's sweep, the magic bursts, item
-// damage and the fade of a lying arrow.
+// Binds flying arrows to the game: the world step, the arrow body's sweep and what it met, the
+// magic bursts, item damage, sticking in a hit model, the fade of a lying arrow; and the humanoid
+// bow's launch.
 
 void installGameArrowWorld();

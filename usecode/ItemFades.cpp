@@ -27,6 +27,17 @@ void startFadeOutItem(std::int32_t flags, std::uint32_t delayMs, const ItemHandl
     requests().push_back({FadeRequest::FadeOut, item.get(), effective, delayMs, fadeStepMs, sinkDelayMs, sinkStepMs, 0, {}});
 }
 
+void startFadeOutElement(Item* item, const ElementInstance* node, std::uint32_t delayMs, std::uint32_t intervalMs)
+{
+    FadeRequest request;
+    request.kind = FadeRequest::FadeOutElement;
+    request.item = item;
+    request.node = node;
+    request.delayMs = delayMs;
+    request.durationMs = intervalMs;
+    requests().push_back(request);
+}
+
 void dropTreasure(int treasureKind, const WorldPoint& point)
 {
     FadeRequest request;
