@@ -292,6 +292,9 @@ void HumanoidCombatant::launchArrows(ItemHandle arrow, const Vector3& release, c
         if (!item)
             break;
         item->setFlagWord(item->flags() | ItemFlagSolid);
+        // The arrow leaves through the shooter's own body.
+        if (Item* body = bodyItem())
+            arrow.ignoreCollisionWith(ItemHandle(body));
         item->setElementFlags(ModelFlagArrow);
         Vector3 aimAt = targetPoint;
         if (count > 1) {
