@@ -264,7 +264,10 @@ public:
     std::array<float, 16> weaponVulnerability{};
     DamageResistances resistances;
     std::int32_t creatureType = -1;
-    // What a death leaves (not saved).
+    // What a death leaves (not saved): the body's fade-out (its delay and fade step, ms), splats,
+    // pools and a stain.
+    std::int32_t corpseFadeTime = 10000;
+    std::int16_t corpseFadeParam = 12;
     std::int16_t deathSplatCount = 5;
     float deathSplatScale = 1.0f; // also the splat a hit leaves
     std::uint8_t leavesPools = 1;

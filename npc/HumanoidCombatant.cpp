@@ -239,8 +239,13 @@ void HumanoidCombatant::die()
         playAnimation(animation, speed, false);
     }
     playVoice("Death - Normal");
-    if (Item* body = bodyItem())
+    if (Item* body = bodyItem()) {
         body->maskFlags(static_cast<std::uint32_t>(-3));
+        if (itemFades.fadeOut)
+            itemFades.fadeOut(-1, static_cast<std::uint32_t>(corpseFadeTime), body,
+                              static_cast<std::uint32_t>(corpseFadeParam), 0, 0);
+    }
+    scatterRemains(Vector3());
     Combatant::die();
 }
 

@@ -281,13 +281,40 @@ TEST_F(HumanoidCombatantTest, ABloodiedBladeIsSwappedInHandAndPutAwayClean)
     EXPECT_EQ(equippedType(Fighter, 1), -1);
 }
 
+// A death fades the corpse out after its delay and leaves the splats, pools and stain around it.
 TEST_F(HumanoidCombatantTest, DyingPlaysADeathAnimationAndMarksTheNpcDead)
 {
+    static std::vector<std::vector<std::int64_t>> fades;
+    fades.clear();
+    const CombatantItemFades previous = Combatant::itemFades;
+    Combatant::itemFades.fadeOut = [](std::int32_t flags, std::uint32_t delay, Item* item, std::uint32_t step,
+                                      std::uint32_t sinkDelay, std::uint32_t sinkStep) {
+        fades.push_back({flags, delay, item ? item->type() : -1, step, sinkDelay, sinkStep});
+    };
     foe->die();
+    Combatant::itemFades = previous;
     EXPECT_NE(npcTable[Foe].flags & NPCFlag::Dead, 0u);
     const std::vector<int> deaths = {599, 600, 601, 603, 604};
     EXPECT_NE(std::find(deaths.begin(), deaths.end(), foe->currentAnimation), deaths.end()) << foe->currentAnimation;
     EXPECT_EQ(foe->trailSettings, decltype(foe->trailSettings){});
+    EXPECT_FALSE(npcs->liveItem(Foe)->flags() & Item::flagSolid);
+    ASSERT_FALSE(fades.empty());
+    EXPECT_EQ(fades.front(), (std::vector<std::int64_t>{-1, 10000, Foe, 12, 0, 0}));
+
+    int splats = 0, pools = 0, stains = 0;
+    MapItemStore& items = *map->itemStore();
+    const int cell = MapItemStore::subCellSize;
+    for (int sx = 1900 / cell; sx <= 2100 / cell; ++sx)
+        for (int sy = 2950 / cell; sy <= 3150 / cell; ++sy)
+            items.forEachInSubCell(items.full(), sx, sy, [&](Item* near) {
+                const int type = near->type();
+                splats += type == 1322 || type == 1324 || type == 1325;
+                pools += type == 3759;
+                stains += type == 2653;
+            });
+    EXPECT_EQ(splats, 5);
+    EXPECT_EQ(pools, 2);
+    EXPECT_EQ(stains, 1);
 }
 
 TEST_F(HumanoidCombatantTest, ABlockHoldsOnlyWithAShieldAndThenByItsRoll)
