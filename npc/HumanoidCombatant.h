@@ -72,6 +72,8 @@ public:
     static void setStrikes(NaturalStrike natural, WeaponStrike weapon);
     // The avatar's aim point (the camera's); without one, or at the zero vector, it does not shoot.
     static inline Vector3 (*avatarAim)() = nullptr;
+    // Refreshes the open container windows after arrows or reagents left a container; null: none.
+    static inline void (*refreshContainers)() = nullptr;
 
     explicit HumanoidCombatant(int npc);
     ~HumanoidCombatant() override;

@@ -145,12 +145,15 @@ void HumanoidCombatant::takeArrowFromPack(ItemHandle& out)
     const std::uint32_t count = pileCount(pile);
     if (count <= 1) {
         held.destroy();
-        return;
+    } else {
+        const std::int32_t kept = pile->getProperty(KeptPileProperty);
+        held.setType(arrowPileTypeFor(count - 1));
+        held.setProperty(CountProperty, static_cast<std::int32_t>(count - 1));
+        held.setProperty(KeptPileProperty, kept);
     }
-    const std::int32_t kept = pile->getProperty(KeptPileProperty);
-    held.setType(arrowPileTypeFor(count - 1));
-    held.setProperty(CountProperty, static_cast<std::int32_t>(count - 1));
-    held.setProperty(KeptPileProperty, kept);
+    // The avatar's pack windows show the pile's new count.
+    if (npcIndex == 0 && refreshContainers)
+        refreshContainers();
 }
 
 void HumanoidCombatant::onBowContact(int /*animation*/, int marker, Item* bow)
@@ -227,7 +230,10 @@ void HumanoidCombatant::shootArrow(const Vector3& aim)
             if ((reagent = findInPack(type)) != nullptr)
                 break;
         if (reagent) {
+            const bool contained = reagent->isContained();
             ItemHandle(reagent).destroy();
+            if (contained && refreshContainers)
+                refreshContainers();
             becomeArrow(FireArrowType);
             arrowKind = 1;
             parameters[0] = 3;

@@ -108,4 +108,6 @@ void installGameArrowWorld()
     HumanoidCombatant::setArrowLauncher([](const ArrowLaunch& shot) {
         ArrowProjectile::launch(shot.shooterIndex, shot.bowType, shot.arrowItem, shot.targetPoint, shot.arrowKind);
     });
+    // Arrows and reagents taken from a pack show in its open windows.
+    HumanoidCombatant::refreshContainers = [] { GameUsecodeWorld::instance().refreshContainerGumps(); };
 }

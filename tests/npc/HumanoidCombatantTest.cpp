@@ -480,6 +480,36 @@ TEST_F(HumanoidCombatantTest, AMagicArrowIsPaidForOrFizzlesIntoAPlainOne)
     EXPECT_EQ(launches[1].arrowItem.get()->type(), 5686);
 }
 
+// A fire arrow (attack 2) burns a reagent from the pack, and the open container windows show it
+// gone; without one the shot is plain and no window changes.
+TEST_F(HumanoidCombatantTest, AFireArrowTakesAReagentFromThePackAndRefreshesItsWindows)
+{
+    static int refreshes = 0;
+    refreshes = 0;
+    HumanoidCombatant::refreshContainers = [] { ++refreshes; };
+    npcTable[Fighter].equipItem(5, item(Arrow, 5));
+    drawn(*fighter, Bow);
+    Item* reagent = item(968);
+    ASSERT_NE(npcs->liveItem(Fighter)->addContent(reagent), nullptr);
+    const struct {
+        int kind;
+        int refreshes;
+    } shots[] = {{1, 1}, {0, 1}};
+    for (const auto& shot : shots) {
+        launches.clear();
+        fighter->attackIndex = 2;
+        fighter->attack();
+        fighter->onAnimContact(fighter->currentAnimation, 254);
+        fighter->onAnimContact(fighter->currentAnimation, 253);
+        ASSERT_EQ(launches.size(), 1u);
+        EXPECT_EQ(launches[0].arrowKind, shot.kind);
+        EXPECT_EQ(refreshes, shot.refreshes) << shot.kind;
+    }
+    for (const Item* left = npcs->liveItem(Fighter)->getFirstContent(); left; left = left->getNextSibling())
+        EXPECT_NE(left->type(), 968) << "the reagent was used up";
+    HumanoidCombatant::refreshContainers = nullptr;
+}
+
 TEST_F(HumanoidCombatantTest, TheRecordRoundTripsAndALaterVersionIsRefused)
 {
     fighter->action = HumanoidAction::KnockedDown;
