@@ -500,14 +500,18 @@ void WorldView::drawRing(const Vector3& centre, const Vector3& axisA, const Vect
     }
 }
 
+void WorldView::drawFacingCircle(const Vector3& centre, float radius, std::uint32_t colour)
+{
+    // In the plane facing the camera: the camera's right and up axes in world space.
+    const Vector3 right = cameraToWorld_ * Vector3(1, 0, 0) - eye_;
+    const Vector3 up = cameraToWorld_ * Vector3(0, 0, 1) - eye_;
+    drawRing(centre, right, up, radius, colour);
+}
+
 void WorldView::drawDebugShapes(Element& element)
 {
-    if (debugBoundingCircles) {
-        // In the plane facing the camera: the camera's right and up axes in world space.
-        const Vector3 right = cameraToWorld_ * Vector3(1, 0, 0) - eye_;
-        const Vector3 up = cameraToWorld_ * Vector3(0, 0, 1) - eye_;
-        drawRing(element.getWorldCentre(), right, up, element.radius, 0xFF0088FFu);
-    }
+    if (debugBoundingCircles)
+        drawFacingCircle(element.getWorldCentre(), element.radius, 0xFF0088FFu);
     if (drawCollisionCylinders && hasCylinder_ && hasCylinder_(element)) {
         const Vector3 base = element.getPosition();
         const Vector3 top = base + Vector3(0, 0, element.cylinderHeight);

@@ -185,6 +185,8 @@ public:
     void setCollisionCylinderHook(std::function<bool(const Element&)> hook) { hasCylinder_ = std::move(hook); }
     // A world-space line, clipped when it crosses the view's edges.
     void drawDebugLine(const Vector3& a, const Vector3& b, std::uint32_t colour);
+    // A 16-segment circle around the centre in the plane facing the camera (a sphere's outline).
+    void drawFacingCircle(const Vector3& centre, float radius, std::uint32_t colour);
     // The running map's water, read by water drawing; null: water elements show only their meshes.
     void setWaterSurface(const WaterSurface* water) { water_ = water; }
     // Draws the wave surface of a water element's root mesh.

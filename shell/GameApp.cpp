@@ -34,6 +34,7 @@
 #include "shell/CombatKeyCommands.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "npc/StrikeZoneDebug.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
@@ -98,6 +99,8 @@
 #include "world/fastarea/TerrainChunkMesh.h"
 
 namespace {
+
+constexpr std::uint32_t StrikeZoneColour = 0xFFFF00FFu; // magenta
 
 // The Glide back end downloads the game palette and keeps its gamma in the settings.
 void shareWithGlide()
@@ -315,7 +318,12 @@ GameApp::GameApp()
             camera->updateReticleColour();
         weatherSystem.drawSky();
     });
-    worldView->setDebugDrawing([](Rasterizer& rasterizer) {
+    worldView->setDebugDrawing([this](Rasterizer& rasterizer) {
+        // The kept strike spheres, under the view's strike-zone switch.
+        if (worldView->debugStrikeZones)
+            if (const StrikeZoneDebug* zones = StrikeZoneDebug::instance())
+                for (const StrikeZoneDebug::Zone& zone : zones->zones())
+                    worldView->drawFacingCircle(zone.sphere.centre, zone.sphere.radius, StrikeZoneColour);
         if (debugDrawList)
             debugDrawList->draw(rasterizer);
     });

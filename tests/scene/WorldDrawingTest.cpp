@@ -427,19 +427,32 @@ TEST_F(WorldDrawingTest, AnimationSwitchesOncePerEntryAndExitAndEnclosedSpacesHi
 
 namespace {
 
+// The bounding circle of an element, and a sphere outline drawn by the game's debug drawing (the
+// strike zones), face the camera.
 TEST_F(WorldDrawingTest, BoundingCircleIsDrawnFacingTheCamera)
 {
     Element* cube = addCube(Vector3());
-    view->debugBoundingCircles = true;
-    frame();
-    view->debugBoundingCircles = false;
-    // The ring's right-hand side runs through x = 320 + focal x radius / 100 at the centre row.
-    const int x = int(320.0f + view->focalX() * cube->radius / 100.0f);
-    int hits = 0;
-    for (int px = x - 3; px <= x + 3; ++px)
-        hits += pixel(px, 236) == std::array<int, 3>{0x00, 0x88, 0xFF};
-    EXPECT_GE(hits, 1);
-    EXPECT_EQ(pixel(x + 12, 236), (std::array<int, 3>{0, 0, 0}));
+    const float sphereRadius = cube->radius * 1.5f;
+    const struct {
+        bool bounding;
+        float radius;
+        std::array<int, 3> colour;
+    } cases[] = {{true, cube->radius, {0x00, 0x88, 0xFF}}, {false, sphereRadius, {0xFF, 0x00, 0xFF}}};
+    for (const auto& c : cases) {
+        view->debugBoundingCircles = c.bounding;
+        if (!c.bounding)
+            view->setDebugDrawing([&](Rasterizer&) { view->drawFacingCircle(Vector3(), sphereRadius, 0xFFFF00FFu); });
+        frame();
+        view->debugBoundingCircles = false;
+        view->setDebugDrawing(nullptr);
+        // The ring's right-hand side runs through x = 320 + focal x radius / 100 at the centre row.
+        const int x = int(320.0f + view->focalX() * c.radius / 100.0f);
+        int hits = 0;
+        for (int px = x - 3; px <= x + 3; ++px)
+            hits += pixel(px, 236) == c.colour;
+        EXPECT_GE(hits, 1) << c.radius;
+        EXPECT_EQ(pixel(x + 12, 236), (std::array<int, 3>{0, 0, 0})) << c.radius;
+    }
 }
 
 } // namespace
