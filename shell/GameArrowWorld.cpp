@@ -10,6 +10,7 @@
 #include "npc/HumanoidCombatant.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
+#include "shell/GameAvatarControlWorld.h"
 #include "shell/GameUsecodeWorld.h"
 #include "usecode/AreaDamage.h"
 #include "usecode/ItemFades.h"
@@ -108,6 +109,8 @@ void installGameArrowWorld()
     HumanoidCombatant::setArrowLauncher([](const ArrowLaunch& shot) {
         ArrowProjectile::launch(shot.shooterIndex, shot.bowType, shot.arrowItem, shot.targetPoint, shot.arrowKind);
     });
-    // Arrows and reagents taken from a pack show in its open windows.
+    // Arrows and reagents taken from a pack show in its open windows; the avatar aims with the
+    // camera.
     HumanoidCombatant::refreshContainers = [] { GameUsecodeWorld::instance().refreshContainerGumps(); };
+    HumanoidCombatant::avatarAim = [] { return GameAvatarControlWorld::instance().aimPoint(); };
 }
