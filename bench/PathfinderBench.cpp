@@ -1,25 +1,44 @@
 // Costs of the pathfinder: a frame of 50 walks round a field of walls, their searches run 1 or 3
-// steps a frame, and grid search steps per second.
+// steps a frame, and grid search steps per second. Beside them, in the whole game started once on the
+// sample world's start map: one strike sphere's collection over 150 combatants (goal under 20 us), and
+// a frame of 100 arrows in flight (goal under 0.3 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "bench/BenchSampleWorld.h"
 #include "core/ProcessTable.h"
 #include "motion/movement/QOMovementCon.h"
+#include "npc/ArrowProjectile.h"
+#include "npc/ArrowWorld.h"
+#include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "npc/NewPathfinder.h"
 #include "npc/PathSearch.h"
 #include "npc/PathWalker.h"
+#include "shell/FrameUpdate.h"
+#include "shell/GameApp.h"
+#include "shell/GameMain.h"
+#include "shell/SaveGameManager.h"
 #include "tests/motion/movement/MovementFixture.h"
 #include "tests/usecode/FakeUsecodeWorld.h"
 #include "usecode/NpcWalks.h"
+#include "world/GameMap.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
 
 namespace {
 
@@ -184,6 +203,181 @@ void BM_SearchSteps(benchmark::State& state)
 }
 BENCHMARK(BM_SearchSteps);
 
+// The whole game, started once on the sample world's start map for the benchmarks that need its
+// combat system and fast area, and shut down after the last of them.
+struct StartedGame {
+    std::string folder;
+    std::string error;
+    bool running = false;
+};
+StartedGame startedGame;
+
+GameMap* sampleGameMap()
+{
+    if (!startedGame.running && startedGame.error.empty()) {
+        const std::string name = "q7-pathfinder-bench-" + std::to_string(getpid());
+        startedGame.folder = prepareSampleRuntime(name.c_str(), startedGame.error);
+        if (startedGame.folder.empty())
+            return nullptr;
+        initProcessTable();
+        startedGame.running = initRuntime() && initGame() && gameApp && gameApp->currentMap;
+        if (!startedGame.running) {
+            startedGame.error = "the game did not start";
+            shutdownRuntime();
+            return nullptr;
+        }
+        // Let the fast area load every cell around the start.
+        for (int i = 0; i < 200; ++i)
+            updateGame();
+    }
+    return startedGame.running ? gameApp->currentMap : nullptr;
+}
+
+void stopStartedGame()
+{
+    if (startedGame.running)
+        shutdownRuntime();
+    if (!startedGame.folder.empty())
+        std::filesystem::remove_all(startedGame.folder);
+    startedGame = StartedGame();
+}
+
+// A free item of the type and appearance at the offset from the avatar's start, lifted by height
+// above the ground; null when it cannot be placed.
+Item* placeNear(GameMap& map, std::uint16_t type, std::uint16_t appearance, std::int32_t dx, std::int32_t dy,
+                std::int32_t height)
+{
+    MapItemStore* store = map.itemStore();
+    if (!store)
+        return nullptr;
+    const SaveGameHeader start;
+    const auto x = static_cast<std::int32_t>(start.avatarPosition[0]) + dx;
+    const auto y = static_cast<std::int32_t>(start.avatarPosition[1]) + dy;
+    const std::int32_t z = map.getHeight(std::max(x, 0), std::max(y, 0)) + height;
+    if (!store->createItem(type, appearance, x, y, z, Item::flagSolid))
+        return nullptr;
+    return store->placeItem(x, y, z, &Quaternion::identity);
+}
+
+constexpr std::uint16_t humanoidAppearance = 87;
+
+// 150 bodies of NPCs 200 to 349 wearing the sample humanoid on a 15 x 10 grid 60 units apart, each
+// with a combatant; a sphere of radius 30 in the middle of the grid is collected for a swing of the
+// first, afresh each time.
+void BM_CollectStruck(benchmark::State& state)
+{
+    GameMap* map = sampleGameMap();
+    if (!map || !combatSystem || !npcData) {
+        state.SkipWithError(startedGame.error.empty() ? "no combat system" : startedGame.error.c_str());
+        return;
+    }
+    constexpr int firstBody = 200;
+    constexpr int bodyCount = 150;
+    int placed = 0;
+    for (int i = 0; i < bodyCount; ++i) {
+        const int npc = firstBody + i;
+        if (npcData->liveItem(npc) && combatSystem->getCombatant(npc)) {
+            ++placed;
+            continue;
+        }
+        Item* body = placeNear(*map, static_cast<std::uint16_t>(npc), humanoidAppearance, (i % 15 - 7) * 60,
+                               (i / 15 - 5) * 60, 0);
+        if (!body)
+            continue;
+        npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 100;
+        npcData->setLiveItem(npc, body);
+        combatSystem->addCombatant(npc);
+        ++placed;
+    }
+    Combatant* attacker = combatSystem->getCombatant(firstBody);
+    Item* middle = npcData->liveItem(firstBody + 7 + 5 * 15);
+    if (!attacker || !middle) {
+        state.SkipWithError("no bodies on the start map");
+        return;
+    }
+    Sphere sphere;
+    sphere.centre = middle->getElementPosition() + Vector3(0, 0, 40);
+    sphere.radius = 30.0f;
+    std::vector<Combatant*> struck;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        struck.clear();
+        attacker->struckThisSwing.clear();
+        combatSystem->collectStruck(*attacker, sphere, struck);
+        found = struck.size();
+        benchmark::DoNotOptimize(struck.data());
+    }
+    state.counters["combatants"] = static_cast<double>(combatSystem->activeCount());
+    state.counters["bodies"] = placed;
+    state.counters["struck"] = static_cast<double>(found);
+}
+BENCHMARK(BM_CollectStruck)->Name("collectStruck over 150 combatants (goal < 20 us)")->Unit(benchmark::kMicrosecond);
+
+// 100 arrows flying north 80 units above the start map from a row 40 units apart, a step of 33 ms
+// each frame through the arrow body's sweep; every 12 frames (paused) the flights start afresh.
+void BM_ArrowsInFlight(benchmark::State& state)
+{
+    GameMap* map = sampleGameMap();
+    if (!map) {
+        state.SkipWithError(startedGame.error.c_str());
+        return;
+    }
+    constexpr int arrowCount = 100;
+    constexpr int framesPerFlight = 12;
+    const ArrowWorld saved = ArrowWorld::get();
+    ArrowWorld::get().frameMs = [] { return 33u; };
+    std::vector<std::unique_ptr<ArrowProjectile>> flights;
+    const auto launch = [&] {
+        for (auto& flight : flights)
+            if (flight)
+                ItemHandle(flight->arrowItem()).destroy();
+        flights.clear();
+        for (int i = 0; i < arrowCount; ++i) {
+            Item* arrow = placeNear(*map, 1298, 0, (i - arrowCount / 2) * 40, -600, 80);
+            if (!arrow)
+                continue;
+            const Vector3 from = arrow->getElementPosition();
+            setProcessRegistrationEnabled(false);
+            flights.push_back(std::make_unique<ArrowProjectile>(-1, 4836, ItemHandle(arrow), from + Vector3(0, 5000, 0),
+                                                                0, ArrowProjectile::DefaultSpeed, 0));
+            setProcessRegistrationEnabled(true);
+        }
+    };
+    launch();
+    const std::size_t launched = flights.size();
+    int frame = 0;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        for (auto& flight : flights)
+            if (!flight->hasFlag(Process::FlagTerminated)) {
+                flight->run();
+                ++steps;
+            }
+        if (++frame % framesPerFlight == 0) {
+            state.PauseTiming();
+            launch();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["arrows"] = static_cast<double>(launched);
+    state.counters["steps/frame"] = frame ? static_cast<double>(steps) / frame : 0.0;
+    for (auto& flight : flights)
+        if (flight)
+            ItemHandle(flight->arrowItem()).destroy();
+    flights.clear();
+    ArrowWorld::get() = saved;
+}
+BENCHMARK(BM_ArrowsInFlight)->Name("100 arrows in flight, a frame (goal < 0.3 ms)")->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    stopStartedGame();
+    return 0;
+}
