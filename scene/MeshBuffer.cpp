@@ -86,6 +86,7 @@ Vector3 MeshBuffer::position(int i) const
 
 void MeshBuffer::setPosition(int i, const Vector3& p)
 {
+    dropBoundsCache();
     writeVector(getPositions() + i * PositionSize, p);
 }
 
@@ -93,6 +94,22 @@ Vector3 MeshBuffer::cornerPosition(int triangle, int corner) const
 {
     const std::uint8_t* c = getCorner(triangle, corner);
     return readVector(c + field<std::int32_t>(c, CornerLink));
+}
+
+void MeshBuffer::buildBoundsCache() const
+{
+    // The order bytes hold the corners of lo x, lo y, hi x, hi y, lo z, hi z.
+    boundsCache_.resize(static_cast<std::size_t>(std::max(triangleCount_, 1)) * 6);
+    for (int i = 0; i < triangleCount_; ++i) {
+        const std::uint8_t* order = getTriangle(i) + TriangleOrderBytes;
+        float* b = boundsCache_.data() + i * 6;
+        b[0] = cornerPosition(i, order[0] % 3).x;
+        b[1] = cornerPosition(i, order[1] % 3).y;
+        b[2] = cornerPosition(i, order[4] % 3).z;
+        b[3] = cornerPosition(i, order[2] % 3).x;
+        b[4] = cornerPosition(i, order[3] % 3).y;
+        b[5] = cornerPosition(i, order[5] % 3).z;
+    }
 }
 
 std::uint8_t* MeshBuffer::allocVertexBuffer(int count)
@@ -480,6 +497,7 @@ float MeshBuffer::triangleArea(const Vector3& c0, const Vector3& c1, const Vecto
 
 void MeshBuffer::reset(int capacity)
 {
+    dropBoundsCache();
     std::unique_ptr<MeshBuffer> fresh = withCapacity(capacity);
     triangleCount_ = positionCount_ = 0;
     triangleCapacity_ = fresh->triangleCapacity_;
@@ -508,6 +526,7 @@ void MeshBuffer::relinkCorners()
 
 void MeshBuffer::sortByMaterial()
 {
+    dropBoundsCache();
     std::vector<int> order(triangleCount_);
     for (int i = 0; i < triangleCount_; ++i)
         order[i] = i;

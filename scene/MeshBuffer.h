@@ -91,21 +91,44 @@ public:
     int positionCount() const { return positionCount_; }
     int materialCount() const { return static_cast<int>(materials_.size() / MaterialSize); }
 
-    std::uint8_t* getTriangles() { return block_.get(); }
+    // The non-const accessors let the caller change triangles or positions: they drop the cached
+    // triangle bounds.
+    std::uint8_t* getTriangles()
+    {
+        dropBoundsCache();
+        return block_.get();
+    }
     const std::uint8_t* getTriangles() const { return block_.get(); }
-    std::uint8_t* getTriangle(int i) { return block_.get() + i * TriangleSize; }
+    std::uint8_t* getTriangle(int i)
+    {
+        dropBoundsCache();
+        return block_.get() + i * TriangleSize;
+    }
     const std::uint8_t* getTriangle(int i) const { return block_.get() + i * TriangleSize; }
     std::uint8_t* getCorner(int triangle, int corner) { return getTriangle(triangle) + corner * CornerSize; }
     const std::uint8_t* getCorner(int triangle, int corner) const
     {
         return getTriangle(triangle) + corner * CornerSize;
     }
-    std::uint8_t* getPositions() { return block_.get() + triangleCapacity_ * TriangleSize; }
+    std::uint8_t* getPositions()
+    {
+        dropBoundsCache();
+        return block_.get() + triangleCapacity_ * TriangleSize;
+    }
     const std::uint8_t* getPositions() const { return block_.get() + triangleCapacity_ * TriangleSize; }
     Vector3 position(int i) const;
     void setPosition(int i, const Vector3& p);
     // Follows the corner's position link.
     Vector3 cornerPosition(int triangle, int corner) const;
+    // The triangle's bounds in the mesh's space, read through its extreme-corner bytes: lo x, lo y,
+    // lo z, hi x, hi y, hi z. Worked out for every triangle on the first call and kept until the
+    // buffer is next changed; the pointer lives until then.
+    const float* triangleBounds(int triangle) const
+    {
+        if (boundsCache_.empty())
+            buildBoundsCache();
+        return boundsCache_.data() + triangle * 6;
+    }
 
     // count zeroed materials (replacing any before); their first byte.
     std::uint8_t* allocVertexBuffer(int count);
@@ -179,6 +202,13 @@ public:
     Vector3 maximum;
 
 private:
+    void buildBoundsCache() const;
+    void dropBoundsCache()
+    {
+        if (!boundsCache_.empty())
+            boundsCache_.clear();
+    }
+
     // Rewrites every drawn corner's link from its position index.
     void relinkCorners();
 
@@ -202,4 +232,6 @@ private:
     int attachPositionCount_ = 0;
     int attachCapacity_ = 0;
     int attachPositionCapacity_ = 0;
+    // Six floats per drawn triangle (see triangleBounds); empty until asked for.
+    mutable std::vector<float> boundsCache_;
 };

@@ -96,8 +96,9 @@ bool PairContact::addCandidate(const MeshBuffer* mesh, int triangle, bool sticky
 
 bool PairContact::triangleNearBox(const MeshBuffer& mesh, int t) const
 {
-    return triangleBound(mesh, t, true, 0) >= boxInB[0] - 1.5f && triangleBound(mesh, t, false, 0) <= boxInB[2] + 1.5f &&
-           triangleBound(mesh, t, true, 1) >= boxInB[1] - 1.5f && triangleBound(mesh, t, false, 1) <= boxInB[3] + 1.5f;
+    const float* bounds = mesh.triangleBounds(t);
+    return bounds[3] >= boxInB[0] - 1.5f && bounds[0] <= boxInB[2] + 1.5f && bounds[4] >= boxInB[1] - 1.5f &&
+           bounds[1] <= boxInB[3] + 1.5f;
 }
 
 void PairContact::refreshCandidates()
@@ -149,12 +150,31 @@ void PairContact::refreshCandidates()
     }
 
     const int count = mesh.triangleCount();
+    // The triangles of mesh listed already, marked with this refresh's generation, so that each
+    // one the walks reach is looked up at once (as addCandidate would find it in the list).
+    static thread_local std::vector<std::uint32_t> marks;
+    static thread_local std::uint32_t generation = 0;
+    if (++generation == 0) {
+        std::fill(marks.begin(), marks.end(), 0u);
+        generation = 1;
+    }
+    const auto mark = [&](int t) {
+        if (static_cast<std::size_t>(t) >= marks.size())
+            marks.resize(static_cast<std::size_t>(t) + 1, 0u);
+        const bool fresh = marks[t] != generation;
+        marks[t] = generation;
+        return fresh;
+    };
+    for (const CandidateTriangle& c : candidates)
+        if (c.mesh == &mesh)
+            mark(c.triangle);
     for (int k = 0; k < 4; ++k) {
         const std::uint16_t* list = mesh.getIndexList(k);
         const int axis = k & 1;
         const bool ascending = k < 2;
         // The sorting edge of the triangle at list position i.
-        auto edge = [&](int i) { return triangleBound(mesh, list[i], !ascending, axis); };
+        const int slot = (ascending ? 0 : 3) + axis;
+        auto edge = [&](int i) { return mesh.triangleBounds(list[i])[slot]; };
         const float boxLo = boxInB[axis];
         const float boxHi = boxInB[2 + axis];
         auto beyond = [&](int i) { return ascending ? edge(i) >= boxHi : edge(i) <= boxLo; };
@@ -165,8 +185,9 @@ void PairContact::refreshCandidates()
             --cursor;
         while (cursor < count && inside(cursor + 1)) {
             ++cursor;
-            if (triangleNearBox(mesh, list[cursor]))
-                addCandidate(&mesh, list[cursor], sticky);
+            const int t = list[cursor];
+            if (triangleNearBox(mesh, t) && mark(t))
+                candidates.push_back({t, &mesh, sticky});
         }
     }
 }

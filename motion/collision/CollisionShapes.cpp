@@ -23,30 +23,16 @@ std::int32_t keyCoordinate(float value)
 
 TriangleBounds triangleBounds(const MeshBuffer& mesh, int triangle)
 {
-    const std::uint8_t* order = mesh.getTriangle(triangle) + MeshBuffer::TriangleOrderBytes;
+    const float* cached = mesh.triangleBounds(triangle);
     TriangleBounds b;
-    const Vector3 loX = mesh.cornerPosition(triangle, order[0] % 3);
-    const Vector3 loY = mesh.cornerPosition(triangle, order[1] % 3);
-    const Vector3 hiX = mesh.cornerPosition(triangle, order[2] % 3);
-    const Vector3 hiY = mesh.cornerPosition(triangle, order[3] % 3);
-    const Vector3 loZ = mesh.cornerPosition(triangle, order[4] % 3);
-    const Vector3 hiZ = mesh.cornerPosition(triangle, order[5] % 3);
-    b.lo[0] = loX.x;
-    b.lo[1] = loY.y;
-    b.lo[2] = loZ.z;
-    b.hi[0] = hiX.x;
-    b.hi[1] = hiY.y;
-    b.hi[2] = hiZ.z;
+    std::copy_n(cached, 3, b.lo);
+    std::copy_n(cached + 3, 3, b.hi);
     return b;
 }
 
 float triangleBound(const MeshBuffer& mesh, int triangle, bool high, int axis)
 {
-    // The order bytes hold the corners of lo x, lo y, hi x, hi y, lo z, hi z.
-    static constexpr int slots[2][3] = {{0, 1, 4}, {2, 3, 5}};
-    const std::uint8_t* order = mesh.getTriangle(triangle) + MeshBuffer::TriangleOrderBytes;
-    const Vector3 corner = mesh.cornerPosition(triangle, order[slots[high][axis]] % 3);
-    return axis == 0 ? corner.x : axis == 1 ? corner.y : corner.z;
+    return mesh.triangleBounds(triangle)[(high ? 3 : 0) + axis];
 }
 
 Vector3 modelWorldCentre(const Element& model)

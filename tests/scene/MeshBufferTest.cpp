@@ -220,6 +220,28 @@ TEST(MeshBufferTest, PresetFormIsFilledByIndexAndPacksBothSets)
     EXPECT_EQ(emptyRecord.triangles, nullptr);
 }
 
+TEST(MeshBufferTest, TriangleBoundsFollowTheExtremeCornersAndLaterChanges)
+{
+    MeshBuffer mesh(1, 3);
+    const Vector3 corners[3] = {{4, -1, 7}, {-2, 5, 0}, {1, 2, 9}};
+    for (int p = 0; p < 3; ++p)
+        mesh.setPosition(p, corners[p]);
+    link(mesh, 0, 0, 1, 2);
+    mesh.sortIndexLists();
+    const std::vector<float> expected = {-2, -1, 0, 4, 5, 9};
+    const float* bounds = mesh.triangleBounds(0);
+    EXPECT_EQ(std::vector<float>(bounds, bounds + 6), expected);
+
+    // A corner moved through a non-const accessor is read again: the bytes still name the
+    // corners they named, and the bounds are theirs.
+    mesh.setPosition(0, Vector3(6, -3, 8));
+    bounds = mesh.triangleBounds(0);
+    EXPECT_EQ(std::vector<float>(bounds, bounds + 6), (std::vector<float>{-2, -3, 0, 6, 5, 9}));
+    std::uint8_t* order = mesh.getTriangle(0) + MeshBuffer::TriangleOrderBytes;
+    order[2] = 1; // hi x now read from corner 1
+    EXPECT_EQ(mesh.triangleBounds(0)[3], -2.0f);
+}
+
 TEST(MeshBufferTest, DebugPageIsOneClosedPageForTheProgram)
 {
     MonoScreen& page = MeshBuffer::debugPage();
