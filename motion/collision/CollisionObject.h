@@ -236,6 +236,10 @@ public:
     {
         return static_cast<int>((reinterpret_cast<std::uintptr_t>(o) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
     }
+    // Scratch of a floor probe's plan: the serial of the plan that last found the object the
+    // partner of a pair ended there, paired with there, and paired with again on the way back.
+    enum { ProbeDropped, ProbeMet, ProbeRemade };
+    mutable std::uint64_t probeMarks[3] = {};
     void addPartner(const CollisionObject* partner);
     void removePartner(const CollisionObject* partner);
     ItemPhysicsBody* body = nullptr;

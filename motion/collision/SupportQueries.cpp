@@ -245,15 +245,6 @@ struct CollisionObject::ProbePlan {
     }
 };
 
-namespace {
-
-bool listed(const std::vector<std::pair<CollisionObject*, bool>>& list, const CollisionObject* o)
-{
-    return std::any_of(list.begin(), list.end(), [o](const auto& entry) { return entry.first == o; });
-}
-
-} // namespace
-
 // Each order of a pair flips at most once each way. An order flipping off ends a pair whose boxes
 // then do not overlap (unless its flags keep it: never finished, excluded); a pair ended is freed
 // at the next refresh: going there before the query, coming back after it. An order flipping on
@@ -261,6 +252,11 @@ bool listed(const std::vector<std::pair<CollisionObject*, bool>>& list, const Co
 bool CollisionObject::planProbe(const std::int32_t probeKeys[4], ProbePlan& plan) const
 {
     plan.clear();
+    // Objects are marked with this plan's serial as they are found, so that each is looked up in
+    // the plan's lists at once.
+    static std::uint64_t serial = 0;
+    const std::uint64_t mark = ++serial;
+    const auto marked = [mark](const CollisionObject& o, int list) { return o.probeMarks[list] == mark; };
     const std::int32_t here[4] = {ends[XMin].key, ends[YMin].key, ends[XMax].key, ends[YMax].key};
     const auto pairs = [&](const CollisionObject& b) { return CollisionWorld::pairDiscovery && shouldCollide(b); };
     for (CollisionPair* p = this->pairs; p; p = p->nextOf(this)) {
@@ -273,9 +269,11 @@ bool CollisionObject::planProbe(const std::int32_t probeKeys[4], ProbePlan& plan
             if (after == 0xf && (~before & after) && pairs(partner))
                 return false;
             plan.dropThere.push_back(p);
+            partner.probeMarks[ProbeDropped] = mark;
         } else if (before == after || kept) {
         } else if (before & ~after) {
             plan.dropThere.push_back(p);
+            partner.probeMarks[ProbeDropped] = mark;
         } else {
             plan.dropBack.push_back(p);
         }
@@ -301,16 +299,21 @@ bool CollisionObject::planProbe(const std::int32_t probeKeys[4], ProbePlan& plan
                 plan.passed.push_back(b);
         }
         if (there) {
-            for (CollisionObject* b : plan.passed)
-                if (!findPair(b) && !listed(plan.met, b))
+            for (CollisionObject* b : plan.passed) {
+                if (!marked(*b, ProbeMet) && !findPair(b)) {
                     plan.met.emplace_back(b, !down);
+                    b->probeMarks[ProbeMet] = mark;
+                }
+            }
             continue;
         }
+        // Paired again on the way back: not paired, or paired by a pair ended there.
         for (auto it = plan.passed.rbegin(); it != plan.passed.rend(); ++it) {
-            CollisionPair* p = findPair(*it);
-            const bool dropped = p && std::find(plan.dropThere.begin(), plan.dropThere.end(), p) != plan.dropThere.end();
-            if ((!p || dropped) && !listed(plan.remade, *it))
-                plan.remade.emplace_back(*it, down);
+            CollisionObject* b = *it;
+            if (!marked(*b, ProbeRemade) && (marked(*b, ProbeDropped) || !findPair(b))) {
+                plan.remade.emplace_back(b, down);
+                b->probeMarks[ProbeRemade] = mark;
+            }
         }
     }
     return true;
