@@ -18,6 +18,7 @@
 #include "core/window/Framework.h"
 #include "effects/Poof.h"
 #include "effects/WeatherSystem.h"
+#include "shell/BookKeyCommands.h"
 #include "shell/GameWeatherWorld.h"
 #include "Gumps/Gump.h"
 #include "Gumps/GumpDispatcher.h"
@@ -90,6 +91,7 @@
 #include "world/MapItemStore.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
+#include "ui/JournalBook.h"
 #include "ui/ItemAnchoredGump.h"
 #include "ui/VoicedTextGump.h"
 #include "world/ItemHandleTable.h"
@@ -560,6 +562,9 @@ void GameApp::tick(std::uint32_t elapsed)
             gumpDispatcher->run();
             closeFinishedVoicedGumps(gumpDispatcher->getTopGump());
         }
+        if (closeFinishedBook())
+            if (GameViewGump* view = gameViewGump())
+                view->updatePointerMode();
         if (gameMode != 1 || quitRequested)
             return;
         if (GameViewGump* view = gameViewGump())
@@ -645,6 +650,7 @@ void GameApp::registerCommands()
     registerSoundCommands();
     registerCombatCommands();
     registerGameViewCommands(keymapManager);
+    registerBookCommands(keymapManager);
     registerMagicCommands(keymapManager);
     if (GameViewGump* view = gameViewGump()) {
         view->barMode = gameSettings.showGui.value;

@@ -9,6 +9,7 @@
 #include "npc/NPCRecord.h"
 #include "npc/WeaponTable.h"
 #include "scene/Element.h"
+#include "shell/GameBookHost.h"
 #include "shell/GameHudHost.h"
 #include "shell/GameViewGump.h"
 #include "shell/KeymapManager.h"
@@ -47,10 +48,9 @@ NPCRecord& avatarRecord()
 void openJournalOnPause()
 {
     InterfaceBar* interfaceBar = bar();
-    Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : gameViewGump();
-    if (openJournalBook || !interfaceBar || !interfaceBar->isAvailable(InterfaceBar::Journal) || !top)
+    if (currentBook || !interfaceBar || !interfaceBar->isAvailable(InterfaceBar::Journal))
         return;
-    new JournalBook(top, 0, 0);
+    openJournal(JournalBook::Journal);
 }
 
 } // namespace
@@ -59,6 +59,8 @@ void installInventoryHooks()
 {
     static GameHudHost hudHost;
     HudHost::install(&hudHost);
+    static GameBookHost bookHost;
+    BookHost::install(&bookHost);
     pauseJournalOpener = openJournalOnPause;
     inventoryOwner = [] {
         GameViewGump* view = gameViewGump();

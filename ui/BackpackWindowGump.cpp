@@ -85,9 +85,8 @@ int BackpackWindowGump::onMouse(GumpEvent* event)
         if (target == 0 && top) {
             new WorldMapGump(top, WorldMapHost::current().currentMap());
         } else if (target > 0 && top) {
-            if (openJournalBook && openJournalBook->bookKind == target - 1)
-                openJournalBook->close();
-            new JournalBook(top, target - 1, 0);
+            closeJournal(target - 1);
+            openJournal(target - 1);
         }
     }
     return ContainerGump::onMouse(event);

@@ -1,38 +1,450 @@
 #include "ui/JournalBook.h"
 
-JournalBook* openJournalBook = nullptr;
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Gumps/GumpDispatcher.h"
+#include "ui/BookElement.h"
+#include "ui/BookHost.h"
+#include "ui/BookPlaces.h"
+#include "ui/MessageGump.h"
+
+JournalBook* currentBook = nullptr;
 
 namespace {
 
 constexpr int EscapeKey = 27;
+constexpr int JournalSections = 9;
+constexpr int SpellbookSections = 6;
+
+bool isFreshPress(const GumpEvent& event)
+{
+    return (event.modifiers & GumpEvent::Press) && !(event.modifiers & GumpEvent::Repeat);
+}
+
+struct SectionCommand {
+    const char* name;
+    int section;
+    int page;
+};
+
+constexpr SectionCommand journalCommands[] = {
+    {"journal_stats", 1, 0},           {"journal_history", 2, 0},          {"journal_diary_first_page", 3, 0},
+    {"journal_diary_last_page", 3, -1}, {"journal_bestiary", 4, 0},        {"journal_options", 5, 0},
+    {"journal_save", 6, 0},            {"journal_load", 6, 2},
+};
+
+constexpr SectionCommand spellbookCommands[] = {
+    {"spellbook_circle_0", 1, 0},  {"spellbook_circle_1", 1, 2},  {"spellbook_circle_2", 1, 4},
+    {"spellbook_circle_3", 1, 6},  {"spellbook_circle_4", 1, 8},  {"spellbook_circle_5", 1, 10},
+    {"spellbook_circle_6", 1, 12}, {"spellbook_circle_7", 1, 14}, {"spellbook_circle_8", 1, 16},
+    {"spellbook_rituals", 2, 0},   {"spellbook_glossary", 3, 0},  {"spellbook_reagents", 4, 0},
+};
+
+const SectionCommand* findSectionCommand(int bookKind, const char* name)
+{
+    auto find = [name](const auto& table) -> const SectionCommand* {
+        for (const SectionCommand& row : table)
+            if (std::strcmp(row.name, name) == 0)
+                return &row;
+        return nullptr;
+    };
+    if (bookKind == JournalBook::Journal)
+        return find(journalCommands);
+    if (bookKind == JournalBook::Spellbook)
+        return find(spellbookCommands);
+    return nullptr;
+}
+
+// The remembered page of a book kind; kinds past the table are not remembered.
+bool inPlaces(int bookKind)
+{
+    return bookKind >= 0 && bookKind < BookPlaces::bookKinds;
+}
 
 } // namespace
 
-JournalBook::JournalBook(Gump* parent, int kindOfBook, int bookMode)
-    : Gump(GumpId(GumpId::make(Kind, 0)), parent, AllButIdle), bookKind(kindOfBook), mode(bookMode)
+JournalBook::JournalBook(Gump* parentGump, int kindOfBook, int bookMode)
+    : Gump(GumpId(GumpId::make(Kind, 0)), parentGump, AllButIdle), bookKind(kindOfBook), mode(bookMode)
 {
-    rect = Rect{70, 40, 570, 440};
+    BookHost& host = BookHost::current();
+    host.prepareForBook();
     setKeys({-1});
-    openJournalBook = this;
+    if (parentGump)
+        rect = Rect{parentGump->rect.left, parentGump->rect.top, parentGump->rect.right - 1, parentGump->rect.bottom - 1};
+    grabInput();
+
+    savedViewMode = host.viewMode();
+    savedAvatarControl = host.avatarControlEnabled();
+    host.setAvatarControlEnabled(false);
+    if (savedViewMode == 0) {
+        host.setViewMode(1);
+        host.showPointer(true);
+    }
+    model_ = host.createModel(mode);
+    host.updateSound();
+    savedFieldOfView = host.fieldOfView();
+    host.setFieldOfView(60.0f);
+    turnSpeed = 1.0f;
+
+    sectionCount = bookKind == Journal ? JournalSections : bookKind == Spellbook ? SpellbookSections : 1;
+    const int startSection = isSpellbookLike() ? bookPlaces.rememberedSection[std::size_t(bookKind)] : 0;
+    const int startPage = inPlaces(bookKind) ? bookPlaces.rememberedPage[std::size_t(bookKind)] : 0;
+    openSection(startSection, startPage);
+
+    soundTemplate = host.findSoundTemplate("Interface Sounds");
+    if (soundTemplate >= 0) {
+        closeSound = host.findSoundCategory("Interface - Book Close");
+        turnSound = host.findSoundCategory("Interface - Book Page Turn");
+    }
+    host.updateSound();
 }
 
 JournalBook::~JournalBook()
 {
-    if (openJournalBook == this)
-        openJournalBook = nullptr;
+    clearElements();
+    if (currentBook == this)
+        currentBook = nullptr;
+}
+
+void JournalBook::clearElements()
+{
+    heldElement = nullptr;
+    elements_.clear();
+}
+
+BookElement* JournalBook::addElement(std::unique_ptr<BookElement> element)
+{
+    elements_.insert(elements_.begin(), std::move(element));
+    return elements_.front().get();
+}
+
+void JournalBook::openSection(int newSection, int page)
+{
+    if (newSection != section) {
+        section = newSection;
+        clearElements();
+        hasText = 0;
+        textPageCount = 0;
+        pageCount = 2;
+        if (mode == ScrollMode || mode == BuyMode || mode == SellMode || mode == SmallPageMode)
+            pageCount = 1;
+    }
+    if (page < 0)
+        page = std::max(pageCount - 1, 0) & ~1;
+    leftPage = page;
+}
+
+void JournalBook::startTurn(int direction, int targetSection, int targetPage)
+{
+    BookHost& host = BookHost::current();
+    turning = direction;
+    pagesRendered = 0;
+    const bool animated = model_ && model_->hasAnimation();
+    if (animated) {
+        busy = 1;
+        flipped = 0;
+        turnAnimation = direction > 0 ? TurnForward : TurnBack;
+        const float speed = turnSpeed;
+        if (turnSpeed < MaxTurnSpeed)
+            turnSpeed += 0.25f;
+        if (soundTemplate >= 0 && turnSound >= 0)
+            host.playTemplate(soundTemplate, turnSound);
+        model_->playAnimation(turnAnimation, speed);
+    }
+    openSection(targetSection, targetPage);
+    turnJustStarted = 1;
+    flipped = 0;
+    // Without an animation nothing would report the turn complete: it ends at once.
+    if (!animated && !closed_)
+        turning = 0;
+}
+
+void JournalBook::nextPage()
+{
+    if (leftPage + 2 < pageCount)
+        startTurn(1, section, leftPage + 2);
+    else if (section + 1 < sectionCount)
+        startTurn(1, section + 1, 0);
+}
+
+void JournalBook::previousPage()
+{
+    if (leftPage > 1)
+        startTurn(-1, section, leftPage - 2);
+    else if (section > 0)
+        startTurn(-1, section - 1, -1);
+}
+
+void JournalBook::beginClose(bool readySpell)
+{
+    readySpellAtClose = readySpell;
+    if (model_ && model_->hasAnimation()) {
+        busy = 1;
+        if (soundTemplate >= 0 && closeSound >= 0)
+            BookHost::current().playTemplate(soundTemplate, closeSound);
+        model_->playAnimation(CloseAnimation, 1.0f);
+    } else {
+        closeNow = true;
+    }
+}
+
+void JournalBook::onAnimationEvent(int animation, int code)
+{
+    if (animation == CloseAnimation && code == AnimationEnded) {
+        if (readySpellAtClose && spellToReady >= 0)
+            BookHost::current().readySpell(spellToReady);
+        closeNow = true;
+    } else if ((animation == TurnForward || animation == TurnBack) && code == LeafFlipped) {
+        flipped = 1;
+        pagesRendered = 0;
+    } else if ((animation == TurnForward || animation == TurnBack) && code == TurnComplete) {
+        stopTurnPending = 1;
+        turning = 0;
+        flipped = 0;
+        pagesRendered = 0;
+    }
+}
+
+int JournalBook::clearTurnState()
+{
+    busy = 0;
+    turning = 0;
+    flipped = 0;
+    return 0;
+}
+
+void JournalBook::showMessage(const char* text)
+{
+    if (messageBox)
+        return;
+    Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : parent;
+    if (top)
+        messageBox = new MessageGump(top, text, 0, false, true);
+}
+
+int JournalBook::needsRedraw()
+{
+    if (model_ && model_->hasAnimation()) {
+        if (stopTurnPending) {
+            model_->stopAnimation(turnAnimation);
+            stopTurnPending = 0;
+        }
+        model_->stepAnimation();
+    }
+    BookHost::current().updateSound();
+    return 1;
+}
+
+int JournalBook::pageOfTexture(int texture) const
+{
+    if (texture == LeftPage || texture == SinglePage || texture == SmallPage)
+        return leftPage;
+    if (texture == RightPage)
+        return leftPage + 1;
+    return -1;
+}
+
+int JournalBook::offerClick(GumpEvent* event, int page, int u, int v)
+{
+    for (const auto& element : elements_)
+        if (element->isOnPage(page) && element->onClick(event, u, v))
+            return 1;
+    return 0;
+}
+
+int JournalBook::onMouse(GumpEvent* event)
+{
+    if (messageBox && messageBox->onMouse(event))
+        return 1;
+    if (turning != 0 || busy)
+        return 1;
+    BookHost& host = BookHost::current();
+    const int x = int(float(event->x - rect.left) * host.screenScaleX());
+    const int y = int(float(event->y - rect.top) * host.screenScaleY());
+    BookPick hit;
+    auto pick = [&] {
+        pagesRendered = 0;
+        hit = BookPick{};
+        return model_ && model_->pick(x, y, hit);
+    };
+
+    if (heldElement) {
+        pick();
+        if (pageOfTexture(hit.texture) != heldElement->page)
+            hit.u = hit.v = -1;
+        heldElement->onClick(event, hit.u, hit.v);
+        return 1;
+    }
+    const bool flat = mode == ScrollMode || mode == SmallPageMode;
+    if (event->type == GumpEvent::LeftUp && !flat) {
+        if (!pick()) {
+            beginClose(false);
+            return 1;
+        }
+        const int page = pageOfTexture(hit.texture);
+        if (page >= 0 && offerClick(event, page, hit.u, hit.v)) {
+            if (spellToReady >= 0 && !closed_)
+                beginClose(true);
+            return 1;
+        }
+        if (hit.texture == LeftPage && hit.u < 32 && hit.v < 32)
+            previousPage();
+        else if (hit.texture == RightPage && hit.u > 223 && hit.v < 32)
+            nextPage();
+        else if (hit.texture == ContentsTab) {
+            openSection(0, 0);
+            pagesRendered = 0;
+        }
+        return 1;
+    }
+    if (event->type == GumpEvent::LeftUp) {
+        closeNow = true;
+        return 1;
+    }
+    if (event->type == GumpEvent::LeftHold) {
+        const bool dragSection = (bookKind == Journal && section == 5) || (bookKind == Spellbook && section == 1);
+        if (!dragSection)
+            return 0;
+        if (pick()) {
+            const int page = pageOfTexture(hit.texture);
+            if (page >= 0)
+                offerClick(event, page, hit.u, hit.v);
+        }
+        return 1;
+    }
+    if (event->type == GumpEvent::RightUp) {
+        beginClose(false);
+        return 1;
+    }
+    return 0;
+}
+
+bool JournalBook::runCommand(const char* command, GumpEvent* event)
+{
+    const std::string_view name(command);
+    if ((bookKind == Journal && name == "open_journal") || (bookKind == Spellbook && name == "open_spellbook")) {
+        event->key = EscapeKey;
+        return false;
+    }
+    if (const SectionCommand* row = findSectionCommand(bookKind, command)) {
+        openSection(row->section, row->page);
+        pagesRendered = 0;
+        return true;
+    }
+    if (name == "book_next_page") {
+        nextPage();
+        pagesRendered = 0;
+        return true;
+    }
+    if (name == "book_previous_page") {
+        previousPage();
+        pagesRendered = 0;
+        return true;
+    }
+    if (name == "toggle_movement_speed") {
+        BookHost::current().toggleMovementSpeed();
+        return true;
+    }
+    return false;
 }
 
 int JournalBook::onKey(GumpEvent* event)
 {
-    if ((event->key & 0xFF) == EscapeKey && (event->modifiers & GumpEvent::Press)) {
-        if (openJournalBook == this)
-            openJournalBook = nullptr;
-        close();
+    if (messageBox && messageBox->onKey(event))
+        return 1;
+    for (const auto& element : elements_)
+        if ((element->isOnPage(leftPage) || element->isOnPage(leftPage + 1)) && element->onKey(event))
+            return 1;
+    if (isFreshPress(*event) && turning == 0 && !busy) {
+        if (const char* command = BookHost::current().commandForKey(*event))
+            if (runCommand(command, event))
+                return 1;
     }
+    if ((event->key & 0xFF) == EscapeKey && isFreshPress(*event) && !busy && !closed_)
+        beginClose(false);
     return 1;
 }
 
-int JournalBook::onMouse(GumpEvent*)
+int JournalBook::onChar(GumpEvent* event)
 {
-    return 1;
+    if (pagesRendered != 1)
+        return 0;
+    for (const auto& element : elements_)
+        if (element->onChar(event))
+            return 1;
+    return 0;
+}
+
+void JournalBook::close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    BookHost& host = BookHost::current();
+    if (auto* box = static_cast<MessageGump*>(messageBox)) {
+        messageBox = nullptr;
+        box->clearCallback();
+        box->close();
+    }
+    if (inPlaces(bookKind))
+        bookPlaces.rememberedPage[std::size_t(bookKind)] = leftPage;
+    if (isSpellbookLike())
+        bookPlaces.rememberedSection[std::size_t(bookKind)] = section;
+
+    if (loadPending)
+        host.requestLoad(slot);
+    else if (savePending)
+        host.save(slot, pendingLabel.c_str());
+
+    host.setFieldOfView(savedFieldOfView);
+    if (model_) {
+        host.removeModel(model_.get());
+        model_.reset();
+    }
+    host.updateSound();
+    releaseInput();
+    if (currentBook == this)
+        currentBook = nullptr;
+    host.setViewMode(savedViewMode);
+    host.setAvatarControlEnabled(savedAvatarControl);
+    if (savedViewMode == 0)
+        host.showPointer(false);
+    if (boundItem)
+        host.runClosingTrigger(boundItem);
+    boundItem = nullptr;
+    Gump::close();
+}
+
+JournalBook* openJournal(int bookKind, int mode)
+{
+    if (currentBook)
+        return nullptr;
+    Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
+    if (!top)
+        return nullptr;
+    currentBook = new JournalBook(top, bookKind, mode);
+    return currentBook;
+}
+
+JournalBook* findOpenJournal(int bookKind)
+{
+    if (currentBook && !currentBook->isClosed() && (bookKind < 0 || currentBook->bookKind == bookKind))
+        return currentBook;
+    return nullptr;
+}
+
+void closeJournal(int bookKind)
+{
+    if (JournalBook* book = findOpenJournal(bookKind))
+        book->close();
+}
+
+bool closeFinishedBook()
+{
+    if (!currentBook || !currentBook->closeNow)
+        return false;
+    currentBook->close();
+    return true;
 }

@@ -3,8 +3,7 @@
 // flashes with its main bitmap and signals a new note with its alternate one.
 
 #include "ui/BookIconGump.h"
-
-class JournalBook;
+#include "ui/JournalBook.h"
 
 class JournalButton : public BookIconGump {
 public:
@@ -17,10 +16,3 @@ public:
     void startAnimation(int speed, bool alternate) { flash(speed, alternate ? 1 : 0); }
     bool isAnimating() const { return flashing_; }
 };
-
-// The first journal book (kind 18) under the top root, or null; bookKind -1 takes any kind.
-JournalBook* findOpenJournal(int bookKind = -1);
-// Closes the open journal book, when there is one.
-void closeJournal(int bookKind = -1);
-// Closes any open book, then opens a book of the kind in mode 0 under the top root.
-void openJournal(int bookKind = 0);

@@ -63,8 +63,8 @@ MessageGump::MessageGump(Gump* parentGump, const char* text, int callbackIndex, 
 
 MessageGump::~MessageGump()
 {
-    if (openJournalBook && openJournalBook->messageBox == this)
-        openJournalBook->messageBox = nullptr;
+    if (currentBook && currentBook->messageBox == this)
+        currentBook->messageBox = nullptr;
     if (callbackIndex_ != 0)
         if (auto answer = FrameCallbackTable::get(callbackIndex_).answer)
             answer(result_);

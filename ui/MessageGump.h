@@ -33,6 +33,8 @@ public:
     // pressed) for a language (0, 1 or 2).
     static int buttonBitmap(Button button, int state, int language);
 
+    // The box goes without answering anyone.
+    void clearCallback() { callbackIndex_ = 0; }
     int result() const { return result_; }
     int confirmState() const { return confirmState_; }
     int cancelState() const { return cancelState_; }

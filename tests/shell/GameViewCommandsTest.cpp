@@ -222,13 +222,13 @@ TEST_F(GameViewCommandsTest, TheInventoryKeyOpensAndClosesTheBackpackAndTheHandF
 TEST_F(GameViewCommandsTest, PauseOpensOneJournalOnceTheJournalIsAvailable)
 {
     run("pause");
-    EXPECT_EQ(openJournalBook, nullptr);
+    EXPECT_EQ(currentBook, nullptr);
     view->interfaceBar->setAvailable(InterfaceBar::Journal, true);
     run("pause");
-    JournalBook* book = openJournalBook;
+    JournalBook* book = currentBook;
     ASSERT_NE(book, nullptr);
     run("pause");
-    EXPECT_EQ(openJournalBook, book);
+    EXPECT_EQ(currentBook, book);
     EXPECT_EQ(childrenOfKind(JournalBook::Kind), 1);
 }
 

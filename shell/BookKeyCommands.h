@@ -1,0 +1,6 @@
+#pragma once
+// The key commands that open the journal and the spellbook, at a section when the command names one.
+
+class KeymapManager;
+
+void registerBookCommands(KeymapManager* keymap);

@@ -1,0 +1,88 @@
+#include "shell/GameBookHost.h"
+
+#include "audio/SoundManager.h"
+#include "scene/ViewState.h"
+#include "scene/WorldView.h"
+#include "shell/GameApp.h"
+#include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
+#include "shell/KeymapManager.h"
+#include "shell/SaveGameManager.h"
+#include "ui/HudHost.h"
+
+namespace {
+
+WorldView* view()
+{
+    return gameApp ? gameApp->worldView : nullptr;
+}
+
+ViewState* viewState()
+{
+    GameViewGump* gump = gameViewGump();
+    return gump ? &gump->world().viewState() : nullptr;
+}
+
+} // namespace
+
+float GameBookHost::fieldOfView() const
+{
+    return view() ? view()->fovX() : 60.0f;
+}
+
+void GameBookHost::setFieldOfView(float degrees)
+{
+    if (WorldView* worldView = view())
+        worldView->setFieldOfView(degrees);
+}
+
+const char* GameBookHost::commandForKey(const GumpEvent& event)
+{
+    if (!keymapManager)
+        return nullptr;
+    const KeyCommand* command = keymapManager->findCommandByCode(KeymapManager::keyCodeFromEvent(event));
+    return command ? command->name.c_str() : nullptr;
+}
+
+int GameBookHost::viewMode() const
+{
+    ViewState* state = viewState();
+    return state ? state->getMode() : 1;
+}
+
+void GameBookHost::setViewMode(int mode)
+{
+    if (ViewState* state = viewState())
+        state->setMode(mode);
+}
+
+int GameBookHost::findSoundTemplate(const char* name) const
+{
+    return HudHost::current().findSoundTemplate(name);
+}
+
+int GameBookHost::findSoundCategory(const char* name) const
+{
+    return HudHost::current().findSoundCategory(name);
+}
+
+void GameBookHost::playTemplate(int templateId, int category)
+{
+    HudHost::current().playTemplate(templateId, category);
+}
+
+void GameBookHost::updateSound()
+{
+    if (soundManager)
+        soundManager->update();
+}
+
+void GameBookHost::requestLoad(int slot)
+{
+    SaveGameManager::requestLoad(slot);
+}
+
+void GameBookHost::save(int slot, const char* label)
+{
+    SaveGameManager::save(slot, nullptr, label);
+}

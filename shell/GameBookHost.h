@@ -1,0 +1,20 @@
+#pragma once
+// The journal book's view of the running game: the world view, the view state, the key map, the
+// interface sounds and the save games.
+
+#include "ui/BookHost.h"
+
+class GameBookHost : public BookHost {
+public:
+    float fieldOfView() const override;
+    void setFieldOfView(float degrees) override;
+    const char* commandForKey(const GumpEvent& event) override;
+    int viewMode() const override;
+    void setViewMode(int mode) override;
+    int findSoundTemplate(const char* name) const override;
+    int findSoundCategory(const char* name) const override;
+    void playTemplate(int templateId, int category) override;
+    void updateSound() override;
+    void requestLoad(int slot) override;
+    void save(int slot, const char* label) override;
+};

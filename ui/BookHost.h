@@ -1,0 +1,61 @@
+#pragma once
+// What a journal book asks of the game around it: the world view's interface scene and field of
+// view, the book's model, the key-map command of a key, the view mode and avatar control it
+// freezes, its sounds, and the save, load, spell and trigger work done when it closes. The game
+// installs its own; tests install theirs. The defaults answer "nothing".
+
+#include <memory>
+
+#include "ui/BookModel.h"
+
+struct GumpEvent;
+class Item;
+
+class BookHost {
+public:
+    virtual ~BookHost() = default;
+
+    // The model of the mode's item type, placed for the mode and shown in the world view's
+    // interface scene (the world frozen behind it); null when it cannot be made.
+    virtual std::unique_ptr<BookModel> createModel(int /*mode*/) { return nullptr; }
+    // Takes the model out of the interface scene and leaves the scene.
+    virtual void removeModel(BookModel* /*model*/) {}
+    virtual float fieldOfView() const { return 60.0f; }
+    virtual void setFieldOfView(float /*degrees*/) {}
+    // Screen pixels per gump unit, each axis.
+    virtual float screenScaleX() const { return 1.0f; }
+    virtual float screenScaleY() const { return 1.0f; }
+
+    // The name of the key-map command bound to the key of the event, or null.
+    virtual const char* commandForKey(const GumpEvent& /*event*/) { return nullptr; }
+
+    // The view state's interaction mode (0 mouse-look, 1 pointer) and the avatar-control enable.
+    virtual int viewMode() const { return 1; }
+    virtual void setViewMode(int /*mode*/) {}
+    virtual bool avatarControlEnabled() const { return false; }
+    virtual void setAvatarControlEnabled(bool /*on*/) {}
+    virtual void showPointer(bool /*shown*/) {}
+    // Ends a running death sequence and the camera's controlled mode (cancelling a readied spell).
+    virtual void prepareForBook() {}
+    virtual void toggleMovementSpeed() {}
+
+    // Sound templates and categories by name: the id, or -1 when missing.
+    virtual int findSoundTemplate(const char* /*name*/) const { return -1; }
+    virtual int findSoundCategory(const char* /*name*/) const { return -1; }
+    virtual void playTemplate(int /*templateId*/, int /*category*/) {}
+    // The sound manager's per-frame update, when sound runs and no movie holds it paused.
+    virtual void updateSound() {}
+
+    // Asked when the book has closed: the main loop loads the slot, or the game is saved at once.
+    virtual void requestLoad(int /*slot*/) {}
+    virtual void save(int /*slot*/, const char* /*label*/) {}
+    // Readies the spell for the avatar (ending the camera's controlled mode first).
+    virtual void readySpell(int /*spell*/) {}
+    // Runs the item's closing trigger (trigger 1).
+    virtual void runClosingTrigger(Item* /*item*/) {}
+
+    // The installed host; a default one while none is.
+    static BookHost& current();
+    // Installs host (borrowed; null restores the default) and answers the one it replaced.
+    static BookHost* install(BookHost* host);
+};
