@@ -10,6 +10,9 @@
 
 struct GumpEvent;
 class Item;
+namespace win {
+struct PALETTEENTRY;
+}
 
 class BookHost {
 public:
@@ -22,6 +25,8 @@ public:
     virtual void removeModel(BookModel* /*model*/) {}
     virtual float fieldOfView() const { return 60.0f; }
     virtual void setFieldOfView(float /*degrees*/) {}
+    // The game palette (256 entries) page canvases are drawn with, or null.
+    virtual const win::PALETTEENTRY* palette() const { return nullptr; }
     // Screen pixels per gump unit, each axis.
     virtual float screenScaleX() const { return 1.0f; }
     virtual float screenScaleY() const { return 1.0f; }

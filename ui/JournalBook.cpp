@@ -5,8 +5,12 @@
 #include <cstring>
 
 #include "Gumps/GumpDispatcher.h"
+#include "Gumps/GumpLibrary.h"
+#include "core/Canvas.h"
+#include "scene/BitmapManager.h"
 #include "ui/BookElement.h"
 #include "ui/BookHost.h"
+#include "ui/BookPageArt.h"
 #include "ui/BookPlaces.h"
 #include "ui/MessageGump.h"
 
@@ -141,6 +145,11 @@ void JournalBook::startTurn(int direction, int targetSection, int targetPage)
     BookHost& host = BookHost::current();
     turning = direction;
     pagesRendered = 0;
+    // The turning page is drawn again without its corner mark.
+    if (auto canvas = makePageCanvas()) {
+        const int index = direction > 0 ? 1 : 0;
+        renderPage(index, direction > 0 ? RightPage : LeftPage, pageBackgrounds[std::size_t(index)], *canvas);
+    }
     const bool animated = model_ && model_->hasAnimation();
     if (animated) {
         busy = 1;
@@ -156,6 +165,12 @@ void JournalBook::startTurn(int direction, int targetSection, int targetPage)
     openSection(targetSection, targetPage);
     turnJustStarted = 1;
     flipped = 0;
+    // The spread now shown stays on the turning leaf while the next rendering draws the new one.
+    releaseSlot(2);
+    releaseSlot(3);
+    pageSlots_[2] = pageSlots_[0];
+    pageSlots_[3] = pageSlots_[1];
+    pageSlots_[0] = pageSlots_[1] = PageSlot{};
     // Without an animation nothing would report the turn complete: it ends at once.
     if (!animated && !closed_)
         turning = 0;
@@ -392,6 +407,8 @@ void JournalBook::close()
         bookPlaces.rememberedPage[std::size_t(bookKind)] = leftPage;
     if (isSpellbookLike())
         bookPlaces.rememberedSection[std::size_t(bookKind)] = section;
+    for (int i = 0; i < int(pageSlots_.size()); ++i)
+        releaseSlot(i);
 
     if (loadPending)
         host.requestLoad(slot);
@@ -415,6 +432,113 @@ void JournalBook::close()
         host.runClosingTrigger(boundItem);
     boundItem = nullptr;
     Gump::close();
+}
+
+std::unique_ptr<Canvas> JournalBook::makePageCanvas() const
+{
+    auto canvas = std::make_unique<Canvas>();
+    const int height = mode == SmallPageMode ? 128 : 256;
+    if (!canvas->create(256, height, gumps::displayBits == 16 ? 16 : 8, nullptr, 0))
+        return nullptr;
+    if (const win::PALETTEENTRY* palette = BookHost::current().palette())
+        canvas->setPalette(palette);
+    return canvas;
+}
+
+int JournalBook::texturesHeld() const
+{
+    int held = 0;
+    for (const PageSlot& slot : pageSlots_)
+        held += slot.id != 0 ? 1 : 0;
+    return held;
+}
+
+void JournalBook::showSlot(int texture, int slot)
+{
+    if (model_ && pageSlots_[std::size_t(slot)].id != 0)
+        model_->replaceTexture(texture, pageSlots_[std::size_t(slot)].id);
+}
+
+void JournalBook::releaseSlot(int slot)
+{
+    PageSlot& held = pageSlots_[std::size_t(slot)];
+    if (held.id == 0)
+        return;
+    if (model_)
+        model_->restoreTexture(held.id);
+    if (currentBitmapManager)
+        currentBitmapManager->releaseTextureId(held.id, held.word);
+    held = PageSlot{};
+}
+
+void JournalBook::renderPages()
+{
+    if (pagesRendered == 1)
+        return;
+    auto canvas = makePageCanvas();
+    if (!canvas)
+        return;
+    if (turning == 1) {
+        if (flipped && !turnJustStarted) {
+            showSlot(LeftPage, 0);
+            flipped = 0;
+        } else {
+            showSlot(LeftPage, 2);
+        }
+        showSlot(LeafFront, 3);
+    } else if (turning == -1) {
+        showSlot(LeafBack, 2);
+        showSlot(RightPage, 3);
+    }
+    turnJustStarted = 0;
+
+    int textures[2] = {turning == 1 ? LeafBack : LeftPage, turning == -1 ? LeafFront : RightPage};
+    int pages = 2;
+    if (mode == ScrollMode || mode == BuyMode || mode == SellMode) {
+        textures[0] = SinglePage;
+        pages = 1;
+    } else if (mode == SmallPageMode) {
+        textures[0] = SmallPage;
+        pages = 1;
+    }
+    for (int index = 0; index < pages; ++index) {
+        const int background = BookPageArt::background(bookKind, mode, section, leftPage, index);
+        pageBackgrounds[std::size_t(index)] = background;
+        renderPage(index, textures[index], background, *canvas);
+    }
+    pagesRendered = 1;
+}
+
+void JournalBook::renderPage(int index, int texture, int background, Canvas& canvas)
+{
+    {
+        gumps::CanvasScope scope(&canvas);
+        BookPageArt::drawBitmap(background, 0, 0);
+        if (bookKind == Journal && section == 5 && index == 1)
+            optionsShown = 1;
+        const int page = leftPage + index;
+        for (const auto& element : elements_)
+            if (element->isOnPage(page))
+                element->draw();
+        if (turning == 0) {
+            if (index == 0 && (section > 0 || leftPage > 0))
+                BookPageArt::drawBitmap(BookPageArt::BackCornerMark, 0, 0);
+            if (index == 1 && (section + 1 < sectionCount || leftPage + 2 < pageCount))
+                BookPageArt::drawBitmap(BookPageArt::ForwardCornerMark, 224, 0);
+        }
+    }
+    if (!currentBitmapManager)
+        return;
+    std::uint32_t word = 0;
+    const int id = currentBitmapManager->allocTextureId(word);
+    // Without a free id the page keeps what it showed.
+    if (id < 0)
+        return;
+    releaseSlot(index);
+    currentBitmapManager->setMemoryBitmap(id, word, BookPageArt::bitmapFromCanvas(canvas));
+    pageSlots_[std::size_t(index)] = PageSlot{id, word};
+    if (model_)
+        model_->replaceTexture(texture, id);
 }
 
 JournalBook* openJournal(int bookKind, int mode)

@@ -4,6 +4,7 @@
 // and draws its pages as textures of that model; while open it holds the input grab, so the world
 // is frozen and the book steps its own animation and sound. At most one is open: currentBook.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ui/BookModel.h"
 
 class BookElement;
+class Canvas;
 class Item;
 
 class JournalBook : public Gump {
@@ -70,6 +72,17 @@ public:
     // Opens a notice with one button as the book's message, unless it has one.
     void showMessage(const char* text);
 
+    // Renders the spread into page textures of the model unless pagesRendered says it is done.
+    void renderPages();
+    // Draws page leftPage + index on the canvas and shows it on the model's material `texture`.
+    void renderPage(int index, int texture, int background, Canvas& canvas);
+    // A page canvas: 256 wide, 128 high for small pages, else 256; of the gump display's depth.
+    std::unique_ptr<Canvas> makePageCanvas() const;
+    // In-memory texture ids the book holds (at most four: two spreads).
+    int texturesHeld() const;
+    // The in-memory texture id of a page slot (0, 1 this spread, 2, 3 the previous), 0 for none.
+    int pageTexture(int slot) const { return pageSlots_[std::size_t(slot)].id; }
+
     // Takes ownership; the newest element is offered events first.
     BookElement* addElement(std::unique_ptr<BookElement> element);
     void clearElements();
@@ -114,8 +127,18 @@ public:
     int soundTemplate = -1;
     int closeSound = -1;
     int turnSound = -1;
+    // The background bitmaps last drawn on the left and right page.
+    std::array<int, 2> pageBackgrounds{{0, 0}};
 
 private:
+    struct PageSlot {
+        int id = 0;  // in-memory texture id, 0 none
+        std::uint32_t word = 0;
+    };
+    // Shows the slot's page on the model's material `texture`, when it holds one.
+    void showSlot(int texture, int slot);
+    void releaseSlot(int slot);
+
     bool isSpellbookLike() const { return bookKind == Journal || bookKind == Spellbook; }
     void startTurn(int direction, int targetSection, int targetPage);
     // The page under a picked texture (leftPage or leftPage + 1), -1 for none.
@@ -125,6 +148,7 @@ private:
 
     std::unique_ptr<BookModel> model_;
     std::vector<std::unique_ptr<BookElement>> elements_;
+    std::array<PageSlot, 5> pageSlots_{};
     bool closed_ = false;
 };
 
