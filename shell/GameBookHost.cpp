@@ -71,6 +71,18 @@ void GameBookHost::playTemplate(int templateId, int category)
     HudHost::current().playTemplate(templateId, category);
 }
 
+void GameBookHost::setVolume(int channel, int percent)
+{
+    if (!soundManager)
+        return;
+    if (channel == 1)
+        soundManager->setMasterVolume(percent, true);
+    else if (channel == 2)
+        soundManager->setMusicVolume(percent, true);
+    else if (channel == 3)
+        soundManager->setSpeechVolumeAll(percent, true);
+}
+
 void GameBookHost::updateSound()
 {
     if (soundManager)

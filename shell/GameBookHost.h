@@ -14,6 +14,7 @@ public:
     int findSoundTemplate(const char* name) const override;
     int findSoundCategory(const char* name) const override;
     void playTemplate(int templateId, int category) override;
+    void setVolume(int channel, int percent) override;
     void updateSound() override;
     void requestLoad(int slot) override;
     void save(int slot, const char* label) override;

@@ -48,6 +48,8 @@ public:
     virtual int findSoundTemplate(const char* /*name*/) const { return -1; }
     virtual int findSoundCategory(const char* /*name*/) const { return -1; }
     virtual void playTemplate(int /*templateId*/, int /*category*/) {}
+    // Sets and stores volume channel 1 (master), 2 (music) or 3 (speech), 0 to 100.
+    virtual void setVolume(int /*channel*/, int /*percent*/) {}
     // The sound manager's per-frame update, when sound runs and no movie holds it paused.
     virtual void updateSound() {}
 
