@@ -8,7 +8,9 @@
 #include "shell/GameViewWorld.h"
 #include "shell/KeymapManager.h"
 #include "shell/SaveGameManager.h"
+#include "shell/WorldClock.h"
 #include "ui/HudHost.h"
+#include "world/GameMap.h"
 
 namespace {
 
@@ -34,6 +36,16 @@ void GameBookHost::setFieldOfView(float degrees)
 {
     if (WorldView* worldView = view())
         worldView->setFieldOfView(degrees);
+}
+
+int GameBookHost::gameDay() const
+{
+    return worldClock ? int(worldClock->clock.day) : 0;
+}
+
+int GameBookHost::currentMap() const
+{
+    return gameApp && gameApp->currentMap ? gameApp->currentMap->number : 0;
 }
 
 const char* GameBookHost::commandForKey(const GumpEvent& event)

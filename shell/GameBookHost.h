@@ -7,6 +7,8 @@
 class GameBookHost : public BookHost {
 public:
     float fieldOfView() const override;
+    int gameDay() const override;
+    int currentMap() const override;
     void setFieldOfView(float degrees) override;
     const char* commandForKey(const GumpEvent& event) override;
     int viewMode() const override;

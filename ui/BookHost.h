@@ -31,6 +31,10 @@ public:
     virtual float screenScaleX() const { return 1.0f; }
     virtual float screenScaleY() const { return 1.0f; }
 
+    // The world clock's day count (days since the game began) and the current map.
+    virtual int gameDay() const { return 0; }
+    virtual int currentMap() const { return 0; }
+
     // The name of the key-map command bound to the key of the event, or null.
     virtual const char* commandForKey(const GumpEvent& /*event*/) { return nullptr; }
 

@@ -12,6 +12,7 @@
 #include "ui/BookHost.h"
 #include "ui/BookPageArt.h"
 #include "ui/BookPlaces.h"
+#include "ui/BookSections.h"
 #include "ui/MessageGump.h"
 
 JournalBook* currentBook = nullptr;
@@ -131,13 +132,35 @@ void JournalBook::openSection(int newSection, int page)
         clearElements();
         hasText = 0;
         textPageCount = 0;
+        text_.clear();
+        textRegions_.clear();
         pageCount = 2;
         if (mode == ScrollMode || mode == BuyMode || mode == SellMode || mode == SmallPageMode)
             pageCount = 1;
+        BookSections::build(*this);
     }
     if (page < 0)
         page = std::max(pageCount - 1, 0) & ~1;
     leftPage = page;
+}
+
+int JournalBook::setText(std::string text, std::vector<TextRegion> regions, int font)
+{
+    text_ = std::move(text);
+    textRegions_ = std::move(regions);
+    layout_.pen.font = font;
+    return layOutText();
+}
+
+int JournalBook::layOutText()
+{
+    textStrings_[0] = text_.c_str();
+    layout_.setText(TextRegionList(textRegions_.data(), int(textRegions_.size())), textStrings_, 1);
+    const int pages = layout_.page + 1;
+    layout_.rewind();
+    pageCount = textPageCount = pages;
+    hasText = 1;
+    return pages;
 }
 
 void JournalBook::startTurn(int direction, int targetSection, int targetPage)
@@ -520,6 +543,8 @@ void JournalBook::renderPage(int index, int texture, int background, Canvas& can
         for (const auto& element : elements_)
             if (element->isOnPage(page))
                 element->draw();
+        if (hasText && page < textPageCount)
+            layout_.gotoPage(page);
         if (turning == 0) {
             if (index == 0 && (section > 0 || leftPage > 0))
                 BookPageArt::drawBitmap(BookPageArt::BackCornerMark, 0, 0);

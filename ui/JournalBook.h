@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Gumps/Gump.h"
+#include "Gumps/TextLayout.h"
+#include "Gumps/TextRegion.h"
 #include "ui/BookModel.h"
 
 class BookElement;
@@ -83,6 +85,15 @@ public:
     // The in-memory texture id of a page slot (0, 1 this spread, 2, 3 the previous), 0 for none.
     int pageTexture(int slot) const { return pageSlots_[std::size_t(slot)].id; }
 
+    // The section's text laid out in the regions from the pen font: pageCount and textPageCount
+    // become its number of pages, hasText 1. Answers the number of pages.
+    int setText(std::string text, std::vector<TextRegion> regions, int font);
+    // Lays the section's text out again (after its regions changed); its number of pages.
+    int layOutText();
+    const std::string& text() const { return text_; }
+    std::vector<TextRegion>& textRegions() { return textRegions_; }
+    TextLayout& layout() { return layout_; }
+
     // Takes ownership; the newest element is offered events first.
     BookElement* addElement(std::unique_ptr<BookElement> element);
     void clearElements();
@@ -148,6 +159,11 @@ private:
 
     std::unique_ptr<BookModel> model_;
     std::vector<std::unique_ptr<BookElement>> elements_;
+    std::string text_;
+    // The layout reads its strings through this array while it replays.
+    const char* textStrings_[1] = {""};
+    std::vector<TextRegion> textRegions_;
+    TextLayout layout_;
     std::array<PageSlot, 5> pageSlots_{};
     bool closed_ = false;
 };

@@ -1,0 +1,166 @@
+// Book texts on pages (books, scrolls and notes) and the diary: its entries, headings and the
+// notes section.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Gumps/BookArchive.h"
+#include "Gumps/GumpDispatcher.h"
+#include "shell/GameState.h"
+#include "tests/Gumps/TestFonts.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tests/support/TempDir.h"
+#include "ui/BookHost.h"
+#include "ui/BookPlaces.h"
+#include "ui/BookTextPages.h"
+#include "ui/DiaryNotes.h"
+#include "ui/JournalBook.h"
+
+namespace {
+
+std::string u32(std::uint32_t v)
+{
+    return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
+}
+
+std::string entryOf(const std::string& text)
+{
+    return u32(4) + u32(0) + u32(std::uint32_t(text.size())) + text;
+}
+
+struct ClockHost : BookHost {
+    int gameDay() const override { return day; }
+    int currentMap() const override { return map; }
+    int day = 0;
+    int map = 3;
+};
+
+struct BookTextsTest : ::testing::Test {
+    BookTextsTest()
+    {
+        previousHost = BookHost::install(&host);
+        previousFolder = dataFolder;
+        dataFolder = folder.path();
+        std::filesystem::create_directories(folder.file("savegame"));
+        bookPlaces.reset();
+        root = new Gump;
+        root->rect = Rect{0, 0, 640, 480};
+        dispatcher.pushGump(root);
+    }
+    ~BookTextsTest() override
+    {
+        closeJournal();
+        dispatcher.removeAllRoots();
+        BookArchive::close();
+        dataFolder = previousFolder;
+        BookHost::install(previousHost);
+        bookPlaces.reset();
+    }
+    std::string diary() const
+    {
+        std::ifstream in(folder.file("savegame/diary.txt"), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void archive(const std::vector<std::string>& texts)
+    {
+        testsupport::ArchiveWriter writer(int(texts.size()));
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            writer.entry(int(i), entryOf(texts[i]));
+        ASSERT_TRUE(writer.writeTo(folder.file("books-en.flx")));
+        ASSERT_TRUE(BookArchive::open(folder.file("books-en.flx")));
+    }
+
+    testfonts::Installed fonts;
+    testsupport::TempDir folder;
+    ClockHost host;
+    BookHost* previousHost = nullptr;
+    std::string previousFolder;
+    GumpDispatcher dispatcher;
+    Gump* root = nullptr;
+};
+
+TEST_F(BookTextsTest, DiaryEntriesTakeHeadingsOnlyWhenTheDayChanges)
+{
+    DiaryNotes::updated = false;
+    DiaryNotes::appendEntry("Met the smith.", false);
+    EXPECT_TRUE(DiaryNotes::updated);
+    EXPECT_EQ(diary(), "Day 1: Met the smith.\n");
+    DiaryNotes::appendEntry("Bought a sword.\n", false);
+    host.day = 30;
+    DiaryNotes::appendEntry("Later.", false);
+    EXPECT_EQ(diary(), std::string("Day 1: Met the smith.\n") + DiaryNotes::Separator + "Bought a sword.\n" +
+                           DiaryNotes::Separator + "Month 2, Day 3: Later.\n");
+    EXPECT_EQ(bookPlaces.diaryDay, 30);
+
+    // A real-date heading stores day 0: a later real-date entry and a day-0 entry get none.
+    std::remove(folder.file("savegame/diary.txt").c_str());
+    DiaryNotes::appendEntry("A note.", true);
+    const std::string first = diary();
+    EXPECT_NE(first.find(": A note.\n"), std::string::npos);
+    EXPECT_NE(first.rfind("Day", 0), 0u);
+    host.day = 0;
+    DiaryNotes::appendEntry("Same day.", false);
+    EXPECT_EQ(diary(), first + DiaryNotes::Separator + "Same day.\n");
+
+    EXPECT_EQ(DiaryNotes::dayHeading(27), "Day 28: ");
+    EXPECT_EQ(DiaryNotes::dayHeading(28), "Month 2, Day 1: ");
+}
+
+TEST_F(BookTextsTest, TheNotesSectionShowsTheDiaryOrItsTitle)
+{
+    JournalBook* book = openJournal();
+    ASSERT_NE(book, nullptr);
+    book->openSection(3, 0);
+    EXPECT_EQ(book->text(), "Journal Notes");
+    EXPECT_EQ(book->hasText, 1);
+    closeJournal();
+    DiaryNotes::appendEntry("Met the smith.", false);
+    book = openJournal();
+    EXPECT_EQ(book->section, 3) << "the journal reopens at the notes";
+    EXPECT_EQ(book->text(), "Day 1: Met the smith.\n");
+    EXPECT_EQ(book->pageCount, 1);
+    EXPECT_EQ(book->textPageCount, 1);
+}
+
+TEST_F(BookTextsTest, BooksScrollsAndNotesLayOutTheirTexts)
+{
+    archive({"A`pB", "One line", "One\nTwo\n", "1\n2\n3\n4"});
+    // A book of two pages: the page break.
+    JournalBook* book = openJournal(2, JournalBook::BookMode);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->text(), "A\x0B" "B");
+    EXPECT_EQ(book->pageCount, 2);
+    ASSERT_EQ(book->textRegions().size(), 1u);
+    EXPECT_EQ(book->textRegions()[0].left, 45);
+    EXPECT_EQ(book->layout().pen.font, 11);
+    closeJournal();
+
+    // Notes: one line from 76 - 6.5, two lines keep 63 (a final line feed is not a line), four from 50.
+    struct Note {
+        int text;
+        int top;
+    };
+    for (const Note& note : {Note{2, 69}, Note{3, 63}, Note{4, 50}}) {
+        SCOPED_TRACE(note.text);
+        book = BookTextPages::openSmallPage(note.text);
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(currentBook, book);
+        EXPECT_EQ(book->mode, JournalBook::SmallPageMode);
+        EXPECT_EQ(book->textRegions()[0].top, note.top);
+        closeJournal();
+    }
+    // Notes went to the diary, under the real date on map 14.
+    EXPECT_NE(diary().find("Day 1: One line\n"), std::string::npos);
+    host.map = 14;
+    BookTextPages::openSmallPage(2);
+    EXPECT_EQ(bookPlaces.diaryDay, 0);
+    EXPECT_EQ(diary().find("Day 1: ", 1), std::string::npos);
+}
+
+} // namespace
