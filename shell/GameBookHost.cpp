@@ -1,6 +1,7 @@
 #include "shell/GameBookHost.h"
 
 #include "audio/SoundManager.h"
+#include "npc/NPCRecord.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
@@ -46,6 +47,23 @@ int GameBookHost::gameDay() const
 int GameBookHost::currentMap() const
 {
     return gameApp && gameApp->currentMap ? gameApp->currentMap->number : 0;
+}
+
+Vitals GameBookHost::vitals() const
+{
+    const NPCRecord& avatar = npcTable[0];
+    Vitals v;
+    v.strength = avatar.strength;
+    v.dexterity = avatar.dexterity;
+    v.intelligence = avatar.intelligence;
+    v.hitPoints = avatar.hitPoints;
+    v.maxHitPoints = avatar.maxHitPoints;
+    v.mana = avatar.mana;
+    v.gold = HudHost::current().avatarGold();
+    for (std::size_t i = 0; i < v.skills.size(); ++i)
+        v.skills[i] = avatar.skills[i];
+    v.circle = NPCRecord::getSpellCircle();
+    return v;
 }
 
 const char* GameBookHost::commandForKey(const GumpEvent& event)

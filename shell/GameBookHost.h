@@ -9,6 +9,7 @@ public:
     float fieldOfView() const override;
     int gameDay() const override;
     int currentMap() const override;
+    Vitals vitals() const override;
     void setFieldOfView(float degrees) override;
     const char* commandForKey(const GumpEvent& event) override;
     int viewMode() const override;

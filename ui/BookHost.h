@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ui/BookModel.h"
+#include "ui/VitalsText.h"
 
 struct GumpEvent;
 class Item;
@@ -34,6 +35,9 @@ public:
     // The world clock's day count (days since the game began) and the current map.
     virtual int gameDay() const { return 0; }
     virtual int currentMap() const { return 0; }
+
+    // The avatar's vitals as the journal shows them.
+    virtual Vitals vitals() const { return {}; }
 
     // The name of the key-map command bound to the key of the event, or null.
     virtual const char* commandForKey(const GumpEvent& /*event*/) { return nullptr; }

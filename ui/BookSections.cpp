@@ -1,14 +1,49 @@
 #include "ui/BookSections.h"
 
+#include "Gumps/BookArchive.h"
+#include "ui/BookHost.h"
+
 #include "ui/BookTextPages.h"
 #include "ui/DiaryNotes.h"
 #include "ui/JournalBook.h"
+#include "ui/VitalsText.h"
+
+namespace {
+
+constexpr std::uint8_t Box = TextRegion::TextBox;
+constexpr int TextFont = 11;
+
+void buildJournalSection(JournalBook& book)
+{
+    switch (book.section) {
+    case 1:
+        book.setText(VitalsText::make(BookHost::current().vitals()),
+                     {{65, 54, 220, 210, 0, 255, std::uint8_t(Box | TextRegion::NotOnOdd)},
+                      {45, 54, 195, 210, 0, 255, std::uint8_t(Box | TextRegion::NotOnEven)}},
+                     TextFont);
+        break;
+    case 2:
+        book.setText(BookArchive::readText(1),
+                     {{50, 140, 235, 240, 0, 0, Box}, {20, 140, 205, 240, 1, 1, Box}, {50, 48, 205, 240, 2, 255, Box}},
+                     TextFont);
+        break;
+    case 3: DiaryNotes::buildPages(book); break;
+    case 4:
+        book.setText(BookArchive::readText(2),
+                     {{48, 140, 220, 235, 0, 0, Box}, {29, 125, 105, 185, 0, 0, TextRegion::Exclusion},
+                      {48, 36, 220, 255, 1, 255, Box}},
+                     TextFont);
+        break;
+    default: break;
+    }
+}
+
+} // namespace
 
 void BookSections::build(JournalBook& book)
 {
     if (book.bookKind == JournalBook::Journal) {
-        if (book.section == 3)
-            DiaryNotes::buildPages(book);
+        buildJournalSection(book);
         return;
     }
     if (book.bookKind == JournalBook::Spellbook)

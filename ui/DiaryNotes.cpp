@@ -4,8 +4,9 @@
 #include <ctime>
 
 #include "shell/GameState.h"
-#include "talk/LineTranslation.h"
+#include "talk/ConversationLine.h"
 #include "ui/BookHost.h"
+#include "ui/BookLines.h"
 #include "ui/BookPlaces.h"
 #include "ui/JournalBook.h"
 
@@ -14,12 +15,6 @@ bool DiaryNotes::updated = false;
 namespace {
 
 constexpr int DaysInMonth = 28;
-
-std::string line(int number, const char* english)
-{
-    const auto translated = translateLineByNumber(number, english);
-    return translated ? translated->getText() : english;
-}
 
 std::string realDate()
 {
@@ -36,11 +31,11 @@ std::string realDate()
 std::string DiaryNotes::dayHeading(int day)
 {
     char text[160];
-    const std::string dayWord = line(99, "Day");
+    const std::string dayWord = BookLines::get(99, "Day");
     if (day < DaysInMonth) {
         std::snprintf(text, sizeof text, "%s %d: ", dayWord.c_str(), day + 1);
     } else {
-        const std::string month = line(98, "Month");
+        const std::string month = BookLines::get(98, "Month");
         std::snprintf(text, sizeof text, "%s %d, %s %d: ", month.c_str(), day / DaysInMonth + 1, dayWord.c_str(),
                       day % DaysInMonth + 1);
     }
@@ -84,7 +79,7 @@ void DiaryNotes::buildPages(JournalBook& book)
             text.append(buffer, read);
         std::fclose(file);
     } else {
-        text = line(27, "Journal Notes");
+        text = BookLines::get(27, "Journal Notes");
     }
     book.setText(std::move(text), {TextRegion{45, 45, 220, 245, 0, 255, TextRegion::TextBox}}, 12);
 }

@@ -163,4 +163,20 @@ TEST_F(BookTextsTest, BooksScrollsAndNotesLayOutTheirTexts)
     EXPECT_EQ(diary().find("Day 1: ", 1), std::string::npos);
 }
 
+TEST_F(BookTextsTest, JournalSectionsShowVitalsHistoryAndBestiary)
+{
+    archive({"Long ago`pand then", "Wolves"});
+    JournalBook* book = openJournal();
+    ASSERT_NE(book, nullptr);
+    book->openSection(1, 0);
+    EXPECT_EQ(book->text().rfind("\x0C\x0C\t\tVitals\n", 0), 0u);
+    EXPECT_EQ(book->pageCount, 2) << "the skills start on the right page";
+    book->openSection(2, 0);
+    EXPECT_EQ(book->text(), "Long ago\x0B" "and then");
+    EXPECT_EQ(book->pageCount, 2);
+    book->openSection(4, 0);
+    EXPECT_EQ(book->text(), "Wolves");
+    EXPECT_EQ(book->hasText, 1);
+}
+
 } // namespace
