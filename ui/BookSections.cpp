@@ -6,6 +6,7 @@
 #include "ui/BookTextPages.h"
 #include "ui/DiaryNotes.h"
 #include "ui/JournalBook.h"
+#include "ui/JournalContents.h"
 #include "ui/VitalsText.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr int TextFont = 11;
 void buildJournalSection(JournalBook& book)
 {
     switch (book.section) {
+    case 0: JournalContents::build(book); break;
     case 1:
         book.setText(VitalsText::make(BookHost::current().vitals()),
                      {{65, 54, 220, 210, 0, 255, std::uint8_t(Box | TextRegion::NotOnOdd)},

@@ -108,7 +108,9 @@ JournalBook::JournalBook(Gump* parentGump, int kindOfBook, int bookMode)
 
 JournalBook::~JournalBook()
 {
-    clearElements();
+    heldElement = nullptr;
+    elements_.clear();
+    retiredElements_.clear();
     if (currentBook == this)
         currentBook = nullptr;
 }
@@ -116,6 +118,9 @@ JournalBook::~JournalBook()
 void JournalBook::clearElements()
 {
     heldElement = nullptr;
+    ++elementGeneration_;
+    for (auto& element : elements_)
+        retiredElements_.push_back(std::move(element));
     elements_.clear();
 }
 
@@ -284,16 +289,25 @@ int JournalBook::pageOfTexture(int texture) const
     return -1;
 }
 
-int JournalBook::offerClick(GumpEvent* event, int page, int u, int v)
+template <class Offer>
+int JournalBook::offerToElements(Offer offer)
 {
-    for (const auto& element : elements_)
-        if (element->isOnPage(page) && element->onClick(event, u, v))
+    // An element may open another section: the offer ends with the list it was made to.
+    const std::uint32_t generation = elementGeneration_;
+    for (std::size_t i = 0; i < elements_.size() && generation == elementGeneration_; ++i)
+        if (offer(*elements_[i]))
             return 1;
     return 0;
 }
 
+int JournalBook::offerClick(GumpEvent* event, int page, int u, int v)
+{
+    return offerToElements([&](BookElement& element) { return element.isOnPage(page) && element.onClick(event, u, v); });
+}
+
 int JournalBook::onMouse(GumpEvent* event)
 {
+    retiredElements_.clear();
     if (messageBox && messageBox->onMouse(event))
         return 1;
     if (turning != 0 || busy)
@@ -390,11 +404,13 @@ bool JournalBook::runCommand(const char* command, GumpEvent* event)
 
 int JournalBook::onKey(GumpEvent* event)
 {
+    retiredElements_.clear();
     if (messageBox && messageBox->onKey(event))
         return 1;
-    for (const auto& element : elements_)
-        if ((element->isOnPage(leftPage) || element->isOnPage(leftPage + 1)) && element->onKey(event))
-            return 1;
+    if (offerToElements([&](BookElement& element) {
+            return (element.isOnPage(leftPage) || element.isOnPage(leftPage + 1)) && element.onKey(event);
+        }))
+        return 1;
     if (isFreshPress(*event) && turning == 0 && !busy) {
         if (const char* command = BookHost::current().commandForKey(*event))
             if (runCommand(command, event))
@@ -407,12 +423,10 @@ int JournalBook::onKey(GumpEvent* event)
 
 int JournalBook::onChar(GumpEvent* event)
 {
+    retiredElements_.clear();
     if (pagesRendered != 1)
         return 0;
-    for (const auto& element : elements_)
-        if (element->onChar(event))
-            return 1;
-    return 0;
+    return offerToElements([&](BookElement& element) { return element.onChar(event) != 0; });
 }
 
 void JournalBook::close()
@@ -496,6 +510,7 @@ void JournalBook::releaseSlot(int slot)
 
 void JournalBook::renderPages()
 {
+    retiredElements_.clear();
     if (pagesRendered == 1)
         return;
     auto canvas = makePageCanvas();

@@ -155,10 +155,16 @@ private:
     // The page under a picked texture (leftPage or leftPage + 1), -1 for none.
     int pageOfTexture(int texture) const;
     int offerClick(GumpEvent* event, int page, int u, int v);
+    template <class Offer>
+    int offerToElements(Offer offer);
     bool runCommand(const char* command, GumpEvent* event);
 
     std::unique_ptr<BookModel> model_;
     std::vector<std::unique_ptr<BookElement>> elements_;
+    // Elements of a section left while one of them was handling an event (a section link opens
+    // another section from its click): freed at the next event or rendering.
+    std::vector<std::unique_ptr<BookElement>> retiredElements_;
+    std::uint32_t elementGeneration_ = 0;
     std::string text_;
     // The layout reads its strings through this array while it replays.
     const char* textStrings_[1] = {""};

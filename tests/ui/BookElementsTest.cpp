@@ -18,9 +18,24 @@
 
 namespace {
 
+// A flat model that answers the pick it is given.
+struct PickModel : BookModel {
+    explicit PickModel(const BookPick* given) : given(given) {}
+    void replaceTexture(int, int) override {}
+    void restoreTexture(int) override {}
+    bool pick(int, int, BookPick& hit) override
+    {
+        hit = *given;
+        return hit.texture >= 0;
+    }
+    const BookPick* given;
+};
+
 struct VolumeHost : BookHost {
+    std::unique_ptr<BookModel> createModel(int) override { return std::make_unique<PickModel>(&pick); }
     void setVolume(int channel, int percent) override { volumes.push_back({channel, percent}); }
     std::vector<std::pair<int, int>> volumes;
+    BookPick pick;
 };
 
 struct BookElementsTest : ::testing::Test {
@@ -141,6 +156,26 @@ TEST_F(BookElementsTest, CheckBoxLinkAndLabel)
     EXPECT_EQ(label.text, "Options");
     EXPECT_EQ(label.rect.left, 30);
     EXPECT_EQ(label.rect.bottom, 135);
+}
+
+// The contents spread links the sections it names.
+TEST_F(BookElementsTest, TheContentsLinkTheirSections)
+{
+    struct Click {
+        int page, u, v, section;
+    };
+    for (const Click& c : {Click{0, 80, 200, 5}, Click{0, 80, 230, 6}, Click{0, 195, 230, 7}, Click{1, 100, 125, 1},
+                           Click{1, 100, 140, 2}, Click{1, 100, 160, 3}, Click{1, 100, 175, 4}}) {
+        SCOPED_TRACE(c.section);
+        book->openSection(0, 0);
+        EXPECT_EQ(book->pageCount, 2);
+        // Clicked through the book, which keeps the link alive while it opens the section.
+        host.pick = BookPick{c.page == 0 ? JournalBook::LeftPage : JournalBook::RightPage, c.u, c.v};
+        GumpEvent event(GumpEvent::LeftUp, 0, 0, 0, nullptr, nullptr, 0);
+        EXPECT_EQ(book->onMouse(&event), 1);
+        EXPECT_EQ(book->section, c.section);
+        EXPECT_EQ(book->turning, 0);
+    }
 }
 
 } // namespace

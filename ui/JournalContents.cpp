@@ -1,0 +1,71 @@
+#include "ui/JournalContents.h"
+
+#include <memory>
+#include <string>
+
+#include "Gumps/TextPen.h"
+#include "core/Version.h"
+#include "ui/BookLabel.h"
+#include "ui/BookLines.h"
+#include "ui/BookSectionLink.h"
+#include "ui/JournalBook.h"
+
+namespace {
+
+constexpr int LinkFont = 11;
+
+int widthOf(const std::string& text, int font)
+{
+    const Rect box = TextPen(font).measure(text.c_str());
+    return box.right - box.left;
+}
+
+void label(JournalBook& book, int page, int x, int y, const std::string& text, int font = LinkFont)
+{
+    book.addElement(std::make_unique<BookLabel>(&book, page, x, y, text.c_str(), font));
+}
+
+// A label centred on column x.
+void centred(JournalBook& book, int page, int column, int y, const std::string& text)
+{
+    label(book, page, column - widthOf(text, LinkFont) / 2, y, text);
+}
+
+void link(JournalBook& book, int page, const Rect& area, int section)
+{
+    book.addElement(std::make_unique<BookSectionLink>(&book, page, area, section, 0));
+}
+
+} // namespace
+
+void JournalContents::build(JournalBook& book)
+{
+    link(book, 0, Rect{20, 195, 140, 210}, 5);
+    centred(book, 0, 80, 208, BookLines::get(17, "Options"));
+    link(book, 0, Rect{20, 225, 140, 240}, 6);
+    centred(book, 0, 80, 239, BookLines::get(18, "Load / Save"));
+    centred(book, 0, 195, 208, BookLines::get(19, "Quit"));
+    link(book, 0, Rect{155, 225, 235, 240}, 7);
+    centred(book, 0, 195, 239, BookLines::get(20, "Credits"));
+
+    const std::string table = BookLines::get(22, "TABLE");
+    if (!table.empty()) {
+        // A drop capital: the decorated capitals are split over fonts 17 (to M) and 18.
+        const char capital = table[0];
+        const std::string drop = std::string("\x0C") + char(capital < 'N' ? 17 : 18) + capital;
+        label(book, 1, 60, 80, drop, 17);
+        label(book, 1, 110, 80, table.substr(1));
+    }
+    label(book, 1, 55, 105, BookLines::get(23, "of"));
+    label(book, 1, 90, 110, BookLines::get(24, "CONTENTS"));
+    const struct {
+        int number;
+        const char* english;
+    } entries[] = {{25, "Vitals"}, {26, "History"}, {27, "Journal Notes"}, {28, "Bestiary"}};
+    for (int i = 0; i < 4; ++i) {
+        label(book, 1, 70, 135 + 16 * i, BookLines::get(entries[i].number, entries[i].english));
+        link(book, 1, Rect{45, 121 + 16 * i, 185, 136 + 16 * i}, i + 1);
+    }
+    label(book, 1, 136, 56, getVersionString());
+    book.pageCount = 2;
+}
