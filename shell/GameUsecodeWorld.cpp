@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "magic/MagicManager.h"
+#include "magic/Spell.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "npc/ArmourTable.h"
@@ -20,6 +21,7 @@
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemProperty.h"
 #include "world/MapItemStore.h"
@@ -117,6 +119,27 @@ void GameUsecodeWorld::castSpell(Item* caster, int spell, Item* target, std::uin
 {
     if (magicManager)
         magicManager->castSpell(caster, spell, target, castFlags, castAnimation, endCallback);
+}
+
+void GameUsecodeWorld::endSpell(Item* caster, int spell)
+{
+    if (!magicManager)
+        return;
+    if (ActiveSpellEntry* entry = magicManager->findActiveSpellByCaster(spell, caster))
+        if (Spell* running = entry->getSpell())
+            running->terminate();
+}
+
+void GameUsecodeWorld::playItemSound(Item* item, int category, bool loop)
+{
+    if (soundManager)
+        soundManager->playItemSound(ItemHandle(item), category, loop);
+}
+
+void GameUsecodeWorld::stopItemSound(Item* item)
+{
+    if (soundManager)
+        soundManager->stopItemSound(ItemHandle(item));
 }
 
 void GameUsecodeWorld::signalHealthGain()

@@ -67,6 +67,9 @@ public:
     Item* findContentDeep(Item* container, int baseType, int tag) override;
     void castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,
                    int endCallback) override;
+    void endSpell(Item* caster, int spell) override;
+    void playItemSound(Item* item, int category, bool loop) override;
+    void stopItemSound(Item* item) override;
     void signalHealthGain() override;
     void signalHealthLoss() override;
     // The bar's sounds are switched off for the change and back to what they were afterwards.

@@ -24,6 +24,7 @@
 #include "usecode/CloseDoorUsecode.h"
 #include "usecode/HeadTurnProcess.h"
 #include "usecode/ItemMover.h"
+#include "usecode/ItemTurner.h"
 #include "usecode/NewItemMover.h"
 #include "usecode/OpenDoorUsecode.h"
 #include "usecode/SerpVenomEffect.h"
@@ -258,6 +259,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> table{};
     table[NewPathfinder::type] = []() -> Process* { return new NewPathfinder; };
     table[ItemMover::type] = []() -> Process* { return new ItemMover; };
+    table[ItemTurner::type] = []() -> Process* { return new ItemTurner; };
     table[NewItemMover::type] = []() -> Process* { return new NewItemMover; };
     table[BeeLinePathFind::type] = []() -> Process* { return new BeeLinePathFind; };
     table[TurnToAngleProcess::type] = []() -> Process* { return new TurnToAngleProcess; };

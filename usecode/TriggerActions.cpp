@@ -5,6 +5,8 @@
 #include "npc/NPCRecord.h"
 #include "talk/ConversationEntryState.h"
 #include "usecode/ItemMover.h"
+#include "usecode/ItemTurner.h"
+#include "usecode/TriggerItemActions.h"
 #include "usecode/TriggerRun.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeDispatcher.h"
@@ -151,6 +153,23 @@ unsigned itemFlagsOfScriptBits(unsigned bits)
     return flags;
 }
 
+void turnTowardNearest(TriggerSystem& system, int operand)
+{
+    TriggerSystem::Registers& r = system.registers();
+    Item* trigger = r.triggerItem.get();
+    UsecodeWorld* world = usecodeWorld();
+    if (!trigger || !world || !r.nearest.get())
+        return;
+    const auto fold = [](int degrees) { return ((degrees % 360) + 360) % 360; };
+    const float radians = static_cast<float>(180.0 / 3.14159265358979);
+    const int wanted = fold((operand & 0x1FF) + static_cast<int>(std::lround(r.nearestBearing * radians)));
+    const int current = fold(static_cast<int>(std::lround(Vector3(0.0f, 1.0f, 0.0f).rotated(world->orientation(trigger)).heading() * radians)));
+    const int d = fold(wanted - current);
+    const int turn = d > 180 ? (360 - d) | 0x200 : d;
+    killItemProcesses(trigger, ItemTurner::type);
+    new ItemTurner(static_cast<std::uint32_t>(turn | (operand & 0xF800)), trigger, 0);
+}
+
 void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
 {
     UsecodeWorld* world = usecodeWorld();
@@ -166,6 +185,12 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
     if (disappeared(target) && !r.includeHidden)
         return;
     const bool isTrigger = target == r.triggerItem.get();
+    if ((opcode == 34 || opcode == 36 || opcode == 37) && (op & 0xF800)) {
+        new ItemTurner(static_cast<std::uint32_t>(op), target, opcode == 34 ? 0 : opcode == 36 ? 1 : 2);
+        return;
+    }
+    if (runItemChangeAction(system, *world, opcode, op, target))
+        return;
     switch (opcode) {
     case 1:
         nested(system, [&] { sendUsecodeEvent(target, usecodeEvent::Trigger, nullptr, op, 0); });
@@ -301,9 +326,8 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
             });
         }
         return;
-    case 5: case 9: case 11: case 12: case 15: case 16: case 30: case 32: case 34: case 36: case 37: case 38: case 46:
-    case 50: case 56: case 57: case 60: case 61: case 64: case 66: case 68: case 70: case 71: case 72:
-    case 73: case 74: case 78: case 79: case 84: case 85: case 86: case 89: case 93:
+    case 9: case 11: case 12: case 46: case 56: case 57: case 61: case 64:
+    case 73: case 74: case 84: case 85: case 86: case 89: case 93:
         reportOnce(opcode, "not built yet: ignored");
         return;
     default:

@@ -443,6 +443,8 @@ void TriggerRun::act(const TriggerCommand& c)
         if (Item* item = target.get())
             runEggAction(system_, c.opcode, c.operand, item);
     }
+    if (c.opcode == 29)
+        turnTowardNearest(system_, c.operand);
 }
 
 TriggerRun::Next TriggerRun::afterCommand(const TriggerCommand& c)

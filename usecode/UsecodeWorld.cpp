@@ -108,6 +108,13 @@ void UsecodeWorld::setTimeOfDay(std::uint32_t) {}
 void UsecodeWorld::setMapChanging(bool) {}
 void UsecodeWorld::changeMap(int, Item*, std::uint32_t) {}
 void UsecodeWorld::playSample(int, bool, int, int) {}
+void UsecodeWorld::endSpell(Item*, int) {}
+void UsecodeWorld::setAppearance(Item* item, int appearance)
+{
+    item->setAppearanceInMap(static_cast<std::uint16_t>(appearance), currentMap());
+}
+void UsecodeWorld::playItemSound(Item*, int, bool) {}
+void UsecodeWorld::stopItemSound(Item*) {}
 void UsecodeWorld::stopSample(int) {}
 void UsecodeWorld::pushMusic(int, int, int, int) {}
 void UsecodeWorld::popMusic(int, int) {}

@@ -128,6 +128,15 @@ public:
     // the spell's default; endCallback 0: none). Nothing without a magic manager.
     virtual void castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,
                            int endCallback);
+    // Ends the caster's active spell of the number (its spell process terminates); nothing
+    // without a magic manager or such a spell.
+    virtual void endSpell(Item* caster, int spell);
+    // The appearance through the current map's store: a shown item's model is rebuilt.
+    virtual void setAppearance(Item* item, int appearance);
+    // The sound category of sfxcat.flx on the item, when the category exists; and the item's sound
+    // stopped. Nothing without sound.
+    virtual void playItemSound(Item* item, int category, bool loop);
+    virtual void stopItemSound(Item* item);
     // The heads-up bar's health signals (flash and sound); nothing without a bar.
     virtual void signalHealthGain();
     virtual void signalHealthLoss();

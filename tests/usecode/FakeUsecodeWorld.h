@@ -140,6 +140,21 @@ public:
                          + std::to_string(target ? target->type() : -1) + " " + std::to_string(castFlags) + " "
                          + std::to_string(castAnimation) + " " + std::to_string(endCallback));
     }
+    void endSpell(Item* caster, int spell) override
+    {
+        spells.push_back("end " + std::to_string(caster ? caster->type() : -1) + " " + std::to_string(spell));
+    }
+    void setAppearance(Item* item, int appearance) override
+    {
+        item->setAppearance(static_cast<std::uint16_t>(appearance));
+    }
+    // Item sounds join the sound requests as "item 901 category 7 loop 1" and "stop item 901".
+    void playItemSound(Item* item, int category, bool loop) override
+    {
+        sounds.push_back("item " + std::to_string(item->type()) + " category " + std::to_string(category) + " loop "
+                         + std::to_string(loop));
+    }
+    void stopItemSound(Item* item) override { sounds.push_back("stop item " + std::to_string(item->type())); }
     int healthGains = 0;
     int healthLosses = 0;
     void signalHealthGain() override { ++healthGains; }

@@ -5,6 +5,8 @@
 #include "FakeUsecodeWorld.h"
 
 #include "tests/support/TempDir.h"
+#include "core/ProcessTable.h"
+#include "tests/support/ProcessBytes.h"
 #include "usecode/TriggerScript.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,20 @@ protected:
     static constexpr int markerType = 1134;
 
     TriggerFixture();
+    // As the save-game factory does: built unregistered, loaded, then put back under its own pid;
+    // null (and deleted) when the record is refused.
+    template <typename P> static P* restored(const std::vector<std::uint8_t>& bytes)
+    {
+        setProcessRegistrationEnabled(false);
+        auto* process = new P;
+        setProcessRegistrationEnabled(true);
+        if (testsupport::loadProcess(*process, bytes) != 1 || !reregisterProcess(process)) {
+            delete process;
+            return nullptr;
+        }
+        return process;
+    }
+
     ~TriggerFixture() override;
 
     // Writes the archive with the scripts and starts a trigger system over it.
