@@ -142,6 +142,12 @@ void GameUsecodeWorld::stopItemSound(Item* item)
         soundManager->stopItemSound(ItemHandle(item));
 }
 
+void GameUsecodeWorld::removeFromFastArea(Item* item)
+{
+    if (MapItemStore* items = holder(item))
+        items->removeFromFastArea(item, false);
+}
+
 void GameUsecodeWorld::signalHealthGain()
 {
     if (GameViewGump* view = gameViewGump(); view && view->interfaceBar)

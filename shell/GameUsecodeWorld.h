@@ -70,6 +70,7 @@ public:
     void endSpell(Item* caster, int spell) override;
     void playItemSound(Item* item, int category, bool loop) override;
     void stopItemSound(Item* item) override;
+    void removeFromFastArea(Item* item) override;
     void signalHealthGain() override;
     void signalHealthLoss() override;
     // The bar's sounds are switched off for the change and back to what they were afterwards.

@@ -25,6 +25,10 @@
 #include "usecode/HeadTurnProcess.h"
 #include "usecode/ItemMover.h"
 #include "usecode/ItemTurner.h"
+#include "usecode/FadeItem.h"
+#include "usecode/ScaleItem.h"
+#include "usecode/WaitToCreate.h"
+#include "usecode/DelayConcealDestroy.h"
 #include "usecode/NewItemMover.h"
 #include "usecode/OpenDoorUsecode.h"
 #include "usecode/SerpVenomEffect.h"
@@ -260,6 +264,10 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[NewPathfinder::type] = []() -> Process* { return new NewPathfinder; };
     table[ItemMover::type] = []() -> Process* { return new ItemMover; };
     table[ItemTurner::type] = []() -> Process* { return new ItemTurner; };
+    table[FadeItem::type] = []() -> Process* { return new FadeItem; };
+    table[ScaleItem::type] = []() -> Process* { return new ScaleItem; };
+    table[WaitToCreate::type] = []() -> Process* { return new WaitToCreate; };
+    table[DelayConcealDestroy::type] = []() -> Process* { return new DelayConcealDestroy; };
     table[NewItemMover::type] = []() -> Process* { return new NewItemMover; };
     table[BeeLinePathFind::type] = []() -> Process* { return new BeeLinePathFind; };
     table[TurnToAngleProcess::type] = []() -> Process* { return new TurnToAngleProcess; };

@@ -4,7 +4,9 @@
 #include "core/Random.h"
 #include "npc/NPCRecord.h"
 #include "talk/ConversationEntryState.h"
+#include "usecode/AppearDisappear.h"
 #include "usecode/ItemMover.h"
+#include "usecode/ItemTranslucency.h"
 #include "usecode/ItemTurner.h"
 #include "usecode/TriggerItemActions.h"
 #include "usecode/TriggerRun.h"
@@ -25,7 +27,6 @@ constexpr std::uint32_t disappearedFlags = 0x40100;
 constexpr int markerRadius = 1280;
 constexpr int counterProperty = 60;
 constexpr int translucencyProperty = 32;
-constexpr std::uint32_t translucentFlag = 0x1000;
 
 bool disappeared(const Item* item)
 {
@@ -52,15 +53,6 @@ template <typename F> void nested(TriggerSystem& system, F&& body)
     system.pushContext();
     body();
     system.popContext();
-}
-
-void setTranslucency(UsecodeWorld& world, Item* target, int level)
-{
-    world.setProperty(target, translucencyProperty, level);
-    if (level != 0)
-        target->setFlags(target->flags() | translucentFlag);
-    else
-        target->setFlags(target->flags() & ~translucentFlag);
 }
 
 void teleport(TriggerSystem& system, UsecodeWorld& world, int op, Item* target)
@@ -179,7 +171,7 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
     TriggerSystem::Registers& r = system.registers();
     const int op = operand & 0xFFFF;
     if ((opcode == 10 || opcode == 12) && target->type() != 1111 && target->type() != 5608) {
-        reportOnce(opcode, "appearing is not built yet");
+        appearStep(opcode, op, target);
         return;
     }
     if (disappeared(target) && !r.includeHidden)
@@ -287,11 +279,11 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         return;
     }
     case 65:
-        setTranslucency(*world, target, op & 0xFF);
+        writeTranslucency(*world, target, op & 0xFF);
         return;
     case 67: {
         const int level = world->getProperty(target, translucencyProperty) + ((op & 0x8000) ? -(op & 0xFF) : (op & 0xFF));
-        setTranslucency(*world, target, std::clamp(level, 0, 255));
+        writeTranslucency(*world, target, std::clamp(level, 0, 255));
         return;
     }
     case 69:
@@ -326,7 +318,11 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
             });
         }
         return;
-    case 9: case 11: case 12: case 46: case 56: case 57: case 61: case 64:
+    case 9:
+    case 11:
+        disappearStep(opcode, op, target, 0);
+        return;
+    case 46: case 56: case 57: case 61: case 64:
     case 73: case 74: case 84: case 85: case 86: case 89: case 93:
         reportOnce(opcode, "not built yet: ignored");
         return;

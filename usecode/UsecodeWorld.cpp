@@ -1,6 +1,7 @@
 #include "usecode/UsecodeWorld.h"
 
 #include "npc/AvatarControl.h"
+#include "usecode/ItemMotion.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/ItemHandle.h"
@@ -115,6 +116,19 @@ void UsecodeWorld::setAppearance(Item* item, int appearance)
 }
 void UsecodeWorld::playItemSound(Item*, int, bool) {}
 void UsecodeWorld::stopItemSound(Item*) {}
+void UsecodeWorld::playNamedSound(Item* item, const char* name, const char* templateName)
+{
+    item->playSound(name, templateName, 0);
+}
+bool UsecodeWorld::isItemSoundPlaying(Item* item)
+{
+    return item->isSoundPlaying(false);
+}
+void UsecodeWorld::removeFromFastArea(Item*) {}
+bool UsecodeWorld::isLoadedCell(int x, int y) const
+{
+    return isFastAreaCell(x, y);
+}
 void UsecodeWorld::stopSample(int) {}
 void UsecodeWorld::pushMusic(int, int, int, int) {}
 void UsecodeWorld::popMusic(int, int) {}

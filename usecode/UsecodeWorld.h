@@ -137,6 +137,14 @@ public:
     // stopped. Nothing without sound.
     virtual void playItemSound(Item* item, int category, bool loop);
     virtual void stopItemSound(Item* item);
+    // A sound by name through the item's sound association, the template as the fallback
+    // (Item::playSound); and whether a sound bound to the item still plays (speech not counted).
+    virtual void playNamedSound(Item* item, const char* name, const char* templateName);
+    virtual bool isItemSoundPlaying(Item* item);
+    // Whether the point lies in a loaded fast-area cell (isFastAreaCell).
+    virtual bool isLoadedCell(int x, int y) const;
+    // Takes a shown item out of the fast area (its model goes; it stays in its store).
+    virtual void removeFromFastArea(Item* item);
     // The heads-up bar's health signals (flash and sound); nothing without a bar.
     virtual void signalHealthGain();
     virtual void signalHealthLoss();

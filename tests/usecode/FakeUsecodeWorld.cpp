@@ -182,6 +182,9 @@ bool FakeUsecodeWorld::place(Item* item, const WorldPoint& point, const Quaterni
 {
     if (fitTest && (item->flags() & Item::flagSolid) && isBlocked(point))
         return false;
+    if (placeShows)
+        item->setFlags((item->flags() & 0x40100) == 0x40100 ? item->flags() & ~Item::flagShown
+                                                            : item->flags() | Item::flagShown);
     state(item).position = point;
     state(item).orientation = orientation;
     return true;

@@ -44,6 +44,9 @@ public:
     int mode = 1;
     int map = 5;
     std::uint32_t step = 16;
+    // With placeShows, a placed item is shown (flag 0x10) unless it is disappeared, as the fast
+    // area files it.
+    bool placeShows = false;
     // Points where a fit test fails (items there do not fit).
     std::vector<WorldPoint> blocked;
 
@@ -155,6 +158,21 @@ public:
                          + std::to_string(loop));
     }
     void stopItemSound(Item* item) override { sounds.push_back("stop item " + std::to_string(item->type())); }
+    // Named item sounds join the sound requests as "named 901 Targeted / Appear Disappear"; the
+    // items whose sound still plays; an item taken out of the fast area loses flag 0x10.
+    void playNamedSound(Item* item, const char* name, const char* templateName) override
+    {
+        sounds.push_back("named " + std::to_string(item->type()) + " " + name + " / " + templateName);
+    }
+    std::set<const Item*> soundPlaying;
+    bool isItemSoundPlaying(Item* item) override { return soundPlaying.count(item) != 0; }
+    // Cells count as loaded unless their point is listed here.
+    std::vector<WorldPoint> unloaded;
+    bool isLoadedCell(int x, int y) const override
+    {
+        return std::none_of(unloaded.begin(), unloaded.end(), [&](const WorldPoint& p) { return p.x == x && p.y == y; });
+    }
+    void removeFromFastArea(Item* item) override { item->setFlags(item->flags() & ~Item::flagShown); }
     int healthGains = 0;
     int healthLosses = 0;
     void signalHealthGain() override { ++healthGains; }
