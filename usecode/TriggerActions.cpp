@@ -117,6 +117,34 @@ void damage(TriggerSystem& system, UsecodeWorld& world, int op, Item* target)
                          static_cast<std::int32_t>(damageBit));
 }
 
+constexpr int spellPointType = 1782;
+
+// Action 73: the target casts at a new spell target point on the marker tagged bits 7-15 (at
+// itself without one); action 89: the trigger item casts at the target. Bit 6 ends the caster's
+// active spell of the number instead.
+void spell(TriggerSystem& system, UsecodeWorld& world, int opcode, int op, Item* target)
+{
+    Item* caster = opcode == 73 ? target : system.registers().triggerItem.get();
+    if (!caster)
+        return;
+    const int number = op & 0x3F;
+    if (op & 0x40) {
+        world.endSpell(caster, number);
+        return;
+    }
+    Item* aim = target;
+    if (opcode == 73) {
+        aim = caster;
+        if (Item* marker = world.findItemOfTypeWithTag(world.currentMap(), (op >> 7) & 0x1FF,
+                                                       TriggerRun::destinationMarkerType, world.position(target),
+                                                       markerRadius))
+            if (Item* point = world.createItem(spellPointType, world.position(marker), world.orientation(marker), 0))
+                aim = point;
+    }
+    const bool npcCaster = opcode == 89 || caster->type() < Type::npcTypeCount;
+    world.castSpell(caster, number, aim, npcCaster ? 1 : 0, -1, 0);
+}
+
 void addToList(TriggerSystem::Registers& r, Item* target)
 {
     ++r.listSeen;
@@ -322,8 +350,12 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
     case 11:
         disappearStep(opcode, op, target, 0);
         return;
+    case 73:
+    case 89:
+        spell(system, *world, opcode, op, target);
+        return;
     case 46: case 56: case 57: case 61: case 64:
-    case 73: case 74: case 84: case 85: case 86: case 89: case 93:
+    case 74: case 84: case 85: case 86: case 93:
         reportOnce(opcode, "not built yet: ignored");
         return;
     default:

@@ -223,6 +223,22 @@ TEST_F(TriggerActionsTest, PushAppearanceSoundsAndEffects)
     EXPECT_EQ(logged("effect 41 has no entry"), 1);
 }
 
+TEST_F(TriggerActionsTest, SpellsAreCastAtMarkersTargetsOrEnded)
+{
+    startSystem({{1,
+                  {cmd(73, 0, otherType, 12 | 9 << 7), cmd(73, 0, otherType, 5 | 3 << 7), cmd(89, 0, otherType, 7),
+                   cmd(73, 0, otherType, 12 | 0x40), cmd(89, 0, otherType, 7 | 0x40)}}});
+    Item* trigger = itemWithScript(itemType, 1, 0, 1, {0, 0, 0});
+    world.add(otherType, {50, 0, 0});
+    world.add(markerType, {300, 200, 0}, Item::flagShown, 9);
+    system->triggerItem(trigger, 0, 0);
+    const std::vector<std::string> spells = {"901 12 1782 0 -1 0", "901 5 901 0 -1 0", "900 7 901 1 -1 0",
+                                             "end 901 12", "end 900 7"};
+    EXPECT_EQ(world.spells, spells);
+    ASSERT_EQ(world.ofType(1782).size(), 1u);
+    EXPECT_EQ(world.position(world.ofType(1782)[0]), WorldPoint(300, 200, 0));
+}
+
 float headingOf(const Quaternion& q)
 {
     return Vector3(0.0f, 1.0f, 0.0f).rotated(q).heading();
