@@ -20,12 +20,11 @@ void ElementModel::refresh() const
     // Nothing of the tree changed since the last look.
     if (checked_ && checkedVersion_ == element_.nodeOrderVersion())
         return;
+    // The tree changed: its nodes are listed again. (The same count, first and last node do not
+    // mean the same nodes: a model taken off and another hung on between two looks keep them,
+    // and the node taken off is gone.)
     checked_ = true;
     checkedVersion_ = element_.nodeOrderVersion();
-    std::size_t count = 0;
-    element_.forEachNode([&count](const ElementInstance&) { ++count; });
-    if (root_ == element_.root() && last_ == element_.lastNode() && count == nodes_.size())
-        return;
     nodes_.clear();
     parents_.clear();
     std::unordered_map<const ElementInstance*, int> index;
@@ -37,8 +36,6 @@ void ElementModel::refresh() const
         const auto found = node->parent ? index.find(node->parent) : index.end();
         parents_.push_back(found != index.end() ? found->second : -1);
     }
-    root_ = element_.root();
-    last_ = element_.lastNode();
 }
 
 ElementInstance* ElementModel::node(int index) const

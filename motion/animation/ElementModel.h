@@ -46,8 +46,6 @@ private:
     Element& element_;
     mutable std::vector<ElementInstance*> nodes_;
     mutable std::vector<int> parents_;
-    mutable const ElementInstance* root_ = nullptr;
-    mutable const ElementInstance* last_ = nullptr;
     // The element's node order version when the tables were last checked against its tree.
     mutable std::uint32_t checkedVersion_ = 0;
     mutable bool checked_ = false;

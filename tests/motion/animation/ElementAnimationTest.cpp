@@ -1,5 +1,6 @@
 #include "motion/animation/ElementAnimation.h"
 
+#include <vector>
 #include <cmath>
 #include <memory>
 
@@ -79,6 +80,27 @@ TEST_F(ElementAnimation, ModelSeesTheNodesInFlatOrder)
     EXPECT_EQ(model.bone(model.parent(model.findNode(Tail))), Head);
     delete element.detachByName(Tail, true);
     EXPECT_EQ(model.nodeCount(), 6);
+}
+
+TEST_F(ElementAnimation, ModelSeesANodeSwappedForAnotherBetweenTwoLooks)
+{
+    // A weapon model moved from one node to another: one node off, another on, with the count,
+    // the first and the last node as before. The model lists the element's nodes, not the gone one.
+    auto hang = [this](std::int32_t under) {
+        auto* node = new ElementInstance;
+        node->nameId = Tail;
+        return element.attachAtNode(node, under, 0);
+    };
+    const std::uint32_t stowed = hang(Torso);
+    ElementModel& model = ElementModel::of(element);
+    ASSERT_EQ(model.nodeCount(), 7);
+    delete element.detachInstance(stowed);
+    hang(Head);
+    std::vector<const ElementInstance*> walked;
+    element.forEachNode([&walked](const ElementInstance& node) { walked.push_back(&node); });
+    ASSERT_EQ(model.nodeCount(), static_cast<int>(walked.size()));
+    for (int n = 0; n < model.nodeCount(); ++n)
+        EXPECT_EQ(model.node(n), walked[static_cast<std::size_t>(n)]) << n;
 }
 
 TEST_F(ElementAnimation, AClipPoseTurnsTheNodesItHasTracksFor)
