@@ -1,7 +1,7 @@
 #include "npc/CombatantFactory.h"
 
 #include "npc/Combatant.h"
-#include "npc/HumanoidCombatant.h"
+#include "npc/HumanoidFighter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -79,7 +79,7 @@ constexpr const char* classNames[creatureTypeCount] = {
 };
 
 // The creature types whose classes stand on the humanoid base; until a class of its own is built
-// each is the humanoid base itself.
+// each fights the way every armed humanoid class shares (HumanoidFighter).
 constexpr int HumanoidTypes[] = {14, 15, 22, 36, 38, 39, 40, 41, 42, 49};
 
 } // namespace
@@ -98,6 +98,6 @@ Combatant* buildCombatant(int creatureType, int npc)
 {
     // The avatar's type keeps the plain base until its own class is built.
     if (isHumanoidCreatureType(creatureType))
-        return new HumanoidCombatant(npc);
+        return new HumanoidFighter(npc);
     return new Combatant(npc);
 }

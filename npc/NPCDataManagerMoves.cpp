@@ -80,6 +80,8 @@ Item* NPCDataManager::buildBodyItem(int npc, GameMap& map)
         return nullptr;
     }
     body = bodyItem(npc);
+    // The tag names the body's allegiance group (who its friends are) in the world as well.
+    placed->setTag(body->tag());
     for (std::uint8_t id : ItemProperty::copiedIds) {
         if (id == 0 || id == ItemProperty::handleRow || id == ItemProperty::linkId)
             continue;

@@ -175,7 +175,9 @@ bool SampleHumanoid::parse(const std::string& source, std::string& error)
                     AnimationMarker marker;
                     marker.time = integer(markers[m], "time", where, 0, duration);
                     marker.id = integer(markers[m], "id", where, 1, 100);
-                    marker.parameter = static_cast<std::uint32_t>(integer(markers[m], "value", where, 0, frames));
+                    // A loop marker names the frame it goes back to; the others carry an event code.
+                    marker.parameter = static_cast<std::uint32_t>(
+                        integer(markers[m], "value", where, 0, marker.id == 1 ? frames : 0xffff));
                     if (marker.time < last)
                         fail(where + ".time", "comes before the marker ahead of it");
                     last = marker.time;

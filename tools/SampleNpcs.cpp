@@ -9,6 +9,7 @@
 
 #include "core/FlexFile.h"
 #include "npc/NPCRecord.h"
+#include "npc/WeaponTable.h"
 #include "tools/SampleWorld.h"
 #include "world/Item.h"
 #include "world/ItemProperty.h"
@@ -32,6 +33,7 @@ const std::map<std::string, std::uint32_t> stateFlagNames = {
     {"Passive", NPCStateFlag::Passive},
     {"LoiterSounds", NPCStateFlag::LoiterSounds},
     {"AvatarNeverHostile", NPCStateFlag::AvatarNeverHostile},
+    {"ManaDrainer", NPCStateFlag::ManaDrainer},
 };
 
 std::uint32_t readFlags(const Json& entry, const char* key, const std::string& where,
@@ -111,6 +113,7 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
     npc.sightRange = optionalInteger(entry, "sightRange", where, 0, 65535, 0);
     npc.viewAngle = optionalInteger(entry, "viewAngle", where, 0, 255, 0);
     npc.nearSightPercent = optionalInteger(entry, "nearSightPercent", where, 0, 100, 0);
+    npc.tag = optionalInteger(entry, "tag", where, 0, 65535, 0);
     npc.flags = readFlags(entry, "flags", where, npcFlagNames);
     npc.stateFlags = readFlags(entry, "stateFlags", where, stateFlagNames);
     if (entry.contains("equipment")) {
@@ -242,6 +245,8 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
             x += 48;
             if (body == 0)
                 return false;
+            if (npc.tag != 0)
+                store.full().itemAt(body)->setTag(static_cast<std::uint16_t>(npc.tag));
         }
         record.bodyItemOffset = body;
         std::memcpy(record.name, npc.name.data(), std::min(npc.name.size(), sizeof record.name - 1));
@@ -275,6 +280,10 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
             item->setFlags(item->flags() | flagEquipped);
             store.setProperty(item, propertyEquipped, 1);
             record.equipment[equipped.slot] = inside;
+            // As equipping does in the game: a hand weapon sets the class the body fights with.
+            WeaponRecord row;
+            if (getWeaponRecord(equipped.type, row) && row.weaponClass >= 0 && row.weaponClass <= 4)
+                record.weaponClass = row.weaponClass;
         }
         if (!fill(world, store, body, npc.carried))
             return false;

@@ -39,6 +39,7 @@ public:
         int sightRange = 0;
         int viewAngle = 0;
         int nearSightPercent = 0;
+        int tag = 0;                  // the body item's tag (0: none)
         std::uint32_t flags = 0;      // NPC flag bits
         std::uint32_t stateFlags = 0; // NPC state flag bits
         std::vector<Equipped> equipment;
