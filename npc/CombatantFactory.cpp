@@ -1,5 +1,6 @@
 #include "npc/CombatantFactory.h"
 
+#include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
 #include "npc/HumanoidFighter.h"
 
@@ -96,7 +97,8 @@ bool isHumanoidCreatureType(int creatureType)
 
 Combatant* buildCombatant(int creatureType, int npc)
 {
-    // The avatar's type keeps the plain base until its own class is built.
+    if (creatureType == 0)
+        return new AvatarCombatant(npc);
     if (isHumanoidCreatureType(creatureType))
         return new HumanoidFighter(npc);
     return new Combatant(npc);

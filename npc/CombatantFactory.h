@@ -1,7 +1,7 @@
 #pragma once
 // The behaviour class of each creature type (0 to 63). A class not built yet is made as its plain
 // base, the common Combatant (the humanoid classes the shared armed fight, HumanoidFighter); the
-// avatar's type keeps the plain Combatant too. Types 16, 18, 35,
+// avatar's type 0 is the AvatarCombatant. Types 16, 18, 35,
 // 37 and every value outside the table are the plain Combatant by design.
 
 class Combatant;

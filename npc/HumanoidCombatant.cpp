@@ -401,7 +401,7 @@ bool HumanoidCombatant::load(std::FILE* stream)
     if (version >= 3 && !get(stream, stunEffectId))
         return false;
     // A value outside the actions ends what the body was doing.
-    action = actionValue >= 0 && actionValue <= 10 ? static_cast<HumanoidAction>(actionValue) : HumanoidAction::None;
+    action = knowsAction(actionValue) ? static_cast<HumanoidAction>(actionValue) : HumanoidAction::None;
     reloadTrailSettings();
     return true;
 }

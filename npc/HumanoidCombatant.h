@@ -114,6 +114,8 @@ public:
     // weapon taken off; second and third as what slots 6 and 0 handed back. False (nothing changed)
     // for an item without a weapon row.
     virtual bool wieldWeapon(ItemHandle& weapon, ItemHandle& second, ItemHandle& third);
+    // Whether a saved action value is one of this body's actions (others load as None).
+    virtual bool knowsAction(std::int32_t value) const { return value >= 0 && value <= 10; }
     virtual bool isDrawingWeapon() const { return action == HumanoidAction::DrawWeapon; }
     virtual bool isSheathingWeapon() const { return action == HumanoidAction::SheatheWeapon; }
     virtual bool playAttackShout();

@@ -260,8 +260,7 @@ void GameViewWorld::wearArmour(ItemHandle& piece, std::vector<ItemHandle>& repla
 
 bool GameViewWorld::equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& displaced, bool& deferred)
 {
-    AvatarCombatant combatant(avatarRecord());
-    return combatant.equipWeapon(weapon, displaced, deferred);
+    return equipAvatarWeapon(avatarRecord(), weapon, displaced, deferred);
 }
 
 namespace {

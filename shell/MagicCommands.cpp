@@ -93,7 +93,7 @@ void setUpSpells(const std::array<int, 12>& spells)
         ItemHandle item = createItemOfType(type, at, 0);
         std::array<ItemHandle, 3> displaced;
         bool deferred = false;
-        if (Item::isLive(item.get()) && !AvatarCombatant(*record).equipWeapon(item, displaced, deferred))
+        if (Item::isLive(item.get()) && !equipAvatarWeapon(*record, item, displaced, deferred))
             carry(avatar, item);
     }
     for (int type : CarriedTypes) {

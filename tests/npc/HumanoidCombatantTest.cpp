@@ -120,7 +120,7 @@ TEST(HumanoidFactory, TheHumanoidTypesGetTheHumanoidBase)
         std::unique_ptr<Combatant> built(buildCombatant(type, 9));
         EXPECT_NE(dynamic_cast<HumanoidCombatant*>(built.get()), nullptr) << type;
     }
-    for (int type : {0, 1, 25, 64}) {
+    for (int type : {1, 25, 64}) {
         std::unique_ptr<Combatant> built(buildCombatant(type, 9));
         EXPECT_EQ(dynamic_cast<HumanoidCombatant*>(built.get()), nullptr) << type;
     }

@@ -294,26 +294,25 @@ TEST_F(GameViewCommandsTest, ArmourIsWornAndTakenOffByPieceAndWeaponsDisplaceWha
 
     // A sword in the weapon hand, then another weapon for that hand displaces it; the shield stays.
     NPCRecord& avatar = *getNpcRecord(0);
-    AvatarCombatant combatant(avatar);
     std::array<ItemHandle, 3> displaced;
     bool deferred = true;
     ItemHandle sword(make(1042, 1400, 1400));
     ItemHandle shield(make(752, 1400, 1500));
     ItemHandle axe(make(2640, 1400, 1600));
-    ASSERT_TRUE(combatant.equipWeapon(sword, displaced, deferred));
+    ASSERT_TRUE(equipAvatarWeapon(avatar, sword, displaced, deferred));
     EXPECT_FALSE(deferred);
-    ASSERT_TRUE(combatant.equipWeapon(shield, displaced, deferred));
+    ASSERT_TRUE(equipAvatarWeapon(avatar, shield, displaced, deferred));
     EXPECT_EQ(avatar.getEquipped(1), sword.get());
     EXPECT_EQ(avatar.getEquipped(6), shield.get());
     EXPECT_EQ(shield.getProperty(116), 1);
-    ASSERT_TRUE(combatant.equipWeapon(axe, displaced, deferred));
+    ASSERT_TRUE(equipAvatarWeapon(avatar, axe, displaced, deferred));
     EXPECT_EQ(avatar.getEquipped(1), axe.get());
     EXPECT_EQ(avatar.getEquipped(6), shield.get());
     EXPECT_EQ(displaced[0].get(), sword.get());
     EXPECT_EQ(displaced[1].get(), nullptr);
     EXPECT_EQ(sword.getProperty(116), 0);
     ItemHandle stone(make(1300, 1400, 1700));
-    EXPECT_FALSE(combatant.equipWeapon(stone, displaced, deferred));
+    EXPECT_FALSE(equipAvatarWeapon(avatar, stone, displaced, deferred));
 }
 
 // An item taken out of an equipment slot by dragging the avatar goes back into it when the drag

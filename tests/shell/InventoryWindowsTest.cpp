@@ -419,8 +419,7 @@ TEST_F(InventoryWindows, DrawingAWeaponFromTheBeltPutsTheWieldedOneIntoItsCell)
         ItemHandle axe(into(nullptr, Axe));
         std::array<ItemHandle, 3> displaced;
         bool later = false;
-        AvatarCombatant combatant(*getNpcRecord(0));
-        ASSERT_TRUE(combatant.equipWeapon(axe, displaced, later));
+        ASSERT_TRUE(equipAvatarWeapon(*getNpcRecord(0), axe, displaced, later));
         ItemHandle sword(into(nullptr, Sword, 3, 1));
         sword.setProperty(112, 1);
         belt().refresh();

@@ -231,7 +231,7 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             sword = createItemOfType(swordType, WorldPoint(avatar->getWorldPosition().x + 60, avatar->getWorldPosition().y, avatar->getWorldPosition().z), Item::flagSolid);
             std::array<ItemHandle, 3> displaced;
             bool deferred = false;
-            if (!sword.get() || !AvatarCombatant(npcTable[0]).equipWeapon(sword, displaced, deferred))
+            if (!sword.get() || !equipAvatarWeapon(npcTable[0], sword, displaced, deferred))
                 return false;
             instance = npcTable[0].equipmentNodes[weaponHand];
             const ElementInstance* node = instance ? model->findNodeByInstance(nullptr, instance) : nullptr;

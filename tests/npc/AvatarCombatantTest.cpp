@@ -1,0 +1,389 @@
+// The avatar's combatant driven as the control input and the animation markers would drive it:
+// requests filed and carried out at the next combat step, attack chains held open on an injected
+// clock, a weapon swap deferred while drawn, self-damage, magic resistance, spell aiming and its
+// save record.
+
+#include "npc/AvatarCombatant.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/CrashBox.h"
+#include "core/Random.h"
+#include "npc/CombatSystem.h"
+#include "npc/CombatantFactory.h"
+#include "npc/NPCRecord.h"
+#include "npc/WeaponTable.h"
+#include "tests/npc/NpcWorld.h"
+#include "world/ItemHandle.h"
+
+namespace {
+
+// The avatar's combatant on a body the NPC world places (NPC 0's body is the game's own).
+constexpr int Avatar = 20;
+constexpr int Foe = 22;
+constexpr int Sword = 1042; // class 1: draw 227, put away 232
+constexpr int Axe = 2640;   // class 2
+constexpr int Shield = 755;
+constexpr int MagicShield = 4936;
+
+struct SwapCall {
+    std::int32_t value;
+    int wielded, second, third;
+};
+std::vector<SwapCall> swapCalls;
+bool castLock = false;
+
+void recordSwap(std::int32_t value, ItemHandle& wielded, ItemHandle& second, ItemHandle& third)
+{
+    auto typeOf = [](const ItemHandle& h) { return h.get() ? h.get()->type() : -1; };
+    swapCalls.push_back({value, typeOf(wielded), typeOf(second), typeOf(third)});
+}
+
+class AvatarCombatantTest : public NpcWorld {
+protected:
+    void SetUp() override
+    {
+        NpcWorld::SetUp();
+        ASSERT_TRUE(placeNpc(Avatar, 2000, 3000, 0));
+        ASSERT_TRUE(placeNpc(Foe, 2000, 3046, 0));
+        npcs->onMapLoaded(*map);
+        for (int npc : {Avatar, Foe})
+            npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 500;
+        npcTable[Avatar].creatureType = 0;
+        npcTable[Foe].creatureType = 38;
+        npcs->liveItem(Foe)->setTag(7);
+        avatar = static_cast<AvatarCombatant*>(combat.adoptCombatant(buildCombatant(0, Avatar)));
+        seedRandom(5);
+        swapCalls.clear();
+        castLock = false;
+        AvatarCombatant::services = {};
+        AvatarCombatant::services.attackHoldDuration = [] { return std::int32_t{2000}; };
+        AvatarCombatant::services.resolveCallback = [](std::int32_t index) -> AvatarPendingCallback {
+            return index == 35 || index == 36 ? recordSwap : nullptr;
+        };
+        AvatarCombatant::services.setCastLock = [](bool on) { castLock = on; };
+        previousSink = setLogSink([this](const char* text) { log.emplace_back(text); });
+    }
+    void TearDown() override
+    {
+        setLogSink(previousSink);
+        AvatarCombatant::services = {};
+        combat.reset();
+        NpcWorld::TearDown();
+    }
+
+    Item* item(int type) { return make(*map->itemStore(), type, 2010, 3000); }
+    // Wields the weapon and runs its draw to the end.
+    void drawn(int type)
+    {
+        ItemHandle weapon(item(type)), second, third;
+        bool deferred = false;
+        ASSERT_TRUE(avatar->requestWield(weapon, second, third, deferred));
+        ASSERT_FALSE(deferred);
+        WeaponClassInfo info{};
+        ASSERT_TRUE(getWeaponClassInfo(npcTable[Avatar].weaponClass, info));
+        ASSERT_NE(npcTable[Avatar].getEquipped(info.stowSlot), nullptr);
+        avatar->toggleWeapon();
+        ASSERT_EQ(avatar->action, HumanoidAction::DrawWeapon);
+        const int animation = avatar->currentAnimation;
+        avatar->onAnimContact(animation, 255);
+        avatar->onAnimEnd(animation);
+        ASSERT_EQ(avatar->action, HumanoidAction::None);
+        ASSERT_TRUE(avatar->isWeaponDrawn());
+    }
+    // Starts attack index 0 and brings its animation to the loop marker.
+    void attackToLoop()
+    {
+        avatar->requestAttack(0);
+        avatar->combatStep(16);
+        ASSERT_EQ(avatar->action, HumanoidAction::Attack);
+        avatar->onAnimLoop(avatar->currentAnimation, 0);
+        ASSERT_EQ(avatar->actionStep, AvatarRequest::LoopReached);
+    }
+    bool logged(const std::string& line) const
+    {
+        for (const std::string& l : log)
+            if (l == line)
+                return true;
+        return false;
+    }
+
+    CombatSystem combat;
+    AvatarCombatant* avatar = nullptr;
+    std::vector<std::string> log;
+    LogSink previousSink;
+};
+
+TEST_F(AvatarCombatantTest, TheAvatarsTypeMakesTheAvatarCombatantEngagedAtOnce)
+{
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->engaged, 1);
+    EXPECT_EQ(avatar->spellId, -1);
+    EXPECT_EQ(avatar->pendingCallbackValue, -1);
+    EXPECT_NE(dynamic_cast<AvatarCombatant*>(avatar), nullptr);
+}
+
+TEST_F(AvatarCombatantTest, AnAttackChainEndsTheHoldAfterTheLoopMarkerOrWhenTheButtonIsReleased)
+{
+    drawn(Sword);
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> steps; // frame steps after the loop marker
+        bool release;                     // the button released after the first step
+        HumanoidAction expected;
+    };
+    const Case cases[] = {
+        {"held, inside the window", {16, 1999}, false, AvatarAction::ComboWindow},
+        {"held, the window runs out", {16, 1999, 1}, false, AvatarAction::AttackRelease},
+        {"released", {16}, true, AvatarAction::AttackRelease},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        avatar->action = HumanoidAction::None;
+        avatar->actionStep = 0;
+        attackToLoop();
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            avatar->combatStep(c.steps[i]);
+            if (i == 0) {
+                ASSERT_EQ(avatar->action, AvatarAction::ComboWindow);
+                EXPECT_EQ(avatar->comboTimer, 2000);
+                if (c.release) {
+                    EXPECT_TRUE(avatar->continueAttack());
+                    avatar->combatStep(16);
+                }
+            }
+        }
+        EXPECT_EQ(avatar->action, c.expected);
+        EXPECT_EQ(avatar->isAttacking(), c.expected == AvatarAction::AttackRelease);
+        if (c.expected == AvatarAction::AttackRelease) {
+            avatar->onAnimEnd(avatar->currentAnimation);
+            EXPECT_EQ(avatar->action, HumanoidAction::None);
+        }
+    }
+    EXPECT_TRUE(logged("avatar: attack 0"));
+}
+
+TEST_F(AvatarCombatantTest, AnAttackRequestedAsTheChainPlaysOutRunsAfterItsEndAndAReleaseDropsIt)
+{
+    drawn(Sword);
+    attackToLoop();
+    avatar->combatStep(16);
+    ASSERT_EQ(avatar->action, AvatarAction::ComboWindow);
+    // The window holds no second request; once released one is queued for after the end.
+    EXPECT_FALSE(avatar->requestAttack(2));
+    EXPECT_TRUE(avatar->continueAttack());
+    avatar->combatStep(16);
+    ASSERT_EQ(avatar->action, AvatarAction::AttackRelease);
+    EXPECT_TRUE(avatar->requestAttack(2));
+    avatar->onAnimEnd(avatar->currentAnimation);
+    avatar->combatStep(16);
+    EXPECT_EQ(avatar->action, HumanoidAction::Attack);
+    EXPECT_EQ(avatar->attackIndex, 2);
+    EXPECT_TRUE(logged("avatar: attack 2"));
+
+    // A release while attacking with a queued attack drops the queued one.
+    EXPECT_TRUE(avatar->requestAttack(1));
+    EXPECT_TRUE(avatar->continueAttack());
+    EXPECT_EQ(avatar->actionStep, 0);
+}
+
+TEST_F(AvatarCombatantTest, AOneHandedFourthAttackNeedsAShield)
+{
+    // A one-handed weapon's fourth attack needs a shield.
+    drawn(Sword);
+    EXPECT_FALSE(avatar->requestAttack(3));
+    EXPECT_EQ(avatar->actionStep, 0);
+    npcTable[Avatar].equipItem(HumanoidCombatant::shieldSlot, item(Shield));
+    avatar->requestAttack(3);
+    avatar->combatStep(16);
+    EXPECT_TRUE(avatar->isAttacking());
+    EXPECT_EQ(avatar->attackIndex, 3);
+}
+
+TEST_F(AvatarCombatantTest, BareHandedFourthAttackIsAStepBack)
+{
+    avatar->attackIndex = 3;
+    avatar->attack();
+    EXPECT_EQ(avatar->action, HumanoidAction::Step);
+    EXPECT_EQ(avatar->currentAnimation, -1);
+    EXPECT_TRUE(logged("avatar: attack 3"));
+}
+
+TEST_F(AvatarCombatantTest, AWeaponDroppedOnADrawnAvatarIsSheathedSwappedAndDrawnWithTheCallbackOnce)
+{
+    drawn(Sword);
+    avatar->setPendingAction(36, 4);
+    ItemHandle axe(item(Axe)), second, third;
+    bool deferred = false;
+    ASSERT_TRUE(avatar->requestWield(axe, second, third, deferred));
+    EXPECT_TRUE(deferred);
+    EXPECT_TRUE(axe.isNull());
+    EXPECT_EQ(avatar->actionStep, AvatarRequest::PutAway);
+    ASSERT_TRUE(avatar->queuedWeapon.get()->isContained());
+
+    avatar->combatStep(16);
+    ASSERT_EQ(avatar->action, HumanoidAction::SheatheWeapon);
+    EXPECT_FALSE(avatar->isWeaponDrawn());
+    WeaponClassInfo info{};
+    ASSERT_TRUE(getWeaponClassInfo(1, info));
+    avatar->onAnimContact(info.sheatheAnimation, 255);
+    avatar->onAnimEnd(info.sheatheAnimation);
+    ASSERT_EQ(swapCalls.size(), 1u);
+    EXPECT_EQ(swapCalls[0].value, 4);
+    EXPECT_EQ(swapCalls[0].wielded, Sword); // the weapon taken off comes back
+    EXPECT_EQ(npcTable[Avatar].weaponClass, 2);
+    EXPECT_TRUE(avatar->queuedWeapon.isNull());
+    EXPECT_EQ(avatar->actionStep, AvatarRequest::Draw);
+
+    avatar->combatStep(16);
+    EXPECT_EQ(avatar->action, HumanoidAction::DrawWeapon);
+    EXPECT_TRUE(avatar->isWeaponDrawn());
+    avatar->onAnimEnd(avatar->currentAnimation);
+    EXPECT_EQ(swapCalls.size(), 1u);
+}
+
+TEST_F(AvatarCombatantTest, SelfDamageComesAtTheNextStepAndNeverKills)
+{
+    npcTable[Avatar].hitPoints = 40;
+    avatar->queueSelfDamage(100, Vector3(2000, 3000, 0), 0, 256);
+    EXPECT_EQ(npcTable[Avatar].hitPoints, 40);
+    avatar->combatStep(16);
+    EXPECT_EQ(npcTable[Avatar].hitPoints, 1);
+    EXPECT_EQ(avatar->selfDamagePending, 0);
+    EXPECT_EQ(avatar->selfDamage.kind, 0);
+
+    avatar->selfDamagePending = 1;
+    avatar->selfDamage.kind = 1;
+    avatar->combatStep(16);
+    EXPECT_TRUE(logged("Bad self-damage type"));
+}
+
+TEST_F(AvatarCombatantTest, MagicResistanceFollowsIntelligenceAndTheMagicShield)
+{
+    DamageResistances row;
+    getDamageResistances(0, row);
+    struct Case {
+        int intelligence;
+        bool magicShield;
+        float factor;
+    };
+    for (const Case& c : {Case{0, false, 1.0f}, Case{1, false, 0.95f}, Case{2, false, 0.9f}, Case{3, false, 0.8f},
+                          Case{3, true, 0.7f}, Case{0, true, 0.9f}}) {
+        SCOPED_TRACE(c.intelligence);
+        npcTable[Avatar].intelligence = static_cast<std::uint8_t>(c.intelligence);
+        if (Item* held = npcTable[Avatar].unequipSlot(6))
+            ItemHandle(held).destroy();
+        if (c.magicShield)
+            npcTable[Avatar].equipItem(6, item(MagicShield));
+        avatar->refreshResistances();
+        for (int type = 0; type < DamageResistances::typeCount; ++type) {
+            const bool magic = (type >= 4 && type <= 7) || type == 10;
+            EXPECT_NEAR(avatar->resistances.get(type), row.get(type) * (magic ? c.factor : 1.0f), 1e-5f) << type;
+        }
+    }
+}
+
+TEST_F(AvatarCombatantTest, ASpellIsAimedAndCastAtItsTargetOrWaitsForOne)
+{
+    static int casts = 0;
+    static Item* castTarget = nullptr;
+    static int modeOf = 1;
+    casts = 0;
+    AvatarCombatant::services.spellTargetMode = [](std::int32_t) { return std::int32_t{modeOf}; };
+    AvatarCombatant::services.castSpell = [](Item*, std::int32_t, Item* target, std::uint32_t) -> Process* {
+        ++casts;
+        castTarget = target;
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        bool hasTarget;
+        int casts;
+    };
+    for (const Case& c : {Case{"self", 2, false, 1}, Case{"no target yet", 1, false, 0}, Case{"foe", 1, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        modeOf = c.mode;
+        casts = 0;
+        combat.releaseTarget(false);
+        if (c.hasTarget) {
+            combat.adoptCombatant(buildCombatant(38, Foe));
+            combat.targetIndex = Foe;
+            Item* foe = npcs->liveItem(Foe);
+            foe->setFlagWord(foe->flags() | Item::flagShown);
+        }
+        avatar->beginSpellAim(5, 0);
+        avatar->combatStep(16);
+        ASSERT_EQ(avatar->action, AvatarAction::SpellAim);
+        avatar->combatStep(16);
+        EXPECT_EQ(casts, c.casts);
+        if (c.casts) {
+            // The cast was refused (no process): the body is free again and the lock cleared.
+            EXPECT_EQ(avatar->action, HumanoidAction::None);
+            EXPECT_FALSE(castLock);
+            EXPECT_EQ(castTarget, c.mode == 2 ? avatar->bodyItem() : npcs->liveItem(Foe));
+        } else {
+            EXPECT_EQ(avatar->action, AvatarAction::SpellAim);
+            avatar->cancelSpellAim();
+            EXPECT_EQ(avatar->action, HumanoidAction::None);
+            EXPECT_EQ(avatar->spellId, -1);
+        }
+    }
+}
+
+TEST_F(AvatarCombatantTest, TheRecordRoundTripsInBothFormsAndUnknownIndicesAreDropped)
+{
+    avatar->weaponDrawn = 1;
+    avatar->setPendingAction(35, 9);
+    avatar->spellId = 12;
+    avatar->spellFlags = 3;
+    avatar->queueSelfDamage(7, Vector3(1, 2, 3), 0, 256);
+    long sizes[2] = {};
+    for (bool transfer : {false, true}) {
+        SCOPED_TRACE(transfer ? "transfer" : "save");
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(transfer ? avatar->saveTransfer(file) : avatar->save(file));
+        sizes[transfer] = std::ftell(file);
+        std::rewind(file);
+        AvatarCombatant copy(Avatar);
+        ASSERT_TRUE(transfer ? copy.loadTransfer(file) : copy.load(file));
+        EXPECT_EQ(copy.weaponDrawn, 1);
+        EXPECT_EQ(copy.pendingCallbackIndex, 35);
+        EXPECT_EQ(copy.pendingCallbackValue, 9);
+        EXPECT_EQ(copy.pendingCallback, &recordSwap);
+        EXPECT_EQ(copy.spellId, 12);
+        EXPECT_EQ(copy.spellFlags, 3);
+        EXPECT_EQ(copy.selfDamage.amount, transfer ? 0 : 7);
+        EXPECT_EQ(copy.selfDamagePending, transfer ? 0 : 1);
+        std::fclose(file);
+    }
+    EXPECT_EQ(sizes[0] - sizes[1], 108);
+
+    // A callback index outside the table and a spell outside the spell table are dropped.
+    avatar->pendingCallbackIndex = 77;
+    avatar->spellId = 900;
+    std::FILE* file = std::tmpfile();
+    ASSERT_TRUE(avatar->save(file));
+    std::rewind(file);
+    AvatarCombatant copy(Avatar);
+    ASSERT_TRUE(copy.load(file));
+    EXPECT_EQ(copy.pendingCallbackIndex, 0);
+    EXPECT_EQ(copy.pendingCallback, nullptr);
+    EXPECT_EQ(copy.spellId, -1);
+
+    // A later version is refused.
+    std::fseek(file, sizes[1] - 21, SEEK_SET);
+    const std::int32_t later = 5;
+    std::fwrite(&later, 4, 1, file);
+    std::rewind(file);
+    EXPECT_FALSE(copy.load(file));
+    std::fclose(file);
+}
+
+} // namespace
