@@ -5,6 +5,7 @@
 #include "motion/supports/MovingSupport.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
+#include "npc/AvatarCombatant.h"
 #include "npc/AvatarControlWorld.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
@@ -12,6 +13,8 @@
 #include "npc/WeaponTable.h"
 #include "world/Item.h"
 #include "world/ItemServices.h"
+
+#include <algorithm>
 
 AvatarControl* avatarControl = nullptr;
 
@@ -207,6 +210,8 @@ void AvatarControl::stopAvatar(bool keepDirection)
     if (Item* avatar = avatarItem())
         if (QOAnimCon* anim = avatar->getAnimController())
             anim->unlock(3);
+    if (AvatarCombatant* combatant = avatarCombatant())
+        combatant->cancelStep();
 }
 
 // The stop after a released movement key or button.
@@ -271,7 +276,7 @@ void AvatarControl::clearMouseForward()
         releaseStop();
 }
 
-bool AvatarControl::onLookPress(const GumpEvent& /*event*/)
+bool AvatarControl::onLookPress(const GumpEvent& event)
 {
     if (locked() || cursorFlag)
         return false;
@@ -279,15 +284,49 @@ bool AvatarControl::onLookPress(const GumpEvent& /*event*/)
         ship->command(2, nullptr, 0, false);
         return true;
     }
-    // Attacks come with the avatar's combat; until then a press in combat is left to the view.
-    return false;
+    AvatarCombatant* combatant = avatarCombatant();
+    const QOMovementCon* con = avatarController();
+    if (!combatant || !combatSystem || !combatSystem->isAvatarInCombat() || !con ||
+        (con->state() & QOMovementCon::Slaved) ||
+        (con->getTravelType() != QOMovementCon::WALK && con->getTravelType() != QOMovementCon::RUN))
+        return false;
+    combatant->requestAttack(attackIndexFor(event.modifiers, combatant->record()));
+    return true;
+}
+
+int AvatarControl::attackIndexFor(std::uint32_t modifiers, const NPCRecord& avatar)
+{
+    const bool ctrl = modifiers & CtrlBits;
+    const bool alt = modifiers & AltBits;
+    int index = ctrl && alt ? 3 : ctrl ? 2 : alt ? 1 : 0;
+    // The level of the weapon class in hand caps the attack (classes 0 to 4).
+    if (avatar.weaponClass >= 0 && avatar.weaponClass < static_cast<int>(avatar.skills.size()))
+        index = std::min(index, std::max(0, avatar.skills[static_cast<std::size_t>(avatar.weaponClass)]));
+    return index;
 }
 
 bool AvatarControl::onLookRelease(const GumpEvent& /*event*/)
 {
     if (locked() || cursorFlag)
         return false;
-    return shipMode != 0;
+    AvatarCombatant* combatant = avatarCombatant();
+    if (!combatant || !combatSystem || !combatSystem->isAvatarInCombat())
+        return shipMode != 0;
+    combatant->continueAttack();
+    return true;
+}
+
+bool AvatarControl::requestWeaponToggle()
+{
+    AvatarCombatant* combatant = avatarCombatant();
+    const QOMovementCon* con = avatarController();
+    if (locked() || !combatant || !con || combatant->isDrawingWeapon() || combatant->isSheathingWeapon() ||
+        (con->getTravelType() != QOMovementCon::WALK && con->getTravelType() != QOMovementCon::RUN) ||
+        (con->state() & QOMovementCon::Slaved))
+        return false;
+    moving = 0;
+    combatSystem->toggleAvatarWeapon();
+    return true;
 }
 
 void AvatarControl::setYaw(float yaw, bool direct)
@@ -352,6 +391,9 @@ void AvatarControl::move(int type)
     }
     const QOMovementCon* con = controller();
     if (!con || (con->state() & QOMovementCon::Slaved))
+        return;
+    AvatarCombatant* combatant = avatarCombatant();
+    if (!combatant || !combatant->requestMove())
         return;
     const bool shift = (avatarControlWorld().heldModifiers() & ShiftBits) != 0;
     applyMove(type, !(walkToggle ^ (shift ? 1 : 0)));
@@ -432,6 +474,10 @@ void AvatarControl::update(std::uint32_t frameMs)
     }
     if (!movementAllowed(con))
         return;
+    const AvatarCombatant* combatant = avatarCombatant();
+    if (!combatant || combatant->isStunned() ||
+        !(combatant->isFree() || combatant->controllerBusy() || combatant->isPathing()))
+        return;
     if (!keyLatch && (lateral || longitudinal))
         pollModifiers();
     if (lateral)
@@ -488,16 +534,16 @@ int AvatarControl::useNow()
 
 void AvatarControl::onDefendKey(const GumpEvent& event)
 {
-    Combatant* combatant = combatSystem ? combatSystem->getCombatant(0) : nullptr;
+    AvatarCombatant* combatant = avatarCombatant();
     const NPCRecord* avatar = getNpcRecord(0);
     const QOMovementCon* con = avatarController();
     if (!combatant || !avatar || (avatar->flags & NPCRecord::flagDead) || (con && (con->state() & QOMovementCon::Slaved)))
         return;
-    if (isDown(event) && !combatant->blocking) {
+    if (isDown(event) && !combatant->isBlocking()) {
         WeaponClassInfo shield{};
         if (getWeaponClassInfo(ShieldClass, shield) && avatar->getEquipped(shield.handSlot))
-            combatant->blocking = true;
-    } else if (!isDown(event) && combatant->blocking) {
-        combatant->blocking = false;
+            combatant->requestBlock();
+    } else if (!isDown(event) && combatant->isBlocking()) {
+        combatant->endBlock();
     }
 }

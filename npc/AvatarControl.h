@@ -13,6 +13,7 @@
 struct GumpEvent;
 class Item;
 class MovingSupport;
+class NPCRecord;
 class QOMovementCon;
 
 class AvatarControl {
@@ -55,13 +56,18 @@ public:
     void move(int type);
     void applyMove(int type, bool run);
 
-    // The game view's mouse. The right button moves (Ctrl and Alt choose the direction); a left
-    // press or release in mouse-look mode may be taken (the vessel fires). Each answers whether it
-    // took the event; nothing is taken while the cursor flag or a lock is set.
+    // The game view's mouse. The right button moves (Ctrl and Alt choose the direction); the left
+    // button attacks in combat (Ctrl and Alt choose the attack, capped by the weapon level) and its
+    // release lets the attack chain play out; in ship mode the vessel fires. Each answers whether
+    // it took the event; nothing is taken while the cursor flag or a lock is set.
     bool onRightPress(const GumpEvent& event);
     bool onRightRelease(const GumpEvent& event);
     bool onLookPress(const GumpEvent& event);
     bool onLookRelease(const GumpEvent& event);
+    // The attack index 0..3 of the modifier bits, capped by the avatar's level in its weapon class.
+    static int attackIndexFor(std::uint32_t modifiers, const NPCRecord& avatar);
+    // Draws or puts away the avatar's weapon; false when the body cannot now.
+    bool requestWeaponToggle();
     // Ends a move started by the right button.
     void clearMouseForward();
 

@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
 #include "core/SaveStream.h"
+#include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCDataManager.h"
@@ -348,6 +349,9 @@ std::vector<Combatant*> CombatSystem::collectStruck(const Sphere& sphere, const 
 bool CombatSystem::isAvatarInCombat() const
 {
     const Combatant* avatar = getCombatant(0);
+    // The avatar's own combatant is in combat while its weapon is drawn.
+    if (const auto* own = dynamic_cast<const AvatarCombatant*>(avatar))
+        return own->isWeaponDrawn();
     return avatar && (avatarFighting || avatar->engaged);
 }
 
@@ -355,6 +359,12 @@ void CombatSystem::toggleAvatarWeapon()
 {
     if (!getCombatant(0))
         return;
+    if (auto* avatar = dynamic_cast<AvatarCombatant*>(getCombatant(0))) {
+        avatar->toggleWeapon();
+        avatarFighting = (npcTable[0].flags & NPCFlag::Hostile) != 0;
+        logMessage("combat: avatar weapon %s", avatarFighting ? "drawn" : "put away");
+        return;
+    }
     avatarFighting = !avatarFighting;
     NPCRecord& avatar = npcTable[0];
     if (avatarFighting) {

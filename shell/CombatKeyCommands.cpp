@@ -49,6 +49,8 @@ int enterCombatCommand(const void* event)
     const QOMovementCon* controller = avatar ? avatar->controller() : nullptr;
     if (!controller || controller->getTravelType() > QOMovementCon::RUN || (controller->state() & QOMovementCon::Slaved))
         return 0;
+    if (avatarControl)
+        return avatarControl->requestWeaponToggle() ? 1 : 0;
     combatSystem->toggleAvatarWeapon();
     return 1;
 }

@@ -50,6 +50,7 @@
 #include "shell/SoundKeyCommands.h"
 #include "shell/GameAnimationHooks.h"
 #include "shell/GameArrowWorld.h"
+#include "shell/GameAvatarCombat.h"
 #include "shell/GameHumanoidHooks.h"
 #include "shell/GameCameraWorld.h"
 #include "scene/Element.h"
@@ -313,6 +314,7 @@ GameApp::GameApp()
     installScriptedCameraHooks();
     installGameHumanoidHooks();
     installGameArrowWorld();
+    installGameAvatarCombat();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);
     GameSetup::notifyObserver("CameraController", true);
     worldView->setBeforeWorld([this] {

@@ -6,7 +6,10 @@
 #include "core/ProcessTable.h"
 #include "motion/supports/MovingSupport.h"
 #include "npc/AvatarControl.h"
+#include "npc/AvatarCombatant.h"
 #include "npc/AvatarControlWorld.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCRecord.h"
 #include "npc/NPCDataManager.h"
 #include "tests/motion/movement/MovementFixture.h"
 #include "tests/world/FastAreaWorld.h"
@@ -143,6 +146,10 @@ protected:
                 used.emplace_back(item, user);
             return 7;
         };
+        // The avatar's combatant gives the moves its permission.
+        npcTable[0].creatureType = 0;
+        npcTable[0].hitPoints = npcTable[0].maxHitPoints = 100;
+        ASSERT_NE(combat.createCombatant(0), nullptr);
         setAvatarControlWorld(&world);
         control.init();
         control.setControlledObject(avatar);
@@ -151,6 +158,8 @@ protected:
     void TearDown() override
     {
         control.reset();
+        combat.reset();
+        resetNpcTable();
         setAvatarControlWorld(nullptr);
         ItemServices::get().dispatchEvent = nullptr;
         QOMovementCon::setControllerLookup(nullptr);
@@ -189,6 +198,7 @@ protected:
     }
 
     NPCDataManager npcs;
+    CombatSystem combat;
     TerrainBody body;
     std::unique_ptr<RecordingCon> con;
     FakeWorld world;
@@ -461,3 +471,43 @@ TEST_F(AvatarControlTest, StopAvatarDropsTheQueueAndTheFastToggleFollowsTheSetti
     key("toggle_avatar_fast", true);
     EXPECT_FLOAT_EQ(avatarSpeedFactor, 1.0f);
 }
+
+TEST_F(AvatarControlTest, TheLeftButtonAttacksInCombatWithTheModifiersCappedByTheWeaponLevel)
+{
+    struct Case {
+        std::uint32_t modifiers;
+        int weaponClass;
+        int level;
+        int index;
+    };
+    NPCRecord& avatarRecord = npcTable[0];
+    for (const Case& c : {Case{0, 0, 3, 0}, Case{Alt, 0, 3, 1}, Case{Ctrl, 0, 3, 2}, Case{Ctrl | Alt, 0, 3, 3},
+                          Case{Ctrl | Alt, 1, 1, 1}, Case{Ctrl, 2, 0, 0}, Case{GumpEvent::LeftCtrl | GumpEvent::RightAlt, 3, 3, 3},
+                          Case{Ctrl | Alt, 6, 0, 3}}) {
+        avatarRecord.weaponClass = c.weaponClass;
+        if (c.weaponClass < 5)
+            avatarRecord.skills[static_cast<std::size_t>(c.weaponClass)] = c.level;
+        EXPECT_EQ(AvatarControl::attackIndexFor(c.modifiers, avatarRecord), c.index)
+            << c.modifiers << " class " << c.weaponClass;
+    }
+    avatarRecord.weaponClass = 0;
+    avatarRecord.skills.fill(3);
+
+    // In combat (the weapon drawn) the press files the attack and the release lets the chain go
+    // on; out of combat the view keeps both.
+    AvatarCombatant* fighter = avatarCombatant();
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_FALSE(control.onLookPress(keyEvent(true, Alt))) << "not in combat before the weapon is drawn";
+    fighter->weaponDrawn = 1;
+    EXPECT_TRUE(control.onLookPress(keyEvent(true, Alt)));
+    EXPECT_EQ(fighter->attackIndex, 1);
+    EXPECT_TRUE(fighter->actionStep == AvatarRequest::Attack || fighter->isAttacking());
+    EXPECT_TRUE(control.onLookRelease(keyEvent(false)));
+    combat.destroyCombatant(0);
+    EXPECT_FALSE(control.onLookPress(keyEvent(true)));
+    EXPECT_FALSE(control.onLookRelease(keyEvent(false)));
+    // Without a combatant the held direction queues no move.
+    key("forward", true);
+    EXPECT_TRUE(frame().empty());
+}
+

@@ -9,7 +9,6 @@
 #include "motion/supports/SteerableVehicle.h"
 #include "tools/SampleWorld.h"
 #include "tools/SampleWorldWriter.h"
-#include "npc/AvatarCombatant.h"
 #include "npc/AvatarControl.h"
 #include "npc/NPCRecord.h"
 #include "motion/animation/QOAnimCon.h"
@@ -227,12 +226,11 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             return frame < 600;
         switch (phase) {
         case 0: {
-            // The weapon is taken into the hand as a drop on the avatar does.
+            // The weapon goes into the hand as a drawn weapon stands there.
             sword = createItemOfType(swordType, WorldPoint(avatar->getWorldPosition().x + 60, avatar->getWorldPosition().y, avatar->getWorldPosition().z), Item::flagSolid);
-            std::array<ItemHandle, 3> displaced;
-            bool deferred = false;
-            if (!sword.get() || !equipAvatarWeapon(npcTable[0], sword, displaced, deferred))
+            if (!sword.get())
                 return false;
+            npcTable[0].equipItem(weaponHand, sword.get());
             instance = npcTable[0].equipmentNodes[weaponHand];
             const ElementInstance* node = instance ? model->findNodeByInstance(nullptr, instance) : nullptr;
             shownAtHand = node && node->parent && node->parent->nameId == hardPoint;
