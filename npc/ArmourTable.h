@@ -52,6 +52,11 @@ void setArmourModelSources(ArmourModelSource sets, AvatarModelSource avatar);
 void saveWornArmour();
 bool loadWornArmour();
 
-// The avatar's armour defence and its shield's (randomised or not); 0 until worn armour counts.
+// The avatar's armour: over the six pieces the worn set's defence, a draw from its minimum to
+// its maximum when randomised (a maximum of 0 gives 0), else the maximum.
 int getArmourDefence(int randomised);
+// The largest armour any combination of sets could give.
+int getBestArmourTotal();
+// A tenth (toward zero) of the shield in slot 6's damageMax, or of a draw between its damageMin
+// and damageMax when randomised; 0 without a shield or without the avatar's combatant.
 int getShieldDefence(int randomised);

@@ -178,3 +178,34 @@ TEST(WornArmourBlock, RoundTripsAndRefusesAnotherVersionOrAnUnknownSet)
 }
 
 } // namespace
+
+TEST(ArmourDefence, TheWornSetsAddTheirDefenceAndADrawStaysWithinTheMaxima)
+{
+    const std::array<int, ArmourPieces> saved = wornArmourSets;
+    struct Case {
+        const char* name;
+        std::array<int, ArmourPieces> sets;
+        int defence;
+    };
+    const Case cases[] = {
+        {"nothing", {0, 0, 0, 0, 0, 0}, 0},
+        {"the full set 6", {6, 6, 6, 6, 6, 6}, 75},
+        // One item of set 9 covers gauntlets, vambraces and chest: 0 + 0 + 5.
+        {"set 9's three-piece item", {0, 9, 0, 9, 9, 0}, 5},
+        {"mixed", {3, 1, 7, 2, 4, 11}, 6 + 1 + 3 + 4 + 15 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wornArmourSets = c.sets;
+        EXPECT_EQ(getArmourDefence(0), c.defence);
+        for (int draw = 0; draw < 20; ++draw) {
+            const int rolled = getArmourDefence(1);
+            EXPECT_GE(rolled, 0);
+            EXPECT_LE(rolled, c.defence);
+        }
+    }
+    EXPECT_EQ(getBestArmourTotal(), 75);
+    // Without the avatar's combatant the shield gives nothing.
+    EXPECT_EQ(getShieldDefence(0), 0);
+    wornArmourSets = saved;
+}
