@@ -171,6 +171,7 @@ void wearArmourPiece(ItemHandle& item, std::vector<ItemHandle>& removed)
         }
         wornArmourSets[p] = set;
     });
+    applyArmourSet(wornArmourSets);
 }
 
 bool takeOffArmourAt(int node, const WorldPoint& position, ItemHandle& out)
@@ -184,6 +185,7 @@ bool takeOffArmourAt(int node, const WorldPoint& position, ItemHandle& out)
     WorldPoint at = position;
     at.z = TakenOffHeight;
     out = createItemOfType(type, at, Item::flagSolid);
+    applyArmourSet(wornArmourSets);
     return out.get() != nullptr;
 }
 
@@ -207,6 +209,7 @@ void applyArmourSetLook(int set)
     delete model;
     if (body)
         finishLookChange(*body);
+    applyArmourSet(wornArmourSets);
 }
 
 void reapplyAvatarArmourLooks()

@@ -11,6 +11,7 @@
 #include "core/WorldPoint.h"
 #include "world/ItemHandle.h"
 
+class AvatarCombatant;
 class Element;
 
 constexpr int ArmourPieces = 6;
@@ -46,6 +47,27 @@ void reapplyAvatarArmourLooks();
 using ArmourModelSource = Element* (*)(int appearance);
 using AvatarModelSource = Element* (*)();
 void setArmourModelSources(ArmourModelSource sets, AvatarModelSource avatar);
+
+// What the set bonuses change beyond the combatant: the heads-up bar element, the movement
+// controller's poison-ground immunity, speeds and special travel, the helmet light. Installed by
+// the game; each unset one is left out.
+struct ArmourBonusHooks {
+    void (*setBarAvailable)(int element) = nullptr;
+    void (*setPoisonProof)(bool on) = nullptr;
+    void (*setSpeeds)(float run, float walk) = nullptr;
+    void (*setSpecialTravel)(bool on) = nullptr;
+    void (*setHelmetLight)(bool on) = nullptr;
+    int (*currentMap)() = nullptr;
+};
+inline ArmourBonusHooks armourBonusHooks{};
+
+// Stores the six worn sets and applies their bonuses through the avatar's combatant (when it has
+// none yet, they come with it): set 7 boots resist poison ground, its chest regenerates, its
+// gauntlets add 5 to the attack bonus, its helmet lights, its greaves speed up; set 11 boots allow
+// special travel on maps 40 and 58. Any worn piece makes the bar's armour element available.
+void applyArmourSet(const std::array<int, ArmourPieces>& sets);
+// The bonuses of the worn sets on the combatant.
+void applyArmourBonuses(AvatarCombatant& combatant);
 
 // The worn-set block of the processes file: version 1, then the six set numbers (i32). The load
 // refuses another version or a set outside 0 to 11 and then leaves the worn sets as they were.

@@ -10,6 +10,7 @@
 #include "motion/animation/AnimationAttributes.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
+#include "npc/ArmourTable.h"
 #include "npc/CombatSystem.h"
 #include "npc/DamageInfo.h"
 #include "npc/NPCRecord.h"
@@ -62,6 +63,7 @@ AvatarCombatant::AvatarCombatant(int npc) : HumanoidCombatant(npc)
 {
     creatureType = 0;
     resetCombatState();
+    applyArmourBonuses(*this);
 }
 
 AvatarCombatant::~AvatarCombatant() = default;

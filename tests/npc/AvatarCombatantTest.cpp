@@ -4,6 +4,7 @@
 // save record.
 
 #include "npc/AvatarCombatant.h"
+#include "npc/ArmourTable.h"
 
 #include <cstdio>
 #include <memory>
@@ -384,6 +385,31 @@ TEST_F(AvatarCombatantTest, TheRecordRoundTripsInBothFormsAndUnknownIndicesAreDr
     std::rewind(file);
     EXPECT_FALSE(copy.load(file));
     std::fclose(file);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AvatarCombatantTest, WornSetsAreKeptWithoutTheCombatantAndTheirBonusesComeWithIt)
+{
+    static int barElement = -1;
+    barElement = -1;
+    armourBonusHooks.setBarAvailable = [](int element) { barElement = element; };
+    const std::array<int, ArmourPieces> saved = wornArmourSets;
+    // The avatar's combatant is not NPC 0's here: the sets are stored, the bonuses wait.
+    applyArmourSet({0, 7, 0, 0, 0, 0});
+    EXPECT_EQ(wornArmourSets[1], 7);
+    EXPECT_EQ(barElement, 3);
+    EXPECT_EQ(avatar->getAttackBonus(), 0);
+    // A combatant made while the gauntlets are worn takes their bonus.
+    AvatarCombatant made(Avatar);
+    EXPECT_EQ(made.attackBonusBase, 5);
+    applyArmourSet({0, 0, 0, 0, 0, 0});
+    applyArmourBonuses(made);
+    EXPECT_EQ(made.attackBonusBase, 0);
+    armourBonusHooks = {};
+    wornArmourSets = saved;
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#include "npc/ArmourTable.h"
+
+#include "npc/AvatarCombatant.h"
+#include "npc/BreastplateOfRegeneration.h"
+
+namespace {
+
+constexpr int BonusSet = 7;
+constexpr int TravelBootsSet = 11;
+constexpr int Helmet = 0;
+constexpr int Gauntlets = 1;
+constexpr int Greaves = 2;
+constexpr int Chest = 4;
+constexpr int Boots = 5;
+constexpr int ArmourBarElement = 3;
+constexpr std::int16_t GauntletsBonus = 5;
+constexpr float BonusSpeeds[2] = {675.0f, 250.0f};
+constexpr float PlainSpeeds[2] = {450.0f, 200.0f};
+
+} // namespace
+
+void applyArmourBonuses(AvatarCombatant& combatant)
+{
+    const std::array<int, ArmourPieces>& sets = wornArmourSets;
+    ArmourBonusHooks& hooks = armourBonusHooks;
+    if (hooks.setPoisonProof)
+        hooks.setPoisonProof(sets[Boots] == BonusSet);
+    if (sets[Chest] == BonusSet) {
+        if (!breastplateOfRegeneration) {
+            // A process the table did not take would never run or be reaped.
+            auto* made = new BreastplateOfRegeneration(combatant.npcIndex);
+            if (made->getPid() == -1)
+                delete made;
+        }
+    } else if (breastplateOfRegeneration) {
+        breastplateOfRegeneration->terminate();
+        breastplateOfRegeneration = nullptr;
+    }
+    combatant.setAttackBonusBase(sets[Gauntlets] == BonusSet ? GauntletsBonus : 0);
+    if (hooks.setHelmetLight)
+        hooks.setHelmetLight(sets[Helmet] == BonusSet);
+    if (hooks.setSpeeds) {
+        const float* speeds = sets[Greaves] == BonusSet ? BonusSpeeds : PlainSpeeds;
+        hooks.setSpeeds(speeds[0], speeds[1]);
+    }
+    if (hooks.setSpecialTravel) {
+        const int map = hooks.currentMap ? hooks.currentMap() : -1;
+        hooks.setSpecialTravel(sets[Boots] == TravelBootsSet && (map == 40 || map == 58));
+    }
+}
+
+void applyArmourSet(const std::array<int, ArmourPieces>& sets)
+{
+    for (int set : sets)
+        if (set != 0) {
+            if (armourBonusHooks.setBarAvailable)
+                armourBonusHooks.setBarAvailable(ArmourBarElement);
+            break;
+        }
+    // The sets are kept even without the avatar's combatant (the item they came from is gone);
+    // its bonuses come when the combatant is made.
+    wornArmourSets = sets;
+    if (AvatarCombatant* combatant = avatarCombatant())
+        applyArmourBonuses(*combatant);
+}
