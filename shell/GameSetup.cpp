@@ -316,7 +316,10 @@ bool GameSetup::createManagers()
     observe("AreaTable", true);
     new HighwayManager;
     observe("HighwayManager", true);
-    new ActivityScheduleTable;
+    keepIfPublished(new ActivityScheduleTable(dataPath("static", ActivityScheduleTable::archiveName)),
+                    activitySchedules);
+    if (!activitySchedules)
+        reportArchive(dataPath("static", ActivityScheduleTable::archiveName));
     observe("ActivityScheduleTable", true);
     new PolyListManager;
     observe("PolyListManager", true);

@@ -81,6 +81,7 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
     const std::vector<Type> records = npcBodyTypes();
     const std::vector<std::vector<std::uint8_t>> noNames(records.size());
     const std::string triggers = gameFolder + "/static/triggers.flx";
+    const std::string schedules = gameFolder + "/static/activity.flx";
 
     if (!TypeDataWriter::writeTypes(types, records))
         failedPath = types;
@@ -94,6 +95,8 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
         failedPath = spaces;
     else if (!writeEmptyArchive(appearances))
         failedPath = appearances;
+    else if (!writeEmptyArchive(schedules))
+        failedPath = schedules;
     else {
         for (int map : {0, 1, 2, startMap}) {
             const std::string terrain = gameFolder + "/static/terrain." + std::to_string(map);

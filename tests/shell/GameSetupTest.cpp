@@ -232,6 +232,7 @@ TEST_F(GameSetupTest, FilesThatCannotBeUsedAreReportedByName)
         {"static/triggers.flx", write("static/triggers.flx", "x"), shortHeader, "Trigger system failed."},
         {"static/spaces.flx", write("static/spaces.flx", "x"), shortHeader, "Enclosed Space system failed."},
         {"static/areas.flx", folder("static/areas.flx"), "is a folder, not a file", "Area manager failed."},
+        {"static/activity.flx", write("static/activity.flx", "x"), shortHeader, "NPC activity manager failed."},
         {"sound/sfxcat.flx", write("sound/sfxcat.flx", "x"), shortHeader, "Sound system failed."},
         {"static/types.dat", remove("static/types.dat"), "is missing", "Type database failed."},
         {"static/bitmapC.flx", folder("static/bitmapC.flx"), "is a folder, not a file", "Bitmap manager failed."},
