@@ -45,6 +45,11 @@ int randomBetween(int a, int b)
     return static_cast<int>(low + drawBelow(span));
 }
 
+void seedRandom15(std::uint32_t state)
+{
+    random15State = state;
+}
+
 int random15()
 {
     random15State = random15State * 1664525u + 1013904223u;

@@ -15,6 +15,8 @@ int randomBetween(int a, int b);
 
 // A second, unseeded 15-bit generator: 0 to 32,767. The three functions below draw from it.
 int random15();
+// Sets the second generator's state (tests replay its draws).
+void seedRandom15(std::uint32_t state);
 // a to b inclusive, for a <= b.
 int randomInRange(int a, int b);
 // a to b.

@@ -4,6 +4,7 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
+#include "creatures/humanoid/SkeletonMoveCon.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
@@ -133,6 +134,8 @@ QOMovementCon* makeController(int movementType)
         return new HumanoidMoveCon;
     case 8:
         return new NPCMovementController;
+    case 12:
+        return new SkeletonMoveCon;
     default:
         return new QOMovementCon;
     }

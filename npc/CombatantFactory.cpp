@@ -1,5 +1,6 @@
 #include "npc/CombatantFactory.h"
 
+#include "creatures/humanoid/SkeletonCombatant.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
 #include "npc/HumanoidFighter.h"
@@ -99,6 +100,8 @@ Combatant* buildCombatant(int creatureType, int npc)
 {
     if (creatureType == 0)
         return new AvatarCombatant(npc);
+    if (creatureType == 22)
+        return new SkeletonCombatant(npc);
     if (isHumanoidCreatureType(creatureType))
         return new HumanoidFighter(npc);
     return new Combatant(npc);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "creatures/HumanoidMoveCon.h"
+#include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/NPCMovementController.h"
 #include "effects/Poof.h"
 #include "magic/spells/BlowItems.h"
@@ -287,6 +288,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[ArrowProjectile::ProcType] = []() -> Process* { return new ArrowProjectile; };
     table[HumanoidMoveCon::ProcType] = []() -> Process* { return new HumanoidMoveCon; };
     table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
+    table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

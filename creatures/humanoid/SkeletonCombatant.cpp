@@ -1,0 +1,197 @@
+#include "creatures/humanoid/SkeletonCombatant.h"
+
+#include "core/Random.h"
+#include "core/SaveStream.h"
+#include "creatures/humanoid/SkeletonMoveCon.h"
+#include "npc/NPCRecord.h"
+#include "world/Item.h"
+
+namespace {
+
+constexpr float FacingTolerance = 0.1745f;
+
+} // namespace
+
+SkeletonCombatant::SkeletonCombatant(int npc) : HumanoidCombatant(npc) {}
+
+void SkeletonCombatant::block()
+{
+    blockTimer = randomInRange(700, 2000);
+    HumanoidCombatant::block();
+}
+
+void SkeletonCombatant::onAttackedBy(Combatant* /*attacker*/)
+{
+    if (!engaged || !isFree())
+        return;
+    const int roll = randomInRange(0, 100);
+    if (roll >= 26 && roll <= 50)
+        actionStep = static_cast<std::int32_t>(HumanoidAction::Block);
+}
+
+bool SkeletonCombatant::controllerBusy() const
+{
+    return isRising() || HumanoidCombatant::controllerBusy();
+}
+
+void SkeletonCombatant::onMoveDone(int value1, int value2, int extra)
+{
+    if (isRising()) {
+        action = HumanoidAction::None;
+        return;
+    }
+    HumanoidCombatant::onMoveDone(value1, value2, extra);
+}
+
+bool SkeletonCombatant::save(std::FILE* stream) const
+{
+    return HumanoidCombatant::save(stream) && SaveStream::writeI32(saveVersion, stream) &&
+           SaveStream::writeI32(blockTimer, stream);
+}
+
+bool SkeletonCombatant::load(std::FILE* stream)
+{
+    if (!HumanoidCombatant::load(stream))
+        return false;
+    std::int32_t version = 0;
+    if (!SaveStream::readI32(version, stream) || version > saveVersion)
+        return false;
+    return SaveStream::readI32(blockTimer, stream);
+}
+
+void SkeletonCombatant::resetCombatState()
+{
+    HumanoidCombatant::resetCombatState();
+    blockTimer = 0;
+    action = HumanoidAction::None;
+    actionStep = 0;
+    equipDefaultWeapon();
+    // Only the skeleton's own controller can lie buried; a body driven by any other stays up.
+    Item* body = bodyItem();
+    auto* skeletonCon = dynamic_cast<SkeletonMoveCon*>(controller());
+    if (body && (body->flags() & BuriedFlag) && skeletonCon) {
+        skeletonCon->bury();
+        actionStep = Rising;
+        scanThrottled = 0;
+    }
+    bleeds = 0;
+    leavesPools = 0;
+    leavesStain = 0;
+}
+
+bool SkeletonCombatant::combatStep(std::uint32_t frameStep)
+{
+    if (!tickStun(frameStep))
+        return false;
+    if (isBlocking()) {
+        blockTimer -= static_cast<std::int32_t>(frameStep);
+        if (blockTimer <= 0)
+            endBlock();
+    }
+    const std::int32_t previous = target;
+    // A failed decision can leave the last target index standing: it counts as no target.
+    if (!decideAction(true, true) || target == -1) {
+        if (action == HumanoidAction::SheatheWeapon)
+            return false;
+        if (!isArmed()) {
+            clearTargets();
+            disengage();
+        } else if (isFree()) {
+            sheatheWeapon(1.0f);
+        }
+        return false;
+    }
+    if (target != previous)
+        playVoice("Notice");
+    if (attackDelay > 0)
+        attackDelay -= static_cast<std::int32_t>(frameStep);
+    if (isFree() && actionStep != 0) {
+        switch (actionStep) {
+        case static_cast<std::int32_t>(HumanoidAction::Attack):
+            attack();
+            return true;
+        case static_cast<std::int32_t>(HumanoidAction::Block):
+            block();
+            break;
+        case static_cast<std::int32_t>(HumanoidAction::GetUp):
+            getUp();
+            break;
+        case Rising:
+            startRising();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (action == HumanoidAction::None && isFree())
+        fightStep();
+    return false;
+}
+
+void SkeletonCombatant::fightStep()
+{
+    const float distance = distanceTo(target, true, true);
+    if (!isArmed() && isFree()) {
+        drawWeapon(1.0f);
+    } else if (isFacing(target, FacingTolerance)) {
+        if (distance <= weaponReach) {
+            if (isReadyToAttack())
+                actionStep = static_cast<std::int32_t>(HumanoidAction::Attack);
+        } else {
+            approachTarget(target, 0.0f, 0, false, false);
+        }
+    } else {
+        turnToward(target);
+    }
+}
+
+void SkeletonCombatant::startRising()
+{
+    action = static_cast<HumanoidAction>(Rising);
+    actionStep = 0;
+    if (QOMovementCon* c = controller())
+        c->climb();
+    scanThrottled = 1;
+}
+
+int SkeletonCombatant::chooseAttack(int attack)
+{
+    if (attack != 0)
+        return attack;
+    if (randomInRange(0, 1) != 0)
+        return 0;
+    return randomInRange(0, 1) != 0 ? 1 : 2;
+}
+
+bool SkeletonCombatant::isReadyToAttack()
+{
+    return HumanoidCombatant::isReadyToAttack() && distanceTo(target, true, true) <= weaponReach;
+}
+
+void SkeletonCombatant::equipDefaultWeapon()
+{
+    equipClass(5, ShieldType, false);
+    equipClass(1, WeaponType, true);
+}
+
+void SkeletonCombatant::equipClass(int weaponClass, int fallbackType, bool announce)
+{
+    ItemHandle item;
+    if (!findCarriedWeapon(weaponClass, item))
+        item = ItemHandle(record().ensureHasItem(fallbackType));
+    Item* held = item.get();
+    if (!held)
+        return;
+    NPCRecord& npc = record();
+    for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot) {
+        if (npc.getEquipped(slot) == held) {
+            npc.equipItem(slot, held);
+            if (announce)
+                onWeaponEquipped(item);
+            return;
+        }
+    }
+    ItemHandle second, third;
+    wieldWeapon(item, second, third);
+}

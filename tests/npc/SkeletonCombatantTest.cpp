@@ -1,0 +1,259 @@
+// The skeleton warrior driven frame by frame: its random guard, the pending actions it carries
+// out, waiting buried and rising through its own controller, and its record.
+
+#include "creatures/humanoid/SkeletonCombatant.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/ProcessTable.h"
+#include "core/Random.h"
+#include "creatures/Movesys.h"
+#include "creatures/humanoid/SkeletonMoveCon.h"
+#include "npc/CombatSystem.h"
+#include "npc/CombatantFactory.h"
+#include "npc/NPCRecord.h"
+#include "tests/npc/NpcWorld.h"
+
+namespace {
+
+constexpr int Skeleton = 20;
+constexpr int Foe = 22;
+
+// Seeds the second generator so that its next randomInRange(low, high) answers value.
+void nextRollIs(int low, int high, int value)
+{
+    for (std::uint32_t seed = 1;; ++seed) {
+        seedRandom15(seed);
+        if (randomInRange(low, high) == value) {
+            seedRandom15(seed);
+            return;
+        }
+    }
+}
+
+// A skeleton controller that notes the burials and climbs it is asked for, outside the process
+// table.
+struct SkeletonConRecorder : SkeletonMoveCon {
+    void bury() override { ++burials; }
+    bool climb() override
+    {
+        ++climbs;
+        return true;
+    }
+    int burials = 0;
+    int climbs = 0;
+};
+struct PlainConRecorder : HumanoidMoveCon {};
+QOMovementCon* boundController = nullptr;
+
+class SkeletonCombatantTest : public NpcWorld {
+protected:
+    void SetUp() override
+    {
+        NpcWorld::SetUp();
+        ASSERT_TRUE(placeNpc(Skeleton, 2000, 3000, 0));
+        ASSERT_TRUE(placeNpc(Foe, 2000, 3046, 0));
+        npcs->onMapLoaded(*map);
+        for (int npc : {Skeleton, Foe}) {
+            npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 500;
+            npcTable[npc].creatureType = 22;
+        }
+        npcs->liveItem(Foe)->setTag(7);
+        skeleton = static_cast<SkeletonCombatant*>(combat.adoptCombatant(new SkeletonCombatant(Skeleton)));
+        foe = combat.adoptCombatant(new HumanoidCombatant(Foe));
+        skeleton->target = Foe;
+    }
+    void TearDown() override
+    {
+        QOMovementCon::setControllerLookup(nullptr);
+        boundController = nullptr;
+        combat.reset();
+        NpcWorld::TearDown();
+    }
+    // Binds a controller made by the test to the skeleton's body.
+    template <typename T> std::unique_ptr<T> bindController()
+    {
+        const bool registering = processTable().isRegistrationEnabled();
+        processTable().setRegistrationEnabled(false);
+        auto made = std::make_unique<T>();
+        processTable().setRegistrationEnabled(registering);
+        boundController = made.get();
+        QOMovementCon::setControllerLookup([](const ItemHandle& item) -> QOMovementCon* {
+            return item.get() && item.get()->type() == Skeleton ? boundController : nullptr;
+        });
+        return made;
+    }
+    void bury() { npcs->liveItem(Skeleton)->setFlags(npcs->liveItem(Skeleton)->flags() | SkeletonCombatant::BuriedFlag); }
+
+    CombatSystem combat;
+    SkeletonCombatant* skeleton = nullptr;
+    Combatant* foe = nullptr;
+};
+
+TEST(SkeletonFactory, CreatureType22AndMovementType12AreTheSkeletonClasses)
+{
+    std::unique_ptr<Combatant> built(buildCombatant(22, 9));
+    EXPECT_NE(dynamic_cast<SkeletonCombatant*>(built.get()), nullptr);
+    EXPECT_STREQ(combatantClassName(22), "SkeletonCombatant");
+    EXPECT_STREQ(movesysClassName(12), "SkeletonMoveCon");
+    EXPECT_TRUE(isMovementControllerProcType(SkeletonMoveCon::ProcType));
+}
+
+TEST_F(SkeletonCombatantTest, AnAttackRaisesTheGuardOnlyOnRollsFrom26To50WhileEngagedAndFree)
+{
+    struct Case {
+        int roll;
+        bool engaged;
+        std::int32_t pending;
+    };
+    const Case cases[] = {{25, true, 0}, {26, true, 4}, {50, true, 4}, {51, true, 0}, {30, false, 0}};
+    for (const Case& c : cases) {
+        skeleton->actionStep = 0;
+        skeleton->engaged = c.engaged;
+        nextRollIs(0, 100, c.roll);
+        skeleton->onAttackedBy(foe);
+        EXPECT_EQ(skeleton->actionStep, c.pending) << "roll " << c.roll << " engaged " << c.engaged;
+    }
+}
+
+TEST_F(SkeletonCombatantTest, AGuardIsHeldForItsTimerAndLoweredWhenItRunsOut)
+{
+    nextRollIs(700, 2000, 900);
+    skeleton->block();
+    EXPECT_TRUE(skeleton->isBlocking());
+    EXPECT_EQ(skeleton->blockTimer, 900);
+    skeleton->combatStep(800);
+    EXPECT_TRUE(skeleton->isBlocking());
+    skeleton->combatStep(100);
+    EXPECT_FALSE(skeleton->isBlocking());
+}
+
+TEST_F(SkeletonCombatantTest, WithoutATargetAnUnarmedSkeletonDisengagesAndAnArmedOneFirstSheathes)
+{
+    // Friends: no target is found.
+    npcs->liveItem(Foe)->setTag(npcs->liveItem(Skeleton)->tag());
+    skeleton->engaged = 1;
+    skeleton->combatStep(16);
+    EXPECT_EQ(skeleton->target, -1);
+    EXPECT_EQ(skeleton->engaged, 0);
+
+    skeleton->equipDefaultWeapon();
+    skeleton->drawWeapon(1.0f);
+    skeleton->onAnimContact(skeleton->currentAnimation, 255);
+    skeleton->onAnimEnd(skeleton->currentAnimation);
+    ASSERT_TRUE(skeleton->isArmed());
+    skeleton->combatStep(16);
+    EXPECT_EQ(skeleton->action, HumanoidAction::SheatheWeapon);
+}
+
+// A skeleton whose decision always keeps its present target.
+struct Decided : SkeletonCombatant {
+    using SkeletonCombatant::SkeletonCombatant;
+    bool decideAction(bool, bool) override { return target != -1; }
+};
+
+TEST_F(SkeletonCombatantTest, PendingActionsAreCarriedOutWhenFreeAndFiveToNineStaySet)
+{
+    combat.destroyCombatant(Skeleton);
+    skeleton = static_cast<SkeletonCombatant*>(combat.adoptCombatant(new Decided(Skeleton)));
+    skeleton->target = Foe;
+    struct Case {
+        std::int32_t pending;
+        HumanoidAction action;
+        std::int32_t pendingAfter;
+    };
+    const Case cases[] = {
+        {4, HumanoidAction::Block, 4},
+        {SkeletonCombatant::Rising, static_cast<HumanoidAction>(SkeletonCombatant::Rising), 0},
+        {5, HumanoidAction::None, 5},
+        {9, HumanoidAction::None, 9},
+    };
+    for (const Case& c : cases) {
+        skeleton->action = HumanoidAction::None;
+        skeleton->actionStep = c.pending;
+        skeleton->combatStep(16);
+        ASSERT_EQ(skeleton->target, Foe) << c.pending;
+        EXPECT_EQ(skeleton->action, c.action) << c.pending;
+        EXPECT_EQ(skeleton->actionStep, c.pendingAfter) << c.pending;
+    }
+}
+
+TEST_F(SkeletonCombatantTest, TheResetArmsTheSkeletonWithShieldAndSwordAndTurnsOffBlood)
+{
+    skeleton->resetCombatState();
+    EXPECT_EQ(npcTable[Skeleton].weaponClass, 1);
+    const Item* shield = npcTable[Skeleton].getEquipped(HumanoidCombatant::shieldSlot);
+    ASSERT_NE(shield, nullptr);
+    EXPECT_EQ(shield->type(), SkeletonCombatant::ShieldType);
+    EXPECT_EQ(skeleton->bleeds, 0);
+    EXPECT_EQ(skeleton->leavesPools, 0);
+    EXPECT_EQ(skeleton->leavesStain, 0);
+    EXPECT_EQ(skeleton->actionStep, 0);
+}
+
+TEST_F(SkeletonCombatantTest, ABuriedSkeletonWaitsUnderGroundAndRisesThroughItsController)
+{
+    auto controller = bindController<SkeletonConRecorder>();
+    bury();
+    skeleton->resetCombatState();
+    EXPECT_EQ(controller->burials, 1);
+    EXPECT_EQ(skeleton->actionStep, SkeletonCombatant::Rising);
+    EXPECT_EQ(skeleton->scanThrottled, 0);
+
+    skeleton->startRising();
+    EXPECT_EQ(controller->climbs, 1);
+    EXPECT_TRUE(skeleton->isRising());
+    EXPECT_TRUE(skeleton->controllerBusy());
+    EXPECT_FALSE(skeleton->isFree());
+    EXPECT_EQ(skeleton->scanThrottled, 1);
+    skeleton->onMoveDone(0, 0, 0);
+    EXPECT_EQ(skeleton->action, HumanoidAction::None);
+    EXPECT_FALSE(skeleton->controllerBusy());
+}
+
+TEST_F(SkeletonCombatantTest, ABuriedBodyUnderAnotherControllerStaysUpInsteadOfCallingBury)
+{
+    auto controller = bindController<PlainConRecorder>();
+    bury();
+    skeleton->resetCombatState();
+    EXPECT_EQ(skeleton->actionStep, 0);
+    EXPECT_EQ(skeleton->scanThrottled, 1);
+}
+
+TEST_F(SkeletonCombatantTest, TheRecordRoundTripsAndALaterVersionOrAShortReadIsRefused)
+{
+    skeleton->blockTimer = 1234;
+    skeleton->actionStep = SkeletonCombatant::Rising;
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(skeleton->save(file));
+    const long size = std::ftell(file);
+    std::rewind(file);
+    SkeletonCombatant copy(Skeleton);
+    ASSERT_TRUE(copy.load(file));
+    EXPECT_EQ(copy.blockTimer, 1234);
+    EXPECT_EQ(copy.actionStep, SkeletonCombatant::Rising);
+
+    // The skeleton layer: version word then the timer, after the humanoid record.
+    std::fseek(file, size - 8, SEEK_SET);
+    const std::int32_t later = 2;
+    std::fwrite(&later, 4, 1, file);
+    std::rewind(file);
+    EXPECT_FALSE(copy.load(file));
+
+    std::rewind(file);
+    std::FILE* shortFile = std::tmpfile();
+    std::vector<char> bytes(static_cast<std::size_t>(size - 2));
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fwrite(bytes.data(), 1, bytes.size(), shortFile);
+    std::rewind(shortFile);
+    EXPECT_FALSE(copy.load(shortFile));
+    std::fclose(shortFile);
+    std::fclose(file);
+}
+
+} // namespace
