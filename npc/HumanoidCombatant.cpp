@@ -417,3 +417,15 @@ void HumanoidCombatant::setLeavesFootprints(bool on)
     if (auto* c = dynamic_cast<HumanoidMoveCon*>(controller()))
         c->setLeavesFootprints(on);
 }
+
+void HumanoidCombatant::standDown()
+{
+    if (action == HumanoidAction::SheatheWeapon)
+        return;
+    if (!isArmed()) {
+        clearTargets();
+        disengage();
+    } else if (isFree()) {
+        sheatheWeapon(1.0f);
+    }
+}

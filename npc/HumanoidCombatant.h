@@ -165,6 +165,9 @@ public:
     std::int32_t stunEffectId = -1;
 
 protected:
+    // With no foe left: an unarmed body drops its targets and leaves combat, an armed free one puts
+    // its weapon away (nothing while it already does).
+    void standDown();
     // Sends the animation to the body's animation controller with the callbacks (contact, end and
     // optionally loop) and records it as the current one.
     void playAnimation(int animation, float speed, bool loopCallback, std::uint32_t lockFlags = 0);

@@ -12,14 +12,7 @@ bool HumanoidFighter::combatStep(std::uint32_t frameStep)
         return false;
     const std::int32_t previous = target;
     if (!decideAction(true, true)) {
-        if (action == HumanoidAction::SheatheWeapon)
-            return false;
-        if (!isArmed()) {
-            clearTargets();
-            disengage();
-        } else if (isFree()) {
-            sheatheWeapon(1.0f);
-        }
+        standDown();
         return false;
     }
     if (previous == -1)

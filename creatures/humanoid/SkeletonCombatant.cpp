@@ -91,14 +91,7 @@ bool SkeletonCombatant::combatStep(std::uint32_t frameStep)
     const std::int32_t previous = target;
     // A failed decision can leave the last target index standing: it counts as no target.
     if (!decideAction(true, true) || target == -1) {
-        if (action == HumanoidAction::SheatheWeapon)
-            return false;
-        if (!isArmed()) {
-            clearTargets();
-            disengage();
-        } else if (isFree()) {
-            sheatheWeapon(1.0f);
-        }
+        standDown();
         return false;
     }
     if (target != previous)
