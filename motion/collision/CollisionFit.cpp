@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/ScalarMath.h"
 #include "motion/collision/CollisionObject.h"
@@ -17,6 +19,31 @@ namespace {
 
 constexpr std::uint32_t TrianglePassable = 0x10;
 constexpr std::uint32_t TriangleTwoSided = 0x400;
+
+// The moving side's triangles in world space, worked out once per pair test rather than once per
+// partner triangle: a test numbers itself, and the list is kept for that test's pair and mesh.
+struct MovingTriangles {
+    std::uint64_t test = 0;
+    const PairContact* pair = nullptr;
+    const MeshBuffer* mesh = nullptr;
+    std::vector<WorldTriangle> triangles;
+};
+thread_local std::uint64_t pairTests = 0;
+thread_local MovingTriangles moving;
+
+const std::vector<WorldTriangle>& movingTriangles(const PairContact& pair, const MeshBuffer& mesh,
+                                                  const Matrix34& world)
+{
+    if (moving.test != pairTests || moving.pair != &pair || moving.mesh != &mesh) {
+        moving.test = pairTests;
+        moving.pair = &pair;
+        moving.mesh = &mesh;
+        moving.triangles.clear();
+        for (int i = 0; i < mesh.triangleCount(); ++i)
+            moving.triangles.push_back(worldTriangle(mesh, i, world));
+    }
+    return moving.triangles;
+}
 
 bool solidItem(const CollisionObject& o)
 {
@@ -50,8 +77,9 @@ int PairContact::meshTouches(const WorldTriangle& bTriangle, int triangleIndex, 
     if (!a->node || !a->meshRef || bTriangle.normal.lengthSquared() == 0.0f)
         return 0;
     int answer = 0;
-    for (int i = 0; i < a->meshRef->triangleCount(); ++i) {
-        const WorldTriangle aTriangle = worldTriangle(*a->meshRef, i, a->node->worldTransform);
+    const std::vector<WorldTriangle>& aTriangles = movingTriangles(*this, *a->meshRef, a->node->worldTransform);
+    for (int i = 0; i < static_cast<int>(aTriangles.size()); ++i) {
+        const WorldTriangle& aTriangle = aTriangles[static_cast<std::size_t>(i)];
         float d[3];
         for (int k = 0; k < 3; ++k)
             d[k] = bTriangle.normal.dot(aTriangle.k[k] - bTriangle.k[0]);
@@ -82,6 +110,7 @@ int PairContact::meshTouches(const WorldTriangle& bTriangle, int triangleIndex, 
 
 int PairContact::test(bool full)
 {
+    ++pairTests;
     const bool nonSolid = (a->flags | b->flags) & CollisionObject::FlagNonSolid;
     const int v = nonSolid ? 2 : 1;
     if (flags & FlagExcluded)
