@@ -88,6 +88,16 @@ void setSound(PoofParticleDesc& p, const char* templateName, const char* categor
     p.soundCategory = PoofSpellSounds::categoryNamed(category);
 }
 
+PoofForce* swirlForce(float strength, float height)
+{
+    PoofForce* twister = force(Twister, strength);
+    twister->radius = 220;
+    twister->innerRadius = 4;
+    twister->vector = Vector3(1, 1, height);
+    twister->paramsA = Vector3(0, 0, 20.0f);
+    return twister;
+}
+
 std::optional<float> sourceNpcYaw(const SpellEffectParameters& b)
 {
     Item* source = b.source.get();
@@ -120,12 +130,7 @@ PoofEmitter* gust(int variant, SpellEffectParameters& b, SpellEffectContext& c)
     }
     if (variant != 3)
         return nullptr;
-    PoofForce* twister = force(Twister, 5.0f);
-    twister->radius = 220;
-    twister->innerRadius = 4;
-    twister->vector = Vector3(1, 1, 40);
-    twister->paramsA = Vector3(0, 0, 20.0f);
-    PoofForceRef* swirlForce = use(twister);
+    PoofForceRef* swirling = use(swirlForce(5.0f, 40.0f));
 
     PoofParticleDesc* strike = particle();
     strike->lifetime = 30;
@@ -154,7 +159,7 @@ PoofEmitter* gust(int variant, SpellEffectParameters& b, SpellEffectContext& c)
     leaves->frameCount = 2;
     leaves->frameTypes[0] = 3749;
     leaves->frameTypes[1] = 3750;
-    PoofEmitterDesc* leavesNode = node(leaves, nullptr, nullptr, nullptr, {}, Forces{swirlForce});
+    PoofEmitterDesc* leavesNode = node(leaves, nullptr, nullptr, nullptr, {}, Forces{swirling});
 
     PoofParticleDesc* swirl = particle();
     swirl->lifetime = 20;
@@ -180,7 +185,7 @@ PoofEmitter* gust(int variant, SpellEffectParameters& b, SpellEffectContext& c)
     setLight(*blast, 181, 255, 255, 300);
     setSound(*blast, "Spell 0A Gust", "Spell Pitch 1");
     blast->soundKeyed = 1;
-    return keep(c, Poof::startEffect(node(blast, nullptr, leavesNode, flashNode, {}, {}, {}, Forces{swirlForce},
+    return keep(c, Poof::startEffect(node(blast, nullptr, leavesNode, flashNode, {}, {}, {}, Forces{swirling},
                                           Attached{swirlNode})));
 }
 

@@ -21,6 +21,7 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 2: gust(variant, block, context); break;
     case 3: ignite(variant, block, context); break;
     case 4: douse(block, context); break;
+    case 39: manaRecovery(block, context); break;
     case 46: fizzle(block, context); break;
     case 47: bigStone(variant, block, context); break;
     default: break;
@@ -83,12 +84,8 @@ void addCastingFlourish(SpellEffectContext& c, const SpellEffectParameters& bloc
     Forces pullForces{};
     switch (element) {
     case SpellEffectContext::Air: {
-        PoofForce* twister = force(Twister, 3.0f);
+        PoofForce* twister = spelleffects::swirlForce(3.0f, 10.0f);
         twister->position = c.flourishCentre;
-        twister->radius = 220;
-        twister->innerRadius = 4;
-        twister->vector = Vector3(1, 1, 10);
-        twister->paramsA = Vector3(0, 0, 20.0f);
         pullForces = {use(twister), use(force(PointInDirection))};
         break;
     }

@@ -1,4 +1,4 @@
-// The graphs of spell effects 1 to 4, 46 and 47.
+// The graphs of spell effects 1 to 4, 39, 46 and 47.
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
 #include "effects/PoofEmitterDesc.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,14 +17,16 @@ namespace {
 const int noWords[4] = {-1, -1, -1, -1};
 constexpr int RightHand = 22;
 constexpr int LeftHand = 21;
+constexpr int Torso = 2;
 
 class SpellEffectCasesTest : public testing::Test {
 protected:
     SpellEffectCasesTest()
     {
         world.categories = {{"Spell FX 1", 41}, {"Spell FX 2", 42}, {"Spell FX 3", 43}, {"Spell Pitch 1", 51}};
-        world.templates = {{"Spell 0E Stone", 601}, {"Spell 0A Gust", 602}, {"Spell Summon Water", 504}};
-        world.registry = {{"LEFT_HAND", LeftHand}, {"RIGHT_HAND", RightHand}};
+        world.templates = {{"Spell 0E Stone", 601}, {"Spell 0A Gust", 602}, {"Spell Summon Water", 504},
+                           {"Spell 5W Full Heal", 628}};
+        world.registry = {{"LEFT_HAND", LeftHand}, {"RIGHT_HAND", RightHand}, {"TORSO", Torso}};
         Poof::initStatics();
         caster = world.makeItem(0, Vector3(1000, 1000, 0));
         world.heights[caster] = 100.0f;
@@ -195,6 +198,51 @@ TEST_F(SpellEffectCasesTest, BigStoneFormsAheadAndFallsStraightOntoATargetBelow)
     ASSERT_NE(thrown, nullptr);
     EXPECT_FLOAT_EQ(thrown->particle()->velocity.z, 0.0f) << "the target is straight below Q";
     EXPECT_FLOAT_EQ(thrown->particle()->scale.x, 2.0f);
+}
+
+// The restoration's glow, asked for at an item as 139 (the same as 39, whatever the variant): the
+// item tinted in place, an aura hung on its torso, the spirals 50 above the aura's own place.
+TEST_F(SpellEffectCasesTest, ManaRecoveryTintsTheItemUnderAnAuraOnItsTorso)
+{
+    for (const auto& [effect, variant] : {std::pair{139, 2}, std::pair{39, 2}, std::pair{139, 7}}) {
+        SCOPED_TRACE(testing::Message() << effect << " variant " << variant);
+        Poof::freeAll();
+        Poof::initStatics();
+        PoofEmitter* glow = createSpellEffectAtItem(effect, variant, caster, noWords);
+        ASSERT_NE(glow, nullptr);
+        const PoofParticleDesc& g = *glow->particle();
+        EXPECT_EQ(g.sourceItem.get(), caster);
+        EXPECT_EQ(g.needsSourceItem, 1) << "it drives the item";
+        EXPECT_EQ(g.moving, 0);
+        EXPECT_EQ(g.keepItem, 1) << "and leaves it in the world";
+        EXPECT_EQ(g.lifetime, 80);
+
+        const PoofEmitterDesc* aura = glow->spec->birthChild;
+        ASSERT_NE(aura, nullptr);
+        EXPECT_EQ(aura->particle->attachItem.get(), caster);
+        EXPECT_EQ(aura->particle->attachMesh, 2796);
+        EXPECT_EQ(aura->particle->attachBone, Torso);
+        EXPECT_EQ(aura->particle->relativeToParent, 0);
+        EXPECT_EQ(aura->particle->origin, Vector3());
+        EXPECT_EQ(aura->particle->sound, 628);
+        EXPECT_EQ(aura->particle->soundUnattached, 1);
+
+        const PoofEmitterDesc* outer = aura->birthChild;
+        ASSERT_NE(outer, nullptr);
+        ASSERT_NE(outer->birthChild, nullptr);
+        const PoofParticleDesc& inner = *outer->birthChild->particle;
+        EXPECT_EQ(inner.origin, Vector3(0, 0, 50));
+        EXPECT_EQ(inner.trailOffTicks, 15);
+        ASSERT_NE(outer->birthChild->trailChild, nullptr);
+        EXPECT_TRUE(outer->birthChild->trailChild->particle->hasLight) << "only the inner spiral's motes light";
+        ASSERT_NE(outer->trailChild, nullptr);
+        EXPECT_FALSE(outer->trailChild->particle->hasLight);
+
+        world.tick();
+        const std::vector<int> hung = handsHung();
+        EXPECT_EQ(std::count(hung.begin(), hung.end(), LeftHand) + std::count(hung.begin(), hung.end(), RightHand), 0)
+            << "no flourish";
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "FakeUsecodeWorld.h"
 
 #include "core/ProcessTable.h"
+#include "effects/Poof.h"
+#include "effects/WorldEffects.h"
 #include "npc/Combatant.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
@@ -349,6 +351,48 @@ TEST_F(DrinkTest, ARestorationWhoseEffectDoesNotStartEndsHavingRestoredNothing)
     frames(1);
     EXPECT_EQ(record.hitPoints, 20);
     EXPECT_EQ(record.mana, 1);
+}
+
+// With the particle system running, the first frame shows effect 139 on the avatar and the next
+// one fills its mana to the cap, heals the living and cures the poison.
+TEST_F(DrinkTest, ARestorationShowsItsGlowThenRestoresTheAvatar)
+{
+    struct ParticleSystem {
+        ParticleSystem() { Poof::initStatics(); }
+        ~ParticleSystem() { Poof::freeAll(); }
+    } particles;
+    Item* avatar = character(avatarType);
+    world.avatarItem = avatar;
+    NPCRecord& record = *getNpcRecord(avatarType);
+    Combatant* self = combat.addCombatant(avatarType);
+    ASSERT_NE(self, nullptr);
+    const struct {
+        int hitPoints, mana, hitPointsAfter;
+        bool poisoned;
+    } cases[] = {{20, 1, 100, true}, {0, 1, 0, false}, {100, 30, 100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hitPoints << " hit points");
+        record.hitPoints = static_cast<std::uint16_t>(c.hitPoints);
+        record.mana = static_cast<std::uint16_t>(c.mana);
+        if (c.poisoned) {
+            self->poisonAmount = 10;
+            record.flags |= NPCFlag::Poisoned;
+        }
+        const int requests = worldEffectRequests();
+        new RestorationProcess(world.add(3000, {600, 600, 0}));
+        frames(1);
+        ASSERT_EQ(worldEffectRequests(), requests + 1);
+        EXPECT_EQ(lastWorldEffectRequest().effect, 139);
+        EXPECT_EQ(lastWorldEffectRequest().variant, 2);
+        EXPECT_EQ(lastWorldEffectRequest().from, avatar);
+        EXPECT_EQ(record.mana, c.mana) << "nothing restored in the effect's frame";
+        frames(1);
+        EXPECT_EQ(record.mana, 30) << "up to the cap, below the maximum of 40";
+        EXPECT_EQ(record.hitPoints, c.hitPointsAfter);
+        EXPECT_EQ(self->poisonAmount, 0);
+        EXPECT_FALSE(record.flags & NPCFlag::Poisoned);
+        EXPECT_EQ(countProcesses(-1), 0);
+    }
 }
 
 TEST_F(DrinkTest, BottlesFillAndVesselsMoveAlongTheirChain)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class PoofEmitter;
+class PoofForce;
 class PoofParticleDesc;
 
 namespace spelleffects {
@@ -18,6 +19,7 @@ PoofEmitter* stone(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 PoofEmitter* gust(int variant, SpellEffectParameters& b, SpellEffectContext& c);     // 2
 PoofEmitter* ignite(int variant, SpellEffectParameters& b, SpellEffectContext& c);   // 3
 PoofEmitter* douse(SpellEffectParameters& b, SpellEffectContext& c);                 // 4
+PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
 PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
 
@@ -26,6 +28,8 @@ PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext&
 PoofEmitter* keep(SpellEffectContext& c, PoofEmitter* main);
 void setLight(PoofParticleDesc& p, std::uint8_t r, std::uint8_t g, std::uint8_t b, int radius);
 void setSound(PoofParticleDesc& p, const char* templateName, const char* category);
+// The swirl the spells share: a Twister of radius 220 (inner 4) lifting 20 a tick up to the height.
+PoofForce* swirlForce(float strength, float height);
 // The yaw of the live NPC the source item is (type number below 512), or none.
 std::optional<float> sourceNpcYaw(const SpellEffectParameters& b);
 // The flourish settings most casting variants leave: the element, the size and the hands.
