@@ -1,6 +1,7 @@
 #include "shell/GameAvatarCombat.h"
 
 #include "core/WorldPoint.h"
+#include "motion/animation/FrameCallbackTable.h"
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
 #include "npc/AvatarCombatant.h"
@@ -9,6 +10,9 @@
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "world/ItemCreation.h"
+
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -26,12 +30,36 @@ CameraController* camera()
     return gameApp ? gameApp->camera : nullptr;
 }
 
+// A pending action runs its persistent callback's animation function: the value as its
+// parameter, the first handle as its item and the rows of the other two as its two words.
+template <int Index>
+void runPendingEntry(std::int32_t value, ItemHandle& first, ItemHandle& second, ItemHandle& third)
+{
+    if (FrameCallback run = FrameCallbackTable::animation(Index))
+        run(0, value, first, static_cast<std::int32_t>(second.save()), static_cast<std::int32_t>(third.save()));
+}
+
+template <std::size_t... Index>
+constexpr std::array<AvatarPendingCallback, sizeof...(Index)> pendingEntries(std::index_sequence<Index...>)
+{
+    return {&runPendingEntry<static_cast<int>(Index)>...};
+}
+
 } // namespace
+
+AvatarPendingCallback resolvePendingCallback(std::int32_t index)
+{
+    static constexpr auto entries = pendingEntries(std::make_index_sequence<FrameCallbackTable::size>());
+    if (!FrameCallbackTable::isValid(index) || !FrameCallbackTable::animation(index))
+        return nullptr;
+    return entries[static_cast<std::size_t>(index)];
+}
 
 void installGameAvatarCombat()
 {
     AvatarCombatantServices& s = AvatarCombatant::services;
     s.attackHoldDuration = [] { return static_cast<std::int32_t>(gameSettings.attackHoldDuration.value); };
+    s.resolveCallback = resolvePendingCallback;
     s.setCastLock = [](bool on) {
         if (avatarControl)
             avatarControl->castLock = on ? 1 : 0;

@@ -4,6 +4,8 @@
 
 #include "Gumps/GumpDispatcher.h"
 #include "Gumps/GumpEvent.h"
+#include "effects/WorldEffects.h"
+#include "motion/animation/FrameCallbackTable.h"
 #include "npc/ArmourTable.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/NPCRecord.h"
@@ -20,8 +22,10 @@
 #include "ui/ItemAnchoredGump.h"
 #include "ui/JournalBook.h"
 #include "ui/ToolbeltGump.h"
+#include "usecode/ItemFades.h"
 #include "world/Item.h"
 #include "world/ItemDrag.h"
+#include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
 #include "world/Type.h"
 #include "world/GoldAndArrows.h"
@@ -33,6 +37,11 @@ constexpr int FlashRate = 15;
 // The item's place on the toolbelt; an item taken into the backpack leaves it.
 constexpr int BeltSlotProperty = 112;
 constexpr std::int32_t OutOfSightHeight = 30000;
+// The persistent callback that stows what a deferred weapon change on the avatar displaced.
+constexpr int StowCallback = 35;
+// A spell icon let go over the world burns (world effect 6) and fades out, a step every 12 ms.
+constexpr int SpellIconFire = 6;
+constexpr std::uint32_t SpellIconFadeStepMs = 12;
 
 InterfaceBar* bar()
 {
@@ -51,6 +60,35 @@ void openJournalOnPause()
     if (currentBook || !interfaceBar || !interfaceBar->isAvailable(InterfaceBar::Journal))
         return;
     openJournal(JournalBook::Journal);
+}
+
+ItemHandle itemOfRow(std::int32_t row)
+{
+    return ItemHandle(row > 0 ? ItemHandleTable::getItem(static_cast<std::uint32_t>(row)) : nullptr);
+}
+
+// Entry 35 in the table's animation role, run once the combatant has made a deferred change of a
+// weapon dropped on the avatar: the value is the weapon's bar element, the item the weapon put
+// away, first and second the handle rows of the two further displaced items (0 for none).
+void stowDisplacedItems(std::int32_t, std::int32_t element, const ItemHandle& putAway, std::int32_t row1,
+                        std::int32_t row2)
+{
+    GameViewGump* view = gameViewGump();
+    if (!view)
+        return;
+    GameViewWorld& world = view->world();
+    world.setPendingAction(0, -1);
+    if (Item* avatar = world.avatarItem(); Item::isLive(avatar)) {
+        std::array<ItemHandle, 3> displaced{putAway, itemOfRow(row1), itemOfRow(row2)};
+        for (ItemHandle& item : displaced)
+            if (Item::isLive(item.get()))
+                stowOrDrop(item, true, avatar->getWorldPosition(), false, world);
+    }
+    if (element >= 0 && element <= InterfaceBar::Weapon) {
+        world.setBarElementAvailable(element);
+        if (element == InterfaceBar::Armour || element == InterfaceBar::Weapon)
+            world.flashBarElement(element);
+    }
 }
 
 } // namespace
@@ -75,6 +113,7 @@ void installInventoryHooks()
             view->updatePointerMode();
     };
     ToolbeltGump::registerCallbacks();
+    FrameCallbackTable::setAnimation(StowCallback, stowDisplacedItems);
     ToolbeltGump::currentBelt = []() -> ToolbeltGump* {
         InterfaceBar* interfaceBar = bar();
         return interfaceBar ? interfaceBar->toolbelt() : nullptr;
@@ -261,6 +300,27 @@ void GameViewWorld::wearArmour(ItemHandle& piece, std::vector<ItemHandle>& repla
 bool GameViewWorld::equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& displaced, bool& deferred)
 {
     return equipAvatarWeapon(avatarRecord(), weapon, displaced, deferred);
+}
+
+void GameViewWorld::setPendingAction(int callback, int value)
+{
+    if (AvatarCombatant* combatant = avatarCombatant())
+        combatant->setPendingAction(callback, value);
+}
+
+void GameViewWorld::deferStowing(int element, std::array<ItemHandle, 3>&)
+{
+    setPendingAction(StowCallback, element);
+}
+
+void GameViewWorld::spellIconDropped(Item* item)
+{
+    if (!Item::isLive(item))
+        return;
+    item->playSound("Destroy", nullptr, 0);
+    const float fire[12] = {0.0f, 20.0f, 0.0f, 0.0f, -1.0f, 10.0f, 0.0f, 5317.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+    createWorldEffectAtItem(SpellIconFire, 0, item, fire);
+    startFadeOutItem(-1, 0, ItemHandle(item), SpellIconFadeStepMs, 0, 0);
 }
 
 namespace {

@@ -151,6 +151,11 @@ public:
     bool isWeapon(const Item* item) override;
     void wearArmour(ItemHandle& piece, std::vector<ItemHandle>& replaced) override;
     bool equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& displaced, bool& deferred) override;
+    // The avatar combatant's pending action (nothing while it has none); a deferred change of a
+    // weapon dropped on the avatar stows what it displaces through entry 35 once done.
+    void setPendingAction(int callback, int value) override;
+    void deferStowing(int element, std::array<ItemHandle, 3>& displaced) override;
+    void spellIconDropped(Item* item) override;
     Item* takeOffAvatar(const GumpEvent& event, ItemDrag& drag) override;
     bool putBackOnAvatar(Item* item, const ItemDrag& drag) override;
     bool returnToGump(Gump* gump, Item* item, int slotX, int slotY) override;

@@ -13,6 +13,11 @@
 #include "audio/archives/SoundTemplate.h"
 #include "motion/animation/AnimPlayState.h"
 #include "motion/animation/AnimationClip.h"
+#include "motion/animation/FrameCallbackTable.h"
+#include "npc/CombatSystem.h"
+#include "npc/CombatantFactory.h"
+#include "shell/GameAvatarCombat.h"
+#include "usecode/ItemFades.h"
 #include "tools/HudArt.h"
 #include "ui/HudHost.h"
 #include "world/WorldSoundSink.h"
@@ -514,6 +519,81 @@ TEST_F(InventoryWindows, BeltItemsBeyondTwelveGoToTheBackpackOrTheGround)
     EXPECT_EQ(shown(&belt()).size(), 12u);
     EXPECT_FALSE(extra.get()->isContained());
     EXPECT_LT(extra.get()->getWorldPosition().z, ContainerGump::LiftedHeight);
+}
+
+// The game hands a belt's or a drop's pending action to the avatar's combatant, which resolves it
+// from the persistent callback table; entry 35, run when a deferred change of a weapon dropped on
+// the avatar ends, stows the weapon put away and the further displaced item.
+TEST_F(InventoryWindows, PendingActionsReachTheAvatarsCombatantAndStowWhatASwapDisplaced)
+{
+    CombatSystem combat;
+    auto* avatar = dynamic_cast<AvatarCombatant*>(combat.adoptCombatant(buildCombatant(0, 0)));
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_EQ(avatarCombatant(), avatar);
+    installGameAvatarCombat();
+
+    world.GameViewWorld::setPendingAction(ToolbeltGump::SwapCallback, InterfaceBar::Weapon);
+    EXPECT_EQ(avatar->pendingCallbackIndex, ToolbeltGump::SwapCallback);
+    EXPECT_EQ(avatar->pendingCallbackValue, InterfaceBar::Weapon);
+    EXPECT_NE(avatar->pendingCallback, nullptr);
+    world.GameViewWorld::setPendingAction(0, -1);
+    EXPECT_EQ(avatar->pendingCallbackIndex, 0);
+    EXPECT_EQ(avatar->pendingCallback, nullptr);
+    EXPECT_EQ(resolvePendingCallback(0), nullptr);
+    EXPECT_EQ(resolvePendingCallback(FrameCallbackTable::size), nullptr);
+
+    std::array<ItemHandle, 3> none;
+    world.deferStowing(InterfaceBar::Weapon, none);
+    EXPECT_EQ(world.pendingCallback, 35);
+    EXPECT_EQ(world.pendingValue, InterfaceBar::Weapon);
+    world.GameViewWorld::setPendingAction(world.pendingCallback, world.pendingValue);
+    ASSERT_NE(avatar->pendingCallback, nullptr);
+    bar().setAvailable(InterfaceBar::Weapon, false);
+    ItemHandle putAway(make(Sword, 1100, 1000)), nothing, stone(make(Stone, 1100, 1100));
+    avatar->pendingCallback(avatar->pendingCallbackValue, putAway, nothing, stone);
+    EXPECT_EQ(putAway.get()->getContainer(), world.avatar);
+    EXPECT_EQ(stone.get()->getContainer(), world.avatar);
+    EXPECT_TRUE(bar().isAvailable(InterfaceBar::Weapon));
+    EXPECT_EQ(world.pendingCallback, 0) << "the stowing clears its pending action";
+    AvatarCombatant::services = {};
+}
+
+// A spell shortcut let go over the world sounds its "Destroy" sound, burns with world effect 6 and
+// fades out to be destroyed.
+TEST_F(InventoryWindows, ASpellShortcutLetGoOverTheWorldBurnsAndFadesAway)
+{
+    static std::vector<std::string> played;
+    played.clear();
+    const WorldSoundSink::Hooks previousSounds = WorldSoundSink::hooks();
+    WorldSoundSink::Hooks sounds;
+    sounds.playItemSound = [](Item*, const char* category, const char* templateName, bool) {
+        played.push_back(std::string(category) + (templateName ? templateName : ""));
+        return true;
+    };
+    WorldSoundSink::install(sounds);
+    Item* icon = make(SpellShortcut, 1100, 1000);
+    clearFadeRequests();
+    const int effects = worldEffectRequests();
+    world.spellIconDropped(icon);
+    WorldSoundSink::install(previousSounds);
+
+    EXPECT_EQ(played, std::vector<std::string>{"Destroy"});
+    ASSERT_EQ(worldEffectRequests(), effects + 1);
+    const WorldEffectRequest& fire = lastWorldEffectRequest();
+    EXPECT_EQ(fire.effect, 6);
+    EXPECT_EQ(fire.variant, 0);
+    EXPECT_EQ(fire.kind, WorldEffectRequest::AtItem);
+    EXPECT_EQ(fire.from, icon);
+    const float words[12] = {0, 20, 0, 0, -1, 10, 0, 5317, -1, -1, -1, -1};
+    EXPECT_TRUE(std::equal(std::begin(words), std::end(words), fire.parameters));
+    ASSERT_EQ(fadeRequests().size(), 1u);
+    const FadeRequest& fade = fadeRequests().front();
+    EXPECT_EQ(fade.kind, FadeRequest::FadeOut);
+    EXPECT_EQ(fade.item, icon);
+    EXPECT_EQ(fade.flags & 1, 1) << "destroyed once faded";
+    EXPECT_EQ(fade.delayMs, 0u);
+    EXPECT_EQ(fade.durationMs, 12u);
+    clearFadeRequests();
 }
 
 } // namespace

@@ -120,6 +120,8 @@ struct TestHost : ItemDragHost {
         return true;
     }
     void deferStowing(int element, std::array<ItemHandle, 3>&) override { deferredElement = element; }
+    std::vector<Item*> burnt;
+    void spellIconDropped(Item* item) override { burnt.push_back(item); }
 };
 
 class ItemDragTest : public ::testing::Test, protected FastAreaWorld {
@@ -380,6 +382,31 @@ TEST_F(ItemDragTest, ReleasesOverContainersTheAvatarAndGumpsFollowTheirRules)
     EXPECT_EQ(drag.getDraggedItem(), nullptr);
     EXPECT_EQ(other.getProperty(ItemDrag::PropertyHeld), 0);
     drag.cancel();
+}
+
+// A spell icon let go over the world, or over the avatar, sinks in where its copy was and stays held
+// while the game burns it away.
+TEST_F(ItemDragTest, ASpellIconLetGoOverTheWorldLandsAndIsHandedToTheGameToBurn)
+{
+    for (bool overAvatar : {false, true}) {
+        SCOPED_TRACE(overAvatar ? "over the avatar" : "over the ground");
+        host.burnt.clear();
+        ItemHandle icon(make(ItemDrag::SpellIconType, 2000, 2000));
+        ItemDrag drag(host);
+        ASSERT_TRUE(drag.begin(icon.get(), pointer()));
+        host.under = overAvatar ? host.avatarItem() : nullptr;
+        host.hold = Vector3(2500.0f, 2100.0f, 0.0f);
+        drag.move(pointer());
+        EXPECT_TRUE(drag.release(pointer()));
+        ASSERT_TRUE(Item::isLive(icon.get()));
+        EXPECT_EQ(host.burnt, std::vector<Item*>{icon.get()});
+        const WorldPoint at = icon.get()->getWorldPosition();
+        EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(2500, 2100));
+        EXPECT_LE(at.z, 0) << "it sinks in";
+        EXPECT_EQ(icon.getProperty(ItemDrag::PropertyHeld), 1);
+        icon.destroy();
+    }
+    host.under = nullptr;
 }
 
 TEST_F(ItemDragTest, GoldDroppedOnTheAvatarFillsTheSupplyAndTheRestLandsBesideIt)
