@@ -302,6 +302,12 @@ bool GameViewWorld::equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& d
     return equipAvatarWeapon(avatarRecord(), weapon, displaced, deferred);
 }
 
+bool GameViewWorld::canChangeWeapon()
+{
+    const AvatarCombatant* combatant = avatarCombatant();
+    return combatant && !combatant->isDrawingWeapon() && !Item::isLive(combatant->queuedWeapon.get());
+}
+
 void GameViewWorld::setPendingAction(int callback, int value)
 {
     if (AvatarCombatant* combatant = avatarCombatant())

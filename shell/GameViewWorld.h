@@ -151,6 +151,9 @@ public:
     bool isWeapon(const Item* item) override;
     void wearArmour(ItemHandle& piece, std::vector<ItemHandle>& replaced) override;
     bool equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& displaced, bool& deferred) override;
+    // Only through the avatar's combatant, while it is not drawing a weapon and has no change
+    // waiting for its put-away to end.
+    bool canChangeWeapon() override;
     // The avatar combatant's pending action (nothing while it has none); a deferred change of a
     // weapon dropped on the avatar stows what it displaces through entry 35 once done.
     void setPendingAction(int callback, int value) override;

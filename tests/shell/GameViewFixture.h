@@ -92,6 +92,8 @@ struct CommandWorld : GameViewWorld {
     bool deferWeapons = false;
     int pendingCallback = 0;
     int pendingValue = -1;
+    // The test's avatar has no combatant: weapon changes are left to refuseWeapons.
+    bool canChangeWeapon() override { return true; }
     bool equipWeapon(ItemHandle& weapon, std::array<ItemHandle, 3>& displaced, bool& deferred) override
     {
         if (refuseWeapons)

@@ -558,6 +558,25 @@ TEST_F(InventoryWindows, PendingActionsReachTheAvatarsCombatantAndStowWhatASwapD
     AvatarCombatant::services = {};
 }
 
+// The game lets the belt and drops change the avatar's weapon only through a combatant that is not
+// drawing one and has no change waiting.
+TEST_F(InventoryWindows, WeaponChangesWaitForAFreeCombatant)
+{
+    EXPECT_FALSE(world.GameViewWorld::canChangeWeapon()) << "no combatant";
+    CombatSystem combat;
+    auto* avatar = dynamic_cast<AvatarCombatant*>(combat.adoptCombatant(buildCombatant(0, 0)));
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_TRUE(world.GameViewWorld::canChangeWeapon());
+    avatar->action = HumanoidAction::DrawWeapon;
+    EXPECT_FALSE(world.GameViewWorld::canChangeWeapon()) << "drawing";
+    avatar->action = HumanoidAction::SheatheWeapon;
+    avatar->queuedWeapon = ItemHandle(into(nullptr, Sword));
+    EXPECT_FALSE(world.GameViewWorld::canChangeWeapon()) << "a change waits";
+    avatar->queuedWeapon.release();
+    avatar->action = HumanoidAction::None;
+    EXPECT_TRUE(world.GameViewWorld::canChangeWeapon());
+}
+
 // A spell shortcut let go over the world sounds its "Destroy" sound, burns with world effect 6 and
 // fades out to be destroyed.
 TEST_F(InventoryWindows, ASpellShortcutLetGoOverTheWorldBurnsAndFadesAway)
