@@ -1,5 +1,6 @@
 #include "magic/spells/BlowItems.h"
 
+#include "core/CrashBox.h"
 #include "core/SaveFields.h"
 #include "usecode/AreaDamage.h"
 #include "usecode/TriggerSystem.h"
@@ -112,6 +113,7 @@ void BlowItems::run()
             continue;
         v = v * (strength * dot * 0.5f * (1.0f - length / static_cast<float>(radius)));
         v.z = std::fabs(v.z);
+        logMessage("gust: item %d pushed from %d %d %d", item->type(), p.x, p.y, p.z);
         world->launch(item, v);
     }
 }

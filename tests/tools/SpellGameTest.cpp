@@ -2,6 +2,7 @@
 // ahead on map 14. A frame of the cast clip is drawn before its contact throws the stone; the shot
 // taken as the stone is thrown shows it beside the character with the flourish's glints at the
 // hand; the shots of the next frames show it flying on; the log has the cast and the spell's end.
+// Gust cast from the start toward the loose crates behind it blows on the light crate.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -73,36 +74,49 @@ Blob largestStone(const Picture& p)
     return best;
 }
 
+// Runs q7 at noon on a copy of the staged game with the sample texts and the script; answers its
+// exit code (-1 when the copy could not be made) and the log.
+int runNoonGame(const testsupport::TempDir& game, const std::string& script, std::string& log)
+{
+    std::string error;
+    SampleTexts texts;
+    if (!testsupport::copyStagedGame(game.path(), error) || !texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) {
+        log = error;
+        return -1;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(game.file("static"), ignored);
+    if (!texts.write(game.path(), error)) {
+        log = error;
+        return -1;
+    }
+    return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n", script, log);
+}
+
 TEST(SpellGame, AStoneCastAtAPointAheadIsThrownAndFlies)
 {
     testsupport::TempDir game;
-    std::string error;
-    SampleTexts texts;
-    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error) && texts.parseFile(SAMPLE_TEXTS_SOURCE, error))
-        << error;
-    std::filesystem::create_directories(game.file("static"));
-    ASSERT_TRUE(texts.write(game.path(), error)) << error;
     std::string log;
     // The player character starts at (6155, 10125) on map 14 facing +y, the camera behind it.
-    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
-                                       "0 cast 1 0 6155 10525\n"
-                                       "0 wait spell effect 1 variant 2:\n"
-                                       "0 screenshot\n"
-                                       "0 wait spell effect 1 variant 3:\n"
-                                       "0 screenshot\n"
-                                       "0 wait Screenshot q7-1\n"
-                                       "0 screenshot\n"
-                                       "0 wait Screenshot q7-2\n"
-                                       "0 screenshot\n"
-                                       "0 wait Screenshot q7-3\n"
-                                       "0 screenshot\n"
-                                       "0 wait Screenshot q7-4\n"
-                                       "0 screenshot\n"
-                                       "0 wait Screenshot q7-5\n"
-                                       "0 screenshot\n"
-                                       "0 wait spell 1 ended\n"
-                                       "0 quit\n",
-                                       log),
+    ASSERT_EQ(runNoonGame(game,
+                          "0 cast 1 0 6155 10525\n"
+                          "0 wait spell effect 1 variant 2:\n"
+                          "0 screenshot\n"
+                          "0 wait spell effect 1 variant 3:\n"
+                          "0 screenshot\n"
+                          "0 wait Screenshot q7-1\n"
+                          "0 screenshot\n"
+                          "0 wait Screenshot q7-2\n"
+                          "0 screenshot\n"
+                          "0 wait Screenshot q7-3\n"
+                          "0 screenshot\n"
+                          "0 wait Screenshot q7-4\n"
+                          "0 screenshot\n"
+                          "0 wait Screenshot q7-5\n"
+                          "0 screenshot\n"
+                          "0 wait spell 1 ended\n"
+                          "0 quit\n",
+                          log),
               0)
         << log;
     EXPECT_NE(log.find("cast spell 1 by 0: started"), std::string::npos) << log;
@@ -132,6 +146,25 @@ TEST(SpellGame, AStoneCastAtAPointAheadIsThrownAndFlies)
     }
     EXPECT_GT(first.pixels, 300) << "no stone beside the character\n" << log;
     EXPECT_GT(moved, 3.0) << "no stone in flight\n" << log;
+}
+
+TEST(SpellGame, AGustCastAtTheCratesBlowsOnTheLightOne)
+{
+    testsupport::TempDir game;
+    std::string log;
+    // The gust follows the view: fixed on the slat crate at (6250, 9850), looking from the player
+    // character's start at (6155, 10125) past it.
+    ASSERT_EQ(runNoonGame(game,
+                          "0 view 6250 9850 -161 -25\n"
+                          "0 cast 2 0 6250 9850\n"
+                          "0 wait spell 2 ended\n"
+                          "0 quit\n",
+                          log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 2 by 0: started"), std::string::npos) << log;
+    EXPECT_NE(log.find("spell effect 2 variant 3:"), std::string::npos) << log;
+    EXPECT_NE(log.find("gust: item 6414 pushed from"), std::string::npos) << "the gust missed the slat crate\n" << log;
 }
 
 } // namespace
