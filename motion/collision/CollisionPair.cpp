@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "core/Matrix34.h"
 #include "motion/collision/CollisionObject.h"
@@ -35,13 +36,44 @@ bool swapOrder(const CollisionObject* first, const CollisionObject* second)
     return false;
 }
 
+// Freed pairs kept for the next ones made: a floor probe ends pairs and makes them again at once,
+// and a kept pair's candidate list keeps its storage. Bounded, so a burst of frees is not kept.
+class PairPool {
+public:
+    CollisionPair* take()
+    {
+        if (spare_.empty())
+            return new CollisionPair;
+        CollisionPair* pair = spare_.back().release();
+        spare_.pop_back();
+        return pair;
+    }
+    void give(CollisionPair* pair)
+    {
+        if (spare_.size() < Capacity)
+            spare_.emplace_back(pair);
+        else
+            delete pair;
+    }
+
+private:
+    static constexpr std::size_t Capacity = 256;
+    std::vector<std::unique_ptr<CollisionPair>> spare_;
+};
+
+PairPool& pairPool()
+{
+    static thread_local PairPool pool;
+    return pool;
+}
+
 } // namespace
 
 CollisionPair* CollisionPair::create(CollisionObject* first, CollisionObject* second)
 {
     if (swapOrder(first, second))
         std::swap(first, second);
-    auto* pair = new CollisionPair;
+    CollisionPair* pair = pairPool().take();
     pair->a = first;
     pair->b = second;
     pair->nextOfA = first->pairs;
@@ -72,7 +104,9 @@ void CollisionPair::unlinkAndFree()
             }
         }
     }
-    delete this;
+    a = b = nullptr;
+    contact.a = contact.b = nullptr;
+    pairPool().give(this);
 }
 
 void PairContact::reset()
@@ -82,6 +116,7 @@ void PairContact::reset()
     candidates.clear();
     hitTriangleA = hitTriangleB = -1;
     hitMeshA = hitMeshB = nullptr;
+    toLocalValid_ = false;
     flags = a && b && a->root == b->root ? FlagExcluded : 0;
 }
 
