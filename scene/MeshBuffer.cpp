@@ -1,6 +1,7 @@
 #include "scene/MeshBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -78,6 +79,12 @@ std::unique_ptr<MeshBuffer> MeshBuffer::withCapacity(int capacity)
 }
 
 MeshBuffer::~MeshBuffer() = default;
+
+std::uint64_t MeshBuffer::nextRevision()
+{
+    static std::atomic<std::uint64_t> revisions{0};
+    return revisions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Vector3 MeshBuffer::position(int i) const
 {

@@ -129,6 +129,9 @@ public:
             buildBoundsCache();
         return boundsCache_.data() + triangle * 6;
     }
+    // Taken anew by every change through a non-const accessor, and never shared by two buffers: what
+    // is worked out from the triangles stays valid while the revision does.
+    std::uint64_t revision() const { return revision_; }
 
     // count zeroed materials (replacing any before); their first byte.
     std::uint8_t* allocVertexBuffer(int count);
@@ -205,9 +208,11 @@ private:
     void buildBoundsCache() const;
     void dropBoundsCache()
     {
+        revision_ = nextRevision();
         if (!boundsCache_.empty())
             boundsCache_.clear();
     }
+    static std::uint64_t nextRevision();
 
     // Rewrites every drawn corner's link from its position index.
     void relinkCorners();
@@ -234,4 +239,5 @@ private:
     int attachPositionCapacity_ = 0;
     // Six floats per drawn triangle (see triangleBounds); empty until asked for.
     mutable std::vector<float> boundsCache_;
+    std::uint64_t revision_ = nextRevision();
 };

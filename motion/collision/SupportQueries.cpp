@@ -9,6 +9,7 @@
 #include "motion/collision/CollisionWorld.h"
 #include "motion/collision/FloorSpanList.h"
 #include "motion/collision/TriangleTests.h"
+#include "motion/collision/WorldTriangleCache.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "scene/MeshBuffer.h"
@@ -82,10 +83,15 @@ void CollisionObject::updateCylinderContacts()
         }
         if (!partner->isMesh() || !partner->node)
             continue;
+        WorldTriangleCache* cache = partner->meshRef ? &partner->worldTriangles() : nullptr;
         for (const CandidateTriangle& c : p->contact.candidates) {
-            if (triangleClearOfColumn(*c.mesh, c.triangle, partner->node->worldTransform, base, radius))
+            const Matrix34& world = partner->node->worldTransform;
+            const bool held = cache && cache->holds(*c.mesh);
+            if (held ? cache->clearOfColumn(c.triangle, base, radius)
+                     : triangleClearOfColumn(*c.mesh, c.triangle, world, base, radius))
                 continue;
-            const WorldTriangle t = worldTriangle(*c.mesh, c.triangle, partner->node->worldTransform);
+            WorldTriangle made;
+            const WorldTriangle& t = held ? cache->triangle(c.triangle) : (made = worldTriangle(*c.mesh, c.triangle, world));
             float low, high, slope;
             Vector3 normal;
             if (!cylinderColumnTriangleSpan(base, t, radius, low, high, slope, normal))
@@ -193,10 +199,13 @@ void CollisionObject::addFloorOf(CollisionObject* partner, PairContact& contact,
     if (!partner->node || !partner->meshRef)
         return;
     const Matrix34& world = partner->node->worldTransform;
+    WorldTriangleCache& cache = partner->worldTriangles();
     const auto addTriangle = [&](const MeshBuffer& mesh, int index) {
-        if (triangleClearOfColumn(mesh, index, world, position, r))
+        const bool held = cache.holds(mesh);
+        if (held ? cache.clearOfColumn(index, position, r) : triangleClearOfColumn(mesh, index, world, position, r))
             return;
-        const WorldTriangle t = worldTriangle(mesh, index, world);
+        WorldTriangle made;
+        const WorldTriangle& t = held ? cache.triangle(index) : (made = worldTriangle(mesh, index, world));
         if (t.flags & TrianglePassable)
             return;
         float low, high, triangleSlope;

@@ -287,23 +287,27 @@ bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, fl
     return true;
 }
 
-bool triangleClearOfColumn(const MeshBuffer& mesh, int t, const Matrix34& world, const Vector3& point, float r)
+ColumnBounds triangleColumnBounds(const MeshBuffer& mesh, int t, const Matrix34& world)
 {
-    float lo[2] = {0.0f, 0.0f};
-    float hi[2] = {0.0f, 0.0f};
+    ColumnBounds b{{0.0f, 0.0f}, {0.0f, 0.0f}, true};
     for (int i = 0; i < 3; ++i) {
         const Vector3 c = mesh.cornerPosition(t, i);
         for (int axis = 0; axis < 2; ++axis) {
             const float* m = world.m[axis];
             const float w = m[0] * c.x + m[1] * c.y + m[2] * c.z + m[3];
             // A corner that is not finite is left to the exact test.
-            if (!std::isfinite(w))
-                return false;
-            lo[axis] = i == 0 ? w : std::min(lo[axis], w);
-            hi[axis] = i == 0 ? w : std::max(hi[axis], w);
+            if (!std::isfinite(w)) {
+                b.finite = false;
+                return b;
+            }
+            b.lo[axis] = i == 0 ? w : std::min(b.lo[axis], w);
+            b.hi[axis] = i == 0 ? w : std::max(b.hi[axis], w);
         }
     }
-    // Rounding in the exact test can bridge a gap of a small part of the triangle's size only.
-    const float reach = r + 1.0f + 0.001f * std::max(hi[0] - lo[0], hi[1] - lo[1]);
-    return lo[0] > point.x + reach || hi[0] < point.x - reach || lo[1] > point.y + reach || hi[1] < point.y - reach;
+    return b;
+}
+
+bool triangleClearOfColumn(const MeshBuffer& mesh, int t, const Matrix34& world, const Vector3& point, float r)
+{
+    return boundsClearOfColumn(triangleColumnBounds(mesh, t, world), point, r);
 }

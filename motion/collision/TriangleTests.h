@@ -49,3 +49,24 @@ bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& trian
 // its arithmetic rounds: its corners' x and y bounds keep clear of the column's square by a margin.
 // A cheap test to run first; false says nothing.
 bool triangleClearOfColumn(const MeshBuffer& mesh, int t, const Matrix34& world, const Vector3& point, float r);
+
+// The world x and y bounds of a triangle's corners that triangleClearOfColumn compares, worked out
+// once for any number of columns; finite is false when a corner is not finite.
+struct ColumnBounds {
+    float lo[2];
+    float hi[2];
+    bool finite;
+};
+ColumnBounds triangleColumnBounds(const MeshBuffer& mesh, int t, const Matrix34& world);
+// triangleClearOfColumn from the triangle's bounds.
+inline bool boundsClearOfColumn(const ColumnBounds& b, const Vector3& point, float r)
+{
+    if (!b.finite)
+        return false;
+    // Rounding in the exact test can bridge a gap of a small part of the triangle's size only.
+    const float width = b.hi[0] - b.lo[0];
+    const float depth = b.hi[1] - b.lo[1];
+    const float reach = r + 1.0f + 0.001f * (width < depth ? depth : width);
+    return b.lo[0] > point.x + reach || b.hi[0] < point.x - reach || b.lo[1] > point.y + reach ||
+           b.hi[1] < point.y - reach;
+}

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/CollisionPair.h"
 #include "motion/collision/FloorSpanList.h"
 #include "motion/collision/TriangleTests.h"
+#include "motion/collision/WorldTriangleCache.h"
 #include "tests/motion/collision/CollisionFixture.h"
 
 namespace collisiontest {
@@ -204,6 +206,44 @@ TEST(TriangleTests, AColumnClearTriangleNeverMeetsTheColumn)
     // Both answers come up often.
     EXPECT_GT(clear, 1000);
     EXPECT_GT(meeting, 500);
+}
+
+TEST(TriangleTests, TheWorldTriangleCacheAnswersForTheTransformAndMeshAsTheyAreNow)
+{
+    CollisionScene scene;
+    MeshBuffer& mesh = *scene.mesh({Vector3(0, 0, 0), Vector3(128, 0, 10), Vector3(0, 128, -20), Vector3(-900, -40, 0),
+                                    Vector3(900, 40, 5), Vector3(0, 60, 300)});
+    const auto same = [](const WorldTriangle& a, const WorldTriangle& b) {
+        for (int i = 0; i < 3; ++i)
+            if (std::memcmp(&a.k[i], &b.k[i], sizeof a.k[i]) != 0)
+                return false;
+        return std::memcmp(&a.normal, &b.normal, sizeof a.normal) == 0 && a.flags == b.flags;
+    };
+    WorldTriangleCache cache;
+    const auto check = [&](const Matrix34& world, const char* name) {
+        cache.bind(mesh, world);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int t = 0; t < mesh.triangleCount(); ++t) {
+                EXPECT_TRUE(same(cache.triangle(t), worldTriangle(mesh, t, world))) << name << ", triangle " << t;
+                for (float x = -1000.0f; x <= 1000.0f; x += 50.0f)
+                    for (float y : {-60.0f, 20.0f, 100.0f, 700.0f})
+                        EXPECT_EQ(cache.clearOfColumn(t, Vector3(x, y, 0), 15.0f),
+                                  triangleClearOfColumn(mesh, t, world, Vector3(x, y, 0), 15.0f))
+                            << name << ", triangle " << t << " at " << x << " " << y;
+            }
+        }
+    };
+    Matrix34 world;
+    check(world, "in place");
+    // Moved, then turned: what was kept for the last transform is not answered.
+    world.makeTranslation(Vector3(200.0f, -35.5f, 12.0f));
+    check(world, "moved");
+    world = Quaternion::fromAxisAngle(Vector3(0, 0, 1), 0.7f).toMatrix();
+    world.setTranslation(Vector3(200.0f, -35.5f, 12.0f));
+    check(world, "turned");
+    // The mesh changed under the same transform: its new corners are answered.
+    mesh.setPosition(1, Vector3(400, 0, 10));
+    check(world, "mesh changed");
 }
 
 TEST(FloorSpanList, StepsLedgesAndSlopes)
