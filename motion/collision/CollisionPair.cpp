@@ -203,13 +203,21 @@ void PairContact::refreshCandidates()
     for (const CandidateTriangle& c : candidates)
         if (c.mesh == &mesh)
             mark(c.triangle);
+    // triangleNearBox on a place's bounds (lo x, lo y, hi x, hi y).
+    const float nearLo[2] = {boxInB[0] - 1.5f, boxInB[1] - 1.5f};
+    const float nearHi[2] = {boxInB[2] + 1.5f, boxInB[3] + 1.5f};
+    const auto near = [&](const float* b) {
+        return b[2] >= nearLo[0] && b[0] <= nearHi[0] && b[3] >= nearLo[1] && b[1] <= nearHi[1];
+    };
     for (int k = 0; k < 4; ++k) {
         const std::uint16_t* list = mesh.getIndexList(k);
+        // The bounds of the triangles in the list's order, so that the walks read them in a row.
+        const float* placed = mesh.listBounds(k);
         const int axis = k & 1;
         const bool ascending = k < 2;
         // The sorting edge of the triangle at list position i.
-        const int slot = (ascending ? 0 : 3) + axis;
-        auto edge = [&](int i) { return mesh.triangleBounds(list[i])[slot]; };
+        const int slot = (ascending ? 0 : 2) + axis;
+        auto edge = [&](int i) { return placed[4 * i + slot]; };
         const float boxLo = boxInB[axis];
         const float boxHi = boxInB[2 + axis];
         auto beyond = [&](int i) { return ascending ? edge(i) >= boxHi : edge(i) <= boxLo; };
@@ -220,8 +228,10 @@ void PairContact::refreshCandidates()
             --cursor;
         while (cursor < count && inside(cursor + 1)) {
             ++cursor;
+            if (!near(placed + 4 * cursor))
+                continue;
             const int t = list[cursor];
-            if (triangleNearBox(mesh, t) && mark(t))
+            if (mark(t))
                 candidates.push_back({t, &mesh, sticky});
         }
     }
