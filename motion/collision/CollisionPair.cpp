@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "core/Matrix34.h"
 #include "motion/collision/CollisionObject.h"
@@ -145,6 +146,11 @@ void PairContact::refreshCandidates()
 
     if (!a->model || !b->isMesh() || !b->node || !b->meshRef || !a->keysOverlap(*b))
         return;
+    followIntoMesh();
+}
+
+void PairContact::followIntoMesh()
+{
     const MeshBuffer& mesh = *b->meshRef;
     b->model->updateTransforms();
     const Matrix34& world = b->node->worldTransform;
@@ -200,30 +206,44 @@ void PairContact::refreshCandidates()
         marks[t] = generation;
         return fresh;
     };
-    for (const CandidateTriangle& c : candidates)
-        if (c.mesh == &mesh)
-            mark(c.triangle);
+    // The candidates are marked when the walks first reach a triangle near the box: most walks
+    // reach none.
+    bool listedMarked = false;
+    const auto fresh = [&](int t) {
+        if (!listedMarked) {
+            listedMarked = true;
+            for (const CandidateTriangle& c : candidates)
+                if (c.mesh == &mesh)
+                    mark(c.triangle);
+        }
+        return mark(t);
+    };
     // triangleNearBox on a place's bounds (lo x, lo y, hi x, hi y).
     const float nearLo[2] = {boxInB[0] - 1.5f, boxInB[1] - 1.5f};
     const float nearHi[2] = {boxInB[2] + 1.5f, boxInB[3] + 1.5f};
-    const auto near = [&](const float* b) {
-        return b[2] >= nearLo[0] && b[0] <= nearHi[0] && b[3] >= nearLo[1] && b[1] <= nearHi[1];
+    const auto near = [&](const float* place) {
+        return place[2] >= nearLo[0] && place[0] <= nearHi[0] && place[3] >= nearLo[1] && place[1] <= nearHi[1];
     };
-    for (int k = 0; k < 4; ++k) {
+    // Walks list k (sorted on the bound at slot of each place, ascending or descending) from its
+    // cursor back to the last place whose edge lies within the box, then on over every place whose
+    // edge enters it, listing the triangles near the box met on the way.
+    const auto walk = [&](int k, auto ascending) {
         const std::uint16_t* list = mesh.getIndexList(k);
         // The bounds of the triangles in the list's order, so that the walks read them in a row.
         const float* placed = mesh.listBounds(k);
         const int axis = k & 1;
-        const bool ascending = k < 2;
-        // The sorting edge of the triangle at list position i.
         const int slot = (ascending ? 0 : 2) + axis;
-        auto edge = [&](int i) { return placed[4 * i + slot]; };
         const float boxLo = boxInB[axis];
         const float boxHi = boxInB[2 + axis];
-        auto beyond = [&](int i) { return ascending ? edge(i) >= boxHi : edge(i) <= boxLo; };
-        auto inside = [&](int i) { return ascending ? edge(i) < boxHi : edge(i) > boxLo; };
-        int& cursor = cursors[k];
-        cursor = std::clamp(cursor, 0, count);
+        const auto beyond = [&](int i) {
+            const float edge = placed[4 * i + slot];
+            return ascending ? edge >= boxHi : edge <= boxLo;
+        };
+        const auto inside = [&](int i) {
+            const float edge = placed[4 * i + slot];
+            return ascending ? edge < boxHi : edge > boxLo;
+        };
+        int cursor = std::clamp(cursors[k], 0, count);
         while (cursor > 0 && beyond(cursor))
             --cursor;
         while (cursor < count && inside(cursor + 1)) {
@@ -231,8 +251,13 @@ void PairContact::refreshCandidates()
             if (!near(placed + 4 * cursor))
                 continue;
             const int t = list[cursor];
-            if (mark(t))
+            if (fresh(t))
                 candidates.push_back({t, &mesh, sticky});
         }
-    }
+        cursors[k] = cursor;
+    };
+    walk(0, std::true_type{});
+    walk(1, std::true_type{});
+    walk(2, std::false_type{});
+    walk(3, std::false_type{});
 }
