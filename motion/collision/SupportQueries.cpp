@@ -94,7 +94,8 @@ void CollisionObject::updateCylinderContacts()
             const WorldTriangle& t = held ? cache->triangle(c.triangle) : (made = worldTriangle(*c.mesh, c.triangle, world));
             float low, high, slope;
             Vector3 normal;
-            if (!cylinderColumnTriangleSpan(base, t, radius, low, high, slope, normal))
+            if (!(held ? cylinderColumnTriangleSpan(base, t, cache->column(c.triangle), radius, low, high, slope, normal)
+                       : cylinderColumnTriangleSpan(base, t, radius, low, high, slope, normal)))
                 continue;
             if (t.flags & TrianglePassable) {
                 if (high > base.z && low < base.z + height) {
@@ -210,7 +211,8 @@ void CollisionObject::addFloorOf(CollisionObject* partner, PairContact& contact,
             return;
         float low, high, triangleSlope;
         Vector3 up;
-        if (cylinderColumnTriangleSpan(position, t, r, low, high, triangleSlope, up))
+        if (held ? cylinderColumnTriangleSpan(position, t, cache.column(index), r, low, high, triangleSlope, up)
+                 : cylinderColumnTriangleSpan(position, t, r, low, high, triangleSlope, up))
             list.add(high, low, triangleSlope, up, partnerItem);
     };
     const Quaternion& q = partner->model->getOrientation();

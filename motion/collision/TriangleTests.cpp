@@ -217,26 +217,54 @@ bool trianglesIntersect(const WorldTriangle& a, const WorldTriangle& b)
     return !clipPolygonByTriangleEdges({a.k[0], a.k[1], a.k[2]}, b).empty();
 }
 
+ColumnTriangle columnTriangle(const WorldTriangle& t)
+{
+    ColumnTriangle c;
+    c.up = t.normal.z < 0.0f ? -t.normal : t.normal;
+    c.flat = t;
+    for (Vector3& k : c.flat.k)
+        k.z = 0.0f;
+    c.flat.normal = Vector3(0, 0, t.normal.z < 0.0f ? -1.0f : 1.0f);
+    for (int i = 0; i < 3; ++i)
+        c.inward[i] = edgeInward(c.flat, i);
+    const Vector3& n = c.up;
+    if (n.z > 0.0f) {
+        c.slope = std::acos(std::min(1.0f, n.z));
+        c.rise = std::sqrt(std::max(0.0f, 1.0f - n.z * n.z));
+    }
+    c.level = std::sqrt(n.x * n.x + n.y * n.y);
+    return c;
+}
+
 bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, float r, float& low, float& high,
                                 float& slope, Vector3& normal)
 {
-    Vector3 n = t.normal.z < 0.0f ? -t.normal : t.normal;
+    return cylinderColumnTriangleSpan(point, t, columnTriangle(t), r, low, high, slope, normal);
+}
+
+bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, const ColumnTriangle& column, float r,
+                                float& low, float& high, float& slope, Vector3& normal)
+{
+    const Vector3& n = column.up;
     if (n.z <= 0.0f)
         return false; // a vertical or degenerate triangle has no height at the axis
     const float zc = point.z - n.dot(point - t.k[0]) / n.z;
-    WorldTriangle flat = t;
-    for (Vector3& k : flat.k)
-        k.z = 0.0f;
-    flat.normal = Vector3(0, 0, t.normal.z < 0.0f ? -1.0f : 1.0f);
+    const WorldTriangle& flat = column.flat;
+    // insideEdges(flat, p, false) from the edges' inward directions.
+    const auto inside = [&](const Vector3& p) {
+        for (int i = 0; i < 3; ++i)
+            if (column.inward[i].dot(p - flat.k[i]) < 0.0f)
+                return false;
+        return true;
+    };
     const Vector3 axis(point.x, point.y, 0.0f);
-    // The plane's steepness is worked out only for a triangle that meets the column.
     const auto meets = [&] {
-        slope = std::acos(std::min(1.0f, n.z));
+        slope = column.slope;
         normal = n;
         return true;
     };
-    if (insideEdges(flat, axis, false)) {
-        const float reach = r * std::sqrt(std::max(0.0f, 1.0f - n.z * n.z)) / n.z;
+    if (inside(axis)) {
+        const float reach = r * column.rise / n.z;
         low = zc - reach;
         high = zc + reach;
         return meets();
@@ -276,11 +304,11 @@ bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, fl
     // The plane's highest and lowest points on the circle count when they lie on the triangle.
     const float gx = n.x;
     const float gy = n.y;
-    const float g = std::sqrt(gx * gx + gy * gy);
+    const float g = column.level;
     if (g > 0.0f) {
         for (float sign : {-1.0f, 1.0f}) {
             const Vector3 rim(point.x + sign * r * gx / g, point.y + sign * r * gy / g, 0.0f);
-            if (insideEdges(flat, rim, false))
+            if (inside(rim))
                 take(planeZ(rim.x, rim.y));
         }
     }

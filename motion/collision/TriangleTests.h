@@ -44,6 +44,22 @@ std::vector<Vector3> clipPolygonByTriangleEdges(const std::vector<Vector3>& poly
 // the outputs then left alone.
 bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& triangle, float r, float& low, float& high,
                                 float& slope, Vector3& normal);
+// What cylinderColumnTriangleSpan works out from the triangle alone, for any number of columns.
+struct ColumnTriangle {
+    // The triangle laid flat (z 0, normal straight up or down) and its edges' inward directions.
+    WorldTriangle flat;
+    Vector3 inward[3];
+    // The normal turned up, its plane's slope (radians) and horizontal length, and the height a
+    // unit radius spans across the plane.
+    Vector3 up;
+    float slope = 0.0f;
+    float level = 0.0f;
+    float rise = 0.0f;
+};
+ColumnTriangle columnTriangle(const WorldTriangle& triangle);
+// cylinderColumnTriangleSpan with column the triangle's columnTriangle: the same answers, bit for bit.
+bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& triangle, const ColumnTriangle& column,
+                                float r, float& low, float& high, float& slope, Vector3& normal);
 // True when triangle t of mesh, taken into world space by world, lies so far from the vertical
 // column of radius r around point that cylinderColumnTriangleSpan cannot find them meeting, however
 // its arithmetic rounds: its corners' x and y bounds keep clear of the column's square by a margin.

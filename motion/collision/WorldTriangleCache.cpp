@@ -16,13 +16,16 @@ void WorldTriangleCache::bind(const MeshBuffer& mesh, const Matrix34& world)
     if (boundsStamp_.size() != count) {
         boundsStamp_.assign(count, 0u);
         triangleStamp_.assign(count, 0u);
+        columnStamp_.assign(count, 0u);
         bounds_.resize(count);
         triangles_.resize(count);
+        columns_.resize(count);
         generation_ = 0;
     }
     if (++generation_ == 0) {
         std::fill(boundsStamp_.begin(), boundsStamp_.end(), 0u);
         std::fill(triangleStamp_.begin(), triangleStamp_.end(), 0u);
+        std::fill(columnStamp_.begin(), columnStamp_.end(), 0u);
         generation_ = 1;
     }
 }

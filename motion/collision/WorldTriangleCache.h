@@ -36,6 +36,15 @@ public:
         }
         return triangles_[t];
     }
+    // columnTriangle(triangle(t)).
+    const ColumnTriangle& column(int t)
+    {
+        if (columnStamp_[t] != generation_) {
+            columns_[t] = columnTriangle(triangle(t));
+            columnStamp_[t] = generation_;
+        }
+        return columns_[t];
+    }
 
 private:
     const MeshBuffer* mesh_ = nullptr;
@@ -45,6 +54,8 @@ private:
     std::uint32_t generation_ = 0;
     std::vector<std::uint32_t> boundsStamp_;
     std::vector<std::uint32_t> triangleStamp_;
+    std::vector<std::uint32_t> columnStamp_;
     std::vector<ColumnBounds> bounds_;
     std::vector<WorldTriangle> triangles_;
+    std::vector<ColumnTriangle> columns_;
 };
