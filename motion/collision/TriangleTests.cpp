@@ -225,8 +225,10 @@ ColumnTriangle columnTriangle(const WorldTriangle& t)
     for (Vector3& k : c.flat.k)
         k.z = 0.0f;
     c.flat.normal = Vector3(0, 0, t.normal.z < 0.0f ? -1.0f : 1.0f);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         c.inward[i] = edgeInward(c.flat, i);
+        c.edgeLength[i] = c.inward[i].length();
+    }
     const Vector3& n = c.up;
     if (n.z > 0.0f) {
         c.slope = std::acos(std::min(1.0f, n.z));
@@ -236,14 +238,20 @@ ColumnTriangle columnTriangle(const WorldTriangle& t)
     return c;
 }
 
-bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, float r, float& low, float& high,
-                                float& slope, Vector3& normal)
+bool columnOutsideEdges(const ColumnTriangle& column, const Vector3& point, float r)
 {
-    return cylinderColumnTriangleSpan(point, t, columnTriangle(t), r, low, high, slope, normal);
+    const Vector3 axis(point.x, point.y, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        if (column.inward[i].dot(axis - column.flat.k[i]) < -(r + 1.0f) * column.edgeLength[i])
+            return true;
+    return false;
 }
 
-bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, const ColumnTriangle& column, float r,
-                                float& low, float& high, float& slope, Vector3& normal)
+namespace {
+
+// cylinderColumnTriangleSpan's arithmetic.
+bool columnSpan(const Vector3& point, const WorldTriangle& t, const ColumnTriangle& column, float r, float& low,
+                float& high, float& slope, Vector3& normal)
 {
     const Vector3& n = column.up;
     if (n.z <= 0.0f)
@@ -313,6 +321,20 @@ bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, co
         }
     }
     return true;
+}
+
+} // namespace
+
+bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, float r, float& low, float& high,
+                                float& slope, Vector3& normal)
+{
+    return columnSpan(point, t, columnTriangle(t), r, low, high, slope, normal);
+}
+
+bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, const ColumnTriangle& column, float r,
+                                float& low, float& high, float& slope, Vector3& normal)
+{
+    return !columnOutsideEdges(column, point, r) && columnSpan(point, t, column, r, low, high, slope, normal);
 }
 
 ColumnBounds triangleColumnBounds(const MeshBuffer& mesh, int t, const Matrix34& world)

@@ -49,6 +49,8 @@ struct ColumnTriangle {
     // The triangle laid flat (z 0, normal straight up or down) and its edges' inward directions.
     WorldTriangle flat;
     Vector3 inward[3];
+    // The inward directions' lengths (each edge's horizontal length).
+    float edgeLength[3] = {};
     // The normal turned up, its plane's slope (radians) and horizontal length, and the height a
     // unit radius spans across the plane.
     Vector3 up;
@@ -57,7 +59,12 @@ struct ColumnTriangle {
     float rise = 0.0f;
 };
 ColumnTriangle columnTriangle(const WorldTriangle& triangle);
-// cylinderColumnTriangleSpan with column the triangle's columnTriangle: the same answers, bit for bit.
+// True when the vertical column of radius r around point lies outside one of the triangle's edges
+// by a margin no rounding in cylinderColumnTriangleSpan can bridge: no corner is within r of the
+// axis and the circle crosses no edge, so the two cannot be found meeting. False says nothing.
+bool columnOutsideEdges(const ColumnTriangle& column, const Vector3& point, float r);
+// cylinderColumnTriangleSpan with column the triangle's columnTriangle: the same answers, bit for bit,
+// with a column outside an edge turned away first.
 bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& triangle, const ColumnTriangle& column,
                                 float r, float& low, float& high, float& slope, Vector3& normal);
 // True when triangle t of mesh, taken into world space by world, lies so far from the vertical

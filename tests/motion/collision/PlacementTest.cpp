@@ -152,7 +152,7 @@ TEST(TriangleTests, ColumnSpanOfSlopesAndEdges)
     EXPECT_FALSE(cylinderColumnTriangleSpan(Vector3(-30, 0, 0), ramp, 10.0f, low, high, slope, up));
 }
 
-TEST(TriangleTests, AColumnClearTriangleNeverMeetsTheColumn)
+TEST(TriangleTests, AColumnClearTriangleNeverMeetsTheColumnAndTheKeptPiecesAnswerAlike)
 {
     // Terrain-sized, small, sliver and long triangles, some steep, under transforms that move them
     // far out, turn them about z, scale them and tilt them; columns all around and near them.
@@ -181,6 +181,7 @@ TEST(TriangleTests, AColumnClearTriangleNeverMeetsTheColumn)
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
     int clear = 0;
+    int outside = 0;
     int meeting = 0;
     for (const Placement& placement : placements) {
         for (int t = 0; t < mesh.triangleCount(); ++t) {
@@ -199,12 +200,25 @@ TEST(TriangleTests, AColumnClearTriangleNeverMeetsTheColumn)
                     EXPECT_FALSE(meets) << placement.name << ", triangle " << t << ", point " << point.x << " "
                                         << point.y << ", radius " << r;
                 }
+                // The kept pieces, turning away columns outside an edge, give the same answers bit for bit.
+                const ColumnTriangle column = columnTriangle(world);
+                outside += columnOutsideEdges(column, point, r) ? 1 : 0;
+                float keptLow = 0.0f, keptHigh = 0.0f, keptSlope = 0.0f;
+                Vector3 keptUp;
+                ASSERT_EQ(cylinderColumnTriangleSpan(point, world, column, r, keptLow, keptHigh, keptSlope, keptUp), meets)
+                    << placement.name << ", triangle " << t << ", point " << point.x << " " << point.y << ", radius " << r;
+                if (meets) {
+                    EXPECT_EQ(std::memcmp(&keptLow, &low, sizeof low), 0);
+                    EXPECT_EQ(std::memcmp(&keptHigh, &high, sizeof high), 0);
+                    EXPECT_EQ(std::memcmp(&keptSlope, &slope, sizeof slope), 0);
+                }
                 meeting += meets ? 1 : 0;
             }
         }
     }
     // Both answers come up often.
     EXPECT_GT(clear, 1000);
+    EXPECT_GT(outside, 1000);
     EXPECT_GT(meeting, 500);
 }
 
