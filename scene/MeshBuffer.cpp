@@ -1,6 +1,7 @@
 #include "scene/MeshBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -79,6 +80,12 @@ std::unique_ptr<MeshBuffer> MeshBuffer::withCapacity(int capacity)
 
 MeshBuffer::~MeshBuffer() = default;
 
+std::uint64_t MeshBuffer::nextRevision()
+{
+    static std::atomic<std::uint64_t> revisions{0};
+    return revisions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Vector3 MeshBuffer::position(int i) const
 {
     return readVector(getPositions() + i * PositionSize);
@@ -94,6 +101,26 @@ Vector3 MeshBuffer::cornerPosition(int triangle, int corner) const
 {
     const std::uint8_t* c = getCorner(triangle, corner);
     return readVector(c + field<std::int32_t>(c, CornerLink));
+}
+
+void MeshBuffer::buildListBounds() const
+{
+    const auto places = static_cast<std::size_t>(std::max(triangleCount_, 0)) + 2;
+    listBoundsCache_.assign(places * 4 * 4, 0.0f);
+    for (int k = 0; k < 4; ++k) {
+        const std::uint16_t* list = getIndexList(k);
+        float* out = listBoundsCache_.data() + static_cast<std::size_t>(k) * places * 4;
+        for (int i = 1; i <= triangleCount_; ++i) {
+            if (list[i] >= triangleCount_)
+                continue;
+            const float* b = triangleBounds(list[i]);
+            float* place = out + static_cast<std::size_t>(i) * 4;
+            place[0] = b[0];
+            place[1] = b[1];
+            place[2] = b[3];
+            place[3] = b[4];
+        }
+    }
 }
 
 void MeshBuffer::buildBoundsCache() const
@@ -122,6 +149,7 @@ std::uint16_t* MeshBuffer::getIndexList(int k)
 {
     if (k < 0 || k > 3)
         return nullptr;
+    dropBoundsCache();
     return indexLists_.data() + k * (triangleCapacity_ + 2);
 }
 

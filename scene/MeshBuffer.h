@@ -129,6 +129,20 @@ public:
             buildBoundsCache();
         return boundsCache_.data() + triangle * 6;
     }
+    // The bounds of the triangle at each place of sorted list k (0..3), in list order: four floats a
+    // place, lo x, lo y, hi x, hi y as triangleBounds gives them (place 0, the end marker and an
+    // index past the triangles zero). A walk along a list reads them in order. Kept and dropped
+    // with triangleBounds.
+    const float* listBounds(int k) const
+    {
+        if (listBoundsCache_.empty())
+            buildListBounds();
+        return listBoundsCache_.data() + static_cast<std::size_t>(k) * (static_cast<std::size_t>(triangleCount_) + 2) * 4;
+    }
+
+    // Taken anew by every change through a non-const accessor, and never shared by two buffers: what
+    // is worked out from the triangles stays valid while the revision does.
+    std::uint64_t revision() const { return revision_; }
 
     // count zeroed materials (replacing any before); their first byte.
     std::uint8_t* allocVertexBuffer(int count);
@@ -203,11 +217,16 @@ public:
 
 private:
     void buildBoundsCache() const;
+    void buildListBounds() const;
     void dropBoundsCache()
     {
+        revision_ = nextRevision();
         if (!boundsCache_.empty())
             boundsCache_.clear();
+        if (!listBoundsCache_.empty())
+            listBoundsCache_.clear();
     }
+    static std::uint64_t nextRevision();
 
     // Rewrites every drawn corner's link from its position index.
     void relinkCorners();
@@ -234,4 +253,7 @@ private:
     int attachPositionCapacity_ = 0;
     // Six floats per drawn triangle (see triangleBounds); empty until asked for.
     mutable std::vector<float> boundsCache_;
+    // Four lists of (triangleCount_ + 2) places, four floats a place; empty until asked for.
+    mutable std::vector<float> listBoundsCache_;
+    std::uint64_t revision_ = nextRevision();
 };

@@ -9,10 +9,20 @@
 
 #include "motion/collision/CollisionPair.h"
 #include "motion/collision/CollisionWorld.h"
+#include "motion/collision/WorldTriangleCache.h"
 #include "world/Item.h"
 #include "world/Type.h"
 
+CollisionObject::CollisionObject() = default;
 CollisionObject::~CollisionObject() = default;
+
+WorldTriangleCache& CollisionObject::worldTriangles()
+{
+    if (!worldTriangles_)
+        worldTriangles_ = std::make_unique<WorldTriangleCache>();
+    worldTriangles_->bind(*meshRef, node->worldTransform);
+    return *worldTriangles_;
+}
 
 const Type* CollisionObject::itemType() const
 {

@@ -22,6 +22,7 @@ class ItemPhysicsBody;
 class MeshBuffer;
 struct MeshRecord;
 class Type;
+class WorldTriangleCache;
 
 class CollisionObject {
 public:
@@ -52,7 +53,7 @@ public:
     // Ends in this order.
     enum { XMin, YMin, XMax, YMax };
 
-    CollisionObject() = default;
+    CollisionObject();
     ~CollisionObject();
     CollisionObject(const CollisionObject&) = delete;
     CollisionObject& operator=(const CollisionObject&) = delete;
@@ -264,6 +265,10 @@ public:
 
 private:
     friend class CollisionWorld;
+    // This mesh object's triangles in world space, bound to meshRef under the node's transform;
+    // only with both.
+    WorldTriangleCache& worldTriangles();
+    std::unique_ptr<WorldTriangleCache> worldTriangles_;
     // Unlinks the four ends, moving the world's anchors off them.
     void unlinkEnds();
     // A copy of this root bound to partNode, without ends in the lists.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "core/Matrix34.h"
 #include "motion/collision/CollisionObject.h"
@@ -35,13 +37,44 @@ bool swapOrder(const CollisionObject* first, const CollisionObject* second)
     return false;
 }
 
+// Freed pairs kept for the next ones made: a floor probe ends pairs and makes them again at once,
+// and a kept pair's candidate list keeps its storage. Bounded, so a burst of frees is not kept.
+class PairPool {
+public:
+    CollisionPair* take()
+    {
+        if (spare_.empty())
+            return new CollisionPair;
+        CollisionPair* pair = spare_.back().release();
+        spare_.pop_back();
+        return pair;
+    }
+    void give(CollisionPair* pair)
+    {
+        if (spare_.size() < Capacity)
+            spare_.emplace_back(pair);
+        else
+            delete pair;
+    }
+
+private:
+    static constexpr std::size_t Capacity = 256;
+    std::vector<std::unique_ptr<CollisionPair>> spare_;
+};
+
+PairPool& pairPool()
+{
+    static thread_local PairPool pool;
+    return pool;
+}
+
 } // namespace
 
 CollisionPair* CollisionPair::create(CollisionObject* first, CollisionObject* second)
 {
     if (swapOrder(first, second))
         std::swap(first, second);
-    auto* pair = new CollisionPair;
+    CollisionPair* pair = pairPool().take();
     pair->a = first;
     pair->b = second;
     pair->nextOfA = first->pairs;
@@ -72,7 +105,9 @@ void CollisionPair::unlinkAndFree()
             }
         }
     }
-    delete this;
+    a = b = nullptr;
+    contact.a = contact.b = nullptr;
+    pairPool().give(this);
 }
 
 void PairContact::reset()
@@ -82,6 +117,7 @@ void PairContact::reset()
     candidates.clear();
     hitTriangleA = hitTriangleB = -1;
     hitMeshA = hitMeshB = nullptr;
+    toLocalValid_ = false;
     flags = a && b && a->root == b->root ? FlagExcluded : 0;
 }
 
@@ -110,6 +146,11 @@ void PairContact::refreshCandidates()
 
     if (!a->model || !b->isMesh() || !b->node || !b->meshRef || !a->keysOverlap(*b))
         return;
+    followIntoMesh();
+}
+
+void PairContact::followIntoMesh()
+{
     const MeshBuffer& mesh = *b->meshRef;
     b->model->updateTransforms();
     const Matrix34& world = b->node->worldTransform;
@@ -165,29 +206,58 @@ void PairContact::refreshCandidates()
         marks[t] = generation;
         return fresh;
     };
-    for (const CandidateTriangle& c : candidates)
-        if (c.mesh == &mesh)
-            mark(c.triangle);
-    for (int k = 0; k < 4; ++k) {
+    // The candidates are marked when the walks first reach a triangle near the box: most walks
+    // reach none.
+    bool listedMarked = false;
+    const auto fresh = [&](int t) {
+        if (!listedMarked) {
+            listedMarked = true;
+            for (const CandidateTriangle& c : candidates)
+                if (c.mesh == &mesh)
+                    mark(c.triangle);
+        }
+        return mark(t);
+    };
+    // triangleNearBox on a place's bounds (lo x, lo y, hi x, hi y).
+    const float nearLo[2] = {boxInB[0] - 1.5f, boxInB[1] - 1.5f};
+    const float nearHi[2] = {boxInB[2] + 1.5f, boxInB[3] + 1.5f};
+    const auto near = [&](const float* place) {
+        return place[2] >= nearLo[0] && place[0] <= nearHi[0] && place[3] >= nearLo[1] && place[1] <= nearHi[1];
+    };
+    // Walks list k (sorted on the bound at slot of each place, ascending or descending) from its
+    // cursor back to the last place whose edge lies within the box, then on over every place whose
+    // edge enters it, listing the triangles near the box met on the way.
+    const auto walk = [&](int k, auto ascending) {
         const std::uint16_t* list = mesh.getIndexList(k);
+        // The bounds of the triangles in the list's order, so that the walks read them in a row.
+        const float* placed = mesh.listBounds(k);
         const int axis = k & 1;
-        const bool ascending = k < 2;
-        // The sorting edge of the triangle at list position i.
-        const int slot = (ascending ? 0 : 3) + axis;
-        auto edge = [&](int i) { return mesh.triangleBounds(list[i])[slot]; };
+        const int slot = (ascending ? 0 : 2) + axis;
         const float boxLo = boxInB[axis];
         const float boxHi = boxInB[2 + axis];
-        auto beyond = [&](int i) { return ascending ? edge(i) >= boxHi : edge(i) <= boxLo; };
-        auto inside = [&](int i) { return ascending ? edge(i) < boxHi : edge(i) > boxLo; };
-        int& cursor = cursors[k];
-        cursor = std::clamp(cursor, 0, count);
+        const auto beyond = [&](int i) {
+            const float edge = placed[4 * i + slot];
+            return ascending ? edge >= boxHi : edge <= boxLo;
+        };
+        const auto inside = [&](int i) {
+            const float edge = placed[4 * i + slot];
+            return ascending ? edge < boxHi : edge > boxLo;
+        };
+        int cursor = std::clamp(cursors[k], 0, count);
         while (cursor > 0 && beyond(cursor))
             --cursor;
         while (cursor < count && inside(cursor + 1)) {
             ++cursor;
+            if (!near(placed + 4 * cursor))
+                continue;
             const int t = list[cursor];
-            if (triangleNearBox(mesh, t) && mark(t))
+            if (fresh(t))
                 candidates.push_back({t, &mesh, sticky});
         }
-    }
+        cursors[k] = cursor;
+    };
+    walk(0, std::true_type{});
+    walk(1, std::true_type{});
+    walk(2, std::false_type{});
+    walk(3, std::false_type{});
 }

@@ -59,6 +59,8 @@ private:
     float scale_ = 1.0f;
     bool toLocalValid_ = false;
 
+    // The part of refreshCandidates that follows a into b's mesh.
+    void followIntoMesh();
     int shapeTouches(const WorldTriangle& triangle, int triangleIndex, const MeshBuffer* mesh);
     int meshTouches(const WorldTriangle& triangle, int triangleIndex, const MeshBuffer* mesh);
 };

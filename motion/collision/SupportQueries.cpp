@@ -9,6 +9,7 @@
 #include "motion/collision/CollisionWorld.h"
 #include "motion/collision/FloorSpanList.h"
 #include "motion/collision/TriangleTests.h"
+#include "motion/collision/WorldTriangleCache.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "scene/MeshBuffer.h"
@@ -82,13 +83,19 @@ void CollisionObject::updateCylinderContacts()
         }
         if (!partner->isMesh() || !partner->node)
             continue;
+        WorldTriangleCache* cache = partner->meshRef ? &partner->worldTriangles() : nullptr;
         for (const CandidateTriangle& c : p->contact.candidates) {
-            if (triangleClearOfColumn(*c.mesh, c.triangle, partner->node->worldTransform, base, radius))
+            const Matrix34& world = partner->node->worldTransform;
+            const bool held = cache && cache->holds(*c.mesh);
+            if (held ? cache->clearOfColumn(c.triangle, base, radius)
+                     : triangleClearOfColumn(*c.mesh, c.triangle, world, base, radius))
                 continue;
-            const WorldTriangle t = worldTriangle(*c.mesh, c.triangle, partner->node->worldTransform);
+            WorldTriangle made;
+            const WorldTriangle& t = held ? cache->triangle(c.triangle) : (made = worldTriangle(*c.mesh, c.triangle, world));
             float low, high, slope;
             Vector3 normal;
-            if (!cylinderColumnTriangleSpan(base, t, radius, low, high, slope, normal))
+            if (!(held ? cylinderColumnTriangleSpan(base, t, cache->column(c.triangle), radius, low, high, slope, normal)
+                       : cylinderColumnTriangleSpan(base, t, radius, low, high, slope, normal)))
                 continue;
             if (t.flags & TrianglePassable) {
                 if (high > base.z && low < base.z + height) {
@@ -193,15 +200,19 @@ void CollisionObject::addFloorOf(CollisionObject* partner, PairContact& contact,
     if (!partner->node || !partner->meshRef)
         return;
     const Matrix34& world = partner->node->worldTransform;
+    WorldTriangleCache& cache = partner->worldTriangles();
     const auto addTriangle = [&](const MeshBuffer& mesh, int index) {
-        if (triangleClearOfColumn(mesh, index, world, position, r))
+        const bool held = cache.holds(mesh);
+        if (held ? cache.clearOfColumn(index, position, r) : triangleClearOfColumn(mesh, index, world, position, r))
             return;
-        const WorldTriangle t = worldTriangle(mesh, index, world);
+        WorldTriangle made;
+        const WorldTriangle& t = held ? cache.triangle(index) : (made = worldTriangle(mesh, index, world));
         if (t.flags & TrianglePassable)
             return;
         float low, high, triangleSlope;
         Vector3 up;
-        if (cylinderColumnTriangleSpan(position, t, r, low, high, triangleSlope, up))
+        if (held ? cylinderColumnTriangleSpan(position, t, cache.column(index), r, low, high, triangleSlope, up)
+                 : cylinderColumnTriangleSpan(position, t, r, low, high, triangleSlope, up))
             list.add(high, low, triangleSlope, up, partnerItem);
     };
     const Quaternion& q = partner->model->getOrientation();

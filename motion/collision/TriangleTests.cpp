@@ -217,26 +217,62 @@ bool trianglesIntersect(const WorldTriangle& a, const WorldTriangle& b)
     return !clipPolygonByTriangleEdges({a.k[0], a.k[1], a.k[2]}, b).empty();
 }
 
-bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, float r, float& low, float& high,
-                                float& slope, Vector3& normal)
+ColumnTriangle columnTriangle(const WorldTriangle& t)
 {
-    Vector3 n = t.normal.z < 0.0f ? -t.normal : t.normal;
+    ColumnTriangle c;
+    c.up = t.normal.z < 0.0f ? -t.normal : t.normal;
+    c.flat = t;
+    for (Vector3& k : c.flat.k)
+        k.z = 0.0f;
+    c.flat.normal = Vector3(0, 0, t.normal.z < 0.0f ? -1.0f : 1.0f);
+    for (int i = 0; i < 3; ++i) {
+        c.inward[i] = edgeInward(c.flat, i);
+        c.edgeLength[i] = c.inward[i].length();
+    }
+    const Vector3& n = c.up;
+    if (n.z > 0.0f) {
+        c.slope = std::acos(std::min(1.0f, n.z));
+        c.rise = std::sqrt(std::max(0.0f, 1.0f - n.z * n.z));
+    }
+    c.level = std::sqrt(n.x * n.x + n.y * n.y);
+    return c;
+}
+
+bool columnOutsideEdges(const ColumnTriangle& column, const Vector3& point, float r)
+{
+    const Vector3 axis(point.x, point.y, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        if (column.inward[i].dot(axis - column.flat.k[i]) < -(r + 1.0f) * column.edgeLength[i])
+            return true;
+    return false;
+}
+
+namespace {
+
+// cylinderColumnTriangleSpan's arithmetic.
+bool columnSpan(const Vector3& point, const WorldTriangle& t, const ColumnTriangle& column, float r, float& low,
+                float& high, float& slope, Vector3& normal)
+{
+    const Vector3& n = column.up;
     if (n.z <= 0.0f)
         return false; // a vertical or degenerate triangle has no height at the axis
     const float zc = point.z - n.dot(point - t.k[0]) / n.z;
-    WorldTriangle flat = t;
-    for (Vector3& k : flat.k)
-        k.z = 0.0f;
-    flat.normal = Vector3(0, 0, t.normal.z < 0.0f ? -1.0f : 1.0f);
+    const WorldTriangle& flat = column.flat;
+    // insideEdges(flat, p, false) from the edges' inward directions.
+    const auto inside = [&](const Vector3& p) {
+        for (int i = 0; i < 3; ++i)
+            if (column.inward[i].dot(p - flat.k[i]) < 0.0f)
+                return false;
+        return true;
+    };
     const Vector3 axis(point.x, point.y, 0.0f);
-    // The plane's steepness is worked out only for a triangle that meets the column.
     const auto meets = [&] {
-        slope = std::acos(std::min(1.0f, n.z));
+        slope = column.slope;
         normal = n;
         return true;
     };
-    if (insideEdges(flat, axis, false)) {
-        const float reach = r * std::sqrt(std::max(0.0f, 1.0f - n.z * n.z)) / n.z;
+    if (inside(axis)) {
+        const float reach = r * column.rise / n.z;
         low = zc - reach;
         high = zc + reach;
         return meets();
@@ -276,34 +312,52 @@ bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, fl
     // The plane's highest and lowest points on the circle count when they lie on the triangle.
     const float gx = n.x;
     const float gy = n.y;
-    const float g = std::sqrt(gx * gx + gy * gy);
+    const float g = column.level;
     if (g > 0.0f) {
         for (float sign : {-1.0f, 1.0f}) {
             const Vector3 rim(point.x + sign * r * gx / g, point.y + sign * r * gy / g, 0.0f);
-            if (insideEdges(flat, rim, false))
+            if (inside(rim))
                 take(planeZ(rim.x, rim.y));
         }
     }
     return true;
 }
 
-bool triangleClearOfColumn(const MeshBuffer& mesh, int t, const Matrix34& world, const Vector3& point, float r)
+} // namespace
+
+bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, float r, float& low, float& high,
+                                float& slope, Vector3& normal)
 {
-    float lo[2] = {0.0f, 0.0f};
-    float hi[2] = {0.0f, 0.0f};
+    return columnSpan(point, t, columnTriangle(t), r, low, high, slope, normal);
+}
+
+bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& t, const ColumnTriangle& column, float r,
+                                float& low, float& high, float& slope, Vector3& normal)
+{
+    return !columnOutsideEdges(column, point, r) && columnSpan(point, t, column, r, low, high, slope, normal);
+}
+
+ColumnBounds triangleColumnBounds(const MeshBuffer& mesh, int t, const Matrix34& world)
+{
+    ColumnBounds b{{0.0f, 0.0f}, {0.0f, 0.0f}, true};
     for (int i = 0; i < 3; ++i) {
         const Vector3 c = mesh.cornerPosition(t, i);
         for (int axis = 0; axis < 2; ++axis) {
             const float* m = world.m[axis];
             const float w = m[0] * c.x + m[1] * c.y + m[2] * c.z + m[3];
             // A corner that is not finite is left to the exact test.
-            if (!std::isfinite(w))
-                return false;
-            lo[axis] = i == 0 ? w : std::min(lo[axis], w);
-            hi[axis] = i == 0 ? w : std::max(hi[axis], w);
+            if (!std::isfinite(w)) {
+                b.finite = false;
+                return b;
+            }
+            b.lo[axis] = i == 0 ? w : std::min(b.lo[axis], w);
+            b.hi[axis] = i == 0 ? w : std::max(b.hi[axis], w);
         }
     }
-    // Rounding in the exact test can bridge a gap of a small part of the triangle's size only.
-    const float reach = r + 1.0f + 0.001f * std::max(hi[0] - lo[0], hi[1] - lo[1]);
-    return lo[0] > point.x + reach || hi[0] < point.x - reach || lo[1] > point.y + reach || hi[1] < point.y - reach;
+    return b;
+}
+
+bool triangleClearOfColumn(const MeshBuffer& mesh, int t, const Matrix34& world, const Vector3& point, float r)
+{
+    return boundsClearOfColumn(triangleColumnBounds(mesh, t, world), point, r);
 }

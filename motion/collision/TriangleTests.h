@@ -44,8 +44,52 @@ std::vector<Vector3> clipPolygonByTriangleEdges(const std::vector<Vector3>& poly
 // the outputs then left alone.
 bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& triangle, float r, float& low, float& high,
                                 float& slope, Vector3& normal);
+// What cylinderColumnTriangleSpan works out from the triangle alone, for any number of columns.
+struct ColumnTriangle {
+    // The triangle laid flat (z 0, normal straight up or down) and its edges' inward directions.
+    WorldTriangle flat;
+    Vector3 inward[3];
+    // The inward directions' lengths (each edge's horizontal length).
+    float edgeLength[3] = {};
+    // The normal turned up, its plane's slope (radians) and horizontal length, and the height a
+    // unit radius spans across the plane.
+    Vector3 up;
+    float slope = 0.0f;
+    float level = 0.0f;
+    float rise = 0.0f;
+};
+ColumnTriangle columnTriangle(const WorldTriangle& triangle);
+// True when the vertical column of radius r around point lies outside one of the triangle's edges
+// by a margin no rounding in cylinderColumnTriangleSpan can bridge: no corner is within r of the
+// axis and the circle crosses no edge, so the two cannot be found meeting. False says nothing.
+bool columnOutsideEdges(const ColumnTriangle& column, const Vector3& point, float r);
+// cylinderColumnTriangleSpan with column the triangle's columnTriangle: the same answers, bit for bit,
+// with a column outside an edge turned away first.
+bool cylinderColumnTriangleSpan(const Vector3& point, const WorldTriangle& triangle, const ColumnTriangle& column,
+                                float r, float& low, float& high, float& slope, Vector3& normal);
 // True when triangle t of mesh, taken into world space by world, lies so far from the vertical
 // column of radius r around point that cylinderColumnTriangleSpan cannot find them meeting, however
 // its arithmetic rounds: its corners' x and y bounds keep clear of the column's square by a margin.
 // A cheap test to run first; false says nothing.
 bool triangleClearOfColumn(const MeshBuffer& mesh, int t, const Matrix34& world, const Vector3& point, float r);
+
+// The world x and y bounds of a triangle's corners that triangleClearOfColumn compares, worked out
+// once for any number of columns; finite is false when a corner is not finite.
+struct ColumnBounds {
+    float lo[2];
+    float hi[2];
+    bool finite;
+};
+ColumnBounds triangleColumnBounds(const MeshBuffer& mesh, int t, const Matrix34& world);
+// triangleClearOfColumn from the triangle's bounds.
+inline bool boundsClearOfColumn(const ColumnBounds& b, const Vector3& point, float r)
+{
+    if (!b.finite)
+        return false;
+    // Rounding in the exact test can bridge a gap of a small part of the triangle's size only.
+    const float width = b.hi[0] - b.lo[0];
+    const float depth = b.hi[1] - b.lo[1];
+    const float reach = r + 1.0f + 0.001f * (width < depth ? depth : width);
+    return b.lo[0] > point.x + reach || b.hi[0] < point.x - reach || b.lo[1] > point.y + reach ||
+           b.hi[1] < point.y - reach;
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -240,6 +241,37 @@ TEST(MeshBufferTest, TriangleBoundsFollowTheExtremeCornersAndLaterChanges)
     std::uint8_t* order = mesh.getTriangle(0) + MeshBuffer::TriangleOrderBytes;
     order[2] = 1; // hi x now read from corner 1
     EXPECT_EQ(mesh.triangleBounds(0)[3], -2.0f);
+}
+
+TEST(MeshBufferTest, ListBoundsGiveEachSortedPlaceItsTrianglesBoundsAndFollowChanges)
+{
+    MeshBuffer mesh(3, 9);
+    const Vector3 corners[9] = {{4, -1, 7}, {-2, 5, 0}, {1, 2, 9},    {10, 10, 0}, {12, 11, 0},
+                                {11, 14, 1}, {-8, 3, 2}, {-6, -9, 2}, {-7, 0, 5}};
+    for (int p = 0; p < 9; ++p)
+        mesh.setPosition(p, corners[p]);
+    for (int t = 0; t < 3; ++t)
+        link(mesh, t, 3 * t, 3 * t + 1, 3 * t + 2);
+    mesh.sortIndexLists();
+    const auto check = [&](const char* when) {
+        for (int k = 0; k < 4; ++k) {
+            const std::uint16_t* list = std::as_const(mesh).getIndexList(k);
+            const float* placed = mesh.listBounds(k);
+            EXPECT_EQ(std::vector<float>(placed, placed + 4), std::vector<float>(4, 0.0f)) << when << ", list " << k;
+            for (int i = 1; i <= 3; ++i) {
+                const float* b = mesh.triangleBounds(list[i]);
+                EXPECT_EQ(std::vector<float>(placed + 4 * i, placed + 4 * i + 4),
+                          (std::vector<float>{b[0], b[1], b[3], b[4]}))
+                    << when << ", list " << k << ", place " << i;
+            }
+        }
+    };
+    check("sorted");
+    // A corner moved and the lists sorted again: the places follow both.
+    mesh.setPosition(3, Vector3(-20, -20, 0));
+    check("moved");
+    mesh.sortIndexLists();
+    check("sorted again");
 }
 
 TEST(MeshBufferTest, DebugPageIsOneClosedPageForTheProgram)

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/CollisionPair.h"
 #include "motion/collision/FloorSpanList.h"
 #include "motion/collision/TriangleTests.h"
+#include "motion/collision/WorldTriangleCache.h"
 #include "tests/motion/collision/CollisionFixture.h"
 
 namespace collisiontest {
@@ -150,7 +152,7 @@ TEST(TriangleTests, ColumnSpanOfSlopesAndEdges)
     EXPECT_FALSE(cylinderColumnTriangleSpan(Vector3(-30, 0, 0), ramp, 10.0f, low, high, slope, up));
 }
 
-TEST(TriangleTests, AColumnClearTriangleNeverMeetsTheColumn)
+TEST(TriangleTests, AColumnClearTriangleNeverMeetsTheColumnAndTheKeptPiecesAnswerAlike)
 {
     // Terrain-sized, small, sliver and long triangles, some steep, under transforms that move them
     // far out, turn them about z, scale them and tilt them; columns all around and near them.
@@ -179,6 +181,7 @@ TEST(TriangleTests, AColumnClearTriangleNeverMeetsTheColumn)
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
     int clear = 0;
+    int outside = 0;
     int meeting = 0;
     for (const Placement& placement : placements) {
         for (int t = 0; t < mesh.triangleCount(); ++t) {
@@ -197,13 +200,64 @@ TEST(TriangleTests, AColumnClearTriangleNeverMeetsTheColumn)
                     EXPECT_FALSE(meets) << placement.name << ", triangle " << t << ", point " << point.x << " "
                                         << point.y << ", radius " << r;
                 }
+                // The kept pieces, turning away columns outside an edge, give the same answers bit for bit.
+                const ColumnTriangle column = columnTriangle(world);
+                outside += columnOutsideEdges(column, point, r) ? 1 : 0;
+                float keptLow = 0.0f, keptHigh = 0.0f, keptSlope = 0.0f;
+                Vector3 keptUp;
+                ASSERT_EQ(cylinderColumnTriangleSpan(point, world, column, r, keptLow, keptHigh, keptSlope, keptUp), meets)
+                    << placement.name << ", triangle " << t << ", point " << point.x << " " << point.y << ", radius " << r;
+                if (meets) {
+                    EXPECT_EQ(std::memcmp(&keptLow, &low, sizeof low), 0);
+                    EXPECT_EQ(std::memcmp(&keptHigh, &high, sizeof high), 0);
+                    EXPECT_EQ(std::memcmp(&keptSlope, &slope, sizeof slope), 0);
+                }
                 meeting += meets ? 1 : 0;
             }
         }
     }
     // Both answers come up often.
     EXPECT_GT(clear, 1000);
+    EXPECT_GT(outside, 1000);
     EXPECT_GT(meeting, 500);
+}
+
+TEST(TriangleTests, TheWorldTriangleCacheAnswersForTheTransformAndMeshAsTheyAreNow)
+{
+    CollisionScene scene;
+    MeshBuffer& mesh = *scene.mesh({Vector3(0, 0, 0), Vector3(128, 0, 10), Vector3(0, 128, -20), Vector3(-900, -40, 0),
+                                    Vector3(900, 40, 5), Vector3(0, 60, 300)});
+    const auto same = [](const WorldTriangle& a, const WorldTriangle& b) {
+        for (int i = 0; i < 3; ++i)
+            if (std::memcmp(&a.k[i], &b.k[i], sizeof a.k[i]) != 0)
+                return false;
+        return std::memcmp(&a.normal, &b.normal, sizeof a.normal) == 0 && a.flags == b.flags;
+    };
+    WorldTriangleCache cache;
+    const auto check = [&](const Matrix34& world, const char* name) {
+        cache.bind(mesh, world);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int t = 0; t < mesh.triangleCount(); ++t) {
+                EXPECT_TRUE(same(cache.triangle(t), worldTriangle(mesh, t, world))) << name << ", triangle " << t;
+                for (float x = -1000.0f; x <= 1000.0f; x += 50.0f)
+                    for (float y : {-60.0f, 20.0f, 100.0f, 700.0f})
+                        EXPECT_EQ(cache.clearOfColumn(t, Vector3(x, y, 0), 15.0f),
+                                  triangleClearOfColumn(mesh, t, world, Vector3(x, y, 0), 15.0f))
+                            << name << ", triangle " << t << " at " << x << " " << y;
+            }
+        }
+    };
+    Matrix34 world;
+    check(world, "in place");
+    // Moved, then turned: what was kept for the last transform is not answered.
+    world.makeTranslation(Vector3(200.0f, -35.5f, 12.0f));
+    check(world, "moved");
+    world = Quaternion::fromAxisAngle(Vector3(0, 0, 1), 0.7f).toMatrix();
+    world.setTranslation(Vector3(200.0f, -35.5f, 12.0f));
+    check(world, "turned");
+    // The mesh changed under the same transform: its new corners are answered.
+    mesh.setPosition(1, Vector3(400, 0, 10));
+    check(world, "mesh changed");
 }
 
 TEST(FloorSpanList, StepsLedgesAndSlopes)
