@@ -1,0 +1,65 @@
+#include "shell/GameActivityWorld.h"
+
+#include "audio/MotionSoundEffectManager.h"
+#include "npc/ActivityBase.h"
+#include "npc/ActivityWorld.h"
+#include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
+#include "npc/HighwayManager.h"
+#include "npc/LoiterSounds.h"
+#include "npc/PathRequest.h"
+#include "scene/CameraController.h"
+#include "shell/GameApp.h"
+#include "shell/GameSetup.h"
+#include "shell/GameUsecodeWorld.h"
+#include "talk/ConversationEntryState.h"
+#include "usecode/HeadTurning.h"
+#include "usecode/NpcWalks.h"
+#include "usecode/TriggerSystem.h"
+#include "usecode/TurnToAngleProcess.h"
+#include "world/GameMap.h"
+#include "world/GameMapTable.h"
+#include "world/Item.h"
+
+void installGameActivityWorld()
+{
+    ActivityWorld& world = ActivityWorld::get();
+    world.frameMs = [] { return GameUsecodeWorld::instance().frameStep(); };
+    world.timeOfDay = [] { return GameUsecodeWorld::instance().timeOfDay(); };
+    world.currentMap = [] { return GameUsecodeWorld::instance().currentMap(); };
+    world.isMapLoaded = [](int number) {
+        GameMap* map = gameMapTable && number > 0 ? gameMapTable->findMap(number) : nullptr;
+        return map != nullptr && map->loaded;
+    };
+    world.cameraOverride = [] { return gameApp && gameApp->camera && gameApp->camera->isOverrideActive(); };
+    world.cinematic = isCinematicActive;
+    world.wrapDelta = [](const Vector3& a, const Vector3& b) {
+        // The usecode world answers a - b; the activities ask for b - a.
+        return GameUsecodeWorld::instance().wrapDelta(b, a);
+    };
+    world.startPathfind = [](const PathRequest& request) {
+        return startPathfind(request.npc, request.moveMode, request) != nullptr;
+    };
+    world.startTurnToAngle = [](int npc, float heading) { startTurnToAngle(npc, nullptr, heading, nullptr, 0); };
+    world.lookAtItem = lookAtItem;
+    world.lookAtPoint = lookAtPoint;
+    world.talkEvent = [](Item* body, int entryState) {
+        startTalkWithEntryState(entryState, [body] { body->use(nullptr); });
+    };
+    world.useItem = [](Item* item, Item* user) { item->use(user); };
+    world.triggerItem = [](Item* body, int trigger) {
+        if (triggerSystem)
+            triggerSystem->triggerItem(body, trigger, 0);
+    };
+    world.removeMotionSounds = [](int npc) {
+        if (motionSounds)
+            motionSounds->remove(npc, -1);
+    };
+    world.engageCombatant = [](int npc, int arg) {
+        if (Combatant* combatant = combatSystem ? combatSystem->getCombatant(npc) : nullptr)
+            combatant->engage(arg != 0);
+    };
+    world.playLoiterSound = playLoiterSound;
+    ActivityBase::registerCallbacks();
+    HighwayManager::registerCallbacks();
+}
