@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 class NPCRecord;
 class QOMovementCon;
@@ -92,6 +93,14 @@ public:
     std::int32_t word(int i) const { return words_[static_cast<std::size_t>(i)]; }
 
 protected:
+    // Words of the subclass block (0..63).
+    std::int32_t blockWord(int i) const
+    {
+        std::int32_t v = 0;
+        std::memcpy(&v, block_.data() + 4 * i, 4);
+        return v;
+    }
+    void setBlockWord(int i, std::int32_t v) { std::memcpy(block_.data() + 4 * i, &v, 4); }
     // The body item's movement controller and animation controller, or null.
     QOMovementCon* fetchController() const;
     QOAnimCon* animController() const;

@@ -29,6 +29,9 @@ struct ActivityWorld {
 
     // A found-path walk for request.npc (the pathfinder's request); false when none started.
     bool (*startPathfind)(const PathRequest& request) = nullptr;
+    // One step of turning to the heading and walking on until stopped: 2 when the NPC is not live
+    // here, 1 when the walk was blocked, else 0.
+    int (*walkInDirection)(int npc, float heading) = nullptr;
     // Turns the NPC to the heading (radians) over time.
     void (*startTurnToAngle)(int npc, float heading) = nullptr;
     // Head turning of a shown body.
@@ -46,6 +49,22 @@ struct ActivityWorld {
     void (*removeMotionSounds)(int npc) = nullptr;
     // The NPC's combatant, when it has one, engages.
     void (*engageCombatant)(int npc, int arg) = nullptr;
+    // Sounds bound to an animation of the NPC's body: a template's sound or a type's category sound,
+    // played when the animation's sound event fires.
+    void (*addTemplateSound)(int npc, int animation, Item* body, const char* category, const char* templateName) = nullptr;
+    void (*addCategorySound)(int npc, int animation, Item* body, const char* category, int soundType) = nullptr;
+    // Furniture: the position of the thing's model attachment point (false when it has none); the
+    // NPC's controller takes it out of walking (commands cleared, animation override, shadow
+    // hidden, no collisions) and slides it to the point, or back to the point with collisions, and
+    // gives it back to walking; teleports it (keeping its yaw); the NPC's controller's bed; the
+    // body's collision bounds fixed around its model or released.
+    bool (*attachPoint)(Item* thing, int number, Vector3& position) = nullptr;
+    void (*settleTo)(int npc, const Vector3& point) = nullptr;
+    void (*rise)(int npc, const Vector3& point) = nullptr;
+    void (*endSettle)(int npc) = nullptr;
+    void (*teleport)(int npc, const Vector3& point) = nullptr;
+    void (*setBed)(int npc, Item* bed) = nullptr;
+    void (*fixBounds)(int npc, bool fixed) = nullptr;
     // The NPC's loiter sound is tried.
     void (*playLoiterSound)(Item* body) = nullptr;
 

@@ -1,6 +1,7 @@
 #include "shell/GameActivityWorld.h"
 
 #include "audio/MotionSoundEffectManager.h"
+#include "motion/movement/QOMovementCon.h"
 #include "npc/ActivityBase.h"
 #include "npc/ActivityWorld.h"
 #include "npc/CombatSystem.h"
@@ -14,6 +15,7 @@
 #include "shell/GameUsecodeWorld.h"
 #include "talk/ConversationEntryState.h"
 #include "usecode/HeadTurning.h"
+#include "usecode/MeshAttachPoint.h"
 #include "usecode/NpcWalks.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/TurnToAngleProcess.h"
@@ -40,6 +42,7 @@ void installGameActivityWorld()
     world.startPathfind = [](const PathRequest& request) {
         return startPathfind(request.npc, request.moveMode, request) != nullptr;
     };
+    world.walkInDirection = walkForwardStep;
     world.startTurnToAngle = [](int npc, float heading) { startTurnToAngle(npc, nullptr, heading, nullptr, 0); };
     world.lookAtItem = lookAtItem;
     world.lookAtPoint = lookAtPoint;
@@ -60,6 +63,46 @@ void installGameActivityWorld()
             combatant->engage(arg != 0);
     };
     world.playLoiterSound = playLoiterSound;
+    world.addTemplateSound = [](int npc, int animation, Item* body, const char* category, const char* templateName) {
+        if (motionSounds)
+            motionSounds->addTemplateSound(npc, animation, ItemHandle(body), category, templateName, 0, 0);
+    };
+    world.addCategorySound = [](int npc, int animation, Item* body, const char* category, int soundType) {
+        if (motionSounds)
+            motionSounds->addCategorySound(npc, animation, ItemHandle(body), category, soundType, 2, 0);
+    };
+    world.attachPoint = [](Item* thing, int number, Vector3& position) {
+        const MeshAttachPoint point(thing, number, 0);
+        if (!point.isValid())
+            return false;
+        position = point.getPosition();
+        return true;
+    };
+    world.settleTo = [](int npc, const Vector3& point) {
+        if (QOMovementCon* con = npcwalk::controller(npc)) {
+            con->resetCommands(true);
+            con->beginAnimationOverride();
+            con->hideShadow();
+            con->setCollisionOff(true);
+            con->moveTo(point, -1, 0, false);
+        }
+    };
+    world.rise = [](int npc, const Vector3& point) {
+        if (QOMovementCon* con = npcwalk::controller(npc)) {
+            con->moveTo(point, -1, 0, false);
+            con->setCollisionOff(false);
+        }
+    };
+    world.endSettle = [](int npc) {
+        if (QOMovementCon* con = npcwalk::controller(npc)) {
+            con->endAnimationOverride();
+            con->showShadow();
+        }
+    };
+    world.teleport = [](int npc, const Vector3& point) {
+        if (QOMovementCon* con = npcwalk::controller(npc))
+            con->teleport(point, con->getTargetYaw(), 0.0f, false);
+    };
     ActivityBase::registerCallbacks();
     HighwayManager::registerCallbacks();
 }

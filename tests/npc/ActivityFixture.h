@@ -58,7 +58,7 @@ protected:
         for (int npc : {Smith, Baker}) {
             Item* item = npcs->liveItem(npc);
             ASSERT_NE(item, nullptr);
-            item->setFlags(item->flags() | Item::flagShown);
+            item->setFlags((item->flags() | Item::flagShown) & ~Item::flagDormant);
             npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 20;
         }
         // The avatar stands far away on the same map.
