@@ -51,7 +51,9 @@ void installGameActivityWorld()
     };
     world.useItem = [](Item* item, Item* user) { item->use(user); };
     world.triggerItem = [](Item* body, int trigger) {
-        if (triggerSystem)
+        // An item without a script for the trigger has nothing to run (and a run would still reset
+        // the trigger registers).
+        if (triggerSystem && TriggerSystem::scriptId(body, trigger) != 0)
             triggerSystem->triggerItem(body, trigger, 0);
     };
     world.removeMotionSounds = [](int npc) {

@@ -1,21 +1,11 @@
 #include "tools/HighwayWriter.h"
 
+#include "core/detail/LittleEndian.h"
+
 #include <cmath>
 #include <fstream>
 
 namespace {
-
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    put16(out, static_cast<std::uint16_t>(v));
-    put16(out, static_cast<std::uint16_t>(v >> 16));
-}
 
 const HighwayWriterNode* nodeOf(const std::vector<HighwayWriterNode>& nodes, std::int32_t number)
 {
@@ -44,23 +34,23 @@ std::vector<std::uint8_t> HighwayWriter::bytes(const std::vector<HighwayWriterNo
                                                const std::vector<HighwayWriterEdge>& edges)
 {
     std::vector<std::uint8_t> out;
-    put32(out, static_cast<std::uint32_t>(nodes.size()));
-    put32(out, static_cast<std::uint32_t>(edges.size()));
+    detail::appendU32(out, static_cast<std::uint32_t>(nodes.size()));
+    detail::appendU32(out, static_cast<std::uint32_t>(edges.size()));
     for (const HighwayWriterNode& node : nodes) {
-        put32(out, static_cast<std::uint32_t>(node.number));
-        put32(out, static_cast<std::uint32_t>(node.x));
-        put32(out, static_cast<std::uint32_t>(node.y));
+        detail::appendU32(out, static_cast<std::uint32_t>(node.number));
+        detail::appendU32(out, static_cast<std::uint32_t>(node.x));
+        detail::appendU32(out, static_cast<std::uint32_t>(node.y));
     }
     std::vector<std::uint8_t> block;
     for (const HighwayWriterEdge& edge : edges) {
-        put16(block, edge.from);
-        put16(block, edge.to);
-        put16(block, static_cast<std::uint16_t>(edge.points.size()));
-        put32(block, static_cast<std::uint32_t>(edge.length != 0 ? edge.length : polylineLength(nodes, edge)));
+        detail::appendU16(block, edge.from);
+        detail::appendU16(block, edge.to);
+        detail::appendU16(block, static_cast<std::uint16_t>(edge.points.size()));
+        detail::appendU32(block, static_cast<std::uint32_t>(edge.length != 0 ? edge.length : polylineLength(nodes, edge)));
         for (std::uint16_t point : edge.points)
-            put16(block, point);
+            detail::appendU16(block, point);
     }
-    put32(out, static_cast<std::uint32_t>(block.size()));
+    detail::appendU32(out, static_cast<std::uint32_t>(block.size()));
     out.insert(out.end(), block.begin(), block.end());
     return out;
 }

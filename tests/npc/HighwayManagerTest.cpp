@@ -5,50 +5,21 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <tuple>
 #include <string>
 #include <vector>
 
 #include "npc/ActivityWorld.h"
 #include "npc/HighwayManager.h"
 #include "npc/NPCRecord.h"
+#include "tools/HighwayWriter.h"
 
 namespace {
 
-void put16(std::string& out, std::uint16_t v)
-{
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-}
-
-void put32(std::string& out, std::uint32_t v)
-{
-    put16(out, static_cast<std::uint16_t>(v));
-    put16(out, static_cast<std::uint16_t>(v >> 16));
-}
-
 // Nodes 1 (0, 0), 2 (3000, 0) and 3 (3000, 3000); edges 1 -> 3 through 2, and 2 -> 3.
-std::string roads()
+std::vector<std::uint8_t> roads()
 {
-    std::string out;
-    put32(out, 3);
-    put32(out, 2);
-    const std::int32_t nodes[3][3] = {{1, 0, 0}, {2, 3000, 0}, {3, 3000, 3000}};
-    for (const auto& n : nodes)
-        for (std::int32_t v : n)
-            put32(out, static_cast<std::uint32_t>(v));
-    std::string block;
-    for (const auto& [from, to, length, points] :
-         std::vector<std::tuple<int, int, int, std::vector<std::uint16_t>>>{{1, 3, 6000, {2, 3}}, {2, 3, 3000, {3}}}) {
-        put16(block, static_cast<std::uint16_t>(from));
-        put16(block, static_cast<std::uint16_t>(to));
-        put16(block, static_cast<std::uint16_t>(points.size()));
-        put32(block, static_cast<std::uint32_t>(length));
-        for (std::uint16_t p : points)
-            put16(block, p);
-    }
-    put32(out, static_cast<std::uint32_t>(block.size()));
-    return out + block;
+    return HighwayWriter::bytes({{1, 0, 0}, {2, 3000, 0}, {3, 3000, 3000}},
+                                {{1, 3, 6000, {2, 3}}, {2, 3, 3000, {3}}});
 }
 
 std::uint32_t stepMs = 0;
@@ -57,9 +28,7 @@ class HighwayManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string bytes = roads();
-        ASSERT_TRUE(highways.network().read(
-            {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, "highway.dat"));
+        ASSERT_TRUE(highways.network().read(roads(), "highway.dat"));
         ActivityWorld::get() = ActivityWorld{};
         ActivityWorld::get().frameMs = [] { return stepMs; };
         stepMs = 0;

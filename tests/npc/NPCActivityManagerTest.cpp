@@ -14,6 +14,7 @@
 #include "npc/NPCRecord.h"
 #include "npc/ScheduleRecord.h"
 #include "tests/npc/ActivityFixture.h"
+#include "tools/ScheduleWriter.h"
 
 namespace {
 
@@ -22,14 +23,8 @@ struct Op {
     std::uint16_t a1 = 0;
     std::uint16_t a2 = 0;
     std::uint16_t minute = 0;
-    std::uint16_t a3 = 0;
+    std::uint16_t seconds = 0;
 };
-
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
 
 struct Record {
     std::uint8_t id;
@@ -38,27 +33,14 @@ struct Record {
 
 std::vector<std::uint8_t> entry(const std::vector<Record>& records)
 {
-    std::vector<std::uint8_t> body;
+    std::vector<ScheduleWriterRecord> stored;
     for (const Record& r : records) {
-        body.push_back(r.id);
-        body.insert(body.end(), 15, 0);
-        std::vector<Op> ops = r.ops;
-        ops.push_back({ScheduleOp::EndOfRecord});
-        for (const Op& op : ops) {
-            body.push_back(static_cast<std::uint8_t>(op.op));
-            put16(body, op.a1);
-            put16(body, op.a2);
-            put16(body, op.minute);
-            put16(body, op.a3);
-        }
+        ScheduleWriterRecord record{r.id, {}};
+        for (const Op& op : r.ops)
+            record.steps.push_back({static_cast<std::uint8_t>(op.op), op.a1, op.a2, op.minute, op.seconds});
+        stored.push_back(record);
     }
-    std::vector<std::uint8_t> out;
-    put16(out, static_cast<std::uint16_t>(records.size()));
-    put16(out, 0);
-    put16(out, static_cast<std::uint16_t>(body.size()));
-    put16(out, 0);
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
+    return ScheduleWriter::entryBytes(stored);
 }
 
 // A type without a master: the schedule moves on without an activity to wait for.
