@@ -29,6 +29,8 @@ std::atomic<long> allocations{0};
 
 } // namespace
 
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size)
 {
     ++allocations;
@@ -133,14 +135,19 @@ void highwayUpdate(benchmark::State& state)
     installWorld();
     fillRecords();
     HighwayManager highways;
-    const std::vector<std::uint8_t> bytes =
-        HighwayWriter::bytes({{1, 0, 0}, {2, 1000000, 0}, {3, 1000000, 1000000}}, {{1, 3, 0, {2, 3}}});
+    // A road back and forth between nodes 2 and 1, 1000 units apart, long enough that no walker
+    // reaches its to-node while the benchmark runs.
+    HighwayWriterEdge road{1, 3, 0, {}};
+    for (int i = 0; i < 20000; ++i)
+        road.points.push_back(static_cast<std::uint16_t>(i % 2 == 0 ? 2 : 1));
+    road.points.push_back(3);
+    const std::vector<std::uint8_t> bytes = HighwayWriter::bytes({{1, 0, 0}, {2, 1000, 0}, {3, 2000, 0}}, {road});
     highways.network().read(bytes, "highway.dat");
     for (int npc = 1; npc <= HighwayManager::maxSlots; ++npc) {
         npcTable[npc].positionX = 0;
         npcTable[npc].positionY = 0;
         npcTable[npc].flags |= NPCFlag::OnHighway;
-        highways.startWalk(npc, 1, 3, 60 + npc, false);
+        highways.startWalk(npc, 1, 3, 0, false);
     }
     const long before = allocations.load();
     for (auto _ : state)

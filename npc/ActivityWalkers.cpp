@@ -3,6 +3,7 @@
 #include "core/Random.h"
 #include "core/ScalarMath.h"
 #include "motion/movement/QOMovementCon.h"
+#include "motion/supports/MovingSupport.h"
 #include "npc/ActivityWorld.h"
 #include "npc/ActivityWorldQueries.h"
 #include "npc/LoiterSounds.h"
@@ -10,6 +11,7 @@
 #include "world/Item.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,38 @@ Item* findTaggedMarker(int tag, std::int32_t x, std::int32_t y, std::int32_t rad
     query.queryFlags = ActivityQuery::dropDormantDying;
     return findNearestTaggedItemOfType(markerType, tag, radius, query);
 }
+
+namespace {
+
+// Patrol words 0..2: the goal's x and y and the current tag. The goal becomes the marker with the
+// current tag; false when there is none.
+bool goalAtTag(const NPCRecord& r, std::array<std::int32_t, ActivityBase::wordCount>& words, std::int32_t radius)
+{
+    Item* marker = findTaggedMarker(words[2], r.positionX, r.positionY, radius);
+    if (!marker)
+        return false;
+    const WorldPoint p = marker->getWorldPosition();
+    words[0] = p.x;
+    words[1] = p.y;
+    return true;
+}
+
+// At the marker of the current tag: its trigger script 2 runs and the goal moves on to the next
+// tag, or back to the first (the activity argument); false when a marker is missing.
+bool passMarker(const NPCRecord& r, std::array<std::int32_t, ActivityBase::wordCount>& words, std::int32_t radius)
+{
+    Item* marker = findTaggedMarker(words[2], r.positionX, r.positionY, radius);
+    if (!marker)
+        return false;
+    runMarkerScript(marker);
+    ++words[2];
+    if (goalAtTag(r, words, radius))
+        return true;
+    words[2] = r.activityArg;
+    return goalAtTag(r, words, radius);
+}
+
+} // namespace
 
 // Wander ---------------------------------------------------------------------------------------
 
@@ -188,13 +222,7 @@ ActivityPatrol::ActivityPatrol(int npc, bool noLoiter) : ActivityBase(npc)
 
 bool ActivityPatrol::findPatrolMarker()
 {
-    Item* marker = findTaggedMarker(words_[2], npcRecord_->positionX, npcRecord_->positionY, markerRadius);
-    if (!marker)
-        return false;
-    const WorldPoint p = marker->getWorldPosition();
-    words_[0] = p.x;
-    words_[1] = p.y;
-    return true;
+    return goalAtTag(*npcRecord_, words_, markerRadius);
 }
 
 void ActivityPatrol::update()
@@ -206,21 +234,9 @@ void ActivityPatrol::update()
     const float radius = (npcRecord_->stateFlags & NPCStateFlag::LoiterSounds) ? 50.0f : 100.0f;
     const std::int64_t dx = std::int64_t{words_[0]} - npcRecord_->positionX;
     const std::int64_t dy = std::int64_t{words_[1]} - npcRecord_->positionY;
-    if (dx * dx + dy * dy < arrivedSquared) {
-        Item* marker = findTaggedMarker(words_[2], npcRecord_->positionX, npcRecord_->positionY, markerRadius);
-        if (!marker) {
-            fail();
-            return;
-        }
-        runMarkerScript(marker);
-        ++words_[2];
-        if (!findPatrolMarker()) {
-            words_[2] = npcRecord_->activityArg;
-            if (!findPatrolMarker()) {
-                fail();
-                return;
-            }
-        }
+    if (dx * dx + dy * dy < arrivedSquared && !passMarker(*npcRecord_, words_, markerRadius)) {
+        fail();
+        return;
     }
     startWalkTo(words_[0], words_[1], radius, 0);
 }
@@ -440,5 +456,80 @@ void ActivityWalkToMarker::terminate()
 {
     if (Item* marker = targetItem_.get(); Item::isLive(marker))
         marker->setFlags(marker->flags() & ~ActivityQuery::takenFlag);
+    ActivityBase::terminate();
+}
+
+// Ship patrol ----------------------------------------------------------------------------------
+
+namespace {
+
+// Support commands: steer to a point, take a heading, stop or start (flag: hold), busy.
+constexpr std::int32_t steerTo = 0;
+constexpr std::int32_t takeHeading = 1;
+constexpr std::int32_t engage = 3;
+constexpr std::int32_t busy = 4;
+constexpr std::int32_t harbourTag = 407;
+
+std::int32_t headingValue(float heading)
+{
+    std::int32_t value = 0;
+    std::memcpy(&value, &heading, sizeof value);
+    return value;
+}
+
+} // namespace
+
+ActivityShipPatrol::ActivityShipPatrol()
+{
+    setName("ActivityShipPatrol");
+    procType = type;
+}
+
+ActivityShipPatrol::ActivityShipPatrol(int npc) : ActivityBase(npc)
+{
+    setName("ActivityShipPatrol");
+    procType = type;
+    words_[2] = npcRecord_ ? npcRecord_->activityArg : 0;
+    if (words_[2] == 0)
+        return;
+    if (!findPatrolMarker()) {
+        terminate();
+        return;
+    }
+    if (MovingSupport* ship = MovingSupport::findBySupport(body())) {
+        ship->command(engage, nullptr, 0, words_[2] != harbourTag);
+        words_[3] = 1;
+    }
+}
+
+bool ActivityShipPatrol::findPatrolMarker()
+{
+    return goalAtTag(*npcRecord_, words_, markerRadius);
+}
+
+void ActivityShipPatrol::update()
+{
+    MovingSupport* ship = MovingSupport::findBySupport(body());
+    if (!ship || ship->command(busy, nullptr, 0, false) != 0)
+        return;
+    const std::int64_t dx = std::int64_t{words_[0]} - npcRecord_->positionX;
+    const std::int64_t dy = std::int64_t{words_[1]} - npcRecord_->positionY;
+    if (dx * dx + dy * dy < arrivedSquared && !passMarker(*npcRecord_, words_, markerRadius)) {
+        fail();
+        return;
+    }
+    const Vector3 d = ActivityWorld::get().delta(recordPosition(), at(words_[0], words_[1]));
+    ship->command(takeHeading, nullptr, headingValue(normalizeAngle(std::atan2(-d.x, d.y) + pi)), false);
+    Vector3 goal(static_cast<float>(words_[0]), static_cast<float>(words_[1]),
+                 moveCon_ ? moveCon_->getPositionRef().z : static_cast<float>(npcRecord_->positionZ));
+    ship->command(steerTo, &goal, 0, true);
+}
+
+void ActivityShipPatrol::terminate()
+{
+    if (words_[3] && Item::isLive(body()))
+        if (MovingSupport* ship = MovingSupport::findBySupport(body()))
+            ship->command(engage, nullptr, 0, true);
+    words_[3] = 0;
     ActivityBase::terminate();
 }

@@ -102,5 +102,19 @@ public:
     void terminate() override;
 };
 
+// Steers a ship (the NPC's body is the platform of a moving support) from tagged marker to tagged
+// marker through the support's commands.
+class ActivityShipPatrol : public ActivityBase {
+public:
+    static constexpr int type = 181;
+    static constexpr std::int32_t markerRadius = 2560;
+    ActivityShipPatrol();
+    explicit ActivityShipPatrol(int npc);
+    void update() override;
+    void terminate() override;
+    bool findPatrolMarker();
+    std::int32_t tag() const { return words_[2]; }
+};
+
 // The marker of type 1134 carrying the tag within radius of (x, y), or null.
 Item* findTaggedMarker(int tag, std::int32_t x, std::int32_t y, std::int32_t radius);

@@ -71,6 +71,7 @@ const std::array masterRows = {
     MasterRow{27, "MasterActivityTouchGetPutItem", 157, K::OneShot, 2, touchLeaf},
     MasterRow{28, "MasterActivityTurnToFace", 159, K::Single, 0, leaf<ActivityTurnToFace>},
     MasterRow{29, "MasterActivityCreatureIdle", 160, K::Single, 0, leaf<ActivityCreatureIdle>},
+    MasterRow{30, "MasterActivityShipPatrol", 179, K::Single, 0, leaf<ActivityShipPatrol>},
     MasterRow{31, "MasterActivitySitInChair", 180, K::Single, 0, leaf<ActivitySitInChair>},
     MasterRow{32, "MasterActivitySleepInBed", 188, K::Single, 0, sleepLeaf},
     MasterRow{33, "MasterActivityRandomGestures", 187, K::Single, 0, leaf<ActivityRandomGestures>},

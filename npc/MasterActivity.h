@@ -3,7 +3,7 @@
 // or by procType and the saved starting type on load):
 // - Single: one leaf made again whenever the last ended, with the master's time (Stand, Loiter,
 //   Wander, Patrol, Pace, Praying, Listener, TurnToFace, CreatureIdle, SitInChair, SleepInBed,
-//   RandomGestures, PausingPatrol, PatrolNoLoiter, Dying).
+//   RandomGestures, PausingPatrol, PatrolNoLoiter, Dying, ShipPatrol).
 // - OneShot: one leaf, then the master ends (Gesture, TouchGetPutItem).
 // - Alternating: two leaves in turn with their own random times (Blacksmith, ShopKeeper, Drink).
 // - Beggar: loiters, gestures and leans on walls, and begs from a person who comes within 640.

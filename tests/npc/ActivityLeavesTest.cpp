@@ -117,10 +117,18 @@ TEST_F(ActivityLeavesTest, PatrolGoesAlongItsTagsAndStartsAgain)
     patrol->onPathFailed();
     EXPECT_TRUE(patrol->loitering());
 
-    // Without its first marker a patrol ends at once.
+    // Without its first marker a patrol ends at once; so does a ship's.
     npcTable[Baker].activityArg = 40;
     auto* lost = new ActivityPatrol(Baker, false);
     EXPECT_TRUE(lost->hasFlag(Process::FlagTerminated));
+    auto* lostShip = new ActivityShipPatrol(Baker);
+    EXPECT_TRUE(lostShip->hasFlag(Process::FlagTerminated));
+    // A body that is no ship's platform steers nothing.
+    npcTable[Baker].activityArg = 3;
+    auto* ship = new ActivityShipPatrol(Baker);
+    ASSERT_FALSE(ship->hasFlag(Process::FlagTerminated));
+    ship->update();
+    EXPECT_EQ(ship->tag(), 3);
 }
 
 TEST_F(ActivityLeavesTest, PausingPatrolTurnsBackWhenBlockedAndEndsBelowItsFirstTag)
