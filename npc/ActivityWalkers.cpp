@@ -253,6 +253,8 @@ void ActivityPatrol::loiterStep()
         npcRecord_->flags &= ~NPCFlag::TravelEnded;
         return;
     }
+    if (moveCon_ && moveCon_->failedSteps() >= moveCon_->failedStepLimit() && randomBelow(100) < 60)
+        return;
     if (randomBelow(100) < 10) {
         pathOption2_ = 30;
         words_[3] = 0;

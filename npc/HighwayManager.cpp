@@ -342,6 +342,11 @@ void HighwayManager::detourStep(int i)
         r.flags &= ~NPCFlag::TravelEnded;
         return;
     }
+    Item* item = inViewItem(slot.npc);
+    QOMovementCon* con = item ? QOMovementCon::controllerOf(ItemHandle(item)) : nullptr;
+    // A walker stuck against something mostly waits before it tries another way.
+    if (con && con->failedSteps() >= con->failedStepLimit() && randomBelow(100) < 60)
+        return;
     if (randomBelow(100) < 10) {
         slot.flags &= ~MovingNpcSlot::Detouring;
         return;
@@ -354,8 +359,6 @@ void HighwayManager::detourStep(int i)
     const Vector3 span = world.delta(slot.legStart, node);
     const Vector3 centre = slot.legStart + span * 0.5f;
     const float radius = 1.3f * std::max(std::fabs(span.x), std::fabs(span.y));
-    Item* item = inViewItem(slot.npc);
-    QOMovementCon* con = item ? QOMovementCon::controllerOf(ItemHandle(item)) : nullptr;
     const float yaw = con ? con->getYaw() : 0.0f;
     const Vector3 from = recordPosition(r);
     for (int attempt = 0; attempt < 30; ++attempt) {
