@@ -1,6 +1,7 @@
 #include "shell/GameActivityWorld.h"
 
 #include "audio/MotionSoundEffectManager.h"
+#include "creatures/NPCMovementController.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/ActivityBase.h"
 #include "npc/ActivityWorld.h"
@@ -104,6 +105,10 @@ void installGameActivityWorld()
     world.teleport = [](int npc, const Vector3& point) {
         if (QOMovementCon* con = npcwalk::controller(npc))
             con->teleport(point, con->getTargetYaw(), 0.0f, false);
+    };
+    world.setBed = [](int npc, Item* bed) {
+        if (auto* con = dynamic_cast<NPCMovementController*>(npcwalk::controller(npc)))
+            con->holdFurniture(bed);
     };
     ActivityBase::registerCallbacks();
     HighwayManager::registerCallbacks();
