@@ -2,6 +2,7 @@
 
 #include "audio/MotionSoundEffectManager.h"
 #include "creatures/NPCMovementController.h"
+#include "motion/collision/CollisionObject.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/ActivityBase.h"
 #include "npc/ActivityWorld.h"
@@ -22,7 +23,15 @@
 #include "usecode/TurnToAngleProcess.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
+#include "scene/Element.h"
 #include "world/Item.h"
+
+namespace {
+
+// Sitting down, lying down and getting up slide the body at this speed (units a second).
+constexpr float SettleSpeed = 128.0f;
+
+} // namespace
 
 void installGameActivityWorld()
 {
@@ -88,11 +97,13 @@ void installGameActivityWorld()
             con->hideShadow();
             con->setCollisionOff(true);
             con->moveTo(point, -1, 0, false);
+            con->setStepSpeed(SettleSpeed);
         }
     };
     world.rise = [](int npc, const Vector3& point) {
         if (QOMovementCon* con = npcwalk::controller(npc)) {
             con->moveTo(point, -1, 0, false);
+            con->setStepSpeed(SettleSpeed);
             con->setCollisionOff(false);
         }
     };
@@ -109,6 +120,17 @@ void installGameActivityWorld()
     world.setBed = [](int npc, Item* bed) {
         if (auto* con = dynamic_cast<NPCMovementController*>(npcwalk::controller(npc)))
             con->holdFurniture(bed);
+    };
+    world.fixBounds = [](int npc, bool fixed) {
+        Item* body = npcwalk::item(npc);
+        Element* model = body ? body->getElement() : nullptr;
+        auto* object = model ? static_cast<CollisionObject*>(model->collisionBody) : nullptr;
+        if (!object)
+            return;
+        if (fixed)
+            object->fixBoundsAroundModel();
+        else
+            object->releaseFixedBounds();
     };
     ActivityBase::registerCallbacks();
     HighwayManager::registerCallbacks();

@@ -276,6 +276,9 @@ public:
     virtual bool playMovementAnimation(bool immediate);
     virtual void fillAnimRequest(AnimRequest& request);
     virtual void updateSpeed();
+    // The step under way runs at this speed (units a second) at once, whatever its animation's
+    // stride; the next animation chosen sets the speed again.
+    void setStepSpeed(float unitsPerSecond);
     virtual bool startLandingAnimation();
 
     // The debug panel's 22 lines.
