@@ -71,6 +71,31 @@ GameMap* loadedMap(int number)
     return map && map->loaded ? map : nullptr;
 }
 
+// The world item of an NPC walking off screen follows its record in its map's store. An NPC
+// without one whose map's item pool exists has that map loaded and its NPCs bound, with the record
+// back at its old position meanwhile, and takes its item from there.
+void followWithItem(int npc, NPCRecord& r, std::int32_t oldX, std::int32_t oldY)
+{
+    if (!npcData)
+        return;
+    Item* item = npcData->liveItem(npc);
+    if (!Item::isLive(item)) {
+        const std::int32_t newX = r.positionX;
+        const std::int32_t newY = r.positionY;
+        r.positionX = oldX;
+        r.positionY = oldY;
+        item = npcData->loadLiveItem(npc);
+        r.positionX = newX;
+        r.positionY = newY;
+    }
+    GameMap* map = loadedMap(r.mapNumber);
+    if (!map || !Item::isLive(item) || item->isContained() || !map->itemStore()->ownsRecord(item))
+        return;
+    const Quaternion orientation = item->getOrientation();
+    if (Item* moved = map->itemStore()->moveItem(item, WorldPoint{r.positionX, r.positionY, r.positionZ}, &orientation))
+        npcData->setLiveItem(npc, moved);
+}
+
 } // namespace
 
 HighwayManager::HighwayManager(const std::string& networkPath)
@@ -259,16 +284,7 @@ bool HighwayManager::stepOffscreen(int i)
     r.positionX += moveX;
     r.positionY += moveY;
     slot.timer = static_cast<std::int32_t>(stepPeriod / slot.speed * fraction);
-    // The world item follows in its map's store while that map is in memory.
-    if (GameMap* map = loadedMap(r.mapNumber); map && npcData) {
-        Item* item = npcData->liveItem(slot.npc);
-        if (Item::isLive(item) && !item->isContained()) {
-            const Quaternion orientation = item->getOrientation();
-            if (Item* moved = map->itemStore()->moveItem(item, WorldPoint{r.positionX, r.positionY, r.positionZ},
-                                                         &orientation))
-                npcData->setLiveItem(slot.npc, moved);
-        }
-    }
+    followWithItem(slot.npc, r, r.positionX - moveX, r.positionY - moveY);
     return true;
 }
 
