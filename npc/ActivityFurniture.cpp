@@ -586,6 +586,9 @@ void ActivitySitInChair::terminate()
             world.teleport(npcIndex_, standPoint());
         else if (Item* item = body())
             ItemHandle(item).moveTo(WorldPoint(standPoint()), false);
+        // Back on its feet, the controller walks, animates and collides again.
+        if (world.endSettle)
+            world.endSettle(npcIndex_);
     }
     ActivityBase::terminate();
 }
@@ -666,6 +669,14 @@ void ActivitySleepInBed::finishUpdate()
         if (const ActivityWorld& world = ActivityWorld::get(); world.fixBounds)
             world.fixBounds(npcIndex_, false);
     getUp(otherSide() ? 475 : 472);
+}
+
+void ActivitySleepInBed::terminate()
+{
+    if (words_[2])
+        if (const ActivityWorld& world = ActivityWorld::get(); world.fixBounds)
+            world.fixBounds(npcIndex_, false);
+    ActivitySitInChair::terminate();
 }
 
 // Drink ----------------------------------------------------------------------------------------

@@ -104,6 +104,8 @@ public:
     ActivitySleepInBed(int npc, bool dying);
     void update() override;
     void finishUpdate() override;
+    // A body still lying gets its box back before it is stood up.
+    void terminate() override;
     bool otherSide() const { return words_[7] != 0; }
     bool dying() const { return blockWord(0) != 0; }
     // Whether the present bed lies the other way round (types 559, 560, 561).

@@ -56,7 +56,7 @@ struct ActivityWorld {
     // Furniture: the position of the thing's model attachment point (false when it has none); the
     // NPC's controller takes it out of walking (commands cleared, animation override, shadow
     // hidden, no collisions) and slides it to the point, or back to the point with collisions, and
-    // gives it back to walking; teleports it (keeping its yaw); the NPC's controller's bed; the
+    // gives it back to walking (animation, shadow and collisions); teleports it (keeping its yaw); the NPC's controller's bed; the
     // body's collision bounds fixed around its model or released.
     bool (*attachPoint)(Item* thing, int number, Vector3& position) = nullptr;
     void (*settleTo)(int npc, const Vector3& point) = nullptr;

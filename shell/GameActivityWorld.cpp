@@ -111,6 +111,7 @@ void installGameActivityWorld()
         if (QOMovementCon* con = npcwalk::controller(npc)) {
             con->endAnimationOverride();
             con->showShadow();
+            con->setCollisionOff(false);
         }
     };
     world.teleport = [](int npc, const Vector3& point) {

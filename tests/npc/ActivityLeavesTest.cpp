@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CrashBox.h"
@@ -266,6 +267,57 @@ TEST_F(ActivityLeavesTest, TwoNpcsNeverShareAChairOrAWallMarker)
     EXPECT_FALSE(wall->flags() & 0x4000);
     auto* next = new ActivitySitInChair(Baker);
     EXPECT_EQ(next->target().get(), chair);
+}
+
+namespace {
+
+// The furniture hooks a sleeper calls: (NPC, what) in order.
+std::vector<std::pair<int, std::string>> furnitureCalls;
+
+void recordFurnitureCalls()
+{
+    furnitureCalls.clear();
+    ActivityWorld& world = ActivityWorld::get();
+    world.settleTo = [](int npc, const Vector3&) { furnitureCalls.emplace_back(npc, "settle"); };
+    world.rise = [](int npc, const Vector3&) { furnitureCalls.emplace_back(npc, "rise"); };
+    world.endSettle = [](int npc) { furnitureCalls.emplace_back(npc, "end settle"); };
+    world.fixBounds = [](int npc, bool fixed) { furnitureCalls.emplace_back(npc, fixed ? "fix bounds" : "release bounds"); };
+}
+
+} // namespace
+
+// A sleeper's body keeps a box fixed around it once it has settled in bed, and gets it back when
+// it gets up, or when the activity ends with it still lying (then stood up and walking again).
+TEST_F(ActivityLeavesTest, ASleepersBoundsAreFixedOnceSettledAndReleasedWhenItRises)
+{
+    recordFurnitureCalls();
+    using Calls = std::vector<std::pair<int, std::string>>;
+    ASSERT_NE(thing(ActivitySleepInBed::bedType, 2050, 3050, 0, true), nullptr);
+    ASSERT_NE(thing(ActivitySleepInBed::bedType, 2150, 3050, 0, true), nullptr);
+    for (bool wakes : {true, false}) {
+        furnitureCalls.clear();
+        const int npc = wakes ? Smith : Baker;
+        auto* sleep = new ActivitySleepInBed(npc, false);
+        ASSERT_FALSE(sleep->target().isNull());
+        sleep->update();  // walks to the bed
+        sleep->update();  // turns its back to it
+        activityCalls.stepMs = 1000;
+        sleep->update();  // lies down
+        EXPECT_EQ(furnitureCalls, (Calls{{npc, "settle"}}));
+        sleep->update();
+        sleep->update();
+        EXPECT_EQ(furnitureCalls.size(), 1u) << "still settling";
+        sleep->update();
+        EXPECT_EQ(furnitureCalls.back(), std::make_pair(npc, std::string("fix bounds")));
+        if (wakes) {
+            sleep->finishUpdate();
+            EXPECT_EQ(furnitureCalls, (Calls{{npc, "settle"}, {npc, "fix bounds"}, {npc, "release bounds"}, {npc, "rise"}}));
+        } else {
+            sleep->fail();
+            EXPECT_EQ(furnitureCalls,
+                      (Calls{{npc, "settle"}, {npc, "fix bounds"}, {npc, "release bounds"}, {npc, "end settle"}}));
+        }
+    }
 }
 
 TEST_F(ActivityLeavesTest, BookTakenFromTheShelfIsPutBackWhenTheActivityEnds)
