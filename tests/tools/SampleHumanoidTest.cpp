@@ -102,11 +102,11 @@ TEST(SampleHumanoid, ActivityClipsAreThereAndTellTheirEnds)
     }
     for (std::int32_t id : reaches)
         EXPECT_TRUE(hasContact(*clipOf(humanoid, id), 1)) << id;
-    // The anvil's strikes sound the sound registered for their animation.
+    // The anvil's strikes sound the sound registered for their animation (event 0).
     for (std::int32_t id : {439, 440}) {
         const AnimationClip& strike = *clipOf(humanoid, id);
         EXPECT_TRUE(std::any_of(strike.markers.begin(), strike.markers.end(),
-                                [&](const auto& m) { return m.id == 3 && m.parameter == static_cast<std::uint32_t>(id); }))
+                                [](const auto& m) { return m.id == 3 && m.parameter == 0; }))
             << id;
     }
 }
