@@ -75,8 +75,7 @@ TEST(SampleHumanoid, BonesAreRegisteredAndTheMovementClipsArePresent)
 }
 
 // The daily-life activities wait for their clips' ends (contact 999) to go on; a reach takes or
-// puts its thing at contact 1. Every animation they play has such a clip, but for gesture numbers
-// past the archive.
+// puts its thing at contact 1. Every animation they play has such a clip.
 TEST(SampleHumanoid, ActivityClipsAreThereAndTellTheirEnds)
 {
     const SampleHumanoid humanoid = loadHumanoid();
@@ -94,8 +93,6 @@ TEST(SampleHumanoid, ActivityClipsAreThereAndTellTheirEnds)
                                                558, 573, 567, 579, 570, 561, 564};
     played.insert(played.end(), reaches.begin(), reaches.end());
     for (std::int32_t id : played) {
-        if (id >= SampleHumanoid::ArchiveEntries)
-            continue;
         const AnimationClip* clip = clipOf(humanoid, id);
         ASSERT_NE(clip, nullptr) << id;
         EXPECT_TRUE(hasContact(*clip, 999)) << id;
@@ -175,6 +172,13 @@ TEST(SampleHumanoid, WrittenClipsAnimateTheSkeleton)
     const float angle = 25.0f * 0.017453292f;
     EXPECT_NEAR(knee.y - hip.y, 22.0f * std::sin(angle), 0.2f);
     EXPECT_NEAR(hip.z - knee.z, 22.0f * std::cos(angle), 0.2f);
+    // The gesture table's highest numbers are entries of the archive too, and play.
+    for (std::int32_t id : {1084, 1112, 1113, 1117}) {
+        ASSERT_NE(files.loadClip(id), nullptr) << id;
+        AnimRequest gesture;
+        gesture.animationId = id;
+        EXPECT_TRUE(controller->playAnimation(gesture)) << id;
+    }
     deleteAnimController(body);
     setProcessRegistrationEnabled(true);
 }
