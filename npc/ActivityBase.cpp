@@ -300,8 +300,13 @@ void ActivityBase::terminate()
 void ActivityBase::registerCallbacks()
 {
     FrameCallbackTable::setAnimation(animationCallback, onFrameEvent);
-    FrameCallbackTable::setAnimation(emptyCallback, [](std::int32_t, std::int32_t, const ItemHandle&, std::int32_t,
-                                                      std::int32_t) {});
+    FrameCallbackTable::setAnimation(emptyCallback, onAnimationEnd);
+}
+
+void ActivityBase::onAnimationEnd(std::int32_t, std::int32_t, const ItemHandle&, std::int32_t, std::int32_t)
+{
+    // The controller lends its own handle on the body for the call and keeps its reference: the
+    // callback takes none, so it has none to release.
 }
 
 void ActivityBase::onFrameEvent(std::int32_t anim, std::int32_t code, const ItemHandle& item, std::int32_t pid,

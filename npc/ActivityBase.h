@@ -28,7 +28,7 @@ public:
     static constexpr int blockSize = 256;
     static constexpr int wordCount = 8;
     // Frame callback entries: the marker callback (event 999: the animation is done) and the
-    // empty one.
+    // end callback.
     static constexpr int animationCallback = 20;
     static constexpr int emptyCallback = 21;
     static constexpr std::int32_t doneEvent = 999;
@@ -77,6 +77,10 @@ public:
     static void registerCallbacks();
     static void onFrameEvent(std::int32_t anim, std::int32_t code, const ItemHandle& item, std::int32_t pid,
                              std::int32_t second);
+    // Entry 21, called as an activity's animation leaves its controller: it ends nothing and
+    // leaves the body's handle as it was.
+    static void onAnimationEnd(std::int32_t anim, std::int32_t pid, const ItemHandle& item, std::int32_t second,
+                               std::int32_t);
 
     int npcIndex() const { return npcIndex_; }
     NPCRecord* record() const { return npcRecord_; }

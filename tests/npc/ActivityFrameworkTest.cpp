@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "motion/animation/FrameCallbackTable.h"
 #include "npc/ActivityBase.h"
 #include "npc/ActivityCoordinator.h"
 #include "npc/MasterActivity.h"
 #include "npc/MasterActivityFactory.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/ActivityFixture.h"
+#include "world/ItemHandleTable.h"
 #include "world/ItemProcess.h"
 
 namespace {
@@ -153,6 +155,30 @@ TEST_F(ActivityFrameworkTest, AnimationCallbackAnswersOnlyTheActivityOfThatBody)
     ActivityBase::onFrameEvent(438, ActivityBase::doneEvent, body, master->getPid(), 0);  // not an activity
     EXPECT_EQ(leaf->markers, std::vector<std::int32_t>{1});
     EXPECT_EQ(leaf->done, std::vector<std::int32_t>{438});
+}
+
+TEST_F(ActivityFrameworkTest, AnimationEndCallbackLeavesTheBodyHandleAndTheActivityAsTheyWere)
+{
+    const FrameCallbackEntry saved[2] = {FrameCallbackTable::get(ActivityBase::animationCallback),
+                                         FrameCallbackTable::get(ActivityBase::emptyCallback)};
+    ActivityBase::registerCallbacks();
+    npcTable[Smith].activityType = 1;
+    auto* leaf = new CountingLeaf(Smith);
+    leaf->setCurrent(438);
+    const ItemHandle body(npcs->liveItem(Smith));
+    const std::int32_t references = ItemHandleTable::getRow(body.getIndex())->refCount;
+    // As the controller calls the end role: (animation, first, its own handle, second, 0).
+    FrameCallbackTable::animation(ActivityBase::emptyCallback)(438, leaf->getPid(), body, 0, 0);
+    EXPECT_EQ(ItemHandleTable::getRow(body.getIndex())->refCount, references);
+    EXPECT_EQ(body.get(), npcs->liveItem(Smith));
+    EXPECT_TRUE(leaf->done.empty());
+    EXPECT_TRUE(leaf->markers.empty());
+    EXPECT_FALSE(leaf->hasFlag(Process::FlagTerminated));
+    // The marker entry still answers the activity.
+    FrameCallbackTable::animation(ActivityBase::animationCallback)(438, ActivityBase::doneEvent, body, leaf->getPid(), 0);
+    EXPECT_EQ(leaf->done, std::vector<std::int32_t>{438});
+    FrameCallbackTable::set(ActivityBase::animationCallback, saved[0]);
+    FrameCallbackTable::set(ActivityBase::emptyCallback, saved[1]);
 }
 
 TEST_F(ActivityFrameworkTest, LeafTimesAndRandomChoicesOfTheMaster)
