@@ -1,5 +1,6 @@
 // Schedules run by game time: windows over the day, the operations that move through records,
-// default and pending activities, the conversation and combat holds, and the approach events.
+// default and pending activities, the conversation and combat holds, the approach events and the
+// glances.
 
 #include <algorithm>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "npc/ScheduleRecord.h"
 #include "tests/npc/ActivityFixture.h"
 #include "tools/ScheduleWriter.h"
+#include "world/ItemServices.h"
 
 namespace {
 
@@ -286,4 +288,62 @@ TEST_F(NPCActivityManagerTest, ApproachEventsFireOnCrossingsOnly)
             events.push_back(state);
     }
     EXPECT_EQ(events, (std::vector<int>{2, 3, 2}));
+}
+
+namespace {
+
+struct Glance {
+    int looker;
+    int target;
+    int ms;
+};
+std::vector<Glance> glances;
+
+void recordGlance(Item* looker, Item* target, int ms)
+{
+    glances.push_back({looker->type(), target->type(), ms});
+}
+
+} // namespace
+
+TEST_F(NPCActivityManagerTest, OnlyLoiteringTownsfolkGlanceAndOnlyWhenTheTimerRunsOut)
+{
+    glances.clear();
+    ActivityWorld::get().lookAtItem = recordGlance;
+    // The bodies have no models here: a scripted camera counts every item as shown.
+    struct ScriptedCamera {
+        decltype(ItemServices::cameraScripted) saved = ItemServices::get().cameraScripted;
+        ScriptedCamera() { ItemServices::get().cameraScripted = [] { return true; }; }
+        ~ScriptedCamera() { ItemServices::get().cameraScripted = saved; }
+    } camera;
+    // Nobody loiters: nobody glances.
+    for (int i = 0; i < 100; ++i)
+        manager->chooseGlance();
+    EXPECT_TRUE(glances.empty());
+
+    // The smith loiters and looks at the baker (the avatar has no body here), for 2 to 12 s,
+    // or 1 to 3 s while held for a conversation; never at itself.
+    npcTable[Smith].stateFlags |= NPCStateFlag::LoiterSounds;
+    for (std::uint16_t type : {std::uint16_t{0}, NPCActivityManager::conversationHold}) {
+        npcTable[Smith].activityType = type;
+        glances.clear();
+        for (int i = 0; i < 400; ++i)
+            manager->chooseGlance();
+        ASSERT_FALSE(glances.empty()) << type;
+        for (const Glance& g : glances) {
+            EXPECT_EQ(g.looker, Smith);
+            EXPECT_EQ(g.target, Baker);
+            EXPECT_GE(g.ms, type == 0 ? 2000 : 1000);
+            EXPECT_LT(g.ms, type == 0 ? 12000 : 3000);
+        }
+    }
+
+    // The update chooses once its timer passes three seconds, and starts counting again.
+    npcTable[Smith].activityType = 0;
+    activityCalls.stepMs = 1000;
+    for (int i = 0; i < 3; ++i)
+        manager->update();
+    EXPECT_EQ(manager->glanceTimer(), 3000);
+    manager->update();
+    EXPECT_EQ(manager->glanceTimer(), 0);
 }
