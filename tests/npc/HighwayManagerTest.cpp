@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "motion/animation/FrameCallbackTable.h"
 #include "npc/ActivityWorld.h"
 #include "npc/HighwayManager.h"
 #include "npc/NPCRecord.h"
@@ -173,6 +174,22 @@ TEST_F(HighwayManagerTest, HeldAndDeadWalkers)
     // Stopping a walk with a running leg cancels the leg.
     highways.stopWalk(6);
     EXPECT_EQ(highways.findSlot(6), -1);
+}
+
+TEST_F(HighwayManagerTest, LegWalksGoOnWhileTheActivityTimerRuns)
+{
+    const FrameCallbackEntry saved = FrameCallbackTable::get(HighwayManager::stepCallback);
+    HighwayManager::registerCallbacks();
+    const auto goOn = FrameCallbackTable::get(HighwayManager::stepCallback).walkStep;
+    ASSERT_NE(goOn, nullptr);
+    npcTable[3].activityTimer = 5000;
+    EXPECT_TRUE(goOn(3));
+    npcTable[3].activityTimer = -1;
+    EXPECT_TRUE(goOn(3));
+    npcTable[3].activityTimer = 0;
+    EXPECT_FALSE(goOn(3));
+    EXPECT_FALSE(goOn(NPCRecord::tableSize));  // no such NPC
+    FrameCallbackTable::set(HighwayManager::stepCallback, saved);
 }
 
 TEST_F(HighwayManagerTest, BlockRoundTripsAndRefusesWhatItCannotHold)
