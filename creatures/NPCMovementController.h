@@ -29,6 +29,8 @@ public:
     void lieInNearestBed() override;
 
     const ItemHandle& furniture() const { return furniture_; }
+    // The chair or bed the body is on, taken by an activity that put it there.
+    void holdFurniture(Item* item) { furniture_ = item; }
 
 private:
     // Takes the nearest free furniture of the type and puts the body on it: the attach point's

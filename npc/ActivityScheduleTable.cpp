@@ -8,6 +8,7 @@
 #include "core/File.h"
 #include "core/FlexFile.h"
 #include "core/detail/LittleEndian.h"
+#include "npc/NPCActivityManager.h"
 
 ActivityScheduleTable* activitySchedules = nullptr;
 
@@ -57,7 +58,8 @@ std::size_t parseRecord(std::span<const std::uint8_t> bytes, ScheduleRecord& rec
 
 } // namespace
 
-ActivityScheduleTable::ActivityScheduleTable(const std::string& archivePath) : schedules_(scheduledNpcCount)
+ActivityScheduleTable::ActivityScheduleTable(const std::string& archivePath)
+    : manager_(std::make_unique<NPCActivityManager>(*this)), schedules_(scheduledNpcCount)
 {
     if (!archivePath.empty()) {
         std::error_code ignored;
@@ -74,6 +76,7 @@ ActivityScheduleTable::ActivityScheduleTable(const std::string& archivePath) : s
     }
     open_ = true;
     activitySchedules = this;
+    npcActivityManager = manager_.get();
     reloadSchedules();
 }
 
@@ -81,19 +84,27 @@ ActivityScheduleTable::~ActivityScheduleTable()
 {
     if (activitySchedules == this)
         activitySchedules = nullptr;
+    if (npcActivityManager == manager_.get())
+        npcActivityManager = nullptr;
 }
 
 void ActivityScheduleTable::update()
 {
-    roundRobinNpc_ += npcsPerUpdate;
-    if (roundRobinNpc_ >= scheduledNpcCount)
-        roundRobinNpc_ = 0;
+    manager_->update();
+}
+
+std::int32_t ActivityScheduleTable::takeRoundRobinNpc()
+{
+    const std::int32_t npc = roundRobinNpc_;
+    roundRobinNpc_ = npc + 1 >= scheduledNpcCount ? 0 : npc + 1;
+    return npc;
 }
 
 void ActivityScheduleTable::resetRoundRobin()
 {
     roundRobinNpc_ = 0;
     roundRobinState_ = 0;
+    manager_->resetGlanceTimer();
 }
 
 void ActivityScheduleTable::reloadSchedules()

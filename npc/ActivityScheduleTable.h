@@ -1,7 +1,7 @@
 #pragma once
 // The NPC schedules read from activity.flx (entry n is NPC n's schedule) and their per-frame
 // update, which steps through NPCs 0 to 351, sixteen per call. The table reads the schedules and
-// answers the time windows of their instructions; running them is not done here yet.
+// answers the time windows of their instructions; its NPCActivityManager runs them.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,7 @@
 #include "npc/ScheduleRecord.h"
 
 class FlexFile;
+class NPCActivityManager;
 
 class ActivityScheduleTable {
 public:
@@ -29,12 +30,16 @@ public:
 
     bool isOpen() const { return open_; }
 
-    // The per-frame step over the next sixteen NPCs.
+    // The per-frame step of the activity manager, over the next sixteen NPCs.
     void update();
     // Starts the schedule update again at NPC 0.
     void resetRoundRobin();
 
     std::int32_t roundRobinNpc() const { return roundRobinNpc_; }
+    // The NPC whose turn it is; the cursor moves on (after 351 comes 0).
+    std::int32_t takeRoundRobinNpc();
+    // The manager that runs the schedules; published with the table.
+    NPCActivityManager& manager() { return *manager_; }
 
     // Reads every present entry of the archive again, replacing each NPC's list.
     void reloadSchedules();
@@ -65,6 +70,7 @@ private:
     std::int32_t roundRobinState_ = 0;
     bool open_ = false;
     std::unique_ptr<FlexFile> archive_;
+    std::unique_ptr<NPCActivityManager> manager_;
     std::vector<std::vector<ScheduleRecord>> schedules_;
 };
 

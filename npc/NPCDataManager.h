@@ -83,6 +83,9 @@ public:
     Item* moveNpc(int npc, int map, const WorldPoint& position);
     // Takes the NPC's live item off its map back into its body item in the NPC item store.
     void removeFromMap(int npc);
+    // The NPC's live item; when it has none and its map is not loaded but that map's item pool
+    // exists (saved in play), the map is loaded and its NPCs bound first. Null when still none.
+    Item* loadLiveItem(int npc);
 
     // Moves the avatar's NPC (NPC 0) to the map and world position: its world item moves there
     // (through its movement controller when it has one), or is made there when the map is loaded

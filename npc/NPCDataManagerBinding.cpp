@@ -16,6 +16,7 @@
 #include "creatures/Movesys.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
+#include "npc/MasterActivityFactory.h"
 #include "npc/NPCRecord.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
@@ -193,6 +194,8 @@ void NPCDataManager::bindBody(Item* item)
         npc.storeHomePosition(false);
         if (npc.flags & NPCFlag::Template)
             npc.stateFlags |= NPCStateFlag::ScheduleDirty;
+        else if (npc.activityType != 0)
+            createMasterActivity(n, npc.activityType);
         if (QOMovementCon* controller = QOMovementCon::controllerOf(ItemHandle(item))) {
             if (npc.flags & NPCFlag::PostureA)
                 controller->sitInNearestChair();

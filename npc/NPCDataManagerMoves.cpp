@@ -110,11 +110,11 @@ void NPCDataManager::onMapLoaded(GameMap& map)
     }
 }
 
-void NPCDataManager::removeFromMap(int npc)
+Item* NPCDataManager::loadLiveItem(int npc)
 {
-    if (npc < 0 || npc >= npcCount || (npcTable[npc].flags & NPCFlag::Template))
-        return;
-    NPCRecord& record = npcTable[npc];
+    if (npc < 0 || npc >= npcCount)
+        return nullptr;
+    const NPCRecord& record = npcTable[npc];
     if (!liveItem(npc) && record.mapNumber > 0 && gameMapTable) {
         if (GameMap* map = gameMapTable->findMap(record.mapNumber); !map || !map->loaded) {
             if (MapItemStore::nonfixedFileExists(gameMapTable->context(), record.mapNumber))
@@ -122,7 +122,15 @@ void NPCDataManager::removeFromMap(int npc)
                     bindRegionNpcs(loaded);
         }
     }
-    Item* live = liveItem(npc);
+    return liveItem(npc);
+}
+
+void NPCDataManager::removeFromMap(int npc)
+{
+    if (npc < 0 || npc >= npcCount || (npcTable[npc].flags & NPCFlag::Template))
+        return;
+    NPCRecord& record = npcTable[npc];
+    Item* live = loadLiveItem(npc);
     MapItemStore* store = live ? ItemHandle(live).itemStore() : nullptr;
     if (!store)
         return;

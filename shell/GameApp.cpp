@@ -46,6 +46,7 @@
 #include "shell/CameraCommandBindings.h"
 #include "shell/SoundKeyCommands.h"
 #include "shell/GameAnimationHooks.h"
+#include "shell/GameActivityWorld.h"
 #include "shell/GameArrowWorld.h"
 #include "shell/GameAvatarCombat.h"
 #include "shell/GameHumanoidHooks.h"
@@ -311,6 +312,7 @@ GameApp::GameApp()
     installScriptedCameraHooks();
     installGameHumanoidHooks();
     installGameArrowWorld();
+    installGameActivityWorld();
     installGameAvatarCombat();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);
     GameSetup::notifyObserver("CameraController", true);

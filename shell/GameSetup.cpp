@@ -314,7 +314,7 @@ bool GameSetup::createManagers()
         reportArchive(dataPath("static", "areas.flx"));
     }
     observe("AreaTable", true);
-    new HighwayManager;
+    new HighwayManager(dataPath("static", "highway.dat"));
     observe("HighwayManager", true);
     keepIfPublished(new ActivityScheduleTable(dataPath("static", ActivityScheduleTable::archiveName)),
                     activitySchedules);

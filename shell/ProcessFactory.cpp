@@ -18,6 +18,7 @@
 #include "motion/cameras/UnderwaterCamCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/NewFloatingLanthorn.h"
+#include "npc/ActivityMakers.h"
 #include "npc/ArrowProjectile.h"
 #include "npc/NewPathfinder.h"
 #include "usecode/AutomaticDoorTimer.h"
@@ -296,6 +297,8 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellGust::ProcType] = []() -> Process* { return new SpellGust; };
     table[BlowItems::ProcType] = []() -> Process* { return new BlowItems; };
     table[SpellBigStone::ProcType] = []() -> Process* { return new SpellBigStone; };
+    for (const ActivityMaker& maker : activityMakers())
+        table[static_cast<std::size_t>(maker.procType)] = maker.make;
     return table;
 }
 

@@ -15,6 +15,7 @@
 #include "motion/supports/MovingSupport.h"
 #include "npc/ArmourTable.h"
 #include "npc/CombatSystem.h"
+#include "npc/HighwayManager.h"
 #include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
 #include "scene/LightManager.h"
@@ -283,7 +284,25 @@ SaveBlocks SaveBlocks::game()
     };
     game.physics = {savePhysics, loadPhysics};
     game.movingSupports = {[] { MovingSupport::saveAll(); }, [] { return MovingSupport::loadAll(); }};
-    game.highways = empty;
+    // Without a highway manager an empty block (no walkers) stands in.
+    game.highways = {
+        [] {
+            if (::highwayManager) {
+                if (!::highwayManager->save(SaveStream::current))
+                    SaveStream::error = true;
+                return;
+            }
+            SaveStream::writeU32(HighwayManager::blockVersion);
+            writeZeros(6 * 4);
+        },
+        [] {
+            if (::highwayManager)
+                return ::highwayManager->load(SaveStream::current);
+            std::uint32_t version = 0, count = 0;
+            return SaveStream::readU32(version) && version == HighwayManager::blockVersion
+                && SaveStream::readU32(count) && count == 0 && skipBytes(5 * 4);
+        },
+    };
     game.hints = empty;
     // Without a combat system an empty block (no combatants, no music) stands in.
     game.combat = {

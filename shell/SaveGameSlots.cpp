@@ -13,6 +13,7 @@
 #include "Gumps/GumpDispatcher.h"
 #include "core/Quaternion.h"
 #include "npc/ArmourTable.h"
+#include "npc/HighwayManager.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/FileIo.h"
@@ -204,6 +205,8 @@ void startNewGame(const SaveGameHeader& header)
             view->interfaceBar->reset();
     GlobalFlags::clear();
     bookPlaces.reset();
+    if (highwayManager)
+        highwayManager->clearSlots();
     if (worldClock)
         worldClock->clock.set(header.timeOfDay, header.day);
     if (gameApp && gameMapTable && gameMapTable->getMap(header.startMap)) {

@@ -19,8 +19,9 @@ public:
         Vector3 offset;
     };
 
-    // The archive's entry count: clip n is entry n.
-    static constexpr int ArchiveEntries = 1100;
+    // The archive's entry count (clip n is entry n): room for every animation number the game
+    // plays, the creatures' and the gesture table's above 1100 among them.
+    static constexpr int ArchiveEntries = 4000;
 
     // False, with the offending entry named in error, for a source that is not as described.
     bool parse(const std::string& text, std::string& error);

@@ -399,6 +399,7 @@ bool SampleWorld::parse(std::string_view json, std::string& error)
         }
         if (root.contains("npcs"))
             npcs = SampleNpcs::read(*this, root["npcs"]);
+        schedules = SampleSchedules::read(root);
     } catch (const std::exception& e) {
         error = e.what();
         types.clear();
@@ -406,6 +407,7 @@ bool SampleWorld::parse(std::string_view json, std::string& error)
         triggerScripts.clear();
         areas.clear();
         npcs.clear();
+        schedules = {};
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/SampleNpcs.h"
+#include "tools/SampleSchedules.h"
 
 class SampleWorld {
 public:
@@ -128,4 +129,5 @@ public:
     std::vector<TriggerScript> triggerScripts;
     std::vector<Area> areas;
     std::vector<SampleNpcs::Npc> npcs;
+    SampleSchedules schedules;
 };

@@ -173,6 +173,8 @@ bool SampleWorldWriter::write(const SampleWorld& world, const std::string& gameF
         failedPath = spaces;
         return false;
     }
+    if (!world.schedules.write(gameFolder, failedPath))
+        return false;
     const std::string areaArchive = gameFolder + "/static/areas.flx";
     if (!AreaTable::createAreaArchive(areaArchive, areasOf(world))) {
         failedPath = areaArchive;

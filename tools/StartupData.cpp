@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/FlexFile.h"
+#include "tools/HighwayWriter.h"
 #include "world/TerrainDataWriter.h"
 #include "world/Type.h"
 #include "world/TypeDataWriter.h"
@@ -82,6 +83,7 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
     const std::vector<std::vector<std::uint8_t>> noNames(records.size());
     const std::string triggers = gameFolder + "/static/triggers.flx";
     const std::string schedules = gameFolder + "/static/activity.flx";
+    const std::string highways = gameFolder + "/static/highway.dat";
 
     if (!TypeDataWriter::writeTypes(types, records))
         failedPath = types;
@@ -97,6 +99,8 @@ bool StartupData::write(const std::string& gameFolder, std::string& failedPath)
         failedPath = appearances;
     else if (!writeEmptyArchive(schedules))
         failedPath = schedules;
+    else if (!HighwayWriter::write(highways, {}, {}))
+        failedPath = highways;
     else {
         for (int map : {0, 1, 2, startMap}) {
             const std::string terrain = gameFolder + "/static/terrain." + std::to_string(map);

@@ -2,7 +2,8 @@
 // The data the game needs to start, in a game folder (the folder of options.ini): the seven sound
 // archives in sound, empty, and in static the type database of the 512 NPC body types with a
 // type-name archive of as many entries without data, an empty trigger script archive, animation,
-// enclosed-space, appearance and NPC schedule archives without entries, and the terrain of maps 0,
+// enclosed-space, appearance and NPC schedule archives without entries, a highway network without
+// roads, and the terrain of maps 0,
 // 1, 2 and the start map 14.
 
 #include <string>

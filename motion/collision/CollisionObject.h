@@ -132,6 +132,9 @@ public:
     void computeBounds(const Vector3& position);
     // Grows the fixed box to hold the cube of halfSize around point.
     void setBoundsAround(const Vector3& point, float halfSize);
+    // A body lying still: the box fixed around its model's world centre with the model's radius
+    // (released with releaseFixedBounds). Nothing without a model.
+    void fixBoundsAroundModel();
     // Fixes the box to the two corners (flag 0x10) until released.
     void setFixedBounds(const Vector3& minimum, const Vector3& maximum);
     void releaseFixedBounds();

@@ -289,6 +289,12 @@ void CollisionObject::setBoundsAround(const Vector3& point, float halfSize)
     writeFixedKeys(lo, hi);
 }
 
+void CollisionObject::fixBoundsAroundModel()
+{
+    if (model)
+        setBoundsAround(model->getWorldCentre(), model->radius);
+}
+
 void CollisionObject::setFixedBounds(const Vector3& minimum, const Vector3& maximum)
 {
     if (!isFinite(minimum) || !isFinite(maximum)) {

@@ -276,6 +276,9 @@ public:
     virtual bool playMovementAnimation(bool immediate);
     virtual void fillAnimRequest(AnimRequest& request);
     virtual void updateSpeed();
+    // The step under way runs at this speed (units a second) at once, whatever its animation's
+    // stride; the next animation chosen sets the speed again.
+    void setStepSpeed(float unitsPerSecond);
     virtual bool startLandingAnimation();
 
     // The debug panel's 22 lines.
@@ -307,12 +310,15 @@ public:
     std::int32_t animStartTime() const { return animStart_; }
     std::int32_t animBlend() const { return animBlend_; }
     std::int32_t failedSteps() const { return failedSteps_; }
+    // How many failed steps in a row walkers treat as being stuck (the 16-bit value, 3).
+    std::int32_t failedStepLimit() const { return value16_; }
     // The turning threshold: on foot, setTargetYaw ignores turns no larger than it (radians).
     void setWalkingTurnTolerance(float t) { turnTolerance_ = t; }
     float walkingTurnTolerance() const { return turnTolerance_; }
     void setFootstepSkip(int n) { footstepSkip_ = n; }
     // Max Step Height (unscaled) and the steepest walkable slope angle (radians).
     float stepHeight() const { return maxStep_; }
+    void setStepHeight(float h) { maxStep_ = h; }
     float slopeLimit() const { return slideAngle_; }
     int footstepSkip() const { return footstepSkip_; }
 

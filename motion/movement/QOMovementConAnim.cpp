@@ -14,6 +14,7 @@
 #include "motion/animation/QOAnimCon.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -220,6 +221,14 @@ void QOMovementCon::updateSpeed()
         targetSpeed_ = 0.0f;
         currentSpeed_ = 0.0f;
     }
+}
+
+void QOMovementCon::setStepSpeed(float unitsPerSecond)
+{
+    if (!std::isfinite(unitsPerSecond) || unitsPerSecond < 0.0f)
+        return;
+    targetSpeed_ = currentSpeed_ = unitsPerSecond;
+    acceleration_ = 0.0f;
 }
 
 void QOMovementCon::fillAnimRequest(AnimRequest& request)

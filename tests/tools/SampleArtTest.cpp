@@ -313,6 +313,26 @@ TEST(SampleArt, LiddedContainersCarryTheRegisteredHingeNode)
     EXPECT_GT(checked, 0);
 }
 
+// The furniture NPCs use stands them, seats them and lays them at hard point 133 of its model.
+TEST(SampleArt, FurnitureCarriesItsStandingPoint)
+{
+    SampleArt art;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    for (int furniture : {605, 551, 546}) {
+        const SampleWorld::ItemType* type = world.findType(furniture);
+        ASSERT_NE(type, nullptr) << furniture;
+        bool found = false;
+        for (const SampleArt::Appearance& look : art.appearances)
+            if (look.id == type->appearance)
+                for (const SampleArt::AttachPoint& point : look.attachPoints)
+                    found = found || point.kind == 133;
+        EXPECT_TRUE(found) << furniture;
+    }
+}
+
 // The shipped sources agree: every item type's appearance and every terrain texture the maps use
 // exists in the art.
 TEST(SampleArt, TheSampleWorldHasArtForEveryTypeAndTerrain)

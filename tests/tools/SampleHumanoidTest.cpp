@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "motion/animation/AnimFileManager.h"
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
+#include "npc/ActivityGestures.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "tests/support/TempDir.h"
@@ -69,6 +71,40 @@ TEST(SampleHumanoid, BonesAreRegisteredAndTheMovementClipsArePresent)
         const float length = root.keys.back().translation.y - root.keys.front().translation.y;
         EXPECT_GT(length, previous) << id;
         previous = length;
+    }
+}
+
+// The daily-life activities wait for their clips' ends (contact 999) to go on; a reach takes or
+// puts its thing at contact 1. Every animation they play has such a clip.
+TEST(SampleHumanoid, ActivityClipsAreThereAndTellTheirEnds)
+{
+    const SampleHumanoid humanoid = loadHumanoid();
+    const auto hasContact = [](const AnimationClip& clip, std::uint32_t code) {
+        return std::any_of(clip.markers.begin(), clip.markers.end(),
+                           [&](const auto& m) { return m.id == 2 && m.parameter == code; });
+    };
+    std::vector<std::int32_t> played(gestureTable.begin(), gestureTable.end());
+    // Chairs, beds, drinking, the anvil, books, begging, walls, prayer and the gestures of the
+    // listener, random-gesture and loiter leaves.
+    played.insert(played.end(), {336, 338, 605, 470, 471, 472, 473, 474, 475, 426, 427, 428, 438, 439, 440, 442, 443,
+                                 444, 449, 450, 451, 467, 468, 469, 476, 477, 478, 582, 583, 584, 506, 264, 271, 494,
+                                 495, 496, 497, 498, 303, 294, 295, 296, 321, 314});
+    const std::vector<std::int32_t> reaches = {508, 523, 517, 529, 520, 511, 514, 533, 549, 542, 555, 545, 536, 539,
+                                               558, 573, 567, 579, 570, 561, 564};
+    played.insert(played.end(), reaches.begin(), reaches.end());
+    for (std::int32_t id : played) {
+        const AnimationClip* clip = clipOf(humanoid, id);
+        ASSERT_NE(clip, nullptr) << id;
+        EXPECT_TRUE(hasContact(*clip, 999)) << id;
+    }
+    for (std::int32_t id : reaches)
+        EXPECT_TRUE(hasContact(*clipOf(humanoid, id), 1)) << id;
+    // The anvil's strikes sound the sound registered for their animation (event 0).
+    for (std::int32_t id : {439, 440}) {
+        const AnimationClip& strike = *clipOf(humanoid, id);
+        EXPECT_TRUE(std::any_of(strike.markers.begin(), strike.markers.end(),
+                                [](const auto& m) { return m.id == 3 && m.parameter == 0; }))
+            << id;
     }
 }
 
@@ -136,6 +172,13 @@ TEST(SampleHumanoid, WrittenClipsAnimateTheSkeleton)
     const float angle = 25.0f * 0.017453292f;
     EXPECT_NEAR(knee.y - hip.y, 22.0f * std::sin(angle), 0.2f);
     EXPECT_NEAR(hip.z - knee.z, 22.0f * std::cos(angle), 0.2f);
+    // The gesture table's highest numbers are entries of the archive too, and play.
+    for (std::int32_t id : {1084, 1112, 1113, 1117}) {
+        ASSERT_NE(files.loadClip(id), nullptr) << id;
+        AnimRequest gesture;
+        gesture.animationId = id;
+        EXPECT_TRUE(controller->playAnimation(gesture)) << id;
+    }
     deleteAnimController(body);
     setProcessRegistrationEnabled(true);
 }

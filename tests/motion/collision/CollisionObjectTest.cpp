@@ -114,6 +114,28 @@ TEST_F(CollisionObjectTest, SetBoundsAroundKeepsTheBoxThatHoldsTheCube)
     EXPECT_EQ(lo.x, 4999.0f);
 }
 
+TEST_F(CollisionObjectTest, BoundsFixedAroundALyingModelHoldUntilReleased)
+{
+    CollisionObject* o = object(nullptr, 1000.0f);
+    o->model->centre = Vector3(0, 0, 0);
+    o->model->radius = 60.0f;
+    const Vector3 centre = o->model->getWorldCentre();
+    o->fixBoundsAroundModel();
+    Vector3 lo, hi;
+    o->keyBounds(lo, hi);
+    EXPECT_EQ(lo.x, centre.x - 60.0f);
+    EXPECT_EQ(hi.x, centre.x + 60.0f);
+    EXPECT_EQ(hi.z, centre.z + 60.0f);
+    o->model->setPosition(3000, 0, 0);
+    o->updatePosition();
+    o->keyBounds(lo, hi);
+    EXPECT_EQ(hi.x, centre.x + 60.0f);
+    o->releaseFixedBounds();
+    o->keyBounds(lo, hi);
+    EXPECT_EQ(lo.x, 2999.0f);
+    EXPECT_FALSE(o->flags & CollisionObject::FlagFixedBounds);
+}
+
 TEST_F(CollisionObjectTest, FixedBoundsFromTwoCornersHoldUntilReleased)
 {
     CollisionObject* o = object(nullptr, 1000.0f);

@@ -324,6 +324,24 @@ TEST_F(MovementStep, SlidesDownASteepSlopeAndWalksAtItsFoot)
     EXPECT_NEAR(con->getPositionRef().z, 0.0f, 1e-3f);
 }
 
+// Sitting down: a move without collisions whose step speed is set slides the model there at that
+// speed, whatever the walk's stride.
+TEST_F(MovementStep, AStepAtASetSpeedSlidesThereAtThatSpeed)
+{
+    auto con = bind();
+    runFrames(*con, 1);
+    con->setCollisionOff(true);
+    ASSERT_TRUE(con->moveTo(Vector3(0, 64, 0), -1, 0, false));
+    con->setStepSpeed(128.0f);
+    runFrames(*con, 1, 250);
+    EXPECT_NEAR(body.model.y, 32.0f, 1e-3f);
+    runFrames(*con, 1, 200);
+    EXPECT_NEAR(body.model.y, 57.6f, 1e-3f);
+    runFrames(*con, 1, 100);
+    EXPECT_NEAR(body.model.y, 64.0f, 1e-3f);
+    EXPECT_TRUE(con->isIdle());
+}
+
 namespace {
 
 // A body standing for a world item of a given type (a record in a test handle store).

@@ -1,0 +1,7 @@
+#include "npc/ActivityWorld.h"
+
+ActivityWorld& ActivityWorld::get()
+{
+    static ActivityWorld world;
+    return world;
+}
