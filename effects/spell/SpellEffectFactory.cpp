@@ -21,6 +21,10 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 2: gust(variant, block, context); break;
     case 3: ignite(variant, block, context); break;
     case 4: douse(block, context); break;
+    case 5: createReagents(block, context); break;
+    case 6: telekinesis(block, context); break;
+    case 7: light(variant, block, context); break;
+    case 8: lightHeal(block, context); break;
     case 39: manaRecovery(block, context); break;
     case 46: fizzle(block, context); break;
     case 47: bigStone(variant, block, context); break;

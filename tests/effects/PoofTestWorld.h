@@ -5,6 +5,8 @@
 // frees everything again.
 
 #include "effects/Poof.h"
+#include "effects/PoofEmitter.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/PoofWorld.h"
 #include "scene/ScreenOverlay.h"
 #include "tests/support/MapHandleStore.h"
@@ -51,6 +53,24 @@ public:
         positions[item] = at;
         handles.emplace_back(item);
         return item;
+    }
+    // The live particles of the table, in slot order.
+    static std::vector<PoofEmitter*> activeEmitters()
+    {
+        std::vector<PoofEmitter*> out;
+        for (int i = 0; i < Poof::TableSize; ++i)
+            if (PoofEmitter* e = Poof::tableSlot(i); e && e->active)
+                out.push_back(e);
+        return out;
+    }
+    // The bones the live particles hang on (a casting flourish's hands).
+    static std::vector<int> hungBones()
+    {
+        std::vector<int> bones;
+        for (PoofEmitter* e : activeEmitters())
+            if (e->hangsOnBone())
+                bones.push_back(e->particle()->attachBone);
+        return bones;
     }
     // Steps the particle system by frames of ms world milliseconds each.
     void frames(int count, std::uint32_t ms = 67)

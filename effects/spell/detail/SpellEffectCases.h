@@ -19,6 +19,10 @@ PoofEmitter* stone(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 PoofEmitter* gust(int variant, SpellEffectParameters& b, SpellEffectContext& c);     // 2
 PoofEmitter* ignite(int variant, SpellEffectParameters& b, SpellEffectContext& c);   // 3
 PoofEmitter* douse(SpellEffectParameters& b, SpellEffectContext& c);                 // 4
+PoofEmitter* createReagents(SpellEffectParameters& b, SpellEffectContext& c);        // 5
+PoofEmitter* telekinesis(SpellEffectParameters& b, SpellEffectContext& c);           // 6
+PoofEmitter* light(int variant, SpellEffectParameters& b, SpellEffectContext& c);    // 7
+PoofEmitter* lightHeal(SpellEffectParameters& b, SpellEffectContext& c);             // 8
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
 PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
