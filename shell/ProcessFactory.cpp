@@ -12,6 +12,9 @@
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
+#include "magic/spells/SpellCreateReagents.h"
+#include "magic/spells/SpellLightHeal.h"
+#include "magic/spells/SpellTelekinesis.h"
 #include "magic/spells/SpellStone.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/cameras/PoisonCamCon.h"
@@ -296,6 +299,9 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellGust::ProcType] = []() -> Process* { return new SpellGust; };
     table[BlowItems::ProcType] = []() -> Process* { return new BlowItems; };
     table[SpellBigStone::ProcType] = []() -> Process* { return new SpellBigStone; };
+    table[SpellCreateReagents::ProcType] = []() -> Process* { return new SpellCreateReagents; };
+    table[SpellTelekinesis::ProcType] = []() -> Process* { return new SpellTelekinesis; };
+    table[SpellLightHeal::ProcType] = []() -> Process* { return new SpellLightHeal; };
     return table;
 }
 

@@ -3,10 +3,13 @@
 #include "magic/SpellClasses.h"
 #include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellBigStone.h"
+#include "magic/spells/SpellCreateReagents.h"
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
+#include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellStone.h"
+#include "magic/spells/SpellTelekinesis.h"
 
 namespace {
 
@@ -28,7 +31,10 @@ void registerSpellClasses()
     registerClass<SpellStone>();
     registerClass<SpellGust>();
     registerClass<SpellBigStone>();
+    registerClass<SpellTelekinesis>();
+    registerClass<SpellLightHeal>();
     SpellIgnite::registerClass();
     SpellDouse::registerClass();
+    SpellCreateReagents::registerClass();
     SpellArmageddon::registerClass();
 }
