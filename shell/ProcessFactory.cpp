@@ -13,6 +13,7 @@
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
 #include "magic/spells/SpellCreateReagents.h"
+#include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellTelekinesis.h"
 #include "magic/spells/SpellStone.h"
@@ -302,6 +303,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellCreateReagents::ProcType] = []() -> Process* { return new SpellCreateReagents; };
     table[SpellTelekinesis::ProcType] = []() -> Process* { return new SpellTelekinesis; };
     table[SpellLightHeal::ProcType] = []() -> Process* { return new SpellLightHeal; };
+    table[SpellLight::ProcType] = []() -> Process* { return new SpellLight; };
     return table;
 }
 

@@ -7,6 +7,7 @@
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
+#include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellStone.h"
 #include "magic/spells/SpellTelekinesis.h"
@@ -36,5 +37,6 @@ void registerSpellClasses()
     SpellIgnite::registerClass();
     SpellDouse::registerClass();
     SpellCreateReagents::registerClass();
+    SpellLight::registerClass();
     SpellArmageddon::registerClass();
 }
