@@ -25,6 +25,10 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 6: telekinesis(block, context); break;
     case 7: light(variant, block, context); break;
     case 8: lightHeal(block, context); break;
+    case 9: crystalBarrier(variant, block, context); break;
+    case 10: lightningBolt(variant, block, context); break;
+    case 11: infernalArmor(variant, block, context); break;
+    case 12: cure(block, context); break;
     case 39: manaRecovery(block, context); break;
     case 46: fizzle(block, context); break;
     case 47: bigStone(variant, block, context); break;

@@ -23,6 +23,10 @@ PoofEmitter* createReagents(SpellEffectParameters& b, SpellEffectContext& c);   
 PoofEmitter* telekinesis(SpellEffectParameters& b, SpellEffectContext& c);           // 6
 PoofEmitter* light(int variant, SpellEffectParameters& b, SpellEffectContext& c);    // 7
 PoofEmitter* lightHeal(SpellEffectParameters& b, SpellEffectContext& c);             // 8
+PoofEmitter* crystalBarrier(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 9
+PoofEmitter* lightningBolt(int variant, SpellEffectParameters& b, SpellEffectContext& c);  // 10
+PoofEmitter* infernalArmor(int variant, SpellEffectParameters& b, SpellEffectContext& c);  // 11
+PoofEmitter* cure(SpellEffectParameters& b, SpellEffectContext& c);                  // 12
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
 PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
