@@ -13,6 +13,9 @@
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
 #include "magic/spells/SpellCreateReagents.h"
+#include "magic/spells/SpellCrystalBarrier.h"
+#include "magic/spells/SpellCure.h"
+#include "magic/spells/SpellLightningBolt.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellTelekinesis.h"
@@ -304,6 +307,9 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellTelekinesis::ProcType] = []() -> Process* { return new SpellTelekinesis; };
     table[SpellLightHeal::ProcType] = []() -> Process* { return new SpellLightHeal; };
     table[SpellLight::ProcType] = []() -> Process* { return new SpellLight; };
+    table[SpellCrystalBarrier::ProcType] = []() -> Process* { return new SpellCrystalBarrier; };
+    table[SpellLightningBolt::ProcType] = []() -> Process* { return new SpellLightningBolt; };
+    table[SpellCure::ProcType] = []() -> Process* { return new SpellCure; };
     return table;
 }
 

@@ -4,11 +4,14 @@
 #include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellBigStone.h"
 #include "magic/spells/SpellCreateReagents.h"
+#include "magic/spells/SpellCrystalBarrier.h"
+#include "magic/spells/SpellCure.h"
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
+#include "magic/spells/SpellLightningBolt.h"
 #include "magic/spells/SpellStone.h"
 #include "magic/spells/SpellTelekinesis.h"
 
@@ -34,9 +37,12 @@ void registerSpellClasses()
     registerClass<SpellBigStone>();
     registerClass<SpellTelekinesis>();
     registerClass<SpellLightHeal>();
+    registerClass<SpellLightningBolt>();
+    registerClass<SpellCure>();
     SpellIgnite::registerClass();
     SpellDouse::registerClass();
     SpellCreateReagents::registerClass();
     SpellLight::registerClass();
+    SpellCrystalBarrier::registerClass();
     SpellArmageddon::registerClass();
 }

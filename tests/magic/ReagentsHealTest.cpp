@@ -2,6 +2,7 @@
 // Telekinesis and Light Heal from the cast to their end, and their records.
 
 #include "SpellClassWorld.h"
+#include "SpellRecordCheck.h"
 
 #include "core/ProcessTable.h"
 #include "core/Random.h"
@@ -277,33 +278,7 @@ TEST_F(ReagentsHealTest, RecordsRoundTripAndRefuseAnotherVersion)
         EXPECT_EQ(spell->getProcType(), c.procType);
         spell->setStage(3);
         spell->setResult(1);
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
-        ASSERT_EQ(spell->save(file.get()), 1);
-        const long size = std::ftell(file.get());
-        auto blank = [&] {
-            setProcessRegistrationEnabled(false);
-            std::unique_ptr<Spell> made(c.blank());
-            setProcessRegistrationEnabled(true);
-            return made;
-        };
-        std::rewind(file.get());
-        auto loaded = blank();
-        ASSERT_EQ(loaded->load(file.get()), 1);
-        EXPECT_EQ(std::ftell(file.get()), size);
-        EXPECT_EQ(loaded->getProcType(), c.procType);
-        EXPECT_EQ(loaded->getStage(), 3);
-        EXPECT_EQ(loaded->getResult(), 1);
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> again(std::tmpfile(), std::fclose);
-        ASSERT_EQ(loaded->save(again.get()), 1);
-        EXPECT_EQ(std::ftell(again.get()), size) << "written back the same length";
-
-        // The class's version word sits before its own fields.
-        const long fieldBytes = c.spell == 5 ? 4 + 12 + 16 + 2 + 16 : 4 + 16;
-        std::fseek(file.get(), size - fieldBytes, SEEK_SET);
-        const std::uint8_t two = 2;
-        std::fwrite(&two, 1, 1, file.get());
-        std::rewind(file.get());
-        EXPECT_EQ(blank()->load(file.get()), 0);
+        checkSpellRecord(*spell, c.blank, c.spell == 5 ? 4 + 12 + 16 + 2 + 16 : 4 + 16);
         spell->fail();
         runProcesses();
     }
