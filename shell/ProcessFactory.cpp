@@ -15,6 +15,8 @@
 #include "magic/spells/SpellCreateReagents.h"
 #include "magic/spells/SpellCrystalBarrier.h"
 #include "magic/spells/SpellCure.h"
+#include "magic/spells/SpellInfernalArmor.h"
+#include "magic/spells/FadeArmorProcess.h"
 #include "magic/spells/SpellLightningBolt.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
@@ -310,6 +312,8 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellCrystalBarrier::ProcType] = []() -> Process* { return new SpellCrystalBarrier; };
     table[SpellLightningBolt::ProcType] = []() -> Process* { return new SpellLightningBolt; };
     table[SpellCure::ProcType] = []() -> Process* { return new SpellCure; };
+    table[SpellInfernalArmor::ProcType] = []() -> Process* { return new SpellInfernalArmor; };
+    table[FadeArmorProcess::ProcType] = []() -> Process* { return new FadeArmorProcess; };
     return table;
 }
 

@@ -9,6 +9,7 @@
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
+#include "magic/spells/SpellInfernalArmor.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellLightningBolt.h"
@@ -44,5 +45,6 @@ void registerSpellClasses()
     SpellCreateReagents::registerClass();
     SpellLight::registerClass();
     SpellCrystalBarrier::registerClass();
+    SpellInfernalArmor::registerClass();
     SpellArmageddon::registerClass();
 }
