@@ -29,6 +29,10 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 10: lightningBolt(variant, block, context); break;
     case 11: infernalArmor(variant, block, context); break;
     case 12: cure(block, context); break;
+    case 13: meteorite(variant, block, context); break;
+    case 14: wizardEye(block, context); break;
+    case 15: fireball(variant, block, context); break;
+    case 16: fog(variant, block, context); break;
     case 39: manaRecovery(block, context); break;
     case 46: fizzle(block, context); break;
     case 47: bigStone(variant, block, context); break;

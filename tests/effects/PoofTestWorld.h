@@ -54,6 +54,16 @@ public:
         handles.emplace_back(item);
         return item;
     }
+    // The NPC caster of the spell-effect tests: type 0 at (1000, 1000, 0), 100 high, with its hands
+    // (bones 21 and 22) at 60 on either side.
+    Item* makeCaster()
+    {
+        Item* caster = makeItem(0, Vector3(1000, 1000, 0));
+        heights[caster] = 100.0f;
+        bones[{caster, 21}] = Vector3(990, 1000, 60);
+        bones[{caster, 22}] = Vector3(1010, 1000, 60);
+        return caster;
+    }
     // The live particles of the table, in slot order.
     static std::vector<PoofEmitter*> activeEmitters()
     {

@@ -27,10 +27,7 @@ protected:
         world.categories = {{"Spell FX 1", 41}, {"Spell Pitch 2", 52}, {"Spell Strike 1", 61}};
         world.registry = {{"LEFT_HAND", LeftHand}, {"RIGHT_HAND", RightHand}, {"TORSO", Torso}, {"ROOT", Root}};
         Poof::initStatics();
-        caster = world.makeItem(0, Vector3(1000, 1000, 0));
-        world.heights[caster] = 100.0f;
-        world.bones[{caster, LeftHand}] = Vector3(990, 1000, 60);
-        world.bones[{caster, RightHand}] = Vector3(1010, 1000, 60);
+        caster = world.makeCaster();
     }
     void reset()
     {

@@ -25,11 +25,8 @@ protected:
         world.categories = {{"Spell FX 1", 41}, {"Spell Pitch 1", 51}, {"Spell Fizzle 1", 52}};
         world.registry = {{"LEFT_HAND", LeftHand}, {"RIGHT_HAND", RightHand}, {"TORSO", Torso}};
         Poof::initStatics();
-        caster = world.makeItem(0, Vector3(1000, 1000, 0));
-        world.heights[caster] = 100.0f;
+        caster = world.makeCaster();
         world.radii[caster] = 20.0f;
-        world.bones[{caster, LeftHand}] = Vector3(990, 1000, 60);
-        world.bones[{caster, RightHand}] = Vector3(1010, 1000, 60);
     }
     void reset()
     {

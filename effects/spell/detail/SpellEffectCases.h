@@ -27,6 +27,10 @@ PoofEmitter* crystalBarrier(int variant, SpellEffectParameters& b, SpellEffectCo
 PoofEmitter* lightningBolt(int variant, SpellEffectParameters& b, SpellEffectContext& c);  // 10
 PoofEmitter* infernalArmor(int variant, SpellEffectParameters& b, SpellEffectContext& c);  // 11
 PoofEmitter* cure(SpellEffectParameters& b, SpellEffectContext& c);                  // 12
+PoofEmitter* meteorite(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 13
+PoofEmitter* wizardEye(SpellEffectParameters& b, SpellEffectContext& c);             // 14
+PoofEmitter* fireball(int variant, SpellEffectParameters& b, SpellEffectContext& c);  // 15
+PoofEmitter* fog(int variant, SpellEffectParameters& b, SpellEffectContext& c);       // 16
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
 PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
