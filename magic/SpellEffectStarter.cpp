@@ -3,6 +3,8 @@
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
 #include "effects/WorldEffects.h"
+#include "effects/spell/SpellEffectFactory.h"
+#include "world/Item.h"
 
 namespace {
 
@@ -32,10 +34,26 @@ Vector3 particleVelocity(Item* particleItem)
     return emitter ? emitter->velocity : Vector3();
 }
 
+Item* factoryItemToItemAt(int effect, int variant, Item* from, Item* to, const Vector3& toPoint,
+                          const int parameters[4])
+{
+    // The factory's own call reads both items: neither may be gone.
+    if (!Item::isLive(from) || !Item::isLive(to))
+        return nullptr;
+    SpellEffectParameters block;
+    block.source = ItemHandle(from);
+    block.target = ItemHandle(to);
+    block.targetPoint = toPoint;
+    for (int i = 0; i < 4; ++i)
+        block.p[static_cast<std::size_t>(i)] = parameters[i];
+    return itemOf(createSpellEffect(effect, variant, block));
+}
+
 SpellEffectStarter::ItemToItem itemToItemStarter = factoryItemToItem;
 SpellEffectStarter::AtItem atItemStarter = factoryAtItem;
 SpellEffectStarter::ItemToPoint itemToPointStarter = factoryItemToPoint;
 SpellEffectStarter::VelocityOf velocitySource = particleVelocity;
+SpellEffectStarter::ItemToItemAt itemToItemAtStarter = factoryItemToItemAt;
 
 } // namespace
 
@@ -69,4 +87,15 @@ void SpellEffectStarter::setPointAndVelocity(ItemToPoint itemToPoint, VelocityOf
 {
     itemToPointStarter = itemToPoint ? itemToPoint : factoryItemToPoint;
     velocitySource = velocityOf ? velocityOf : particleVelocity;
+}
+
+Item* SpellEffectStarter::itemToItemAt(int effect, int variant, Item* from, Item* to, const Vector3& toPoint,
+                                       const int parameters[4])
+{
+    return itemToItemAtStarter(effect, variant, from, to, toPoint, parameters);
+}
+
+void SpellEffectStarter::setItemToItemAt(ItemToItemAt starter)
+{
+    itemToItemAtStarter = starter ? starter : factoryItemToItemAt;
 }

@@ -601,9 +601,9 @@ float GameUsecodeWorld::waterSurface(float x, float y) const
     return items ? items->getMap().getWaterSurface(x, y) : 0.0f;
 }
 
-Vector3 GameUsecodeWorld::sweep(const Vector3& from, const Vector3& to)
+Vector3 GameUsecodeWorld::sweep(const Vector3& from, const Vector3& to, float margin, std::uint32_t flags)
 {
-    return globalPhysics ? traceMovement(globalPhysics->collisionWorld(), from, to, 1.0f, 0) : to;
+    return globalPhysics ? traceMovement(globalPhysics->collisionWorld(), from, to, margin, flags) : to;
 }
 
 std::uint32_t GameUsecodeWorld::mapFlags() const

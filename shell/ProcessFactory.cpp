@@ -17,6 +17,8 @@
 #include "magic/spells/SpellCure.h"
 #include "magic/spells/SpellInfernalArmor.h"
 #include "magic/spells/FadeArmorProcess.h"
+#include "magic/spells/SpellFireball.h"
+#include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellLightningBolt.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
@@ -314,6 +316,8 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellCure::ProcType] = []() -> Process* { return new SpellCure; };
     table[SpellInfernalArmor::ProcType] = []() -> Process* { return new SpellInfernalArmor; };
     table[FadeArmorProcess::ProcType] = []() -> Process* { return new FadeArmorProcess; };
+    table[SpellMeteorite::ProcType] = []() -> Process* { return new SpellMeteorite; };
+    table[SpellFireball::ProcType] = []() -> Process* { return new SpellFireball; };
     return table;
 }
 

@@ -175,7 +175,7 @@ float UsecodeWorld::waterSurface(float x, float y) const
     return waterHeight(x, y);
 }
 
-Vector3 UsecodeWorld::sweep(const Vector3&, const Vector3& to)
+Vector3 UsecodeWorld::sweep(const Vector3&, const Vector3& to, float, std::uint32_t)
 {
     return to;
 }

@@ -110,9 +110,9 @@ public:
     virtual int tileTexture(int x, int y) const;
     // The water surface with its wave at a point (the water height where nothing waves).
     virtual float waterSurface(float x, float y) const;
-    // Where a point swept from `from` toward `to` stops against the world's bodies (margin 1); `to`
-    // where nothing is in the way.
-    virtual Vector3 sweep(const Vector3& from, const Vector3& to);
+    // Where a box of the margin swept from `from` toward `to` stops against the world's bodies (the
+    // sweep flags as the collision world takes them); `to` where nothing is in the way.
+    virtual Vector3 sweep(const Vector3& from, const Vector3& to, float margin, std::uint32_t flags);
     // a - b, folded into half the map's size on a wrapping map.
     virtual Vector3 wrapDelta(const Vector3& a, const Vector3& b) const;
     // Text over an item in a bubble that follows it (follow mode 1) for displaySeconds, after the

@@ -94,7 +94,7 @@ Vector3 SpellCreateReagents::findReagentSpot(float step, Item* casterItem)
         for (int s = 0; s < StepsPerDirection && spots.size() < MostSpots; ++s) {
             distance += step;
             const Vector3 probe = start + ahead * distance;
-            const Vector3 stop = world->sweep(probe, probe - Vector3(0, 0, height));
+            const Vector3 stop = world->sweep(probe, probe - Vector3(0, 0, height), 1.0f, 0);
             const int ground = world->terrainHeight(static_cast<int>(stop.x), static_cast<int>(stop.y));
             if (std::fabs(stop.z - static_cast<float>(ground)) <= GroundTolerance)
                 spots.push_back(stop);

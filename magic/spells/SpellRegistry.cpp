@@ -7,12 +7,14 @@
 #include "magic/spells/SpellCrystalBarrier.h"
 #include "magic/spells/SpellCure.h"
 #include "magic/spells/SpellDouse.h"
+#include "magic/spells/SpellFireball.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
 #include "magic/spells/SpellInfernalArmor.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellLightningBolt.h"
+#include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellStone.h"
 #include "magic/spells/SpellTelekinesis.h"
 
@@ -40,11 +42,13 @@ void registerSpellClasses()
     registerClass<SpellLightHeal>();
     registerClass<SpellLightningBolt>();
     registerClass<SpellCure>();
+    registerClass<SpellFireball>();
     SpellIgnite::registerClass();
     SpellDouse::registerClass();
     SpellCreateReagents::registerClass();
     SpellLight::registerClass();
     SpellCrystalBarrier::registerClass();
     SpellInfernalArmor::registerClass();
+    SpellMeteorite::registerClass();
     SpellArmageddon::registerClass();
 }

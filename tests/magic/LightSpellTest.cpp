@@ -19,50 +19,9 @@
 
 namespace {
 
-SpellClassWorld* lightWorld = nullptr;
-std::map<const Item*, Vector3> velocities;
-
-std::string pointText(const Vector3& p)
-{
-    return std::to_string(static_cast<int>(std::lround(p.x))) + " " + std::to_string(static_cast<int>(std::lround(p.y))) +
-           " " + std::to_string(static_cast<int>(std::lround(p.z)));
-}
-
-// "7 4 at x y z w0 w1 w2"; the light stands at the point.
-Item* lightToPoint(int effect, int variant, Item*, const Vector3& to, const int words[4])
-{
-    SpellClassWorld::effects.push_back(std::to_string(effect) + " " + std::to_string(variant) + " at " +
-                                       pointText(to) + " " + std::to_string(words[0]) + " " +
-                                       std::to_string(words[1]) + " " + std::to_string(words[2]));
-    if (!SpellClassWorld::effectsStart)
-        return nullptr;
-    Item* light = lightWorld->world.add(SpellClassWorld::EffectType, WorldPoint(to));
-    velocities[light] = Vector3(static_cast<float>(words[0]), static_cast<float>(words[1]),
-                                static_cast<float>(words[2])) * 0.001f;
-    return light;
-}
-
-Vector3 velocityOf(Item* item)
-{
-    auto it = velocities.find(item);
-    return it == velocities.end() ? Vector3() : it->second;
-}
-
 class LightSpellTest : public SpellClassWorld {
 protected:
-    LightSpellTest()
-    {
-        lightWorld = this;
-        velocities.clear();
-        SpellEffectStarter::setPointAndVelocity(lightToPoint, velocityOf);
-        world.state(avatar).position = {1000, 1000, 0};
-    }
-    ~LightSpellTest() override
-    {
-        killAllProcesses();
-        SpellEffectStarter::setPointAndVelocity(nullptr, nullptr);
-        lightWorld = nullptr;
-    }
+    LightSpellTest() { world.state(avatar).position = {1000, 1000, 0}; }
 
     // Casts and runs a caster without a model to its lasting phase; the light's item.
     SpellLight* castLasting(std::uint32_t flags = 0)
