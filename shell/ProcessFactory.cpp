@@ -18,6 +18,7 @@
 #include "magic/spells/SpellInfernalArmor.h"
 #include "magic/spells/FadeArmorProcess.h"
 #include "magic/spells/SpellFireball.h"
+#include "magic/spells/SpellFog.h"
 #include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellLightningBolt.h"
 #include "magic/spells/SpellLight.h"
@@ -318,6 +319,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[FadeArmorProcess::ProcType] = []() -> Process* { return new FadeArmorProcess; };
     table[SpellMeteorite::ProcType] = []() -> Process* { return new SpellMeteorite; };
     table[SpellFireball::ProcType] = []() -> Process* { return new SpellFireball; };
+    table[SpellFog::ProcType] = []() -> Process* { return new SpellFog; };
     return table;
 }
 

@@ -8,6 +8,7 @@
 #include "magic/spells/SpellCure.h"
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellFireball.h"
+#include "magic/spells/SpellFog.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
 #include "magic/spells/SpellInfernalArmor.h"
@@ -43,6 +44,7 @@ void registerSpellClasses()
     registerClass<SpellLightningBolt>();
     registerClass<SpellCure>();
     registerClass<SpellFireball>();
+    registerClass<SpellFog>();
     SpellIgnite::registerClass();
     SpellDouse::registerClass();
     SpellCreateReagents::registerClass();
