@@ -18,6 +18,7 @@
 #include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellStone.h"
 #include "magic/spells/SpellTelekinesis.h"
+#include "magic/spells/SpellWizardEye.h"
 
 namespace {
 
@@ -52,5 +53,6 @@ void registerSpellClasses()
     SpellCrystalBarrier::registerClass();
     SpellInfernalArmor::registerClass();
     SpellMeteorite::registerClass();
+    SpellWizardEye::registerClass();
     SpellArmageddon::registerClass();
 }
