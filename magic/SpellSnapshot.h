@@ -22,7 +22,14 @@ struct SpellSnapshot {
     ItemHandle target;
 };
 
-// One carried spell in the manager's list; the snapshot is null until the spell fills it.
+// What a class carries over beside the snapshot (the light's place and motion).
+struct SpellCarryRecord {
+    virtual ~SpellCarryRecord() = default;
+};
+
+// One carried spell in the manager's list; the snapshot is null until the spell fills it, the
+// class's record null unless the class keeps one.
 struct SpellSnapshotNode {
     std::unique_ptr<SpellSnapshot> snapshot;
+    std::unique_ptr<SpellCarryRecord> record;
 };

@@ -172,3 +172,23 @@ void freezeCombatant(Combatant* combatant, bool freeze, bool pauseControllers)
             controller->resume();
     }
 }
+
+void CombatSystem::beginFog()
+{
+    for (Combatant* c = activeHead_; c; c = c->nextActive) {
+        if (!isFogged(c->npcIndex))
+            fogged_.push_back(c->npcIndex);
+        c->clearTargets();
+        c->target = -1;
+    }
+}
+
+void CombatSystem::endFog()
+{
+    fogged_.clear();
+}
+
+bool CombatSystem::isFogged(int npc) const
+{
+    return std::find(fogged_.begin(), fogged_.end(), npc) != fogged_.end();
+}

@@ -148,6 +148,11 @@ public:
     void drainMana(Combatant& combatant, int amount);
     void charm(Item* charmer, Item* charmed);
     void restoreAllegiance(Item* charmed);
+    // Fog fell: every active combatant is marked fogged and leaves combat; a fogged combatant takes
+    // no target until the fog lifts (endFog clears every mark).
+    void beginFog();
+    void endFog();
+    bool isFogged(int npc) const;
     // Whether a scripted camera holds the view (poison waits meanwhile); set by the game.
     static inline bool (*cameraOverride)() = nullptr;
 
@@ -212,6 +217,7 @@ private:
     std::vector<Combatant*> workList_;
     // Combatants removed while the work list runs, deleted after it.
     std::vector<Combatant*> doomed_;
+    std::vector<int> fogged_;
     bool running_ = false;
     std::uint32_t frameStep_ = 0;
     Element* marker_ = nullptr;

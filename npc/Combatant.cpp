@@ -450,7 +450,8 @@ bool Combatant::tickStun(std::uint32_t frameStep)
 bool Combatant::decideAction(bool rescan, bool makeHostile)
 {
     NPCRecord& npc = record();
-    if (npc.flags & NPCFlag::ScriptHeld) {
+    // Held by a script, or in the fog: no fight.
+    if ((npc.flags & NPCFlag::ScriptHeld) || (combatSystem && combatSystem->isFogged(npcIndex))) {
         fighting = 0;
         return false;
     }
@@ -566,7 +567,7 @@ void Combatant::tickTimers(std::uint32_t frameStep)
 
 bool Combatant::acquireTarget()
 {
-    if (withdrawing)
+    if (withdrawing || (combatSystem && combatSystem->isFogged(npcIndex)))
         return false;
     if (attackers.getCount() != 0) {
         if (combatSystem)

@@ -30,7 +30,10 @@
 #include "npc/CombatSystem.h"
 #include "npc/CombatantCallbacks.h"
 #include "npc/HighwayManager.h"
+#include "magic/spells/WizardEyeHost.h"
 #include "npc/NPCDataManager.h"
+#include "shell/GameViewGump.h"
+#include "ui/InterfaceBar.h"
 #include "npc/NPCRecord.h"
 #include "npc/StrikeKind.h"
 #include "npc/WeaponTable.h"
@@ -290,6 +293,19 @@ bool GameSetup::createManagers()
             SaveGameManager::unlockSaving();
     };
     SpellArmageddon::setHooks(armageddonHooks);
+    // The wizard eye hides the bar of the game view (looked up when needed, never kept) and holds
+    // saving off while it is out.
+    WizardEyeHost::Hooks eyeHooks;
+    eyeHooks.setHudMode = [](int mode) {
+        GameViewGump* view = gameViewGump();
+        return view && view->interfaceBar ? view->interfaceBar->setMode(mode) : 0;
+    };
+    eyeHooks.showHudSlots = [](bool on) {
+        GameViewGump* view = gameViewGump();
+        return view && view->interfaceBar ? view->interfaceBar->showSlots(on) : true;
+    };
+    eyeHooks.holdSaving = armageddonHooks.lockSaving;
+    WizardEyeHost::setHooks(eyeHooks);
     // The avatar's spell circle follows the story flags.
     NPCRecord::storyFlag = [](int n) -> int { return GlobalFlags::get(n); };
     QOMovementCon::setFootstepPlayer(playFootstepSound);

@@ -4,6 +4,7 @@
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
 #include "motion/collision/CollisionObject.h"
+#include "motion/collision/TraceMovement.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "npc/ArmourTable.h"
 #include "npc/AvatarControl.h"
@@ -583,6 +584,26 @@ float GameUsecodeWorld::waterHeight(float x, float y) const
 {
     const MapItemStore* items = store();
     return items ? items->getMap().getWaterHeight(x, y) : 0.0f;
+}
+
+int GameUsecodeWorld::tileTexture(int x, int y) const
+{
+    const MapItemStore* items = store();
+    int index = 0, frame = 0;
+    if (items)
+        items->getMap().getTileTexture(x / 128, y / 128, index, frame);
+    return index;
+}
+
+float GameUsecodeWorld::waterSurface(float x, float y) const
+{
+    const MapItemStore* items = store();
+    return items ? items->getMap().getWaterSurface(x, y) : 0.0f;
+}
+
+Vector3 GameUsecodeWorld::sweep(const Vector3& from, const Vector3& to, float margin, std::uint32_t flags)
+{
+    return globalPhysics ? traceMovement(globalPhysics->collisionWorld(), from, to, margin, flags) : to;
 }
 
 std::uint32_t GameUsecodeWorld::mapFlags() const

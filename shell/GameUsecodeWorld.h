@@ -57,6 +57,9 @@ public:
     void setTimeOfDay(std::uint32_t units) override;
     int terrainHeight(int x, int y) const override;
     float waterHeight(float x, float y) const override;
+    int tileTexture(int x, int y) const override;
+    float waterSurface(float x, float y) const override;
+    Vector3 sweep(const Vector3& from, const Vector3& to, float margin, std::uint32_t flags) override;
     bool treeShadows() const override;
     std::uint32_t mapFlags() const override;
     Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;

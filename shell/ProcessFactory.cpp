@@ -12,6 +12,18 @@
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
+#include "magic/spells/SpellCreateReagents.h"
+#include "magic/spells/SpellCrystalBarrier.h"
+#include "magic/spells/SpellCure.h"
+#include "magic/spells/SpellInfernalArmor.h"
+#include "magic/spells/FadeArmorProcess.h"
+#include "magic/spells/SpellFireball.h"
+#include "magic/spells/SpellFog.h"
+#include "magic/spells/SpellMeteorite.h"
+#include "magic/spells/SpellLightningBolt.h"
+#include "magic/spells/SpellLight.h"
+#include "magic/spells/SpellLightHeal.h"
+#include "magic/spells/SpellTelekinesis.h"
 #include "magic/spells/SpellStone.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/cameras/PoisonCamCon.h"
@@ -299,6 +311,18 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellBigStone::ProcType] = []() -> Process* { return new SpellBigStone; };
     for (const ActivityMaker& maker : activityMakers())
         table[static_cast<std::size_t>(maker.procType)] = maker.make;
+    table[SpellCreateReagents::ProcType] = []() -> Process* { return new SpellCreateReagents; };
+    table[SpellTelekinesis::ProcType] = []() -> Process* { return new SpellTelekinesis; };
+    table[SpellLightHeal::ProcType] = []() -> Process* { return new SpellLightHeal; };
+    table[SpellLight::ProcType] = []() -> Process* { return new SpellLight; };
+    table[SpellCrystalBarrier::ProcType] = []() -> Process* { return new SpellCrystalBarrier; };
+    table[SpellLightningBolt::ProcType] = []() -> Process* { return new SpellLightningBolt; };
+    table[SpellCure::ProcType] = []() -> Process* { return new SpellCure; };
+    table[SpellInfernalArmor::ProcType] = []() -> Process* { return new SpellInfernalArmor; };
+    table[FadeArmorProcess::ProcType] = []() -> Process* { return new FadeArmorProcess; };
+    table[SpellMeteorite::ProcType] = []() -> Process* { return new SpellMeteorite; };
+    table[SpellFireball::ProcType] = []() -> Process* { return new SpellFireball; };
+    table[SpellFog::ProcType] = []() -> Process* { return new SpellFog; };
     return table;
 }
 

@@ -165,6 +165,21 @@ float UsecodeWorld::waterHeight(float, float) const
     return 0.0f;
 }
 
+int UsecodeWorld::tileTexture(int, int) const
+{
+    return 0;
+}
+
+float UsecodeWorld::waterSurface(float x, float y) const
+{
+    return waterHeight(x, y);
+}
+
+Vector3 UsecodeWorld::sweep(const Vector3&, const Vector3& to, float, std::uint32_t)
+{
+    return to;
+}
+
 std::uint32_t UsecodeWorld::mapFlags() const
 {
     return 0;

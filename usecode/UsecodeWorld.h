@@ -106,6 +106,13 @@ public:
     virtual int terrainHeight(int x, int y) const;
     virtual float waterHeight(float x, float y) const;
     virtual std::uint32_t mapFlags() const;
+    // The terrain texture number of the current map's tile under the point; 0 without a map.
+    virtual int tileTexture(int x, int y) const;
+    // The water surface with its wave at a point (the water height where nothing waves).
+    virtual float waterSurface(float x, float y) const;
+    // Where a box of the margin swept from `from` toward `to` stops against the world's bodies (the
+    // sweep flags as the collision world takes them); `to` where nothing is in the way.
+    virtual Vector3 sweep(const Vector3& from, const Vector3& to, float margin, std::uint32_t flags);
     // a - b, folded into half the map's size on a wrapping map.
     virtual Vector3 wrapDelta(const Vector3& a, const Vector3& b) const;
     // Text over an item in a bubble that follows it (follow mode 1) for displaySeconds, after the

@@ -21,6 +21,18 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 2: gust(variant, block, context); break;
     case 3: ignite(variant, block, context); break;
     case 4: douse(block, context); break;
+    case 5: createReagents(block, context); break;
+    case 6: telekinesis(block, context); break;
+    case 7: light(variant, block, context); break;
+    case 8: lightHeal(block, context); break;
+    case 9: crystalBarrier(variant, block, context); break;
+    case 10: lightningBolt(variant, block, context); break;
+    case 11: infernalArmor(variant, block, context); break;
+    case 12: cure(block, context); break;
+    case 13: meteorite(variant, block, context); break;
+    case 14: wizardEye(block, context); break;
+    case 15: fireball(variant, block, context); break;
+    case 16: fog(variant, block, context); break;
     case 39: manaRecovery(block, context); break;
     case 46: fizzle(block, context); break;
     case 47: bigStone(variant, block, context); break;

@@ -27,28 +27,6 @@ PoofForceRef* followOf(const ItemHandle& item)
     return use(f);
 }
 
-// The overlay material: bitmap, alpha 255, then first, last and current frame, rate, mode, state.
-void overlayOf(PoofParticleDesc& p, int overlay, int bitmap, std::initializer_list<int> bytes, PoofRgb colour,
-               bool copied = true)
-{
-    p.overlay = overlay;
-    Material& m = p.overlayMaterial;
-    m.bitmapId = static_cast<std::uint16_t>(bitmap);
-    m.baseAlpha = m.alpha = 255;
-    const int* b = bytes.begin();
-    m.firstFrame = static_cast<std::uint8_t>(b[0]);
-    m.lastFrame = static_cast<std::uint8_t>(b[1]);
-    m.frame = static_cast<std::uint8_t>(b[2]);
-    m.framesPerSecond = static_cast<std::uint8_t>(b[3]);
-    m.animationMode = static_cast<std::uint8_t>(b[4]);
-    m.animationState = static_cast<std::uint8_t>(b[5]);
-    p.overlayOption = 1;
-    p.overlayColour = colour;
-    if (copied)
-        p.overlayCentreColour = colour;
-    p.setType(Carrier);
-}
-
 void spellSound(PoofParticleDesc& p, const char* name, const char* category, bool keyed = false)
 {
     p.sound = PoofSpellSounds::templateNamed(name);

@@ -3,10 +3,22 @@
 #include "magic/SpellClasses.h"
 #include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellBigStone.h"
+#include "magic/spells/SpellCreateReagents.h"
+#include "magic/spells/SpellCrystalBarrier.h"
+#include "magic/spells/SpellCure.h"
 #include "magic/spells/SpellDouse.h"
+#include "magic/spells/SpellFireball.h"
+#include "magic/spells/SpellFog.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
+#include "magic/spells/SpellInfernalArmor.h"
+#include "magic/spells/SpellLight.h"
+#include "magic/spells/SpellLightHeal.h"
+#include "magic/spells/SpellLightningBolt.h"
+#include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellStone.h"
+#include "magic/spells/SpellTelekinesis.h"
+#include "magic/spells/SpellWizardEye.h"
 
 namespace {
 
@@ -28,7 +40,19 @@ void registerSpellClasses()
     registerClass<SpellStone>();
     registerClass<SpellGust>();
     registerClass<SpellBigStone>();
+    registerClass<SpellTelekinesis>();
+    registerClass<SpellLightHeal>();
+    registerClass<SpellLightningBolt>();
+    registerClass<SpellCure>();
+    registerClass<SpellFireball>();
+    registerClass<SpellFog>();
     SpellIgnite::registerClass();
     SpellDouse::registerClass();
+    SpellCreateReagents::registerClass();
+    SpellLight::registerClass();
+    SpellCrystalBarrier::registerClass();
+    SpellInfernalArmor::registerClass();
+    SpellMeteorite::registerClass();
+    SpellWizardEye::registerClass();
     SpellArmageddon::registerClass();
 }

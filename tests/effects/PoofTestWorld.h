@@ -5,6 +5,8 @@
 // frees everything again.
 
 #include "effects/Poof.h"
+#include "effects/PoofEmitter.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/PoofWorld.h"
 #include "scene/ScreenOverlay.h"
 #include "tests/support/MapHandleStore.h"
@@ -51,6 +53,34 @@ public:
         positions[item] = at;
         handles.emplace_back(item);
         return item;
+    }
+    // The NPC caster of the spell-effect tests: type 0 at (1000, 1000, 0), 100 high, with its hands
+    // (bones 21 and 22) at 60 on either side.
+    Item* makeCaster()
+    {
+        Item* caster = makeItem(0, Vector3(1000, 1000, 0));
+        heights[caster] = 100.0f;
+        bones[{caster, 21}] = Vector3(990, 1000, 60);
+        bones[{caster, 22}] = Vector3(1010, 1000, 60);
+        return caster;
+    }
+    // The live particles of the table, in slot order.
+    static std::vector<PoofEmitter*> activeEmitters()
+    {
+        std::vector<PoofEmitter*> out;
+        for (int i = 0; i < Poof::TableSize; ++i)
+            if (PoofEmitter* e = Poof::tableSlot(i); e && e->active)
+                out.push_back(e);
+        return out;
+    }
+    // The bones the live particles hang on (a casting flourish's hands).
+    static std::vector<int> hungBones()
+    {
+        std::vector<int> bones;
+        for (PoofEmitter* e : activeEmitters())
+            if (e->hangsOnBone())
+                bones.push_back(e->particle()->attachBone);
+        return bones;
     }
     // Steps the particle system by frames of ms world milliseconds each.
     void frames(int count, std::uint32_t ms = 67)

@@ -35,23 +35,8 @@ protected:
         world.bones[{caster, RightHand}] = Vector3(1010, 1000, 60);
     }
 
-    std::vector<PoofEmitter*> active()
-    {
-        std::vector<PoofEmitter*> out;
-        for (int i = 0; i < Poof::TableSize; ++i)
-            if (PoofEmitter* e = Poof::tableSlot(i); e && e->active)
-                out.push_back(e);
-        return out;
-    }
-    // The flourish's particles: those hung on a hand, and the flash with the element's sound.
-    std::vector<int> handsHung()
-    {
-        std::vector<int> bones;
-        for (PoofEmitter* e : active())
-            if (e->hangsOnBone())
-                bones.push_back(e->particle()->attachBone);
-        return bones;
-    }
+    std::vector<PoofEmitter*> active() { return PoofTestWorld::activeEmitters(); }
+    std::vector<int> handsHung() { return PoofTestWorld::hungBones(); }
 
     PoofTestWorld world;
     Item* caster = nullptr;

@@ -9,9 +9,12 @@
 #include "world/Item.h"
 #include "world/Type.h"
 
+#include <cmath>
+
 std::vector<std::string> SpellClassWorld::effects;
 std::vector<std::string> SpellClassWorld::damage;
 bool SpellClassWorld::effectsStart = true;
+std::map<const Item*, Vector3> SpellClassWorld::velocities;
 
 namespace {
 
@@ -39,6 +42,40 @@ Item* effectAtItem(int effect, int variant, Item* at, const int words[4])
     return startEffect(effect, variant, at, nullptr, words);
 }
 
+std::string pointText(const Vector3& p)
+{
+    return std::to_string(static_cast<int>(std::lround(p.x))) + " " + std::to_string(static_cast<int>(std::lround(p.y))) +
+           " " + std::to_string(static_cast<int>(std::lround(p.z)));
+}
+
+Item* effectToPoint(int effect, int variant, Item*, const Vector3& to, const int words[4])
+{
+    SpellClassWorld::effects.push_back(std::to_string(effect) + " " + std::to_string(variant) + " at " + pointText(to) +
+                                       " " + std::to_string(words[0]) + " " + std::to_string(words[1]) + " " +
+                                       std::to_string(words[2]));
+    if (!SpellClassWorld::effectsStart)
+        return nullptr;
+    Item* made = current->world.add(SpellClassWorld::EffectType, WorldPoint(to));
+    SpellClassWorld::velocities[made] =
+        Vector3(static_cast<float>(words[0]), static_cast<float>(words[1]), static_cast<float>(words[2])) * 0.001f;
+    return made;
+}
+
+Item* effectToItemAt(int effect, int variant, Item* from, Item* to, const Vector3& at, const int[4])
+{
+    SpellClassWorld::effects.push_back(std::to_string(effect) + " " + std::to_string(variant) + " " + typeOf(from) +
+                                       " " + typeOf(to) + " at " + pointText(at));
+    if (!SpellClassWorld::effectsStart || !Item::isLive(to))
+        return nullptr;
+    return current->world.add(SpellClassWorld::EffectType, WorldPoint(at));
+}
+
+Vector3 effectVelocity(Item* item)
+{
+    auto it = SpellClassWorld::velocities.find(item);
+    return it == SpellClassWorld::velocities.end() ? Vector3() : it->second;
+}
+
 void recordDamage(UsecodeArgs* args)
 {
     SpellClassWorld::damage.push_back(typeOf(args->item.get()) + " 6 " + std::to_string(args->arg) + " "
@@ -57,7 +94,10 @@ SpellClassWorld::SpellClassWorld()
     effectsStart = true;
     registerSpellClasses();
     Spell::registerCallbacks();
+    velocities.clear();
     SpellEffectStarter::set(startEffect, effectAtItem);
+    SpellEffectStarter::setPointAndVelocity(effectToPoint, effectVelocity);
+    SpellEffectStarter::setItemToItemAt(effectToItemAt);
     handlers[usecodeEvent::Damage] = recordDamage;
 
     writeClipArchive(folder.file("anim.flx"), {makeCastClip(ContactClip, 1000, 100, 7), makeCastClip(SilentClip, 1000, -1)});
@@ -75,6 +115,8 @@ SpellClassWorld::~SpellClassWorld()
     controllers.clear();
     QOAnimCon::setTickSource(nullptr);
     SpellEffectStarter::set(nullptr, nullptr);
+    SpellEffectStarter::setPointAndVelocity(nullptr, nullptr);
+    SpellEffectStarter::setItemToItemAt(nullptr);
     for (int n = 0; n < Type::typeCount(); ++n)
         if (Type* type = Type::get(n); type && type->usecodeHandlers == handlers) {
             type->usecodeHandlers = nullptr;

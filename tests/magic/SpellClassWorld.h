@@ -11,6 +11,7 @@
 #include "scene/Element.h"
 #include "tests/support/TempDir.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ public:
     static std::vector<std::string> damage;
     // Whether effects start (an item each) or answer none.
     static bool effectsStart;
+    // The velocities of effect items (units a tick), as the particles' would be; effects started
+    // toward a point ("e v at x y z w0 w1 w2", the item at the point) take the first three words
+    // in thousandths, effects from an item to an item at a point ("e v from to at x y z") none.
+    static std::map<const Item*, Vector3> velocities;
 
 private:
     testsupport::TempDir folder;

@@ -214,6 +214,22 @@ TEST_F(CombatSystemTest, BornHostileCombatantTargetsTheNearestFoeAndTheOthersOnl
     EXPECT_EQ(townsman.target, 30);
 }
 
+TEST_F(CombatSystemTest, FogBreaksOffEveryFightUntilItLifts)
+{
+    Combatant& hunter = add(30);
+    add(31);
+    npcTable[30].flags |= NPCFlag::Hostile | NPCFlag::BornHostile;
+    hunter.group = 1;
+    ASSERT_TRUE(hunter.decideAction(true, true));
+    combat.beginFog();
+    EXPECT_EQ(hunter.target, -1) << "it leaves combat";
+    EXPECT_TRUE(combat.isFogged(30));
+    EXPECT_FALSE(hunter.decideAction(true, true)) << "no target while fogged";
+    combat.endFog();
+    EXPECT_FALSE(combat.isFogged(30));
+    EXPECT_TRUE(hunter.decideAction(true, true)) << "it fights again";
+}
+
 TEST_F(CombatSystemTest, DestroyingCombatantsDuringTheStepSkipsNoneAndStepsNoneTwice)
 {
     struct Counting : Combatant {

@@ -2,7 +2,8 @@
 // ahead on map 14. A frame of the cast clip is drawn before its contact throws the stone; the shot
 // taken as the stone is thrown shows it beside the character with the flourish's glints at the
 // hand; the shots of the next frames show it flying on; the log has the cast and the spell's end.
-// Gust cast from the start toward the loose crates behind it blows on the light crate.
+// Gust cast from the start toward the loose crates behind it blows on the light crate; a fireball
+// cast at a point ahead is thrown and ends.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -165,6 +166,22 @@ TEST(SpellGame, AGustCastAtTheCratesBlowsOnTheLightOne)
     EXPECT_NE(log.find("cast spell 2 by 0: started"), std::string::npos) << log;
     EXPECT_NE(log.find("spell effect 2 variant 3:"), std::string::npos) << log;
     EXPECT_NE(log.find("gust: item 6414 pushed from"), std::string::npos) << "the gust missed the slat crate\n" << log;
+}
+
+TEST(SpellGame, AFireballCastAtAPointAheadBlastsThere)
+{
+    testsupport::TempDir game;
+    std::string log;
+    // Cast instantly: the player character starts with less mana than the spell's 30.
+    ASSERT_EQ(runNoonGame(game,
+                          "0 cast 15 1 6155 10525\n"
+                          "0 wait spell 15 ended\n"
+                          "0 quit\n",
+                          log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 15 by 0: started"), std::string::npos) << log;
+    EXPECT_NE(log.find("spell effect 15 variant 3:"), std::string::npos) << "no fireball thrown\n" << log;
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -76,6 +78,31 @@ public:
     Element* element(const Item* item) const override;
     // Models of items (not owned).
     std::map<const Item*, Element*> elements;
+
+    // The ground: terrain heights (0 everywhere unless set), the floor a sweep down stops on (the
+    // terrain unless set: a roof or a ledge over it), one texture under every tile, and the water.
+    std::function<int(int x, int y)> terrain;
+    std::function<float(float x, float y)> floor;
+    int texture = 0;
+    float water = -10000.0f;
+    int terrainHeight(int x, int y) const override { return terrain ? terrain(x, y) : 0; }
+    int tileTexture(int, int) const override { return texture; }
+    float waterSurface(float, float) const override { return water; }
+    // Stops on the floor under the end point when the sweep passes through it, and short of a roof
+    // (any of `roofs`, 1 below it) over the start.
+    std::vector<Vector3> roofs;
+    Vector3 sweep(const Vector3& from, const Vector3& to, float, std::uint32_t) override
+    {
+        for (const Vector3& roof : roofs)
+            if (std::fabs(from.x - roof.x) < 100 && std::fabs(from.y - roof.y) < 100 && from.z < roof.z && to.z >= roof.z)
+                return Vector3(to.x, to.y, roof.z - 1);
+        const float under = floor ? floor(to.x, to.y) : static_cast<float>(terrainHeight(static_cast<int>(to.x),
+                                                                                          static_cast<int>(to.y)));
+        Vector3 stop = to;
+        if (from.z >= under && to.z < under)
+            stop.z = under;
+        return stop;
+    }
 
     Item* findItemWithTag(int map, int type, int tag) override;
     void setMapChanging(bool on) override { mapChanging += on ? 1 : -1; }

@@ -19,6 +19,18 @@ PoofEmitter* stone(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 PoofEmitter* gust(int variant, SpellEffectParameters& b, SpellEffectContext& c);     // 2
 PoofEmitter* ignite(int variant, SpellEffectParameters& b, SpellEffectContext& c);   // 3
 PoofEmitter* douse(SpellEffectParameters& b, SpellEffectContext& c);                 // 4
+PoofEmitter* createReagents(SpellEffectParameters& b, SpellEffectContext& c);        // 5
+PoofEmitter* telekinesis(SpellEffectParameters& b, SpellEffectContext& c);           // 6
+PoofEmitter* light(int variant, SpellEffectParameters& b, SpellEffectContext& c);    // 7
+PoofEmitter* lightHeal(SpellEffectParameters& b, SpellEffectContext& c);             // 8
+PoofEmitter* crystalBarrier(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 9
+PoofEmitter* lightningBolt(int variant, SpellEffectParameters& b, SpellEffectContext& c);  // 10
+PoofEmitter* infernalArmor(int variant, SpellEffectParameters& b, SpellEffectContext& c);  // 11
+PoofEmitter* cure(SpellEffectParameters& b, SpellEffectContext& c);                  // 12
+PoofEmitter* meteorite(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 13
+PoofEmitter* wizardEye(SpellEffectParameters& b, SpellEffectContext& c);             // 14
+PoofEmitter* fireball(int variant, SpellEffectParameters& b, SpellEffectContext& c);  // 15
+PoofEmitter* fog(int variant, SpellEffectParameters& b, SpellEffectContext& c);       // 16
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
 PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
