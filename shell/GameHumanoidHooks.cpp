@@ -5,9 +5,11 @@
 #include "audio/archives/SoundDatabase.h"
 #include "core/WorldPoint.h"
 #include "creatures/HumanoidHooks.h"
+#include "creatures/humanoid/SkeletonBoneWorld.h"
 #include "npc/ActivityWorldQueries.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
+#include "shell/GameUsecodeWorld.h"
 #include "usecode/ItemFades.h"
 #include "usecode/MeshAttachPoint.h"
 #include "world/Item.h"
@@ -48,6 +50,7 @@ void placeFootprint(const FootprintRequest& request)
 
 void installGameHumanoidHooks()
 {
+    SkeletonBoneWorld::get().frameMs = [] { return GameUsecodeWorld::instance().frameStep(); };
     HumanoidHooks& hooks = HumanoidHooks::get();
     hooks.damageNpc = [](const ItemHandle& walker, int amount, std::uint32_t damageBits) {
         if (NPCRecord* npc = npcOf(walker))

@@ -4,6 +4,7 @@
 
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
+#include "creatures/humanoid/SkeletonReform.h"
 #include "creatures/NPCMovementController.h"
 #include "effects/Poof.h"
 #include "magic/spells/BlowItems.h"
@@ -289,6 +290,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[HumanoidMoveCon::ProcType] = []() -> Process* { return new HumanoidMoveCon; };
     table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
     table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
+    table[SkeletonReform::ProcType] = []() -> Process* { return new SkeletonReform; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

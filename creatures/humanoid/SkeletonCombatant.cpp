@@ -1,10 +1,15 @@
 #include "creatures/humanoid/SkeletonCombatant.h"
 
+#include "core/CrashBox.h"
+#include "core/Quaternion.h"
 #include "core/Random.h"
 #include "core/SaveStream.h"
+#include "creatures/humanoid/SkeletonBoneWorld.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
+#include "creatures/humanoid/SkeletonPartTable.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
+#include "world/ItemCreation.h"
 
 namespace {
 
@@ -18,6 +23,70 @@ void SkeletonCombatant::block()
 {
     blockTimer = randomInRange(700, 2000);
     HumanoidCombatant::block();
+}
+
+void SkeletonCombatant::die()
+{
+    removeTrail(weaponTrail);
+    removeTrail(bloodTrail);
+    trailSettings.fill(0);
+    const Vector3 at = position();
+    NPCRecord& npc = record();
+    for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot) {
+        Item* held = npc.getEquipped(slot);
+        if (!held)
+            continue;
+        npc.equipment[slot] = 0;
+        if (Item* out = held->moveOutOfContainer(WorldPoint(at)))
+            destroyItemInMap(out, 0);
+        else
+            ItemHandle(held).destroy();
+    }
+    Item* body = bodyItem();
+    Vector3 scale(1.0f, 1.0f, 1.0f);
+    if (body) {
+        body->maskFlags(~Item::flagSolid);
+        scale = body->getScale();
+    }
+    SkeletonBoneWorld& world = SkeletonBoneWorld::get();
+    for (int row = 0; row < SkeletonPartTable::count; ++row)
+        scatterBone(world, row, at, scale);
+    Combatant::die();
+    npc.stateFlags |= NPCStateFlag::DestroyBodyWithCombatant;
+}
+
+void SkeletonCombatant::scatterBone(SkeletonBoneWorld& world, int row, const Vector3& fallback, const Vector3& scale)
+{
+    const SkeletonPart& part = SkeletonPartTable::row(row);
+    Vector3 at = fallback;
+    Quaternion orientation;
+    Item* body = bodyItem();
+    const int pose = world.nodePose ? world.nodePose(body, SkeletonPartTable::nameId(row), at, orientation)
+                                    : SkeletonBoneWorld::NoNode;
+    if (pose == SkeletonBoneWorld::InverseInvalid)
+        logMessage("LightToObj matrix invalid");
+    ItemHandle bone = createItemAt(part.itemType, WorldPoint(at), orientation, Item::flagSolid);
+    if (!bone.get()) {
+        // No room where the node was: made loose, then solid on the nearest free place.
+        bone = createItemAt(part.itemType, WorldPoint(at), orientation, 0);
+        Item* loose = bone.get();
+        if (!loose)
+            return;
+        loose->setFlagWord(loose->flags() | Item::flagSolid);
+        bone.placeNearestFree(WorldPoint(at));
+    }
+    Item* item = bone.get();
+    if (!item)
+        return;
+    item->setScale(scale, true);
+    const float z = static_cast<float>(randomInRange(5, 10));
+    const float y = static_cast<float>(randomInRange(-5, 5));
+    const float x = static_cast<float>(randomInRange(-5, 5));
+    item->launch(Vector3(x, y, z));
+    if (row == SkeletonPartTable::torsoRow)
+        item->playSound("Reserved 0", nullptr, 0);
+    else if (row == SkeletonPartTable::neckRow)
+        item->playSound("Death - Normal", nullptr, 0);
 }
 
 void SkeletonCombatant::onAttackedBy(Combatant* /*attacker*/)
