@@ -4,6 +4,7 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
+#include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
@@ -136,6 +137,8 @@ QOMovementCon* makeController(int movementType)
         return new NPCMovementController;
     case 12:
         return new SkeletonMoveCon;
+    case 14:
+        return new LicheMoveCon;
     default:
         return new QOMovementCon;
     }

@@ -1,5 +1,6 @@
 #include "npc/CombatantFactory.h"
 
+#include "creatures/humanoid/LicheCombatant.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
@@ -102,6 +103,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new AvatarCombatant(npc);
     if (creatureType == 22)
         return new SkeletonCombatant(npc);
+    if (creatureType == 46)
+        return new LicheCombatant(npc);
     if (isHumanoidCreatureType(creatureType))
         return new HumanoidFighter(npc);
     return new Combatant(npc);

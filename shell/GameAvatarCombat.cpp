@@ -5,6 +5,7 @@
 #include "magic/Spell.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/AvatarControl.h"
+#include "npc/CreatureSpellCaster.h"
 #include "scene/CameraController.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
@@ -30,6 +31,14 @@ CameraController* camera()
 
 void installGameAvatarCombat()
 {
+    // Creatures cast through the magic manager; a raised creature is not yet read from its spell.
+    CreatureSpellCaster::cast = [](Item* caster, int spell, Item* target, std::uint32_t parameter, int animation,
+                                   int callback) {
+        CreatureCast cast;
+        if (magicManager)
+            cast.spell = magicManager->castSpell(caster, spell, target, parameter, animation, callback);
+        return cast;
+    };
     AvatarCombatantServices& s = AvatarCombatant::services;
     s.attackHoldDuration = [] { return static_cast<std::int32_t>(gameSettings.attackHoldDuration.value); };
     s.setCastLock = [](bool on) {

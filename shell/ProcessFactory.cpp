@@ -3,6 +3,7 @@
 #include <array>
 
 #include "creatures/HumanoidMoveCon.h"
+#include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/humanoid/SkeletonReform.h"
 #include "creatures/NPCMovementController.h"
@@ -291,6 +292,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
     table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
     table[SkeletonReform::ProcType] = []() -> Process* { return new SkeletonReform; };
+    table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

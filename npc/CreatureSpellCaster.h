@@ -1,0 +1,31 @@
+#pragma once
+// The magic system's cast as the creature classes call it: caster, spell number, target (or null),
+// parameter word, caster animation (-1: the spell's own) and the frame-callback entry that reports
+// the cast's end (0: none). The game installs it; without it every cast is refused. Tests put a
+// recorder in its place.
+
+#include "world/ItemHandle.h"
+
+#include <cstdint>
+
+class Item;
+class Process;
+
+struct CreatureCast {
+    // The spell's process, null when the cast was refused.
+    Process* spell = nullptr;
+    // The creature a raising spell made, when it made one.
+    ItemHandle created;
+};
+
+struct CreatureSpellCaster {
+    using Cast = CreatureCast (*)(Item* caster, int spell, Item* target, std::uint32_t parameter, int animation,
+                                  int callback);
+    static inline Cast cast = nullptr;
+
+    static CreatureCast castSpell(Item* caster, int spell, Item* target, std::uint32_t parameter, int animation,
+                                  int callback)
+    {
+        return cast ? cast(caster, spell, target, parameter, animation, callback) : CreatureCast{};
+    }
+};
