@@ -4,6 +4,7 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
+#include "creatures/humanoid/BruteMoveCon.h"
 #include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "core/ProcessTable.h"
@@ -133,6 +134,8 @@ QOMovementCon* makeController(int movementType)
     switch (movementType) {
     case 0:
         return new HumanoidMoveCon;
+    case 1:
+        return new BruteMoveCon;
     case 8:
         return new NPCMovementController;
     case 12:

@@ -1,5 +1,6 @@
 #include "npc/CombatantFactory.h"
 
+#include "creatures/humanoid/BruteCombatant.h"
 #include "creatures/humanoid/LicheCombatant.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
 #include "npc/AvatarCombatant.h"
@@ -105,6 +106,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new SkeletonCombatant(npc);
     if (creatureType == 46)
         return new LicheCombatant(npc);
+    if (creatureType == 41)
+        return new BruteCombatant(npc);
     if (isHumanoidCreatureType(creatureType))
         return new HumanoidFighter(npc);
     return new Combatant(npc);

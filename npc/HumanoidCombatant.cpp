@@ -418,7 +418,7 @@ void HumanoidCombatant::setLeavesFootprints(bool on)
         c->setLeavesFootprints(on);
 }
 
-void HumanoidCombatant::standDown()
+void HumanoidCombatant::standDown(float sheatheSpeed)
 {
     if (action == HumanoidAction::SheatheWeapon)
         return;
@@ -426,6 +426,23 @@ void HumanoidCombatant::standDown()
         clearTargets();
         disengage();
     } else if (isFree()) {
-        sheatheWeapon(1.0f);
+        sheatheWeapon(sheatheSpeed);
+    }
+}
+
+void HumanoidCombatant::closeIn(float facingTolerance, float drawSpeed)
+{
+    const float distance = distanceTo(target, true, true);
+    if (!isArmed() && isFree()) {
+        drawWeapon(drawSpeed);
+    } else if (isFacing(target, facingTolerance)) {
+        if (distance <= weaponReach) {
+            if (isReadyToAttack())
+                actionStep = static_cast<std::int32_t>(HumanoidAction::Attack);
+        } else {
+            approachTarget(target, 0.0f, 0, false, false);
+        }
+    } else {
+        turnToward(target);
     }
 }

@@ -165,9 +165,16 @@ public:
     std::int32_t stunEffectId = -1;
 
 protected:
+    // A carried weapon of the class, else an item of the fallback type made sure to be in the pack:
+    // wielded when in no slot, else equipped again in its slot (then onWeaponEquipped when announce).
+    void equipCarriedOrMade(int weaponClass, int fallbackType, bool announce);
+    // One step toward a blow: draw the weapon (at drawSpeed) when unarmed and free; else, facing the
+    // target within the tolerance, set the pending attack within the weapon's reach when ready or
+    // walk after it beyond; else turn toward it.
+    void closeIn(float facingTolerance, float drawSpeed);
     // With no foe left: an unarmed body drops its targets and leaves combat, an armed free one puts
     // its weapon away (nothing while it already does).
-    void standDown();
+    void standDown(float sheatheSpeed = 1.0f);
     // Sends the animation to the body's animation controller with the callbacks (contact, end and
     // optionally loop) and records it as the current one.
     void playAnimation(int animation, float speed, bool loopCallback, std::uint32_t lockFlags = 0);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "creatures/HumanoidMoveCon.h"
+#include "creatures/humanoid/BruteMoveCon.h"
 #include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/humanoid/SkeletonReform.h"
@@ -292,6 +293,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
     table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
     table[SkeletonReform::ProcType] = []() -> Process* { return new SkeletonReform; };
+    table[BruteMoveCon::ProcType] = []() -> Process* { return new BruteMoveCon; };
     table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };

@@ -193,19 +193,7 @@ bool SkeletonCombatant::combatStep(std::uint32_t frameStep)
 
 void SkeletonCombatant::fightStep()
 {
-    const float distance = distanceTo(target, true, true);
-    if (!isArmed() && isFree()) {
-        drawWeapon(1.0f);
-    } else if (isFacing(target, FacingTolerance)) {
-        if (distance <= weaponReach) {
-            if (isReadyToAttack())
-                actionStep = static_cast<std::int32_t>(HumanoidAction::Attack);
-        } else {
-            approachTarget(target, 0.0f, 0, false, false);
-        }
-    } else {
-        turnToward(target);
-    }
+    closeIn(FacingTolerance, 1.0f);
 }
 
 void SkeletonCombatant::startRising()
@@ -233,27 +221,6 @@ bool SkeletonCombatant::isReadyToAttack()
 
 void SkeletonCombatant::equipDefaultWeapon()
 {
-    equipClass(5, ShieldType, false);
-    equipClass(1, WeaponType, true);
-}
-
-void SkeletonCombatant::equipClass(int weaponClass, int fallbackType, bool announce)
-{
-    ItemHandle item;
-    if (!findCarriedWeapon(weaponClass, item))
-        item = ItemHandle(record().ensureHasItem(fallbackType));
-    Item* held = item.get();
-    if (!held)
-        return;
-    NPCRecord& npc = record();
-    for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot) {
-        if (npc.getEquipped(slot) == held) {
-            npc.equipItem(slot, held);
-            if (announce)
-                onWeaponEquipped(item);
-            return;
-        }
-    }
-    ItemHandle second, third;
-    wieldWeapon(item, second, third);
+    equipCarriedOrMade(5, ShieldType, false);
+    equipCarriedOrMade(1, WeaponType, true);
 }

@@ -46,5 +46,4 @@ public:
 
 private:
     void scatterBone(SkeletonBoneWorld& world, int row, const Vector3& fallback, const Vector3& scale);
-    void equipClass(int weaponClass, int fallbackType, bool announce);
 };

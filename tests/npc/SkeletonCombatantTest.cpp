@@ -20,6 +20,7 @@
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/NpcWorld.h"
+#include "tests/npc/RandomRolls.h"
 #include "world/ItemCreation.h"
 #include "world/ItemSearch.h"
 
@@ -27,18 +28,6 @@ namespace {
 
 constexpr int Skeleton = 20;
 constexpr int Foe = 22;
-
-// Seeds the second generator so that its next randomInRange(low, high) answers value.
-void nextRollIs(int low, int high, int value)
-{
-    for (std::uint32_t seed = 1;; ++seed) {
-        seedRandom15(seed);
-        if (randomInRange(low, high) == value) {
-            seedRandom15(seed);
-            return;
-        }
-    }
-}
 
 // A skeleton controller that notes the burials and climbs it is asked for, outside the process
 // table.
