@@ -5,6 +5,7 @@
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/humanoid/BruteMoveCon.h"
+#include "creatures/humanoid/GoblinMovementController.h"
 #include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "core/ProcessTable.h"
@@ -136,6 +137,8 @@ QOMovementCon* makeController(int movementType)
         return new HumanoidMoveCon;
     case 1:
         return new BruteMoveCon;
+    case 3:
+        return new GoblinMovementController;
     case 8:
         return new NPCMovementController;
     case 12:

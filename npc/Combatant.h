@@ -158,6 +158,10 @@ public:
     static bool headingWithin(float bearing, float heading, float tolerance);
     // The other body lies within tolerance radians of this body's yaw / this body of the other's.
     virtual bool isFacing(int npc, float tolerance) const;
+    // With a target (decideAction(true, true)), its model's world position; else (0, 0, 0).
+    virtual Vector3 getTargetPosition();
+    // decideAction(true, true) holds and the two models lie no further apart than distance.
+    virtual bool isTargetWithin(float distance);
     virtual bool isFacedBy(int npc, float tolerance) const;
     virtual void turnToward(int npc);
     // Line of sight: this body swept from its chest to the other's meets the other's body first.

@@ -1,6 +1,7 @@
 #include "npc/CombatantFactory.h"
 
 #include "creatures/humanoid/BruteCombatant.h"
+#include "creatures/humanoid/GoblinCombatant.h"
 #include "creatures/humanoid/LicheCombatant.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
 #include "npc/AvatarCombatant.h"
@@ -108,6 +109,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new LicheCombatant(npc);
     if (creatureType == 41)
         return new BruteCombatant(npc);
+    if (creatureType == 14)
+        return new GoblinCombatant(npc);
     if (isHumanoidCreatureType(creatureType))
         return new HumanoidFighter(npc);
     return new Combatant(npc);

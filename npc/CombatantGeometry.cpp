@@ -208,3 +208,25 @@ bool Combatant::isInContactWith(const Combatant& other) const
     const float dx = b.x - a.x, dy = b.y - a.y;
     return std::sqrt(dx * dx + dy * dy) <= reach() + other.reach();
 }
+
+namespace {
+
+Vector3 modelPosition(const Combatant& combatant)
+{
+    const QOMovementCon* c = combatant.controller();
+    return c && c->body() ? c->getMeshPositionRef() : combatant.position();
+}
+
+} // namespace
+
+Vector3 Combatant::getTargetPosition()
+{
+    const Combatant* other = decideAction(true, true) ? combatantOf(target) : nullptr;
+    return other ? modelPosition(*other) : Vector3();
+}
+
+bool Combatant::isTargetWithin(float distance)
+{
+    const Combatant* other = decideAction(true, true) ? combatantOf(target) : nullptr;
+    return other && (modelPosition(*other) - modelPosition(*this)).length() <= distance;
+}

@@ -4,6 +4,7 @@
 
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/humanoid/BruteMoveCon.h"
+#include "creatures/humanoid/GoblinMovementController.h"
 #include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/humanoid/SkeletonReform.h"
@@ -294,6 +295,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
     table[SkeletonReform::ProcType] = []() -> Process* { return new SkeletonReform; };
     table[BruteMoveCon::ProcType] = []() -> Process* { return new BruteMoveCon; };
+    table[GoblinMovementController::ProcType] = []() -> Process* { return new GoblinMovementController; };
     table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
