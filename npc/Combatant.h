@@ -11,6 +11,7 @@
 #include "world/ItemHandle.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -137,6 +138,8 @@ public:
     // The strike sphere reaches the body (see isBodyInSphere; the reach stands for the radius).
     virtual bool isInStrikeSphere(const Sphere& sphere) const;
     virtual bool acceptsTarget(Combatant* /*candidate*/) { return true; }
+    // The state or action number the log follows for this class; -1: none is followed.
+    virtual std::int32_t loggedState() const { return -1; }
     virtual void startIdle(std::uint32_t /*parameter*/) {}
     virtual void updateIdle() {}
     virtual bool endsIdle() { return true; }
@@ -281,6 +284,9 @@ public:
     std::uint8_t leavesStain = 1;
     std::uint32_t poolFadeIn = 9000; // ms, 0: none
     std::uint8_t hidePools = 0;      // pools made hidden (item flag 0x1000)
+    // The state last written to the log (the combat system keeps it); not saved.
+    std::int32_t stateSeen = unseenState;
+    static constexpr std::int32_t unseenState = INT32_MIN;
     // Raised while the defend key is held with a shield in hand.
     bool blocking = false;
 

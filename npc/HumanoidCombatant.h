@@ -105,6 +105,7 @@ public:
     bool save(std::FILE* stream = nullptr) const override;
     bool load(std::FILE* stream = nullptr) override;
     bool resetsOnLoad() const override { return false; }
+    std::int32_t loggedState() const override { return static_cast<std::int32_t>(action); }
     bool moveToPoint(const Vector3& point, float stepDistance, std::int32_t callbackValue, bool strike,
                      bool extra) override;
     bool approachTarget(int npc, float ignored, std::int32_t callbackValue, bool strike, bool extra) override;

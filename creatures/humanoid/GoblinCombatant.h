@@ -46,6 +46,7 @@ public:
     bool load(std::FILE* stream = nullptr) override;
     void resetCombatState() override;
     bool combatStep(std::uint32_t frameStep) override;
+    std::int32_t loggedState() const override { return state; }
 
     virtual std::int32_t decideNextState();
     // Starts the state: its animation, move or wait.

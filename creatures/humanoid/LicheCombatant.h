@@ -93,6 +93,7 @@ public:
     bool moveToPoint(const Vector3& point, float stepDistance, std::int32_t callbackValue, bool strike,
                      bool extra) override;
     bool combatStep(std::uint32_t frameStep) override;
+    std::int32_t loggedState() const override { return mode; }
 
     virtual void aimAtTarget();
     virtual void relocate();

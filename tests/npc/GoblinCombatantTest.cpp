@@ -4,12 +4,15 @@
 
 #include "creatures/humanoid/GoblinCombatant.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/CrashBox.h"
 #include "core/ProcessTable.h"
 #include "creatures/Movesys.h"
 #include "creatures/humanoid/GoblinMovementController.h"
@@ -246,6 +249,21 @@ TEST_F(GoblinCombatantTest, OnlyTheJabStrikesAndItsRecordRoundTrips)
     npcTable[Goblin].sightRange = 900;
     goblin->resetCombatState();
     EXPECT_FLOAT_EQ(goblin->range, 900.0f);
+}
+
+TEST_F(GoblinCombatantTest, EachChangeOfStateIsLoggedWithTheClassAndNpc)
+{
+    std::vector<std::string> lines;
+    const LogSink previous = setLogSink([&lines](const char* text) { lines.emplace_back(text); });
+    npcTable[Goblin].creatureType = 14;
+    goblin->creatureType = 14;
+    goblin->distance = 300.0f;
+    goblin->engaged = 1;
+    combat.update(16);
+    setLogSink(previous);
+    const std::string expected = "creature: GoblinCombatant NPC 50 state 0 -> 4";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+    processTable().killAll();
 }
 
 TEST(GoblinMovementControllerTest, ItsSharedSetsIdlesAndFactoryRows)
