@@ -185,6 +185,11 @@ public:
     virtual bool approachTarget(int npc, float ignored, std::int32_t callbackValue, bool strike, bool extra);
     // A short walk turned off the present heading: circling runs and turning back when varied.
     virtual bool wander(float minimum, float maximum, std::int32_t callbackValue, bool varied);
+    // The horizontal way from one point to another (the short way across a wrapping map's seam)
+    // scaled to the length; straight along +y when the points share x and y.
+    static Vector3 horizontalWay(const Vector3& from, const Vector3& to, float length);
+    // The vector turned about the vertical by the angle (radians, counter-clockwise).
+    static Vector3 turnedAboutVertical(const Vector3& v, float radians);
     // The straight walk used with useBeeLine (npc, goal x, y, callback value, flags, arrive
     // distance); installed by the owner of straight walks.
     using BeeLineStarter = void (*)(int npc, std::int32_t x, std::int32_t y, std::int32_t callbackValue,

@@ -230,3 +230,19 @@ bool Combatant::isTargetWithin(float distance)
     const Combatant* other = decideAction(true, true) ? combatantOf(target) : nullptr;
     return other && (modelPosition(*other) - modelPosition(*this)).length() <= distance;
 }
+
+Vector3 Combatant::horizontalWay(const Vector3& from, const Vector3& to, float length)
+{
+    Vector3 way = folded(to, from);
+    way.z = 0.0f;
+    const float had = way.length();
+    if (had <= 0.0f)
+        return Vector3(0.0f, length, 0.0f);
+    return way * (length / had);
+}
+
+Vector3 Combatant::turnedAboutVertical(const Vector3& v, float radians)
+{
+    const float c = std::cos(radians), s = std::sin(radians);
+    return Vector3(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
+}

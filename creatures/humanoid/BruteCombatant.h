@@ -36,7 +36,7 @@ public:
     bool knockDown() override { return false; }
     bool isReadyToAttack() override;
 
-    virtual void fightStep();
+    void fightStep() override;
     virtual void roar();
     // Always the first attack: with false the attack number becomes 0. Answers its argument.
     virtual bool chooseAttack(bool keep);

@@ -15,7 +15,6 @@
 #include "platform/win/Time.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
-#include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 
@@ -387,22 +386,11 @@ void LicheCombatant::relocate()
     if (!other)
         return;
     const Vector3 at = meshPosition(*other);
-    const GameMap* map = currentGameMap();
-    const Vector3 own = meshPosition(*this);
-    Vector3 away = map ? map->wrapDelta(own, at) : own - at;
-    away.z = 0.0f;
-    float length = away.length();
-    if (length <= 0.0f) {
-        away = Vector3(0.0f, 1.0f, 0.0f);
-        length = 1.0f;
-    }
     const float reachOut = static_cast<float>(randomInRange(50, 75)) * 0.01f * static_cast<float>(record().sightRange);
-    away = away * (reachOut / length);
     float angle = static_cast<float>(randomInRange(-45, 45)) * RadiansPerDegree;
     if (mirrorNextMove)
         angle += 180.0f * RadiansPerDegree;
-    const float c = std::cos(angle), s = std::sin(angle);
-    const Vector3 turned(away.x * c - away.y * s, away.x * s + away.y * c, 0.0f);
+    const Vector3 turned = turnedAboutVertical(horizontalWay(at, meshPosition(*this), reachOut), angle);
     moveToPoint(at + turned, -1.0f, 0, false, false);
     mirrorNextMove = 0;
     mode = Travelling;

@@ -152,11 +152,7 @@ bool SkeletonCombatant::combatStep(std::uint32_t frameStep)
 {
     if (!tickStun(frameStep))
         return false;
-    if (isBlocking()) {
-        blockTimer -= static_cast<std::int32_t>(frameStep);
-        if (blockTimer <= 0)
-            endBlock();
-    }
+    countGuardDown(blockTimer, frameStep);
     const std::int32_t previous = target;
     // A failed decision can leave the last target index standing: it counts as no target.
     if (!decideAction(true, true) || target == -1) {
@@ -209,9 +205,7 @@ int SkeletonCombatant::chooseAttack(int attack)
 {
     if (attack != 0)
         return attack;
-    if (randomInRange(0, 1) != 0)
-        return 0;
-    return randomInRange(0, 1) != 0 ? 1 : 2;
+    return drawAttack();
 }
 
 bool SkeletonCombatant::isReadyToAttack()

@@ -34,7 +34,7 @@ public:
     void equipDefaultWeapon() override;
     bool isReadyToAttack() override;
 
-    virtual void fightStep();
+    void fightStep() override;
     virtual void startRising();
     // Keeps a non-zero choice; else 0, or 1 or 2, by two draws.
     virtual int chooseAttack(int attack);
