@@ -5,6 +5,7 @@
 #include "creatures/humanoid/BruteCombatant.h"
 #include "creatures/humanoid/GoblinCombatant.h"
 #include "creatures/humanoid/LicheCombatant.h"
+#include "creatures/humanoid/RiderCarrierCombatant.h"
 #include "creatures/humanoid/ShieldFighterCombatant.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
 #include "creatures/humanoid/SkirmisherCombatant.h"
@@ -129,6 +130,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new LicheCombatant(npc);
     case 49:
         return new BrawlerCombatant(npc);
+    case 53:
+        return new RiderCarrierCombatant(npc);
     case 56:
         return new WildSpellcasterCombatant(npc);
     case 57:
