@@ -33,6 +33,8 @@ public:
     bool combatStep(std::uint32_t frameStep) override;
     void equipDefaultWeapon() override;
     bool isReadyToAttack() override;
+    // A skeleton saved while rising loads rising.
+    bool knowsAction(std::int32_t value) const override { return value >= 0 && value <= Rising; }
 
     void fightStep() override;
     virtual void startRising();
