@@ -123,9 +123,13 @@ bool SkeletonCombatant::load(std::FILE* stream)
     if (!HumanoidCombatant::load(stream))
         return false;
     std::int32_t version = 0;
-    if (!SaveStream::readI32(version, stream) || version > saveVersion)
+    if (!SaveStream::readI32(version, stream) || version > saveVersion || !SaveStream::readI32(blockTimer, stream))
         return false;
-    return SaveStream::readI32(blockTimer, stream);
+    // A skeleton saved buried still takes targets without its sight test: from under the ground it
+    // would never see one.
+    if (actionStep == Rising)
+        scanThrottled = 0;
+    return true;
 }
 
 void SkeletonCombatant::resetCombatState()

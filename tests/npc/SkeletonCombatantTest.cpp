@@ -231,6 +231,7 @@ TEST_F(SkeletonCombatantTest, TheRecordRoundTripsAndALaterVersionOrAShortReadIsR
     ASSERT_TRUE(copy.load(file));
     EXPECT_EQ(copy.blockTimer, 1234);
     EXPECT_EQ(copy.actionStep, SkeletonCombatant::Rising);
+    EXPECT_EQ(copy.scanThrottled, 0) << "still buried: it takes targets without seeing them";
 
     // The skeleton layer: version word then the timer, after the humanoid record.
     std::fseek(file, size - 8, SEEK_SET);
