@@ -4,6 +4,9 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
+#include "creatures/humanoid/BruteMoveCon.h"
+#include "creatures/humanoid/GoblinMovementController.h"
+#include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
@@ -132,10 +135,16 @@ QOMovementCon* makeController(int movementType)
     switch (movementType) {
     case 0:
         return new HumanoidMoveCon;
+    case 1:
+        return new BruteMoveCon;
+    case 3:
+        return new GoblinMovementController;
     case 8:
         return new NPCMovementController;
     case 12:
         return new SkeletonMoveCon;
+    case 14:
+        return new LicheMoveCon;
     default:
         return new QOMovementCon;
     }

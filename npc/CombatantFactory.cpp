@@ -1,9 +1,21 @@
 #include "npc/CombatantFactory.h"
 
+#include "creatures/humanoid/ArcherCombatant.h"
+#include "creatures/humanoid/BrawlerCombatant.h"
+#include "creatures/humanoid/BruteCombatant.h"
+#include "creatures/humanoid/GoblinCombatant.h"
+#include "creatures/humanoid/LicheCombatant.h"
+#include "creatures/humanoid/RiderCarrierCombatant.h"
+#include "creatures/humanoid/ShieldFighterCombatant.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
+#include "creatures/humanoid/SkirmisherCombatant.h"
+#include "creatures/humanoid/SpellcasterCombatant.h"
+#include "creatures/humanoid/StaffFighterCombatant.h"
+#include "creatures/humanoid/StatueFighterCombatant.h"
+#include "creatures/humanoid/TriggerOnAvatarCombatant.h"
+#include "creatures/humanoid/TwoHandedFighterCombatant.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
-#include "npc/HumanoidFighter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -80,10 +92,6 @@ constexpr const char* classNames[creatureTypeCount] = {
     "BrawlerVariantCombatant",
 };
 
-// The creature types whose classes stand on the humanoid base; until a class of its own is built
-// each fights the way every armed humanoid class shares (HumanoidFighter).
-constexpr int HumanoidTypes[] = {14, 15, 22, 36, 38, 39, 40, 41, 42, 49};
-
 } // namespace
 
 const char* combatantClassName(int creatureType)
@@ -91,18 +99,50 @@ const char* combatantClassName(int creatureType)
     return creatureType >= 0 && creatureType < creatureTypeCount ? classNames[creatureType] : PlainClass;
 }
 
-bool isHumanoidCreatureType(int creatureType)
-{
-    return std::find(std::begin(HumanoidTypes), std::end(HumanoidTypes), creatureType) != std::end(HumanoidTypes);
-}
-
 Combatant* buildCombatant(int creatureType, int npc)
 {
-    if (creatureType == 0)
+    switch (creatureType) {
+    case 0:
         return new AvatarCombatant(npc);
-    if (creatureType == 22)
+    case 9:
+        return new GargoyleCombatant(npc);
+    case 14:
+        return new GoblinCombatant(npc);
+    case 15:
+        return new TwoHandedFighterCombatant(npc);
+    case 22:
         return new SkeletonCombatant(npc);
-    if (isHumanoidCreatureType(creatureType))
-        return new HumanoidFighter(npc);
-    return new Combatant(npc);
+    case 34:
+        return new TimidCombatant(npc);
+    case 36:
+        return new SkirmisherCombatant(npc);
+    case 38:
+        return new ArcherCombatant(npc);
+    case 39:
+        return new SpellcasterCombatant(npc);
+    case 40:
+        return new StaffFighterCombatant(npc);
+    case 41:
+        return new BruteCombatant(npc);
+    case 42:
+        return new ShieldFighterCombatant(npc);
+    case 46:
+        return new LicheCombatant(npc);
+    case 49:
+        return new BrawlerCombatant(npc);
+    case 53:
+        return new RiderCarrierCombatant(npc);
+    case 56:
+        return new WildSpellcasterCombatant(npc);
+    case 57:
+        return new TriggerOnAvatarCombatant(npc);
+    case 61:
+        return new BloodlessShieldFighterCombatant(npc);
+    case 62:
+        return new StatueFighterCombatant(npc);
+    case 63:
+        return new BrawlerVariantCombatant(npc);
+    default:
+        return new Combatant(npc);
+    }
 }

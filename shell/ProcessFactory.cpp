@@ -3,7 +3,11 @@
 #include <array>
 
 #include "creatures/HumanoidMoveCon.h"
+#include "creatures/humanoid/BruteMoveCon.h"
+#include "creatures/humanoid/GoblinMovementController.h"
+#include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
+#include "creatures/humanoid/SkeletonReform.h"
 #include "creatures/NPCMovementController.h"
 #include "effects/Poof.h"
 #include "magic/spells/BlowItems.h"
@@ -302,6 +306,10 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[HumanoidMoveCon::ProcType] = []() -> Process* { return new HumanoidMoveCon; };
     table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
     table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
+    table[SkeletonReform::ProcType] = []() -> Process* { return new SkeletonReform; };
+    table[BruteMoveCon::ProcType] = []() -> Process* { return new BruteMoveCon; };
+    table[GoblinMovementController::ProcType] = []() -> Process* { return new GoblinMovementController; };
+    table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

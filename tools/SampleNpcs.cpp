@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr std::uint32_t BodyFlagsAllowed = 0x4000 | 0x8000;
+
 using namespace jsonsource;
 
 constexpr int highestType = 8190;
@@ -114,6 +116,9 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
     npc.viewAngle = optionalInteger(entry, "viewAngle", where, 0, 255, 0);
     npc.nearSightPercent = optionalInteger(entry, "nearSightPercent", where, 0, 100, 0);
     npc.tag = optionalInteger(entry, "tag", where, 0, 65535, 0);
+    npc.bodyFlags = static_cast<std::uint32_t>(optionalInteger(entry, "bodyFlags", where, 0, 0xFFFF, 0));
+    if (npc.bodyFlags & ~BodyFlagsAllowed)
+        fail(where + ".bodyFlags", "may hold only the bits 0x4000 and 0x8000");
     npc.flags = readFlags(entry, "flags", where, npcFlagNames);
     npc.stateFlags = readFlags(entry, "stateFlags", where, stateFlagNames);
     if (entry.contains("equipment")) {
@@ -247,6 +252,10 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
                 return false;
             if (npc.tag != 0)
                 store.full().itemAt(body)->setTag(static_cast<std::uint16_t>(npc.tag));
+            if (npc.bodyFlags != 0) {
+                Item* placed = store.full().itemAt(body);
+                placed->setFlags(placed->flags() | npc.bodyFlags);
+            }
         }
         record.bodyItemOffset = body;
         std::memcpy(record.name, npc.name.data(), std::min(npc.name.size(), sizeof record.name - 1));

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Smith = 296;
+constexpr int Smith = 340;
 
 TEST(DailyLifeGame, TheSmithSetsOutForTheForgeAtEight)
 {
