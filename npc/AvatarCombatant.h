@@ -195,6 +195,8 @@ public:
     float combatRotation = 0.0f;
 
 private:
+    // Keeps the rotation and gives it to the body's animation controller.
+    void applyCombatRotation(float degrees);
     bool saveRecord(std::FILE* stream, bool transfer) const;
     bool loadRecord(std::FILE* stream, bool transfer);
     void castAimedSpell();

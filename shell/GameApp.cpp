@@ -48,6 +48,7 @@
 #include "shell/GameAnimationHooks.h"
 #include "shell/GameArrowWorld.h"
 #include "shell/GameAvatarCombat.h"
+#include "shell/GameAvatarMoveHooks.h"
 #include "shell/GameHumanoidHooks.h"
 #include "shell/GameCameraWorld.h"
 #include "scene/Element.h"
@@ -310,6 +311,7 @@ GameApp::GameApp()
     installCameraEffectHooks();
     installScriptedCameraHooks();
     installGameHumanoidHooks();
+    installGameAvatarMoveHooks();
     installGameArrowWorld();
     installGameAvatarCombat();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "creatures/AvatarAnimCon.h"
+#include "creatures/AvatarMovementCon.h"
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/NPCMovementController.h"
@@ -289,6 +291,8 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[HumanoidMoveCon::ProcType] = []() -> Process* { return new HumanoidMoveCon; };
     table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
     table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
+    table[AvatarMovementCon::ProcType] = []() -> Process* { return new AvatarMovementCon; };
+    table[AvatarAnimCon::ProcType] = []() -> Process* { return new AvatarAnimCon; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };
