@@ -12,6 +12,7 @@
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/ArmourTable.h"
+#include "npc/AvatarDeathProcess.h"
 #include "npc/CombatSystem.h"
 #include "npc/DamageInfo.h"
 #include "npc/NPCRecord.h"
@@ -515,6 +516,12 @@ bool AvatarCombatant::playAttackShout()
     if (weaponClass == bowClass)
         return false;
     return randomInRange(0, 5) == 5 && HumanoidCombatant::playAttackShout();
+}
+
+void AvatarCombatant::die()
+{
+    HumanoidCombatant::die();
+    AvatarDeathProcess::startOnce();
 }
 
 void AvatarCombatant::onKilled()

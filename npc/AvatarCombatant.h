@@ -116,6 +116,8 @@ public:
                     int sound) override;
     void onHitBlocked(const Sphere& contact, std::uint32_t value) override;
     void onKilled() override;
+    // The humanoid death, then the avatar's death sequence unless one runs already.
+    void die() override;
     bool isAttacking() const override
     {
         return action == HumanoidAction::Attack || action == AvatarAction::AttackRelease;

@@ -4,10 +4,15 @@
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
 #include "npc/AvatarCombatant.h"
+#include "npc/AvatarDeathProcess.h"
 #include "npc/AvatarControl.h"
 #include "scene/CameraController.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
+#include "shell/GameTime.h"
+#include "shell/GameViewGump.h"
+#include "ui/InterfaceBar.h"
+#include "ui/JournalBook.h"
 #include "world/ItemCreation.h"
 
 namespace {
@@ -24,6 +29,39 @@ const SpellInfo* row(std::int32_t spell)
 CameraController* camera()
 {
     return gameApp ? gameApp->camera : nullptr;
+}
+
+InterfaceBar* hud()
+{
+    GameViewGump* view = gameViewGump();
+    return view ? view->interfaceBar : nullptr;
+}
+
+void installDeathServices()
+{
+    AvatarDeathServices& d = AvatarDeathProcess::services;
+    d.setCastLock = AvatarCombatant::services.setCastLock;
+    d.disableGameView = [] {
+        if (GameViewGump* view = gameViewGump()) {
+            view->closeContainerGumps();
+            view->setInputEnabled(0);
+        }
+    };
+    d.hideHud = [] {
+        if (InterfaceBar* bar = hud()) {
+            bar->setMode(2);
+            bar->showSlots(false);
+            bar->setShown(InterfaceBar::Breath, false);
+        }
+    };
+    d.frameTime = [] { return static_cast<std::int32_t>(frameStep); };
+    d.openJournal = [] {
+        InterfaceBar* bar = hud();
+        if (!bar || !bar->getElement(InterfaceBar::Journal))
+            return false;
+        openJournal(JournalBook::Journal);
+        return true;
+    };
 }
 
 } // namespace
@@ -59,4 +97,5 @@ void installGameAvatarCombat()
     s.createItemAt = [](int type, const Vector3& at, std::uint32_t flags) {
         return createItemOfType(type, WorldPoint(at), flags);
     };
+    installDeathServices();
 }

@@ -21,6 +21,7 @@
 #include "motion/movement/QOMovementCon.h"
 #include "motion/supports/NewFloatingLanthorn.h"
 #include "npc/ArrowProjectile.h"
+#include "npc/AvatarTorch.h"
 #include "npc/NewPathfinder.h"
 #include "usecode/AutomaticDoorTimer.h"
 #include "usecode/BeeLinePathFind.h"
@@ -293,6 +294,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
     table[AvatarMovementCon::ProcType] = []() -> Process* { return new AvatarMovementCon; };
     table[AvatarAnimCon::ProcType] = []() -> Process* { return new AvatarAnimCon; };
+    table[AvatarTorch::ProcType] = []() -> Process* { return new AvatarTorch; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };
