@@ -313,6 +313,7 @@ public:
     void setFootstepSkip(int n) { footstepSkip_ = n; }
     // Max Step Height (unscaled) and the steepest walkable slope angle (radians).
     float stepHeight() const { return maxStep_; }
+    void setStepHeight(float height) { maxStep_ = height; }
     float slopeLimit() const { return slideAngle_; }
     int footstepSkip() const { return footstepSkip_; }
 
