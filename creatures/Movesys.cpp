@@ -6,6 +6,7 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
+#include "creatures/ShipMovementController.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
@@ -145,6 +146,8 @@ QOMovementCon* makeController(int movementType)
         return new NPCMovementController;
     case 12:
         return new SkeletonMoveCon;
+    case 19:
+        return new ShipMovementController;
     case AvatarMovementType:
         return new AvatarMovementCon;
     default:

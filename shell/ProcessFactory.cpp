@@ -7,6 +7,7 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/NPCMovementController.h"
+#include "creatures/ShipMovementController.h"
 #include "effects/Poof.h"
 #include "magic/spells/BlowItems.h"
 #include "magic/spells/SpellArmageddon.h"
@@ -292,6 +293,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[HumanoidMoveCon::ProcType] = []() -> Process* { return new HumanoidMoveCon; };
     table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
     table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
+    table[ShipMovementController::ProcType] = []() -> Process* { return new ShipMovementController; };
     table[AvatarMovementCon::ProcType] = []() -> Process* { return new AvatarMovementCon; };
     table[AvatarAnimCon::ProcType] = []() -> Process* { return new AvatarAnimCon; };
     table[AvatarTorch::ProcType] = []() -> Process* { return new AvatarTorch; };

@@ -142,7 +142,7 @@ public:
     virtual void turnPitch(float dt);
     virtual void turnRoll(float dt);
 
-    void setCylinder(float radius, float height);
+    virtual void setCylinder(float radius, float height);
     // The scaled cylinder.
     void getCylinder(float& radius, float& height) const
     {
