@@ -1,6 +1,8 @@
 #include "shell/GameAvatarMoveHooks.h"
 
 #include "creatures/AvatarMoveHooks.h"
+#include "creatures/AvatarMovementCon.h"
+#include "creatures/Movesys.h"
 #include "magic/MagicManager.h"
 #include "npc/ArmourTable.h"
 #include "npc/AvatarCombatant.h"
@@ -9,6 +11,8 @@
 #include "platform/win/Input.h"
 #include "shell/GameViewGump.h"
 #include "ui/InterfaceBar.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +22,26 @@ namespace {
 NPCRecord* avatar()
 {
     return getNpcRecord(0);
+}
+
+AvatarMovementCon* avatarMovement()
+{
+    return dynamic_cast<AvatarMovementCon*>(movementControllerOf(getNpcItem(0)));
+}
+
+// What the armour sets' bonuses change outside the combatant.
+void installArmourBonusHooks()
+{
+    armourBonusHooks.setBarAvailable = [](int element) {
+        GameViewGump* view = gameViewGump();
+        if (view && view->interfaceBar)
+            view->interfaceBar->setAvailable(element, true);
+    };
+    armourBonusHooks.setPoisonProof = [](bool on) {
+        if (AvatarMovementCon* con = avatarMovement())
+            con->setPoisonProof(on);
+    };
+    armourBonusHooks.currentMap = [] { return currentItemStore ? currentItemStore->getMapNumber() : -1; };
 }
 
 } // namespace
@@ -60,4 +84,5 @@ void installGameAvatarMoveHooks()
         const NPCRecord* npc = avatar();
         return npc && npc->isScriptHeld();
     };
+    installArmourBonusHooks();
 }
