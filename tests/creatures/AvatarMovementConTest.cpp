@@ -1,6 +1,6 @@
 // The avatar's controllers: construction and binding, breath and drowning (plain, deep and under
 // pressure), foul liquid, fall damage, levitation, the run toggle's stance, fidgets and the save
-// record.
+// record; the animation controller's combat rotation.
 
 #include "creatures/AvatarAnimCon.h"
 #include "creatures/AvatarMoveHooks.h"
@@ -8,9 +8,11 @@
 #include "creatures/HumanoidHooks.h"
 
 #include "core/ProcessTable.h"
+#include "core/RegistryManager.h"
 #include "core/Random.h"
 #include "motion/animation/ElementAnimation.h"
 #include "scene/Element.h"
+#include "tests/motion/animation/TestSkeleton.h"
 #include "tests/motion/movement/MovementFixture.h"
 
 #include <gtest/gtest.h>
@@ -418,4 +420,34 @@ TEST_F(AvatarMovementConTest, SaveRecordRoundTripsAndOlderVersionsLackThePoisonP
     }
     std::fclose(file);
     deleteAnimController(model);
+}
+
+TEST(AvatarAnimConTest, TheFirstCombatRotationNodeTurnsAboutYByTheRotation)
+{
+    initProcessTable();
+    processTable().setRegistrationEnabled(false);
+    RegistryManager registry;
+    registry.loadText("40 BIP01_COMBATROT1\r\n41 BIP01_COMBATROT2\r\n");
+    TestSkeleton skeleton;
+    const int root = skeleton.add(-1, 7);
+    const int spine = skeleton.add(root, 40);
+    const int other = skeleton.add(spine, 41);
+    {
+        AvatarAnimCon anim;
+        EXPECT_EQ(anim.getProcType(), 213);
+        EXPECT_STREQ(anim.getName(), "AvatarAnimCon");
+        EXPECT_EQ(anim.rotationBone(0), 40);
+        EXPECT_EQ(anim.rotationBone(3), 0);
+        anim.attachModel(&skeleton);
+        anim.setCombatRotation(90.0f);
+        anim.run();
+        const Quaternion turned = skeleton.nodes[static_cast<std::size_t>(spine)].orientation;
+        const Quaternion expected = Quaternion::fromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), 1.5707963f);
+        EXPECT_NEAR(turned.w, expected.w, 1e-5f);
+        EXPECT_NEAR(turned.y, expected.y, 1e-5f);
+        // The other combat-rotation nodes are left as the pose has them.
+        EXPECT_NEAR(skeleton.nodes[static_cast<std::size_t>(other)].orientation.w, 1.0f, 1e-5f);
+        anim.attachModel(nullptr);
+    }
+    processTable().setRegistrationEnabled(true);
 }
