@@ -71,6 +71,11 @@ void emptyAvatarInventory()
     Item* body = getNpcItem(0);
     if (!Item::isLive(body))
         return;
+    // Equipped items are inside the body too: their slots are emptied first so none names a
+    // destroyed item.
+    if (NPCRecord* avatar = getNpcRecord(0))
+        for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot)
+            avatar->unequipSlot(slot);
     while (Item* inside = body->getFirstContent()) {
         ItemHandle handle(inside);
         inside->removeFromContainer();
