@@ -26,8 +26,13 @@ void evaluateBSpline(const std::vector<std::int32_t>& knots, int c, int k, float
                      Vector3& out)
 {
     out = Vector3();
-    for (int i = 0; i <= c; ++i)
-        out = out + points[i] * bSplineBasis(i, k, knots, t);
+    for (int i = 0; i <= c; ++i) {
+        // N(i, k) is 0 outside [u(i), u(i + k)): only k of the c + 1 terms count.
+        const auto from = static_cast<float>(knots[static_cast<std::size_t>(i)]);
+        const auto to = static_cast<float>(knots[static_cast<std::size_t>(i + k)]);
+        if (from <= t && t < to)
+            out = out + points[i] * bSplineBasis(i, k, knots, t);
+    }
 }
 
 bool sampleBSpline(int c, int k, const Vector3* points, Vector3* out, int m)

@@ -1,15 +1,19 @@
 #include "creatures/Movesys.h"
 
 #include "core/CrashBox.h"
+#include "creatures/AvatarAnimCon.h"
+#include "creatures/AvatarMovementCon.h"
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
+#include "creatures/ShipMovementController.h"
 #include "creatures/humanoid/BruteMoveCon.h"
 #include "creatures/humanoid/GoblinMovementController.h"
 #include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
+#include "motion/animation/ElementModel.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/ItemMovementBody.h"
 #include "motion/movement/QOMovementCon.h"
@@ -66,6 +70,7 @@ constexpr const char* controllerNames[movesysTypeCount] = {
     "SwanMovementController",
     "ChickenMovementController",
 };
+constexpr int AvatarMovementType = 20;
 constexpr std::uint32_t LoiterSoundsFlag = 0x100;
 // An NPC body of this type never plays loiter sounds.
 constexpr int SilentLoiterer = 269;
@@ -91,8 +96,8 @@ QOAnimCon* unboundAnimController(Item* item)
 }
 
 // The item's Element, built now when the entry has none yet, with its animation controller: the
-// item's loaded one when there is one, else a new one.
-void prepareModel(Item* item)
+// item's loaded one when there is one, else a new one (the avatar's own kind for its movement type).
+void prepareModel(Item* item, int movementType)
 {
     currentItemStore->ensureElement(item);
     FastAreaEntry* entry = entryOf(item);
@@ -100,6 +105,11 @@ void prepareModel(Item* item)
         return;
     if (QOAnimCon* loaded = unboundAnimController(item))
         loaded->postLoad();
+    if (!entry->element->animController && movementType == AvatarMovementType) {
+        auto* controller = new AvatarAnimCon;
+        controller->attachModel(&ElementModel::of(*entry->element));
+        entry->element->animController = controller;
+    }
     if (!entry->element->animController)
         createAnimController(*entry->element);
     // A model already drawn missed the view's switch: its poses apply from now.
@@ -145,6 +155,10 @@ QOMovementCon* makeController(int movementType)
         return new SkeletonMoveCon;
     case 14:
         return new LicheMoveCon;
+    case 19:
+        return new ShipMovementController;
+    case AvatarMovementType:
+        return new AvatarMovementCon;
     default:
         return new QOMovementCon;
     }
@@ -200,7 +214,7 @@ QOMovementCon* createMovesys(int movementType, Item* item)
     }
     if (QOMovementCon* existing = movementControllerOf(item))
         return existing;
-    prepareModel(item);
+    prepareModel(item, movementType);
     if (movementType == -1) {
         logMessage("Movesys set to NONE - tsk, tsk");
         return nullptr;
@@ -249,7 +263,7 @@ QOMovementCon* attachMovementCon(Item* item)
         auto* controller = dynamic_cast<QOMovementCon*>(process);
         if (!controller || controller->hasFlag(Process::FlagTerminated) || controller->body() || controller->getItemRef().get() != item)
             continue;
-        prepareModel(item);
+        prepareModel(item, dynamic_cast<AvatarMovementCon*>(controller) ? AvatarMovementType : -1);
         if (!bind(controller, item, true))
             break;
         holderFor(*entryOf(item), item)->setController(controller);

@@ -34,14 +34,6 @@ constexpr int ArmourTypes[ArmourSets][ArmourPieces] = {
     {0, 0, 0, 0, 0, 5216},
 };
 
-// Defence maxima by set and piece (every minimum is 0).
-constexpr int DefenceMaxima[ArmourSets][ArmourPieces] = {
-    {0, 0, 0, 0, 0, 0},   {2, 1, 2, 2, 5, 3},    {3, 3, 4, 4, 8, 3}, {6, 6, 11, 8, 18, 6},
-    {2, 4, 8, 7, 15, 5},  {4, 4, 6, 5, 5, 4},    {9, 8, 14, 10, 25, 9}, {2, 3, 3, 2, 5, 2},
-    {0, 2, 4, 2, 6, 3},   {0, 0, 0, 0, 5, 1},    {0, 1, 1, 1, 3, 1}, {0, 0, 0, 0, 0, 1},
-};
-constexpr int DefenceMinimum = 0;
-constexpr int ShieldSlot = 6;
 
 constexpr const char* PieceNodes[ArmourPieces][4] = {
     {"HEAD"},
@@ -250,39 +242,4 @@ bool loadWornArmour()
     }
     wornArmourSets = sets;
     return true;
-}
-
-int getArmourDefence(int randomised)
-{
-    int total = 0;
-    for (int piece = 0; piece < ArmourPieces; ++piece) {
-        const int set = wornArmourSets[static_cast<std::size_t>(piece)];
-        if (set < 0 || set >= ArmourSets)
-            continue;
-        const int maximum = DefenceMaxima[set][piece];
-        total += randomised && maximum != 0 ? randomInRange(DefenceMinimum, maximum) : maximum;
-    }
-    return total;
-}
-
-int getBestArmourTotal()
-{
-    int total = 0;
-    for (int piece = 0; piece < ArmourPieces; ++piece) {
-        int best = 0;
-        for (int set = 0; set < ArmourSets; ++set)
-            best = std::max(best, DefenceMaxima[set][piece]);
-        total += best;
-    }
-    return total;
-}
-
-int getShieldDefence(int randomised)
-{
-    const NPCRecord* avatar = getNpcRecord(0);
-    const Item* shield = avatar ? avatar->getEquipped(ShieldSlot) : nullptr;
-    WeaponRecord row;
-    if (!shield || !combatSystem || !combatSystem->getCombatant(0) || !getWeaponRecord(shield->type(), row))
-        return 0;
-    return (randomised ? randomInRange(row.damageMin, row.damageMax) : row.damageMax) / 10;
 }

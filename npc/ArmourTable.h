@@ -82,3 +82,8 @@ int getBestArmourTotal();
 // A tenth (toward zero) of the shield in slot 6's damageMax, or of a draw between its damageMin
 // and damageMax when randomised; 0 without a shield or without the avatar's combatant.
 int getShieldDefence(int randomised);
+// The armour rows' defence ranges in the INI file's section "DefenseData": one key "piece_set"
+// per row with "minimum,maximum" in decimal. Reading takes "0,0" for a missing key and clamps each
+// number to a byte. Nothing in the game calls them.
+bool saveDefenseData(const char* path);
+void loadDefenseData(const char* path);

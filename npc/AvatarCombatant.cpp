@@ -8,9 +8,11 @@
 #include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "motion/animation/AnimationAttributes.h"
+#include "creatures/AvatarAnimCon.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/ArmourTable.h"
+#include "npc/AvatarDeathProcess.h"
 #include "npc/CombatSystem.h"
 #include "npc/DamageInfo.h"
 #include "npc/NPCRecord.h"
@@ -202,11 +204,20 @@ bool AvatarCombatant::requestAttack(int index)
     return false;
 }
 
+void AvatarCombatant::applyCombatRotation(float degrees)
+{
+    combatRotation = degrees;
+    const QOMovementCon* c = controller();
+    const Element* model = c ? c->getModel() : nullptr;
+    if (auto* anim = model ? dynamic_cast<AvatarAnimCon*>(model->animController) : nullptr)
+        anim->setCombatRotation(degrees);
+}
+
 void AvatarCombatant::attack()
 {
     comboEnabled = 1;
     Combatant::attack();
-    combatRotation = attackIndex == 0 ? computeAimPitch() : 0.0f;
+    applyCombatRotation(attackIndex == 0 ? computeAimPitch() : 0.0f);
     setCastLock(false);
     attackers.clear();
     opponents.clear();
@@ -277,7 +288,7 @@ void AvatarCombatant::onAnimEnd(int animation)
     getWeaponClassInfo(record().weaponClass, info);
     const bool swapping = action == HumanoidAction::SheatheWeapon && animation == info.sheatheAnimation &&
                           Item::isLive(queuedWeapon.get());
-    combatRotation = 0.0f;
+    applyCombatRotation(0.0f);
     HumanoidCombatant::onAnimEnd(animation);
     if (!swapping)
         return;
@@ -505,6 +516,12 @@ bool AvatarCombatant::playAttackShout()
     if (weaponClass == bowClass)
         return false;
     return randomInRange(0, 5) == 5 && HumanoidCombatant::playAttackShout();
+}
+
+void AvatarCombatant::die()
+{
+    HumanoidCombatant::die();
+    AvatarDeathProcess::startOnce();
 }
 
 void AvatarCombatant::onKilled()

@@ -116,6 +116,8 @@ public:
                     int sound) override;
     void onHitBlocked(const Sphere& contact, std::uint32_t value) override;
     void onKilled() override;
+    // The humanoid death, then the avatar's death sequence unless one runs already.
+    void die() override;
     bool isAttacking() const override
     {
         return action == HumanoidAction::Attack || action == AvatarAction::AttackRelease;
@@ -195,6 +197,8 @@ public:
     float combatRotation = 0.0f;
 
 private:
+    // Keeps the rotation and gives it to the body's animation controller.
+    void applyCombatRotation(float degrees);
     bool saveRecord(std::FILE* stream, bool transfer) const;
     bool loadRecord(std::FILE* stream, bool transfer);
     void castAimedSpell();

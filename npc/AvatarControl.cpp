@@ -110,6 +110,7 @@ AvatarControl::~AvatarControl()
 
 void AvatarControl::init()
 {
+    clearSeats();
     moving = 0;
     shipMode = 0;
     useTimer = 0;
@@ -148,6 +149,7 @@ void AvatarControl::init()
 
 void AvatarControl::shutdown()
 {
+    clearSeats();
     controlledItem.release();
     interactionItem.release();
     controlsObject = false;
@@ -426,7 +428,7 @@ void AvatarControl::applyMove(int type, bool run)
 
 bool AvatarControl::movementAllowed(const QOMovementCon* con) const
 {
-    if (castLock == 1 || mapChangeLock)
+    if (castLock == 1 || mapChangeLock || seatState != NoSeat || bedState != NoSeat)
         return false;
     return !con || !(con->state() & QOMovementCon::Slaved);
 }
@@ -472,6 +474,7 @@ void AvatarControl::update(std::uint32_t frameMs)
         useTimer = 0;
         useNow();
     }
+    updateSeats(static_cast<std::int32_t>(frameMs));
     if (!movementAllowed(con))
         return;
     const AvatarCombatant* combatant = avatarCombatant();

@@ -90,6 +90,21 @@ public:
     void onToggleSpeedKey(const GumpEvent& event);
     void onToggleFastKey(const GumpEvent& event);
 
+    // Seats and beds (AvatarSeats.cpp). takeSeat and goToBed walk the avatar to the chair or bed
+    // (ignored while one is in use); the walk's end turns it round, the next still frame sits or
+    // lays it down; getUp (stand: do it, else only ask) stands it up again. Lying in bed runs time
+    // 200 times as fast and, on map 9, a sleep of eight game hours restores hit points and mana
+    // at most once a game day.
+    void takeSeat(Item* chair);
+    void goToBed(Item* bed);
+    void onSeatWalkEnded();
+    bool getUp(bool stand);
+    void lieInNearestBed();
+    // Per-frame seat and bed handling of update.
+    void updateSeats(std::int32_t frameMs);
+    // Fills frame-callback entry 25 (the seat walk's end) and 29 (a walk that goes on).
+    static void registerFrameCallbacks();
+
     // While set, movement, buttons and drags are refused.
     bool locked() const { return castLock != 0 || mapChangeLock != 0; }
 
@@ -114,6 +129,24 @@ public:
     // Milliseconds before the pending item is used.
     std::int32_t useTimer = 0;
 
+    // 0 none, 1 walking there, 2 arrived, 3 seated or lying, 4 getting up.
+    enum SeatState : std::int32_t { NoSeat = 0, WalkingThere = 1, Arrived = 2, Seated = 3, GettingUp = 4 };
+    // Game time as the world clock keeps it: day, then time of day in units (a day is 12,960,000).
+    struct ClockTime {
+        std::int32_t day = 0;
+        std::uint32_t time = 0;
+    };
+    std::int32_t seatState = NoSeat;
+    std::int32_t bedState = NoSeat;
+    Vector3 seatPoint;
+    Vector3 returnPoint;
+    float savedStepHeight = 0.0f;
+    std::int32_t standTimer = 0;
+    std::int32_t bedVariant = 0;
+    ClockTime restedAt;
+    ClockTime sleepStart;
+    std::int32_t rested = 0;
+
     ItemHandle controlledItem;
     // The item being used.
     ItemHandle interactionItem;
@@ -127,6 +160,22 @@ private:
     void pollModifiers();
     bool movementAllowed(const QOMovementCon* con) const;
     void startUseAnimation(Item* item);
+    // Seats and beds.
+    bool approachSeat(Item* item, std::int32_t& state);
+    bool settle(Item* item, std::int32_t& state, std::int32_t animation, std::int32_t idle);
+    void sitDown();
+    void lieDown();
+    void updateSleep();
+    void standUp(std::int32_t& state, std::int32_t animation);
+    void endSeat();
+    void endBed();
+    void freeSeat(std::int32_t& state, bool chair);
+    // Clears both states; a bed left lying gives time its normal speed back.
+    void clearSeats();
+    void playSeatAnimation(std::int32_t animation, std::int32_t idle);
+    // Walks the controller half the way to the seat point, collision off; returnPoint one unit
+    // back from where it stood.
+    void moveOntoSeat(const Vector3& point);
 };
 
 // Published by the constructor.

@@ -40,6 +40,28 @@ public:
     virtual int toggledKeys(const char* /*name*/) { return 0; }
     // The game object hears of the object the player now controls.
     virtual void controlledObjectChanged(Item* /*object*/) {}
+
+    // Seats and beds. Hard point 133 of the item's model brought up to date (world position and
+    // its own turn about z); false when the model has none.
+    virtual bool seatPoint(Item* /*item*/, Vector3& /*point*/, float& /*turn*/) { return false; }
+    // Walks the avatar to the goal with the seat walk's done callback; false when no walk starts.
+    virtual bool walkAvatarTo(const Vector3& /*goal*/) { return false; }
+    // Ends the avatar's walk without its done callback.
+    virtual void cancelAvatarWalk() {}
+    // Turns the avatar to the heading (radians) by a turning process.
+    virtual void turnAvatarTo(float /*heading*/) {}
+    // Triggers the item with the value.
+    virtual void triggerItem(Item* /*item*/, int /*value*/) {}
+    // The game speed factor; the frame time restarted at ms.
+    virtual void setGameSpeed(int /*factor*/) {}
+    virtual void restartFrameTime(std::uint32_t /*ms*/) {}
+    // The world clock's day and time of day; false without a clock.
+    virtual bool worldTime(std::int32_t& /*day*/, std::uint32_t& /*time*/) { return false; }
+    virtual int currentMap() { return -1; }
+    // The heads-up bar's health and mana gain signals.
+    virtual void signalRestored() {}
+    // The nearest bed (base type 546) within 512 units of the item, in the fast area; null for none.
+    virtual Item* nearestBed(Item* /*from*/) { return nullptr; }
 };
 
 // The installed answers; a default instance while the game has installed none.

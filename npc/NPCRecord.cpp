@@ -392,6 +392,20 @@ void NPCRecord::hideEquipment()
         hideSlot(*this, slot);
 }
 
+bool NPCRecord::swapSlotModel(int slot, int appearance)
+{
+    Element* body = shownBody(*this);
+    if (slot < 0 || slot >= equipmentSlots || slot == quiverSlot || !getEquipped(slot) || !body)
+        return false;
+    const std::uint32_t instance = hangModel(*body, appearance, getHardPointNode(slot), 1.0f);
+    if (instance == 0)
+        return false;
+    hideSlot(*this, slot);
+    equipmentNodes[slot] = instance;
+    bodyModelChanged(getItem(), *body);
+    return true;
+}
+
 int NPCRecord::slotShownAs(std::uint32_t instance) const
 {
     for (int slot = 0; instance != 0 && slot < equipmentSlots; ++slot)

@@ -184,7 +184,7 @@ public:
     // What the equipping effects start outside the record. World effects answer their effect id
     // (0 for none) and are stopped by it; the torch process of a bearer is lit for a torch at a
     // node and put out (the record ends the process after). Null members take the defaults: the
-    // world-effect factory and the particle system; no torch process is made without one.
+    // world-effect factory, the particle system and the avatar's torch process.
     struct EquipEffectPort {
         std::uint32_t (*worldEffectAtItem)(int effect, Item* at, const float parameters[12]) = nullptr;
         std::uint32_t (*worldEffectAtPoint)(int effect, const Vector3& at, const float parameters[12]) = nullptr;
@@ -238,6 +238,9 @@ public:
     // running and hangs again the models of the magic node in the weapon hand.
     void forgetEquipEffect(int slot);
     void resumeEquipEffect(int slot, Item* item);
+    // Shows the model of another appearance for the slot's item in place of the one shown; false
+    // for the quiver, an empty slot, a body not shown or an appearance without a model.
+    bool swapSlotModel(int slot, int appearance);
     // The slot whose model on the body carries the attachment instance, -1 when none.
     int slotShownAs(std::uint32_t instance) const;
     // Where the models come from: a new element for an item's appearance (the caller takes its

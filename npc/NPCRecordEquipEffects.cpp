@@ -6,6 +6,7 @@
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
 #include "effects/WorldEffects.h"
+#include "npc/AvatarTorch.h"
 #include "npc/WeaponTable.h"
 #include "world/Item.h"
 #include "world/ItemProcess.h"
@@ -67,7 +68,19 @@ std::uint8_t* runningOf(const NPCRecord& record)
     return index >= 0 && index < NPCRecord::tableSize ? &runningEffects[static_cast<std::size_t>(index)] : nullptr;
 }
 
-const NPCRecord::EquipEffectPort defaultPort{factoryAtItem, factoryAtPoint, stopInParticleSystem, nullptr, nullptr};
+void lightAvatarTorch(Item* bearer, Item* torch, int node)
+{
+    (new AvatarTorch)->light(ItemHandle(bearer), ItemHandle(torch), node);
+}
+
+void putOutAvatarTorch(ItemProcess& process)
+{
+    if (auto* torch = dynamic_cast<AvatarTorch*>(&process))
+        torch->putOut();
+}
+
+const NPCRecord::EquipEffectPort defaultPort{factoryAtItem, factoryAtPoint, stopInParticleSystem, lightAvatarTorch,
+                                             putOutAvatarTorch};
 NPCRecord::EquipEffectPort port = defaultPort;
 
 // The effect type of the item's weapon row; -1 for an item without one. A lit torch that shows a
@@ -109,8 +122,8 @@ void NPCRecord::setEquipEffectPort(const EquipEffectPort& replacement)
     port.worldEffectAtPoint =
         replacement.worldEffectAtPoint ? replacement.worldEffectAtPoint : defaultPort.worldEffectAtPoint;
     port.stopWorldEffect = replacement.stopWorldEffect ? replacement.stopWorldEffect : defaultPort.stopWorldEffect;
-    port.lightTorch = replacement.lightTorch;
-    port.putOutTorch = replacement.putOutTorch;
+    port.lightTorch = replacement.lightTorch ? replacement.lightTorch : defaultPort.lightTorch;
+    port.putOutTorch = replacement.putOutTorch ? replacement.putOutTorch : defaultPort.putOutTorch;
 }
 
 bool NPCRecord::equipEffectRunning(int slot) const

@@ -97,15 +97,33 @@ float LightManager::distanceToTarget(const LightSource& light) const
 
 void LightManager::addLight(LightSource* light, std::uint32_t item, bool resetLit)
 {
-    if (!light || item == 0 || !hooks_.isLive || !hooks_.isLive(item))
+    if (!light || !attachToItem(*light, item))
         return;
-    light->holdItem(item);
-    light->flags |= LightSource::ItemAttached;
-    const Vector3& p = light->position;
+    insertSorted({light, distanceToTarget(*light), false}, resetLit);
+}
+
+bool LightManager::attachToItem(LightSource& light, std::uint32_t item) const
+{
+    if (item == 0 || !hooks_.isLive || !hooks_.isLive(item))
+        return false;
+    light.holdItem(item);
+    light.flags |= LightSource::ItemAttached;
+    const Vector3& p = light.position;
     if (std::trunc(p.x * 100.0f) == 0.0f && std::trunc(p.y * 100.0f) == 0.0f && std::trunc(p.z * 100.0f) == 0.0f &&
         hooks_.position)
-        light->position = hooks_.position(item) + light->offset;
-    insertSorted({light, distanceToTarget(*light), false}, resetLit);
+        light.position = hooks_.position(item) + light.offset;
+    return true;
+}
+
+void LightManager::adoptLight(LightSource* light, std::uint32_t item, bool resetLit)
+{
+    if (!light)
+        return;
+    if (!attachToItem(*light, item)) {
+        delete light;
+        return;
+    }
+    insertSorted({light, distanceToTarget(*light), true}, resetLit);
 }
 
 void LightManager::addFreeLight(LightSource* light, bool resetLit)

@@ -64,6 +64,9 @@ public:
     void applySettings(const LightingSettings& settings);
 
     void addLight(LightSource* light, std::uint32_t item, bool resetLit);
+    // As addLight, and the manager owns the light from then on: it is deleted when removed (or
+    // at once when refused).
+    void adoptLight(LightSource* light, std::uint32_t item, bool resetLit);
     void addFreeLight(LightSource* light, bool resetLit);
     void removeItemLight(std::uint32_t item, bool resetLit);
     void removeLightByColour(std::uint32_t item, int r, int g, int b, bool resetLit);
@@ -166,6 +169,8 @@ private:
     // Water state (0, 1, 2) and depth of the element for the lighting.
     int waterState(Element& element, float& level, float& depth) const;
     void insertSorted(LightListEntry entry, bool resetLit);
+    // Binds the light to a live item (placed at the item when it has no position); false otherwise.
+    bool attachToItem(LightSource& light, std::uint32_t item) const;
     bool eraseLight(std::list<LightListEntry>& list, std::list<LightListEntry>::iterator it, bool resetLit,
                     bool deleteLight);
     void markMesh(Mesh* mesh, bool resetLit, std::uint32_t flags);

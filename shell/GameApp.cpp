@@ -49,6 +49,7 @@
 #include "shell/GameActivityWorld.h"
 #include "shell/GameArrowWorld.h"
 #include "shell/GameAvatarCombat.h"
+#include "shell/GameAvatarMoveHooks.h"
 #include "shell/GameHumanoidHooks.h"
 #include "shell/GameCameraWorld.h"
 #include "scene/Element.h"
@@ -311,6 +312,7 @@ GameApp::GameApp()
     installCameraEffectHooks();
     installScriptedCameraHooks();
     installGameHumanoidHooks();
+    installGameAvatarMoveHooks();
     installGameArrowWorld();
     installGameActivityWorld();
     installGameAvatarCombat();

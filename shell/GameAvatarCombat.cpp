@@ -5,6 +5,7 @@
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
 #include "npc/AvatarCombatant.h"
+#include "npc/AvatarDeathProcess.h"
 #include "npc/AvatarControl.h"
 #include "creatures/humanoid/StatueFighterCombatant.h"
 #include "creatures/humanoid/TriggerOnAvatarCombatant.h"
@@ -16,6 +17,10 @@
 #include "scene/CameraController.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
+#include "shell/GameTime.h"
+#include "shell/GameViewGump.h"
+#include "ui/InterfaceBar.h"
+#include "ui/JournalBook.h"
 #include "world/ItemCreation.h"
 
 #include <array>
@@ -50,6 +55,39 @@ template <std::size_t... Index>
 constexpr std::array<AvatarPendingCallback, sizeof...(Index)> pendingEntries(std::index_sequence<Index...>)
 {
     return {&runPendingEntry<static_cast<int>(Index)>...};
+}
+
+InterfaceBar* hud()
+{
+    GameViewGump* view = gameViewGump();
+    return view ? view->interfaceBar : nullptr;
+}
+
+void installDeathServices()
+{
+    AvatarDeathServices& d = AvatarDeathProcess::services;
+    d.setCastLock = AvatarCombatant::services.setCastLock;
+    d.disableGameView = [] {
+        if (GameViewGump* view = gameViewGump()) {
+            view->closeContainerGumps();
+            view->setInputEnabled(0);
+        }
+    };
+    d.hideHud = [] {
+        if (InterfaceBar* bar = hud()) {
+            bar->setMode(2);
+            bar->showSlots(false);
+            bar->setShown(InterfaceBar::Breath, false);
+        }
+    };
+    d.frameTime = [] { return static_cast<std::int32_t>(frameStep); };
+    d.openJournal = [] {
+        InterfaceBar* bar = hud();
+        if (!bar || !bar->getElement(InterfaceBar::Journal))
+            return false;
+        openJournal(JournalBook::Journal);
+        return true;
+    };
 }
 
 } // namespace
@@ -121,4 +159,5 @@ void installGameAvatarCombat()
     s.createItemAt = [](int type, const Vector3& at, std::uint32_t flags) {
         return createItemOfType(type, WorldPoint(at), flags);
     };
+    installDeathServices();
 }

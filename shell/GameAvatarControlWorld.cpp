@@ -10,6 +10,18 @@
 #include "shell/GameSettings.h"
 #include "shell/GameViewGump.h"
 #include "shell/KeymapManager.h"
+#include "shell/GameTime.h"
+#include "shell/WorldClock.h"
+#include "npc/ActivityWorldQueries.h"
+#include "npc/NewPathfinder.h"
+#include "scene/Element.h"
+#include "ui/InterfaceBar.h"
+#include "usecode/MeshAttachPoint.h"
+#include "usecode/TriggerSystem.h"
+#include "usecode/TurnToAngleProcess.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
 
 namespace {
 
@@ -105,4 +117,97 @@ int GameAvatarControlWorld::toggledKeys(const char* name)
         if (binding.code != 0 && (win::getKeyState(binding.code & 0xFF) & 1))
             ++toggled;
     return toggled;
+}
+
+namespace {
+
+constexpr int SeatHardPoint = 133;
+constexpr int SeatWalkDone = 25;
+constexpr int BedBaseType = 546;
+constexpr std::uint32_t InFastArea = 0x10;
+
+} // namespace
+
+bool GameAvatarControlWorld::seatPoint(Item* item, Vector3& point, float& turn)
+{
+    if (Element* model = item ? item->getElement() : nullptr)
+        model->update();
+    MeshAttachPoint hardPoint(item, SeatHardPoint, 0);
+    if (!hardPoint.isValid())
+        return false;
+    point = hardPoint.getPosition();
+    turn = hardPoint.getTransform().getRotationZ();
+    return true;
+}
+
+bool GameAvatarControlWorld::walkAvatarTo(const Vector3& goal)
+{
+    PathRequest request;
+    request.npc = 0;
+    request.goalX = goal.x;
+    request.goalY = goal.y;
+    request.goalZ = goal.z;
+    request.flags = 1;
+    request.arrivalDistance = 50.0f;
+    request.doneCallback = SeatWalkDone;
+    request.searchBatch = 1;
+    request.searchBudget = 2000;
+    auto* walk = new NewPathfinder(request);
+    walk->makeActive();
+    return true;
+}
+
+void GameAvatarControlWorld::cancelAvatarWalk()
+{
+    NewPathfinder::cancelActive();
+}
+
+void GameAvatarControlWorld::turnAvatarTo(float heading)
+{
+    startTurnToAngle(0, nullptr, heading, nullptr, 0);
+}
+
+void GameAvatarControlWorld::triggerItem(Item* item, int value)
+{
+    if (triggerSystem)
+        triggerSystem->triggerItem(item, value, 0);
+}
+
+void GameAvatarControlWorld::setGameSpeed(int factor)
+{
+    gameSpeedFactor = factor;
+}
+
+void GameAvatarControlWorld::restartFrameTime(std::uint32_t ms)
+{
+    WorldClock::setFrameTime(ms);
+}
+
+bool GameAvatarControlWorld::worldTime(std::int32_t& day, std::uint32_t& time)
+{
+    if (!worldClock)
+        return false;
+    day = worldClock->clock.day;
+    time = worldClock->clock.timeOfDay;
+    return true;
+}
+
+int GameAvatarControlWorld::currentMap()
+{
+    return currentItemStore ? currentItemStore->getMapNumber() : -1;
+}
+
+void GameAvatarControlWorld::signalRestored()
+{
+    GameViewGump* view = gameViewGump();
+    if (view && view->interfaceBar) {
+        view->interfaceBar->signalHealthGain();
+        view->interfaceBar->signalManaGain();
+    }
+}
+
+Item* GameAvatarControlWorld::nearestBed(Item* from)
+{
+    Item* bed = findNearestItem(from, BedBaseType, 512, 256, 17, nullptr);
+    return bed && (bed->flags() & InFastArea) ? bed : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The game's answers to the avatar control: the camera controller's angles, the view state, the
-// game view's drag, the keyboard state, the settings and the key map.
+// game view's drag, the keyboard state, the settings and the key map; for seats and beds the
+// model's hard points, the avatar's walks and turns, triggers, game speed and the world clock.
 
 #include "npc/AvatarControlWorld.h"
 
@@ -17,6 +18,17 @@ public:
     int speedFactor() override;
     void registerCommand(const char* name, CommandHandler handler, int category) override;
     int toggledKeys(const char* name) override;
+    bool seatPoint(Item* item, Vector3& point, float& turn) override;
+    bool walkAvatarTo(const Vector3& goal) override;
+    void cancelAvatarWalk() override;
+    void turnAvatarTo(float heading) override;
+    void triggerItem(Item* item, int value) override;
+    void setGameSpeed(int factor) override;
+    void restartFrameTime(std::uint32_t ms) override;
+    bool worldTime(std::int32_t& day, std::uint32_t& time) override;
+    int currentMap() override;
+    void signalRestored() override;
+    Item* nearestBed(Item* from) override;
 
     static GameAvatarControlWorld& instance();
 };

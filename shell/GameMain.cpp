@@ -19,7 +19,6 @@
 #include "core/window/KRVApplication.h"
 #include "Gumps/Gump.h"
 #include "motion/animation/QOAnimCon.h"
-#include "npc/AvatarStatsFile.h"
 #include "npc/NPCDataManager.h"
 #include "platform/win/FatalSignals.h"
 #include "platform/win/FileSystem.h"
@@ -32,6 +31,7 @@
 #include "platform/win/Window.h"
 #include "scene/BitmapManager.h"
 #include "shell/FrameUpdate.h"
+#include "shell/CharacterFile.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "shell/GameSetup.h"
@@ -232,7 +232,11 @@ void restartSoundManager()
 
 bool initGame()
 {
-    if (std::strlen(gameSettings.start.value) > 5 && loadAvatarStatsFile(gameSettings.start.value)) {
+    if (std::strlen(gameSettings.start.value) > 5 &&
+        loadCharacterFile(gameSettings.start.value, [] {
+            if (soundSwitch && gameApp && soundManager)
+                restartSoundManager();
+        })) {
         ownedGameApp = gameApp;
         return true;
     }

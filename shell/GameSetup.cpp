@@ -25,6 +25,7 @@
 #include "motion/physics/GlobalPhysics.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/SelectionManager.h"
+#include "npc/AvatarControl.h"
 #include "npc/ActivityScheduleTable.h"
 #include "creatures/Movesys.h"
 #include "npc/CombatSystem.h"
@@ -281,6 +282,7 @@ bool GameSetup::createManagers()
     // Contact and footstep markers of movement animations reach that controller.
     QOMovementCon::registerFrameCallbacks();
     registerCombatantCallbacks();
+    AvatarControl::registerFrameCallbacks();
     Spell::registerCallbacks();
     Spell::setViewSource([]() -> WorldView* { return gameApp ? gameApp->worldView : nullptr; });
     registerSpellClasses();

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "creatures/AvatarAnimCon.h"
+#include "creatures/AvatarMovementCon.h"
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/humanoid/BruteMoveCon.h"
 #include "creatures/humanoid/GoblinMovementController.h"
@@ -9,6 +11,7 @@
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/humanoid/SkeletonReform.h"
 #include "creatures/NPCMovementController.h"
+#include "creatures/ShipMovementController.h"
 #include "effects/Poof.h"
 #include "magic/spells/BlowItems.h"
 #include "magic/spells/SpellArmageddon.h"
@@ -36,6 +39,7 @@
 #include "motion/supports/NewFloatingLanthorn.h"
 #include "npc/ActivityMakers.h"
 #include "npc/ArrowProjectile.h"
+#include "npc/AvatarTorch.h"
 #include "npc/NewPathfinder.h"
 #include "usecode/AutomaticDoorTimer.h"
 #include "usecode/BeeLinePathFind.h"
@@ -310,6 +314,10 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[BruteMoveCon::ProcType] = []() -> Process* { return new BruteMoveCon; };
     table[GoblinMovementController::ProcType] = []() -> Process* { return new GoblinMovementController; };
     table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };
+    table[ShipMovementController::ProcType] = []() -> Process* { return new ShipMovementController; };
+    table[AvatarMovementCon::ProcType] = []() -> Process* { return new AvatarMovementCon; };
+    table[AvatarAnimCon::ProcType] = []() -> Process* { return new AvatarAnimCon; };
+    table[AvatarTorch::ProcType] = []() -> Process* { return new AvatarTorch; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

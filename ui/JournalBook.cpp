@@ -1,5 +1,7 @@
 #include "ui/JournalBook.h"
 
+#include "npc/AvatarDeathProcess.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -589,6 +591,8 @@ JournalBook* openJournal(int bookKind, int mode)
     if (!top)
         return nullptr;
     currentBook = new JournalBook(top, bookKind, mode);
+    // A book opening ends the avatar's death sequence.
+    AvatarDeathProcess::endCurrent();
     return currentBook;
 }
 

@@ -10,6 +10,7 @@
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/SupportUsecodeHandlers.h"
 #include "usecode/PotionUsecode.h"
+#include "usecode/SeatUsecode.h"
 #include "usecode/VehicleUsecodeHandlers.h"
 #include "usecode/WaterUsecode.h"
 #include "usecode/WeatherItemHandlers.h"
@@ -72,6 +73,9 @@ const Row itemUsecodeTable[] = {
     {881, usecodeEvent::Use, 0, useDrySource},
     {539, usecodeEvent::Drop, 0, dropFinishingIngredient},
     {540, usecodeEvent::Drop, 0, dropFinishingIngredient},
+    {551, usecodeEvent::Use, 0, useChair},
+    {1981, usecodeEvent::Use, 0, useChair},
+    {546, usecodeEvent::Use, 0, useBed},
     end,
 };
 

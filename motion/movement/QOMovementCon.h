@@ -142,7 +142,7 @@ public:
     virtual void turnPitch(float dt);
     virtual void turnRoll(float dt);
 
-    void setCylinder(float radius, float height);
+    virtual void setCylinder(float radius, float height);
     // The scaled cylinder.
     void getCylinder(float& radius, float& height) const
     {
@@ -318,7 +318,7 @@ public:
     void setFootstepSkip(int n) { footstepSkip_ = n; }
     // Max Step Height (unscaled) and the steepest walkable slope angle (radians).
     float stepHeight() const { return maxStep_; }
-    void setStepHeight(float h) { maxStep_ = h; }
+    void setStepHeight(float height) { maxStep_ = height; }
     float slopeLimit() const { return slideAngle_; }
     int footstepSkip() const { return footstepSkip_; }
 

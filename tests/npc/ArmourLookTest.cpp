@@ -10,6 +10,8 @@
 
 #include "core/RegistryManager.h"
 #include "core/SaveStream.h"
+#include "platform/win/Profile.h"
+#include "tests/support/TempDir.h"
 #include "npc/NPCDataManager.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
@@ -207,5 +209,33 @@ TEST(ArmourDefence, TheWornSetsAddTheirDefenceAndADrawStaysWithinTheMaxima)
     EXPECT_EQ(getBestArmourTotal(), 75);
     // Without the avatar's combatant the shield gives nothing.
     EXPECT_EQ(getShieldDefence(0), 0);
+    wornArmourSets = saved;
+}
+
+TEST(ArmourDefence, DefenseDataWritesDecimalRangesAndReadsThemBack)
+{
+    testsupport::TempDir folder;
+    const std::string original = folder.file("original.ini");
+    const std::string edited = folder.file("edited.ini");
+    ASSERT_TRUE(saveDefenseData(original.c_str()));
+    // Every row is written as two decimals, a zero minimum included.
+    char value[32] = {};
+    win::getPrivateProfileString("DefenseData", "4_6", "", value, sizeof value, original.c_str());
+    EXPECT_STREQ(value, "0,25");
+    win::getPrivateProfileString("DefenseData", "0_0", "", value, sizeof value, original.c_str());
+    EXPECT_STREQ(value, "0,0");
+
+    // A range read back is drawn from; a missing row reads as none and a number past a byte is cut
+    // to 255.
+    const std::array<int, ArmourPieces> saved = wornArmourSets;
+    ASSERT_TRUE(win::writePrivateProfileString("DefenseData", "4_6", "20,25", edited.c_str()));
+    ASSERT_TRUE(win::writePrivateProfileString("DefenseData", "0_6", "3,900", edited.c_str()));
+    loadDefenseData(edited.c_str());
+    wornArmourSets = {6, 6, 6, 6, 6, 6};
+    EXPECT_EQ(getArmourDefence(0), 25 + 255);
+    for (int draw = 0; draw < 20; ++draw)
+        EXPECT_GE(getArmourDefence(1), 20 + 3);
+    loadDefenseData(original.c_str());
+    EXPECT_EQ(getArmourDefence(0), 75);
     wornArmourSets = saved;
 }

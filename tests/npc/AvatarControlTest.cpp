@@ -104,6 +104,45 @@ struct FakeWorld : AvatarControlWorld {
     int speedFactor() override { return factor; }
     void registerCommand(const char* name, CommandHandler handler, int) override { commands[name] = handler; }
     int toggledKeys(const char*) override { return toggled; }
+
+    // Seats and beds.
+    Vector3 hardPoint{1100.0f, 1000.0f, 0.0f};
+    std::vector<Vector3> walks;
+    int walksCancelled = 0;
+    std::vector<float> turns;
+    std::vector<std::pair<Item*, int>> triggers;
+    int gameSpeed = 1;
+    std::vector<std::uint32_t> frameRestarts;
+    std::int32_t day = 0;
+    std::uint32_t time = 0;
+    int map = 9;
+    int restoredSignals = 0;
+    Item* bed = nullptr;
+    bool seatPoint(Item*, Vector3& point, float& turn) override
+    {
+        point = hardPoint;
+        turn = 0.0f;
+        return true;
+    }
+    bool walkAvatarTo(const Vector3& goal) override
+    {
+        walks.push_back(goal);
+        return true;
+    }
+    void cancelAvatarWalk() override { ++walksCancelled; }
+    void turnAvatarTo(float heading) override { turns.push_back(heading); }
+    void triggerItem(Item* item, int value) override { triggers.emplace_back(item, value); }
+    void setGameSpeed(int factor) override { gameSpeed = factor; }
+    void restartFrameTime(std::uint32_t ms) override { frameRestarts.push_back(ms); }
+    bool worldTime(std::int32_t& d, std::uint32_t& t) override
+    {
+        d = day;
+        t = time;
+        return true;
+    }
+    int currentMap() override { return map; }
+    void signalRestored() override { ++restoredSignals; }
+    Item* nearestBed(Item*) override { return bed; }
 };
 
 RecordingCon* avatarCon = nullptr;
@@ -511,3 +550,157 @@ TEST_F(AvatarControlTest, TheLeftButtonAttacksInCombatWithTheModifiersCappedByTh
     EXPECT_TRUE(frame().empty());
 }
 
+
+namespace {
+
+constexpr int ChairType = 551;
+constexpr std::uint32_t DayUnits = 12960000;
+
+} // namespace
+
+TEST_F(AvatarControlTest, ASeatIsWalkedToSatOnAndLeftAgainByAClick)
+{
+    Item* chair = makeItem(ChairType, 1100, 1000);
+    ASSERT_NE(chair, nullptr);
+    const float step = con->stepHeight();
+    control.takeSeat(chair);
+    EXPECT_EQ(control.seatState, AvatarControl::WalkingThere);
+    EXPECT_TRUE(chair->flags() & 0x4000);
+    EXPECT_EQ(chair->getProperty(88), 1);
+    EXPECT_FLOAT_EQ(con->stepHeight(), 15.0f);
+    ASSERT_EQ(world.walks.size(), 1u);
+    EXPECT_FLOAT_EQ(world.walks[0].x, 1100.0f);
+    // A chair in use ignores another use; movement input waits meanwhile.
+    control.takeSeat(chair);
+    EXPECT_EQ(world.walks.size(), 1u);
+    key("forward", true);
+    EXPECT_TRUE(frame().empty());
+    key("forward", false);
+
+    // The walk arrives: the avatar turns its back to the chair, then sits once it stands still.
+    npcTable[0].positionX = 1090;
+    npcTable[0].positionY = 1000;
+    npcTable[0].flags |= NPCFlag::TravelEnded;
+    control.onSeatWalkEnded();
+    EXPECT_EQ(control.seatState, AvatarControl::Arrived);
+    ASSERT_EQ(world.turns.size(), 1u);
+    EXPECT_NEAR(world.turns[0], 3.14159265f / 2.0f, 1e-4f);
+    control.update(20);
+    EXPECT_EQ(control.seatState, AvatarControl::Seated);
+    ASSERT_EQ(world.triggers.size(), 1u);
+    EXPECT_EQ(world.triggers[0], std::make_pair(chair, 1));
+
+    // A question does not stand it up; a click does, and the seat is free 1500 ms later.
+    EXPECT_TRUE(control.getUp(false));
+    EXPECT_EQ(control.seatState, AvatarControl::Seated);
+    EXPECT_TRUE(control.getUp(true));
+    EXPECT_EQ(control.seatState, AvatarControl::GettingUp);
+    for (int n = 0; n < 75; ++n)
+        control.update(20);
+    EXPECT_EQ(control.seatState, AvatarControl::GettingUp);
+    control.update(20);
+    EXPECT_EQ(control.seatState, AvatarControl::NoSeat);
+    EXPECT_FALSE(chair->flags() & 0x4000);
+    EXPECT_EQ(chair->getProperty(88), 0);
+    EXPECT_FLOAT_EQ(con->stepHeight(), step);
+    EXPECT_FALSE(control.getUp(true));
+}
+
+TEST_F(AvatarControlTest, AWalkEndingAwayFromTheSeatFreesIt)
+{
+    struct Case {
+        std::int32_t x;
+        std::int32_t z;
+        bool bed;
+        bool arrives;
+    };
+    for (const Case c : {Case{1064, 0, false, false}, Case{1066, 0, false, true}, Case{1100, 17, false, false},
+                         Case{1051, 0, true, true}, Case{1049, 0, true, false}}) {
+        Item* seat = makeItem(c.bed ? 546 : ChairType, 1100, 1000);
+        c.bed ? control.goToBed(seat) : control.takeSeat(seat);
+        npcTable[0].positionX = c.x;
+        npcTable[0].positionY = 1000;
+        npcTable[0].positionZ = c.z;
+        npcTable[0].flags |= NPCFlag::TravelEnded;
+        control.onSeatWalkEnded();
+        const std::int32_t state = c.bed ? control.bedState : control.seatState;
+        EXPECT_EQ(state, c.arrives ? AvatarControl::Arrived : AvatarControl::NoSeat) << c.x << " " << c.bed;
+        EXPECT_EQ((seat->flags() & 0x4000) != 0, c.arrives) << c.x;
+        control.getUp(true);
+    }
+}
+
+TEST_F(AvatarControlTest, SleepOnMap9RestoresOnceAGameDayAfterEightHours)
+{
+    Item* bed = makeItem(546, 1100, 1000);
+    auto lieDown = [&] {
+        control.goToBed(bed);
+        npcTable[0].positionX = 1100;
+        npcTable[0].positionY = 1000;
+        control.onSeatWalkEnded();
+        runFrames(*con, 50);   // the last getting-up walk ends
+        control.update(20);
+        ASSERT_EQ(control.bedState, AvatarControl::Seated);
+    };
+    auto standUp = [&] {
+        control.getUp(true);
+        for (int n = 0; n < 80; ++n)
+            control.update(20);
+        ASSERT_EQ(control.bedState, AvatarControl::NoSeat);
+    };
+    npcTable[0].maxHitPoints = 100;
+    npcTable[0].maxMana = 40;
+    struct Step {
+        std::int32_t day;        // when the avatar lies down
+        std::uint32_t hours;    // slept
+        int map;
+        bool restores;
+    };
+    // The first sleep of a game restores only past the first day; a second within a day of the
+    // last restoration restores nothing; elsewhere than map 9 nothing is restored.
+    const Step steps[] = {
+        {0, 9, 9, false}, {1, 7, 9, false}, {1, 9, 9, true}, {1, 14, 9, false}, {3, 9, 4, false}, {3, 9, 9, true},
+    };
+    for (const Step& s : steps) {
+        world.map = s.map;
+        world.day = s.day;
+        world.time = 100;
+        npcTable[0].hitPoints = 10;
+        npcTable[0].mana = 1;
+        world.restoredSignals = 0;
+        lieDown();
+        EXPECT_EQ(world.gameSpeed, 200);
+        world.time = 100 + s.hours * 540000;
+        if (world.time >= DayUnits) {
+            world.time -= DayUnits;
+            ++world.day;
+        }
+        control.update(20);
+        control.update(20);
+        EXPECT_EQ(npcTable[0].hitPoints, s.restores ? 100 : 10) << s.day << " " << s.hours;
+        EXPECT_EQ(npcTable[0].mana, s.restores ? 40 : 1);
+        EXPECT_EQ(world.restoredSignals, s.restores ? 1 : 0);
+        standUp();
+        EXPECT_EQ(world.gameSpeed, 1);
+        EXPECT_EQ(world.frameRestarts.back(), 66u);
+    }
+}
+
+TEST_F(AvatarControlTest, EndingTheGameWhileLyingGivesTimeItsNormalSpeed)
+{
+    Item* bed = makeItem(546, 1100, 1000);
+    world.bed = bed;
+    control.lieInNearestBed();
+    EXPECT_EQ(control.bedState, AvatarControl::Seated);
+    EXPECT_TRUE(bed->flags() & 0x4000);
+    world.gameSpeed = 200;
+    control.shutdown();
+    EXPECT_EQ(control.bedState, AvatarControl::NoSeat);
+    EXPECT_EQ(world.gameSpeed, 1);
+    world.gameSpeed = 200;
+    control.setControlledObject(avatar);
+    control.goToBed(makeItem(546, 1200, 1000));
+    ASSERT_EQ(control.bedState, AvatarControl::WalkingThere);
+    control.init();
+    EXPECT_EQ(world.gameSpeed, 1);
+}

@@ -12,6 +12,7 @@
 #include "npc/AvatarControl.h"
 #include "npc/NPCRecord.h"
 #include "motion/animation/QOAnimCon.h"
+#include "creatures/AvatarMovementCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
@@ -226,6 +227,8 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             return frame < 600;
         switch (phase) {
         case 0: {
+            // The avatar stands still meanwhile: no idle fidget moves the hand under the pointer.
+            controller->setAbilities(controller->abilities() & ~AvatarMovementCon::IdleVariations);
             // The weapon goes into the hand as a drawn weapon stands there.
             sword = createItemOfType(swordType, WorldPoint(avatar->getWorldPosition().x + 60, avatar->getWorldPosition().y, avatar->getWorldPosition().z), Item::flagSolid);
             if (!sword.get())

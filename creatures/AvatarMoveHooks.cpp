@@ -1,0 +1,7 @@
+#include "creatures/AvatarMoveHooks.h"
+
+AvatarMoveHooks& AvatarMoveHooks::get()
+{
+    static AvatarMoveHooks hooks;
+    return hooks;
+}

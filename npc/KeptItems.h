@@ -1,0 +1,10 @@
+#pragma once
+// Items held for the avatar inside another item (marked with item property 10) go back into a
+// receiver's inventory: bags first, then the backpack and the tool belt, then into bags, making
+// room with up to two new bags; whatever still does not fit is dropped beside the receiver.
+
+class Item;
+class ItemDragHost;
+
+// The inventory is the host's: its backpack, its tool belt and the bags of its avatar item.
+void returnKeptItems(Item* holder, Item* receiver, ItemDragHost& host);

@@ -1,0 +1,116 @@
+#include "shell/CharacterFile.h"
+
+#include "platform/win/Profile.h"
+#include "talk/GlobalFlags.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t UnitsPerMinute = 9000;
+constexpr std::uint32_t UnitsPerHour = 540000;
+constexpr int Limit16 = 0xFFFF;
+
+class Reader {
+public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    int integer(std::string_view section, std::string_view key, int fallback = 0) const
+    {
+        const auto value = win::findProfileValue(text_, section, key);
+        return value ? static_cast<int>(win::parseProfileInt(*value)) : fallback;
+    }
+    // "type,property,value"; a missing key or a type of 0 is no item.
+    CharacterItem item(std::string_view section, std::string_view key) const
+    {
+        CharacterItem result;
+        const auto value = win::findProfileValue(text_, section, key);
+        if (!value)
+            return result;
+        std::string_view rest = *value;
+        int* fields[] = {&result.type, &result.property, &result.value};
+        for (int* field : fields) {
+            const std::size_t comma = rest.find(',');
+            *field = static_cast<int>(win::parseProfileInt(rest.substr(0, comma)));
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+        if (result.type <= 0 || result.type > Limit16)
+            result = CharacterItem{};
+        return result;
+    }
+
+private:
+    std::string_view text_;
+};
+
+int level(int value)
+{
+    return std::clamp(value, 0, 3);
+}
+
+// Hit points and mana are 16-bit in the record: a larger value is the largest, a negative one none.
+int points(int value)
+{
+    return std::clamp(value, 0, Limit16);
+}
+
+} // namespace
+
+std::uint32_t CharacterFile::timeOfDay() const
+{
+    const int clamped = std::clamp(time, 0, 2359);
+    return static_cast<std::uint32_t>(clamped % 100) * UnitsPerMinute +
+           static_cast<std::uint32_t>(clamped / 100) * UnitsPerHour;
+}
+
+bool parseCharacterFile(std::string_view text, CharacterFile& file)
+{
+    const Reader in(text);
+    if (in.integer("Init", "Version") != CharacterFile::Version)
+        return false;
+    CharacterFile f;
+    f.map = in.integer("Init", "Map", 9);
+    f.x = in.integer("Init", "X");
+    f.y = in.integer("Init", "Y");
+    f.z = in.integer("Init", "Z");
+    f.yaw = in.integer("Init", "Yaw");
+    f.day = in.integer("Init", "Day");
+    f.time = in.integer("Init", "Time");
+    f.strength = level(in.integer("Init", "Strength"));
+    f.dexterity = level(in.integer("Init", "Dexterity"));
+    f.intelligence = level(in.integer("Init", "Intelligence"));
+    f.currentHp = points(in.integer("Init", "CurrentHP"));
+    f.maxHp = points(in.integer("Init", "MaxHP"));
+    f.currentMana = points(in.integer("Init", "CurrentMana"));
+    f.maxMana = points(in.integer("Init", "MaxMana"));
+    static constexpr const char* levelKeys[] = {"FistLevel", "OneHandedLevel", "TwoHandedLevel", "StaffLevel",
+                                                "RangedLevel"};
+    for (std::size_t n = 0; n < f.weaponLevels.size(); ++n)
+        f.weaponLevels[n] = level(in.integer("Init", levelKeys[n]));
+    f.gold = std::max(0, in.integer("Init", "Gold"));
+    f.arrows = std::max(0, in.integer("Init", "Arrows"));
+    for (int n = 0; n < CharacterFile::FlagCount; ++n)
+        if (const char* name = GlobalFlags::name(n))
+            f.flags[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(in.integer("Flags", name));
+    for (int n = 0; n < CharacterFile::BackpackSlots; ++n)
+        f.backpack[static_cast<std::size_t>(n)] = in.item("Backpack", "Slot" + std::to_string(n));
+    for (int n = 0; n < CharacterFile::ToolbeltSlots; ++n)
+        f.toolbelt[static_cast<std::size_t>(n)] = in.item("Toolbelt", "Slot" + std::to_string(n));
+    static constexpr const char* armourKeys[] = {"Helmet", "Gauntlets", "Grieves", "Vambraces", "Chest", "Boots"};
+    for (std::size_t n = 0; n < f.armour.size(); ++n) {
+        // A set the table does not have is no armour.
+        const int set = in.integer("Armor", armourKeys[n]);
+        f.armour[n] = set >= 0 && set < CharacterFile::ArmourSets ? set : 0;
+    }
+    static constexpr const char* interfaceKeys[] = {"Compass", "Backpack", "Toolbelt", "Journal",
+                                                    "Spellbook", "HealthBar", "ManaBar"};
+    for (std::size_t n = 0; n < f.interface.size(); ++n)
+        f.interface[n] = in.integer("Interface", interfaceKeys[n]) != 0;
+    f.hudMode = std::clamp(in.integer("Interface", "State"), 0, 2);
+    file = f;
+    return true;
+}

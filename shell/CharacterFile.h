@@ -1,0 +1,62 @@
+#pragma once
+// A character file: an INI text that starts play at a chosen place and time with a prepared
+// avatar (position, statistics, weapon levels, inventory, armour, story flags, heads-up bar). The
+// reader parses the text alone, so tests and the fuzzer call it directly; loadCharacterFile
+// builds the game from a parsed file.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+struct CharacterItem {
+    int type = 0;       // 0: no item
+    int property = 0;   // set only when both property and value are not 0
+    int value = 0;
+};
+
+struct CharacterFile {
+    static constexpr int Version = 100;
+    static constexpr int BackpackSlots = 20;
+    static constexpr int BackpackColumns = 5;
+    static constexpr int ToolbeltSlots = 12;
+    static constexpr int FlagCount = 480;
+    static constexpr int ArmourPieces = 6;
+    static constexpr int ArmourSets = 12;
+    static constexpr int InterfaceElements = 7;
+    // Heads-up bar elements of the "Interface" keys, in key order.
+    static constexpr int interfaceElement[InterfaceElements] = {5, 6, 9, 8, 7, 0, 1};
+
+    int map = 9;
+    int x = 0, y = 0, z = 0;
+    int yaw = 0;              // degrees
+    int day = 0;
+    int time = 0;             // hours x 100 + minutes
+    int strength = 0, dexterity = 0, intelligence = 0;   // 0..3
+    // 0 leaves a new game's value; otherwise 1..65535.
+    int currentHp = 0, maxHp = 0, currentMana = 0, maxMana = 0;
+    std::array<int, 5> weaponLevels{};   // fists, one-handed, two-handed, staff, ranged; 0..3
+    int gold = 0;
+    int arrows = 0;
+    std::array<std::uint8_t, FlagCount> flags{};
+    std::array<CharacterItem, BackpackSlots> backpack{};
+    std::array<CharacterItem, ToolbeltSlots> toolbelt{};
+    // Helmet, gauntlets, greaves, vambraces, chest, boots; 0..11.
+    std::array<int, ArmourPieces> armour{};
+    std::array<bool, InterfaceElements> interface{};
+    int hudMode = 0;          // 0..2
+
+    // The time of day in world-clock units.
+    std::uint32_t timeOfDay() const;
+    // Backpack slot n's place in the grid.
+    static int backpackRow(int slot) { return slot / BackpackColumns; }
+    static int backpackColumn(int slot) { return slot % BackpackColumns; }
+};
+
+// Reads the text into file; false (file untouched) unless "Init"/"Version" is 100.
+bool parseCharacterFile(std::string_view text, CharacterFile& file);
+
+// Builds the game from the character file of that name in the game folder: true when the game
+// object was made and started from it (restartSound, when given, restarts the sound system on the
+// game window before the world starts); false (nothing left behind) for a missing or refused file
+// or a game object that failed to start.
+bool loadCharacterFile(const char* name, void (*restartSound)());

@@ -1,0 +1,66 @@
+// The avatar in the game: started from the sample character file beside the hollow prowler (its
+// story flags set as the game starts), it draws its weapon, locks the prowler and attacks with the
+// left button in the view.
+
+#include "platform/win/Profile.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+#include "tools/SampleTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+constexpr int Prowler = 291;
+
+} // namespace
+
+TEST(AvatarFightGame, TheCharacterFileStartsAFightAndTheLeftButtonAttacks)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    ASSERT_TRUE(std::filesystem::is_regular_file(game.file("sample-fight.ini")));
+    // The key map: "f" draws the weapon (enter_combat), "t" locks (target_lock).
+    SampleTexts texts;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    ASSERT_TRUE(texts.write(game.path(), error)) << error;
+    const std::string options =
+        win::setProfileValue(testsupport::readWholeFile(game.file("options.ini")), "Game", "Start", "sample-fight.ini");
+    // Draw ("f"), lock the prowler ("t"), then attack with the left button in the middle of the view.
+    std::string script = "0 wait combat: NPC " + std::to_string(Prowler) + " targets NPC 0\n"
+                         "0 WM_KEYDOWN 0x46 0x00210001\n"
+                         "0 WM_KEYUP 0x46 0xC0210001\n"
+                         "0 wait combat: avatar weapon drawn\n"
+                         "0 WM_KEYDOWN 0x54 0x00140001\n"
+                         "0 WM_KEYUP 0x54 0xC0140001\n"
+                         "0 wait combat: lock NPC " + std::to_string(Prowler) + "\n";
+    script += "0 WM_LBUTTONDOWN 1 0x00F00140\n"
+              "0 wait avatar: attack\n"
+              "0 WM_LBUTTONUP 0 0x00F00140\n";
+    script += "0 quit\n";
+    std::string log;
+    const int exitCode = testsupport::runStagedQ7(game, options.c_str(), script, log);
+    ASSERT_EQ(exitCode, 0) << log;
+    EXPECT_NE(log.find("flag: 0 0 -> 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("flag: 24 0 -> 1\n"), std::string::npos) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("avatar: attack \\d\\n"))) << log;
+}
+
+TEST(AvatarFightGame, InTheDeepPondTheAvatarDrowns)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    ASSERT_TRUE(std::filesystem::is_regular_file(game.file("sample-pond.ini")));
+    const std::string options = win::setProfileValue("", "Game", "Start", "sample-pond.ini");
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(), "0 wait damage: NPC 0 by -1\n0 quit\n", log), 0) << log;
+    EXPECT_NE(log.find("Map 9 loaded"), std::string::npos) << log;
+    // Without input: breath runs out under 2000 units of water and the deep water drowns by 20.
+    EXPECT_NE(log.find("damage: NPC 0 by -1 20\n"), std::string::npos) << log;
+}
