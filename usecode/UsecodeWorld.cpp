@@ -1,5 +1,6 @@
 #include "usecode/UsecodeWorld.h"
 
+#include "motion/movement/QOMovementCon.h"
 #include "npc/AvatarControl.h"
 #include "usecode/ItemMotion.h"
 #include "world/Item.h"
@@ -83,6 +84,26 @@ bool UsecodeWorld::standsOn(const Item*, Item*)
 bool UsecodeWorld::segmentMeets(Item*, const Vector3&, const Vector3&)
 {
     return false;
+}
+
+bool UsecodeWorld::lowerByOne(Item* item)
+{
+    constexpr int npcTypes = 512;
+    if (!item)
+        return false;
+    if (item->type() < npcTypes) {
+        if (QOMovementCon* controller = QOMovementCon::controllerOf(ItemHandle(item)))
+            return controller->teleport(controller->getPositionRef() - Vector3(0.0f, 0.0f, 1.0f),
+                                        controller->getYaw(), 0.0f, false);
+    }
+    WorldPoint lower = position(item);
+    lower.z = static_cast<std::int16_t>(lower.z - 1);
+    return ItemHandle(item).moveTo(lower, false);
+}
+
+void UsecodeWorld::rebuildPhysicsBody(Item* item)
+{
+    ItemHandle(item).rebuildPhysicsBody(false);
 }
 
 Item* UsecodeWorld::findItemWithTag(int, int, int)

@@ -167,6 +167,11 @@ public:
     virtual bool standsOn(const Item* item, Item* base);
     // Whether body's collision shape meets the segment from a to b.
     virtual bool segmentMeets(Item* body, const Vector3& a, const Vector3& b);
+    // Lowers the item by one unit: an NPC (type below 512) with a movement controller through the
+    // controller with its own heading, any other item moved without a fit test. False when refused.
+    virtual bool lowerByOne(Item* item);
+    // The item's collision body made again from its model's present shape.
+    virtual void rebuildPhysicsBody(Item* item);
 };
 
 // The installed world; null while none is.

@@ -210,6 +210,19 @@ public:
         return std::find(meetsSegment.begin(), meetsSegment.end(), body) != meetsSegment.end();
     }
 
+    // Lowering goes one unit down unless the lower point is blocked; body rebuilds are counted.
+    bool lowerByOne(Item* item) override
+    {
+        WorldPoint lower = state(item).position;
+        lower.z = static_cast<std::int16_t>(lower.z - 1);
+        if (isBlocked(lower))
+            return false;
+        state(item).position = lower;
+        return true;
+    }
+    int bodyRebuilds = 0;
+    void rebuildPhysicsBody(Item*) override { ++bodyRebuilds; }
+
     // ItemHandleStore
     int getMapNumber() const override { return map; }
     std::uint32_t getHandleRow(const Item* item) const override;
