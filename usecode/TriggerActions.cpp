@@ -4,10 +4,13 @@
 #include "core/Random.h"
 #include "npc/NPCRecord.h"
 #include "talk/ConversationEntryState.h"
+#include "usecode/AbsItemMover.h"
 #include "usecode/AppearDisappear.h"
+#include "usecode/FloatingItem.h"
 #include "usecode/ItemMover.h"
 #include "usecode/ItemTranslucency.h"
 #include "usecode/ItemTurner.h"
+#include "usecode/PathEggFollower.h"
 #include "usecode/TriggerItemActions.h"
 #include "usecode/TriggerRun.h"
 #include "usecode/TriggerSystem.h"
@@ -354,8 +357,18 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
     case 89:
         spell(system, *world, opcode, op, target);
         return;
-    case 46: case 56: case 57: case 61: case 64:
-    case 74: case 84: case 85: case 86: case 93:
+    case 46:
+    case 84:
+        new AbsItemMover(static_cast<std::uint32_t>(op), target, opcode == 84);
+        return;
+    case 56:
+        new FloatingItem(static_cast<std::uint32_t>(op), target);
+        return;
+    case 57:
+        new PathEggFollower(static_cast<std::uint32_t>(op), target);
+        return;
+    case 61: case 64:
+    case 74: case 85: case 86: case 93:
         reportOnce(opcode, "not built yet: ignored");
         return;
     default:
