@@ -25,6 +25,7 @@
 #include "talk/GlobalFlags.h"
 #include "ui/BookPlaces.h"
 #include "ui/InterfaceBar.h"
+#include "usecode/HintManager.h"
 #include "world/GameMapTable.h"
 #include "world/fastarea/FastArea.h"
 
@@ -284,7 +285,26 @@ SaveBlocks SaveBlocks::game()
     game.physics = {savePhysics, loadPhysics};
     game.movingSupports = {[] { MovingSupport::saveAll(); }, [] { return MovingSupport::loadAll(); }};
     game.highways = empty;
-    game.hints = empty;
+    // Without a hint manager an empty list stands in.
+    game.hints = {
+        [] {
+            if (::hintManager) {
+                if (!::hintManager->save(SaveStream::current))
+                    SaveStream::error = true;
+                return;
+            }
+            SaveStream::writeU32(HintManager::recordVersion);
+            SaveStream::writeU32(0);
+            writeZeros(4 * 4);
+        },
+        [] {
+            if (::hintManager)
+                return ::hintManager->load(SaveStream::current);
+            std::uint32_t version = 0, count = 0;
+            return SaveStream::readU32(version) && version == HintManager::recordVersion
+                && SaveStream::readU32(count) && count == 0 && skipBytes(4 * 4);
+        },
+    };
     // Without a combat system an empty block (no combatants, no music) stands in.
     game.combat = {
         [] {

@@ -7,6 +7,7 @@
 #include "usecode/AbsItemMover.h"
 #include "usecode/AppearDisappear.h"
 #include "usecode/FloatingItem.h"
+#include "usecode/HintManager.h"
 #include "usecode/ItemMover.h"
 #include "usecode/ItemTranslucency.h"
 #include "usecode/ItemTurner.h"
@@ -30,6 +31,7 @@ constexpr std::uint32_t disappearedFlags = 0x40100;
 constexpr int markerRadius = 1280;
 constexpr int counterProperty = 60;
 constexpr int translucencyProperty = 32;
+constexpr int hintProperty = 83;
 
 bool disappeared(const Item* item)
 {
@@ -231,6 +233,8 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
             return;
         }
         world->setProperty(target, properties[selector], op >> 4);
+        if (properties[selector] == hintProperty && (op >> 4) != 0 && hintManager)
+            hintManager->addItem(target);
         return;
     }
     case 4:
