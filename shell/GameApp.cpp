@@ -50,6 +50,7 @@
 #include "shell/GameAvatarCombat.h"
 #include "shell/GameHumanoidHooks.h"
 #include "shell/GameCameraWorld.h"
+#include "shell/GameTriggerEffects.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "shell/GameLightHooks.h"
@@ -309,6 +310,7 @@ GameApp::GameApp()
         static_cast<float>(SettingLimits::clamped("CameraDistance", gameSettings.cameraDistance.value, 1, 10000)));
     installCameraEffectHooks();
     installScriptedCameraHooks();
+    installTriggerEffectHooks();
     installGameHumanoidHooks();
     installGameArrowWorld();
     installGameAvatarCombat();

@@ -172,6 +172,18 @@ public:
     virtual bool lowerByOne(Item* item);
     // The item's collision body made again from its model's present shape.
     virtual void rebuildPhysicsBody(Item* item);
+    // NPC services of trigger actions 85, 86 and 93 (npc: an NPC's item, type below 512).
+    // The nearest creature around the item within 1000 units for the key: an item of that base type,
+    // or with byTag an item carrying that tag; null when none.
+    virtual Item* findNearestCreature(Item* around, int key, bool byTag, int mode);
+    // The NPC becomes hostile toward the foe.
+    virtual void makeHostile(Item* npc, Item* foe);
+    // Starts the NPC's turn toward the target when its heading differs by more than 0.05 rad.
+    virtual void turnToward(Item* npc, Item* target);
+    // Tells the NPC's combatant to engage or disengage; nothing without one.
+    virtual void setEngaged(Item* npc, bool engaged);
+    // Files the item again under the cells its footprint covers (after property 76 was set).
+    virtual void refileFootprint(Item* item);
 };
 
 // The installed world; null while none is.

@@ -1,0 +1,191 @@
+#include "usecode/TriggerEffects.h"
+
+#include "core/CrashBox.h"
+#include "npc/NPCRecord.h"
+#include "scene/CameraController.h"
+#include "scene/Element.h"
+#include "talk/GlobalFlags.h"
+#include "usecode/ItemLights.h"
+#include "usecode/ScriptedCamera.h"
+#include "usecode/ScriptedCameraHooks.h"
+#include "usecode/TriggerSystem.h"
+#include "usecode/UsecodeWorld.h"
+
+#include <bitset>
+#include <numbers>
+
+bool weatherLatch = false;
+bool mapChangeLatch = false;
+
+namespace {
+
+constexpr int avatarNpc = 0;
+constexpr int companionNpc = 9;
+constexpr int skillChoiceFlag = 480;
+
+void missing(int effect)
+{
+    static std::bitset<32> reported;
+    if (effect < 0 || effect >= 32 || reported.test(static_cast<std::size_t>(effect)))
+        return;
+    reported.set(static_cast<std::size_t>(effect));
+    logMessage("Trigger effect %d: no service: ignored", effect);
+}
+
+// Calls the hook, or notes the effect once when it is empty.
+template <typename F, typename... A> void call(int effect, F hook, A... args)
+{
+    if (hook)
+        hook(args...);
+    else
+        missing(effect);
+}
+
+// A point light above the item: 1.2 times its model's height up.
+void lightItem(Item* item, int red, int green, int blue)
+{
+    UsecodeWorld* world = usecodeWorld();
+    if (!item || !world)
+        return;
+    float height = 0.0f;
+    if (const Element* model = world->element(item))
+        height = (model->maximum.z - model->minimum.z) * model->getScale().z;
+    LightSource::Params params;
+    params.red = red;
+    params.green = green;
+    params.blue = blue;
+    params.falloff = 10.0f;
+    params.radius = 500.0f;
+    ItemLights::attach(item, params, Vector3(0.0f, 0.0f, 1.2f * height));
+}
+
+void startingSkills()
+{
+    TriggerEffectHooks& hooks = TriggerEffectHooks::get();
+    NPCRecord* avatar = getNpcRecord(avatarNpc);
+    if (!avatar)
+        return;
+    if (hooks.setInterfaceSounds)
+        hooks.setInterfaceSounds(false);
+    avatar->mana = avatar->maxMana = avatar->baseMaxMana = 0;
+    avatar->strength = avatar->dexterity = avatar->intelligence = 0;
+    struct Raise {
+        int strength, dexterity, intelligence, mana;
+    };
+    static constexpr Raise raises[8] = {
+        {0, 0, 2, 5}, {0, 2, 0, 5}, {2, 0, 0, 5}, {0, 1, 1, 5},
+        {1, 1, 0, 5}, {1, 0, 1, 5}, {1, 1, 1, 0}, {0, 0, 0, 15},
+    };
+    const int choice = GlobalFlags::get(skillChoiceFlag);
+    if (choice >= 0 && choice < 8) {
+        const Raise& r = raises[choice];
+        if (r.strength)
+            avatar->raiseStrength(r.strength);
+        if (r.intelligence)
+            avatar->raiseIntelligence(r.intelligence);
+        if (r.dexterity)
+            avatar->raiseDexterity(r.dexterity);
+        if (r.mana)
+            avatar->addMaxMana(r.mana);
+    }
+    if (hooks.setInterfaceSounds)
+        hooks.setInterfaceSounds(true);
+}
+
+bool scriptHeld(int npc)
+{
+    const NPCRecord* record = getNpcRecord(npc);
+    return record && (record->flags & NPCFlag::ScriptHeld);
+}
+
+} // namespace
+
+TriggerEffectHooks& TriggerEffectHooks::get()
+{
+    static TriggerEffectHooks hooks;
+    return hooks;
+}
+
+void runTriggerEffect(int effect, Item* item)
+{
+    TriggerEffectHooks& hooks = TriggerEffectHooks::get();
+    switch (effect) {
+    case 0:
+        call(effect, hooks.shrineStep, item);
+        return;
+    case 1:
+        call(effect, hooks.relightView);
+        return;
+    case 2:
+        call(effect, hooks.setViewRoll, std::numbers::pi_v<float>);
+        return;
+    case 3:
+        call(effect, hooks.setViewRoll, 0.0f);
+        return;
+    case 4:
+        lightItem(item, 255, 64, 64);
+        return;
+    case 5:
+        lightItem(item, 255, 255, 255);
+        return;
+    case 6:
+        lightItem(item, 132, 132, 255);
+        return;
+    case 7:
+        if (item)
+            ItemLights::remove(item);
+        return;
+    case 8:
+        if (!(hooks.avatarInCombat && hooks.avatarInCombat()))
+            call(effect, hooks.pressCombatKey);
+        return;
+    case 12:
+        call(effect, hooks.takeBelongings);
+        return;
+    case 13:
+        call(effect, hooks.returnBelongings);
+        return;
+    case 14:
+        call(effect, hooks.clearInventory);
+        return;
+    case 15:
+        call(effect, hooks.takeHelm);
+        return;
+    case 16:
+        call(effect, hooks.leaveHelm);
+        return;
+    case 17:
+        call(effect, hooks.openJournal);
+        if (NPCRecord* avatar = getNpcRecord(avatarNpc))
+            avatar->hitPoints = 0;
+        return;
+    case 18:
+        if (ScriptedCamera* camera = ScriptedCamera::running())
+            camera->attachEyeEffect();
+        return;
+    case 19:
+        if (CameraController* camera = ScriptedCameraHooks::get().camera ? ScriptedCameraHooks::get().camera() : nullptr)
+            camera->deleteScriptedCamera(true);
+        return;
+    case 20:
+        startingSkills();
+        return;
+    case 21:
+        weatherLatch = true;
+        if ((scriptHeld(avatarNpc) || scriptHeld(companionNpc)) && triggerSystem)
+            triggerSystem->stop = true;
+        return;
+    case 22:
+        // Without the mount's attachment point the seating is skipped.
+        if (hooks.seatOnMount)
+            hooks.seatOnMount();
+        else
+            missing(effect);
+        return;
+    case 23:
+        mapChangeLatch = true;
+        return;
+    default:
+        return;
+    }
+}
