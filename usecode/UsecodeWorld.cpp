@@ -8,6 +8,7 @@
 #include "npc/AvatarControl.h"
 #include "usecode/ItemMotion.h"
 #include "usecode/TurnToAngleProcess.h"
+#include "world/GoldAndArrows.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/ItemHandle.h"
@@ -147,6 +148,16 @@ void UsecodeWorld::refileFootprint(Item* item)
 {
     if (MapItemStore* store = ItemHandle(item).itemStore())
         store->updateFootprint(item);
+}
+
+int UsecodeWorld::avatarGoldRoom()
+{
+    return getAvatarGoldRoom(avatar());
+}
+
+bool UsecodeWorld::placeNearestFree(Item* item, const WorldPoint& point)
+{
+    return ItemHandle(item).placeNearestFree(point);
 }
 
 void UsecodeWorld::setEngaged(Item* npc, bool engaged)

@@ -184,6 +184,10 @@ public:
     virtual void setEngaged(Item* npc, bool engaged);
     // Files the item again under the cells its footprint covers (after property 76 was set).
     virtual void refileFootprint(Item* item);
+    // How much more gold the avatar can carry (0 at 9999).
+    virtual int avatarGoldRoom();
+    // Places the item at the point or on the nearest free spot around it (placeNearestFree).
+    virtual bool placeNearestFree(Item* item, const WorldPoint& point);
 };
 
 // The installed world; null while none is.

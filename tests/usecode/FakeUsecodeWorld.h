@@ -247,6 +247,14 @@ public:
     }
     void refileFootprint(Item* item) override { npcCalls.push_back("footprint " + std::to_string(item->type())); }
 
+    // The avatar's room for gold; dropped items are placed at the point itself.
+    int goldRoom = 9999;
+    int avatarGoldRoom() override { return goldRoom; }
+    bool placeNearestFree(Item* item, const WorldPoint& point) override
+    {
+        return place(item, point, state(item).orientation, false);
+    }
+
     // ItemHandleStore
     int getMapNumber() const override { return map; }
     std::uint32_t getHandleRow(const Item* item) const override;
