@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -100,6 +101,39 @@ TEST_F(SampleTriggersTest, SignPlateAndKegRunTheirScriptsWhenUsed)
     GlobalFlags::clear();
     use(keg);
     EXPECT_EQ(GlobalFlags::get(499), 0);
+}
+
+// The starter post, once: the crate follows the path eggs, the lamp fades out and is concealed (a
+// copy later coming from it), the platform rises, the slab turns, and the post keeps no tag.
+TEST_F(SampleTriggersTest, StarterPostSetsTheWorldInMotionOnce)
+{
+    constexpr int post = 6420, crate = 6421, lamp = 6422, platform = 6423, slab = 6424;
+    for (int type : {post, crate, lamp, platform, slab})
+        ASSERT_EQ(items.count(type), 1u) << type;
+    world->step = 100;
+    world->placeShows = true;
+    const WorldPoint crateStart = world->position(items[crate]);
+    const WorldPoint platformStart = world->position(items[platform]);
+    const Quaternion slabStart = world->orientation(items[slab]);
+
+    use(post);
+    EXPECT_EQ(GlobalFlags::get(501), 1);
+    EXPECT_EQ(items[post]->tag(), 0);
+    EXPECT_EQ(countProcesses(-1), 4) << "follower, fade, lift and turn";
+    for (int frame = 0; frame < 60; ++frame)
+        runProcesses();
+    EXPECT_NE(world->position(items[crate]), crateStart);
+    EXPECT_EQ(GlobalFlags::get(502), 1) << "the crate passed the second egg";
+    EXPECT_EQ(items[lamp]->flags() & 0x40100, 0x40100u) << "concealed";
+    EXPECT_EQ(world->position(items[platform]).z, platformStart.z + 19 * 16);
+    EXPECT_GT(std::fabs(Vector3(1, 0, 0).rotated(world->orientation(items[slab])).y
+                        - Vector3(1, 0, 0).rotated(slabStart).y),
+              0.9f);
+
+    // Used again: nothing, its tag is spent.
+    GlobalFlags::clear();
+    use(post);
+    EXPECT_EQ(GlobalFlags::get(501), 0);
 }
 
 // Ringing the bell runs its fade command twice: black at once, then back towards clear, the centre
