@@ -1,5 +1,6 @@
 #include "usecode/UsecodeWorld.h"
 
+#include "core/CrashBox.h"
 #include "core/ScalarMath.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/ActivityWorldQueries.h"
@@ -149,6 +150,24 @@ void UsecodeWorld::refileFootprint(Item* item)
     if (MapItemStore* store = ItemHandle(item).itemStore())
         store->updateFootprint(item);
 }
+
+void UsecodeWorld::startBindRitual(Item*)
+{
+    static bool noted = false;
+    if (!noted)
+        logMessage("usecode: the bind ritual is not in the game yet");
+    noted = true;
+}
+
+void UsecodeWorld::takeShipControl(Item*, bool)
+{
+    static bool noted = false;
+    if (!noted)
+        logMessage("usecode: ship steering is not in the game yet");
+    noted = true;
+}
+
+void UsecodeWorld::openScroll(Item*, int) {}
 
 int UsecodeWorld::avatarGoldRoom()
 {

@@ -188,6 +188,13 @@ public:
     virtual int avatarGoldRoom();
     // Places the item at the point or on the nearest free spot around it (placeNearestFree).
     virtual bool placeNearestFree(Item* item, const WorldPoint& point);
+    // Starts the bind ritual at the altar; noted once while the ritual is not in the game.
+    virtual void startBindRitual(Item* altar);
+    // The avatar takes the helm (or the oars); noted once while ship steering is not in the game.
+    virtual void takeShipControl(Item* control, bool helm);
+    // Opens book kind bookKind as a scroll bound to the item, unless a book is open; nothing
+    // without a game interface.
+    virtual void openScroll(Item* item, int bookKind);
 };
 
 // The installed world; null while none is.
