@@ -34,6 +34,7 @@
 #include "usecode/FadeOutElementProcess.h"
 #include "usecode/FadeOutItemProcess.h"
 #include "usecode/ScaleItem.h"
+#include "usecode/SpecialTreasureProcess.h"
 #include "usecode/WaitToCreate.h"
 #include "usecode/DelayConcealDestroy.h"
 #include "usecode/NewItemMover.h"
@@ -281,6 +282,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[FadeOutItemProcess::type] = []() -> Process* { return new FadeOutItemProcess; };
     table[FadeInItemProcess::type] = []() -> Process* { return new FadeInItemProcess; };
     table[FadeOutElementProcess::type] = []() -> Process* { return new FadeOutElementProcess; };
+    table[SpecialTreasureProcess::type] = []() -> Process* { return new SpecialTreasureProcess; };
     table[NewItemMover::type] = []() -> Process* { return new NewItemMover; };
     table[BeeLinePathFind::type] = []() -> Process* { return new BeeLinePathFind; };
     table[TurnToAngleProcess::type] = []() -> Process* { return new TurnToAngleProcess; };

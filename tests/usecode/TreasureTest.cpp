@@ -4,11 +4,15 @@
 
 #include "core/Random.h"
 #include "scene/Element.h"
+#include "usecode/SpecialTreasureProcess.h"
 #include "usecode/Treasure.h"
+#include "core/ProcessTable.h"
 #include "world/Item.h"
 
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +117,71 @@ TEST_F(TreasureTest, DroppedItemsLieBesideThePointOnTheirSideWhenTall)
     EXPECT_NEAR(poleUp.z, 0.0f, 1e-4f);
     EXPECT_NEAR(plateUp.z, 1.0f, 1e-4f);
     EXPECT_NE(pole->flags() & Item::flagSolid, 0u);
+}
+
+struct Presentation {
+    static inline bool ready = false;
+    static inline std::vector<std::string> calls;
+    static inline float far = 5000.0f;
+    static inline float middle = 3500.0f;
+};
+
+TEST_F(TreasureTest, SpecialTreasureRisesBeforeTheIdleAvatarAndPutsAllBack)
+{
+    Presentation::ready = false;
+    Presentation::calls.clear();
+    SpecialTreasureHooks& hooks = SpecialTreasureHooks::get();
+    const SpecialTreasureHooks saved = hooks;
+    hooks = SpecialTreasureHooks();
+    hooks.avatarReady = [] { return Presentation::ready; };
+    hooks.beginShowing = [] { Presentation::calls.push_back("begin"); };
+    hooks.endShowing = [] { Presentation::calls.push_back("end"); };
+    hooks.displayPoint = [] { return Vector3(100, 200, 84); };
+    hooks.clipDistances = [](float* far, float* middle) {
+        *far = Presentation::far;
+        *middle = Presentation::middle;
+    };
+    hooks.setClipDistances = [](float far, float middle) {
+        Presentation::far = far;
+        Presentation::middle = middle;
+    };
+    hooks.startCamera = [] { Presentation::calls.push_back("camera"); };
+    hooks.endCamera = [] { Presentation::calls.push_back("camera back"); };
+
+    Item* ring = world.add(otherType, {0, 0, 0});
+    const ItemHandle keep(ring);
+    auto* show = new SpecialTreasureProcess(ring);
+    world.step = 1000;
+    runProcesses();
+    EXPECT_EQ(show->getStage(), 0) << "the avatar is busy";
+    Presentation::ready = true;
+    runProcesses();
+    runProcesses();
+    ASSERT_EQ(show->getStage(), 2);
+    Item* copy = show->getDisplay();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->type(), otherType);
+    EXPECT_EQ(Presentation::far, 1500.0f);
+    EXPECT_EQ(Presentation::middle, 1000.0f);
+    runProcesses();
+    runProcesses();
+    EXPECT_EQ(world.position(copy), WorldPoint(100, 200, 90)) << "3 units a second";
+
+    // Saved while rising and loaded, it finishes alike.
+    const std::vector<std::uint8_t> bytes = testsupport::savedProcess(*show);
+    const ItemHandle keepCopy(copy);
+    show->terminate();
+    runProcesses();
+    auto* loaded = restored<SpecialTreasureProcess>(bytes);
+    ASSERT_NE(loaded, nullptr);
+    for (int n = 0; n < 12 && countProcesses(-1); ++n)
+        runProcesses();
+    EXPECT_EQ(countProcesses(-1), 0);
+    EXPECT_TRUE(world.state(copy).destroyed);
+    EXPECT_EQ(Presentation::far, 5000.0f);
+    EXPECT_EQ(Presentation::middle, 3500.0f);
+    EXPECT_EQ(Presentation::calls, (std::vector<std::string>{"begin", "camera", "end", "camera back"}));
+    hooks = saved;
 }
 
 } // namespace
