@@ -5,6 +5,8 @@
 #include "shell/GameTriggerEffects.h"
 
 #include "motion/movement/QOMovementCon.h"
+#include "npc/AvatarControl.h"
+#include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "scene/CameraController.h"
 #include "scene/LightManager.h"
@@ -12,6 +14,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
 #include "ui/InterfaceBar.h"
+#include "ui/JournalBook.h"
 #include "usecode/ScriptedCamera.h"
 #include "usecode/SpecialTreasureProcess.h"
 #include "usecode/TriggerEffects.h"
@@ -96,6 +99,15 @@ void installTriggerEffectHooks()
         if (gameApp && gameApp->worldView)
             gameApp->worldView->setRoll(radians);
     };
+    hooks.avatarInCombat = [] { return combatSystem && combatSystem->isAvatarInCombat(); };
+    // The combat-mode key once, as the key map's "enter_combat" gives it.
+    hooks.pressCombatKey = [] {
+        if (avatarControl)
+            avatarControl->requestWeaponToggle();
+        else if (combatSystem)
+            combatSystem->toggleAvatarWeapon();
+    };
+    hooks.openJournal = [] { openJournal(); };
     hooks.setInterfaceSounds = [](bool on) {
         GameViewGump* view = gameViewGump();
         if (view && view->interfaceBar)
