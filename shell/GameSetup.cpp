@@ -37,6 +37,7 @@
 #include "npc/WeaponTable.h"
 #include "usecode/AreaDamage.h"
 #include "usecode/ItemFades.h"
+#include "usecode/Treasure.h"
 #include "npc/Combatant.h"
 #include "talk/GlobalFlags.h"
 #include "world/NpcRecords.h"
@@ -408,6 +409,11 @@ bool GameSetup::createManagers()
     // A fade-in over ms: its 255 level steps spread over the time.
     Combatant::itemFades.fadeIn = [](Item* item, std::uint32_t ms) {
         startFadeInItem(0, std::max<std::uint32_t>(ms / 255, 1), item);
+    };
+    // A creature's family is its item type's parent type.
+    Combatant::itemFades.dropTreasure = [](Item* body, const Vector3& point) {
+        if (const Type* type = Type::get(body->type()))
+            generateTreasure(type->baseType, point);
     };
     Combatant::itemFades.fadeOut = [](std::int32_t flags, std::uint32_t delayMs, Item* item, std::uint32_t stepMs,
                                       std::uint32_t sinkDelayMs, std::uint32_t sinkStepMs) {
