@@ -1,6 +1,7 @@
 #include "usecode/TriggerEffects.h"
 
 #include "core/CrashBox.h"
+#include "motion/movement/QOMovementCon.h"
 #include "npc/NPCRecord.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
@@ -10,6 +11,7 @@
 #include "usecode/ScriptedCameraHooks.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeWorld.h"
+#include "world/ItemHandle.h"
 
 #include <bitset>
 #include <numbers>
@@ -99,6 +101,26 @@ bool scriptHeld(int npc)
 }
 
 } // namespace
+
+void releasePeacefulMark(int npc)
+{
+    NPCRecord* record = getNpcRecord(npc);
+    if (!record || !(record->stateFlags & NPCStateFlag::Passive))
+        return;
+    record->stateFlags &= ~NPCStateFlag::Passive;
+    if (UsecodeWorld* world = usecodeWorld())
+        if (Item* item = record->getItem())
+            world->setEngaged(item, true);
+}
+
+bool avatarBreathesFreely()
+{
+    constexpr std::uint32_t freeBreathing = 1u << 14;
+    UsecodeWorld* world = usecodeWorld();
+    Item* avatar = world ? world->avatar() : nullptr;
+    const QOMovementCon* controller = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
+    return controller && (controller->state() & freeBreathing);
+}
 
 TriggerEffectHooks& TriggerEffectHooks::get()
 {

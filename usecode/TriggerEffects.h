@@ -37,6 +37,11 @@ struct TriggerEffectHooks {
 
 // Runs the effect on the item; numbers without an entry do nothing.
 void runTriggerEffect(int effect, Item* item);
+// An NPC marked peaceful (state flag 0x80, set by action 93) loses the mark and its combatant is
+// told to engage; nothing for an NPC without the mark.
+void releasePeacefulMark(int npc);
+// Bit 14 of the avatar movement controller's state word; false without a controller.
+bool avatarBreathesFreely();
 
 // Set by effect 21 (read by the weather system) and by effect 23 (read by the map change and NPC
 // creation); the readers clear them.

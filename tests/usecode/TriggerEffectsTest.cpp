@@ -210,4 +210,17 @@ TEST_F(TriggerEffectsTest, NpcActionsSetActivityHostilityTurnsAndPeace)
     EXPECT_EQ(world.getProperty(npc, 76), 1);
 }
 
+TEST_F(TriggerEffectsTest, AReleasedPeacefulMarkIsGoneAndTheAvatarBreathesOnlyWithAController)
+{
+    NPCRecord* npc = getNpcRecord(5);
+    npc->stateFlags |= NPCStateFlag::Passive | NPCStateFlag::Recovering;
+    releasePeacefulMark(5);
+    EXPECT_EQ(npc->stateFlags, NPCStateFlag::Recovering);
+    releasePeacefulMark(5);
+    EXPECT_EQ(npc->stateFlags, NPCStateFlag::Recovering);
+    releasePeacefulMark(-1);
+    world.avatarItem = world.add(0, {0, 0, 0});
+    EXPECT_FALSE(avatarBreathesFreely());
+}
+
 } // namespace
