@@ -7,6 +7,8 @@
 #include "scene/Element.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/ItemLights.h"
+#include "usecode/ItemMotion.h"
+#include "usecode/MeshAttachPoint.h"
 #include "usecode/ScriptedCamera.h"
 #include "usecode/ScriptedCameraHooks.h"
 #include "usecode/TriggerSystem.h"
@@ -92,6 +94,26 @@ void startingSkills()
     }
     if (hooks.setInterfaceSounds)
         hooks.setInterfaceSounds(true);
+}
+
+// The avatar sits at the mount's seat: 32 units below its attachment point (kind 133), facing the
+// point's turn plus a quarter turn. A mount without the point leaves the avatar where it is.
+void seatOnMount()
+{
+    constexpr int mountNpc = 185;
+    constexpr int seatKind = 133;
+    const NPCRecord* mount = getNpcRecord(mountNpc);
+    UsecodeWorld* world = usecodeWorld();
+    Item* mountItem = mount ? mount->getItem() : nullptr;
+    Item* avatar = world ? world->avatar() : nullptr;
+    if (!mountItem || !avatar)
+        return;
+    const MeshAttachPoint seat(mountItem, seatKind, 0);
+    if (!seat.isValid())
+        return;
+    const float turn = Vector3(0.0f, 1.0f, 0.0f).rotated(seat.getTransform()).heading();
+    teleportCreature(avatar, seat.getPosition() - Vector3(0.0f, 0.0f, 32.0f), false,
+                     turn + std::numbers::pi_v<float> / 2);
 }
 
 bool scriptHeld(int npc)
@@ -198,11 +220,10 @@ void runTriggerEffect(int effect, Item* item)
             triggerSystem->stop = true;
         return;
     case 22:
-        // Without the mount's attachment point the seating is skipped.
         if (hooks.seatOnMount)
             hooks.seatOnMount();
         else
-            missing(effect);
+            seatOnMount();
         return;
     case 23:
         mapChangeLatch = true;

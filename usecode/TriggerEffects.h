@@ -27,7 +27,8 @@ struct TriggerEffectHooks {
     void (*openJournal)() = nullptr;
     // The interface sounds on or off.
     void (*setInterfaceSounds)(bool on) = nullptr;
-    // Seats the avatar on the mount at its attachment point; false when the mount has none.
+    // Seats the avatar on the mount in place of the built-in seating (the attachment point only);
+    // false when the mount has no seat.
     bool (*seatOnMount)() = nullptr;
     // The shrine-cleansing step on the item.
     void (*shrineStep)(Item* item) = nullptr;

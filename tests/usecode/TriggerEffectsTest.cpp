@@ -221,6 +221,9 @@ TEST_F(TriggerEffectsTest, AReleasedPeacefulMarkIsGoneAndTheAvatarBreathesOnlyWi
     releasePeacefulMark(-1);
     world.avatarItem = world.add(0, {0, 0, 0});
     EXPECT_FALSE(avatarBreathesFreely());
+    // Without the mount (or its seat) effect 22 leaves the avatar where it stands.
+    runTriggerEffect(22, nullptr);
+    EXPECT_EQ(world.position(world.avatarItem), WorldPoint(0, 0, 0));
 }
 
 } // namespace
