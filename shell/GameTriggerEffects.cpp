@@ -1,9 +1,10 @@
-// The trigger effects' hooks on the running game: lighting, the view's roll and the bar's sounds;
-// and the treasure presentation's: the avatar's readiness, the view's clipping and the circling
+// The trigger effects' hooks on the running game: lighting, the view's roll, the bar's sounds, the
+// combat key, the journal and the avatar's belongings; and the treasure presentation's: the avatar's readiness, the view's clipping and the circling
 // camera. Services not in the game yet stay unbound (noted once, or nothing, when asked for).
 
 #include "shell/GameTriggerEffects.h"
 
+#include "magic/MagicManager.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
@@ -13,18 +14,156 @@
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
+#include "talk/GlobalFlags.h"
 #include "ui/InterfaceBar.h"
 #include "ui/JournalBook.h"
 #include "usecode/ScriptedCamera.h"
 #include "usecode/SpecialTreasureProcess.h"
 #include "usecode/TriggerEffects.h"
+#include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
+#include "world/Type.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
 constexpr float cameraPitch = 0.1745f;
 constexpr int spinMode = 4;
+constexpr int companionNpc = 9;
+constexpr int belongingsFlag = 378;
+constexpr int takenBaseType = 5523;
+constexpr int keptTypes[] = {4881, 5737};
+constexpr int barElements[] = {5, 7, 6, 10};
+constexpr int returnSound = 8;
+
+InterfaceBar* bar()
+{
+    GameViewGump* view = gameViewGump();
+    return view ? view->interfaceBar : nullptr;
+}
+
+// Handles of the items directly inside the container, in order.
+std::vector<ItemHandle> contentsOf(const Item* container)
+{
+    std::vector<ItemHandle> contents;
+    for (Item* item = container ? container->getFirstContent() : nullptr; item; item = item->getNextSibling())
+        contents.emplace_back(item);
+    return contents;
+}
+
+// Takes the item out of its slot when the NPC wears it.
+void unequip(NPCRecord& npc, Item* item)
+{
+    if (const int slot = npc.findEquipSlot(item); slot >= 0)
+        npc.unequipSlot(slot, false);
+}
+
+void refreshContainers()
+{
+    if (UsecodeWorld* world = usecodeWorld())
+        world->refreshContainerGumps();
+}
+
+// Effect 12: the avatar's belongings go to the companion (base type 5523 is destroyed).
+void takeBelongings()
+{
+    NPCRecord* avatarRecord = getNpcRecord(0);
+    const NPCRecord* companionRecord = getNpcRecord(companionNpc);
+    Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
+    Item* companion = companionRecord ? companionRecord->getItem() : nullptr;
+    if (!avatarRecord || !avatar || !companion)
+        return;
+    const ItemHandle keeper(companion);
+    for (ItemHandle& handle : contentsOf(avatar)) {
+        unequip(*avatarRecord, handle.get());
+        Item* item = handle.get();
+        if (!Item::isLive(item))
+            continue;
+        const Type* type = Type::get(item->type());
+        if (type && type->baseType == takenBaseType) {
+            handle.destroy();
+            continue;
+        }
+        item->setProperty(10, 1);
+        item->setProperty(112, 0);
+        item->setProperty(116, 0);
+        handle.putInto(keeper, false);
+    }
+    if (InterfaceBar* b = bar())
+        for (int n : barElements)
+            b->setAvailable(n, false);
+    refreshContainers();
+    GlobalFlags::set(belongingsFlag, 1);
+    if (magicManager)
+        magicManager->endAllSpells();
+}
+
+// Effect 13: the companion gives everything back.
+void returnBelongings()
+{
+    const NPCRecord* companionRecord = getNpcRecord(companionNpc);
+    Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
+    Item* companion = companionRecord ? companionRecord->getItem() : nullptr;
+    InterfaceBar* b = bar();
+    if (b)
+        for (int n : barElements)
+            b->setAvailable(n, true);
+    if (avatar && companion) {
+        const bool flashing = b && b->flashEnabled();
+        const bool sounds = b && b->soundsEnabled();
+        if (b) {
+            b->setFlashEnabled(false);
+            b->setSoundsEnabled(false);
+        }
+        const ItemHandle owner(avatar);
+        for (ItemHandle& handle : contentsOf(companion))
+            handle.putInto(owner, true);
+        if (b) {
+            b->setFlashEnabled(flashing);
+            b->setSoundsEnabled(sounds);
+            b->playSound(returnSound);
+        }
+    }
+    refreshContainers();
+    GlobalFlags::set(belongingsFlag, 0);
+}
+
+// Effect 14: everything the avatar carries but types 4881 and 5737 is destroyed; a container that
+// holds a kept item stays with it.
+bool destroyAllBut(NPCRecord& avatar, Item* container, int depth = 0)
+{
+    constexpr int deepest = 16; // nesting deeper than any inventory goes is left alone
+    if (depth > deepest)
+        return true;
+    bool keptSome = false;
+    for (ItemHandle& handle : contentsOf(container)) {
+        Item* item = handle.get();
+        if (!Item::isLive(item))
+            continue;
+        if (std::find(std::begin(keptTypes), std::end(keptTypes), item->type()) != std::end(keptTypes)
+            || destroyAllBut(avatar, item, depth + 1)) {
+            keptSome = true;
+            continue;
+        }
+        unequip(avatar, handle.get());
+        handle.destroy();
+    }
+    return keptSome;
+}
+
+void clearInventory()
+{
+    NPCRecord* avatarRecord = getNpcRecord(0);
+    Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
+    if (!avatarRecord || !avatar)
+        return;
+    destroyAllBut(*avatarRecord, avatar);
+    refreshContainers();
+}
 
 QOMovementCon* avatarController()
 {
@@ -108,6 +247,9 @@ void installTriggerEffectHooks()
             combatSystem->toggleAvatarWeapon();
     };
     hooks.openJournal = [] { openJournal(); };
+    hooks.takeBelongings = takeBelongings;
+    hooks.returnBelongings = returnBelongings;
+    hooks.clearInventory = clearInventory;
     hooks.setInterfaceSounds = [](bool on) {
         GameViewGump* view = gameViewGump();
         if (view && view->interfaceBar)

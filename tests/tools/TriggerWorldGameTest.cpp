@@ -1,9 +1,14 @@
-// Trigger scripts acting on the sample world: using the starter post on map 14 sends the travel
+// Trigger scripts and effects acting on the sample world: using the starter post on map 14 sends the travel
 // crate along its path eggs, fades the glass lamp out until it is concealed, spawns a copy of it
 // from its egg later and lights the post. The script waits for the game's log, never for time.
 
+#include "npc/NPCDataManager.h"
+#include "talk/GlobalFlags.h"
+#include "tests/support/GameRunner.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
+#include "usecode/TriggerEffects.h"
+#include "world/Item.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +90,47 @@ TEST(TriggerWorldGame, TheStarterPostMovesTheCrateConcealsAndSpawnsTheLampAndLig
     const int pole = darkPixels(before, 470, 520, 110, 240);
     EXPECT_GT(pole, 1000);
     EXPECT_LT(darkPixels(concealed, 470, 520, 110, 240), pole / 4);
+}
+
+} // namespace
+
+namespace {
+
+using TriggerEffectsGame = SampleGame;
+
+int carried(Item* avatar)
+{
+    int n = 0;
+    for (Item* content = avatar ? avatar->getFirstContent() : nullptr; content; content = content->getNextSibling())
+        ++n;
+    return n;
+}
+
+// The belongings effects on the player character: without the companion (not in the sample world)
+// effect 12 leaves everything, and effect 14 takes everything away.
+TEST_F(TriggerEffectsGame, BelongingsStayWithoutTheCompanionAndEffectFourteenTakesThem)
+{
+    useScript("0 give 2060 3\n"
+              "0 give 2063\n"
+              "0 flag 708 1\n");
+    int before = -1, afterTaking = -1, afterClearing = -1;
+    std::uint8_t taken = 0;
+    testsupport::runGameFrames([&](int) {
+        if (GlobalFlags::get(708) == 0)
+            return true;
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        before = carried(avatar);
+        runTriggerEffect(12, nullptr);
+        afterTaking = carried(avatar);
+        taken = GlobalFlags::get(378);
+        runTriggerEffect(14, nullptr);
+        afterClearing = carried(avatar);
+        return false;
+    }, 6000);
+    EXPECT_GE(before, 2);
+    EXPECT_EQ(afterTaking, before);
+    EXPECT_EQ(taken, 0) << "nothing was taken";
+    EXPECT_EQ(afterClearing, 0);
 }
 
 } // namespace
