@@ -237,6 +237,49 @@ TEST_F(EggMoverTest, FloatingModelMovesWhileTheStoredPositionStays)
     EXPECT_NEAR(loaded->getAngle(), a + 0.75f, 1e-4f);
 }
 
+TEST_F(EggMoverTest, ItemMoverBitsWaitKeepTheHeightOrSkipTheFitTest)
+{
+    struct Case {
+        int bits;
+        bool unblock;      // the block goes after a few frames
+        WorldPoint end;
+        int arrived;       // flag 1
+        int blocked;       // flag 2
+    };
+    const Case cases[] = {
+        {0x00, false, {100, 0, 0}, 0, 1},   // blocked at once: trigger 3 where it stood
+        {0x20, true, {400, 0, 0}, 1, 0},    // waits while blocked, then goes on
+        {0x80, false, {400, 0, 0}, 1, 0},   // no fit test
+        {0x40, false, {400, 0, 0}, 1, 0},   // the marker's height is not taken
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        GlobalFlags::clear();
+        Item* crate = startScripts(27, 3 << 8 | c.bits | 1, {100, 0, 0});
+        crate->setFlags(crate->flags() | Item::flagSolid);
+        Item* marker = world.add(markerType, {400, 0, c.bits == 0x40 ? 50 : 0}, Item::flagShown, 3);
+        world.blocked = {{160, 0, 0}};
+        if (c.bits == 0x40)
+            world.blocked.clear();
+        go();
+        for (int n = 0; n < 4; ++n)
+            runProcesses();
+        if (c.bits == 0x40)
+            EXPECT_EQ(world.position(crate).z, 0) << "during the move";
+        if (c.unblock)
+            world.blocked.clear();
+        for (int n = 0; n < 10; ++n)
+            runProcesses();
+        EXPECT_EQ(world.position(crate), c.end);
+        EXPECT_EQ(GlobalFlags::get(arrivedFlag), c.arrived);
+        EXPECT_EQ(GlobalFlags::get(blockedFlag), c.blocked);
+        killAllProcesses();
+        world.destroy(crate);
+        world.destroy(plate);
+        world.destroy(marker);
+    }
+}
+
 TEST_F(EggMoverTest, SavedAxisMoverLoadsAndFinishesAlike)
 {
     Item* crate = startScripts(46, 2 << 9 | 0x4);
