@@ -19,7 +19,6 @@ constexpr int hintProperty = 83;
 constexpr std::uint32_t disappearedFlags = 0x40100;
 constexpr std::uint32_t dormantFlag = 0x40000;
 constexpr float defaultScale = 20.0f;
-constexpr std::uint32_t entryBytes = 48;
 
 bool collisionSight(const Vector3& from, const Vector3& to, const Item* item, const Item* avatar)
 {

@@ -20,6 +20,8 @@ class Item;
 class HintManager {
 public:
     static constexpr std::uint32_t recordVersion = 3;
+    // Bytes of one saved entry.
+    static constexpr std::uint32_t entryBytes = 48;
     static constexpr int markerType = 5244;
     static constexpr std::uint32_t markerLifeMs = 1500;
     static constexpr std::uint32_t checkIntervalMs = 1000;
