@@ -2,6 +2,7 @@
 
 #include "core/CrashBox.h"
 #include "motion/movement/QOMovementCon.h"
+#include "motion/supports/MovingSupport.h"
 #include "npc/NPCRecord.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
@@ -97,17 +98,21 @@ void startingSkills()
 }
 
 // The avatar sits at the mount's seat: 32 units below its attachment point (kind 133), facing the
-// point's turn plus a quarter turn. A mount without the point leaves the avatar where it is.
+// point's turn plus a quarter turn; a mount that is a moving platform first places itself (its
+// command 7). A mount without the point leaves the avatar where it is.
 void seatOnMount()
 {
     constexpr int mountNpc = 185;
     constexpr int seatKind = 133;
+    constexpr std::int32_t placeSelfCommand = 7;
     const NPCRecord* mount = getNpcRecord(mountNpc);
     UsecodeWorld* world = usecodeWorld();
     Item* mountItem = mount ? mount->getItem() : nullptr;
     Item* avatar = world ? world->avatar() : nullptr;
     if (!mountItem || !avatar)
         return;
+    if (MovingSupport* platform = MovingSupport::findBySupport(mountItem))
+        platform->command(placeSelfCommand, nullptr, 0, false);
     const MeshAttachPoint seat(mountItem, seatKind, 0);
     if (!seat.isValid())
         return;

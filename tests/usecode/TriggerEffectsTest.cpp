@@ -1,6 +1,8 @@
 // Trigger effects (action 61) and the NPC actions 64, 85, 86 and 93, with action 74's footprint.
 #include "TriggerFixture.h"
 
+#include "motion/supports/MovingSupport.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
@@ -224,6 +226,31 @@ TEST_F(TriggerEffectsTest, AReleasedPeacefulMarkIsGoneAndTheAvatarBreathesOnlyWi
     // Without the mount (or its seat) effect 22 leaves the avatar where it stands.
     runTriggerEffect(22, nullptr);
     EXPECT_EQ(world.position(world.avatarItem), WorldPoint(0, 0, 0));
+}
+
+// A mount that is a moving platform is told to place itself (command 7) before the avatar is
+// seated; a seatless mount still leaves the avatar where it stands.
+TEST_F(TriggerEffectsTest, EffectTwentyTwoSwitchesAPlatformMountToPlacingItself)
+{
+    struct Platform : MovingSupport {
+        using MovingSupport::MovingSupport;
+        std::int32_t command(std::int32_t number, void*, std::int32_t, bool) override
+        {
+            commands.push_back(number);
+            return 0;
+        }
+        std::vector<std::int32_t> commands;
+    };
+    NPCDataManager npcs;
+    world.avatarItem = world.add(0, {0, 0, 0});
+    Item* mount = world.add(otherType, {300, 0, 0}, Item::flagShown);
+    npcs.setLiveItem(185, mount);
+    npcs.setLiveItem(0, world.avatarItem);
+    Platform* platform = new Platform(mount);
+    runTriggerEffect(22, nullptr);
+    EXPECT_EQ(platform->commands, (std::vector<std::int32_t>{7}));
+    EXPECT_EQ(world.position(world.avatarItem), WorldPoint(0, 0, 0));
+    MovingSupport::destroyAll();
 }
 
 } // namespace
