@@ -4,10 +4,12 @@
 
 #include "shell/GameTriggerEffects.h"
 
+#include "effects/WeatherSystem.h"
 #include "magic/MagicManager.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
+#include "npc/ItemApproach.h"
 #include "npc/NPCRecord.h"
 #include "scene/CameraController.h"
 #include "scene/LightManager.h"
@@ -171,6 +173,14 @@ QOMovementCon* avatarController()
     return avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
 }
 
+// The avatar's showing pose: animation 1111 blended in over 150 ms at 1.1 times its speed, idling
+// in 172, with its controller's ability bit 0x4000 off meanwhile.
+constexpr std::int32_t showingAnimation = 1111;
+constexpr std::int32_t showingIdle = 172;
+constexpr std::int32_t showingBlendMs = 150;
+constexpr float showingSpeed = 1.1f;
+constexpr std::uint32_t showingClearedAbility = 0x4000;
+
 void installTreasureHooks()
 {
     SpecialTreasureHooks& hooks = SpecialTreasureHooks::get();
@@ -180,15 +190,22 @@ void installTreasureHooks()
         return avatar && avatar->moverCount == 0 && controller && controller->isIdle();
     };
     hooks.beginShowing = [] {
-        if (QOMovementCon* controller = avatarController()) {
-            controller->resetCommands(true);
-            controller->beginAnimationOverride();
-        }
+        QOMovementCon* controller = avatarController();
+        if (!controller)
+            return;
+        controller->resetCommands(true);
+        controller->beginAnimationOverride();
+        controller->setAbilities(controller->abilities() & ~showingClearedAbility);
+        playItemAnimation(gameApp->getAvatar(), showingAnimation, showingBlendMs, showingSpeed, showingIdle);
     };
     hooks.endShowing = [] {
-        if (QOMovementCon* controller = avatarController())
+        if (QOMovementCon* controller = avatarController()) {
             controller->endAnimationOverride();
+            controller->setAbilities(controller->abilities() | showingClearedAbility);
+        }
     };
+    hooks.addWeatherItem = [](Item* item) { weatherSystem.addBlocker(item); };
+    hooks.removeWeatherItem = [](Item* item) { weatherSystem.removeBlocker(item); };
     hooks.displayPoint = [] {
         Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
         if (!avatar)
