@@ -1,11 +1,13 @@
 #include "FakeUsecodeWorld.h"
 
 #include "core/ProcessTable.h"
+#include "core/Random.h"
 #include "effects/WeatherSystem.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleWorld.h"
 #include "tools/SampleWorldWriter.h"
+#include "usecode/Treasure.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeTables.h"
@@ -152,6 +154,25 @@ TEST_F(SampleTriggersTest, DuskBellBlacksTheScreenOutThenFadesItBackIn)
     EXPECT_EQ(weatherSystem.fadeInterval1, 10);
     EXPECT_EQ(weatherSystem.fadeInterval2, 20);
     weatherSystem.fadeOff();
+}
+
+// The sample's creature family with a treasure row: a defeated Fen Raider (its own family) always
+// leaves a gold pile and now and then a short sword, each of a type the sample world has.
+TEST_F(SampleTriggersTest, TheSampleCreatureFamilyDropsItsTreasureAsSampleItems)
+{
+    constexpr int raider = 332, sword = 1042, pile = 1519, heap = 1282;
+    const SampleWorld::ItemType* creature = sample.findType(raider);
+    ASSERT_NE(creature, nullptr);
+    const int family = creature->baseType < 0 ? raider : creature->baseType;
+    for (int type : {sword, pile, heap})
+        EXPECT_NE(sample.findType(type), nullptr) << type;
+    seedRandom15(77);
+    constexpr int drops = 40;
+    for (int n = 0; n < drops; ++n)
+        EXPECT_GE(generateTreasure(family, Vector3(0, 0, 0)), 1);
+    EXPECT_EQ(world->ofType(pile).size() + world->ofType(heap).size(), static_cast<std::size_t>(drops));
+    EXPECT_GT(world->ofType(sword).size(), 0u);
+    EXPECT_LT(world->ofType(sword).size(), static_cast<std::size_t>(drops));
 }
 
 } // namespace
