@@ -2,6 +2,7 @@
 
 #include "core/CrashBox.h"
 #include "motion/movement/QOMovementCon.h"
+#include "motion/collision/CollisionObject.h"
 #include "motion/supports/MovingSupport.h"
 #include "npc/NPCRecord.h"
 #include "scene/CameraController.h"
@@ -15,6 +16,8 @@
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/ItemHandle.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
 
 #include <bitset>
 #include <numbers>
@@ -26,6 +29,7 @@ namespace {
 
 constexpr int avatarNpc = 0;
 constexpr int companionNpc = 9;
+constexpr int mountNpc = 185;
 constexpr int skillChoiceFlag = 480;
 
 void missing(int effect)
@@ -102,7 +106,6 @@ void startingSkills()
 // command 7). A mount without the point leaves the avatar where it is.
 void seatOnMount()
 {
-    constexpr int mountNpc = 185;
     constexpr int seatKind = 133;
     constexpr std::int32_t placeSelfCommand = 7;
     const NPCRecord* mount = getNpcRecord(mountNpc);
@@ -138,6 +141,43 @@ void releasePeacefulMark(int npc)
     if (UsecodeWorld* world = usecodeWorld())
         if (Item* item = record->getItem())
             world->setEngaged(item, true);
+}
+
+void seatRidersOnMount()
+{
+    constexpr float avatarHeight = 2153.0f;
+    constexpr float companionHeight = 2314.0f;
+    Item* mount = getNpcItem(mountNpc);
+    Item* avatar = getNpcItem(avatarNpc);
+    Item* companion = getNpcItem(companionNpc);
+    if (!mount || !avatar || !companion)
+        return;
+    for (Item* item : {mount, avatar, companion})
+        if (CollisionObject* object = MovingSupport::collisionOf(item))
+            object->flags |= CollisionObject::FlagActive | CollisionObject::FlagFirstPlacement |
+                             CollisionObject::FlagNotInLists;
+    if (currentItemStore)
+        currentItemStore->refreshBody(mount);
+    struct Rider {
+        Item* item;
+        float height;
+    };
+    for (const Rider& rider : {Rider{avatar, avatarHeight}, Rider{companion, companionHeight}}) {
+        if (QOMovementCon* controller = MovingSupport::controllerOf(rider.item)) {
+            if (rider.item == avatar)
+                controller->setCollisionOff(true);
+            else
+                controller->setStateBits(QOMovementCon::SlaveRate, true);
+            Vector3 at = controller->getPositionRef();
+            at.z = rider.height;
+            controller->teleport(at, controller->getYaw(), 0.0f, false);
+        }
+        MovingSupport::addRider(mount, rider.item);
+    }
+    if (MovingSupport* support = MovingSupport::findBySupport(mount))
+        for (Item* rider : {avatar, companion})
+            if (SupportRider* link = support->findRider(rider))
+                support->captureRider(*link);
 }
 
 bool avatarBreathesFreely()

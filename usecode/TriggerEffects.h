@@ -41,6 +41,12 @@ void runTriggerEffect(int effect, Item* item);
 // An NPC marked peaceful (state flag 0x80, set by action 93) loses the mark and its combatant is
 // told to engage; nothing for an NPC without the mark.
 void releasePeacefulMark(int npc);
+// After a map change that leaves the avatar and the companion aboard the mount: the three bodies'
+// collision objects await their first placement again, the mount's body is refreshed, the avatar's
+// collision goes off and the companion's controller takes state bit 0x200, both are set down at
+// their own x and y (the avatar at height 2153, the companion at 2314) keeping their headings, and
+// both ride the mount's moving support. Nothing without all three characters.
+void seatRidersOnMount();
 // Bit 14 of the avatar movement controller's state word; false without a controller.
 bool avatarBreathesFreely();
 

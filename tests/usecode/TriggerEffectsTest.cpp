@@ -253,4 +253,26 @@ TEST_F(TriggerEffectsTest, EffectTwentyTwoSwitchesAPlatformMountToPlacingItself)
     MovingSupport::destroyAll();
 }
 
+// After a map change aboard the mount, the avatar and the companion ride its support; without the
+// companion nobody is seated.
+TEST_F(TriggerEffectsTest, RidersAreSeatedOnTheMountOnlyWithAllThreeCharacters)
+{
+    NPCDataManager npcs;
+    Item* avatar = world.add(0, {0, 0, 0});
+    Item* companion = world.add(9, {10, 0, 0});
+    Item* mount = world.add(otherType, {300, 0, 0}, Item::flagShown);
+    MovingSupport* support = new MovingSupport(mount);
+    npcs.setLiveItem(0, avatar);
+    npcs.setLiveItem(185, mount);
+    seatRidersOnMount();
+    EXPECT_TRUE(support->riders().empty());
+
+    npcs.setLiveItem(9, companion);
+    seatRidersOnMount();
+    EXPECT_NE(support->findRider(avatar), nullptr);
+    EXPECT_NE(support->findRider(companion), nullptr);
+    EXPECT_EQ(support->riders().size(), 2u);
+    MovingSupport::destroyAll();
+}
+
 } // namespace
