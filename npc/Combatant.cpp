@@ -183,6 +183,10 @@ bool Combatant::canBlockAttack(int /*weaponClass*/, int /*attack*/, int hitDirec
 void Combatant::die()
 {
     record().flags |= NPCFlag::Dead;
+    // Every NPC but the avatar leaves its treasure.
+    if (npcIndex != 0 && itemFades.dropTreasure)
+        if (Item* body = bodyItem())
+            itemFades.dropTreasure(body, position());
 }
 
 void Combatant::noteAttacker(const Combatant* attacker)

@@ -25,11 +25,13 @@ struct Sphere {
     float radius = 0.0f;
 };
 
-// A fade-in of ms, and a fade-out (flags, delay ms, item, fade step ms, sink delay ms, sink step ms).
+// A fade-in of ms, and a fade-out (flags, delay ms, item, fade step ms, sink delay ms, sink step ms);
+// the treasure a defeated creature's body leaves around the point.
 struct CombatantItemFades {
     void (*fadeIn)(Item* item, std::uint32_t ms) = nullptr;
     void (*fadeOut)(std::int32_t flags, std::uint32_t delayMs, Item* item, std::uint32_t stepMs,
                     std::uint32_t sinkDelayMs, std::uint32_t sinkStepMs) = nullptr;
+    void (*dropTreasure)(Item* body, const Vector3& point) = nullptr;
 };
 
 enum class Allegiance : std::uint8_t {

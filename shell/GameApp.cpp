@@ -52,6 +52,7 @@
 #include "shell/GameAvatarMoveHooks.h"
 #include "shell/GameHumanoidHooks.h"
 #include "shell/GameCameraWorld.h"
+#include "shell/GameTriggerEffects.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "shell/GameLightHooks.h"
@@ -311,6 +312,7 @@ GameApp::GameApp()
         static_cast<float>(SettingLimits::clamped("CameraDistance", gameSettings.cameraDistance.value, 1, 10000)));
     installCameraEffectHooks();
     installScriptedCameraHooks();
+    installTriggerEffectHooks();
     installGameHumanoidHooks();
     installGameAvatarMoveHooks();
     installGameArrowWorld();

@@ -1,5 +1,6 @@
 #include "shell/GameSetup.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "npc/WeaponTable.h"
 #include "usecode/AreaDamage.h"
 #include "usecode/ItemFades.h"
+#include "usecode/Treasure.h"
 #include "npc/Combatant.h"
 #include "talk/GlobalFlags.h"
 #include "world/NpcRecords.h"
@@ -422,7 +424,15 @@ bool GameSetup::createManagers()
     CombatSystem::itemAreaDamage = [](int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source) {
         applyAreaDamage(radius, amount, centre, types, ItemHandle(source), 1);
     };
-    Combatant::itemFades.fadeIn = [](Item* item, std::uint32_t ms) { startFadeInItem(item, ms); };
+    // A fade-in over ms: its 255 level steps spread over the time.
+    Combatant::itemFades.fadeIn = [](Item* item, std::uint32_t ms) {
+        startFadeInItem(0, std::max<std::uint32_t>(ms / 255, 1), item);
+    };
+    // A creature's family is its item type's parent type.
+    Combatant::itemFades.dropTreasure = [](Item* body, const Vector3& point) {
+        if (const Type* type = Type::get(body->type()))
+            generateTreasure(type->baseType, point);
+    };
     Combatant::itemFades.fadeOut = [](std::int32_t flags, std::uint32_t delayMs, Item* item, std::uint32_t stepMs,
                                       std::uint32_t sinkDelayMs, std::uint32_t sinkStepMs) {
         startFadeOutItem(flags, delayMs, ItemHandle(item), stepMs, sinkDelayMs, sinkStepMs);

@@ -18,6 +18,7 @@
 #include "shell/WorldClock.h"
 #include "ui/ContainerGump.h"
 #include "ui/InterfaceBar.h"
+#include "ui/JournalBook.h"
 #include "ui/SpeechTextGump.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
@@ -238,6 +239,14 @@ bool GameUsecodeWorld::segmentMeets(Item* body, const Vector3& a, const Vector3&
     CollisionObject* object = collisionOf(*this, body);
     Vector3 hit;
     return object && object->intersectSegment(hit, a, b, 0.0f, 0) < 1.0f;
+}
+
+void GameUsecodeWorld::openScroll(Item* item, int bookKind)
+{
+    if (currentBook)
+        return;
+    if (JournalBook* book = openJournal(bookKind, JournalBook::ScrollMode))
+        book->boundItem = item;
 }
 
 const Item* GameUsecodeWorld::outermost(const Item* item) const

@@ -86,6 +86,8 @@ public:
     Item* landsOn(Item* dropped) override;
     bool standsOn(const Item* item, Item* base) override;
     bool segmentMeets(Item* body, const Vector3& a, const Vector3& b) override;
+    // The journal book in scroll mode under the top root, bound to the item.
+    void openScroll(Item* item, int bookKind) override;
 
 private:
     MapItemStore* store() const;

@@ -45,10 +45,17 @@
 #include "usecode/BeeLinePathFind.h"
 #include "usecode/CloseDoorUsecode.h"
 #include "usecode/HeadTurnProcess.h"
+#include "usecode/AbsItemMover.h"
+#include "usecode/FloatingItem.h"
 #include "usecode/ItemMover.h"
+#include "usecode/PathEggFollower.h"
 #include "usecode/ItemTurner.h"
+#include "usecode/FadeInItemProcess.h"
 #include "usecode/FadeItem.h"
+#include "usecode/FadeOutElementProcess.h"
+#include "usecode/FadeOutItemProcess.h"
 #include "usecode/ScaleItem.h"
+#include "usecode/SpecialTreasureProcess.h"
 #include "usecode/WaitToCreate.h"
 #include "usecode/DelayConcealDestroy.h"
 #include "usecode/NewItemMover.h"
@@ -286,10 +293,17 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[NewPathfinder::type] = []() -> Process* { return new NewPathfinder; };
     table[ItemMover::type] = []() -> Process* { return new ItemMover; };
     table[ItemTurner::type] = []() -> Process* { return new ItemTurner; };
+    table[AbsItemMover::type] = []() -> Process* { return new AbsItemMover; };
+    table[PathEggFollower::type] = []() -> Process* { return new PathEggFollower; };
+    table[FloatingItem::type] = []() -> Process* { return new FloatingItem; };
     table[FadeItem::type] = []() -> Process* { return new FadeItem; };
     table[ScaleItem::type] = []() -> Process* { return new ScaleItem; };
     table[WaitToCreate::type] = []() -> Process* { return new WaitToCreate; };
     table[DelayConcealDestroy::type] = []() -> Process* { return new DelayConcealDestroy; };
+    table[FadeOutItemProcess::type] = []() -> Process* { return new FadeOutItemProcess; };
+    table[FadeInItemProcess::type] = []() -> Process* { return new FadeInItemProcess; };
+    table[FadeOutElementProcess::type] = []() -> Process* { return new FadeOutElementProcess; };
+    table[SpecialTreasureProcess::type] = []() -> Process* { return new SpecialTreasureProcess; };
     table[NewItemMover::type] = []() -> Process* { return new NewItemMover; };
     table[BeeLinePathFind::type] = []() -> Process* { return new BeeLinePathFind; };
     table[TurnToAngleProcess::type] = []() -> Process* { return new TurnToAngleProcess; };

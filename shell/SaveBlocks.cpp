@@ -26,6 +26,7 @@
 #include "talk/GlobalFlags.h"
 #include "ui/BookPlaces.h"
 #include "ui/InterfaceBar.h"
+#include "usecode/HintManager.h"
 #include "world/GameMapTable.h"
 #include "world/fastarea/FastArea.h"
 
@@ -182,6 +183,61 @@ bool loadWeather()
     return weatherSystem.load(file);
 }
 
+// Whether a hint record stands at the file's position, which is kept: saves from before the hints
+// had a record hold nothing here and go on with the combat record, whose version word may equal the
+// hint record's. A hint record has its reserved words 0, its flags 0 or 1, and a combat version next.
+bool hintRecordAhead(std::FILE* file)
+{
+    const long start = std::ftell(file);
+    std::uint8_t head[8] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    bool record = false;
+    if (got == sizeof head && detail::loadU32(head) == HintManager::recordVersion) {
+        const std::uint64_t count = detail::loadU32(head + 4);
+        std::vector<std::uint8_t> rest;
+        const long here = std::ftell(file);
+        if (here >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
+            const long end = std::ftell(file);
+            const std::uint64_t need = count * HintManager::entryBytes + 16 + 4;
+            if (end >= here && need <= static_cast<std::uint64_t>(end - here) &&
+                std::fseek(file, here, SEEK_SET) == 0) {
+                rest.resize(static_cast<std::size_t>(need));
+                record = std::fread(rest.data(), 1, rest.size(), file) == rest.size();
+            }
+        }
+        auto zeroFrom = [&](std::size_t at, std::size_t words) {
+            for (std::size_t i = 0; i < words; ++i)
+                if (detail::loadU32(rest.data() + at + 4 * i) != 0)
+                    return false;
+            return true;
+        };
+        for (std::uint64_t n = 0; record && n < count; ++n) {
+            const std::size_t entry = static_cast<std::size_t>(n) * HintManager::entryBytes;
+            record = detail::loadU32(rest.data() + entry + 8) <= 1 && detail::loadU32(rest.data() + entry + 28) <= 1 &&
+                     zeroFrom(entry + 32, 4);
+        }
+        if (record) {
+            const std::size_t tail = static_cast<std::size_t>(count) * HintManager::entryBytes;
+            const auto next = static_cast<std::int32_t>(detail::loadU32(rest.data() + tail + 16));
+            record = zeroFrom(tail, 4) && next >= 1 && next <= CombatSystem::saveVersion;
+        }
+    }
+    return std::fseek(file, start, SEEK_SET) == 0 && record;
+}
+
+bool loadHints()
+{
+    std::FILE* file = SaveStream::current;
+    if (!file || SaveStream::error)
+        return false;
+    if (!hintRecordAhead(file))
+        return true;
+    if (::hintManager)
+        return ::hintManager->load(file);
+    std::uint32_t version = 0, count = 0;
+    return SaveStream::readU32(version) && SaveStream::readU32(count) && count == 0 && skipBytes(4 * 4);
+}
+
 void saveNothing() {}
 bool loadNothing() { return true; }
 
@@ -303,7 +359,20 @@ SaveBlocks SaveBlocks::game()
                 && SaveStream::readU32(count) && count == 0 && skipBytes(5 * 4);
         },
     };
-    game.hints = empty;
+    // Without a hint manager an empty list stands in.
+    game.hints = {
+        [] {
+            if (::hintManager) {
+                if (!::hintManager->save(SaveStream::current))
+                    SaveStream::error = true;
+                return;
+            }
+            SaveStream::writeU32(HintManager::recordVersion);
+            SaveStream::writeU32(0);
+            writeZeros(4 * 4);
+        },
+        loadHints,
+    };
     // Without a combat system an empty block (no combatants, no music) stands in.
     game.combat = {
         [] {

@@ -1,5 +1,6 @@
 #include "usecode/AppearDisappear.h"
 
+#include "core/CrashBox.h"
 #include "usecode/DelayConcealDestroy.h"
 #include "usecode/FadeItem.h"
 #include "usecode/ItemTranslucency.h"
@@ -101,10 +102,12 @@ void appearStep(int action, int style, Item* item)
         item->setFlags(item->flags() & ~disappearedFlags);
         world->place(item, at, orientation, false);
         sendUsecodeEvent(item, usecodeEvent::Appeared, nullptr, style, 0);
+        logMessage("trigger: %d appeared", item->type());
     } else {
         shown = spawnCopy(*world, item, transitionMs(fade) != 0);
         if (!shown)
             return;
+        logMessage("trigger: %d spawned", shown->type());
     }
     if (const std::uint32_t ms = transitionMs(fade)) {
         killItemProcesses(shown, FadeItem::type);
@@ -150,6 +153,7 @@ void disappearStep(int action, int style, Item* item, int argument)
     if (!disappeared(item))
         sendUsecodeEvent(item, usecodeEvent::Disappearing, nullptr, style, 0);
     if (action == 11) {
+        logMessage("trigger: %d destroyed", item->type());
         world->destroyItem(item);
         return;
     }
@@ -157,4 +161,5 @@ void disappearStep(int action, int style, Item* item, int argument)
         world->removeFromFastArea(item);
     item->setFlags(item->flags() | disappearedFlags);
     world->place(item, world->position(item), world->orientation(item), false);
+    logMessage("trigger: %d concealed", item->type());
 }

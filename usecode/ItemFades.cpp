@@ -1,58 +1,24 @@
 #include "usecode/ItemFades.h"
 
+#include "usecode/FadeInItemProcess.h"
+#include "usecode/FadeOutElementProcess.h"
+#include "usecode/FadeOutItemProcess.h"
+#include "world/ItemHandle.h"
 
-namespace {
-
-std::vector<FadeRequest>& requests()
+FadeInItemProcess* startFadeInItem(std::uint32_t delayMs, std::uint32_t intervalMs, Item* item)
 {
-    static std::vector<FadeRequest> list;
-    return list;
+    return new FadeInItemProcess(delayMs, intervalMs, item);
 }
 
-} // namespace
-
-void startFadeInItem(Item* item, std::uint32_t durationMs)
+FadeOutItemProcess* startFadeOutItem(std::int32_t options, std::uint32_t startDelayMs, const ItemHandle& item,
+                                     std::uint32_t fadeIntervalMs, std::uint32_t sinkDelayMs,
+                                     std::uint32_t sinkIntervalMs)
 {
-    FadeRequest request;
-    request.kind = FadeRequest::FadeIn;
-    request.item = item;
-    request.durationMs = durationMs;
-    requests().push_back(request);
+    return new FadeOutItemProcess(options, startDelayMs, item.get(), fadeIntervalMs, sinkDelayMs, sinkIntervalMs);
 }
 
-void startFadeOutItem(std::int32_t flags, std::uint32_t delayMs, const ItemHandle& item, std::uint32_t fadeStepMs,
-                      std::uint32_t sinkDelayMs, std::uint32_t sinkStepMs)
+FadeOutElementProcess* startFadeOutElement(Item* item, ElementInstance* node, std::uint32_t delayMs,
+                                           std::uint32_t intervalMs)
 {
-    const std::int32_t effective = flags < 0 ? 3 : flags;
-    requests().push_back({FadeRequest::FadeOut, item.get(), effective, delayMs, fadeStepMs, sinkDelayMs, sinkStepMs, 0, {}});
-}
-
-void startFadeOutElement(Item* item, const ElementInstance* node, std::uint32_t delayMs, std::uint32_t intervalMs)
-{
-    FadeRequest request;
-    request.kind = FadeRequest::FadeOutElement;
-    request.item = item;
-    request.node = node;
-    request.delayMs = delayMs;
-    request.durationMs = intervalMs;
-    requests().push_back(request);
-}
-
-void dropTreasure(int treasureKind, const WorldPoint& point)
-{
-    FadeRequest request;
-    request.kind = FadeRequest::Treasure;
-    request.treasureKind = treasureKind;
-    request.point = point;
-    requests().push_back(request);
-}
-
-const std::vector<FadeRequest>& fadeRequests()
-{
-    return requests();
-}
-
-void clearFadeRequests()
-{
-    requests().clear();
+    return new FadeOutElementProcess(item, node, delayMs, intervalMs);
 }

@@ -5,6 +5,7 @@
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
+#include "world/ItemHandleTable.h"
 
 #include <cmath>
 
@@ -150,7 +151,8 @@ int ItemMover::load(std::FILE* file)
         || !readWord(file, loadedElapsed) || !readPoint(file, loadedStart) || !readPoint(file, loadedEnd)
         || !readWord(file, first) || !readBytes(file, reserved, sizeof reserved))
         return 0;
-    if (loadedDuration == 0 || !isFinite(loadedDelta))
+    if (loadedDuration == 0 || !isFinite(loadedDelta) || itemRow >= ItemHandleTable::getRowCount()
+        || destinationRow >= ItemHandleTable::getRowCount())
         return 0;
     flagWord = flags;
     item.load(itemRow);

@@ -16,8 +16,11 @@ class WorldView;
 
 class ScriptedCamera : public ScriptedCameraBase {
 public:
-    static constexpr std::int32_t SaveVersion = 5;
-    static constexpr int RecordSize = 173;
+    // Version 6 adds the rates, the eye effect's item and the interface state saved at the start
+    // of the chain; version 5 records still load (without them).
+    static constexpr std::int32_t SaveVersion = 6;
+    static constexpr std::int32_t OldSaveVersion = 5;
+    static constexpr int RecordSize = 197;
 
     // Flags.
     static constexpr std::uint32_t Moving = 0x1;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/SaveFields.h"
+#include "world/ItemHandleTable.h"
 
 namespace {
 
@@ -37,26 +38,36 @@ bool ScriptedCamera::save(std::FILE* file) const
            writeFloat(file, elapsed_) && writeFloat(file, duration_) && writeWord(file, nextPending_) &&
            writePose(file, next_) && writeFloat(file, nextDuration_) && writeWord(file, savedCameraMode_) &&
            writeWord(file, firstFrame_) && writeInt(file, mode_) && writeVector(file, fixedEye_) &&
-           writeWord(file, realTime_) && writeBytes(file, &savedInput_, 1) && writeBytes(file, reserved, 16);
+           writeWord(file, realTime_) && writeBytes(file, &savedInput_, 1) && writeFloat(file, rateA_) &&
+           writeFloat(file, rateB_) && writeWord(file, effectItem_.save()) && writeWord(file, interfaceSaved_) &&
+           writeInt(file, savedInterfaceMode_) && writeInt(file, savedSlotSwitch_) && writeBytes(file, reserved, 16);
 }
 
 bool ScriptedCamera::readRecord(std::FILE* file)
 {
     std::int32_t version = 0;
     std::uint32_t itemRow = 0;
+    std::uint32_t effectRow = 0;
     std::uint8_t reserved[16];
-    if (!readInt(file, version) || version != SaveVersion)
+    if (!readInt(file, version) || (version != SaveVersion && version != OldSaveVersion))
         return false;
     if (!(readInt(file, time_) && readWord(file, itemRow) && readWord(file, flags_) && readPose(file, return_) &&
           readPose(file, start_) && readPose(file, delta_) && readFinite(file, elapsed_) &&
           readFinite(file, duration_) && readWord(file, nextPending_) && readPose(file, next_) &&
           readFinite(file, nextDuration_) && readWord(file, savedCameraMode_) && readWord(file, firstFrame_) &&
           readInt(file, mode_) && readVector(file, fixedEye_) && isFinite(fixedEye_) && readWord(file, realTime_) &&
-          readBytes(file, &savedInput_, 1) && readBytes(file, reserved, 16)))
+          readBytes(file, &savedInput_, 1)))
         return false;
-    if (mode_ < TimedPoses || mode_ > Spin)
+    if (version == SaveVersion &&
+        !(readFinite(file, rateA_) && readFinite(file, rateB_) && readWord(file, effectRow) &&
+          readWord(file, interfaceSaved_) && readInt(file, savedInterfaceMode_) && readInt(file, savedSlotSwitch_)))
+        return false;
+    if (!readBytes(file, reserved, 16) || mode_ < TimedPoses || mode_ > Spin)
+        return false;
+    if (itemRow >= ItemHandleTable::getRowCount() || effectRow >= ItemHandleTable::getRowCount())
         return false;
     item_.load(itemRow);
+    effectItem_.load(effectRow);
     return true;
 }
 

@@ -4,10 +4,15 @@
 #include "core/Random.h"
 #include "npc/NPCRecord.h"
 #include "talk/ConversationEntryState.h"
+#include "usecode/AbsItemMover.h"
 #include "usecode/AppearDisappear.h"
+#include "usecode/FloatingItem.h"
+#include "usecode/HintManager.h"
 #include "usecode/ItemMover.h"
 #include "usecode/ItemTranslucency.h"
 #include "usecode/ItemTurner.h"
+#include "usecode/PathEggFollower.h"
+#include "usecode/TriggerEffects.h"
 #include "usecode/TriggerItemActions.h"
 #include "usecode/TriggerRun.h"
 #include "usecode/TriggerSystem.h"
@@ -27,6 +32,8 @@ constexpr std::uint32_t disappearedFlags = 0x40100;
 constexpr int markerRadius = 1280;
 constexpr int counterProperty = 60;
 constexpr int translucencyProperty = 32;
+constexpr int hintProperty = 83;
+constexpr int footprintProperty = 76;
 
 bool disappeared(const Item* item)
 {
@@ -145,6 +152,50 @@ void spell(TriggerSystem& system, UsecodeWorld& world, int opcode, int op, Item*
     world.castSpell(caster, number, aim, npcCaster ? 1 : 0, -1, 0);
 }
 
+// Actions 64, 85, 86 and 93 on an NPC's item.
+void npcAction(UsecodeWorld& world, int opcode, int op, Item* target)
+{
+    NPCRecord* npc = getNpcRecord(target->type());
+    if (!npc)
+        return;
+    switch (opcode) {
+    case 64:
+        npc->activityType = static_cast<std::uint16_t>(op & 0x7F);
+        npc->activityArg = static_cast<std::int16_t>(op >> 7);
+        if (op & 0x7F)
+            npc->stateFlags |= NPCStateFlag::ScheduleDirty;
+        else
+            npc->stateFlags &= ~NPCStateFlag::ScheduleDirty;
+        return;
+    case 85: {
+        Item* foe = op == 0 ? world.avatar() : world.findNearestCreature(target, op & 0x7FFF, (op & 0x8000) != 0, 65);
+        if (foe)
+            world.makeHostile(target, foe);
+        return;
+    }
+    case 86: {
+        if (!world.isShown(target))
+            return;
+        Item* toward = op == 0 ? world.avatar() : world.findNearestCreature(target, op, false, 2);
+        if (toward)
+            world.turnToward(target, toward);
+        return;
+    }
+    case 93:
+        if (op & 1) {
+            npc->stateFlags |= NPCStateFlag::Passive;
+            world.setEngaged(target, false);
+        } else {
+            npc->stateFlags &= ~NPCStateFlag::Passive;
+            world.setEngaged(target, true);
+        }
+        npc->flags = (op & 2) ? npc->flags | NPCFlag::Invulnerable : npc->flags & ~NPCFlag::Invulnerable;
+        return;
+    default:
+        return;
+    }
+}
+
 void addToList(TriggerSystem::Registers& r, Item* target)
 {
     ++r.listSeen;
@@ -228,6 +279,8 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
             return;
         }
         world->setProperty(target, properties[selector], op >> 4);
+        if (properties[selector] == hintProperty && (op >> 4) != 0 && hintManager)
+            hintManager->addItem(target);
         return;
     }
     case 4:
@@ -354,9 +407,29 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
     case 89:
         spell(system, *world, opcode, op, target);
         return;
-    case 46: case 56: case 57: case 61: case 64:
-    case 74: case 84: case 85: case 86: case 93:
-        reportOnce(opcode, "not built yet: ignored");
+    case 46:
+    case 84:
+        new AbsItemMover(static_cast<std::uint32_t>(op), target, opcode == 84);
+        return;
+    case 56:
+        new FloatingItem(static_cast<std::uint32_t>(op), target);
+        return;
+    case 57:
+        new PathEggFollower(static_cast<std::uint32_t>(op), target);
+        return;
+    case 61:
+        nested(system, [&] { runTriggerEffect(op, target); });
+        return;
+    case 74:
+        world->setProperty(target, footprintProperty, 1);
+        world->refileFootprint(target);
+        return;
+    case 64:
+    case 85:
+    case 86:
+    case 93:
+        if (target->type() < Type::npcTypeCount)
+            npcAction(*world, opcode, op, target);
         return;
     default:
         return;

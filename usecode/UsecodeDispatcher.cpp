@@ -4,6 +4,7 @@
 #include "npc/ActivityWorldQueries.h"
 #include "npc/ItemApproach.h"
 #include "talk/GlobalFlags.h"
+#include "usecode/HintManager.h"
 #include "usecode/ItemMotion.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/MeshAttachPoint.h"
@@ -32,9 +33,14 @@ int typeNumber(const Type* type)
     return n < Type::typeCount() ? static_cast<int>(n) : -1;
 }
 
+// An item entering the fast area with a hint (property 83) is also handed to the hint manager.
 void fromWorld(Item* item, int event, int value)
 {
     sendUsecodeEvent(item, event, nullptr, value, 0);
+    constexpr int hintProperty = 83;
+    if (event == UsecodeEventSink::eventFastArea && value == 1 && hintManager && Item::isLive(item))
+        if (const UsecodeWorld* world = usecodeWorld(); world && world->getProperty(item, hintProperty) != 0)
+            hintManager->addItem(item);
 }
 
 // A contact the collision world announces as it ends: event 4 to the first item's type with the

@@ -6,6 +6,7 @@
 #include "usecode/DoorUsecode.h"
 #include "usecode/DrinkPotionProcess.h"
 #include "usecode/FountainUsecode.h"
+#include "usecode/FurtherItemHandlers.h"
 #include "usecode/ItemLightHandlers.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/SupportUsecodeHandlers.h"
@@ -76,6 +77,14 @@ const Row itemUsecodeTable[] = {
     {551, usecodeEvent::Use, 0, useChair},
     {1981, usecodeEvent::Use, 0, useChair},
     {546, usecodeEvent::Use, 0, useBed},
+    {5318, usecodeEvent::Damage, 0, altarDamage},
+    {5318, usecodeEvent::FastArea, 0, altarFastArea},
+    {5318, usecodeEvent::Trigger, 0, usecodeNoop},
+    {5318, usecodeEvent::Contact, 0, usecodeNoop},
+    {2165, usecodeEvent::Use, 0, useScroll},
+    {2171, usecodeEvent::Use, 0, useScroll},
+    {1222, usecodeEvent::Use, 0, usecodeNoop},
+    {1499, usecodeEvent::Use, 0, usecodeNoop},
     end,
 };
 

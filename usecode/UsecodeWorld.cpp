@@ -1,10 +1,21 @@
 #include "usecode/UsecodeWorld.h"
 
+#include "core/CrashBox.h"
+#include "core/ScalarMath.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/ActivityWorldQueries.h"
+#include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
 #include "npc/AvatarControl.h"
 #include "usecode/ItemMotion.h"
+#include "usecode/TurnToAngleProcess.h"
+#include "world/GoldAndArrows.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/ItemHandle.h"
+#include "world/MapItemStore.h"
+
+#include <cmath>
 
 namespace {
 UsecodeWorld* installed = nullptr;
@@ -83,6 +94,100 @@ bool UsecodeWorld::standsOn(const Item*, Item*)
 bool UsecodeWorld::segmentMeets(Item*, const Vector3&, const Vector3&)
 {
     return false;
+}
+
+bool UsecodeWorld::lowerByOne(Item* item)
+{
+    constexpr int npcTypes = 512;
+    if (!item)
+        return false;
+    if (item->type() < npcTypes) {
+        if (QOMovementCon* controller = QOMovementCon::controllerOf(ItemHandle(item)))
+            return controller->teleport(controller->getPositionRef() - Vector3(0.0f, 0.0f, 1.0f),
+                                        controller->getYaw(), 0.0f, false);
+    }
+    WorldPoint lower = position(item);
+    lower.z = static_cast<std::int16_t>(lower.z - 1);
+    return ItemHandle(item).moveTo(lower, false);
+}
+
+void UsecodeWorld::rebuildPhysicsBody(Item* item)
+{
+    ItemHandle(item).rebuildPhysicsBody(false);
+}
+
+namespace {
+constexpr std::int32_t creatureRadius = 1000;
+constexpr std::int32_t creatureFilter = 1408;
+constexpr float turnThreshold = 0.05f;
+} // namespace
+
+Item* UsecodeWorld::findNearestCreature(Item* around, int key, bool byTag, int mode)
+{
+    return byTag ? findNearestTaggedItem(around, key, creatureRadius, creatureFilter, mode, around)
+                 : findNearestItem(around, key, creatureRadius, creatureFilter, mode, around);
+}
+
+void UsecodeWorld::makeHostile(Item* npc, Item* foe)
+{
+    if (combatSystem)
+        combatSystem->setEnemy(npc, foe);
+}
+
+void UsecodeWorld::turnToward(Item* npc, Item* target)
+{
+    QOMovementCon* controller = QOMovementCon::controllerOf(ItemHandle(npc));
+    if (!controller || !target)
+        return;
+    const Vector3 d = wrapDelta(Vector3::fromPosition(position(target)), Vector3::fromPosition(position(npc)));
+    const float heading = std::atan2(-d.x, d.y);
+    if (std::fabs(angleDifference(heading, controller->getYaw())) > turnThreshold)
+        startTurnToAngle(npc->type(), nullptr, heading, nullptr, 0);
+}
+
+void UsecodeWorld::refileFootprint(Item* item)
+{
+    if (MapItemStore* store = ItemHandle(item).itemStore())
+        store->updateFootprint(item);
+}
+
+void UsecodeWorld::startBindRitual(Item*)
+{
+    static bool noted = false;
+    if (!noted)
+        logMessage("usecode: the bind ritual is not in the game yet");
+    noted = true;
+}
+
+void UsecodeWorld::takeShipControl(Item*, bool)
+{
+    static bool noted = false;
+    if (!noted)
+        logMessage("usecode: ship steering is not in the game yet");
+    noted = true;
+}
+
+void UsecodeWorld::openScroll(Item*, int) {}
+
+int UsecodeWorld::avatarGoldRoom()
+{
+    return getAvatarGoldRoom(avatar());
+}
+
+bool UsecodeWorld::placeNearestFree(Item* item, const WorldPoint& point)
+{
+    return ItemHandle(item).placeNearestFree(point);
+}
+
+void UsecodeWorld::setEngaged(Item* npc, bool engaged)
+{
+    Combatant* combatant = combatSystem ? combatSystem->getCombatant(npc->type()) : nullptr;
+    if (!combatant)
+        return;
+    if (engaged)
+        combatant->engage(false);
+    else
+        combatant->disengage();
 }
 
 Item* UsecodeWorld::findItemWithTag(int, int, int)

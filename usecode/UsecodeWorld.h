@@ -174,6 +174,34 @@ public:
     virtual bool standsOn(const Item* item, Item* base);
     // Whether body's collision shape meets the segment from a to b.
     virtual bool segmentMeets(Item* body, const Vector3& a, const Vector3& b);
+    // Lowers the item by one unit: an NPC (type below 512) with a movement controller through the
+    // controller with its own heading, any other item moved without a fit test. False when refused.
+    virtual bool lowerByOne(Item* item);
+    // The item's collision body made again from its model's present shape.
+    virtual void rebuildPhysicsBody(Item* item);
+    // NPC services of trigger actions 85, 86 and 93 (npc: an NPC's item, type below 512).
+    // The nearest creature around the item within 1000 units for the key: an item of that base type,
+    // or with byTag an item carrying that tag; null when none.
+    virtual Item* findNearestCreature(Item* around, int key, bool byTag, int mode);
+    // The NPC becomes hostile toward the foe.
+    virtual void makeHostile(Item* npc, Item* foe);
+    // Starts the NPC's turn toward the target when its heading differs by more than 0.05 rad.
+    virtual void turnToward(Item* npc, Item* target);
+    // Tells the NPC's combatant to engage or disengage; nothing without one.
+    virtual void setEngaged(Item* npc, bool engaged);
+    // Files the item again under the cells its footprint covers (after property 76 was set).
+    virtual void refileFootprint(Item* item);
+    // How much more gold the avatar can carry (0 at 9999).
+    virtual int avatarGoldRoom();
+    // Places the item at the point or on the nearest free spot around it (placeNearestFree).
+    virtual bool placeNearestFree(Item* item, const WorldPoint& point);
+    // Starts the bind ritual at the altar; noted once while the ritual is not in the game.
+    virtual void startBindRitual(Item* altar);
+    // The avatar takes the helm (or the oars); noted once while ship steering is not in the game.
+    virtual void takeShipControl(Item* control, bool helm);
+    // Opens book kind bookKind as a scroll bound to the item, unless a book is open; nothing
+    // without a game interface.
+    virtual void openScroll(Item* item, int bookKind);
 };
 
 // The installed world; null while none is.

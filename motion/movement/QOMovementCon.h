@@ -267,6 +267,8 @@ public:
     MovingSupport* support() const { return support_; }
     void setOnSupport(bool on) { state_ = on ? (state_ | OnSupport) : (state_ & ~OnSupport); }
     bool onSupport() const { return hasState(OnSupport); }
+    // Sets or clears state bits.
+    void setStateBits(std::uint32_t bits, bool on) { state_ = on ? (state_ | bits) : (state_ & ~bits); }
     // Collision off (NoCollis) or back on.
     void setCollisionOff(bool off) { abilities_ = off ? (abilities_ | NoCollis) : (abilities_ & ~NoCollis); }
 

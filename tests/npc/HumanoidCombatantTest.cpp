@@ -285,14 +285,18 @@ TEST_F(HumanoidCombatantTest, ABloodiedBladeIsSwappedInHandAndPutAwayClean)
 TEST_F(HumanoidCombatantTest, DyingPlaysADeathAnimationAndMarksTheNpcDead)
 {
     static std::vector<std::vector<std::int64_t>> fades;
+    static std::vector<int> treasures;
     fades.clear();
+    treasures.clear();
     const CombatantItemFades previous = Combatant::itemFades;
     Combatant::itemFades.fadeOut = [](std::int32_t flags, std::uint32_t delay, Item* item, std::uint32_t step,
                                       std::uint32_t sinkDelay, std::uint32_t sinkStep) {
         fades.push_back({flags, delay, item ? item->type() : -1, step, sinkDelay, sinkStep});
     };
+    Combatant::itemFades.dropTreasure = [](Item* body, const Vector3&) { treasures.push_back(body->type()); };
     foe->die();
     Combatant::itemFades = previous;
+    EXPECT_EQ(treasures, std::vector<int>{Foe}) << "the body leaves its treasure once";
     EXPECT_NE(npcTable[Foe].flags & NPCFlag::Dead, 0u);
     const std::vector<int> deaths = {599, 600, 601, 603, 604};
     EXPECT_NE(std::find(deaths.begin(), deaths.end(), foe->currentAnimation), deaths.end()) << foe->currentAnimation;

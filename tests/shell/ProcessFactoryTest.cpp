@@ -14,7 +14,7 @@ TEST(ProcessFactory, MakesTheWalkTurnDoorContainerVenomAndHeadProcesses)
 {
     initProcessTable();
     setProcessRegistrationEnabled(false);
-    for (int type : {2, 12, 17, 18, 53, 54, 55, 69, 71, 85, 86, 95, 96, 97, 107, 108, 152, 169, 174, 197, 205, 210}) {
+    for (int type : {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 17, 18, 53, 54, 55, 69, 71, 73, 74, 85, 86, 95, 96, 97, 107, 108, 152, 165, 169, 174, 197, 203, 205, 206, 210}) {
         std::unique_ptr<Process> made(ProcessFactory::create(type));
         ASSERT_NE(made, nullptr) << "procType " << type;
         EXPECT_EQ(made->getProcType(), type);

@@ -237,6 +237,51 @@ public:
         return std::find(meetsSegment.begin(), meetsSegment.end(), body) != meetsSegment.end();
     }
 
+    // Lowering goes one unit down unless the lower point is blocked; body rebuilds are counted.
+    bool lowerByOne(Item* item) override
+    {
+        WorldPoint lower = state(item).position;
+        lower.z = static_cast<std::int16_t>(lower.z - 1);
+        if (isBlocked(lower))
+            return false;
+        state(item).position = lower;
+        return true;
+    }
+    int bodyRebuilds = 0;
+    void rebuildPhysicsBody(Item*) override { ++bodyRebuilds; }
+
+    // NPC services are noted as "hostile 5 901", "turn 5 901", "engage 5 1", "footprint 901";
+    // the nearest creature is the first item of the key's type (or carrying the key as tag).
+    std::vector<std::string> npcCalls;
+    Item* findNearestCreature(Item* around, int key, bool byTag, int) override
+    {
+        for (const auto& [item, s] : states_)
+            if (item != around && !s.destroyed && (byTag ? item->tag() == key : item->type() == key))
+                return const_cast<Item*>(item);
+        return nullptr;
+    }
+    void makeHostile(Item* npc, Item* foe) override
+    {
+        npcCalls.push_back("hostile " + std::to_string(npc->type()) + " " + std::to_string(foe->type()));
+    }
+    void turnToward(Item* npc, Item* target) override
+    {
+        npcCalls.push_back("turn " + std::to_string(npc->type()) + " " + std::to_string(target->type()));
+    }
+    void setEngaged(Item* npc, bool engaged) override
+    {
+        npcCalls.push_back("engage " + std::to_string(npc->type()) + " " + std::to_string(engaged));
+    }
+    void refileFootprint(Item* item) override { npcCalls.push_back("footprint " + std::to_string(item->type())); }
+
+    // The avatar's room for gold; dropped items are placed at the point itself.
+    int goldRoom = 9999;
+    int avatarGoldRoom() override { return goldRoom; }
+    bool placeNearestFree(Item* item, const WorldPoint& point) override
+    {
+        return place(item, point, state(item).orientation, false);
+    }
+
     // ItemHandleStore
     int getMapNumber() const override { return map; }
     std::uint32_t getHandleRow(const Item* item) const override;

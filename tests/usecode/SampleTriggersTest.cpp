@@ -1,11 +1,13 @@
 #include "FakeUsecodeWorld.h"
 
 #include "core/ProcessTable.h"
+#include "core/Random.h"
 #include "effects/WeatherSystem.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleWorld.h"
 #include "tools/SampleWorldWriter.h"
+#include "usecode/Treasure.h"
 #include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeTables.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -102,6 +105,39 @@ TEST_F(SampleTriggersTest, SignPlateAndKegRunTheirScriptsWhenUsed)
     EXPECT_EQ(GlobalFlags::get(499), 0);
 }
 
+// The starter post, once: the crate follows the path eggs, the lamp fades out and is concealed (a
+// copy later coming from it), the platform rises, the slab turns, and the post keeps no tag.
+TEST_F(SampleTriggersTest, StarterPostSetsTheWorldInMotionOnce)
+{
+    constexpr int post = 6420, crate = 6421, lamp = 6422, platform = 6423, slab = 6424;
+    for (int type : {post, crate, lamp, platform, slab})
+        ASSERT_EQ(items.count(type), 1u) << type;
+    world->step = 100;
+    world->placeShows = true;
+    const WorldPoint crateStart = world->position(items[crate]);
+    const WorldPoint platformStart = world->position(items[platform]);
+    const Quaternion slabStart = world->orientation(items[slab]);
+
+    use(post);
+    EXPECT_EQ(GlobalFlags::get(501), 1);
+    EXPECT_EQ(items[post]->tag(), 0);
+    EXPECT_EQ(countProcesses(-1), 4) << "follower, fade, lift and turn";
+    for (int frame = 0; frame < 60; ++frame)
+        runProcesses();
+    EXPECT_NE(world->position(items[crate]), crateStart);
+    EXPECT_EQ(GlobalFlags::get(502), 1) << "the crate passed the second egg";
+    EXPECT_EQ(items[lamp]->flags() & 0x40100, 0x40100u) << "concealed";
+    EXPECT_EQ(world->position(items[platform]).z, platformStart.z + 19 * 16);
+    EXPECT_GT(std::fabs(Vector3(1, 0, 0).rotated(world->orientation(items[slab])).y
+                        - Vector3(1, 0, 0).rotated(slabStart).y),
+              0.9f);
+
+    // Used again: nothing, its tag is spent.
+    GlobalFlags::clear();
+    use(post);
+    EXPECT_EQ(GlobalFlags::get(501), 0);
+}
+
 // Ringing the bell runs its fade command twice: black at once, then back towards clear, the centre
 // one step every 10 ms and the edges one every 20 ms.
 TEST_F(SampleTriggersTest, DuskBellBlacksTheScreenOutThenFadesItBackIn)
@@ -118,6 +154,25 @@ TEST_F(SampleTriggersTest, DuskBellBlacksTheScreenOutThenFadesItBackIn)
     EXPECT_EQ(weatherSystem.fadeInterval1, 10);
     EXPECT_EQ(weatherSystem.fadeInterval2, 20);
     weatherSystem.fadeOff();
+}
+
+// The sample's creature family with a treasure row: a defeated Fen Raider (its own family) always
+// leaves a gold pile and now and then a short sword, each of a type the sample world has.
+TEST_F(SampleTriggersTest, TheSampleCreatureFamilyDropsItsTreasureAsSampleItems)
+{
+    constexpr int raider = 332, sword = 1042, pile = 1519, heap = 1282;
+    const SampleWorld::ItemType* creature = sample.findType(raider);
+    ASSERT_NE(creature, nullptr);
+    const int family = creature->baseType < 0 ? raider : creature->baseType;
+    for (int type : {sword, pile, heap})
+        EXPECT_NE(sample.findType(type), nullptr) << type;
+    seedRandom15(77);
+    constexpr int drops = 40;
+    for (int n = 0; n < drops; ++n)
+        EXPECT_GE(generateTreasure(family, Vector3(0, 0, 0)), 1);
+    EXPECT_EQ(world->ofType(pile).size() + world->ofType(heap).size(), static_cast<std::size_t>(drops));
+    EXPECT_GT(world->ofType(sword).size(), 0u);
+    EXPECT_LT(world->ofType(sword).size(), static_cast<std::size_t>(drops));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "scene/CameraController.h"
 #include "scene/ViewState.h"
@@ -194,6 +195,54 @@ TEST(ScriptedCameraTest, EndingItForALoadGivesBackTheBarAndListener)
     EXPECT_EQ(game.hudMode, 0);
     EXPECT_FALSE(game.listener);
     EXPECT_TRUE(game.input);
+}
+
+TEST(ScriptedCameraTest, ACameraLoadedMidSequenceGivesTheBarBackWhenItEnds)
+{
+    std::vector<unsigned char> bytes;
+    {
+        Game game;
+        game.world.step = 100;
+        game.hudMode = 1;
+        auto* cam = new ScriptedCamera(&game.view, 0, 0, 0, 0.0f, 0.0f, 400.0f, 1000, 0, nullptr);
+        cam->setMode(ScriptedCamera::TimedPoses, 0.25f, 0.5f);
+        ASSERT_EQ(game.hudMode, 2);
+        std::FILE* file = std::tmpfile();
+        ASSERT_TRUE(game.camera.save(file));
+        bytes.resize(static_cast<std::size_t>(std::ftell(file)));
+        std::rewind(file);
+        ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+    }
+    const auto runLoaded = [](const std::vector<unsigned char>& b) {
+        Game loaded;
+        loaded.world.step = 100;
+        loaded.hudMode = 2; // the bar as the save left it: hidden
+        std::FILE* f = std::tmpfile();
+        std::fwrite(b.data(), 1, b.size(), f);
+        std::rewind(f);
+        const bool ok = loaded.camera.load(f);
+        std::fclose(f);
+        EXPECT_TRUE(ok);
+        loaded.run(20);
+        EXPECT_EQ(loaded.camera.scriptedCamera(), nullptr);
+        return loaded.hudMode;
+    };
+    EXPECT_EQ(runLoaded(bytes), 1) << "version 6 keeps the bar state";
+
+    // A version 5 record (without the 24 bytes after the input switch) still loads; it knows no
+    // bar state to give back.
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 4 < bytes.size(); i += 4)
+        if (bytes[i] == 1 && bytes[i + 1] == 0 && bytes[i + 4] == ScriptedCamera::SaveVersion) {
+            at = i + 4;
+            break;
+        }
+    ASSERT_NE(at, 0u);
+    std::vector<unsigned char> old = bytes;
+    old[at] = ScriptedCamera::OldSaveVersion;
+    old.erase(old.begin() + static_cast<long>(at + 157), old.begin() + static_cast<long>(at + 181));
+    EXPECT_EQ(runLoaded(old), 2);
 }
 
 TEST(ScriptedCameraTest, AFollowedItemThatVanishesEndsTheCamera)

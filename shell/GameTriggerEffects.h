@@ -1,0 +1,4 @@
+#pragma once
+
+// Binds the trigger effects' hooks to the game's services.
+void installTriggerEffectHooks();

@@ -1,0 +1,95 @@
+// The ritual altar, the helm and oars and the scrolls of the item usecode table.
+#include "TriggerFixture.h"
+
+#include "usecode/UsecodeDispatcher.h"
+#include "usecode/UsecodeTables.h"
+#include "world/Item.h"
+#include "world/Type.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int altarType = 5318;
+constexpr int torchType = 1580; // a light source: base type 576
+
+// Records the rituals, helms and scrolls asked of the world.
+class HandlerWorld : public FakeUsecodeWorld {
+public:
+    using FakeUsecodeWorld::FakeUsecodeWorld;
+    std::vector<std::string> asked;
+    void startBindRitual(Item* altar) override { asked.push_back("ritual " + std::to_string(altar->type())); }
+    void takeShipControl(Item* control, bool helm) override
+    {
+        asked.push_back((helm ? "helm " : "oars ") + std::to_string(control->type()));
+    }
+    void openScroll(Item*, int bookKind) override { asked.push_back("scroll " + std::to_string(bookKind)); }
+};
+
+std::vector<int> bases()
+{
+    std::vector<int> b(6000);
+    for (int n = 0; n < 6000; ++n)
+        b[static_cast<std::size_t>(n)] = n;
+    b[torchType] = 576;
+    return b;
+}
+
+class FurtherItemHandlersTest : public ::testing::Test {
+protected:
+    FurtherItemHandlersTest() : world(bases()) { tables = buildUsecodeTables(); }
+    HandlerWorld world;
+    std::vector<UsecodeHandler> tables;
+};
+
+TEST_F(FurtherItemHandlersTest, FireLightsTheTorchesAroundTheAltarAndStartsTheRitual)
+{
+    Item* altar = world.add(altarType, {1000, 1000, 0});
+    world.add(torchType, {1050, 1000, 0});
+    sendUsecodeEvent(altar, usecodeEvent::Damage, nullptr, 10, 0x2);
+    EXPECT_TRUE(world.asked.empty()) << "plain damage does nothing";
+    sendUsecodeEvent(altar, usecodeEvent::Damage, nullptr, 10, 0x40 | 0x2);
+    EXPECT_EQ(world.asked, (std::vector<std::string>{"ritual 5318"}));
+}
+
+TEST_F(FurtherItemHandlersTest, TheAltarSetsItsPentagonOfCandlesOnce)
+{
+    Item* altar = world.add(altarType, {1000, 1000, 0});
+    sendUsecodeEvent(altar, usecodeEvent::FastArea, nullptr, 1, 0);
+    const std::vector<Item*> candles = world.ofType(2912);
+    ASSERT_EQ(candles.size(), 5u);
+    for (Item* candle : candles) {
+        const WorldPoint at = world.position(candle);
+        const float dx = static_cast<float>(at.x - 1003);
+        const float dy = static_cast<float>(at.y - 998);
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 62.0f, 1.5f);
+        EXPECT_EQ(at.z, 13);
+        EXPECT_NE(candle->flags() & Item::flagSolid, 0u);
+        EXPECT_EQ(world.getProperty(candle, 88), 1);
+        EXPECT_EQ(world.getProperty(candle, 61), 1);
+    }
+    EXPECT_EQ(world.position(candles[0]), WorldPoint(1003, 1060, 13)) << "the first corner straight ahead";
+    EXPECT_NE(altar->flags() & 0x4000, 0u);
+    sendUsecodeEvent(altar, usecodeEvent::FastArea, nullptr, 1, 0);
+    EXPECT_EQ(world.ofType(2912).size(), 5u);
+}
+
+TEST_F(FurtherItemHandlersTest, ShipControlsHandOverUnlessMarkedAndScrollsOpenTheirText)
+{
+    Item* helm = world.add(546, {0, 0, 0});
+    Item* oars = world.add(1981, {10, 0, 0});
+    Item* scroll = world.add(2165, {20, 0, 0});
+    Item* blank = world.add(2171, {30, 0, 0});
+    world.setProperty(scroll, 77, 12);
+    sendUsecodeEvent(helm, usecodeEvent::Use, nullptr, 0, 0);
+    sendUsecodeEvent(oars, usecodeEvent::Use, nullptr, 0, 0);
+    oars->setFlags(oars->flags() | 0x4000);
+    sendUsecodeEvent(oars, usecodeEvent::Use, nullptr, 0, 0);
+    sendUsecodeEvent(scroll, usecodeEvent::Use, nullptr, 0, 0);
+    sendUsecodeEvent(blank, usecodeEvent::Use, nullptr, 0, 0);
+    EXPECT_EQ(world.asked, (std::vector<std::string>{"helm 546", "oars 1981", "scroll 13"}));
+}
+
+} // namespace
