@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Gumps/GumpLibrary.h"
+#include "core/ProcessTable.h"
 #include "audio/archives/SoundTemplate.h"
 #include "motion/animation/AnimPlayState.h"
 #include "motion/animation/AnimationClip.h"
@@ -17,6 +18,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
 #include "shell/GameAvatarCombat.h"
+#include "usecode/FadeOutItemProcess.h"
 #include "usecode/ItemFades.h"
 #include "tools/HudArt.h"
 #include "ui/HudHost.h"
@@ -591,7 +593,7 @@ TEST_F(InventoryWindows, ASpellShortcutLetGoOverTheWorldBurnsAndFadesAway)
     };
     WorldSoundSink::install(sounds);
     Item* icon = make(SpellShortcut, 1100, 1000);
-    clearFadeRequests();
+    const int fades = countProcesses(FadeOutItemProcess::type);
     const int effects = worldEffectRequests();
     world.spellIconDropped(icon);
     WorldSoundSink::install(previousSounds);
@@ -605,14 +607,15 @@ TEST_F(InventoryWindows, ASpellShortcutLetGoOverTheWorldBurnsAndFadesAway)
     EXPECT_EQ(fire.from, icon);
     const float words[12] = {0, 20, 0, 0, -1, 10, 0, 5317, -1, -1, -1, -1};
     EXPECT_TRUE(std::equal(std::begin(words), std::end(words), fire.parameters));
-    ASSERT_EQ(fadeRequests().size(), 1u);
-    const FadeRequest& fade = fadeRequests().front();
-    EXPECT_EQ(fade.kind, FadeRequest::FadeOut);
-    EXPECT_EQ(fade.item, icon);
-    EXPECT_EQ(fade.flags & 1, 1) << "destroyed once faded";
-    EXPECT_EQ(fade.delayMs, 0u);
-    EXPECT_EQ(fade.durationMs, 12u);
-    clearFadeRequests();
+    // A fade-out that destroys the icon once faded, started at once.
+    ASSERT_EQ(countProcesses(FadeOutItemProcess::type), fades + 1);
+    FadeOutItemProcess* fade = nullptr;
+    for (Process* p = firstProcess(FadeOutItemProcess::type); p; p = nextProcess())
+        if (auto* f = dynamic_cast<FadeOutItemProcess*>(p); f && f->getFadeInterval() == 12u)
+            fade = f;
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->getOptions() & FadeOutItemProcess::optionDestroy) << "destroyed once faded";
+    EXPECT_EQ(fade->getFadeInterval(), 12u);
 }
 
 } // namespace

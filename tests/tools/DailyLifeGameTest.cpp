@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Smith = 340;
+constexpr int Smith = 191;
 
 TEST(DailyLifeGame, TheSmithSetsOutForTheForgeAtEight)
 {
