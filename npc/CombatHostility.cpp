@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/CrashBox.h"
 #include "core/Process.h"
 #include "core/Random.h"
 #include "motion/cameras/PoisonCamCon.h"
@@ -41,6 +42,8 @@ void CombatSystem::setEnemy(Item* a, Item* b)
     if (na == 0 && (npcTable[nb].stateFlags & NPCStateFlag::AvatarNeverHostile))
         return;
     npcTable[na].flags |= NPCFlag::Hostile;
+    if (ca->target != nb)
+        logMessage("combat: NPC %d targets NPC %d", na, nb);
     ca->target = nb;
     ca->attackers.add(nb);
 }

@@ -421,7 +421,10 @@ void NewPathfinder::run()
         advanceSearch();
 
     if (state_ != Failed) {
-        if (targetLive && state_ != Chasing && state_ != SteeringWhileSearching && state_ != CompletingSearch)
+        // A chaser keeps to the waypoints of a search round what blocked it; with none it heads for
+        // the target again.
+        if (targetLive && state_ != Chasing && state_ != SteeringWhileSearching && state_ != CompletingSearch &&
+            state_ != FollowingWaypoints)
             state_ = Chasing;
         switch (state_) {
         case Steering:

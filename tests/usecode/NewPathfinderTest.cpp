@@ -157,6 +157,32 @@ protected:
         r.searchBatch = 3;
         return r;
     }
+    // untilIdle, noting the walker's widest distance from the line x = 0.
+    int untilIdleWidest(float& widest, int limit = 3000)
+    {
+        int n = 0;
+        while (record().moverCount != 0 && n < limit) {
+            frame();
+            widest = std::max(widest, std::fabs(where().x));
+            ++n;
+        }
+        return n;
+    }
+    // NPC 9 standing at the point with a controller of its own, for chases.
+    bool addTarget(const Vector3& at)
+    {
+        otherItem = world.add(301, {static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y), 0});
+        npcs.setLiveItem(9, otherItem);
+        targetBody.start = at;
+        setProcessRegistrationEnabled(false);
+        targetCon = std::make_unique<QOMovementCon>();
+        setProcessRegistrationEnabled(true);
+        if (!targetCon->setItem(&targetBody))
+            return false;
+        targetCon->run();
+        other = targetCon.get();
+        return true;
+    }
     bool logged(const std::string& line) const
     {
         for (const std::string& text : log)
@@ -170,6 +196,8 @@ protected:
     NPCDataManager npcs;
     movetest::TerrainBody body;
     std::unique_ptr<QOMovementCon> con;
+    movetest::TerrainBody targetBody;
+    std::unique_ptr<QOMovementCon> targetCon;
     std::vector<std::string> log;
     LogSink previousSink;
 };
@@ -208,13 +236,7 @@ TEST_F(NewPathfinderTest, AWalkerGoesRoundAWallThroughWaypoints)
     EXPECT_EQ(record().moverCount, 1);
     EXPECT_EQ(walk->state(), NewPathfinder::SteeringWhileSearching);
     float widest = 0.0f;
-    int frames = 0;
-    while (record().moverCount != 0 && frames < 3000) {
-        frame();
-        widest = std::max(widest, std::fabs(where().x));
-        ++frames;
-    }
-    ASSERT_LT(frames, 3000);
+    ASSERT_LT(untilIdleWidest(widest), 3000);
     EXPECT_NEAR(where().x, 0.0f, 20.0f);
     EXPECT_NEAR(where().y, 300.0f, 20.0f);
     EXPECT_GT(widest, 150.0f);
@@ -309,23 +331,30 @@ TEST(ChaseGoal, ApproachAtAngleGoesRoundOrStraightIn)
 
 TEST_F(NewPathfinderTest, AChaserEndsAtItsTarget)
 {
-    otherItem = world.add(301, {0, 400, 0});
-    npcs.setLiveItem(9, otherItem);
-    movetest::TerrainBody otherBody;
-    otherBody.start = Vector3(0, 400, 0);
-    setProcessRegistrationEnabled(false);
-    QOMovementCon target;
-    setProcessRegistrationEnabled(true);
-    ASSERT_TRUE(target.setItem(&otherBody));
-    target.run();
-    other = &target;
+    ASSERT_TRUE(addTarget(Vector3(0, 400, 0)));
     PathRequest r = walkTo(0, 0);
     r.targetNpc = 9;
     startPathfind(npc, 0, r);
     ASSERT_LT(untilIdle(), 3000);
     EXPECT_NEAR(where().y, 400.0f, 25.0f);
     EXPECT_TRUE(logged("path: NPC 7 arrived"));
-    other = nullptr;
+}
+
+// A chaser blocked by a wall keeps to the waypoints of its search round the wall's end instead of
+// heading straight back at the target behind it. (The search from the wall spans about 140 units
+// to either side of the way.)
+TEST_F(NewPathfinderTest, AChaserGoesRoundAWallToItsTarget)
+{
+    body.blocks.push_back({-100, 100, 100, 120, 500});
+    ASSERT_TRUE(addTarget(Vector3(0, 300, 0)));
+    PathRequest r = walkTo(0, 300);
+    r.targetNpc = 9;
+    startPathfind(npc, 0, r);
+    float widest = 0.0f;
+    ASSERT_LT(untilIdleWidest(widest), 3000);
+    EXPECT_GT(widest, 100.0f);
+    EXPECT_NEAR(where().y, 300.0f, 25.0f);
+    EXPECT_TRUE(logged("path: NPC 7 arrived"));
 }
 
 // The layer of a saved walk of NPC 7 without a target starts with these words.

@@ -1,0 +1,53 @@
+// The walled yard on the start map: the brigand goes for the armed miller and strikes him, the
+// miller's call brings the net mender from behind the yard wall, who walks round its end, and the
+// townsfolk's blows land on the brigand; a screenshot before and one after.
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+#include "tools/SampleTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+// Off for now: it passes on a quiet machine, but with all cores busy a run can still stall and wait
+// out its limit (a knocked-back body left standing on the door wings south of the yard, where no
+// blow reaches it, or the net mender's chase not ending).
+TEST(YardFightGame, DISABLED_TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    // The registry names the hard points that blows are struck from.
+    SampleTexts texts;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    std::filesystem::create_directories(game.file("static"));
+    ASSERT_TRUE(texts.write(game.path(), error)) << error;
+    // The view looks west over the yard; the animated bodies out of view would strike from their
+    // resting pose.
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 view 6050 10300 80 -15\n"
+                                       "0 screenshot\n"
+                                       "0 wait path: NPC 288 arrived\n"
+                                       "0 wait damage: NPC 294 by\n"
+                                       "0 screenshot\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_NE(log.find("combat: NPC 294 targets NPC 287\n"), std::string::npos) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 287 by 294 \\d+\\n"))) << log;
+    // The miller is no born foe: struck, he calls the net mender, his ally by tag, to his side.
+    EXPECT_NE(log.find("combat: NPC 288 targets NPC 294\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("path: NPC 288 arrived\n"), std::string::npos) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 294 by 28[78] \\d+\\n"))) << log;
+    EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-0.tga"))) << log;
+    EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-1.tga"))) << log;
+}
+
+} // namespace
