@@ -31,6 +31,12 @@ struct CombatantItemFades {
                     std::uint32_t sinkDelayMs, std::uint32_t sinkStepMs) = nullptr;
 };
 
+// The creature voice kinds, each a category of the body type's sounds.
+enum class CreatureSound : int {
+    Attack = 0, DeathNormal, Frighten, GetHit, GoHome, Movement, Notice, Reserved0, Reserved1, Reserved2, Reserved3,
+    Threaten
+};
+
 enum class Allegiance : std::uint8_t {
     Type = 0,   // friends share the type table's search type
     Tag = 1,    // friends share the item tag
@@ -204,6 +210,10 @@ public:
     static int hitSoundKind(int surfaceMaterial);
     // The item fades of the game (installed by it; without them nothing fades).
     static inline CombatantItemFades itemFades{};
+
+    // Plays the voice kind on the body item; true when it played.
+    bool playCreatureSound(CreatureSound kind) const;
+    static const char* creatureSoundName(CreatureSound kind);
 
     bool isInvulnerable() const;
     void tickRecovery(std::uint32_t ms);

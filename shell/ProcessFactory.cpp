@@ -3,6 +3,7 @@
 #include <array>
 
 #include "creatures/HumanoidMoveCon.h"
+#include "creatures/flying/FlyingMovementController.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/NPCMovementController.h"
 #include "effects/Poof.h"
@@ -289,6 +290,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[HumanoidMoveCon::ProcType] = []() -> Process* { return new HumanoidMoveCon; };
     table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
     table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
+    table[FlyingMovementController::ProcType] = []() -> Process* { return new FlyingMovementController; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

@@ -307,6 +307,8 @@ public:
     std::int32_t animStartTime() const { return animStart_; }
     std::int32_t animBlend() const { return animBlend_; }
     std::int32_t failedSteps() const { return failedSteps_; }
+    // Consecutive blocked moves at which a creature gives up pushing on.
+    std::int32_t blockedMoveLimit() const { return value16_; }
     // The turning threshold: on foot, setTargetYaw ignores turns no larger than it (radians).
     void setWalkingTurnTolerance(float t) { turnTolerance_ = t; }
     float walkingTurnTolerance() const { return turnTolerance_; }

@@ -1,0 +1,344 @@
+// The flying base driven step by step over a fixture world: roam and perch alternation, perch
+// reservation, the pull home, floor and ceiling keeping, collision reversals, startling, damage,
+// death beside the avatar, and the controller's record.
+
+#include "creatures/flying/FlyingCombatant.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "core/ProcessTable.h"
+#include "core/Random.h"
+#include "creatures/flying/FlyingMovementController.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCRecord.h"
+#include "tests/npc/NpcWorld.h"
+
+namespace {
+
+constexpr int Flyer = 20;
+constexpr int PerchType = 5133;
+constexpr float Pi = 3.14159265358979f;
+
+std::uint32_t clock = 100000;
+
+float signedDegrees(float radians)
+{
+    float degrees = radians * 180.0f / Pi;
+    return degrees > 90.0f ? degrees - 360.0f : degrees;
+}
+
+// An unbound flying controller whose position, ground and falls the test sets.
+struct FlyerCon : FlyingMovementController {
+    void place(const Vector3& p) { cylinderPos_ = meshPos_ = p; }
+    void setGround(float height, float water)
+    {
+        ground_.height = height;
+        ground_.water = water;
+    }
+    bool teleport(const Vector3& p, float, float, bool) override
+    {
+        place(p);
+        ++teleports;
+        return true;
+    }
+    // A drop far below starts the fall.
+    void checkGround() override
+    {
+        if (dropBelow)
+            travelType_ = FALL;
+    }
+    void land() { travelType_ = WALK; }
+    float yawRate() const { return yawRate_; }
+    void stopTurning() { state_ &= ~Turning; }
+    int teleports = 0;
+    bool dropBelow = false;
+};
+FlyerCon* boundFlyer = nullptr;
+
+class FlyingCombatantTest : public NpcWorld {
+protected:
+    void SetUp() override
+    {
+        NpcWorld::SetUp();
+        ASSERT_TRUE(placeNpc(0, 2000, 3010, 0));
+        ASSERT_TRUE(placeNpc(Flyer, 2000, 3000, 0));
+        npcs->onMapLoaded(*map);
+        ASSERT_NE(getNpcItem(0), nullptr);
+        ASSERT_TRUE(Item::isLive(getNpcItem(0)));
+        for (int npc : {0, Flyer})
+            npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 500;
+        FlyingCombatant::tickCount = [] { return clock; };
+        const bool registering = processTable().isRegistrationEnabled();
+        processTable().setRegistrationEnabled(false);
+        con = std::make_unique<FlyerCon>();
+        processTable().setRegistrationEnabled(registering);
+        boundFlyer = con.get();
+        QOMovementCon::setControllerLookup([](const ItemHandle& item) -> QOMovementCon* {
+            return item.get() && item.get()->type() == Flyer ? boundFlyer : nullptr;
+        });
+        avatar = combat.adoptCombatant(new Combatant(0));
+        flyer = static_cast<FlyingCombatant*>(combat.adoptCombatant(new FlyingCombatant(Flyer)));
+        flyer->initHome();
+        flyer->flightFlags &= ~FlyingCombatant::HomePending;
+        con->place(Vector3(2000.0f, 3000.0f, 300.0f));
+        seedRandom15(7);
+    }
+    void TearDown() override
+    {
+        QOMovementCon::setControllerLookup(nullptr);
+        FlyingCombatant::tickCount = nullptr;
+        boundFlyer = nullptr;
+        combat.reset();
+        con.reset();
+        NpcWorld::TearDown();
+    }
+    // Where the avatar's body stands.
+    static Vector3 avatarAt()
+    {
+        const WorldPoint p = getNpcItem(0)->getWorldPosition();
+        return Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+    }
+    Item* perchAt(std::int32_t x, std::int32_t y) { return make(*map->itemStore(), PerchType, x, y); }
+    // Steps with the state deadline far off, so only the step's own rules change the state.
+    void step()
+    {
+        flyer->stateDeadline = clock + 1000000;
+        flyer->combatStep(16);
+    }
+
+    CombatSystem combat;
+    std::unique_ptr<FlyerCon> con;
+    Combatant* avatar = nullptr;
+    FlyingCombatant* flyer = nullptr;
+};
+
+TEST_F(FlyingCombatantTest, RoamAndPerchAlternateAndAnyOtherStateGoesToEither)
+{
+    for (int seed = 1; seed <= 20; ++seed) {
+        seedRandom15(static_cast<std::uint32_t>(seed));
+        flyer->flightState = FlyingCombatant::Roam;
+        EXPECT_EQ(flyer->chooseNextState(), FlyingCombatant::Perch);
+        flyer->flightState = FlyingCombatant::Perch;
+        EXPECT_EQ(flyer->chooseNextState(), FlyingCombatant::Roam);
+        flyer->flightState = FlyingCombatant::AttackRun;
+        const int next = flyer->chooseNextState();
+        EXPECT_TRUE(next == FlyingCombatant::Roam || next == FlyingCombatant::Perch);
+    }
+}
+
+TEST_F(FlyingCombatantTest, PerchingReservesAFreePerchAndTakingOffReleasesIt)
+{
+    // Without a perch type the flyer keeps roaming.
+    flyer->setFlightState(FlyingCombatant::Perch);
+    EXPECT_EQ(flyer->flightState, FlyingCombatant::Roam);
+
+    flyer->perchType = PerchType;
+    Item* taken = perchAt(2100, 3000);
+    Item* free = perchAt(2200, 3100);
+    Item* far = perchAt(9000, 9000);
+    ASSERT_TRUE(taken && free && far);
+    taken->setFlagWord(taken->flags() | FlyingCombatant::PerchReserved);
+    flyer->setFlightState(FlyingCombatant::Perch);
+    ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
+    EXPECT_EQ(flyer->perch().get(), free);
+    EXPECT_TRUE(free->flags() & FlyingCombatant::PerchReserved);
+    EXPECT_FALSE(far->flags() & FlyingCombatant::PerchReserved);
+
+    flyer->setFlightState(FlyingCombatant::Roam);
+    EXPECT_FALSE(free->flags() & FlyingCombatant::PerchReserved);
+    EXPECT_TRUE(taken->flags() & FlyingCombatant::PerchReserved);
+    EXPECT_EQ(flyer->perch().get(), nullptr);
+
+    // Every perch reserved: the flyer stays where it is.
+    free->setFlagWord(free->flags() | FlyingCombatant::PerchReserved);
+    flyer->setFlightState(FlyingCombatant::Perch);
+    EXPECT_EQ(flyer->flightState, FlyingCombatant::Roam);
+}
+
+TEST_F(FlyingCombatantTest, ThePullHomeIsCertainBeyondTheRoamRadiusAndAWanderNearHome)
+{
+    const Vector3 home = flyer->home;
+    for (int seed = 1; seed <= 20; ++seed) {
+        seedRandom15(static_cast<std::uint32_t>(seed));
+        con->place(Vector3(home.x + 2.0f * flyer->roamRadius, home.y, 300.0f));
+        con->setYaw(0.0f);
+        flyer->pickHeading(false);
+        EXPECT_NEAR(con->getTargetYaw(), Pi / 2.0f, 1e-3f) << "seed " << seed;
+    }
+    int wanders = 0;
+    for (int seed = 1; seed <= 20; ++seed) {
+        seedRandom15(static_cast<std::uint32_t>(seed));
+        con->place(Vector3(home.x, home.y + 1.0f, home.z));
+        con->setYaw(1.0f);
+        flyer->pickHeading(false);
+        // A wander stays within half the turn range; on the rare low roll it turns home (south).
+        const float turned = std::fabs(std::remainder(con->getTargetYaw() - 1.0f, 2.0f * Pi));
+        const bool homeward = std::fabs(con->getTargetYaw() - Pi) < 1e-3f;
+        EXPECT_TRUE(homeward || turned <= static_cast<float>(flyer->turnRange / 2) * Pi / 180.0f + 1e-3f);
+        wanders += homeward ? 0 : 1;
+        const float pitch = signedDegrees(con->getTargetPitch());
+        EXPECT_LE(std::fabs(pitch), static_cast<float>(flyer->pitchRange) + 1e-3f);
+    }
+    EXPECT_GT(wanders, 10);
+}
+
+TEST_F(FlyingCombatantTest, FloorAndCeilingKeepingPitchesAwayOnlyAboveGroundWithHeight)
+{
+    struct Case {
+        float ground, water, z;
+        int low, high; // expected target pitch range in degrees; low > high: left as it was
+    };
+    const Case cases[] = {
+        {100.0f, 0.0f, 120.0f, 10, 30},     // under the clearance: climbs
+        {100.0f, 0.0f, 1200.0f, -30, -10},  // over the ceiling: dives
+        {100.0f, 0.0f, 500.0f, 1, 0},       // between: unchanged
+        {0.0f, 0.0f, 20.0f, 1, 0},          // no floor height: unchanged
+        {-1.0f, 200.0f, 220.0f, 10, 30},    // water surface counts as the floor
+    };
+    for (const Case& c : cases) {
+        con->setGround(c.ground, c.water);
+        con->place(Vector3(2000.0f, 3000.0f, c.z));
+        con->setPitch(0.0f);
+        con->setTargetPitch(0.0f);
+        flyer->headingDeadline = clock + 100000;
+        flyer->flyAround();
+        const float pitch = signedDegrees(con->getTargetPitch());
+        if (c.low > c.high) {
+            EXPECT_FLOAT_EQ(pitch, 0.0f) << "z " << c.z;
+        } else {
+            EXPECT_GE(pitch, static_cast<float>(c.low) - 1e-3f) << "z " << c.z;
+            EXPECT_LE(pitch, static_cast<float>(c.high) + 1e-3f) << "z " << c.z;
+        }
+    }
+}
+
+TEST_F(FlyingCombatantTest, ACollisionReversesWithSnapTurnsUntilTheTurnEnds)
+{
+    con->setPitch(20.0f * Pi / 180.0f);
+    con->setYaw(0.0f);
+    flyer->onMoveCollision(0, 0);
+    step();
+    EXPECT_TRUE(flyer->flightFlags & FlyingCombatant::Recovering);
+    EXPECT_FALSE(flyer->flightFlags & FlyingCombatant::Collided);
+    EXPECT_FLOAT_EQ(con->yawRate(), FlyingMovementController::SnapTurnRate);
+    // A climbing flyer reverses into a dive, turned by at least the turn range.
+    EXPECT_LT(signedDegrees(con->getPitch()), 0.0f);
+    const float turned = std::fabs(std::remainder(con->getYaw(), 2.0f * Pi));
+    EXPECT_GE(turned, static_cast<float>(flyer->turnRange) * Pi / 180.0f - 1e-3f);
+
+    con->stopTurning();
+    step();
+    EXPECT_FALSE(flyer->flightFlags & FlyingCombatant::Recovering);
+    EXPECT_FLOAT_EQ(con->yawRate(), Pi);
+}
+
+TEST_F(FlyingCombatantTest, APerchedFlyerIsStartledOnlyWithinItsAlertDistance)
+{
+    flyer->perchType = PerchType;
+    ASSERT_TRUE(perchAt(2000, 3000));
+    for (const auto& [alert, state] : {std::pair{0.0f, FlyingCombatant::Perch}, std::pair{400.0f, FlyingCombatant::Roam}}) {
+        flyer->setFlightState(FlyingCombatant::Roam);
+        flyer->setFlightState(FlyingCombatant::Perch);
+        ASSERT_EQ(flyer->flightState, FlyingCombatant::Perch);
+        flyer->flightFlags |= FlyingCombatant::Perched;
+        flyer->alertDistance = alert;
+        con->place(avatarAt() + Vector3(0.0f, -10.0f, 300.0f));
+        step();
+        EXPECT_EQ(flyer->flightState, state) << "alert " << alert;
+    }
+}
+
+TEST_F(FlyingCombatantTest, AHitTakesAPerchedFlyerOffAndLeavesAFlyingOneInItsState)
+{
+    flyer->perchType = PerchType;
+    ASSERT_TRUE(perchAt(2000, 3000));
+    flyer->setFlightState(FlyingCombatant::Perch);
+    flyer->flightFlags |= FlyingCombatant::Perched;
+    flyer->onDamaged(avatar, 0, 5, 0, 0, 0);
+    EXPECT_EQ(flyer->flightState, FlyingCombatant::Roam);
+    EXPECT_FALSE(flyer->flightFlags & FlyingCombatant::Perched);
+
+    flyer->onDamaged(avatar, 0, 5, 0, 0, 0);
+    EXPECT_EQ(flyer->flightState, FlyingCombatant::Roam);
+}
+
+TEST_F(FlyingCombatantTest, AFlyerKilledBesideTheAvatarIsMovedOutAndFallsBeforeItDies)
+{
+    con->dropBelow = true;
+    const Vector3 avatarPosition = avatarAt();
+    con->place(avatarPosition + Vector3(0.0f, -10.0f, 300.0f));
+    flyer->die();
+    const float reaches = flyer->reach() + avatar->reach();
+    ASSERT_EQ(con->teleports, 1);
+    EXPECT_NEAR(con->getPositionRef().x, avatarPosition.x, 1e-2f);
+    EXPECT_NEAR(con->getPositionRef().y, avatarPosition.y - 1.1f * reaches, 1e-2f);
+    EXPECT_EQ(flyer->flightState, FlyingCombatant::Dead);
+    EXPECT_EQ(flyer->flightFlags, FlyingCombatant::Falling);
+
+    // Falling with the state time run out: it neither takes to the air nor dies yet.
+    flyer->stateDeadline = 0;
+    flyer->combatStep(16);
+    EXPECT_EQ(flyer->flightState, FlyingCombatant::Dead);
+    EXPECT_FALSE(npcTable[Flyer].flags & NPCFlag::Dead);
+
+    con->land();
+    flyer->combatStep(16);
+    EXPECT_TRUE(npcTable[Flyer].flags & NPCFlag::Dead);
+    EXPECT_TRUE(con->abilities() & QOMovementCon::NoAnim);
+}
+
+TEST_F(FlyingCombatantTest, AFlyerKilledOnTheGroundLiesDownAtOnce)
+{
+    con->place(Vector3(5000.0f, 5000.0f, 0.0f));
+    flyer->die();
+    EXPECT_EQ(con->teleports, 0);
+    EXPECT_TRUE(npcTable[Flyer].flags & NPCFlag::Dead);
+}
+
+TEST(FlyingMovementController, TheRecordRoundTripsAndAShortOrBadBaseRecordFails)
+{
+    const bool registering = processTable().isRegistrationEnabled();
+    processTable().setRegistrationEnabled(false);
+    FlyingMovementController saved, loaded, failed;
+    processTable().setRegistrationEnabled(registering);
+    EXPECT_EQ(saved.getTravelType(), QOMovementCon::FLY);
+    EXPECT_TRUE(saved.abilities() & QOMovementCon::Banking);
+    EXPECT_FALSE(saved.abilities() & (QOMovementCon::Swim | QOMovementCon::Climb));
+    saved.ceiling = 800.0f;
+    saved.clearance = 120.0f;
+    saved.setFallAnimations({844});
+    saved.setGroundPoses({753, 756});
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(saved.save(file), 1);
+    const long size = std::ftell(file);
+    std::rewind(file);
+    ASSERT_EQ(loaded.load(file), 1);
+    EXPECT_FLOAT_EQ(loaded.ceiling, 800.0f);
+    EXPECT_FLOAT_EQ(loaded.clearance, 120.0f);
+    EXPECT_EQ(loaded.fallCount, 1);
+    EXPECT_EQ(loaded.fallAnimations[0], 844);
+    EXPECT_EQ(loaded.groundPoseCount, 2);
+    EXPECT_EQ(loaded.groundPoses[1], 756);
+
+    // Cut inside the flight fields, then inside the base record.
+    for (long cut : {size - 4, size - 70}) {
+        std::FILE* part = std::tmpfile();
+        ASSERT_NE(part, nullptr);
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(cut));
+        std::rewind(file);
+        ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fwrite(bytes.data(), 1, bytes.size(), part);
+        std::rewind(part);
+        EXPECT_EQ(failed.load(part), 0) << "cut at " << cut;
+        std::fclose(part);
+    }
+    std::fclose(file);
+}
+
+} // namespace
