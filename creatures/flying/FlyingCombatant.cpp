@@ -2,50 +2,21 @@
 
 #include "core/Random.h"
 #include "creatures/flying/FlyingMovementController.h"
-#include "motion/animation/AnimRequest.h"
-#include "motion/animation/QOAnimCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
-#include "platform/win/Time.h"
 #include "scene/Element.h"
 #include "world/Item.h"
 #include "world/ItemSearch.h"
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
 
 constexpr float Pi = 3.14159265358979f;
-constexpr float DegreesToRadians = Pi / 180.0f;
-constexpr float RadiansToDegrees = 180.0f / Pi;
-constexpr int ContactCallback = 13;
-constexpr int EndCallback = 15;
-constexpr float SnapDistance = 256.0f;
 constexpr int BlockedSleepFrames = 20;
-// Both turn and pitch runs of the attack run and the perch flight last three heading periods.
+// Homing runs of the attack run and the perch flight last three heading periods.
 constexpr std::uint32_t HomingPeriods = 3;
-
-// random(a, b) inclusive, whichever way round the ends come.
-int roll(int a, int b)
-{
-    return a <= b ? randomInRange(a, b) : randomInRange(b, a);
-}
-
-std::uint32_t rollMs(std::uint32_t a, std::uint32_t b)
-{
-    return static_cast<std::uint32_t>(roll(static_cast<int>(a), static_cast<int>(b)));
-}
-
-// Degrees of a 0..2 pi angle with everything above 90 taken as negative.
-float signedDegrees(float radians)
-{
-    float degrees = radians * RadiansToDegrees;
-    if (degrees > 90.0f)
-        degrees -= 360.0f;
-    return degrees;
-}
 
 Vector3 worldPosition(const Item& item)
 {
@@ -62,19 +33,11 @@ Item* avatarBody()
 
 } // namespace
 
-FlyingCombatant::FlyingCombatant(int npc) : Combatant(npc)
-{
-    reach_ = bodyRadius();
-}
+FlyingCombatant::FlyingCombatant(int npc) : RoamingCombatant(npc) {}
 
 FlyingCombatant::~FlyingCombatant()
 {
     releasePerch();
-}
-
-std::uint32_t FlyingCombatant::now()
-{
-    return tickCount ? tickCount() : win::getTickCount();
 }
 
 FlyingMovementController* FlyingCombatant::flyer() const
@@ -82,31 +45,9 @@ FlyingMovementController* FlyingCombatant::flyer() const
     return dynamic_cast<FlyingMovementController*>(controller());
 }
 
-Vector3 FlyingCombatant::flightPosition() const
-{
-    if (const QOMovementCon* c = controller())
-        return c->getPositionRef();
-    return position();
-}
-
-void FlyingCombatant::clearCommands()
-{
-    if (QOMovementCon* c = controller())
-        c->resetCommands(false);
-}
-
 void FlyingCombatant::initHome()
 {
-    std::int32_t at[3] = {0, 0, 0};
-    record().getHomePosition(at);
-    home = Vector3(static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2]));
-}
-
-void FlyingCombatant::renewStateDeadline()
-{
-    const auto low = static_cast<std::uint32_t>(static_cast<float>(stateTimeMin) * stateTimeScale);
-    const auto high = static_cast<std::uint32_t>(static_cast<float>(stateTimeMax) * stateTimeScale);
-    stateDeadline = now() + rollMs(low, high);
+    takeHome();
 }
 
 bool FlyingCombatant::combatStep(std::uint32_t frameStep)
@@ -127,7 +68,7 @@ bool FlyingCombatant::combatStep(std::uint32_t frameStep)
     }
     if (flightFlags & SpecialAnimation)
         return true;
-    FlyingMovementController* c = flyer();
+    CreatureMoveCon* c = creatureController();
     if (flightFlags & Collided) {
         flightFlags &= ~(Collided | Homing);
         clearCommands();
@@ -173,7 +114,7 @@ bool FlyingCombatant::combatStep(std::uint32_t frameStep)
     }
     if (flightState == Perch && (flightFlags & Perched)) {
         if (Item* avatar = avatarBody()) {
-            const bool near = (worldPosition(*avatar) - flightPosition()).length() < alertDistance;
+            const bool near = (worldPosition(*avatar) - controllerPosition()).length() < alertDistance;
             flightFlags = near ? (flightFlags | AvatarNear) : (flightFlags & ~AvatarNear);
             if (near && !(flightFlags & AvatarWasNear)) {
                 setFlightState(startleState);
@@ -247,7 +188,7 @@ void FlyingCombatant::setFlightState(int state)
         releasePerch();
         if (flightFlags & Homing) {
             flightFlags &= ~Homing;
-            if (FlyingMovementController* f = flyer())
+            if (CreatureMoveCon* f = creatureController())
                 f->restoreTurnRates();
         }
     }
@@ -298,9 +239,7 @@ void FlyingCombatant::pickHeading(bool reverse)
         return;
     }
     c->setTargetPitch(static_cast<float>(roll(-pitchRange, pitchRange)) * DegreesToRadians);
-    const float distance = (flightPosition() - home).length();
-    const float pull = roamRadius > 0.0f ? distance / roamRadius * 100.0f : 100.0f;
-    if (static_cast<float>(randomInRange(0, 100)) > pull)
+    if (!turnsHome())
         c->setTargetYaw(c->getTargetYaw() +
                             static_cast<float>(roll(-turnRange / 2, turnRange / 2)) * DegreesToRadians,
                         -1, false);
@@ -338,7 +277,7 @@ void FlyingCombatant::flyAround()
     if (now() >= headingDeadline) {
         pickHeading(false);
         playCreatureSound(CreatureSound::Reserved1);
-        headingDeadline = now() + rollMs(headingTimeMin, headingTimeMax);
+        headingDeadline = nextHeadingDeadline(1);
     }
     keepFloorAndCeiling(true);
     if (QOMovementCon* c = controller())
@@ -352,32 +291,15 @@ void FlyingCombatant::countHeadingChange()
     if (++headingCount % 2 == 0) {
         flightFlags |= Homing;
         playCreatureSound(CreatureSound::Reserved1);
-        headingDeadline = now() + rollMs(HomingPeriods * headingTimeMin, HomingPeriods * headingTimeMax);
+        headingDeadline = nextHeadingDeadline(HomingPeriods);
         return;
     }
     pickHeading(false);
     flightFlags &= ~Homing;
-    if (FlyingMovementController* f = flyer())
+    if (CreatureMoveCon* f = creatureController())
         f->restoreTurnRates();
-    headingDeadline = now() + rollMs(headingTimeMin, headingTimeMax);
+    headingDeadline = nextHeadingDeadline(1);
     playCreatureSound(CreatureSound::Reserved1);
-}
-
-void FlyingCombatant::homeOn(const Vector3& point)
-{
-    FlyingMovementController* f = flyer();
-    QOMovementCon* c = controller();
-    if (!c)
-        return;
-    const float distance = (point - c->getPositionRef()).length();
-    if (f) {
-        if (distance < SnapDistance)
-            f->setSnapTurning();
-        else
-            f->restoreTurnRates();
-    }
-    c->pitchTowardPoint(point, Pi / 2.0f);
-    c->facePoint(point, -1);
 }
 
 void FlyingCombatant::attack()
@@ -446,29 +368,6 @@ void FlyingCombatant::approachPerch()
     c->moveForward(-1, 0);
 }
 
-bool FlyingCombatant::playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int followIdle)
-{
-    Item* body = bodyItem();
-    if (animation == -1 || !body || !(body->flags() & Item::flagShown))
-        return false;
-    QOAnimCon* anim = body->getAnimController();
-    if (!anim)
-        return false;
-    AnimRequest request;
-    request.animationId = animation;
-    request.startTime = static_cast<std::int32_t>(static_cast<float>(startFrame) * 1000.0f / 30.0f);
-    request.speed = speed;
-    request.rotationBlend = blendMs;
-    request.translationBlend = blendMs;
-    request.callbacks[CallbackContact] = {ContactCallback, 0, 0};
-    request.callbacks[CallbackAnimEnd] = {EndCallback, 0, 0};
-    const bool played = anim->transitionToAnimation(request);
-    if (followIdle != -1)
-        anim->setIdleAnimation(followIdle);
-    specialAnimation = animation;
-    return played;
-}
-
 void FlyingCombatant::onAnimContact(int animation, int marker)
 {
     if (animation == attackAnimation && marker == StrikeMarker)
@@ -480,7 +379,7 @@ void FlyingCombatant::onAnimEnd(int animation)
     specialAnimation = -1;
     if (animation == attackAnimation) {
         flightFlags &= ~SpecialAnimation;
-        if (FlyingMovementController* f = flyer())
+        if (CreatureMoveCon* f = creatureController())
             f->restoreTurnRates();
         if (QOMovementCon* c = controller())
             c->endAnimationOverride();
@@ -545,7 +444,7 @@ void FlyingCombatant::die()
             c->teleport(avatarAt + away * (1.1f * reaches), c->getYaw(), 0.0f, false);
         }
     }
-    if (FlyingMovementController* f = flyer())
+    if (CreatureMoveCon* f = creatureController())
         f->startFall();
     if (c->getTravelType() == QOMovementCon::FALL) {
         flightFlags = Falling;
@@ -558,26 +457,11 @@ void FlyingCombatant::die()
 
 void FlyingCombatant::collapse()
 {
-    layDown(false);
+    layDown(false, false, Vector3());
 }
 
 void FlyingCombatant::crash()
 {
-    layDown((flightOptions & (LeavesRemains | LeavesPool)) != 0);
-}
-
-void FlyingCombatant::layDown(bool remains)
-{
-    if (FlyingMovementController* f = flyer())
-        f->settleOnGround();
-    Item* body = bodyItem();
-    if (body)
-        body->setFlagWord(body->flags() & ~Item::flagSolid);
-    if (body && itemFades.fadeOut)
-        itemFades.fadeOut(-1, 2000, body, 12, 1200, 100);
-    if (remains) {
-        const Vector3 at = flightPosition();
-        spawnHitEffects(at, at, (flightOptions & LeavesPool) != 0, false, 1.0f, 1.0f, 0);
-    }
-    Combatant::die();
+    layDown((flightOptions & (LeavesRemains | LeavesPool)) != 0, (flightOptions & LeavesPool) != 0,
+            controllerPosition());
 }

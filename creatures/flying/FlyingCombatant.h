@@ -5,14 +5,14 @@
 // after a collision, and when it dies falls, lies in a ground pose and fades. The flight state
 // lives only in memory; the record is the plain combatant's.
 
-#include "npc/Combatant.h"
+#include "creatures/RoamingCombatant.h"
 #include "world/ItemHandle.h"
 
 #include <cstdint>
 
 class FlyingMovementController;
 
-class FlyingCombatant : public Combatant {
+class FlyingCombatant : public RoamingCombatant {
 public:
     enum FlightState : std::int32_t { Roam = 0, Perch = 1, AttackRun = 2, Dead = 4, Extra = 5 };
     enum FlightFlag : std::uint32_t {
@@ -23,7 +23,6 @@ public:
     enum FlightOption : std::int32_t { StrikesOnCollision = 1, HangsBelowPerch = 2, LeavesRemains = 4, LeavesPool = 8 };
     // Item flag of a perch some flyer has reserved.
     static constexpr std::uint32_t PerchReserved = 0x4000;
-    static constexpr int StrikeMarker = 99;
     static constexpr int MaxPerches = 10;
 
     explicit FlyingCombatant(int npc);
@@ -54,61 +53,32 @@ public:
     virtual int chooseNextState();
     virtual void setFlightState(int state);
     virtual void onAttackDone() {}
-    virtual bool playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int followIdle);
-
-    // Milliseconds of the system tick count; replaceable for tests.
-    static inline std::uint32_t (*tickCount)() = nullptr;
-    static std::uint32_t now();
 
     FlyingMovementController* flyer() const;
     const ItemHandle& perch() const { return perch_; }
 
     std::int32_t flightState = Roam;
-    Vector3 home;
     std::int32_t flightOptions = 0;
     std::uint32_t flightFlags = HomePending | BreaksOff;
-    std::uint32_t stateDeadline = 0;
-    std::uint32_t headingDeadline = 0;
-    std::int32_t headingCount = 0;
-    std::int32_t specialAnimation = -1;
     std::int32_t breakOffCountdown = 10;
-    std::int32_t strikeKind = 4;
     std::int32_t startleState = 0;
-    float roamRadius = 1000.0f;
     std::int32_t afterTakeOffIdle = -1;
     std::int32_t perchType = -1;
-    std::int32_t attackAnimation = -1;
-    float attackSpeed = 1.0f;
     std::int32_t landingAnimation = -1;
     std::int32_t landingStartFrame = 0;
     std::int32_t perchedAnimation = -1;
     std::int32_t perchedStartFrame = 0;
     float perchedSpeed = 1.0f;
     std::int32_t takeOffAnimation = -1;
-    std::int32_t hurtAnimation = -1;
-    std::uint32_t stateTimeMin = 20000, stateTimeMax = 40000;
-    float stateTimeScale = 1.0f;
-    std::uint32_t headingTimeMin = 3000, headingTimeMax = 6000;
-    std::int32_t pitchRange = 30;
-    std::int32_t turnRange = 120;
     float alertDistance = 0.0f;
 
 protected:
-    // The controller's position, else the body's.
-    Vector3 flightPosition() const;
-    // A new state deadline from the scaled state time range.
-    void renewStateDeadline();
     // Pitch (and with turn also an absolute heading) away from the floor or the ceiling.
     void keepFloorAndCeiling(bool turn);
     // One more heading change when due: homing on even counts (three times the period), a
     // wander on odd ones.
     void countHeadingChange();
-    // Snap turning close to the point, steered straight at it.
-    void homeOn(const Vector3& point);
     void releasePerch();
-    void clearCommands();
-    // Ground pose, no longer solid, faded out, remains left when asked, then dead.
-    void layDown(bool remains);
 
     ItemHandle perch_;
 };

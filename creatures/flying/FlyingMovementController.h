@@ -1,17 +1,15 @@
 #pragma once
 // The movement controller every flying creature stands on: it flies by default (banking, pitching,
-// never swimming or climbing), can snap its turns for sharp reversals, and when its creature dies
-// drops it into a fall and lays it in a ground pose.
+// never swimming or climbing) between a floor clearance and a ceiling, and can snap its turns for
+// sharp reversals.
 
-#include "motion/movement/QOMovementCon.h"
+#include "creatures/CreatureMoveCon.h"
 
-#include <array>
 #include <cstdint>
 
-class FlyingMovementController : public QOMovementCon {
+class FlyingMovementController : public CreatureMoveCon {
 public:
     static constexpr std::int32_t ProcType = 83;
-    static constexpr int PoseSlots = 5;
     // Turn rate that finishes any turn within one frame (radians per second).
     static constexpr float SnapTurnRate = 1000.0f;
 
@@ -21,26 +19,10 @@ public:
     int save(std::FILE* file) override;
     int load(std::FILE* file) override;
 
-    virtual void setSnapTurning();
-    virtual void restoreTurnRates();
-    // A random fall clip (when the item is shown), then walking; a far drop below starts the fall.
-    virtual void startFall();
-    // A random ground pose as the idle clip; movement stops choosing clips.
-    virtual void settleOnGround();
-
-    void setFallAnimations(std::initializer_list<std::int32_t> clips);
-    void setGroundPoses(std::initializer_list<std::int32_t> clips);
+    void setSnapTurning() override;
+    void restoreTurnRates() override;
 
     // Height kept below above the floor, and the least clearance over it (units).
     float ceiling = 1000.0f;
     float clearance = 50.0f;
-    std::array<std::int32_t, PoseSlots> fallAnimations{-1, -1, -1, -1, -1};
-    std::int32_t fallCount = 0;
-    std::array<std::int32_t, PoseSlots> groundPoses{-1, -1, -1, -1, -1};
-    std::int32_t groundPoseCount = 0;
-    std::array<std::int32_t, 2> reserved{};
-
-private:
-    // Plays the clip on the shown item's animation controller (start 0, speed 1, 150 ms blend).
-    bool playPose(std::int32_t clip);
 };

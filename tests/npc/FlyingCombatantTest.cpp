@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(Item::isLive(getNpcItem(0)));
         for (int npc : {0, Flyer})
             npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 500;
-        FlyingCombatant::tickCount = [] { return clock; };
+        RoamingCombatant::tickCount = [] { return clock; };
         const bool registering = processTable().isRegistrationEnabled();
         processTable().setRegistrationEnabled(false);
         con = std::make_unique<FlyerCon>();
@@ -90,7 +90,7 @@ protected:
     void TearDown() override
     {
         QOMovementCon::setControllerLookup(nullptr);
-        FlyingCombatant::tickCount = nullptr;
+        RoamingCombatant::tickCount = nullptr;
         boundFlyer = nullptr;
         combat.reset();
         con.reset();

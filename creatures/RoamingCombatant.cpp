@@ -1,0 +1,154 @@
+#include "creatures/RoamingCombatant.h"
+
+#include "core/Random.h"
+#include "creatures/CreatureMoveCon.h"
+#include "motion/animation/AnimRequest.h"
+#include "motion/animation/QOAnimCon.h"
+#include "npc/NPCRecord.h"
+#include "platform/win/Time.h"
+#include "world/Item.h"
+
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+constexpr int ContactCallback = 13;
+constexpr int EndCallback = 15;
+constexpr float SnapDistance = 256.0f;
+
+} // namespace
+
+RoamingCombatant::RoamingCombatant(int npc) : Combatant(npc)
+{
+    reach_ = bodyRadius();
+}
+
+std::uint32_t RoamingCombatant::now()
+{
+    return tickCount ? tickCount() : win::getTickCount();
+}
+
+int RoamingCombatant::roll(int a, int b)
+{
+    return a <= b ? randomInRange(a, b) : randomInRange(b, a);
+}
+
+std::uint32_t RoamingCombatant::rollMs(std::uint32_t a, std::uint32_t b)
+{
+    return static_cast<std::uint32_t>(roll(static_cast<int>(a), static_cast<int>(b)));
+}
+
+float RoamingCombatant::signedDegrees(float radians)
+{
+    float degrees = radians * 180.0f / Pi;
+    if (degrees > 90.0f)
+        degrees -= 360.0f;
+    return degrees;
+}
+
+CreatureMoveCon* RoamingCombatant::creatureController() const
+{
+    return dynamic_cast<CreatureMoveCon*>(controller());
+}
+
+void RoamingCombatant::takeHome()
+{
+    std::int32_t at[3] = {0, 0, 0};
+    record().getHomePosition(at);
+    home = Vector3(static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2]));
+}
+
+void RoamingCombatant::renewStateDeadline()
+{
+    const auto low = static_cast<std::uint32_t>(static_cast<float>(stateTimeMin) * stateTimeScale);
+    const auto high = static_cast<std::uint32_t>(static_cast<float>(stateTimeMax) * stateTimeScale);
+    stateDeadline = now() + rollMs(low, high);
+}
+
+std::uint32_t RoamingCombatant::nextHeadingDeadline(std::uint32_t periods) const
+{
+    return now() + rollMs(periods * headingTimeMin, periods * headingTimeMax);
+}
+
+Vector3 RoamingCombatant::controllerPosition() const
+{
+    if (const QOMovementCon* c = controller())
+        return c->getPositionRef();
+    return position();
+}
+
+void RoamingCombatant::clearCommands()
+{
+    if (QOMovementCon* c = controller())
+        c->resetCommands(false);
+}
+
+bool RoamingCombatant::turnsHome() const
+{
+    const float distance = (controllerPosition() - home).length();
+    const float pull = roamRadius > 0.0f ? distance / roamRadius * 100.0f : 100.0f;
+    return static_cast<float>(randomInRange(0, 100)) <= pull;
+}
+
+void RoamingCombatant::setTargetPitchDegrees(int degrees)
+{
+    if (QOMovementCon* c = controller())
+        c->setTargetPitch(static_cast<float>(degrees) * DegreesToRadians);
+}
+
+void RoamingCombatant::setTargetYawDegrees(int degrees)
+{
+    if (QOMovementCon* c = controller())
+        c->setTargetYaw(static_cast<float>(degrees) * DegreesToRadians, -1, false);
+}
+
+void RoamingCombatant::homeOn(const Vector3& point)
+{
+    QOMovementCon* c = controller();
+    if (!c)
+        return;
+    if (CreatureMoveCon* turner = creatureController()) {
+        if ((point - c->getPositionRef()).length() < SnapDistance)
+            turner->setSnapTurning();
+        else
+            turner->restoreTurnRates();
+    }
+    c->pitchTowardPoint(point, Pi / 2.0f);
+    c->facePoint(point, -1);
+}
+
+void RoamingCombatant::layDown(bool remains, bool pool, const Vector3& at)
+{
+    if (CreatureMoveCon* c = creatureController())
+        c->settleOnGround();
+    Item* body = bodyItem();
+    if (body)
+        body->setFlagWord(body->flags() & ~Item::flagSolid);
+    if (body && itemFades.fadeOut)
+        itemFades.fadeOut(-1, 2000, body, 12, 1200, 100);
+    if (remains)
+        spawnHitEffects(at, at, pool, false, 1.0f, 1.0f, 0);
+    Combatant::die();
+}
+
+bool RoamingCombatant::playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int followIdle)
+{
+    Item* body = bodyItem();
+    if (animation == -1 || !body || !(body->flags() & Item::flagShown))
+        return false;
+    QOAnimCon* anim = body->getAnimController();
+    if (!anim)
+        return false;
+    AnimRequest request;
+    request.animationId = animation;
+    request.startTime = static_cast<std::int32_t>(static_cast<float>(startFrame) * 1000.0f / 30.0f);
+    request.speed = speed;
+    request.rotationBlend = blendMs;
+    request.translationBlend = blendMs;
+    request.callbacks[CallbackContact] = {ContactCallback, 0, 0};
+    request.callbacks[CallbackAnimEnd] = {EndCallback, 0, 0};
+    const bool played = anim->transitionToAnimation(request);
+    if (followIdle != -1)
+        anim->setIdleAnimation(followIdle);
+    specialAnimation = animation;
+    return played;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// What the flying and swimming creatures share: a home they roam around, state and heading
+// deadlines, the timing and turning ranges of their wandering, special clips played with the
+// combatant's contact and end callbacks, homing on a point, and lying down when they die.
+
+#include "npc/Combatant.h"
+
+#include <cstdint>
+
+class CreatureMoveCon;
+
+class RoamingCombatant : public Combatant {
+public:
+    static constexpr int StrikeMarker = 99;
+
+    explicit RoamingCombatant(int npc);
+
+    // Fails without a shown body, an animation controller or a clip; otherwise plays the clip with
+    // contact and end callbacks, sets the follow idle when given and remembers the clip.
+    virtual bool playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int followIdle);
+
+    // Milliseconds of the system tick count; replaceable for tests.
+    static inline std::uint32_t (*tickCount)() = nullptr;
+    static std::uint32_t now();
+
+    CreatureMoveCon* creatureController() const;
+
+    Vector3 home;
+    std::uint32_t stateDeadline = 0;
+    std::uint32_t headingDeadline = 0;
+    std::int32_t headingCount = 0;
+    std::int32_t specialAnimation = -1;
+    std::int32_t strikeKind = 4;
+    float roamRadius = 1000.0f;
+    std::int32_t attackAnimation = -1;
+    float attackSpeed = 1.0f;
+    std::int32_t hurtAnimation = -1;
+    std::uint32_t stateTimeMin = 20000, stateTimeMax = 40000;
+    float stateTimeScale = 1.0f;
+    std::uint32_t headingTimeMin = 3000, headingTimeMax = 6000;
+    std::int32_t pitchRange = 30;
+    std::int32_t turnRange = 120;
+
+protected:
+    // random(a, b) inclusive, whichever way round the ends come.
+    static int roll(int a, int b);
+    static std::uint32_t rollMs(std::uint32_t a, std::uint32_t b);
+    // Degrees of a 0..2 pi angle with everything above 90 taken as negative.
+    static float signedDegrees(float radians);
+    static constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
+
+    void takeHome();
+    void renewStateDeadline();
+    std::uint32_t nextHeadingDeadline(std::uint32_t periods) const;
+    // The controller's position, else the body's.
+    Vector3 controllerPosition() const;
+    void clearCommands();
+    // A draw that turns the creature home, more likely the farther it is (certain at or beyond
+    // the roam radius, and with no roam radius).
+    bool turnsHome() const;
+    // Snap turning within 256 units of the point, pitched (within a quarter turn) and turned to it.
+    void homeOn(const Vector3& point);
+    // Ground pose, no longer solid, faded out, remains at the point when asked, then dead.
+    void layDown(bool remains, bool pool, const Vector3& at);
+    void setTargetPitchDegrees(int degrees);
+    void setTargetYawDegrees(int degrees);
+};
