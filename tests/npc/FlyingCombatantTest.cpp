@@ -15,104 +15,25 @@
 #include "creatures/flying/FlyingMovementController.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
-#include "tests/npc/NpcWorld.h"
+#include "tests/npc/CreatureWorld.h"
 
 namespace {
 
-constexpr int Flyer = 20;
+using namespace creatureworld;
+constexpr int Flyer = Creature;
 constexpr int PerchType = 5133;
 constexpr float Pi = 3.14159265358979f;
 
-std::uint32_t clock = 100000;
-
-float signedDegrees(float radians)
-{
-    float degrees = radians * 180.0f / Pi;
-    return degrees > 90.0f ? degrees - 360.0f : degrees;
-}
-
-// An unbound flying controller whose position, ground and falls the test sets.
-struct FlyerCon : FlyingMovementController {
-    void place(const Vector3& p) { cylinderPos_ = meshPos_ = p; }
-    void setGround(float height, float water)
-    {
-        ground_.height = height;
-        ground_.water = water;
-    }
-    bool teleport(const Vector3& p, float, float, bool) override
-    {
-        place(p);
-        ++teleports;
-        return true;
-    }
-    // A drop far below starts the fall.
-    void checkGround() override
-    {
-        if (dropBelow)
-            travelType_ = FALL;
-    }
-    void land() { travelType_ = WALK; }
-    float yawRate() const { return yawRate_; }
-    void stopTurning() { state_ &= ~Turning; }
-    int teleports = 0;
-    bool dropBelow = false;
-};
-FlyerCon* boundFlyer = nullptr;
-
-class FlyingCombatantTest : public NpcWorld {
+class FlyingCombatantTest : public CreatureWorld<FlyingCombatant, FlyingMovementController> {
 protected:
     void SetUp() override
     {
-        NpcWorld::SetUp();
-        ASSERT_TRUE(placeNpc(0, 2000, 3010, 0));
-        ASSERT_TRUE(placeNpc(Flyer, 2000, 3000, 0));
-        npcs->onMapLoaded(*map);
-        ASSERT_NE(getNpcItem(0), nullptr);
-        ASSERT_TRUE(Item::isLive(getNpcItem(0)));
-        for (int npc : {0, Flyer})
-            npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 500;
-        RoamingCombatant::tickCount = [] { return clock; };
-        const bool registering = processTable().isRegistrationEnabled();
-        processTable().setRegistrationEnabled(false);
-        con = std::make_unique<FlyerCon>();
-        processTable().setRegistrationEnabled(registering);
-        boundFlyer = con.get();
-        QOMovementCon::setControllerLookup([](const ItemHandle& item) -> QOMovementCon* {
-            return item.get() && item.get()->type() == Flyer ? boundFlyer : nullptr;
-        });
-        avatar = combat.adoptCombatant(new Combatant(0));
-        flyer = static_cast<FlyingCombatant*>(combat.adoptCombatant(new FlyingCombatant(Flyer)));
-        flyer->initHome();
+        CreatureWorld::SetUp();
+        flyer = creature;
         flyer->flightFlags &= ~FlyingCombatant::HomePending;
-        con->place(Vector3(2000.0f, 3000.0f, 300.0f));
-        seedRandom15(7);
-    }
-    void TearDown() override
-    {
-        QOMovementCon::setControllerLookup(nullptr);
-        RoamingCombatant::tickCount = nullptr;
-        boundFlyer = nullptr;
-        combat.reset();
-        con.reset();
-        NpcWorld::TearDown();
-    }
-    // Where the avatar's body stands.
-    static Vector3 avatarAt()
-    {
-        const WorldPoint p = getNpcItem(0)->getWorldPosition();
-        return Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
     }
     Item* perchAt(std::int32_t x, std::int32_t y) { return make(*map->itemStore(), PerchType, x, y); }
-    // Steps with the state deadline far off, so only the step's own rules change the state.
-    void step()
-    {
-        flyer->stateDeadline = clock + 1000000;
-        flyer->combatStep(16);
-    }
 
-    CombatSystem combat;
-    std::unique_ptr<FlyerCon> con;
-    Combatant* avatar = nullptr;
     FlyingCombatant* flyer = nullptr;
 };
 
@@ -204,7 +125,7 @@ TEST_F(FlyingCombatantTest, FloorAndCeilingKeepingPitchesAwayOnlyAboveGroundWith
         con->place(Vector3(2000.0f, 3000.0f, c.z));
         con->setPitch(0.0f);
         con->setTargetPitch(0.0f);
-        flyer->headingDeadline = clock + 100000;
+        flyer->headingDeadline = testClock + 100000;
         flyer->flyAround();
         const float pitch = signedDegrees(con->getTargetPitch());
         if (c.low > c.high) {
