@@ -3,8 +3,10 @@
 #include "core/Random.h"
 #include "core/SaveFields.h"
 #include "motion/animation/AnimRequest.h"
+#include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/MovementBody.h"
+#include "scene/Element.h"
 #include "world/Item.h"
 
 #include <algorithm>
@@ -113,4 +115,21 @@ bool CreatureMoveCon::readPoses(std::FILE* file)
     groundPoseCount = std::clamp<std::int32_t>(posing, 0, PoseSlots);
     reserved = spare;
     return true;
+}
+
+void CreatureMoveCon::prepareBody(float radius, float height)
+{
+    setDefaultTravelAnimations();
+    if (Element* model = body_ ? body_->element() : nullptr; model && !model->animController)
+        createAnimController(*model);
+    setCylinder(radius, height);
+}
+
+void CreatureMoveCon::setStride(float distance, float period, bool fixed, float speed)
+{
+    strideDist_ = fixed ? distance : distance * scale_;
+    stridePeriod_ = period;
+    if (speed > 0.0f)
+        animSpeed_ = speed;
+    updateSpeed();
 }

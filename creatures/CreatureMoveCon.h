@@ -36,4 +36,9 @@ protected:
     bool readPoses(std::FILE* file);
     // Plays the clip on the shown item's animation controller (start 0, speed 1, 150 ms blend).
     bool playPose(std::int32_t clip);
+    // The default travel clips, an animation controller on the model and the cylinder.
+    void prepareBody(float radius, float height);
+    // A stride of distance (times the scale unless fixed) per period seconds, at the clip speed
+    // when one is given (above 0).
+    void setStride(float distance, float period, bool fixed, float speed = 0.0f);
 };

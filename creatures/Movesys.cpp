@@ -4,6 +4,7 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
+#include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
@@ -134,8 +135,16 @@ QOMovementCon* makeController(int movementType)
         return new HumanoidMoveCon;
     case 8:
         return new NPCMovementController;
+    case 6:
+        return new BatMovementController;
+    case 9:
+        return new ButterflyMovementController;
+    case 11:
+        return new SongbirdMovementController;
     case 12:
         return new SkeletonMoveCon;
+    case 35:
+        return new DragonflyMovementController;
     default:
         return new QOMovementCon;
     }

@@ -1,5 +1,6 @@
 #include "npc/CombatantFactory.h"
 
+#include "creatures/flying/SmallFlyers.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
@@ -100,8 +101,18 @@ Combatant* buildCombatant(int creatureType, int npc)
 {
     if (creatureType == 0)
         return new AvatarCombatant(npc);
-    if (creatureType == 22)
+    switch (creatureType) {
+    case 22:
         return new SkeletonCombatant(npc);
+    case 28:
+        return new SongbirdCombatant(npc);
+    case 29:
+        return new ButterflyCombatant(npc);
+    case 58:
+        return new DragonflyCombatant(npc);
+    default:
+        break;
+    }
     if (isHumanoidCreatureType(creatureType))
         return new HumanoidFighter(npc);
     return new Combatant(npc);

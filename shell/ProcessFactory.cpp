@@ -4,6 +4,7 @@
 
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/flying/FlyingMovementController.h"
+#include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/NPCMovementController.h"
 #include "effects/Poof.h"
@@ -291,6 +292,10 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
     table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
     table[FlyingMovementController::ProcType] = []() -> Process* { return new FlyingMovementController; };
+    table[BatMovementController::ProcType] = []() -> Process* { return new BatMovementController; };
+    table[ButterflyMovementController::ProcType] = []() -> Process* { return new ButterflyMovementController; };
+    table[SongbirdMovementController::ProcType] = []() -> Process* { return new SongbirdMovementController; };
+    table[DragonflyMovementController::ProcType] = []() -> Process* { return new DragonflyMovementController; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

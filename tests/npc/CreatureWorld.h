@@ -45,11 +45,17 @@ template <typename Base> struct TestCon : Base {
         if (dropBelow)
             this->travelType_ = QOMovementCon::FALL;
     }
+    bool moveTo(const Vector3& point, std::int32_t animation, std::int32_t run, bool queue) override
+    {
+        ++moves;
+        return Base::moveTo(point, animation, run, queue);
+    }
     void land() { this->travelType_ = QOMovementCon::WALK; }
     float yawRate() const { return this->yawRate_; }
     float pitchRate() const { return this->pitchRate_; }
     void stopTurning() { this->state_ &= ~QOMovementCon::Turning; }
     int teleports = 0;
+    int moves = 0;
     bool dropBelow = false;
 };
 
@@ -78,7 +84,8 @@ protected:
         });
         avatar = combat.adoptCombatant(new Combatant(0));
         creature = static_cast<C*>(combat.adoptCombatant(new C(Creature)));
-        creature->initHome();
+        if constexpr (requires(C& c) { c.initHome(); })
+            creature->initHome();
         con->place(Vector3(2000.0f, 3000.0f, 300.0f));
         seedRandom15(7);
     }
@@ -99,6 +106,7 @@ protected:
     }
     // Steps with the state deadline far off, so only the step's own rules change the state.
     void step()
+        requires requires(C& c) { c.stateDeadline; }
     {
         creature->stateDeadline = creatureworld::testClock + 1000000;
         creature->combatStep(16);
