@@ -6,6 +6,7 @@
 #include "creatures/NPCMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
+#include "creatures/swimming/FishControllers.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
@@ -143,6 +144,12 @@ QOMovementCon* makeController(int movementType)
         return new SongbirdMovementController;
     case 12:
         return new SkeletonMoveCon;
+    case 18:
+        return new SmallFishMovementController;
+    case 21:
+        return new PredatoryFishMovementController;
+    case 23:
+        return new FishSchoolMovementController;
     case 35:
         return new DragonflyMovementController;
     default:

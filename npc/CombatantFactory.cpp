@@ -2,6 +2,7 @@
 
 #include "creatures/flying/SmallFlyers.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
+#include "creatures/swimming/Fish.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
 #include "npc/HumanoidFighter.h"
@@ -108,6 +109,12 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new SongbirdCombatant(npc);
     case 29:
         return new ButterflyCombatant(npc);
+    case 31:
+        return new SmallFishCombatant(npc);
+    case 32:
+        return new PredatoryFishCombatant(npc);
+    case 51:
+        return new FishSchoolCombatant(npc);
     case 58:
         return new DragonflyCombatant(npc);
     default:

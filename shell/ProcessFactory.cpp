@@ -5,6 +5,7 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/flying/FlyingMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
+#include "creatures/swimming/FishControllers.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/NPCMovementController.h"
 #include "effects/Poof.h"
@@ -296,6 +297,10 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[ButterflyMovementController::ProcType] = []() -> Process* { return new ButterflyMovementController; };
     table[SongbirdMovementController::ProcType] = []() -> Process* { return new SongbirdMovementController; };
     table[DragonflyMovementController::ProcType] = []() -> Process* { return new DragonflyMovementController; };
+    // 87 is also the swimming base's number; the base is never made alone, so a saved 87 is a small fish.
+    table[SmallFishMovementController::ProcType] = []() -> Process* { return new SmallFishMovementController; };
+    table[PredatoryFishMovementController::ProcType] = []() -> Process* { return new PredatoryFishMovementController; };
+    table[FishSchoolMovementController::ProcType] = []() -> Process* { return new FishSchoolMovementController; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

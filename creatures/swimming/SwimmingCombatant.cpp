@@ -142,6 +142,12 @@ SwimmingCombatant::Depth SwimmingCombatant::depth() const
     return d;
 }
 
+bool SwimmingCombatant::targetWithin(float distance) const
+{
+    const Combatant* foe = target != -1 && combatSystem ? combatSystem->getCombatant(target) : nullptr;
+    return foe && (foe->position() - controllerPosition()).length() <= distance;
+}
+
 void SwimmingCombatant::turnAtRandom()
 {
     setTargetYawDegrees(roll(-turnRange, turnRange));

@@ -63,4 +63,6 @@ protected:
     // Pitches back into the band (with an absolute heading) when leaving it.
     void keepDepth();
     void turnAtRandom();
+    // A target is chosen and its body lies within the distance.
+    bool targetWithin(float distance) const;
 };

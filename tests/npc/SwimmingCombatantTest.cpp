@@ -6,11 +6,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "creatures/Movesys.h"
+#include "creatures/swimming/Fish.h"
+#include "creatures/swimming/FishControllers.h"
 #include "creatures/swimming/SwimmingMovementController.h"
+#include "npc/CombatantFactory.h"
 #include "tests/npc/CreatureWorld.h"
 
 namespace {
@@ -186,6 +191,47 @@ TEST(SwimmingMovementController, TheRecordRoundTripsAndAShortReadFails)
     EXPECT_EQ(failed.load(part), 0);
     std::fclose(part);
     std::fclose(file);
+}
+
+TEST(FishFactory, CreatureAndMovementTypesBuildTheFish)
+{
+    EXPECT_NE(dynamic_cast<FishSchoolCombatant*>(std::unique_ptr<Combatant>(buildCombatant(51, 9)).get()), nullptr);
+    EXPECT_NE(dynamic_cast<SmallFishCombatant*>(std::unique_ptr<Combatant>(buildCombatant(31, 9)).get()), nullptr);
+    EXPECT_NE(dynamic_cast<PredatoryFishCombatant*>(std::unique_ptr<Combatant>(buildCombatant(32, 9)).get()), nullptr);
+    EXPECT_STREQ(movesysClassName(18), "SmallFishMovementController");
+    EXPECT_STREQ(movesysClassName(21), "PredatoryFishMovementController");
+    EXPECT_STREQ(movesysClassName(23), "FishSchoolMovementController");
+}
+
+class SmallFishTest : public CreatureWorld<SmallFishCombatant, SmallFishMovementController> {};
+
+TEST_F(SmallFishTest, ATargetWithinViewSendsItDashingOnTheFastSetUntilNoneIsNear)
+{
+    creature->target = 0;
+    for (const auto& [offset, fast] : {std::pair{100.0f, true}, std::pair{2000.0f, false}, std::pair{600.0f, true}}) {
+        con->place(avatar->position() + Vector3(offset, 0.0f, 0.0f));
+        const int next = creature->chooseNextState();
+        EXPECT_EQ(next == SwimmingCombatant::GroundWander, fast) << offset;
+        EXPECT_EQ(con->travelAnimation(QOMovementCon::SWIM, QOMovementCon::FORWARD), fast ? 358 : 359) << offset;
+    }
+    // Re-chosen every 2 to 4 s.
+    for (int seed = 1; seed <= 10; ++seed) {
+        seedRandom15(static_cast<std::uint32_t>(seed));
+        creature->stateDeadline = 0;
+        creature->combatStep(16);
+        EXPECT_GE(creature->stateDeadline, testClock + 2000);
+        EXPECT_LE(creature->stateDeadline, testClock + 4000);
+    }
+}
+
+class PredatoryFishTest : public CreatureWorld<PredatoryFishCombatant, PredatoryFishMovementController> {};
+
+TEST_F(PredatoryFishTest, WithNoTargetNearItAlternatesHuntingAndSwimming)
+{
+    EXPECT_EQ(creature->swimState, SwimmingCombatant::AttackRun);
+    EXPECT_EQ(creature->chooseNextState(), SwimmingCombatant::Swim);
+    creature->swimState = SwimmingCombatant::Swim;
+    EXPECT_EQ(creature->chooseNextState(), SwimmingCombatant::AttackRun);
 }
 
 } // namespace
