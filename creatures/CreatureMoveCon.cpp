@@ -133,3 +133,13 @@ void CreatureMoveCon::setStride(float distance, float period, bool fixed, float 
         animSpeed_ = speed;
     updateSpeed();
 }
+
+void CreatureMoveCon::setTable(int travelType, std::initializer_list<std::pair<int, std::int32_t>> clips)
+{
+    std::int32_t ids[Movements];
+    for (std::int32_t& id : ids)
+        id = -1;
+    for (const auto& [movement, clip] : clips)
+        ids[movement] = clip;
+    setTravelAnimations(ids, travelType);
+}

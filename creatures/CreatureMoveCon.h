@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 class CreatureMoveCon : public QOMovementCon {
 public:
@@ -36,6 +37,8 @@ protected:
     bool readPoses(std::FILE* file);
     // Plays the clip on the shown item's animation controller (start 0, speed 1, 150 ms blend).
     bool playPose(std::int32_t clip);
+    // The travel table of one travel type: the listed movements' clips, every other -1.
+    void setTable(int travelType, std::initializer_list<std::pair<int, std::int32_t>> clips);
     // The default travel clips, an animation controller on the model and the cylinder.
     void prepareBody(float radius, float height);
     // A stride of distance (times the scale unless fixed) per period seconds, at the clip speed

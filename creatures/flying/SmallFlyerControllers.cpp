@@ -11,16 +11,6 @@ constexpr float DegreesPerSecond = Pi / 180.0f;
 constexpr std::uint32_t NoFall = 0x800;
 constexpr std::uint32_t OffScreenSleep = 0x1000;
 
-// A travel table of the movement kinds in order, the rest -1.
-void setTable(QOMovementCon& c, int type, std::initializer_list<std::pair<int, std::int32_t>> clips)
-{
-    std::int32_t ids[QOMovementCon::Movements];
-    for (std::int32_t& id : ids)
-        id = -1;
-    for (const auto& [movement, clip] : clips)
-        ids[movement] = clip;
-    c.setTravelAnimations(ids, type);
-}
 
 } // namespace
 
@@ -79,8 +69,8 @@ bool BatMovementController::setItem(MovementBody* body)
 
 void BatMovementController::setDefaultTravelAnimations()
 {
-    setTable(*this, FLY, {{IDLE, 505}, {FORWARD, 505}});
-    setTable(*this, WALK, {{FORWARD, 590}, {STEEP, 590}});
+    setTable(FLY, {{IDLE, 505}, {FORWARD, 505}});
+    setTable(WALK, {{FORWARD, 590}, {STEEP, 590}});
 }
 
 void BatMovementController::selectAnimation(std::int32_t animation)
@@ -120,7 +110,7 @@ bool ButterflyMovementController::setItem(MovementBody* body)
 
 void ButterflyMovementController::setDefaultTravelAnimations()
 {
-    setTable(*this, FLY, {{IDLE, 237}, {FORWARD, 237}});
+    setTable(FLY, {{IDLE, 237}, {FORWARD, 237}});
 }
 
 void ButterflyMovementController::selectAnimation(std::int32_t animation)
@@ -159,7 +149,7 @@ bool SongbirdMovementController::setItem(MovementBody* body)
 
 void SongbirdMovementController::setDefaultTravelAnimations()
 {
-    setTable(*this, FLY, {{IDLE, 807}, {FORWARD, 807}});
+    setTable(FLY, {{IDLE, 807}, {FORWARD, 807}});
 }
 
 void SongbirdMovementController::selectAnimation(std::int32_t animation)
@@ -192,7 +182,7 @@ bool DragonflyMovementController::setItem(MovementBody* body)
 
 void DragonflyMovementController::setDefaultTravelAnimations()
 {
-    setTable(*this, FLY,
+    setTable(FLY,
              {{IDLE, 1091}, {FORWARD, 1091}, {BACKWARD, 1091}, {LEFT, 1091}, {RIGHT, 1091}, {TURNLEFT, 1091},
               {TURNRIGHT, 1091}, {DIVE, 1091}, {MOVETO, 1091}, {STEEP, 1091}, {CLIMB, 1091}, {JUMPING, 1091}});
 }

@@ -5,15 +5,6 @@ namespace {
 constexpr float Pi = 3.14159265358979f;
 constexpr std::uint32_t OffScreenSleep = 0x1000;
 
-void setSwimTable(QOMovementCon& c, std::initializer_list<std::pair<int, std::int32_t>> clips)
-{
-    std::int32_t ids[QOMovementCon::Movements];
-    for (std::int32_t& id : ids)
-        id = -1;
-    for (const auto& [movement, clip] : clips)
-        ids[movement] = clip;
-    c.setTravelAnimations(ids, QOMovementCon::SWIM);
-}
 
 struct Stride {
     std::int32_t animation;
@@ -56,12 +47,12 @@ void ShoalMovementController::setDefaultTravelAnimations()
 
 void ShoalMovementController::useNormalSwim()
 {
-    setSwimTable(*this, {{IDLE, 359}, {FORWARD, 359}, {TURNLEFT, 359}, {TURNRIGHT, 359}, {DIVE, 359}, {STEEP, 359}});
+    setTable(SWIM, {{IDLE, 359}, {FORWARD, 359}, {TURNLEFT, 359}, {TURNRIGHT, 359}, {DIVE, 359}, {STEEP, 359}});
 }
 
 void ShoalMovementController::useFastSwim()
 {
-    setSwimTable(*this, {{IDLE, 359}, {FORWARD, 358}, {TURNLEFT, 358}, {TURNRIGHT, 358}, {DIVE, 358}, {STEEP, 358}});
+    setTable(SWIM, {{IDLE, 359}, {FORWARD, 358}, {TURNLEFT, 358}, {TURNRIGHT, 358}, {DIVE, 358}, {STEEP, 358}});
 }
 
 void ShoalMovementController::selectAnimation(std::int32_t animation)
@@ -103,7 +94,7 @@ bool PredatoryFishMovementController::setItem(MovementBody* body)
 
 void PredatoryFishMovementController::setDefaultTravelAnimations()
 {
-    setSwimTable(*this, {{IDLE, 945}, {FORWARD, 945}, {TURNLEFT, 946}, {TURNRIGHT, 946}, {DIVE, 945}, {STEEP, 945},
+    setTable(SWIM, {{IDLE, 945}, {FORWARD, 945}, {TURNLEFT, 946}, {TURNRIGHT, 946}, {DIVE, 945}, {STEEP, 945},
                          {JUMPING, 941}});
 }
 
