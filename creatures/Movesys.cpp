@@ -7,6 +7,7 @@
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/swimming/FishControllers.h"
+#include "creatures/swimming/SerpentControllers.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
@@ -150,6 +151,10 @@ QOMovementCon* makeController(int movementType)
         return new PredatoryFishMovementController;
     case 23:
         return new FishSchoolMovementController;
+    case 24:
+        return new SeaSerpentMovementController;
+    case 32:
+        return new SilverWyvernSquirmController;
     case 35:
         return new DragonflyMovementController;
     default:

@@ -8,6 +8,8 @@
 #include "platform/win/Time.h"
 #include "world/Item.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr float Pi = 3.14159265358979f;
@@ -48,6 +50,19 @@ float RoamingCombatant::signedDegrees(float radians)
 CreatureMoveCon* RoamingCombatant::creatureController() const
 {
     return dynamic_cast<CreatureMoveCon*>(controller());
+}
+
+Item* RoamingCombatant::avatarBody()
+{
+    const NPCRecord* avatar = getNpcRecord(0);
+    Item* item = avatar ? avatar->getItem() : nullptr;
+    return Item::isLive(item) ? item : nullptr;
+}
+
+Vector3 RoamingCombatant::itemPosition(const Item& item)
+{
+    const WorldPoint p = item.getWorldPosition();
+    return Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
 }
 
 void RoamingCombatant::takeHome()
@@ -151,4 +166,19 @@ bool RoamingCombatant::playSpecialAnimation(int animation, int blendMs, int star
         anim->setIdleAnimation(followIdle);
     specialAnimation = animation;
     return played;
+}
+
+Vector3 RoamingCombatant::pickSwoopPoint() const
+{
+    const Vector3 at = controllerPosition();
+    const Vector3 post(static_cast<float>(anchor.x), static_cast<float>(anchor.y), static_cast<float>(anchor.z));
+    if ((post - at).length() > 200.0f)
+        return post;
+    const QOMovementCon* c = controller();
+    const float distance = static_cast<float>(randomInRange(100, 200));
+    float turn = static_cast<float>(randomInRange(0, 180)) * DegreesToRadians;
+    if (randomInRange(0, 1) == 0)
+        turn = -turn;
+    const float heading = (c ? c->getYaw() : facing()) + turn;
+    return Vector3(at.x - std::sin(heading) * distance, at.y + std::cos(heading) * distance, at.z);
 }

@@ -24,6 +24,14 @@ public:
     static std::uint32_t now();
 
     CreatureMoveCon* creatureController() const;
+    // The avatar's live world item, or null.
+    static Item* avatarBody();
+    static Vector3 itemPosition(const Item& item);
+
+    // Damage over everything around a point (radius, amount, centre, damage-type bits, source,
+    // flags: bit 0 items, bit 1 NPCs); installed by the game.
+    static inline void (*areaDamage)(int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source,
+                                     std::uint32_t flags) = nullptr;
 
     Vector3 home;
     std::uint32_t stateDeadline = 0;
@@ -63,5 +71,8 @@ protected:
     // Ground pose, no longer solid, faded out, remains at the point when asked, then dead.
     void layDown(bool remains, bool pool, const Vector3& at);
     void setTargetPitchDegrees(int degrees);
+    // The anchor when farther than 200 units from it; else a point 100 to 200 units off at the
+    // yaw turned up to 180 degrees either way.
+    Vector3 pickSwoopPoint() const;
     void setTargetYawDegrees(int degrees);
 };

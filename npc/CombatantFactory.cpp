@@ -3,6 +3,7 @@
 #include "creatures/flying/SmallFlyers.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
 #include "creatures/swimming/Fish.h"
+#include "creatures/swimming/SeaSerpent.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
 #include "npc/HumanoidFighter.h"
@@ -113,6 +114,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new SmallFishCombatant(npc);
     case 32:
         return new PredatoryFishCombatant(npc);
+    case 45:
+        return new SeaSerpentCombatant(npc);
     case 51:
         return new FishSchoolCombatant(npc);
     case 58:

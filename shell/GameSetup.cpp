@@ -27,6 +27,7 @@
 #include "motion/SelectionManager.h"
 #include "npc/ActivityScheduleTable.h"
 #include "creatures/Movesys.h"
+#include "creatures/RoamingCombatant.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantCallbacks.h"
 #include "npc/HighwayManager.h"
@@ -403,6 +404,10 @@ bool GameSetup::createManagers()
     // Blows damage the items in their sphere (never NPCs: the blow resolves those itself).
     CombatSystem::itemAreaDamage = [](int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source) {
         applyAreaDamage(radius, amount, centre, types, ItemHandle(source), 1);
+    };
+    RoamingCombatant::areaDamage = [](int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source,
+                                      std::uint32_t flags) {
+        applyAreaDamage(radius, amount, centre, types, ItemHandle(source), flags);
     };
     Combatant::itemFades.fadeIn = [](Item* item, std::uint32_t ms) { startFadeInItem(item, ms); };
     Combatant::itemFades.fadeOut = [](std::int32_t flags, std::uint32_t delayMs, Item* item, std::uint32_t stepMs,

@@ -6,6 +6,7 @@
 #include "creatures/flying/FlyingMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/swimming/FishControllers.h"
+#include "creatures/swimming/SerpentControllers.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/NPCMovementController.h"
 #include "effects/Poof.h"
@@ -301,6 +302,8 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SmallFishMovementController::ProcType] = []() -> Process* { return new SmallFishMovementController; };
     table[PredatoryFishMovementController::ProcType] = []() -> Process* { return new PredatoryFishMovementController; };
     table[FishSchoolMovementController::ProcType] = []() -> Process* { return new FishSchoolMovementController; };
+    table[SeaSerpentMovementController::ProcType] = []() -> Process* { return new SeaSerpentMovementController; };
+    table[SilverWyvernSquirmController::ProcType] = []() -> Process* { return new SilverWyvernSquirmController; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

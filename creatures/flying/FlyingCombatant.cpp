@@ -18,19 +18,6 @@ constexpr int BlockedSleepFrames = 20;
 // Homing runs of the attack run and the perch flight last three heading periods.
 constexpr std::uint32_t HomingPeriods = 3;
 
-Vector3 worldPosition(const Item& item)
-{
-    const WorldPoint p = item.getWorldPosition();
-    return Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
-}
-
-Item* avatarBody()
-{
-    const NPCRecord* avatar = getNpcRecord(0);
-    Item* item = avatar ? avatar->getItem() : nullptr;
-    return Item::isLive(item) ? item : nullptr;
-}
-
 } // namespace
 
 FlyingCombatant::FlyingCombatant(int npc) : RoamingCombatant(npc) {}
@@ -114,7 +101,7 @@ bool FlyingCombatant::combatStep(std::uint32_t frameStep)
     }
     if (flightState == Perch && (flightFlags & Perched)) {
         if (Item* avatar = avatarBody()) {
-            const bool near = (worldPosition(*avatar) - controllerPosition()).length() < alertDistance;
+            const bool near = (itemPosition(*avatar) - controllerPosition()).length() < alertDistance;
             flightFlags = near ? (flightFlags | AvatarNear) : (flightFlags & ~AvatarNear);
             if (near && !(flightFlags & AvatarWasNear)) {
                 setFlightState(startleState);
@@ -318,7 +305,7 @@ void FlyingCombatant::attack()
     Item* body = foe->bodyItem();
     const Element* model = body->getElement();
     const float height = model ? model->cylinderHeight : foe->bodyHeight();
-    Vector3 aim = worldPosition(*body);
+    Vector3 aim = itemPosition(*body);
     aim.z += 0.7f * height;
     countHeadingChange();
     if (flightFlags & Homing)
@@ -344,7 +331,7 @@ void FlyingCombatant::approachPerch()
     Item* held = perch_.get();
     if (!c || !Item::isLive(held))
         return;
-    const Vector3 spot = worldPosition(*held);
+    const Vector3 spot = itemPosition(*held);
     countHeadingChange();
     if (flightFlags & Homing)
         homeOn(spot);
@@ -434,7 +421,7 @@ void FlyingCombatant::die()
     Item* avatar = avatarBody();
     Combatant* avatarSide = combatSystem ? combatSystem->getCombatant(0) : nullptr;
     if (avatar && avatarSide && avatarSide != this) {
-        const Vector3 avatarAt = worldPosition(*avatar);
+        const Vector3 avatarAt = itemPosition(*avatar);
         const Vector3 at = c->getPositionRef();
         Vector3 away(at.x - avatarAt.x, at.y - avatarAt.y, 0.0f);
         const float reaches = reach() + avatarSide->reach();

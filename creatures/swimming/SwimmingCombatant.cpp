@@ -14,12 +14,6 @@ constexpr float Pi = 3.14159265358979f;
 // Homing runs of the attack run last three heading periods.
 constexpr std::uint32_t HomingPeriods = 3;
 
-Vector3 worldPosition(const Item& item)
-{
-    const WorldPoint p = item.getWorldPosition();
-    return Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
-}
-
 } // namespace
 
 SwimmingCombatant::SwimmingCombatant(int npc) : RoamingCombatant(npc)
@@ -56,6 +50,18 @@ bool SwimmingCombatant::combatStep(std::uint32_t frameStep)
     }
     if (swimFlags & SpecialAnimation)
         return true;
+    if (reverseAfterCollision())
+        return true;
+    if (now() >= stateDeadline) {
+        setSwimState(chooseNextState());
+        renewStateDeadline();
+    }
+    runState();
+    return true;
+}
+
+bool SwimmingCombatant::reverseAfterCollision()
+{
     CreatureMoveCon* c = creatureController();
     if (swimFlags & Collided) {
         swimFlags &= ~(Collided | Homing);
@@ -85,10 +91,11 @@ bool SwimmingCombatant::combatStep(std::uint32_t frameStep)
             c->restoreTurnRates();
     }
     swimFlags = (swimFlags & SubclassFlag) ? (swimFlags | SubclassFlagBefore) : (swimFlags & ~SubclassFlagBefore);
-    if (now() >= stateDeadline) {
-        setSwimState(chooseNextState());
-        renewStateDeadline();
-    }
+    return false;
+}
+
+void SwimmingCombatant::runState()
+{
     switch (swimState) {
     case Swim:
         swimAround();
@@ -109,7 +116,6 @@ bool SwimmingCombatant::combatStep(std::uint32_t frameStep)
         extraStateStep();
         break;
     }
-    return true;
 }
 
 int SwimmingCombatant::chooseNextState()
@@ -260,7 +266,7 @@ void SwimmingCombatant::attack()
         foe->bodyItem()) {
         Item* body = foe->bodyItem();
         const Element* model = body->getElement();
-        aim = worldPosition(*body);
+        aim = itemPosition(*body);
         aim.z += 0.4f * (model ? model->cylinderHeight : foe->bodyHeight());
     } else {
         foe = nullptr;

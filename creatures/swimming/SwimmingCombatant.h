@@ -60,6 +60,11 @@ protected:
         bool headingDown = false;
     };
     Depth depth() const;
+    // A collision's strike or reversal, the wait for the reversal's turn, and the subclass flag
+    // copied for the next step; true when the step ends there.
+    bool reverseAfterCollision();
+    // The current state's step; states of the subclasses go to extraStateStep.
+    void runState();
     // Pitches back into the band (with an absolute heading) when leaving it.
     void keepDepth();
     void turnAtRandom();

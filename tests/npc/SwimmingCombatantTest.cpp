@@ -14,6 +14,8 @@
 #include "creatures/Movesys.h"
 #include "creatures/swimming/Fish.h"
 #include "creatures/swimming/FishControllers.h"
+#include "creatures/swimming/SeaSerpent.h"
+#include "creatures/swimming/SerpentControllers.h"
 #include "creatures/swimming/SwimmingMovementController.h"
 #include "npc/CombatantFactory.h"
 #include "tests/npc/CreatureWorld.h"
@@ -232,6 +234,69 @@ TEST_F(PredatoryFishTest, WithNoTargetNearItAlternatesHuntingAndSwimming)
     EXPECT_EQ(creature->chooseNextState(), SwimmingCombatant::Swim);
     creature->swimState = SwimmingCombatant::Swim;
     EXPECT_EQ(creature->chooseNextState(), SwimmingCombatant::AttackRun);
+}
+
+class SeaSerpentTest : public CreatureWorld<SeaSerpentCombatant, SeaSerpentMovementController> {
+protected:
+    void SetUp() override
+    {
+        CreatureWorld::SetUp();
+        creature->swimFlags &= ~SwimmingCombatant::HomePending;
+        creature->sightRange = 1000.0f;
+    }
+};
+
+TEST_F(SeaSerpentTest, TheAvatarComingNearStartsTheRiseAndTheBreathComesNearTheSurface)
+{
+    const Vector3 avatarPosition = avatarAt();
+    for (const auto& [distance, near] : {std::pair{850.0f, true}, std::pair{950.0f, false}}) {
+        con->place(avatarPosition + Vector3(distance, 0.0f, 0.0f));
+        creature->refreshAvatar();
+        creature->swimState = SwimmingCombatant::Swim;
+        EXPECT_EQ(creature->chooseNextState(), near ? SeaSerpentCombatant::Rise : int{SwimmingCombatant::Swim}) << distance;
+        EXPECT_EQ(creature->avatarInRange, 1) << distance;
+    }
+    creature->swimState = SeaSerpentCombatant::Rise;
+    for (const auto& [z, state] : {std::pair{400.0f, SeaSerpentCombatant::Rise},
+                                   std::pair{445.0f, int{SwimmingCombatant::AttackRun}}}) {
+        con->setGround(100.0f, 500.0f);
+        con->place(Vector3(2000.0f, 3000.0f, z));
+        creature->breach();
+        EXPECT_EQ(creature->swimState, state) << z;
+    }
+}
+
+TEST_F(SeaSerpentTest, AfterABreathTheSerpentDivesThenSwims)
+{
+    creature->swimState = SwimmingCombatant::Swim;
+    creature->onAnimEnd(SeaSerpentCombatant::BreathAnimation);
+    EXPECT_EQ(creature->swimState, SeaSerpentCombatant::BreathDone);
+    for (int expected : {int{SwimmingCombatant::Dive}, int{SwimmingCombatant::Swim}}) {
+        creature->stateDeadline = 0;
+        creature->setSwimState(creature->chooseNextState());
+        EXPECT_EQ(creature->swimState, expected);
+        EXPECT_GT(creature->stateDeadline, testClock);
+    }
+}
+
+TEST_F(SeaSerpentTest, ASecondBreathWaitsSixSeconds)
+{
+    creature->onAnimContact(SeaSerpentCombatant::BreathAnimation, 1);
+    EXPECT_EQ(creature->breathCooldown, testClock + SeaSerpentCombatant::BreathCooldownMs);
+    creature->anchor = WorldPoint(9000, 9000, 0);
+    int swoops = 0;
+    seedRandom15(11);
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        creature->swimState = SwimmingCombatant::AttackRun;
+        const int before = con->moves;
+        creature->attack();
+        EXPECT_EQ(creature->swimState, SwimmingCombatant::Swim);
+        EXPECT_FALSE(creature->swimFlags & SwimmingCombatant::SpecialAnimation);
+        swoops += con->moves - before;
+    }
+    // One in four attacks in the cooldown swoops toward the far anchor instead.
+    EXPECT_GT(swoops, 0);
+    EXPECT_LT(swoops, 12);
 }
 
 } // namespace
