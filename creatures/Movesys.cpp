@@ -5,6 +5,7 @@
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
+#include "creatures/flying/VultureMovementController.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/swimming/FishControllers.h"
 #include "creatures/swimming/SerpentControllers.h"
@@ -145,6 +146,8 @@ QOMovementCon* makeController(int movementType)
         return new SongbirdMovementController;
     case 12:
         return new SkeletonMoveCon;
+    case 13:
+        return new VultureMovementController;
     case 18:
         return new SmallFishMovementController;
     case 21:

@@ -1,6 +1,7 @@
 #include "npc/CombatantFactory.h"
 
 #include "creatures/flying/SmallFlyers.h"
+#include "creatures/flying/Vulture.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
 #include "creatures/swimming/Fish.h"
 #include "creatures/swimming/SeaSerpent.h"
@@ -104,6 +105,8 @@ Combatant* buildCombatant(int creatureType, int npc)
     if (creatureType == 0)
         return new AvatarCombatant(npc);
     switch (creatureType) {
+    case 3:
+        return new VultureCombatant(npc);
     case 22:
         return new SkeletonCombatant(npc);
     case 28:

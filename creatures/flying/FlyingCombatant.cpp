@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -191,20 +192,19 @@ void FlyingCombatant::releasePerch()
 
 bool FlyingCombatant::findPerch()
 {
-    Item* found[MaxPerches + 1] = {};
+    // A perch this flyer holds counts as free to it.
+    releasePerch();
+    std::vector<Item*> found(static_cast<std::size_t>(std::max(perchCandidates, 0)) + 1, nullptr);
     int count = perchType == -1 ? 0
-                                : collectItemsOfType(found, MaxPerches + 1, WorldPoint(home),
+                                : collectItemsOfType(found.data(), static_cast<int>(found.size()), WorldPoint(home),
                                                      static_cast<std::int32_t>(roamRadius), perchType, 3);
     int free = 0;
     for (int i = 0; i < count; ++i)
         if (Item::isLive(found[i]) && !(found[i]->flags() & PerchReserved))
             found[free++] = found[i];
-    if (free == 0) {
-        releasePerch();
+    if (free == 0)
         return false;
-    }
-    releasePerch();
-    Item* chosen = found[randomInRange(0, free - 1)];
+    Item* chosen = found[static_cast<std::size_t>(randomInRange(0, free - 1))];
     perch_ = ItemHandle(chosen);
     chosen->setFlagWord(chosen->flags() | PerchReserved);
     return true;
@@ -234,14 +234,22 @@ void FlyingCombatant::pickHeading(bool reverse)
         c->facePoint(home, -1);
 }
 
+float FlyingCombatant::floorHeight() const
+{
+    const QOMovementCon* c = controller();
+    if (!c)
+        return 0.0f;
+    const GroundRecord& ground = c->ground();
+    const float land = QOMovementCon::isValidHeight(ground.height) ? ground.height : 0.0f;
+    return std::max(land, ground.water);
+}
+
 void FlyingCombatant::keepFloorAndCeiling(bool turn)
 {
     FlyingMovementController* c = flyer();
     if (!c)
         return;
-    const GroundRecord& ground = c->ground();
-    const float land = QOMovementCon::isValidHeight(ground.height) ? ground.height : 0.0f;
-    const float floor = std::max(land, ground.water);
+    const float floor = floorHeight();
     if (floor <= 0.0f)
         return;
     const float z = c->getPositionRef().z;

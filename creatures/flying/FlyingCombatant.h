@@ -23,7 +23,6 @@ public:
     enum FlightOption : std::int32_t { StrikesOnCollision = 1, HangsBelowPerch = 2, LeavesRemains = 4, LeavesPool = 8 };
     // Item flag of a perch some flyer has reserved.
     static constexpr std::uint32_t PerchReserved = 0x4000;
-    static constexpr int MaxPerches = 10;
 
     explicit FlyingCombatant(int npc);
     ~FlyingCombatant() override;
@@ -71,8 +70,12 @@ public:
     float perchedSpeed = 1.0f;
     std::int32_t takeOffAnimation = -1;
     float alertDistance = 0.0f;
+    // Perch items looked at in one search.
+    int perchCandidates = 10;
 
 protected:
+    // The higher of the ground and the water surface under the controller; 0 without either.
+    float floorHeight() const;
     // Pitch (and with turn also an absolute heading) away from the floor or the ceiling.
     void keepFloorAndCeiling(bool turn);
     // One more heading change when due: homing on even counts (three times the period), a
