@@ -343,24 +343,33 @@ void FlyingCombatant::approachPerch()
     countHeadingChange();
     if (flightFlags & Homing)
         homeOn(spot);
-    float radius = 0.0f, height = 0.0f;
-    c->getCylinder(radius, height);
-    if ((spot - c->getPositionRef()).length() < 2.0f * radius) {
-        flightFlags |= Landing;
-        c->resetCommands(false);
-        c->setCollisionOff(true);
-        c->beginAnimationOverride();
-        c->moveTo(spot, -1, 0, true);
-        c->setTargetPitch(0.0f);
-        if (playSpecialAnimation(landingAnimation, 150, landingStartFrame, 1.0f, perchedAnimation))
-            flightFlags |= SpecialAnimation;
-        else
-            flightFlags |= Landed;
+    if (landWhenClose(spot))
         return;
-    }
     if (!(flightFlags & Homing))
         keepFloorAndCeiling(false);
     c->moveForward(-1, 0);
+}
+
+bool FlyingCombatant::landWhenClose(const Vector3& spot)
+{
+    QOMovementCon* c = controller();
+    float radius = 0.0f, height = 0.0f;
+    if (!c)
+        return false;
+    c->getCylinder(radius, height);
+    if ((spot - c->getPositionRef()).length() >= 2.0f * radius)
+        return false;
+    flightFlags |= Landing;
+    c->resetCommands(false);
+    c->setCollisionOff(true);
+    c->beginAnimationOverride();
+    c->moveTo(spot, -1, 0, true);
+    c->setTargetPitch(0.0f);
+    if (playSpecialAnimation(landingAnimation, 150, landingStartFrame, 1.0f, perchedAnimation))
+        flightFlags |= SpecialAnimation;
+    else
+        flightFlags |= Landed;
+    return true;
 }
 
 void FlyingCombatant::onAnimContact(int animation, int marker)

@@ -82,6 +82,9 @@ protected:
     // wander on odd ones.
     void countHeadingChange();
     void releasePerch();
+    // Within two cylinder radii of the spot: lands on it (collision off, the landing clip
+    // leading to the perched one) and answers true.
+    bool landWhenClose(const Vector3& spot);
 
     ItemHandle perch_;
 };

@@ -228,21 +228,8 @@ void VultureCombatant::approachPerch()
         c->pitchTowardPoint(landing, Pi / 2.0f);
         c->facePoint(landing, -1);
     }
-    float radius = 0.0f, height = 0.0f;
-    c->getCylinder(radius, height);
-    if (d3 < 2.0f * radius) {
-        flightFlags |= Landing;
-        c->resetCommands(false);
-        c->setCollisionOff(true);
-        c->beginAnimationOverride();
-        c->moveTo(landing, -1, 0, true);
-        c->setTargetPitch(0.0f);
-        if (playSpecialAnimation(landingAnimation, 150, landingStartFrame, 1.0f, FeedingIdle))
-            flightFlags |= SpecialAnimation;
-        else
-            flightFlags |= Landed;
+    if (landWhenClose(landing))
         return;
-    }
     if (!(flightFlags & Homing)) {
         const float floor = floorHeight();
         const FlyingMovementController* f = flyer();
