@@ -4,6 +4,7 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
+#include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/flying/VultureMovementController.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
@@ -142,6 +143,8 @@ QOMovementCon* makeController(int movementType)
         return new BatMovementController;
     case 9:
         return new ButterflyMovementController;
+    case 10:
+        return new DragonMovementController;
     case 11:
         return new SongbirdMovementController;
     case 12:

@@ -4,6 +4,9 @@
 #include "creatures/CreatureMoveCon.h"
 #include "motion/animation/AnimRequest.h"
 #include "motion/animation/QOAnimCon.h"
+#include "effects/PoofEmitter.h"
+#include "effects/WorldEffects.h"
+#include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/Time.h"
 #include "world/Item.h"
@@ -145,7 +148,7 @@ void RoamingCombatant::layDown(bool remains, bool pool, const Vector3& at)
     Combatant::die();
 }
 
-bool RoamingCombatant::playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int followIdle)
+bool RoamingCombatant::playClip(int animation, int blendMs, int startFrame, float speed, std::uint32_t lockFlags)
 {
     Item* body = bodyItem();
     if (animation == -1 || !body || !(body->flags() & Item::flagShown))
@@ -159,21 +162,58 @@ bool RoamingCombatant::playSpecialAnimation(int animation, int blendMs, int star
     request.speed = speed;
     request.rotationBlend = blendMs;
     request.translationBlend = blendMs;
+    request.lockFlags = lockFlags;
     request.callbacks[CallbackContact] = {ContactCallback, 0, 0};
     request.callbacks[CallbackAnimEnd] = {EndCallback, 0, 0};
-    const bool played = anim->transitionToAnimation(request);
+    return anim->transitionToAnimation(request);
+}
+
+bool RoamingCombatant::playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int followIdle)
+{
+    Item* body = bodyItem();
+    QOAnimCon* anim = body && (body->flags() & Item::flagShown) ? body->getAnimController() : nullptr;
+    if (animation == -1 || !anim)
+        return false;
+    const bool played = playClip(animation, blendMs, startFrame, speed, 0);
     if (followIdle != -1)
         anim->setIdleAnimation(followIdle);
     specialAnimation = animation;
     return played;
 }
 
+void RoamingCombatant::takeSightRange()
+{
+    if (const std::uint16_t range = record().sightRange; range != 0)
+        sightRange = static_cast<float>(range);
+}
+
+bool RoamingCombatant::lookForAvatar(float near)
+{
+    QOMovementCon* c = controller();
+    Item* avatar = avatarBody();
+    if (!c || !avatar) {
+        avatarInRange = 0;
+        return false;
+    }
+    avatarPosition = itemPosition(*avatar);
+    const float d = (avatarPosition - c->getPositionRef()).length();
+    if (d < sightRange) {
+        avatarInRange = 1;
+        wasAlerted = 1;
+    } else {
+        avatarInRange = 0;
+    }
+    if (!(d < near))
+        return false;
+    c->facePoint(avatarPosition, -1);
+    return true;
+}
+
 Vector3 RoamingCombatant::pickSwoopPoint() const
 {
     const Vector3 at = controllerPosition();
-    const Vector3 post(static_cast<float>(anchor.x), static_cast<float>(anchor.y), static_cast<float>(anchor.z));
-    if ((post - at).length() > 200.0f)
-        return post;
+    if (!isNearAnchor(200.0f))
+        return Vector3(static_cast<float>(anchor.x), static_cast<float>(anchor.y), static_cast<float>(anchor.z));
     const QOMovementCon* c = controller();
     const float distance = static_cast<float>(randomInRange(100, 200));
     float turn = static_cast<float>(randomInRange(0, 180)) * DegreesToRadians;
@@ -181,4 +221,41 @@ Vector3 RoamingCombatant::pickSwoopPoint() const
         turn = -turn;
     const float heading = (c ? c->getYaw() : facing()) + turn;
     return Vector3(at.x - std::sin(heading) * distance, at.y + std::cos(heading) * distance, at.z);
+}
+
+bool RoamingCombatant::breatheAtTarget(int effect, int variant, float first, float second, int node)
+{
+    Combatant* foe = target != -1 && combatSystem ? combatSystem->getCombatant(target) : nullptr;
+    Item* to = foe ? foe->bodyItem() : nullptr;
+    Item* self = bodyItem();
+    if (!self || !to)
+        return false;
+    float values[12] = {first, second, static_cast<float>(node)};
+    for (int i = 3; i < 12; ++i)
+        values[i] = -1.0f;
+    breathEmitter = createWorldEffectItemToItem(effect, variant, self, to, values);
+    if (breathEmitter)
+        breathEmitter->setEndCallback(30, ItemHandle(self), effect, 0);
+    return true;
+}
+
+void RoamingCombatant::breathLanded(int status, int effect, int radius, int low, int high, std::uint32_t types)
+{
+    if (status != effect || !breathEmitter)
+        return;
+    if (areaDamage)
+        areaDamage(radius, randomInRange(low, high), breathEmitter->position, types, bodyItem(), 3);
+    breathEmitter = nullptr;
+}
+
+bool RoamingCombatant::breathReady(std::uint32_t cooldown)
+{
+    if (now() < cooldown) {
+        if (randomInRange(0, 3) == 0)
+            swoop();
+        return false;
+    }
+    if (QOMovementCon* c = controller(); c && avatarBody())
+        c->facePoint(avatarPosition, -1);
+    return true;
 }

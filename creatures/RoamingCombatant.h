@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CreatureMoveCon;
+class PoofEmitter;
 
 class RoamingCombatant : public Combatant {
 public:
@@ -18,6 +19,8 @@ public:
     // Fails without a shown body, an animation controller or a clip; otherwise plays the clip with
     // contact and end callbacks, sets the follow idle when given and remembers the clip.
     virtual bool playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int followIdle);
+    // A flight toward a swoop point past the target; the families that swoop fill it in.
+    virtual void swoop() {}
 
     // Milliseconds of the system tick count; replaceable for tests.
     static inline std::uint32_t (*tickCount)() = nullptr;
@@ -48,6 +51,12 @@ public:
     std::uint32_t headingTimeMin = 3000, headingTimeMax = 6000;
     std::int32_t pitchRange = 30;
     std::int32_t turnRange = 120;
+    // What the creatures that watch for the avatar keep of it.
+    Vector3 avatarPosition;
+    float sightRange = 1200.0f;
+    std::uint8_t wasAlerted = 0;
+    std::uint8_t avatarInRange = 0;
+    PoofEmitter* breathEmitter = nullptr;
 
 protected:
     // random(a, b) inclusive, whichever way round the ends come.
@@ -68,6 +77,22 @@ protected:
     bool turnsHome() const;
     // Snap turning within 256 units of the point, pitched (within a quarter turn) and turned to it.
     void homeOn(const Vector3& point);
+    // Refreshes the avatar's position and whether it is within the sight range (which also marks
+    // the creature alerted); answers whether it is nearer than near, and then faces it.
+    bool lookForAvatar(float near);
+    // The sight range of the record, 1200 when it has none.
+    void takeSightRange();
+    // Plays the clip with the combatant's contact and end callbacks and the lock flags; false
+    // without a shown body, an animation controller or a clip.
+    bool playClip(int animation, int blendMs, int startFrame, float speed, std::uint32_t lockFlags);
+    // Before the cooldown: a swoop one time in four, and false. After it: faces the avatar (when
+    // there is one) and answers true.
+    bool breathReady(std::uint32_t cooldown);
+    // A breath effect from this body to the target's (the values: the first two, the node id,
+    // then -1), kept so that its end (status effect) can do its damage; false without both bodies.
+    bool breatheAtTarget(int effect, int variant, float first, float second, int node);
+    // At the end of the kept breath: area damage of random(low, high) around where it ended.
+    void breathLanded(int status, int effect, int radius, int low, int high, std::uint32_t types);
     // Ground pose, no longer solid, faded out, remains at the point when asked, then dead.
     void layDown(bool remains, bool pool, const Vector3& at);
     void setTargetPitchDegrees(int degrees);

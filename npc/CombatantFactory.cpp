@@ -1,5 +1,6 @@
 #include "npc/CombatantFactory.h"
 
+#include "creatures/flying/Dragon.h"
 #include "creatures/flying/SmallFlyers.h"
 #include "creatures/flying/Vulture.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
@@ -107,6 +108,8 @@ Combatant* buildCombatant(int creatureType, int npc)
     switch (creatureType) {
     case 3:
         return new VultureCombatant(npc);
+    case 7:
+        return new DragonCombatant(npc);
     case 22:
         return new SkeletonCombatant(npc);
     case 28:

@@ -10,6 +10,7 @@
 #include "world/Item.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -41,35 +42,15 @@ SeaSerpentCombatant::SeaSerpentCombatant(int npc) : SwimmingCombatant(npc)
     viewDistance = 3200.0f;
     reach_ = 1.5f * bodyRadius();
     NPCRecord& self = record();
-    self.mana = std::min(self.mana, ManaCap);
-    if (self.sightRange != 0)
-        sightRange = static_cast<float>(self.sightRange);
+    self.mana = std::min(self.maxMana, ManaCap);
+    takeSightRange();
 }
 
 void SeaSerpentCombatant::refreshAvatar()
 {
-    QOMovementCon* c = controller();
-    Item* avatar = avatarBody();
-    if (!c || !avatar) {
-        swimFlags &= ~AvatarNear;
-        avatarInRange = 0;
-        return;
-    }
-    avatarPosition = itemPosition(*avatar);
-    const Vector3 offset = avatarPosition - c->getPositionRef();
-    const float d2 = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
-    if (d2 < 0.8f * sightRange * sightRange) {
-        swimFlags |= AvatarNear;
-        c->facePoint(avatarPosition, -1);
-    } else {
-        swimFlags &= ~AvatarNear;
-    }
-    if (d2 < sightRange * sightRange) {
-        avatarInRange = 1;
-        wasAlerted = 1;
-    } else {
-        avatarInRange = 0;
-    }
+    // Near: the squared distance below 0.8 of the squared sight range.
+    const bool near = lookForAvatar(std::sqrt(0.8f) * sightRange);
+    swimFlags = near ? (swimFlags | AvatarNear) : (swimFlags & ~AvatarNear);
 }
 
 bool SeaSerpentCombatant::combatStep(std::uint32_t frameStep)
@@ -166,13 +147,8 @@ void SeaSerpentCombatant::attack()
 {
     struckThisSwing.clear();
     swimState = Swim;
-    if (now() < breathCooldown) {
-        if (randomInRange(0, 3) == 0)
-            swoop();
+    if (!breathReady(breathCooldown))
         return;
-    }
-    if (QOMovementCon* c = controller(); c && avatarBody())
-        c->facePoint(avatarPosition, -1);
     if (!decideAction(true, true))
         return;
     if (playSpecialAnimation(BreathAnimation, 100, 0, 1.0f, -1)) {
@@ -212,24 +188,12 @@ void SeaSerpentCombatant::onAnimContact(int animation, int /*marker*/)
     Item* to = foe ? foe->bodyItem() : nullptr;
     breathTarget = to ? ItemHandle(to) : ItemHandle();
     breathCooldown = now() + BreathCooldownMs;
-    Item* self = bodyItem();
-    if (!self || !to)
-        return;
-    float values[12] = {4.0f, 25.0f, static_cast<float>(head)};
-    for (int i = 3; i < 12; ++i)
-        values[i] = -1.0f;
-    breathEmitter = createWorldEffectItemToItem(BreathEffect, 0, self, to, values);
-    if (breathEmitter)
-        breathEmitter->setEndCallback(30, ItemHandle(self), BreathEffect, 0);
+    breatheAtTarget(BreathEffect, 0, 4.0f, 25.0f, head);
 }
 
 void SeaSerpentCombatant::onEffectDone(int status, int /*value*/)
 {
-    if (status != BreathEffect || !breathEmitter)
-        return;
-    if (areaDamage)
-        areaDamage(50, randomInRange(20, 35), breathEmitter->position, BreathDamageTypes, bodyItem(), 3);
-    breathEmitter = nullptr;
+    breathLanded(status, BreathEffect, 50, 20, 35, BreathDamageTypes);
 }
 
 void SeaSerpentCombatant::onAnimEnd(int animation)

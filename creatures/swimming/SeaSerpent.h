@@ -34,19 +34,14 @@ public:
     void extraStateStep() override;
 
     virtual void watchAvatar();
-    virtual void swoop();
+    void swoop() override;
     // Where the avatar is, and whether it is near (within 0.89 of the sight range) or in range.
     void refreshAvatar();
 
     ItemHandle breathTarget;
     std::int32_t breathFlags = 0;
     std::uint32_t breathTimes[2] = {0, 0};
-    float sightRange = 1200.0f;
-    std::uint8_t wasAlerted = 0;
-    std::uint8_t avatarInRange = 0;
-    Vector3 avatarPosition;
     Vector3 swoopPoint;
     std::uint32_t breathCooldown = 0;
     float riseMargin = 60.0f;
-    PoofEmitter* breathEmitter = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,13 @@
 #include "core/Random.h"
 #include "creatures/flying/FlyingMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
+#include "creatures/flying/Dragon.h"
+#include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/SmallFlyers.h"
 #include "creatures/flying/Vulture.h"
 #include "creatures/flying/VultureMovementController.h"
 #include "effects/WeatherSystem.h"
+#include "effects/WorldEffects.h"
 #include "npc/CombatantFactory.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
@@ -399,6 +403,112 @@ TEST_F(VultureTest, AFeedingVultureSentToRoamOrSoarTakesOffFirst)
         EXPECT_FALSE(creature->flightFlags & VultureCombatant::OnGround);
         EXPECT_FLOAT_EQ(creature->stateTimeScale, state == FlyingCombatant::Roam ? 0.5f : 2.0f);
     }
+}
+
+class DragonTest : public CreatureWorld<DragonCombatant, DragonMovementController> {
+protected:
+    void SetUp() override
+    {
+        CreatureWorld::SetUp();
+        creature->flightFlags &= ~FlyingCombatant::HomePending;
+    }
+};
+
+TEST_F(DragonTest, WithoutASightRangeItSeesTwelveHundredAndIsAlertedAtNineSixty)
+{
+    EXPECT_FLOAT_EQ(creature->sightRange, 1200.0f);
+    EXPECT_FLOAT_EQ(creature->alertDistance, 960.0f);
+    EXPECT_EQ(creature->flightState, FlyingCombatant::Perch);
+    const Vector3 avatarPosition = avatarAt();
+    for (const auto& [distance, near, inRange] :
+         {std::tuple{900.0f, true, true}, std::tuple{1000.0f, false, true}, std::tuple{1300.0f, false, false}}) {
+        con->place(avatarPosition + Vector3(0.0f, distance, 0.0f));
+        creature->refreshAvatar();
+        EXPECT_EQ((creature->flightFlags & FlyingCombatant::AvatarNear) != 0, near) << distance;
+        EXPECT_EQ(creature->avatarInRange != 0, inRange) << distance;
+    }
+}
+
+TEST_F(DragonTest, TheStateTableFollowsTheAvatar)
+{
+    struct Case {
+        int now;
+        bool near, inRange, perched;
+        int next;
+    };
+    const Case cases[] = {
+        {FlyingCombatant::Perch, true, true, true, DragonCombatant::TakeOff},
+        {FlyingCombatant::Perch, false, true, true, DragonCombatant::Watch},
+        {FlyingCombatant::Perch, false, false, true, FlyingCombatant::Perch},
+        {DragonCombatant::Watch, true, true, true, DragonCombatant::TakeOff},
+        {DragonCombatant::Watch, false, false, true, FlyingCombatant::Perch},
+        {DragonCombatant::TakeOff, false, false, false, DragonCombatant::Circle},
+        {DragonCombatant::Circle, true, true, false, FlyingCombatant::AttackRun},
+        {FlyingCombatant::AttackRun, false, true, false, DragonCombatant::Circle},
+        {FlyingCombatant::Dead, true, true, false, FlyingCombatant::Dead},
+    };
+    for (const Case& c : cases) {
+        creature->flightState = c.now;
+        creature->flightFlags = c.near ? FlyingCombatant::AvatarNear : 0u;
+        if (c.perched)
+            creature->flightFlags |= FlyingCombatant::Perched;
+        creature->avatarInRange = c.inRange ? 1 : 0;
+        EXPECT_EQ(creature->chooseNextState(), c.next) << "state " << c.now << " near " << c.near;
+    }
+    // An always-hostile dragon attacks whenever the avatar is near.
+    creature->alwaysHostile = 1;
+    creature->flightState = FlyingCombatant::Perch;
+    creature->flightFlags = FlyingCombatant::AvatarNear;
+    EXPECT_EQ(creature->chooseNextState(), FlyingCombatant::AttackRun);
+}
+
+TEST_F(DragonTest, KilledOnItsPerchItCollapsesThereAndInFlightItExplodesInFivePlaces)
+{
+    for (const auto& [perched, effects] : {std::pair{true, 0}, std::pair{false, 10}}) {
+        npcTable[Creature].flags &= ~NPCFlag::Dead;
+        creature->flightFlags = perched ? FlyingCombatant::Perched : 0u;
+        const int before = worldEffectRequests();
+        creature->die();
+        EXPECT_EQ(worldEffectRequests() - before, effects) << perched;
+        EXPECT_TRUE(npcTable[Creature].flags & NPCFlag::Dead);
+    }
+}
+
+TEST_F(DragonTest, ASecondBreathWaitsSixSecondsAndTheDragonSwoopsMeanwhile)
+{
+    creature->target = 0;
+    creature->onAnimContact(DragonCombatant::BreathAnimation, 1);
+    EXPECT_EQ(creature->breathCooldown, testClock + DragonCombatant::BreathCooldownMs);
+    creature->anchor = WorldPoint(9000, 9000, 0);
+    seedRandom15(11);
+    int swoops = 0;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        creature->swoopPoint = Vector3();
+        creature->attack();
+        swoops += creature->swoopPoint == Vector3(9000.0f, 9000.0f, 0.0f) ? 1 : 0;
+        EXPECT_FALSE(creature->flightFlags & FlyingCombatant::SpecialAnimation);
+    }
+    EXPECT_GT(swoops, 0);
+    EXPECT_LT(swoops, 12);
+}
+
+TEST(DragonMovementController, SidewaysFlightIsClassifiedAgainstTheLookPoint)
+{
+    const bool registering = processTable().isRegistrationEnabled();
+    processTable().setRegistrationEnabled(false);
+    TestCon<DragonMovementController> con;
+    processTable().setRegistrationEnabled(registering);
+    con.place(Vector3(0.0f, 0.0f, 0.0f));
+    con.lookAt(Vector3(0.0f, 100.0f, 0.0f));
+    struct Case {
+        Vector3 to;
+        std::int16_t movement;
+    };
+    for (const Case& c : {Case{Vector3(10.0f, 100.0f, 0.0f), QOMovementCon::FORWARD},
+                          Case{Vector3(0.0f, -100.0f, 0.0f), QOMovementCon::BACKWARD},
+                          Case{Vector3(-100.0f, 0.0f, 0.0f), QOMovementCon::LEFT},
+                          Case{Vector3(100.0f, 0.0f, 0.0f), QOMovementCon::RIGHT}})
+        EXPECT_EQ(con.classifyDirection(c.to), c.movement) << c.to.x << " " << c.to.y;
 }
 
 } // namespace
