@@ -5,6 +5,7 @@
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/flying/DragonMovementController.h"
+#include "creatures/flying/SlasherMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/flying/VultureMovementController.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
@@ -159,6 +160,8 @@ QOMovementCon* makeController(int movementType)
         return new FishSchoolMovementController;
     case 24:
         return new SeaSerpentMovementController;
+    case 27:
+        return new SlasherMovementController;
     case 32:
         return new SilverWyvernSquirmController;
     case 35:

@@ -9,6 +9,7 @@
 
 class CreatureMoveCon;
 class PoofEmitter;
+struct SpellInfo;
 
 class RoamingCombatant : public Combatant {
 public:
@@ -35,6 +36,15 @@ public:
     // flags: bit 0 items, bit 1 NPCs); installed by the game.
     static inline void (*areaDamage)(int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source,
                                      std::uint32_t flags) = nullptr;
+    // The world clock's time of day (clock units) and day; false without a clock. Installed by the
+    // game.
+    static inline bool (*worldTime)(std::uint32_t& timeOfDay, std::int32_t& day) = nullptr;
+    // The spell table's row of a spell, null for none; installed by the game.
+    static inline const SpellInfo* (*spellRow)(int spell) = nullptr;
+    // Casts the spell (caster, spell, target, cast flags, cast animation, end callback); installed
+    // by the game.
+    static inline void (*castSpell)(Item* caster, int spell, Item* target, std::uint32_t flags, int animation,
+                                    int endCallback) = nullptr;
 
     Vector3 home;
     std::uint32_t stateDeadline = 0;

@@ -1,6 +1,7 @@
 #include "npc/CombatantFactory.h"
 
 #include "creatures/flying/Dragon.h"
+#include "creatures/flying/Slasher.h"
 #include "creatures/flying/SmallFlyers.h"
 #include "creatures/flying/Vulture.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
@@ -108,6 +109,8 @@ Combatant* buildCombatant(int creatureType, int npc)
     switch (creatureType) {
     case 3:
         return new VultureCombatant(npc);
+    case 6:
+        return new SlasherCombatant(npc);
     case 7:
         return new DragonCombatant(npc);
     case 22:

@@ -28,6 +28,8 @@
 #include "npc/ActivityScheduleTable.h"
 #include "creatures/Movesys.h"
 #include "creatures/RoamingCombatant.h"
+#include "magic/MagicManager.h"
+#include "shell/WorldClock.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantCallbacks.h"
 #include "npc/HighwayManager.h"
@@ -408,6 +410,21 @@ bool GameSetup::createManagers()
     RoamingCombatant::areaDamage = [](int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source,
                                       std::uint32_t flags) {
         applyAreaDamage(radius, amount, centre, types, ItemHandle(source), flags);
+    };
+    RoamingCombatant::worldTime = [](std::uint32_t& timeOfDay, std::int32_t& day) {
+        if (!worldClock)
+            return false;
+        timeOfDay = worldClock->clock.timeOfDay;
+        day = worldClock->clock.day;
+        return true;
+    };
+    RoamingCombatant::spellRow = [](int spell) -> const SpellInfo* {
+        return magicManager ? magicManager->getSpellInfo(spell) : nullptr;
+    };
+    RoamingCombatant::castSpell = [](Item* caster, int spell, Item* target, std::uint32_t flags, int animation,
+                                     int endCallback) {
+        if (magicManager)
+            magicManager->castSpell(caster, spell, target, flags, animation, endCallback);
     };
     Combatant::itemFades.fadeIn = [](Item* item, std::uint32_t ms) { startFadeInItem(item, ms); };
     Combatant::itemFades.fadeOut = [](std::int32_t flags, std::uint32_t delayMs, Item* item, std::uint32_t stepMs,

@@ -5,6 +5,7 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/FlyingMovementController.h"
+#include "creatures/flying/SlasherMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/flying/VultureMovementController.h"
 #include "creatures/swimming/FishControllers.h"
@@ -302,6 +303,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[DragonflyMovementController::ProcType] = []() -> Process* { return new DragonflyMovementController; };
     table[VultureMovementController::ProcType] = []() -> Process* { return new VultureMovementController; };
     table[DragonMovementController::ProcType] = []() -> Process* { return new DragonMovementController; };
+    table[SlasherMovementController::ProcType] = []() -> Process* { return new SlasherMovementController; };
     // 87 is also the swimming base's number; the base is never made alone, so a saved 87 is a small fish.
     table[SmallFishMovementController::ProcType] = []() -> Process* { return new SmallFishMovementController; };
     table[PredatoryFishMovementController::ProcType] = []() -> Process* { return new PredatoryFishMovementController; };

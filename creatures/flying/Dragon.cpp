@@ -39,7 +39,7 @@ void fill(float (&values)[12], std::initializer_list<float> first)
 
 } // namespace
 
-DragonCombatant::DragonCombatant(int npc) : FlyingCombatant(npc)
+DragonCombatant::DragonCombatant(int npc) : StrafingFlyer(npc)
 {
     flightOptions = LeavesRemains | LeavesPool;
     roamRadius = 2000.0f;
@@ -67,11 +67,8 @@ DragonCombatant::DragonCombatant(int npc) : FlyingCombatant(npc)
     poolScale = 1.5f;
     leavesStain = 0;
     reach_ = 1.2f * bodyRadius();
-    if (Item* body = bodyItem()) {
-        ownItem = ItemHandle(body);
-        alwaysHostile = (body->flags() & AlwaysHostileFlag) ? 1 : 0;
+    if (Item* body = bodyItem())
         perchPoint = itemPosition(*body);
-    }
     if (Item* avatar = avatarBody())
         avatarPosition = itemPosition(*avatar);
 }
@@ -79,17 +76,6 @@ DragonCombatant::DragonCombatant(int npc) : FlyingCombatant(npc)
 DragonCombatant::~DragonCombatant()
 {
     ownItem = ItemHandle();
-}
-
-DragonMovementController* DragonCombatant::dragonController() const
-{
-    return dynamic_cast<DragonMovementController*>(controller());
-}
-
-void DragonCombatant::refreshAvatar()
-{
-    flightFlags = (flightFlags & AvatarNear) ? (flightFlags | AvatarWasNear) : (flightFlags & ~AvatarWasNear);
-    flightFlags = lookForAvatar(alertDistance) ? (flightFlags | AvatarNear) : (flightFlags & ~AvatarNear);
 }
 
 bool DragonCombatant::combatStep(std::uint32_t frameStep)
@@ -102,51 +88,24 @@ bool DragonCombatant::combatStep(std::uint32_t frameStep)
         Poof::stopEffect(roarEffectId, false);
         roarStopTime = 0;
     }
-    if (!decideAction(true, true) && alwaysHostile) {
-        clearTargets();
-        if (engaged) {
-            disengage();
-            if (DragonMovementController* d = dragonController())
-                d->setHover(0);
-        }
-        return false;
-    }
-    if (!tickStun(frameStep) || controllerBusy() || isPathing() || (flightFlags & SpecialAnimation))
-        return false;
     if ((flightFlags & Collided) && flightState == Roam) {
         logMessage("DRAGON FLY_RANDOMLY COLLISION");
         flightFlags &= ~Collided;
     }
-    if (flightFlags & Falling) {
-        const QOMovementCon* c = controller();
-        if (c && c->getTravelType() == QOMovementCon::FALL)
-            return true;
-        flightFlags &= ~Falling;
-        if (flightState == Dead) {
-            Combatant::die();
-            return true;
-        }
-    }
-    refreshAvatar();
+    if (!readyToDecide(frameStep))
+        return false;
     if (now() < stateDeadline)
         return true;
-    previousState = flightState;
-    flightState = chooseNextState();
-    stateDeadline = 0;
     decided = 1;
-    switch (flightState) {
-    case Roam:
-        flyAround();
-        stateDeadline = now() + 1000;
-        break;
+    decide();
+    return true;
+}
+
+void DragonCombatant::act(int state)
+{
+    switch (state) {
     case Perch:
         perchStep();
-        break;
-    case AttackRun:
-        attack();
-        break;
-    case Circle:
-        circle();
         break;
     case TakeOff:
         takeOff();
@@ -158,9 +117,9 @@ bool DragonCombatant::combatStep(std::uint32_t frameStep)
         logMessage("INVALID DRAGON STATE - CIRCLE");
         break;
     default:
+        StrafingFlyer::act(state);
         break;
     }
-    return true;
 }
 
 int DragonCombatant::chooseNextState()
@@ -303,19 +262,20 @@ void DragonCombatant::roar()
         flightFlags |= SpecialAnimation;
 }
 
-void DragonCombatant::watchAvatar()
+void DragonCombatant::onFacingAvatar()
 {
-    QOMovementCon* c = controller();
-    if (!c || (c->state() & QOMovementCon::Turning))
-        return;
-    if (isFacing(0, 0.34906587f)) {
-        if (randomInRange(0, 1) == 0)
-            roar();
-        else
-            playCreatureSound(CreatureSound::Notice);
-    } else {
-        c->facePoint(avatarPosition, -1);
-    }
+    if (randomInRange(0, 1) == 0)
+        roar();
+    else
+        playCreatureSound(CreatureSound::Notice);
+}
+
+void DragonCombatant::standDown()
+{
+    const bool wasEngaged = engaged != 0;
+    StrafingFlyer::standDown();
+    if (DragonMovementController* d = dragonController(); d && wasEngaged)
+        d->setHover(0);
 }
 
 void DragonCombatant::takeOff()
@@ -345,21 +305,14 @@ void DragonCombatant::circle()
 {
     if (DragonMovementController* d = dragonController())
         d->setHover(1);
-    const bool odd = (circlingParity++ & 1) != 0;
-    if (!alwaysHostile && odd)
-        swoop();
-    if (circlingDeadline == 0)
-        circlingDeadline = now() + static_cast<std::uint32_t>(randomInRange(1000, 2000));
+    StrafingFlyer::circle();
 }
 
 void DragonCombatant::swoop()
 {
-    DragonMovementController* d = dragonController();
-    if (!d)
+    if (!dragonController())
         return;
-    d->lookAt(avatarPosition);
-    swoopPoint = pickSwoopPoint();
-    d->flyToward(swoopPoint, -1, 0);
+    StrafingFlyer::swoop();
     playCreatureSound(CreatureSound::Movement);
 }
 

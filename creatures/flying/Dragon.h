@@ -4,17 +4,15 @@
 // with area damage where the breath ends, and explodes in the air or collapses on its perch when
 // it dies.
 
-#include "creatures/flying/FlyingCombatant.h"
-#include "world/ItemHandle.h"
+#include "creatures/flying/StrafingFlyer.h"
 
 #include <cstdint>
 
 class DragonMovementController;
 class PoofEmitter;
 
-class DragonCombatant : public FlyingCombatant {
+class DragonCombatant : public StrafingFlyer {
 public:
-    static constexpr std::int32_t Circle = 6;
     static constexpr std::int32_t TakeOff = 7;
     static constexpr std::int32_t Watch = 10;
     static constexpr int BreathAnimation = 845;
@@ -23,7 +21,6 @@ public:
     static constexpr int RoarEffect = 1001;
     static constexpr std::uint32_t BreathCooldownMs = 6000;
     // Item flags of the dragon's own item.
-    static constexpr std::uint32_t AlwaysHostileFlag = 0x4000;
     static constexpr std::uint32_t RestlessFlag = 0x8000;
 
     explicit DragonCombatant(int npc);
@@ -43,27 +40,29 @@ public:
     bool playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int followIdle) override;
 
     virtual void takeOff();
-    virtual void circle();
+    // Hovering while it circles.
+    void circle() override;
+    // With the "Movement" sound.
     void swoop() override;
     virtual void perchStep();
-    virtual void watchAvatar();
     virtual void roar();
     // Where the avatar is, and whether it is near (the alert distance) or within the sight range.
-    void refreshAvatar();
+    void refreshAvatar() { refreshNearness(); }
 
-    DragonMovementController* dragonController() const;
+    DragonMovementController* dragonController() const { return strafer(); }
 
-    ItemHandle ownItem;
-    Vector3 swoopPoint;
     std::uint32_t breathCooldown = 0;
     std::int32_t roarEffectId = 0;
     std::uint32_t roarStopTime = 0;
     std::uint32_t perchTimer = 0;
-    std::uint32_t circlingDeadline = 0;
-    std::uint8_t alwaysHostile = 0;
-    std::uint8_t decided = 1;
-    std::int32_t previousState = 0;
     float perchHeight = 128.0f;
     Vector3 perchPoint;
-    std::uint8_t circlingParity = 0;
+
+protected:
+    // A roar or a notice, at random.
+    void onFacingAvatar() override;
+    // Also stops hovering.
+    void standDown() override;
+    // Perching, taking off and watching besides the shared states.
+    void act(int state) override;
 };
