@@ -5,6 +5,7 @@
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/flying/DragonMovementController.h"
+#include "creatures/flying/GhostMoveCon.h"
 #include "creatures/flying/SlasherMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/flying/VultureMovementController.h"
@@ -160,6 +161,8 @@ QOMovementCon* makeController(int movementType)
         return new FishSchoolMovementController;
     case 24:
         return new SeaSerpentMovementController;
+    case 26:
+        return new GhostMoveCon;
     case 27:
         return new SlasherMovementController;
     case 32:

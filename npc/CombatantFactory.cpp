@@ -1,6 +1,7 @@
 #include "npc/CombatantFactory.h"
 
 #include "creatures/flying/Dragon.h"
+#include "creatures/flying/Ghosts.h"
 #include "creatures/flying/Slasher.h"
 #include "creatures/flying/SmallFlyers.h"
 #include "creatures/flying/Vulture.h"
@@ -107,6 +108,10 @@ Combatant* buildCombatant(int creatureType, int npc)
     if (creatureType == 0)
         return new AvatarCombatant(npc);
     switch (creatureType) {
+    case 1:
+        return new GhostCombatant(npc);
+    case 2:
+        return new NightGhostCombatant(npc);
     case 3:
         return new VultureCombatant(npc);
     case 6:

@@ -5,6 +5,7 @@
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/FlyingMovementController.h"
+#include "creatures/flying/GhostMoveCon.h"
 #include "creatures/flying/SlasherMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/flying/VultureMovementController.h"
@@ -304,6 +305,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[VultureMovementController::ProcType] = []() -> Process* { return new VultureMovementController; };
     table[DragonMovementController::ProcType] = []() -> Process* { return new DragonMovementController; };
     table[SlasherMovementController::ProcType] = []() -> Process* { return new SlasherMovementController; };
+    table[GhostMoveCon::ProcType] = []() -> Process* { return new GhostMoveCon; };
     // 87 is also the swimming base's number; the base is never made alone, so a saved 87 is a small fish.
     table[SmallFishMovementController::ProcType] = []() -> Process* { return new SmallFishMovementController; };
     table[PredatoryFishMovementController::ProcType] = []() -> Process* { return new PredatoryFishMovementController; };
