@@ -43,6 +43,10 @@ struct HumanoidHooks {
     // An attachment point of the item's model: world position and its own turn about z; false
     // when the model has none.
     bool (*attachPoint)(Item* item, int kind, Vector3& position, float& turn) = nullptr;
+    // Plays a sound category on the item once.
+    void (*playCategorySound)(const ItemHandle& item, int category) = nullptr;
+    // Shakes the camera: rise and fall amplitudes and a step count (received as computed).
+    void (*startTremor)(float rise, float fall, int steps) = nullptr;
     // Rebuilds the item's collision bounds around its model.
     void (*rebuildBounds)(Item* item) = nullptr;
 

@@ -9,6 +9,9 @@
 #include "creatures/flying/SlasherMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/flying/VultureMovementController.h"
+#include "creatures/humanoid/BruteMoveCon.h"
+#include "creatures/humanoid/GoblinMovementController.h"
+#include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/swimming/FishControllers.h"
 #include "creatures/swimming/SerpentControllers.h"
@@ -139,10 +142,14 @@ QOMovementCon* makeController(int movementType)
     switch (movementType) {
     case 0:
         return new HumanoidMoveCon;
-    case 8:
-        return new NPCMovementController;
+    case 1:
+        return new BruteMoveCon;
+    case 3:
+        return new GoblinMovementController;
     case 6:
         return new BatMovementController;
+    case 8:
+        return new NPCMovementController;
     case 9:
         return new ButterflyMovementController;
     case 10:
@@ -153,6 +160,8 @@ QOMovementCon* makeController(int movementType)
         return new SkeletonMoveCon;
     case 13:
         return new VultureMovementController;
+    case 14:
+        return new LicheMoveCon;
     case 18:
         return new SmallFishMovementController;
     case 21:

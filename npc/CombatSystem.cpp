@@ -25,6 +25,23 @@ CombatSystem* combatSystem = nullptr;
 
 namespace {
 
+// Writes a creature's change of state or action since it was last looked at to the log; the
+// first state seen is only noted.
+void noteStateChange(Combatant& c)
+{
+    const std::int32_t now = c.loggedState();
+    if (c.npcIndex == 0 || now == -1 || now == c.stateSeen)
+        return;
+    if (c.stateSeen != Combatant::unseenState)
+        logMessage("creature: %s NPC %d state %d -> %d", combatantClassName(c.creatureType), c.npcIndex, c.stateSeen,
+                   now);
+    c.stateSeen = now;
+}
+
+} // namespace
+
+namespace {
+
 // Flags a removed combatant's NPC loses (Poisoned, Untargetable, Charmed, HasCombatant among them).
 constexpr std::uint32_t CombatFlags = 0x2 | 0x8 | 0x10 | 0x40 | 0x80 | 0x200 | 0x400 | 0x1000 | 0x2000 | 0x4000 |
                                       0x8000 | 0x10000 | 0x400000;
@@ -270,12 +287,14 @@ void CombatSystem::update(std::uint32_t frameStep)
         tickPoison(*c, frameStep);
         if (!getCombatant(c->npcIndex))
             continue;
+        noteStateChange(*c);
         if (!c->frozen && (c->engaged == 1 || c->acquireTarget()) && c->canAct()) {
             if (c->withdrawing)
                 c->disengage();
             else
                 c->combatStep(frameStep);
         }
+        noteStateChange(*c);
     }
     running_ = false;
     workList_.clear();

@@ -5,7 +5,8 @@
 // the avatar's opponents, resolves damage, and saves and loads the combat block.
 //
 // With Q7_LOG the game logs "combat: NPC <n> targets NPC <m>", "combat: music <level>",
-// "combat: lock NPC <m>" and, for each loss of hit points, "damage: NPC <victim> by <attacker>
+// "combat: lock NPC <m>", "creature: <class> NPC <n> state <old> -> <new>" when a creature's state
+// or action changed since its last step, and, for each loss of hit points, "damage: NPC <victim> by <attacker>
 // <amount>" (attacker -1 for none).
 
 #include <array>

@@ -11,6 +11,7 @@
 #include "world/ItemHandle.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -143,6 +144,8 @@ public:
     // The strike sphere reaches the body (see isBodyInSphere; the reach stands for the radius).
     virtual bool isInStrikeSphere(const Sphere& sphere) const;
     virtual bool acceptsTarget(Combatant* /*candidate*/) { return true; }
+    // The state or action number the log follows for this class; -1: none is followed.
+    virtual std::int32_t loggedState() const { return -1; }
     virtual void startIdle(std::uint32_t /*parameter*/) {}
     virtual void updateIdle() {}
     virtual bool endsIdle() { return true; }
@@ -164,6 +167,10 @@ public:
     static bool headingWithin(float bearing, float heading, float tolerance);
     // The other body lies within tolerance radians of this body's yaw / this body of the other's.
     virtual bool isFacing(int npc, float tolerance) const;
+    // With a target (decideAction(true, true)), its model's world position; else (0, 0, 0).
+    virtual Vector3 getTargetPosition();
+    // decideAction(true, true) holds and the two models lie no further apart than distance.
+    virtual bool isTargetWithin(float distance);
     virtual bool isFacedBy(int npc, float tolerance) const;
     virtual void turnToward(int npc);
     // Line of sight: this body swept from its chest to the other's meets the other's body first.
@@ -184,6 +191,11 @@ public:
     virtual bool approachTarget(int npc, float ignored, std::int32_t callbackValue, bool strike, bool extra);
     // A short walk turned off the present heading: circling runs and turning back when varied.
     virtual bool wander(float minimum, float maximum, std::int32_t callbackValue, bool varied);
+    // The horizontal way from one point to another (the short way across a wrapping map's seam)
+    // scaled to the length; straight along +y when the points share x and y.
+    static Vector3 horizontalWay(const Vector3& from, const Vector3& to, float length);
+    // The vector turned about the vertical by the angle (radians, counter-clockwise).
+    static Vector3 turnedAboutVertical(const Vector3& v, float radians);
     // The straight walk used with useBeeLine (npc, goal x, y, callback value, flags, arrive
     // distance); installed by the owner of straight walks.
     using BeeLineStarter = void (*)(int npc, std::int32_t x, std::int32_t y, std::int32_t callbackValue,
@@ -287,6 +299,9 @@ public:
     std::uint8_t leavesStain = 1;
     std::uint32_t poolFadeIn = 9000; // ms, 0: none
     std::uint8_t hidePools = 0;      // pools made hidden (item flag 0x1000)
+    // The state last written to the log (the combat system keeps it); not saved.
+    std::int32_t stateSeen = unseenState;
+    static constexpr std::int32_t unseenState = INT32_MIN;
     // Raised while the defend key is held with a shield in hand.
     bool blocking = false;
 

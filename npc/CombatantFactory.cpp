@@ -5,12 +5,24 @@
 #include "creatures/flying/Slasher.h"
 #include "creatures/flying/SmallFlyers.h"
 #include "creatures/flying/Vulture.h"
+#include "creatures/humanoid/ArcherCombatant.h"
+#include "creatures/humanoid/BrawlerCombatant.h"
+#include "creatures/humanoid/BruteCombatant.h"
+#include "creatures/humanoid/GoblinCombatant.h"
+#include "creatures/humanoid/LicheCombatant.h"
+#include "creatures/humanoid/RiderCarrierCombatant.h"
+#include "creatures/humanoid/ShieldFighterCombatant.h"
 #include "creatures/humanoid/SkeletonCombatant.h"
+#include "creatures/humanoid/SkirmisherCombatant.h"
+#include "creatures/humanoid/SpellcasterCombatant.h"
+#include "creatures/humanoid/StaffFighterCombatant.h"
+#include "creatures/humanoid/StatueFighterCombatant.h"
+#include "creatures/humanoid/TriggerOnAvatarCombatant.h"
+#include "creatures/humanoid/TwoHandedFighterCombatant.h"
 #include "creatures/swimming/Fish.h"
 #include "creatures/swimming/SeaSerpent.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
-#include "npc/HumanoidFighter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -87,10 +99,6 @@ constexpr const char* classNames[creatureTypeCount] = {
     "BrawlerVariantCombatant",
 };
 
-// The creature types whose classes stand on the humanoid base; until a class of its own is built
-// each fights the way every armed humanoid class shares (HumanoidFighter).
-constexpr int HumanoidTypes[] = {14, 15, 22, 36, 38, 39, 40, 41, 42, 49};
-
 } // namespace
 
 const char* combatantClassName(int creatureType)
@@ -98,16 +106,11 @@ const char* combatantClassName(int creatureType)
     return creatureType >= 0 && creatureType < creatureTypeCount ? classNames[creatureType] : PlainClass;
 }
 
-bool isHumanoidCreatureType(int creatureType)
-{
-    return std::find(std::begin(HumanoidTypes), std::end(HumanoidTypes), creatureType) != std::end(HumanoidTypes);
-}
-
 Combatant* buildCombatant(int creatureType, int npc)
 {
-    if (creatureType == 0)
-        return new AvatarCombatant(npc);
     switch (creatureType) {
+    case 0:
+        return new AvatarCombatant(npc);
     case 1:
         return new GhostCombatant(npc);
     case 2:
@@ -118,6 +121,12 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new SlasherCombatant(npc);
     case 7:
         return new DragonCombatant(npc);
+    case 9:
+        return new GargoyleCombatant(npc);
+    case 14:
+        return new GoblinCombatant(npc);
+    case 15:
+        return new TwoHandedFighterCombatant(npc);
     case 22:
         return new SkeletonCombatant(npc);
     case 28:
@@ -128,16 +137,43 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new SmallFishCombatant(npc);
     case 32:
         return new PredatoryFishCombatant(npc);
+    case 34:
+        return new TimidCombatant(npc);
+    case 36:
+        return new SkirmisherCombatant(npc);
+    case 38:
+        return new ArcherCombatant(npc);
+    case 39:
+        return new SpellcasterCombatant(npc);
+    case 40:
+        return new StaffFighterCombatant(npc);
+    case 41:
+        return new BruteCombatant(npc);
+    case 42:
+        return new ShieldFighterCombatant(npc);
     case 45:
         return new SeaSerpentCombatant(npc);
+    case 46:
+        return new LicheCombatant(npc);
+    case 49:
+        return new BrawlerCombatant(npc);
     case 51:
         return new FishSchoolCombatant(npc);
+    case 53:
+        return new RiderCarrierCombatant(npc);
+    case 56:
+        return new WildSpellcasterCombatant(npc);
+    case 57:
+        return new TriggerOnAvatarCombatant(npc);
     case 58:
         return new DragonflyCombatant(npc);
+    case 61:
+        return new BloodlessShieldFighterCombatant(npc);
+    case 62:
+        return new StatueFighterCombatant(npc);
+    case 63:
+        return new BrawlerVariantCombatant(npc);
     default:
-        break;
+        return new Combatant(npc);
     }
-    if (isHumanoidCreatureType(creatureType))
-        return new HumanoidFighter(npc);
-    return new Combatant(npc);
 }

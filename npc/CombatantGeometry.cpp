@@ -208,3 +208,41 @@ bool Combatant::isInContactWith(const Combatant& other) const
     const float dx = b.x - a.x, dy = b.y - a.y;
     return std::sqrt(dx * dx + dy * dy) <= reach() + other.reach();
 }
+
+namespace {
+
+Vector3 modelPosition(const Combatant& combatant)
+{
+    const QOMovementCon* c = combatant.controller();
+    return c && c->body() ? c->getMeshPositionRef() : combatant.position();
+}
+
+} // namespace
+
+Vector3 Combatant::getTargetPosition()
+{
+    const Combatant* other = decideAction(true, true) ? combatantOf(target) : nullptr;
+    return other ? modelPosition(*other) : Vector3();
+}
+
+bool Combatant::isTargetWithin(float distance)
+{
+    const Combatant* other = decideAction(true, true) ? combatantOf(target) : nullptr;
+    return other && (modelPosition(*other) - modelPosition(*this)).length() <= distance;
+}
+
+Vector3 Combatant::horizontalWay(const Vector3& from, const Vector3& to, float length)
+{
+    Vector3 way = folded(to, from);
+    way.z = 0.0f;
+    const float had = way.length();
+    if (had <= 0.0f)
+        return Vector3(0.0f, length, 0.0f);
+    return way * (length / had);
+}
+
+Vector3 Combatant::turnedAboutVertical(const Vector3& v, float radians)
+{
+    const float c = std::cos(radians), s = std::sin(radians);
+    return Vector3(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
+}

@@ -418,7 +418,7 @@ void HumanoidCombatant::setLeavesFootprints(bool on)
         c->setLeavesFootprints(on);
 }
 
-void HumanoidCombatant::standDown()
+void HumanoidCombatant::standDown(float sheatheSpeed)
 {
     if (action == HumanoidAction::SheatheWeapon)
         return;
@@ -426,6 +426,86 @@ void HumanoidCombatant::standDown()
         clearTargets();
         disengage();
     } else if (isFree()) {
-        sheatheWeapon(1.0f);
+        sheatheWeapon(sheatheSpeed);
     }
+}
+
+void HumanoidCombatant::closeIn(float facingTolerance, float drawSpeed)
+{
+    const float distance = distanceTo(target, true, true);
+    if (!isArmed() && isFree()) {
+        drawWeapon(drawSpeed);
+    } else if (isFacing(target, facingTolerance)) {
+        if (distance <= weaponReach) {
+            if (isReadyToAttack())
+                actionStep = static_cast<std::int32_t>(HumanoidAction::Attack);
+        } else {
+            approachTarget(target, 0.0f, 0, false, false);
+        }
+    } else {
+        turnToward(target);
+    }
+}
+
+bool HumanoidCombatant::armedStep(std::uint32_t frameStep)
+{
+    return tickStun(frameStep) && decideAndFight(frameStep);
+}
+
+bool HumanoidCombatant::decideAndFight(std::uint32_t frameStep)
+{
+    const std::int32_t previous = target;
+    if (!decideAction(true, true) || target == -1) {
+        standDown();
+        return false;
+    }
+    if (target != previous)
+        noticeTarget();
+    countDown(frameStep);
+    if (isFree() && actionStep != 0) {
+        carryOut(actionStep);
+        return false;
+    }
+    if (action != HumanoidAction::None)
+        busyStep();
+    else if (isFree())
+        fightStep();
+    return false;
+}
+
+void HumanoidCombatant::countDown(std::uint32_t frameStep)
+{
+    if (attackDelay > 0)
+        attackDelay -= static_cast<std::int32_t>(frameStep);
+}
+
+void HumanoidCombatant::carryOut(std::int32_t pending)
+{
+    if (pending == static_cast<std::int32_t>(HumanoidAction::Attack))
+        attack();
+    else if (pending == static_cast<std::int32_t>(HumanoidAction::GetUp))
+        getUp();
+}
+
+bool HumanoidCombatant::targetInReach() const
+{
+    return distanceTo(target, true, true) <= weaponReach;
+}
+
+int HumanoidCombatant::drawAttack()
+{
+    if (randomInRange(0, 1) != 0)
+        return 0;
+    return randomInRange(0, 1) != 0 ? 1 : 2;
+}
+
+bool HumanoidCombatant::countGuardDown(std::int32_t& timer, std::uint32_t frameStep)
+{
+    if (!isBlocking())
+        return false;
+    timer -= static_cast<std::int32_t>(frameStep);
+    if (timer > 0)
+        return false;
+    endBlock();
+    return true;
 }

@@ -105,6 +105,7 @@ public:
     bool save(std::FILE* stream = nullptr) const override;
     bool load(std::FILE* stream = nullptr) override;
     bool resetsOnLoad() const override { return false; }
+    std::int32_t loggedState() const override { return static_cast<std::int32_t>(action); }
     bool moveToPoint(const Vector3& point, float stepDistance, std::int32_t callbackValue, bool strike,
                      bool extra) override;
     bool approachTarget(int npc, float ignored, std::int32_t callbackValue, bool strike, bool extra) override;
@@ -165,9 +166,36 @@ public:
     std::int32_t stunEffectId = -1;
 
 protected:
+    // A carried weapon of the class, else an item of the fallback type made sure to be in the pack:
+    // wielded when in no slot, else equipped again in its slot (then onWeaponEquipped when announce).
+    void equipCarriedOrMade(int weaponClass, int fallbackType, bool announce);
+    // The step of the armed classes: the stun; the decision; with a target: noticeTarget on a new
+    // one, countDown, a pending action carried out when free (carryOut), a busy body left to
+    // busyStep, a free one's fightStep; without one standDown.
+    bool armedStep(std::uint32_t frameStep);
+    // armedStep after the stun was taken.
+    bool decideAndFight(std::uint32_t frameStep);
+    virtual void noticeTarget() { playVoice("Notice"); }
+    // The attack delay counted down while above 0.
+    virtual void countDown(std::uint32_t frameStep);
+    // 3 attack, 10 get up, other values nothing.
+    virtual void carryOut(std::int32_t pending);
+    virtual void busyStep() {}
+    virtual void fightStep() {}
+    // While blocking, counts the guard's timer (ms) down by the frame and lowers the guard when it
+    // runs out; true when it was lowered.
+    bool countGuardDown(std::int32_t& timer, std::uint32_t frameStep);
+    // Attack 0 when a first draw of 0..1 is non-zero, else 1 or 2 by a second (non-zero gives 1).
+    static int drawAttack();
+    // The target within the weapon's reach (both reaches subtracted, height ignored).
+    bool targetInReach() const;
+    // One step toward a blow: draw the weapon (at drawSpeed) when unarmed and free; else, facing the
+    // target within the tolerance, set the pending attack within the weapon's reach when ready or
+    // walk after it beyond; else turn toward it.
+    void closeIn(float facingTolerance, float drawSpeed);
     // With no foe left: an unarmed body drops its targets and leaves combat, an armed free one puts
     // its weapon away (nothing while it already does).
-    void standDown();
+    void standDown(float sheatheSpeed = 1.0f);
     // Sends the animation to the body's animation controller with the callbacks (contact, end and
     // optionally loop) and records it as the current one.
     void playAnimation(int animation, float speed, bool loopCallback, std::uint32_t lockFlags = 0);

@@ -516,3 +516,24 @@ void HumanoidCombatant::stopBloodTrail()
 {
     removeTrail(bloodTrail);
 }
+
+void HumanoidCombatant::equipCarriedOrMade(int weaponClass, int fallbackType, bool announce)
+{
+    ItemHandle item;
+    if (!findCarriedWeapon(weaponClass, item))
+        item = ItemHandle(record().ensureHasItem(fallbackType));
+    Item* held = item.get();
+    if (!held)
+        return;
+    NPCRecord& npc = record();
+    for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot) {
+        if (npc.getEquipped(slot) == held) {
+            npc.equipItem(slot, held);
+            if (announce)
+                onWeaponEquipped(item);
+            return;
+        }
+    }
+    ItemHandle second, third;
+    wieldWeapon(item, second, third);
+}

@@ -5,6 +5,13 @@
 #include "magic/Spell.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/AvatarControl.h"
+#include "creatures/humanoid/StatueFighterCombatant.h"
+#include "creatures/humanoid/TriggerOnAvatarCombatant.h"
+#include "magic/SpellInfo.h"
+#include "npc/CreatureSpellCaster.h"
+#include "scene/Element.h"
+#include "usecode/TriggerSystem.h"
+#include "world/Item.h"
 #include "scene/CameraController.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
@@ -30,6 +37,33 @@ CameraController* camera()
 
 void installGameAvatarCombat()
 {
+    // Creatures cast through the magic manager; a raised creature is not yet read from its spell.
+    CreatureSpellCaster::cast = [](Item* caster, int spell, Item* target, std::uint32_t parameter, int animation,
+                                   int callback) {
+        CreatureCast cast;
+        if (magicManager)
+            cast.spell = magicManager->castSpell(caster, spell, target, parameter, animation, callback);
+        return cast;
+    };
+    CreatureSpellCaster::spellRow = [](int spell, CreatureSpellRow& out) {
+        const SpellInfo* info = row(spell);
+        if (!info)
+            return false;
+        out = {info->id, info->targetMode, info->flags, info->minDamage, info->maxDamage, info->manaCost};
+        return true;
+    };
+    CreatureSpellCaster::isSpellActive = [](int spell, Item* caster) {
+        return magicManager && magicManager->findActiveSpellByCaster(spell, caster) != nullptr;
+    };
+    TriggerOnAvatarCombatant::runTrigger = [](Item* item, int script) {
+        if (triggerSystem)
+            triggerSystem->triggerItem(item, script, 0);
+    };
+    // A model is seen while the view drew it in its last frame.
+    StatueFighterCombatant::visibleFromView = [](Item* item) {
+        const Element* model = item ? item->getElement() : nullptr;
+        return model && !(model->flags & Element::FlagOffScreen);
+    };
     AvatarCombatantServices& s = AvatarCombatant::services;
     s.attackHoldDuration = [] { return static_cast<std::int32_t>(gameSettings.attackHoldDuration.value); };
     s.setCastLock = [](bool on) {

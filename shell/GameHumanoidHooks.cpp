@@ -5,9 +5,13 @@
 #include "audio/archives/SoundDatabase.h"
 #include "core/WorldPoint.h"
 #include "creatures/HumanoidHooks.h"
+#include "creatures/humanoid/SkeletonBoneWorld.h"
 #include "npc/ActivityWorldQueries.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
+#include "scene/CameraController.h"
+#include "shell/GameApp.h"
+#include "shell/GameUsecodeWorld.h"
 #include "usecode/ItemFades.h"
 #include "usecode/MeshAttachPoint.h"
 #include "world/Item.h"
@@ -48,7 +52,16 @@ void placeFootprint(const FootprintRequest& request)
 
 void installGameHumanoidHooks()
 {
+    SkeletonBoneWorld::get().frameMs = [] { return GameUsecodeWorld::instance().frameStep(); };
     HumanoidHooks& hooks = HumanoidHooks::get();
+    hooks.playCategorySound = [](const ItemHandle& item, int category) {
+        if (soundManager)
+            soundManager->playItemSound(item, category, false);
+    };
+    hooks.startTremor = [](float rise, float fall, int steps) {
+        if (gameApp && gameApp->camera)
+            gameApp->camera->startTremor(rise, fall, steps);
+    };
     hooks.damageNpc = [](const ItemHandle& walker, int amount, std::uint32_t damageBits) {
         if (NPCRecord* npc = npcOf(walker))
             npc->receiveDamage(amount, Vector3(), 0, damageBits, -1);

@@ -9,9 +9,13 @@
 #include "creatures/flying/SlasherMovementController.h"
 #include "creatures/flying/SmallFlyerControllers.h"
 #include "creatures/flying/VultureMovementController.h"
+#include "creatures/humanoid/BruteMoveCon.h"
+#include "creatures/humanoid/GoblinMovementController.h"
+#include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/swimming/FishControllers.h"
 #include "creatures/swimming/SerpentControllers.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
+#include "creatures/humanoid/SkeletonReform.h"
 #include "creatures/NPCMovementController.h"
 #include "effects/Poof.h"
 #include "magic/spells/BlowItems.h"
@@ -312,6 +316,10 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[FishSchoolMovementController::ProcType] = []() -> Process* { return new FishSchoolMovementController; };
     table[SeaSerpentMovementController::ProcType] = []() -> Process* { return new SeaSerpentMovementController; };
     table[SilverWyvernSquirmController::ProcType] = []() -> Process* { return new SilverWyvernSquirmController; };
+    table[SkeletonReform::ProcType] = []() -> Process* { return new SkeletonReform; };
+    table[BruteMoveCon::ProcType] = []() -> Process* { return new BruteMoveCon; };
+    table[GoblinMovementController::ProcType] = []() -> Process* { return new GoblinMovementController; };
+    table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };
     table[NewFloatingLanthorn::ProcType] = []() -> Process* { return new NewFloatingLanthorn; };
     table[PoisonCamCon::ProcType] = []() -> Process* { return PoisonCamCon::makeForLoad(); };
     table[UnderwaterCamCon::ProcType] = []() -> Process* { return UnderwaterCamCon::makeForLoad(); };

@@ -1,5 +1,6 @@
 #include "usecode/ItemUsecodeHandlers.h"
 
+#include "creatures/humanoid/SkeletonReform.h"
 #include "effects/WorldEffects.h"
 #include "npc/NPCRecord.h"
 #include "usecode/TriggerSystem.h"
@@ -46,6 +47,12 @@ void defaultDamageHandler(UsecodeArgs* args)
     }
     if (hitPoints > args->arg)
         world->setProperty(item, hitPointsProperty, hitPoints - args->arg);
+}
+
+void skeletonWaistFastArea(UsecodeArgs* args)
+{
+    if (args->arg == 1)
+        SkeletonReform::startFor(args->item.get());
 }
 
 void glowMarkerFastArea(UsecodeArgs* args)

@@ -11,6 +11,8 @@ void defaultUseHandler(UsecodeArgs* args);
 // NPCs take the damage on their records; other items lose hit points (property 16) while they
 // have more than the amount.
 void defaultDamageHandler(UsecodeArgs* args);
+// A skeleton's WAIST bone (type 1828) entering the fast area starts the re-forming of its skeleton.
+void skeletonWaistFastArea(UsecodeArgs* args);
 // Type 5682 entering the fast area while shown: world effect 43 at the item.
 void glowMarkerFastArea(UsecodeArgs* args);
 

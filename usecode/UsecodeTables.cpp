@@ -28,6 +28,7 @@ const Row itemUsecodeTable[] = {
     {968, usecodeEvent::Use, 0, usecodeNoop},
     {4773, usecodeEvent::FastArea, 0, usecodeNoop},
     {5682, usecodeEvent::FastArea, 0, glowMarkerFastArea},
+    {1828, usecodeEvent::FastArea, 0, skeletonWaistFastArea},
     {1510, usecodeEvent::FastArea, 0, attachConfiguredLight},
     {4912, usecodeEvent::FastArea, 0, attachColouredLight},
     {4913, usecodeEvent::FastArea, 0, attachColouredLight},

@@ -1,10 +1,15 @@
 #include "creatures/humanoid/SkeletonCombatant.h"
 
+#include "core/CrashBox.h"
+#include "core/Quaternion.h"
 #include "core/Random.h"
 #include "core/SaveStream.h"
+#include "creatures/humanoid/SkeletonBoneWorld.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
+#include "creatures/humanoid/SkeletonPartTable.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
+#include "world/ItemCreation.h"
 
 namespace {
 
@@ -18,6 +23,70 @@ void SkeletonCombatant::block()
 {
     blockTimer = randomInRange(700, 2000);
     HumanoidCombatant::block();
+}
+
+void SkeletonCombatant::die()
+{
+    removeTrail(weaponTrail);
+    removeTrail(bloodTrail);
+    trailSettings.fill(0);
+    const Vector3 at = position();
+    NPCRecord& npc = record();
+    for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot) {
+        Item* held = npc.getEquipped(slot);
+        if (!held)
+            continue;
+        npc.equipment[slot] = 0;
+        if (Item* out = held->moveOutOfContainer(WorldPoint(at)))
+            destroyItemInMap(out, 0);
+        else
+            ItemHandle(held).destroy();
+    }
+    Item* body = bodyItem();
+    Vector3 scale(1.0f, 1.0f, 1.0f);
+    if (body) {
+        body->maskFlags(~Item::flagSolid);
+        scale = body->getScale();
+    }
+    SkeletonBoneWorld& world = SkeletonBoneWorld::get();
+    for (int row = 0; row < SkeletonPartTable::count; ++row)
+        scatterBone(world, row, at, scale);
+    Combatant::die();
+    npc.stateFlags |= NPCStateFlag::DestroyBodyWithCombatant;
+}
+
+void SkeletonCombatant::scatterBone(SkeletonBoneWorld& world, int row, const Vector3& fallback, const Vector3& scale)
+{
+    const SkeletonPart& part = SkeletonPartTable::row(row);
+    Vector3 at = fallback;
+    Quaternion orientation;
+    Item* body = bodyItem();
+    const int pose = world.nodePose ? world.nodePose(body, SkeletonPartTable::nameId(row), at, orientation)
+                                    : SkeletonBoneWorld::NoNode;
+    if (pose == SkeletonBoneWorld::InverseInvalid)
+        logMessage("LightToObj matrix invalid");
+    ItemHandle bone = createItemAt(part.itemType, WorldPoint(at), orientation, Item::flagSolid);
+    if (!bone.get()) {
+        // No room where the node was: made loose, then solid on the nearest free place.
+        bone = createItemAt(part.itemType, WorldPoint(at), orientation, 0);
+        Item* loose = bone.get();
+        if (!loose)
+            return;
+        loose->setFlagWord(loose->flags() | Item::flagSolid);
+        bone.placeNearestFree(WorldPoint(at));
+    }
+    Item* item = bone.get();
+    if (!item)
+        return;
+    item->setScale(scale, true);
+    const float z = static_cast<float>(randomInRange(5, 10));
+    const float y = static_cast<float>(randomInRange(-5, 5));
+    const float x = static_cast<float>(randomInRange(-5, 5));
+    item->launch(Vector3(x, y, z));
+    if (row == SkeletonPartTable::torsoRow)
+        item->playSound("Reserved 0", nullptr, 0);
+    else if (row == SkeletonPartTable::neckRow)
+        item->playSound("Death - Normal", nullptr, 0);
 }
 
 void SkeletonCombatant::onAttackedBy(Combatant* /*attacker*/)
@@ -83,11 +152,7 @@ bool SkeletonCombatant::combatStep(std::uint32_t frameStep)
 {
     if (!tickStun(frameStep))
         return false;
-    if (isBlocking()) {
-        blockTimer -= static_cast<std::int32_t>(frameStep);
-        if (blockTimer <= 0)
-            endBlock();
-    }
+    countGuardDown(blockTimer, frameStep);
     const std::int32_t previous = target;
     // A failed decision can leave the last target index standing: it counts as no target.
     if (!decideAction(true, true) || target == -1) {
@@ -124,19 +189,7 @@ bool SkeletonCombatant::combatStep(std::uint32_t frameStep)
 
 void SkeletonCombatant::fightStep()
 {
-    const float distance = distanceTo(target, true, true);
-    if (!isArmed() && isFree()) {
-        drawWeapon(1.0f);
-    } else if (isFacing(target, FacingTolerance)) {
-        if (distance <= weaponReach) {
-            if (isReadyToAttack())
-                actionStep = static_cast<std::int32_t>(HumanoidAction::Attack);
-        } else {
-            approachTarget(target, 0.0f, 0, false, false);
-        }
-    } else {
-        turnToward(target);
-    }
+    closeIn(FacingTolerance, 1.0f);
 }
 
 void SkeletonCombatant::startRising()
@@ -152,9 +205,7 @@ int SkeletonCombatant::chooseAttack(int attack)
 {
     if (attack != 0)
         return attack;
-    if (randomInRange(0, 1) != 0)
-        return 0;
-    return randomInRange(0, 1) != 0 ? 1 : 2;
+    return drawAttack();
 }
 
 bool SkeletonCombatant::isReadyToAttack()
@@ -164,27 +215,6 @@ bool SkeletonCombatant::isReadyToAttack()
 
 void SkeletonCombatant::equipDefaultWeapon()
 {
-    equipClass(5, ShieldType, false);
-    equipClass(1, WeaponType, true);
-}
-
-void SkeletonCombatant::equipClass(int weaponClass, int fallbackType, bool announce)
-{
-    ItemHandle item;
-    if (!findCarriedWeapon(weaponClass, item))
-        item = ItemHandle(record().ensureHasItem(fallbackType));
-    Item* held = item.get();
-    if (!held)
-        return;
-    NPCRecord& npc = record();
-    for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot) {
-        if (npc.getEquipped(slot) == held) {
-            npc.equipItem(slot, held);
-            if (announce)
-                onWeaponEquipped(item);
-            return;
-        }
-    }
-    ItemHandle second, third;
-    wieldWeapon(item, second, third);
+    equipCarriedOrMade(5, ShieldType, false);
+    equipCarriedOrMade(1, WeaponType, true);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The skeleton warrior: a shield-and-sword humanoid that raises its guard at random when attacked,
-// can wait buried and climb out of the ground when a target comes, and leaves no blood.
+// can wait buried and climb out of the ground when a target comes, leaves no blood, and at its death
+// falls into eleven bones that a SkeletonReform may gather again.
 
 #include "npc/HumanoidCombatant.h"
 
 #include <cstdint>
+
+struct SkeletonBoneWorld;
 
 class SkeletonCombatant : public HumanoidCombatant {
 public:
@@ -18,6 +21,9 @@ public:
     explicit SkeletonCombatant(int npc);
 
     void block() override;
+    // Falls apart: equipment destroyed, the body into the eleven bones of SkeletonPartTable flying
+    // off from where their nodes were; the old body goes with the combatant.
+    void die() override;
     void onAttackedBy(Combatant* attacker) override;
     bool controllerBusy() const override;
     void onMoveDone(int value1, int value2, int extra) override;
@@ -28,7 +34,7 @@ public:
     void equipDefaultWeapon() override;
     bool isReadyToAttack() override;
 
-    virtual void fightStep();
+    void fightStep() override;
     virtual void startRising();
     // Keeps a non-zero choice; else 0, or 1 or 2, by two draws.
     virtual int chooseAttack(int attack);
@@ -39,5 +45,5 @@ public:
     std::int32_t blockTimer = 0;
 
 private:
-    void equipClass(int weaponClass, int fallbackType, bool announce);
+    void scatterBone(SkeletonBoneWorld& world, int row, const Vector3& fallback, const Vector3& scale);
 };

@@ -3,7 +3,6 @@
 // that nock from the quiver or the pack and launch their arrows.
 
 #include "npc/HumanoidCombatant.h"
-#include "npc/HumanoidFighter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +115,7 @@ protected:
 
 TEST(HumanoidFactory, TheHumanoidTypesGetTheHumanoidBase)
 {
-    for (int type : {14, 15, 22, 36, 38, 39, 40, 41, 42, 49}) {
+    for (int type : {9, 14, 15, 22, 34, 36, 38, 39, 40, 41, 42, 49, 56, 57, 61, 62, 63}) {
         std::unique_ptr<Combatant> built(buildCombatant(type, 9));
         EXPECT_NE(dynamic_cast<HumanoidCombatant*>(built.get()), nullptr) << type;
     }
@@ -543,29 +542,3 @@ TEST_F(HumanoidCombatantTest, TheRecordRoundTripsAndALaterVersionIsRefused)
 }
 
 } // namespace
-
-// The shared armed fight of the humanoid types without a class of their own: one combat step
-// draws the weapon, and once it is in hand a target within the weapon's reach is struck.
-TEST_F(HumanoidCombatantTest, TheSharedFightDrawsAndStrikesWithinReach)
-{
-    auto* fight = static_cast<HumanoidFighter*>(combat.adoptCombatant(new HumanoidFighter(Fighter)));
-    ASSERT_NE(fight, nullptr);
-    npcTable[Fighter].sightRange = 1000;
-    ItemHandle sword(item(Sword)), second, third;
-    ASSERT_TRUE(fight->wieldWeapon(sword, second, third));
-    fight->attackers.add(Foe);
-
-    fight->combatStep(16);
-    EXPECT_EQ(fight->target, Foe);
-    EXPECT_EQ(fight->action, HumanoidAction::DrawWeapon);
-    fight->onAnimContact(227, 255);
-    fight->onAnimEnd(227);
-    ASSERT_TRUE(fight->isArmed());
-
-    fight->scanCooldown = 0;
-    fight->opponents.add(Foe);
-    fight->weaponReach = fight->distanceTo(Foe, true, true) + 1.0f;
-    fight->combatStep(16);
-    EXPECT_EQ(fight->action, HumanoidAction::Attack);
-    EXPECT_GE(fight->attackDelay, 1000);
-}

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,28 +13,21 @@
 #include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "creatures/Movesys.h"
+#include "creatures/humanoid/SkeletonBoneWorld.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
+#include "creatures/humanoid/SkeletonPartTable.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
 #include "tests/npc/NpcWorld.h"
+#include "tests/npc/RandomRolls.h"
+#include "world/ItemCreation.h"
+#include "world/ItemSearch.h"
 
 namespace {
 
 constexpr int Skeleton = 20;
 constexpr int Foe = 22;
-
-// Seeds the second generator so that its next randomInRange(low, high) answers value.
-void nextRollIs(int low, int high, int value)
-{
-    for (std::uint32_t seed = 1;; ++seed) {
-        seedRandom15(seed);
-        if (randomInRange(low, high) == value) {
-            seedRandom15(seed);
-            return;
-        }
-    }
-}
 
 // A skeleton controller that notes the burials and climbs it is asked for, outside the process
 // table.
@@ -254,6 +248,64 @@ TEST_F(SkeletonCombatantTest, TheRecordRoundTripsAndALaterVersionOrAShortReadIsR
     EXPECT_FALSE(copy.load(shortFile));
     std::fclose(shortFile);
     std::fclose(file);
+}
+
+// Each node of the skeleton's model lies 10 units further along x per row, 40 up, at the body.
+int nodeAtRow(Item* body, int nameId, Vector3& position, Quaternion&)
+{
+    if (!body)
+        return SkeletonBoneWorld::NoNode;
+    const WorldPoint at = body->getWorldPosition();
+    position = Vector3(static_cast<float>(at.x + 10 * (nameId - 100)), static_cast<float>(at.y), 40.0f);
+    return SkeletonBoneWorld::Found;
+}
+
+// A solid bone of type 1825 (the right shin) never fits where it is made.
+bool shinNeverFits(int type, int, const Vector3&, const Quaternion&)
+{
+    return type != SkeletonPartTable::row(5).itemType;
+}
+
+TEST_F(SkeletonCombatantTest, DeathDestroysTheEquipmentAndScattersElevenSolidBonesFromTheirNodes)
+{
+    SkeletonPartTable::resolveNames([](const char* node) {
+        for (int row = 0; row < SkeletonPartTable::count; ++row)
+            if (std::string(SkeletonPartTable::row(row).node) == node)
+                return 100 + row;
+        return 0;
+    });
+    SkeletonBoneWorld& world = SkeletonBoneWorld::get();
+    const SkeletonBoneWorld saved = world;
+    world.nodePose = nodeAtRow;
+    setShapeFitTest(shinNeverFits);
+    skeleton->resetCombatState();
+    const ItemHandle shield(npcTable[Skeleton].getEquipped(HumanoidCombatant::shieldSlot));
+    ASSERT_NE(shield.get(), nullptr);
+    Item* body = npcs->liveItem(Skeleton);
+    body->setFlags(body->flags() | Item::flagSolid);
+
+    skeleton->die();
+
+    EXPECT_EQ(shield.get(), nullptr) << "equipment is destroyed, not dropped";
+    for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot)
+        EXPECT_EQ(npcTable[Skeleton].getEquipped(slot), nullptr) << slot;
+    EXPECT_FALSE(npcs->liveItem(Skeleton)->flags() & Item::flagSolid);
+    EXPECT_TRUE(npcTable[Skeleton].flags & NPCFlag::Dead);
+    EXPECT_TRUE(npcTable[Skeleton].stateFlags & NPCStateFlag::DestroyBodyWithCombatant);
+    for (int row = 0; row < SkeletonPartTable::count; ++row) {
+        Item* found[4] = {};
+        ASSERT_EQ(collectItemsOfType(found, 4, WorldPoint(2000, 3000, 0), 200, SkeletonPartTable::row(row).itemType,
+                                     ItemSearch::exactType),
+                  1)
+            << SkeletonPartTable::row(row).node;
+        EXPECT_TRUE(found[0]->flags() & Item::flagSolid) << SkeletonPartTable::row(row).node;
+        if (row != 5) {
+            EXPECT_EQ(found[0]->getWorldPosition().x, 2000 + 10 * row) << SkeletonPartTable::row(row).node;
+        }
+    }
+    setShapeFitTest(nullptr);
+    world = saved;
+    SkeletonPartTable::resolveNames(nullptr);
 }
 
 } // namespace

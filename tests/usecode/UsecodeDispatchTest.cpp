@@ -223,6 +223,7 @@ TEST(UsecodeTablesTest, ShippedTablesOverALargeTypeTable)
     EXPECT_EQ(Type::get(27)->usecodeEvents, 0x9);
     EXPECT_EQ(Type::get(968)->usecodeEvents, 1u << usecodeEvent::Use);
     EXPECT_EQ(findUsecodeHandler(Type::get(5682), usecodeEvent::FastArea), glowMarkerFastArea);
+    EXPECT_EQ(findUsecodeHandler(Type::get(1828), usecodeEvent::FastArea), skeletonWaistFastArea);
     // Most types register nothing and share one group; the array stays a few slots per handler
     // row, far below one group of 16 per type.
     std::size_t rows = 0;
