@@ -36,6 +36,7 @@ public:
     void onMoveCollision(int value1, int value2) override;
     bool keepWhenDown() const override { return (flightFlags & DropWhenDown) == 0; }
     bool combatStep(std::uint32_t frameStep) override;
+    std::int32_t loggedState() const override { return flightState; }
 
     virtual void initHome();
     virtual void flyAround();

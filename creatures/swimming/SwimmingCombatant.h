@@ -30,6 +30,7 @@ public:
     void onAnimEnd(int animation) override;
     void onMoveCollision(int value1, int value2) override;
     bool combatStep(std::uint32_t frameStep) override;
+    std::int32_t loggedState() const override { return swimState; }
 
     virtual void initHome();
     virtual void swimAround();
