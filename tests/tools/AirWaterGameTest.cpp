@@ -11,6 +11,7 @@
 
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
+#include "tools/SampleWorld.h"
 
 namespace {
 
@@ -36,6 +37,36 @@ std::optional<Spot> wingCentre(const Picture& p)
     if (count < 5)
         return std::nullopt;
     return Spot{sx / count, sy / count};
+}
+
+// Each swimmer of the sample world starts in water between the bed and the surface, and the sea
+// serpent's lake holds its 500-unit band clear of the bed.
+TEST(AirWaterGame, TheSwimmersStartInWaterDeepEnoughForThem)
+{
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    struct Kind {
+        int creatureType;
+        int leastDepth;
+    };
+    // The serpent: its 500-unit band above its clearance of the bed, with room to turn.
+    const Kind kinds[] = {{45, 600}, {51, 100}};
+    int swimmers = 0;
+    for (const SampleNpcs::Npc& npc : world.npcs)
+        for (const Kind& kind : kinds) {
+            if (npc.creatureType != kind.creatureType)
+                continue;
+            ++swimmers;
+            const auto map = std::find_if(world.maps.begin(), world.maps.end(),
+                                          [&](const SampleWorld::Map& m) { return m.number == npc.map; });
+            ASSERT_NE(map, world.maps.end()) << npc.name;
+            const int bed = map->heightAt(npc.x / 128.0, npc.y / 128.0);
+            EXPECT_GE(map->waterHeight - bed, kind.leastDepth) << npc.name;
+            EXPECT_GT(npc.z, bed) << npc.name;
+            EXPECT_LT(npc.z, map->waterHeight) << npc.name;
+        }
+    EXPECT_EQ(swimmers, 2);
 }
 
 TEST(AirWaterGame, OnTheLakeShoreBirdsPerchAndTakeOffAndTheFishSchoolSwims)
