@@ -7,10 +7,17 @@
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/ShipMovementController.h"
+#include "creatures/flying/DragonMovementController.h"
+#include "creatures/flying/GhostMoveCon.h"
+#include "creatures/flying/SlasherMovementController.h"
+#include "creatures/flying/SmallFlyerControllers.h"
+#include "creatures/flying/VultureMovementController.h"
 #include "creatures/humanoid/BruteMoveCon.h"
 #include "creatures/humanoid/GoblinMovementController.h"
 #include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
+#include "creatures/swimming/FishControllers.h"
+#include "creatures/swimming/SerpentControllers.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/ElementModel.h"
@@ -149,16 +156,42 @@ QOMovementCon* makeController(int movementType)
         return new BruteMoveCon;
     case 3:
         return new GoblinMovementController;
+    case 6:
+        return new BatMovementController;
     case 8:
         return new NPCMovementController;
+    case 9:
+        return new ButterflyMovementController;
+    case 10:
+        return new DragonMovementController;
+    case 11:
+        return new SongbirdMovementController;
     case 12:
         return new SkeletonMoveCon;
+    case 13:
+        return new VultureMovementController;
     case 14:
         return new LicheMoveCon;
     case 19:
         return new ShipMovementController;
     case AvatarMovementType:
         return new AvatarMovementCon;
+    case 18:
+        return new SmallFishMovementController;
+    case 21:
+        return new PredatoryFishMovementController;
+    case 23:
+        return new FishSchoolMovementController;
+    case 24:
+        return new SeaSerpentMovementController;
+    case 26:
+        return new GhostMoveCon;
+    case 27:
+        return new SlasherMovementController;
+    case 32:
+        return new SilverWyvernSquirmController;
+    case 35:
+        return new DragonflyMovementController;
     default:
         return new QOMovementCon;
     }

@@ -34,6 +34,12 @@ struct CombatantItemFades {
     void (*dropTreasure)(Item* body, const Vector3& point) = nullptr;
 };
 
+// The creature voice kinds, each a category of the body type's sounds.
+enum class CreatureSound : int {
+    Attack = 0, DeathNormal, Frighten, GetHit, GoHome, Movement, Notice, Reserved0, Reserved1, Reserved2, Reserved3,
+    Threaten
+};
+
 enum class Allegiance : std::uint8_t {
     Type = 0,   // friends share the type table's search type
     Tag = 1,    // friends share the item tag
@@ -218,6 +224,10 @@ public:
     static int hitSoundKind(int surfaceMaterial);
     // The item fades of the game (installed by it; without them nothing fades).
     static inline CombatantItemFades itemFades{};
+
+    // Plays the voice kind on the body item; true when it played.
+    bool playCreatureSound(CreatureSound kind) const;
+    static const char* creatureSoundName(CreatureSound kind);
 
     bool isInvulnerable() const;
     void tickRecovery(std::uint32_t ms);

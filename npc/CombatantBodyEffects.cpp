@@ -4,6 +4,7 @@
 #include "npc/Combatant.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "core/Quaternion.h"
@@ -200,4 +201,20 @@ void Combatant::onHitDealt(const Sphere& contact, Combatant* victim, int amount,
 void Combatant::onHitBlocked(const Sphere& contact, std::uint32_t /*value*/)
 {
     spawnSpark(contact.centre, 2.0f, 1);
+}
+
+const char* Combatant::creatureSoundName(CreatureSound kind)
+{
+    static const char* const names[] = {"Attack",    "Death - Normal", "Frighten",   "Get Hit",
+                                        "Go Home",   "Movement",       "Notice",     "Reserved 0",
+                                        "Reserved 1", "Reserved 2",    "Reserved 3", "Threaten"};
+    const auto index = static_cast<std::size_t>(kind);
+    return index < std::size(names) ? names[index] : nullptr;
+}
+
+bool Combatant::playCreatureSound(CreatureSound kind) const
+{
+    Item* body = bodyItem();
+    const char* name = creatureSoundName(kind);
+    return body && name && body->playSoundForType(name, body->type(), 0);
 }

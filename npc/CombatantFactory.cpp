@@ -1,5 +1,10 @@
 #include "npc/CombatantFactory.h"
 
+#include "creatures/flying/Dragon.h"
+#include "creatures/flying/Ghosts.h"
+#include "creatures/flying/Slasher.h"
+#include "creatures/flying/SmallFlyers.h"
+#include "creatures/flying/Vulture.h"
 #include "creatures/humanoid/ArcherCombatant.h"
 #include "creatures/humanoid/BrawlerCombatant.h"
 #include "creatures/humanoid/BruteCombatant.h"
@@ -14,6 +19,8 @@
 #include "creatures/humanoid/StatueFighterCombatant.h"
 #include "creatures/humanoid/TriggerOnAvatarCombatant.h"
 #include "creatures/humanoid/TwoHandedFighterCombatant.h"
+#include "creatures/swimming/Fish.h"
+#include "creatures/swimming/SeaSerpent.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
 
@@ -104,6 +111,16 @@ Combatant* buildCombatant(int creatureType, int npc)
     switch (creatureType) {
     case 0:
         return new AvatarCombatant(npc);
+    case 1:
+        return new GhostCombatant(npc);
+    case 2:
+        return new NightGhostCombatant(npc);
+    case 3:
+        return new VultureCombatant(npc);
+    case 6:
+        return new SlasherCombatant(npc);
+    case 7:
+        return new DragonCombatant(npc);
     case 9:
         return new GargoyleCombatant(npc);
     case 14:
@@ -112,6 +129,14 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new TwoHandedFighterCombatant(npc);
     case 22:
         return new SkeletonCombatant(npc);
+    case 28:
+        return new SongbirdCombatant(npc);
+    case 29:
+        return new ButterflyCombatant(npc);
+    case 31:
+        return new SmallFishCombatant(npc);
+    case 32:
+        return new PredatoryFishCombatant(npc);
     case 34:
         return new TimidCombatant(npc);
     case 36:
@@ -126,16 +151,22 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new BruteCombatant(npc);
     case 42:
         return new ShieldFighterCombatant(npc);
+    case 45:
+        return new SeaSerpentCombatant(npc);
     case 46:
         return new LicheCombatant(npc);
     case 49:
         return new BrawlerCombatant(npc);
+    case 51:
+        return new FishSchoolCombatant(npc);
     case 53:
         return new RiderCarrierCombatant(npc);
     case 56:
         return new WildSpellcasterCombatant(npc);
     case 57:
         return new TriggerOnAvatarCombatant(npc);
+    case 58:
+        return new DragonflyCombatant(npc);
     case 61:
         return new BloodlessShieldFighterCombatant(npc);
     case 62:

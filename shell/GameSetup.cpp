@@ -29,6 +29,9 @@
 #include "npc/AvatarControl.h"
 #include "npc/ActivityScheduleTable.h"
 #include "creatures/Movesys.h"
+#include "creatures/RoamingCombatant.h"
+#include "magic/MagicManager.h"
+#include "shell/WorldClock.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantCallbacks.h"
 #include "npc/HighwayManager.h"
@@ -432,6 +435,25 @@ bool GameSetup::createManagers()
     Combatant::itemFades.dropTreasure = [](Item* body, const Vector3& point) {
         if (const Type* type = Type::get(body->type()))
             generateTreasure(type->baseType, point);
+    };
+    RoamingCombatant::areaDamage = [](int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source,
+                                      std::uint32_t flags) {
+        applyAreaDamage(radius, amount, centre, types, ItemHandle(source), flags);
+    };
+    RoamingCombatant::worldTime = [](std::uint32_t& timeOfDay, std::int32_t& day) {
+        if (!worldClock)
+            return false;
+        timeOfDay = worldClock->clock.timeOfDay;
+        day = worldClock->clock.day;
+        return true;
+    };
+    RoamingCombatant::spellRow = [](int spell) -> const SpellInfo* {
+        return magicManager ? magicManager->getSpellInfo(spell) : nullptr;
+    };
+    RoamingCombatant::castSpell = [](Item* caster, int spell, Item* target, std::uint32_t flags, int animation,
+                                     int endCallback) {
+        if (magicManager)
+            magicManager->castSpell(caster, spell, target, flags, animation, endCallback);
     };
     Combatant::itemFades.fadeOut = [](std::int32_t flags, std::uint32_t delayMs, Item* item, std::uint32_t stepMs,
                                       std::uint32_t sinkDelayMs, std::uint32_t sinkStepMs) {

@@ -5,9 +5,17 @@
 #include "creatures/AvatarAnimCon.h"
 #include "creatures/AvatarMovementCon.h"
 #include "creatures/HumanoidMoveCon.h"
+#include "creatures/flying/DragonMovementController.h"
+#include "creatures/flying/FlyingMovementController.h"
+#include "creatures/flying/GhostMoveCon.h"
+#include "creatures/flying/SlasherMovementController.h"
+#include "creatures/flying/SmallFlyerControllers.h"
+#include "creatures/flying/VultureMovementController.h"
 #include "creatures/humanoid/BruteMoveCon.h"
 #include "creatures/humanoid/GoblinMovementController.h"
 #include "creatures/humanoid/LicheMoveCon.h"
+#include "creatures/swimming/FishControllers.h"
+#include "creatures/swimming/SerpentControllers.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/humanoid/SkeletonReform.h"
 #include "creatures/NPCMovementController.h"
@@ -324,6 +332,21 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[HumanoidMoveCon::ProcType] = []() -> Process* { return new HumanoidMoveCon; };
     table[NPCMovementController::ProcType] = []() -> Process* { return new NPCMovementController; };
     table[SkeletonMoveCon::ProcType] = []() -> Process* { return new SkeletonMoveCon; };
+    table[FlyingMovementController::ProcType] = []() -> Process* { return new FlyingMovementController; };
+    table[BatMovementController::ProcType] = []() -> Process* { return new BatMovementController; };
+    table[ButterflyMovementController::ProcType] = []() -> Process* { return new ButterflyMovementController; };
+    table[SongbirdMovementController::ProcType] = []() -> Process* { return new SongbirdMovementController; };
+    table[DragonflyMovementController::ProcType] = []() -> Process* { return new DragonflyMovementController; };
+    table[VultureMovementController::ProcType] = []() -> Process* { return new VultureMovementController; };
+    table[DragonMovementController::ProcType] = []() -> Process* { return new DragonMovementController; };
+    table[SlasherMovementController::ProcType] = []() -> Process* { return new SlasherMovementController; };
+    table[GhostMoveCon::ProcType] = []() -> Process* { return new GhostMoveCon; };
+    // 87 is also the swimming base's number; the base is never made alone, so a saved 87 is a small fish.
+    table[SmallFishMovementController::ProcType] = []() -> Process* { return new SmallFishMovementController; };
+    table[PredatoryFishMovementController::ProcType] = []() -> Process* { return new PredatoryFishMovementController; };
+    table[FishSchoolMovementController::ProcType] = []() -> Process* { return new FishSchoolMovementController; };
+    table[SeaSerpentMovementController::ProcType] = []() -> Process* { return new SeaSerpentMovementController; };
+    table[SilverWyvernSquirmController::ProcType] = []() -> Process* { return new SilverWyvernSquirmController; };
     table[SkeletonReform::ProcType] = []() -> Process* { return new SkeletonReform; };
     table[BruteMoveCon::ProcType] = []() -> Process* { return new BruteMoveCon; };
     table[GoblinMovementController::ProcType] = []() -> Process* { return new GoblinMovementController; };

@@ -62,8 +62,8 @@ bool QOMovementCon::canMoveTo(const Vector3& from, const Vector3& to, GroundReco
         if (hasAbility(AvoidWater) && probe.water - swimLevel > scaled(swimDepth_))
             return false;
     } else if (flying || afloat) {
-        if (h > swimLevel && !afloat)
-            return false;
+        // Over land a flyer flies on and a swimmer reaches the shore (the avoidLand rule above keeps
+        // the swimmers that must stay in the water there).
     } else {
         float rise = h - from.z;
         if (rise > scaled(maxStep_))

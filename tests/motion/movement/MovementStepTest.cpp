@@ -86,6 +86,30 @@ TEST_F(MovementStep, StepUpToTheStepHeightOnly)
     }
 }
 
+TEST_F(MovementStep, AFlyerFliesOverLandAndWater)
+{
+    body.blocks = {{-1000, -1000, 1000, 1000, 50.0f, 0.0f}};
+    body.pool[0] = -1000;
+    body.pool[1] = 100;
+    body.pool[2] = 1000;
+    body.pool[3] = 1000;
+    body.water = 500.0f;
+    struct Case {
+        float y;           // 40: over land, 200: over water 450 deep
+        bool avoidsWater;
+        bool accepted;
+    } cases[] = {{40.0f, true, true}, {40.0f, false, true}, {200.0f, true, true}, {200.0f, false, true}};
+    for (const Case& c : cases) {
+        auto con = bind();
+        con->setTravelType(QOMovementCon::FLY, true);
+        con->setAbilities(c.avoidsWater ? con->abilities() | QOMovementCon::AvoidWater
+                                        : con->abilities() & ~QOMovementCon::AvoidWater);
+        GroundRecord record;
+        EXPECT_EQ(con->canMoveTo(Vector3(0, 0, 300), Vector3(0, c.y, 300), record), c.accepted)
+            << "y " << c.y << " avoids water " << c.avoidsWater;
+    }
+}
+
 TEST_F(MovementStep, QueueHoldsNineAndBeforeTheFirstRunIsNotIdle)
 {
     auto con = bind();

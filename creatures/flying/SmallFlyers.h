@@ -1,0 +1,50 @@
+#pragma once
+// The small flying animals' combatants: the butterfly and the songbird roam and perch (the
+// songbird sings and preens on its perch and stays there at night); the dragonfly hovers and darts
+// about its anchor as its idle behaviour.
+
+#include "creatures/flying/FlyingCombatant.h"
+
+#include <cstdint>
+
+class ButterflyCombatant : public FlyingCombatant {
+public:
+    explicit ButterflyCombatant(int npc);
+};
+
+class SongbirdCombatant : public FlyingCombatant {
+public:
+    static constexpr int PerchedIdle = 810;
+    static constexpr int SongAnimation = 812;
+
+    explicit SongbirdCombatant(int npc);
+
+    void perchedStep() override;
+    // A perched songbird keeps its perch through the night; perching stretches the state time.
+    void setFlightState(int state) override;
+    // Night runs from 18:30 to 05:30 by the weather's clock.
+    static bool isNight();
+
+    std::int32_t songIntervalMin = 3000, songIntervalMax = 8000;
+};
+
+class DragonflyCombatant : public Combatant {
+public:
+    static constexpr int DeathAnimation = 1092;
+
+    explicit DragonflyCombatant(int npc);
+
+    void die() override;
+    void onMoveDone(int value1, int value2, int extra) override;
+    void resetCombatState() override;
+    void updateIdle() override;
+    bool endsIdle() override { return engaged == 1; }
+
+    // A short flight to a point 100 to 200 units off, only near the anchor.
+    void dart();
+
+    std::uint8_t hovering = 1;
+    std::uint8_t turnToggle = 0;
+    std::int32_t hoverLength = 0;
+    std::uint32_t hoverStart = 0;
+};
