@@ -593,7 +593,14 @@ TEST_F(InventoryWindows, ASpellShortcutLetGoOverTheWorldBurnsAndFadesAway)
     };
     WorldSoundSink::install(sounds);
     Item* icon = make(SpellShortcut, 1100, 1000);
-    const int fades = countProcesses(FadeOutItemProcess::type);
+    const auto fadeOuts = [] {
+        std::vector<FadeOutItemProcess*> found;
+        for (Process* p = firstProcess(-1); p; p = nextProcess())
+            if (auto* f = dynamic_cast<FadeOutItemProcess*>(p))
+                found.push_back(f);
+        return found;
+    };
+    const std::size_t fades = fadeOuts().size();
     const int effects = worldEffectRequests();
     world.spellIconDropped(icon);
     WorldSoundSink::install(previousSounds);
@@ -608,12 +615,9 @@ TEST_F(InventoryWindows, ASpellShortcutLetGoOverTheWorldBurnsAndFadesAway)
     const float words[12] = {0, 20, 0, 0, -1, 10, 0, 5317, -1, -1, -1, -1};
     EXPECT_TRUE(std::equal(std::begin(words), std::end(words), fire.parameters));
     // A fade-out that destroys the icon once faded, started at once.
-    ASSERT_EQ(countProcesses(FadeOutItemProcess::type), fades + 1);
-    FadeOutItemProcess* fade = nullptr;
-    for (Process* p = firstProcess(FadeOutItemProcess::type); p; p = nextProcess())
-        if (auto* f = dynamic_cast<FadeOutItemProcess*>(p); f && f->getFadeInterval() == 12u)
-            fade = f;
-    ASSERT_NE(fade, nullptr);
+    const std::vector<FadeOutItemProcess*> now = fadeOuts();
+    ASSERT_EQ(now.size(), fades + 1);
+    const FadeOutItemProcess* fade = now.back();
     EXPECT_TRUE(fade->getOptions() & FadeOutItemProcess::optionDestroy) << "destroyed once faded";
     EXPECT_EQ(fade->getFadeInterval(), 12u);
 }

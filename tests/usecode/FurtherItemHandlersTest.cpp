@@ -1,6 +1,8 @@
 // The ritual altar, the helm and oars and the scrolls of the item usecode table.
 #include "TriggerFixture.h"
 
+#include "usecode/FurtherItemHandlers.h"
+#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeTables.h"
 #include "world/Item.h"
@@ -83,10 +85,17 @@ TEST_F(FurtherItemHandlersTest, ShipControlsHandOverUnlessMarkedAndScrollsOpenTh
     Item* scroll = world.add(2165, {20, 0, 0});
     Item* blank = world.add(2171, {30, 0, 0});
     world.setProperty(scroll, 77, 12);
-    sendUsecodeEvent(helm, usecodeEvent::Use, nullptr, 0, 0);
-    sendUsecodeEvent(oars, usecodeEvent::Use, nullptr, 0, 0);
+    // The helm and oar types are also the bed and chair types, whose use seats the avatar; the ship
+    // controls' handler is called as the steering will call it.
+    const auto useControl = [](Item* item) {
+        UsecodeArgs args;
+        args.item = ItemHandle(item);
+        useShipControl(&args);
+    };
+    useControl(helm);
+    useControl(oars);
     oars->setFlags(oars->flags() | 0x4000);
-    sendUsecodeEvent(oars, usecodeEvent::Use, nullptr, 0, 0);
+    useControl(oars);
     sendUsecodeEvent(scroll, usecodeEvent::Use, nullptr, 0, 0);
     sendUsecodeEvent(blank, usecodeEvent::Use, nullptr, 0, 0);
     EXPECT_EQ(world.asked, (std::vector<std::string>{"helm 546", "oars 1981", "scroll 13"}));
