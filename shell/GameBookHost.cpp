@@ -1,16 +1,23 @@
 #include "shell/GameBookHost.h"
 
 #include "audio/SoundManager.h"
+#include "core/CrashBox.h"
+#include "core/Quaternion.h"
+#include "scene/Element.h"
 #include "npc/NPCRecord.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
+#include "shell/GamePalette.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "shell/KeymapManager.h"
 #include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
+#include "ui/ElementBookModel.h"
 #include "ui/HudHost.h"
+#include "ui/JournalBook.h"
+#include "world/Type.h"
 #include "world/GameMap.h"
 
 namespace {
@@ -26,7 +33,79 @@ ViewState* viewState()
     return gump ? &gump->world().viewState() : nullptr;
 }
 
+// The item type whose look a display mode shows, and where: a float triple in the interface
+// scene's camera space (x right, y ahead, z up).
+struct ModelPlace {
+    int type;
+    Vector3 position;
+    bool tilted; // rotated 80 degrees about x: the book lies open facing the eye
+};
+
+ModelPlace placeOfMode(int mode)
+{
+    switch (mode) {
+    case JournalBook::ScrollMode: return {5292, Vector3(0.0f, 340.0f, 28.0f), false};
+    case JournalBook::BuyMode:
+    case JournalBook::SellMode: return {5293, Vector3(0.0f, 340.0f, 28.0f), false};
+    case JournalBook::SmallPageMode: return {5777, Vector3(0.0f, 440.0f, 20.0f), false};
+    default: return {3487, Vector3(0.0f, 440.0f, 12.0f), true};
+    }
+}
+
 } // namespace
+
+std::unique_ptr<BookModel> GameBookHost::createModel(int mode)
+{
+    WorldView* worldView = view();
+    const ModelPlace place = placeOfMode(mode);
+    const Type* type = Type::get(place.type);
+    if (!worldView || !type || type->defaultAppearance == 0)
+        return nullptr;
+    std::unique_ptr<Element> element(getAppearanceElement(type->defaultAppearance));
+    if (!element)
+        return nullptr;
+    element->setCameraSpace(true);
+    element->setAlpha(255);
+    element->setPosition(place.position);
+    if (place.tilted)
+        element->setOrientation(Quaternion::fromAxisAngle(Vector3(1.0f, 0.0f, 0.0f), 1.3962634f));
+    worldView->enterStillScene();
+    worldView->addToStillScene(element.get());
+    auto model = std::make_unique<ElementBookModel>(std::move(element), [] {
+        const WorldView* v = view();
+        return v ? ElementBookModel::Projection{v->centreX(), v->centreY(), v->focalX(), v->focalY()}
+                 : ElementBookModel::Projection{};
+    });
+    logMessage("book: model of type %d shown\n", place.type);
+    return model;
+}
+
+void GameBookHost::removeModel(BookModel* model)
+{
+    WorldView* worldView = view();
+    auto* shown = dynamic_cast<ElementBookModel*>(model);
+    if (!worldView || !shown)
+        return;
+    worldView->removeFromStillScene(shown->element());
+    worldView->leaveStillScene();
+}
+
+const win::PALETTEENTRY* GameBookHost::palette() const
+{
+    if (!gamePalette || !gamePalette->isLoaded())
+        return nullptr;
+    return gamePalette->palette().entries().data();
+}
+
+float GameBookHost::screenScaleX() const
+{
+    return view() ? view()->scaleX() : 1.0f;
+}
+
+float GameBookHost::screenScaleY() const
+{
+    return view() ? view()->scaleY() : 1.0f;
+}
 
 float GameBookHost::fieldOfView() const
 {

@@ -6,6 +6,11 @@
 
 class GameBookHost : public BookHost {
 public:
+    std::unique_ptr<BookModel> createModel(int mode) override;
+    void removeModel(BookModel* model) override;
+    const win::PALETTEENTRY* palette() const override;
+    float screenScaleX() const override;
+    float screenScaleY() const override;
     float fieldOfView() const override;
     int gameDay() const override;
     int currentMap() const override;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Gumps/GumpDispatcher.h"
 #include "Gumps/GumpLibrary.h"
 #include "core/Canvas.h"
+#include "core/CrashBox.h"
 #include "scene/BitmapManager.h"
 #include "ui/BookElement.h"
 #include "ui/BookHost.h"
@@ -20,6 +22,9 @@ JournalBook* currentBook = nullptr;
 namespace {
 
 constexpr int EscapeKey = 27;
+// Loaded texture numbers of the book model and what the spellbook shows on them.
+constexpr std::pair<int, int> spellbookArt[] = {{3699, 590}, {3715, 591}, {3728, 601},
+                                                {3727, 600}, {3729, 599}, {3743, 598}};
 constexpr int JournalSections = 9;
 constexpr int SpellbookSections = 6;
 
@@ -88,6 +93,10 @@ JournalBook::JournalBook(Gump* parentGump, int kindOfBook, int bookMode)
         host.showPointer(true);
     }
     model_ = host.createModel(mode);
+    // The spellbook's own cover and page art on the same materials.
+    if (model_ && bookKind == Spellbook)
+        for (const auto& [loaded, shown] : spellbookArt)
+            model_->replaceTexture(loaded, shown);
     host.updateSound();
     savedFieldOfView = host.fieldOfView();
     host.setFieldOfView(60.0f);
@@ -96,6 +105,7 @@ JournalBook::JournalBook(Gump* parentGump, int kindOfBook, int bookMode)
     sectionCount = bookKind == Journal ? JournalSections : bookKind == Spellbook ? SpellbookSections : 1;
     const int startSection = isSpellbookLike() ? bookPlaces.rememberedSection[std::size_t(bookKind)] : 0;
     const int startPage = inPlaces(bookKind) ? bookPlaces.rememberedPage[std::size_t(bookKind)] : 0;
+    logMessage("book: open %d mode %d\n", bookKind, mode);
     openSection(startSection, startPage);
 
     soundTemplate = host.findSoundTemplate("Interface Sounds");
@@ -147,6 +157,7 @@ void JournalBook::openSection(int newSection, int page)
     if (page < 0)
         page = std::max(pageCount - 1, 0) & ~1;
     leftPage = page;
+    logMessage("book: section %d spread %d\n", section, leftPage);
 }
 
 int JournalBook::setText(std::string text, std::vector<TextRegion> regions, int font)
@@ -468,6 +479,7 @@ void JournalBook::close()
     if (boundItem)
         host.runClosingTrigger(boundItem);
     boundItem = nullptr;
+    logMessage("book: closed\n");
     Gump::close();
 }
 

@@ -1,0 +1,82 @@
+// The journal book in the running game: the journal key opens it as a 3D book over the still
+// picture of the world, the next-page key turns a page and Escape closes it.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+#include "tests/tools/ScreenshotPicture.h"
+#include "tools/BookArt.h"
+#include "tools/GumpArt.h"
+#include "tools/SampleTexts.h"
+
+namespace {
+
+// The sample game with its key map and the book pages' art.
+bool stageBookGame(const testsupport::TempDir& game, std::string& error)
+{
+    SampleTexts texts;
+    if (!testsupport::copyStagedGame(game.path(), error) || !texts.parseFile(SAMPLE_TEXTS_SOURCE, error))
+        return false;
+    std::filesystem::create_directories(game.file("static"));
+    if (!texts.write(game.path(), error))
+        return false;
+    for (const auto& [number, bytes] : BookArt::bitmaps())
+        if (!GumpArt::storeBitmap(game.path(), number, bytes, error))
+            return false;
+    return true;
+}
+
+bool isParchment(const std::array<int, 3>& rgb)
+{
+    return rgb[0] > 150 && rgb[1] > 120 && rgb[2] < rgb[0];
+}
+
+TEST(JournalGame, TheJournalKeyShowsTheBookOverTheStillWorldAndItsKeysTurnAndClose)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::string log;
+    // The journal (type 946) given first: the journal key opens the book only once it is had.
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
+                                       "0 give 946\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n"
+                                       "0 WM_KEYDOWN 0x4A 0x00240001\n"
+                                       "0 WM_KEYUP 0x4A 0xC0240001\n"
+                                       "0 wait book: open 0 mode 0\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-1\n"
+                                       "0 WM_KEYDOWN 0x66 0x004D0001\n"
+                                       "0 WM_KEYUP 0x66 0xC04D0001\n"
+                                       "0 wait book: section 1 spread 0\n"
+                                       "0 WM_KEYDOWN 0x1B 0x00010001\n"
+                                       "0 WM_KEYUP 0x1B 0xC0010001\n"
+                                       "0 wait book: closed\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    // The contents spread first, then the vitals; the still scene draws the book alone.
+    const std::size_t contents = log.find("book: section 0 spread 0");
+    ASSERT_NE(contents, std::string::npos) << log;
+    EXPECT_NE(log.find("book: section 1 spread 0", contents), std::string::npos) << log;
+    const std::size_t shot = log.find("Screenshot q7-1");
+    ASSERT_NE(shot, std::string::npos) << log;
+    EXPECT_NE(log.substr(shot, log.find('\n', shot) - shot).find(" drawn 1 "), std::string::npos) << log;
+
+    Picture before, open;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga")) && open.read(game.file("q7-1.tga"))) << log;
+    ASSERT_EQ(before.width, open.width);
+    // The left page lies left of the middle of the screen, the right page right of it.
+    for (const auto& [x, y] : {std::pair{open.width * 3 / 10, open.height / 2}, {open.width * 7 / 10, open.height / 2}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_TRUE(isParchment(open.at(x, y)));
+        EXPECT_FALSE(isParchment(before.at(x, y)));
+    }
+}
+
+} // namespace
