@@ -1,14 +1,22 @@
 #include "shell/GameBookHost.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <strings.h>
+
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
 #include "core/Quaternion.h"
 #include "scene/Element.h"
+#include "scene/LightManager.h"
 #include "npc/NPCRecord.h"
+#include "platform/win/Profile.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GamePalette.h"
+#include "shell/GameSettings.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "shell/KeymapManager.h"
@@ -52,7 +60,73 @@ ModelPlace placeOfMode(int mode)
     }
 }
 
+// Sets an integer setting and writes it to options.ini.
+void store(IntSetting& setting, int value)
+{
+    setting.value = value;
+    setting.write(gameSettings.iniPath);
+}
+
+// The integer setting of a key, or null.
+IntSetting* findIntSetting(const char* section, const char* key)
+{
+    for (const SettingDescriptor& row : settingsTable)
+        if (strcasecmp(row.section, section) == 0 && strcasecmp(row.key, key) == 0 && row.setting &&
+            row.setting->kind == Setting::Integer)
+            return static_cast<IntSetting*>(row.setting);
+    return nullptr;
+}
+
+int percentOf(float value)
+{
+    return int(std::trunc(value * 100.0f + 0.5f));
+}
+
 } // namespace
+
+BookOptions GameBookHost::readOptions()
+{
+    int master = 0, music = 0, speech = 0;
+    if (soundManager) {
+        soundManager->getMasterVolume(&master);
+        soundManager->getMusicVolumeSetting(&music);
+        soundManager->getSpeechVolumeSetting(&speech);
+    }
+    return BookOptions::read(gameSettings.iniPath, view() ? view()->middleClip() : 0.0f, master, music, speech);
+}
+
+void GameBookHost::storeOptions(const BookOptions& options)
+{
+    if (WorldView* worldView = view()) {
+        const float middle = options.middleDistance();
+        worldView->setMiddleClipDistance(middle);
+        worldView->setFarClipDistance(options.farDistance(middle));
+        store(gameSettings.middleClippingPlaneDistance, int(worldView->middleClip()));
+        store(gameSettings.farClippingPlaneDistance, int(worldView->farClip()));
+    }
+    store(gameSettings.enableText, options.conversationMode & 1);
+    store(gameSettings.enableAudio, (options.conversationMode >> 1) & 1);
+    store(gameSettings.enableConvoReplies, options.avatarVoice != 0 ? 1 : 0);
+    if (soundManager) {
+        soundManager->setMasterVolume(percentOf(options.masterVolume), true);
+        soundManager->setMusicVolume(percentOf(options.musicVolume), true);
+        soundManager->setSpeechVolumeAll(percentOf(options.speechVolume), true);
+    }
+    BookOptions::forEachPresetValue(options.preset, [](const char* section, const char* key, int value) {
+        if (IntSetting* setting = findIntSetting(section, key))
+            store(*setting, value);
+        else
+            win::writePrivateProfileString(section, key, std::to_string(value).c_str(), gameSettings.iniPath);
+    });
+    if (lightManager) {
+        // A setting of -1 gives a counter of 1, not 0.
+        lightManager->skipFrames = std::max(gameSettings.lightingSkipFrames.value + 1, 1);
+        lightManager->avatarSkipFrames = std::max(gameSettings.avatarSkipFrames.value + 1, 1);
+        lightManager->lightQuality = gameSettings.lightQuality.value;
+        lightManager->waterShading = gameSettings.waterShading.value;
+        lightManager->moveDelta = float(gameSettings.moveDelta.value);
+    }
+}
 
 std::unique_ptr<BookModel> GameBookHost::createModel(int mode)
 {

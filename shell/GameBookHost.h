@@ -9,6 +9,8 @@ public:
     std::unique_ptr<BookModel> createModel(int mode) override;
     void removeModel(BookModel* model) override;
     const win::PALETTEENTRY* palette() const override;
+    BookOptions readOptions() override;
+    void storeOptions(const BookOptions& options) override;
     float screenScaleX() const override;
     float screenScaleY() const override;
     float fieldOfView() const override;

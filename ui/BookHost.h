@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ui/BookModel.h"
+#include "ui/BookOptions.h"
 #include "ui/VitalsText.h"
 
 struct GumpEvent;
@@ -31,6 +32,11 @@ public:
     // Screen pixels per gump unit, each axis.
     virtual float screenScaleX() const { return 1.0f; }
     virtual float screenScaleY() const { return 1.0f; }
+
+    // The options pages' working copy as stored now; and the copy applied and stored when the
+    // book closes after its options pages were shown.
+    virtual BookOptions readOptions() { return {}; }
+    virtual void storeOptions(const BookOptions& /*options*/) {}
 
     // The world clock's day count (days since the game began) and the current map.
     virtual int gameDay() const { return 0; }

@@ -7,6 +7,7 @@
 #include "ui/DiaryNotes.h"
 #include "ui/JournalBook.h"
 #include "ui/JournalContents.h"
+#include "ui/OptionsPages.h"
 #include "ui/VitalsText.h"
 
 namespace {
@@ -30,6 +31,7 @@ void buildJournalSection(JournalBook& book)
                      TextFont);
         break;
     case 3: DiaryNotes::buildPages(book); break;
+    case 5: OptionsPages::build(book); break;
     case 4:
         book.setText(BookArchive::readText(2),
                      {{48, 140, 220, 235, 0, 0, Box}, {29, 125, 105, 185, 0, 0, TextRegion::Exclusion},

@@ -98,6 +98,7 @@ JournalBook::JournalBook(Gump* parentGump, int kindOfBook, int bookMode)
         for (const auto& [loaded, shown] : spellbookArt)
             model_->replaceTexture(loaded, shown);
     host.updateSound();
+    options = host.readOptions();
     savedFieldOfView = host.fieldOfView();
     host.setFieldOfView(60.0f);
     turnSpeed = 1.0f;
@@ -479,6 +480,8 @@ void JournalBook::close()
     if (boundItem)
         host.runClosingTrigger(boundItem);
     boundItem = nullptr;
+    if (optionsShown)
+        host.storeOptions(options);
     logMessage("book: closed\n");
     Gump::close();
 }

@@ -14,6 +14,7 @@
 #include "Gumps/TextLayout.h"
 #include "Gumps/TextRegion.h"
 #include "ui/BookModel.h"
+#include "ui/BookOptions.h"
 
 class BookElement;
 class Canvas;
@@ -117,6 +118,9 @@ public:
     std::int32_t pageCount = 0;
     std::int32_t textPageCount = 0;
     std::int32_t optionsShown = 0;
+    // The working copy of the settings the options pages edit, read when the book opens and
+    // stored when it closes after the options were shown.
+    BookOptions options;
     BookElement* heldElement = nullptr;
     std::int32_t spellToReady = -1;
     std::int32_t slot = 0;

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "Gumps/TextPen.h"
 #include "core/Version.h"
-#include "ui/BookLabel.h"
+#include "ui/BookPageLabels.h"
 #include "ui/BookLines.h"
 #include "ui/BookSectionLink.h"
 #include "ui/JournalBook.h"
@@ -14,21 +13,15 @@ namespace {
 
 constexpr int LinkFont = 11;
 
-int widthOf(const std::string& text, int font)
-{
-    const Rect box = TextPen(font).measure(text.c_str());
-    return box.right - box.left;
-}
-
 void label(JournalBook& book, int page, int x, int y, const std::string& text, int font = LinkFont)
 {
-    book.addElement(std::make_unique<BookLabel>(&book, page, x, y, text.c_str(), font));
+    BookPageLabels::add(book, page, x, y, text, font);
 }
 
 // A label centred on column x.
 void centred(JournalBook& book, int page, int column, int y, const std::string& text)
 {
-    label(book, page, column - widthOf(text, LinkFont) / 2, y, text);
+    BookPageLabels::centred(book, page, column, y, text, LinkFont);
 }
 
 void link(JournalBook& book, int page, const Rect& area, int section)
