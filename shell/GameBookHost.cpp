@@ -16,6 +16,7 @@
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GamePalette.h"
+#include "shell/GameState.h"
 #include "shell/GameSettings.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
@@ -270,6 +271,28 @@ void GameBookHost::updateSound()
 {
     if (soundManager)
         soundManager->update();
+}
+
+bool GameBookHost::canSave() const
+{
+    return npcTable[0].hitPoints != 0 && SaveGameManager::saveLockCount == 0;
+}
+
+std::string GameBookHost::saveFolder() const
+{
+    std::string folder = dataPath("savegame", "");
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool GameBookHost::readSaveLabel(int slot, std::string& label)
+{
+    SaveGameHeader header;
+    if (SaveGameManager::readHeader(slot, header) != slot)
+        return false;
+    label = header.label;
+    return true;
 }
 
 void GameBookHost::requestLoad(int slot)

@@ -26,6 +26,9 @@ public:
     void playTemplate(int templateId, int category) override;
     void setVolume(int channel, int percent) override;
     void updateSound() override;
+    bool canSave() const override;
+    std::string saveFolder() const override;
+    bool readSaveLabel(int slot, std::string& label) override;
     void requestLoad(int slot) override;
     void save(int slot, const char* label) override;
 };

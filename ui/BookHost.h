@@ -5,6 +5,7 @@
 // installs its own; tests install theirs. The defaults answer "nothing".
 
 #include <memory>
+#include <string>
 
 #include "ui/BookModel.h"
 #include "ui/BookOptions.h"
@@ -66,6 +67,12 @@ public:
     virtual void setVolume(int /*channel*/, int /*percent*/) {}
     // The sound manager's per-frame update, when sound runs and no movie holds it paused.
     virtual void updateSound() {}
+
+    // Saving: whether the game can be saved now (the avatar lives and saving is not locked), the
+    // folder of the saved games, and the label of a slot whose header reads.
+    virtual bool canSave() const { return false; }
+    virtual std::string saveFolder() const { return "savegame"; }
+    virtual bool readSaveLabel(int /*slot*/, std::string& /*label*/) { return false; }
 
     // Asked when the book has closed: the main loop loads the slot, or the game is saved at once.
     virtual void requestLoad(int /*slot*/) {}

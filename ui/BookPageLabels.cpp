@@ -26,3 +26,11 @@ void BookPageLabels::rightAligned(JournalBook& book, int page, int right, int y,
 {
     add(book, page, right - widthOf(text, font), y, text, font);
 }
+
+void BookPageLabels::drawCentred(const std::string& text, int column, int y, int font)
+{
+    TextPen pen(font);
+    pen.x = column - widthOf(text, font) / 2;
+    pen.y = y;
+    pen.print(text.c_str());
+}

@@ -12,4 +12,6 @@ public:
     static void add(JournalBook& book, int page, int x, int y, const std::string& text, int font);
     static void centred(JournalBook& book, int page, int column, int y, const std::string& text, int font);
     static void rightAligned(JournalBook& book, int page, int right, int y, const std::string& text, int font);
+    // Prints text centred on column at baseline y into the current canvas.
+    static void drawCentred(const std::string& text, int column, int y, int font);
 };

@@ -8,6 +8,7 @@
 #include "ui/JournalBook.h"
 #include "ui/JournalContents.h"
 #include "ui/OptionsPages.h"
+#include "ui/SavePages.h"
 #include "ui/VitalsText.h"
 
 namespace {
@@ -32,6 +33,7 @@ void buildJournalSection(JournalBook& book)
         break;
     case 3: DiaryNotes::buildPages(book); break;
     case 5: OptionsPages::build(book); break;
+    case 6: SavePages::build(book); break;
     case 4:
         book.setText(BookArchive::readText(2),
                      {{48, 140, 220, 235, 0, 0, Box}, {29, 125, 105, 185, 0, 0, TextRegion::Exclusion},

@@ -279,6 +279,15 @@ void JournalBook::showMessage(const char* text)
         messageBox = new MessageGump(top, text, 0, false, true);
 }
 
+void JournalBook::askQuestion(const char* text, int callbackIndex)
+{
+    if (messageBox)
+        return;
+    Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : parent;
+    if (top)
+        messageBox = new MessageGump(top, text, callbackIndex, true, true);
+}
+
 int JournalBook::needsRedraw()
 {
     if (model_ && model_->hasAnimation()) {
@@ -436,8 +445,12 @@ int JournalBook::onKey(GumpEvent* event)
 int JournalBook::onChar(GumpEvent* event)
 {
     retiredElements_.clear();
-    if (pagesRendered != 1)
+    // Nothing is typed before the book was first shown. Characters typed faster than the frames
+    // come find the pages rendered again first instead of being dropped.
+    if (!renderedOnce_)
         return 0;
+    if (pagesRendered != 1)
+        renderPages();
     return offerToElements([&](BookElement& element) { return element.onChar(event) != 0; });
 }
 
@@ -560,6 +573,7 @@ void JournalBook::renderPages()
         renderPage(index, textures[index], background, *canvas);
     }
     pagesRendered = 1;
+    renderedOnce_ = true;
 }
 
 void JournalBook::renderPage(int index, int texture, int background, Canvas& canvas)

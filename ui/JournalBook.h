@@ -74,6 +74,9 @@ public:
     int clearTurnState();
     // Opens a notice with one button as the book's message, unless it has one.
     void showMessage(const char* text);
+    // Asks a question with yes and no as the book's message, unless it has one; the answer goes to
+    // the callback entry when the box goes.
+    void askQuestion(const char* text, int callbackIndex);
 
     // Renders the spread into page textures of the model unless pagesRendered says it is done.
     void renderPages();
@@ -176,6 +179,7 @@ private:
     TextLayout layout_;
     std::array<PageSlot, 5> pageSlots_{};
     bool closed_ = false;
+    bool renderedOnce_ = false;
 };
 
 // The open book, or null.

@@ -79,4 +79,48 @@ TEST(JournalGame, TheJournalKeyShowsTheBookOverTheStillWorldAndItsKeysTurnAndClo
     }
 }
 
+// Ctrl+s opens the save pages on the new save's label; typed characters and Enter save it under
+// that label when the book has closed, and the saved game's load button (Ctrl+l's spread) loads it.
+TEST(JournalGame, TheSaveKeyTypedLabelAndEnterSaveAndTheLoadButtonLoads)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::string log;
+    // The saved game's load button lies about (280, 268) on the screen, on the left page.
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                       "0 give 946\n"
+                                       "0 WM_KEYDOWN 0x11 0x001D0001\n"
+                                       "0 WM_KEYDOWN 0x53 0x001F0001\n"
+                                       "0 WM_KEYUP 0x53 0xC01F0001\n"
+                                       "0 WM_KEYUP 0x11 0xC01D0001\n"
+                                       "0 wait book: section 6 spread 0\n"
+                                       "0 WM_CHAR 0x51 0x00100001\n"
+                                       "0 WM_CHAR 0x75 0x00160001\n"
+                                       "0 WM_CHAR 0x61 0x001E0001\n"
+                                       "0 WM_CHAR 0x79 0x00150001\n"
+                                       "0 WM_KEYDOWN 0x0D 0x001C0001\n"
+                                       "0 WM_KEYUP 0x0D 0xC01C0001\n"
+                                       "0 wait book: closed\n"
+                                       "0 WM_KEYDOWN 0x11 0x001D0001\n"
+                                       "0 WM_KEYDOWN 0x4C 0x00260001\n"
+                                       "0 WM_KEYUP 0x4C 0xC0260001\n"
+                                       "0 WM_KEYUP 0x11 0xC01D0001\n"
+                                       "0 wait book: section 6 spread 2\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n"
+                                       "0 WM_MOUSEMOVE 0 0x010C0118\n"
+                                       "0 WM_LBUTTONDOWN 1 0x010C0118\n"
+                                       "0 WM_LBUTTONUP 0 0x010C0118\n"
+                                       "0 wait book: closed\n"
+                                       "0 wait Map 14 loaded\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    const std::string saved = testsupport::readWholeFile(game.file("savegame/q7game1.sav"));
+    EXPECT_NE(saved.find("Quay"), std::string::npos);
+}
+
 } // namespace
+
