@@ -10,6 +10,7 @@
 #include "core/Quaternion.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
+#include "scene/MousePointer.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/Profile.h"
 #include "scene/ViewState.h"
@@ -238,6 +239,29 @@ void GameBookHost::setViewMode(int mode)
 {
     if (ViewState* state = viewState())
         state->setMode(mode);
+}
+
+void GameBookHost::showPointer(bool shown)
+{
+    if (gameApp && gameApp->pointer)
+        gameApp->pointer->visible = shown;
+}
+
+bool GameBookHost::pointerShown() const
+{
+    return gameApp && gameApp->pointer && gameApp->pointer->visible;
+}
+
+bool GameBookHost::setViewScripted(bool scripted)
+{
+    ViewState* state = viewState();
+    return state ? state->setScripted(scripted) : false;
+}
+
+void GameBookHost::quitGame()
+{
+    quitRequested = true;
+    showPointer(true);
 }
 
 int GameBookHost::findSoundTemplate(const char* name) const

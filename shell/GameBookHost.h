@@ -21,6 +21,10 @@ public:
     const char* commandForKey(const GumpEvent& event) override;
     int viewMode() const override;
     void setViewMode(int mode) override;
+    void showPointer(bool shown) override;
+    bool pointerShown() const override;
+    bool setViewScripted(bool scripted) override;
+    void quitGame() override;
     int findSoundTemplate(const char* name) const override;
     int findSoundCategory(const char* name) const override;
     void playTemplate(int templateId, int category) override;

@@ -55,6 +55,11 @@ public:
     virtual bool avatarControlEnabled() const { return false; }
     virtual void setAvatarControlEnabled(bool /*on*/) {}
     virtual void showPointer(bool /*shown*/) {}
+    virtual bool pointerShown() const { return false; }
+    // Sets the view's scripted flag; the previous one.
+    virtual bool setViewScripted(bool /*scripted*/) { return false; }
+    // Asks the main loop to end the game after this pass (the pointer shown).
+    virtual void quitGame() {}
     // Ends a running death sequence and the camera's controlled mode (cancelling a readied spell).
     virtual void prepareForBook() {}
     virtual void toggleMovementSpeed() {}

@@ -4,6 +4,7 @@
 #include "ui/BookHost.h"
 
 #include "ui/BookTextPages.h"
+#include "ui/CreditsPages.h"
 #include "ui/DiaryNotes.h"
 #include "ui/JournalBook.h"
 #include "ui/JournalContents.h"
@@ -34,6 +35,8 @@ void buildJournalSection(JournalBook& book)
     case 3: DiaryNotes::buildPages(book); break;
     case 5: OptionsPages::build(book); break;
     case 6: SavePages::build(book); break;
+    case 7: CreditsPages::buildCredits(book); break;
+    case 8: CreditsPages::buildQuotes(book); break;
     case 4:
         book.setText(BookArchive::readText(2),
                      {{48, 140, 220, 235, 0, 0, Box}, {29, 125, 105, 185, 0, 0, TextRegion::Exclusion},

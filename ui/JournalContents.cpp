@@ -8,6 +8,7 @@
 #include "ui/BookLines.h"
 #include "ui/BookSectionLink.h"
 #include "ui/JournalBook.h"
+#include "ui/QuitQuestion.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void JournalContents::build(JournalBook& book)
     centred(book, 0, 80, 208, BookLines::get(17, "Options"));
     link(book, 0, Rect{20, 225, 140, 240}, 6);
     centred(book, 0, 80, 239, BookLines::get(18, "Load / Save"));
+    book.addElement(std::make_unique<QuitButton>(&book, 0, Rect{155, 195, 235, 210}));
     centred(book, 0, 195, 208, BookLines::get(19, "Quit"));
     link(book, 0, Rect{155, 225, 235, 240}, 7);
     centred(book, 0, 195, 239, BookLines::get(20, "Credits"));

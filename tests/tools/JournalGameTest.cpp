@@ -122,5 +122,26 @@ TEST(JournalGame, TheSaveKeyTypedLabelAndEnterSaveAndTheLoadButtonLoads)
     EXPECT_NE(saved.find("Quay"), std::string::npos);
 }
 
+// Ctrl+q (exit_game) asks whether to quit; Enter answers yes and the game ends by itself.
+TEST(JournalGame, ExitGameAsksAndYesEndsTheGame)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n"
+                                       "0 WM_KEYDOWN 0x11 0x001D0001\n"
+                                       "0 WM_KEYDOWN 0x51 0x00100001\n"
+                                       "0 WM_KEYUP 0x51 0xC0100001\n"
+                                       "0 WM_KEYUP 0x11 0xC01D0001\n"
+                                       "0 WM_KEYDOWN 0x0D 0x001C0001\n"
+                                       "0 WM_KEYUP 0x0D 0xC01C0001\n",
+                                       log),
+              0)
+        << log;
+}
+
 } // namespace
 

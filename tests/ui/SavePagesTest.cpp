@@ -8,12 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Gumps/GumpDispatcher.h"
-#include "Gumps/GumpEvent.h"
 #include "tests/support/TempDir.h"
-#include "ui/BookHost.h"
-#include "ui/BookPlaces.h"
-#include "ui/JournalBook.h"
+#include "tests/ui/BookDesk.h"
 #include "ui/LabelEditor.h"
 #include "ui/MessageGump.h"
 #include "ui/SavePages.h"
@@ -37,23 +33,12 @@ struct SaveHost : BookHost {
     int loaded = -1;
 };
 
-struct SavePagesTest : ::testing::Test {
+struct SavePagesTest : BookDesk<SaveHost> {
     SavePagesTest()
     {
         host.folder = dir.path();
         for (int slot : {3, 12, 7})
             testsupport::writeWholeFile(dir.file("q7game" + std::to_string(slot) + ".sav"), "x");
-        previous = BookHost::install(&host);
-        bookPlaces.reset();
-        root = new Gump;
-        root->rect = Rect{0, 0, 640, 480};
-        dispatcher.pushGump(root);
-    }
-    ~SavePagesTest() override
-    {
-        closeJournal();
-        dispatcher.removeAllRoots();
-        BookHost::install(previous);
     }
     JournalBook* open()
     {
@@ -82,22 +67,7 @@ struct SavePagesTest : ::testing::Test {
         GumpEvent event(GumpEvent::LeftUp, 0, 0, 0, nullptr, nullptr, 0);
         return element.onClick(&event, element.rect.left + 1, element.rect.top + 1);
     }
-    // The book's question box answered by its confirm (yes) or cancel (no) button.
-    void answer(JournalBook& book, bool yes)
-    {
-        auto* box = static_cast<MessageGump*>(book.messageBox);
-        ASSERT_NE(box, nullptr);
-        GumpEvent key(GumpEvent::Key, 0, 0, yes ? 13 : 27, nullptr, nullptr, 0);
-        key.modifiers = GumpEvent::Press;
-        box->onKey(&key);
-        dispatcher.run();
-    }
-
     testsupport::TempDir dir;
-    SaveHost host;
-    BookHost* previous = nullptr;
-    GumpDispatcher dispatcher;
-    Gump* root = nullptr;
 };
 
 TEST_F(SavePagesTest, SavedGamesHaveTheirPagesHighestSlotFirstAndANewSaveTakesTheNextSlot)
@@ -142,11 +112,11 @@ TEST_F(SavePagesTest, SavingWantsALabelAsksBeforeOverwritingAndHappensWhenTheBoo
     SaveLoadButton* overwrite = button(*book, 3, true);
     ASSERT_EQ(overwrite->slot, 7);
     EXPECT_EQ(press(*overwrite), 1);
-    answer(*book, false);
+    answer(book->messageBox, false);
     EXPECT_FALSE(book->isClosed());
     EXPECT_EQ(book->savePending, 0);
     press(*overwrite);
-    answer(*book, true);
+    answer(book->messageBox, true);
     EXPECT_EQ(book->savePending, 1);
     EXPECT_TRUE(host.saved.empty());
     EXPECT_TRUE(book->closeNow);
@@ -189,10 +159,10 @@ TEST_F(SavePagesTest, DeletingAsksThenRemovesTheSaveAndTheStartDatNamingIt)
     DeleteButton* remove = onPage<DeleteButton>(*book, 2).at(0);
     ASSERT_EQ(remove->slot, 12);
     press(*remove);
-    answer(*book, false);
+    answer(book->messageBox, false);
     EXPECT_TRUE(std::filesystem::exists(dir.file("q7game12.sav")));
     press(*onPage<DeleteButton>(*book, 2).at(0));
-    answer(*book, true);
+    answer(book->messageBox, true);
     EXPECT_FALSE(std::filesystem::exists(dir.file("q7game12.sav")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("start.dat")));
     // The section is built again at the same spread, without the deleted game.
