@@ -16,6 +16,7 @@
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
+#include "shell/GameMerchant.h"
 #include "shell/GamePalette.h"
 #include "shell/GameState.h"
 #include "shell/GameSettings.h"
@@ -28,6 +29,7 @@
 #include "ui/HudHost.h"
 #include "ui/JournalBook.h"
 #include "world/Type.h"
+#include "world/TypeNameManager.h"
 #include "world/GameMap.h"
 
 namespace {
@@ -295,6 +297,37 @@ void GameBookHost::updateSound()
 {
     if (soundManager)
         soundManager->update();
+}
+
+int GameBookHost::avatarGold() const
+{
+    return HudHost::current().avatarGold();
+}
+
+std::vector<int> GameBookHost::carriedItemTypes()
+{
+    return GameMerchant::carriedItemTypes();
+}
+
+int GameBookHost::freePackPlaces()
+{
+    return GameMerchant::freePackPlaces();
+}
+
+int GameBookHost::inventoryShape(int type)
+{
+    std::int16_t shape = 0;
+    return typeNameManager && typeNameManager->getGumpShape(type, shape) ? shape : 0;
+}
+
+void GameBookHost::completePurchase(const std::vector<int>& types, std::int64_t price)
+{
+    GameMerchant::completePurchase(types, price);
+}
+
+void GameBookHost::completeSale(const std::vector<int>& types, std::int64_t value)
+{
+    GameMerchant::completeSale(types, value);
 }
 
 bool GameBookHost::canSave() const

@@ -30,6 +30,12 @@ public:
     void playTemplate(int templateId, int category) override;
     void setVolume(int channel, int percent) override;
     void updateSound() override;
+    int avatarGold() const override;
+    std::vector<int> carriedItemTypes() override;
+    int freePackPlaces() override;
+    int inventoryShape(int type) override;
+    void completePurchase(const std::vector<int>& types, std::int64_t price) override;
+    void completeSale(const std::vector<int>& types, std::int64_t value) override;
     bool canSave() const override;
     std::string saveFolder() const override;
     bool readSaveLabel(int slot, std::string& label) override;

@@ -5,7 +5,9 @@
 // installs its own; tests install theirs. The defaults answer "nothing".
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/BookModel.h"
 #include "ui/BookOptions.h"
@@ -78,6 +80,17 @@ public:
     virtual bool canSave() const { return false; }
     virtual std::string saveFolder() const { return "savegame"; }
     virtual bool readSaveLabel(int /*slot*/, std::string& /*label*/) { return false; }
+
+    // The merchant pages' view of the avatar: its gold, the types of the items it carries (the
+    // direct contents kept in the pack that are not bags, then the contents of those bags), how
+    // many more items it can take, a type's inventory picture; and the trades, done after the
+    // page checked the gold and the room (price and value in gold, at least 1).
+    virtual int avatarGold() const { return 0; }
+    virtual std::vector<int> carriedItemTypes() { return {}; }
+    virtual int freePackPlaces() { return 0; }
+    virtual int inventoryShape(int /*type*/) { return 0; }
+    virtual void completePurchase(const std::vector<int>& /*types*/, std::int64_t /*price*/) {}
+    virtual void completeSale(const std::vector<int>& /*types*/, std::int64_t /*value*/) {}
 
     // Asked when the book has closed: the main loop loads the slot, or the game is saved at once.
     virtual void requestLoad(int /*slot*/) {}

@@ -8,6 +8,7 @@
 #include "ui/DiaryNotes.h"
 #include "ui/JournalBook.h"
 #include "ui/JournalContents.h"
+#include "ui/MerchantPages.h"
 #include "ui/OptionsPages.h"
 #include "ui/SavePages.h"
 #include "ui/VitalsText.h"
@@ -57,7 +58,13 @@ void BookSections::build(JournalBook& book)
     }
     if (book.bookKind == JournalBook::Spellbook)
         return;
-    if (book.mode == JournalBook::BuyMode || book.mode == JournalBook::SellMode)
+    if (book.mode == JournalBook::BuyMode) {
+        MerchantPages::buildBuyPage(book, book.bookKind - 1);
         return;
+    }
+    if (book.mode == JournalBook::SellMode) {
+        MerchantPages::buildSellPage(book, book.bookKind - 1);
+        return;
+    }
     BookTextPages::build(book, book.bookKind - 1);
 }

@@ -15,6 +15,7 @@
 #include "ui/BookPageArt.h"
 #include "ui/BookPlaces.h"
 #include "ui/BookSections.h"
+#include "ui/MerchantPages.h"
 #include "ui/MessageGump.h"
 
 JournalBook* currentBook = nullptr;
@@ -369,7 +370,8 @@ int JournalBook::onMouse(GumpEvent* event)
         else if (hit.texture == ContentsTab) {
             openSection(0, 0);
             pagesRendered = 0;
-        }
+        }        else if (hit.texture == MerchantButton && hit.u >= 128 && hit.u <= 160 && hit.v > 91 && hit.v <= 144)
+            MerchantPages::settle(*this);
         return 1;
     }
     if (event->type == GumpEvent::LeftUp) {
