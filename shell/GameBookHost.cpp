@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <strings.h>
 
@@ -11,6 +12,7 @@
 #include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "scene/MousePointer.h"
+#include "scene/ScreenCapture.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/Profile.h"
 #include "scene/ViewState.h"
@@ -158,8 +160,36 @@ std::unique_ptr<BookModel> GameBookHost::createModel(int mode)
     return model;
 }
 
+void GameBookHost::holdSaveThumbnail()
+{
+    WorldView* worldView = view();
+    int width = 0, height = 0;
+    if (!worldView || worldView->grabbedFrame() || !ScreenCapture::size(worldView->stillPicture(), width, height))
+        return;
+    GrabbedFrame frame;
+    frame.flags = GrabbedFrame::Flag16Bit;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels16.resize(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(frame.pixels16.data() + std::size_t(y) * std::size_t(width),
+                    ScreenCapture::row(worldView->stillPicture(), y), std::size_t(width) * 2);
+    worldView->setGrabbedFrame(std::move(frame));
+    heldThumbnail_ = true;
+}
+
+void GameBookHost::releaseSaveThumbnail()
+{
+    if (!heldThumbnail_)
+        return;
+    heldThumbnail_ = false;
+    if (WorldView* worldView = view())
+        worldView->setGrabbedFrame(std::nullopt);
+}
+
 void GameBookHost::removeModel(BookModel* model)
 {
+    releaseSaveThumbnail();
     WorldView* worldView = view();
     auto* shown = dynamic_cast<ElementBookModel*>(model);
     if (!worldView || !shown)
@@ -352,6 +382,14 @@ bool GameBookHost::readSaveLabel(int slot, std::string& label)
     return true;
 }
 
+std::vector<std::uint8_t> GameBookHost::saveThumbnail(int slot)
+{
+    SaveGameHeader header;
+    if (SaveGameManager::readHeader(slot, header) != slot)
+        return {};
+    return header.thumbnail;
+}
+
 void GameBookHost::requestLoad(int slot)
 {
     SaveGameManager::requestLoad(slot);
@@ -360,4 +398,5 @@ void GameBookHost::requestLoad(int slot)
 void GameBookHost::save(int slot, const char* label)
 {
     SaveGameManager::save(slot, nullptr, label);
+    releaseSaveThumbnail();
 }

@@ -39,6 +39,13 @@ public:
     bool canSave() const override;
     std::string saveFolder() const override;
     bool readSaveLabel(int slot, std::string& label) override;
+    std::vector<std::uint8_t> saveThumbnail(int slot) override;
+    void holdSaveThumbnail() override;
     void requestLoad(int slot) override;
     void save(int slot, const char* label) override;
+
+private:
+    // Lets go of the world picture held for a new save's thumbnail, when one is held.
+    void releaseSaveThumbnail();
+    bool heldThumbnail_ = false;
 };

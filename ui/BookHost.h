@@ -80,6 +80,10 @@ public:
     virtual bool canSave() const { return false; }
     virtual std::string saveFolder() const { return "savegame"; }
     virtual bool readSaveLabel(int /*slot*/, std::string& /*label*/) { return false; }
+    // Holds the picture of the frozen world for the next save's thumbnail, until the book closes.
+    virtual void holdSaveThumbnail() {}
+    // The thumbnail of a saved game (a one-frame stored bitmap), empty when it has none.
+    virtual std::vector<std::uint8_t> saveThumbnail(int /*slot*/) { return {}; }
 
     // The merchant pages' view of the avatar: its gold, the types of the items it carries (the
     // direct contents kept in the pack that are not bags, then the contents of those bags), how

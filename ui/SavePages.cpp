@@ -51,6 +51,12 @@ SaveSlotPicture::SaveSlotPicture(JournalBook* owner, int onPage, int pictureSlot
 
 void SaveSlotPicture::draw()
 {
+    if (!pictureRead && slot > 0) {
+        picture = BookHost::current().saveThumbnail(slot);
+        pictureRead = true;
+    }
+    if (!picture.empty())
+        BookPageArt::drawBitmapBytes(picture, rect.left, rect.top);
     BookPageArt::drawBitmap(Frame, rect.left, rect.top);
     if (!label.empty())
         BookTextBlock::drawIn(Rect{40, 205, 215, 249}, label, Font);
@@ -167,6 +173,8 @@ void SavePages::build(JournalBook& book)
     waitingButton = nullptr;
     BookHost& host = BookHost::current();
     const int canSave = host.canSave() ? 1 : 0;
+    if (canSave)
+        host.holdSaveThumbnail();
     int nextSlot = 1;
     const std::vector<SavedGame> saves =
         SaveSlotList::list(host.saveFolder(), [&host](int slot, std::string& label) { return host.readSaveLabel(slot, label); },

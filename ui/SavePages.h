@@ -5,7 +5,9 @@
 // overwrites it under its edited label; the last page loads the new-game slot 0. Saving and
 // loading happen when the book has closed.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/BookElement.h"
 
@@ -22,6 +24,9 @@ public:
     int slot;
     // The label editor and the page's save button work on it in place.
     std::string label;
+    // A saved game's thumbnail, read from its header when first drawn.
+    std::vector<std::uint8_t> picture;
+    bool pictureRead = false;
 };
 
 // A save or load button of a slot.

@@ -25,6 +25,14 @@ struct SaveHost : BookHost {
         return true;
     }
     void save(int slot, const char* label) override { saved.push_back({slot, label}); }
+    void holdSaveThumbnail() override { ++held; }
+    std::vector<std::uint8_t> saveThumbnail(int slot) override
+    {
+        thumbnailsRead.push_back(slot);
+        return {1, 2, 3};
+    }
+    int held = 0;
+    std::vector<int> thumbnailsRead;
     void requestLoad(int slot) override { loaded = slot; }
 
     bool saving = true;
@@ -84,11 +92,19 @@ TEST_F(SavePagesTest, SavedGamesHaveTheirPagesHighestSlotFirstAndANewSaveTakesTh
     EXPECT_EQ(button(*book, 1, true)->slot, 13);
     EXPECT_EQ(button(*book, 5, false)->slot, 0);
     EXPECT_EQ(onPage<DeleteButton>(*book, 3).size(), 1u);
+    // The world picture is held for the new save; a saved game's thumbnail is read once, when drawn.
+    EXPECT_EQ(host.held, 1);
+    SaveSlotPicture* picture = onPage<SaveSlotPicture>(*book, 3).at(0);
+    picture->draw();
+    picture->draw();
+    EXPECT_EQ(host.thumbnailsRead, (std::vector<int>{7}));
+    EXPECT_EQ(picture->picture, (std::vector<std::uint8_t>{1, 2, 3}));
     closeJournal();
 
     // Without saving: no empty slot, no save buttons and no label editors.
     host.saving = false;
     book = open();
+    EXPECT_EQ(host.held, 1);
     EXPECT_EQ(book->pageCount, 5);
     for (const auto& element : book->elements()) {
         EXPECT_NE(element->kind(), LabelEditor::Kind);
