@@ -13,6 +13,8 @@
 #include "scene/LightManager.h"
 #include "scene/MousePointer.h"
 #include "scene/ScreenCapture.h"
+#include "motion/animation/ElementAnimation.h"
+#include "motion/animation/QOAnimCon.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/Profile.h"
 #include "scene/ViewState.h"
@@ -149,13 +151,29 @@ std::unique_ptr<BookModel> GameBookHost::createModel(int mode)
     element->setPosition(place.position);
     if (place.tilted)
         element->setOrientation(Quaternion::fromAxisAngle(Vector3(1.0f, 0.0f, 0.0f), 1.3962634f));
+    // The open book animates its leaf when its clips are there; without them it turns and closes
+    // at once.
+    QOAnimCon* controller = nullptr;
+    if (place.tilted) {
+        controller = createAnimController(*element);
+        if (controller->getFrameCount(JournalBook::CloseAnimation) > 0 &&
+            controller->getFrameCount(JournalBook::TurnForward) > 0 && controller->getFrameCount(JournalBook::TurnBack) > 0) {
+            controller->setRunMask(0xFFFFFFFFu);
+            controller->setApplyTransforms();
+            controller->setIdleAnimation(JournalBook::IdleAnimation);
+            JournalBook::registerAnimationCallbacks();
+        } else {
+            deleteAnimController(*element);
+            controller = nullptr;
+        }
+    }
     worldView->enterStillScene();
     worldView->addToStillScene(element.get());
     auto model = std::make_unique<ElementBookModel>(std::move(element), [] {
         const WorldView* v = view();
         return v ? ElementBookModel::Projection{v->centreX(), v->centreY(), v->focalX(), v->focalY()}
                  : ElementBookModel::Projection{};
-    });
+    }, controller);
     logMessage("book: model of type %d shown\n", place.type);
     return model;
 }

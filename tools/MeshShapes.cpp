@@ -207,11 +207,20 @@ void sheet(MeshBuffer& buffer, const ShapeSpec& spec)
     quad(buffer, spec, o + Vector3(-hx, -hy, 0), o + Vector3(hx, -hy, 0), o + Vector3(hx, hy, 0), o + Vector3(-hx, hy, 0));
 }
 
+// The same quad facing down (-z), its texture mirrored: u runs from the +x edge to the -x edge, so
+// that turned over about the y axis it reads as the sheet above does.
+void undersheet(MeshBuffer& buffer, const ShapeSpec& spec)
+{
+    const Vector3& o = spec.centre;
+    const float hx = spec.size.x / 2, hy = spec.size.y / 2;
+    quad(buffer, spec, o + Vector3(hx, -hy, 0), o + Vector3(-hx, -hy, 0), o + Vector3(-hx, hy, 0), o + Vector3(hx, hy, 0));
+}
+
 } // namespace
 
 const std::vector<std::string>& MeshShapes::names()
 {
-    static const std::vector<std::string> shapes = {"box", "cylinder", "cone", "rock", "roof", "quad", "cross", "dome", "sheet"};
+    static const std::vector<std::string> shapes = {"box", "cylinder", "cone", "rock", "roof", "quad", "cross", "dome", "sheet", "undersheet"};
     return shapes;
 }
 
@@ -249,6 +258,8 @@ void MeshShapes::add(MeshBuffer& buffer, const ShapeSpec& spec)
         dome(buffer, spec);
     else if (spec.shape == "sheet")
         sheet(buffer, spec);
+    else if (spec.shape == "undersheet")
+        undersheet(buffer, spec);
     else
         uprightQuad(buffer, spec, spec.shape == "cross");
 }

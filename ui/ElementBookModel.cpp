@@ -1,11 +1,15 @@
 #include "ui/ElementBookModel.h"
 
+#include "motion/animation/AnimRequest.h"
+#include "motion/animation/QOAnimCon.h"
 #include "render/Material.h"
 #include "scene/Element.h"
 #include "scene/MeshBuffer.h"
+#include "ui/JournalBook.h"
 
-ElementBookModel::ElementBookModel(std::unique_ptr<Element> element, std::function<Projection()> projection)
-    : element_(std::move(element)), projection_(std::move(projection))
+ElementBookModel::ElementBookModel(std::unique_ptr<Element> element, std::function<Projection()> projection,
+                                   QOAnimCon* controller)
+    : element_(std::move(element)), projection_(std::move(projection)), controller_(controller)
 {
     if (!element_)
         return;
@@ -17,6 +21,30 @@ ElementBookModel::ElementBookModel(std::unique_ptr<Element> element, std::functi
 }
 
 ElementBookModel::~ElementBookModel() = default;
+
+void ElementBookModel::playAnimation(int animation, float speed)
+{
+    if (!controller_)
+        return;
+    AnimRequest request;
+    request.animationId = animation;
+    request.speed = speed;
+    request.callbacks[CallbackContact].index = JournalBook::AnimationEventCallback;
+    request.callbacks[CallbackAnimEnd].index = JournalBook::AnimationDoneCallback;
+    controller_->playAnimation(request);
+}
+
+void ElementBookModel::stopAnimation(int animation)
+{
+    if (controller_)
+        controller_->stopAnimation(animation, 0);
+}
+
+void ElementBookModel::stepAnimation()
+{
+    if (controller_)
+        controller_->updateNow();
+}
 
 void ElementBookModel::replaceTexture(int number, int id)
 {

@@ -13,6 +13,7 @@
 #include "ui/BookPicker.h"
 
 class Element;
+class QOAnimCon;
 struct Material;
 
 class ElementBookModel : public BookModel {
@@ -28,12 +29,20 @@ public:
         float focalY = 1.0f;
     };
 
-    ElementBookModel(std::unique_ptr<Element> element, std::function<Projection()> projection);
+    // controller: the element's animation controller (the element owns it), null for none.
+    ElementBookModel(std::unique_ptr<Element> element, std::function<Projection()> projection,
+                     QOAnimCon* controller = nullptr);
     ~ElementBookModel() override;
 
     void replaceTexture(int number, int id) override;
     void restoreTexture(int id) override;
     bool pick(int x, int y, BookPick& hit) override;
+    bool hasAnimation() const override { return controller_ != nullptr; }
+    // The clip at speed, its contact markers reporting through callback entry 22 and its end
+    // through entry 23.
+    void playAnimation(int animation, float speed) override;
+    void stopAnimation(int animation) override;
+    void stepAnimation() override;
 
     // Loaded texture numbers of every material, node after node in flat order.
     std::vector<int> loadedTextures() const;
@@ -49,5 +58,6 @@ private:
     };
     std::unique_ptr<Element> element_;
     std::function<Projection()> projection_;
+    QOAnimCon* controller_;
     std::vector<LoadedMaterial> materials_;
 };

@@ -9,6 +9,7 @@
 #include "Gumps/GumpLibrary.h"
 #include "core/Canvas.h"
 #include "core/CrashBox.h"
+#include "motion/animation/FrameCallbackTable.h"
 #include "scene/BitmapManager.h"
 #include "ui/BookElement.h"
 #include "ui/BookHost.h"
@@ -256,6 +257,7 @@ void JournalBook::onAnimationEvent(int animation, int code)
         flipped = 1;
         pagesRendered = 0;
     } else if ((animation == TurnForward || animation == TurnBack) && code == TurnComplete) {
+        logMessage("book: turn complete\n");
         stopTurnPending = 1;
         turning = 0;
         flipped = 0;
@@ -293,8 +295,10 @@ int JournalBook::needsRedraw()
 {
     if (model_ && model_->hasAnimation()) {
         if (stopTurnPending) {
+            // A turn stopped at its completion marker reports no end of its own: it has finished.
             model_->stopAnimation(turnAnimation);
             stopTurnPending = 0;
+            clearTurnState();
         }
         model_->stepAnimation();
     }
@@ -610,6 +614,20 @@ void JournalBook::renderPage(int index, int texture, int background, Canvas& can
     pageSlots_[std::size_t(index)] = PageSlot{id, word};
     if (model_)
         model_->replaceTexture(texture, id);
+}
+
+void JournalBook::registerAnimationCallbacks()
+{
+    FrameCallbackTable::setAnimation(AnimationEventCallback,
+                                     [](std::int32_t animation, std::int32_t code, const ItemHandle&, std::int32_t, std::int32_t) {
+                                         if (currentBook && !currentBook->isClosed())
+                                             currentBook->onAnimationEvent(animation, code);
+                                     });
+    FrameCallbackTable::setAnimation(AnimationDoneCallback,
+                                     [](std::int32_t, std::int32_t, const ItemHandle&, std::int32_t, std::int32_t) {
+                                         if (currentBook && !currentBook->isClosed())
+                                             currentBook->clearTurnState();
+                                     });
 }
 
 JournalBook* openJournal(int bookKind, int mode)

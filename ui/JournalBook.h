@@ -37,6 +37,11 @@ public:
     static constexpr int LeafFlipped = 1;
     static constexpr int TurnComplete = 2;
     static constexpr int AnimationEnded = 255;
+    // Callback entries of the book's animation requests: the markers' events, and the end of an
+    // animation the book started. Filled by registerAnimationCallbacks.
+    static constexpr int AnimationEventCallback = 22;
+    static constexpr int AnimationDoneCallback = 23;
+    static void registerAnimationCallbacks();
     // Loaded texture numbers of the model's materials.
     static constexpr int LeftPage = 3699;
     static constexpr int RightPage = 3715;

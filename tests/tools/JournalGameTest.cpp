@@ -1,5 +1,6 @@
 // The journal book in the running game: the journal key opens it as a 3D book over the still
-// picture of the world, the next-page key turns a page and Escape closes it.
+// picture of the world, the next-page key turns a page (its leaf animated, the markers reporting
+// the turn complete) and Escape closes it through the closing animation.
 #include <filesystem>
 #include <string>
 
@@ -52,7 +53,7 @@ TEST(JournalGame, TheJournalKeyShowsTheBookOverTheStillWorldAndItsKeysTurnAndClo
                                        "0 wait Screenshot q7-1\n"
                                        "0 WM_KEYDOWN 0x66 0x004D0001\n"
                                        "0 WM_KEYUP 0x66 0xC04D0001\n"
-                                       "0 wait book: section 1 spread 0\n"
+                                       "0 wait book: turn complete\n"
                                        "0 WM_KEYDOWN 0x1B 0x00010001\n"
                                        "0 WM_KEYUP 0x1B 0xC0010001\n"
                                        "0 wait book: closed\n"
