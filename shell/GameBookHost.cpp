@@ -23,6 +23,7 @@
 #include "shell/GameMerchant.h"
 #include "shell/GamePalette.h"
 #include "shell/GameState.h"
+#include "shell/Thumbnail.h"
 #include "shell/GameSettings.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
@@ -406,6 +407,18 @@ std::vector<std::uint8_t> GameBookHost::saveThumbnail(int slot)
     if (SaveGameManager::readHeader(slot, header) != slot)
         return {};
     return header.thumbnail;
+}
+
+std::vector<std::uint8_t> GameBookHost::worldThumbnail()
+{
+    const WorldView* worldView = view();
+    const GrabbedFrame* frame = worldView ? worldView->grabbedFrame() : nullptr;
+    if (!frame)
+        return {};
+    std::span<const win::PALETTEENTRY> entries;
+    if (gamePalette)
+        entries = gamePalette->palette().entries();
+    return makeThumbnail(*frame, entries, thumbnail::Width, thumbnail::Height);
 }
 
 void GameBookHost::requestLoad(int slot)

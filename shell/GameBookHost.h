@@ -40,6 +40,7 @@ public:
     std::string saveFolder() const override;
     bool readSaveLabel(int slot, std::string& label) override;
     std::vector<std::uint8_t> saveThumbnail(int slot) override;
+    std::vector<std::uint8_t> worldThumbnail() override;
     void holdSaveThumbnail() override;
     void requestLoad(int slot) override;
     void save(int slot, const char* label) override;

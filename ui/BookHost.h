@@ -82,6 +82,8 @@ public:
     virtual bool readSaveLabel(int /*slot*/, std::string& /*label*/) { return false; }
     // Holds the picture of the frozen world for the next save's thumbnail, until the book closes.
     virtual void holdSaveThumbnail() {}
+    // The thumbnail a new save would take now (the held picture), empty when there is none.
+    virtual std::vector<std::uint8_t> worldThumbnail() { return {}; }
     // The thumbnail of a saved game (a one-frame stored bitmap), empty when it has none.
     virtual std::vector<std::uint8_t> saveThumbnail(int /*slot*/) { return {}; }
 

@@ -51,8 +51,8 @@ SaveSlotPicture::SaveSlotPicture(JournalBook* owner, int onPage, int pictureSlot
 
 void SaveSlotPicture::draw()
 {
-    if (!pictureRead && slot > 0) {
-        picture = BookHost::current().saveThumbnail(slot);
+    if (!pictureRead && slot != 0) {
+        picture = slot > 0 ? BookHost::current().saveThumbnail(slot) : BookHost::current().worldThumbnail();
         pictureRead = true;
     }
     if (!picture.empty())

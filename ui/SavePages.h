@@ -24,7 +24,8 @@ public:
     int slot;
     // The label editor and the page's save button work on it in place.
     std::string label;
-    // A saved game's thumbnail, read from its header when first drawn.
+    // A saved game's thumbnail, read from its header when first drawn; the empty slot's is the
+    // picture a new save takes.
     std::vector<std::uint8_t> picture;
     bool pictureRead = false;
 };

@@ -31,6 +31,11 @@ struct SaveHost : BookHost {
         thumbnailsRead.push_back(slot);
         return {1, 2, 3};
     }
+    std::vector<std::uint8_t> worldThumbnail() override
+    {
+        thumbnailsRead.push_back(-1);
+        return {4};
+    }
     int held = 0;
     std::vector<int> thumbnailsRead;
     void requestLoad(int slot) override { loaded = slot; }
@@ -99,6 +104,10 @@ TEST_F(SavePagesTest, SavedGamesHaveTheirPagesHighestSlotFirstAndANewSaveTakesTh
     picture->draw();
     EXPECT_EQ(host.thumbnailsRead, (std::vector<int>{7}));
     EXPECT_EQ(picture->picture, (std::vector<std::uint8_t>{1, 2, 3}));
+    // The empty slot shows the picture a new save takes.
+    SaveSlotPicture* empty = onPage<SaveSlotPicture>(*book, 1).at(0);
+    empty->draw();
+    EXPECT_EQ(empty->picture, (std::vector<std::uint8_t>{4}));
     closeJournal();
 
     // Without saving: no empty slot, no save buttons and no label editors.
