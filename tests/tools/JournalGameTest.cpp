@@ -144,5 +144,61 @@ TEST(JournalGame, ExitGameAsksAndYesEndsTheGame)
         << log;
 }
 
+// A game saved from the book at the start, then a second save made elsewhere (start.dat names it):
+// the next game starts there, and loading the first save from the book's load page (its load
+// button on the right page of the spread Ctrl+l opens) puts the avatar back where it was saved.
+TEST(JournalGame, LoadingASaveFromTheBookPutsTheAvatarBackWhereItWasSaved)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                       "0 give 946\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n"
+                                       "0 WM_KEYDOWN 0x11 0x001D0001\n"
+                                       "0 WM_KEYDOWN 0x53 0x001F0001\n"
+                                       "0 WM_KEYUP 0x53 0xC01F0001\n"
+                                       "0 WM_KEYUP 0x11 0xC01D0001\n"
+                                       "0 wait book: section 6 spread 0\n"
+                                       "0 WM_CHAR 0x48 0x00230001\n"
+                                       "0 WM_KEYDOWN 0x0D 0x001C0001\n"
+                                       "0 WM_KEYUP 0x0D 0xC01C0001\n"
+                                       "0 wait book: closed\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    std::string output;
+    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 2, 14, 7003, output), 0) << output;
+    // The first run's screenshot keeps its name: this run's take the next free ones.
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot\n"
+                                       "0 WM_KEYDOWN 0x11 0x001D0001\n"
+                                       "0 WM_KEYDOWN 0x4C 0x00260001\n"
+                                       "0 WM_KEYUP 0x4C 0xC0260001\n"
+                                       "0 WM_KEYUP 0x11 0xC01D0001\n"
+                                       "0 wait book: section 6 spread 2\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot\n"
+                                       "0 WM_MOUSEMOVE 0 0x010C020D\n"
+                                       "0 WM_LBUTTONDOWN 1 0x010C020D\n"
+                                       "0 WM_LBUTTONUP 0 0x010C020D\n"
+                                       "0 wait book: closed\n"
+                                       "0 wait Fast area holds\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    // Started at the second save's marker, then back at the start where the first was saved.
+    const std::size_t started = log.find("around (6400, 9450)");
+    ASSERT_NE(started, std::string::npos) << log;
+    const std::size_t closed = log.find("book: closed", started);
+    ASSERT_NE(closed, std::string::npos) << log;
+    EXPECT_NE(log.find("around (6155, 10125)", closed), std::string::npos) << log;
+}
+
 } // namespace
 
