@@ -30,6 +30,13 @@ bool stageBookGame(const testsupport::TempDir& game, std::string& error)
     return true;
 }
 
+// Scripted key presses: Ctrl+s (journal_save), Ctrl+l (journal_load) and Enter.
+const std::string ctrlS = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x53 0x001F0001\n"
+                          "0 WM_KEYUP 0x53 0xC01F0001\n0 WM_KEYUP 0x11 0xC01D0001\n";
+const std::string ctrlL = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x4C 0x00260001\n"
+                          "0 WM_KEYUP 0x4C 0xC0260001\n0 WM_KEYUP 0x11 0xC01D0001\n";
+const std::string enter = "0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
+
 bool isParchment(const std::array<int, 3>& rgb)
 {
     return rgb[0] > 150 && rgb[1] > 120 && rgb[2] < rgb[0];
@@ -90,24 +97,17 @@ TEST(JournalGame, TheSaveKeyTypedLabelAndEnterSaveAndTheLoadButtonLoads)
     std::string log;
     // The saved game's load button lies about (280, 268) on the screen, on the left page.
     ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
-                                       "0 give 946\n"
-                                       "0 WM_KEYDOWN 0x11 0x001D0001\n"
-                                       "0 WM_KEYDOWN 0x53 0x001F0001\n"
-                                       "0 WM_KEYUP 0x53 0xC01F0001\n"
-                                       "0 WM_KEYUP 0x11 0xC01D0001\n"
-                                       "0 wait book: section 6 spread 0\n"
+                                       "0 give 946\n" +
+                                           ctrlS +
+                                           "0 wait book: section 6 spread 0\n"
                                        "0 WM_CHAR 0x51 0x00100001\n"
                                        "0 WM_CHAR 0x75 0x00160001\n"
                                        "0 WM_CHAR 0x61 0x001E0001\n"
-                                       "0 WM_CHAR 0x79 0x00150001\n"
-                                       "0 WM_KEYDOWN 0x0D 0x001C0001\n"
-                                       "0 WM_KEYUP 0x0D 0xC01C0001\n"
-                                       "0 wait book: closed\n"
-                                       "0 WM_KEYDOWN 0x11 0x001D0001\n"
-                                       "0 WM_KEYDOWN 0x4C 0x00260001\n"
-                                       "0 WM_KEYUP 0x4C 0xC0260001\n"
-                                       "0 WM_KEYUP 0x11 0xC01D0001\n"
-                                       "0 wait book: section 6 spread 2\n"
+                                       "0 WM_CHAR 0x79 0x00150001\n" +
+                                           enter +
+                                           "0 wait book: closed\n" +
+                                           ctrlL +
+                                           "0 wait book: section 6 spread 2\n"
                                        "0 screenshot\n"
                                        "0 wait Screenshot q7-0\n"
                                        "0 WM_MOUSEMOVE 0 0x010C0118\n"
@@ -136,9 +136,8 @@ TEST(JournalGame, ExitGameAsksAndYesEndsTheGame)
                                        "0 WM_KEYDOWN 0x11 0x001D0001\n"
                                        "0 WM_KEYDOWN 0x51 0x00100001\n"
                                        "0 WM_KEYUP 0x51 0xC0100001\n"
-                                       "0 WM_KEYUP 0x11 0xC01D0001\n"
-                                       "0 WM_KEYDOWN 0x0D 0x001C0001\n"
-                                       "0 WM_KEYUP 0x0D 0xC01C0001\n",
+                                       "0 WM_KEYUP 0x11 0xC01D0001\n" +
+                                           enter,
                                        log),
               0)
         << log;
@@ -156,16 +155,12 @@ TEST(JournalGame, LoadingASaveFromTheBookPutsTheAvatarBackWhereItWasSaved)
     ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
                                        "0 give 946\n"
                                        "0 screenshot\n"
-                                       "0 wait Screenshot q7-0\n"
-                                       "0 WM_KEYDOWN 0x11 0x001D0001\n"
-                                       "0 WM_KEYDOWN 0x53 0x001F0001\n"
-                                       "0 WM_KEYUP 0x53 0xC01F0001\n"
-                                       "0 WM_KEYUP 0x11 0xC01D0001\n"
-                                       "0 wait book: section 6 spread 0\n"
-                                       "0 WM_CHAR 0x48 0x00230001\n"
-                                       "0 WM_KEYDOWN 0x0D 0x001C0001\n"
-                                       "0 WM_KEYUP 0x0D 0xC01C0001\n"
-                                       "0 wait book: closed\n"
+                                       "0 wait Screenshot q7-0\n" +
+                                           ctrlS +
+                                           "0 wait book: section 6 spread 0\n"
+                                       "0 WM_CHAR 0x48 0x00230001\n" +
+                                           enter +
+                                           "0 wait book: closed\n"
                                        "0 quit\n",
                                        log),
               0)
@@ -175,12 +170,9 @@ TEST(JournalGame, LoadingASaveFromTheBookPutsTheAvatarBackWhereItWasSaved)
     // The first run's screenshot keeps its name: this run's take the next free ones.
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
                                        "0 screenshot\n"
-                                       "0 wait Screenshot\n"
-                                       "0 WM_KEYDOWN 0x11 0x001D0001\n"
-                                       "0 WM_KEYDOWN 0x4C 0x00260001\n"
-                                       "0 WM_KEYUP 0x4C 0xC0260001\n"
-                                       "0 WM_KEYUP 0x11 0xC01D0001\n"
-                                       "0 wait book: section 6 spread 2\n"
+                                       "0 wait Screenshot\n" +
+                                           ctrlL +
+                                           "0 wait book: section 6 spread 2\n"
                                        "0 screenshot\n"
                                        "0 wait Screenshot\n"
                                        "0 WM_MOUSEMOVE 0 0x010C020D\n"
