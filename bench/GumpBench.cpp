@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFonts.h"
 #include "Gumps/FontTable.h"
 #include "Gumps/FramedGump.h"
 #include "Gumps/GumpDispatcher.h"
@@ -18,17 +19,6 @@
 #include "tools/GumpArt.h"
 
 namespace {
-
-void loadSampleFonts()
-{
-    if (FontTable::created())
-        return;
-    std::vector<std::vector<std::uint8_t>> shapes(1024);
-    std::string error;
-    for (const GumpFontSpec& spec : GumpArt::fontSpecs())
-        shapes[static_cast<std::size_t>(spec.bitmap)] = GumpFontRenderer::render(spec, "/usr/share/fonts/truetype/dejavu", error);
-    FontTable::create([&shapes](int bitmap) { return shapes[static_cast<std::size_t>(bitmap)]; });
-}
 
 std::string prose(int sentences)
 {

@@ -389,6 +389,8 @@ void WorldView::renderFrame()
         if (polyListManager)
             polyListManager->drawPolyLists(*rasterizer_, 0);
         rasterizer_->flush(13);
+        if (beforeStill_)
+            beforeStill_();
         rasterizer_->setDepthWrite(true);
         rasterizer_->setMaterialOverride(true);
         drawWorld();

@@ -171,6 +171,9 @@ public:
     // What runs inside the scene before the world is drawn (the game's reticle colour step while
     // the world runs); unset: nothing.
     void setBeforeWorld(std::function<void()> hook) { beforeWorld_ = std::move(hook); }
+    // Called each frame of the still scene before its elements are drawn (the open book renders
+    // its pages into their textures there).
+    void setBeforeStillScene(std::function<void()> hook) { beforeStill_ = std::move(hook); }
     // What draws the game's debug primitives each frame, after the poly lists and before the
     // screen overlays, through the view's rasterizer; unset: nothing. Not asked in the still scene.
     void setDebugDrawing(std::function<void(Rasterizer&)> hook) { debugDrawing_ = std::move(hook); }
@@ -258,6 +261,9 @@ public:
     float fovY() const { return fovY_; }
     float focalX() const { return focalX_; }
     float focalY() const { return focalY_; }
+    // The screen centre, window pixels.
+    float centreX() const { return centreX_; }
+    float centreY() const { return centreY_; }
     // Camera space, normals pointing into the visible volume.
     const Plane& frustumPlane(FrustumPlane plane) const { return frustum_[plane]; }
     float scaleFactor() const { return scaleFactor_; }
@@ -296,6 +302,7 @@ private:
     std::function<bool(Element&)> modelVisible_;
     std::function<void(Element&, bool)> animationSwitch_;
     std::function<void()> beforeWorld_;
+    std::function<void()> beforeStill_;
     std::function<void(Rasterizer&)> debugDrawing_;
     std::function<bool(const Element&)> hasCylinder_;
     void drawDebugShapes(Element& element);

@@ -9,6 +9,7 @@
 #include "shell/KeymapManager.h"
 #include "ui/InterfaceBar.h"
 #include "ui/JournalBook.h"
+#include "ui/QuitQuestion.h"
 
 namespace {
 
@@ -69,12 +70,23 @@ constexpr auto handlers(std::index_sequence<I...>)
     return std::array<KeyCommandHandler, sizeof...(I)>{bookCommand<int(I)>...};
 }
 
+int exitGameCommand(const void* event)
+{
+    const auto* key = static_cast<const GumpEvent*>(event);
+    if (!key || !(key->modifiers & GumpEvent::Press) || (key->modifiers & GumpEvent::Repeat))
+        return 0;
+    QuitQuestion::exitGame();
+    return 1;
+}
+
 } // namespace
 
 void registerBookCommands(KeymapManager* keymap)
 {
     if (!keymap)
         return;
+    const KeyCommand* exitGame = keymap->findCommand("exit_game");
+    keymap->registerCommand("exit_game", exitGameCommand, exitGame ? exitGame->category : 1, "undefined");
     constexpr auto table = handlers(std::make_index_sequence<std::size(bookCommands)>());
     for (std::size_t i = 0; i < table.size(); ++i) {
         const KeyCommand* known = keymap->findCommand(bookCommands[i].name);

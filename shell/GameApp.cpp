@@ -325,6 +325,10 @@ GameApp::GameApp()
             camera->updateReticleColour();
         weatherSystem.drawSky();
     });
+    worldView->setBeforeStillScene([] {
+        if (currentBook)
+            currentBook->renderPages();
+    });
     worldView->setDebugDrawing([this](Rasterizer& rasterizer) {
         // The kept strike spheres, under the view's strike-zone switch.
         if (worldView->debugStrikeZones)

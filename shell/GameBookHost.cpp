@@ -1,16 +1,40 @@
 #include "shell/GameBookHost.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <strings.h>
+
 #include "audio/SoundManager.h"
+#include "core/CrashBox.h"
+#include "core/Quaternion.h"
+#include "scene/Element.h"
+#include "scene/LightManager.h"
+#include "scene/MousePointer.h"
+#include "scene/ScreenCapture.h"
+#include "motion/animation/ElementAnimation.h"
+#include "motion/animation/QOAnimCon.h"
 #include "npc/NPCRecord.h"
+#include "platform/win/Profile.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
+#include "shell/GameMerchant.h"
+#include "shell/GamePalette.h"
+#include "shell/GameState.h"
+#include "shell/Thumbnail.h"
+#include "shell/GameSettings.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "shell/KeymapManager.h"
 #include "shell/SaveGameManager.h"
 #include "shell/WorldClock.h"
+#include "ui/ElementBookModel.h"
 #include "ui/HudHost.h"
+#include "ui/JournalBook.h"
+#include "world/Type.h"
+#include "world/TypeNameManager.h"
 #include "world/GameMap.h"
 
 namespace {
@@ -26,7 +50,189 @@ ViewState* viewState()
     return gump ? &gump->world().viewState() : nullptr;
 }
 
+// The item type whose look a display mode shows, and where: a float triple in the interface
+// scene's camera space (x right, y ahead, z up).
+struct ModelPlace {
+    int type;
+    Vector3 position;
+    bool tilted; // rotated 80 degrees about x: the book lies open facing the eye
+};
+
+ModelPlace placeOfMode(int mode)
+{
+    switch (mode) {
+    case JournalBook::ScrollMode: return {5292, Vector3(0.0f, 340.0f, 28.0f), false};
+    case JournalBook::BuyMode:
+    case JournalBook::SellMode: return {5293, Vector3(0.0f, 340.0f, 28.0f), false};
+    case JournalBook::SmallPageMode: return {5777, Vector3(0.0f, 440.0f, 20.0f), false};
+    default: return {3487, Vector3(0.0f, 440.0f, 12.0f), true};
+    }
+}
+
+// Sets an integer setting and writes it to options.ini.
+void store(IntSetting& setting, int value)
+{
+    setting.value = value;
+    setting.write(gameSettings.iniPath);
+}
+
+// The integer setting of a key, or null.
+IntSetting* findIntSetting(const char* section, const char* key)
+{
+    for (const SettingDescriptor& row : settingsTable)
+        if (strcasecmp(row.section, section) == 0 && strcasecmp(row.key, key) == 0 && row.setting &&
+            row.setting->kind == Setting::Integer)
+            return static_cast<IntSetting*>(row.setting);
+    return nullptr;
+}
+
+int percentOf(float value)
+{
+    return int(std::trunc(value * 100.0f + 0.5f));
+}
+
 } // namespace
+
+BookOptions GameBookHost::readOptions()
+{
+    int master = 0, music = 0, speech = 0;
+    if (soundManager) {
+        soundManager->getMasterVolume(&master);
+        soundManager->getMusicVolumeSetting(&music);
+        soundManager->getSpeechVolumeSetting(&speech);
+    }
+    return BookOptions::read(gameSettings.iniPath, view() ? view()->middleClip() : 0.0f, master, music, speech);
+}
+
+void GameBookHost::storeOptions(const BookOptions& options)
+{
+    if (WorldView* worldView = view()) {
+        const float middle = options.middleDistance();
+        worldView->setMiddleClipDistance(middle);
+        worldView->setFarClipDistance(options.farDistance(middle));
+        store(gameSettings.middleClippingPlaneDistance, int(worldView->middleClip()));
+        store(gameSettings.farClippingPlaneDistance, int(worldView->farClip()));
+    }
+    store(gameSettings.enableText, options.conversationMode & 1);
+    store(gameSettings.enableAudio, (options.conversationMode >> 1) & 1);
+    store(gameSettings.enableConvoReplies, options.avatarVoice != 0 ? 1 : 0);
+    if (soundManager) {
+        soundManager->setMasterVolume(percentOf(options.masterVolume), true);
+        soundManager->setMusicVolume(percentOf(options.musicVolume), true);
+        soundManager->setSpeechVolumeAll(percentOf(options.speechVolume), true);
+    }
+    BookOptions::forEachPresetValue(options.preset, [](const char* section, const char* key, int value) {
+        if (IntSetting* setting = findIntSetting(section, key))
+            store(*setting, value);
+        else
+            win::writePrivateProfileString(section, key, std::to_string(value).c_str(), gameSettings.iniPath);
+    });
+    if (lightManager) {
+        // A setting of -1 gives a counter of 1, not 0.
+        lightManager->skipFrames = std::max(gameSettings.lightingSkipFrames.value + 1, 1);
+        lightManager->avatarSkipFrames = std::max(gameSettings.avatarSkipFrames.value + 1, 1);
+        lightManager->lightQuality = gameSettings.lightQuality.value;
+        lightManager->waterShading = gameSettings.waterShading.value;
+        lightManager->moveDelta = float(gameSettings.moveDelta.value);
+    }
+}
+
+std::unique_ptr<BookModel> GameBookHost::createModel(int mode)
+{
+    WorldView* worldView = view();
+    const ModelPlace place = placeOfMode(mode);
+    const Type* type = Type::get(place.type);
+    if (!worldView || !type || type->defaultAppearance == 0)
+        return nullptr;
+    std::unique_ptr<Element> element(getAppearanceElement(type->defaultAppearance));
+    if (!element)
+        return nullptr;
+    element->setCameraSpace(true);
+    element->setAlpha(255);
+    element->setPosition(place.position);
+    if (place.tilted)
+        element->setOrientation(Quaternion::fromAxisAngle(Vector3(1.0f, 0.0f, 0.0f), 1.3962634f));
+    // The open book animates its leaf when its clips are there; without them it turns and closes
+    // at once.
+    QOAnimCon* controller = nullptr;
+    if (place.tilted) {
+        controller = createAnimController(*element);
+        if (controller->getFrameCount(JournalBook::CloseAnimation) > 0 &&
+            controller->getFrameCount(JournalBook::TurnForward) > 0 && controller->getFrameCount(JournalBook::TurnBack) > 0) {
+            controller->setRunMask(0xFFFFFFFFu);
+            controller->setApplyTransforms();
+            controller->setIdleAnimation(JournalBook::IdleAnimation);
+            JournalBook::registerAnimationCallbacks();
+        } else {
+            deleteAnimController(*element);
+            controller = nullptr;
+        }
+    }
+    worldView->enterStillScene();
+    worldView->addToStillScene(element.get());
+    auto model = std::make_unique<ElementBookModel>(std::move(element), [] {
+        const WorldView* v = view();
+        return v ? ElementBookModel::Projection{v->centreX(), v->centreY(), v->focalX(), v->focalY()}
+                 : ElementBookModel::Projection{};
+    }, controller);
+    logMessage("book: model of type %d shown\n", place.type);
+    return model;
+}
+
+void GameBookHost::holdSaveThumbnail()
+{
+    WorldView* worldView = view();
+    int width = 0, height = 0;
+    if (!worldView || worldView->grabbedFrame() || !ScreenCapture::size(worldView->stillPicture(), width, height))
+        return;
+    GrabbedFrame frame;
+    frame.flags = GrabbedFrame::Flag16Bit;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels16.resize(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(frame.pixels16.data() + std::size_t(y) * std::size_t(width),
+                    ScreenCapture::row(worldView->stillPicture(), y), std::size_t(width) * 2);
+    worldView->setGrabbedFrame(std::move(frame));
+    heldThumbnail_ = true;
+}
+
+void GameBookHost::releaseSaveThumbnail()
+{
+    if (!heldThumbnail_)
+        return;
+    heldThumbnail_ = false;
+    if (WorldView* worldView = view())
+        worldView->setGrabbedFrame(std::nullopt);
+}
+
+void GameBookHost::removeModel(BookModel* model)
+{
+    releaseSaveThumbnail();
+    WorldView* worldView = view();
+    auto* shown = dynamic_cast<ElementBookModel*>(model);
+    if (!worldView || !shown)
+        return;
+    worldView->removeFromStillScene(shown->element());
+    worldView->leaveStillScene();
+}
+
+const win::PALETTEENTRY* GameBookHost::palette() const
+{
+    if (!gamePalette || !gamePalette->isLoaded())
+        return nullptr;
+    return gamePalette->palette().entries().data();
+}
+
+float GameBookHost::screenScaleX() const
+{
+    return view() ? view()->scaleX() : 1.0f;
+}
+
+float GameBookHost::screenScaleY() const
+{
+    return view() ? view()->scaleY() : 1.0f;
+}
 
 float GameBookHost::fieldOfView() const
 {
@@ -86,6 +292,29 @@ void GameBookHost::setViewMode(int mode)
         state->setMode(mode);
 }
 
+void GameBookHost::showPointer(bool shown)
+{
+    if (gameApp && gameApp->pointer)
+        gameApp->pointer->visible = shown;
+}
+
+bool GameBookHost::pointerShown() const
+{
+    return gameApp && gameApp->pointer && gameApp->pointer->visible;
+}
+
+bool GameBookHost::setViewScripted(bool scripted)
+{
+    ViewState* state = viewState();
+    return state ? state->setScripted(scripted) : false;
+}
+
+void GameBookHost::quitGame()
+{
+    quitRequested = true;
+    showPointer(true);
+}
+
 int GameBookHost::findSoundTemplate(const char* name) const
 {
     return HudHost::current().findSoundTemplate(name);
@@ -119,6 +348,79 @@ void GameBookHost::updateSound()
         soundManager->update();
 }
 
+int GameBookHost::avatarGold() const
+{
+    return HudHost::current().avatarGold();
+}
+
+std::vector<int> GameBookHost::carriedItemTypes()
+{
+    return GameMerchant::carriedItemTypes();
+}
+
+int GameBookHost::freePackPlaces()
+{
+    return GameMerchant::freePackPlaces();
+}
+
+int GameBookHost::inventoryShape(int type)
+{
+    std::int16_t shape = 0;
+    return typeNameManager && typeNameManager->getGumpShape(type, shape) ? shape : 0;
+}
+
+void GameBookHost::completePurchase(const std::vector<int>& types, std::int64_t price)
+{
+    GameMerchant::completePurchase(types, price);
+}
+
+void GameBookHost::completeSale(const std::vector<int>& types, std::int64_t value)
+{
+    GameMerchant::completeSale(types, value);
+}
+
+bool GameBookHost::canSave() const
+{
+    return npcTable[0].hitPoints != 0 && SaveGameManager::saveLockCount == 0;
+}
+
+std::string GameBookHost::saveFolder() const
+{
+    std::string folder = dataPath("savegame", "");
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool GameBookHost::readSaveLabel(int slot, std::string& label)
+{
+    SaveGameHeader header;
+    if (SaveGameManager::readHeader(slot, header) != slot)
+        return false;
+    label = header.label;
+    return true;
+}
+
+std::vector<std::uint8_t> GameBookHost::saveThumbnail(int slot)
+{
+    SaveGameHeader header;
+    if (SaveGameManager::readHeader(slot, header) != slot)
+        return {};
+    return header.thumbnail;
+}
+
+std::vector<std::uint8_t> GameBookHost::worldThumbnail()
+{
+    const WorldView* worldView = view();
+    const GrabbedFrame* frame = worldView ? worldView->grabbedFrame() : nullptr;
+    if (!frame)
+        return {};
+    std::span<const win::PALETTEENTRY> entries;
+    if (gamePalette)
+        entries = gamePalette->palette().entries();
+    return makeThumbnail(*frame, entries, thumbnail::Width, thumbnail::Height);
+}
+
 void GameBookHost::requestLoad(int slot)
 {
     SaveGameManager::requestLoad(slot);
@@ -127,4 +429,5 @@ void GameBookHost::requestLoad(int slot)
 void GameBookHost::save(int slot, const char* label)
 {
     SaveGameManager::save(slot, nullptr, label);
+    releaseSaveThumbnail();
 }

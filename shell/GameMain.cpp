@@ -370,8 +370,11 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
             script.runDue(script.clock(win::timeGetTime()), scriptTargets);
         if (Gump::grabbingGump()) {
             // The world is frozen: input, gumps and view are served, the clock stands still, and the
-            // frozen time is not counted as a frame later. Paced to the tick like a running frame.
+            // frozen time is not counted as a frame later. Paced to the tick like a running frame;
+            // the animation time paces on, for the open book's own animation.
             win::sleepUntilNextTick();
+            if (pacedAnimation)
+                ScriptedInput::paceFrame(win::timeGetTime());
             if (gameApp)
                 gameApp->tick(0);
             if (gameTick)

@@ -3,6 +3,7 @@
 #include "core/FlexFile.h"
 #include "tools/BitmapWriter.h"
 #include "tools/HudArt.h"
+#include "tools/BookArt.h"
 #include "tools/PanelArt.h"
 
 namespace {
@@ -96,6 +97,9 @@ bool GumpArt::write(const std::string& gameFolder, const std::string& fontFolder
         if (!storeBitmap(gameFolder, number, bytes, error))
             return false;
     for (const auto& [number, bytes] : HudArt::bitmaps())
+        if (!storeBitmap(gameFolder, number, bytes, error))
+            return false;
+    for (const auto& [number, bytes] : BookArt::bitmaps())
         if (!storeBitmap(gameFolder, number, bytes, error))
             return false;
     return storeBitmap(gameFolder, InterfaceBitmap, interfaceBitmap(), error);

@@ -3,39 +3,11 @@
 #include <cmath>
 
 #include "tools/BitmapWriter.h"
+#include "tools/RawFrameDrawing.h"
 
 namespace {
 
-constexpr std::uint8_t black = 0;
-constexpr std::uint8_t lightBrown = 160;
-constexpr std::uint8_t brown = 161;
-constexpr std::uint8_t face = 162;
-constexpr std::uint8_t darkBrown = 163;
-constexpr std::uint8_t gold = 168;
-constexpr std::uint8_t clear = 254;
-constexpr std::uint8_t white = 255;
-
-RawFrame blank(int width, int height, std::uint8_t colour = clear)
-{
-    RawFrame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.pixels.assign(static_cast<std::size_t>(width) * height, colour);
-    return frame;
-}
-
-void put(RawFrame& frame, int x, int y, std::uint8_t colour)
-{
-    if (x >= 0 && y >= 0 && x < frame.width && y < frame.height)
-        frame.pixels[static_cast<std::size_t>(y) * frame.width + x] = colour;
-}
-
-void box(RawFrame& frame, int x0, int y0, int x1, int y1, std::uint8_t fill, std::uint8_t edge)
-{
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            put(frame, x, y, x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1 ? edge : fill);
-}
+using namespace rawframe;
 
 void disc(RawFrame& frame, int cx, int cy, int r, std::uint8_t fill, std::uint8_t edge)
 {

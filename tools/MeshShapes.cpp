@@ -199,11 +199,28 @@ void uprightQuad(MeshBuffer& buffer, const ShapeSpec& spec, bool crossed)
         quad(buffer, spec, o + Vector3(0, -hx, 0), o + Vector3(0, hx, 0), o + Vector3(0, hx, z), o + Vector3(0, -hx, z));
 }
 
+// A flat quad facing up (+z): texture u runs along +x, v from the north (+y) edge to the south.
+void sheet(MeshBuffer& buffer, const ShapeSpec& spec)
+{
+    const Vector3& o = spec.centre;
+    const float hx = spec.size.x / 2, hy = spec.size.y / 2;
+    quad(buffer, spec, o + Vector3(-hx, -hy, 0), o + Vector3(hx, -hy, 0), o + Vector3(hx, hy, 0), o + Vector3(-hx, hy, 0));
+}
+
+// The same quad facing down (-z), its texture mirrored: u runs from the +x edge to the -x edge, so
+// that turned over about the y axis it reads as the sheet above does.
+void undersheet(MeshBuffer& buffer, const ShapeSpec& spec)
+{
+    const Vector3& o = spec.centre;
+    const float hx = spec.size.x / 2, hy = spec.size.y / 2;
+    quad(buffer, spec, o + Vector3(hx, -hy, 0), o + Vector3(-hx, -hy, 0), o + Vector3(-hx, hy, 0), o + Vector3(hx, hy, 0));
+}
+
 } // namespace
 
 const std::vector<std::string>& MeshShapes::names()
 {
-    static const std::vector<std::string> shapes = {"box", "cylinder", "cone", "rock", "roof", "quad", "cross", "dome"};
+    static const std::vector<std::string> shapes = {"box", "cylinder", "cone", "rock", "roof", "quad", "cross", "dome", "sheet", "undersheet"};
     return shapes;
 }
 
@@ -239,6 +256,10 @@ void MeshShapes::add(MeshBuffer& buffer, const ShapeSpec& spec)
         roof(buffer, spec);
     else if (spec.shape == "dome")
         dome(buffer, spec);
+    else if (spec.shape == "sheet")
+        sheet(buffer, spec);
+    else if (spec.shape == "undersheet")
+        undersheet(buffer, spec);
     else
         uprightQuad(buffer, spec, spec.shape == "cross");
 }

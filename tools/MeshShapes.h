@@ -1,7 +1,7 @@
 #pragma once
 // Simple solids for the sample world's appearances, added to a mesh record being built: boxes,
-// cylinders and cones, rough rocks, gable roofs and upright quads, each textured with one bitmap
-// (or flat coloured) and wound so that their faces point outward; and sky domes, seen from inside,
+// cylinders and cones, rough rocks, gable roofs, upright quads and flat sheets facing up or down, each
+// textured with one bitmap (or flat coloured) and wound so that their faces point outward; and sky domes, seen from inside,
 // coloured in bands from rim to top.
 
 #include <cstdint>
@@ -15,8 +15,8 @@
 class MeshBuffer;
 
 struct ShapeSpec {
-    std::string shape = "box"; // box, cylinder, cone, rock, roof, quad, cross, dome
-    Vector3 centre;            // box, rock, dome: centre; cylinder, cone, roof, quad, cross: base centre
+    std::string shape = "box"; // box, cylinder, cone, rock, roof, quad, cross, dome, sheet, undersheet
+    Vector3 centre;            // box, rock, dome, sheet, undersheet: centre; cylinder, cone, roof, quad, cross: base centre
     Vector3 size{1, 1, 1};     // full extent in x, y, z (cylinder and cone: diameter in x and y)
     int sides = 8;             // cylinder, cone, rock
     double topScale = 1.0;     // cylinder: top radius over bottom radius

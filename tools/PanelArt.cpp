@@ -3,29 +3,11 @@
 #include <cstdlib>
 
 #include "tools/BitmapWriter.h"
+#include "tools/RawFrameDrawing.h"
 
 namespace {
 
-// Reserved palette entries (see PaletteBuilder): black, the browns from light 160 to dark 164, the
-// gold highlight, the colour key and white.
-constexpr std::uint8_t black = 0;
-constexpr std::uint8_t lightBrown = 160;
-constexpr std::uint8_t brown = 161;
-constexpr std::uint8_t face = 162;
-constexpr std::uint8_t darkBrown = 163;
-constexpr std::uint8_t darkest = 164;
-constexpr std::uint8_t gold = 168;
-constexpr std::uint8_t clear = 254;
-constexpr std::uint8_t white = 255;
-
-RawFrame blank(int width, int height, std::uint8_t colour)
-{
-    RawFrame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.pixels.assign(static_cast<std::size_t>(width) * height, colour);
-    return frame;
-}
+using namespace rawframe;
 
 std::uint8_t& at(RawFrame& frame, int x, int y)
 {

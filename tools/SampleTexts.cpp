@@ -4,6 +4,7 @@
 #include "core/HashTableWriter.h"
 #include "platform/win/FileIo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -56,12 +57,12 @@ const Json& list(const Json& root, const char* key)
 
 // A text as stored in an archive entry: 16-bit little-endian characters (the source's characters
 // are taken byte by byte).
-std::vector<std::uint8_t> wide(const std::string& s)
+std::string wide(const std::string& s)
 {
-    std::vector<std::uint8_t> out;
+    std::string out;
     for (unsigned char c : s) {
-        out.push_back(c);
-        out.push_back(0);
+        out.push_back(static_cast<char>(c));
+        out.push_back('\0');
     }
     return out;
 }
@@ -74,8 +75,7 @@ bool writeArchive(const std::string& path, const std::vector<std::pair<int, std:
         FlexFile archive;
         if (!archive.open(temporary.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, count, 1))
             return false;
-        for (const auto& [number, s] : entries) {
-            const std::vector<std::uint8_t> bytes = wide(s);
+        for (const auto& [number, bytes] : entries) {
             if (archive.writeEntry(number, bytes.data(), static_cast<std::int32_t>(bytes.size()), AllocAtEnd) !=
                 static_cast<std::int32_t>(bytes.size())) {
                 archive.close();
@@ -99,6 +99,24 @@ bool writeText(const std::string& path, const std::string& s)
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+std::string u32(std::uint32_t v)
+{
+    return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)};
+}
+
+// A book archive entry: the offset 4 of the text record, a word nobody reads, the text's length
+// and the text.
+std::string bookEntry(const std::string& text)
+{
+    return u32(4) + u32(0) + u32(static_cast<std::uint32_t>(text.size())) + text;
+}
+
+// The text as UTF-16 little-endian behind its byte-order mark, its bytes taken as Latin-1.
+std::string utf16(const std::string& s)
+{
+    return "\xFF\xFE" + wide(s);
+}
+
 } // namespace
 
 bool SampleTexts::parse(std::string_view json, std::string& error)
@@ -107,6 +125,7 @@ bool SampleTexts::parse(std::string_view json, std::string& error)
     texts.clear();
     miscTexts.clear();
     registry.clear();
+    books.clear();
     try {
         const Json root = Json::parse(json);
         if (!root.contains("keymap") || !root["keymap"].is_object())
@@ -148,12 +167,27 @@ bool SampleTexts::parse(std::string_view json, std::string& error)
                 fail(at + ".name", "starts with a blank or a slash");
             registry.push_back({number, name});
         }
+        if (root.contains("books")) {
+            const Json& bookList = list(root, "books");
+            std::set<int> bookNumbers;
+            for (std::size_t n = 0; n < bookList.size(); ++n) {
+                const std::string at = "books[" + std::to_string(n) + "]";
+                const int number = integer(bookList[n], "number", at, 1, 4096);
+                if (!bookNumbers.insert(number).second)
+                    fail(at, "book text " + std::to_string(number) + " is listed twice");
+                const std::string file = text(bookList[n].value("file", Json()), at + ".file", 255);
+                if (file.front() == '/' || file.find("..") != std::string::npos)
+                    fail(at + ".file", "is not a file beside the source");
+                books.push_back({number, file, bookList[n].value("utf16", false)});
+            }
+        }
     } catch (const std::exception& e) {
         error = e.what();
         keymap.clear();
         texts.clear();
         miscTexts.clear();
         registry.clear();
+        books.clear();
         return false;
     }
     return true;
@@ -172,6 +206,8 @@ bool SampleTexts::parseFile(const std::string& path, std::string& error)
         error = path + ": " + error;
         return false;
     }
+    const std::size_t slash = path.find_last_of('/');
+    sourceFolder = slash == std::string::npos ? "." : path.substr(0, slash);
     return true;
 }
 
@@ -211,7 +247,7 @@ bool SampleTexts::write(const std::string& gameFolder, std::string& failedPath) 
     int textCount = 1;
     for (const Text& t : texts) {
         keys.push_back({t.key, t.number});
-        translations.push_back({t.number, t.text});
+        translations.push_back({t.number, wide(t.text)});
         textCount = std::max(textCount, t.number + 1);
     }
     const std::string table = gameFolder + "/static/text.dat";
@@ -227,12 +263,33 @@ bool SampleTexts::write(const std::string& gameFolder, std::string& failedPath) 
     std::vector<std::pair<int, std::string>> numbered;
     int miscCount = 1;
     for (const Text& t : miscTexts) {
-        numbered.push_back({t.number, t.text});
+        numbered.push_back({t.number, wide(t.text)});
         miscCount = std::max(miscCount, t.number + 1);
     }
     const std::string misc = gameFolder + "/static/misctext.flx";
     if (!writeArchive(misc, numbered, miscCount)) {
         failedPath = misc;
+        return false;
+    }
+    if (books.empty())
+        return true;
+    std::vector<std::pair<int, std::string>> bookEntries;
+    int bookCount = 1;
+    for (const BookText& book : books) {
+        const std::string source = sourceFolder + "/" + book.file;
+        std::ifstream in(source, std::ios::binary);
+        if (!in) {
+            failedPath = source;
+            return false;
+        }
+        std::ostringstream content;
+        content << in.rdbuf();
+        bookEntries.push_back({book.number - 1, bookEntry(book.utf16 ? utf16(content.str()) : content.str())});
+        bookCount = std::max(bookCount, book.number);
+    }
+    const std::string booksPath = gameFolder + "/static/books-en.flx";
+    if (!writeArchive(booksPath, bookEntries, bookCount)) {
+        failedPath = booksPath;
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // The sample world's key map, texts and names as their readable source describes them
 // (data/sample-texts.json), and their writer: default.kmp in the game folder; text.dat, text.flx,
-// misctext.flx and registry.txt in its static folder.
+// misctext.flx, registry.txt and the book archive books-en.flx (its texts read from the files the
+// source names, beside it) in its static folder.
 
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ public:
         std::string key; // the key text of a translation; empty for a numbered text
         int number = 0;  // the entry of a numbered text
         std::string text;
+    };
+    // A text of the book archive: text n is entry n - 1; stored as UTF-16 with its byte-order
+    // mark when utf16 is set, else as read.
+    struct BookText {
+        int number = 0;
+        std::string file; // relative to the source's folder
+        bool utf16 = false;
     };
     struct Name {
         int number = 0;
@@ -46,4 +54,7 @@ public:
     std::vector<Text> texts;     // translations, entry n + 1 for texts[n]
     std::vector<Text> miscTexts; // by number
     std::vector<Name> registry;
+    std::vector<BookText> books;
+    // The folder book files are read from: the source's own when read by parseFile.
+    std::string sourceFolder = ".";
 };

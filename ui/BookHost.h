@@ -5,8 +5,12 @@
 // installs its own; tests install theirs. The defaults answer "nothing".
 
 #include <memory>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ui/BookModel.h"
+#include "ui/BookOptions.h"
 #include "ui/VitalsText.h"
 
 struct GumpEvent;
@@ -32,6 +36,11 @@ public:
     virtual float screenScaleX() const { return 1.0f; }
     virtual float screenScaleY() const { return 1.0f; }
 
+    // The options pages' working copy as stored now; and the copy applied and stored when the
+    // book closes after its options pages were shown.
+    virtual BookOptions readOptions() { return {}; }
+    virtual void storeOptions(const BookOptions& /*options*/) {}
+
     // The world clock's day count (days since the game began) and the current map.
     virtual int gameDay() const { return 0; }
     virtual int currentMap() const { return 0; }
@@ -48,6 +57,11 @@ public:
     virtual bool avatarControlEnabled() const { return false; }
     virtual void setAvatarControlEnabled(bool /*on*/) {}
     virtual void showPointer(bool /*shown*/) {}
+    virtual bool pointerShown() const { return false; }
+    // Sets the view's scripted flag; the previous one.
+    virtual bool setViewScripted(bool /*scripted*/) { return false; }
+    // Asks the main loop to end the game after this pass (the pointer shown).
+    virtual void quitGame() {}
     // Ends a running death sequence and the camera's controlled mode (cancelling a readied spell).
     virtual void prepareForBook() {}
     virtual void toggleMovementSpeed() {}
@@ -60,6 +74,29 @@ public:
     virtual void setVolume(int /*channel*/, int /*percent*/) {}
     // The sound manager's per-frame update, when sound runs and no movie holds it paused.
     virtual void updateSound() {}
+
+    // Saving: whether the game can be saved now (the avatar lives and saving is not locked), the
+    // folder of the saved games, and the label of a slot whose header reads.
+    virtual bool canSave() const { return false; }
+    virtual std::string saveFolder() const { return "savegame"; }
+    virtual bool readSaveLabel(int /*slot*/, std::string& /*label*/) { return false; }
+    // Holds the picture of the frozen world for the next save's thumbnail, until the book closes.
+    virtual void holdSaveThumbnail() {}
+    // The thumbnail a new save would take now (the held picture), empty when there is none.
+    virtual std::vector<std::uint8_t> worldThumbnail() { return {}; }
+    // The thumbnail of a saved game (a one-frame stored bitmap), empty when it has none.
+    virtual std::vector<std::uint8_t> saveThumbnail(int /*slot*/) { return {}; }
+
+    // The merchant pages' view of the avatar: its gold, the types of the items it carries (the
+    // direct contents kept in the pack that are not bags, then the contents of those bags), how
+    // many more items it can take, a type's inventory picture; and the trades, done after the
+    // page checked the gold and the room (price and value in gold, at least 1).
+    virtual int avatarGold() const { return 0; }
+    virtual std::vector<int> carriedItemTypes() { return {}; }
+    virtual int freePackPlaces() { return 0; }
+    virtual int inventoryShape(int /*type*/) { return 0; }
+    virtual void completePurchase(const std::vector<int>& /*types*/, std::int64_t /*price*/) {}
+    virtual void completeSale(const std::vector<int>& /*types*/, std::int64_t /*value*/) {}
 
     // Asked when the book has closed: the main loop loads the slot, or the game is saved at once.
     virtual void requestLoad(int /*slot*/) {}

@@ -66,10 +66,17 @@ int BookOptions::detectPreset(const std::string& iniPath)
     return 0;
 }
 
-void BookOptions::writePreset(const std::string& iniPath, int preset)
+void BookOptions::forEachPresetValue(int preset, const std::function<void(const char*, const char*, int)>& f)
 {
     if (preset < 1 || preset > PresetCount)
         return;
     for (const PresetKey& row : presetKeys)
-        win::writePrivateProfileString(row.section, row.key, std::to_string(row.values[preset - 1]).c_str(), iniPath.c_str());
+        f(row.section, row.key, row.values[preset - 1]);
+}
+
+void BookOptions::writePreset(const std::string& iniPath, int preset)
+{
+    forEachPresetValue(preset, [&](const char* section, const char* key, int value) {
+        win::writePrivateProfileString(section, key, std::to_string(value).c_str(), iniPath.c_str());
+    });
 }

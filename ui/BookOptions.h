@@ -4,6 +4,7 @@
 // that recognises one among the stored settings.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct BookOptions {
@@ -26,6 +27,9 @@ struct BookOptions {
     static int detectPreset(const std::string& iniPath);
     // Writes every key of preset 1..4 in table order; nothing for another value.
     static void writePreset(const std::string& iniPath, int preset);
+    // Each key of preset 1..4 with its value, in table order (HiResSky under its stored spelling
+    // "HiresSky"); nothing for another value.
+    static void forEachPresetValue(int preset, const std::function<void(const char* section, const char* key, int value)>& f);
     // The middle and far clipping distances the copy asks for.
     float middleDistance() const { return (viewDistance + 1.0f) * 2000.0f; }
     float farDistance(float middle) const { return (terrainDistance + 1.0f) * middle; }

@@ -78,10 +78,15 @@ int BookPageArt::background(int bookKind, int mode, int section, int leftPage, i
 
 void BookPageArt::drawBitmap(int number, int x, int y)
 {
+    if (gumps::currentCanvas)
+        drawBitmapBytes(gumps::readBitmap(number), x, y);
+}
+
+void BookPageArt::drawBitmapBytes(const std::vector<std::uint8_t>& bitmap, int x, int y)
+{
     Canvas* canvas = gumps::currentCanvas;
     if (!canvas)
         return;
-    const std::vector<std::uint8_t> bitmap = gumps::readBitmap(number);
     const auto frame = HudElement::frameOf(bitmap, 0);
     if (!frame.empty())
         canvas->drawSprite(frame, x, y);

@@ -18,6 +18,8 @@ public:
     static int background(int bookKind, int mode, int section, int leftPage, int index);
     // Frame 0 of the stored bitmap at (x, y) of the gump library's current canvas.
     static void drawBitmap(int number, int x, int y);
+    // Frame 0 of a stored bitmap given whole; nothing for one that does not read.
+    static void drawBitmapBytes(const std::vector<std::uint8_t>& bitmap, int x, int y);
     // The canvas's pixels as a stored bitmap: the 16-byte header (the packed word holding log2 of
     // the width and height), one frame entry, the frame header, the row offsets and the rows.
     static std::vector<std::uint8_t> bitmapFromCanvas(const Canvas& canvas);

@@ -4,9 +4,13 @@
 #include "ui/BookHost.h"
 
 #include "ui/BookTextPages.h"
+#include "ui/CreditsPages.h"
 #include "ui/DiaryNotes.h"
 #include "ui/JournalBook.h"
 #include "ui/JournalContents.h"
+#include "ui/MerchantPages.h"
+#include "ui/OptionsPages.h"
+#include "ui/SavePages.h"
 #include "ui/VitalsText.h"
 
 namespace {
@@ -30,6 +34,10 @@ void buildJournalSection(JournalBook& book)
                      TextFont);
         break;
     case 3: DiaryNotes::buildPages(book); break;
+    case 5: OptionsPages::build(book); break;
+    case 6: SavePages::build(book); break;
+    case 7: CreditsPages::buildCredits(book); break;
+    case 8: CreditsPages::buildQuotes(book); break;
     case 4:
         book.setText(BookArchive::readText(2),
                      {{48, 140, 220, 235, 0, 0, Box}, {29, 125, 105, 185, 0, 0, TextRegion::Exclusion},
@@ -50,7 +58,13 @@ void BookSections::build(JournalBook& book)
     }
     if (book.bookKind == JournalBook::Spellbook)
         return;
-    if (book.mode == JournalBook::BuyMode || book.mode == JournalBook::SellMode)
+    if (book.mode == JournalBook::BuyMode) {
+        MerchantPages::buildBuyPage(book, book.bookKind - 1);
         return;
+    }
+    if (book.mode == JournalBook::SellMode) {
+        MerchantPages::buildSellPage(book, book.bookKind - 1);
+        return;
+    }
     BookTextPages::build(book, book.bookKind - 1);
 }

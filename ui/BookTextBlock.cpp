@@ -11,7 +11,12 @@ BookTextBlock::BookTextBlock(JournalBook* owner, int onPage, const Rect& area, c
 
 void BookTextBlock::draw()
 {
-    const TextRegion region{rect.left, rect.top, rect.right, rect.bottom, 0, 255, TextRegion::TextBox};
+    drawIn(rect, text, font);
+}
+
+void BookTextBlock::drawIn(const Rect& area, const std::string& text, int font)
+{
+    const TextRegion region{area.left, area.top, area.right, area.bottom, 0, 255, TextRegion::TextBox};
     TextLayout layout;
     layout.pen.font = font;
     const char* strings[] = {text.c_str()};

@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Gumps/GumpDispatcher.h"
 #include "Gumps/GumpLibrary.h"
 #include "core/Canvas.h"
+#include "core/CrashBox.h"
+#include "motion/animation/FrameCallbackTable.h"
 #include "scene/BitmapManager.h"
 #include "ui/BookElement.h"
 #include "ui/BookHost.h"
 #include "ui/BookPageArt.h"
 #include "ui/BookPlaces.h"
 #include "ui/BookSections.h"
+#include "ui/MerchantPages.h"
 #include "ui/MessageGump.h"
 
 JournalBook* currentBook = nullptr;
@@ -22,6 +26,9 @@ JournalBook* currentBook = nullptr;
 namespace {
 
 constexpr int EscapeKey = 27;
+// Loaded texture numbers of the book model and what the spellbook shows on them.
+constexpr std::pair<int, int> spellbookArt[] = {{3699, 590}, {3715, 591}, {3728, 601},
+                                                {3727, 600}, {3729, 599}, {3743, 598}};
 constexpr int JournalSections = 9;
 constexpr int SpellbookSections = 6;
 
@@ -90,7 +97,12 @@ JournalBook::JournalBook(Gump* parentGump, int kindOfBook, int bookMode)
         host.showPointer(true);
     }
     model_ = host.createModel(mode);
+    // The spellbook's own cover and page art on the same materials.
+    if (model_ && bookKind == Spellbook)
+        for (const auto& [loaded, shown] : spellbookArt)
+            model_->replaceTexture(loaded, shown);
     host.updateSound();
+    options = host.readOptions();
     savedFieldOfView = host.fieldOfView();
     host.setFieldOfView(60.0f);
     turnSpeed = 1.0f;
@@ -98,6 +110,7 @@ JournalBook::JournalBook(Gump* parentGump, int kindOfBook, int bookMode)
     sectionCount = bookKind == Journal ? JournalSections : bookKind == Spellbook ? SpellbookSections : 1;
     const int startSection = isSpellbookLike() ? bookPlaces.rememberedSection[std::size_t(bookKind)] : 0;
     const int startPage = inPlaces(bookKind) ? bookPlaces.rememberedPage[std::size_t(bookKind)] : 0;
+    logMessage("book: open %d mode %d\n", bookKind, mode);
     openSection(startSection, startPage);
 
     soundTemplate = host.findSoundTemplate("Interface Sounds");
@@ -149,6 +162,7 @@ void JournalBook::openSection(int newSection, int page)
     if (page < 0)
         page = std::max(pageCount - 1, 0) & ~1;
     leftPage = page;
+    logMessage("book: section %d spread %d\n", section, leftPage);
 }
 
 int JournalBook::setText(std::string text, std::vector<TextRegion> regions, int font)
@@ -245,6 +259,7 @@ void JournalBook::onAnimationEvent(int animation, int code)
         flipped = 1;
         pagesRendered = 0;
     } else if ((animation == TurnForward || animation == TurnBack) && code == TurnComplete) {
+        logMessage("book: turn complete\n");
         stopTurnPending = 1;
         turning = 0;
         flipped = 0;
@@ -269,12 +284,23 @@ void JournalBook::showMessage(const char* text)
         messageBox = new MessageGump(top, text, 0, false, true);
 }
 
+void JournalBook::askQuestion(const char* text, int callbackIndex)
+{
+    if (messageBox)
+        return;
+    Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : parent;
+    if (top)
+        messageBox = new MessageGump(top, text, callbackIndex, true, true);
+}
+
 int JournalBook::needsRedraw()
 {
     if (model_ && model_->hasAnimation()) {
         if (stopTurnPending) {
+            // A turn stopped at its completion marker reports no end of its own: it has finished.
             model_->stopAnimation(turnAnimation);
             stopTurnPending = 0;
+            clearTurnState();
         }
         model_->stepAnimation();
     }
@@ -350,7 +376,8 @@ int JournalBook::onMouse(GumpEvent* event)
         else if (hit.texture == ContentsTab) {
             openSection(0, 0);
             pagesRendered = 0;
-        }
+        }        else if (hit.texture == MerchantButton && hit.u >= 128 && hit.u <= 160 && hit.v > 91 && hit.v <= 144)
+            MerchantPages::settle(*this);
         return 1;
     }
     if (event->type == GumpEvent::LeftUp) {
@@ -426,8 +453,12 @@ int JournalBook::onKey(GumpEvent* event)
 int JournalBook::onChar(GumpEvent* event)
 {
     retiredElements_.clear();
-    if (pagesRendered != 1)
+    // Nothing is typed before the book was first shown. Characters typed faster than the frames
+    // come find the pages rendered again first instead of being dropped.
+    if (!renderedOnce_)
         return 0;
+    if (pagesRendered != 1)
+        renderPages();
     return offerToElements([&](BookElement& element) { return element.onChar(event) != 0; });
 }
 
@@ -470,6 +501,9 @@ void JournalBook::close()
     if (boundItem)
         host.runClosingTrigger(boundItem);
     boundItem = nullptr;
+    if (optionsShown)
+        host.storeOptions(options);
+    logMessage("book: closed\n");
     Gump::close();
 }
 
@@ -547,6 +581,7 @@ void JournalBook::renderPages()
         renderPage(index, textures[index], background, *canvas);
     }
     pagesRendered = 1;
+    renderedOnce_ = true;
 }
 
 void JournalBook::renderPage(int index, int texture, int background, Canvas& canvas)
@@ -581,6 +616,20 @@ void JournalBook::renderPage(int index, int texture, int background, Canvas& can
     pageSlots_[std::size_t(index)] = PageSlot{id, word};
     if (model_)
         model_->replaceTexture(texture, id);
+}
+
+void JournalBook::registerAnimationCallbacks()
+{
+    FrameCallbackTable::setAnimation(AnimationEventCallback,
+                                     [](std::int32_t animation, std::int32_t code, const ItemHandle&, std::int32_t, std::int32_t) {
+                                         if (currentBook && !currentBook->isClosed())
+                                             currentBook->onAnimationEvent(animation, code);
+                                     });
+    FrameCallbackTable::setAnimation(AnimationDoneCallback,
+                                     [](std::int32_t, std::int32_t, const ItemHandle&, std::int32_t, std::int32_t) {
+                                         if (currentBook && !currentBook->isClosed())
+                                             currentBook->clearTurnState();
+                                     });
 }
 
 JournalBook* openJournal(int bookKind, int mode)

@@ -14,6 +14,7 @@
 #include "Gumps/TextLayout.h"
 #include "Gumps/TextRegion.h"
 #include "ui/BookModel.h"
+#include "ui/BookOptions.h"
 
 class BookElement;
 class Canvas;
@@ -36,6 +37,11 @@ public:
     static constexpr int LeafFlipped = 1;
     static constexpr int TurnComplete = 2;
     static constexpr int AnimationEnded = 255;
+    // Callback entries of the book's animation requests: the markers' events, and the end of an
+    // animation the book started. Filled by registerAnimationCallbacks.
+    static constexpr int AnimationEventCallback = 22;
+    static constexpr int AnimationDoneCallback = 23;
+    static void registerAnimationCallbacks();
     // Loaded texture numbers of the model's materials.
     static constexpr int LeftPage = 3699;
     static constexpr int RightPage = 3715;
@@ -73,6 +79,9 @@ public:
     int clearTurnState();
     // Opens a notice with one button as the book's message, unless it has one.
     void showMessage(const char* text);
+    // Asks a question with yes and no as the book's message, unless it has one; the answer goes to
+    // the callback entry when the box goes.
+    void askQuestion(const char* text, int callbackIndex);
 
     // Renders the spread into page textures of the model unless pagesRendered says it is done.
     void renderPages();
@@ -117,6 +126,9 @@ public:
     std::int32_t pageCount = 0;
     std::int32_t textPageCount = 0;
     std::int32_t optionsShown = 0;
+    // The working copy of the settings the options pages edit, read when the book opens and
+    // stored when it closes after the options were shown.
+    BookOptions options;
     BookElement* heldElement = nullptr;
     std::int32_t spellToReady = -1;
     std::int32_t slot = 0;
@@ -172,6 +184,7 @@ private:
     TextLayout layout_;
     std::array<PageSlot, 5> pageSlots_{};
     bool closed_ = false;
+    bool renderedOnce_ = false;
 };
 
 // The open book, or null.

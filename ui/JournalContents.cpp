@@ -3,32 +3,26 @@
 #include <memory>
 #include <string>
 
-#include "Gumps/TextPen.h"
 #include "core/Version.h"
-#include "ui/BookLabel.h"
+#include "ui/BookPageLabels.h"
 #include "ui/BookLines.h"
 #include "ui/BookSectionLink.h"
 #include "ui/JournalBook.h"
+#include "ui/QuitQuestion.h"
 
 namespace {
 
 constexpr int LinkFont = 11;
 
-int widthOf(const std::string& text, int font)
-{
-    const Rect box = TextPen(font).measure(text.c_str());
-    return box.right - box.left;
-}
-
 void label(JournalBook& book, int page, int x, int y, const std::string& text, int font = LinkFont)
 {
-    book.addElement(std::make_unique<BookLabel>(&book, page, x, y, text.c_str(), font));
+    BookPageLabels::add(book, page, x, y, text, font);
 }
 
 // A label centred on column x.
 void centred(JournalBook& book, int page, int column, int y, const std::string& text)
 {
-    label(book, page, column - widthOf(text, LinkFont) / 2, y, text);
+    BookPageLabels::centred(book, page, column, y, text, LinkFont);
 }
 
 void link(JournalBook& book, int page, const Rect& area, int section)
@@ -44,6 +38,7 @@ void JournalContents::build(JournalBook& book)
     centred(book, 0, 80, 208, BookLines::get(17, "Options"));
     link(book, 0, Rect{20, 225, 140, 240}, 6);
     centred(book, 0, 80, 239, BookLines::get(18, "Load / Save"));
+    book.addElement(std::make_unique<QuitButton>(&book, 0, Rect{155, 195, 235, 210}));
     centred(book, 0, 195, 208, BookLines::get(19, "Quit"));
     link(book, 0, Rect{155, 225, 235, 240}, 7);
     centred(book, 0, 195, 239, BookLines::get(20, "Credits"));

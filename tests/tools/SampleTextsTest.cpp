@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Gumps/BookArchive.h"
 #include "core/RegistryManager.h"
 #include "shell/GameState.h"
 #include "shell/KeyNames.h"
@@ -15,15 +16,21 @@
 
 namespace {
 
-TEST(SampleTexts, TheGameReadsTheBuiltKeyMapTextsAndNames)
+// The sample texts read from their source and written into the game folder.
+void writeSampleTexts(SampleTexts& source, const testsupport::TempDir& game)
 {
-    SampleTexts source;
     std::string error;
     ASSERT_TRUE(source.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
-    testsupport::TempDir game;
     std::filesystem::create_directories(game.file("static"));
     std::string failedPath;
     ASSERT_TRUE(source.write(game.path(), failedPath)) << failedPath;
+}
+
+TEST(SampleTexts, TheGameReadsTheBuiltKeyMapTextsAndNames)
+{
+    SampleTexts source;
+    testsupport::TempDir game;
+    ASSERT_NO_FATAL_FAILURE(writeSampleTexts(source, game));
 
     // Every binding of the file reaches its command: none is reserved or unknown.
     KeymapManager keys;
@@ -67,6 +74,32 @@ TEST(SampleTexts, TheGameReadsTheBuiltKeyMapTextsAndNames)
     for (const SampleTexts::Name& name : source.registry)
         EXPECT_EQ(registry.getNumber(name.name.c_str()), name.number) << name.name;
     EXPECT_EQ(registry.size(), source.registry.size());
+}
+
+// The book archive holds the journal's texts, a book, a scroll stored in UTF-16, a note of two
+// lines and a merchant's list; each reads back as the text of its file with the markup converted.
+TEST(SampleTexts, TheBookArchiveHoldsTheBookTexts)
+{
+    SampleTexts source;
+    testsupport::TempDir game;
+    ASSERT_NO_FATAL_FAILURE(writeSampleTexts(source, game));
+    ASSERT_TRUE(BookArchive::open(game.file("static/books-en.flx")));
+    for (int number : {1, 2, 340, 341, 620, 621, 622, 623}) {
+        SCOPED_TRACE(number);
+        EXPECT_NE(BookArchive::readText(number), BookArchive::BlankText);
+    }
+    EXPECT_EQ(BookArchive::readText(622), "Meet me at the waystone at dusk.\nBring the key.\n");
+    // The UTF-16 scroll converts back, its markup too: font 12, the heading, font 11.
+    EXPECT_EQ(BookArchive::readText(621).rfind("\x0C\x0C" "A Proclamation\x0C\x0B", 0), 0u);
+    EXPECT_EQ(BookArchive::readText(3), BookArchive::BlankText);
+    BookArchive::close();
+
+    SampleTexts outside;
+    std::string error;
+    EXPECT_FALSE(outside.parse(R"({"keymap": {}, "texts": [], "miscTexts": [], "registry": [],
+                                   "books": [{"number": 5, "file": "../secret.txt"}]})",
+                               error));
+    EXPECT_NE(error.find("books[0].file"), std::string::npos) << error;
 }
 
 TEST(SampleTexts, ParseNamesTheOffendingEntry)

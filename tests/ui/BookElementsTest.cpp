@@ -34,7 +34,11 @@ struct PickModel : BookModel {
 struct VolumeHost : BookHost {
     std::unique_ptr<BookModel> createModel(int) override { return std::make_unique<PickModel>(&pick); }
     void setVolume(int channel, int percent) override { volumes.push_back({channel, percent}); }
+    BookOptions readOptions() override { return given; }
+    void storeOptions(const BookOptions& options) override { stored.push_back(options); }
     std::vector<std::pair<int, int>> volumes;
+    BookOptions given;
+    std::vector<BookOptions> stored;
     BookPick pick;
 };
 
@@ -176,6 +180,49 @@ TEST_F(BookElementsTest, TheContentsLinkTheirSections)
         EXPECT_EQ(book->section, c.section);
         EXPECT_EQ(book->turning, 0);
     }
+}
+
+// The options pages edit the working copy read when the book opened; closing stores it only once
+// the options' right page was shown.
+TEST_F(BookElementsTest, TheOptionsPagesEditTheCopyStoredAtClosingOnceShown)
+{
+    closeJournal();
+    host.given.preset = 2;
+    host.given.conversationMode = 3;
+    host.given.viewDistance = 0.5f;
+    book = openJournal();
+    book->openSection(5, 0);
+    EXPECT_EQ(book->pageCount, 3);
+    int sliders = 0, checkBoxes = 0;
+    std::vector<int> selected;
+    for (const auto& element : book->elements()) {
+        sliders += element->kind() == 5;
+        checkBoxes += element->kind() == 3;
+        if (auto* radio = dynamic_cast<BookRadioButton*>(element.get()); radio && radio->selected)
+            selected.push_back(radio->choice);
+        if (auto* slider = dynamic_cast<BookSlider*>(element.get()); slider && slider->page == 0 && slider->rect.top == 154)
+            EXPECT_FLOAT_EQ(slider->current, 0.5f);
+    }
+    EXPECT_EQ(sliders, 5);
+    EXPECT_EQ(checkBoxes, 1);
+    EXPECT_EQ(selected, (std::vector<int>{2, 3}));
+    closeJournal();
+    EXPECT_TRUE(host.stored.empty());
+
+    book = openJournal();
+    book->openSection(5, 0);
+    book->pagesRendered = 0;
+    book->renderPages();
+    EXPECT_EQ(book->optionsShown, 1);
+    // The fourth quality button, then another section: the options are still stored.
+    host.pick = BookPick{JournalBook::RightPage, 195, 220};
+    GumpEvent event(GumpEvent::LeftUp, 0, 0, 0, nullptr, nullptr, 0);
+    book->onMouse(&event);
+    book->openSection(1, 0);
+    closeJournal();
+    ASSERT_EQ(host.stored.size(), 1u);
+    EXPECT_EQ(host.stored[0].preset, 4);
+    EXPECT_EQ(host.stored[0].conversationMode, 3);
 }
 
 } // namespace

@@ -1,0 +1,196 @@
+// The journal book in the running game: the journal key opens it as a 3D book over the still
+// picture of the world, the next-page key turns a page (its leaf animated, the markers reporting
+// the turn complete) and Escape closes it through the closing animation.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+#include "tests/tools/ScreenshotPicture.h"
+#include "tools/BookArt.h"
+#include "tools/GumpArt.h"
+#include "tools/SampleTexts.h"
+
+namespace {
+
+// The sample game with its key map and the book pages' art.
+bool stageBookGame(const testsupport::TempDir& game, std::string& error)
+{
+    SampleTexts texts;
+    if (!testsupport::copyStagedGame(game.path(), error) || !texts.parseFile(SAMPLE_TEXTS_SOURCE, error))
+        return false;
+    std::filesystem::create_directories(game.file("static"));
+    if (!texts.write(game.path(), error))
+        return false;
+    for (const auto& [number, bytes] : BookArt::bitmaps())
+        if (!GumpArt::storeBitmap(game.path(), number, bytes, error))
+            return false;
+    return true;
+}
+
+// Scripted key presses: Ctrl+s (journal_save), Ctrl+l (journal_load) and Enter.
+const std::string ctrlS = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x53 0x001F0001\n"
+                          "0 WM_KEYUP 0x53 0xC01F0001\n0 WM_KEYUP 0x11 0xC01D0001\n";
+const std::string ctrlL = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x4C 0x00260001\n"
+                          "0 WM_KEYUP 0x4C 0xC0260001\n0 WM_KEYUP 0x11 0xC01D0001\n";
+const std::string enter = "0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
+
+bool isParchment(const std::array<int, 3>& rgb)
+{
+    return rgb[0] > 150 && rgb[1] > 120 && rgb[2] < rgb[0];
+}
+
+TEST(JournalGame, TheJournalKeyShowsTheBookOverTheStillWorldAndItsKeysTurnAndClose)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::string log;
+    // The journal (type 946) given first: the journal key opens the book only once it is had.
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
+                                       "0 give 946\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n"
+                                       "0 WM_KEYDOWN 0x4A 0x00240001\n"
+                                       "0 WM_KEYUP 0x4A 0xC0240001\n"
+                                       "0 wait book: open 0 mode 0\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-1\n"
+                                       "0 WM_KEYDOWN 0x66 0x004D0001\n"
+                                       "0 WM_KEYUP 0x66 0xC04D0001\n"
+                                       "0 wait book: turn complete\n"
+                                       "0 WM_KEYDOWN 0x1B 0x00010001\n"
+                                       "0 WM_KEYUP 0x1B 0xC0010001\n"
+                                       "0 wait book: closed\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    // The contents spread first, then the vitals; the still scene draws the book alone.
+    const std::size_t contents = log.find("book: section 0 spread 0");
+    ASSERT_NE(contents, std::string::npos) << log;
+    EXPECT_NE(log.find("book: section 1 spread 0", contents), std::string::npos) << log;
+    const std::size_t shot = log.find("Screenshot q7-1");
+    ASSERT_NE(shot, std::string::npos) << log;
+    EXPECT_NE(log.substr(shot, log.find('\n', shot) - shot).find(" drawn 1 "), std::string::npos) << log;
+
+    Picture before, open;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga")) && open.read(game.file("q7-1.tga"))) << log;
+    ASSERT_EQ(before.width, open.width);
+    // The left page lies left of the middle of the screen, the right page right of it.
+    for (const auto& [x, y] : {std::pair{open.width * 3 / 10, open.height / 2}, {open.width * 7 / 10, open.height / 2}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_TRUE(isParchment(open.at(x, y)));
+        EXPECT_FALSE(isParchment(before.at(x, y)));
+    }
+}
+
+// Ctrl+s opens the save pages on the new save's label; typed characters and Enter save it under
+// that label when the book has closed, and the saved game's load button (Ctrl+l's spread) loads it.
+TEST(JournalGame, TheSaveKeyTypedLabelAndEnterSaveAndTheLoadButtonLoads)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::string log;
+    // The saved game's load button lies about (280, 268) on the screen, on the left page.
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                       "0 give 946\n" +
+                                           ctrlS +
+                                           "0 wait book: section 6 spread 0\n"
+                                       "0 WM_CHAR 0x51 0x00100001\n"
+                                       "0 WM_CHAR 0x75 0x00160001\n"
+                                       "0 WM_CHAR 0x61 0x001E0001\n"
+                                       "0 WM_CHAR 0x79 0x00150001\n" +
+                                           enter +
+                                           "0 wait book: closed\n" +
+                                           ctrlL +
+                                           "0 wait book: section 6 spread 2\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n"
+                                       "0 WM_MOUSEMOVE 0 0x010C0118\n"
+                                       "0 WM_LBUTTONDOWN 1 0x010C0118\n"
+                                       "0 WM_LBUTTONUP 0 0x010C0118\n"
+                                       "0 wait book: closed\n"
+                                       "0 wait Map 14 loaded\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    const std::string saved = testsupport::readWholeFile(game.file("savegame/q7game1.sav"));
+    EXPECT_NE(saved.find("Quay"), std::string::npos);
+}
+
+// Ctrl+q (exit_game) asks whether to quit; Enter answers yes and the game ends by itself.
+TEST(JournalGame, ExitGameAsksAndYesEndsTheGame)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n"
+                                       "0 WM_KEYDOWN 0x11 0x001D0001\n"
+                                       "0 WM_KEYDOWN 0x51 0x00100001\n"
+                                       "0 WM_KEYUP 0x51 0xC0100001\n"
+                                       "0 WM_KEYUP 0x11 0xC01D0001\n" +
+                                           enter,
+                                       log),
+              0)
+        << log;
+}
+
+// A game saved from the book at the start, then a second save made elsewhere (start.dat names it):
+// the next game starts there, and loading the first save from the book's load page (its load
+// button on the right page of the spread Ctrl+l opens) puts the avatar back where it was saved.
+TEST(JournalGame, LoadingASaveFromTheBookPutsTheAvatarBackWhereItWasSaved)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                       "0 give 946\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n" +
+                                           ctrlS +
+                                           "0 wait book: section 6 spread 0\n"
+                                       "0 WM_CHAR 0x48 0x00230001\n" +
+                                           enter +
+                                           "0 wait book: closed\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    std::string output;
+    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 2, 14, 7003, output), 0) << output;
+    // The first run's screenshot keeps its name: this run's take the next free ones.
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot\n" +
+                                           ctrlL +
+                                           "0 wait book: section 6 spread 2\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot\n"
+                                       "0 WM_MOUSEMOVE 0 0x010C020D\n"
+                                       "0 WM_LBUTTONDOWN 1 0x010C020D\n"
+                                       "0 WM_LBUTTONUP 0 0x010C020D\n"
+                                       "0 wait book: closed\n"
+                                       "0 wait Fast area holds\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    // Started at the second save's marker, then back at the start where the first was saved.
+    const std::size_t started = log.find("around (6400, 9450)");
+    ASSERT_NE(started, std::string::npos) << log;
+    const std::size_t closed = log.find("book: closed", started);
+    ASSERT_NE(closed, std::string::npos) << log;
+    EXPECT_NE(log.find("around (6155, 10125)", closed), std::string::npos) << log;
+}
+
+} // namespace
+

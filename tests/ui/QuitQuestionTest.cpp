@@ -1,0 +1,98 @@
+// Quitting: the contents page's Quit entry asks as the book's message, exit_game asks over the
+// frozen view and gives it back as it was on "no"; "yes" closes the book and ends the game. The
+// credits and quotes sections show their texts.
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/BookDesk.h"
+#include "ui/MessageGump.h"
+#include "ui/QuitQuestion.h"
+
+namespace {
+
+struct ViewHost : BookHost {
+    int viewMode() const override { return mode; }
+    void setViewMode(int m) override { mode = m; }
+    bool avatarControlEnabled() const override { return control; }
+    void setAvatarControlEnabled(bool on) override { control = on; }
+    void showPointer(bool on) override { pointer = on; }
+    bool pointerShown() const override { return pointer; }
+    bool setViewScripted(bool on) override
+    {
+        const bool was = scripted;
+        scripted = on;
+        return was;
+    }
+    void quitGame() override { ++quits; }
+
+    int mode = 0;
+    bool control = true;
+    bool pointer = false;
+    bool scripted = false;
+    int quits = 0;
+};
+
+struct QuitQuestionTest : BookDesk<ViewHost> {
+    // The newest question box of the top root.
+    MessageGump* question()
+    {
+        for (Gump* child = root->children.last(); child; child = GumpList::before(child))
+            if (auto* box = dynamic_cast<MessageGump*>(child))
+                return box;
+        return nullptr;
+    }
+};
+
+TEST_F(QuitQuestionTest, TheQuitEntryAsksAndYesClosesTheBookAndEndsTheGame)
+{
+    JournalBook* book = openJournal();
+    book->openSection(0, 0);
+    QuitButton* quit = nullptr;
+    for (const auto& element : book->elements())
+        if (element->kind() == QuitButton::Kind)
+            quit = static_cast<QuitButton*>(element.get());
+    ASSERT_NE(quit, nullptr);
+    GumpEvent click(GumpEvent::LeftUp, 0, 0, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(quit->onClick(&click, 195, 200), 1);
+    ASSERT_NE(book->messageBox, nullptr);
+    EXPECT_EQ(static_cast<MessageGump*>(book->messageBox)->text(), "Are you sure you want to quit?");
+    answer(book->messageBox, false);
+    EXPECT_FALSE(book->closeNow);
+    EXPECT_EQ(host.quits, 0);
+    quit->onClick(&click, 195, 200);
+    answer(book->messageBox, true);
+    EXPECT_TRUE(book->closeNow);
+    EXPECT_EQ(host.quits, 1);
+}
+
+TEST_F(QuitQuestionTest, ExitGameFreezesTheViewAndNoGivesItBackAsItWas)
+{
+    QuitQuestion::exitGame();
+    EXPECT_EQ(host.mode, 1);
+    EXPECT_TRUE(host.pointer);
+    EXPECT_FALSE(host.control);
+    EXPECT_TRUE(host.scripted);
+    answer(question(), false);
+    EXPECT_EQ(host.mode, 0);
+    EXPECT_FALSE(host.pointer);
+    EXPECT_TRUE(host.control);
+    EXPECT_FALSE(host.scripted);
+    EXPECT_EQ(host.quits, 0);
+
+    QuitQuestion::exitGame();
+    answer(question(), true);
+    EXPECT_EQ(host.quits, 1);
+}
+
+TEST_F(QuitQuestionTest, CreditsAndQuotesShowTheirTexts)
+{
+    JournalBook* book = openJournal();
+    for (int section : {7, 8}) {
+        book->openSection(section, 0);
+        EXPECT_EQ(book->hasText, 1);
+        EXPECT_GE(book->pageCount, 1);
+        EXPECT_FALSE(book->text().empty());
+    }
+}
+
+} // namespace

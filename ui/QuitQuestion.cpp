@@ -1,0 +1,83 @@
+#include "ui/QuitQuestion.h"
+
+#include <string>
+
+#include "Gumps/GumpDispatcher.h"
+#include "Gumps/GumpEvent.h"
+#include "motion/animation/FrameCallbackTable.h"
+#include "ui/BookHost.h"
+#include "ui/BookLines.h"
+#include "ui/JournalBook.h"
+#include "ui/MessageGump.h"
+
+namespace {
+
+// The view as exit_game found it.
+struct RememberedView {
+    int mode = 1;
+    bool scripted = false;
+    bool pointerShown = false;
+};
+RememberedView remembered;
+
+} // namespace
+
+QuitButton::QuitButton(JournalBook* owner, int onPage, const Rect& area) : BookElement(owner, onPage)
+{
+    rect = area;
+}
+
+int QuitButton::onClick(GumpEvent* event, int u, int v)
+{
+    if (event->type != GumpEvent::LeftUp || !contains(u, v))
+        return 0;
+    QuitQuestion::registerCallback();
+    book->askQuestion(QuitQuestion::question(), QuitQuestion::Callback);
+    return 1;
+}
+
+const char* QuitQuestion::question()
+{
+    static std::string text;
+    text = BookLines::get(259, "Are you sure you want to quit?");
+    return text.c_str();
+}
+
+void QuitQuestion::exitGame()
+{
+    Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
+    if (!top)
+        return;
+    BookHost& host = BookHost::current();
+    remembered = RememberedView{host.viewMode(), !host.avatarControlEnabled(), host.pointerShown()};
+    host.setViewMode(1);
+    host.showPointer(true);
+    host.setAvatarControlEnabled(false);
+    host.setViewScripted(true);
+    registerCallback();
+    new MessageGump(top, question(), Callback, true, true);
+}
+
+void QuitQuestion::confirm(int answer)
+{
+    BookHost& host = BookHost::current();
+    JournalBook* book = findOpenJournal();
+    if (!book) {
+        host.setViewMode(remembered.mode);
+        host.setViewScripted(remembered.scripted);
+        host.setAvatarControlEnabled(!remembered.scripted);
+        host.showPointer(remembered.pointerShown);
+    }
+    if (answer != 1)
+        return;
+    if (book)
+        book->beginClose(false);
+    host.quitGame();
+}
+
+void QuitQuestion::registerCallback()
+{
+    FrameCallbackEntry entry;
+    entry.answer = confirm;
+    FrameCallbackTable::set(Callback, entry);
+}
