@@ -19,6 +19,7 @@
 #include "ui/ContainerGump.h"
 #include "ui/InterfaceBar.h"
 #include "usecode/HintManager.h"
+#include "usecode/TriggerEffects.h"
 #include "usecode/TriggerSystem.h"
 #include "world/AreaTable.h"
 #include "world/GameMap.h"
@@ -225,6 +226,7 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
         worldView->setYaw(yaw);
         camera->yaw = yaw;
     }
+    settleAfterMapChange();
 
     inMapChange = 0;
     if (triggerSystem && destination && destination->handle.get())

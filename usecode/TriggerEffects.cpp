@@ -4,6 +4,7 @@
 #include "motion/movement/QOMovementCon.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/supports/MovingSupport.h"
+#include "npc/NPCActivityManager.h"
 #include "npc/NPCRecord.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
@@ -178,6 +179,19 @@ void seatRidersOnMount()
         for (Item* rider : {avatar, companion})
             if (SupportRider* link = support->findRider(rider))
                 support->captureRider(*link);
+}
+
+void refreshRiderSchedules()
+{
+    if (!npcActivityManager)
+        return;
+    npcActivityManager->scheduleStep(mountNpc);
+    npcActivityManager->scheduleStep(companionNpc);
+}
+
+void settleAfterMapChange()
+{
+    refreshRiderSchedules();
 }
 
 bool avatarBreathesFreely()

@@ -47,6 +47,12 @@ void releasePeacefulMark(int npc);
 // their own x and y (the avatar at height 2153, the companion at 2314) keeping their headings, and
 // both ride the mount's moving support. Nothing without all three characters.
 void seatRidersOnMount();
+// The schedules of the mount and the companion take a step at once (their activities start again
+// after a map change ended them); nothing without the activity manager.
+void refreshRiderSchedules();
+// What a map change does once the avatar stands at its destination: the riders' schedules are
+// refreshed.
+void settleAfterMapChange();
 // Bit 14 of the avatar movement controller's state word; false without a controller.
 bool avatarBreathesFreely();
 

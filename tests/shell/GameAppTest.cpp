@@ -19,6 +19,7 @@
 #include "effects/WorldEffects.h"
 #include "motion/cameras/CameraEffectHooks.h"
 #include "motion/cameras/PoisonCamCon.h"
+#include "npc/ActivityScheduleTable.h"
 #include "npc/NPCRecord.h"
 #include "usecode/ScriptedCamera.h"
 #include "npc/CombatSystem.h"
@@ -378,6 +379,20 @@ TEST_F(GameAppTest, MapChangeEndsTheOldMapsItemProcessesUnlessKept)
     EXPECT_TRUE(ended->hasFlag(Process::FlagTerminated));
     EXPECT_FALSE(kept->hasFlag(Process::FlagTerminated));
     EXPECT_EQ(gameMode, 1);
+}
+
+TEST_F(GameAppTest, MapChangeStepsTheSchedulesOfTheMountAndTheCompanion)
+{
+    ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
+    ActivityScheduleTable schedules;
+    const NPCRecord saved[2] = {npcTable[9], npcTable[185]};
+    npcTable[9].stateFlags |= NPCStateFlag::ScheduleDirty;
+    npcTable[185].stateFlags |= NPCStateFlag::ScheduleDirty;
+    app_->changeMap(1, nullptr, false, nullptr, nullptr, false);
+    EXPECT_FALSE(npcTable[9].stateFlags & NPCStateFlag::ScheduleDirty);
+    EXPECT_FALSE(npcTable[185].stateFlags & NPCStateFlag::ScheduleDirty);
+    npcTable[9] = saved[0];
+    npcTable[185] = saved[1];
 }
 
 TEST_F(GameAppTest, ErrorBoxWithoutARasterizerShowsItsCaption)

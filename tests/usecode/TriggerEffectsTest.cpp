@@ -2,6 +2,7 @@
 #include "TriggerFixture.h"
 
 #include "motion/supports/MovingSupport.h"
+#include "npc/ActivityScheduleTable.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
@@ -273,6 +274,21 @@ TEST_F(TriggerEffectsTest, RidersAreSeatedOnTheMountOnlyWithAllThreeCharacters)
     EXPECT_NE(support->findRider(companion), nullptr);
     EXPECT_EQ(support->riders().size(), 2u);
     MovingSupport::destroyAll();
+}
+
+// A map change steps the schedules of the mount (185) and the companion (9) at once, and no other's.
+TEST_F(TriggerEffectsTest, AMapChangeStepsTheSchedulesOfTheMountAndTheCompanionOnly)
+{
+    for (int npc : {9, 185, 7})
+        getNpcRecord(npc)->stateFlags |= NPCStateFlag::ScheduleDirty;
+    settleAfterMapChange();
+    EXPECT_TRUE(getNpcRecord(9)->stateFlags & NPCStateFlag::ScheduleDirty) << "no activity manager";
+
+    ActivityScheduleTable schedules;
+    settleAfterMapChange();
+    EXPECT_FALSE(getNpcRecord(9)->stateFlags & NPCStateFlag::ScheduleDirty);
+    EXPECT_FALSE(getNpcRecord(185)->stateFlags & NPCStateFlag::ScheduleDirty);
+    EXPECT_TRUE(getNpcRecord(7)->stateFlags & NPCStateFlag::ScheduleDirty);
 }
 
 } // namespace
