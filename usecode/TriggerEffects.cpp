@@ -192,6 +192,10 @@ void refreshRiderSchedules()
 void settleAfterMapChange()
 {
     refreshRiderSchedules();
+    if (!mapChangeLatch)
+        return;
+    mapChangeLatch = false;
+    seatRidersOnMount();
 }
 
 bool avatarBreathesFreely()

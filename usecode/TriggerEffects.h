@@ -51,7 +51,8 @@ void seatRidersOnMount();
 // after a map change ended them); nothing without the activity manager.
 void refreshRiderSchedules();
 // What a map change does once the avatar stands at its destination: the riders' schedules are
-// refreshed.
+// refreshed and, when effect 23 set the map-change latch, the latch is cleared and the avatar and the
+// companion are seated on the mount (one crossing a latch).
 void settleAfterMapChange();
 // Bit 14 of the avatar movement controller's state word; false without a controller.
 bool avatarBreathesFreely();

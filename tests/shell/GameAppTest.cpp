@@ -22,6 +22,7 @@
 #include "npc/ActivityScheduleTable.h"
 #include "npc/NPCRecord.h"
 #include "usecode/ScriptedCamera.h"
+#include "usecode/TriggerEffects.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 
@@ -381,16 +382,18 @@ TEST_F(GameAppTest, MapChangeEndsTheOldMapsItemProcessesUnlessKept)
     EXPECT_EQ(gameMode, 1);
 }
 
-TEST_F(GameAppTest, MapChangeStepsTheSchedulesOfTheMountAndTheCompanion)
+TEST_F(GameAppTest, MapChangeStepsTheRidersSchedulesAndTakesEffectTwentyThreesLatch)
 {
     ASSERT_TRUE(app_->init(0, nullptr, 0.0f));
     ActivityScheduleTable schedules;
     const NPCRecord saved[2] = {npcTable[9], npcTable[185]};
     npcTable[9].stateFlags |= NPCStateFlag::ScheduleDirty;
     npcTable[185].stateFlags |= NPCStateFlag::ScheduleDirty;
+    mapChangeLatch = true;
     app_->changeMap(1, nullptr, false, nullptr, nullptr, false);
     EXPECT_FALSE(npcTable[9].stateFlags & NPCStateFlag::ScheduleDirty);
     EXPECT_FALSE(npcTable[185].stateFlags & NPCStateFlag::ScheduleDirty);
+    EXPECT_FALSE(mapChangeLatch) << "the change reads effect 23's latch";
     npcTable[9] = saved[0];
     npcTable[185] = saved[1];
 }

@@ -291,4 +291,26 @@ TEST_F(TriggerEffectsTest, AMapChangeStepsTheSchedulesOfTheMountAndTheCompanionO
     EXPECT_TRUE(getNpcRecord(7)->stateFlags & NPCStateFlag::ScheduleDirty);
 }
 
+// Only a map change after effect 23 seats the riders, and it takes the latch with it.
+TEST_F(TriggerEffectsTest, AMapChangeSeatsTheRidersOnlyAfterEffectTwentyThree)
+{
+    NPCDataManager npcs;
+    Item* avatar = world.add(0, {0, 0, 0});
+    Item* companion = world.add(9, {10, 0, 0});
+    Item* mount = world.add(otherType, {300, 0, 0}, Item::flagShown);
+    MovingSupport* support = new MovingSupport(mount);
+    npcs.setLiveItem(0, avatar);
+    npcs.setLiveItem(9, companion);
+    npcs.setLiveItem(185, mount);
+    settleAfterMapChange();
+    EXPECT_TRUE(support->riders().empty());
+
+    runTriggerEffect(23, nullptr);
+    settleAfterMapChange();
+    EXPECT_FALSE(mapChangeLatch);
+    EXPECT_NE(support->findRider(avatar), nullptr);
+    EXPECT_NE(support->findRider(companion), nullptr);
+    MovingSupport::destroyAll();
+}
+
 } // namespace
