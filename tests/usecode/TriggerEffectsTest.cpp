@@ -254,28 +254,6 @@ TEST_F(TriggerEffectsTest, EffectTwentyTwoSwitchesAPlatformMountToPlacingItself)
     MovingSupport::destroyAll();
 }
 
-// After a map change aboard the mount, the avatar and the companion ride its support; without the
-// companion nobody is seated.
-TEST_F(TriggerEffectsTest, RidersAreSeatedOnTheMountOnlyWithAllThreeCharacters)
-{
-    NPCDataManager npcs;
-    Item* avatar = world.add(0, {0, 0, 0});
-    Item* companion = world.add(9, {10, 0, 0});
-    Item* mount = world.add(otherType, {300, 0, 0}, Item::flagShown);
-    MovingSupport* support = new MovingSupport(mount);
-    npcs.setLiveItem(0, avatar);
-    npcs.setLiveItem(185, mount);
-    seatRidersOnMount();
-    EXPECT_TRUE(support->riders().empty());
-
-    npcs.setLiveItem(9, companion);
-    seatRidersOnMount();
-    EXPECT_NE(support->findRider(avatar), nullptr);
-    EXPECT_NE(support->findRider(companion), nullptr);
-    EXPECT_EQ(support->riders().size(), 2u);
-    MovingSupport::destroyAll();
-}
-
 // A map change steps the schedules of the mount (185) and the companion (9) at once, and no other's.
 TEST_F(TriggerEffectsTest, AMapChangeStepsTheSchedulesOfTheMountAndTheCompanionOnly)
 {
@@ -291,17 +269,42 @@ TEST_F(TriggerEffectsTest, AMapChangeStepsTheSchedulesOfTheMountAndTheCompanionO
     EXPECT_TRUE(getNpcRecord(7)->stateFlags & NPCStateFlag::ScheduleDirty);
 }
 
-// Only a map change after effect 23 seats the riders, and it takes the latch with it.
-TEST_F(TriggerEffectsTest, AMapChangeSeatsTheRidersOnlyAfterEffectTwentyThree)
-{
+// The avatar, the companion and the mount with its support; the companion's record is bound by
+// each test.
+class AboardTheMount : public TriggerEffectsTest {
+protected:
+    AboardTheMount()
+    {
+        npcs.setLiveItem(0, avatar);
+        npcs.setLiveItem(185, mount);
+    }
+    ~AboardTheMount() override { MovingSupport::destroyAll(); }
+
     NPCDataManager npcs;
     Item* avatar = world.add(0, {0, 0, 0});
     Item* companion = world.add(9, {10, 0, 0});
     Item* mount = world.add(otherType, {300, 0, 0}, Item::flagShown);
     MovingSupport* support = new MovingSupport(mount);
-    npcs.setLiveItem(0, avatar);
+};
+
+// After a map change aboard the mount, the avatar and the companion ride its support; without the
+// companion nobody is seated.
+TEST_F(AboardTheMount, RidersAreSeatedOnTheMountOnlyWithAllThreeCharacters)
+{
+    seatRidersOnMount();
+    EXPECT_TRUE(support->riders().empty());
+
     npcs.setLiveItem(9, companion);
-    npcs.setLiveItem(185, mount);
+    seatRidersOnMount();
+    EXPECT_NE(support->findRider(avatar), nullptr);
+    EXPECT_NE(support->findRider(companion), nullptr);
+    EXPECT_EQ(support->riders().size(), 2u);
+}
+
+// Only a map change after effect 23 seats the riders, and it takes the latch with it.
+TEST_F(AboardTheMount, AMapChangeSeatsTheRidersOnlyAfterEffectTwentyThree)
+{
+    npcs.setLiveItem(9, companion);
     settleAfterMapChange();
     EXPECT_TRUE(support->riders().empty());
 
@@ -310,7 +313,6 @@ TEST_F(TriggerEffectsTest, AMapChangeSeatsTheRidersOnlyAfterEffectTwentyThree)
     EXPECT_FALSE(mapChangeLatch);
     EXPECT_NE(support->findRider(avatar), nullptr);
     EXPECT_NE(support->findRider(companion), nullptr);
-    MovingSupport::destroyAll();
 }
 
 } // namespace
