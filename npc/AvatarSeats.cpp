@@ -21,6 +21,7 @@ constexpr float Pi = 3.14159265f;
 constexpr std::uint32_t InUseFlag = 0x4000;
 constexpr int InUseProperty = 88;
 constexpr float SeatStepHeight = 15.0f;
+constexpr float SettleSpeed = 128.0f;
 constexpr std::int32_t StandMs = 1500;
 constexpr int SleepMap = 9;
 constexpr int SleepSpeed = 200;
@@ -183,6 +184,7 @@ void AvatarControl::moveOntoSeat(const Vector3& point)
     half.z = 0.0f;
     con->setCollisionOff(true);
     con->moveTo(at + half, -1, 0, false);
+    con->setStepSpeed(SettleSpeed);
     Vector3 back = half;
     back.normalize();
     returnPoint = at - back;
@@ -265,6 +267,7 @@ void AvatarControl::standUp(std::int32_t& state, std::int32_t animation)
     standTimer = StandMs;
     if (QOMovementCon* con = controller()) {
         con->moveTo(returnPoint, -1, 0, false);
+        con->setStepSpeed(SettleSpeed);
         con->setCollisionOff(false);
     }
 }

@@ -606,6 +606,45 @@ TEST_F(AvatarControlTest, ASeatIsWalkedToSatOnAndLeftAgainByAClick)
     EXPECT_FALSE(control.getUp(true));
 }
 
+// Sitting or lying down slides the body halfway to the seat's hard point, and getting up slides
+// it back to a unit short of where it stood, both at 128 units a second whatever the walk's stride.
+TEST_F(AvatarControlTest, SittingLyingDownAndGettingUpSlideAt128UnitsASecond)
+{
+    for (const bool bed : {false, true}) {
+        const Vector3 at = con->getPositionRef();
+        world.hardPoint = at + Vector3(0.0f, 128.0f, 0.0f);
+        Item* seat = makeItem(bed ? 546 : ChairType, 1100, 1000);
+        bed ? control.goToBed(seat) : control.takeSeat(seat);
+        npcTable[0].positionX = static_cast<std::int32_t>(world.hardPoint.x);
+        npcTable[0].positionY = static_cast<std::int32_t>(world.hardPoint.y);
+        npcTable[0].positionZ = 0;
+        control.onSeatWalkEnded();
+        control.update(20);
+        const std::int32_t& state = bed ? control.bedState : control.seatState;
+        ASSERT_EQ(state, AvatarControl::Seated) << bed;
+        struct Slide {
+            std::uint32_t ms;
+            float y;   // ahead of where the avatar stood
+        };
+        for (const Slide s : {Slide{250, 32.0f}, Slide{200, 57.6f}, Slide{100, 64.0f}}) {
+            runFrames(*con, 1, s.ms);
+            EXPECT_NEAR(body.model.y - at.y, s.y, 1e-3f) << bed;
+        }
+        EXPECT_TRUE(con->isIdle());
+        EXPECT_NEAR(body.model.x, at.x, 1e-3f);
+
+        ASSERT_TRUE(control.getUp(true));
+        for (const Slide s : {Slide{250, 32.0f}, Slide{250, 0.0f}, Slide{100, -1.0f}}) {
+            runFrames(*con, 1, s.ms);
+            EXPECT_NEAR(body.model.y - at.y, s.y, 1e-3f) << bed;
+        }
+        EXPECT_TRUE(con->isIdle());
+        for (int n = 0; n < 80; ++n)
+            control.update(20);
+        EXPECT_EQ(state, AvatarControl::NoSeat) << bed;
+    }
+}
+
 TEST_F(AvatarControlTest, AWalkEndingAwayFromTheSeatFreesIt)
 {
     struct Case {
