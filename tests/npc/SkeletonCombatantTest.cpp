@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Matrix34.h"
 #include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "creatures/Movesys.h"
@@ -19,8 +20,13 @@
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
+#include "tests/support/SampleHumanoidModel.h"
+#include "tools/SampleHumanoid.h"
+#include "tools/SampleTexts.h"
 #include "world/ItemCreation.h"
 #include "world/ItemSearch.h"
 
@@ -306,6 +312,80 @@ TEST_F(SkeletonCombatantTest, DeathDestroysTheEquipmentAndScattersElevenSolidBon
     }
     setShapeFitTest(nullptr);
     world = saved;
+    SkeletonPartTable::resolveNames(nullptr);
+}
+
+// The sample humanoid's model and name registry the next test's bodies stand on.
+Element* sampleModel = nullptr;
+const std::vector<SampleTexts::Name>* sampleNames = nullptr;
+
+int sampleRegistryNumber(const char* node)
+{
+    for (const SampleTexts::Name& name : *sampleNames)
+        if (name.name == node)
+            return name.number;
+    return 0;
+}
+
+// The node's place in the sample model standing where the body stands.
+int sampleNodePose(Item* body, int nameId, Vector3& position, Quaternion&)
+{
+    if (!body || !sampleModel)
+        return SkeletonBoneWorld::NoNode;
+    const WorldPoint at = body->getWorldPosition();
+    sampleModel->setPosition(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z));
+    sampleModel->update();
+    const ElementInstance* node = sampleModel->findNode(nameId, nullptr, 0);
+    if (!node)
+        return SkeletonBoneWorld::NoNode;
+    position = node->worldTransform * Vector3();
+    return SkeletonBoneWorld::Found;
+}
+
+// Every bone of the table comes from a node of the sample humanoid under its registered name: the
+// waist and the neck fall from theirs, above the ground, not where the body stands.
+TEST_F(SkeletonCombatantTest, OnTheSampleHumanoidEveryBoneFallsFromItsOwnNode)
+{
+    SampleHumanoid humanoid;
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(humanoid.parseFile(SAMPLE_HUMANOID_SOURCE, error)) << error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    Element model;
+    std::string failed;
+    ASSERT_TRUE(testsupport::addSampleHumanoidNodes(humanoid, model, failed)) << failed;
+    sampleNames = &texts.registry;
+    SkeletonPartTable::resolveNames(sampleRegistryNumber);
+    for (int row = 0; row < SkeletonPartTable::count; ++row) {
+        const SampleHumanoid::Bone* bone = humanoid.findBone(SkeletonPartTable::row(row).node);
+        ASSERT_NE(bone, nullptr) << SkeletonPartTable::row(row).node;
+        EXPECT_EQ(SkeletonPartTable::nameId(row), bone->number) << bone->name;
+    }
+    sampleModel = &model;
+    SkeletonBoneWorld& world = SkeletonBoneWorld::get();
+    const SkeletonBoneWorld saved = world;
+    world.nodePose = sampleNodePose;
+
+    skeleton->die();
+
+    for (int row : {SkeletonPartTable::waistRow, SkeletonPartTable::neckRow}) {
+        const SkeletonPart& part = SkeletonPartTable::row(row);
+        Vector3 expected;
+        Quaternion ignored;
+        ASSERT_EQ(sampleNodePose(npcs->liveItem(Skeleton), SkeletonPartTable::nameId(row), expected, ignored),
+                  SkeletonBoneWorld::Found)
+            << part.node;
+        EXPECT_GT(expected.z, 40.0f) << part.node;
+        Item* found[4] = {};
+        ASSERT_EQ(collectItemsOfType(found, 4, WorldPoint(2000, 3000, 0), 200, part.itemType, ItemSearch::exactType), 1)
+            << part.node;
+        const WorldPoint at = found[0]->getWorldPosition();
+        EXPECT_EQ(Vector3(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z)), expected)
+            << part.node;
+    }
+    world = saved;
+    sampleModel = nullptr;
+    sampleNames = nullptr;
     SkeletonPartTable::resolveNames(nullptr);
 }
 

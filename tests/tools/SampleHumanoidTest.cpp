@@ -16,6 +16,7 @@
 #include "npc/ActivityGestures.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
+#include "tests/support/SampleHumanoidModel.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleTexts.h"
 
@@ -148,13 +149,7 @@ TEST(SampleHumanoid, WrittenClipsAnimateTheSkeleton)
     setProcessRegistrationEnabled(false);
 
     Element body;
-    for (const SampleHumanoid::Bone& bone : humanoid.bones) {
-        auto* node = new ElementInstance;
-        node->nameId = bone.number;
-        node->parentNameId = bone.parent >= 0 ? humanoid.bones[std::size_t(bone.parent)].number : 0;
-        node->bindPosition = node->localPosition = bone.offset;
-        ASSERT_TRUE(body.addNode(node)) << bone.name;
-    }
+    ASSERT_TRUE(testsupport::addSampleHumanoidNodes(humanoid, body, failed)) << failed;
     QOAnimCon* controller = createAnimController(body);
     controller->setApplyTransforms();
     AnimRequest walk;
