@@ -245,14 +245,14 @@ Vector3 NewPathfinder::chaseGoal(const Vector3& p, const Vector3& t, const Vecto
     return left ? p + Vector3(d.y, -d.x, 0.0f) : p + Vector3(-d.y, d.x, 0.0f);
 }
 
-bool NewPathfinder::chaseTarget(Vector3& goal) const
+bool NewPathfinder::targetPosition(Vector3& t) const
 {
     Item* target = liveItem(request_.targetNpc);
     const QOMovementCon* con = controller();
     if (!target || !con)
         return false;
     const Vector3 p = con->getMeshPositionRef();
-    Vector3 t = Vector3::fromPosition(target->getWorldPosition());
+    t = Vector3::fromPosition(target->getWorldPosition());
     if (const QOMovementCon* targetCon = QOMovementCon::controllerOf(ItemHandle(target)))
         t = targetCon->getPositionRef();
     if (const GameMap* map = currentGameMap()) {
@@ -260,9 +260,47 @@ bool NewPathfinder::chaseTarget(Vector3& goal) const
         t.x = p.x + folded.x;
         t.y = p.y + folded.y;
     }
-    goal = chaseGoal(p, t, approachOffset_, shapeRadius_, approachRadius_,
+    return true;
+}
+
+bool NewPathfinder::chaseTarget(Vector3& goal) const
+{
+    Vector3 t;
+    if (!targetPosition(t))
+        return false;
+    goal = chaseGoal(controller()->getMeshPositionRef(), t, approachOffset_, shapeRadius_, approachRadius_,
                      (request_.flags & PathFlag::ApproachAtAngle) != 0);
     return true;
+}
+
+// A chaser keeps to the waypoints of a search round what blocked it only while they still lead
+// somewhere: it chases again once the target is in reach, once the target stands more than
+// chaseDriftSteps search steps from the goal the search was laid toward, or once it has come no
+// nearer its waypoint for chaseStallFrames frames. Without this a walker that never collides
+// again could follow a stale path, or stand short of a waypoint, for ever.
+void NewPathfinder::checkChasePath()
+{
+    constexpr float chaseDriftSteps = 3.0f;
+    constexpr std::int32_t chaseStallFrames = 90;
+    Vector3 t, goal;
+    if (!search_ || !targetPosition(t) || !chaseTarget(goal))
+        return;
+    bool leave = modelDistance(goal) <= walker_->reachRadius()
+        || horizontalLength(t - search_->goal()) > chaseDriftSteps * search_->step();
+    const float d = modelDistance(currentGoal_);
+    if (search_->waypoint() != watchedWaypoint_ || d < closestToWaypoint_ - 1.0f) {
+        watchedWaypoint_ = search_->waypoint();
+        closestToWaypoint_ = d;
+        stalledFrames_ = 0;
+    } else if (++stalledFrames_ >= chaseStallFrames) {
+        leave = true;
+    }
+    if (leave) {
+        search_.reset();
+        watchedWaypoint_ = -1;
+        stalledFrames_ = 0;
+        state_ = Chasing;
+    }
 }
 
 int NewPathfinder::onCollision()
@@ -330,6 +368,12 @@ void NewPathfinder::handleBlocked()
                 record->flags |= NPCFlag::PathBlocked;
             state_ = Failed;
             return;
+        }
+        // A chaser searches toward where its target stands now.
+        Vector3 t;
+        if (hasTarget && targetPosition(t)) {
+            finalGoal_.x = t.x;
+            finalGoal_.y = t.y;
         }
         if (walksOnGround()) {
             currentGoal_ = finalGoal_;
@@ -419,10 +463,12 @@ void NewPathfinder::run()
         followWaypoints();
     if (search_ && (state_ == FollowingWaypoints || state_ == SteeringWhileSearching || state_ == CompletingSearch))
         advanceSearch();
+    if (targetLive && state_ == FollowingWaypoints)
+        checkChasePath();
 
     if (state_ != Failed) {
-        // A chaser keeps to the waypoints of a search round what blocked it; with none it heads for
-        // the target again.
+        // A chaser keeps to the waypoints of a search round what blocked it (checkChasePath); with
+        // none it heads for the target again.
         if (targetLive && state_ != Chasing && state_ != SteeringWhileSearching && state_ != CompletingSearch &&
             state_ != FollowingWaypoints)
             state_ = Chasing;

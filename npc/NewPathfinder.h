@@ -102,7 +102,11 @@ private:
     void steerToward(const Vector3& point, bool horizontal);
     // The horizontal distance from the controller's model to point.
     float modelDistance(const Vector3& point) const;
+    // The target's position, moved by whole map widths to lie near the walker; false without it.
+    bool targetPosition(Vector3& t) const;
     bool chaseTarget(Vector3& goal) const;
+    // Sends a chaser on waypoints back to the chase (see the source).
+    void checkChasePath();
     void startSearch(const Vector3& from, const Vector3& to);
     bool walksOnGround() const;
     void endUnsuccessful();
@@ -128,6 +132,11 @@ private:
     float nearRadius_ = 0.0f;
     float shapeRadius_ = 0.0f;
     std::int32_t reachedWaypoints_ = 0;
+    // A chaser's progress toward its waypoint: the waypoint cell, the nearest it came to it and
+    // the frames since it last came nearer. Not saved: a loaded walk counts afresh.
+    std::int32_t watchedWaypoint_ = -1;
+    float closestToWaypoint_ = 0.0f;
+    std::int32_t stalledFrames_ = 0;
     std::unique_ptr<PathSearch> search_;
     std::uint32_t constructed_ = 0;
     // The walk raised moverCount and has not lowered it yet.

@@ -83,6 +83,8 @@ public:
     int goalColumn() const { return goalColumn_; }
     int goalRow() const { return goalRow_; }
     float step() const { return step_; }
+    // The goal point the grid was laid toward.
+    const Vector3& goal() const { return goal_; }
     float cellSize() const { return cellSize_; }
     const Cell& cell(int column, int row) const { return cells_[static_cast<std::size_t>(index(column, row))]; }
     int best() const { return best_; }

@@ -357,6 +357,59 @@ TEST_F(NewPathfinderTest, AChaserGoesRoundAWallToItsTarget)
     EXPECT_TRUE(logged("path: NPC 7 arrived"));
 }
 
+// A chaser on waypoints that never collides again still leaves them: when its target moves away
+// from the goal its search was laid toward (it turns back instead of going round the wall), and
+// when it comes no nearer its waypoint (held in place).
+TEST_F(NewPathfinderTest, AChaserOnWaypointsChasesAgainWhenThePathGoesStale)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "walker held in place" : "target moved behind the walker");
+        body.blocks = {{-100, 100, 100, 120, 500}};
+        if (!otherItem) {
+            ASSERT_TRUE(addTarget(Vector3(0, 300, 0)));
+        }
+        targetCon->setPosition(Vector3(0, 300, 0), true, false);
+        con->setPosition(Vector3(0, 0, 0), true, false);
+        log.clear();
+        PathRequest r = walkTo(0, 300);
+        r.targetNpc = 9;
+        NewPathfinder* walk = startPathfind(npc, 0, r);
+        int n = 0;
+        // The walk lives while the walker's moverCount is up.
+        const auto walking = [&] { return record().moverCount != 0; };
+        while (walking() && walk->state() != NewPathfinder::FollowingWaypoints && n++ < 600)
+            frame();
+        ASSERT_TRUE(walking());
+        ASSERT_EQ(walk->state(), NewPathfinder::FollowingWaypoints);
+        const Vector3 at = where();
+        if (!held)
+            targetCon->setPosition(Vector3(0, -200, 0), true, false);
+        n = 0;
+        while (walking() && walk->state() == NewPathfinder::FollowingWaypoints && n++ < 200) {
+            frame();
+            if (held)
+                con->setPosition(at, true, false);
+        }
+        ASSERT_TRUE(walking());
+        EXPECT_EQ(walk->state(), NewPathfinder::Chasing);
+        EXPECT_EQ(walk->search(), nullptr);
+        float furthest = where().y;
+        n = 0;
+        while (walking() && n++ < 3000) {
+            frame();
+            furthest = std::max(furthest, where().y);
+        }
+        ASSERT_EQ(record().moverCount, 0);
+        EXPECT_TRUE(logged("path: NPC 7 arrived"));
+        if (held) {
+            EXPECT_NEAR(where().y, 300.0f, 25.0f);
+        } else {
+            EXPECT_NEAR(where().y, -200.0f, 25.0f);
+            EXPECT_LT(furthest, 100.0f);
+        }
+    }
+}
+
 // The layer of a saved walk of NPC 7 without a target starts with these words.
 std::size_t layerStart(const std::vector<std::uint8_t>& bytes)
 {
