@@ -238,6 +238,15 @@ QOMovementCon* movementControllerOf(Item* item)
     return holder ? holder->controller() : nullptr;
 }
 
+bool setItemFireFooted(Item* item, bool on)
+{
+    auto* controller = dynamic_cast<HumanoidMoveCon*>(movementControllerOf(item));
+    if (!controller)
+        return false;
+    controller->setFireFooted(on);
+    return true;
+}
+
 QOMovementCon* createMovesys(int movementType, Item* item)
 {
     FastAreaEntry* entry = entryOf(item);

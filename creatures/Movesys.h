@@ -36,3 +36,6 @@ void destroyMovementCon(Item* item);
 MovementCon* movementConOf(Item* item);
 // The movement controller the item's holder keeps, or null.
 QOMovementCon* movementControllerOf(Item* item);
+// Sets or clears the fire-footed flag of the item's two-footed controller (the Avatar's, the
+// townsfolk's and the other humanoid ones); false, changing nothing, when it moves by no such one.
+bool setItemFireFooted(Item* item, bool on);

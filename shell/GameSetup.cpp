@@ -21,6 +21,7 @@
 #include "motion/animation/AnimFileManager.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "magic/Spell.h"
+#include "magic/spells/ArmourWearer.h"
 #include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellRegistry.h"
 #include "motion/physics/GlobalPhysics.h"
@@ -313,6 +314,8 @@ bool GameSetup::createManagers()
     };
     eyeHooks.holdSaving = armageddonHooks.lockSaving;
     WizardEyeHost::setHooks(eyeHooks);
+    // The infernal armour's fire walking is the wearer's fire-footed stride.
+    ArmourWearer::setFireWalkingHook([](Item* wearer, bool on) { setItemFireFooted(wearer, on); });
     // The avatar's spell circle follows the story flags.
     NPCRecord::storyFlag = [](int n) -> int { return GlobalFlags::get(n); };
     QOMovementCon::setFootstepPlayer(playFootstepSound);

@@ -4,6 +4,7 @@
 
 #include "creatures/Movesys.h"
 
+#include "creatures/HumanoidMoveCon.h"
 #include "creatures/MovementCon.h"
 
 #include "core/BackgroundLoader.h"
@@ -154,6 +155,32 @@ TEST_F(MovesysTest, TwoFootedTypesGetTheirOwnControllersAndTheOthersTheCommonOne
         EXPECT_FLOAT_EQ(radius, c.radius) << c.type;
         destroyMovementCon(item);
     }
+}
+
+// The fire-footed stride reaches two-footed controllers only; a body without one is left alone.
+TEST_F(MovesysTest, FireFootingReachesTheTwoFootedControllersOfAnItem)
+{
+    const struct {
+        int type;  // -1: no controller
+        bool twoFooted;
+    } cases[] = {{0, true}, {8, true}, {20, true}, {1, true}, {2, false}, {14, false}, {-1, false}};
+    for (const auto& c : cases) {
+        Item* item = place(8650, 8650);
+        ASSERT_NE(item, nullptr);
+        if (c.type >= 0) {
+            ASSERT_NE(createMovesys(c.type, item), nullptr) << c.type;
+        }
+        EXPECT_EQ(setItemFireFooted(item, true), c.twoFooted) << c.type;
+        auto* humanoid = dynamic_cast<HumanoidMoveCon*>(movementControllerOf(item));
+        ASSERT_EQ(humanoid != nullptr, c.twoFooted) << c.type;
+        if (humanoid) {
+            EXPECT_TRUE(humanoid->fireFooted()) << c.type;
+            EXPECT_TRUE(setItemFireFooted(item, false));
+            EXPECT_FALSE(humanoid->fireFooted()) << c.type;
+        }
+        destroyMovementCon(item);
+    }
+    EXPECT_FALSE(setItemFireFooted(nullptr, true));
 }
 
 TEST_F(MovesysTest, NoEntryOrNoControllerForTheTypeIsRefusedWithItsReason)

@@ -1,5 +1,6 @@
 // Spells in a saved game: their records come back through the process factory and the magic
-// manager's list finds them again; Armageddon keeps the game from being saved while it runs.
+// manager's list finds them again; Armageddon keeps the game from being saved while it runs. The
+// infernal armour reaches the wearer's movement through the game's binding.
 
 #include "tests/shell/SaveGameFixture.h"
 
@@ -7,6 +8,9 @@
 #include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellIgnite.h"
+#include "magic/spells/SpellInfernalArmor.h"
+#include "creatures/HumanoidMoveCon.h"
+#include "creatures/Movesys.h"
 
 using namespace savetest;
 
@@ -76,6 +80,45 @@ TEST_F(SaveGameTest, NoSaveIsWrittenWhileArmageddonRuns)
         return false;
     });
     EXPECT_FALSE(std::filesystem::exists(game_.file("testsave.dat")));
+}
+
+// The game binds the armour's fire walking to the wearer's two-footed stride: the avatar's
+// controller is fire-footed while the armour is worn and not once the spell has ended.
+TEST_F(SaveGameTest, InfernalArmourMakesTheAvatarFireFootedUntilItEnds)
+{
+    ASSERT_TRUE(writeAvatarAppearance(game_.path()));
+    HumanoidMoveCon* feet = nullptr;
+    bool worn = false;
+    bool ended = false;
+    runGame([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        if (frame == 1) {
+            feet = dynamic_cast<HumanoidMoveCon*>(movementControllerOf(avatar));
+            if (!feet || !magicManager) {
+                ADD_FAILURE() << "the game made no walking avatar or no magic manager";
+                return false;
+            }
+            EXPECT_FALSE(feet->fireFooted());
+            // The test world has no effect types for the cast: the spell starts as the armour goes on.
+            (new SpellInfernalArmor(avatar, avatar, Spell::InstantCast, -1, 0))->setResult(1);
+            return true;
+        }
+        if (feet != dynamic_cast<HumanoidMoveCon*>(movementControllerOf(avatar))) {
+            ADD_FAILURE() << "the avatar's controller changed";
+            return false;
+        }
+        if (!worn) {
+            worn = feet->fireFooted();
+            if (worn)
+                magicManager->endAllSpells();
+            return true;
+        }
+        ended = !feet->fireFooted();
+        return false;
+    });
+    EXPECT_TRUE(worn) << "the armour never made the avatar fire-footed";
+    EXPECT_TRUE(ended) << "the avatar is still fire-footed after the armour's end";
+    EXPECT_TRUE(fatals().empty());
 }
 
 } // namespace
