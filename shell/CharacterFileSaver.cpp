@@ -5,9 +5,10 @@
 
 #include "core/CrashBox.h"
 #include "npc/ArmourTable.h"
-#include "npc/AvatarCombatant.h"
+#include "motion/movement/QOMovementCon.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/FileSystem.h"
+#include "scene/CameraController.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #include "shell/GameViewGump.h"
@@ -17,6 +18,7 @@
 #include "world/GameMap.h"
 #include "world/GoldAndArrows.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 #include "world/ItemProperty.h"
 #include "world/MapItemStore.h"
 
@@ -99,7 +101,7 @@ void saveInterfaceSection(CharacterFile& file)
     file.hudMode = bar->getMode();
 }
 
-void saveInit(const Item& body, const NPCRecord& avatar, CharacterFile& file)
+void saveInit(Item& body, const NPCRecord& avatar, CharacterFile& file)
 {
     if (gameApp->currentMap)
         file.map = gameApp->currentMap->number;
@@ -107,8 +109,12 @@ void saveInit(const Item& body, const NPCRecord& avatar, CharacterFile& file)
     file.x = at.x;
     file.y = at.y;
     file.z = at.z;
-    if (const AvatarCombatant* combatant = avatarCombatant())
-        file.yaw = static_cast<int>(combatant->yaw() * RadiansToDegrees);
+    // The body's heading, else (no movement controller yet) the view's, which a new game starts
+    // the body on; rounded, so a heading read from a file is written back the same.
+    float yaw = gameApp->camera ? gameApp->camera->yaw : 0.0f;
+    if (const QOMovementCon* controller = QOMovementCon::controllerOf(ItemHandle(&body)))
+        yaw = controller->getYaw();
+    file.yaw = static_cast<int>(std::lround(yaw * RadiansToDegrees));
     if (worldClock) {
         file.day = worldClock->clock.day;
         file.time = CharacterFile::clockTime(worldClock->clock.timeOfDay);
@@ -127,7 +133,7 @@ void saveInit(const Item& body, const NPCRecord& avatar, CharacterFile& file)
 
 bool saveCharacterFile(const char* name)
 {
-    const Item* body = getNpcItem(0);
+    Item* body = getNpcItem(0);
     const NPCRecord* avatar = getNpcRecord(0);
     if (!name || !*name || !gameApp || !Item::isLive(body) || !avatar) {
         logMessage("Character file %s not written: no game to write\n", name ? name : "");
