@@ -1,17 +1,24 @@
 #include "shell/CharacterFile.h"
 
+#include "platform/win/FileIo.h"
 #include "platform/win/Profile.h"
 #include "talk/GlobalFlags.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 namespace {
 
 constexpr std::uint32_t UnitsPerMinute = 9000;
 constexpr std::uint32_t UnitsPerHour = 540000;
+constexpr std::uint32_t UnitsPerDay = 24 * UnitsPerHour;
 constexpr int Limit16 = 0xFFFF;
+
+constexpr const char* levelKeys[] = {"FistLevel", "OneHandedLevel", "TwoHandedLevel", "StaffLevel", "RangedLevel"};
+constexpr const char* armourKeys[] = {"Helmet", "Gauntlets", "Grieves", "Vambraces", "Chest", "Boots"};
+constexpr const char* interfaceKeys[] = {"Compass", "Backpack", "Toolbelt", "Journal", "Spellbook", "HealthBar", "ManaBar"};
 
 class Reader {
 public:
@@ -58,7 +65,38 @@ int points(int value)
     return std::clamp(value, 0, Limit16);
 }
 
+// Sections and "key=value" lines as the profile functions write them into an empty file: a
+// section without keys is left out.
+class Writer {
+public:
+    void section(const char* name) { pending_ = name; }
+    void integer(const char* key, int value) { line(key, std::to_string(value)); }
+    void item(const std::string& key, const CharacterItem& item)
+    {
+        line(key, std::to_string(item.type) + "," + std::to_string(item.property) + "," + std::to_string(item.value));
+    }
+    void line(std::string_view key, const std::string& value)
+    {
+        if (pending_) {
+            text_.append("[").append(pending_).append("]\r\n");
+            pending_ = nullptr;
+        }
+        text_.append(key).append("=").append(value).append("\r\n");
+    }
+    std::string take() { return std::move(text_); }
+
+private:
+    std::string text_;
+    const char* pending_ = nullptr;
+};
+
 } // namespace
+
+int CharacterFile::clockTime(std::uint32_t units)
+{
+    units = std::min(units, UnitsPerDay);
+    return static_cast<int>(units / UnitsPerHour * 100 + units % UnitsPerHour / UnitsPerMinute);
+}
 
 std::uint32_t CharacterFile::timeOfDay() const
 {
@@ -87,8 +125,6 @@ bool parseCharacterFile(std::string_view text, CharacterFile& file)
     f.maxHp = points(in.integer("Init", "MaxHP"));
     f.currentMana = points(in.integer("Init", "CurrentMana"));
     f.maxMana = points(in.integer("Init", "MaxMana"));
-    static constexpr const char* levelKeys[] = {"FistLevel", "OneHandedLevel", "TwoHandedLevel", "StaffLevel",
-                                                "RangedLevel"};
     for (std::size_t n = 0; n < f.weaponLevels.size(); ++n)
         f.weaponLevels[n] = level(in.integer("Init", levelKeys[n]));
     f.gold = std::max(0, in.integer("Init", "Gold"));
@@ -100,17 +136,72 @@ bool parseCharacterFile(std::string_view text, CharacterFile& file)
         f.backpack[static_cast<std::size_t>(n)] = in.item("Backpack", "Slot" + std::to_string(n));
     for (int n = 0; n < CharacterFile::ToolbeltSlots; ++n)
         f.toolbelt[static_cast<std::size_t>(n)] = in.item("Toolbelt", "Slot" + std::to_string(n));
-    static constexpr const char* armourKeys[] = {"Helmet", "Gauntlets", "Grieves", "Vambraces", "Chest", "Boots"};
     for (std::size_t n = 0; n < f.armour.size(); ++n) {
         // A set the table does not have is no armour.
         const int set = in.integer("Armor", armourKeys[n]);
         f.armour[n] = set >= 0 && set < CharacterFile::ArmourSets ? set : 0;
     }
-    static constexpr const char* interfaceKeys[] = {"Compass", "Backpack", "Toolbelt", "Journal",
-                                                    "Spellbook", "HealthBar", "ManaBar"};
     for (std::size_t n = 0; n < f.interface.size(); ++n)
         f.interface[n] = in.integer("Interface", interfaceKeys[n]) != 0;
     f.hudMode = std::clamp(in.integer("Interface", "State"), 0, 2);
     file = f;
+    return true;
+}
+
+std::string formatCharacterFile(const CharacterFile& file)
+{
+    Writer out;
+    out.section("Init");
+    out.integer("Version", CharacterFile::Version);
+    out.integer("Map", file.map);
+    out.integer("X", file.x);
+    out.integer("Y", file.y);
+    out.integer("Z", file.z);
+    out.integer("Yaw", file.yaw);
+    out.integer("Day", file.day);
+    out.integer("Time", file.time);
+    out.integer("Strength", file.strength);
+    out.integer("Dexterity", file.dexterity);
+    out.integer("Intelligence", file.intelligence);
+    out.integer("CurrentHP", file.currentHp);
+    out.integer("MaxHP", file.maxHp);
+    out.integer("CurrentMana", file.currentMana);
+    out.integer("MaxMana", file.maxMana);
+    for (std::size_t n = 0; n < file.weaponLevels.size(); ++n)
+        out.integer(levelKeys[n], file.weaponLevels[n]);
+    out.integer("Gold", file.gold);
+    out.integer("Arrows", file.arrows);
+    out.section("Flags");
+    for (int n = 0; n < CharacterFile::FlagCount; ++n)
+        if (const char* name = GlobalFlags::name(n); name && file.flags[static_cast<std::size_t>(n)] != 0)
+            out.integer(name, file.flags[static_cast<std::size_t>(n)]);
+    out.section("Backpack");
+    for (int n = 0; n < CharacterFile::BackpackSlots; ++n)
+        if (file.backpack[static_cast<std::size_t>(n)].type != 0)
+            out.item("Slot" + std::to_string(n), file.backpack[static_cast<std::size_t>(n)]);
+    out.section("Toolbelt");
+    for (int n = 0; n < CharacterFile::ToolbeltSlots; ++n)
+        if (file.toolbelt[static_cast<std::size_t>(n)].type != 0)
+            out.item("Slot" + std::to_string(n), file.toolbelt[static_cast<std::size_t>(n)]);
+    out.section("Armor");
+    for (std::size_t n = 0; n < file.armour.size(); ++n)
+        out.integer(armourKeys[n], file.armour[n]);
+    out.section("Interface");
+    for (std::size_t n = 0; n < file.interface.size(); ++n)
+        out.integer(interfaceKeys[n], file.interface[n] ? 1 : 0);
+    out.integer("State", file.hudMode);
+    return out.take();
+}
+
+bool writeCharacterFile(const std::string& path, const CharacterFile& file, std::string& error)
+{
+    if (path.empty()) {
+        error = "no file name";
+        return false;
+    }
+    if (const int code = win::replaceFileContents(path, formatCharacterFile(file), -1); code != 0) {
+        error = std::strerror(code);
+        return false;
+    }
     return true;
 }

@@ -2,16 +2,21 @@
 // A character file: an INI text that starts play at a chosen place and time with a prepared
 // avatar (position, statistics, weapon levels, inventory, armour, story flags, heads-up bar). The
 // reader parses the text alone, so tests and the fuzzer call it directly; loadCharacterFile
-// builds the game from a parsed file.
+// builds the game from a parsed file. The writer formats a file from the running game.
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+class NPCRecord;
 
 struct CharacterItem {
     int type = 0;       // 0: no item
     int property = 0;   // set only when both property and value are not 0
     int value = 0;
+
+    bool operator==(const CharacterItem&) const = default;
 };
 
 struct CharacterFile {
@@ -45,8 +50,12 @@ struct CharacterFile {
     std::array<bool, InterfaceElements> interface{};
     int hudMode = 0;          // 0..2
 
+    bool operator==(const CharacterFile&) const = default;
+
     // The time of day in world-clock units.
     std::uint32_t timeOfDay() const;
+    // World-clock units of a day as hours x 100 + minutes.
+    static int clockTime(std::uint32_t units);
     // Backpack slot n's place in the grid.
     static int backpackRow(int slot) { return slot / BackpackColumns; }
     static int backpackColumn(int slot) { return slot % BackpackColumns; }
@@ -54,6 +63,24 @@ struct CharacterFile {
 
 // Reads the text into file; false (file untouched) unless "Init"/"Version" is 100.
 bool parseCharacterFile(std::string_view text, CharacterFile& file);
+
+// The file's text as the writer lays it out: "Init" (version 100, place, clock, statistics, points,
+// weapon levels, gold, arrows), then "Flags" (only those not 0), "Backpack" and "Toolbelt" (only
+// slots with an item), "Armor" and "Interface"; every number in decimal, CRLF line ends, and a
+// section without keys left out.
+std::string formatCharacterFile(const CharacterFile& file);
+
+// Record 0's statistics and weapon levels from the file; hit-point and mana values of 0 leave the
+// record's, and current values are held to the maximum.
+void applyCharacterStatistics(const CharacterFile& file, NPCRecord& avatar);
+
+// Writes file to path through a temporary file renamed into place, so no partial file is left;
+// false with the reason in error when it cannot be written.
+bool writeCharacterFile(const std::string& path, const CharacterFile& file, std::string& error);
+
+// Writes the running game as the character file of that name in the game folder; false (logged)
+// when there is no game to write or the file cannot be written.
+bool saveCharacterFile(const char* name);
 
 // Builds the game from the character file of that name in the game folder: true when the game
 // object was made and started from it (restartSound, when given, restarts the sound system on the

@@ -123,26 +123,23 @@ void setInterface(const CharacterFile& file)
     view->refreshContainerGumps();
 }
 
-void setStatistics(const CharacterFile& file)
-{
-    NPCRecord* avatar = getNpcRecord(0);
-    if (!avatar)
-        return;
-    avatar->strength = file.strength;
-    avatar->dexterity = file.dexterity;
-    avatar->intelligence = file.intelligence;
-    std::copy(file.weaponLevels.begin(), file.weaponLevels.end(), avatar->skills.begin());
-    if (file.maxHp != 0)
-        avatar->maxHitPoints = avatar->baseMaxHitPoints = static_cast<std::uint16_t>(file.maxHp);
-    if (file.currentHp != 0)
-        avatar->hitPoints = static_cast<std::uint16_t>(std::min<int>(file.currentHp, avatar->maxHitPoints));
-    if (file.maxMana != 0)
-        avatar->maxMana = avatar->baseMaxMana = static_cast<std::uint16_t>(file.maxMana);
-    if (file.currentMana != 0)
-        avatar->mana = static_cast<std::uint16_t>(std::min<int>(file.currentMana, avatar->maxMana));
-}
-
 } // namespace
+
+void applyCharacterStatistics(const CharacterFile& file, NPCRecord& avatar)
+{
+    avatar.strength = file.strength;
+    avatar.dexterity = file.dexterity;
+    avatar.intelligence = file.intelligence;
+    std::copy(file.weaponLevels.begin(), file.weaponLevels.end(), avatar.skills.begin());
+    if (file.maxHp != 0)
+        avatar.maxHitPoints = avatar.baseMaxHitPoints = static_cast<std::uint16_t>(file.maxHp);
+    if (file.currentHp != 0)
+        avatar.hitPoints = static_cast<std::uint16_t>(std::min<int>(file.currentHp, avatar.maxHitPoints));
+    if (file.maxMana != 0)
+        avatar.maxMana = avatar.baseMaxMana = static_cast<std::uint16_t>(file.maxMana);
+    if (file.currentMana != 0)
+        avatar.mana = static_cast<std::uint16_t>(std::min<int>(file.currentMana, avatar.maxMana));
+}
 
 bool loadCharacterFile(const char* name, void (*restartSound)())
 {
@@ -177,6 +174,7 @@ bool loadCharacterFile(const char* name, void (*restartSound)())
     applyArmourSet(file.armour);
     reapplyAvatarArmourLooks();
     setInterface(file);
-    setStatistics(file);
+    if (NPCRecord* avatar = getNpcRecord(0))
+        applyCharacterStatistics(file, *avatar);
     return true;
 }

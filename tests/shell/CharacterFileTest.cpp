@@ -1,12 +1,17 @@
 // The character file's reader: the version gate, the clock time, items and their grid places,
-// clamped levels, points, sets and bar mode, and story flags by name.
+// clamped levels, points, sets and bar mode, and story flags by name. The writer's layout and its
+// round trip through the reader, a file that cannot be written, and the statistics the loader
+// gives record 0.
 
 #include "shell/CharacterFile.h"
 
+#include "npc/NPCRecord.h"
+#include "tests/support/TempDir.h"
 #include "talk/GlobalFlags.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -95,4 +100,129 @@ TEST(CharacterFileTest, ArmourInterfaceAndFlagsAreReadByName)
     EXPECT_EQ(file.flags[5], 2);   // one byte
     EXPECT_EQ(file.flags[479], 3);
     EXPECT_STREQ(GlobalFlags::name(479), "SENTINEL_SAID_STEP_HAND_C");
+}
+
+namespace {
+
+CharacterFile everyValueSet()
+{
+    CharacterFile file;
+    file.map = 14;
+    file.x = 61550;
+    file.y = -101;
+    file.z = 1942;
+    file.yaw = 271;
+    file.day = 12;
+    file.time = 1430;
+    file.strength = 2;
+    file.dexterity = 3;
+    file.intelligence = 1;
+    file.currentHp = 55;
+    file.maxHp = 90;
+    file.currentMana = 4;
+    file.maxMana = 30;
+    file.weaponLevels = {0, 3, 1, 2, 3};
+    file.gold = 250;
+    file.arrows = 37;
+    file.flags[0] = 1;
+    file.flags[5] = 255;
+    file.flags[479] = 3;
+    file.backpack[0] = {1042, 17, 0};
+    file.backpack[7] = {574, 17, 3};
+    file.backpack[19] = {1298, 17, 12};
+    file.toolbelt[11] = {575, 17, 1};
+    file.armour = {7, 0, 11, 1, 7, 11};
+    file.interface = {true, false, true, true, false, true, true};
+    file.hudMode = 1;
+    return file;
+}
+
+} // namespace
+
+TEST(CharacterFileWriterTest, WritesTheReadersKeysInOrderAndReadsBackTheSameValues)
+{
+    const CharacterFile file = everyValueSet();
+    const std::string text = formatCharacterFile(file);
+    EXPECT_EQ(text, "[Init]\r\nVersion=100\r\nMap=14\r\nX=61550\r\nY=-101\r\nZ=1942\r\nYaw=271\r\nDay=12\r\n"
+                         "Time=1430\r\nStrength=2\r\nDexterity=3\r\nIntelligence=1\r\nCurrentHP=55\r\nMaxHP=90\r\n"
+                         "CurrentMana=4\r\nMaxMana=30\r\nFistLevel=0\r\nOneHandedLevel=3\r\nTwoHandedLevel=1\r\n"
+                         "StaffLevel=2\r\nRangedLevel=3\r\nGold=250\r\nArrows=37\r\n"
+                         "[Flags]\r\nGLOBAL_TRIGGER_TEST=1\r\nMAYORDAUGHTER_SAVED=255\r\nSENTINEL_SAID_STEP_HAND_C=3\r\n"
+                         "[Backpack]\r\nSlot0=1042,17,0\r\nSlot7=574,17,3\r\nSlot19=1298,17,12\r\n"
+                         "[Toolbelt]\r\nSlot11=575,17,1\r\n"
+                         "[Armor]\r\nHelmet=7\r\nGauntlets=0\r\nGrieves=11\r\nVambraces=1\r\nChest=7\r\nBoots=11\r\n"
+                         "[Interface]\r\nCompass=1\r\nBackpack=0\r\nToolbelt=1\r\nJournal=1\r\nSpellbook=0\r\n"
+                         "HealthBar=1\r\nManaBar=1\r\nState=1\r\n");
+
+    const testsupport::TempDir dir;
+    const std::string path = dir.file("saved.ini");
+    testsupport::writeWholeFile(path, "[Flags]\nDRAWN_TO_GORVATH=1\n");
+    std::string error;
+    ASSERT_TRUE(writeCharacterFile(path, file, error)) << error;
+    // The old file is replaced, not merged: none of its keys survive.
+    EXPECT_EQ(parsed(testsupport::readWholeFile(path)), file);
+
+    // A new game's file: no flags, items or gold, so those sections are left out, and it reads back
+    // the same.
+    const CharacterFile fresh;
+    const std::string freshText = formatCharacterFile(fresh);
+    for (const char* absent : {"[Flags]", "[Backpack]", "[Toolbelt]"})
+        EXPECT_EQ(freshText.find(absent), std::string::npos) << absent;
+    EXPECT_EQ(parsed(freshText), fresh);
+}
+
+TEST(CharacterFileWriterTest, ClockUnitsBecomeHoursAndMinutes)
+{
+    const struct {
+        std::uint32_t units;
+        int time;
+    } cases[] = {{0, 0}, {7830000, 1430}, {7830000 + 8999, 1430}, {539999, 59}, {12960000, 2400}, {0xFFFFFFFFu, 2400}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CharacterFile::clockTime(c.units), c.time) << c.units;
+}
+
+TEST(CharacterFileWriterTest, AFileThatCannotBeWrittenIsRefusedWithNothingLeftBehind)
+{
+    const testsupport::TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    for (const std::string& path : {dir.file("missing/saved.ini"), dir.file("folder"), std::string()}) {
+        std::string error;
+        EXPECT_FALSE(writeCharacterFile(path, everyValueSet(), error)) << path;
+        EXPECT_FALSE(error.empty()) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder")));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);   // only the folder: no temporary file stays
+}
+
+TEST(CharacterFileLoaderTest, PointsOf0KeepANewGamesAndCurrentValuesStayWithinTheMaximum)
+{
+    const struct {
+        const char* init;
+        int hitPoints, maxHitPoints, mana, maxMana;
+    } cases[] = {
+        // A new game's record (strength 2, intelligence 1: maxima 60 and 10), hurt to 25 and 3.
+        {"", 25, 60, 3, 10},
+        {"CurrentHP=500\nMaxHP=0\n", 60, 60, 3, 10},
+        {"CurrentHP=500\nMaxHP=80\nCurrentMana=7\nMaxMana=0\n", 80, 80, 7, 10},
+        {"CurrentHP=20\nMaxHP=80\nCurrentMana=0\nMaxMana=40\n", 20, 80, 3, 40},
+    };
+    for (const auto& c : cases) {
+        NPCRecord avatar;
+        avatar.setStrength(2);
+        avatar.setIntelligence(1);
+        avatar.hitPoints = 25;
+        avatar.mana = 3;
+        applyCharacterStatistics(parsed(std::string("[Init]\nVersion=100\nStrength=1\nRangedLevel=9\n") + c.init),
+                                 avatar);
+        EXPECT_EQ(avatar.hitPoints, c.hitPoints) << c.init;
+        EXPECT_EQ(avatar.maxHitPoints, c.maxHitPoints) << c.init;
+        EXPECT_EQ(avatar.baseMaxHitPoints, c.maxHitPoints) << c.init;
+        EXPECT_EQ(avatar.mana, c.mana) << c.init;
+        EXPECT_EQ(avatar.maxMana, c.maxMana) << c.init;
+        EXPECT_EQ(avatar.strength, 1) << c.init;
+        EXPECT_EQ(avatar.skills[4], 3) << c.init;
+    }
 }
