@@ -139,9 +139,11 @@ void TimidCombatant::resetCombatState()
     Combatant::resetCombatState();
     attackIndex = 0;
     holdGround = 0;
-    if (QOMovementCon* c = controller())
+    if (QOMovementCon* c = controller()) {
+        c->setHeightTolerance(HeightTolerance);
         c->setAbilities((c->abilities() | QOMovementCon::AvoidWater) &
                         ~static_cast<std::uint32_t>(QOMovementCon::Swim | QOMovementCon::TreadWater));
+    }
 }
 
 void TimidCombatant::fightStep()

@@ -42,6 +42,9 @@ public:
 // Creature type 34: keeps away from its target until its attack limit, then turns to watch it.
 class TimidCombatant : public ArcherCombatant {
 public:
+    // The height tolerance its controller gets at every reset.
+    static constexpr float HeightTolerance = 32.0f;
+
     using ArcherCombatant::ArcherCombatant;
     void resetCombatState() override;
     bool resetsOnLoad() const override { return true; }

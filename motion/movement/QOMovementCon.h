@@ -322,6 +322,10 @@ public:
     float stepHeight() const { return maxStep_; }
     void setStepHeight(float height) { maxStep_ = height; }
     float slopeLimit() const { return slideAngle_; }
+    // The height tolerance: the largest drop (unscaled) below a point that the controller accepts
+    // when it places itself there, and beyond which a walk turns into a fall.
+    float heightTolerance() const { return maxDrop_; }
+    void setHeightTolerance(float height) { maxDrop_ = height; }
     int footstepSkip() const { return footstepSkip_; }
 
 protected:

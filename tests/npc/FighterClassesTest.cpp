@@ -1,8 +1,8 @@
 // The humanoid fighter classes as tables of their choices: the shield fighter's answers to an
 // attack and its counter after a guard, the statue and trigger variants, the spellcaster's
 // category weights and mana checks, the two-handed fighter's health classes, the staff fighter's
-// parries, the archer's shot delays and retreats, the skirmisher's modes, the brawler's fists,
-// the factory rows and every class's record.
+// parries, the archer's shot delays and retreats, the timid kind's controller settings, the
+// skirmisher's modes, the brawler's fists, the factory rows and every class's record.
 
 #include <algorithm>
 #include <array>
@@ -18,6 +18,7 @@
 
 #include "core/ProcessTable.h"
 #include "motion/movement/QOMovementCon.h"
+#include "creatures/HumanoidMoveCon.h"
 #include "creatures/humanoid/ArcherCombatant.h"
 #include "creatures/humanoid/BrawlerCombatant.h"
 #include "creatures/humanoid/ShieldFighterCombatant.h"
@@ -344,6 +345,45 @@ TEST_F(FighterClassesTest, ArcherDelaysGrowWithRangeAndRetreatsSpreadAndShortenW
             EXPECT_NEAR(way.length(), archer->steps[0], 0.01f);
         }
     }
+}
+
+QOMovementCon* timidController = nullptr;
+
+TEST_F(FighterClassesTest, ATimidResetKeepsItsControllerOutOfWaterWithAHeightToleranceOf32)
+{
+    // A controller made by the test, outside the process table.
+    const bool registering = processTable().isRegistrationEnabled();
+    processTable().setRegistrationEnabled(false);
+    HumanoidMoveCon controller;
+    processTable().setRegistrationEnabled(registering);
+    timidController = &controller;
+    QOMovementCon::setControllerLookup([](const ItemHandle& item) -> QOMovementCon* {
+        return item.get() && item.get()->type() == Fighter ? timidController : nullptr;
+    });
+    auto* timid = make<TimidCombatant>();
+    using C = QOMovementCon;
+    struct Case {
+        std::uint32_t before, after;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {C::Swim | C::TreadWater, C::AvoidWater, 100.0f},
+        {C::Climb | C::FallWalk, C::Climb | C::FallWalk | C::AvoidWater, 150.0f},
+        {C::AvoidWater | C::Swim, C::AvoidWater, 32.0f},
+    };
+    for (const Case& c : cases) {
+        controller.setAbilities(c.before);
+        controller.setHeightTolerance(c.tolerance);
+        timid->attackIndex = 3;
+        timid->holdGround = 1;
+        timid->resetCombatState();
+        EXPECT_EQ(controller.abilities(), c.after) << c.before;
+        EXPECT_FLOAT_EQ(controller.heightTolerance(), TimidCombatant::HeightTolerance) << c.tolerance;
+        EXPECT_EQ(timid->attackIndex, 0);
+        EXPECT_EQ(timid->holdGround, 0);
+    }
+    QOMovementCon::setControllerLookup(nullptr);
+    timidController = nullptr;
 }
 
 TEST_F(FighterClassesTest, SkirmishersHoverAboutFourDrawsInTenAndBrawlersFightWithFists)
