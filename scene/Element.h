@@ -177,6 +177,7 @@ public:
     Vector3 previousPosition;
     float cylinderHeight = 0.0f;
     float cylinderRadius = 0.0f;
+    // The record's cylinder values; a combatant may resize them as its combat cylinder.
     float baseCylinderHeight = 0.0f;
     float baseCylinderRadius = 0.0f;
     std::uint16_t collisionShape = 0;

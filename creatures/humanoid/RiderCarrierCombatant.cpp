@@ -84,12 +84,19 @@ void RiderCarrierCombatant::resetCombatState()
     }
 }
 
+void RiderCarrierCombatant::takeCombatCylinder(Element& model)
+{
+    model.baseCylinderHeight = 2.0f * model.cylinderHeight;
+    model.baseCylinderRadius = model.cylinderRadius;
+    reach_ = 1.5f * model.cylinderRadius;
+}
+
 bool RiderCarrierCombatant::combatStep(std::uint32_t frameStep)
 {
     Item* body = bodyItem();
     if (body && !(body->flags() & StillFlag)) {
-        if (const Element* model = body->getElement())
-            reach_ = 1.5f * model->cylinderRadius;
+        if (Element* model = body->getElement())
+            takeCombatCylinder(*model);
         QOMovementCon* c = rider.get() ? QOMovementCon::controllerOf(rider) : nullptr;
         if (c) {
             c->pause();

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class Element;
+
 class RiderCarrierCombatant : public Combatant {
 public:
     static constexpr int RiderType = 15;
@@ -36,6 +38,9 @@ public:
     bool isInStrikeSphere(const Sphere& sphere) const override { return isBodyInSphere(sphere); }
     bool isInContactWith(const Combatant&) const override { return false; }
     virtual void markBusy();
+    // Sizes the model's combat cylinder (its second pair of cylinder values) from its collision
+    // cylinder: twice as tall, as wide; the reach becomes 1.5 x the collision radius.
+    void takeCombatCylinder(Element& model);
 
     // The body item of the character it carries.
     ItemHandle rider;

@@ -1,5 +1,5 @@
 // The rider carrier: its rider made on its mesh point (raised 2 units a try, none after 16 failed
-// tries), its attack band, pursuit, its remains and the factory row.
+// tries), its combat cylinder, its attack band, pursuit, its remains and the factory row.
 
 #include "creatures/humanoid/RiderCarrierCombatant.h"
 
@@ -12,6 +12,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
+#include "scene/Element.h"
 #include "tests/npc/NpcWorld.h"
 #include "world/ItemCreation.h"
 
@@ -102,6 +103,26 @@ TEST_F(RiderCarrierTest, ItAttacksOnlyInItsBandPursuesFromAfarAndLeavesBusyRemai
     EXPECT_TRUE(body->flags() & RiderCarrierCombatant::BusyFlag);
     EXPECT_TRUE(body->flags() & RiderCarrierCombatant::RemainsFlag);
     EXPECT_TRUE(npcTable[Carrier].flags & NPCFlag::Dead);
+}
+
+TEST_F(RiderCarrierTest, ItsCombatCylinderIsTwiceItsCollisionCylinderTallAndItsReachOneAndAHalfRadii)
+{
+    struct Case {
+        float height, radius;
+    };
+    for (const Case& c : {Case{128.0f, 20.0f}, Case{300.0f, 90.0f}, Case{0.0f, 0.0f}}) {
+        Element model;
+        model.cylinderHeight = c.height;
+        model.cylinderRadius = c.radius;
+        model.baseCylinderHeight = model.baseCylinderRadius = 7.0f;
+        carrier->takeCombatCylinder(model);
+        carrier->takeCombatCylinder(model); // every frame: the same sizes, no growth
+        EXPECT_FLOAT_EQ(model.baseCylinderHeight, 2.0f * c.height) << c.height;
+        EXPECT_FLOAT_EQ(model.baseCylinderRadius, c.radius) << c.radius;
+        EXPECT_FLOAT_EQ(model.cylinderHeight, c.height) << "the collision cylinder is kept";
+        EXPECT_FLOAT_EQ(model.cylinderRadius, c.radius);
+        EXPECT_FLOAT_EQ(carrier->reach_, 1.5f * c.radius) << c.radius;
+    }
 }
 
 TEST(RiderCarrierFactory, CreatureType53IsTheRiderCarrier)
