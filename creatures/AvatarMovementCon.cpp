@@ -268,6 +268,12 @@ void AvatarMovementCon::setPoisonProof(bool on)
     poisonProof_ = on ? 1 : 0;
 }
 
+void AvatarMovementCon::setJumpLimits(float distance, float height)
+{
+    maxJumpDist_ = distance;
+    maxJumpHeight_ = height;
+}
+
 bool AvatarMovementCon::startJump(const Vector3& target)
 {
     if (!levitating_)

@@ -49,6 +49,10 @@ public:
     virtual void setPoisonProof(bool on);
     // Ends a jump where the body is: walking, idle, its animation played at once.
     virtual void landNow();
+    // How far and how high a jump may reach (450 and 200 from construction); armour changes them.
+    void setJumpLimits(float distance, float height);
+    // Leave to travel specially where the map allows it (armour grants it); nothing saves it.
+    void setSpecialTravel(bool on) { specialTravel_ = on; }
 
     // The fall damage of a fall ending at vertical speed (units/s, negative downward).
     static int fallDamage(float verticalSpeed);
@@ -69,6 +73,9 @@ public:
     std::uint8_t drownSoundCategory() const { return drownSoundCategory_; }
     bool drownSoundOn() const { return drownSoundOn_ != 0; }
     float floatHeight() const { return swimDepth_; }
+    float maxJumpDistance() const { return maxJumpDist_; }
+    float maxJumpHeight() const { return maxJumpHeight_; }
+    bool specialTravel() const { return specialTravel_; }
 
 protected:
     // The avatar's own part of a frame of ms milliseconds, before the two-footed run step: the
@@ -100,6 +107,7 @@ private:
     std::uint8_t drownSoundCategory_ = 255;
     std::int32_t drownSoundOn_ = 0;
     std::int32_t submerged_ = 0;
+    bool specialTravel_ = false;
     // The best armour total plus 10, read by the last controller made.
     static inline int armourScale_ = 0;
 };

@@ -14,8 +14,9 @@ constexpr int Chest = 4;
 constexpr int Boots = 5;
 constexpr int ArmourBarElement = 3;
 constexpr std::int16_t GauntletsBonus = 5;
-constexpr float BonusSpeeds[2] = {675.0f, 250.0f};
-constexpr float PlainSpeeds[2] = {450.0f, 200.0f};
+// Jump distance and height.
+constexpr float BonusJumpLimits[2] = {675.0f, 250.0f};
+constexpr float PlainJumpLimits[2] = {450.0f, 200.0f};
 
 } // namespace
 
@@ -39,9 +40,9 @@ void applyArmourBonuses(AvatarCombatant& combatant)
     combatant.setAttackBonusBase(sets[Gauntlets] == BonusSet ? GauntletsBonus : 0);
     if (hooks.setHelmetLight)
         hooks.setHelmetLight(sets[Helmet] == BonusSet);
-    if (hooks.setSpeeds) {
-        const float* speeds = sets[Greaves] == BonusSet ? BonusSpeeds : PlainSpeeds;
-        hooks.setSpeeds(speeds[0], speeds[1]);
+    if (hooks.setJumpLimits) {
+        const float* limits = sets[Greaves] == BonusSet ? BonusJumpLimits : PlainJumpLimits;
+        hooks.setJumpLimits(limits[0], limits[1]);
     }
     if (hooks.setSpecialTravel) {
         const int map = hooks.currentMap ? hooks.currentMap() : -1;

@@ -49,12 +49,12 @@ using AvatarModelSource = Element* (*)();
 void setArmourModelSources(ArmourModelSource sets, AvatarModelSource avatar);
 
 // What the set bonuses change beyond the combatant: the heads-up bar element, the movement
-// controller's poison-ground immunity, speeds and special travel, the helmet light. Installed by
-// the game; each unset one is left out.
+// controller's poison-ground immunity, jump limits and special travel, the helmet light.
+// Installed by the game; each unset one is left out.
 struct ArmourBonusHooks {
     void (*setBarAvailable)(int element) = nullptr;
     void (*setPoisonProof)(bool on) = nullptr;
-    void (*setSpeeds)(float run, float walk) = nullptr;
+    void (*setJumpLimits)(float distance, float height) = nullptr;
     void (*setSpecialTravel)(bool on) = nullptr;
     void (*setHelmetLight)(bool on) = nullptr;
     int (*currentMap)() = nullptr;
@@ -63,8 +63,9 @@ inline ArmourBonusHooks armourBonusHooks{};
 
 // Stores the six worn sets and applies their bonuses through the avatar's combatant (when it has
 // none yet, they come with it): set 7 boots resist poison ground, its chest regenerates, its
-// gauntlets add 5 to the attack bonus, its helmet lights, its greaves speed up; set 11 boots allow
-// special travel on maps 40 and 58. Any worn piece makes the bar's armour element available.
+// gauntlets add 5 to the attack bonus, its helmet lights, its greaves let it jump
+// farther and higher (675 and 250 units against 450 and 200); set 11 boots allow special travel
+// on maps 40 and 58. Any worn piece makes the bar's armour element available.
 void applyArmourSet(const std::array<int, ArmourPieces>& sets);
 // The bonuses of the worn sets on the combatant.
 void applyArmourBonuses(AvatarCombatant& combatant);

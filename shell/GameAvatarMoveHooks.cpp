@@ -41,6 +41,14 @@ void installArmourBonusHooks()
         if (AvatarMovementCon* con = avatarMovement())
             con->setPoisonProof(on);
     };
+    armourBonusHooks.setJumpLimits = [](float distance, float height) {
+        if (AvatarMovementCon* con = avatarMovement())
+            con->setJumpLimits(distance, height);
+    };
+    armourBonusHooks.setSpecialTravel = [](bool on) {
+        if (AvatarMovementCon* con = avatarMovement())
+            con->setSpecialTravel(on);
+    };
     armourBonusHooks.currentMap = [] { return currentItemStore ? currentItemStore->getMapNumber() : -1; };
 }
 

@@ -6,6 +6,8 @@
 #include "npc/AvatarCombatant.h"
 #include "npc/ArmourTable.h"
 
+#include "creatures/AvatarMovementCon.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CrashBox.h"
+#include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
@@ -410,6 +413,54 @@ TEST_F(AvatarCombatantTest, WornSetsAreKeptWithoutTheCombatantAndTheirBonusesCom
     EXPECT_EQ(made.attackBonusBase, 0);
     armourBonusHooks = {};
     wornArmourSets = saved;
+}
+
+// The greaves' jump limits and the boots' special travel reach the avatar's movement controller,
+// and taking the pieces off gives the plain ones back.
+TEST_F(AvatarCombatantTest, GreavesAndBootsSetTheMovementControllersJumpsAndTravel)
+{
+    static AvatarMovementCon* controller = nullptr;
+    static int map = 0;
+    // A controller of the test's own, out of the process table.
+    processTable().setRegistrationEnabled(false);
+    AvatarMovementCon con;
+    processTable().setRegistrationEnabled(true);
+    controller = &con;
+    armourBonusHooks.setJumpLimits = [](float distance, float height) { controller->setJumpLimits(distance, height); };
+    armourBonusHooks.setSpecialTravel = [](bool on) { controller->setSpecialTravel(on); };
+    armourBonusHooks.currentMap = [] { return map; };
+    const std::array<int, ArmourPieces> saved = wornArmourSets;
+    AvatarCombatant made(Avatar);
+    EXPECT_EQ(con.maxJumpDistance(), 450.0f);
+    EXPECT_EQ(con.maxJumpHeight(), 200.0f);
+
+    struct Case {
+        std::array<int, ArmourPieces> sets;
+        int map;
+        float distance, height;
+        bool travel;
+    };
+    const Case cases[] = {
+        {{0, 0, 7, 0, 0, 0}, 3, 675.0f, 250.0f, false},
+        {{0, 0, 0, 0, 0, 0}, 3, 450.0f, 200.0f, false},
+        {{7, 7, 3, 7, 0, 7}, 40, 450.0f, 200.0f, false}, // set 7 but its greaves and chest
+        {{0, 0, 7, 0, 0, 11}, 40, 675.0f, 250.0f, true},
+        {{0, 0, 0, 0, 0, 11}, 58, 450.0f, 200.0f, true},
+        {{0, 0, 0, 0, 0, 11}, 14, 450.0f, 200.0f, false},
+        {{0, 0, 0, 0, 0, 0}, 40, 450.0f, 200.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "greaves " << c.sets[2] << " boots " << c.sets[5] << " map " << c.map);
+        map = c.map;
+        applyArmourSet(c.sets);
+        applyArmourBonuses(made);
+        EXPECT_EQ(con.maxJumpDistance(), c.distance);
+        EXPECT_EQ(con.maxJumpHeight(), c.height);
+        EXPECT_EQ(con.specialTravel(), c.travel);
+    }
+    armourBonusHooks = {};
+    wornArmourSets = saved;
+    controller = nullptr;
 }
 
 } // namespace
