@@ -465,6 +465,10 @@ void NewPathfinder::run()
         advanceSearch();
     if (targetLive && state_ == FollowingWaypoints)
         checkChasePath();
+    // Completing a search that was never built (a chaser, start and goal in one cell) or is gone:
+    // steer straight, as a walk without memory for its search does; a chaser chases again below.
+    if (state_ == CompletingSearch && !search_)
+        state_ = Steering;
 
     if (state_ != Failed) {
         // A chaser keeps to the waypoints of a search round what blocked it (checkChasePath); with

@@ -340,6 +340,34 @@ TEST_F(NewPathfinderTest, AChaserEndsAtItsTarget)
     EXPECT_TRUE(logged("path: NPC 7 arrived"));
 }
 
+// A walk started in the search-completion state with no search to complete (a chaser builds none;
+// a goal in the start's cell drops it) steers straight, or chases, to its end.
+TEST_F(NewPathfinderTest, AStartWithSearchWalkWithoutASearchStillEnds)
+{
+    const struct {
+        const char* what;
+        bool chase;
+        float goalY;
+    } cases[] = {
+        {"goal in the start's cell", false, 10.0f},
+        {"chaser", true, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        PathRequest r = walkTo(0, c.goalY, PathFlag::StartWithSearch);
+        if (c.chase) {
+            ASSERT_TRUE(addTarget(Vector3(0, 400, 0)));
+            r.targetNpc = 9;
+        }
+        NewPathfinder* walk = startPathfind(npc, 0, r);
+        EXPECT_EQ(walk->search(), nullptr);
+        ASSERT_LT(untilIdle(), 3000);
+        EXPECT_NEAR(where().y, c.chase ? 400.0f : 0.0f, 25.0f);
+        EXPECT_TRUE(logged("path: NPC 7 arrived"));
+    }
+}
+
 // A chaser blocked by a wall keeps to the waypoints of its search round the wall's end instead of
 // heading straight back at the target behind it. (The search from the wall spans about 140 units
 // to either side of the way.)
