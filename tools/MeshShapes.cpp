@@ -50,11 +50,17 @@ void face(MeshBuffer& buffer, const ShapeSpec& spec, const Vector3& a, const Vec
 }
 
 void quad(MeshBuffer& buffer, const ShapeSpec& spec, const Vector3& a, const Vector3& b, const Vector3& c,
+          const Vector3& d, Uv low, Uv high)
+{
+    // a, b, c, d counter-clockwise seen from outside; a at texture (low.u, high.v), c at (high.u, low.v).
+    face(buffer, spec, a, b, c, {low.u, high.v}, high, {high.u, low.v});
+    face(buffer, spec, a, c, d, {low.u, high.v}, {high.u, low.v}, low);
+}
+
+void quad(MeshBuffer& buffer, const ShapeSpec& spec, const Vector3& a, const Vector3& b, const Vector3& c,
           const Vector3& d, float repeatU = 1.0f, float repeatV = 1.0f)
 {
-    // a, b, c, d counter-clockwise seen from outside; a at texture (0, 1), c at (1, 0).
-    face(buffer, spec, a, b, c, {0, repeatV}, {repeatU, repeatV}, {repeatU, 0});
-    face(buffer, spec, a, c, d, {0, repeatV}, {repeatU, 0}, {0, 0});
+    quad(buffer, spec, a, b, c, d, Uv{0, 0}, Uv{repeatU, repeatV});
 }
 
 void box(MeshBuffer& buffer, const ShapeSpec& spec)
@@ -194,9 +200,13 @@ void uprightQuad(MeshBuffer& buffer, const ShapeSpec& spec, bool crossed)
 {
     const Vector3& o = spec.centre;
     const float hx = spec.size.x / 2, z = spec.size.z;
-    quad(buffer, spec, o + Vector3(-hx, 0, 0), o + Vector3(hx, 0, 0), o + Vector3(hx, 0, z), o + Vector3(-hx, 0, z));
+    const auto& w = spec.window;
+    const Uv low{static_cast<float>(w[0]), static_cast<float>(w[1])};
+    const Uv high{static_cast<float>(w[2]), static_cast<float>(w[3])};
+    quad(buffer, spec, o + Vector3(-hx, 0, 0), o + Vector3(hx, 0, 0), o + Vector3(hx, 0, z), o + Vector3(-hx, 0, z), low, high);
     if (crossed)
-        quad(buffer, spec, o + Vector3(0, -hx, 0), o + Vector3(0, hx, 0), o + Vector3(0, hx, z), o + Vector3(0, -hx, z));
+        quad(buffer, spec, o + Vector3(0, -hx, 0), o + Vector3(0, hx, 0), o + Vector3(0, hx, z), o + Vector3(0, -hx, z), low,
+             high);
 }
 
 // A flat quad facing up (+z): texture u runs along +x, v from the north (+y) edge to the south.

@@ -4,6 +4,7 @@
 // textured with one bitmap (or flat coloured) and wound so that their faces point outward; and sky domes, seen from inside,
 // coloured in bands from rim to top.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ struct ShapeSpec {
     int seed = 1;              // rock
     double roughness = 0.25;   // rock
     double repeat = 1.0;       // texture repeats across a face or around a cylinder (at most 1)
+    // quad, cross: the part of the texture a face shows, u0, v0, u1, v1 (v0 at the top edge)
+    std::array<double, 4> window{0, 0, 1, 1};
 };
 
 class MeshShapes {

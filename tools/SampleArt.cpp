@@ -136,6 +136,15 @@ ShapeSpec parseShape(const Json& entry, const std::string& where)
     s.seed = optionalInteger(entry, "seed", where, 0, 1 << 20, 1);
     s.roughness = optionalNumber(entry, "roughness", where, 0, 0.9, 0.25);
     s.repeat = optionalNumber(entry, "repeat", where, 0.01, 1, 1);
+    if (entry.contains("window")) {
+        const Json& w = entry["window"];
+        if (!w.is_array() || w.size() != 4)
+            fail(where + ".window", "is not [u0, v0, u1, v1]");
+        for (std::size_t i = 0; i < 4; ++i)
+            s.window[i] = number(w[i], where + ".window", 0, 1);
+        if (s.window[0] >= s.window[2] || s.window[1] >= s.window[3])
+            fail(where + ".window", "must have u0 < u1 and v0 < v1");
+    }
     return s;
 }
 

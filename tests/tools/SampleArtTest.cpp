@@ -7,8 +7,10 @@
 #include "scene/BitmapManager.h"
 #include "scene/ElementInstance.h"
 #include "scene/MeshRecord.h"
+#include "scene/MeshBuffer.h"
 #include "scene/StoredBitmap.h"
 #include "tests/support/TempDir.h"
+#include "tools/MeshShapes.h"
 #include "tools/SampleArtWriter.h"
 #include "tools/SampleHumanoid.h"
 #include "tools/SampleTexts.h"
@@ -190,6 +192,8 @@ TEST(SampleArt, RefusesBadSources)
          "appearances[0].lodDistances: must give one distance fewer than there are levels"},
         {R"({"bitmaps": [], "appearances": [{"id": 1, "levels": [[{"size": [1, 0, 1]}]]}]})",
          "appearances[0].levels[0][0].size: must be positive"},
+        {R"({"bitmaps": [], "appearances": [{"id": 1, "levels": [[{"shape": "quad", "size": [1, 1, 1], "window": [0.5, 0, 0.25, 1]}]]}]})",
+         "appearances[0].levels[0][0].window: must have u0 < u1 and v0 < v1"},
         {R"({"bitmaps": [], "appearances": [{"id": 8000, "levels": [[{"size": [1, 1, 1]}]]}]})",
          "appearances[0].id: 8000 is outside 0..7999"},
         // Jointed nodes: each after its parent, ids once, bitmaps listed.
@@ -331,6 +335,34 @@ TEST(SampleArt, FurnitureCarriesItsStandingPoint)
                     found = found || point.kind == 133;
         EXPECT_TRUE(found) << furniture;
     }
+}
+
+// Every texel the merchant list's button face shows lies where a click settles the trade
+// (u 128..160, v 92..144), so the whole button presses: a face shows only texels between its corners'.
+TEST(SampleArt, TheMerchantButtonFaceIsAllClickable)
+{
+    SampleArt art;
+    std::string error;
+    ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+    const SampleArt::Appearance* list = nullptr;
+    for (const SampleArt::Appearance& look : art.appearances)
+        if (look.id == 293)
+            list = &look;
+    ASSERT_TRUE(list && !list->levels.empty());
+    int corners = 0;
+    for (const ShapeSpec& shape : list->levels[0]) {
+        if (shape.bitmap != 6861)
+            continue;
+        const auto mesh = MeshShapes::build({shape}, 0, {});
+        for (int t = 0; t < mesh->triangleCount(); ++t)
+            for (int c = 0; c < 3; ++c, ++corners) {
+                const std::uint8_t* corner = mesh->getCorner(t, c);
+                const int u = int(std::trunc(MeshBuffer::field<float>(corner, MeshBuffer::CornerU) * 256.0f));
+                const int v = int(std::trunc(MeshBuffer::field<float>(corner, MeshBuffer::CornerV) * 256.0f));
+                EXPECT_TRUE(u >= 128 && u <= 160 && v > 91 && v <= 144) << "texel " << u << ", " << v;
+            }
+    }
+    EXPECT_GT(corners, 0);
 }
 
 // The shipped sources agree: every item type's appearance and every terrain texture the maps use
