@@ -1,6 +1,7 @@
 #include "creatures/RoamingCombatant.h"
 
 #include "core/Random.h"
+#include "core/RegistryManager.h"
 #include "creatures/CreatureMoveCon.h"
 #include "motion/animation/AnimRequest.h"
 #include "motion/animation/QOAnimCon.h"
@@ -60,6 +61,11 @@ Item* RoamingCombatant::avatarBody()
     const NPCRecord* avatar = getNpcRecord(0);
     Item* item = avatar ? avatar->getItem() : nullptr;
     return Item::isLive(item) ? item : nullptr;
+}
+
+int RoamingCombatant::nodeId(const char* name)
+{
+    return registryManager ? registryManager->getNumber(name) : 0;
 }
 
 Vector3 RoamingCombatant::itemPosition(const Item& item)

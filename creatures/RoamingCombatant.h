@@ -30,6 +30,8 @@ public:
     CreatureMoveCon* creatureController() const;
     // The avatar's live world item, or null.
     static Item* avatarBody();
+    // The number the registry gives a model node's name (0 when it has none).
+    static int nodeId(const char* name);
     static Vector3 itemPosition(const Item& item);
 
     // Damage over everything around a point (radius, amount, centre, damage-type bits, source,

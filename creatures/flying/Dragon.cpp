@@ -2,7 +2,6 @@
 
 #include "core/CrashBox.h"
 #include "core/Random.h"
-#include "core/RegistryManager.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "effects/Poof.h"
 #include "effects/PoofEmitter.h"
@@ -21,15 +20,6 @@ constexpr std::uint32_t BreathDamageTypes = 0x240;
 constexpr int WingBeat = 844;
 constexpr int WingBeatMarker = 1313;
 constexpr int LandingAnimation = 849;
-
-// The id of the spell node, looked up by name until the registry knows it.
-int spellNodeId()
-{
-    static int id = 0;
-    if (id == 0 && registryManager)
-        id = registryManager->getNumber("SPELL");
-    return id;
-}
 
 void fill(float (&values)[12], std::initializer_list<float> first)
 {
@@ -337,10 +327,10 @@ void DragonCombatant::onAnimContact(int animation, int marker)
     Item* self = bodyItem();
     if (animation == BreathAnimation) {
         breathCooldown = now() + BreathCooldownMs;
-        breatheAtTarget(BreathEffect, 3, 3.0f, 25.0f, spellNodeId());
+        breatheAtTarget(BreathEffect, 3, 3.0f, 25.0f, nodeId("SPELL"));
     } else if (animation == RoarAnimation && self) {
         float values[12];
-        fill(values, {0.0f, static_cast<float>(spellNodeId())});
+        fill(values, {0.0f, static_cast<float>(nodeId("SPELL"))});
         PoofEmitter* made = createWorldEffectAtItem(RoarEffect, 0, self, values);
         if (roarStopTime != 0)
             Poof::stopEffect(roarEffectId, false);

@@ -1,7 +1,6 @@
 #include "creatures/flying/Ghosts.h"
 
 #include "core/Random.h"
-#include "core/RegistryManager.h"
 #include "creatures/CreatureMoveCon.h"
 #include "effects/WeatherSystem.h"
 #include "motion/animation/QOAnimCon.h"
@@ -27,14 +26,6 @@ constexpr int DarkLight = 59;
 constexpr float SignalRadius = 750.0f;
 constexpr int TriggerSignalEvent = 2;
 constexpr std::uint32_t GlowNodeFlag = 0x8;
-
-int headNodeId()
-{
-    static int id = 0;
-    if (id == 0 && registryManager)
-        id = registryManager->getNumber("HEAD");
-    return id;
-}
 
 // Usecode event 2 to every item of the type within the radius of the point.
 void signalItemsOfType(int type, const Vector3& centre, float radius)
@@ -174,7 +165,7 @@ void NightGhostCombatant::startShowing()
             root->setPosition(Vector3(0.0f, -5.0f, 0.0f));
             root->setScale(Vector3(1.0f, 1.0f, 1.0f));
             root->setOrientation(Quaternion::identity);
-            glowAttachment = ghost->attachAtNode(root, headNodeId(), 0);
+            glowAttachment = ghost->attachAtNode(root, nodeId("HEAD"), 0);
             if (glowAttachment != 0) {
                 glow = root;
                 ItemHandle(body).rebuildPhysicsBody(true);

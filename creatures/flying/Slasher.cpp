@@ -2,7 +2,6 @@
 
 #include "core/CrashBox.h"
 #include "core/Random.h"
-#include "core/RegistryManager.h"
 #include "core/SaveStream.h"
 #include "creatures/flying/SlasherMovementController.h"
 #include "magic/SpellInfo.h"
@@ -25,14 +24,6 @@ constexpr int KnownSpellsHigh = 115;
 constexpr int SpellCount = 47;
 // The orb's multipliers for the eleven damage types in table order.
 constexpr std::array<float, DamageResistances::typeCount> OrbResistances = {0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 1};
-
-int spellNodeId()
-{
-    static int id = 0;
-    if (id == 0 && registryManager)
-        id = registryManager->getNumber("SPELL");
-    return id;
-}
 
 std::uint16_t clampHitPoints(std::int64_t value)
 {
@@ -299,7 +290,7 @@ void SlasherCombatant::onAnimContact(int animation, int /*marker*/)
     if (animation != CastAnimation)
         return;
     rankSpells(record().mana);
-    castFlags |= (spellNodeId() << 16) | 1;
+    castFlags |= (nodeId("SPELL") << 16) | 1;
     Combatant* foe = target != -1 && combatSystem ? combatSystem->getCombatant(target) : nullptr;
     Item* to = foe ? foe->bodyItem() : nullptr;
     castTarget = to ? ItemHandle(to) : ItemHandle();

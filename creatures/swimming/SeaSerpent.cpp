@@ -1,7 +1,6 @@
 #include "creatures/swimming/SeaSerpent.h"
 
 #include "core/Random.h"
-#include "core/RegistryManager.h"
 #include "creatures/swimming/SwimmingMovementController.h"
 #include "effects/PoofEmitter.h"
 #include "effects/WorldEffects.h"
@@ -17,15 +16,6 @@ namespace {
 constexpr float Pi = 3.14159265358979f;
 constexpr std::uint16_t ManaCap = 232;
 constexpr std::uint32_t BreathDamageTypes = 0x280;
-
-// The id of the head node, looked up by name until the registry knows it.
-int headNodeId()
-{
-    static int id = 0;
-    if (id == 0 && registryManager)
-        id = registryManager->getNumber("HEAD");
-    return id;
-}
 
 } // namespace
 
@@ -181,7 +171,7 @@ void SeaSerpentCombatant::onAnimContact(int animation, int /*marker*/)
     if (animation != BreathAnimation)
         return;
     playCreatureSound(CreatureSound::Attack);
-    const int head = headNodeId();
+    const int head = nodeId("HEAD");
     breathFlags |= (head << 16) | 4;
     breathTimes[0] = breathTimes[1] = now();
     Combatant* foe = target != -1 && combatSystem ? combatSystem->getCombatant(target) : nullptr;
