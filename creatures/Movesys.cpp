@@ -16,6 +16,11 @@
 #include "creatures/humanoid/GoblinMovementController.h"
 #include "creatures/humanoid/LicheMoveCon.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
+#include "creatures/monsters/ChestMimicMovementController.h"
+#include "creatures/monsters/CreeperPlantGrowingController.h"
+#include "creatures/monsters/CrustyMovementController.h"
+#include "creatures/monsters/GargoyleQueenSittingController.h"
+#include "creatures/monsters/GargoyleWingedMovementController.h"
 #include "creatures/swimming/FishControllers.h"
 #include "creatures/swimming/SerpentControllers.h"
 #include "core/ProcessTable.h"
@@ -180,16 +185,26 @@ QOMovementCon* makeController(int movementType)
         return new SmallFishMovementController;
     case 21:
         return new PredatoryFishMovementController;
+    case 22:
+        return new GargoyleQueenSittingController;
     case 23:
         return new FishSchoolMovementController;
     case 24:
         return new SeaSerpentMovementController;
+    case 25:
+        return new CrustyMovementController;
     case 26:
         return new GhostMoveCon;
     case 27:
         return new SlasherMovementController;
+    case 28:
+        return new CreeperPlantGrowingController;
+    case 29:
+        return new GargoyleWingedMovementController;
     case 32:
         return new SilverWyvernSquirmController;
+    case 33:
+        return new ChestMimicMovementController;
     case 35:
         return new DragonflyMovementController;
     default:

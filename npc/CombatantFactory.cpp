@@ -19,6 +19,12 @@
 #include "creatures/humanoid/StatueFighterCombatant.h"
 #include "creatures/humanoid/TriggerOnAvatarCombatant.h"
 #include "creatures/humanoid/TwoHandedFighterCombatant.h"
+#include "creatures/monsters/ChestMimicCombatant.h"
+#include "creatures/monsters/CreeperCombatant.h"
+#include "creatures/monsters/CrustyCombatant.h"
+#include "creatures/monsters/GargoyleQueenCombatant.h"
+#include "creatures/monsters/LightBearerCombatant.h"
+#include "creatures/monsters/WingedGargoyleCombatant.h"
 #include "creatures/swimming/Fish.h"
 #include "creatures/swimming/SeaSerpent.h"
 #include "npc/AvatarCombatant.h"
@@ -117,16 +123,26 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new NightGhostCombatant(npc);
     case 3:
         return new VultureCombatant(npc);
+    case 4:
+        return new CrustyCombatant(npc);
     case 6:
         return new SlasherCombatant(npc);
     case 7:
         return new DragonCombatant(npc);
     case 9:
         return new GargoyleCombatant(npc);
+    case 10:
+        return new WingedGargoyleCombatant(npc);
+    case 11:
+        return new GargoyleQueenCombatant(npc);
     case 14:
         return new GoblinCombatant(npc);
     case 15:
         return new TwoHandedFighterCombatant(npc);
+    case 17:
+        return new ChestMimicCombatant(npc);
+    case 19:
+        return new CreeperCombatant(npc);
     case 22:
         return new SkeletonCombatant(npc);
     case 28:
@@ -161,6 +177,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new FishSchoolCombatant(npc);
     case 53:
         return new RiderCarrierCombatant(npc);
+    case 54:
+        return new LightBearerCombatant(npc);
     case 56:
         return new WildSpellcasterCombatant(npc);
     case 57:

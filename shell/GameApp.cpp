@@ -48,6 +48,7 @@
 #include "shell/GameAnimationHooks.h"
 #include "shell/GameActivityWorld.h"
 #include "shell/GameArrowWorld.h"
+#include "shell/GameMonsterWorld.h"
 #include "shell/GameAvatarCombat.h"
 #include "shell/GameAvatarMoveHooks.h"
 #include "shell/GameHumanoidHooks.h"
@@ -316,6 +317,7 @@ GameApp::GameApp()
     installGameHumanoidHooks();
     installGameAvatarMoveHooks();
     installGameArrowWorld();
+    installGameMonsterWorld();
     installGameActivityWorld();
     installGameAvatarCombat();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);

@@ -18,6 +18,12 @@
 #include "creatures/swimming/SerpentControllers.h"
 #include "creatures/humanoid/SkeletonMoveCon.h"
 #include "creatures/humanoid/SkeletonReform.h"
+#include "creatures/monsters/ChestMimicMovementController.h"
+#include "creatures/monsters/CreeperGrowProcess.h"
+#include "creatures/monsters/CreeperPlantGrowingController.h"
+#include "creatures/monsters/CrustyMovementController.h"
+#include "creatures/monsters/GargoyleQueenSittingController.h"
+#include "creatures/monsters/GargoyleWingedMovementController.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/ShipMovementController.h"
 #include "effects/Poof.h"
@@ -348,6 +354,14 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SeaSerpentMovementController::ProcType] = []() -> Process* { return new SeaSerpentMovementController; };
     table[SilverWyvernSquirmController::ProcType] = []() -> Process* { return new SilverWyvernSquirmController; };
     table[SkeletonReform::ProcType] = []() -> Process* { return new SkeletonReform; };
+    table[GargoyleQueenSittingController::ProcType] = []() -> Process* { return new GargoyleQueenSittingController; };
+    table[CrustyMovementController::ProcType] = []() -> Process* { return new CrustyMovementController; };
+    table[CreeperPlantGrowingController::ProcType] = []() -> Process* { return new CreeperPlantGrowingController; };
+    table[GargoyleWingedMovementController::ProcType] = []() -> Process* {
+        return new GargoyleWingedMovementController;
+    };
+    table[ChestMimicMovementController::ProcType] = []() -> Process* { return new ChestMimicMovementController; };
+    table[CreeperGrowProcess::ProcType] = []() -> Process* { return new CreeperGrowProcess; };
     table[BruteMoveCon::ProcType] = []() -> Process* { return new BruteMoveCon; };
     table[GoblinMovementController::ProcType] = []() -> Process* { return new GoblinMovementController; };
     table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };

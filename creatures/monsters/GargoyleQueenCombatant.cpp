@@ -1,0 +1,276 @@
+#include "creatures/monsters/GargoyleQueenCombatant.h"
+
+#include "core/Random.h"
+#include "creatures/RoamingCombatant.h"
+#include "effects/WorldEffects.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCRecord.h"
+#include "world/Item.h"
+#include "world/ItemCreation.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float StoneScale = 0.35f;
+constexpr int ImpactEffect = 1005;
+constexpr std::uint32_t StoneFlags = Item::flagSolid;
+constexpr std::uint32_t RubbleFlags = Item::flagTransient;
+constexpr std::uint32_t BoulderParameter = (24u << 16) | 4u;
+constexpr int BoulderCastAnimation = 891;
+constexpr std::uint32_t NpcsAndItems = 3;
+constexpr std::uint32_t CrushingDamage = 32;
+constexpr float DefaultFlightLimit = 1000.0f;
+// The reaction a slam causes: hit direction 0, no damage, value 1, kind 5.
+constexpr int SlamReactionKind = 5;
+
+void scaleItem(const ItemHandle& handle, float scale)
+{
+    if (Item* item = handle.get(); Item::isLive(item))
+        item->setScale(Vector3(scale, scale, scale), false);
+}
+
+} // namespace
+
+GargoyleQueenCombatant::GargoyleQueenCombatant(int npc) : MonsterCombatant(npc) {}
+
+bool GargoyleQueenCombatant::combatStep(std::uint32_t frameStep)
+{
+    if (!decideAction(true, true)) {
+        action = None;
+        clearTargets();
+        if (engaged)
+            disengage();
+        return false;
+    }
+    if (stoneInFlight)
+        moveStone();
+    if (!tickStun(frameStep))
+        return false;
+    if (!animDone || !waitDone) {
+        waitRunsOut(waitDone, waitStart, waitLength);
+        return false;
+    }
+    const std::int32_t chosen = decide();
+    previousAction = action;
+    action = nextAction = chosen;
+    run(chosen);
+    return true;
+}
+
+std::int32_t GargoyleQueenCombatant::decide()
+{
+    if (action == Dead)
+        return Dead;
+    if (randomInRange(0, 1) == 1)
+        return Boulder;
+    if (randomInRange(0, 1) == 1)
+        return Throw;
+    return randomInRange(0, 1) == 1 ? Slam : Roar;
+}
+
+void GargoyleQueenCombatant::run(std::int32_t chosen)
+{
+    switch (chosen) {
+    case Roar:
+        play(RoarAnimation);
+        playCreatureSound(CreatureSound::Threaten);
+        animDone = 0;
+        break;
+    case Throw:
+        if (stoneInFlight)
+            break;
+        play(ThrowAnimation);
+        animDone = 0;
+        break;
+    case Boulder:
+        if (Item* foe = targetItem()) {
+            NPCRecord& self = record();
+            self.mana = self.maxMana;
+            if (RoamingCombatant::castSpell)
+                RoamingCombatant::castSpell(bodyItem(), BoulderSpell, foe, BoulderParameter, BoulderCastAnimation, 0);
+        }
+        waitDone = 0;
+        waitStart = now();
+        waitLength = BoulderWait;
+        break;
+    case Slam:
+        play(SlamAnimation);
+        animDone = 0;
+        break;
+    default:
+        animDone = 0;
+        break;
+    }
+}
+
+void GargoyleQueenCombatant::takeStone()
+{
+    // The source only lends its look to the stone in the hand; it goes once that is copied.
+    stoneSource = createItemOfType(StoneType, WorldPoint(0, 0, 30000), 0);
+    Item* body = bodyItem();
+    Item* source = stoneSource.get();
+    const MonsterWorld& world = MonsterWorld::get();
+    if (body && Item::isLive(source) && world.attachLook)
+        handStoneInstance = world.attachLook(body, source, HandNode, StoneScale);
+    destroyItem(stoneSource);
+}
+
+void GargoyleQueenCombatant::releaseStone()
+{
+    Item* body = bodyItem();
+    if (!body)
+        return;
+    const MonsterWorld& world = MonsterWorld::get();
+    bool detached = false;
+    if (handStoneInstance != 0 && world.detachLook)
+        detached = world.detachLook(body, handStoneInstance, releasePoint);
+    handStoneInstance = 0;
+    if (!detached)
+        releasePoint = itemPosition(*body) + Vector3(0.0f, 0.0f, bodyHeight());
+    Item* foe = targetItem();
+    throwTarget = foe ? ItemHandle(foe) : ItemHandle();
+    if (!foe)
+        return;
+    stone = createItemOfType(StoneType, WorldPoint(releasePoint), StoneFlags);
+    if (!Item::isLive(stone.get()))
+        return;
+    scaleItem(stone, StoneScale);
+    aimPoint = itemPosition(*foe);
+    const Vector3 way = aimPoint - releasePoint;
+    flightLength = way.length();
+    flightDirection = flightLength > 0.0f ? way * (1.0f / flightLength) : Vector3(0.0f, 1.0f, 0.0f);
+    stoneLastPoint = releasePoint;
+    releaseTime = now();
+    stoneInFlight = 1;
+}
+
+float GargoyleQueenCombatant::flightLimit() const
+{
+    const std::uint16_t sight = record().sightRange;
+    return std::max(sight != 0 ? static_cast<float>(sight) : DefaultFlightLimit, flightLength);
+}
+
+void GargoyleQueenCombatant::moveStone()
+{
+    const float travelled = static_cast<float>(now() - releaseTime) * StoneSpeed;
+    stoneNextPoint = releasePoint + flightDirection * travelled;
+    if (!Item::isLive(stone.get())) {
+        stoneInFlight = 0;
+        stone = ItemHandle();
+        return;
+    }
+    const MonsterWorld& world = MonsterWorld::get();
+    const MonsterSweep met = world.sweep ? world.sweep(stone, stoneLastPoint, stoneNextPoint) : MonsterSweep{};
+    if (met.hit) {
+        impact(met.item && met.item == throwTarget.get());
+        return;
+    }
+    stone.moveTo(WorldPoint(stoneNextPoint), false);
+    stoneLastPoint = stoneNextPoint;
+    // A stone that met nothing would fly on for ever and no throw could start again.
+    if (travelled > flightLimit() || (world.inFastArea && !world.inFastArea(stoneNextPoint))) {
+        destroyItem(stone);
+        stoneInFlight = 0;
+    }
+}
+
+void GargoyleQueenCombatant::impact(bool targetBlocked)
+{
+    stoneInFlight = 0;
+    if (Item* flying = stone.get(); Item::isLive(flying)) {
+        float parameters[12];
+        std::fill(parameters, parameters + 12, -1.0f);
+        createWorldEffectAtItem(ImpactEffect, 0, flying, parameters);
+    }
+    destroyItem(stone);
+    if (RoamingCombatant::areaDamage)
+        RoamingCombatant::areaDamage(70, randomInRange(10, 15), stoneLastPoint, CrushingDamage, bodyItem(), NpcsAndItems);
+    Vector3 at = stoneLastPoint;
+    if (targetBlocked)
+        at = aimPoint + Vector3(static_cast<float>(randomInRange(64, 100)), static_cast<float>(randomInRange(64, 100)),
+                                0.0f);
+    rubble = createItemOfType(RubbleType, WorldPoint(at), RubbleFlags);
+    if (!Item::isLive(rubble.get()))
+        return;
+    scaleItem(rubble, StoneScale);
+    if (itemFades.fadeOut)
+        itemFades.fadeOut(1000, 25, rubble.get(), 25, 0, 0);
+}
+
+void GargoyleQueenCombatant::onAnimContact(int animation, int marker)
+{
+    switch (animation) {
+    case ThrowAnimation:
+        if (marker == TakeStoneMarker)
+            takeStone();
+        else
+            releaseStone();
+        break;
+    case SlamAnimation: {
+        if (MonsterWorld::get().tremor)
+            MonsterWorld::get().tremor(0.0f, 0.75f, randomInRange(15, 25));
+        Combatant* foe = target != -1 && combatSystem ? combatSystem->getCombatant(target) : nullptr;
+        if (foe)
+            foe->onDamaged(this, 0, 0, 1, SlamReactionKind, 0);
+        break;
+    }
+    case DeathAnimation:
+        setItemFlags(Item::flagSolid, false);
+        if (itemFades.fadeOut && bodyItem())
+            itemFades.fadeOut(-1, 2000, bodyItem(), 12, 1200, 100);
+        Combatant::die();
+        break;
+    default:
+        break;
+    }
+}
+
+void GargoyleQueenCombatant::onAnimEnd(int /*animation*/)
+{
+    animDone = 1;
+}
+
+void GargoyleQueenCombatant::onDamaged(Combatant* attacker, int hitDirection, int amount, int value, int kind,
+                                       int bleed)
+{
+    playCreatureSound(CreatureSound::GetHit);
+    if (animDone) {
+        play(HurtAnimation, 2.0f);
+        animDone = 0;
+    }
+    Combatant::onDamaged(attacker, hitDirection, amount, value, kind, bleed);
+}
+
+void GargoyleQueenCombatant::die()
+{
+    if (action == Dead)
+        return;
+    action = Dead;
+    play(DeathAnimation, 1.5f);
+    animDone = 0;
+    playCreatureSound(CreatureSound::DeathNormal);
+}
+
+void GargoyleQueenCombatant::resetCombatState()
+{
+    animDone = waitDone = 1;
+    stone = ItemHandle();
+    stoneInFlight = 0;
+    NPCRecord& self = record();
+    self.maxMana = self.baseMaxMana = 1000;
+}
+
+bool GargoyleQueenCombatant::save(std::FILE* stream) const
+{
+    return put(stream, recordVersion) && put(stream, action) && Combatant::save(stream);
+}
+
+bool GargoyleQueenCombatant::load(std::FILE* stream)
+{
+    std::int32_t version = 0, loaded = 0;
+    if (!get(stream, version) || version != recordVersion || !get(stream, loaded) || !Combatant::load(stream))
+        return false;
+    action = loaded;
+    return true;
+}

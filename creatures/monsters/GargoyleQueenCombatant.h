@@ -1,0 +1,74 @@
+#pragma once
+// The gargoyle queen fights from her seat: she roars, throws stones she conjures into her hand,
+// casts the heavy stone at her foe and slams the ground so that the camera shakes and the foe
+// reels. A new action starts once the last clip ended and no cast wait runs.
+
+#include "creatures/monsters/MonsterCombatant.h"
+#include "world/ItemHandle.h"
+
+#include <cstdint>
+
+class GargoyleQueenCombatant : public MonsterCombatant {
+public:
+    enum Action : std::int32_t { None = 0, Roar = 1, Throw = 2, Boulder = 3, Slam = 4, Dead = 6 };
+    static constexpr std::int32_t recordVersion = 1;
+    static constexpr int RoarAnimation = 895;
+    static constexpr int ThrowAnimation = 896;
+    static constexpr int SlamAnimation = 868;
+    static constexpr int HurtAnimation = 893;
+    static constexpr int DeathAnimation = 892;
+    static constexpr int TakeStoneMarker = 1;
+    static constexpr int StoneType = 5452;
+    static constexpr int RubbleType = 5463;
+    static constexpr int HandNode = 374;
+    static constexpr int BoulderSpell = 47;
+    static constexpr std::uint32_t BoulderWait = 3000;
+    // Units per ms.
+    static constexpr float StoneSpeed = 0.65f;
+
+    explicit GargoyleQueenCombatant(int npc);
+
+    void die() override;
+    void onDamaged(Combatant* attacker, int hitDirection, int amount, int value, int kind, int bleed) override;
+    void onAnimContact(int animation, int marker) override;
+    void onAnimEnd(int animation) override;
+    bool save(std::FILE* stream = nullptr) const override;
+    bool load(std::FILE* stream = nullptr) override;
+    void resetCombatState() override;
+    bool combatStep(std::uint32_t frameStep) override;
+    std::int32_t loggedState() const override { return action; }
+
+    // The next action by the chain of draws (Dead stays Dead).
+    std::int32_t decide();
+    void run(std::int32_t chosen);
+    void takeStone();
+    void releaseStone();
+    // One step of the flying stone: on, or its impact, or the end of a flight that went too far.
+    void moveStone();
+
+    std::int32_t action = None;
+    std::int32_t nextAction = None;
+    std::int32_t previousAction = None;
+    std::uint8_t animDone = 1;
+    std::uint8_t waitDone = 1;
+    std::uint32_t waitStart = 0;
+    std::uint32_t waitLength = 0;
+    ItemHandle stoneSource;
+    ItemHandle stone;
+    ItemHandle rubble;
+    std::uint32_t handStoneInstance = 0;
+    Vector3 releasePoint;
+    Vector3 aimPoint;
+    Vector3 flightDirection;
+    Vector3 stoneLastPoint;
+    Vector3 stoneNextPoint;
+    std::uint32_t releaseTime = 0;
+    float flightLength = 0.0f;
+    std::uint8_t stoneInFlight = 0;
+    ItemHandle throwTarget;
+
+private:
+    void impact(bool targetBlocked);
+    // How far a stone may fly before it is taken away: the sight range, at least the throw's length.
+    float flightLimit() const;
+};
