@@ -1,0 +1,272 @@
+// The gargoyle queen's draws, cast wait, stones and record; the winged gargoyle's and the crusty's
+// closing decisions, strike ranges, wing animator from a save, shell and records.
+
+#include "creatures/monsters/CrustyCombatant.h"
+#include "creatures/monsters/GargoyleQueenCombatant.h"
+#include "creatures/monsters/WingedGargoyleCombatant.h"
+
+#include <array>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "motion/animation/ElementModel.h"
+#include "motion/animation/QOAnimCon.h"
+#include "npc/DamageResistances.h"
+#include "scene/Element.h"
+#include "tests/npc/MonsterFixture.h"
+#include "tests/npc/RandomRolls.h"
+#include "world/Item.h"
+
+using namespace monsterworld;
+
+namespace {
+
+using Queen = Steered<GargoyleQueenCombatant>;
+using Winged = Steered<WingedGargoyleCombatant>;
+using Crusty = Steered<CrustyCombatant>;
+
+class GargoyleMonstersTest : public MonsterFixture {};
+
+TEST_F(GargoyleMonstersTest, TheQueensDrawsGiveBoulderThrowSlamAndRoarByHalves)
+{
+    Queen* queen = adopt<Queen>(11);
+    std::map<std::int32_t, int> counts;
+    constexpr int Draws = 4000;
+    for (std::uint32_t seed = 1; seed <= Draws; ++seed) {
+        seedRandom15(seed * 7919u);
+        ++counts[queen->decide()];
+    }
+    EXPECT_NEAR(counts[GargoyleQueenCombatant::Boulder], Draws / 2, Draws / 20);
+    EXPECT_NEAR(counts[GargoyleQueenCombatant::Throw], Draws / 4, Draws / 20);
+    EXPECT_NEAR(counts[GargoyleQueenCombatant::Slam], Draws / 8, Draws / 20);
+    EXPECT_NEAR(counts[GargoyleQueenCombatant::Roar], Draws / 8, Draws / 20);
+    queen->action = GargoyleQueenCombatant::Dead;
+    EXPECT_EQ(queen->decide(), GargoyleQueenCombatant::Dead);
+}
+
+TEST_F(GargoyleMonstersTest, TheQueensBoulderCastFillsHerManaAndWaitsThreeSeconds)
+{
+    Queen* queen = adopt<Queen>(11);
+    EXPECT_EQ(npcTable[Monster].maxMana, 1000);
+    nextRollIs(0, 1, 1);
+    ASSERT_TRUE(queen->combatStep(16));
+    EXPECT_EQ(queen->action, GargoyleQueenCombatant::Boulder);
+    ASSERT_EQ(casts.size(), 1u);
+    EXPECT_EQ(casts[0].spell, 47);
+    EXPECT_EQ(casts[0].parameter, (24u << 16) | 4u);
+    EXPECT_EQ(casts[0].animation, 891);
+    EXPECT_EQ(npcTable[Monster].mana, 1000);
+    tick += 3000;
+    EXPECT_FALSE(queen->combatStep(16)) << "the wait has not run out yet";
+    tick += 1;
+    EXPECT_FALSE(queen->combatStep(16)) << "the step that sees the wait end only notes it";
+    EXPECT_TRUE(queen->combatStep(16));
+}
+
+TEST_F(GargoyleMonstersTest, AThrownStoneHitsItsTargetOrEndsWhenItFliesTooFar)
+{
+    Queen* queen = adopt<Queen>(11);
+    Item* source = nullptr;
+    MonsterWorld::get().attachLook = [](Item*, Item*, int node, float scale) {
+        EXPECT_EQ(node, GargoyleQueenCombatant::HandNode);
+        EXPECT_FLOAT_EQ(scale, 0.35f);
+        return 5u;
+    };
+    queen->onAnimContact(GargoyleQueenCombatant::ThrowAnimation, GargoyleQueenCombatant::TakeStoneMarker);
+    EXPECT_EQ(queen->handStoneInstance, 5u);
+    source = queen->stoneSource.get();
+    EXPECT_EQ(source, nullptr) << "the stone source goes once its look is copied";
+
+    // A miss flies on past the sight range (1000 units) and is then taken away.
+    queen->onAnimContact(GargoyleQueenCombatant::ThrowAnimation, 2);
+    ASSERT_EQ(queen->stoneInFlight, 1);
+    Item* stone = queen->stone.get();
+    ASSERT_TRUE(Item::isLive(stone));
+    EXPECT_EQ(stone->type(), GargoyleQueenCombatant::StoneType);
+    tick += 1000;
+    queen->moveStone();
+    EXPECT_EQ(queen->stoneInFlight, 1) << "650 units flown";
+    tick += 600;
+    queen->moveStone();
+    EXPECT_EQ(queen->stoneInFlight, 0);
+    EXPECT_FALSE(Item::isLive(stone));
+
+    // A throw that meets the target's body: damage around the stone and rubble 64 to 100 units off
+    // the aim point.
+    queen->onAnimContact(GargoyleQueenCombatant::ThrowAnimation, 2);
+    ASSERT_EQ(queen->stoneInFlight, 1);
+    sweeps.push_back({true, Vector3(2000, 3250, 100), foeBody(), 0});
+    tick += 100;
+    queen->moveStone();
+    EXPECT_EQ(queen->stoneInFlight, 0);
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_EQ(blasts[0].radius, 70);
+    EXPECT_GE(blasts[0].amount, 10);
+    EXPECT_LE(blasts[0].amount, 15);
+    EXPECT_EQ(blasts[0].types, 32u);
+    Item* rubble = queen->rubble.get();
+    ASSERT_TRUE(Item::isLive(rubble));
+    EXPECT_EQ(rubble->type(), GargoyleQueenCombatant::RubbleType);
+    const WorldPoint at = rubble->getWorldPosition();
+    EXPECT_GE(at.x - 2000, 64);
+    EXPECT_LE(at.x - 2000, 100);
+    EXPECT_GE(at.y - 3300, 64);
+    EXPECT_LE(at.y - 3300, 100);
+}
+
+TEST_F(GargoyleMonstersTest, TheQueensRecordRoundTripsAndRefusesOtherVersionsAndShortReads)
+{
+    Queen* queen = adopt<Queen>(11);
+    queen->action = GargoyleQueenCombatant::Slam;
+    Queen copy(Monster);
+    ASSERT_TRUE(roundTrip<GargoyleQueenCombatant>(*queen, copy));
+    EXPECT_EQ(copy.action, GargoyleQueenCombatant::Slam);
+    EXPECT_FALSE(roundTrip<GargoyleQueenCombatant>(*queen, copy, 0, 0, 2));
+    EXPECT_FALSE(roundTrip<GargoyleQueenCombatant>(*queen, copy, 1));
+}
+
+// One table for the moves of both closers: the gargoyle's and the crusty's decisions share it.
+TEST_F(GargoyleMonstersTest, ClosingDecisionsFollowTheirTable)
+{
+    using M = MonsterCombatant;
+    struct Case {
+        std::int32_t current;
+        bool near, sees, inMid, inFar, backsOff;
+        int roll; // the first draw (0..3 or 0..1), -1 none
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {M::Rest, true, true, true, true, true, -1, M::Strike},
+        {M::Rest, true, false, true, true, true, -1, M::Close},
+        {M::Rest, false, true, false, true, true, -1, M::MoveOn},
+        {M::Rest, false, true, false, false, true, -1, M::Rest},
+        {M::Close, false, true, true, true, true, -1, M::Close},
+        {M::MoveOn, false, true, false, true, true, 1, M::MoveOn},
+        {M::MoveOn, false, true, false, true, true, 0, M::Retreat},
+        {M::MoveOn, false, true, false, false, true, -1, 42},
+        {M::Strike, true, true, true, true, true, 2, M::Strike},
+        {M::Strike, true, true, true, true, true, 0, M::Retreat},
+        {M::Strike, true, true, true, true, false, 0, M::MoveOn},
+        {M::Strike, true, false, true, true, true, 3, M::Retreat},
+        {M::Strike, false, true, true, true, true, -1, M::MoveOn},
+        {M::Retreat, false, true, true, true, true, 1, M::Retreat},
+        {M::Retreat, false, true, true, true, true, 0, M::MoveOn},
+        {M::Down, true, true, true, true, true, -1, M::Down},
+        {9, true, true, true, true, true, -1, 42},
+    };
+    for (const Case& c : cases) {
+        if (c.roll >= 0)
+            nextRollIs(0, c.current == M::Strike ? 3 : 1, c.roll);
+        EXPECT_EQ(M::closingDecision(c.current, 42, c.near, c.sees, c.inMid, c.inFar, c.backsOff, "BAD"), c.expected)
+            << c.current << " near " << c.near << " sees " << c.sees << " mid " << c.inMid << " far " << c.inFar;
+    }
+}
+
+TEST_F(GargoyleMonstersTest, TheWingedGargoyleStrikesFrom500FlyingAnd100WhenItStartedOnTheGround)
+{
+    npcTable[Monster].sightRange = 1000;
+    Winged* flying = adopt<Winged>(10);
+    EXPECT_EQ(flying->mode, WingedGargoyleCombatant::Flying);
+    EXPECT_EQ(flying->strikeRange, 500u);
+    EXPECT_EQ(flying->midRange, 700u);
+    flying->distance = 499.0f;
+    EXPECT_EQ(flying->decide(), WingedGargoyleCombatant::Strike);
+    flying->distance = 501.0f;
+    EXPECT_EQ(flying->decide(), WingedGargoyleCombatant::CloseIn);
+    combat.reset();
+    combat.adoptCombatant(new Combatant(Foe));
+
+    monsterBody()->setFlagWord(monsterBody()->flags() | WingedGargoyleCombatant::RestsOnGround);
+    Winged* grounded = adopt<Winged>(10);
+    EXPECT_EQ(grounded->mode, WingedGargoyleCombatant::Ground);
+    EXPECT_EQ(grounded->strikeRange, 100u);
+    grounded->onTargetAcquired();
+    EXPECT_EQ(grounded->mode, WingedGargoyleCombatant::Flying);
+    EXPECT_EQ(grounded->strikeRange, 100u) << "the range stays after taking off";
+    grounded->distance = 150.0f;
+    EXPECT_EQ(grounded->decide(), WingedGargoyleCombatant::CloseIn);
+    grounded->distance = 99.0f;
+    EXPECT_EQ(grounded->decide(), WingedGargoyleCombatant::Strike);
+}
+
+TEST_F(GargoyleMonstersTest, ALoadedWingAnimatorIsUsedOnlyWhenItAnimatesTheGargoylesOwnBody)
+{
+    Winged* gargoyle = adopt<Winged>(10);
+    gargoyle->action = WingedGargoyleCombatant::BackOff;
+    gargoyle->strikeRange = 100;
+    gargoyle->waitStart = tick - 200;
+    gargoyle->waitLength = 1000;
+    Element own;
+    own.item = monsterBody();
+    Element other;
+    other.item = foeBody();
+    auto* ownAnimator = new QOAnimCon;
+    ownAnimator->attachModel(&ElementModel::of(own));
+    auto* otherAnimator = new QOAnimCon;
+    otherAnimator->attachModel(&ElementModel::of(other));
+
+    struct Case {
+        QOAnimCon* saved;
+        bool kept;
+    } cases[] = {{ownAnimator, true}, {otherAnimator, false}};
+    for (const Case& c : cases) {
+        gargoyle->wingAnimator = c.saved;
+        Winged copy(Monster);
+        const std::uint32_t saved = tick;
+        ASSERT_TRUE(roundTrip<WingedGargoyleCombatant>(*gargoyle, copy, 0, -1, 0, 5000000));
+        EXPECT_EQ(copy.mode, WingedGargoyleCombatant::Ground);
+        EXPECT_EQ(copy.wingAnimator == c.saved, c.kept);
+        EXPECT_EQ(copy.action, WingedGargoyleCombatant::BackOff);
+        EXPECT_EQ(copy.strikeRange, 100u);
+        EXPECT_EQ(copy.waitStart, tick - 200) << "the wait resumes where it was";
+        tick = saved;
+        copy.wingAnimator = nullptr;
+    }
+    gargoyle->wingAnimator = nullptr;
+    Winged copy(Monster);
+    EXPECT_FALSE(roundTrip<WingedGargoyleCombatant>(*gargoyle, copy, 2));
+    ASSERT_TRUE(roundTrip<WingedGargoyleCombatant>(*gargoyle, copy));
+    EXPECT_EQ(copy.mode, WingedGargoyleCombatant::Flying);
+    ownAnimator->attachModel(nullptr);
+    otherAnimator->attachModel(nullptr);
+    ownAnimator->terminate();
+    otherAnimator->terminate();
+}
+
+TEST_F(GargoyleMonstersTest, AShellBlowHidesTheCrustyForItsLengthWithTenFoldDamage)
+{
+    Crusty* crusty = adopt<Crusty>(4);
+    DamageResistances normal;
+    getDamageResistances(4, normal);
+    crusty->onDamaged(nullptr, 0, 5, 1, CrustyCombatant::ShellStrikeEffect, 0);
+    ASSERT_TRUE(crusty->inShell());
+    EXPECT_GE(crusty->shellLength, 3000u);
+    EXPECT_LE(crusty->shellLength, 6000u);
+    for (int type = 0; type < DamageResistances::typeCount; ++type)
+        EXPECT_FLOAT_EQ(crusty->resistances.get(type), 10.0f) << type;
+
+    Crusty copy(Monster);
+    tick += 1000;
+    const std::uint32_t left = crusty->shellLength - 1000;
+    ASSERT_TRUE(roundTrip<CrustyCombatant>(*crusty, copy, 0, -1, 0, 7000000));
+    EXPECT_EQ(copy.shellLength - (tick - copy.shellStart), left) << "the shell's time still to run is kept";
+    EXPECT_FLOAT_EQ(copy.resistances.get(0), 10.0f);
+
+    tick -= 7000000;
+    crusty->distance = 5.0f;
+    const std::int32_t before = crusty->action;
+    tick = crusty->shellStart + crusty->shellLength - 1;
+    EXPECT_FALSE(crusty->combatStep(16));
+    EXPECT_EQ(crusty->action, before) << "no decision in the shell";
+    tick += 1;
+    crusty->combatStep(16);
+    EXPECT_FALSE(crusty->inShell());
+    for (int type = 0; type < DamageResistances::typeCount; ++type)
+        EXPECT_FLOAT_EQ(crusty->resistances.get(type), normal.get(type)) << type;
+
+    EXPECT_FALSE(roundTrip<CrustyCombatant>(*crusty, copy, 0, Combatant::recordSize, 3)) << "a later version";
+    EXPECT_FALSE(roundTrip<CrustyCombatant>(*crusty, copy, 3));
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// The creeper's decisions and spit chance, a gob on growing ground raising one young creeper that
+// grows, the grow record's checks; the chest mimic's disguise, waking and loot; the light bearer.
+
+#include "creatures/monsters/ChestMimicCombatant.h"
+#include "creatures/monsters/CreeperCombatant.h"
+#include "creatures/monsters/CreeperGrowProcess.h"
+#include "creatures/monsters/LightBearerCombatant.h"
+
+#include <array>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/SaveFields.h"
+#include "tests/npc/MonsterFixture.h"
+#include "tests/npc/RandomRolls.h"
+#include "world/Item.h"
+
+using namespace monsterworld;
+
+namespace {
+
+using Creeper = Steered<CreeperCombatant>;
+using Mimic = Steered<ChestMimicCombatant>;
+
+class GroundMonstersTest : public MonsterFixture {};
+
+TEST_F(GroundMonstersTest, TheCreeperDecidesByItsSpitAndSightRanges)
+{
+    Creeper* creeper = adopt<Creeper>(19);
+    using C = CreeperCombatant;
+    struct Case {
+        std::int32_t action;
+        float distance;
+        bool sees;
+        int roll; // the menace's even draw, -1 none
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {C::Rest, 399, true, -1, C::Attack},   {C::Rest, 399, false, -1, C::Menace},
+        {C::Rest, 999, true, -1, C::Menace},   {C::Rest, 1000, true, -1, C::Rest},
+        {C::Menace, 300, true, -1, C::Attack}, {C::Menace, 1200, true, -1, C::Dead},
+        {C::Menace, 800, true, 1, C::Menace},  {C::Menace, 800, true, 0, C::Rest},
+        {C::Attack, 100, true, -1, C::Attack}, {C::Attack, 400, true, -1, C::Menace},
+        {C::Dead, 10, true, -1, C::Dead},
+    };
+    for (const Case& c : cases) {
+        creeper->action = c.action;
+        creeper->nextAction = C::Dead; // what "the previous decision stands" answers
+        creeper->distance = c.distance;
+        creeper->sees = c.sees;
+        if (c.roll >= 0)
+            nextRollIs(0, 1, c.roll);
+        EXPECT_EQ(creeper->decide(), c.expected) << c.action << " at " << c.distance;
+    }
+}
+
+TEST_F(GroundMonstersTest, TheCreeperBitesBelow64AndSpitsOnHalfOfItsChancesUpTo400)
+{
+    Creeper* creeper = adopt<Creeper>(19);
+    int spits = 0;
+    constexpr int Draws = 2000;
+    for (std::uint32_t seed = 1; seed <= Draws; ++seed) {
+        seedRandom15(seed * 104729u);
+        creeper->animDone = 1;
+        creeper->targetDistance = 63.0f;
+        creeper->attack();
+        EXPECT_EQ(creeper->animDone, 0) << "a bite every time";
+        creeper->animDone = 1;
+        creeper->targetDistance = 64.0f + static_cast<float>(seed % 336);
+        creeper->attack();
+        spits += creeper->animDone == 0 ? 1 : 0;
+    }
+    EXPECT_NEAR(spits, Draws / 2, Draws / 20);
+}
+
+TEST_F(GroundMonstersTest, AGobOnGrowingGroundRaisesOneYoungCreeperThatGrows)
+{
+    Creeper* creeper = adopt<Creeper>(19);
+    creeper->spitGob();
+    ASSERT_EQ(creeper->spitInFlight, 1);
+    sweeps.push_back({true, Vector3(2000, 3200, 0), nullptr, CreeperCombatant::GrowingGround});
+    tick += 200;
+    creeper->moveGob();
+    EXPECT_EQ(creeper->spitInFlight, 0);
+    EXPECT_TRUE(blasts.empty()) << "a seeding gob does no damage";
+    EXPECT_TRUE(creeper->itemHas(CreeperCombatant::HasSeeded));
+    CreeperGrowProcess* grow = nullptr;
+    for (int pid = 0; !grow && pid < ProcessTable::SlotCount; ++pid)
+        grow = dynamic_cast<CreeperGrowProcess*>(getProcess(pid));
+    ASSERT_NE(grow, nullptr);
+    Item* plant = grow->plant.get();
+    ASSERT_TRUE(Item::isLive(plant));
+    EXPECT_EQ(plant->type(), CreeperGrowProcess::PlantType);
+    EXPECT_FLOAT_EQ(grow->scale, 0.25f);
+    plant->setFlagWord(plant->flags() | Item::flagShown);
+
+    // The growth speeds up: each run adds all the time since planting.
+    tick += 4000;
+    grow->run();
+    const float first = grow->scale - 0.25f;
+    grow->run();
+    EXPECT_NEAR(grow->scale - 0.25f - first, first, 1e-5f);
+    tick += 60000;
+    grow->run();
+    EXPECT_FLOAT_EQ(grow->scale, 0.75f) << "never past full size";
+    grow->run();
+    EXPECT_TRUE(grow->hasFlag(Process::FlagTerminated));
+
+    // The seeded creeper's next gob on growing ground does nothing.
+    creeper->spitGob();
+    sweeps.push_back({true, Vector3(2000, 3200, 0), nullptr, CreeperCombatant::GrowingGround});
+    tick += 200;
+    creeper->moveGob();
+    int growing = 0;
+    for (int pid = 0; pid < ProcessTable::SlotCount; ++pid) {
+        auto* other = dynamic_cast<CreeperGrowProcess*>(getProcess(pid));
+        growing += other && !other->hasFlag(Process::FlagTerminated) ? 1 : 0;
+    }
+    EXPECT_EQ(growing, 0);
+    EXPECT_TRUE(blasts.empty());
+}
+
+TEST_F(GroundMonstersTest, AGobOnOtherGroundBurnsAroundItAndStunsTheNpcItStruck)
+{
+    Creeper* creeper = adopt<Creeper>(19);
+    creeper->spitGob();
+    sweeps.push_back({true, Vector3(2000, 3280, 100), foeBody(), 0});
+    tick += 200;
+    creeper->moveGob();
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_EQ(blasts[0].radius, 30);
+    EXPECT_GE(blasts[0].amount, 30);
+    EXPECT_LE(blasts[0].amount, 40);
+    EXPECT_EQ(combat.getCombatant(Foe)->stunTime, 3000);
+    EXPECT_FALSE(Item::isLive(creeper->spit.get()));
+}
+
+TEST_F(GroundMonstersTest, CreeperAndGrowRecordsRoundTripAndRefuseBadValues)
+{
+    Creeper* creeper = adopt<Creeper>(19);
+    creeper->action = CreeperCombatant::Menace;
+    creeper->waitStart = tick - 100;
+    creeper->waitLength = 800;
+    Creeper copy(Monster);
+    ASSERT_TRUE(roundTrip<CreeperCombatant>(*creeper, copy, 0, -1, 0, 1000000));
+    EXPECT_EQ(copy.action, CreeperCombatant::Menace);
+    EXPECT_EQ(copy.waitStart, tick - 100);
+    EXPECT_EQ(copy.spitRange, 400u);
+    EXPECT_FALSE(roundTrip<CreeperCombatant>(*creeper, copy, 0, Combatant::recordSize, 3));
+    EXPECT_FALSE(roundTrip<CreeperCombatant>(*creeper, copy, 4));
+
+    struct Case {
+        std::int32_t version;
+        float scale, rate;
+        bool loads;
+        float scaleAfter;
+    } cases[] = {{1, 0.5f, 0.001f, true, 0.5f},  {1, 0.9f, 0.001f, true, 0.75f}, {1, 0.1f, 0.001f, true, 0.25f},
+                 {1, 0.5f, -0.001f, false, 0.0f}, {2, 0.5f, 0.001f, false, 0.0f}};
+    processTable().setRegistrationEnabled(false);
+    for (const Case& c : cases) {
+        CreeperGrowProcess grow;
+        grow.scale = c.scale;
+        grow.growthRate = c.rate;
+        grow.growStart = tick - 300;
+        std::FILE* file = std::tmpfile();
+        SaveStreamScope scope(file);
+        ASSERT_EQ(grow.save(file), 1);
+        const long end = std::ftell(file);
+        std::fseek(file, end - 20, SEEK_SET);
+        savefields::writeInt(file, c.version);
+        std::rewind(file);
+        CreeperGrowProcess loaded;
+        tick += 777;
+        EXPECT_EQ(loaded.load(file) == 1, c.loads) << c.scale << " " << c.rate << " v" << c.version;
+        if (c.loads) {
+            EXPECT_FLOAT_EQ(loaded.scale, c.scaleAfter);
+            EXPECT_EQ(tick - loaded.growStart, 300u) << "planted as long ago as when saved";
+        }
+        std::rewind(file);
+        SaveStream::error = false;
+        ASSERT_EQ(grow.save(file), 1);
+        std::fflush(file);
+        EXPECT_EQ(::ftruncate(fileno(file), end - 2), 0);
+        std::rewind(file);
+        EXPECT_EQ(loaded.load(file), 0) << "a short record";
+        std::fclose(file);
+    }
+    processTable().setRegistrationEnabled(true);
+}
+
+TEST_F(GroundMonstersTest, AMimicIgnoresHitsUntilUsedThenFights)
+{
+    Mimic* mimic = adopt<Mimic>(17);
+    EXPECT_TRUE(mimic->flags & ChestMimicCombatant::Disguised);
+    EXPECT_TRUE(npcTable[Monster].flags & NPCFlag::Invulnerable);
+    const std::uint16_t health = npcTable[Monster].hitPoints;
+    mimic->onDamaged(combat.getCombatant(Foe), 0, 50, 1, 0, 0);
+    EXPECT_EQ(mimic->state, ChestMimicCombatant::Closed);
+    EXPECT_EQ(npcTable[Monster].hitPoints, health);
+    for (int n = 0; n < 12; ++n)
+        mimic->combatStep(16);
+    EXPECT_EQ(mimic->state, ChestMimicCombatant::Closed) << "a disguised mimic does not wake by itself";
+
+    mimic->onUsed();
+    mimic->combatStep(16);
+    EXPECT_FALSE(mimic->flags & ChestMimicCombatant::Disguised);
+    EXPECT_FALSE(npcTable[Monster].flags & NPCFlag::Invulnerable);
+    mimic->pendingAnimations = 0;
+    mimic->onDamaged(combat.getCombatant(Foe), 0, 50, 1, 0, 0);
+    EXPECT_EQ(mimic->state, ChestMimicCombatant::Active);
+}
+
+TEST_F(GroundMonstersTest, AMimicsLootComesWithItsChancesAndItsRemainsEndIt)
+{
+    std::array<int, 3> drawn{};
+    constexpr int Draws = 5000;
+    for (std::uint32_t seed = 1; seed <= Draws; ++seed) {
+        seedRandom15(seed * 15485863u);
+        const std::array<bool, 3> loot = ChestMimicCombatant::rollLoot();
+        for (std::size_t n = 0; n < loot.size(); ++n)
+            drawn[n] += loot[n] ? 1 : 0;
+    }
+    for (std::size_t n = 0; n < drawn.size(); ++n)
+        EXPECT_NEAR(drawn[n], Draws * ChestMimicCombatant::loot[n].chance / 100, Draws / 40) << n;
+
+    Mimic* mimic = adopt<Mimic>(17);
+    EXPECT_TRUE(mimic->keepWhenDown());
+    mimic->makeRemains();
+    EXPECT_FALSE(mimic->keepWhenDown());
+    EXPECT_TRUE(npcTable[Monster].stateFlags & NPCStateFlag::DestroyBodyWithCombatant);
+}
+
+TEST_F(GroundMonstersTest, ALightBearerCarriesItsLightAndNeverFights)
+{
+    static int attached = 0;
+    static int removed = 0;
+    attached = removed = 0;
+    LightBearerCombatant::lights.attach = [](Item*, int red, int green, int blue, float, float radius, std::uint32_t,
+                                             const Vector3&) {
+        EXPECT_EQ(red, 255);
+        EXPECT_EQ(green, 180);
+        EXPECT_EQ(blue, 90);
+        EXPECT_FLOAT_EQ(radius, 800.0f);
+        ++attached;
+    };
+    LightBearerCombatant::lights.remove = [](Item*) { ++removed; };
+    auto* bearer = adopt<LightBearerCombatant>(54);
+    EXPECT_EQ(attached, 1);
+    EXPECT_TRUE(npcTable[Monster].flags & NPCFlag::Invulnerable);
+    EXPECT_FALSE(bearer->combatStep(16));
+    EXPECT_FALSE(bearer->isInContactWith(*combat.getCombatant(Foe)));
+    EXPECT_TRUE(combat.getCombatant(Foe)->isFriendOf(bearer));
+    combat.reset();
+    EXPECT_EQ(removed, 1);
+    LightBearerCombatant::lights = {};
+}
+
+} // namespace
