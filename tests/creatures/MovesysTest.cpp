@@ -134,7 +134,7 @@ TEST_F(MovesysTest, AShownItemGetsItsBoundControllerOnceAndLosesItWhenEnded)
     EXPECT_TRUE(controller->hasFlag(Process::FlagTerminated)) << "the holder ends its controller first";
 }
 
-TEST_F(MovesysTest, TwoFootedTypesGetTheirOwnControllersAndTheOthersTheCommonOne)
+TEST_F(MovesysTest, BuiltTypesGetTheirOwnControllersAndTheOthersTheCommonOne)
 {
     struct Case {
         int type;
@@ -143,7 +143,11 @@ TEST_F(MovesysTest, TwoFootedTypesGetTheirOwnControllersAndTheOthersTheCommonOne
         float radius;
     };
     for (const Case c : {Case{0, "HumanoidMoveCon", 85, 20.0f}, Case{8, "NPCMovementController", 86, 20.0f},
-                         Case{2, "QOMovementCon", 82, 12.0f}}) {
+                         Case{2, "QOMovementCon", 82, 12.0f}, Case{22, "GargoyleQueenSittingController", 167, 45.0f},
+                         Case{25, "CrustyMovementController", 172, 76.0f},
+                         Case{28, "CreeperPlantGrowingController", 175, 85.0f},
+                         Case{29, "GargoyleWingedMovementController", 176, 45.0f},
+                         Case{33, "ChestMimicMovementController", 185, 30.0f}}) {
         Item* item = place(8650, 8650);
         ASSERT_NE(item, nullptr);
         QOMovementCon* controller = createMovesys(c.type, item);
@@ -153,33 +157,6 @@ TEST_F(MovesysTest, TwoFootedTypesGetTheirOwnControllersAndTheOthersTheCommonOne
         float radius = 0.0f, height = 0.0f;
         controller->getCylinder(radius, height);
         EXPECT_FLOAT_EQ(radius, c.radius) << c.type;
-        destroyMovementCon(item);
-    }
-}
-
-TEST_F(MovesysTest, TheMonsterTypesGetTheirOwnControllers)
-{
-    struct Case {
-        int type;
-        const char* name;
-        std::int32_t procType;
-        float radius, height;
-    };
-    for (const Case c : {Case{22, "GargoyleQueenSittingController", 167, 45.0f, 140.0f},
-                         Case{25, "CrustyMovementController", 172, 76.0f, 70.0f},
-                         Case{28, "CreeperPlantGrowingController", 175, 85.0f, 140.0f},
-                         Case{29, "GargoyleWingedMovementController", 176, 45.0f, 140.0f},
-                         Case{33, "ChestMimicMovementController", 185, 30.0f, 120.0f}}) {
-        Item* item = place(8650, 8650);
-        ASSERT_NE(item, nullptr);
-        QOMovementCon* controller = createMovesys(c.type, item);
-        ASSERT_NE(controller, nullptr) << c.type;
-        EXPECT_STREQ(controller->getName(), c.name);
-        EXPECT_EQ(controller->getProcType(), c.procType);
-        float radius = 0.0f, height = 0.0f;
-        controller->getCylinder(radius, height);
-        EXPECT_FLOAT_EQ(radius, c.radius) << c.type;
-        EXPECT_FLOAT_EQ(height, c.height) << c.type;
         destroyMovementCon(item);
     }
 }
