@@ -8,12 +8,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <map>
-#include <memory>
-#include <string>
-#include <unistd.h>
 
+#include "bench/BenchItemYard.h"
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
 #include "creatures/humanoid/SkeletonBoneWorld.h"
@@ -22,11 +19,7 @@
 #include "npc/Combatant.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
-#include "world/GameMap.h"
 #include "world/Item.h"
-#include "world/ItemHandleTable.h"
-#include "world/MapItemStore.h"
-#include "world/TerrainDataWriter.h"
 
 namespace {
 
@@ -70,46 +63,9 @@ struct Pose {
 };
 std::map<std::uint32_t, Pose> poses;
 
-// A one-map game folder with an item store, removed on destruction.
-class BoneYard {
-public:
-    BoneYard()
-    {
-        folder = "/tmp/q7-humanoid-bench-" + std::to_string(getpid());
-        std::filesystem::create_directories(folder + "/static");
-        std::filesystem::create_directories(folder + "/savegame");
-        std::filesystem::create_directories(folder + "/RUNTIME");
-        TerrainDataWriter(64, 64).writeFile(folder + "/static/terrain.1");
-        map = std::make_unique<GameMap>(1, GameMapContext{folder, &mode, false});
-        map->load();
-        ItemHandleTable::setStoreLookup([this](int, bool) -> ItemHandleStore* { return map->itemStore(); });
-        ItemHandleTable::setCurrentStore(map->itemStore());
-    }
-    ~BoneYard()
-    {
-        ItemHandleTable::setCurrentStore(nullptr);
-        ItemHandleTable::setStoreLookup({});
-        ItemHandleTable::destroy();
-        map.reset();
-        std::filesystem::remove_all(folder);
-    }
-    Item* bone(int type, std::int32_t x, std::int32_t y)
-    {
-        MapItemStore& store = *map->itemStore();
-        store.createItem(static_cast<std::uint16_t>(type), 1, x, y, 0, 0);
-        Item* made = store.placeItem(x, y, 0, nullptr);
-        made->setFlags(made->flags() | Item::flagShown);
-        return made;
-    }
-
-    std::string folder;
-    int mode = 1;
-    std::unique_ptr<GameMap> map;
-};
-
 void reformFlightFrame(benchmark::State& state)
 {
-    BoneYard yard;
+    BenchItemYard yard("humanoid-bench");
     processTable().setRegistrationEnabled(false);
     SkeletonBoneWorld& world = SkeletonBoneWorld::get();
     const SkeletonBoneWorld saved = world;
@@ -139,7 +95,7 @@ void reformFlightFrame(benchmark::State& state)
     };
     for (int row = 0; row < SkeletonPartTable::count; ++row)
         reform.parts[static_cast<std::size_t>(row)].part =
-            ItemHandle(yard.bone(SkeletonPartTable::row(row).itemType, 2000 + row, 2000));
+            ItemHandle(yard.item(SkeletonPartTable::row(row).itemType, 2000 + row, 2000));
     reform.centre = centre;
     reform.speed = 0.04f;
     restart();
