@@ -187,7 +187,9 @@ void ChestMimicCombatant::die()
         c->hideShadow();
         c->beginAnimationOverride();
     }
-    playAnimation(DeathAnimation, 150, 0, 1.0f, -1);
+    // Without a shown body no marker would ever come: the remains follow at the next step.
+    if (!playAnimation(DeathAnimation, 150, 0, 1.0f, -1))
+        flags |= DeathMarkerReached;
     playCreatureSound(CreatureSound::DeathNormal);
     setState(Dead);
 }

@@ -247,9 +247,12 @@ void GargoyleQueenCombatant::die()
     if (action == Dead)
         return;
     action = Dead;
-    play(DeathAnimation, 1.5f);
+    const bool played = play(DeathAnimation, 1.5f);
     animDone = 0;
     playCreatureSound(CreatureSound::DeathNormal);
+    // Without a shown body no marker would ever come to end the death.
+    if (!played)
+        onAnimContact(DeathAnimation, 0);
 }
 
 void GargoyleQueenCombatant::resetCombatState()

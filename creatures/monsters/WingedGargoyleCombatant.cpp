@@ -36,13 +36,20 @@ WingedGargoyleCombatant::~WingedGargoyleCombatant()
     endWingAnimator();
 }
 
+QOAnimCon* WingedGargoyleCombatant::liveWingAnimator() const
+{
+    // The scheduler may have ended it with the body (its pid then names nothing, or another process).
+    return wingAnimator && loadedWingAnimator(wingPid) == wingAnimator ? wingAnimator : nullptr;
+}
+
 void WingedGargoyleCombatant::endWingAnimator()
 {
-    if (!wingAnimator)
-        return;
-    wingAnimator->unlinkSlave();
-    wingAnimator->terminate();
+    if (QOAnimCon* wings = liveWingAnimator()) {
+        wings->unlinkSlave();
+        wings->terminate();
+    }
     wingAnimator = nullptr;
+    wingPid = -1;
 }
 
 void WingedGargoyleCombatant::switchMode(std::int32_t to)
@@ -60,6 +67,7 @@ void WingedGargoyleCombatant::switchMode(std::int32_t to)
     if (to == Ground) {
         if (model && own) {
             wingAnimator = new QOAnimCon;
+            wingPid = wingAnimator->getPid();
             wingAnimator->attachModel(&ElementModel::of(*model));
             wingAnimator->setIncludeBones(wingNodes.data(), WingNodeCount);
             wingAnimator->setIdleAnimation(FoldedWings);
@@ -298,7 +306,8 @@ void WingedGargoyleCombatant::updateIdle()
 
 bool WingedGargoyleCombatant::save(std::FILE* stream) const
 {
-    const std::int32_t pid = wingAnimator ? wingAnimator->getPid() : -1;
+    const QOAnimCon* wings = liveWingAnimator();
+    const std::int32_t pid = wings ? wings->getPid() : -1;
     return Combatant::save(stream) && put(stream, pid) && put(stream, action) && put(stream, nextAction) &&
            put(stream, previousAction) && put(stream, remainingOf(waitStart, waitLength)) && put(stream, waitLength) &&
            put(stream, strikeRange);
@@ -334,6 +343,7 @@ bool WingedGargoyleCombatant::load(std::FILE* stream)
         return true;
     if (QOAnimCon* kept = loadedWingAnimator(pid)) {
         wingAnimator = kept;
+        wingPid = pid;
         mode = Ground;
         return true;
     }

@@ -68,6 +68,7 @@ public:
     std::uint32_t strikeRange = FlyingStrikeRange;
     std::int32_t mode = Flying;
     QOAnimCon* wingAnimator = nullptr;
+    std::int32_t wingPid = -1;
     std::array<std::int32_t, WingNodeCount> wingNodes{};
     PoofEmitter* breathEmitter = nullptr;
 
@@ -77,4 +78,6 @@ private:
     // A wing controller of a loaded game: the process of the pid when it is a live animation
     // controller of this body, else null.
     QOAnimCon* loadedWingAnimator(std::int32_t pid) const;
+    // wingAnimator while it is still the live controller of its pid, else null.
+    QOAnimCon* liveWingAnimator() const;
 };

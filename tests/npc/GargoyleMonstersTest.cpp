@@ -12,6 +12,7 @@
 
 #include "motion/animation/ElementModel.h"
 #include "motion/animation/QOAnimCon.h"
+#include "motion/movement/QOMovementCon.h"
 #include "npc/DamageResistances.h"
 #include "scene/Element.h"
 #include "tests/npc/MonsterFixture.h"
@@ -206,24 +207,30 @@ TEST_F(GargoyleMonstersTest, ALoadedWingAnimatorIsUsedOnlyWhenItAnimatesTheGargo
     auto* otherAnimator = new QOAnimCon;
     otherAnimator->attachModel(&ElementModel::of(other));
 
+    gargoyle->wingAnimator = ownAnimator;
+    gargoyle->wingPid = ownAnimator->getPid();
+    auto* stranger = new QOMovementCon;
+    // The pid as saved (-1), and patched to name the foe's animator or a process of another class.
     struct Case {
-        QOAnimCon* saved;
+        std::int32_t pid;
         bool kept;
-    } cases[] = {{ownAnimator, true}, {otherAnimator, false}};
+    } cases[] = {{-1, true}, {otherAnimator->getPid(), false}, {stranger->getPid(), false}};
     for (const Case& c : cases) {
-        gargoyle->wingAnimator = c.saved;
         Winged copy(Monster);
         const std::uint32_t saved = tick;
-        ASSERT_TRUE(roundTrip<WingedGargoyleCombatant>(*gargoyle, copy, 0, -1, 0, 5000000));
+        ASSERT_TRUE(roundTrip<WingedGargoyleCombatant>(*gargoyle, copy, 0, c.pid == -1 ? -1 : Combatant::recordSize,
+                                                       c.pid, 5000000));
         EXPECT_EQ(copy.mode, WingedGargoyleCombatant::Ground);
-        EXPECT_EQ(copy.wingAnimator == c.saved, c.kept);
+        EXPECT_EQ(copy.wingAnimator == ownAnimator, c.kept) << c.pid;
         EXPECT_EQ(copy.action, WingedGargoyleCombatant::BackOff);
         EXPECT_EQ(copy.strikeRange, 100u);
         EXPECT_EQ(copy.waitStart, tick - 200) << "the wait resumes where it was";
         tick = saved;
         copy.wingAnimator = nullptr;
+        copy.wingPid = -1;
     }
     gargoyle->wingAnimator = nullptr;
+    gargoyle->wingPid = -1;
     Winged copy(Monster);
     EXPECT_FALSE(roundTrip<WingedGargoyleCombatant>(*gargoyle, copy, 2));
     ASSERT_TRUE(roundTrip<WingedGargoyleCombatant>(*gargoyle, copy));
@@ -232,6 +239,7 @@ TEST_F(GargoyleMonstersTest, ALoadedWingAnimatorIsUsedOnlyWhenItAnimatesTheGargo
     otherAnimator->attachModel(nullptr);
     ownAnimator->terminate();
     otherAnimator->terminate();
+    stranger->terminate();
 }
 
 TEST_F(GargoyleMonstersTest, AShellBlowHidesTheCrustyForItsLengthWithTenFoldDamage)

@@ -227,8 +227,10 @@ TEST_F(GroundMonstersTest, AMimicsLootComesWithItsChancesAndItsRemainsEndIt)
 
     Mimic* mimic = adopt<Mimic>(17);
     EXPECT_TRUE(mimic->keepWhenDown());
-    mimic->makeRemains();
-    EXPECT_FALSE(mimic->keepWhenDown());
+    mimic->die();
+    EXPECT_TRUE(mimic->keepWhenDown());
+    mimic->combatStep(16);
+    EXPECT_FALSE(mimic->keepWhenDown()) << "a body not shown plays no death: its remains follow at once";
     EXPECT_TRUE(npcTable[Monster].stateFlags & NPCStateFlag::DestroyBodyWithCombatant);
 }
 
