@@ -5,6 +5,7 @@
 #include "motion/animation/AnimRequest.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
+#include "npc/NewPathfinder.h"
 #include "platform/win/Time.h"
 #include "world/Item.h"
 
@@ -42,7 +43,8 @@ bool BeastCombatant::playClip(const AnimRequest& request, bool immediate)
 
 void BeastCombatant::walkToPoint(const Vector3& point)
 {
-    moveToPoint(Vector3(point.x, point.y, 0.0f), -1.0f, 0, false, false);
+    // A plain walk: the body's reach is left as it is (a strike's approach widens it).
+    startPathfinderSimple(npcIndex, point.x, point.y, 0, 0.0f);
 }
 
 float BeastCombatant::cylinderRadius() const

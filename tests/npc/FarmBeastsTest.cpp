@@ -1,7 +1,7 @@
 // Grazing animals, swans, blorples and chickens driven step by step over a fixture world with an
 // injected tick: going home by the distance chance, flight from the side of a blow, the turn
-// back after a blocked walk home, the swan's strokes and turns, the blorple's hold flag and the
-// chicken's idle choices.
+// back after a blocked walk home, the swan's strokes and turns, the blorple's hold flag, the
+// chicken's idle choices, and the beasts' travel tables.
 
 #include <cmath>
 #include <string>
@@ -13,8 +13,10 @@
 #include "creatures/BlorpleMovementController.h"
 #include "creatures/ChickenCombatant.h"
 #include "creatures/ChickenMovementController.h"
+#include "creatures/GiantRatMovementController.h"
 #include "creatures/GoatMovementController.h"
 #include "creatures/GrazingAnimalCombatant.h"
+#include "creatures/SmallRatMovementController.h"
 #include "creatures/SwanCombatant.h"
 #include "creatures/SwanMovementController.h"
 #include "tests/npc/BeastWorld.h"
@@ -299,6 +301,40 @@ TEST_F(ChickenTest, EachIdleChoicePecksTurnsOrFlapsAndThenWaits)
     EXPECT_GT(turns, 0);
     EXPECT_GT(flaps, 0);
     EXPECT_EQ(con->queuedCount(), 0) << "it never walks off by itself";
+}
+
+} // namespace
+
+namespace {
+
+TEST(BeastControllers, TravelTablesGiveTheMissingFixupEntriesNoAnimation)
+{
+    using Q = QOMovementCon;
+    processTable().setRegistrationEnabled(false);
+    GiantRatMovementController giantRat;
+    SmallRatMovementController smallRat;
+    GoatMovementController goat;
+    SwanMovementController swan;
+    ChickenMovementController chicken;
+    processTable().setRegistrationEnabled(true);
+    struct Case {
+        QOMovementCon* controller;
+        int travel, movement;
+        std::int32_t animation;
+    };
+    const Case cases[] = {
+        {&giantRat, Q::RUN, Q::FIXUP, -1},      {&giantRat, Q::WALK, Q::FORWARD, 366},
+        {&smallRat, Q::WALK, Q::FIXUP, 787},    {&smallRat, Q::RUN, Q::FIXUP, -1},
+        {&smallRat, Q::RUN, Q::MOVETO, 770},    {&goat, Q::WALK, Q::FIXUP, -1},
+        {&goat, Q::WALK, Q::IDLE, 342},         {&swan, Q::TREADWATER, Q::FIXUP, -1},
+        {&swan, Q::TREADWATER, Q::DIVE, 1101},  {&chicken, Q::WALK, Q::FIXUP, -1},
+        {&chicken, Q::WALK, Q::IDLE, 1093},
+    };
+    for (const Case& c : cases) {
+        c.controller->setDefaultTravelAnimations();
+        EXPECT_EQ(c.controller->travelAnimation(c.travel, c.movement), c.animation)
+            << c.controller->getName() << " travel " << c.travel << " movement " << c.movement;
+    }
 }
 
 } // namespace
