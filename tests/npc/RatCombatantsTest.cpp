@@ -79,6 +79,21 @@ TEST_F(GiantRatTest, TheAttackIsTakenUpOnlyAtSightChecksAndDroppedAtTheNext)
     EXPECT_EQ(beast->state, GiantRatCombatant::Wander) << "a rat that does not see its target never attacks";
 }
 
+TEST_F(GiantRatTest, TheCombatSystemLogsItsChangesOfState)
+{
+    npcTable[beastworld::Beast].creatureType = 20;
+    beast->creatureType = 20;
+    std::vector<std::string> lines;
+    const LogSink previous = setLogSink([&lines](const char* text) {
+        if (std::string(text).rfind("creature:", 0) == 0)
+            lines.emplace_back(text);
+    });
+    for (int frame = 0; frame < 12; ++frame)
+        combat.update(16);
+    setLogSink(previous);
+    EXPECT_EQ(lines, std::vector<std::string>{"creature: GiantRatCombatant NPC 20 state 0 -> 1"});
+}
+
 TEST_F(GiantRatTest, ItBitesWithinFiftyUnitsWhenFacingAndChasesFarther)
 {
     struct Case {
