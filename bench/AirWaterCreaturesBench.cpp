@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchCreatures.h"
 #include "bench/BenchSampleWorld.h"
 
 #include "core/ProcessTable.h"
@@ -57,65 +57,14 @@ constexpr std::int32_t waterLevel = 850;
 std::uint32_t now = 1000;
 std::uint32_t benchTick() { return now; }
 
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
-}
-
-// An NPC of the creature and movement types with its body in the NPC item store, moved onto the
-// current map at (x, y, z): the game binds its controller and combatant. Its body counts as in view.
-QOMovementCon* placeCreature(int npc, int creatureType, int movementType, std::int32_t x, std::int32_t y,
-                             std::int32_t z)
-{
-    GameMap* possessionsMap = gameMapTable ? gameMapTable->findMap(0) : nullptr;
-    MapItemStore* possessions = possessionsMap ? possessionsMap->itemStore() : nullptr;
-    if (!possessions || !npcData || !gameApp->currentMap)
-        return nullptr;
-    if (!possessions->createItem(static_cast<std::uint16_t>(npc), bodyAppearance, 100 + npc, 100, 0, Item::flagSolid))
-        return nullptr;
-    Item* body = possessions->placeItem(100 + npc, 100, 0, nullptr);
-    if (!body)
-        return nullptr;
-    NPCRecord& r = npcTable[npc];
-    r.bodyItemOffset = possessions->full().offsetOf(body);
-    r.hitPoints = r.maxHitPoints = r.baseMaxHitPoints = 100;
-    r.sightRange = 600;
-    r.creatureType = creatureType;
-    r.movementType = movementType;
-    r.mapNumber = 0;
-    Item* live = npcData->moveNpc(npc, gameApp->currentMap->number, WorldPoint(x, y, static_cast<std::int16_t>(z)));
-    if (!live)
-        return nullptr;
-    // The bench draws nothing: its bodies count as in view, as the world view marks the ones it
-    // draws, so that the creatures that sleep off-screen (the fish schools) swim.
-    if (FastAreaEntry* entry = currentItemStore ? currentItemStore->getFastAreaEntry(live) : nullptr;
-        entry && entry->element)
-        entry->element->flags &= ~Element::FlagOffScreen;
-    return QOMovementCon::controllerOf(ItemHandle(live));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
-    std::string error;
-    const std::string folderName = "q7-air-water-bench-" + std::to_string(getpid());
-    const std::string folder = prepareSampleRuntime(folderName.c_str(), error);
-    if (folder.empty()) {
-        std::fprintf(stderr, "the sample world could not be built: %s\n", error.c_str());
+    const std::string folder = startBenchGame("air-water-bench");
+    if (folder.empty())
         return 1;
-    }
-    initProcessTable();
-    if (!initRuntime() || !initGame() || !gameApp || !gameApp->currentMap || !combatSystem) {
-        std::fprintf(stderr, "the game did not start\n");
-        shutdownRuntime();
-        return 1;
-    }
-    for (int i = 0; i < 200; ++i)
-        updateGame();
     ItemSearch cursor;
     Item* marker = gameMapTable->getMap(shoreMap) ? findItemWithTag(cursor, shoreMap, shoreMarkerTag, markerType)
                                                   : nullptr;
@@ -143,8 +92,8 @@ int main(int argc, char** argv)
         const std::int32_t x = (flyer ? static_cast<std::int32_t>(shore.x) : lakeX) + (k % 10 - 5) * 120;
         const std::int32_t y = flyer ? static_cast<std::int32_t>(shore.y) + (k / 10) * 150 : lakeY + (k / 10 - 1) * 200;
         const std::int32_t ground = map.getHeight(std::max(x, 0), std::max(y, 0));
-        QOMovementCon* c = flyer ? placeCreature(firstNpc + n, 28, 11, x, y, ground + 300)
-                                 : placeCreature(firstNpc + n, 51, 23, x, y, (ground + waterLevel) / 2);
+        QOMovementCon* c = flyer ? placeBenchCreature(firstNpc + n, 28, 11, x, y, ground + 300, bodyAppearance)
+                                 : placeBenchCreature(firstNpc + n, 51, 23, x, y, (ground + waterLevel) / 2, bodyAppearance);
         if (c) {
             flyerCount += flyer ? 1 : 0;
             controllers.push_back(c);

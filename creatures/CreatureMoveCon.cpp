@@ -134,6 +134,13 @@ void CreatureMoveCon::setStride(float distance, float period, bool fixed, float 
     updateSpeed();
 }
 
+void CreatureMoveCon::strideToHalfRadius()
+{
+    strideDist_ = 0.5f * radiusScaled_;
+    if (targetSpeed_ > 0.0f)
+        stridePeriod_ = strideDist_ / targetSpeed_;
+}
+
 void CreatureMoveCon::setTable(int travelType, std::initializer_list<std::pair<int, std::int32_t>> clips)
 {
     std::int32_t ids[Movements];

@@ -44,4 +44,6 @@ protected:
     // A stride of distance (times the scale unless fixed) per period seconds, at the clip speed
     // when one is given (above 0).
     void setStride(float distance, float period, bool fixed, float speed = 0.0f);
+    // The stride becomes half the scaled cylinder radius, at the target speed already set.
+    void strideToHalfRadius();
 };

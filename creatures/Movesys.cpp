@@ -2,6 +2,12 @@
 
 #include "core/CrashBox.h"
 #include "creatures/AvatarAnimCon.h"
+#include "creatures/BlorpleMovementController.h"
+#include "creatures/ChickenMovementController.h"
+#include "creatures/GiantRatMovementController.h"
+#include "creatures/GoatMovementController.h"
+#include "creatures/SmallRatMovementController.h"
+#include "creatures/SwanMovementController.h"
 #include "creatures/AvatarMovementCon.h"
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MovementCon.h"
@@ -159,8 +165,14 @@ QOMovementCon* makeController(int movementType)
         return new HumanoidMoveCon;
     case 1:
         return new BruteMoveCon;
+    case 2:
+        return new GoatMovementController;
     case 3:
         return new GoblinMovementController;
+    case 4:
+        return new GiantRatMovementController;
+    case 5:
+        return new SmallRatMovementController;
     case 6:
         return new BatMovementController;
     case 8:
@@ -177,6 +189,8 @@ QOMovementCon* makeController(int movementType)
         return new VultureMovementController;
     case 14:
         return new LicheMoveCon;
+    case 16:
+        return new BlorpleMovementController;
     case 19:
         return new ShipMovementController;
     case AvatarMovementType:
@@ -207,6 +221,10 @@ QOMovementCon* makeController(int movementType)
         return new ChestMimicMovementController;
     case 35:
         return new DragonflyMovementController;
+    case 36:
+        return new SwanMovementController;
+    case 37:
+        return new ChickenMovementController;
     default:
         return new QOMovementCon;
     }

@@ -1,5 +1,11 @@
 #include "npc/CombatantFactory.h"
 
+#include "creatures/BlorpleCombatant.h"
+#include "creatures/ChickenCombatant.h"
+#include "creatures/GiantRatCombatant.h"
+#include "creatures/GrazingAnimalCombatant.h"
+#include "creatures/SmallRatCombatant.h"
+#include "creatures/SwanCombatant.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/Ghosts.h"
 #include "creatures/flying/Slasher.h"
@@ -143,6 +149,10 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new ChestMimicCombatant(npc);
     case 19:
         return new CreeperCombatant(npc);
+    case 20:
+        return new GiantRatCombatant(npc);
+    case 21:
+        return new SmallRatCombatant(npc);
     case 22:
         return new SkeletonCombatant(npc);
     case 28:
@@ -153,6 +163,9 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new SmallFishCombatant(npc);
     case 32:
         return new PredatoryFishCombatant(npc);
+    case 33:
+    case 43:
+        return new GrazingAnimalCombatant(npc);
     case 34:
         return new TimidCombatant(npc);
     case 36:
@@ -173,6 +186,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new LicheCombatant(npc);
     case 49:
         return new BrawlerCombatant(npc);
+    case 50:
+        return new BlorpleCombatant(npc);
     case 51:
         return new FishSchoolCombatant(npc);
     case 53:
@@ -185,6 +200,10 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new TriggerOnAvatarCombatant(npc);
     case 58:
         return new DragonflyCombatant(npc);
+    case 59:
+        return new SwanCombatant(npc);
+    case 60:
+        return new ChickenCombatant(npc);
     case 61:
         return new BloodlessShieldFighterCombatant(npc);
     case 62:

@@ -29,6 +29,7 @@
 #include "motion/SelectionManager.h"
 #include "npc/AvatarControl.h"
 #include "npc/ActivityScheduleTable.h"
+#include "creatures/BlorpleMovementController.h"
 #include "creatures/Movesys.h"
 #include "creatures/RoamingCombatant.h"
 #include "magic/MagicManager.h"
@@ -439,6 +440,7 @@ bool GameSetup::createManagers()
         if (const Type* type = Type::get(body->type()))
             generateTreasure(type->baseType, point);
     };
+    BlorpleMovementController::storyFlag = [](int flag) { return static_cast<int>(GlobalFlags::get(flag)); };
     RoamingCombatant::areaDamage = [](int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source,
                                       std::uint32_t flags) {
         applyAreaDamage(radius, amount, centre, types, ItemHandle(source), flags);

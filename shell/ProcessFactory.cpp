@@ -4,6 +4,12 @@
 
 #include "creatures/AvatarAnimCon.h"
 #include "creatures/AvatarMovementCon.h"
+#include "creatures/BlorpleMovementController.h"
+#include "creatures/ChickenMovementController.h"
+#include "creatures/GiantRatMovementController.h"
+#include "creatures/GoatMovementController.h"
+#include "creatures/SmallRatMovementController.h"
+#include "creatures/SwanMovementController.h"
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/FlyingMovementController.h"
@@ -347,6 +353,12 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[DragonMovementController::ProcType] = []() -> Process* { return new DragonMovementController; };
     table[SlasherMovementController::ProcType] = []() -> Process* { return new SlasherMovementController; };
     table[GhostMoveCon::ProcType] = []() -> Process* { return new GhostMoveCon; };
+    table[GiantRatMovementController::ProcType] = []() -> Process* { return new GiantRatMovementController; };
+    table[SmallRatMovementController::ProcType] = []() -> Process* { return new SmallRatMovementController; };
+    table[GoatMovementController::ProcType] = []() -> Process* { return new GoatMovementController; };
+    table[BlorpleMovementController::ProcType] = []() -> Process* { return new BlorpleMovementController; };
+    table[SwanMovementController::ProcType] = []() -> Process* { return new SwanMovementController; };
+    table[ChickenMovementController::ProcType] = []() -> Process* { return new ChickenMovementController; };
     // 87 is also the swimming base's number; the base is never made alone, so a saved 87 is a small fish.
     table[SmallFishMovementController::ProcType] = []() -> Process* { return new SmallFishMovementController; };
     table[PredatoryFishMovementController::ProcType] = []() -> Process* { return new PredatoryFishMovementController; };

@@ -134,7 +134,7 @@ TEST_F(MovesysTest, AShownItemGetsItsBoundControllerOnceAndLosesItWhenEnded)
     EXPECT_TRUE(controller->hasFlag(Process::FlagTerminated)) << "the holder ends its controller first";
 }
 
-TEST_F(MovesysTest, BuiltTypesGetTheirOwnControllersAndTheOthersTheCommonOne)
+TEST_F(MovesysTest, EachBuiltTypeGetsItsOwnControllerAndTheOthersTheCommonOne)
 {
     struct Case {
         int type;
@@ -143,11 +143,14 @@ TEST_F(MovesysTest, BuiltTypesGetTheirOwnControllersAndTheOthersTheCommonOne)
         float radius;
     };
     for (const Case c : {Case{0, "HumanoidMoveCon", 85, 20.0f}, Case{8, "NPCMovementController", 86, 20.0f},
-                         Case{2, "QOMovementCon", 82, 12.0f}, Case{22, "GargoyleQueenSittingController", 167, 45.0f},
+                         Case{22, "GargoyleQueenSittingController", 167, 45.0f},
                          Case{25, "CrustyMovementController", 172, 76.0f},
                          Case{28, "CreeperPlantGrowingController", 175, 85.0f},
                          Case{29, "GargoyleWingedMovementController", 176, 45.0f},
-                         Case{33, "ChestMimicMovementController", 185, 30.0f}}) {
+                         Case{33, "ChestMimicMovementController", 185, 30.0f},
+                         Case{2, "GoatMovementController", 89, 35.0f}, Case{4, "GiantRatMovementController", 84, 40.0f},
+                         Case{5, "SmallRatMovementController", 88, 5.0f}, Case{16, "BlorpleMovementController", 156, 10.0f},
+                         Case{36, "SwanMovementController", 200, 35.0f}, Case{37, "ChickenMovementController", 201, 15.0f}}) {
         Item* item = place(8650, 8650);
         ASSERT_NE(item, nullptr);
         QOMovementCon* controller = createMovesys(c.type, item);
