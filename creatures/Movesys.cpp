@@ -7,6 +7,7 @@
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/ShipMovementController.h"
+#include "creatures/WolfMovementController.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/GhostMoveCon.h"
 #include "creatures/flying/SlasherMovementController.h"
@@ -158,6 +159,8 @@ QOMovementCon* makeController(int movementType)
         return new GoblinMovementController;
     case 6:
         return new BatMovementController;
+    case 7:
+        return new WolfMovementController;
     case 8:
         return new NPCMovementController;
     case 9:

@@ -1,5 +1,6 @@
 #include "npc/CombatantFactory.h"
 
+#include "creatures/WolfCombatant.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/Ghosts.h"
 #include "creatures/flying/Slasher.h"
@@ -129,10 +130,17 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new TwoHandedFighterCombatant(npc);
     case 22:
         return new SkeletonCombatant(npc);
+    case 25:
+    case 26:
+        return new WolfCombatant(npc);
+    case 27:
+        return new FireballWolfCombatant(npc);
     case 28:
         return new SongbirdCombatant(npc);
     case 29:
         return new ButterflyCombatant(npc);
+    case 30:
+        return new TameWolfCombatant(npc);
     case 31:
         return new SmallFishCombatant(npc);
     case 32:
@@ -151,6 +159,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new BruteCombatant(npc);
     case 42:
         return new ShieldFighterCombatant(npc);
+    case 44:
+        return new FreezeWolfCombatant(npc);
     case 45:
         return new SeaSerpentCombatant(npc);
     case 46:
