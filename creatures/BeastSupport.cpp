@@ -38,6 +38,17 @@ bool play(const Combatant& combatant, const Clip& clip)
     return anim->transitionToAnimation(request);
 }
 
+void fadeCorpse(Combatant& combatant)
+{
+    Item* body = combatant.bodyItem();
+    if (!body)
+        return;
+    body->setFlagWord(body->flags() & ~Item::flagSolid);
+    if (Combatant::itemFades.fadeOut)
+        Combatant::itemFades.fadeOut(-1, static_cast<std::uint32_t>(combatant.corpseFadeTime), body,
+                                     static_cast<std::uint32_t>(combatant.corpseFadeParam), 0, 0);
+}
+
 bool chance(int n)
 {
     return randomInRange(0, n - 1) != 0;

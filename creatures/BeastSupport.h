@@ -32,6 +32,9 @@ struct Clip {
 // area and a model with an animation controller; false otherwise.
 bool play(const Combatant& combatant, const Clip& clip);
 
+// A dead body stops being solid and fades out over the combatant's corpse fade time and step.
+void fadeCorpse(Combatant& combatant);
+
 // random(0, n - 1) != 0: "n - 1 in n".
 bool chance(int n);
 

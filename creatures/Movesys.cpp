@@ -7,6 +7,7 @@
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/ShipMovementController.h"
+#include "creatures/SpiderMovementController.h"
 #include "creatures/WolfMovementController.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/GhostMoveCon.h"
@@ -179,6 +180,8 @@ QOMovementCon* makeController(int movementType)
         return new ShipMovementController;
     case AvatarMovementType:
         return new AvatarMovementCon;
+    case 17:
+        return new SpiderMovementController;
     case 18:
         return new SmallFishMovementController;
     case 21:

@@ -416,12 +416,7 @@ void WolfCombatant::playDeath()
 {
     playCreatureSound(CreatureSound::DeathNormal);
     playWolfClip(beast::chance(2) ? 775 : 776);
-    if (Item* body = bodyItem()) {
-        body->setFlagWord(body->flags() & ~Item::flagSolid);
-        if (itemFades.fadeOut)
-            itemFades.fadeOut(-1, static_cast<std::uint32_t>(corpseFadeTime), body,
-                              static_cast<std::uint32_t>(corpseFadeParam), 0, 0);
-    }
+    beast::fadeCorpse(*this);
     scatterRemains(Vector3());
     Combatant::die();
 }

@@ -1,5 +1,6 @@
 #include "npc/CombatantFactory.h"
 
+#include "creatures/GiantSpiderCombatant.h"
 #include "creatures/WolfCombatant.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/Ghosts.h"
@@ -130,6 +131,10 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new TwoHandedFighterCombatant(npc);
     case 22:
         return new SkeletonCombatant(npc);
+    case 23:
+        return new GiantSpiderCombatant(npc);
+    case 24:
+        return new PhaseSpiderCombatant(npc);
     case 25:
     case 26:
         return new WolfCombatant(npc);
@@ -169,6 +174,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new BrawlerCombatant(npc);
     case 51:
         return new FishSchoolCombatant(npc);
+    case 52:
+        return new SmallSpiderCombatant(npc);
     case 53:
         return new RiderCarrierCombatant(npc);
     case 56:

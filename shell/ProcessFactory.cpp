@@ -20,6 +20,7 @@
 #include "creatures/humanoid/SkeletonReform.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/ShipMovementController.h"
+#include "creatures/SpiderMovementController.h"
 #include "creatures/WolfMovementController.h"
 #include "effects/Poof.h"
 #include "magic/spells/BlowItems.h"
@@ -352,6 +353,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[BruteMoveCon::ProcType] = []() -> Process* { return new BruteMoveCon; };
     table[GoblinMovementController::ProcType] = []() -> Process* { return new GoblinMovementController; };
     table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };
+    table[SpiderMovementController::ProcType] = []() -> Process* { return new SpiderMovementController; };
     table[WolfMovementController::ProcType] = []() -> Process* { return new WolfMovementController; };
     table[ShipMovementController::ProcType] = []() -> Process* { return new ShipMovementController; };
     table[AvatarMovementCon::ProcType] = []() -> Process* { return new AvatarMovementCon; };
