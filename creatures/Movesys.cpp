@@ -9,6 +9,7 @@
 #include "creatures/ShipMovementController.h"
 #include "creatures/SpiderMovementController.h"
 #include "creatures/WolfMovementController.h"
+#include "creatures/ZombieMovementController.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/GhostMoveCon.h"
 #include "creatures/flying/SlasherMovementController.h"
@@ -180,6 +181,8 @@ QOMovementCon* makeController(int movementType)
         return new ShipMovementController;
     case AvatarMovementType:
         return new AvatarMovementCon;
+    case 15:
+        return new ZombieMovementController;
     case 17:
         return new SpiderMovementController;
     case 18:

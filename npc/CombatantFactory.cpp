@@ -2,6 +2,7 @@
 
 #include "creatures/GiantSpiderCombatant.h"
 #include "creatures/WolfCombatant.h"
+#include "creatures/ZombieCombatant.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/Ghosts.h"
 #include "creatures/flying/Slasher.h"
@@ -123,6 +124,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new SlasherCombatant(npc);
     case 7:
         return new DragonCombatant(npc);
+    case 8:
+        return new ZombieCombatant(npc);
     case 9:
         return new GargoyleCombatant(npc);
     case 14:
@@ -170,6 +173,9 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new SeaSerpentCombatant(npc);
     case 46:
         return new LicheCombatant(npc);
+    case 47:
+    case 48:
+        return new ZombiePartCombatant(npc);
     case 49:
         return new BrawlerCombatant(npc);
     case 51:

@@ -22,6 +22,7 @@
 #include "creatures/ShipMovementController.h"
 #include "creatures/SpiderMovementController.h"
 #include "creatures/WolfMovementController.h"
+#include "creatures/ZombieMovementController.h"
 #include "effects/Poof.h"
 #include "magic/spells/BlowItems.h"
 #include "magic/spells/SpellArmageddon.h"
@@ -355,6 +356,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };
     table[SpiderMovementController::ProcType] = []() -> Process* { return new SpiderMovementController; };
     table[WolfMovementController::ProcType] = []() -> Process* { return new WolfMovementController; };
+    table[ZombieMovementController::ProcType] = []() -> Process* { return new ZombieMovementController; };
     table[ShipMovementController::ProcType] = []() -> Process* { return new ShipMovementController; };
     table[AvatarMovementCon::ProcType] = []() -> Process* { return new AvatarMovementCon; };
     table[AvatarAnimCon::ProcType] = []() -> Process* { return new AvatarAnimCon; };
