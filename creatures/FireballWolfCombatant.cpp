@@ -99,10 +99,12 @@ void FireballWolfCombatant::attack()
             con->beginAnimationOverride();
         NPCRecord& npc = record();
         npc.mana = npc.maxMana;
-        CreatureSpellCaster::castSpell(bodyItem(), FireballSpell, preyBody,
+        const CreatureCast cast = CreatureSpellCaster::castSpell(bodyItem(), FireballSpell, preyBody,
                                        static_cast<std::uint32_t>(spellNumberSPELL) * 65536u + 4u, CastAnimation,
                                        CastDoneCallback);
-        animationDone = 0;
+        // A refused cast never reports its end.
+        if (cast.spell)
+            animationDone = 0;
         const Item* self = bodyItem();
         if (self && (self->flags() & CastOnceFlag))
             castOnce = 1;

@@ -94,10 +94,11 @@ void FreezeWolfCombatant::attack()
                 if (marker.get())
                     aim = marker.get();
             }
-            CreatureSpellCaster::castSpell(bodyItem(), FreezeSpell, aim, 0, CastAnimation, CastDoneCallback);
+            const CreatureCast cast = CreatureSpellCaster::castSpell(bodyItem(), FreezeSpell, aim, 0, CastAnimation, CastDoneCallback);
             playCreatureSound(CreatureSound::Threaten);
             waitFor(5000);
-            animationDone = 0;
+            if (cast.spell)
+                animationDone = 0;
             cooldownLeft = CooldownMs;
             cooldownStart = beast::now();
         }

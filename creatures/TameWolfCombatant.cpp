@@ -62,7 +62,7 @@ void TameWolfCombatant::actOn(std::int32_t state)
     switch (state) {
     case Notice:
         noticeTarget();
-        animationDone = 0;
+        awaitClip();
         break;
     case GoHome:
         goHome();
@@ -88,7 +88,7 @@ void TameWolfCombatant::actIdle()
         playIdleB();
     else
         playIdleD();
-    animationDone = 0;
+    awaitClip();
 }
 
 void TameWolfCombatant::noticeTarget()
@@ -123,7 +123,7 @@ void TameWolfCombatant::attack()
     Combatant::attack();
     if (mode == Roused) {
         bite();
-        animationDone = 0;
+        awaitClip();
         return;
     }
     if (beast::chance(2) && previousState != Chase) {
@@ -143,7 +143,7 @@ void TameWolfCombatant::attack()
         playIdleD();
         break;
     }
-    animationDone = 0;
+    awaitClip();
 }
 
 void TameWolfCombatant::onDamaged(Combatant* attacker, int hitDirection, int amount, int value, int kind, int bleed)
@@ -192,18 +192,12 @@ void TameWolfCombatant::onAnimContact(int animation, int /*marker*/)
 
 void TameWolfCombatant::playIdleA()
 {
-    beast::Clip clip;
-    clip.animation = Sniff;
-    clip.blendMs = 200;
-    beast::play(*this, clip);
+    playWolfClip(Sniff, 200, false);
 }
 
 void TameWolfCombatant::playIdleD()
 {
-    beast::Clip clip;
-    clip.animation = Stretch;
-    clip.blendMs = 200;
-    beast::play(*this, clip);
+    playWolfClip(Stretch, 200, false);
 }
 
 std::int32_t TameWolfCombatant::turnAnimationFor(const Vector3& /*point*/)

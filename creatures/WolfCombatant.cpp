@@ -60,12 +60,16 @@ void WolfCombatant::waitCheck()
     }
 }
 
-bool WolfCombatant::playWolfClip(std::int32_t animation)
+bool WolfCombatant::playWolfClip(std::int32_t animation, int blendMs, bool locked)
 {
     beast::Clip clip;
     clip.animation = animation;
-    clip.lockFlags = BothChannels;
-    return beast::play(*this, clip);
+    clip.blendMs = blendMs;
+    clip.lockFlags = locked ? BothChannels : 0;
+    clipStarted = beast::play(*this, clip);
+    if (clipStarted)
+        currentAnimation = animation;
+    return clipStarted;
 }
 
 bool WolfCombatant::faceTarget(float tolerance)
@@ -168,7 +172,7 @@ void WolfCombatant::actOn(std::int32_t state)
             waitFor(static_cast<std::uint32_t>(randomInRange(1000, 2500)));
         } else {
             threaten();
-            animationDone = 0;
+            awaitClip();
             backedOff = 0;
         }
         break;
@@ -180,7 +184,7 @@ void WolfCombatant::actOn(std::int32_t state)
         break;
     case TerritoryEdge:
         playIdleA();
-        animationDone = 0;
+        awaitClip();
         break;
     case GoHome:
         if (c)
@@ -311,7 +315,7 @@ void WolfCombatant::actIdle()
     } else {
         playIdleA();
     }
-    animationDone = 0;
+    awaitClip();
 }
 
 void WolfCombatant::noticeTarget()
@@ -345,7 +349,7 @@ void WolfCombatant::bite()
             c->resetCommands(false);
         playWolfClip(attackAnimation);
         playCreatureSound(CreatureSound::Attack);
-        animationDone = 0;
+        awaitClip();
         waitFor(1200);
     } else if (beast::chance(2) && !backedOff) {
         if (QOMovementCon* c = controller())

@@ -101,7 +101,17 @@ protected:
     virtual void actOn(std::int32_t state);
     void waitCheck();
     void waitFor(std::uint32_t ms);
-    bool playWolfClip(std::int32_t animation);
+    // Plays the clip (both body channels locked unless the tame wolf's loose form); remembers whether
+    // it started.
+    bool playWolfClip(std::int32_t animation, int blendMs = 150, bool locked = true);
+    // Waits for the clip just played; a clip that could not start never ends, so it is not waited for.
+    void awaitClip()
+    {
+        if (clipStarted)
+            animationDone = 0;
+        clipStarted = false;
+    }
+    bool clipStarted = false;
     // Faces the target when it is not within tolerance; true when it already faced it.
     bool faceTarget(float tolerance);
     bool turning() const;

@@ -58,7 +58,7 @@ bool ZombieCombatant::isPart() const
     return record().creatureType == 47 || record().creatureType == 48;
 }
 
-void ZombieCombatant::playZombieClip(int animation, bool contact, bool end, bool loop)
+bool ZombieCombatant::playZombieClip(int animation, bool contact, bool end, bool loop)
 {
     std::uint32_t lock = 0;
     getAnimationFlags(animation, lock);
@@ -75,7 +75,10 @@ void ZombieCombatant::playZombieClip(int animation, bool contact, bool end, bool
     clip.contact = contact;
     clip.end = end;
     clip.loop = loop;
-    beast::play(*this, clip);
+    if (beast::play(*this, clip))
+        return true;
+    currentAnimation = -1;
+    return false;
 }
 
 bool ZombieCombatant::isAttacking() const
@@ -196,8 +199,8 @@ void ZombieCombatant::attack()
     attackTimer = randomInRange(2000, 4000);
     if (Combatant* prey = combatSystem ? combatSystem->getCombatant(target) : nullptr)
         prey->onAttackedBy(this);
-    playZombieClip(clipsFor(record().creatureType).attack, true, true, true);
-    action = Attacking;
+    // A strike or reaction whose clip cannot play leaves the zombie free again at once.
+    action = playZombieClip(clipsFor(record().creatureType).attack, true, true, true) ? Attacking : Free;
     intent = None;
     playCreatureSound(CreatureSound::Attack);
 }
@@ -205,9 +208,8 @@ void ZombieCombatant::attack()
 void ZombieCombatant::react()
 {
     playCreatureSound(CreatureSound::GetHit);
-    action = HitReaction;
     intent = None;
-    playZombieClip(clipsFor(record().creatureType).hit, true, true, true);
+    action = playZombieClip(clipsFor(record().creatureType).hit, true, true, true) ? HitReaction : Free;
 }
 
 void ZombieCombatant::onDamaged(Combatant* attacker, int hitDirection, int amount, int value, int kind, int bleed)
@@ -231,7 +233,9 @@ void ZombieCombatant::die()
                 walk->terminate();
     action = Dying;
     playCreatureSound(CreatureSound::DeathNormal);
-    playZombieClip(CollapseAnimation, true, true, false);
+    // Without a collapse to wait for, it falls apart at the next step.
+    if (!playZombieClip(CollapseAnimation, true, true, false))
+        intent = FallApart;
 }
 
 void ZombieCombatant::fallApart()

@@ -59,7 +59,8 @@ public:
 
 protected:
     // Plays the clip with the contact, end and (unless plain) loop callbacks, locked by its flag word.
-    void playZombieClip(int animation, bool contact, bool end, bool loop);
+    // False when the clip could not start (it will then never report its end).
+    bool playZombieClip(int animation, bool contact, bool end, bool loop);
     void react();
     bool isPart() const;
     // A loaded action or intent outside the machine is logged and dropped.

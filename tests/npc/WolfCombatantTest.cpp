@@ -224,6 +224,11 @@ TEST_F(WolfCombatantTest, ABlockedMoveIsSeenByOneChoiceAndNoLongerStopsTheWolf)
     EXPECT_EQ(wolf->lastMoveBlocked, 0);
     wolf->combatStep(16);
     EXPECT_EQ(wolf->currentState, WolfCombatant::Chase);
+    // A howl that cannot play (this body has no animation controller) is not waited for.
+    wolf->fromHome = 1700.0f;
+    wolf->combatStep(16);
+    EXPECT_EQ(wolf->currentState, WolfCombatant::TerritoryEdge);
+    EXPECT_EQ(wolf->animationDone, 1);
 }
 
 TEST_F(WolfCombatantTest, WaitsRunOnTheTickAndTheTurnClipFollowsTheBearing)
@@ -323,7 +328,7 @@ TEST_F(WolfCombatantTest, TheTameWolfBitesOnlyOnceHurtAndASecondHitSendsItHome)
     // Roused, the attack is the bite (a clip, a backing off or a short wait).
     nextRollIs(0, 1, 0);
     wolf->attack();
-    EXPECT_EQ(wolf->animationDone, 0);
+    EXPECT_EQ(wolf->waitDone, 0);
     wolf->onDamaged(foe, 0, 5, 1, 0, 0);
     EXPECT_EQ(wolf->currentState, WolfCombatant::GoHome);
 }
