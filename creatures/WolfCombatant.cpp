@@ -72,6 +72,15 @@ bool WolfCombatant::playWolfClip(std::int32_t animation, int blendMs, bool locke
     return clipStarted;
 }
 
+void WolfCombatant::awaitClip()
+{
+    if (clipStarted)
+        animationDone = 0;
+    else
+        waitFor(MissingClipMs);
+    clipStarted = false;
+}
+
 bool WolfCombatant::faceTarget(float tolerance)
 {
     if (isFacing(target, tolerance))

@@ -32,6 +32,7 @@ public:
     static constexpr float HomeArrive = 192.0f;
     static constexpr std::int32_t WideningMs = 20000;
     static constexpr std::int32_t RestMs = 5000;
+    static constexpr std::uint32_t MissingClipMs = 1000;
 
     explicit WolfCombatant(int npc);
 
@@ -104,13 +105,9 @@ protected:
     // Plays the clip (both body channels locked unless the tame wolf's loose form); remembers whether
     // it started.
     bool playWolfClip(std::int32_t animation, int blendMs = 150, bool locked = true);
-    // Waits for the clip just played; a clip that could not start never ends, so it is not waited for.
-    void awaitClip()
-    {
-        if (clipStarted)
-            animationDone = 0;
-        clipStarted = false;
-    }
+    // Waits for the clip just played. A clip that could not start never ends: a pause of a clip's
+    // usual length stands in for it.
+    void awaitClip();
     bool clipStarted = false;
     // Faces the target when it is not within tolerance; true when it already faced it.
     bool faceTarget(float tolerance);

@@ -224,11 +224,14 @@ TEST_F(WolfCombatantTest, ABlockedMoveIsSeenByOneChoiceAndNoLongerStopsTheWolf)
     EXPECT_EQ(wolf->lastMoveBlocked, 0);
     wolf->combatStep(16);
     EXPECT_EQ(wolf->currentState, WolfCombatant::Chase);
-    // A howl that cannot play (this body has no animation controller) is not waited for.
+    // A howl that cannot play (this body has no animation controller) is not waited for; a pause
+    // of a clip's length stands in for it.
     wolf->fromHome = 1700.0f;
     wolf->combatStep(16);
     EXPECT_EQ(wolf->currentState, WolfCombatant::TerritoryEdge);
     EXPECT_EQ(wolf->animationDone, 1);
+    EXPECT_EQ(wolf->waitDone, 0);
+    EXPECT_EQ(wolf->waitDuration, WolfCombatant::MissingClipMs);
 }
 
 TEST_F(WolfCombatantTest, WaitsRunOnTheTickAndTheTurnClipFollowsTheBearing)
