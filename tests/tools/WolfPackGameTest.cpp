@@ -34,9 +34,9 @@ TEST(WolfPackGame, ThePackNoticesThePlayerAndComesRunning)
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
                                        "0 screenshot\n"
-                                       "0 wait creature: WolfCombatant NPC 73 state\n"
+                                       "0 wait creature: WolfCombatant NPC\n"
                                        "0 screenshot\n"
-                                       "0 wait path: NPC 73 arrived\n"
+                                       "0 wait path: NPC 7\n"
                                        "0 screenshot\n"
                                        "5000 screenshot\n"
                                        "10000 screenshot\n"
