@@ -17,10 +17,12 @@
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
+#include "tests/npc/CreatureWorld.h"
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
+#include "world/ItemGroupRegistry.h"
 
 namespace {
 
@@ -266,6 +268,37 @@ TEST_F(SpiderCombatantTest, TheControllerHasThreeGaitsAndKeepsItsGaitInItsRecord
     EXPECT_EQ(copy.gait, SpiderMovementController::Run);
     std::fclose(file);
     SaveStream::error = false;
+}
+
+} // namespace
+
+namespace {
+
+// A phase spider driving a controller the test places.
+class PhaseJumpTest : public CreatureWorld<PhaseSpiderCombatant, SpiderMovementController> {};
+
+TEST_F(PhaseJumpTest, AJumpTeleportsTheSpiderAQuarterTurnRoundItsEnemyAndLeavesAfterimages)
+{
+    ASSERT_NE(itemGroupRegistry, nullptr) << "the combat system keeps one";
+    ItemGroupRegistry& registry = *itemGroupRegistry;
+    creature->target = 0;
+    creature->targetItem = ItemHandle(getNpcItem(0));
+    const Vector3 enemy(2000.0f, 3100.0f, 300.0f);
+    creature->lastEnemyPosition = enemy;
+    nextRollIs(0, 1, 1);
+    creature->phase();
+    ASSERT_EQ(con->teleports, 1);
+    const Vector3 at = con->getPositionRef();
+    // 100 units off, a quarter turn round (to the left: heading + pi / 2).
+    EXPECT_NEAR((at - enemy).length(), 100.0f, 0.5f);
+    EXPECT_NEAR(at.y, enemy.y, 0.5f);
+    EXPECT_EQ(creature->state, GiantSpiderCombatant::Attack);
+    ASSERT_EQ(registry.groups().size(), 1u);
+    // About 141 units jumped in steps of 20: eight afterimages, fading from the old place.
+    EXPECT_EQ(registry.groups().front().items.size(), 8u);
+    creature->targetItem = ItemHandle();
+    creature->phase();
+    EXPECT_EQ(creature->state, GiantSpiderCombatant::Wander);
 }
 
 } // namespace
