@@ -13,6 +13,9 @@
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/ShipMovementController.h"
+#include "creatures/SpiderMovementController.h"
+#include "creatures/WolfMovementController.h"
+#include "creatures/ZombieMovementController.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/GhostMoveCon.h"
 #include "creatures/flying/SlasherMovementController.h"
@@ -175,6 +178,8 @@ QOMovementCon* makeController(int movementType)
         return new SmallRatMovementController;
     case 6:
         return new BatMovementController;
+    case 7:
+        return new WolfMovementController;
     case 8:
         return new NPCMovementController;
     case 9:
@@ -195,6 +200,10 @@ QOMovementCon* makeController(int movementType)
         return new ShipMovementController;
     case AvatarMovementType:
         return new AvatarMovementCon;
+    case 15:
+        return new ZombieMovementController;
+    case 17:
+        return new SpiderMovementController;
     case 18:
         return new SmallFishMovementController;
     case 21:

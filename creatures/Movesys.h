@@ -10,8 +10,8 @@ class QOMovementCon;
 // Movement types 0 to 37 have a controller; -1 is "none".
 constexpr int movesysTypeCount = 38;
 
-// The class (and process name) of the controller of a movement type; null outside 0..37. Types
-// without a class built yet run the common controller.
+// The class (and process name) of the controller of a movement type; null outside 0..37. Types whose
+// class is not built yet run the common controller.
 const char* movesysClassName(int movementType);
 // The walking, humanoid-like, ghost and daemon types: building one gives the NPC LoiterSounds.
 bool isLoiteringMovementType(int movementType);

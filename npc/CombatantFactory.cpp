@@ -3,9 +3,12 @@
 #include "creatures/BlorpleCombatant.h"
 #include "creatures/ChickenCombatant.h"
 #include "creatures/GiantRatCombatant.h"
+#include "creatures/GiantSpiderCombatant.h"
 #include "creatures/GrazingAnimalCombatant.h"
 #include "creatures/SmallRatCombatant.h"
 #include "creatures/SwanCombatant.h"
+#include "creatures/WolfCombatant.h"
+#include "creatures/ZombieCombatant.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/Ghosts.h"
 #include "creatures/flying/Slasher.h"
@@ -135,6 +138,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new SlasherCombatant(npc);
     case 7:
         return new DragonCombatant(npc);
+    case 8:
+        return new ZombieCombatant(npc);
     case 9:
         return new GargoyleCombatant(npc);
     case 10:
@@ -155,10 +160,21 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new SmallRatCombatant(npc);
     case 22:
         return new SkeletonCombatant(npc);
+    case 23:
+        return new GiantSpiderCombatant(npc);
+    case 24:
+        return new PhaseSpiderCombatant(npc);
+    case 25:
+    case 26:
+        return new WolfCombatant(npc);
+    case 27:
+        return new FireballWolfCombatant(npc);
     case 28:
         return new SongbirdCombatant(npc);
     case 29:
         return new ButterflyCombatant(npc);
+    case 30:
+        return new TameWolfCombatant(npc);
     case 31:
         return new SmallFishCombatant(npc);
     case 32:
@@ -180,16 +196,23 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new BruteCombatant(npc);
     case 42:
         return new ShieldFighterCombatant(npc);
+    case 44:
+        return new FreezeWolfCombatant(npc);
     case 45:
         return new SeaSerpentCombatant(npc);
     case 46:
         return new LicheCombatant(npc);
+    case 47:
+    case 48:
+        return new ZombiePartCombatant(npc);
     case 49:
         return new BrawlerCombatant(npc);
     case 50:
         return new BlorpleCombatant(npc);
     case 51:
         return new FishSchoolCombatant(npc);
+    case 52:
+        return new SmallSpiderCombatant(npc);
     case 53:
         return new RiderCarrierCombatant(npc);
     case 54:

@@ -32,6 +32,9 @@
 #include "creatures/monsters/GargoyleWingedMovementController.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/ShipMovementController.h"
+#include "creatures/SpiderMovementController.h"
+#include "creatures/WolfMovementController.h"
+#include "creatures/ZombieMovementController.h"
 #include "effects/Poof.h"
 #include "magic/spells/BlowItems.h"
 #include "magic/spells/SpellArmageddon.h"
@@ -377,6 +380,9 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[BruteMoveCon::ProcType] = []() -> Process* { return new BruteMoveCon; };
     table[GoblinMovementController::ProcType] = []() -> Process* { return new GoblinMovementController; };
     table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };
+    table[SpiderMovementController::ProcType] = []() -> Process* { return new SpiderMovementController; };
+    table[WolfMovementController::ProcType] = []() -> Process* { return new WolfMovementController; };
+    table[ZombieMovementController::ProcType] = []() -> Process* { return new ZombieMovementController; };
     table[ShipMovementController::ProcType] = []() -> Process* { return new ShipMovementController; };
     table[AvatarMovementCon::ProcType] = []() -> Process* { return new AvatarMovementCon; };
     table[AvatarAnimCon::ProcType] = []() -> Process* { return new AvatarAnimCon; };

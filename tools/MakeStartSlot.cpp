@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "core/CrashBox.h"
 #include "core/PathScratch.h"
 #include "core/ProcessTable.h"
 #include "core/Version.h"
@@ -155,6 +157,14 @@ int main(int argc, char** argv)
         return 1;
     }
     progress.request = Request{static_cast<int>(slot), static_cast<int>(map), static_cast<int>(tag)};
+
+    // Q7_LOG=1 shows the game's diagnostic traces on standard error, as q7 does.
+    if (const char* log = std::getenv("Q7_LOG"); log && *log && std::strcmp(log, "0") != 0)
+        setLogSink([](const char* text) {
+            std::fputs(text, stderr);
+            if (*text == '\0' || text[std::strlen(text) - 1] != '\n')
+                std::fputc('\n', stderr);
+        });
 
     // The game runs without a display or sound device of its own, and without a test script.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -164,6 +164,33 @@ TEST_F(MovesysTest, EachBuiltTypeGetsItsOwnControllerAndTheOthersTheCommonOne)
     }
 }
 
+// The beasts' types get their own controllers, bound with their cylinders.
+TEST_F(MovesysTest, TheWolfZombieAndSpiderTypesGetTheirOwnControllers)
+{
+    struct Case {
+        int type;
+        const char* name;
+        std::int32_t procType;
+        float radius, height;
+    };
+    for (const Case c : {Case{7, "WolfMovementController", 90, 35.0f, 50.0f},
+                         Case{15, "ZombieMovementController", 211, 20.0f, 128.0f},
+                         Case{17, "SpiderMovementController", 155, 60.0f, 60.0f}}) {
+        Item* item = place(8650, 8650);
+        ASSERT_NE(item, nullptr);
+        QOMovementCon* controller = createMovesys(c.type, item);
+        ASSERT_NE(controller, nullptr) << c.type;
+        EXPECT_STREQ(controller->getName(), c.name);
+        EXPECT_STREQ(movesysClassName(c.type), c.name);
+        EXPECT_EQ(controller->getProcType(), c.procType);
+        float radius = 0.0f, height = 0.0f;
+        controller->getCylinder(radius, height);
+        EXPECT_FLOAT_EQ(radius, c.radius) << c.type;
+        EXPECT_FLOAT_EQ(height, c.height) << c.type;
+        destroyMovementCon(item);
+    }
+}
+
 // The fire-footed stride reaches two-footed controllers only; a body without one is left alone.
 TEST_F(MovesysTest, FireFootingReachesTheTwoFootedControllersOfAnItem)
 {

@@ -18,6 +18,7 @@
 #include "shell/GameState.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tools/SampleTexts.h"
 
 namespace testsupport {
 
@@ -33,6 +34,20 @@ inline bool copyStagedGame(const std::string& folder, std::string& error)
     if (failure)
         error = "cannot copy the staged game " STAGED_GAME ": " + failure.message();
     return !failure;
+}
+
+// Copies the staged sample game into game with the sample texts and key map written into it;
+// false with the reason.
+inline bool copyStagedGameWithTexts(const TempDir& game, std::string& error)
+{
+    SampleTexts texts;
+    if (!copyStagedGame(game.path(), error) || !texts.parseFile(SAMPLE_TEXTS_SOURCE, error))
+        return false;
+    std::filesystem::create_directories(game.file("static"));
+    if (!texts.write(game.path(), error))
+        return false;
+    writeWholeFile(game.file("default.kmp"), texts.keymapText());
+    return true;
 }
 
 // Starts a copy of q7 in game (a copy of the staged game) with the options (none: those there)

@@ -1,0 +1,447 @@
+// The wolf family's machine as tables: the next state from distances and flags, notice widening,
+// the rest after the attack limit, a blocked move that no longer stops the wolf, the variants'
+// bites, casts and cooldowns, and the records of every member.
+
+#include "creatures/WolfCombatant.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/ProcessTable.h"
+#include "core/SaveStream.h"
+#include "motion/movement/QOMovementCon.h"
+#include "creatures/BeastSupport.h"
+#include "npc/CombatSystem.h"
+#include "npc/CombatantFactory.h"
+#include "npc/CreatureSpellCaster.h"
+#include "npc/NPCRecord.h"
+#include "tests/npc/NpcWorld.h"
+#include "tests/npc/RandomRolls.h"
+
+namespace {
+
+constexpr int Wolf = 60;
+constexpr int Foe = 61;
+
+std::uint32_t tick = 0;
+int casts = 0;
+int castSpellNumber = 0;
+
+// A wolf whose target, distances, sight and home are set by the test.
+template <typename Base> struct Scripted : Base {
+    using Base::Base;
+    bool decideAction(bool, bool) override { return this->target != -1; }
+    bool canSee(int) const override { return sees; }
+    float distanceTo(int, bool, bool) const override { return distance; }
+    bool isTargetWithin(float d) override { return this->target != -1 && distance <= d; }
+    bool isNearAnchor(float d) const override { return fromHome <= d; }
+    bool isFacing(int, float) const override { return true; }
+    float distance = 1000.0f;
+    float fromHome = 0.0f;
+    bool sees = true;
+};
+using TestWolf = Scripted<WolfCombatant>;
+
+class WolfCombatantTest : public NpcWorld {
+protected:
+    void SetUp() override
+    {
+        NpcWorld::SetUp();
+        ASSERT_TRUE(placeNpc(Wolf, 2000, 3000, 0));
+        ASSERT_TRUE(placeNpc(Foe, 2000, 3300, 0));
+        npcs->onMapLoaded(*map);
+        for (int npc : {Wolf, Foe})
+            npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 500;
+        npcTable[Wolf].creatureType = 25;
+        combat.adoptCombatant(new Combatant(Foe));
+        tick = 1000;
+        casts = 0;
+        beast::tickSource = [] { return tick; };
+        CreatureSpellCaster::cast = [](Item*, int spell, Item*, std::uint32_t, int, int) {
+            ++casts;
+            castSpellNumber = spell;
+            return CreatureCast{};
+        };
+        seedRandom15(3);
+    }
+    void TearDown() override
+    {
+        beast::tickSource = nullptr;
+        CreatureSpellCaster::cast = nullptr;
+        processTable().killAll();
+        combat.reset();
+        NpcWorld::TearDown();
+    }
+    template <typename W> W* adopt()
+    {
+        auto* w = static_cast<W*>(combat.adoptCombatant(new W(Wolf)));
+        w->resetCombatState();
+        w->target = Foe;
+        return w;
+    }
+
+    CombatSystem combat;
+};
+
+TEST_F(WolfCombatantTest, TheNextStateFollowsItsTableFromDistancesAndFlags)
+{
+    using W = WolfCombatant;
+    TestWolf* wolf = adopt<TestWolf>();
+    struct Case {
+        const char* name;
+        std::int32_t from;
+        float distance, fromHome;
+        bool sees;
+        std::int32_t attacks;
+        std::uint8_t backedOff;
+        std::int32_t next;
+    };
+    // attackRange 5, noticeRange 448, homeRange 1600; maxAttacks 4.
+    const Case cases[] = {
+        {"idle far from home", W::Idle, 100, 1700, true, 0, 0, W::GoHome},
+        {"idle, exhausted", W::Idle, 100, 0, true, 4, 0, W::Threaten},
+        {"idle, in bite range", W::Idle, 3, 0, true, 0, 0, W::Attack},
+        {"idle, in range but unseen", W::Idle, 3, 0, false, 0, 0, W::Notice},
+        {"idle, noticed", W::Idle, 400, 0, true, 0, 0, W::Notice},
+        {"idle, too far to notice", W::Idle, 449, 0, true, 0, 0, W::Idle},
+        {"notice", W::Notice, 400, 0, true, 0, 0, W::Chase},
+        {"threaten, bite", W::Threaten, 3, 0, true, 0, 0, W::Attack},
+        {"threaten, exhausted", W::Threaten, 100, 0, true, 4, 0, W::Threaten},
+        {"threaten, chase", W::Threaten, 100, 0, true, 0, 0, W::Chase},
+        {"chase past the territory", W::Chase, 100, 1601, true, 0, 0, W::TerritoryEdge},
+        {"chase, bite", W::Chase, 3, 0, true, 0, 0, W::Attack},
+        {"chase after backing off", W::Chase, 100, 0, true, 0, 1, W::Threaten},
+        {"attack, target gone off", W::Attack, 10, 0, true, 0, 0, W::Chase},
+        {"attack again", W::Attack, 3, 0, true, 0, 0, W::Attack},
+        {"attack away from home", W::Attack, 3, 1700, true, 0, 0, W::GoHome},
+        {"edge, back in", W::TerritoryEdge, 100, 100, true, 0, 0, W::Chase},
+        {"edge, go home", W::TerritoryEdge, 100, 1700, true, 0, 0, W::GoHome},
+        {"home reached", W::GoHome, 100, 192, true, 0, 0, W::Idle},
+        {"going home, exhausted, close", W::GoHome, 3, 500, true, 4, 0, W::Attack},
+        {"going home, exhausted", W::GoHome, 100, 500, true, 4, 0, W::Threaten},
+        {"going home", W::GoHome, 100, 500, true, 0, 0, W::GoHome},
+        {"dead", W::Dead, 3, 0, true, 0, 0, W::Dead},
+        {"out of the machine", 42, 3, 0, true, 0, 0, W::Idle},
+    };
+    for (const Case& c : cases) {
+        wolf->currentState = c.from;
+        wolf->distance = c.distance;
+        wolf->fromHome = c.fromHome;
+        wolf->sees = c.sees;
+        wolf->attackCount = c.attacks;
+        wolf->backedOff = c.backedOff;
+        EXPECT_EQ(wolf->chooseState(), c.next) << c.name;
+        EXPECT_EQ(wolf->nextState, c.next) << c.name;
+        EXPECT_EQ(wolf->targetInRange, c.distance < 5 ? 1 : 0) << c.name;
+    }
+    // Chasing on or turning to threaten is an even draw.
+    wolf->currentState = W::Chase;
+    wolf->distance = 100;
+    wolf->fromHome = 0;
+    wolf->attackCount = 0;
+    wolf->backedOff = 0;
+    nextRollIs(0, 1, 1);
+    EXPECT_EQ(wolf->chooseState(), W::Chase);
+    nextRollIs(0, 1, 0);
+    EXPECT_EQ(wolf->chooseState(), W::Threaten);
+}
+
+TEST_F(WolfCombatantTest, TheNoticeRangeComesFromTheRecordOr448WhichIsWrittenBack)
+{
+    npcTable[Wolf].sightRange = 0;
+    WolfCombatant* wolf = adopt<WolfCombatant>();
+    EXPECT_EQ(wolf->noticeRange, 448);
+    EXPECT_EQ(npcTable[Wolf].sightRange, 448);
+    npcTable[Wolf].sightRange = 700;
+    wolf->resetCombatState();
+    EXPECT_EQ(wolf->noticeRange, 700);
+    EXPECT_EQ(wolf->homeRange, 1600);
+    EXPECT_EQ(wolf->attackRange, 5);
+    EXPECT_FLOAT_EQ(wolf->reach_, 52.5f);
+}
+
+TEST_F(WolfCombatantTest, AHitFromAfarWidensTheNoticeRangeFor20SecondsOnce)
+{
+    TestWolf* wolf = adopt<TestWolf>();
+    Combatant* foe = combat.getCombatant(Foe);
+    wolf->distance = 1000.0f;
+    wolf->onDamaged(foe, 0, 5, 1, 0, 0);
+    EXPECT_EQ(wolf->noticeRange, 1500);
+    EXPECT_EQ(wolf->savedNoticeRange, 448);
+    EXPECT_EQ(wolf->noticeWideningLeft, 20000);
+    // A second hit within the time restarts it without widening again.
+    wolf->combatStep(15000);
+    EXPECT_EQ(wolf->noticeWideningLeft, 5000);
+    wolf->distance = 2000.0f;
+    wolf->onDamaged(foe, 0, 5, 1, 0, 0);
+    EXPECT_EQ(wolf->noticeRange, 1500);
+    EXPECT_EQ(wolf->noticeWideningLeft, 20000);
+    wolf->combatStep(19999);
+    EXPECT_EQ(wolf->noticeRange, 1500);
+    wolf->combatStep(1);
+    EXPECT_EQ(wolf->noticeWideningLeft, 0);
+    EXPECT_EQ(wolf->noticeRange, 448);
+    // Without an attacker the range grows four times; a near attacker never narrows it.
+    wolf->onDamaged(nullptr, 0, 5, 1, 0, 0);
+    EXPECT_EQ(wolf->noticeRange, 448 * 4);
+    wolf->combatStep(20000);
+    wolf->distance = 10.0f;
+    wolf->onDamaged(foe, 0, 5, 1, 0, 0);
+    EXPECT_EQ(wolf->noticeRange, 448);
+}
+
+TEST_F(WolfCombatantTest, AfterItsAttackLimitTheWolfRestsFiveSecondsAndNoticesAgain)
+{
+    TestWolf* wolf = adopt<TestWolf>();
+    wolf->attackCount = wolf->maxAttacks;
+    wolf->animationDone = 0;
+    wolf->combatStep(16);
+    EXPECT_EQ(wolf->restDeadline, 6000u);
+    tick = 5999;
+    wolf->combatStep(16);
+    EXPECT_EQ(wolf->attackCount, wolf->maxAttacks);
+    tick = 6000;
+    wolf->combatStep(16);
+    EXPECT_EQ(wolf->restDeadline, 0u);
+    EXPECT_EQ(wolf->attackCount, 0);
+    EXPECT_EQ(wolf->currentState, WolfCombatant::Notice);
+}
+
+TEST_F(WolfCombatantTest, ABlockedMoveIsSeenByOneChoiceAndNoLongerStopsTheWolf)
+{
+    TestWolf* wolf = adopt<TestWolf>();
+    wolf->distance = 400.0f;
+    wolf->moveDone = 0;
+    wolf->onMoveDone(0, QOMovementCon::FORWARD, 1);
+    EXPECT_EQ(wolf->lastMoveBlocked, 1);
+    EXPECT_EQ(wolf->moveDone, 1);
+    wolf->combatStep(16);
+    EXPECT_EQ(wolf->currentState, WolfCombatant::Notice);
+    EXPECT_EQ(wolf->lastMoveBlocked, 0);
+    wolf->combatStep(16);
+    EXPECT_EQ(wolf->currentState, WolfCombatant::Chase);
+    // A howl that cannot play (this body has no animation controller) is not waited for; a pause
+    // of a clip's length stands in for it.
+    wolf->fromHome = 1700.0f;
+    wolf->combatStep(16);
+    EXPECT_EQ(wolf->currentState, WolfCombatant::TerritoryEdge);
+    EXPECT_EQ(wolf->animationDone, 1);
+    EXPECT_EQ(wolf->waitDone, 0);
+    EXPECT_EQ(wolf->waitDuration, WolfCombatant::MissingClipMs);
+}
+
+TEST_F(WolfCombatantTest, WaitsRunOnTheTickAndTheTurnClipFollowsTheBearing)
+{
+    TestWolf* wolf = adopt<TestWolf>();
+    // Idle with a wait: done only once the tick is past it.
+    wolf->currentState = WolfCombatant::Idle;
+    wolf->distance = 1000.0f;
+    nextRollIs(0, 2, 1);
+    wolf->actIdle();
+    ASSERT_EQ(wolf->waitDone, 0);
+    const std::uint32_t wait = wolf->waitDuration;
+    EXPECT_GE(wait, 2000u);
+    EXPECT_LE(wait, 3000u);
+    tick += wait;
+    wolf->updateIdle();
+    EXPECT_EQ(wolf->waitDone, 0);
+    tick += 1;
+    wolf->updateIdle();
+    EXPECT_EQ(wolf->waitDone, 1);
+
+    // Facing +y (yaw 0): points around the wolf give the turn clips.
+    const Vector3 at = wolf->position();
+    struct Case {
+        float dx, dy;
+        std::int32_t clip;
+    };
+    for (const Case c : {Case{0, 100, -1}, Case{-100, 60, 950}, Case{-100, -100, 953}, Case{100, 60, 949},
+                         Case{100, -100, 951}})
+        EXPECT_EQ(wolf->turnAnimationFor(at + Vector3(c.dx, c.dy, 0)), c.clip) << c.dx << "," << c.dy;
+}
+
+TEST_F(WolfCombatantTest, TheFireballWolfBitesUnder15AndCastsFartherOnceWithItsFlag)
+{
+    using FireballWolf = Scripted<FireballWolfCombatant>;
+    FireballWolf* wolf = adopt<FireballWolf>();
+    EXPECT_EQ(wolf->attackRange, 768);
+    EXPECT_EQ(wolf->attackAnimation, 955);
+    wolf->distance = 10.0f;
+    wolf->attack();
+    EXPECT_EQ(casts, 0);
+    EXPECT_EQ(wolf->attackRange, 768);
+    wolf->distance = 300.0f;
+    wolf->attack();
+    EXPECT_EQ(casts, 1);
+    EXPECT_EQ(castSpellNumber, 15);
+    EXPECT_EQ(npcTable[Wolf].mana, 1000);
+    EXPECT_EQ(wolf->waitDuration, 4000u);
+    // With item flag 0x4000 it casts once.
+    Item* body = wolf->bodyItem();
+    body->setFlagWord(body->flags() | FireballWolfCombatant::CastOnceFlag);
+    wolf->attack();
+    wolf->attack();
+    EXPECT_EQ(casts, 2);
+    EXPECT_EQ(wolf->castOnce, 1);
+}
+
+TEST_F(WolfCombatantTest, TheFreezeWolfCastsAtMostOncePer200000Ms)
+{
+    using FreezeWolf = Scripted<FreezeWolfCombatant>;
+    FreezeWolf* wolf = adopt<FreezeWolf>();
+    wolf->distance = 300.0f;
+    wolf->attack();
+    EXPECT_EQ(casts, 1);
+    EXPECT_EQ(castSpellNumber, 20);
+    EXPECT_EQ(wolf->cooldownLeft, 200000);
+    wolf->combatStep(16);
+    EXPECT_EQ(wolf->spellReady, 0);
+    tick += 199999;
+    wolf->combatStep(16);
+    wolf->attack();
+    EXPECT_EQ(casts, 1);
+    tick += 1;
+    wolf->combatStep(16);
+    EXPECT_EQ(wolf->spellReady, 1);
+    wolf->attack();
+    EXPECT_EQ(casts, 2);
+}
+
+TEST_F(WolfCombatantTest, TheTameWolfBitesOnlyOnceHurtAndASecondHitSendsItHome)
+{
+    using TameWolf = Scripted<TameWolfCombatant>;
+    TameWolf* wolf = adopt<TameWolf>();
+    EXPECT_EQ(wolf->mode, TameWolfCombatant::Calm);
+    EXPECT_EQ(wolf->engaged, 1);
+    for (std::uint32_t seed = 1; seed < 30; ++seed) {
+        seedRandom15(seed);
+        wolf->animationDone = wolf->moveDone = wolf->waitDone = 1;
+        wolf->attack();
+        EXPECT_NE(wolf->currentAnimation, WolfCombatant::BiteAnimation);
+        EXPECT_EQ(wolf->backedOff, 0) << "a calm wolf never bites or backs off";
+    }
+    Combatant* foe = combat.getCombatant(Foe);
+    wolf->onDamaged(foe, 0, 5, 1, 0, 0);
+    EXPECT_EQ(wolf->mode, TameWolfCombatant::Roused);
+    EXPECT_EQ(wolf->currentState, WolfCombatant::Idle);
+    // Roused, the attack is the bite (a clip, a backing off or a short wait).
+    nextRollIs(0, 1, 0);
+    wolf->attack();
+    EXPECT_EQ(wolf->waitDone, 0);
+    wolf->onDamaged(foe, 0, 5, 1, 0, 0);
+    EXPECT_EQ(wolf->currentState, WolfCombatant::GoHome);
+}
+
+TEST_F(WolfCombatantTest, RecordsRoundTripAndOldOrBadOnesLoadSafely)
+{
+    WolfCombatant* wolf = adopt<WolfCombatant>();
+    wolf->previousState = WolfCombatant::Chase;
+    wolf->currentState = WolfCombatant::Attack;
+    wolf->nextState = WolfCombatant::Attack;
+    wolf->noticeRange = 900;
+    wolf->savedNoticeRange = 448;
+    wolf->noticeWideningLeft = 1234;
+    wolf->animationDone = 0;
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    SaveStreamScope scope(file);
+    ASSERT_TRUE(wolf->save(file));
+    const long size = std::ftell(file);
+
+    WolfCombatant copy(Wolf);
+    std::rewind(file);
+    ASSERT_TRUE(copy.load(file));
+    EXPECT_EQ(copy.previousState, WolfCombatant::Chase);
+    EXPECT_EQ(copy.currentState, WolfCombatant::Attack);
+    EXPECT_EQ(copy.noticeRange, 900);
+    EXPECT_EQ(copy.savedNoticeRange, 448);
+    EXPECT_EQ(copy.noticeWideningLeft, 1234);
+    EXPECT_EQ(copy.animationDone, 0);
+
+    // Version 1: no done flags (they load set) and no widening words; a state outside the machine idles.
+    std::rewind(file);
+    const std::int32_t v1[] = {1, 99, WolfCombatant::Chase, -3, 5, 1600, 448};
+    std::fwrite(v1, sizeof v1, 1, file);
+    Combatant plain(Wolf);
+    SaveStream::error = false;
+    ASSERT_TRUE(plain.save(file));
+    std::rewind(file);
+    WolfCombatant old(Wolf);
+    old.animationDone = old.moveDone = old.waitDone = 0;
+    ASSERT_TRUE(old.load(file));
+    EXPECT_EQ(old.animationDone, 1);
+    EXPECT_EQ(old.moveDone, 1);
+    EXPECT_EQ(old.waitDone, 1);
+    EXPECT_EQ(old.previousState, WolfCombatant::Idle);
+    EXPECT_EQ(old.currentState, WolfCombatant::Chase);
+    EXPECT_EQ(old.nextState, WolfCombatant::Idle);
+
+    // A later version, and a record cut short, are refused.
+    std::rewind(file);
+    const std::int32_t v4 = 4;
+    std::fwrite(&v4, sizeof v4, 1, file);
+    std::rewind(file);
+    SaveStream::error = false;
+    EXPECT_FALSE(copy.load(file));
+    std::FILE* cut = std::tmpfile();
+    SaveStream::error = false;
+    ASSERT_TRUE(wolf->save(cut));
+    std::fflush(cut);
+    ASSERT_EQ(ftruncate(fileno(cut), size - 10), 0);
+    std::rewind(cut);
+    EXPECT_FALSE(copy.load(cut));
+    std::fclose(cut);
+    std::fclose(file);
+    SaveStream::error = false;
+}
+
+TEST_F(WolfCombatantTest, TheVariantsRecordsCarryTheirOwnWords)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    SaveStreamScope scope(file);
+    auto* tame = adopt<TameWolfCombatant>();
+    tame->mode = TameWolfCombatant::Roused;
+    ASSERT_TRUE(tame->save(file));
+    std::rewind(file);
+    TameWolfCombatant tameCopy(Wolf);
+    ASSERT_TRUE(tameCopy.load(file));
+    EXPECT_EQ(tameCopy.mode, TameWolfCombatant::Roused);
+    combat.reset();
+
+    std::rewind(file);
+    auto* freeze = adopt<FreezeWolfCombatant>();
+    freeze->cooldownLeft = 5000;
+    ASSERT_TRUE(freeze->save(file));
+    std::rewind(file);
+    tick = 77777;
+    FreezeWolfCombatant freezeCopy(Wolf);
+    ASSERT_TRUE(freezeCopy.load(file));
+    EXPECT_EQ(freezeCopy.cooldownLeft, 5000);
+    EXPECT_EQ(freezeCopy.cooldownStart, 77777u);
+    // The tame wolf loads only its version 1; the freeze wolf reads none above 2.
+    std::rewind(file);
+    EXPECT_FALSE(tameCopy.load(file));
+    std::fclose(file);
+    SaveStream::error = false;
+}
+
+TEST_F(WolfCombatantTest, TheFactoryMakesEachMemberForItsCreatureTypes)
+{
+    struct Case {
+        int type;
+        const char* name;
+    };
+    for (const Case c : {Case{25, "WolfCombatant"}, Case{26, "WolfCombatant"}, Case{27, "FireballWolfCombatant"},
+                         Case{30, "TameWolfCombatant"}, Case{44, "FreezeWolfCombatant"}}) {
+        std::unique_ptr<Combatant> made(buildCombatant(c.type, Wolf));
+        EXPECT_NE(dynamic_cast<WolfCombatant*>(made.get()), nullptr) << c.type;
+        EXPECT_STREQ(combatantClassName(c.type), c.name);
+    }
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// The wolf pack on the lake shore (map 1): a game saved on the marker that faces the pack within its
+// notice range. While the player character settles there the wolves rise from rest and notice it;
+// started from that slot, the pack runs at the player.
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+constexpr int LakeShore = 1;
+constexpr int PackMarker = 2008;
+
+TEST(WolfPackGame, ThePackNoticesThePlayerAndComesRunning)
+{
+    testsupport::TempDir game, lockFolder;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
+    setenv("Q7_LOG", "1", 1);
+    std::string output;
+    const int made = testsupport::makeStartSlot(game.path(), 4, LakeShore, PackMarker, output);
+    unsetenv("Q7_LOG");
+    ASSERT_EQ(made, 0) << output;
+    EXPECT_TRUE(std::regex_search(output, std::regex("creature: WolfCombatant NPC (73|74|76|78) state 0 -> 1\n")))
+        << output;
+
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 screenshot\n"
+                                       "0 wait creature: WolfCombatant NPC\n"
+                                       "0 screenshot\n"
+                                       "0 wait path: NPC 7\n"
+                                       "0 screenshot\n"
+                                       "5000 screenshot\n"
+                                       "10000 screenshot\n"
+                                       "10000 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("creature: WolfCombatant NPC (73|74|76|78) state 1 -> 3\n"))) << log;
+    for (const char* shot : {"q7-0.tga", "q7-1.tga", "q7-2.tga", "q7-3.tga", "q7-4.tga"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(game.file(shot))) << shot;
+}
+
+} // namespace
