@@ -3,7 +3,9 @@
 #include "core/CrashBox.h"
 #include "creatures/AvatarAnimCon.h"
 #include "creatures/AvatarMovementCon.h"
+#include "creatures/DaemonMovementController.h"
 #include "creatures/HumanoidMoveCon.h"
+#include "creatures/MagicDartMovementController.h"
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/ShipMovementController.h"
@@ -188,8 +190,12 @@ QOMovementCon* makeController(int movementType)
         return new GhostMoveCon;
     case 27:
         return new SlasherMovementController;
+    case 31:
+        return new DaemonMovementController;
     case 32:
         return new SilverWyvernSquirmController;
+    case 34:
+        return new MagicDartMovementController;
     case 35:
         return new DragonflyMovementController;
     default:

@@ -1,5 +1,8 @@
 #include "npc/CombatantFactory.h"
 
+#include "creatures/CreatureCombatant13.h"
+#include "creatures/Daemon.h"
+#include "creatures/MagicDart.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/Ghosts.h"
 #include "creatures/flying/Slasher.h"
@@ -117,12 +120,16 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new NightGhostCombatant(npc);
     case 3:
         return new VultureCombatant(npc);
+    case 5:
+        return new DaemonCombatant(npc);
     case 6:
         return new SlasherCombatant(npc);
     case 7:
         return new DragonCombatant(npc);
     case 9:
         return new GargoyleCombatant(npc);
+    case 13:
+        return new CreatureCombatant13(npc);
     case 14:
         return new GoblinCombatant(npc);
     case 15:
@@ -161,6 +168,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new FishSchoolCombatant(npc);
     case 53:
         return new RiderCarrierCombatant(npc);
+    case 55:
+        return new CreatureCombatant55(npc);
     case 56:
         return new WildSpellcasterCombatant(npc);
     case 57:

@@ -4,7 +4,9 @@
 
 #include "creatures/AvatarAnimCon.h"
 #include "creatures/AvatarMovementCon.h"
+#include "creatures/DaemonMovementController.h"
 #include "creatures/HumanoidMoveCon.h"
+#include "creatures/MagicDartMovementController.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/FlyingMovementController.h"
 #include "creatures/flying/GhostMoveCon.h"
@@ -351,6 +353,8 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[BruteMoveCon::ProcType] = []() -> Process* { return new BruteMoveCon; };
     table[GoblinMovementController::ProcType] = []() -> Process* { return new GoblinMovementController; };
     table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };
+    table[DaemonMovementController::ProcType] = []() -> Process* { return new DaemonMovementController; };
+    table[MagicDartMovementController::ProcType] = []() -> Process* { return new MagicDartMovementController; };
     table[ShipMovementController::ProcType] = []() -> Process* { return new ShipMovementController; };
     table[AvatarMovementCon::ProcType] = []() -> Process* { return new AvatarMovementCon; };
     table[AvatarAnimCon::ProcType] = []() -> Process* { return new AvatarAnimCon; };
