@@ -4,6 +4,8 @@
 #include "motion/animation/AnimationAttributes.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
+#include "npc/Combatant.h"
+#include "world/Item.h"
 #include "scene/Element.h"
 
 namespace {
@@ -35,4 +37,24 @@ bool playFlaggedClip(QOMovementCon* controller, std::int32_t animation, bool loo
     if (loopCallback)
         request.callbacks[CallbackLoop] = {LoopCallback, 0, 0};
     return anim->transitionToAnimation(request);
+}
+
+QOAnimCon* shownBodyAnimator(const Combatant& combatant)
+{
+    const Item* body = combatant.bodyItem();
+    const QOMovementCon* controller = combatant.controller();
+    Element* model = controller ? controller->getModel() : nullptr;
+    if (!body || !(body->flags() & Item::flagShown))
+        return nullptr;
+    return model ? model->animController : nullptr;
+}
+
+AnimRequest bodyClipRequest(std::int32_t animation, std::int32_t blendMs)
+{
+    AnimRequest request;
+    request.animationId = animation;
+    request.rotationBlend = request.translationBlend = blendMs;
+    request.callbacks[CallbackContact] = {ContactCallback, 0, 0};
+    request.callbacks[CallbackAnimEnd] = {EndCallback, 0, 0};
+    return request;
 }

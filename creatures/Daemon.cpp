@@ -3,6 +3,7 @@
 #include "core/Quaternion.h"
 #include "core/Random.h"
 #include "core/WorldPoint.h"
+#include "creatures/CreatureClips.h"
 #include "creatures/DaemonMovementController.h"
 #include "creatures/RoamingCombatant.h"
 #include "effects/WorldEffects.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int ContactCallback = 13;
-constexpr int EndCallback = 15;
 constexpr int OpacityProperty = 32;
 // A daemon of this base type never changes its own invulnerability.
 constexpr int KeptInvulnerableBase = 107;
@@ -109,19 +108,12 @@ void DaemonCombatant::setInvulnerable(bool on)
 
 bool DaemonCombatant::playAnimation(int animation, int blendMs, int startFrame, float speed, int idle)
 {
-    const Item* body = bodyItem();
-    QOMovementCon* c = controller();
-    Element* model = c ? c->getModel() : nullptr;
-    QOAnimCon* anim = model ? model->animController : nullptr;
-    if (!body || !(body->flags() & Item::flagShown) || !anim || animation == -1)
+    QOAnimCon* anim = shownBodyAnimator(*this);
+    if (!anim || animation == -1)
         return false;
-    AnimRequest request;
-    request.animationId = animation;
+    AnimRequest request = bodyClipRequest(animation, blendMs);
     request.startTime = startFrame;
     request.speed = speed;
-    request.rotationBlend = request.translationBlend = blendMs;
-    request.callbacks[CallbackContact] = {ContactCallback, 0, 0};
-    request.callbacks[CallbackAnimEnd] = {EndCallback, 0, 0};
     if (!anim->transitionToAnimation(request))
         return false;
     lastAnimation = animation;

@@ -4,6 +4,7 @@
 #include "creatures/AvatarAnimCon.h"
 #include "creatures/AvatarMovementCon.h"
 #include "creatures/DaemonMovementController.h"
+#include "creatures/GazerMovementController.h"
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MagicDartMovementController.h"
 #include "creatures/MovementCon.h"
@@ -190,6 +191,8 @@ QOMovementCon* makeController(int movementType)
         return new GhostMoveCon;
     case 27:
         return new SlasherMovementController;
+    case 30:
+        return new GazerMovementController;
     case 31:
         return new DaemonMovementController;
     case 32:

@@ -2,6 +2,7 @@
 
 #include "creatures/CreatureCombatant13.h"
 #include "creatures/Daemon.h"
+#include "creatures/Gazer.h"
 #include "creatures/MagicDart.h"
 #include "creatures/flying/Dragon.h"
 #include "creatures/flying/Ghosts.h"
@@ -128,6 +129,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new DragonCombatant(npc);
     case 9:
         return new GargoyleCombatant(npc);
+    case 12:
+        return new GazerCombatant(npc);
     case 13:
         return new CreatureCombatant13(npc);
     case 14:

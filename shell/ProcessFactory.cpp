@@ -5,6 +5,7 @@
 #include "creatures/AvatarAnimCon.h"
 #include "creatures/AvatarMovementCon.h"
 #include "creatures/DaemonMovementController.h"
+#include "creatures/GazerMovementController.h"
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MagicDartMovementController.h"
 #include "creatures/flying/DragonMovementController.h"
@@ -354,6 +355,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[GoblinMovementController::ProcType] = []() -> Process* { return new GoblinMovementController; };
     table[LicheMoveCon::ProcType] = []() -> Process* { return new LicheMoveCon; };
     table[DaemonMovementController::ProcType] = []() -> Process* { return new DaemonMovementController; };
+    table[GazerMovementController::ProcType] = []() -> Process* { return new GazerMovementController; };
     table[MagicDartMovementController::ProcType] = []() -> Process* { return new MagicDartMovementController; };
     table[ShipMovementController::ProcType] = []() -> Process* { return new ShipMovementController; };
     table[AvatarMovementCon::ProcType] = []() -> Process* { return new AvatarMovementCon; };

@@ -143,7 +143,8 @@ TEST_F(MovesysTest, TwoFootedTypesGetTheirOwnControllersAndTheOthersTheCommonOne
         float radius;
     };
     for (const Case c : {Case{0, "HumanoidMoveCon", 85, 20.0f}, Case{8, "NPCMovementController", 86, 20.0f},
-                         Case{2, "QOMovementCon", 82, 12.0f}, Case{31, "DaemonMovementController", 183, 20.0f},
+                         Case{2, "QOMovementCon", 82, 12.0f}, Case{30, "GazerMovementController", 177, 40.0f},
+                         Case{31, "DaemonMovementController", 183, 20.0f},
                          Case{34, "MagicDartMovementController", 186, 15.0f}}) {
         Item* item = place(8650, 8650);
         ASSERT_NE(item, nullptr);
