@@ -4,7 +4,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
-#include "tools/SampleTexts.h"
+#include "tests/tools/TextedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,7 @@ TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
 {
     testsupport::TempDir game, lockFolder;
     std::string error;
-    SampleTexts texts;
-    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
-    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
-    std::filesystem::create_directories(game.file("static"));
-    ASSERT_TRUE(texts.write(game.path(), error)) << error;
-    testsupport::writeWholeFile(game.file("default.kmp"), texts.keymapText());
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
     setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
     std::string output;
     ASSERT_EQ(testsupport::makeStartSlot(game.path(), 4, BattleGround, FacingMarker, output), 0) << output;

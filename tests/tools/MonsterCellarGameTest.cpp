@@ -10,8 +10,8 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
+#include "tests/tools/TextedGame.h"
 #include "tests/tools/ScreenshotPicture.h"
-#include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 
 namespace {
@@ -56,12 +56,7 @@ TEST(MonsterCellarGame, TheDartCirclesAndTheDaemonAppearsToFightThePlayer)
 {
     testsupport::TempDir game, lockFolder;
     std::string error;
-    SampleTexts texts;
-    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
-    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
-    std::filesystem::create_directories(game.file("static"));
-    ASSERT_TRUE(texts.write(game.path(), error)) << error;
-    testsupport::writeWholeFile(game.file("default.kmp"), texts.keymapText());
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
     // Midday, so that the cellar is lit. The dart and the daemon notice the player in one frame: one
     // wait serves both.
     testsupport::writeWholeFile(game.file("options.ini"), "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n");
