@@ -14,6 +14,7 @@
 #include "core/SaveStream.h"
 #include "creatures/GazerMovementController.h"
 #include "creatures/Movesys.h"
+#include "motion/animation/AnimatedModel.h"
 #include "motion/animation/QOAnimCon.h"
 #include "npc/CombatantFactory.h"
 #include "npc/CreatureSpellCaster.h"
@@ -25,6 +26,30 @@ namespace {
 using namespace monsterworld;
 
 std::vector<int> spells;
+
+// A model of no nodes that shows the item it is given.
+struct BodyModel : AnimatedModel {
+    explicit BodyModel(Item* shown) : shown(shown) {}
+    Item* item() const override { return shown; }
+    int nodeCount() const override { return 0; }
+    int parent(int) const override { return -1; }
+    std::int32_t bone(int) const override { return 0; }
+    std::int32_t instance(int) const override { return 0; }
+    std::uint32_t nodeFlags(int) const override { return 0; }
+    Quaternion bindOrientation(int) const override { return Quaternion::identity; }
+    Vector3 bindPosition(int) const override { return Vector3(); }
+    Quaternion orientation(int) const override { return Quaternion::identity; }
+    void setOrientation(int, const Quaternion&) override {}
+    void setPosition(int, const Vector3&) override {}
+    int findNode(std::int32_t) const override { return -1; }
+    void updateMatrix() override {}
+    void updateNodeTransform(int) override {}
+    Matrix34 worldToNode(int) const override { return Matrix34(); }
+    void poseChanged() override {}
+    QOAnimCon* animController() const override { return nullptr; }
+    void setAnimController(QOAnimCon*) override {}
+    Item* shown;
+};
 
 class GazerCombatantTest : public MonsterWorld<GazerCombatant, GazerMovementController> {
 protected:
@@ -166,6 +191,29 @@ TEST_F(GazerCombatantTest, TheRecordKeepsTheWaitLeftAndIgnoresPidsOfOtherProcess
     EXPECT_FALSE(loadInto(*loaded, old));
     EXPECT_FALSE(loadInto(*loaded, std::vector<char>(bytes.begin(), bytes.end() - 3)));
     delete stranger;
+}
+
+TEST_F(GazerCombatantTest, ALoadedGazerDrivesTheStalkAnimatorOfItsBodyAgain)
+{
+    BodyModel model(getNpcItem(Monster));
+    auto* stalks = new QOAnimCon;
+    stalks->attachModel(&model);
+    monster->stalkAnimator = stalks;
+    const std::vector<char> bytes = record(*monster);
+    monster->stalkAnimator = nullptr;
+
+    std::unique_ptr<Steered<GazerCombatant>> loaded(new Steered<GazerCombatant>(Monster));
+    ASSERT_TRUE(loadInto(*loaded, bytes));
+    ASSERT_EQ(loaded->stalkAnimator, stalks);
+    loaded->eyeChosen = 1;
+    loaded->chosenEye = 2;
+    loaded->onAnimContact(GazerCombatant::StalkAnimation, 2);
+    EXPECT_EQ(loaded->eyeReady, 1);
+    // The gazer ends the animator it drives.
+    loaded.reset();
+    EXPECT_TRUE(stalks->hasFlag(Process::FlagTerminated));
+    stalks->attachModel(nullptr);
+    delete stalks;
 }
 
 TEST(GazerFactory, TypesTwelveAndThirtyBuildTheGazer)
