@@ -393,6 +393,10 @@ void DaemonCombatant::countServants()
 
 void DaemonCombatant::tacticRaise()
 {
+    // One try per 30 s: the tactic runs every step until the next decision, and a raising that
+    // failed must not make and destroy a marker and ask for the spell at every one of them.
+    if (!passed(nextRaiseTime))
+        return;
     if (QOMovementCon* c = controller())
         c->resetCommands(false);
     Vector3 point;

@@ -169,6 +169,25 @@ TEST_F(DaemonCombatantTest, ARaisingCastsSpell21AtAMarkerAndTheLiveServantKeepsI
     EXPECT_FALSE(invulnerable());
 }
 
+TEST_F(DaemonCombatantTest, ARefusedRaisingIsTriedAgainOnlyAfterThirtySeconds)
+{
+    CreatureSpellCaster::cast = [](Item*, int number, Item* target, std::uint32_t parameter, int animation,
+                                   int callback) {
+        raises.push_back({number, target ? target->type() : -1, parameter, animation, callback});
+        return CreatureCast{};
+    };
+    monster->chosen = Close;
+    monster->setState(DaemonCombatant::Fighting);
+    monster->flags |= DaemonCombatant::InSight;
+    for (int n = 0; n < 290; ++n)
+        step(100);
+    EXPECT_EQ(raises.size(), 1u) << "the tactic runs at every step until the next decision";
+    EXPECT_FALSE(monster->raiseMarker.get());
+    for (int n = 0; n < 100 && raises.size() < 2; ++n)
+        step(100);
+    EXPECT_EQ(raises.size(), 2u);
+}
+
 TEST_F(DaemonCombatantTest, AfterLostServantsEachDecisionClosesWithChanceNMinus2OverNMinus1)
 {
     const Item* body = getNpcItem(Monster);
