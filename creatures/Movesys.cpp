@@ -9,7 +9,10 @@
 #include "creatures/SmallRatMovementController.h"
 #include "creatures/SwanMovementController.h"
 #include "creatures/AvatarMovementCon.h"
+#include "creatures/DaemonMovementController.h"
+#include "creatures/GazerMovementController.h"
 #include "creatures/HumanoidMoveCon.h"
+#include "creatures/MagicDartMovementController.h"
 #include "creatures/MovementCon.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/ShipMovementController.h"
@@ -224,10 +227,16 @@ QOMovementCon* makeController(int movementType)
         return new CreeperPlantGrowingController;
     case 29:
         return new GargoyleWingedMovementController;
+    case 30:
+        return new GazerMovementController;
+    case 31:
+        return new DaemonMovementController;
     case 32:
         return new SilverWyvernSquirmController;
     case 33:
         return new ChestMimicMovementController;
+    case 34:
+        return new MagicDartMovementController;
     case 35:
         return new DragonflyMovementController;
     case 36:

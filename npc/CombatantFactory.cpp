@@ -2,9 +2,13 @@
 
 #include "creatures/BlorpleCombatant.h"
 #include "creatures/ChickenCombatant.h"
+#include "creatures/CreatureCombatant13.h"
+#include "creatures/Daemon.h"
+#include "creatures/Gazer.h"
 #include "creatures/GiantRatCombatant.h"
 #include "creatures/GiantSpiderCombatant.h"
 #include "creatures/GrazingAnimalCombatant.h"
+#include "creatures/MagicDart.h"
 #include "creatures/SmallRatCombatant.h"
 #include "creatures/SwanCombatant.h"
 #include "creatures/WolfCombatant.h"
@@ -134,6 +138,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new VultureCombatant(npc);
     case 4:
         return new CrustyCombatant(npc);
+    case 5:
+        return new DaemonCombatant(npc);
     case 6:
         return new SlasherCombatant(npc);
     case 7:
@@ -146,6 +152,10 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new WingedGargoyleCombatant(npc);
     case 11:
         return new GargoyleQueenCombatant(npc);
+    case 12:
+        return new GazerCombatant(npc);
+    case 13:
+        return new CreatureCombatant13(npc);
     case 14:
         return new GoblinCombatant(npc);
     case 15:
@@ -217,6 +227,8 @@ Combatant* buildCombatant(int creatureType, int npc)
         return new RiderCarrierCombatant(npc);
     case 54:
         return new LightBearerCombatant(npc);
+    case 55:
+        return new CreatureCombatant55(npc);
     case 56:
         return new WildSpellcasterCombatant(npc);
     case 57:

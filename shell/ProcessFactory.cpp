@@ -6,11 +6,14 @@
 #include "creatures/AvatarMovementCon.h"
 #include "creatures/BlorpleMovementController.h"
 #include "creatures/ChickenMovementController.h"
+#include "creatures/DaemonMovementController.h"
+#include "creatures/GazerMovementController.h"
 #include "creatures/GiantRatMovementController.h"
 #include "creatures/GoatMovementController.h"
 #include "creatures/SmallRatMovementController.h"
 #include "creatures/SwanMovementController.h"
 #include "creatures/HumanoidMoveCon.h"
+#include "creatures/MagicDartMovementController.h"
 #include "creatures/flying/DragonMovementController.h"
 #include "creatures/flying/FlyingMovementController.h"
 #include "creatures/flying/GhostMoveCon.h"
@@ -383,6 +386,9 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpiderMovementController::ProcType] = []() -> Process* { return new SpiderMovementController; };
     table[WolfMovementController::ProcType] = []() -> Process* { return new WolfMovementController; };
     table[ZombieMovementController::ProcType] = []() -> Process* { return new ZombieMovementController; };
+    table[DaemonMovementController::ProcType] = []() -> Process* { return new DaemonMovementController; };
+    table[GazerMovementController::ProcType] = []() -> Process* { return new GazerMovementController; };
+    table[MagicDartMovementController::ProcType] = []() -> Process* { return new MagicDartMovementController; };
     table[ShipMovementController::ProcType] = []() -> Process* { return new ShipMovementController; };
     table[AvatarMovementCon::ProcType] = []() -> Process* { return new AvatarMovementCon; };
     table[AvatarAnimCon::ProcType] = []() -> Process* { return new AvatarAnimCon; };

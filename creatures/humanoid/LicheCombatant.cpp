@@ -3,9 +3,9 @@
 #include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "core/RegistryManager.h"
+#include "creatures/CreatureClips.h"
 #include "creatures/humanoid/LicheMoveCon.h"
 #include "effects/WorldEffects.h"
-#include "motion/animation/AnimRequest.h"
 #include "motion/animation/AnimationAttributes.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
@@ -25,10 +25,6 @@ namespace {
 
 constexpr float RadiansPerDegree = 3.14159265f / 180.0f;
 constexpr float FacingTolerance = 0.0873f;
-constexpr int ContactCallback = 13;
-constexpr int EndCallback = 15;
-// An animation whose flag word has this bit stops the controller first.
-constexpr std::uint32_t StopsController = 0x2;
 constexpr std::uint32_t MarkerFlags = 0x400;
 constexpr std::uint16_t LicheMana = 1000;
 constexpr std::uint32_t CorpseFadeDelayMs = 4000;
@@ -121,24 +117,8 @@ void LicheCombatant::playVoice(const char* category)
 
 void LicheCombatant::playAnimation(int animation)
 {
-    QOMovementCon* c = controller();
-    std::uint32_t flags = 0;
-    getAnimationFlags(animation, flags);
-    if (c && (flags & StopsController)) {
-        c->beginAnimationOverride();
-        c->resetCommands(false);
-    }
     currentAnimation = animation;
-    Element* body = model();
-    QOAnimCon* anim = body ? body->animController : nullptr;
-    if (!anim)
-        return;
-    AnimRequest request;
-    request.animationId = animation;
-    request.lockFlags = flags;
-    request.callbacks[CallbackContact] = {ContactCallback, 0, 0};
-    request.callbacks[CallbackAnimEnd] = {EndCallback, 0, 0};
-    anim->transitionToAnimation(request);
+    playFlaggedClip(controller(), animation, false);
 }
 
 bool LicheCombatant::isAttacking() const

@@ -150,7 +150,10 @@ TEST_F(MovesysTest, EachBuiltTypeGetsItsOwnControllerAndTheOthersTheCommonOne)
                          Case{33, "ChestMimicMovementController", 185, 30.0f},
                          Case{2, "GoatMovementController", 89, 35.0f}, Case{4, "GiantRatMovementController", 84, 40.0f},
                          Case{5, "SmallRatMovementController", 88, 5.0f}, Case{16, "BlorpleMovementController", 156, 10.0f},
-                         Case{36, "SwanMovementController", 200, 35.0f}, Case{37, "ChickenMovementController", 201, 15.0f}}) {
+                         Case{36, "SwanMovementController", 200, 35.0f}, Case{37, "ChickenMovementController", 201, 15.0f},
+                         Case{30, "GazerMovementController", 177, 40.0f},
+                         Case{31, "DaemonMovementController", 183, 20.0f},
+                         Case{34, "MagicDartMovementController", 186, 15.0f}}) {
         Item* item = place(8650, 8650);
         ASSERT_NE(item, nullptr);
         QOMovementCon* controller = createMovesys(c.type, item);

@@ -1,0 +1,90 @@
+// The monsters' cellar on the stone ridge (map 2) in the running game: a game saved on the marker
+// that faces the daemon's post and the magic dart starts there; the dart notices the player and
+// circles, and the daemon leaves its unseen watch at its post and shows itself to fight.
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+#include "tests/tools/ScreenshotPicture.h"
+#include "tools/SampleWorld.h"
+
+namespace {
+
+constexpr int Cellar = 2;
+constexpr int FacingMarker = 2007;
+
+// Pixels of the daemon's dark red body: red well above green and blue.
+int daemonPixels(const Picture& p)
+{
+    int count = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const auto c = p.at(x, y);
+            if (c[0] > 60 && c[0] > 3 * c[1] && c[0] > 3 * c[2])
+                ++count;
+        }
+    return count;
+}
+
+// Every monster of the cellar has its record, with the creature and movement types of its class.
+TEST(MonsterCellarGame, TheCellarHoldsEachMonsterWithItsCreatureAndMovementType)
+{
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    struct Monster {
+        int creatureType;
+        int movementType;
+    };
+    const Monster monsters[] = {{5, 31}, {12, 30}, {11, 22}, {10, 29}, {19, 28},
+                                {4, 25}, {17, 33}, {13, 8},  {55, 34}, {54, 8}};
+    for (const Monster& m : monsters) {
+        const auto found = std::find_if(world.npcs.begin(), world.npcs.end(), [&](const SampleNpcs::Npc& npc) {
+            return npc.map == Cellar && npc.creatureType == m.creatureType && npc.movementType == m.movementType;
+        });
+        EXPECT_NE(found, world.npcs.end()) << "creature type " << m.creatureType;
+    }
+}
+
+TEST(MonsterCellarGame, TheDartCirclesAndTheDaemonAppearsToFightThePlayer)
+{
+    testsupport::TempDir game, lockFolder;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    // Midday, so that the cellar is lit. The dart and the daemon notice the player in one frame: one
+    // wait serves both.
+    testsupport::writeWholeFile(game.file("options.ini"), "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n");
+    setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
+    std::string output;
+    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 5, Cellar, FacingMarker, output), 0) << output;
+
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
+                                       "0 wait creature: DaemonCombatant NPC 197 state 0 -> 2\n"
+                                       "0 screenshot\n"
+                                       "5000 screenshot\n"
+                                       "10000 screenshot\n"
+                                       "10000 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_NE(log.find("creature: CreatureCombatant55 NPC 214 state 0 -> 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("creature: DaemonCombatant NPC 197 state 0 -> 2\n"), std::string::npos) << log;
+    int shown = 0;
+    for (const char* shot : {"q7-0.tga", "q7-1.tga", "q7-2.tga"}) {
+        Picture picture;
+        ASSERT_TRUE(picture.read(game.file(shot))) << shot << "\n" << log;
+        shown = std::max(shown, daemonPixels(picture));
+    }
+    EXPECT_GT(shown, 20) << "the daemon never showed in a screenshot";
+}
+
+} // namespace
