@@ -15,17 +15,15 @@ int main(int argc, char** argv)
                              "<game folder>\n");
         return 2;
     }
-    // The clips of every source go into one archive; a clip number may appear once over them all.
+    // The clips of every source go into one archive, a number shared by several sources as one clip.
     std::vector<SkeletonSource> sources;
+    SkeletonSource all;
     std::string error;
-    if (!SkeletonSource::parseSources(std::vector<std::string>(argv + 1, argv + argc - 1), sources, error)) {
+    if (!SkeletonSource::parseSources(std::vector<std::string>(argv + 1, argv + argc - 1), sources, error) ||
+        !SkeletonSource::joinClips(sources, all.clips, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    SkeletonSource all;
-    for (SkeletonSource& source : sources)
-        for (AnimationClip& clip : source.clips)
-            all.clips.push_back(std::move(clip));
     std::string failedPath;
     if (!all.writeAnimations(argv[argc - 1], failedPath)) {
         std::fprintf(stderr, "cannot write %s\n", failedPath.c_str());

@@ -222,6 +222,7 @@ bool SkeletonSource::parseFile(const std::string& path, std::string& error)
     std::string text;
     if (!readSource(path, text, error))
         return false;
+    this->path = path;
     if (!parse(text, error)) {
         error = path + ": " + error;
         return false;
@@ -251,21 +252,58 @@ bool SkeletonSource::parseSources(const std::vector<std::string>& paths, std::ve
         std::sort(inFolder.begin(), inFolder.end());
         files.insert(files.end(), inFolder.begin(), inFolder.end());
     }
-    std::set<int> numbers;
     for (const std::string& file : files) {
         SkeletonSource source;
         if (!source.parseFile(file, error)) {
             sources.clear();
             return false;
         }
-        for (const AnimationClip& clip : source.clips)
-            if (!numbers.insert(clip.animationId).second) {
-                error = file + ": clip " + std::to_string(clip.animationId) + " is in an earlier source too";
-                sources.clear();
-                return false;
-            }
         sources.push_back(std::move(source));
     }
+    std::vector<AnimationClip> joined;
+    if (!joinClips(sources, joined, error)) {
+        sources.clear();
+        return false;
+    }
+    return true;
+}
+
+bool SkeletonSource::joinClips(const std::vector<SkeletonSource>& sources, std::vector<AnimationClip>& clips,
+                               std::string& error)
+{
+    clips.clear();
+    const auto sameMarkers = [](const AnimationClip& a, const AnimationClip& b) {
+        return std::equal(a.markers.begin(), a.markers.end(), b.markers.begin(), b.markers.end(),
+                          [](const AnimationMarker& m, const AnimationMarker& n) {
+                              return m.time == n.time && m.id == n.id && m.parameter == n.parameter;
+                          });
+    };
+    for (const SkeletonSource& source : sources)
+        for (const AnimationClip& clip : source.clips) {
+            const auto earlier = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) {
+                return c.animationId == clip.animationId;
+            });
+            if (earlier == clips.end()) {
+                clips.push_back(clip);
+                continue;
+            }
+            const std::string at = source.path + ": clip " + std::to_string(clip.animationId);
+            if (earlier->getFrameCount() != clip.getFrameCount() || earlier->getFrameRate() != clip.getFrameRate() ||
+                !sameMarkers(*earlier, clip)) {
+                clips.clear();
+                error = at + " is in an earlier source too, with other frames, rate or markers";
+                return false;
+            }
+            for (const AnimationTrack& track : clip.tracks) {
+                if (std::find(earlier->trackIds.begin(), earlier->trackIds.end(), track.id) != earlier->trackIds.end()) {
+                    clips.clear();
+                    error = at + " turns bone " + std::to_string(track.id) + " in an earlier source too";
+                    return false;
+                }
+                earlier->trackIds.push_back(track.id);
+                earlier->tracks.push_back(track);
+            }
+        }
     return true;
 }
 

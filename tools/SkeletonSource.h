@@ -29,15 +29,22 @@ public:
     bool parse(const std::string& text, std::string& error);
     bool parseFile(const std::string& path, std::string& error);
     // Every source of the list, a folder standing for its .json files in name order; false, with the
-    // file and its offending entry in error, when one is refused or repeats a clip number of another.
+    // file and its offending entry in error, when one is refused or their clips cannot be joined.
     static bool parseSources(const std::vector<std::string>& paths, std::vector<SkeletonSource>& sources,
                              std::string& error);
+    // The clips of all sources as the one archive holds them. A clip number that several sources
+    // give (creatures sharing an animation number) becomes one clip with each source's tracks: they
+    // must agree on its frames, rate and markers and turn different bones, else false with the
+    // later source and the clip in error.
+    static bool joinClips(const std::vector<SkeletonSource>& sources, std::vector<AnimationClip>& clips,
+                          std::string& error);
     // Writes gameFolder/static/anim.flx through a temporary file; false with the path on failure.
     bool writeAnimations(const std::string& gameFolder, std::string& failedPath) const;
 
     const Bone* findBone(const std::string& name) const;
     const AnimationClip* findClip(int animationId) const;
 
+    std::string path;   // the file it was read from, for messages
     std::vector<Bone> bones;
     // The bone a clip's root path moves: "PELVIS" unless the source names another.
     std::string rootBone = "PELVIS";

@@ -99,6 +99,8 @@ TEST(AirWaterGame, OnTheLakeShoreBirdsPerchAndTakeOffAndTheFishSchoolSwims)
         << log;
     EXPECT_NE(log.find("creature: SongbirdCombatant NPC 103 state 1 -> 0"), std::string::npos) << log;
     EXPECT_NE(log.find("creature: FishSchoolCombatant NPC 110 state"), std::string::npos) << log;
+    // The creatures' clips come from the archive as written: none is missing its archive or malformed.
+    EXPECT_EQ(log.find("Animation "), std::string::npos) << log;
 
     std::vector<Spot> wings;
     for (int shot = 0; shot < pacedShots + 2; ++shot) {

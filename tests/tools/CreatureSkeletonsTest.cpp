@@ -89,25 +89,59 @@ void recordEnd(std::int32_t animation, std::int32_t, const ItemHandle&, std::int
     endsSeen.push_back(animation);
 }
 
-// Every source of clips together (the humanoid's, the book's, the creatures') keeps each animation
-// number to one clip, as the one archive needs.
-TEST(CreatureSkeletons, AllSourcesTogetherKeepTheirClipNumbersApart)
+// Every source of clips together (the humanoid's, the book's, the creatures') makes one archive's
+// clips; an animation number that two sources give is one clip carrying both skeletons' tracks when
+// they agree on its length, rate and markers, and is refused, naming the later file, otherwise.
+TEST(CreatureSkeletons, AllSourcesTogetherMakeOneClipPerNumber)
 {
     std::vector<SkeletonSource> sources;
+    std::vector<AnimationClip> clips;
     std::string error;
     ASSERT_TRUE(SkeletonSource::parseSources({SAMPLE_HUMANOID_SOURCE, SAMPLE_BOOK_SOURCE, SAMPLE_CREATURES_FOLDER},
                                              sources, error))
         << error;
     EXPECT_GE(sources.size(), 2u + creatures().size());
+    ASSERT_TRUE(SkeletonSource::joinClips(sources, clips, error)) << error;
+    std::size_t total = 0;
+    for (const SkeletonSource& source : sources)
+        total += source.clips.size();
+    EXPECT_EQ(clips.size(), total);
 
-    // A clip number in two sources is refused, naming the later file.
-    testsupport::TempDir folder;
-    const std::string bird = folder.file("a.json");
-    testsupport::writeWholeFile(bird, R"({"bones": [{"name": "B", "number": 9, "parent": "", "offset": [0, 0, 0]}],
-        "clips": [{"id": 807, "name": "again", "frames": 3, "rate": 30, "tracks": []}]})");
-    EXPECT_FALSE(SkeletonSource::parseSources({SAMPLE_CREATURES_FOLDER, folder.path()}, sources, error));
-    EXPECT_NE(error.find("a.json: clip 807"), std::string::npos) << error;
-    EXPECT_TRUE(sources.empty());
+    // The songbird's flight (807: 12 frames at 30, a loop marker at 399) shared by another bird.
+    const char* bones = R"("bones": [{"name": "OTHER", "number": 9001, "parent": "", "offset": [0, 0, 0]},
+                                     {"name": "OTHER_WING", "number": 9002, "parent": "OTHER", "offset": [0, 0, 1]},
+                                     {"name": "BIRD_WING_L", "number": 3111, "parent": "OTHER", "offset": [0, 0, 1]}])";
+    const auto clip = [](const char* bone, int frames, int loopAt) {
+        return std::string(R"({"id": 807, "name": "other flight", "frames": )") + std::to_string(frames) +
+               R"(, "rate": 30, "tracks": [{"bone": ")" + bone + R"(", "axis": "y", "angles": [0, 20, 0]}],
+                  "markers": [{"time": )" + std::to_string(loopAt) + R"(, "id": 1, "value": 0}]})";
+    };
+    const struct {
+        std::string clip;
+        const char* refusal;   // null: joined
+    } cases[] = {
+        {clip("OTHER_WING", 12, 399), nullptr},
+        {clip("OTHER_WING", 15, 399), "other frames, rate or markers"},
+        {clip("OTHER_WING", 12, 300), "other frames, rate or markers"},
+        {clip("BIRD_WING_L", 12, 399), "turns bone 3111"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir folder;
+        testsupport::writeWholeFile(folder.file("other.json"), std::string("{") + bones + R"(, "clips": [)" + c.clip + "]}");
+        ASSERT_TRUE(SkeletonSource::parseSources({SAMPLE_CREATURES_FOLDER, folder.file("other.json")}, sources, error) ==
+                    (c.refusal == nullptr))
+            << c.clip << "\n" << error;
+        if (c.refusal) {
+            EXPECT_NE(error.find("other.json: clip 807"), std::string::npos) << error;
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            EXPECT_TRUE(sources.empty());
+            continue;
+        }
+        ASSERT_TRUE(SkeletonSource::joinClips(sources, clips, error)) << error;
+        const auto flight = std::find_if(clips.begin(), clips.end(), [](const AnimationClip& a) { return a.animationId == 807; });
+        ASSERT_NE(flight, clips.end());
+        EXPECT_EQ(flight->trackIds, (std::vector<std::int32_t>{3111, 3112, 9002}));
+    }
 }
 
 // Each creature's appearance is jointed on its skeleton: one node per bone in order, with the bone's
@@ -184,17 +218,16 @@ TEST(CreatureSkeletons, TheClipsTheCodePlaysLoopOrEndAsItWaits)
 // contact marker once and ends (returning to the creature's idle), and a looping one keeps playing.
 TEST(CreatureSkeletons, WrittenClipsFireTheirMarkersAndEnd)
 {
-    std::vector<SkeletonSource> sources = loadCreatures();
+    const std::vector<SkeletonSource> sources = loadCreatures();
     SkeletonSource all;
+    std::string failed;
+    ASSERT_TRUE(SkeletonSource::joinClips(sources, all.clips, failed)) << failed;
     std::string names;
-    for (const SkeletonSource& source : sources) {
-        all.clips.insert(all.clips.end(), source.clips.begin(), source.clips.end());
+    for (const SkeletonSource& source : sources)
         for (const SkeletonSource::Bone& bone : source.bones)
             names += std::to_string(bone.number) + " " + bone.name + "\n";
-    }
     testsupport::TempDir game;
     std::filesystem::create_directories(game.file("static"));
-    std::string failed;
     ASSERT_TRUE(all.writeAnimations(game.path(), failed)) << failed;
     RegistryManager registry;
     registry.loadText(names);
