@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,8 +26,8 @@
 
 namespace {
 
-// What the creature code of each lake-shore and ridge creature plays: clips it lets run on (travel
-// and idle animations, which loop), clips whose end it waits for, and the contact markers it acts on.
+// What the code of each flying and swimming creature plays: clips it lets run on (travel and idle
+// animations, which loop), clips whose end it waits for, and the contact markers it acts on.
 struct Creature {
     const char* name;
     int appearance;
@@ -48,6 +49,12 @@ const std::vector<Creature>& creatures()
         {"ghost", 287, {989, 992, 505, 594}, {591, 589, 592, 595, 504}, {{591, 99}}, {"HEAD"}},
         {"dragon", 288, {841, 842, 837, 854, 855}, {844, 849, 853, 845, 847, 846, 848, 838, 843},
          {{844, 1313}, {845, 99}, {847, 99}}, {"SPELL"}},
+        {"bat", 340, {505, 590}, {587, 588}, {}, {}},
+        {"dragonfly", 341, {1091}, {1092}, {}, {}},
+        {"slasher", 342, {1049}, {1048, 1051}, {{1048, 99}}, {"SPELL"}},
+        {"predatory fish", 343, {945, 946, 941}, {938, 940, 357}, {{938, 99}}, {}},
+        {"small fish", 344, {359, 358}, {357}, {}, {}},
+        {"silver wyvern", 345, {1071}, {}, {}, {}},
     };
     return table;
 }
@@ -102,10 +109,19 @@ TEST(CreatureSkeletons, AllSourcesTogetherMakeOneClipPerNumber)
         << error;
     EXPECT_GE(sources.size(), 2u + creatures().size());
     ASSERT_TRUE(SkeletonSource::joinClips(sources, clips, error)) << error;
-    std::size_t total = 0;
+    // One clip a number, keeping every source's tracks (the ghost's and the bat's 505 among them).
+    std::set<std::int32_t> numbers;
+    std::size_t tracks = 0;
     for (const SkeletonSource& source : sources)
-        total += source.clips.size();
-    EXPECT_EQ(clips.size(), total);
+        for (const AnimationClip& clip : source.clips) {
+            numbers.insert(clip.animationId);
+            tracks += clip.tracks.size();
+        }
+    EXPECT_EQ(clips.size(), numbers.size());
+    std::size_t joinedTracks = 0;
+    for (const AnimationClip& clip : clips)
+        joinedTracks += clip.tracks.size();
+    EXPECT_EQ(joinedTracks, tracks);
 
     // The songbird's flight (807: 12 frames at 30, a loop marker at 399) shared by another bird.
     const char* bones = R"("bones": [{"name": "OTHER", "number": 9001, "parent": "", "offset": [0, 0, 0]},
