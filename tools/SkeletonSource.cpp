@@ -1,7 +1,7 @@
 #include "tools/SkeletonSource.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 

@@ -2,8 +2,10 @@
 // A skeleton and its clips from a readable source (the sample humanoid, the journal book, each
 // creature of data/creatures/): the bones (name, number, parent, offset from the parent), the
 // appearances whose nodes are those bones, and the clips at the animation numbers the game plays,
-// each track turning one bone about one axis through angles keyed evenly over the clip, a root path
-// carrying the root bone (the humanoid's jumps move the pelvis), markers at their times. Writes
+// each track turning one bone about one axis through angles keyed evenly over the clip after its
+// lead frames, a root path carrying the root bone (the humanoid's jumps move the pelvis), markers
+// at their times in ms (id 1 loop, its value the frame it goes back to; 2 contact, 3 sound and
+// 4 event, their value the code the game acts on, such as 99 for a creature's strike). Writes
 // static/anim.flx.
 
 #include <string>

@@ -160,6 +160,29 @@ TEST(CreatureSkeletons, AllSourcesTogetherMakeOneClipPerNumber)
     }
 }
 
+// A creature's leap may carry its own root bone along a path, as the humanoid's jumps carry the pelvis.
+TEST(CreatureSkeletons, ASourceNamesTheBoneItsRootPathsMove)
+{
+    SkeletonSource fish;
+    std::string error;
+    ASSERT_TRUE(fish.parse(R"({"bones": [{"name": "FISH", "number": 7, "parent": "", "offset": [0, 0, 0]},
+                                         {"name": "FISH_TAIL", "number": 8, "parent": "FISH", "offset": [0, -8, 0]}],
+                               "rootBone": "FISH", "appearances": [344],
+                               "clips": [{"id": 12, "name": "leap", "frames": 30, "rate": 30,
+                                          "tracks": [{"bone": "FISH_TAIL", "axis": "x", "angles": [0, 30]}],
+                                          "root": [[0, 0, 0], [0, 20, 40], [0, 40, 0]]}]})",
+                           error))
+        << error;
+    EXPECT_EQ(fish.appearances, std::vector<int>{344});
+    const AnimationClip* leap = fish.findClip(12);
+    ASSERT_NE(leap, nullptr);
+    ASSERT_EQ(leap->trackIds, (std::vector<std::int32_t>{8, 7}));
+    const AnimationTrack& root = leap->tracks.back();
+    ASSERT_EQ(root.keys.size(), 3u);
+    EXPECT_EQ(root.keys[1].time, 500);
+    EXPECT_EQ(root.keys[1].translation, Vector3(0, 20, 40));
+}
+
 // Each creature's appearance is jointed on its skeleton: one node per bone in order, with the bone's
 // name, number, parent and offset; the nodes its code looks up by name carry the registered number.
 TEST(CreatureSkeletons, EachCreatureStandsOnItsAppearancesNodes)

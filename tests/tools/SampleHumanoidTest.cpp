@@ -194,6 +194,13 @@ TEST(SampleHumanoid, BrokenSourcesNameTheirEntry)
                         "markers": [{"time": 2000, "id": 4, "value": 0}]}]})", "clips[0].markers[0]"},
         {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}],
              "clips": [{"id": 5000, "name": "c", "frames": 30, "rate": 30, "tracks": []}]})", "clips[0].id"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}], "rootBone": "B", "clips": []})",
+         "rootBone"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}], "appearances": [1, "x"],
+             "clips": []})", "appearances[1]"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}],
+             "clips": [{"id": 5, "name": "c", "frames": 30, "rate": 30, "tracks": [], "root": [[0, 0, 0]]}]})",
+         "clips[0].root"},
     };
     for (const auto& c : cases) {
         SkeletonSource humanoid;
