@@ -24,8 +24,8 @@
 #include "scene/ElementInstance.h"
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
-#include "tests/support/SampleHumanoidModel.h"
-#include "tools/SampleHumanoid.h"
+#include "tests/support/SkeletonModel.h"
+#include "tools/SkeletonSource.h"
 #include "tools/SampleTexts.h"
 #include "world/ItemCreation.h"
 #include "world/ItemSearch.h"
@@ -346,18 +346,18 @@ int sampleNodePose(Item* body, int nameId, Vector3& position, Quaternion&)
 // waist and the neck fall from theirs, above the ground, not where the body stands.
 TEST_F(SkeletonCombatantTest, OnTheSampleHumanoidEveryBoneFallsFromItsOwnNode)
 {
-    SampleHumanoid humanoid;
+    SkeletonSource humanoid;
     SampleTexts texts;
     std::string error;
     ASSERT_TRUE(humanoid.parseFile(SAMPLE_HUMANOID_SOURCE, error)) << error;
     ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
     Element model;
     std::string failed;
-    ASSERT_TRUE(testsupport::addSampleHumanoidNodes(humanoid, model, failed)) << failed;
+    ASSERT_TRUE(testsupport::addSkeletonNodes(humanoid, model, failed)) << failed;
     sampleNames = &texts.registry;
     SkeletonPartTable::resolveNames(sampleRegistryNumber);
     for (int row = 0; row < SkeletonPartTable::count; ++row) {
-        const SampleHumanoid::Bone* bone = humanoid.findBone(SkeletonPartTable::row(row).node);
+        const SkeletonSource::Bone* bone = humanoid.findBone(SkeletonPartTable::row(row).node);
         ASSERT_NE(bone, nullptr) << SkeletonPartTable::row(row).node;
         EXPECT_EQ(SkeletonPartTable::nameId(row), bone->number) << bone->name;
     }

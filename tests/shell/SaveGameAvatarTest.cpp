@@ -62,7 +62,7 @@ struct GestureProbe {
 TEST_F(SaveGameTest, AQuickLoadFindsTheNpcsItemsAndBringsBackArmourSpellsTheBarAndBookPlaces)
 {
     // The sample humanoid's clips, so that the probe's controller can play.
-    SampleHumanoid humanoid;
+    SkeletonSource humanoid;
     std::string error;
     ASSERT_TRUE(humanoid.parseFile(SAMPLE_HUMANOID_SOURCE, error)) << error;
     ASSERT_TRUE(humanoid.writeAnimations(game_.path(), error)) << error;

@@ -42,7 +42,7 @@
 #include "shell/WorldClock.h"
 #include "talk/GlobalFlags.h"
 #include "tools/AppearanceWriter.h"
-#include "tools/SampleHumanoid.h"
+#include "tools/SkeletonSource.h"
 #include "ui/BookPlaces.h"
 #include "ui/InterfaceBar.h"
 #include "scene/Element.h"

@@ -1,5 +1,6 @@
 // The lake shore's creatures in the running game: a game started on the shore marker sees the
-// songbirds leave their perches, the fish school change state and the butterflies move on screen.
+// songbirds leave their perches, the fish school change state and the butterflies move on screen;
+// on the ridge of map 2 the dragon perches and roars from its clips.
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,8 @@ TEST(AirWaterGame, OnTheLakeShoreBirdsPerchAndTakeOffAndTheFishSchoolSwims)
         << log;
     EXPECT_NE(log.find("creature: SongbirdCombatant NPC 103 state 1 -> 0"), std::string::npos) << log;
     EXPECT_NE(log.find("creature: FishSchoolCombatant NPC 110 state"), std::string::npos) << log;
+    // The creatures' clips come from the archive as written: none is missing its archive or malformed.
+    EXPECT_EQ(log.find("Animation "), std::string::npos) << log;
 
     std::vector<Spot> wings;
     for (int shot = 0; shot < pacedShots + 2; ++shot) {
@@ -113,6 +116,30 @@ TEST(AirWaterGame, OnTheLakeShoreBirdsPerchAndTakeOffAndTheFishSchoolSwims)
     for (const Spot& at : wings)
         farthest = std::max(farthest, std::hypot(at.x - wings.front().x, at.y - wings.front().y));
     EXPECT_GT(farthest, 4.0) << "the butterflies did not move on screen";
+}
+
+// On map 2 the dragon lands on its perch (the landing clip's end perches it) and, with the player
+// character in view on the battle ground below, watches and roars: the roar's fire comes from the
+// roar clip's contact marker.
+TEST(AirWaterGame, OnTheRidgeTheDragonPerchesWatchesAndRoars)
+{
+    testsupport::TempDir game, lockFolder;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
+    std::string output;
+    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 3, 2, 2005, output), 0) << output;
+
+    const std::string watching = "creature: DragonCombatant NPC 149 state 1 -> 10";
+    const std::string roar = "world effect 1001 variant";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                       "0 wait " + watching + "\n0 wait " + roar + "\n0 quit\n", log),
+              0)
+        << log;
+    const std::size_t watched = log.find(watching);
+    ASSERT_NE(watched, std::string::npos) << log;
+    EXPECT_NE(log.find(roar, watched), std::string::npos) << log;
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/MeshShapes.h"
 #include "tools/SampleArtWriter.h"
-#include "tools/SampleHumanoid.h"
+#include "tools/SkeletonSource.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 
@@ -219,7 +219,7 @@ TEST(SampleArt, TheAvatarsAppearanceStandsOnTheSampleSkeleton)
 {
     SampleArt art;
     SampleWorld world;
-    SampleHumanoid humanoid;
+    SkeletonSource humanoid;
     std::string error;
     ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
     ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
@@ -236,7 +236,7 @@ TEST(SampleArt, TheAvatarsAppearanceStandsOnTheSampleSkeleton)
     for (std::size_t n = humanoid.bones.size(); n < look->nodes.size(); ++n)
         EXPECT_EQ(look->nodes[n].name.rfind("HARD_", 0), 0u) << look->nodes[n].name;
     for (std::size_t n = 0; n < humanoid.bones.size(); ++n) {
-        const SampleHumanoid::Bone& bone = humanoid.bones[n];
+        const SkeletonSource::Bone& bone = humanoid.bones[n];
         const SampleArt::Node& node = look->nodes[n];
         EXPECT_EQ(node.nameId, bone.number) << bone.name;
         EXPECT_EQ(node.parentNameId, bone.parent < 0 ? 0 : humanoid.bones[std::size_t(bone.parent)].number) << bone.name;

@@ -1,4 +1,4 @@
-#include "tools/SampleHumanoid.h"
+#include "tools/SkeletonSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,35 +16,32 @@
 #include "npc/ActivityGestures.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
-#include "tests/support/SampleHumanoidModel.h"
+#include "tests/support/SkeletonModel.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleTexts.h"
 
 namespace {
 
-SampleHumanoid loadHumanoid()
+SkeletonSource loadHumanoid()
 {
-    SampleHumanoid humanoid;
+    SkeletonSource humanoid;
     std::string error;
     EXPECT_TRUE(humanoid.parseFile(SAMPLE_HUMANOID_SOURCE, error)) << error;
     return humanoid;
 }
 
-const AnimationClip* clipOf(const SampleHumanoid& humanoid, std::int32_t id)
+const AnimationClip* clipOf(const SkeletonSource& humanoid, std::int32_t id)
 {
-    for (const AnimationClip& clip : humanoid.clips)
-        if (clip.animationId == id)
-            return &clip;
-    return nullptr;
+    return humanoid.findClip(id);
 }
 
 TEST(SampleHumanoid, BonesAreRegisteredAndTheMovementClipsArePresent)
 {
-    const SampleHumanoid humanoid = loadHumanoid();
+    const SkeletonSource humanoid = loadHumanoid();
     SampleTexts texts;
     std::string error;
     ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
-    for (const SampleHumanoid::Bone& bone : humanoid.bones) {
+    for (const SkeletonSource::Bone& bone : humanoid.bones) {
         const bool registered = std::any_of(texts.registry.begin(), texts.registry.end(), [&](const auto& name) {
             return name.number == bone.number && name.name == bone.name;
         });
@@ -79,7 +76,7 @@ TEST(SampleHumanoid, BonesAreRegisteredAndTheMovementClipsArePresent)
 // puts its thing at contact 1. Every animation they play has such a clip.
 TEST(SampleHumanoid, ActivityClipsAreThereAndTellTheirEnds)
 {
-    const SampleHumanoid humanoid = loadHumanoid();
+    const SkeletonSource humanoid = loadHumanoid();
     const auto hasContact = [](const AnimationClip& clip, std::uint32_t code) {
         return std::any_of(clip.markers.begin(), clip.markers.end(),
                            [&](const auto& m) { return m.id == 2 && m.parameter == code; });
@@ -113,7 +110,7 @@ TEST(SampleHumanoid, ActivityClipsAreThereAndTellTheirEnds)
 // its start time, one period long, so the stride the table sets matches the legs.
 TEST(SampleHumanoid, MovementCyclesFollowTheMotionTable)
 {
-    const SampleHumanoid humanoid = loadHumanoid();
+    const SkeletonSource humanoid = loadHumanoid();
     const struct {
         std::int32_t id;
         std::int32_t start;  // ms into the clip
@@ -132,7 +129,7 @@ TEST(SampleHumanoid, MovementCyclesFollowTheMotionTable)
 
 TEST(SampleHumanoid, WrittenClipsAnimateTheSkeleton)
 {
-    const SampleHumanoid humanoid = loadHumanoid();
+    const SkeletonSource humanoid = loadHumanoid();
     testsupport::TempDir game;
     std::filesystem::create_directories(game.file("static"));
     std::string failed;
@@ -140,7 +137,7 @@ TEST(SampleHumanoid, WrittenClipsAnimateTheSkeleton)
     EXPECT_FALSE(std::filesystem::exists(game.file("static/anim.flx.tmp")));
 
     std::string names;
-    for (const SampleHumanoid::Bone& bone : humanoid.bones)
+    for (const SkeletonSource::Bone& bone : humanoid.bones)
         names += std::to_string(bone.number) + " " + bone.name + "\n";
     RegistryManager registry;
     registry.loadText(names);
@@ -149,7 +146,7 @@ TEST(SampleHumanoid, WrittenClipsAnimateTheSkeleton)
     setProcessRegistrationEnabled(false);
 
     Element body;
-    ASSERT_TRUE(testsupport::addSampleHumanoidNodes(humanoid, body, failed)) << failed;
+    ASSERT_TRUE(testsupport::addSkeletonNodes(humanoid, body, failed)) << failed;
     QOAnimCon* controller = createAnimController(body);
     controller->setApplyTransforms();
     AnimRequest walk;
@@ -159,8 +156,8 @@ TEST(SampleHumanoid, WrittenClipsAnimateTheSkeleton)
     body.update();
     // At the start of the walk the left thigh swings 25 degrees forward about x: the shin's joint
     // 22 below the hip moves forward and up.
-    const SampleHumanoid::Bone* shin = humanoid.findBone("LEFT_SHIN");
-    const SampleHumanoid::Bone* thigh = humanoid.findBone("LEFT_THIGH");
+    const SkeletonSource::Bone* shin = humanoid.findBone("LEFT_SHIN");
+    const SkeletonSource::Bone* thigh = humanoid.findBone("LEFT_THIGH");
     ASSERT_TRUE(shin && thigh);
     const Vector3 hip = body.findNode(thigh->number, nullptr, 0)->worldPosition;
     const Vector3 knee = body.findNode(shin->number, nullptr, 0)->worldPosition;
@@ -197,9 +194,16 @@ TEST(SampleHumanoid, BrokenSourcesNameTheirEntry)
                         "markers": [{"time": 2000, "id": 4, "value": 0}]}]})", "clips[0].markers[0]"},
         {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}],
              "clips": [{"id": 5000, "name": "c", "frames": 30, "rate": 30, "tracks": []}]})", "clips[0].id"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}], "rootBone": "B", "clips": []})",
+         "rootBone"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}], "appearances": [1, "x"],
+             "clips": []})", "appearances[1]"},
+        {R"({"bones": [{"name": "A", "number": 1, "parent": "", "offset": [0, 0, 0]}],
+             "clips": [{"id": 5, "name": "c", "frames": 30, "rate": 30, "tracks": [], "root": [[0, 0, 0]]}]})",
+         "clips[0].root"},
     };
     for (const auto& c : cases) {
-        SampleHumanoid humanoid;
+        SkeletonSource humanoid;
         std::string error;
         EXPECT_FALSE(humanoid.parse(c.source, error)) << c.named;
         EXPECT_NE(error.find(c.named), std::string::npos) << error;

@@ -1,5 +1,6 @@
-#include "tools/SampleHumanoid.h"
+#include "tools/SkeletonSource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -57,7 +58,7 @@ std::int32_t keyTime(std::size_t k, std::size_t count, std::int32_t duration)
 
 } // namespace
 
-const SampleHumanoid::Bone* SampleHumanoid::findBone(const std::string& name) const
+const SkeletonSource::Bone* SkeletonSource::findBone(const std::string& name) const
 {
     for (const Bone& bone : bones)
         if (bone.name == name)
@@ -65,13 +66,23 @@ const SampleHumanoid::Bone* SampleHumanoid::findBone(const std::string& name) co
     return nullptr;
 }
 
-bool SampleHumanoid::parse(const std::string& source, std::string& error)
+const AnimationClip* SkeletonSource::findClip(int animationId) const
+{
+    for (const AnimationClip& clip : clips)
+        if (clip.animationId == animationId)
+            return &clip;
+    return nullptr;
+}
+
+bool SkeletonSource::parse(const std::string& source, std::string& error)
 {
     bones.clear();
     clips.clear();
+    appearances.clear();
+    rootBone = "PELVIS";
     try {
         const Json root = Json::parse(source);
-        const Json& boneList = list(root, "bones", "humanoid");
+        const Json& boneList = list(root, "bones", "skeleton");
         std::set<int> numbers;
         for (std::size_t n = 0; n < boneList.size(); ++n) {
             const std::string at = "bones[" + std::to_string(n) + "]";
@@ -94,8 +105,18 @@ bool SampleHumanoid::parse(const std::string& source, std::string& error)
         }
         if (bones.empty())
             fail("bones", "is empty");
+        if (root.contains("rootBone")) {
+            rootBone = text(root, "rootBone", "skeleton");
+            if (!findBone(rootBone))
+                fail("rootBone", "\"" + rootBone + "\" is not a bone of the skeleton");
+        }
+        if (root.contains("appearances")) {
+            const Json& looks = list(root, "appearances", "skeleton");
+            for (std::size_t n = 0; n < looks.size(); ++n)
+                appearances.push_back(integer(looks[n], "appearances[" + std::to_string(n) + "]", 0, 65535));
+        }
 
-        const Json& clipList = list(root, "clips", "humanoid");
+        const Json& clipList = list(root, "clips", "skeleton");
         std::set<int> ids;
         for (std::size_t c = 0; c < clipList.size(); ++c) {
             const std::string at = "clips[" + std::to_string(c) + "]";
@@ -149,15 +170,15 @@ bool SampleHumanoid::parse(const std::string& source, std::string& error)
                 clip.tracks.push_back(std::move(track));
             }
             if (source.contains("root")) {
-                const Bone* pelvis = findBone("PELVIS");
-                if (!pelvis)
-                    fail(at + ".root", "the skeleton has no PELVIS");
-                if (std::find(clip.trackIds.begin(), clip.trackIds.end(), pelvis->number) != clip.trackIds.end())
-                    fail(at + ".root", "PELVIS has a track already");
+                const Bone* mover = findBone(rootBone);
+                if (!mover)
+                    fail(at + ".root", "the skeleton has no " + rootBone);
+                if (std::find(clip.trackIds.begin(), clip.trackIds.end(), mover->number) != clip.trackIds.end())
+                    fail(at + ".root", rootBone + " has a track already");
                 const Json& path = list(source, "root", at);
                 AnimationTrack track;
-                track.id = pelvis->number;
-                track.name = pelvis->name;
+                track.id = mover->number;
+                track.name = mover->name;
                 for (std::size_t k = 0; k < path.size(); ++k) {
                     AnimationKey key;
                     key.time = keyTime(k, path.size(), duration);
@@ -190,18 +211,103 @@ bool SampleHumanoid::parse(const std::string& source, std::string& error)
         error = e.what();
         bones.clear();
         clips.clear();
+        appearances.clear();
         return false;
     }
     return true;
 }
 
-bool SampleHumanoid::parseFile(const std::string& path, std::string& error)
+bool SkeletonSource::parseFile(const std::string& path, std::string& error)
 {
     std::string text;
-    return readSource(path, text, error) && parse(text, error);
+    if (!readSource(path, text, error))
+        return false;
+    this->path = path;
+    if (!parse(text, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
 }
 
-bool SampleHumanoid::writeAnimations(const std::string& gameFolder, std::string& failedPath) const
+bool SkeletonSource::parseSources(const std::vector<std::string>& paths, std::vector<SkeletonSource>& sources,
+                                  std::string& error)
+{
+    sources.clear();
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        std::error_code failed;
+        if (!std::filesystem::is_directory(path, failed)) {
+            files.push_back(path);
+            continue;
+        }
+        std::vector<std::string> inFolder;
+        for (const auto& entry : std::filesystem::directory_iterator(path, failed))
+            if (entry.path().extension() == ".json" && entry.is_regular_file(failed))
+                inFolder.push_back(entry.path().string());
+        if (failed) {
+            error = path + ": cannot be read";
+            return false;
+        }
+        std::sort(inFolder.begin(), inFolder.end());
+        files.insert(files.end(), inFolder.begin(), inFolder.end());
+    }
+    for (const std::string& file : files) {
+        SkeletonSource source;
+        if (!source.parseFile(file, error)) {
+            sources.clear();
+            return false;
+        }
+        sources.push_back(std::move(source));
+    }
+    std::vector<AnimationClip> joined;
+    if (!joinClips(sources, joined, error)) {
+        sources.clear();
+        return false;
+    }
+    return true;
+}
+
+bool SkeletonSource::joinClips(const std::vector<SkeletonSource>& sources, std::vector<AnimationClip>& clips,
+                               std::string& error)
+{
+    clips.clear();
+    const auto sameMarkers = [](const AnimationClip& a, const AnimationClip& b) {
+        return std::equal(a.markers.begin(), a.markers.end(), b.markers.begin(), b.markers.end(),
+                          [](const AnimationMarker& m, const AnimationMarker& n) {
+                              return m.time == n.time && m.id == n.id && m.parameter == n.parameter;
+                          });
+    };
+    for (const SkeletonSource& source : sources)
+        for (const AnimationClip& clip : source.clips) {
+            const auto earlier = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) {
+                return c.animationId == clip.animationId;
+            });
+            if (earlier == clips.end()) {
+                clips.push_back(clip);
+                continue;
+            }
+            const std::string at = source.path + ": clip " + std::to_string(clip.animationId);
+            if (earlier->getFrameCount() != clip.getFrameCount() || earlier->getFrameRate() != clip.getFrameRate() ||
+                !sameMarkers(*earlier, clip)) {
+                clips.clear();
+                error = at + " is in an earlier source too, with other frames, rate or markers";
+                return false;
+            }
+            for (const AnimationTrack& track : clip.tracks) {
+                if (std::find(earlier->trackIds.begin(), earlier->trackIds.end(), track.id) != earlier->trackIds.end()) {
+                    clips.clear();
+                    error = at + " turns bone " + std::to_string(track.id) + " in an earlier source too";
+                    return false;
+                }
+                earlier->trackIds.push_back(track.id);
+                earlier->tracks.push_back(track);
+            }
+        }
+    return true;
+}
+
+bool SkeletonSource::writeAnimations(const std::string& gameFolder, std::string& failedPath) const
 {
     const std::string path = gameFolder + "/static/anim.flx";
     const std::string temporary = path + ".tmp";
