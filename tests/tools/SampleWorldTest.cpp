@@ -448,6 +448,8 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
          "maps[0].items[0].flags: may hold only the behaviour bits"},
         {npcSource(R"({"number": 9, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
          "npcs[0].number: 9 has a meaning of its own"},
+        {npcSource(R"({"number": 9, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8, "role": "wizard eye"})"),
+         "npcs[0].role: \"wizard eye\" is not the meaning of NPC 9"},
         {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8,
                        "equipment": [{"slot": 7, "type": 610}]})"),
          "npcs[0].equipment[0].slot: 7 is outside 0..6"},
