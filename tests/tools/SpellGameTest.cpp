@@ -218,6 +218,38 @@ TEST(SpellGame, ALightCastAtNightBrightensTheCharacterAndTheItemsNearIt)
     EXPECT_GT(crates[1], crates[0] + 10.0) << "the crates are no brighter: " << crates[0] << " then " << crates[1];
 }
 
+// Runs q7 at noon from a character file that starts the player character on map 14 at (x, y).
+int runGameStartingAt(int x, int y, const testsupport::TempDir& game, const std::string& script, std::string& log)
+{
+    std::string error;
+    if (!testsupport::copyStagedGame(game.path(), error)) {
+        log = error;
+        return -1;
+    }
+    testsupport::writeWholeFile(game.file("start-here.ini"), "[Init]\r\nVersion=100\r\nMap=14\r\nX=" + std::to_string(x) +
+                                                                  "\r\nY=" + std::to_string(y) +
+                                                                  "\r\nZ=2000\r\nYaw=0\r\nDay=1\r\nTime=1200\r\n");
+    return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStart=start-here.ini\r\n", script, log);
+}
+
+// The open shelter east of the cottage keeps the sky from a meteor aimed under its roof; one aimed
+// beside it falls.
+TEST(SpellGame, AMeteoriteIsRefusedUnderTheShelterAndFallsInTheOpen)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runGameStartingAt(7800, 11450, game,
+                                "0 cast 13 1 7800 11800\n"
+                                "0 wait cast spell 13 by 0: refused\n"
+                                "0 cast 13 1 7600 11450\n"
+                                "0 wait cast spell 13 by 0: started\n"
+                                "0 quit\n",
+                                log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 13 by 0: refused check"), std::string::npos) << log;
+}
+
 TEST(SpellGame, AFireballCastAtAPointAheadBlastsThere)
 {
     testsupport::TempDir game;
