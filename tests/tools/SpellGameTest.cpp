@@ -218,8 +218,9 @@ TEST(SpellGame, ALightCastAtNightBrightensTheCharacterAndTheItemsNearIt)
     EXPECT_GT(crates[1], crates[0] + 10.0) << "the crates are no brighter: " << crates[0] << " then " << crates[1];
 }
 
-// Runs q7 at noon from a character file that starts the player character on map 14 at (x, y).
-int runGameStartingAt(int x, int y, const testsupport::TempDir& game, const std::string& script, std::string& log)
+// Runs q7 at noon from a character file that starts the player character on map 14 at (x, y, z).
+int runGameStartingAt(int x, int y, int z, const testsupport::TempDir& game, const std::string& script,
+                      std::string& log)
 {
     std::string error;
     if (!testsupport::copyStagedGame(game.path(), error)) {
@@ -228,7 +229,7 @@ int runGameStartingAt(int x, int y, const testsupport::TempDir& game, const std:
     }
     testsupport::writeWholeFile(game.file("start-here.ini"), "[Init]\r\nVersion=100\r\nMap=14\r\nX=" + std::to_string(x) +
                                                                   "\r\nY=" + std::to_string(y) +
-                                                                  "\r\nZ=2000\r\nYaw=0\r\nDay=1\r\nTime=1200\r\n");
+                                                                  "\r\nZ=" + std::to_string(z) + "\r\nYaw=0\r\nDay=1\r\nTime=1200\r\n");
     return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStart=start-here.ini\r\n", script, log);
 }
 
@@ -238,7 +239,7 @@ TEST(SpellGame, AMeteoriteIsRefusedUnderTheShelterAndFallsInTheOpen)
 {
     testsupport::TempDir game;
     std::string log;
-    ASSERT_EQ(runGameStartingAt(7800, 11450, game,
+    ASSERT_EQ(runGameStartingAt(7800, 11450, 2000, game,
                                 "0 cast 13 1 7800 11800\n"
                                 "0 wait cast spell 13 by 0: refused\n"
                                 "0 cast 13 1 7600 11450\n"
@@ -248,6 +249,22 @@ TEST(SpellGame, AMeteoriteIsRefusedUnderTheShelterAndFallsInTheOpen)
               0)
         << log;
     EXPECT_NE(log.find("cast spell 13 by 0: refused check"), std::string::npos) << log;
+}
+
+// The pond of map 14 (its bottom 350 below the water's surface at 1650): a Light is refused to a
+// character in it.
+TEST(SpellGame, ALightIsRefusedInThePond)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runGameStartingAt(4608, 11776, 1500, game,
+                                "0 cast 7 1\n"
+                                "0 wait cast spell 7 by 0:\n"
+                                "0 quit\n",
+                                log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 7 by 0: refused check"), std::string::npos) << log;
 }
 
 TEST(SpellGame, AFireballCastAtAPointAheadBlastsThere)
