@@ -3,7 +3,8 @@
 // taken as the stone is thrown shows it beside the character with the flourish's glints at the
 // hand; the shots of the next frames show it flying on; the log has the cast and the spell's end.
 // Gust cast from the start toward the loose crates behind it blows on the light crate; a fireball
-// cast at a point ahead is thrown and ends; a light cast at night brightens the character.
+// cast at a point ahead is thrown and its blast is seen; a light cast at night brightens the
+// character; a meteorite is refused under the shelter and a light in the pond.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -267,20 +268,42 @@ TEST(SpellGame, ALightIsRefusedInThePond)
     EXPECT_NE(log.find("cast spell 7 by 0: refused check"), std::string::npos) << log;
 }
 
+// The fireball's blast: its embers and the flare of its light on the crates and the ground items,
+// warm orange where nothing was before.
+int warmPixels(const Picture& p)
+{
+    int count = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::array<int, 3> c = p.at(x, y);
+            if (c[0] > 200 && c[1] > 90 && c[1] < 230 && c[2] < 110 && c[0] - c[2] > 120)
+                ++count;
+        }
+    return count;
+}
+
 TEST(SpellGame, AFireballCastAtAPointAheadBlastsThere)
 {
     testsupport::TempDir game;
     std::string log;
     // Cast instantly: the player character starts with less mana than the spell's 30.
     ASSERT_EQ(runNoonGame(game,
+                          "0 screenshot\n"
+                          "0 wait Screenshot q7-0\n"
                           "0 cast 15 1 6155 10525\n"
                           "0 wait spell 15 ended\n"
+                          "0 screenshot\n"
+                          "0 wait Screenshot q7-1\n"
                           "0 quit\n",
                           log),
               0)
         << log;
     EXPECT_NE(log.find("cast spell 15 by 0: started"), std::string::npos) << log;
     EXPECT_NE(log.find("spell effect 15 variant 3:"), std::string::npos) << "no fireball thrown\n" << log;
+    Picture before, after;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
+    ASSERT_TRUE(after.read(game.file("q7-1.tga"))) << log;
+    EXPECT_GT(warmPixels(after), warmPixels(before) + 200) << "no blast in sight";
 }
 
 } // namespace
