@@ -313,6 +313,7 @@ GameApp::GameApp()
         static_cast<float>(SettingLimits::clamped("CameraDistance", gameSettings.cameraDistance.value, 1, 10000)));
     installCameraEffectHooks();
     installScriptedCameraHooks();
+    installWizardEyeHooks();
     installTriggerEffectHooks();
     installGameHumanoidHooks();
     installGameAvatarMoveHooks();
@@ -631,6 +632,18 @@ void GameApp::bindAvatarControl()
 {
     if (avatarControl)
         avatarControl->setControlledObject(getAvatar());
+}
+
+void GameApp::restoreAvatarControl()
+{
+    cameraStandIn.release();
+    bindAvatarControl();
+}
+
+Item* GameApp::cameraSubject() const
+{
+    Item* standIn = cameraStandIn.get();
+    return Item::isLive(standIn) ? standIn : getAvatar();
 }
 
 void GameApp::registerCommands()

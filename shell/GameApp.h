@@ -56,6 +56,11 @@ public:
     // The avatar's item (NPC 0's), null while it has none.
     Item* getAvatar() const;
     void bindAvatarControl();
+    // The player's control goes back to the avatar's item, and the camera follows the avatar's
+    // body again instead of a stand-in's.
+    void restoreAvatarControl();
+    // The item whose body the camera follows: the stand-in while one is steered, else the avatar.
+    Item* cameraSubject() const;
     void registerCommands();
     // mapMarker = the current map's marker (type 1134) of tag mapMarkerTag, or none.
     void findMapMarker();
@@ -91,6 +96,9 @@ public:
     // Set by a test script's fixed view: the camera stays where the view put it instead of
     // following the avatar.
     bool cameraDetached = false;
+    // An item the player steers in the avatar's place (the wizard eye), whose body the camera
+    // follows; none otherwise.
+    ItemHandle cameraStandIn;
 
 private:
     void applyMapFlags();

@@ -81,7 +81,7 @@ void GameCameraWorld::underwaterChanged(bool under)
 
 bool GameCameraWorld::avatarBody(Body& body) const
 {
-    Item* avatar = game_.cameraDetached ? nullptr : game_.getAvatar();
+    Item* avatar = game_.cameraDetached ? nullptr : game_.cameraSubject();
     MapItemStore* store = game_.currentMap ? game_.currentMap->itemStore() : nullptr;
     if (!avatar || !store)
         return false;

@@ -50,3 +50,5 @@ void installCameraEffectHooks();
 // The scripted camera's hooks on the game: the controller's slot and its loader, input, the
 // heads-up bar, the listener, the fast area; and the vehicle's scripted camera moves.
 void installScriptedCameraHooks();
+// The wizard eye's hooks on the running game.
+void installWizardEyeHooks();

@@ -37,10 +37,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/CombatantCallbacks.h"
 #include "npc/HighwayManager.h"
-#include "magic/spells/WizardEyeHost.h"
 #include "npc/NPCDataManager.h"
-#include "shell/GameViewGump.h"
-#include "ui/InterfaceBar.h"
 #include "npc/NPCRecord.h"
 #include "npc/StrikeKind.h"
 #include "npc/WeaponTable.h"
@@ -295,26 +292,8 @@ bool GameSetup::createManagers()
     registerSpellClasses();
     SpellArmageddon::Hooks armageddonHooks;
     armageddonHooks.playMovie = SpellArmageddon::defaultHooks().playMovie;
-    armageddonHooks.lockSaving = [](bool lock) {
-        if (lock)
-            SaveGameManager::lockSaving();
-        else
-            SaveGameManager::unlockSaving();
-    };
+    armageddonHooks.lockSaving = SaveGameManager::holdSaving;
     SpellArmageddon::setHooks(armageddonHooks);
-    // The wizard eye hides the bar of the game view (looked up when needed, never kept) and holds
-    // saving off while it is out.
-    WizardEyeHost::Hooks eyeHooks;
-    eyeHooks.setHudMode = [](int mode) {
-        GameViewGump* view = gameViewGump();
-        return view && view->interfaceBar ? view->interfaceBar->setMode(mode) : 0;
-    };
-    eyeHooks.showHudSlots = [](bool on) {
-        GameViewGump* view = gameViewGump();
-        return view && view->interfaceBar ? view->interfaceBar->showSlots(on) : true;
-    };
-    eyeHooks.holdSaving = armageddonHooks.lockSaving;
-    WizardEyeHost::setHooks(eyeHooks);
     // The infernal armour's fire walking is the wearer's fire-footed stride.
     ArmourWearer::setFireWalkingHook([](Item* wearer, bool on) { setItemFireFooted(wearer, on); });
     // The avatar's spell circle follows the story flags.

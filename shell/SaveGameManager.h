@@ -58,6 +58,14 @@ public:
     static void lockSaving() { ++saveLockCount; }
     // Answers the new count, never below 0.
     static int unlockSaving();
+    // lockSaving (on) or unlockSaving (off), for the holders that take one switch.
+    static void holdSaving(bool on)
+    {
+        if (on)
+            lockSaving();
+        else
+            unlockSaving();
+    }
     static void requestLoad(int slot);
     // Key-command handlers: act on a fresh press only (flag 0x20 set, 0x10000 clear).
     static void requestQuickSave(int key, std::uint32_t flags);

@@ -228,7 +228,7 @@ Image SampleArtWriter::cellTexture(const SampleArt& art, const SampleWorld& worl
         for (int i = 0; i < span; ++i) {
             const int tx = ((x0 + i - margin) % map.width + map.width) % map.width;
             const int ty = ((y0 + j - margin) % map.height + map.height) % map.height;
-            textures[j][i] = &tileImage(map.textureAt(map.heightAt(tx, ty)));
+            textures[j][i] = &tileImage(map.textureOf(tx, ty, map.heightAt(tx, ty)));
         }
     }
     std::vector<double> heights(static_cast<std::size_t>(size + 1) * (size + 1));

@@ -87,7 +87,12 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
     SampleNpcs::Npc npc;
     npc.number = integer(entry, "number", where, 0, NPCRecord::storedCount - 1);
     const std::vector<int>& named = SampleNpcs::namedNumbers();
-    if (std::binary_search(named.begin(), named.end(), npc.number))
+    const std::string role = entry.contains("role") && entry["role"].is_string() ? entry["role"].get<std::string>() : "";
+    const auto filled = std::find_if(SampleNpcs::roles().begin(), SampleNpcs::roles().end(),
+                                     [&](const SampleNpcs::Role& r) { return r.number == npc.number; });
+    if (!role.empty() && (filled == SampleNpcs::roles().end() || role != filled->name))
+        fail(where + ".role", "\"" + role + "\" is not the meaning of NPC " + std::to_string(npc.number));
+    if (role.empty() && std::binary_search(named.begin(), named.end(), npc.number))
         fail(where + ".number", std::to_string(npc.number) + " has a meaning of its own in the game; take another");
     if (npc.number >= world.npcBodyTypes)
         fail(where + ".number", "has no body type (npcBodyTypes)");
@@ -195,6 +200,12 @@ bool fill(const SampleWorld& world, MapItemStore& store, std::uint32_t container
 }
 
 } // namespace
+
+const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
+{
+    static const std::vector<Role> list = {{234, "wizard eye"}};
+    return list;
+}
 
 const std::vector<int>& SampleNpcs::namedNumbers()
 {

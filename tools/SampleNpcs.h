@@ -2,8 +2,9 @@
 // The sample world's characters (the "npcs" list of data/sample-world.json): their records, written
 // into RUNTIME/npc.flx, and their body items with what they carry and wear, written into the NPC
 // item store (map 0). Sample characters take NPC numbers that have no meaning of their own in the
-// game: the reader refuses the numbers listed in namedNumbers (0 only as the avatar, whose record
-// has no body item: the game makes its world item where it starts).
+// game: the reader refuses the numbers listed in namedNumbers unless the entry fills the number's
+// own role (0 only as the avatar, whose record has no body item: the game makes its world item where
+// it starts).
 
 #include <array>
 #include <cstdint>
@@ -57,6 +58,13 @@ public:
 
     // NPC numbers 1 to 351 with a meaning of their own in the game.
     static const std::vector<int>& namedNumbers();
+    // Named numbers the sample world fills with their own meaning: an entry taking one says so
+    // with its "role" (234, "wizard eye": the eye the Wizard Eye spell sends out).
+    struct Role {
+        int number;
+        const char* name;
+    };
+    static const std::vector<Role>& roles();
 
     // Reads the list; throws jsonsource::SourceError naming the entry for a named or repeated
     // number, an unknown flag, type or map, or a slot outside 0..6.

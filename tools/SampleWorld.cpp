@@ -82,6 +82,14 @@ int SampleWorld::Map::heightAt(double tx, double ty) const
     return std::clamp(static_cast<int>(h), 0, maxHeight);
 }
 
+int SampleWorld::Map::textureOf(int tx, int ty, int cornerHeight) const
+{
+    for (const TexturePatch& patch : texturePatches)
+        if (tx >= patch.x && ty >= patch.y && tx < patch.x + patch.width && ty < patch.y + patch.height)
+            return patch.index;
+    return textureAt(cornerHeight);
+}
+
 int SampleWorld::Map::textureAt(int cornerHeight) const
 {
     for (const TextureBand& band : textureBands) {
@@ -267,6 +275,19 @@ SampleWorld::Map readMap(const SampleWorld& world, const Json& entry, const std:
             band.below = optionalInteger(bands[n], "below", at, 0, maxHeight + 1, maxHeight + 1);
             band.index = integer(bands[n], "index", at, 0, 1023);
             map.textureBands.push_back(band);
+        }
+    }
+    if (entry.contains("texturePatches")) {
+        const Json& patches = array(entry, "texturePatches", where);
+        for (std::size_t n = 0; n < patches.size(); ++n) {
+            const std::string at = where + ".texturePatches[" + std::to_string(n) + "]";
+            SampleWorld::TexturePatch patch;
+            patch.x = integer(patches[n], "x", at, 0, map.width - 1);
+            patch.y = integer(patches[n], "y", at, 0, map.height - 1);
+            patch.width = integer(patches[n], "width", at, 1, map.width - patch.x);
+            patch.height = integer(patches[n], "height", at, 1, map.height - patch.y);
+            patch.index = integer(patches[n], "index", at, 0, 1023);
+            map.texturePatches.push_back(patch);
         }
     }
     if (entry.contains("items"))

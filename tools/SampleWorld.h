@@ -40,6 +40,15 @@ public:
         int below = 0;
         int index = 0;
     };
+    // A rectangle of tiles (x, y the first tile, width and height in tiles) that takes texture
+    // index whatever its height.
+    struct TexturePatch {
+        int x = 0;
+        int y = 0;
+        int width = 1;
+        int height = 1;
+        int index = 0;
+    };
     struct PlacedItem {
         int type = 0;
         int x = 0;
@@ -105,12 +114,15 @@ public:
         int ripple = 0;  // amplitude of a gentle wave pattern over the whole map
         std::vector<Hill> hills;
         std::vector<TextureBand> textureBands;
+        std::vector<TexturePatch> texturePatches;
         std::vector<PlacedItem> items;
         std::vector<Space> spaces;
 
         // The terrain height at tile coordinates (fractions allowed), clamped to 0..16380.
         int heightAt(double tx, double ty) const;
         int textureAt(int cornerHeight) const;
+        // The texture of a tile: a patch's when one covers it, else the band of its corner height.
+        int textureOf(int tx, int ty, int cornerHeight) const;
     };
 
     // Reads and checks the JSON text. False, with a message naming the offending entry in error,

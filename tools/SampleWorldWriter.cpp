@@ -25,7 +25,7 @@ TerrainDataWriter SampleWorldWriter::terrainOf(const SampleWorld::Map& map)
             const int height = map.heightAt(tx, ty);
             terrain.setHeight(tx, ty, height);
             terrain.setSplit(tx, ty, (tx + ty) % 2 == 1);
-            terrain.setTexture(tx, ty, map.textureAt(height), (tx * 3 + ty) % 4);
+            terrain.setTexture(tx, ty, map.textureOf(tx, ty, height), (tx * 3 + ty) % 4);
         }
     }
     return terrain;

@@ -253,8 +253,11 @@ PoofEmitter* light(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     switch (variant) {
     case 2: {
+        // A caster that does not animate launches the lasting light from this carrier: it stands
+        // at the caster's middle, where the released light would start, not at the map's origin.
         PoofParticleDesc* carrier = particle(b.source);
         carrier->lifetime = 15;
+        carrier->origin = raisedByHalfHeight(b.sourcePoint, b.source);
         flourish(c, SpellEffectContext::Fire, 1, 12, 1, true);
         return keep(c, Poof::startEffect(node(carrier)));
     }

@@ -73,24 +73,28 @@ void FadeArmorProcess::run()
         armour.setLightColour(armoured, static_cast<int>(f * ArmourWearer::LitRed),
                               static_cast<int>(f * ArmourWearer::LitGreen), static_cast<int>(f * ArmourWearer::LitBlue));
     }
+    // The fade goes on while a bone the model has is short of the target, due yet or not: a model
+    // without the first bones to fade (the feet) would otherwise end it before any bone moved.
     int changed = 0;
+    int pending = 0;
     for (const ArmourWearer::Bone& row : ArmourWearer::bones) {
-        const float startMs = row.start * FadeDurationMs;
-        if (elapsedMs < startMs)
-            continue;
         const int bone = ArmourWearer::boneNumber(row.name);
         const int alpha = armour.boneAlpha(armoured, armourInstance, bone);
         if (alpha < 0 || alpha == targetAlpha)
+            continue;
+        ++pending;
+        const float startMs = row.start * FadeDurationMs;
+        if (elapsedMs < startMs)
             continue;
         const float s = elapsedMs - startMs;
         const float d = std::clamp(alpha < targetAlpha ? s / BoneFadeMs : 1.0f - s / BoneFadeMs, 0.0f, 1.0f);
         armour.setBoneAlpha(armoured, armourInstance, bone, static_cast<int>(ArmourWearer::FullAlpha * d));
         ++changed;
     }
-    if (changed > 0) {
+    if (changed > 0)
         armour.refreshAlpha(armoured);
+    if (pending > 0)
         return;
-    }
     if (mode == FadeOut) {
         armour.detach(armoured, armourInstance);
         armour.removeLight(armoured);

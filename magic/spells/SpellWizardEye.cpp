@@ -113,6 +113,7 @@ void SpellWizardEye::restore()
 {
     GlobalFlags::set(EyeOutFlag, 0);
     WizardEyeHost& host = WizardEyeHost::get();
+    host.restoreAvatarControl();
     UsecodeWorld* world = usecodeWorld();
     if (Item::isLive(eyeItem.get()))
         host.moveNpc(EyeNpc, castMap, WorldPoint(eyeStart));

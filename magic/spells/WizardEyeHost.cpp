@@ -2,6 +2,7 @@
 
 #include "magic/Spell.h"
 #include "npc/AvatarControl.h"
+#include "npc/AvatarControlWorld.h"
 #include "npc/NPCDataManager.h"
 #include "scene/WorldView.h"
 #include "talk/ConversationLine.h"
@@ -31,6 +32,15 @@ public:
             avatarControl->setControlledObject(item);
         if (WorldView* view = Spell::spellView())
             view->setCameraMode(eye ? 1 : 2);
+        // The world pointer is not drawn while the eye is steered.
+        avatarControlWorld().setWorldPointer(!eye);
+        if (hooks.steer)
+            hooks.steer(item, eye);
+    }
+    void restoreAvatarControl() override
+    {
+        if (hooks.restoreAvatarControl)
+            hooks.restoreAvatarControl();
     }
     Item* moveNpc(int npc, int map, const WorldPoint& at) override
     {

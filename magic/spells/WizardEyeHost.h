@@ -25,6 +25,9 @@ public:
     virtual void showFailure(Item* caster) = 0;
     // Saving held off (on) or allowed again (off), one hold for each call with on.
     virtual void holdSaving(bool on) = 0;
+    // The game gives the player's control back to the avatar's item, whose body the camera
+    // follows again.
+    virtual void restoreAvatarControl() {}
 
     // The installed host: the game's unless a test installed its own.
     static WizardEyeHost& get();
@@ -37,6 +40,10 @@ public:
         bool (*showHudSlots)(bool on) = nullptr;
         int (*setScripted)(int on) = nullptr;
         void (*holdSaving)(bool on) = nullptr;
+        // The player now steers the item (the eye, or the avatar again): the camera follows its
+        // body and the mouse pointer's mode word is 0 for the eye, as it was for the avatar.
+        void (*steer)(Item* item, bool eye) = nullptr;
+        void (*restoreAvatarControl)() = nullptr;
     };
     static void setHooks(const Hooks& hooks);
 };

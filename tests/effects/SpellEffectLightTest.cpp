@@ -94,6 +94,7 @@ TEST_F(SpellEffectLightTest, LightVariantsCastFlashAndLast)
     PoofEmitter* carrier = createSpellEffectAtItem(7, 2, caster, noWords);
     ASSERT_NE(carrier, nullptr);
     EXPECT_EQ(carrier->particle()->lifetime, 15);
+    EXPECT_EQ(carrier->particle()->origin, Vector3(1000, 1000, 50)) << "at the caster's middle, not the map's origin";
     EXPECT_EQ(handsHung().size(), 2u);
 
     reset();

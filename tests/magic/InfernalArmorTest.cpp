@@ -106,6 +106,27 @@ protected:
 
 } // namespace
 
+// A model without feet (the first bones to fade) still fades its other bones in: the fade does not
+// end while a bone it has is short of the armour's alpha.
+TEST_F(InfernalArmorTest, AModelWithoutFeetStillFadesItsOtherBonesIn)
+{
+    world.step = 0;
+    SpellInfernalArmor* spell = wearArmour();
+    ASSERT_NE(spell, nullptr);
+    const int fadePid = spell->getFadeProcessPid();
+    ASSERT_NE(fadePid, -1);
+    for (const char* foot : {"LEFT_FOOT", "RIGHT_FOOT"})
+        wearer.alphas.erase(ArmourWearer::boneNumber(foot));
+    runProcesses();
+    EXPECT_NE(getProcess(fadePid), nullptr) << "ended before any bone moved";
+    world.step = 500;
+    for (int i = 0; i < 8; ++i)
+        runProcesses();
+    EXPECT_EQ(wearer.alphaOf("HEAD"), ArmourWearer::FullAlpha);
+    EXPECT_EQ(wearer.alphaOf("RIGHT_HAND"), ArmourWearer::FullAlpha);
+    EXPECT_EQ(getProcess(fadePid), nullptr) << "every bone it has at its alpha";
+}
+
 TEST_F(InfernalArmorTest, BonesFadeInFromTheFeetUpAtTheirStartFractions)
 {
     world.step = 0;

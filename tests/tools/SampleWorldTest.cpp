@@ -1,5 +1,6 @@
 #include "tools/SampleWorld.h"
 #include "tools/SampleTexts.h"
+#include "magic/spells/SpellCreateReagents.h"
 
 #include "motion/spaces/EnclosedSpace.h"
 #include "npc/NPCRecord.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 
 #include <algorithm>
 #include <chrono>
@@ -218,6 +220,25 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
     }
     ASSERT_NE(spaces.space(11), nullptr);
     EXPECT_TRUE(spaces.space(11)->flags & EnclosedSpace::flagClosed);
+}
+
+// Create Reagents picks its reagent by the class of the ground's texture: the start map's ground,
+// with its patches, offers every one of the ten classes.
+TEST_F(SampleWorldTest, TheStartMapsGroundOffersEveryReagentClass)
+{
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const auto map = std::find_if(world.maps.begin(), world.maps.end(), [](const auto& m) { return m.number == 14; });
+    ASSERT_NE(map, world.maps.end());
+    std::set<int> classes;
+    for (int ty = 0; ty < map->height; ++ty)
+        for (int tx = 0; tx < map->width; ++tx) {
+            const int texture = map->textureOf(tx, ty, map->heightAt(tx, ty));
+            ASSERT_LT(texture, 58) << "tile " << tx << " " << ty;
+            classes.insert(SpellCreateReagents::classOfTexture(texture));
+        }
+    EXPECT_EQ(classes.size(), 10u);
 }
 
 TEST_F(SampleWorldTest, ANewGameStartsOnMap14AmongItsThingsAndMap0HoldsOnlyWhatNpcsCarry)
@@ -448,6 +469,11 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
          "maps[0].items[0].flags: may hold only the behaviour bits"},
         {npcSource(R"({"number": 9, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
          "npcs[0].number: 9 has a meaning of its own"},
+        {R"({"types": [], "maps": [{"number": 1, "width": 16, "height": 16, "baseHeight": 0, "waterHeight": 0,
+               "texturePatches": [{"x": 15, "y": 0, "width": 2, "height": 1, "index": 9}]}]})",
+         "maps[0].texturePatches[0].width: 2 is outside"},
+        {npcSource(R"({"number": 9, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8, "role": "wizard eye"})"),
+         "npcs[0].role: \"wizard eye\" is not the meaning of NPC 9"},
         {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8,
                        "equipment": [{"slot": 7, "type": 610}]})"),
          "npcs[0].equipment[0].slot: 7 is outside 0..6"},

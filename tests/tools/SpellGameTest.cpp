@@ -3,7 +3,8 @@
 // taken as the stone is thrown shows it beside the character with the flourish's glints at the
 // hand; the shots of the next frames show it flying on; the log has the cast and the spell's end.
 // Gust cast from the start toward the loose crates behind it blows on the light crate; a fireball
-// cast at a point ahead is thrown and ends.
+// cast at a point ahead is thrown and its blast is seen; a light cast at night brightens the
+// character; a meteorite is refused under the shelter and a light in the pond.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -75,9 +76,9 @@ Blob largestStone(const Picture& p)
     return best;
 }
 
-// Runs q7 at noon on a copy of the staged game with the sample texts and the script; answers its
-// exit code (-1 when the copy could not be made) and the log.
-int runNoonGame(const testsupport::TempDir& game, const std::string& script, std::string& log)
+// Runs q7 on a copy of the staged game with the sample texts and the script, starting at the time
+// of day given (hhmm); answers its exit code (-1 when the copy could not be made) and the log.
+int runGameAt(const char* timeOfDay, const testsupport::TempDir& game, const std::string& script, std::string& log)
 {
     std::string error;
     SampleTexts texts;
@@ -91,7 +92,25 @@ int runNoonGame(const testsupport::TempDir& game, const std::string& script, std
         log = error;
         return -1;
     }
-    return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n", script, log);
+    const std::string options = std::string("[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=") + timeOfDay + "\r\n";
+    return testsupport::runStagedQ7(game, options.c_str(), script, log);
+}
+
+int runNoonGame(const testsupport::TempDir& game, const std::string& script, std::string& log)
+{
+    return runGameAt("1200", game, script, log);
+}
+
+// The mean brightness (0 to 255) of a screen rectangle.
+double meanBrightness(const Picture& p, int x0, int y0, int x1, int y1)
+{
+    double sum = 0.0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::array<int, 3> c = p.at(x, y);
+            sum += (c[0] + c[1] + c[2]) / 3.0;
+        }
+    return sum / ((x1 - x0) * (y1 - y0));
 }
 
 TEST(SpellGame, AStoneCastAtAPointAheadIsThrownAndFlies)
@@ -168,20 +187,123 @@ TEST(SpellGame, AGustCastAtTheCratesBlowsOnTheLightOne)
     EXPECT_NE(log.find("gust: item 6414 pushed from"), std::string::npos) << "the gust missed the slat crate\n" << log;
 }
 
+// At midnight the Light cast in the hands (the cast clip's contact releases it) floats above the
+// player character, whose model and the crates beside it are lit brighter than before the cast. The
+// terrain's cells take no point lights.
+TEST(SpellGame, ALightCastAtNightBrightensTheCharacterAndTheItemsNearIt)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runGameAt("0000", game,
+                        "0 screenshot\n"
+                        "0 wait Screenshot q7-0\n"
+                        "0 cast 7 0\n"
+                        "0 wait spell effect 7 variant 4:\n"
+                        "0 screenshot\n"
+                        "0 wait Screenshot q7-1\n"
+                        "0 screenshot\n"
+                        "0 wait Screenshot q7-2\n"
+                        "0 quit\n",
+                        log),
+              0)
+        << log;
+    EXPECT_NE(log.find("spell effect 7 variant 3:"), std::string::npos) << "the light was not released in the hands\n" << log;
+    Picture before, after;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
+    ASSERT_TRUE(after.read(game.file("q7-2.tga"))) << log;
+    // The start view: the character stands at the middle of the lower half, the crates to its left.
+    const double character[2] = {meanBrightness(before, 295, 235, 345, 345), meanBrightness(after, 295, 235, 345, 345)};
+    const double crates[2] = {meanBrightness(before, 130, 150, 270, 280), meanBrightness(after, 130, 150, 270, 280)};
+    EXPECT_GT(character[1], character[0] + 4.0) << "the character is no brighter: " << character[0] << " then "
+                                                 << character[1];
+    EXPECT_GT(crates[1], crates[0] + 10.0) << "the crates are no brighter: " << crates[0] << " then " << crates[1];
+}
+
+// Runs q7 at noon from a character file that starts the player character on map 14 at (x, y, z).
+int runGameStartingAt(int x, int y, int z, const testsupport::TempDir& game, const std::string& script,
+                      std::string& log)
+{
+    std::string error;
+    if (!testsupport::copyStagedGame(game.path(), error)) {
+        log = error;
+        return -1;
+    }
+    testsupport::writeWholeFile(game.file("start-here.ini"), "[Init]\r\nVersion=100\r\nMap=14\r\nX=" + std::to_string(x) +
+                                                                  "\r\nY=" + std::to_string(y) +
+                                                                  "\r\nZ=" + std::to_string(z) + "\r\nYaw=0\r\nDay=1\r\nTime=1200\r\n");
+    return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStart=start-here.ini\r\n", script, log);
+}
+
+// The open shelter east of the cottage keeps the sky from a meteor aimed under its roof; one aimed
+// beside it falls.
+TEST(SpellGame, AMeteoriteIsRefusedUnderTheShelterAndFallsInTheOpen)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runGameStartingAt(7800, 11450, 2000, game,
+                                "0 cast 13 1 7800 11800\n"
+                                "0 wait cast spell 13 by 0: refused\n"
+                                "0 cast 13 1 7600 11450\n"
+                                "0 wait cast spell 13 by 0: started\n"
+                                "0 quit\n",
+                                log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 13 by 0: refused check"), std::string::npos) << log;
+}
+
+// The pond of map 14 (its bottom 350 below the water's surface at 1650): a Light is refused to a
+// character in it.
+TEST(SpellGame, ALightIsRefusedInThePond)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runGameStartingAt(4608, 11776, 1500, game,
+                                "0 cast 7 1\n"
+                                "0 wait cast spell 7 by 0:\n"
+                                "0 quit\n",
+                                log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 7 by 0: refused check"), std::string::npos) << log;
+}
+
+// The fireball's blast: its embers and the flare of its light on the crates and the ground items,
+// warm orange where nothing was before.
+int warmPixels(const Picture& p)
+{
+    int count = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::array<int, 3> c = p.at(x, y);
+            if (c[0] > 200 && c[1] > 90 && c[1] < 230 && c[2] < 110 && c[0] - c[2] > 120)
+                ++count;
+        }
+    return count;
+}
+
 TEST(SpellGame, AFireballCastAtAPointAheadBlastsThere)
 {
     testsupport::TempDir game;
     std::string log;
     // Cast instantly: the player character starts with less mana than the spell's 30.
     ASSERT_EQ(runNoonGame(game,
+                          "0 screenshot\n"
+                          "0 wait Screenshot q7-0\n"
                           "0 cast 15 1 6155 10525\n"
                           "0 wait spell 15 ended\n"
+                          "0 screenshot\n"
+                          "0 wait Screenshot q7-1\n"
                           "0 quit\n",
                           log),
               0)
         << log;
     EXPECT_NE(log.find("cast spell 15 by 0: started"), std::string::npos) << log;
     EXPECT_NE(log.find("spell effect 15 variant 3:"), std::string::npos) << "no fireball thrown\n" << log;
+    Picture before, after;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
+    ASSERT_TRUE(after.read(game.file("q7-1.tga"))) << log;
+    EXPECT_GT(warmPixels(after), warmPixels(before) + 200) << "no blast in sight";
 }
 
 } // namespace
