@@ -31,6 +31,15 @@ const std::map<std::string, std::uint32_t> npcFlagNames = {
     {"Template", NPCFlag::Template},         {"NoSpellcasting", NPCFlag::NoSpellcasting},
     {"Hostile", NPCFlag::Hostile},           {"BornHostile", NPCFlag::BornHostile},
 };
+// Named numbers the sample world may take for the very thing the game makes of them, by the role
+// an entry declares: NPC 15 is the rider the rider carrier (creature type 53) makes on its back,
+// and as the carrier makes its riders the record must be a template.
+struct NamedRole {
+    int number;
+    const char* role;
+};
+constexpr NamedRole namedRoles[] = {{15, "rider"}};
+
 const std::map<std::string, std::uint32_t> stateFlagNames = {
     {"Passive", NPCStateFlag::Passive},
     {"LoiterSounds", NPCStateFlag::LoiterSounds},
@@ -86,8 +95,21 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
 {
     SampleNpcs::Npc npc;
     npc.number = integer(entry, "number", where, 0, NPCRecord::storedCount - 1);
+    const NamedRole* role = nullptr;
+    if (entry.contains("role")) {
+        const Json& name = entry["role"];
+        for (const NamedRole& named : namedRoles)
+            if (name.is_string() && name.get<std::string>() == named.role)
+                role = &named;
+        if (!role)
+            fail(where + ".role", "is not a role the game gives an NPC number (\"rider\")");
+        if (role->number != npc.number)
+            fail(where + ".role", std::string("the ") + role->role + " is NPC " + std::to_string(role->number));
+        if (!(readFlags(entry, "flags", where, npcFlagNames) & NPCFlag::Template))
+            fail(where + ".flags", std::string("the ") + role->role + " is made by the game: its record is a Template");
+    }
     const std::vector<int>& named = SampleNpcs::namedNumbers();
-    if (std::binary_search(named.begin(), named.end(), npc.number))
+    if (!role && std::binary_search(named.begin(), named.end(), npc.number))
         fail(where + ".number", std::to_string(npc.number) + " has a meaning of its own in the game; take another");
     if (npc.number >= world.npcBodyTypes)
         fail(where + ".number", "has no body type (npcBodyTypes)");

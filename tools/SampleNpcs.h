@@ -3,7 +3,8 @@
 // into RUNTIME/npc.flx, and their body items with what they carry and wear, written into the NPC
 // item store (map 0). Sample characters take NPC numbers that have no meaning of their own in the
 // game: the reader refuses the numbers listed in namedNumbers (0 only as the avatar, whose record
-// has no body item: the game makes its world item where it starts).
+// has no body item: the game makes its world item where it starts), except where an entry's "role"
+// names what the game makes of that number (NPC 15, the "rider" of the rider carrier).
 
 #include <array>
 #include <cstdint>
