@@ -193,7 +193,8 @@ TEST(JournalGame, LoadingASaveFromTheBookPutsTheAvatarBackWhereItWasSaved)
 }
 
 // The readables by the start: using the book opens its text as a book, using the scroll opens its
-// text as a scroll, and picking up the folded note shows it as a note and writes it in the diary.
+// text as a scroll, using the folded note opens its text as a book, and picking one up shows it as
+// a note and writes it in the diary.
 TEST(JournalGame, TheReadablesByTheStartOpenTheirTexts)
 {
     testsupport::TempDir game;
@@ -217,6 +218,10 @@ TEST(JournalGame, TheReadablesByTheStartOpenTheirTexts)
                                        "0 wait Screenshot q7-2\n" +
                                            escape +
                                            "0 wait book: closed\n"
+                                           "0 use 6390\n"
+                                           "0 wait book: section 0 spread 0\n" +
+                                           escape +
+                                           "0 wait book: closed\n"
                                        "0 give 6390\n"
                                        "0 wait book: section 0 spread 0\n"
                                        "0 screenshot\n"
@@ -231,7 +236,8 @@ TEST(JournalGame, TheReadablesByTheStartOpenTheirTexts)
     std::size_t at = 0;
     for (const char* line : {"book: model of type 3487 shown", "book: open 621 mode 0", "book: closed",
                              "book: model of type 5292 shown", "book: open 622 mode 1", "book: closed",
-                             "hud: note 622", "book: model of type 5777 shown", "book: open 623 mode 4"}) {
+                             "book: open 623 mode 0", "book: closed", "hud: note 622",
+                             "book: model of type 5777 shown", "book: open 623 mode 4"}) {
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;
     }
