@@ -13,6 +13,7 @@
 #include "platform/win/Time.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
+#include "ui/BookTextPages.h"
 #include "world/GoldAndArrows.h"
 #include "world/Item.h"
 
@@ -122,6 +123,7 @@ void GameHudHost::playTemplate(int templateId, int category)
 void GameHudHost::openSmallPage(int text)
 {
     logMessage("hud: note %d\n", text);
+    BookTextPages::openSmallPage(text);
 }
 
 void GameHudHost::toggleBackpackWindow()

@@ -241,11 +241,11 @@ bool GameUsecodeWorld::segmentMeets(Item* body, const Vector3& a, const Vector3&
     return object && object->intersectSegment(hit, a, b, 0.0f, 0) < 1.0f;
 }
 
-void GameUsecodeWorld::openScroll(Item* item, int bookKind)
+void GameUsecodeWorld::openReadable(Item* item, int bookKind, bool scroll)
 {
     if (currentBook)
         return;
-    if (JournalBook* book = openJournal(bookKind, JournalBook::ScrollMode))
+    if (JournalBook* book = openJournal(bookKind, scroll ? JournalBook::ScrollMode : JournalBook::BookMode))
         book->boundItem = item;
 }
 

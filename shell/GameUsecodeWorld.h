@@ -87,7 +87,7 @@ public:
     bool standsOn(const Item* item, Item* base) override;
     bool segmentMeets(Item* body, const Vector3& a, const Vector3& b) override;
     // The journal book in scroll mode under the top root, bound to the item.
-    void openScroll(Item* item, int bookKind) override;
+    void openReadable(Item* item, int bookKind, bool scroll) override;
 
 private:
     MapItemStore* store() const;

@@ -191,9 +191,10 @@ void addWindows(std::map<int, std::vector<std::uint8_t>>& out)
     out[565] = BitmapWriter::write(flashing(window(484, 84, grid(1, 12, 1, 37, 44, 4, 6)), black));
     // The bag window: 3 x 3 cells from (78, 86).
     out[513] = single(window(220, 200, grid(3, 3, 2, 78, 86, 0, 0)));
-    // Item pictures: the default one and the short sword's.
+    // Item pictures: the default one, the short sword's and the folded note's.
     out[7041] = single(itemPicture(lightBrown, darkBrown));
     out[7117] = single(itemPicture(darkBrown, white));
+    out[7118] = single(itemPicture(white, lightBrown));
 }
 
 // The spell and ritual pictures the spellbook and the belt show for spell shortcuts: a disc on a

@@ -86,13 +86,21 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
 {
     SampleNpcs::Npc npc;
     npc.number = integer(entry, "number", where, 0, NPCRecord::storedCount - 1);
+    const SampleNpcs::Role* role = nullptr;
+    if (entry.contains("role")) {
+        const Json& name = entry["role"];
+        for (const SampleNpcs::Role& named : SampleNpcs::roles())
+            if (name.is_string() && name.get<std::string>() == named.name)
+                role = &named;
+        if (!role)
+            fail(where + ".role", "is not a role the game gives an NPC number (\"rider\", \"wizard eye\")");
+        if (role->number != npc.number)
+            fail(where + ".role", std::string("the ") + role->name + " is NPC " + std::to_string(role->number));
+        if (role->madeByGame && !(readFlags(entry, "flags", where, npcFlagNames) & NPCFlag::Template))
+            fail(where + ".flags", std::string("the ") + role->name + " is made by the game: its record is a Template");
+    }
     const std::vector<int>& named = SampleNpcs::namedNumbers();
-    const std::string role = entry.contains("role") && entry["role"].is_string() ? entry["role"].get<std::string>() : "";
-    const auto filled = std::find_if(SampleNpcs::roles().begin(), SampleNpcs::roles().end(),
-                                     [&](const SampleNpcs::Role& r) { return r.number == npc.number; });
-    if (!role.empty() && (filled == SampleNpcs::roles().end() || role != filled->name))
-        fail(where + ".role", "\"" + role + "\" is not the meaning of NPC " + std::to_string(npc.number));
-    if (role.empty() && std::binary_search(named.begin(), named.end(), npc.number))
+    if (!role && std::binary_search(named.begin(), named.end(), npc.number))
         fail(where + ".number", std::to_string(npc.number) + " has a meaning of its own in the game; take another");
     if (npc.number >= world.npcBodyTypes)
         fail(where + ".number", "has no body type (npcBodyTypes)");
@@ -203,7 +211,7 @@ bool fill(const SampleWorld& world, MapItemStore& store, std::uint32_t container
 
 const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
 {
-    static const std::vector<Role> list = {{234, "wizard eye"}};
+    static const std::vector<Role> list = {{15, "rider", true}, {234, "wizard eye", false}};
     return list;
 }
 

@@ -2,9 +2,9 @@
 // The sample world's characters (the "npcs" list of data/sample-world.json): their records, written
 // into RUNTIME/npc.flx, and their body items with what they carry and wear, written into the NPC
 // item store (map 0). Sample characters take NPC numbers that have no meaning of their own in the
-// game: the reader refuses the numbers listed in namedNumbers unless the entry fills the number's
-// own role (0 only as the avatar, whose record has no body item: the game makes its world item where
-// it starts).
+// game: the reader refuses the numbers listed in namedNumbers (0 only as the avatar, whose record
+// has no body item: the game makes its world item where it starts), except where an entry's "role"
+// names what the game makes of that number (see roles).
 
 #include <array>
 #include <cstdint>
@@ -59,10 +59,13 @@ public:
     // NPC numbers 1 to 351 with a meaning of their own in the game.
     static const std::vector<int>& namedNumbers();
     // Named numbers the sample world fills with their own meaning: an entry taking one says so
-    // with its "role" (234, "wizard eye": the eye the Wizard Eye spell sends out).
+    // with its "role". NPC 15 is the "rider" the rider carrier (creature type 53) makes on its back:
+    // as the game makes it, its record must be a template; 234 is the "wizard eye" the Wizard Eye
+    // spell sends out.
     struct Role {
         int number;
         const char* name;
+        bool madeByGame;
     };
     static const std::vector<Role>& roles();
 

@@ -65,6 +65,7 @@ SampleWorld::ItemType readType(const Json& entry, const std::string& where)
     type.weight = optionalInteger(entry, "weight", where, 0, 255, 0);
     type.volume = optionalInteger(entry, "volume", where, 0, 255, 0);
     type.hitPoints = optionalInteger(entry, "hitPoints", where, 0, 255, 0);
+    type.journalNote = optionalInteger(entry, "journalNote", where, -1, 65535, -1);
     return type;
 }
 

@@ -26,6 +26,7 @@ public:
         int weight = 0;
         int volume = 0;
         int hitPoints = 0;
+        int journalNote = -1;       // the book text the first pick-up notes, -1 for none
     };
     // A round rise (positive height) or hollow (negative) centred on a tile, falling off over
     // radius tiles.

@@ -51,7 +51,7 @@ std::vector<std::vector<std::uint8_t>> SampleWorldWriter::typeNames(const Sample
     std::vector<std::vector<std::uint8_t>> entries(static_cast<std::size_t>(world.typeCount()));
     for (const SampleWorld::ItemType& type : world.types)
         entries[static_cast<std::size_t>(type.number)] = TypeDataWriter::typeNameEntry(
-            type.number, static_cast<std::int16_t>(type.gumpShape), type.name);
+            type.journalNote, static_cast<std::int16_t>(type.gumpShape), type.name);
     return entries;
 }
 

@@ -39,10 +39,12 @@ void BookTextPages::build(JournalBook& book, int n)
 
 JournalBook* BookTextPages::openSmallPage(int n)
 {
-    DiaryNotes::appendEntry(BookArchive::readText(n), BookHost::current().currentMap() == StartMap);
+    appendDiaryEntry(BookArchive::readText(n), BookHost::current().currentMap() == StartMap);
     Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
-    if (!top)
-        return nullptr;
+    // A note given while a book is open (a scripted gift) stays in the diary only: a second book
+    // would take currentBook from the open one, which then could never close.
+    if (!top || currentBook)
+        return currentBook;
     currentBook = new JournalBook(top, n + 1, JournalBook::SmallPageMode);
     return currentBook;
 }

@@ -10,6 +10,7 @@ public:
     // on its half-height page.
     static void build(JournalBook& book, int n);
     // Records book text n in the diary (under the real date on map 14, else the game day) and
-    // opens it as a small page, which becomes currentBook.
+    // opens it as a small page, which becomes currentBook; with a book already open, answers that
+    // book and opens nothing.
     static JournalBook* openSmallPage(int n);
 };

@@ -42,20 +42,20 @@ std::string DiaryNotes::dayHeading(int day)
     return text;
 }
 
-void DiaryNotes::appendEntry(const std::string& text, bool useRealDate)
+void appendDiaryEntry(const std::string& text, bool useRealDate)
 {
     const int day = useRealDate ? 0 : BookHost::current().gameDay();
-    const std::string path = dataPath("savegame", FileName);
+    const std::string path = dataPath("savegame", DiaryNotes::FileName);
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file)
         return;
-    updated = true;
+    DiaryNotes::updated = true;
     std::string entry;
     if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0)
-        entry += Separator;
+        entry += DiaryNotes::Separator;
     if (day != bookPlaces.diaryDay) {
         bookPlaces.diaryDay = day;
-        entry += useRealDate ? realDate() + ": " : dayHeading(day);
+        entry += useRealDate ? realDate() + ": " : DiaryNotes::dayHeading(day);
     }
     entry += text;
     if (text.empty() || text.back() != '\n')
@@ -64,9 +64,9 @@ void DiaryNotes::appendEntry(const std::string& text, bool useRealDate)
     std::fclose(file);
 }
 
-void DiaryNotes::appendLine(const ConversationLine& conversationLine, bool useRealDate)
+void appendDiaryLine(const ConversationLine& conversationLine, bool useRealDate)
 {
-    appendEntry(conversationLine.getText(), useRealDate);
+    appendDiaryEntry(conversationLine.getText(), useRealDate);
 }
 
 void DiaryNotes::buildPages(JournalBook& book)

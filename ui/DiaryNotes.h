@@ -16,11 +16,6 @@ public:
     static constexpr const char* FileName = "diary.txt";
     static constexpr const char* Separator = "\t\t\t\xBC\xBD\xBE\n";
 
-    // Appends the text under the game's day, or under the real date (stored as day 0). Nothing
-    // when the file cannot be opened.
-    static void appendEntry(const std::string& text, bool realDate);
-    // A conversation line's displayed text as an entry.
-    static void appendLine(const ConversationLine& line, bool realDate);
     // The heading of game day count `day`: "Day d: " for the first 28 days, else "Month m, Day d: ".
     static std::string dayHeading(int day);
     // Journal section 3: the diary, or its title when there is none.
@@ -29,3 +24,9 @@ public:
     // Set by every append; conversations clear it and signal the journal button when it is set.
     static bool updated;
 };
+
+// Appends the text under the game's day, or under the real date (stored as day 0). Nothing when
+// the file cannot be opened.
+void appendDiaryEntry(const std::string& text, bool realDate);
+// A conversation line's displayed text as an entry (the conversations' journal entries).
+void appendDiaryLine(const ConversationLine& line, bool realDate);

@@ -262,7 +262,7 @@ void MerchantPages::settle(JournalBook& book)
     book.closeNow = true;
 }
 
-bool MerchantPages::hasGoodsFor(int list)
+bool hasGoodsForMerchant(int list)
 {
     const std::vector<int> carried = BookHost::current().carriedItemTypes();
     for (const MerchantItem& item : MerchantList::parse(BookArchive::readText(list)))

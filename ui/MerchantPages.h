@@ -72,10 +72,11 @@ public:
     // The page's button: refuses (the page staying open) when the avatar lacks the gold or the
     // room, else completes the trade and closes the page.
     static void settle(JournalBook& book);
-    // Whether the avatar carries an item of a type the list names.
-    static bool hasGoodsFor(int list);
 };
 
-// Open list n as a buying or selling page when no book is open; the book open afterwards.
+// The conversations' openers: list n as a buying or selling page when no book is open; the book
+// open afterwards.
 JournalBook* openMerchantBuyPage(int list);
 JournalBook* openMerchantSellPage(int list);
+// Whether the avatar carries an item of a type list n names.
+bool hasGoodsForMerchant(int list);

@@ -21,7 +21,7 @@ constexpr float pentagonRadius = 62.0f;
 constexpr std::uint32_t doneFlag = 0x4000;
 constexpr std::uint32_t compactCreation = 1024;
 constexpr int helmType = 546;
-constexpr int scrollBookProperty = 77;
+constexpr int bookTextProperty = 77;
 
 void runTrigger0(Item* item)
 {
@@ -82,13 +82,27 @@ void useShipControl(UsecodeArgs* args)
         world->takeShipControl(control, control->type() == helmType);
 }
 
+namespace {
+
+void openReadable(UsecodeArgs* args, bool scroll)
+{
+    Item* item = args->item.get();
+    UsecodeWorld* world = usecodeWorld();
+    if (!item || !world)
+        return;
+    if (const std::int32_t text = world->getProperty(item, bookTextProperty); text > 0)
+        world->openReadable(item, text + 1, scroll);
+    runTrigger0(item);
+}
+
+} // namespace
+
 void useScroll(UsecodeArgs* args)
 {
-    Item* scroll = args->item.get();
-    UsecodeWorld* world = usecodeWorld();
-    if (!scroll || !world)
-        return;
-    if (const std::int32_t text = world->getProperty(scroll, scrollBookProperty); text > 0)
-        world->openScroll(scroll, text + 1);
-    runTrigger0(scroll);
+    openReadable(args, true);
+}
+
+void useBook(UsecodeArgs* args)
+{
+    openReadable(args, false);
 }

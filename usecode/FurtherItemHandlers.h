@@ -1,6 +1,6 @@
 #pragma once
 // Handlers of the item usecode table that start no process of their own: the ritual altar, the
-// ship's helm and oars, the readable scrolls.
+// ship's helm and oars, the readable scrolls and books.
 
 struct UsecodeArgs;
 
@@ -14,3 +14,5 @@ void useShipControl(UsecodeArgs* args);
 // Scrolls (2165, 2171): with property 77 above 0 and no book open, book text property 77 opens as a
 // scroll bound to the item; the item's trigger 0 runs in every case.
 void useScroll(UsecodeArgs* args);
+// Books (826): the same, opened as a book.
+void useBook(UsecodeArgs* args);

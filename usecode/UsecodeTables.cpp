@@ -83,6 +83,7 @@ const Row itemUsecodeTable[] = {
     {5318, usecodeEvent::Contact, 0, usecodeNoop},
     {2165, usecodeEvent::Use, 0, useScroll},
     {2171, usecodeEvent::Use, 0, useScroll},
+    {826, usecodeEvent::Use, 0, useBook},
     {1222, usecodeEvent::Use, 0, usecodeNoop},
     {1499, usecodeEvent::Use, 0, usecodeNoop},
     end,

@@ -167,7 +167,7 @@ void UsecodeWorld::takeShipControl(Item*, bool)
     noted = true;
 }
 
-void UsecodeWorld::openScroll(Item*, int) {}
+void UsecodeWorld::openReadable(Item*, int, bool) {}
 
 int UsecodeWorld::avatarGoldRoom()
 {

@@ -199,9 +199,9 @@ public:
     virtual void startBindRitual(Item* altar);
     // The avatar takes the helm (or the oars); noted once while ship steering is not in the game.
     virtual void takeShipControl(Item* control, bool helm);
-    // Opens book kind bookKind as a scroll bound to the item, unless a book is open; nothing
-    // without a game interface.
-    virtual void openScroll(Item* item, int bookKind);
+    // Opens book kind bookKind bound to the item, as a scroll or as a book, unless a book is open;
+    // nothing without a game interface.
+    virtual void openReadable(Item* item, int bookKind, bool scroll);
 };
 
 // The installed world; null while none is.

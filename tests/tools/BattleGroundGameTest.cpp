@@ -4,6 +4,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
+#include "tests/tools/ScreenshotPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,18 @@ namespace {
 
 constexpr int BattleGround = 2;
 constexpr int FacingMarker = 2005;
+
+// Pixels of the rectangle that are not grass (green clearly above red and blue).
+int notGrass(const Picture& picture, int x0, int x1, int y0, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const auto c = picture.at(x, y);
+            n += c[1] > c[0] + 15 && c[1] > c[2] + 15 ? 0 : 1;
+        }
+    return n;
+}
 
 TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
 {
@@ -43,6 +56,14 @@ TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
     EXPECT_NE(log.find("creature: SkeletonCombatant NPC 296 state 0 -> 11\n"), std::string::npos) << log;
     for (const char* shot : {"q7-0.tga", "q7-1.tga", "q7-2.tga", "q7-3.tga"})
         EXPECT_TRUE(std::filesystem::is_regular_file(game.file(shot))) << shot;
+    // Buried, the skeleton lies flat below the middle of the view, with grass above it; risen, it
+    // stands there and the grass above is hidden.
+    Picture buried, risen;
+    ASSERT_TRUE(buried.read(game.file("q7-0.tga")) && risen.read(game.file("q7-3.tga"))) << log;
+    ASSERT_EQ(buried.width, 640);
+    ASSERT_EQ(buried.height, 480);
+    EXPECT_LT(notGrass(buried, 220, 400, 20, 130), 100);
+    EXPECT_GT(notGrass(risen, 220, 400, 20, 130), 1000);
 }
 
 } // namespace

@@ -192,5 +192,70 @@ TEST(JournalGame, LoadingASaveFromTheBookPutsTheAvatarBackWhereItWasSaved)
     EXPECT_NE(log.find("around (6155, 10125)", closed), std::string::npos) << log;
 }
 
+// The readables by the start: using the book opens its text as a book, using the scroll opens its
+// text as a scroll, using the folded note opens its text as a book, and picking one up shows it as
+// a note and writes it in the diary.
+TEST(JournalGame, TheReadablesByTheStartOpenTheirTexts)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::filesystem::create_directories(game.file("savegame"));
+    const std::string escape = "0 WM_KEYDOWN 0x1B 0x00010001\n0 WM_KEYUP 0x1B 0xC0010001\n";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-0\n"
+                                       "0 use 826\n"
+                                       "0 wait book: section 0 spread 0\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-1\n" +
+                                           escape +
+                                           "0 wait book: closed\n"
+                                       "0 use 2165\n"
+                                       "0 wait book: section 0 spread 0\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-2\n" +
+                                           escape +
+                                           "0 wait book: closed\n"
+                                           "0 use 6390\n"
+                                           "0 wait book: section 0 spread 0\n" +
+                                           escape +
+                                           "0 wait book: closed\n"
+                                       "0 give 6390\n"
+                                       "0 wait book: section 0 spread 0\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot q7-3\n" +
+                                           escape +
+                                           "0 wait book: closed\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    // Book texts 620 (the almanac), 621 (the scroll) and 622 (the note), each on its own model.
+    std::size_t at = 0;
+    for (const char* line : {"book: model of type 3487 shown", "book: open 621 mode 0", "book: closed",
+                             "book: model of type 5292 shown", "book: open 622 mode 1", "book: closed",
+                             "book: open 623 mode 0", "book: closed", "hud: note 622",
+                             "book: model of type 5777 shown", "book: open 623 mode 4"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt")).find("Meet me at the waystone at dusk."),
+              std::string::npos);
+
+    Picture before;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
+    EXPECT_FALSE(isParchment(before.at(before.width * 7 / 10, before.height / 2)));
+    for (const char* shot : {"q7-1.tga", "q7-2.tga", "q7-3.tga"}) {
+        SCOPED_TRACE(shot);
+        Picture open;
+        ASSERT_TRUE(open.read(game.file(shot))) << log;
+        // A page stands before the still world right of the screen's centre (the book's right
+        // page, the scroll and the note all cover that point).
+        EXPECT_TRUE(isParchment(open.at(open.width * 7 / 10, open.height / 2)));
+    }
+}
+
 } // namespace
 

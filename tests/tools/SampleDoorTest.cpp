@@ -51,7 +51,7 @@ protected:
 Item* wing(int type)
 {
     MapItemStore* store = gameApp && gameApp->currentMap ? gameApp->currentMap->itemStore() : nullptr;
-    return store ? findItemOfTypeWithTag(store->getMapNumber(), doorTag, type, WorldPoint(6000, 10125, 0), 400)
+    return store ? findItemOfTypeWithTag(store->getMapNumber(), doorTag, type, WorldPoint(5700, 10025, 0), 400)
                  : nullptr;
 }
 
@@ -158,12 +158,13 @@ TEST_F(SampleDoor, WithItsKeyTheAvatarOpensBothWingsThroughASaveAndLoad)
     EXPECT_GE(loadedElapsed, savedElapsed);
 }
 
-// From the start view a click at the screen centre, with the pointer in mouse-look, picks the door
-// through the fixed view and uses it: its bubble says it is locked and its notifier closes it.
+// A click at the screen centre of a view from the south-east, with the pointer in mouse-look, picks
+// the door through the fixed view and uses it: its bubble says it is locked and its notifier closes
+// it.
 TEST_F(SampleDoor, AClickOnTheLockedDoorSaysSoOverTheDoor)
 {
     constexpr int scriptDone = 703;
-    useScript("0 view 6000 10125 0 -15\n"
+    useScript("0 view 5700 10100 45 -15\n"
               "0 screenshot\n"   // holds until the cells around the view are in
               "0 WM_MOUSEMOVE 0 0x00F00140\n"
               "0 WM_LBUTTONDOWN 1 0x00F00140\n"

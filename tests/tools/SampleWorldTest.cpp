@@ -384,6 +384,9 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
     EXPECT_GE(equipped, 2);
     EXPECT_TRUE(hostileInSight);
     EXPECT_TRUE(templateWithInventory);
+    // The rider carrier makes its riders from NPC 15's record.
+    EXPECT_EQ(records[15].getName(), "Ridge Rider");
+    EXPECT_NE(records[15].flags & NPCFlag::Template, 0u);
 }
 
 TEST_F(SampleWorldTest, AreasHoldATriggerWithItsMarkerAndASpawningArea)
@@ -473,7 +476,15 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
                "texturePatches": [{"x": 15, "y": 0, "width": 2, "height": 1, "index": 9}]}]})",
          "maps[0].texturePatches[0].width: 2 is outside"},
         {npcSource(R"({"number": 9, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8, "role": "wizard eye"})"),
-         "npcs[0].role: \"wizard eye\" is not the meaning of NPC 9"},
+         "npcs[0].role: the wizard eye is NPC 234"},
+        {npcSource(R"({"number": 15, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
+         "npcs[0].number: 15 has a meaning of its own"},
+        {npcSource(R"({"number": 9, "name": "Ab", "role": "rider", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
+         "npcs[0].role: the rider is NPC 15"},
+        {npcSource(R"({"number": 15, "name": "Ab", "role": "driver", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
+         "npcs[0].role: is not a role"},
+        {npcSource(R"({"number": 15, "name": "Ab", "role": "rider", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
+         "npcs[0].flags: the rider is made by the game"},
         {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8,
                        "equipment": [{"slot": 7, "type": 610}]})"),
          "npcs[0].equipment[0].slot: 7 is outside 0..6"},

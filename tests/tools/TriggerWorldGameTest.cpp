@@ -1,6 +1,7 @@
 // Trigger scripts and effects acting on the sample world: using the starter post on map 14 sends the travel
 // crate along its path eggs, fades the glass lamp out until it is concealed, spawns a copy of it
-// from its egg later and lights the post. The script waits for the game's log, never for time.
+// from its egg later and lights the post. The script waits for the game's log; its one pause, two
+// seconds of script time for the hint marker to shrink, stretches with a slow machine.
 
 #include "npc/NPCDataManager.h"
 #include "talk/GlobalFlags.h"
@@ -15,18 +16,6 @@
 #include <string>
 
 namespace {
-
-// Pixels of the rectangle whose colour sum is below 150 (the lamp's dark pole).
-int darkPixels(const Picture& picture, int x0, int x1, int y0, int y1)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const auto c = picture.at(x, y);
-            n += c[0] + c[1] + c[2] < 150 ? 1 : 0;
-        }
-    return n;
-}
 
 // The mean colour sum over the rectangle.
 double brightness(const Picture& picture, int x0, int x1, int y0, int y1)
@@ -53,43 +42,84 @@ double changedShare(const Picture& a, const Picture& b)
     return static_cast<double>(changed) / (a.width * a.height);
 }
 
-TEST(TriggerWorldGame, TheStarterPostMovesTheCrateConcealsAndSpawnsTheLampAndLightsItself)
+// The mean column of the wooden pixels (red over green over blue) right of the post, where the
+// travel crate is the only wooden thing; -1 when there are none.
+double crateColumn(const Picture& picture)
+{
+    double sum = 0.0;
+    int n = 0;
+    for (int y = 100; y < 300; ++y)
+        for (int x = 390; x < picture.width; ++x) {
+            const auto c = picture.at(x, y);
+            if (c[0] > c[1] && c[1] > c[2] && c[0] - c[2] > 50) {
+                sum += x;
+                ++n;
+            }
+        }
+    return n > 0 ? sum / n : -1.0;
+}
+
+// The view faces the post from the south with the glass lamp's pole left of it and the crate's
+// path eggs right of it; a click at the screen centre uses the post. The screenshots: two alike
+// before the click (once the hint marker over the idol, which stands before the lamp, has shrunk
+// away), the crate at its second path egg with the post lit, at its third with the lamp half
+// faded, and the lamp concealed.
+TEST(TriggerWorldGame, AClickOnTheStarterPostMovesTheCrateFadesAndSpawnsTheLampAndLightsThePost)
 {
     testsupport::TempDir game;
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
-    // Seen from the north: the yard's locked door stands between the post and a view from the south.
-    const std::string script = "0 view 5900 10300 180 -15\n"
+    const std::string script = "0 view 5900 10300 0 -15\n"
                                "0 screenshot\n"
-                               "0 screenshot\n"
-                               "0 use 6420\n"
-                               "0 wait flag: 501 0 -> 1\n"
-                               "0 wait flag: 502 0 -> 1\n"
-                               "0 screenshot\n"
-                               "0 wait trigger: 6422 concealed\n"
-                               "0 screenshot\n"
-                               "0 wait trigger: 6422 spawned\n"
-                               "0 quit\n";
+                               "0 wait Screenshot q7-0\n"
+                               "2000 screenshot\n"
+                               "2000 wait Screenshot q7-1\n"
+                               "2000 screenshot\n"
+                               "2000 wait Screenshot q7-2\n"
+                               "2000 WM_MOUSEMOVE 0 0x00F00140\n"
+                               "2000 WM_LBUTTONDOWN 1 0x00F00140\n"
+                               "2000 WM_LBUTTONUP 0 0x00F00140\n"
+                               "2000 wait flag: 501 0 -> 1\n"
+                               "2000 wait flag: 502 0 -> 1\n"
+                               "2000 screenshot\n"
+                               "2000 wait Screenshot q7-3\n"
+                               "2000 wait flag: 503 0 -> 1\n"
+                               "2000 screenshot\n"
+                               "2000 wait Screenshot q7-4\n"
+                               "2000 wait trigger: 6422 concealed\n"
+                               "2000 screenshot\n"
+                               "2000 wait Screenshot q7-5\n"
+                               "2000 wait trigger: 6422 spawned\n"
+                               "2000 quit\n";
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, script, log), 0) << log;
-    EXPECT_NE(log.find("flag: 501 0 -> 1"), std::string::npos) << log;
     EXPECT_NE(log.find("trigger: 6422 spawned"), std::string::npos) << log;
 
-    Picture before, still, moving, concealed;
-    ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
-    ASSERT_TRUE(still.read(game.file("q7-1.tga"))) << log;
-    ASSERT_TRUE(moving.read(game.file("q7-2.tga"))) << log;
-    ASSERT_TRUE(concealed.read(game.file("q7-3.tga"))) << log;
+    Picture before, still, second, third, concealed;
+    ASSERT_TRUE(before.read(game.file("q7-1.tga"))) << log;
+    ASSERT_TRUE(still.read(game.file("q7-2.tga"))) << log;
+    ASSERT_TRUE(second.read(game.file("q7-3.tga"))) << log;
+    ASSERT_TRUE(third.read(game.file("q7-4.tga"))) << log;
+    ASSERT_TRUE(concealed.read(game.file("q7-5.tga"))) << log;
     ASSERT_EQ(before.width, 640);
     ASSERT_EQ(before.height, 480);
     // Nothing moves the scene before the post is used.
-    EXPECT_LT(changedShare(before, still), 0.05);
-    // The light of effect 5 brightens the post's board at the screen's top centre.
-    EXPECT_GT(brightness(moving, 280, 360, 100, 150), brightness(before, 280, 360, 100, 150) + 60.0);
-    // The lamp's pole, right of the post, is gone once it is concealed.
-    const int pole = darkPixels(before, 470, 520, 110, 240);
-    EXPECT_GT(pole, 1000);
-    EXPECT_LT(darkPixels(concealed, 470, 520, 110, 240), pole / 4);
+    EXPECT_LT(changedShare(before, still), 0.02);
+    // The light of effect 5 brightens the post's board above the screen centre.
+    EXPECT_GT(brightness(second, 280, 360, 100, 140), brightness(before, 280, 360, 100, 140) + 60.0);
+    // The crate goes east to its second egg (half out of the view), then west to its third.
+    const double start = crateColumn(before), atSecond = crateColumn(second), atThird = crateColumn(third);
+    ASSERT_GT(start, 0.0);
+    EXPECT_GT(atSecond, start + 60.0);
+    EXPECT_LT(atThird, atSecond - 15.0);
+    // The lamp's pole fades toward the grass behind it: about half way at the third egg (1.9 s of
+    // its 4 s fade), gone once concealed.
+    const double pole = brightness(before, 148, 161, 20, 180);
+    const double gone = brightness(concealed, 148, 161, 20, 180);
+    const double half = brightness(third, 148, 161, 20, 180);
+    EXPECT_GT(gone, pole + 150.0);
+    EXPECT_GT(half, pole + 0.25 * (gone - pole));
+    EXPECT_LT(half, pole + 0.75 * (gone - pole));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Gumps/BookArchive.h"
 #include "Gumps/GumpDispatcher.h"
 #include "shell/GameState.h"
+#include "talk/ConversationLine.h"
 #include "tests/Gumps/TestFonts.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
@@ -88,24 +89,25 @@ struct BookTextsTest : ::testing::Test {
 TEST_F(BookTextsTest, DiaryEntriesTakeHeadingsOnlyWhenTheDayChanges)
 {
     DiaryNotes::updated = false;
-    DiaryNotes::appendEntry("Met the smith.", false);
+    appendDiaryEntry("Met the smith.", false);
     EXPECT_TRUE(DiaryNotes::updated);
     EXPECT_EQ(diary(), "Day 1: Met the smith.\n");
-    DiaryNotes::appendEntry("Bought a sword.\n", false);
+    // A conversation's journal entry: its line's displayed text.
+    appendDiaryLine(ConversationLine("Bought a sword.\n", nullptr, 0, 0), false);
     host.day = 30;
-    DiaryNotes::appendEntry("Later.", false);
+    appendDiaryEntry("Later.", false);
     EXPECT_EQ(diary(), std::string("Day 1: Met the smith.\n") + DiaryNotes::Separator + "Bought a sword.\n" +
                            DiaryNotes::Separator + "Month 2, Day 3: Later.\n");
     EXPECT_EQ(bookPlaces.diaryDay, 30);
 
     // A real-date heading stores day 0: a later real-date entry and a day-0 entry get none.
     std::remove(folder.file("savegame/diary.txt").c_str());
-    DiaryNotes::appendEntry("A note.", true);
+    appendDiaryEntry("A note.", true);
     const std::string first = diary();
     EXPECT_NE(first.find(": A note.\n"), std::string::npos);
     EXPECT_NE(first.rfind("Day", 0), 0u);
     host.day = 0;
-    DiaryNotes::appendEntry("Same day.", false);
+    appendDiaryEntry("Same day.", false);
     EXPECT_EQ(diary(), first + DiaryNotes::Separator + "Same day.\n");
 
     EXPECT_EQ(DiaryNotes::dayHeading(27), "Day 28: ");
@@ -120,7 +122,7 @@ TEST_F(BookTextsTest, TheNotesSectionShowsTheDiaryOrItsTitle)
     EXPECT_EQ(book->text(), "Journal Notes");
     EXPECT_EQ(book->hasText, 1);
     closeJournal();
-    DiaryNotes::appendEntry("Met the smith.", false);
+    appendDiaryEntry("Met the smith.", false);
     book = openJournal();
     EXPECT_EQ(book->section, 3) << "the journal reopens at the notes";
     EXPECT_EQ(book->text(), "Day 1: Met the smith.\n");
@@ -158,9 +160,14 @@ TEST_F(BookTextsTest, BooksScrollsAndNotesLayOutTheirTexts)
     // Notes went to the diary, under the real date on map 14.
     EXPECT_NE(diary().find("Day 1: One line\n"), std::string::npos);
     host.map = 14;
-    BookTextPages::openSmallPage(2);
+    JournalBook* note = BookTextPages::openSmallPage(2);
     EXPECT_EQ(bookPlaces.diaryDay, 0);
     EXPECT_EQ(diary().find("Day 1: ", 1), std::string::npos);
+    // A note given while one is open goes to the diary and leaves the open one current.
+    EXPECT_EQ(BookTextPages::openSmallPage(4), note);
+    EXPECT_EQ(currentBook, note);
+    EXPECT_NE(diary().find("1\n2\n3\n4"), std::string::npos);
+    closeJournal();
 }
 
 TEST_F(BookTextsTest, JournalSectionsShowVitalsHistoryAndBestiary)

@@ -149,7 +149,7 @@ TEST_F(MerchantPagesTest, TheSellingPageListsWhatIsCarriedAndSellsWholeItems)
     for (int i = 0; i < 3; ++i)
         click(*rows[0], 250, rows[0]->rect.top + 5);
     EXPECT_EQ(rows[0]->amount, 2);
-    EXPECT_TRUE(MerchantPages::hasGoodsFor(2));
+    EXPECT_TRUE(hasGoodsForMerchant(2));
     host.gold = 0;
     MerchantPages::settle(*book);
     ASSERT_EQ(host.trades.size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(MerchantPagesTest, TheSellingPageListsWhatIsCarriedAndSellsWholeItems)
     EXPECT_TRUE(book->closeNow);
     EXPECT_EQ(host.trades.size(), 1u);
     host.carried.clear();
-    EXPECT_FALSE(MerchantPages::hasGoodsFor(2));
+    EXPECT_FALSE(hasGoodsForMerchant(2));
 }
 
 } // namespace

@@ -27,7 +27,10 @@ public:
     {
         asked.push_back((helm ? "helm " : "oars ") + std::to_string(control->type()));
     }
-    void openScroll(Item*, int bookKind) override { asked.push_back("scroll " + std::to_string(bookKind)); }
+    void openReadable(Item*, int bookKind, bool scroll) override
+    {
+        asked.push_back((scroll ? "scroll " : "book ") + std::to_string(bookKind));
+    }
 };
 
 std::vector<int> bases()
@@ -78,13 +81,16 @@ TEST_F(FurtherItemHandlersTest, TheAltarSetsItsPentagonOfCandlesOnce)
     EXPECT_EQ(world.ofType(2912).size(), 5u);
 }
 
-TEST_F(FurtherItemHandlersTest, ShipControlsHandOverUnlessMarkedAndScrollsOpenTheirText)
+TEST_F(FurtherItemHandlersTest, ShipControlsHandOverUnlessMarkedAndScrollsAndBooksOpenTheirText)
 {
     Item* helm = world.add(546, {0, 0, 0});
     Item* oars = world.add(1981, {10, 0, 0});
     Item* scroll = world.add(2165, {20, 0, 0});
     Item* blank = world.add(2171, {30, 0, 0});
+    Item* book = world.add(826, {40, 0, 0});
+    Item* blankBook = world.add(826, {50, 0, 0});
     world.setProperty(scroll, 77, 12);
+    world.setProperty(book, 77, 620);
     // The helm and oar types are also the bed and chair types, whose use seats the avatar; the ship
     // controls' handler is called as the steering will call it.
     const auto useControl = [](Item* item) {
@@ -98,7 +104,9 @@ TEST_F(FurtherItemHandlersTest, ShipControlsHandOverUnlessMarkedAndScrollsOpenTh
     useControl(oars);
     sendUsecodeEvent(scroll, usecodeEvent::Use, nullptr, 0, 0);
     sendUsecodeEvent(blank, usecodeEvent::Use, nullptr, 0, 0);
-    EXPECT_EQ(world.asked, (std::vector<std::string>{"helm 546", "oars 1981", "scroll 13"}));
+    sendUsecodeEvent(book, usecodeEvent::Use, nullptr, 0, 0);
+    sendUsecodeEvent(blankBook, usecodeEvent::Use, nullptr, 0, 0);
+    EXPECT_EQ(world.asked, (std::vector<std::string>{"helm 546", "oars 1981", "scroll 13", "book 621"}));
 }
 
 } // namespace
