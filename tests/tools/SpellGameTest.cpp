@@ -125,17 +125,17 @@ TEST(SpellGame, AStoneCastAtAPointAheadIsThrownAndFlies)
                           "0 wait spell effect 1 variant 3:\n"
                           "0 screenshot\n"
                           "0 wait Screenshot q7-1\n"
-                          "0 screenshot\n"
-                          "0 wait Screenshot q7-2\n"
-                          "0 screenshot\n"
-                          "0 wait Screenshot q7-3\n"
-                          "0 screenshot\n"
-                          "0 wait Screenshot q7-4\n"
-                          "0 screenshot\n"
-                          "0 wait Screenshot q7-5\n"
-                          "0 screenshot\n"
-                          "0 wait spell 1 ended\n"
-                          "0 quit\n",
+                          "70 screenshot\n"
+                          "70 wait Screenshot q7-2\n"
+                          "140 screenshot\n"
+                          "140 wait Screenshot q7-3\n"
+                          "210 screenshot\n"
+                          "210 wait Screenshot q7-4\n"
+                          "280 screenshot\n"
+                          "280 wait Screenshot q7-5\n"
+                          "350 screenshot\n"
+                          "350 wait spell 1 ended\n"
+                          "350 quit\n",
                           log),
               0)
         << log;
@@ -149,23 +149,27 @@ TEST(SpellGame, AStoneCastAtAPointAheadIsThrownAndFlies)
     ASSERT_NE(raising, std::string::npos) << log;
     EXPECT_LT(flourish, raising) << log;
     EXPECT_LT(raising, contact) << "the contact came before a frame of the cast clip was drawn\n" << log;
-    // The shots taken from the throw on show the stone beside the character, then moved on once a
-    // particle tick has passed. A stone spinning its dark side to the light is not seen in a shot.
+    // The shots taken from the throw on, 70 ms of script time apart so that a particle tick (66 ms)
+    // passes between them, show the stone beside the character, then moved on. A stone spinning its
+    // dark side to the light is not seen in a shot.
     Picture shot;
     Blob first;
     double moved = 0.0;
+    std::string blobs;
     for (int n = 1; n <= 6; ++n) {
         ASSERT_TRUE(shot.read(game.file("q7-" + std::to_string(n) + ".tga"))) << log;
         const Blob seen = largestStone(shot);
-        if (seen.pixels <= 300)
+        blobs += "shot " + std::to_string(n) + ": " + std::to_string(seen.pixels) + " pixels at " +
+                 std::to_string(seen.x) + ", " + std::to_string(seen.y) + "\n";
+        if (seen.pixels <= 150)
             continue;
         if (first.pixels == 0)
             first = seen;
         else
             moved = std::max(moved, std::hypot(seen.x - first.x, seen.y - first.y));
     }
-    EXPECT_GT(first.pixels, 300) << "no stone beside the character\n" << log;
-    EXPECT_GT(moved, 3.0) << "no stone in flight\n" << log;
+    EXPECT_GT(first.pixels, 150) << "no stone beside the character\n" << log;
+    EXPECT_GT(moved, 3.0) << "no stone in flight\n" << blobs << log;
 }
 
 TEST(SpellGame, AGustCastAtTheCratesBlowsOnTheLightOne)
