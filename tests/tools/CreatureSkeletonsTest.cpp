@@ -26,7 +26,7 @@
 
 namespace {
 
-// What the code of each flying and swimming creature plays: clips it lets run on (travel and idle
+// What the code of each creature plays: clips it lets run on (travel and idle
 // animations, which loop), clips whose end it waits for, and the contact markers it acts on.
 struct Creature {
     const char* name;
@@ -55,6 +55,16 @@ const std::vector<Creature>& creatures()
         {"predatory fish", 343, {945, 946, 941}, {938, 940, 357}, {{938, 99}}, {}},
         {"small fish", 344, {359, 358}, {357}, {}, {}},
         {"silver wyvern", 345, {1071}, {}, {}, {}},
+        {"daemon", 295, {172, 174, 180, 181, 177, 178, 790, 603},
+         {287, 288, 301, 260, 308, 311, 261, 274, 276, 305, 805, 656, 638, 675, 694, 1070},
+         {{1070, 99}, {287, 999}, {288, 999}, {301, 999}, {260, 999}, {308, 999}, {311, 999}, {261, 999}, {274, 999},
+          {276, 999}, {305, 999}, {805, 999}},
+         {}},
+        {"gazer", 296, {1063, 1015}, {1021, 1023, 1010, 1011, 1016, 1018, 1019, 1020, 1012, 1013, 1014, 1022},
+         {{1010, 99}, {1011, 99}, {1012, 1}, {1013, 1}, {1014, 1}},
+         {"SECT_1", "SECT_1A", "SECT_2", "SECT_2A", "SECT_3", "SECT_3A", "SECT_4", "SECT_4A", "SECT_5", "SECT_5A", "SECT_7",
+          "NODE_SPELL"}},
+        {"pale striker", 304, {991}, {990}, {{990, 99}}, {}},
     };
     return table;
 }
