@@ -118,6 +118,20 @@ void recordEnd(std::int32_t animation, std::int32_t, const ItemHandle&, std::int
     endsSeen.push_back(animation);
 }
 
+// The gazer's stalk contacts: recorded, and 666 and 777 change the stalks' flags as its code does.
+QOAnimCon* stalks = nullptr;
+constexpr int StalkEntry = 34;
+constexpr std::uint32_t StalkMarkerFlags = 13;
+
+void stalkContact(std::int32_t animation, std::int32_t value, const ItemHandle&, std::int32_t, std::int32_t)
+{
+    contactsSeen.emplace_back(animation, value);
+    if (value == 666)
+        stalks->changeFlags(animation, 1, 0);
+    else if (value == 777)
+        stalks->changeFlags(animation, 0, StalkMarkerFlags);
+}
+
 // Every source of clips together (the humanoid's, the book's, the creatures') makes one archive's
 // clips; an animation number that two sources give is one clip carrying both skeletons' tracks when
 // they agree on its length, rate and markers, and is refused, naming the later file, otherwise.
@@ -276,7 +290,8 @@ TEST(CreatureSkeletons, TheClipsTheCodePlaysLoopOrEndAsItWaits)
 }
 
 // Written into the archive and played on a model of the skeleton, a clip the code waits on fires its
-// contact marker once and ends (returning to the creature's idle), and a looping one keeps playing.
+// contact marker once and ends (returning to the creature's idle), and a looping one keeps playing;
+// the gazer's stalks keep bringing their eyes' markers.
 TEST(CreatureSkeletons, WrittenClipsFireTheirMarkersAndEnd)
 {
     const std::vector<SkeletonSource> sources = loadCreatures();
@@ -297,6 +312,7 @@ TEST(CreatureSkeletons, WrittenClipsFireTheirMarkersAndEnd)
     setProcessRegistrationEnabled(false);
     FrameCallbackTable::setAnimation(ContactEntry, &recordContact);
     FrameCallbackTable::setAnimation(EndEntry, &recordEnd);
+    FrameCallbackTable::setAnimation(StalkEntry, &stalkContact);
 
     for (const Creature& creature : creatures()) {
         const SkeletonSource* skeleton = drawnAs(sources, creature.appearance);
@@ -333,8 +349,44 @@ TEST(CreatureSkeletons, WrittenClipsFireTheirMarkersAndEnd)
         }
         deleteAnimController(body);
     }
+
+    // The gazer's stalks as its code drives them: 1015 started up to 1000 ms in with its loop marker
+    // unheeded, 666 unheeding it and 777 (an eye chosen) heeding it again. Whatever the start, the
+    // stalks go on looping and every cycle brings each eye's marker after a 777.
+    const SkeletonSource* gazer = drawnAs(sources, 296);
+    ASSERT_NE(gazer, nullptr);
+    for (const std::int32_t start : {0, 500, 1000}) {
+        Element body;
+        ASSERT_TRUE(testsupport::addSkeletonNodes(*gazer, body, failed)) << failed;
+        stalks = createAnimController(body);
+        AnimRequest request;
+        request.animationId = 1015;
+        request.startTime = start;
+        request.mask = 1;
+        request.callbacks[CallbackContact] = {StalkEntry, 0, 0};
+        request.callbacks[CallbackAnimEnd] = {EndEntry, 0, 0};
+        ASSERT_TRUE(stalks->playAnimation(request));
+        contactsSeen.clear();
+        endsSeen.clear();
+        for (std::int32_t t = 0; t < 3 * gazer->findClip(1015)->lengthMs(); t += 40)
+            stalks->update(40);
+        EXPECT_TRUE(endsSeen.empty()) << start;
+        std::vector<int> afterChoice;
+        bool chosen = false;
+        for (const auto& [animation, value] : contactsSeen) {
+            if (value == 777)
+                chosen = true;
+            else if (chosen && value >= 1 && value <= 5)
+                afterChoice.push_back(value);
+        }
+        EXPECT_GE(afterChoice.size(), 10u) << start;
+        for (int eye = 1; eye <= 5; ++eye)
+            EXPECT_GE(std::count(afterChoice.begin(), afterChoice.end(), eye), 2) << start << " eye " << eye;
+        deleteAnimController(body);
+    }
     FrameCallbackTable::setAnimation(ContactEntry, nullptr);
     FrameCallbackTable::setAnimation(EndEntry, nullptr);
+    FrameCallbackTable::setAnimation(StalkEntry, nullptr);
     setProcessRegistrationEnabled(true);
 }
 
