@@ -26,7 +26,7 @@
 
 namespace {
 
-// What the code of each flying and swimming creature plays: clips it lets run on (travel and idle
+// What the code of each creature plays: clips it lets run on (travel and idle
 // animations, which loop), clips whose end it waits for, and the contact markers it acts on.
 struct Creature {
     const char* name;
@@ -55,6 +55,28 @@ const std::vector<Creature>& creatures()
         {"predatory fish", 343, {945, 946, 941}, {938, 940, 357}, {{938, 99}}, {}},
         {"small fish", 344, {359, 358}, {357}, {}, {}},
         {"silver wyvern", 345, {1071}, {}, {}, {}},
+        {"daemon", 295, {172, 174, 180, 181, 177, 178, 790, 603},
+         {287, 288, 301, 260, 308, 311, 261, 274, 276, 305, 805, 656, 638, 675, 694, 1070},
+         {{1070, 99}, {287, 999}, {288, 999}, {301, 999}, {260, 999}, {308, 999}, {311, 999}, {261, 999}, {274, 999},
+          {276, 999}, {305, 999}, {805, 999}},
+         {}},
+        {"gazer", 296, {1063, 1015, 1012, 1013, 1014}, {1021, 1023, 1010, 1011, 1016, 1018, 1019, 1020, 1022},
+         {{1010, 99}, {1011, 99}, {1012, 1}, {1013, 1}, {1014, 1}},
+         {"SECT_1", "SECT_1A", "SECT_2", "SECT_2A", "SECT_3", "SECT_3A", "SECT_4", "SECT_4A", "SECT_5", "SECT_5A", "SECT_7",
+          "NODE_SPELL"}},
+        {"pale striker", 304, {172, 991}, {990}, {{990, 99}}, {}},
+        {"gargoyle queen", 297, {890, 892}, {895, 896, 891, 868, 893}, {{896, 1}, {896, 2}, {891, 0}, {868, 99}, {892, 1}},
+         {"STONE_HAND"}},
+        {"winged gargoyle", 298, {172, 174, 179, 180, 181, 177, 178, 186, 1083, 899, 901, 905},
+         {1062, 900, 889, 904, 656, 638, 675, 694}, {{900, 99}, {889, 99}},
+         {"LEFT_WING_A", "LEFT_WING_G", "RIGHT_WING_A", "RIGHT_WING_G"}},
+        {"creeper", 299, {1058, 1065}, {1064, 1057, 1066, 1067}, {{1064, 99}, {1057, 1}}, {"SPITTER"}},
+        {"crusty", 300, {1028, 1046, 1040, 1041, 1042, 1043, 1044, 1045, 1047, 1029, 1030},
+         {1038, 1039, 1031, 1032, 1024, 1025, 1026, 1034, 1035, 1036, 1037}, {{1024, 99}, {1025, 99}, {1026, 99}, {1045, 0}},
+         {}},
+        {"chest mimic", 301, {1073, 1075, 1077, 1078, 1082}, {1072, 1079, 1080, 1081}, {{1079, 99}, {1080, 99}, {1082, 1}},
+         {"Hinge_L"}},
+        {"light bearer", 303, {172}, {}, {}, {}},
     };
     return table;
 }
@@ -94,6 +116,20 @@ void recordContact(std::int32_t animation, std::int32_t value, const ItemHandle&
 void recordEnd(std::int32_t animation, std::int32_t, const ItemHandle&, std::int32_t, std::int32_t)
 {
     endsSeen.push_back(animation);
+}
+
+// The gazer's stalk contacts: recorded, and 666 and 777 change the stalks' flags as its code does.
+QOAnimCon* stalks = nullptr;
+constexpr int StalkEntry = 34;
+constexpr std::uint32_t StalkMarkerFlags = 13;
+
+void stalkContact(std::int32_t animation, std::int32_t value, const ItemHandle&, std::int32_t, std::int32_t)
+{
+    contactsSeen.emplace_back(animation, value);
+    if (value == 666)
+        stalks->changeFlags(animation, 1, 0);
+    else if (value == 777)
+        stalks->changeFlags(animation, 0, StalkMarkerFlags);
 }
 
 // Every source of clips together (the humanoid's, the book's, the creatures') makes one archive's
@@ -254,7 +290,8 @@ TEST(CreatureSkeletons, TheClipsTheCodePlaysLoopOrEndAsItWaits)
 }
 
 // Written into the archive and played on a model of the skeleton, a clip the code waits on fires its
-// contact marker once and ends (returning to the creature's idle), and a looping one keeps playing.
+// contact marker once and ends (returning to the creature's idle), and a looping one keeps playing;
+// the gazer's stalks keep bringing their eyes' markers.
 TEST(CreatureSkeletons, WrittenClipsFireTheirMarkersAndEnd)
 {
     const std::vector<SkeletonSource> sources = loadCreatures();
@@ -275,6 +312,7 @@ TEST(CreatureSkeletons, WrittenClipsFireTheirMarkersAndEnd)
     setProcessRegistrationEnabled(false);
     FrameCallbackTable::setAnimation(ContactEntry, &recordContact);
     FrameCallbackTable::setAnimation(EndEntry, &recordEnd);
+    FrameCallbackTable::setAnimation(StalkEntry, &stalkContact);
 
     for (const Creature& creature : creatures()) {
         const SkeletonSource* skeleton = drawnAs(sources, creature.appearance);
@@ -311,8 +349,44 @@ TEST(CreatureSkeletons, WrittenClipsFireTheirMarkersAndEnd)
         }
         deleteAnimController(body);
     }
+
+    // The gazer's stalks as its code drives them: 1015 started up to 1000 ms in with its loop marker
+    // unheeded, 666 unheeding it and 777 (an eye chosen) heeding it again. Whatever the start, the
+    // stalks go on looping and every cycle brings each eye's marker after a 777.
+    const SkeletonSource* gazer = drawnAs(sources, 296);
+    ASSERT_NE(gazer, nullptr);
+    for (const std::int32_t start : {0, 500, 1000}) {
+        Element body;
+        ASSERT_TRUE(testsupport::addSkeletonNodes(*gazer, body, failed)) << failed;
+        stalks = createAnimController(body);
+        AnimRequest request;
+        request.animationId = 1015;
+        request.startTime = start;
+        request.mask = 1;
+        request.callbacks[CallbackContact] = {StalkEntry, 0, 0};
+        request.callbacks[CallbackAnimEnd] = {EndEntry, 0, 0};
+        ASSERT_TRUE(stalks->playAnimation(request));
+        contactsSeen.clear();
+        endsSeen.clear();
+        for (std::int32_t t = 0; t < 3 * gazer->findClip(1015)->lengthMs(); t += 40)
+            stalks->update(40);
+        EXPECT_TRUE(endsSeen.empty()) << start;
+        std::vector<int> afterChoice;
+        bool chosen = false;
+        for (const auto& [animation, value] : contactsSeen) {
+            if (value == 777)
+                chosen = true;
+            else if (chosen && value >= 1 && value <= 5)
+                afterChoice.push_back(value);
+        }
+        EXPECT_GE(afterChoice.size(), 10u) << start;
+        for (int eye = 1; eye <= 5; ++eye)
+            EXPECT_GE(std::count(afterChoice.begin(), afterChoice.end(), eye), 2) << start << " eye " << eye;
+        deleteAnimController(body);
+    }
     FrameCallbackTable::setAnimation(ContactEntry, nullptr);
     FrameCallbackTable::setAnimation(EndEntry, nullptr);
+    FrameCallbackTable::setAnimation(StalkEntry, nullptr);
     setProcessRegistrationEnabled(true);
 }
 
