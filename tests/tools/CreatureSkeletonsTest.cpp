@@ -77,6 +77,22 @@ const std::vector<Creature>& creatures()
         {"chest mimic", 301, {1073, 1075, 1077, 1078, 1082}, {1072, 1079, 1080, 1081}, {{1079, 99}, {1080, 99}, {1082, 1}},
          {"Hinge_L"}},
         {"light bearer", 303, {172}, {}, {}, {}},
+        {"wolf", 310, {774, 784, 788, 1119, 949, 950, 951, 953},
+         {773, 775, 776, 777, 778, 779, 780, 781, 783, 818, 819, 955, 956, 782, 786},
+         {{773, 99}, {955, 99}, {956, 99}, {781, 1}, {781, 2}, {783, 1}, {782, 1}, {786, 1}}, {"SPELL", "HEAD"}},
+        {"giant spider", 311, {925, 934}, {915, 916, 917, 919, 920, 921, 922, 923, 928},
+         {{915, 99}, {916, 99}, {917, 99}, {928, 1}}, {"NODE_ATTACK"}},
+        {"phase spider", 312, {925, 934}, {915, 928}, {{915, 99}, {928, 1}}, {"NODE_ATTACK"}},
+        {"small spider", 313, {925, 934}, {915, 916, 917, 919, 920, 921, 922, 923, 928},
+         {{915, 99}, {916, 99}, {917, 99}, {928, 1}}, {"NODE_ATTACK"}},
+        {"zombie", 314, {912, 872}, {873, 874, 875}, {{873, 99}}, {"RIGHT_HAND"}},
+        {"zombie torso", 315, {914, 881}, {876, 878, 877}, {{876, 99}}, {"RIGHT_HAND"}},
+        {"zombie legs", 316, {913, 888}, {882, 884, 883}, {{882, 99}}, {"RIGHT_HAND"}},
+        {"giant rat", 317, {361, 366}, {360, 362, 363, 364, 365, 352}, {{360, 99}}, {"HEAD"}},
+        {"small rat", 318, {772, 787, 771, 770}, {}, {}, {}},
+        {"goat", 319, {342, 236}, {343, 341}, {}, {}},
+        {"swan", 320, {1099}, {1102, 1101, 1100}, {{1102, 1}}, {}},
+        {"chicken", 321, {1093, 1098, 1096, 1095}, {1097, 1094}, {}, {}},
     };
     return table;
 }
@@ -143,7 +159,12 @@ TEST(CreatureSkeletons, AllSourcesTogetherMakeOneClipPerNumber)
     ASSERT_TRUE(SkeletonSource::parseSources({SAMPLE_HUMANOID_SOURCE, SAMPLE_BOOK_SOURCE, SAMPLE_CREATURES_FOLDER},
                                              sources, error))
         << error;
-    EXPECT_GE(sources.size(), 2u + creatures().size());
+    // Beside the humanoid and the book, a source for each creature (one may draw several appearances).
+    std::set<const SkeletonSource*> drawing;
+    for (const Creature& creature : creatures())
+        drawing.insert(drawnAs(sources, creature.appearance));
+    drawing.erase(nullptr);
+    EXPECT_GE(sources.size(), 2u + drawing.size());
     ASSERT_TRUE(SkeletonSource::joinClips(sources, clips, error)) << error;
     // One clip a number, keeping every source's tracks (the ghost's and the bat's 505 among them).
     std::set<std::int32_t> numbers;

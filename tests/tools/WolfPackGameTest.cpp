@@ -1,6 +1,7 @@
 // The wolf pack on the lake shore (map 1): a game saved on the marker that faces the pack within its
 // notice range. While the player character settles there the wolves rise from rest and notice it;
-// started from that slot, the pack runs at the player.
+// started from that slot, the pack runs at the player and bites: the bite clip's contact marker
+// strikes from the wolf's HEAD and the player character loses hit points.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -38,6 +39,7 @@ TEST(WolfPackGame, ThePackNoticesThePlayerAndComesRunning)
                                        "0 screenshot\n"
                                        "0 wait path: NPC 7\n"
                                        "0 screenshot\n"
+                                       "0 wait damage: NPC 0 by 7\n"
                                        "5000 screenshot\n"
                                        "10000 screenshot\n"
                                        "10000 quit\n",
@@ -45,6 +47,7 @@ TEST(WolfPackGame, ThePackNoticesThePlayerAndComesRunning)
               0)
         << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("creature: WolfCombatant NPC (73|74|76|78) state 1 -> 3\n"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 0 by (73|74|76|78) [0-9]+\n"))) << log;
     for (const char* shot : {"q7-0.tga", "q7-1.tga", "q7-2.tga", "q7-3.tga", "q7-4.tga"})
         EXPECT_TRUE(std::filesystem::is_regular_file(game.file(shot))) << shot;
 }
