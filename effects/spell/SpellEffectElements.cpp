@@ -98,6 +98,16 @@ PoofForce* swirlForce(float strength, float height)
     return twister;
 }
 
+PoofForce* healTwister()
+{
+    PoofForce* twister = force(Twister, 10.0f);
+    twister->radius = 120;
+    twister->innerRadius = 8;
+    twister->vector = Vector3(1, 1, 20);
+    twister->paramsA = Vector3(0, 0, 40.0f);
+    return twister;
+}
+
 std::optional<float> sourceNpcYaw(const SpellEffectParameters& b)
 {
     Item* source = b.source.get();
@@ -115,6 +125,24 @@ void castingFlourish(SpellEffectContext& c, SpellEffectContext::Element element,
     c.flourishLeftHand = left;
     c.flourishRightHand = right;
     c.flourishShock = 0;
+}
+
+void flourishWith(SpellEffectContext& c, SpellEffectContext::Element element, int size, int ticks, int trail,
+                  bool left)
+{
+    castingFlourish(c, element, size, left, true);
+    c.flourishTicks = ticks;
+    c.flourishTrail = trail;
+}
+
+std::pair<float, float> shownSize(const ItemHandle& item, float radius, float height)
+{
+    if (shown(item)) {
+        PoofWorld& world = PoofWorld::get();
+        radius = world.modelRadius(item.get()).value_or(radius);
+        height = world.modelHeight(item.get()).value_or(height);
+    }
+    return {radius, height};
 }
 
 PoofEmitter* gust(int variant, SpellEffectParameters& b, SpellEffectContext& c)
