@@ -34,6 +34,7 @@
 #include "magic/spells/FadeArmorProcess.h"
 #include "magic/spells/SpellFireball.h"
 #include "magic/spells/SpellFog.h"
+#include "magic/spells/SpellCharm.h"
 #include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellLightningBolt.h"
 #include "magic/spells/SpellLight.h"
@@ -376,6 +377,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellMeteorite::ProcType] = []() -> Process* { return new SpellMeteorite; };
     table[SpellFireball::ProcType] = []() -> Process* { return new SpellFireball; };
     table[SpellFog::ProcType] = []() -> Process* { return new SpellFog; };
+    table[SpellCharm::ProcType] = []() -> Process* { return new SpellCharm; };
     return table;
 }
 

@@ -3,6 +3,7 @@
 #include "magic/SpellClasses.h"
 #include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellBigStone.h"
+#include "magic/spells/SpellCharm.h"
 #include "magic/spells/SpellCreateReagents.h"
 #include "magic/spells/SpellCrystalBarrier.h"
 #include "magic/spells/SpellCure.h"
@@ -55,4 +56,5 @@ void registerSpellClasses()
     SpellMeteorite::registerClass();
     SpellWizardEye::registerClass();
     SpellArmageddon::registerClass();
+    SpellCharm::registerClass();
 }
