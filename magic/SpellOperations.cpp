@@ -4,6 +4,7 @@
 #include "magic/Spell.h"
 
 #include "magic/MagicManager.h"
+#include "magic/SpellEffectStarter.h"
 #include "magic/SpellInfo.h"
 #include "motion/animation/AnimRequest.h"
 #include "motion/animation/QOAnimCon.h"
@@ -66,6 +67,32 @@ bool Spell::payUpkeep()
         upkeepMs = static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::int64_t(upkeepMs) - paidMs));
     }
     return mana > 0;
+}
+
+bool Spell::lastingTimeSpent(std::uint32_t durationMs)
+{
+    UsecodeWorld* world = usecodeWorld();
+    upkeepMs += world ? world->frameStep() : 0;
+    return castFlags & InstantCast ? upkeepMs >= durationMs : !payUpkeep();
+}
+
+Item* Spell::casterOrEnd()
+{
+    Item* item = caster.get();
+    if (Item::isLive(item))
+        return item;
+    fail();
+    return nullptr;
+}
+
+bool Spell::startEffectAtCaster(int variant)
+{
+    const int noWords[4] = {-1, -1, -1, -1};
+    createdItem = SpellEffectStarter::atItem(spellId, variant, caster.get(), noWords);
+    if (Item::isLive(createdItem.get()))
+        return true;
+    fail();
+    return false;
 }
 
 int Spell::defaultCastAnimation(int spell)

@@ -35,6 +35,8 @@
 #include "magic/spells/SpellFireball.h"
 #include "magic/spells/SpellFog.h"
 #include "magic/spells/SpellCharm.h"
+#include "magic/spells/SpellDay.h"
+#include "magic/spells/SpellEtherealSight.h"
 #include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellLightningBolt.h"
 #include "magic/spells/SpellLight.h"
@@ -378,6 +380,8 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellFireball::ProcType] = []() -> Process* { return new SpellFireball; };
     table[SpellFog::ProcType] = []() -> Process* { return new SpellFog; };
     table[SpellCharm::ProcType] = []() -> Process* { return new SpellCharm; };
+    table[SpellEtherealSight::ProcType] = []() -> Process* { return new SpellEtherealSight; };
+    table[SpellDay::ProcType] = []() -> Process* { return new SpellDay; };
     return table;
 }
 

@@ -7,7 +7,6 @@
 #include "magic/spells/SpellMaker.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
-#include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
 namespace {
@@ -73,10 +72,13 @@ void SpellCharm::join()
 void SpellCharm::run()
 {
     Item* charmed = target.get();
-    if (!shownItem(charmed) || !Item::isLive(caster.get())) {
+    if (!shownItem(charmed)) {
         fail();
         return;
     }
+    Item* casterItem = casterOrEnd();
+    if (!casterItem)
+        return;
     if (result == 0) {
         if (playCastAnimation()) {
             stage = 2;
@@ -85,7 +87,6 @@ void SpellCharm::run()
             fireEndCallback();
         }
         result = 1;
-        Item* casterItem = caster.get();
         if (casterItem->type() == 0) {
             createdItem = SpellEffectStarter::itemToItem(SpellNumber, 2, casterItem, charmed, noWords);
             if (!Item::isLive(createdItem.get())) {
@@ -113,11 +114,8 @@ void SpellCharm::runCharm(Item* charmed)
         holdCastPose();
         stage = 5;
         break;
-    case 5: {
-        UsecodeWorld* world = usecodeWorld();
-        upkeepMs += world ? world->frameStep() : 0;
-        const bool spent = castFlags & InstantCast ? upkeepMs >= InstantCharmMs : !payUpkeep();
-        if (spent) {
+    case 5:
+        if (lastingTimeSpent(InstantCharmMs)) {
             if (combatSystem)
                 combatSystem->restoreAllegiance(charmed);
             fail();
@@ -125,7 +123,6 @@ void SpellCharm::runCharm(Item* charmed)
             fail();
         }
         break;
-    }
     default: break;
     }
 }

@@ -4,6 +4,8 @@
 #include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellBigStone.h"
 #include "magic/spells/SpellCharm.h"
+#include "magic/spells/SpellDay.h"
+#include "magic/spells/SpellEtherealSight.h"
 #include "magic/spells/SpellCreateReagents.h"
 #include "magic/spells/SpellCrystalBarrier.h"
 #include "magic/spells/SpellCure.h"
@@ -57,4 +59,6 @@ void registerSpellClasses()
     SpellWizardEye::registerClass();
     SpellArmageddon::registerClass();
     SpellCharm::registerClass();
+    SpellEtherealSight::registerClass();
+    SpellDay::registerClass();
 }
