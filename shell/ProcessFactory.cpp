@@ -34,6 +34,7 @@
 #include "magic/spells/FadeArmorProcess.h"
 #include "magic/spells/SpellFireball.h"
 #include "magic/spells/SpellFog.h"
+#include "magic/spells/SpellFreeze.h"
 #include "magic/spells/SpellCharm.h"
 #include "magic/spells/SpellDay.h"
 #include "magic/spells/SpellEtherealSight.h"
@@ -382,6 +383,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellCharm::ProcType] = []() -> Process* { return new SpellCharm; };
     table[SpellEtherealSight::ProcType] = []() -> Process* { return new SpellEtherealSight; };
     table[SpellDay::ProcType] = []() -> Process* { return new SpellDay; };
+    table[SpellFreeze::ProcType] = []() -> Process* { return new SpellFreeze; };
     return table;
 }
 

@@ -11,6 +11,7 @@
 #include "magic/spells/SpellCure.h"
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellFireball.h"
+#include "magic/spells/SpellFreeze.h"
 #include "magic/spells/SpellFog.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
@@ -61,4 +62,5 @@ void registerSpellClasses()
     SpellCharm::registerClass();
     SpellEtherealSight::registerClass();
     SpellDay::registerClass();
+    SpellFreeze::registerClass();
 }

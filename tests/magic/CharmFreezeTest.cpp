@@ -6,11 +6,13 @@
 
 #include "core/ProcessTable.h"
 #include "magic/spells/SpellCharm.h"
+#include "magic/spells/SpellFreeze.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,12 +131,92 @@ TEST_F(CharmFreezeTest, AnInstantCharmQueuedAheadTakesTheRunningCharmsStageAndEf
     EXPECT_EQ(charmed->charmer, -1);
 }
 
+TEST_F(CharmFreezeTest, FreezeHoldsAnNpcWhileTheIceLastsThenReleasesAndDamagesItOnce)
+{
+    const struct {
+        const char* name;
+        Item* target;
+        bool frozen;
+    } cases[] = {{"an NPC", creature, true}, {"an item", plain, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        effects.clear();
+        callbacks.clear();
+        const int blows = npcTable[CreatureType].blows();
+        Spell* spell = magic.castSpell(avatar, SpellFreeze::SpellNumber, c.target, 0, -1, 16);
+        ASSERT_NE(spell, nullptr);
+        const int pid = spell->getPid();
+        frames(3, 100);
+        EXPECT_EQ(effects, std::vector<std::string>{"20 2 0 " + std::to_string(c.target->type())});
+        EXPECT_EQ(callbacks, std::vector<std::string>{"20 0 0"}) << "no clip: reported at once, still starting";
+        EXPECT_EQ(charmed->frozen != 0, c.frozen);
+        EXPECT_EQ(npcTable[CreatureType].blows(), blows);
+        world.destroy(spell->getCreatedItem().get());
+        frames(1, 100);
+        EXPECT_EQ(getProcess(pid), nullptr);
+        EXPECT_EQ(charmed->frozen, 0);
+        EXPECT_EQ(npcTable[CreatureType].blows(), blows + (c.frozen ? 1 : 0));
+        if (c.frozen) {
+            EXPECT_EQ(npcTable[CreatureType].lastBlow().damageBits, SpellFreeze::DamageBits);
+            EXPECT_EQ(npcTable[CreatureType].lastBlow().attacker, 0);
+        }
+    }
+}
+
+TEST_F(CharmFreezeTest, AFreezeEndedFromOutsideOrLosingItsCasterReleasesItsTarget)
+{
+    for (bool casterGoes : {false, true}) {
+        SCOPED_TRACE(casterGoes);
+        Item* caster = casterGoes ? world.add(9, {0, 100, 0}) : avatar;
+        npcTable[caster->type()].mana = 100;
+        Spell* spell = magic.castSpell(caster, SpellFreeze::SpellNumber, creature, 0, -1, -1);
+        ASSERT_NE(spell, nullptr);
+        const int pid = spell->getPid();
+        frames(2, 100);
+        ASSERT_NE(charmed->frozen, 0);
+        if (casterGoes)
+            world.destroyItem(caster);
+        else
+            spell->fail();
+        frames(1, 100);
+        EXPECT_EQ(getProcess(pid), nullptr);
+        EXPECT_EQ(charmed->frozen, 0);
+    }
+}
+
+TEST_F(CharmFreezeTest, AFreezeOfACasterOfBaseType46ReportsAtEvent234NotAtItsContact)
+{
+    Item* caster = itemBasedOn(SpellFreeze::LateReportBaseType, {0, 100, 0});
+    Spell* spell = magic.castSpell(caster, SpellFreeze::SpellNumber, creature, Spell::InstantCast, -1, 16);
+    ASSERT_NE(spell, nullptr);
+    spell->onCastContact(spell->getCastAnimation(), SpellFreeze::ContactEvent);
+    EXPECT_TRUE(callbacks.empty());
+    EXPECT_EQ(spell->getResult(), 1);
+    EXPECT_EQ(spell->getStage(), 2);
+    spell->onCastContact(spell->getCastAnimation(), SpellFreeze::ReportEvent);
+    EXPECT_EQ(callbacks.size(), 1u);
+}
+
 TEST_F(CharmFreezeTest, RecordsRoundTripAndRefuseAnotherVersion)
 {
-    Spell* spell = magic.castSpell(avatar, SpellCharm::SpellNumber, creature, Spell::InstantCast, -1, 16);
-    ASSERT_NE(spell, nullptr);
-    EXPECT_EQ(spell->getProcType(), SpellCharm::ProcType);
-    frames(2, 0);
-    checkSpellRecord(*spell, [] { return new SpellCharm; }, 20,
-                     [](const Spell& loaded) { EXPECT_STREQ(loaded.getName(), "ItemCharm"); });
+    const struct {
+        int spell;
+        std::uint32_t flags;
+        const char* name;
+        std::function<Spell*()> blank;
+    } cases[] = {
+        {SpellCharm::SpellNumber, Spell::InstantCast, "ItemCharm", [] { return new SpellCharm; }},
+        {SpellFreeze::SpellNumber, 0, "SpellFreeze", [] { return new SpellFreeze; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spell);
+        Spell* spell = magic.castSpell(avatar, c.spell, creature, c.flags, -1, 16);
+        ASSERT_NE(spell, nullptr);
+        EXPECT_EQ(spell->getProcType(), 106 + c.spell);
+        frames(2, 0);
+        checkSpellRecord(*spell, c.blank, 20,
+                         [&](const Spell& loaded) { EXPECT_STREQ(loaded.getName(), c.name); });
+        spell->fail();
+        runProcesses();
+    }
 }
