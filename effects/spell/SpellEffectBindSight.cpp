@@ -21,20 +21,6 @@ namespace {
 constexpr std::uint16_t CharmGlowMesh = 2779;
 constexpr std::uint16_t SightGlowMesh = 3583;
 
-// A carrier that drives the item where it stands: it neither moves the item nor removes it at its end.
-PoofParticleDesc* stillDriver(const ItemHandle& item, int lifetime, const Vector3& at)
-{
-    PoofParticleDesc* p = particle(item);
-    p->needsSourceItem = 1;
-    p->moving = 0;
-    p->keepItem = 1;
-    p->essential = 1;
-    p->lifetime = lifetime;
-    p->origin = at;
-    p->setType(Carrier);
-    return p;
-}
-
 // The head glow of Charm and of Ethereal Sight's caster glow: lasting until stopped, with motes and a
 // tint of the glowing item that fades in with it and out after it.
 struct HeadGlowLook {

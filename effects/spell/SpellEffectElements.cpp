@@ -135,6 +135,19 @@ void flourishWith(SpellEffectContext& c, SpellEffectContext::Element element, in
     c.flourishTrail = trail;
 }
 
+PoofParticleDesc* stillDriver(const ItemHandle& item, int lifetime, const Vector3& at, bool kept)
+{
+    PoofParticleDesc* p = particle(item);
+    p->needsSourceItem = 1;
+    p->moving = 0;
+    p->keepItem = kept ? 1 : 0;
+    p->essential = 1;
+    p->lifetime = lifetime;
+    p->origin = at;
+    p->setType(Carrier);
+    return p;
+}
+
 std::pair<float, float> shownSize(const ItemHandle& item, float radius, float height)
 {
     if (shown(item)) {

@@ -37,6 +37,10 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 18: etherealSight(variant, block, context); break;
     case 19: day(variant, block, context); break;
     case 20: freeze(block, context); break;
+    case 21: summonUndead(variant, block, context); break;
+    case 22: levitate(block, context); break;
+    case 23: flameThrower(variant, block, context); break;
+    case 24: fullHeal(block, context); break;
     case 39: manaRecovery(block, context); break;
     case 46: fizzle(block, context); break;
     case 47: bigStone(variant, block, context); break;

@@ -36,6 +36,10 @@ PoofEmitter* charm(SpellEffectParameters& b, SpellEffectContext& c);            
 PoofEmitter* etherealSight(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 18
 PoofEmitter* day(int variant, SpellEffectParameters& b, SpellEffectContext& c);       // 19
 PoofEmitter* freeze(SpellEffectParameters& b, SpellEffectContext& c);                // 20
+PoofEmitter* summonUndead(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 21
+PoofEmitter* levitate(SpellEffectParameters& b, SpellEffectContext& c);              // 22
+PoofEmitter* flameThrower(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 23
+PoofEmitter* fullHeal(SpellEffectParameters& b, SpellEffectContext& c);              // 24
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
 PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
@@ -56,6 +60,9 @@ void castingFlourish(SpellEffectContext& c, SpellEffectContext::Element element,
 // The same with the flourish's ticks and trail, always in the right hand.
 void flourishWith(SpellEffectContext& c, SpellEffectContext::Element element, int size, int ticks, int trail,
                   bool left);
+// An essential carrier that drives the item where it stands: it does not move the item and, when
+// kept, leaves it in the world at its end.
+PoofParticleDesc* stillDriver(const ItemHandle& item, int lifetime, const Vector3& at, bool kept = true);
 // The model radius and height of the item while it is shown, each falling back to its default.
 std::pair<float, float> shownSize(const ItemHandle& item, float radius, float height);
 
