@@ -35,6 +35,7 @@
 #include "magic/spells/SpellFireball.h"
 #include "magic/spells/SpellFog.h"
 #include "magic/spells/SpellFreeze.h"
+#include "magic/spells/SpellFullHeal.h"
 #include "magic/spells/SpellCharm.h"
 #include "magic/spells/SpellDay.h"
 #include "magic/spells/SpellEtherealSight.h"
@@ -384,6 +385,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellEtherealSight::ProcType] = []() -> Process* { return new SpellEtherealSight; };
     table[SpellDay::ProcType] = []() -> Process* { return new SpellDay; };
     table[SpellFreeze::ProcType] = []() -> Process* { return new SpellFreeze; };
+    table[SpellFullHeal::ProcType] = []() -> Process* { return new SpellFullHeal; };
     return table;
 }
 

@@ -12,6 +12,7 @@
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellFireball.h"
 #include "magic/spells/SpellFreeze.h"
+#include "magic/spells/SpellFullHeal.h"
 #include "magic/spells/SpellFog.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
@@ -50,6 +51,7 @@ void registerSpellClasses()
     registerClass<SpellCure>();
     registerClass<SpellFireball>();
     registerClass<SpellFog>();
+    registerClass<SpellFullHeal>();
     SpellIgnite::registerClass();
     SpellDouse::registerClass();
     SpellCreateReagents::registerClass();
