@@ -45,6 +45,7 @@
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellTelekinesis.h"
 #include "magic/spells/SpellStone.h"
+#include "magic/spells/SpellSummonUndead.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/cameras/PoisonCamCon.h"
 #include "motion/cameras/UnderwaterCamCon.h"
@@ -386,6 +387,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellDay::ProcType] = []() -> Process* { return new SpellDay; };
     table[SpellFreeze::ProcType] = []() -> Process* { return new SpellFreeze; };
     table[SpellFullHeal::ProcType] = []() -> Process* { return new SpellFullHeal; };
+    table[SpellSummonUndead::ProcType] = []() -> Process* { return new SpellSummonUndead; };
     return table;
 }
 

@@ -22,6 +22,7 @@
 #include "magic/spells/SpellLightningBolt.h"
 #include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellStone.h"
+#include "magic/spells/SpellSummonUndead.h"
 #include "magic/spells/SpellTelekinesis.h"
 #include "magic/spells/SpellWizardEye.h"
 
@@ -65,4 +66,5 @@ void registerSpellClasses()
     SpellEtherealSight::registerClass();
     SpellDay::registerClass();
     SpellFreeze::registerClass();
+    SpellSummonUndead::registerClass();
 }
