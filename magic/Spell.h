@@ -95,6 +95,8 @@ public:
     // A camera shot circling the item, for the avatar's spells outside combat.
     void startSpellCameraOnTarget(Item* item);
     void stopSpellCamera();
+    // Shows "The spell mysteriously failed." (text 252) over the caster.
+    static void showMysteriousFailure(Item* caster);
     // Destroys a live item with its contents through the world that holds it.
     static void destroyItem(Item* item);
     // The animation controller of a shown item's model, or null.

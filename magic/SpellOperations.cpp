@@ -14,6 +14,8 @@
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "usecode/ScriptedCamera.h"
+#include "talk/ConversationLine.h"
+#include "talk/LineTranslation.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
@@ -26,6 +28,7 @@ Spell::ViewSource viewSource = nullptr;
 
 // The most one call pays: the rest of the debt stays in upkeepMs for the next.
 constexpr int maxUpkeepPayment = 255;
+constexpr int FailureText = 252;
 
 } // namespace
 
@@ -74,6 +77,15 @@ bool Spell::lastingTimeSpent(std::uint32_t durationMs)
     UsecodeWorld* world = usecodeWorld();
     upkeepMs += world ? world->frameStep() : 0;
     return castFlags & InstantCast ? upkeepMs >= durationMs : !payUpkeep();
+}
+
+void Spell::showMysteriousFailure(Item* casterItem)
+{
+    UsecodeWorld* world = usecodeWorld();
+    if (!world)
+        return;
+    const auto line = translateLineByNumber(FailureText, "The spell mysteriously failed.");
+    world->showItemMessage(casterItem, line ? line->getText() : "The spell mysteriously failed.", 2, true);
 }
 
 Item* Spell::casterOrEnd()

@@ -41,6 +41,7 @@
 #include "magic/spells/SpellEtherealSight.h"
 #include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellLightningBolt.h"
+#include "magic/spells/SpellLevitate.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellTelekinesis.h"
@@ -388,6 +389,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellFreeze::ProcType] = []() -> Process* { return new SpellFreeze; };
     table[SpellFullHeal::ProcType] = []() -> Process* { return new SpellFullHeal; };
     table[SpellSummonUndead::ProcType] = []() -> Process* { return new SpellSummonUndead; };
+    table[SpellLevitate::ProcType] = []() -> Process* { return new SpellLevitate; };
     return table;
 }
 

@@ -17,6 +17,7 @@
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
 #include "magic/spells/SpellInfernalArmor.h"
+#include "magic/spells/SpellLevitate.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellLightningBolt.h"
@@ -67,4 +68,5 @@ void registerSpellClasses()
     SpellDay::registerClass();
     SpellFreeze::registerClass();
     SpellSummonUndead::registerClass();
+    SpellLevitate::registerClass();
 }

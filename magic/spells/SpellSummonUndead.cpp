@@ -1,10 +1,10 @@
 #include "magic/spells/SpellSummonUndead.h"
 
 #include "core/Random.h"
-#include "core/SaveFields.h"
 #include "magic/MagicManager.h"
 #include "magic/SpellClasses.h"
 #include "magic/SpellEffectStarter.h"
+#include "magic/spells/PlainSpellRecord.h"
 #include "magic/spells/SpellMaker.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
-constexpr std::uint32_t recordVersion = 1;
 constexpr std::uint32_t TransientFlag = 0x400;
 constexpr int TransparencyProperty = 32;
 constexpr int CharmSpell = 17;
@@ -117,22 +116,12 @@ void SpellSummonUndead::terminate()
 
 int SpellSummonUndead::save(std::FILE* file)
 {
-    using namespace savefields;
-    return Spell::save(file) == 1 && writeWord(file, recordVersion) && writeWord(file, summonedCreature.save())
-                   && writeZeros(file, 4)
-               ? 1
-               : 0;
+    return plainspellrecord::saveWithItem(*this, summonedCreature, file);
 }
 
 int SpellSummonUndead::load(std::FILE* file)
 {
-    using namespace savefields;
-    std::uint32_t version = 0, row = 0;
-    if (Spell::load(file) != 1 || !readWord(file, version) || version != recordVersion || !readWord(file, row)
-        || !skipWords(file, 4))
-        return 0;
-    summonedCreature.load(row);
-    return 1;
+    return plainspellrecord::loadWithItem(*this, summonedCreature, file);
 }
 
 void SpellSummonUndead::onCastContact(int, int)

@@ -4,14 +4,11 @@
 #include "npc/AvatarControl.h"
 #include "npc/NPCDataManager.h"
 #include "scene/WorldView.h"
-#include "talk/ConversationLine.h"
-#include "talk/LineTranslation.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
 namespace {
 
-constexpr int FailureText = 252;
 
 WizardEyeHost::Hooks hooks;
 
@@ -38,11 +35,7 @@ public:
     }
     void showFailure(Item* caster) override
     {
-        UsecodeWorld* world = usecodeWorld();
-        if (!world)
-            return;
-        const auto line = translateLineByNumber(FailureText, "The spell mysteriously failed.");
-        world->showItemMessage(caster, line ? line->getText() : "The spell mysteriously failed.", 2, true);
+        Spell::showMysteriousFailure(caster);
     }
 };
 

@@ -5,6 +5,9 @@
 
 #include "core/ProcessTable.h"
 #include "magic/spells/SpellFullHeal.h"
+#include "magic/spells/SpellLevitate.h"
+#include "motion/supports/MovingSupport.h"
+#include "talk/GlobalFlags.h"
 #include "magic/spells/SpellSummonUndead.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
@@ -19,7 +22,11 @@ namespace {
 
 class SummonLiftHealTest : public SpellClassWorld {
 protected:
-    ~SummonLiftHealTest() override { killAllProcesses(); }
+    ~SummonLiftHealTest() override
+    {
+        killAllProcesses();
+        MovingSupport::destroyAll();
+    }
 
     void frames(int count, std::uint32_t ms)
     {
@@ -107,6 +114,54 @@ TEST_F(SummonLiftHealTest, ASummonWithoutHighFlagsRaisesASkeletonOrAZombieAndOne
     }
 }
 
+TEST_F(SummonLiftHealTest, LevitateIsRefusedToTheAvatarWhileFlag752IsSet)
+{
+    GlobalFlags::set(SpellLevitate::BlockedFlag, true);
+    EXPECT_EQ(magic.castSpell(avatar, SpellLevitate::SpellNumber, avatar, Spell::InstantCast, -1, 16), nullptr);
+    EXPECT_EQ(world.messages, std::vector<std::string>{"The spell mysteriously failed."});
+    EXPECT_TRUE(SpellLevitate::canCastOn(creature, creature));
+}
+
+TEST_F(SummonLiftHealTest, LevitateLiftsTheCasterOnAPlatformAtTheContactOrTheClipsEndAndStopsItAfterTheEffect)
+{
+    const struct {
+        const char* name;
+        int clip; // -1: no model
+    } cases[] = {{"no clip: at once", -1}, {"contact", ContactClip}, {"clip without contact", SilentClip}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        effects.clear();
+        callbacks.clear();
+        if (c.clip != -1)
+            giveModel(avatar);
+        Spell* spell = magic.castSpell(avatar, SpellLevitate::SpellNumber, avatar, Spell::InstantCast, c.clip, 16);
+        ASSERT_NE(spell, nullptr);
+        const int pid = spell->getPid();
+        for (int i = 0; i < 30 && spell->getResult() == 0; ++i)
+            advance(c.clip == -1 ? 0 : 80);
+        ASSERT_EQ(spell->getResult(), 1);
+        Item* platform = static_cast<SpellLevitate*>(spell)->getPlatform().get();
+        ASSERT_TRUE(Item::isLive(platform));
+        EXPECT_EQ(platform->type(), SpellLevitate::PlatformType);
+        EXPECT_EQ(world.position(platform), world.position(avatar));
+        const MovingSupport* support = MovingSupport::findCarrying(avatar);
+        ASSERT_NE(support, nullptr);
+        EXPECT_EQ(MovingSupport::findBySupport(platform), support);
+        EXPECT_EQ(effects, std::vector<std::string>{"22 2 0 5129 150"});
+        EXPECT_EQ(callbacks, std::vector<std::string>{"22 0 0"}) << "reported as the lift starts";
+
+        world.state(avatar).linear = Vector3(0, 0, 5);
+        runProcesses();
+        ASSERT_NE(getProcess(pid), nullptr) << "while the lift runs";
+        world.destroy(spell->getCreatedItem().get());
+        runProcesses();
+        EXPECT_EQ(getProcess(pid), nullptr);
+        EXPECT_EQ(world.state(avatar).linear, Vector3()) << "the caster's motion stopped";
+        MovingSupport::destroyAll();
+        world.elements.erase(avatar);
+    }
+}
+
 TEST_F(SummonLiftHealTest, RecordsRoundTripAndRefuseAnotherVersion)
 {
     const struct {
@@ -116,7 +171,8 @@ TEST_F(SummonLiftHealTest, RecordsRoundTripAndRefuseAnotherVersion)
         long classBytes;
     } cases[] = {
         {24, 130, [] { return new SpellFullHeal; }, 20},
-        {21, 127, [] { return new SpellSummonUndead; }, 20},
+        {21, 127, [] { return new SpellSummonUndead; }, 24},
+        {22, 128, [] { return new SpellLevitate; }, 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spell);
@@ -124,7 +180,7 @@ TEST_F(SummonLiftHealTest, RecordsRoundTripAndRefuseAnotherVersion)
         ASSERT_NE(spell, nullptr);
         EXPECT_EQ(spell->getProcType(), c.procType);
         frames(1, 0);
-        checkSpellRecord(*spell, c.blank, c.spell == 21 ? 24 : 20);
+        checkSpellRecord(*spell, c.blank, c.classBytes);
         spell->fail();
         runProcesses();
     }
