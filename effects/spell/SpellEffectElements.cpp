@@ -135,6 +135,35 @@ void flourishWith(SpellEffectContext& c, SpellEffectContext::Element element, in
     c.flourishTrail = trail;
 }
 
+PoofParticleDesc* carrier(const ItemHandle& item, int lifetime, const Vector3& at)
+{
+    PoofParticleDesc* p = particle(item);
+    p->lifetime = lifetime;
+    p->origin = at;
+    p->setType(Carrier);
+    return p;
+}
+
+void unattachedSound(PoofParticleDesc& p, const char* templateName, const char* category)
+{
+    setSound(p, templateName, category);
+    p.soundUnattached = 1;
+}
+
+void hangOn(PoofParticleDesc& p, const ItemHandle& item, std::uint16_t mesh, const char* bone)
+{
+    p.attachItem = item;
+    p.attachMesh = mesh;
+    p.attachBone = PoofSpellSounds::boneNamed(bone);
+}
+
+const char* thunderCategory()
+{
+    static const char* const categories[] = {"Spell FX 1", "Spell FX 2", "Spell FX 3"};
+    const int k = trunc(Poof::randomSignedInt(4)) + 1;
+    return k >= 1 && k <= 3 ? categories[k - 1] : "Spell FX 4";
+}
+
 PoofParticleDesc* stillDriver(const ItemHandle& item, int lifetime, const Vector3& at, bool kept)
 {
     PoofParticleDesc* p = particle(item);

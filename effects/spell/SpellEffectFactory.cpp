@@ -41,6 +41,10 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 22: levitate(block, context); break;
     case 23: flameThrower(variant, block, context); break;
     case 24: fullHeal(block, context); break;
+    case 25: death(variant, block, context); break;
+    case 26: invisibility(variant, block, context); break;
+    case 27: ringOfFire(variant, block, context); break;
+    case 28: manaBreath(variant, block, context); break;
     case 39: manaRecovery(block, context); break;
     case 46: fizzle(block, context); break;
     case 47: bigStone(variant, block, context); break;

@@ -26,28 +26,6 @@ constexpr std::uint16_t HealGlowMesh = 2882;
 // fade-in key 15) and whose end timer is not negative.
 constexpr int ShortestLift = 60;
 
-PoofParticleDesc* carrier(const ItemHandle& item, int lifetime, const Vector3& at = {})
-{
-    PoofParticleDesc* p = particle(item);
-    p->lifetime = lifetime;
-    p->origin = at;
-    p->setType(Carrier);
-    return p;
-}
-
-void unattachedSound(PoofParticleDesc& p, const char* templateName, const char* category)
-{
-    setSound(p, templateName, category);
-    p.soundUnattached = 1;
-}
-
-void hangOn(PoofParticleDesc& p, const ItemHandle& item, std::uint16_t mesh, const char* bone)
-{
-    p.attachItem = item;
-    p.attachMesh = mesh;
-    p.attachBone = PoofSpellSounds::boneNamed(bone);
-}
-
 PoofEmitter* raiseUndead(SpellEffectParameters& b, SpellEffectContext& c)
 {
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
@@ -133,13 +111,6 @@ PoofEmitter* boundGlow(SpellEffectParameters& b, SpellEffectContext& c)
     return keep(c, Poof::startEffect(node(carrier(b.source, 16, b.targetPoint), nullptr, nullptr, glowNode)));
 }
 
-const char* liftCategory()
-{
-    static const char* const categories[] = {"Spell FX 1", "Spell FX 2", "Spell FX 3"};
-    const int k = trunc(Poof::randomSignedInt(4)) + 1;
-    return k >= 1 && k <= 3 ? categories[k - 1] : "Spell FX 4";
-}
-
 PoofEmitter* flameGob(SpellEffectParameters& b, SpellEffectContext& c)
 {
     Vector3 from = b.sourcePoint;
@@ -212,7 +183,7 @@ PoofEmitter* levitate(SpellEffectParameters& b, SpellEffectContext& c)
     flash->setType(4568);
     setLight(*flash, 181, 255, 255, 500);
     flash->lightFlag4 = 1;
-    unattachedSound(*flash, "Spell Thunder Near", liftCategory());
+    unattachedSound(*flash, "Spell Thunder Near", thunderCategory());
     PoofEmitterDesc* flashNode = node(flash, node(flare));
 
     PoofParticleDesc* glitter = carrier(ItemHandle(), 10, Vector3(0, 0, -20));

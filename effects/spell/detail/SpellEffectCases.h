@@ -40,6 +40,10 @@ PoofEmitter* summonUndead(int variant, SpellEffectParameters& b, SpellEffectCont
 PoofEmitter* levitate(SpellEffectParameters& b, SpellEffectContext& c);              // 22
 PoofEmitter* flameThrower(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 23
 PoofEmitter* fullHeal(SpellEffectParameters& b, SpellEffectContext& c);              // 24
+PoofEmitter* death(int variant, SpellEffectParameters& b, SpellEffectContext& c);     // 25
+PoofEmitter* invisibility(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 26
+PoofEmitter* ringOfFire(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 27
+PoofEmitter* manaBreath(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 28
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
 PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
@@ -60,6 +64,13 @@ void castingFlourish(SpellEffectContext& c, SpellEffectContext::Element element,
 // The same with the flourish's ticks and trail, always in the right hand.
 void flourishWith(SpellEffectContext& c, SpellEffectContext::Element element, int size, int ticks, int trail,
                   bool left);
+// A carrier of the lifetime placed at the point, with the item (none for an empty handle).
+PoofParticleDesc* carrier(const ItemHandle& item, int lifetime, const Vector3& at = {});
+void unattachedSound(PoofParticleDesc& p, const char* templateName, const char* category);
+// Hangs the particle's model on the item's bone of that name.
+void hangOn(PoofParticleDesc& p, const ItemHandle& item, std::uint16_t mesh, const char* bone);
+// The category of a thunder clap: "Spell FX 1" to "Spell FX 3" by a random k, else "Spell FX 4".
+const char* thunderCategory();
 // An essential carrier that drives the item where it stands: it does not move the item and, when
 // kept, leaves it in the world at its end.
 PoofParticleDesc* stillDriver(const ItemHandle& item, int lifetime, const Vector3& at, bool kept = true);
