@@ -38,6 +38,7 @@
 #include "magic/spells/SpellFullHeal.h"
 #include "magic/spells/SpellCharm.h"
 #include "magic/spells/SpellDay.h"
+#include "magic/spells/SpellDeath.h"
 #include "magic/spells/SpellEtherealSight.h"
 #include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellLightningBolt.h"
@@ -390,6 +391,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellFullHeal::ProcType] = []() -> Process* { return new SpellFullHeal; };
     table[SpellSummonUndead::ProcType] = []() -> Process* { return new SpellSummonUndead; };
     table[SpellLevitate::ProcType] = []() -> Process* { return new SpellLevitate; };
+    table[SpellDeath::ProcType] = []() -> Process* { return new SpellDeath; };
     return table;
 }
 

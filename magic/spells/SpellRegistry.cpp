@@ -5,6 +5,7 @@
 #include "magic/spells/SpellBigStone.h"
 #include "magic/spells/SpellCharm.h"
 #include "magic/spells/SpellDay.h"
+#include "magic/spells/SpellDeath.h"
 #include "magic/spells/SpellEtherealSight.h"
 #include "magic/spells/SpellCreateReagents.h"
 #include "magic/spells/SpellCrystalBarrier.h"
@@ -69,4 +70,5 @@ void registerSpellClasses()
     SpellFreeze::registerClass();
     SpellSummonUndead::registerClass();
     SpellLevitate::registerClass();
+    SpellDeath::registerClass();
 }
