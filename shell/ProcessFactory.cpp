@@ -31,6 +31,7 @@
 #include "magic/spells/SpellCrystalBarrier.h"
 #include "magic/spells/SpellCure.h"
 #include "magic/spells/SpellInfernalArmor.h"
+#include "magic/spells/SpellInvis.h"
 #include "magic/spells/FadeArmorProcess.h"
 #include "magic/spells/SpellFireball.h"
 #include "magic/spells/SpellFog.h"
@@ -392,6 +393,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellSummonUndead::ProcType] = []() -> Process* { return new SpellSummonUndead; };
     table[SpellLevitate::ProcType] = []() -> Process* { return new SpellLevitate; };
     table[SpellDeath::ProcType] = []() -> Process* { return new SpellDeath; };
+    table[SpellInvis::ProcType] = []() -> Process* { return new SpellInvis; };
     return table;
 }
 

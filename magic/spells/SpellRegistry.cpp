@@ -18,6 +18,7 @@
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
 #include "magic/spells/SpellInfernalArmor.h"
+#include "magic/spells/SpellInvis.h"
 #include "magic/spells/SpellLevitate.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
@@ -71,4 +72,5 @@ void registerSpellClasses()
     SpellSummonUndead::registerClass();
     SpellLevitate::registerClass();
     SpellDeath::registerClass();
+    SpellInvis::registerClass();
 }
