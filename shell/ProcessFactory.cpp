@@ -43,6 +43,7 @@
 #include "magic/spells/SpellEtherealSight.h"
 #include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellLightningBolt.h"
+#include "magic/spells/SpellManaBreath.h"
 #include "magic/spells/SpellLevitate.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
@@ -394,6 +395,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellLevitate::ProcType] = []() -> Process* { return new SpellLevitate; };
     table[SpellDeath::ProcType] = []() -> Process* { return new SpellDeath; };
     table[SpellInvis::ProcType] = []() -> Process* { return new SpellInvis; };
+    table[SpellManaBreath::ProcType] = []() -> Process* { return new SpellManaBreath; };
     return table;
 }
 

@@ -23,6 +23,7 @@
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellLightningBolt.h"
+#include "magic/spells/SpellManaBreath.h"
 #include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellStone.h"
 #include "magic/spells/SpellSummonUndead.h"
@@ -73,4 +74,5 @@ void registerSpellClasses()
     SpellLevitate::registerClass();
     SpellDeath::registerClass();
     SpellInvis::registerClass();
+    SpellManaBreath::registerClass();
 }

@@ -1,11 +1,13 @@
-// Invisibility: the caster's fade and invisible flag, the timed form, a group of invisibilities of
-// one caster, the carry-over over a map change, and its record.
+// Invisibility (the caster's fade and invisible flag, the timed form, a group of invisibilities of
+// one caster) and Mana Breath (its bubble and time only while the avatar swims), their carry-over
+// over a map change and their records.
 
 #include "SpellClassWorld.h"
 #include "SpellRecordCheck.h"
 
 #include "core/ProcessTable.h"
 #include "magic/spells/SpellInvis.h"
+#include "magic/spells/SpellManaBreath.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
 
@@ -16,9 +18,20 @@
 
 namespace {
 
+bool swimming = false;
+
 class InvisManaTest : public SpellClassWorld {
 protected:
-    ~InvisManaTest() override { killAllProcesses(); }
+    InvisManaTest()
+    {
+        swimming = false;
+        SpellManaBreath::setSwimTest([] { return swimming; });
+    }
+    ~InvisManaTest() override
+    {
+        killAllProcesses();
+        SpellManaBreath::setSwimTest(nullptr);
+    }
 
     void frames(int count, std::uint32_t ms)
     {
@@ -93,6 +106,52 @@ TEST_F(InvisManaTest, AMapChangeCarriesInvisibilityOverWithoutTheCasterReappeari
     EXPECT_TRUE(invisible());
 }
 
+TEST_F(InvisManaTest, ManaBreathShowsItsBubbleAndCountsItsTimeOnlyWhileTheAvatarSwims)
+{
+    Spell* spell = magic.castSpell(avatar, SpellManaBreath::SpellNumber, avatar, Spell::InstantCast, -1, 16);
+    ASSERT_NE(spell, nullptr);
+    const int pid = spell->getPid();
+    frames(1, 1000);
+    EXPECT_EQ(effects, std::vector<std::string>{"28 2 0 none"});
+    EXPECT_EQ(callbacks.size(), 1u);
+    world.destroy(spell->getCreatedItem().get());
+    frames(100, 1000);
+    EXPECT_EQ(count("28 3 0 none"), 0) << "on land";
+    ASSERT_NE(getProcess(pid), nullptr) << "on land no time counts";
+
+    swimming = true;
+    frames(59, 1000);
+    EXPECT_EQ(count("28 3 0 none"), 1);
+    Item* bubble = spell->getCreatedItem().get();
+    ASSERT_TRUE(Item::isLive(bubble));
+    swimming = false;
+    frames(1, 1000);
+    EXPECT_FALSE(Item::isLive(bubble)) << "taken away on leaving the water";
+    swimming = true;
+    frames(1, 1000);
+    EXPECT_EQ(count("28 3 0 none"), 2) << "started again in the water";
+    EXPECT_EQ(getProcess(pid), nullptr) << "60000 ms of swimming";
+}
+
+TEST_F(InvisManaTest, AMapChangeCarriesManaBreathOverActiveWithoutACastEffect)
+{
+    Spell* spell = magic.castSpell(avatar, SpellManaBreath::SpellNumber, avatar, 0, -1, 16);
+    ASSERT_NE(spell, nullptr);
+    frames(1, 0);
+    magic.snapshotLastingSpells();
+    runProcesses();
+    effects.clear();
+    magic.restoreCarriedSpells(false);
+    EXPECT_TRUE(effects.empty());
+    ASSERT_EQ(magic.activeSpells().size(), 1u);
+    Spell* restored = magic.activeSpells().front().getSpell();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->getStage(), 3);
+    swimming = true;
+    frames(1, 0);
+    EXPECT_EQ(effects, std::vector<std::string>{"28 3 0 none"});
+}
+
 TEST_F(InvisManaTest, RecordsRoundTripAndRefuseAnotherVersion)
 {
     const struct {
@@ -101,6 +160,7 @@ TEST_F(InvisManaTest, RecordsRoundTripAndRefuseAnotherVersion)
         std::function<Spell*()> blank;
     } cases[] = {
         {26, 132, [] { return new SpellInvis; }},
+        {28, 134, [] { return new SpellManaBreath; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spell);
