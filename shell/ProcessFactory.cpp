@@ -48,6 +48,8 @@
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellTelekinesis.h"
+#include "magic/spells/SpellRingOfFire.h"
+#include "magic/spells/FireRingWatcher.h"
 #include "magic/spells/SpellStone.h"
 #include "magic/spells/SpellSummonUndead.h"
 #include "motion/animation/QOAnimCon.h"
@@ -396,6 +398,8 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellDeath::ProcType] = []() -> Process* { return new SpellDeath; };
     table[SpellInvis::ProcType] = []() -> Process* { return new SpellInvis; };
     table[SpellManaBreath::ProcType] = []() -> Process* { return new SpellManaBreath; };
+    table[SpellRingOfFire::ProcType] = []() -> Process* { return new SpellRingOfFire; };
+    table[FireRingWatcher::ProcType] = []() -> Process* { return new FireRingWatcher; };
     return table;
 }
 

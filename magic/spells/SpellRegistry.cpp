@@ -25,6 +25,7 @@
 #include "magic/spells/SpellLightningBolt.h"
 #include "magic/spells/SpellManaBreath.h"
 #include "magic/spells/SpellMeteorite.h"
+#include "magic/spells/SpellRingOfFire.h"
 #include "magic/spells/SpellStone.h"
 #include "magic/spells/SpellSummonUndead.h"
 #include "magic/spells/SpellTelekinesis.h"
@@ -57,6 +58,7 @@ void registerSpellClasses()
     registerClass<SpellFireball>();
     registerClass<SpellFog>();
     registerClass<SpellFullHeal>();
+    registerClass<SpellRingOfFire>();
     SpellIgnite::registerClass();
     SpellDouse::registerClass();
     SpellCreateReagents::registerClass();
