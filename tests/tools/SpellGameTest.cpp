@@ -3,7 +3,7 @@
 // taken as the stone is thrown shows it beside the character with the flourish's glints at the
 // hand; the shots of the next frames show it flying on; the log has the cast and the spell's end.
 // Gust cast from the start toward the loose crates behind it blows on the light crate; a fireball
-// cast at a point ahead is thrown and ends.
+// cast at a point ahead is thrown and ends; a ring of fire cast from the start spreads.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -185,3 +185,18 @@ TEST(SpellGame, AFireballCastAtAPointAheadBlastsThere)
 }
 
 } // namespace
+
+TEST(SpellGame, ARingOfFireCastFromTheStartSpreadsAndItsWatcherRuns)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runNoonGame(game,
+                          "0 cast 27 1\n"
+                          "0 wait spell 27 ended\n"
+                          "0 quit\n",
+                          log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 27 by 0: started"), std::string::npos) << log;
+    EXPECT_NE(log.find("spell effect 27 variant 3:"), std::string::npos) << "no ring\n" << log;
+}
