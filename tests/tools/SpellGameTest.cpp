@@ -186,7 +186,7 @@ TEST(SpellGame, AFireballCastAtAPointAheadBlastsThere)
 
 } // namespace
 
-TEST(SpellGame, ARingOfFireCastFromTheStartSpreadsAndItsWatcherRuns)
+TEST(SpellGame, ARingOfFireCastFromTheStartSpreads)
 {
     testsupport::TempDir game;
     std::string log;
