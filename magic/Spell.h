@@ -79,6 +79,14 @@ public:
     // Charges upkeepMs of lasting-spell time in mana; false when the caster is gone or its mana is
     // spent. Never ends the spell itself.
     bool payUpkeep();
+    // Adds the frame's game time to upkeepMs and answers whether a lasting spell is over: cast
+    // instantly, once durationMs is reached; otherwise once payUpkeep fails.
+    bool lastingTimeSpent(std::uint32_t durationMs);
+    // The caster's item while it exists; otherwise the spell ends and the answer is null.
+    Item* casterOrEnd();
+    // Starts the spell's effect variant at the caster as createdItem; without an effect item the
+    // spell ends and the answer is false.
+    bool startEffectAtCaster(int variant);
     // Starts the caster's cast animation (the spell's default for -1) with the two cast callbacks;
     // whether it started.
     bool playCastAnimation();
@@ -87,6 +95,8 @@ public:
     // A camera shot circling the item, for the avatar's spells outside combat.
     void startSpellCameraOnTarget(Item* item);
     void stopSpellCamera();
+    // Shows "The spell mysteriously failed." (text 252) over the caster.
+    static void showMysteriousFailure(Item* caster);
     // Destroys a live item with its contents through the world that holds it.
     static void destroyItem(Item* item);
     // The animation controller of a shown item's model, or null.

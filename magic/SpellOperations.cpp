@@ -4,6 +4,7 @@
 #include "magic/Spell.h"
 
 #include "magic/MagicManager.h"
+#include "magic/SpellEffectStarter.h"
 #include "magic/SpellInfo.h"
 #include "motion/animation/AnimRequest.h"
 #include "motion/animation/QOAnimCon.h"
@@ -13,6 +14,8 @@
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "usecode/ScriptedCamera.h"
+#include "talk/ConversationLine.h"
+#include "talk/LineTranslation.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
@@ -25,6 +28,7 @@ Spell::ViewSource viewSource = nullptr;
 
 // The most one call pays: the rest of the debt stays in upkeepMs for the next.
 constexpr int maxUpkeepPayment = 255;
+constexpr int FailureText = 252;
 
 } // namespace
 
@@ -66,6 +70,41 @@ bool Spell::payUpkeep()
         upkeepMs = static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::int64_t(upkeepMs) - paidMs));
     }
     return mana > 0;
+}
+
+bool Spell::lastingTimeSpent(std::uint32_t durationMs)
+{
+    UsecodeWorld* world = usecodeWorld();
+    upkeepMs += world ? world->frameStep() : 0;
+    return castFlags & InstantCast ? upkeepMs >= durationMs : !payUpkeep();
+}
+
+void Spell::showMysteriousFailure(Item* casterItem)
+{
+    UsecodeWorld* world = usecodeWorld();
+    if (!world)
+        return;
+    const auto line = translateLineByNumber(FailureText, "The spell mysteriously failed.");
+    world->showItemMessage(casterItem, line ? line->getText() : "The spell mysteriously failed.", 2, true);
+}
+
+Item* Spell::casterOrEnd()
+{
+    Item* item = caster.get();
+    if (Item::isLive(item))
+        return item;
+    fail();
+    return nullptr;
+}
+
+bool Spell::startEffectAtCaster(int variant)
+{
+    const int noWords[4] = {-1, -1, -1, -1};
+    createdItem = SpellEffectStarter::atItem(spellId, variant, caster.get(), noWords);
+    if (Item::isLive(createdItem.get()))
+        return true;
+    fail();
+    return false;
 }
 
 int Spell::defaultCastAnimation(int spell)

@@ -146,6 +146,19 @@ void CombatSystem::charm(Item* charmer, Item* charmed)
     c->record().flags |= NPCFlag::Charmed;
 }
 
+int CombatSystem::collectTargets(int npc, Item** out, int capacity)
+{
+    Combatant* c = getCombatant(npc);
+    if (!c || !out)
+        return 0;
+    c->scanForTargets(true, -1.0f);
+    int count = 0;
+    for (Combatant* t = c->candidates; t && count < capacity; t = t->nextCandidate)
+        if (Item* body = t->bodyItem(); Item::isLive(body))
+            out[count++] = body;
+    return count;
+}
+
 void CombatSystem::restoreAllegiance(Item* charmed)
 {
     Combatant* c = getCombatant(npcOf(charmed));

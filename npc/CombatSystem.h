@@ -148,6 +148,9 @@ public:
     void curePoison(Combatant& combatant);
     void drainMana(Combatant& combatant, int amount);
     void charm(Item* charmer, Item* charmed);
+    // The world items of up to capacity targets of the NPC's combatant, in its candidate list's
+    // order after a scan for foes within its sight; how many were copied (0 without a combatant).
+    int collectTargets(int npc, Item** out, int capacity);
     void restoreAllegiance(Item* charmed);
     // Fog fell: every active combatant is marked fogged and leaves combat; a fogged combatant takes
     // no target until the fog lifts (endFog clears every mark).

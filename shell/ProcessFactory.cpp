@@ -49,15 +49,27 @@
 #include "magic/spells/SpellCrystalBarrier.h"
 #include "magic/spells/SpellCure.h"
 #include "magic/spells/SpellInfernalArmor.h"
+#include "magic/spells/SpellInvis.h"
 #include "magic/spells/FadeArmorProcess.h"
 #include "magic/spells/SpellFireball.h"
 #include "magic/spells/SpellFog.h"
+#include "magic/spells/SpellFreeze.h"
+#include "magic/spells/SpellFullHeal.h"
+#include "magic/spells/SpellCharm.h"
+#include "magic/spells/SpellDay.h"
+#include "magic/spells/SpellDeath.h"
+#include "magic/spells/SpellEtherealSight.h"
 #include "magic/spells/SpellMeteorite.h"
 #include "magic/spells/SpellLightningBolt.h"
+#include "magic/spells/SpellManaBreath.h"
+#include "magic/spells/SpellLevitate.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellTelekinesis.h"
+#include "magic/spells/SpellRingOfFire.h"
+#include "magic/spells/FireRingWatcher.h"
 #include "magic/spells/SpellStone.h"
+#include "magic/spells/SpellSummonUndead.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/cameras/PoisonCamCon.h"
 #include "motion/cameras/UnderwaterCamCon.h"
@@ -414,6 +426,18 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellMeteorite::ProcType] = []() -> Process* { return new SpellMeteorite; };
     table[SpellFireball::ProcType] = []() -> Process* { return new SpellFireball; };
     table[SpellFog::ProcType] = []() -> Process* { return new SpellFog; };
+    table[SpellCharm::ProcType] = []() -> Process* { return new SpellCharm; };
+    table[SpellEtherealSight::ProcType] = []() -> Process* { return new SpellEtherealSight; };
+    table[SpellDay::ProcType] = []() -> Process* { return new SpellDay; };
+    table[SpellFreeze::ProcType] = []() -> Process* { return new SpellFreeze; };
+    table[SpellFullHeal::ProcType] = []() -> Process* { return new SpellFullHeal; };
+    table[SpellSummonUndead::ProcType] = []() -> Process* { return new SpellSummonUndead; };
+    table[SpellLevitate::ProcType] = []() -> Process* { return new SpellLevitate; };
+    table[SpellDeath::ProcType] = []() -> Process* { return new SpellDeath; };
+    table[SpellInvis::ProcType] = []() -> Process* { return new SpellInvis; };
+    table[SpellManaBreath::ProcType] = []() -> Process* { return new SpellManaBreath; };
+    table[SpellRingOfFire::ProcType] = []() -> Process* { return new SpellRingOfFire; };
+    table[FireRingWatcher::ProcType] = []() -> Process* { return new FireRingWatcher; };
     return table;
 }
 

@@ -98,6 +98,16 @@ PoofForce* swirlForce(float strength, float height)
     return twister;
 }
 
+PoofForce* healTwister()
+{
+    PoofForce* twister = force(Twister, 10.0f);
+    twister->radius = 120;
+    twister->innerRadius = 8;
+    twister->vector = Vector3(1, 1, 20);
+    twister->paramsA = Vector3(0, 0, 40.0f);
+    return twister;
+}
+
 std::optional<float> sourceNpcYaw(const SpellEffectParameters& b)
 {
     Item* source = b.source.get();
@@ -115,6 +125,66 @@ void castingFlourish(SpellEffectContext& c, SpellEffectContext::Element element,
     c.flourishLeftHand = left;
     c.flourishRightHand = right;
     c.flourishShock = 0;
+}
+
+void flourishWith(SpellEffectContext& c, SpellEffectContext::Element element, int size, int ticks, int trail,
+                  bool left)
+{
+    castingFlourish(c, element, size, left, true);
+    c.flourishTicks = ticks;
+    c.flourishTrail = trail;
+}
+
+PoofParticleDesc* carrier(const ItemHandle& item, int lifetime, const Vector3& at)
+{
+    PoofParticleDesc* p = particle(item);
+    p->lifetime = lifetime;
+    p->origin = at;
+    p->setType(Carrier);
+    return p;
+}
+
+void unattachedSound(PoofParticleDesc& p, const char* templateName, const char* category)
+{
+    setSound(p, templateName, category);
+    p.soundUnattached = 1;
+}
+
+void hangOn(PoofParticleDesc& p, const ItemHandle& item, std::uint16_t mesh, const char* bone)
+{
+    p.attachItem = item;
+    p.attachMesh = mesh;
+    p.attachBone = PoofSpellSounds::boneNamed(bone);
+}
+
+const char* thunderCategory()
+{
+    static const char* const categories[] = {"Spell FX 1", "Spell FX 2", "Spell FX 3"};
+    const int k = trunc(Poof::randomSignedInt(4)) + 1;
+    return k >= 1 && k <= 3 ? categories[k - 1] : "Spell FX 4";
+}
+
+PoofParticleDesc* stillDriver(const ItemHandle& item, int lifetime, const Vector3& at, bool kept)
+{
+    PoofParticleDesc* p = particle(item);
+    p->needsSourceItem = 1;
+    p->moving = 0;
+    p->keepItem = kept ? 1 : 0;
+    p->essential = 1;
+    p->lifetime = lifetime;
+    p->origin = at;
+    p->setType(Carrier);
+    return p;
+}
+
+std::pair<float, float> shownSize(const ItemHandle& item, float radius, float height)
+{
+    if (shown(item)) {
+        PoofWorld& world = PoofWorld::get();
+        radius = world.modelRadius(item.get()).value_or(radius);
+        height = world.modelHeight(item.get()).value_or(height);
+    }
+    return {radius, height};
 }
 
 PoofEmitter* gust(int variant, SpellEffectParameters& b, SpellEffectContext& c)

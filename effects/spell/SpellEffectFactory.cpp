@@ -33,6 +33,18 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 14: wizardEye(block, context); break;
     case 15: fireball(variant, block, context); break;
     case 16: fog(variant, block, context); break;
+    case 17: charm(block, context); break;
+    case 18: etherealSight(variant, block, context); break;
+    case 19: day(variant, block, context); break;
+    case 20: freeze(block, context); break;
+    case 21: summonUndead(variant, block, context); break;
+    case 22: levitate(block, context); break;
+    case 23: flameThrower(variant, block, context); break;
+    case 24: fullHeal(block, context); break;
+    case 25: death(variant, block, context); break;
+    case 26: invisibility(variant, block, context); break;
+    case 27: ringOfFire(variant, block, context); break;
+    case 28: manaBreath(variant, block, context); break;
     case 39: manaRecovery(block, context); break;
     case 46: fizzle(block, context); break;
     case 47: bigStone(variant, block, context); break;

@@ -30,13 +30,6 @@ Vector3 raisedByHalfHeight(Vector3 at, const ItemHandle& item)
     return at;
 }
 
-void flourish(SpellEffectContext& c, SpellEffectContext::Element element, int size, int ticks, int trail, bool left)
-{
-    castingFlourish(c, element, size, left, true);
-    c.flourishTicks = ticks;
-    c.flourishTrail = trail;
-}
-
 // The sparks the lights of effect 7 share: their sparkles and their trail.
 struct LightSparks {
     PoofForceRef* friction;
@@ -201,20 +194,14 @@ PoofEmitter* createReagents(SpellEffectParameters& b, SpellEffectContext& c)
     reagent->trailBurst = 2;
     setSound(*reagent, "Spell 1E Create Reagents", "Spell Pitch 1");
     reagent->soundUnattached = 1;
-    flourish(c, SpellEffectContext::Earth, 1, 12, 1, true);
+    flourishWith(c, SpellEffectContext::Earth, 1, 12, 1, true);
     return keep(c, Poof::startEffect(
                        node(reagent, nullptr, dustNode, nullptr, {}, Forces{lift, drag}, {}, {}, Attached{glowNode})));
 }
 
 PoofEmitter* telekinesis(SpellEffectParameters& b, SpellEffectContext& c)
 {
-    float radius = 5000.0f;
-    float height = 50.0f;
-    if (shown(b.target)) {
-        PoofWorld& world = PoofWorld::get();
-        radius = world.modelRadius(b.target.get()).value_or(radius);
-        height = world.modelHeight(b.target.get()).value_or(height);
-    }
+    const auto [radius, height] = shownSize(b.target, 5000.0f, 50.0f);
     const Vector3 at = b.targetPoint + Vector3(0, 0, height * 0.5f);
     PoofForceRef* pull = use(attractAt(at, 210, 30, 6.0f, 40));
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
@@ -245,7 +232,7 @@ PoofEmitter* telekinesis(SpellEffectParameters& b, SpellEffectContext& c)
     shimmer->itemTranslucencyRamp.add(20, 255);
     setSound(*shimmer, "Spell 1A Ethereal Sight", "Spell Pitch 1");
     shimmer->soundUnattached = 1;
-    flourish(c, SpellEffectContext::Air, 3, 14, 2, false);
+    flourishWith(c, SpellEffectContext::Air, 3, 14, 2, false);
     return keep(c, Poof::startEffect(node(shimmer, nullptr, sprayNode, nullptr, {}, Forces{fade})));
 }
 
@@ -258,7 +245,7 @@ PoofEmitter* light(int variant, SpellEffectParameters& b, SpellEffectContext& c)
         PoofParticleDesc* carrier = particle(b.source);
         carrier->lifetime = 15;
         carrier->origin = raisedByHalfHeight(b.sourcePoint, b.source);
-        flourish(c, SpellEffectContext::Fire, 1, 12, 1, true);
+        flourishWith(c, SpellEffectContext::Fire, 1, 12, 1, true);
         return keep(c, Poof::startEffect(node(carrier)));
     }
     case 3: return shortLight(b, c);
@@ -269,12 +256,7 @@ PoofEmitter* light(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 
 PoofEmitter* lightHeal(SpellEffectParameters& b, SpellEffectContext& c)
 {
-    PoofForce* twister = force(Twister, 10.0f);
-    twister->radius = 120;
-    twister->innerRadius = 8;
-    twister->vector = Vector3(1, 1, 20);
-    twister->paramsA = Vector3(0, 0, 40.0f);
-    PoofForceRef* swirl = use(twister);
+    PoofForceRef* swirl = use(healTwister());
     PoofForceRef* grow = use(force(ItemScaleRamp));
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
     PoofForceRef* tintRamp = use(force(ItemColorRamp));
@@ -330,7 +312,7 @@ PoofEmitter* lightHeal(SpellEffectParameters& b, SpellEffectContext& c)
     sound->setType(Carrier);
     setSound(*sound, "Spell 1W Light Heal", "Spell FX 1");
     sound->soundUnattached = 1;
-    flourish(c, SpellEffectContext::Water, 1, 12, 1, true);
+    flourishWith(c, SpellEffectContext::Water, 1, 12, 1, true);
     return keep(c, Poof::startEffect(node(sound, nullptr, nullptr, tintNode)));
 }
 

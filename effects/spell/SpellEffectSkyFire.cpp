@@ -20,13 +20,6 @@ namespace {
 constexpr std::uint16_t HandFireMesh = 281;
 constexpr std::uint16_t HomingMesh = 1206;
 
-void flourishOf(SpellEffectContext& c, SpellEffectContext::Element element, int size, int ticks, int trail, bool left)
-{
-    castingFlourish(c, element, size, left, true);
-    c.flourishTicks = ticks;
-    c.flourishTrail = trail;
-}
-
 bool isNpc(const ItemHandle& item)
 {
     return live(item) && item.get()->type() < 512;
@@ -226,7 +219,7 @@ PoofEmitter* meteorite(int variant, SpellEffectParameters& b, SpellEffectContext
         PoofParticleDesc* sound = carrier(particle(b.source), 15);
         setSound(*sound, "Spell 6E Meteorite", "Spell Windup 1");
         sound->soundUnattached = 1;
-        flourishOf(c, SpellEffectContext::Earth, 6, 12, 1, true);
+        flourishWith(c, SpellEffectContext::Earth, 6, 12, 1, true);
         return keep(c, Poof::startEffect(node(sound)));
     }
     case 3: return meteor(b, c);
@@ -301,7 +294,7 @@ PoofEmitter* fireball(int variant, SpellEffectParameters& b, SpellEffectContext&
     if (variant != 2 || !live(b.source))
         return nullptr;
     if (b.source.get()->type() == 0) {
-        flourishOf(c, SpellEffectContext::Fire, 3, 11, 2, false);
+        flourishWith(c, SpellEffectContext::Fire, 3, 11, 2, false);
         return nullptr;
     }
     PoofParticleDesc* flames = particle();
@@ -336,7 +329,7 @@ PoofEmitter* fog(int variant, SpellEffectParameters& b, SpellEffectContext& c)
     setSound(*sound, "Spell 3W Fog", variant == 3 ? "Spell Pitch 1" : "Spell Fizzle 1");
     sound->soundUnattached = 1;
     if (variant == 3)
-        flourishOf(c, SpellEffectContext::Water, 3, 14, 2, true);
+        flourishWith(c, SpellEffectContext::Water, 3, 14, 2, true);
     return keep(c, Poof::startEffect(node(sound)));
 }
 

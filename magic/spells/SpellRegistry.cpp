@@ -3,20 +3,31 @@
 #include "magic/SpellClasses.h"
 #include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellBigStone.h"
+#include "magic/spells/SpellCharm.h"
+#include "magic/spells/SpellDay.h"
+#include "magic/spells/SpellDeath.h"
+#include "magic/spells/SpellEtherealSight.h"
 #include "magic/spells/SpellCreateReagents.h"
 #include "magic/spells/SpellCrystalBarrier.h"
 #include "magic/spells/SpellCure.h"
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellFireball.h"
+#include "magic/spells/SpellFreeze.h"
+#include "magic/spells/SpellFullHeal.h"
 #include "magic/spells/SpellFog.h"
 #include "magic/spells/SpellGust.h"
 #include "magic/spells/SpellIgnite.h"
 #include "magic/spells/SpellInfernalArmor.h"
+#include "magic/spells/SpellInvis.h"
+#include "magic/spells/SpellLevitate.h"
 #include "magic/spells/SpellLight.h"
 #include "magic/spells/SpellLightHeal.h"
 #include "magic/spells/SpellLightningBolt.h"
+#include "magic/spells/SpellManaBreath.h"
 #include "magic/spells/SpellMeteorite.h"
+#include "magic/spells/SpellRingOfFire.h"
 #include "magic/spells/SpellStone.h"
+#include "magic/spells/SpellSummonUndead.h"
 #include "magic/spells/SpellTelekinesis.h"
 #include "magic/spells/SpellWizardEye.h"
 
@@ -46,6 +57,8 @@ void registerSpellClasses()
     registerClass<SpellCure>();
     registerClass<SpellFireball>();
     registerClass<SpellFog>();
+    registerClass<SpellFullHeal>();
+    registerClass<SpellRingOfFire>();
     SpellIgnite::registerClass();
     SpellDouse::registerClass();
     SpellCreateReagents::registerClass();
@@ -55,4 +68,13 @@ void registerSpellClasses()
     SpellMeteorite::registerClass();
     SpellWizardEye::registerClass();
     SpellArmageddon::registerClass();
+    SpellCharm::registerClass();
+    SpellEtherealSight::registerClass();
+    SpellDay::registerClass();
+    SpellFreeze::registerClass();
+    SpellSummonUndead::registerClass();
+    SpellLevitate::registerClass();
+    SpellDeath::registerClass();
+    SpellInvis::registerClass();
+    SpellManaBreath::registerClass();
 }

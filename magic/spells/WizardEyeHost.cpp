@@ -5,14 +5,11 @@
 #include "npc/AvatarControlWorld.h"
 #include "npc/NPCDataManager.h"
 #include "scene/WorldView.h"
-#include "talk/ConversationLine.h"
-#include "talk/LineTranslation.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
 namespace {
 
-constexpr int FailureText = 252;
 
 WizardEyeHost::Hooks hooks;
 
@@ -48,11 +45,7 @@ public:
     }
     void showFailure(Item* caster) override
     {
-        UsecodeWorld* world = usecodeWorld();
-        if (!world)
-            return;
-        const auto line = translateLineByNumber(FailureText, "The spell mysteriously failed.");
-        world->showItemMessage(caster, line ? line->getText() : "The spell mysteriously failed.", 2, true);
+        Spell::showMysteriousFailure(caster);
     }
 };
 

@@ -7,14 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
-TEST(ProcessFactory, MakesTheWalkTurnDoorContainerVenomAndHeadProcesses)
+namespace {
+
+// Each procType makes a process of that procType under the factory's class name.
+void expectMadeWithTheirNames(std::initializer_list<int> types)
 {
     initProcessTable();
     setProcessRegistrationEnabled(false);
-    for (int type : {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 17, 18, 53, 54, 55, 69, 71, 73, 74, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 102, 107, 108, 152, 155, 156, 165, 168, 169, 170, 171, 173, 174, 177, 178, 183, 184, 186, 197, 199, 200, 201, 203, 205, 206, 210, 211}) {
+    for (int type : types) {
         std::unique_ptr<Process> made(ProcessFactory::create(type));
         ASSERT_NE(made, nullptr) << "procType " << type;
         EXPECT_EQ(made->getProcType(), type);
@@ -22,4 +26,19 @@ TEST(ProcessFactory, MakesTheWalkTurnDoorContainerVenomAndHeadProcesses)
     }
     setProcessRegistrationEnabled(true);
     initProcessTable();
+}
+
+} // namespace
+
+TEST(ProcessFactory, MakesTheWalkTurnDoorContainerVenomAndHeadProcesses)
+{
+    expectMadeWithTheirNames({2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 17, 18, 53, 54, 55, 69, 71, 73, 74, 83, 84, 85, 86, 87,
+                              88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 102, 107, 108, 152, 155, 156, 165, 168, 169,
+                              170, 171, 173, 174, 177, 178, 183, 184, 186, 197, 199, 200, 201, 203, 205, 206, 210,
+                              211});
+}
+
+TEST(ProcessFactory, MakesTheBlanksOfSpells17To28AndTheRingWatcher)
+{
+    expectMadeWithTheirNames({123, 124, 125, 126, 127, 128, 130, 131, 132, 133, 134, 154});
 }

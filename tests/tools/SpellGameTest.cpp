@@ -4,7 +4,8 @@
 // hand; the shots of the next frames show it flying on; the log has the cast and the spell's end.
 // Gust cast from the start toward the loose crates behind it blows on the light crate; a fireball
 // cast at a point ahead is thrown and its blast is seen; a light cast at night brightens the
-// character; a meteorite is refused under the shelter and a light in the pond.
+// character; a meteorite is refused under the shelter and a light in the pond; a ring of fire cast
+// from the start spreads.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -311,3 +312,18 @@ TEST(SpellGame, AFireballCastAtAPointAheadBlastsThere)
 }
 
 } // namespace
+
+TEST(SpellGame, ARingOfFireCastFromTheStartSpreads)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runNoonGame(game,
+                          "0 cast 27 1\n"
+                          "0 wait spell 27 ended\n"
+                          "0 quit\n",
+                          log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 27 by 0: started"), std::string::npos) << log;
+    EXPECT_NE(log.find("spell effect 27 variant 3:"), std::string::npos) << "no ring\n" << log;
+}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class PoofEmitter;
 class PoofForce;
@@ -31,6 +32,18 @@ PoofEmitter* meteorite(int variant, SpellEffectParameters& b, SpellEffectContext
 PoofEmitter* wizardEye(SpellEffectParameters& b, SpellEffectContext& c);             // 14
 PoofEmitter* fireball(int variant, SpellEffectParameters& b, SpellEffectContext& c);  // 15
 PoofEmitter* fog(int variant, SpellEffectParameters& b, SpellEffectContext& c);       // 16
+PoofEmitter* charm(SpellEffectParameters& b, SpellEffectContext& c);                 // 17
+PoofEmitter* etherealSight(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 18
+PoofEmitter* day(int variant, SpellEffectParameters& b, SpellEffectContext& c);       // 19
+PoofEmitter* freeze(SpellEffectParameters& b, SpellEffectContext& c);                // 20
+PoofEmitter* summonUndead(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 21
+PoofEmitter* levitate(SpellEffectParameters& b, SpellEffectContext& c);              // 22
+PoofEmitter* flameThrower(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 23
+PoofEmitter* fullHeal(SpellEffectParameters& b, SpellEffectContext& c);              // 24
+PoofEmitter* death(int variant, SpellEffectParameters& b, SpellEffectContext& c);     // 25
+PoofEmitter* invisibility(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 26
+PoofEmitter* ringOfFire(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 27
+PoofEmitter* manaBreath(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 28
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
 PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
@@ -42,9 +55,26 @@ void setLight(PoofParticleDesc& p, std::uint8_t r, std::uint8_t g, std::uint8_t 
 void setSound(PoofParticleDesc& p, const char* templateName, const char* category);
 // The swirl the spells share: a Twister of radius 220 (inner 4) lifting 20 a tick up to the height.
 PoofForce* swirlForce(float strength, float height);
+// The small twister of the head and torso glows: radius 120 (inner 8) twisting 40 a tick.
+PoofForce* healTwister();
 // The yaw of the live NPC the source item is (type number below 512), or none.
 std::optional<float> sourceNpcYaw(const SpellEffectParameters& b);
 // The flourish settings most casting variants leave: the element, the size and the hands.
 void castingFlourish(SpellEffectContext& c, SpellEffectContext::Element element, int size, bool left, bool right);
+// The same with the flourish's ticks and trail, always in the right hand.
+void flourishWith(SpellEffectContext& c, SpellEffectContext::Element element, int size, int ticks, int trail,
+                  bool left);
+// A carrier of the lifetime placed at the point, with the item (none for an empty handle).
+PoofParticleDesc* carrier(const ItemHandle& item, int lifetime, const Vector3& at = {});
+void unattachedSound(PoofParticleDesc& p, const char* templateName, const char* category);
+// Hangs the particle's model on the item's bone of that name.
+void hangOn(PoofParticleDesc& p, const ItemHandle& item, std::uint16_t mesh, const char* bone);
+// The category of a thunder clap: "Spell FX 1" to "Spell FX 3" by a random k, else "Spell FX 4".
+const char* thunderCategory();
+// An essential carrier that drives the item where it stands: it does not move the item and, when
+// kept, leaves it in the world at its end.
+PoofParticleDesc* stillDriver(const ItemHandle& item, int lifetime, const Vector3& at, bool kept = true);
+// The model radius and height of the item while it is shown, each falling back to its default.
+std::pair<float, float> shownSize(const ItemHandle& item, float radius, float height);
 
 } // namespace spelleffects
