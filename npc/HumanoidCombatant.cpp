@@ -331,7 +331,12 @@ void HumanoidCombatant::resetAttacks(bool count)
 void HumanoidCombatant::onMoveDone(int value1, int value2, int extra)
 {
     Combatant::onMoveDone(value1, value2, extra);
-    if (action == HumanoidAction::Step && !Combatant::controllerBusy())
+    // The controller reports a finished step before it drops its busy bit, so the step counts as
+    // over unless the controller still moves or has a further command waiting; otherwise the body
+    // would stay stepping (and never fight again) once its last walk had ended.
+    const QOMovementCon* c = controller();
+    const bool stillMoving = c && ((c->state() & QOMovementCon::Moving) || c->queuedCount() > 0);
+    if (action == HumanoidAction::Step && !stillMoving)
         action = HumanoidAction::None;
 }
 
@@ -481,8 +486,12 @@ void HumanoidCombatant::countDown(std::uint32_t frameStep)
 
 void HumanoidCombatant::carryOut(std::int32_t pending)
 {
-    if (pending == static_cast<std::int32_t>(HumanoidAction::Attack))
+    if (pending == static_cast<std::int32_t>(HumanoidAction::Attack)) {
+        // The pending attack is taken: left set, it would start again as soon as this one ended,
+        // however far the target had gone meanwhile.
+        actionStep = 0;
         attack();
+    }
     else if (pending == static_cast<std::int32_t>(HumanoidAction::GetUp))
         getUp();
 }

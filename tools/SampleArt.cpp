@@ -209,6 +209,15 @@ void parseNodes(SampleArt::Appearance& a, const Json& nodes, const std::string& 
             fail(at + ".id", "is listed twice");
         if (nodes[n].contains("offset"))
             node.offset = vector3(nodes[n]["offset"], at + ".offset");
+        if (nodes[n].contains("turn")) {
+            const Json& turn = nodes[n]["turn"];
+            const std::string axis = optionalText(turn, "axis", at + ".turn", "");
+            if (axis != "x" && axis != "y" && axis != "z")
+                fail(at + ".turn.axis", "is not \"x\", \"y\" or \"z\"");
+            node.turnAxis = axis[0];
+            node.turnDegrees = static_cast<float>(number(field(turn, "degrees", at + ".turn"), at + ".turn.degrees",
+                                                         -360.0, 360.0));
+        }
         if (nodes[n].contains("shapes")) {
             const Json& shapes = array(nodes[n], "shapes", at);
             for (std::size_t k = 0; k < shapes.size(); ++k) {

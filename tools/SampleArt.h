@@ -24,13 +24,16 @@ public:
         TextureSpec texture;
     };
     // A node of a jointed appearance: its registry number (a bone of the skeleton its clips turn),
-    // its parent's number (0 for the root), its offset from the parent and its solids, placed
+    // its parent's number (0 for the root), its offset from the parent, its turn about one of the
+    // parent's axes (a hard point whose z axis must run along what it holds) and its solids, placed
     // relative to the node.
     struct Node {
         std::string name;
         int nameId = 0;
         int parentNameId = 0;
         Vector3 offset;
+        char turnAxis = 'x';
+        float turnDegrees = 0.0f;
         std::vector<ShapeSpec> shapes;
     };
     // A named point of the model (a seat, a muzzle), found by its kind.

@@ -7,6 +7,8 @@
 #include <map>
 
 #include "core/FlexFile.h"
+#include "core/Matrix34.h"
+#include "core/Quaternion.h"
 #include "render/BitmapInfo.h"
 #include "scene/MeshBuffer.h"
 #include "scene/StoredBitmap.h"
@@ -154,23 +156,36 @@ std::vector<std::uint8_t> SampleArtWriter::appearanceRecord(const SampleArt& art
     AppearanceWriter w;
     Vector3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
     if (!a.nodes.empty()) {
-        // Jointed: one level; the bounds are those of every node's solids where the node stands.
-        std::map<int, Vector3> placed;
+        // Jointed: one level; the bounds are those of every node's solids where the node stands,
+        // turned as the node and its parents are.
+        struct Placed {
+            Vector3 at;
+            Quaternion turn;
+        };
+        std::map<int, Placed> placed;
         for (const SampleArt::Node& n : a.nodes) {
-            const Vector3 at = placed[n.parentNameId] + n.offset;
-            placed[n.nameId] = at;
+            const Placed& parent = placed[n.parentNameId];
+            const Quaternion own = Quaternion::fromAxisLetter(n.turnAxis, n.turnDegrees * 3.14159265f / 180.0f);
+            const Placed here{parent.at + parent.turn.toMatrix() * n.offset, Quaternion::product(parent.turn, own)};
+            placed[n.nameId] = here;
             AppearanceWriter::Node node;
             node.nameId = n.nameId;
             node.parentNameId = n.parentNameId;
             node.position = n.offset;
+            node.orientation = own;
             if (n.shapes.empty()) {
                 node.meshes.emplace_back();
             } else {
                 const auto buffer = MeshShapes::build(n.shapes, flags, keyed, a.unlit ? unlitMaterial : 0);
-                low = Vector3(std::min(low.x, at.x + buffer->minimum.x), std::min(low.y, at.y + buffer->minimum.y),
-                              std::min(low.z, at.z + buffer->minimum.z));
-                high = Vector3(std::max(high.x, at.x + buffer->maximum.x), std::max(high.y, at.y + buffer->maximum.y),
-                               std::max(high.z, at.z + buffer->maximum.z));
+                const Matrix34 turn = here.turn.toMatrix();
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Vector3 local((corner & 1) ? buffer->maximum.x : buffer->minimum.x,
+                                        (corner & 2) ? buffer->maximum.y : buffer->minimum.y,
+                                        (corner & 4) ? buffer->maximum.z : buffer->minimum.z);
+                    const Vector3 p = here.at + turn * local;
+                    low = Vector3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+                    high = Vector3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+                }
                 node.meshes.push_back(buffer->pack());
             }
             w.nodes.push_back(std::move(node));

@@ -210,7 +210,10 @@ public:
     // overlap of a solid item's body with the others is asked of the collision layer's test, with
     // the element set to the test pose for the call; the body is made when missing, and its region
     // assigned once the element is back.
-    bool fitsAtPose(const WorldPoint& position, const Quaternion& orientation, bool recordContacts);
+    // With stayIfFits, a body that fits is left where the test put it (its collision position
+    // back as it was), for a move there that follows at once and brings the body up to date.
+    bool fitsAtPose(const WorldPoint& position, const Quaternion& orientation, bool recordContacts,
+                    bool stayIfFits = false);
     bool fitsAt(const WorldPoint& position) { return fitsAtPose(position, getOrientation(), false); }
     bool fitsWithOrientation(const Quaternion& orientation);
     using OverlapTest = bool (*)(Item* item, bool recordContacts);

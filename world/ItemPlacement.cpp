@@ -49,7 +49,8 @@ void Item::setOverlapTest(OverlapTest test)
     overlapTest = test;
 }
 
-bool Item::fitsAtPose(const WorldPoint& position, const Quaternion& orientation, bool recordContacts)
+bool Item::fitsAtPose(const WorldPoint& position, const Quaternion& orientation, bool recordContacts,
+                      bool stayIfFits)
 {
     MapItemStore* store = currentItemStore;
     FastAreaEntry* entry = store && store->ownsRecord(this) ? store->getFastAreaEntry(this) : nullptr;
@@ -79,6 +80,10 @@ bool Item::fitsAtPose(const WorldPoint& position, const Quaternion& orientation,
         PhysicsBodySink::elementMoved(element);
     }
     const bool fits = !overlapTest || overlapTest(this, recordContacts);
+    if (fits && stayIfFits) {
+        element->previousPosition = savedCollision;
+        return true;
+    }
     element->setPosition(savedPosition.x, savedPosition.y, savedPosition.z);
     element->setOrientation(savedOrientation);
     element->previousPosition = savedCollision;
@@ -113,14 +118,28 @@ bool ItemHandle::moveWithCollision(const Vector3& to, const Quaternion& orientat
     if (!Item::isLive(item) || !store)
         return false;
     const WorldPoint position(to);
-    if (fitTest && (item->flags() & Item::flagSolid) && !item->fitsAtPose(position, orientation, true)) {
+    // A shown item's move brings its body to the new pose and region after the store has filed it,
+    // so a body that fits need not be moved back first.
+    const bool movedAfter = store->isShown() && (item->flags() & Item::flagShown);
+    const bool tested = fitTest && (item->flags() & Item::flagSolid);
+    if (tested && !item->fitsAtPose(position, orientation, true, movedAfter)) {
         // Placed again where it is, so that what the test touched hears of it.
         if ((item = get()))
             store->moveItem(item, item->getWorldPosition(), nullptr);
         return false;
     }
     item = get();
-    return item && store->moveItem(item, position, &orientation) != nullptr;
+    if (!item)
+        return false;
+    if (store->moveItem(item, position, &orientation))
+        return true;
+    // Refused by the store: a body left at the tested pose follows the element back.
+    if (tested && movedAfter && (item = get()))
+        if (FastAreaEntry* entry = store->getFastAreaEntry(item); entry && entry->element) {
+            PhysicsBodySink::elementMoved(entry->element);
+            PhysicsBodySink::assignRegion(entry->element);
+        }
+    return false;
 }
 
 void ItemHandle::setOrientationQuat(const Quaternion& orientation)

@@ -58,7 +58,7 @@ int PairContact::shapeTouches(const WorldTriangle& triangle, int triangleIndex, 
     int touch = 0;
     if (a->flags & CollisionObject::FlagCylinder)
         touch = cylinderTouchesTriangle(a->model->previousPosition, triangle, a->model->cylinderHeight + 5.0f,
-                                        a->model->radius);
+                                        a->characterRadius());
     else if ((a->flags & CollisionObject::FlagSphere) && a->node && a->meshRef)
         touch = sphereTouchesTriangle(a->node->worldTransform * a->meshRef->centre, triangle, a->meshRef->radius)
                     ? ((triangle.flags & TrianglePassable) ? 2 : 1)
@@ -160,7 +160,7 @@ int PairContact::test(bool full)
             const float top = p.z + b->model->cylinderHeight + 5.0f;
             const float dz = ca.z < p.z ? p.z - ca.z : ca.z > top ? ca.z - top : 0.0f;
             const float circle = dz == 0.0f ? ra : std::sqrt(std::max(0.0f, ra * ra - dz * dz));
-            const float reach = b->model->radius + circle;
+            const float reach = b->characterRadius() + circle;
             const float dx = ca.x - p.x;
             const float dy = ca.y - p.y;
             touch = dx * dx + dy * dy <= reach * reach;
@@ -171,7 +171,7 @@ int PairContact::test(bool full)
         if (a->zMin < b->zMax && b->zMin < a->zMax) {
             const Vector3 pa = a->model->previousPosition;
             const Vector3 pb = b->model->previousPosition;
-            const float reach = a->model->radius + b->model->radius;
+            const float reach = a->characterRadius() + b->characterRadius();
             const float dx = pa.x - pb.x;
             const float dy = pa.y - pb.y;
             result = dx * dx + dy * dy <= reach * reach ? v : 0;

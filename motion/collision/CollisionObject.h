@@ -62,6 +62,9 @@ public:
     const Type* itemType() const;
     bool isCharacterShape() const { return flags & ShapeMask; }
     bool isMesh() const { return !(flags & (ShapeMask | FlagOverlapBox)); }
+    // A character's horizontal radius: a cylinder's is its model's collision cylinder radius (the
+    // one the movement controller sets), a sphere's its model's bounding radius; 0 without a model.
+    float characterRadius() const;
     // The collision node's mesh, or null.
     const MeshBuffer* mesh() const { return meshRef; }
 

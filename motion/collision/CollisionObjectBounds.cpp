@@ -83,6 +83,13 @@ Vector3 CollisionObject::getModelPosition() const
     return model ? model->previousPosition : position;
 }
 
+float CollisionObject::characterRadius() const
+{
+    if (!model)
+        return 0.0f;
+    return (flags & FlagSphere) ? model->radius : model->cylinderRadius;
+}
+
 Vector3 CollisionObject::getCenter() const
 {
     if (body)
@@ -162,7 +169,7 @@ void CollisionObject::writeKeys(const Vector3& at)
 void CollisionObject::computeOwnBounds(const Vector3& at)
 {
     if (flags & FlagCylinder) {
-        const float r = model ? model->radius : 0.0f;
+        const float r = characterRadius();
         const float h = model ? model->cylinderHeight + 5.0f : 5.0f;
         const Vector3 d = (model ? model->previousPosition : at) - at;
         const float box[6] = {d.x - r - 1, d.y - r - 1, d.x + r + 1, d.y + r + 1, d.z, d.z + h};

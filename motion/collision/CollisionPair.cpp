@@ -166,7 +166,7 @@ void PairContact::followIntoMesh()
     const Quaternion& turn = b->model->getOrientation();
     bool sticky = true;
     if ((a->flags & CollisionObject::FlagCylinder) && turn.x == 0.0f && turn.y == 0.0f && turn.z > 0.0f) {
-        const float r = std::trunc(a->model->radius);
+        const float r = std::trunc(a->characterRadius());
         const float h = std::trunc(a->model->cylinderHeight + 5.0f);
         const Vector3 base = toLocal * a->model->previousPosition;
         const float box[6] = {base.x - r, base.y - r, base.x + r, base.y + r, base.z, base.z + h};
@@ -176,7 +176,7 @@ void PairContact::followIntoMesh()
         Vector3 centre;
         float radius;
         if (a->flags & CollisionObject::FlagCylinder) {
-            const float r = std::trunc(a->model->radius);
+            const float r = std::trunc(a->characterRadius());
             const float h = std::trunc(a->model->cylinderHeight + 5.0f);
             centre = a->model->previousPosition.plusZ(h / 2.0f);
             radius = std::sqrt(h * h / 4.0f + r * r);

@@ -82,7 +82,7 @@ float CollisionObject::intersectCylinder(const Vector3& from, const Vector3& to,
 {
     const Vector3 base = model->previousPosition;
     const Vector3 top = base.plusZ(model->cylinderHeight + 5.0f);
-    const float s = margin + model->radius;
+    const float s = margin + characterRadius();
     Vector3 c, b;
     closestPointsBetweenSegments(from, to, base, top, c, b, true);
     if ((c - b).length() >= s)

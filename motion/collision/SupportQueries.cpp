@@ -64,7 +64,7 @@ void CollisionObject::updateCylinderContacts()
         return;
     for (ContactRecord* r = contacts; r; r = r->next)
         r->flags &= ~ContactRecord::FlagTouching;
-    radius = model->radius;
+    radius = characterRadius();
     height = model->cylinderHeight + 5.0f;
     const Vector3 base = model->previousPosition;
     support = nullptr;
@@ -180,13 +180,13 @@ void CollisionObject::addFloorOf(CollisionObject* partner, PairContact& contact,
         std::fill(std::begin(contact.cursors), std::end(contact.cursors), 0);
         contact.refreshCandidates();
     }
-    const float r = model->radius;
+    const float r = characterRadius();
     if (partner->isCharacterShape()) {
         const bool sphere = partner->flags & FlagSphere;
         const Vector3 at = sphere && partner->node && partner->meshRef
                                ? partner->node->worldTransform * partner->meshRef->centre
                                : partner->getModelPosition();
-        const float reach = r + partner->model->radius;
+        const float reach = r + partner->characterRadius();
         const float dx = at.x - position.x;
         const float dy = at.y - position.y;
         if (dx * dx + dy * dy < reach * reach) {

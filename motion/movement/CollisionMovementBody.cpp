@@ -40,14 +40,14 @@ Vector3 CollisionMovementBody::position() const
 void CollisionMovementBody::cylinder(float& radius, float& height) const
 {
     Element* m = model();
-    radius = m ? m->radius : 0.0f;
+    radius = m ? m->cylinderRadius : 0.0f;
     height = m ? m->cylinderHeight : 0.0f;
 }
 
 void CollisionMovementBody::setCollisionCylinder(float radius, float height)
 {
     if (Element* m = model()) {
-        m->radius = radius;
+        m->cylinderRadius = radius;
         m->cylinderHeight = height;
     }
 }

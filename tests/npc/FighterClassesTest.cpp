@@ -252,6 +252,22 @@ TEST_F(FighterClassesTest, SpellcasterWeightsFollowDistanceAndHealthAndItsSpells
     CreatureSpellCaster::spellRow = nullptr;
 }
 
+// The skirmisher with its pending-action step within reach: carrying out the pending attack takes
+// it, so the swing does not start again by itself once it ends (the foe may have gone meanwhile).
+struct PendingSkirmisher : SkirmisherCombatant {
+    using SkirmisherCombatant::SkirmisherCombatant;
+    using SkirmisherCombatant::carryOut;
+};
+
+TEST_F(FighterClassesTest, APendingAttackIsTakenWhenItStarts)
+{
+    auto* fighter = make<PendingSkirmisher>();
+    fighter->actionStep = static_cast<std::int32_t>(HumanoidAction::Attack);
+    fighter->carryOut(fighter->actionStep);
+    EXPECT_EQ(fighter->action, HumanoidAction::Attack);
+    EXPECT_EQ(fighter->actionStep, 0);
+}
+
 TEST_F(FighterClassesTest, ATwoHandedFighterChangesClassAtExactlyHalfAndFifteenPercent)
 {
     auto* fighter = make<TwoHandedFighterCombatant>();

@@ -254,7 +254,7 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             const ElementInstance* node = model->findNodeByInstance(nullptr, instance);
             if (!node)
                 return false;
-            gameApp->worldView->projectPoint(node->worldTransform * Vector3(0.0f, 0.0f, -24.0f), screenX, screenY);
+            gameApp->worldView->projectPoint(node->worldTransform * Vector3(0.0f, 0.0f, 24.0f), screenX, screenY);
             movePointer(screenX, screenY);
             if (frame < phaseFrame + 10)
                 return true;

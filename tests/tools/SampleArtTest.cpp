@@ -1,6 +1,7 @@
 #include "tools/SampleArt.h"
 
 #include "core/FlexFile.h"
+#include "core/Matrix34.h"
 #include "render/BitmapInfo.h"
 #include "render/Material.h"
 #include "scene/AppearanceRecord.h"
@@ -201,6 +202,8 @@ TEST(SampleArt, RefusesBadSources)
          "appearances[0].nodes[1].parent: must be 0 for the first node only, else an earlier node's id"},
         {R"({"bitmaps": [], "appearances": [{"id": 1, "nodes": [{"id": 20, "parent": 0}, {"id": 20, "parent": 20}]}]})",
          "appearances[0].nodes[1].id: is listed twice"},
+        {R"({"bitmaps": [], "appearances": [{"id": 1, "nodes": [{"id": 20, "parent": 0, "turn": {"axis": "w", "degrees": 90}}]}]})",
+         "appearances[0].nodes[0].turn.axis: is not \"x\", \"y\" or \"z\""},
         {R"({"bitmaps": [], "appearances": [{"id": 1, "nodes": [{"id": 20, "parent": 0, "shapes": [{"size": [1, 1, 1], "bitmap": 5}]}]}]})",
          "appearances[0]: uses bitmap 5, which is not listed"},
     };
@@ -255,6 +258,42 @@ TEST(SampleArt, TheAvatarsAppearanceStandsOnTheSampleSkeleton)
         EXPECT_EQ(node.nameId, humanoid.bones[n].number);
     }
     EXPECT_GT(record.header().cylinderHeight, 90.0f);
+}
+
+// A blow's sphere lies on the hand's hard point's z axis at the weapon's reach: the weapon hand's
+// hard point is written turned half round x, so that its z axis runs down the hand, and the sword
+// it holds has its blade along +z, over the reach of its weapon row (30).
+TEST(SampleArt, TheWeaponHandsHardPointRunsAlongTheSwordsBlade)
+{
+    SampleArt art;
+    std::string error;
+    ASSERT_TRUE(art.parseFile(SAMPLE_ART_SOURCE, error)) << error;
+    // The record reads the bytes in place: they are kept here.
+    std::vector<std::uint8_t> bytes[2];
+    const auto record = [&](int id, std::vector<std::uint8_t>& kept, AppearanceRecord& out) {
+        for (std::size_t i = 0; i < art.appearances.size(); ++i)
+            if (art.appearances[i].id == id) {
+                kept = SampleArtWriter::appearanceRecord(art, static_cast<int>(i));
+                return out.parse(kept);
+            }
+        return false;
+    };
+    AppearanceRecord humanoid, sword;
+    ASSERT_TRUE(record(87, bytes[0], humanoid));
+    ASSERT_TRUE(record(88, bytes[1], sword));
+    bool found = false;
+    for (int n = 0; n < humanoid.nodeCount(); ++n) {
+        ElementInstance node;
+        humanoid.readNode(n, node);
+        if (node.nameId != 31)
+            continue;
+        found = true;
+        const Vector3 z = node.getOrientation().toMatrix() * Vector3(0.0f, 0.0f, 1.0f);
+        EXPECT_NEAR(z.z, -1.0f, 1e-4f);
+    }
+    EXPECT_TRUE(found) << "no HARD_1 node";
+    EXPECT_GE(sword.header().vectorB.z, 0.0f);
+    EXPECT_GT(sword.header().vectorC.z, 30.0f);
 }
 
 // A model of one node has a root that no name finds: neither a registered name (a pick over a

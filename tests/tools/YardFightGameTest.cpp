@@ -14,10 +14,7 @@
 
 namespace {
 
-// Off for now: it passes on a quiet machine, but with all cores busy a run can still stall and wait
-// out its limit (a knocked-back body left standing on the door wings south of the yard, where no
-// blow reaches it, or the net mender's chase not ending).
-TEST(YardFightGame, DISABLED_TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
+TEST(YardFightGame, TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
 {
     testsupport::TempDir game;
     std::string error;

@@ -298,7 +298,7 @@ TEST_F(CollisionObjectTest, CharactersAreTestedByTheirStoredMeshesThroughTempora
                                            scene.box(Vector3(-60, -60, 20), Vector3(-50, -50, 30))},
                                           Vector3(500, 500, 0));
         body->collisionShape = 2;
-        body->radius = 20.0f;
+        body->radius = body->cylinderRadius = 20.0f;
         body->cylinderHeight = 60.0f;
         CollisionObject* character = scene.add(body);
         body->item = item(c.type);

@@ -367,6 +367,32 @@ TEST_F(PlacementTest, SupportOfItemsOnMeshesAndMeshesOnItems)
     EXPECT_EQ(slab->findSupport(3.0f), small);
 }
 
+// A character's cylinder is its model's collision cylinder: a bounding radius grown with its pose
+// (or set from its reach by a walk request) neither puts a gate top or a neighbour under its feet.
+TEST_F(PlacementTest, ACharactersFloorComesFromItsCylinderNotItsBoundingRadius)
+{
+    CollisionObject* ground = scene.add(scene.model({scene.box(Vector3(-300, -300, -20), Vector3(300, 300, 0))},
+                                                    Vector3(500, 500, 0)));
+    bind(ground, item(Immovable));
+    // A gate wing 8 thick and 120 high, 60 units east of the character.
+    CollisionObject* gate = scene.add(scene.model({scene.box(Vector3(-4, -40, 0), Vector3(4, 40, 120))},
+                                                  Vector3(560, 500, 0)));
+    bind(gate, item(Immovable));
+    Element* neighbour = scene.character(10.0f, 100.0f, Vector3(500, 560, 0.5f));
+    neighbour->radius = 130.0f;
+    bind(scene.add(neighbour), item(HeavyCharacter, 500, 560));
+    Element* body = scene.character(10.0f, 100.0f, Vector3(500, 500, 0.5f));
+    body->radius = 130.0f;
+    CollisionObject* character = scene.add(body);
+    bind(character, item(HeavyCharacter, 500, 500));
+    float slope = -1.0f;
+    Vector3 normal;
+    std::uint32_t flags = 7;
+    EXPECT_NEAR(character->findFloor(slope, normal, flags), 0.0f, 0.01f);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_TRUE(character->testFit(false, false));
+}
+
 TEST_F(PlacementTest, FloorUnderACharacterOnAStepASlopeALedgeAndAGap)
 {
     CollisionObject* ground = scene.add(scene.model({scene.box(Vector3(-200, -200, -20), Vector3(200, 200, 0))},

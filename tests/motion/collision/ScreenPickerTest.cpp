@@ -137,7 +137,7 @@ TEST_F(ScreenPickerTest, ACharacterPickAnswersTheNodeHit)
                                  scene.box(Vector3(-15, -15, 40), Vector3(15, 15, 80))},
                                 Vector3(0, 200, -20));
     body->collisionShape = 2;
-    body->radius = 15.0f;
+    body->radius = body->cylinderRadius = 15.0f;
     body->cylinderHeight = 80.0f;
     Item* bodyItem = item(HeavyCharacter);
     bind(scene.add(body), bodyItem);
