@@ -186,9 +186,7 @@ void CollisionObject::addFloorOf(CollisionObject* partner, PairContact& contact,
         const Vector3 at = sphere && partner->node && partner->meshRef
                                ? partner->node->worldTransform * partner->meshRef->centre
                                : partner->getModelPosition();
-        // The character and a cylinder partner meet by their collision cylinders (a model's bounds
-        // reach well beyond the body); a sphere partner counts with its bounding radius.
-        const float reach = model->cylinderRadius + (sphere ? partner->model->radius : partner->model->cylinderRadius);
+        const float reach = r + partner->model->radius;
         const float dx = at.x - position.x;
         const float dy = at.y - position.y;
         if (dx * dx + dy * dy < reach * reach) {

@@ -89,7 +89,7 @@ Element* CollisionScene::character(float radius, float height, const Vector3& ba
 {
     Element* element = model({box(Vector3(-radius, -radius, 0.0f), Vector3(radius, radius, height))}, base);
     element->collisionShape = 2;
-    element->radius = element->cylinderRadius = radius;
+    element->radius = radius;
     element->cylinderHeight = height;
     return element;
 }

@@ -429,25 +429,6 @@ TEST_F(PlacementTest, FloorUnderACharacterOnAStepASlopeALedgeAndAGap)
     CollisionObject::setStandingOnCharacter(nullptr);
     EXPECT_NEAR(avatar->findFloor(slope, normal, flags), 0.0f, 0.01f);
     EXPECT_EQ(flags, 0u);
-
-    // Another character is a floor only within the two collision cylinders' radii: a model's
-    // bounds (here 64 across) reach farther than its body (20).
-    avatar->model->radius = 64.0f;
-    for (const float x : {560.0f, 525.0f}) {
-        Element* body = scene.character(20.0f, 100.0f, Vector3(x, 500, 0.0f));
-        body->radius = 64.0f;
-        CollisionObject* other = scene.add(body);
-        bind(other, item(HeavyCharacter));
-        const float floor = avatar->findFloor(slope, normal, flags);
-        if (x > 540.0f) {
-            EXPECT_NEAR(floor, 0.0f, 0.01f) << "the ground beside the other";
-            EXPECT_EQ(flags, 0u);
-        } else {
-            EXPECT_GT(floor, 90.0f) << "the other's top";
-            EXPECT_EQ(flags, 1u);
-        }
-        scene.world.removeObject(other, false);
-    }
 }
 
 } // namespace
