@@ -7,6 +7,7 @@
 #include "npc/ArmourTable.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/CombatSystem.h"
+#include "npc/HelmetLight.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/Input.h"
 #include "shell/GameViewGump.h"
@@ -49,6 +50,7 @@ void installArmourBonusHooks()
         if (AvatarMovementCon* con = avatarMovement())
             con->setSpecialTravel(on);
     };
+    armourBonusHooks.setHelmetLight = [](bool on) { setHelmetLight(getNpcItem(0), on); };
     armourBonusHooks.currentMap = [] { return currentItemStore ? currentItemStore->getMapNumber() : -1; };
 }
 

@@ -1,9 +1,10 @@
 // The avatar's torch (first and later lighting, dimming, water, burning out, the spent and unknown
-// types, the save record) and its death sequence (once only, game time, the journal, ended by a
-// book opening).
+// types, the save record), its helmet's light, and its death sequence (once only, game time, the
+// journal, ended by a book opening).
 
 #include "npc/AvatarDeathProcess.h"
 #include "npc/AvatarTorch.h"
+#include "npc/HelmetLight.h"
 
 #include "core/ProcessTable.h"
 #include "motion/movement/QOMovementCon.h"
@@ -328,4 +329,26 @@ TEST_F(AvatarDeathTest, ABookOpeningEndsTheDeathSequence)
     EXPECT_NE(again.get(), death.get());
     death.reset();
     EXPECT_EQ(AvatarDeathProcess::current(), again.get());
+}
+
+// The helmet's light: one of its colour and radius on the wearer however often it is put on, gone
+// when taken off; nothing without the light manager.
+TEST_F(AvatarTorchTest, TheHelmetLightIsPutOnOnceAndTakenOff)
+{
+    const std::uint32_t row = ItemHandle(bearer).getIndex();
+    const auto helmetLight = [&] {
+        return lights->findItemLight(row, HelmetLight::red, HelmetLight::green, HelmetLight::blue);
+    };
+    setHelmetLight(bearer, true);
+    setHelmetLight(bearer, true);
+    ASSERT_NE(helmetLight(), nullptr);
+    EXPECT_EQ(helmetLight()->getRadius(), HelmetLight::radius);
+    EXPECT_GT(helmetLight()->getOffset().z, 0.0f);
+    setHelmetLight(bearer, false);
+    EXPECT_EQ(helmetLight(), nullptr) << "a second light of the colour was left";
+    LightManager* kept = lightManager;
+    lightManager = nullptr;
+    setHelmetLight(bearer, true);
+    lightManager = kept;
+    EXPECT_EQ(helmetLight(), nullptr);
 }
