@@ -9,11 +9,6 @@
 #include "scene/Mesh.h"
 #include "scene/MeshBuffer.h"
 
-bool isFinite(const Vector3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 TriangleBounds triangleBounds(const MeshBuffer& mesh, int triangle)
 {
     const float* cached = mesh.triangleBounds(triangle);

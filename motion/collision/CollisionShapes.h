@@ -19,7 +19,10 @@ struct TriangleBounds {
     float hi[3];
 };
 
-bool isFinite(const Vector3& v);
+inline bool isFinite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 // A coordinate truncated toward zero for the endpoint keys and vertical bounds, kept within
 // +-2^29 so that twice it plus the margins stays inside 32 bits; NaN gives 0. Inline: every probe
 // works out a dozen.
