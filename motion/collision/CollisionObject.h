@@ -294,18 +294,28 @@ private:
     float findFloorAtByMoving(const Vector3& point, float& slope, Vector3& normal, std::uint32_t& flags);
     // findFloor; with probeKeys, the keys of the object standing at model->previousPosition,
     // which its ends hold only while the pairs are read (they stay sorted by the ones they had).
-    float queryFloor(float& slope, Vector3& normal, std::uint32_t& flags, const std::int32_t* probeKeys);
+    // With plan, the objects it meets there that it leaves unpaired (see floorOnlyPartner) are read
+    // where their pairs would stand, at the head of the list in the reverse order of meeting.
+    struct ProbePlan;
+    float queryFloor(float& slope, Vector3& normal, std::uint32_t& flags, const std::int32_t* probeKeys,
+                     const ProbePlan* plan = nullptr);
     // What moving the ends from the keys they hold to probeKeys and back does to the pairs: the
     // pairs it frees on the way there and on the way back, and the objects it pairs with there and
     // on the way back, in the order of pairing. False for a finished pair the move would keep
     // there: the probe then moves the object.
-    struct ProbePlan;
     bool planProbe(const std::int32_t probeKeys[4], ProbePlan& plan) const;
     // Every pair's candidates refreshed with the object's ends holding keys.
     void refreshCandidatesAt(const std::int32_t keys[4]);
     // The floors one partner offers the cylinder standing at position; contact holds their pair's
     // candidates (refreshed again from cursor 0 for item types 185 and 4128).
     void addFloorOf(CollisionObject* partner, PairContact& contact, FloorSpanList& list);
+    // addFloorOf for a character-shaped partner, which reads nothing of the pair.
+    void addCharacterFloorOf(CollisionObject* partner, FloorSpanList& list);
+    // True for an object a probe meets there whose pair would only be read for its floor and
+    // ended on the way back: a character shape (its pair's refresh and contact take no part),
+    // neither side keeping pairs never finished, not of item type 185 or 4128 (their floor
+    // refreshes the pair). The probe then makes no pair of it.
+    bool floorOnlyPartner(const CollisionObject& partner) const;
     void resortEnds();
     void computeOwnBounds(const Vector3& position);
     void writeKeys(const Vector3& position);

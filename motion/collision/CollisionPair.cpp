@@ -115,6 +115,7 @@ void PairContact::reset()
     std::fill(std::begin(boxInB), std::end(boxInB), 0.0f);
     std::fill(std::begin(cursors), std::end(cursors), 0);
     candidates.clear();
+    loose_ = 0;
     hitTriangleA = hitTriangleB = -1;
     hitMeshA = hitMeshB = nullptr;
     toLocalValid_ = false;
@@ -127,6 +128,7 @@ bool PairContact::addCandidate(const MeshBuffer* mesh, int triangle, bool sticky
         if (c.triangle == triangle && c.mesh == mesh)
             return false;
     candidates.push_back({triangle, mesh, sticky});
+    loose_ += sticky ? 0 : 1;
     return true;
 }
 
@@ -139,8 +141,10 @@ bool PairContact::triangleNearBox(const MeshBuffer& mesh, int t) const
 
 void PairContact::refreshCandidates()
 {
-    std::erase_if(candidates,
-                  [&](const CandidateTriangle& c) { return !c.sticky && !triangleNearBox(*c.mesh, c.triangle); });
+    if (loose_ > 0)
+        loose_ -= std::erase_if(candidates, [&](const CandidateTriangle& c) {
+            return !c.sticky && !triangleNearBox(*c.mesh, c.triangle);
+        });
     hitTriangleA = hitTriangleB = -1;
     hitMeshA = hitMeshB = nullptr;
 
@@ -251,8 +255,10 @@ void PairContact::followIntoMesh()
             if (!near(placed + 4 * cursor))
                 continue;
             const int t = list[cursor];
-            if (fresh(t))
+            if (fresh(t)) {
                 candidates.push_back({t, &mesh, sticky});
+                loose_ += sticky ? 0 : 1;
+            }
         }
         cursors[k] = cursor;
     };

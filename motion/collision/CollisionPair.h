@@ -2,6 +2,7 @@
 // A pair of collision objects whose boxes overlap, listed in both objects' pair lists, and the
 // contact state that caches the triangles of b's mesh near a.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,7 +44,8 @@ public:
     float boxInB[6] = {};
     std::int32_t cursors[4] = {};
     std::uint32_t flags = 0;
-    // b's triangles near a, in the order found.
+    // b's triangles near a, in the order found. Changed only by reset, addCandidate and
+    // refreshCandidates, which keep count of the ones not sticky.
     std::vector<CandidateTriangle> candidates;
     // The last overlap found: triangle indices in b's (and a's) collision mesh, -1 for none.
     int hitTriangleB = -1;
@@ -58,6 +60,9 @@ private:
     Matrix34 toLocal_;
     float scale_ = 1.0f;
     bool toLocalValid_ = false;
+    // How many candidates are not sticky: a refresh drops none of the others, and most lists hold
+    // none but those.
+    std::size_t loose_ = 0;
 
     // The part of refreshCandidates that follows a into b's mesh.
     void followIntoMesh();

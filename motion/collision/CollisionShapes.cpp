@@ -4,22 +4,10 @@
 #include <cmath>
 
 #include "core/RegistryManager.h"
-#include "core/ScalarMath.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "scene/Mesh.h"
 #include "scene/MeshBuffer.h"
-
-bool isFinite(const Vector3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-std::int32_t keyCoordinate(float value)
-{
-    constexpr std::int32_t Limit = 1 << 29;
-    return std::clamp(truncateToInt32(value), -Limit, Limit);
-}
 
 TriangleBounds triangleBounds(const MeshBuffer& mesh, int triangle)
 {

@@ -2,6 +2,7 @@
 // Geometry helpers shared by the broadphase and the narrow tests: triangle bounds from a mesh's
 // extreme-corner bytes, model centres, the generated box mesh and the check of a shape's data.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,10 +19,24 @@ struct TriangleBounds {
     float hi[3];
 };
 
-bool isFinite(const Vector3& v);
+inline bool isFinite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 // A coordinate truncated toward zero for the endpoint keys and vertical bounds, kept within
-// +-2^29 so that twice it plus the margins stays inside 32 bits.
-std::int32_t keyCoordinate(float value);
+// +-2^29 so that twice it plus the margins stays inside 32 bits; NaN gives 0. Inline: every probe
+// works out a dozen.
+inline std::int32_t keyCoordinate(float value)
+{
+    constexpr float Limit = 1 << 29;
+    if (std::isnan(value))
+        return 0;
+    if (value >= Limit)
+        return 1 << 29;
+    if (value <= -Limit)
+        return -(1 << 29);
+    return static_cast<std::int32_t>(value);
+}
 
 // The triangle's bounds in its mesh's space, read through its extreme-corner bytes.
 TriangleBounds triangleBounds(const MeshBuffer& mesh, int triangle);

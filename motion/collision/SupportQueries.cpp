@@ -28,6 +28,23 @@ bool isCreature(const Item* item)
 
 } // namespace
 
+struct CollisionObject::ProbePlan {
+    std::vector<CollisionPair*> dropThere;
+    std::vector<CollisionPair*> dropBack;
+    // The objects paired with on the way there, and on the way back, in the order of pairing, each
+    // with true when this object comes first in the exchange that pairs them.
+    std::vector<std::pair<CollisionObject*, bool>> met;
+    std::vector<std::pair<CollisionObject*, bool>> remade;
+    std::vector<CollisionObject*> passed;
+    void clear()
+    {
+        dropThere.clear();
+        dropBack.clear();
+        met.clear();
+        remade.clear();
+    }
+};
+
 CollisionObject* CollisionObject::findSupport(float drop)
 {
     const Item* owner = root->item;
@@ -130,7 +147,7 @@ float CollisionObject::findFloor(float& slope, Vector3& normal, std::uint32_t& o
 }
 
 float CollisionObject::queryFloor(float& slope, Vector3& normal, std::uint32_t& outFlags,
-                                  const std::int32_t* probeKeys)
+                                  const std::int32_t* probeKeys, const ProbePlan* plan)
 {
     outFlags = 0;
     flags &= ~FlagWatchedOverlap;
@@ -153,13 +170,27 @@ float CollisionObject::queryFloor(float& slope, Vector3& normal, std::uint32_t& 
         held[i] = ends[i].key;
         ends[i].key = probeKeys[i];
     }
-    for (CollisionPair* p = pairs; p; p = p->nextOf(this)) {
+    const auto addPair = [&](CollisionPair* p) {
         if (p->contact.flags & PairContact::FlagExcluded)
-            continue;
+            return;
         CollisionObject* partner = p->partnerOf(this);
         if (!(partner->flags & (FlagNonSolid | FlagOverlapBox)))
             addFloorOf(partner, p->contact, list);
+    };
+    CollisionPair* p = pairs;
+    // The pairs made there stand first, the last made first; an unpaired partner is read in its
+    // pair's place (its pair would not be excluded: the two have other roots).
+    for (std::size_t i = plan ? plan->met.size() : 0; i-- > 0;) {
+        CollisionObject* partner = plan->met[i].first;
+        if (!floorOnlyPartner(*partner)) {
+            addPair(p);
+            p = p->nextOf(this);
+        } else if (!(partner->flags & (FlagNonSolid | FlagOverlapBox))) {
+            addCharacterFloorOf(partner, list);
+        }
     }
+    for (; p; p = p->nextOf(this))
+        addPair(p);
     for (int i = 0; probeKeys && i < 4; ++i)
         ends[i].key = held[i];
     slope = list.slope;
@@ -180,23 +211,11 @@ void CollisionObject::addFloorOf(CollisionObject* partner, PairContact& contact,
         std::fill(std::begin(contact.cursors), std::end(contact.cursors), 0);
         contact.refreshCandidates();
     }
-    const float r = characterRadius();
     if (partner->isCharacterShape()) {
-        const bool sphere = partner->flags & FlagSphere;
-        const Vector3 at = sphere && partner->node && partner->meshRef
-                               ? partner->node->worldTransform * partner->meshRef->centre
-                               : partner->getModelPosition();
-        const float reach = r + partner->characterRadius();
-        const float dx = at.x - position.x;
-        const float dy = at.y - position.y;
-        if (dx * dx + dy * dy < reach * reach) {
-            list.add(static_cast<float>(partner->zMax - 5), static_cast<float>(partner->zMin), 0.0f, Vector3(0, 0, 1),
-                     partnerItem);
-            if (partnerItem && partnerItem->type() == watchedType)
-                flags |= FlagWatchedOverlap;
-        }
+        addCharacterFloorOf(partner, list);
         return;
     }
+    const float r = characterRadius();
     if (!partner->node || !partner->meshRef)
         return;
     const Matrix34& world = partner->node->worldTransform;
@@ -225,6 +244,32 @@ void CollisionObject::addFloorOf(CollisionObject* partner, PairContact& contact,
     }
 }
 
+void CollisionObject::addCharacterFloorOf(CollisionObject* partner, FloorSpanList& list)
+{
+    Item* partnerItem = partner->root->item;
+    const float r = characterRadius();
+    const bool sphere = partner->flags & FlagSphere;
+    const Vector3 at = sphere && partner->node && partner->meshRef
+                           ? partner->node->worldTransform * partner->meshRef->centre
+                           : partner->getModelPosition();
+    const float reach = r + partner->characterRadius();
+    const float dx = at.x - position.x;
+    const float dy = at.y - position.y;
+    if (dx * dx + dy * dy < reach * reach) {
+        list.add(static_cast<float>(partner->zMax - 5), static_cast<float>(partner->zMin), 0.0f, Vector3(0, 0, 1),
+                 partnerItem);
+        if (partnerItem && partnerItem->type() == watchedType)
+            flags |= FlagWatchedOverlap;
+    }
+}
+
+bool CollisionObject::floorOnlyPartner(const CollisionObject& partner) const
+{
+    const Item* partnerItem = partner.root->item;
+    return partner.isCharacterShape() && !((flags | partner.flags) & NeverFinishedMask) &&
+           !(partnerItem && (partnerItem->type() == 185 || partnerItem->type() == 4128));
+}
+
 namespace {
 
 // Which of the four strict end orders that make two key boxes overlap hold for keys against b:
@@ -238,23 +283,6 @@ unsigned overlapOrders(const std::int32_t keys[4], const CollisionObject& b)
 }
 
 } // namespace
-
-struct CollisionObject::ProbePlan {
-    std::vector<CollisionPair*> dropThere;
-    std::vector<CollisionPair*> dropBack;
-    // The objects paired with on the way there, and on the way back, in the order of pairing, each
-    // with true when this object comes first in the exchange that pairs them.
-    std::vector<std::pair<CollisionObject*, bool>> met;
-    std::vector<std::pair<CollisionObject*, bool>> remade;
-    std::vector<CollisionObject*> passed;
-    void clear()
-    {
-        dropThere.clear();
-        dropBack.clear();
-        met.clear();
-        remade.clear();
-    }
-};
 
 // Each order of a pair flips at most once each way. An order flipping off ends a pair whose boxes
 // then do not overlap (unless its flags keep it: never finished, excluded); a pair ended is freed
@@ -401,15 +429,17 @@ float CollisionObject::findFloorAt(const Vector3& point, float& slope, Vector3& 
     for (CollisionPair* p : plan.dropThere)
         p->unlinkAndFree();
     for (const auto& [b, first] : plan.met)
-        first ? CollisionPair::create(this, b) : CollisionPair::create(b, this);
+        if (!floorOnlyPartner(*b))
+            first ? CollisionPair::create(this, b) : CollisionPair::create(b, this);
     refreshCandidatesAt(probeKeys);
-    const float floor = queryFloor(slope, normal, outFlags, probeKeys);
+    const float floor = queryFloor(slope, normal, outFlags, probeKeys, &plan);
     model->previousPosition = was;
     position = herePosition;
     for (CollisionPair* p : plan.dropBack)
         p->unlinkAndFree();
     for (const auto& [b, first] : plan.met)
-        if (CollisionPair* p = findPair(b); p && !((flags | b->flags) & NeverFinishedMask))
+        if (CollisionPair* p = floorOnlyPartner(*b) ? nullptr : findPair(b);
+            p && !((flags | b->flags) & NeverFinishedMask))
             p->unlinkAndFree();
     for (const auto& [b, first] : plan.remade)
         first ? CollisionPair::create(this, b) : CollisionPair::create(b, this);

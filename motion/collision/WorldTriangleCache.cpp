@@ -13,19 +13,16 @@ void WorldTriangleCache::bind(const MeshBuffer& mesh, const Matrix34& world)
     revision_ = mesh.revision();
     world_ = world;
     const auto count = static_cast<std::size_t>(std::max(mesh.triangleCount(), 0));
-    if (boundsStamp_.size() != count) {
-        boundsStamp_.assign(count, 0u);
-        triangleStamp_.assign(count, 0u);
-        columnStamp_.assign(count, 0u);
-        bounds_.resize(count);
-        triangles_.resize(count);
-        columns_.resize(count);
+    if (bounds_.size() != count) {
+        bounds_.assign(count, BoundsSlot{});
+        triangles_.assign(count, TriangleSlot{});
         generation_ = 0;
     }
     if (++generation_ == 0) {
-        std::fill(boundsStamp_.begin(), boundsStamp_.end(), 0u);
-        std::fill(triangleStamp_.begin(), triangleStamp_.end(), 0u);
-        std::fill(columnStamp_.begin(), columnStamp_.end(), 0u);
+        for (BoundsSlot& slot : bounds_)
+            slot.stamp = 0;
+        for (TriangleSlot& slot : triangles_)
+            slot.triangleStamp = slot.columnStamp = 0;
         generation_ = 1;
     }
 }

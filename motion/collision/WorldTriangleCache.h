@@ -21,41 +21,51 @@ public:
     // triangleClearOfColumn(mesh, t, world, point, r) for the bound mesh and transform.
     bool clearOfColumn(int t, const Vector3& point, float r)
     {
-        if (boundsStamp_[t] != generation_) {
-            bounds_[t] = triangleColumnBounds(*mesh_, t, world_);
-            boundsStamp_[t] = generation_;
+        BoundsSlot& slot = bounds_[t];
+        if (slot.stamp != generation_) {
+            slot.bounds = triangleColumnBounds(*mesh_, t, world_);
+            slot.stamp = generation_;
         }
-        return boundsClearOfColumn(bounds_[t], point, r);
+        return boundsClearOfColumn(slot.bounds, point, r);
     }
     // worldTriangle(mesh, t, world) for the bound mesh and transform.
     const WorldTriangle& triangle(int t)
     {
-        if (triangleStamp_[t] != generation_) {
-            triangles_[t] = worldTriangle(*mesh_, t, world_);
-            triangleStamp_[t] = generation_;
+        TriangleSlot& slot = triangles_[t];
+        if (slot.triangleStamp != generation_) {
+            slot.triangle = worldTriangle(*mesh_, t, world_);
+            slot.triangleStamp = generation_;
         }
-        return triangles_[t];
+        return slot.triangle;
     }
     // columnTriangle(triangle(t)).
     const ColumnTriangle& column(int t)
     {
-        if (columnStamp_[t] != generation_) {
-            columns_[t] = columnTriangle(triangle(t));
-            columnStamp_[t] = generation_;
+        TriangleSlot& slot = triangles_[t];
+        if (slot.columnStamp != generation_) {
+            slot.column = columnTriangle(triangle(t));
+            slot.columnStamp = generation_;
         }
-        return columns_[t];
+        return slot.column;
     }
 
 private:
     const MeshBuffer* mesh_ = nullptr;
     std::uint64_t revision_ = 0;
     Matrix34 world_;
-    // An entry is current when its stamp is the generation, which moves on at every rebinding.
+    // An entry is current when its stamp is the generation, which moves on at every rebinding. Each
+    // triangle's stamps sit beside what they date, so that a look-up reads one place.
+    struct BoundsSlot {
+        ColumnBounds bounds{};
+        std::uint32_t stamp = 0;
+    };
+    struct TriangleSlot {
+        std::uint32_t triangleStamp = 0;
+        std::uint32_t columnStamp = 0;
+        WorldTriangle triangle;
+        ColumnTriangle column;
+    };
     std::uint32_t generation_ = 0;
-    std::vector<std::uint32_t> boundsStamp_;
-    std::vector<std::uint32_t> triangleStamp_;
-    std::vector<std::uint32_t> columnStamp_;
-    std::vector<ColumnBounds> bounds_;
-    std::vector<WorldTriangle> triangles_;
-    std::vector<ColumnTriangle> columns_;
+    std::vector<BoundsSlot> bounds_;
+    std::vector<TriangleSlot> triangles_;
 };
