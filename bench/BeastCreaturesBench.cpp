@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     const Vector3 centre = Vector3::fromPosition(avatarBody->getWorldPosition());
     QOMovementCon::setTickSource(&benchTick);
     RoamingCombatant::tickCount = &benchTick;
-    BeastCombatant::tickCount = &benchTick;
+    beast::tickSource = &benchTick;
 
     std::vector<QOMovementCon*> controllers;
     std::vector<Vector3> starts;
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
 
     const bool ran = !controllers.empty();
     controllers.clear();
-    BeastCombatant::tickCount = nullptr;
+    beast::tickSource = nullptr;
     RoamingCombatant::tickCount = nullptr;
     QOMovementCon::setTickSource(nullptr);
     shutdownRuntime();

@@ -1,8 +1,9 @@
 #pragma once
-// What the beasts on the plain combatant base share, adding no saved fields: their clock (the
-// system tick count, replaceable for tests), clips started through an AnimRequest on the shown
-// body, walks to points off the controller's heading, and the fading corpse.
+// The base of the beasts that share more than beast::'s clock, clips and corpse fade (see
+// BeastSupport.h), adding no saved fields: clips started through an AnimRequest the tests can
+// catch, walks to points off the controller's heading, and flights straight ahead.
 
+#include "creatures/BeastSupport.h"
 #include "npc/Combatant.h"
 
 #include <cstdint>
@@ -12,14 +13,13 @@ struct AnimRequest;
 class BeastCombatant : public Combatant {
 public:
     static constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
-    static constexpr int ContactCallback = 13;
-    static constexpr int EndCallback = 15;
+    static constexpr int ContactCallback = beast::ContactCallback;
+    static constexpr int EndCallback = beast::EndCallback;
 
     explicit BeastCombatant(int npc) : Combatant(npc) {}
 
-    // Milliseconds of the system tick count; replaceable for tests.
-    static inline std::uint32_t (*tickCount)() = nullptr;
-    static std::uint32_t now();
+    // beast::now(): the system tick count unless a test installs beast::tickSource.
+    static std::uint32_t now() { return beast::now(); }
 
     // A request for the clip from the start frame (30 a second) at the speed with both blends (ms),
     // with the contact (13) and end (15) callbacks when asked.
@@ -37,9 +37,8 @@ protected:
     Vector3 pointOffHeading(float turn, float distance) const;
     // The controller's yaw, 0 without one.
     float controllerYaw() const;
-    // The body is no longer solid and fades out after corpseFadeTime, one level per
-    // corpseFadeParam ms.
-    void fadeCorpse();
+    // beast::fadeCorpse of this combatant.
+    void fadeCorpse() { beast::fadeCorpse(*this); }
     // The move clip of a flight straight ahead (run or walk) with the voice "Frighten".
     void bolt(int animation, int run);
 };

@@ -14,14 +14,8 @@ std::uint32_t now()
     return tickSource ? tickSource() : win::getTickCount();
 }
 
-bool play(const Combatant& combatant, const Clip& clip)
+AnimRequest request(const Clip& clip)
 {
-    Item* body = combatant.bodyItem();
-    if (clip.animation == -1 || !body || !(body->flags() & Item::flagShown))
-        return false;
-    QOAnimCon* anim = body->getAnimController();
-    if (!anim)
-        return false;
     AnimRequest request;
     request.animationId = clip.animation;
     request.startTime = clip.startMs;
@@ -35,7 +29,23 @@ bool play(const Combatant& combatant, const Clip& clip)
         request.callbacks[CallbackAnimEnd] = {EndCallback, 0, 0};
     if (clip.loop)
         request.callbacks[CallbackLoop] = {LoopCallback, 0, 0};
-    return anim->transitionToAnimation(request);
+    return request;
+}
+
+bool play(const Combatant& combatant, const AnimRequest& request, bool immediate)
+{
+    Item* body = combatant.bodyItem();
+    if (request.animationId == -1 || !body || !(body->flags() & Item::flagShown))
+        return false;
+    QOAnimCon* anim = body->getAnimController();
+    if (!anim)
+        return false;
+    return immediate ? anim->playAnimation(request) : anim->transitionToAnimation(request);
+}
+
+bool play(const Combatant& combatant, const Clip& clip)
+{
+    return play(combatant, request(clip));
 }
 
 void fadeCorpse(Combatant& combatant)

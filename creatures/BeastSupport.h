@@ -1,10 +1,12 @@
 #pragma once
 // What the beasts on the plain combatant base share: the system tick count their timers read
-// (replaceable for tests) and the one way they start a clip on their body.
+// (replaceable for tests), the one way they start a clip on their body and the fading corpse.
+// BeastCombatant's helpers go through these too.
 
 #include <cstdint>
 
 class Combatant;
+struct AnimRequest;
 
 namespace beast {
 
@@ -28,8 +30,13 @@ struct Clip {
     bool loop = false;
 };
 
-// Plays the clip on the combatant's body: only for a clip other than -1, a body shown in the fast
-// area and a model with an animation controller; false otherwise.
+// The request for the clip, with the contact (13), loop (14) and end (15) callbacks it asks for.
+AnimRequest request(const Clip& clip);
+
+// Gives the request to the body's animation controller (a transition, or at once when immediate)
+// only for a clip other than -1, a body shown in the fast area and a model with an animation
+// controller; false otherwise or when refused.
+bool play(const Combatant& combatant, const AnimRequest& request, bool immediate = false);
 bool play(const Combatant& combatant, const Clip& clip);
 
 // A dead body stops being solid and fades out over the combatant's corpse fade time and step.

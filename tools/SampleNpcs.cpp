@@ -93,7 +93,8 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
             if (name.is_string() && name.get<std::string>() == named.name)
                 role = &named;
         if (!role)
-            fail(where + ".role", "is not a role the game gives an NPC number (\"rider\", \"wizard eye\")");
+            fail(where + ".role", "is not a role the game gives an NPC number (\"rider\", \"zombie torso\", "
+                               "\"zombie legs\", \"wizard eye\")");
         if (role->number != npc.number)
             fail(where + ".role", std::string("the ") + role->name + " is NPC " + std::to_string(role->number));
         if (role->madeByGame && !(readFlags(entry, "flags", where, npcFlagNames) & NPCFlag::Template))
@@ -211,7 +212,10 @@ bool fill(const SampleWorld& world, MapItemStore& store, std::uint32_t container
 
 const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
 {
-    static const std::vector<Role> list = {{15, "rider", true}, {234, "wizard eye", false}};
+    static const std::vector<Role> list = {{15, "rider", true},
+                                             {204, "zombie torso", true},
+                                             {205, "zombie legs", true},
+                                             {234, "wizard eye", false}};
     return list;
 }
 

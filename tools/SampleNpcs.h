@@ -60,8 +60,9 @@ public:
     static const std::vector<int>& namedNumbers();
     // Named numbers the sample world fills with their own meaning: an entry taking one says so
     // with its "role". NPC 15 is the "rider" the rider carrier (creature type 53) makes on its back:
-    // as the game makes it, its record must be a template; 234 is the "wizard eye" the Wizard Eye
-    // spell sends out.
+    // as the game makes it, its record must be a template. So are 204 and 205, the "zombie torso"
+    // and "zombie legs" a zombie falls apart into. 234 is the "wizard eye" the Wizard Eye spell sends
+    // out.
     struct Role {
         int number;
         const char* name;

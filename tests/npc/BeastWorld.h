@@ -86,7 +86,7 @@ protected:
         for (int npc : {0, static_cast<int>(beastworld::Beast), Foe})
             npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 500;
         tick = 100000;
-        BeastCombatant::tickCount = [] { return beastworld::tick; };
+        beast::tickSource = [] { return beastworld::tick; };
         const bool registering = processTable().isRegistrationEnabled();
         processTable().setRegistrationEnabled(false);
         con = std::make_unique<creatureworld::TestCon<Con>>();
@@ -106,7 +106,7 @@ protected:
     void TearDown() override
     {
         QOMovementCon::setControllerLookup(nullptr);
-        BeastCombatant::tickCount = nullptr;
+        beast::tickSource = nullptr;
         beastworld::bound = nullptr;
         processTable().killAll();
         combat.reset();

@@ -387,6 +387,9 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
     // The rider carrier makes its riders from NPC 15's record.
     EXPECT_EQ(records[15].getName(), "Ridge Rider");
     EXPECT_NE(records[15].flags & NPCFlag::Template, 0u);
+    // A zombie falls apart into bodies made from NPC 204's and 205's records.
+    for (int part : {204, 205})
+        EXPECT_NE(records[part].flags & NPCFlag::Template, 0u) << part;
 }
 
 TEST_F(SampleWorldTest, AreasHoldATriggerWithItsMarkerAndASpawningArea)
@@ -485,6 +488,11 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
          "npcs[0].role: is not a role"},
         {npcSource(R"({"number": 15, "name": "Ab", "role": "rider", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
          "npcs[0].flags: the rider is made by the game"},
+        {npcSource(R"({"number": 205, "name": "Ab", "role": "zombie torso", "map": 3, "x": 1, "y": 1, "movementType": 8,
+                       "flags": ["Template"]})"),
+         "npcs[0].role: the zombie torso is NPC 204"},
+        {npcSource(R"({"number": 204, "name": "Ab", "role": "zombie torso", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
+         "npcs[0].flags: the zombie torso is made by the game"},
         {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8,
                        "equipment": [{"slot": 7, "type": 610}]})"),
          "npcs[0].equipment[0].slot: 7 is outside 0..6"},
