@@ -1,20 +1,32 @@
 // The dungeon monsters' costs: the cellar's monsters (daemon, gazer, gargoyle queen, winged
 // gargoyle, creeper, crusty, chest mimic, creature 13, magic dart and light bearer) fighting the
-// avatar, one combat step per frame over 1,000 frames of 16 ms (goal under 0.3 ms a frame); and one
-// run of a young creeper's growth (goal under 0.05 ms). The monsters are made by creature type
+// avatar, one combat step per frame over 1,000 frames of 16 ms (goal under 0.3 ms a frame); one
+// frame of a gazer's two animators, the stalks' looping clip with its contact markers on the ten
+// stalk sections and the centre eye's on its one (goal under 0.05 ms); and one run of a young
+// creeper's growth (goal under 0.05 ms). The monsters are made by creature type
 // through the combatant factory, so each type runs whatever class it has. Their bodies stand on a
 // loaded map without models or collision bodies: they choose targets, measure and decide, and their
 // clips and sweeps do nothing.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
 
 #include "bench/BenchItemYard.h"
+#include "core/FlexFile.h"
+#include "core/RegistryManager.h"
+#include "creatures/Gazer.h"
+#include "motion/animation/AnimFileManager.h"
+#include "motion/animation/AnimationClip.h"
+#include "motion/animation/QOAnimCon.h"
+#include "tests/motion/animation/TestSkeleton.h"
+#include "tools/AnimationWriter.h"
 #include "world/TerrainDataWriter.h"
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
@@ -151,6 +163,89 @@ void cellarCombatStep(benchmark::State& state)
 }
 BENCHMARK(cellarCombatStep)->Name("combat step, the cellar's ten monsters and the avatar (goal < 0.3 ms)")
     ->Iterations(Frames)->Unit(benchmark::kMicrosecond);
+
+// The stalks' clip: a second of 30 frames swaying each of the ten stalk sections, a contact marker
+// for each of the five eyes.
+AnimationClip stalkClip()
+{
+    AnimationClip clip;
+    clip.animationId = GazerCombatant::StalkAnimation;
+    clip.words[2] = 30;
+    clip.words[3] = 30;
+    for (int section = 0; section < GazerCombatant::stalkSections; ++section) {
+        AnimationTrack track;
+        track.id = section + 2;
+        for (int frame = 0; frame <= 30; ++frame) {
+            AnimationKey key;
+            key.time = frame * 1000 / 30;
+            const float phase = static_cast<float>(frame) / 30.0f * 6.2831853f + static_cast<float>(section);
+            key.rotation = Quaternion::fromAxisLetter(section % 2 ? 'X' : 'Y', 0.5f * std::sin(phase));
+            key.translation = Vector3(0, 0, 12.0f);
+            track.keys.push_back(key);
+        }
+        clip.trackIds.push_back(track.id);
+        clip.tracks.push_back(std::move(track));
+    }
+    clip.markers = {{100, 2, 0}, {300, 2, 1}, {500, 2, 2}, {700, 2, 3}, {900, 2, 4}, {1000, 1, 0}};
+    return clip;
+}
+
+// A gazer's body of a root and its eleven sections, and the two animators the gazer drives on it
+// (as GazerCombatant::makeAnimators sets them up): the stalks on the ten stalk sections playing
+// their clip, the centre eye on its section.
+void gazerAnimatorsFrame(benchmark::State& state)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "q7bench-gazer-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        std::abort();
+    const std::string path = folder + "/anim.flx";
+    {
+        FlexFile archive(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, 1100, 1);
+        const std::vector<std::uint8_t> bytes = AnimationWriter::write(stalkClip());
+        archive.writeEntry(GazerCombatant::StalkAnimation, bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                           AllocAtEnd);
+        archive.close();
+    }
+    processTable().setRegistrationEnabled(false);
+    {
+        RegistryManager registry;
+        std::string names = "1 GAZER_ROOT\n";
+        for (int section = 0; section < GazerCombatant::sectionCount; ++section)
+            names += std::to_string(section + 2) + " " + GazerCombatant::sectionNames[section] + "\n";
+        registry.loadText(names);
+        AnimFileManager files(path, false);
+        TestSkeleton body;
+        body.add(-1, 1, Vector3(0, 0, 40));
+        std::int32_t sections[GazerCombatant::sectionCount];
+        for (int section = 0; section < GazerCombatant::sectionCount; ++section) {
+            sections[section] = section + 2;
+            body.add(0, sections[section], Vector3(0, 0, 10));
+        }
+        QOAnimCon stalks, centreEye;
+        for (QOAnimCon* animator : {&stalks, &centreEye}) {
+            animator->attachModel(&body);
+            animator->setApplyTransforms();
+        }
+        stalks.setIncludeBones(sections, GazerCombatant::stalkSections);
+        centreEye.setIncludeBones(&sections[GazerCombatant::stalkSections], 1);
+        AnimRequest request;
+        request.animationId = GazerCombatant::StalkAnimation;
+        request.mask = 1;
+        stalks.playAnimation(request);
+        stalks.setIdleAnimation(GazerCombatant::StalkAnimation);
+        for (auto _ : state) {
+            stalks.update(static_cast<std::int32_t>(FrameMs));
+            centreEye.update(static_cast<std::int32_t>(FrameMs));
+        }
+        state.counters["stalk clip playing"] = stalks.findPlayState(GazerCombatant::StalkAnimation) ? 1 : 0;
+        for (QOAnimCon* animator : {&stalks, &centreEye})
+            animator->attachModel(nullptr);
+    }
+    processTable().setRegistrationEnabled(true);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(gazerAnimatorsFrame)->Name("a gazer's stalk and centre-eye animators, one frame (goal < 0.05 ms)")
+    ->Unit(benchmark::kMicrosecond);
 
 void creeperGrowthRun(benchmark::State& state)
 {

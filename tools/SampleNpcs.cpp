@@ -92,9 +92,12 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
         for (const SampleNpcs::Role& named : SampleNpcs::roles())
             if (name.is_string() && name.get<std::string>() == named.name)
                 role = &named;
-        if (!role)
-            fail(where + ".role", "is not a role the game gives an NPC number (\"rider\", \"zombie torso\", "
-                               "\"zombie legs\", \"wizard eye\")");
+        if (!role) {
+            std::string names;
+            for (const SampleNpcs::Role& named : SampleNpcs::roles())
+                names += std::string(names.empty() ? "" : ", ") + "\"" + named.name + "\"";
+            fail(where + ".role", "is not a role the game gives an NPC number (" + names + ")");
+        }
         if (role->number != npc.number)
             fail(where + ".role", std::string("the ") + role->name + " is NPC " + std::to_string(role->number));
         if (role->madeByGame && !(readFlags(entry, "flags", where, npcFlagNames) & NPCFlag::Template))
@@ -122,6 +125,10 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
                        : map->heightAt(npc.x / double(tileUnits), npc.y / double(tileUnits));
     npc.creatureType = optionalInteger(entry, "creatureType", where, -1, 63, -1);
     npc.movementType = integer(entry, "movementType", where, 0, 37);
+    if (role && role->creatureType >= 0 &&
+        (npc.creatureType != role->creatureType || npc.movementType != role->movementType))
+        fail(where, std::string("the ") + role->name + " is creature type " + std::to_string(role->creatureType) +
+                        " on movement type " + std::to_string(role->movementType));
     npc.strength = optionalInteger(entry, "strength", where, 0, 3, 1);
     npc.dexterity = optionalInteger(entry, "dexterity", where, 0, 3, 1);
     npc.intelligence = optionalInteger(entry, "intelligence", where, 0, 3, 1);
@@ -212,10 +219,14 @@ bool fill(const SampleWorld& world, MapItemStore& store, std::uint32_t container
 
 const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
 {
-    static const std::vector<Role> list = {{15, "rider", true},
-                                             {204, "zombie torso", true},
-                                             {205, "zombie legs", true},
-                                             {234, "wizard eye", false}};
+    static const std::vector<Role> list = {
+        {15, "rider", true, -1, -1},
+        {45, "young creeper", true, 19, 28},
+        {47, "servant", true, -1, -1},
+        {204, "zombie torso", true, -1, -1},
+        {205, "zombie legs", true, -1, -1},
+        {234, "wizard eye", false, -1, -1},
+    };
     return list;
 }
 

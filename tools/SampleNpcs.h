@@ -59,14 +59,18 @@ public:
     // NPC numbers 1 to 351 with a meaning of their own in the game.
     static const std::vector<int>& namedNumbers();
     // Named numbers the sample world fills with their own meaning: an entry taking one says so
-    // with its "role". NPC 15 is the "rider" the rider carrier (creature type 53) makes on its back:
-    // as the game makes it, its record must be a template. So are 204 and 205, the "zombie torso"
-    // and "zombie legs" a zombie falls apart into. 234 is the "wizard eye" the Wizard Eye spell sends
-    // out.
+    // with its "role". NPC 15 is the "rider" the rider carrier (creature type 53) makes on its back;
+    // 45 the "young creeper" a creeper's gob raises on growing ground (a creeper, creature type 19,
+    // on the growing plant's controller, movement type 28); 47 the "servant" a daemon raises with
+    // the undead raising spell; 204 and 205 the "zombie torso" and "zombie legs" a zombie falls
+    // apart into. As the game makes these, their records must be templates (each item of the
+    // number becomes a runtime copy). 234 is the "wizard eye" the Wizard Eye spell sends out.
     struct Role {
         int number;
         const char* name;
         bool madeByGame;
+        int creatureType; // the types the game needs of the record; -1: any
+        int movementType;
     };
     static const std::vector<Role>& roles();
 

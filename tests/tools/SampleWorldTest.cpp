@@ -384,12 +384,15 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
     EXPECT_GE(equipped, 2);
     EXPECT_TRUE(hostileInSight);
     EXPECT_TRUE(templateWithInventory);
-    // The rider carrier makes its riders from NPC 15's record.
+    // The rider carrier makes its riders from NPC 15's record, a daemon its servants from 47's and a
+    // creeper's gob its young creeper from 45's, a zombie its two halves from 204's and 205's.
     EXPECT_EQ(records[15].getName(), "Ridge Rider");
-    EXPECT_NE(records[15].flags & NPCFlag::Template, 0u);
-    // A zombie falls apart into bodies made from NPC 204's and 205's records.
-    for (int part : {204, 205})
-        EXPECT_NE(records[part].flags & NPCFlag::Template, 0u) << part;
+    for (const SampleNpcs::Role& role : SampleNpcs::roles()) {
+        if (role.madeByGame)
+            EXPECT_NE(records[static_cast<std::size_t>(role.number)].flags & NPCFlag::Template, 0u) << role.name;
+    }
+    EXPECT_EQ(records[45].creatureType, 19);
+    EXPECT_EQ(records[45].movementType, 28);
 }
 
 TEST_F(SampleWorldTest, AreasHoldATriggerWithItsMarkerAndASpawningArea)
@@ -493,6 +496,11 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
          "npcs[0].role: the zombie torso is NPC 204"},
         {npcSource(R"({"number": 204, "name": "Ab", "role": "zombie torso", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
          "npcs[0].flags: the zombie torso is made by the game"},
+        {npcSource(R"({"number": 47, "name": "Ab", "role": "servant", "map": 3, "x": 1, "y": 1, "movementType": 12})"),
+         "npcs[0].flags: the servant is made by the game"},
+        {npcSource(R"({"number": 45, "name": "Ab", "role": "young creeper", "map": 3, "x": 1, "y": 1,
+                       "creatureType": 19, "movementType": 8, "flags": ["Template"]})"),
+         "npcs[0]: the young creeper is creature type 19 on movement type 28"},
         {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8,
                        "equipment": [{"slot": 7, "type": 610}]})"),
          "npcs[0].equipment[0].slot: 7 is outside 0..6"},
