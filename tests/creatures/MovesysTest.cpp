@@ -134,7 +134,7 @@ TEST_F(MovesysTest, AShownItemGetsItsBoundControllerOnceAndLosesItWhenEnded)
     EXPECT_TRUE(controller->hasFlag(Process::FlagTerminated)) << "the holder ends its controller first";
 }
 
-TEST_F(MovesysTest, EachBuiltTypeGetsItsOwnControllerAndTheOthersTheCommonOne)
+TEST_F(MovesysTest, EachMovementTypeGetsItsOwnControllerNameProcTypeAndCylinder)
 {
     struct Case {
         int type;
