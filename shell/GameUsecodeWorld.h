@@ -61,6 +61,11 @@ public:
     float waterSurface(float x, float y) const override;
     Vector3 sweep(const Vector3& from, const Vector3& to, float margin, std::uint32_t flags) override;
     bool treeShadows() const override;
+    int soundTemplateId(const char* name) const override;
+    int soundCategoryId(const char* name) const override;
+    void playItemTemplateSound(Item* item, int templateId, int category) override;
+    bool poofFlames() const override;
+    Element* makeModel(int appearance) override;
     std::uint32_t mapFlags() const override;
     Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;
     std::uint32_t unstoppedFrameStep() const override;

@@ -99,6 +99,7 @@
 #include "usecode/NewItemMover.h"
 #include "usecode/OpenDoorUsecode.h"
 #include "usecode/SerpVenomEffect.h"
+#include "usecode/Torch.h"
 #include "usecode/TurnToAngleProcess.h"
 #include "usecode/UseContainerProcess.h"
 #include "usecode/WaitToHurl.h"
@@ -438,6 +439,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellManaBreath::ProcType] = []() -> Process* { return new SpellManaBreath; };
     table[SpellRingOfFire::ProcType] = []() -> Process* { return new SpellRingOfFire; };
     table[FireRingWatcher::ProcType] = []() -> Process* { return new FireRingWatcher; };
+    table[Torch::type] = []() -> Process* { return new Torch; };
     return table;
 }
 

@@ -63,6 +63,7 @@ LightSource* ItemLights::attach(Item* item, const LightSource::Params& params, c
     light->setFlickerRate(flicker.rate);
     light->setFlickerDepth(flicker.depth);
     light->setFlickerMode(flicker.mode);
+    light->setFlickerTint(flicker.tint);
     light->setOffset(offset);
     const UsecodeWorld* world = usecodeWorld();
     light->setPosition(Vector3::fromPosition(world ? world->position(item) : item->getWorldPosition()) + offset);

@@ -25,6 +25,7 @@ public:
         float rate = 0.0f;
         float depth = 0.0f;
         int mode = 0;
+        float tint = 0.0f;
     };
     static LightSource* attach(Item* item, const LightSource::Params& params, const Flicker& flicker,
                                const Vector3& offset = Vector3(), bool resetLit = true);

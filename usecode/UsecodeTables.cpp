@@ -9,6 +9,7 @@
 #include "usecode/FurtherItemHandlers.h"
 #include "usecode/ItemLightHandlers.h"
 #include "usecode/ItemUsecodeHandlers.h"
+#include "usecode/LightSources.h"
 #include "usecode/SupportUsecodeHandlers.h"
 #include "usecode/PotionUsecode.h"
 #include "usecode/SeatUsecode.h"
@@ -42,6 +43,10 @@ const Row itemUsecodeTable[] = {
     {4920, usecodeEvent::FastArea, 0, attachColouredLight},
     {4123, usecodeEvent::FastArea, 0, attachColouredLight},
     {520, usecodeEvent::FastArea, 0, attachTreeShadow},
+    {lights::rootType, usecodeEvent::Trigger, 0, lightSignalHandler},
+    {lights::rootType, usecodeEvent::Use, 0, lightUseHandler},
+    {lights::rootType, usecodeEvent::FastArea, 0, lightFastAreaHandler},
+    {lights::rootType, usecodeEvent::Damage, 0, lightDamageHandler},
     // The sample world's mist stone and shadow obelisk.
     {2110, usecodeEvent::FastArea, 0, fogZoneFastArea},
     {2110, usecodeEvent::Use, 0, fogZoneUse},

@@ -43,6 +43,28 @@ Gump* UsecodeWorld::showItemMessage(Item*, const char*, int, bool)
 
 void UsecodeWorld::refreshContainerGumps() {}
 
+int UsecodeWorld::soundTemplateId(const char*) const
+{
+    return -1;
+}
+
+int UsecodeWorld::soundCategoryId(const char*) const
+{
+    return -1;
+}
+
+void UsecodeWorld::playItemTemplateSound(Item*, int, int) {}
+
+bool UsecodeWorld::poofFlames() const
+{
+    return false;
+}
+
+Element* UsecodeWorld::makeModel(int)
+{
+    return nullptr;
+}
+
 Item* UsecodeWorld::findContentDeep(Item*, int, int)
 {
     return nullptr;

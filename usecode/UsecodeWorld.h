@@ -199,6 +199,15 @@ public:
     virtual void startBindRitual(Item* altar);
     // The avatar takes the helm (or the oars); noted once while ship steering is not in the game.
     virtual void takeShipControl(Item* control, bool helm);
+    // Sound lookups by name: a template's id and a category's id, -1 when not found or without
+    // sound; and a template's category played as a sound riding on the item.
+    virtual int soundTemplateId(const char* name) const;
+    virtual int soundCategoryId(const char* name) const;
+    virtual void playItemTemplateSound(Item* item, int templateId, int category);
+    // The PoofFlames setting: particle flames allowed.
+    virtual bool poofFlames() const;
+    // A new model of the appearance, owned by the caller; null where models cannot be made.
+    virtual Element* makeModel(int appearance);
     // Opens book kind bookKind bound to the item, as a scroll or as a book, unless a book is open;
     // nothing without a game interface.
     virtual void openReadable(Item* item, int bookKind, bool scroll);

@@ -1,5 +1,6 @@
 #include "FakeUsecodeWorld.h"
 
+#include "scene/LightManager.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/Type.h"
@@ -25,6 +26,21 @@ FakeUsecodeWorld::~FakeUsecodeWorld()
     ItemHandleTable::setCurrentStore(nullptr);
     ItemHandleTable::destroy();
     Type::shutdown();
+}
+
+std::unique_ptr<LightManager> FakeUsecodeWorld::makeLightManager()
+{
+    auto manager = std::make_unique<LightManager>();
+    LightItemHooks hooks;
+    hooks.isLive = [](std::uint32_t handle) {
+        const Item* item = ItemHandleTable::getItem(handle);
+        return Item::isLive(item) && (item->flags() & Item::flagShown) != 0;
+    };
+    hooks.position = [](std::uint32_t handle) {
+        return Vector3::fromPosition(usecodeWorld()->position(ItemHandleTable::getItem(handle)));
+    };
+    manager->setItemHooks(hooks);
+    return manager;
 }
 
 Item* FakeUsecodeWorld::add(int type, WorldPoint position, std::uint32_t flags, std::uint16_t tag)

@@ -18,8 +18,14 @@
 #include <string>
 #include <vector>
 
+class LightManager;
+
 class FakeUsecodeWorld : public UsecodeWorld, public ItemHandleStore {
 public:
+    // A light manager that follows the items of the installed usecode world: an item's light lives
+    // while the item is live and shown, at its world position.
+    static std::unique_ptr<LightManager> makeLightManager();
+
     struct State {
         WorldPoint position;
         Quaternion orientation;
@@ -185,6 +191,24 @@ public:
                          + std::to_string(loop));
     }
     void stopItemSound(Item* item) override { sounds.push_back("stop item " + std::to_string(item->type())); }
+    // Sound names known by id (templates and categories alike); template sounds on items join the
+    // sound requests as "template 7 category 3 on 575".
+    std::map<std::string, int> soundIds;
+    int soundTemplateId(const char* name) const override { return soundId(name); }
+    int soundCategoryId(const char* name) const override { return soundId(name); }
+    void playItemTemplateSound(Item* item, int templateId, int category) override
+    {
+        sounds.push_back("template " + std::to_string(templateId) + " category " + std::to_string(category) + " on "
+                         + std::to_string(item->type()));
+    }
+    int soundId(const char* name) const
+    {
+        const auto it = soundIds.find(name);
+        return it == soundIds.end() ? -1 : it->second;
+    }
+    // Models made for appearances (owned by the caller); none unless set.
+    std::function<Element*(int appearance)> models;
+    Element* makeModel(int appearance) override { return models ? models(appearance) : nullptr; }
     // Named item sounds join the sound requests as "named 901 Targeted / Appear Disappear"; the
     // items whose sound still plays; an item taken out of the fast area loses flag 0x10.
     void playNamedSound(Item* item, const char* name, const char* templateName) override

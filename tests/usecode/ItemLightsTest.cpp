@@ -57,16 +57,7 @@ protected:
     {
         world_ = std::make_unique<LightWorld>(baseTypes());
         handlers_ = buildUsecodeTables();
-        manager_ = std::make_unique<LightManager>();
-        LightItemHooks hooks;
-        hooks.isLive = [](std::uint32_t handle) {
-            const Item* item = ItemHandleTable::getItem(handle);
-            return Item::isLive(item) && (item->flags() & Item::flagShown) != 0;
-        };
-        hooks.position = [](std::uint32_t handle) {
-            return Vector3::fromPosition(usecodeWorld()->position(ItemHandleTable::getItem(handle)));
-        };
-        manager_->setItemHooks(hooks);
+        manager_ = FakeUsecodeWorld::makeLightManager();
     }
 
     void TearDown() override

@@ -46,16 +46,7 @@ protected:
         inCombat = false;
         weatherLatch = false;
         mapChangeLatch = false;
-        lights = std::make_unique<LightManager>();
-        LightItemHooks hooks;
-        hooks.isLive = [](std::uint32_t handle) {
-            const Item* item = ItemHandleTable::getItem(handle);
-            return Item::isLive(item) && (item->flags() & Item::flagShown) != 0;
-        };
-        hooks.position = [](std::uint32_t handle) {
-            return Vector3::fromPosition(usecodeWorld()->position(ItemHandleTable::getItem(handle)));
-        };
-        lights->setItemHooks(hooks);
+        lights = FakeUsecodeWorld::makeLightManager();
     }
     ~TriggerEffectsTest() override
     {

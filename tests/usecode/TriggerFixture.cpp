@@ -32,7 +32,9 @@ std::vector<int> fixtureTypes()
 }
 } // namespace
 
-TriggerFixture::TriggerFixture() : world(fixtureTypes())
+TriggerFixture::TriggerFixture() : TriggerFixture(fixtureTypes()) {}
+
+TriggerFixture::TriggerFixture(const std::vector<int>& baseTypes) : world(baseTypes)
 {
     // Processes an earlier test left behind are deleted, not forgotten.
     killAllProcesses();

@@ -28,6 +28,8 @@ protected:
     static constexpr int markerType = 1134;
 
     TriggerFixture();
+    // Over a type database of these base types instead of the fixture's own.
+    explicit TriggerFixture(const std::vector<int>& baseTypes);
     // As the save-game factory does: built unregistered, loaded, then put back under its own pid;
     // null (and deleted) when the record is refused.
     template <typename P> static P* restored(const std::vector<std::uint8_t>& bytes)
