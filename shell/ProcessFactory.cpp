@@ -90,6 +90,7 @@
 #include "usecode/ItemTurner.h"
 #include "usecode/FadeInItemProcess.h"
 #include "usecode/FadeItem.h"
+#include "usecode/FireDamageProcess.h"
 #include "usecode/FadeOutElementProcess.h"
 #include "usecode/FadeOutItemProcess.h"
 #include "usecode/ScaleItem.h"
@@ -440,6 +441,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellRingOfFire::ProcType] = []() -> Process* { return new SpellRingOfFire; };
     table[FireRingWatcher::ProcType] = []() -> Process* { return new FireRingWatcher; };
     table[Torch::type] = []() -> Process* { return new Torch; };
+    table[FireDamageProcess::type] = []() -> Process* { return new FireDamageProcess; };
     return table;
 }
 

@@ -25,9 +25,10 @@ constexpr std::int32_t DawnAt = 19800;
 constexpr int DarkLight = 59;
 constexpr float SignalRadius = 750.0f;
 constexpr int TriggerSignalEvent = 2;
+constexpr int DouseSignal = 1; // the lights' douse code (0 would toggle: light the dark ones)
 constexpr std::uint32_t GlowNodeFlag = 0x8;
 
-// Usecode event 2 to every item of the type within the radius of the point.
+// Usecode event 2 with the douse code to every item of the type within the radius of the point.
 void signalItemsOfType(int type, const Vector3& centre, float radius)
 {
     ItemServices& services = ItemServices::get();
@@ -40,7 +41,7 @@ void signalItemsOfType(int type, const Vector3& centre, float radius)
         const WorldPoint p = found[static_cast<std::size_t>(i)]->getWorldPosition();
         const Vector3 at(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
         if ((at - centre).length() <= radius)
-            services.dispatchEvent(found[static_cast<std::size_t>(i)], TriggerSignalEvent, nullptr, 0);
+            services.dispatchEvent(found[static_cast<std::size_t>(i)], TriggerSignalEvent, nullptr, DouseSignal);
     }
 }
 

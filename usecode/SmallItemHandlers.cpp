@@ -1,0 +1,216 @@
+#include "usecode/SmallItemHandlers.h"
+
+#include "Gumps/BookArchive.h"
+#include "core/Random.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCRecord.h"
+#include "scene/Element.h"
+#include "usecode/TriggerSystem.h"
+#include "usecode/UsecodeDispatcher.h"
+#include "usecode/UsecodeWorld.h"
+#include "world/Item.h"
+#include "world/Type.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr int avatarNpc = 0;
+constexpr int bookTextProperty = 77;
+constexpr int plateCountProperty = 61;
+constexpr int hitPointsProperty = 16;
+constexpr int poisonType = 4881;
+constexpr std::int32_t trapDamageBits = 5;
+constexpr int trapDefaultAmount = 10;
+
+constexpr std::array<int, 40> food{537,  539,  540,  740,  741,  742,  743,  744,  745,  746,  747,  748,  758,  760,
+                                   761,  799,  801,  806,  808,  809,  2268, 2269, 2270, 2271, 2284, 2285, 2286, 2456,
+                                   2457, 4613, 4728, 4729, 4731, 4736, 4737, 4738, 4739, 4740, 4770, 4771};
+constexpr std::array<int, 7> drinks{542, 3132, 3134, 3136, 5396, 5488, 5611};
+
+void runTrigger(Item* item, int which)
+{
+    if (triggerSystem)
+        triggerSystem->triggerItem(item, which, 0);
+}
+
+// 0 to n - 1 from the 15-bit generator (r x n / 32767, integer division; n at most 6 here).
+int scaledRandom15(int n)
+{
+    return random15() * n / 32767;
+}
+
+void healAvatar(int n)
+{
+    if (NPCRecord* avatar = getNpcRecord(avatarNpc))
+        avatar->heal(n);
+}
+
+void avatarSound(const char* category)
+{
+    UsecodeWorld* world = usecodeWorld();
+    if (Item* avatar = world ? world->avatar() : nullptr)
+        world->playNamedSound(avatar, category, "Avatar");
+}
+
+// Destroys the eaten item and shows the open containers without it.
+void consume(Item* item)
+{
+    UsecodeWorld* world = usecodeWorld();
+    if (!world)
+        return;
+    world->destroyItem(item);
+    world->refreshContainerGumps();
+}
+
+void setPlateFrame(Item* plate, int frame)
+{
+    const UsecodeWorld* world = usecodeWorld();
+    if (Element* model = world ? world->element(plate) : nullptr)
+        model->setMaterialFrame(-1, frame);
+}
+
+} // namespace
+
+std::span<const int> foodTypes()
+{
+    return food;
+}
+
+std::span<const int> drinkTypes()
+{
+    return drinks;
+}
+
+void eatFood(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    if (!Item::isLive(item) || item->isCompact())
+        return;
+    healAvatar(1 + scaledRandom15(5));
+    consume(item);
+    avatarSound("Reserved 3");
+}
+
+void drink(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    if (!Item::isLive(item))
+        return;
+    healAvatar(1 + scaledRandom15(5));
+    consume(item);
+    avatarSound("Reserved 2");
+}
+
+void eatRestorative(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    if (!Item::isLive(item))
+        return;
+    if (item->type() == 3126)
+        healAvatar(1);
+    else if (item->type() == 3125)
+        healAvatar(5 + scaledRandom15(6));
+    consume(item);
+}
+
+void eatPoison(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    if (!Item::isLive(item))
+        return;
+    const int amount = item->type() == poisonType ? 5 : 5 + scaledRandom15(6);
+    if (Combatant* avatar = combatSystem ? combatSystem->getCombatant(avatarNpc) : nullptr)
+        combatSystem->poison(*avatar, amount);
+    avatarSound("Reserved 3");
+}
+
+void readSign(UsecodeArgs* args)
+{
+    Item* sign = args->item.get();
+    UsecodeWorld* world = usecodeWorld();
+    if (!Item::isLive(sign) || !world)
+        return;
+    const std::int32_t number = world->getProperty(sign, bookTextProperty);
+    if (number > 0) {
+        const std::string text = BookArchive::readText(number);
+        if (text != BookArchive::BlankText)
+            world->showItemMessage(sign, text.c_str(), static_cast<int>(text.size() / 10 + 2), true);
+    }
+    runTrigger(sign, 0);
+}
+
+void useTrigger0(UsecodeArgs* args)
+{
+    if (Item* item = args->item.get(); Item::isLive(item))
+        runTrigger(item, 0);
+}
+
+void plateContact(UsecodeArgs* args)
+{
+    Item* plate = args->item.get();
+    UsecodeWorld* world = usecodeWorld();
+    if (!Item::isLive(plate) || !world)
+        return;
+    const std::int32_t count = world->getProperty(plate, plateCountProperty);
+    if (args->value == contactBegan) {
+        world->setProperty(plate, plateCountProperty, count + 1);
+        if (count == 0) {
+            setPlateFrame(plate, 1);
+            runTrigger(plate, 0);
+        }
+    } else if (args->value == contactEnded) {
+        const std::int32_t left = count > 0 ? count - 1 : 0;
+        world->setProperty(plate, plateCountProperty, left);
+        if (left == 0) {
+            setPlateFrame(plate, 0);
+            runTrigger(plate, 1);
+        }
+    }
+}
+
+void plateFastArea(UsecodeArgs* args)
+{
+    Item* plate = args->item.get();
+    UsecodeWorld* world = usecodeWorld();
+    if (args->arg == 1 && Item::isLive(plate) && world)
+        world->setProperty(plate, plateCountProperty, 0);
+}
+
+void trapContact(UsecodeArgs* args)
+{
+    Item* trap = args->item.get();
+    Item* toucher = args->other.get();
+    const UsecodeWorld* world = usecodeWorld();
+    if (args->value != contactBegan || !Item::isLive(trap) || !Item::isLive(toucher) || !world)
+        return;
+    int amount = world->getProperty(trap, hitPointsProperty) & 0xFF;
+    if (world->getProperty(trap, hitPointsProperty) == 0)
+        amount = trapDefaultAmount;
+    sendUsecodeEvent(toucher, usecodeEvent::Damage, trap, amount, trapDamageBits);
+}
+
+void breakableDamage(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    UsecodeWorld* world = usecodeWorld();
+    if (!Item::isLive(item) || !world)
+        return;
+    if (const int hit = world->soundCategoryId("Hit"); hit >= 0)
+        world->playItemSound(item, hit, false);
+    int next = -1;
+    bool loosens = false;
+    switch (item->type()) {
+    case 2996: next = 5402; break;
+    case 1345: next = 5401; break;
+    case 5401: next = 5400; loosens = true; break;
+    case 5402: next = 5403; loosens = true; break;
+    default: break;
+    }
+    if (next < 0)
+        return;
+    world->setItemType(item, next);
+    if (loosens)
+        item->setFlags(item->flags() & ~Item::flagSolid);
+}
