@@ -159,4 +159,21 @@ bool isFinite(const Vector3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+bool writeReservedWords(std::FILE* file, int count)
+{
+    bool written = true;
+    for (int i = 0; i < count && written; ++i)
+        written = writeWord(file, 0);
+    return written;
+}
+
+bool skipReservedWords(std::FILE* file, int count)
+{
+    std::uint32_t ignored = 0;
+    bool read = true;
+    for (int i = 0; i < count && read; ++i)
+        read = readWord(file, ignored);
+    return read;
+}
+
 } // namespace savefields

@@ -40,6 +40,10 @@ bool readBytes(std::FILE* file, void* bytes, std::size_t count);
 bool writeZeros(std::FILE* file, int words);
 bool skipWords(std::FILE* file, int words);
 
+// Reserved 32-bit words: written as 0, read and ignored.
+bool writeReservedWords(std::FILE* file, int count);
+bool skipReservedWords(std::FILE* file, int count);
+
 // True when every component is a finite number (loaded records refuse others).
 bool isFinite(const Vector3& v);
 

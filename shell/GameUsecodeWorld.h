@@ -66,6 +66,11 @@ public:
     void playItemTemplateSound(Item* item, int templateId, int category) override;
     bool poofFlames() const override;
     Element* makeModel(int appearance) override;
+    int windStrength() const override;
+    Vector3 windDirection() const override;
+    Vector3 cameraEye() const override;
+    void setCameraMode(int mode) override;
+    void setItemSoundLevel(Item* item, int volume, int pitch) override;
     std::uint32_t mapFlags() const override;
     Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;
     std::uint32_t unstoppedFrameStep() const override;

@@ -84,7 +84,11 @@
 #include "usecode/CloseDoorUsecode.h"
 #include "usecode/HeadTurnProcess.h"
 #include "usecode/AbsItemMover.h"
+#include "usecode/AnimateChestOfFourProcess.h"
+#include "usecode/AnimateWardrobeProcess.h"
 #include "usecode/FloatingItem.h"
+#include "usecode/FloatingItemProcess.h"
+#include "usecode/HangingItem.h"
 #include "usecode/ItemMover.h"
 #include "usecode/PathEggFollower.h"
 #include "usecode/ItemTurner.h"
@@ -100,9 +104,11 @@
 #include "usecode/NewItemMover.h"
 #include "usecode/OpenDoorUsecode.h"
 #include "usecode/SerpVenomEffect.h"
+#include "usecode/SwitchCameraProcess.h"
 #include "usecode/Torch.h"
 #include "usecode/TurnToAngleProcess.h"
 #include "usecode/UseContainerProcess.h"
+#include "usecode/UseValveProcess.h"
 #include "usecode/WaitToHurl.h"
 
 namespace {
@@ -442,6 +448,12 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[FireRingWatcher::ProcType] = []() -> Process* { return new FireRingWatcher; };
     table[Torch::type] = []() -> Process* { return new Torch; };
     table[FireDamageProcess::type] = []() -> Process* { return new FireDamageProcess; };
+    table[AnimateWardrobeProcess::type] = []() -> Process* { return new AnimateWardrobeProcess; };
+    table[UseValveProcess::type] = []() -> Process* { return new UseValveProcess; };
+    table[FloatingItemProcess::type] = []() -> Process* { return new FloatingItemProcess; };
+    table[AnimateChestOfFourProcess::type] = []() -> Process* { return new AnimateChestOfFourProcess; };
+    table[SwitchCameraProcess::type] = []() -> Process* { return new SwitchCameraProcess; };
+    table[HangingItem::type] = []() -> Process* { return new HangingItem; };
     return table;
 }
 

@@ -63,10 +63,9 @@ void FireDamageProcess::run()
 
 int FireDamageProcess::save(std::FILE* file)
 {
-    bool written = ItemProcess::save(file) == 1 && writeWord(file, ownVersion) && writeWord(file, victim_.save())
-        && writeWord(file, source_.save()) && writeWord(file, elapsed_);
-    for (int i = 0; i < reservedWords && written; ++i)
-        written = writeWord(file, 0);
+    const bool written = ItemProcess::save(file) == 1 && writeWord(file, ownVersion)
+        && writeWord(file, victim_.save()) && writeWord(file, source_.save()) && writeWord(file, elapsed_)
+        && writeReservedWords(file, reservedWords);
     return written ? 1 : 0;
 }
 
@@ -78,12 +77,8 @@ int FireDamageProcess::load(std::FILE* file)
     std::uint32_t rows[2] = {};
     std::uint32_t elapsed = 0;
     if (!readWord(file, version) || version != ownVersion || !readWord(file, rows[0]) || !readWord(file, rows[1])
-        || !readWord(file, elapsed))
+        || !readWord(file, elapsed) || !skipReservedWords(file, reservedWords))
         return 0;
-    std::uint32_t reserved = 0;
-    for (int i = 0; i < reservedWords; ++i)
-        if (!readWord(file, reserved))
-            return 0;
     victim_.load(rows[0]);
     source_.load(rows[1]);
     elapsed_ = elapsed;

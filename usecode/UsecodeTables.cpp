@@ -3,11 +3,14 @@
 #include "core/CrashBox.h"
 #include "talk/TalkTables.h"
 #include "usecode/ContactHandlers.h"
+#include "usecode/AnimateWardrobeProcess.h"
 #include "usecode/ContainerUsecode.h"
 #include "usecode/DoorUsecode.h"
 #include "usecode/DrinkPotionProcess.h"
 #include "usecode/FountainUsecode.h"
 #include "usecode/FurtherItemHandlers.h"
+#include "usecode/FloatingItemProcess.h"
+#include "usecode/HangingItem.h"
 #include "usecode/ItemLightHandlers.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/LightSources.h"
@@ -15,6 +18,7 @@
 #include "usecode/PotionUsecode.h"
 #include "usecode/SeatUsecode.h"
 #include "usecode/SmallItemHandlers.h"
+#include "usecode/UseValveProcess.h"
 #include "usecode/VehicleUsecodeHandlers.h"
 #include "usecode/WaterUsecode.h"
 #include "usecode/WeatherItemHandlers.h"
@@ -79,6 +83,19 @@ const Row itemUsecodeTable[] = {
     {1723, usecodeEvent::FastArea, 0, plateFastArea},
     {3441, usecodeEvent::Contact, 0, trapContact},
     {2996, usecodeEvent::Damage, 0, breakableDamage},
+    {2202, usecodeEvent::Use, 0, useWardrobe},
+    {2202, usecodeEvent::FastArea, 0, wardrobeFastArea},
+    {2203, usecodeEvent::Use, 0, useWardrobe},
+    {2203, usecodeEvent::FastArea, 0, wardrobeFastArea},
+    {2205, usecodeEvent::Use, 0, useWardrobe},
+    {2205, usecodeEvent::FastArea, 0, wardrobeFastArea},
+    {2206, usecodeEvent::Use, 0, useWardrobe},
+    {2206, usecodeEvent::FastArea, 0, wardrobeFastArea},
+    {3414, usecodeEvent::Use, 0, useValve},
+    {4955, usecodeEvent::FastArea, 0, floatingItemFastArea},
+    {HangingItem::rootType, usecodeEvent::FastArea, 0, hangingItemFastArea},
+    {HangingItem::rootType, usecodeEvent::Use, 0, useHangingItem},
+    {HangingItem::rootType, usecodeEvent::Damage, 0, hangingItemDamage},
     {537, usecodeEvent::Use, 0, eatFood},
     {539, usecodeEvent::Use, 0, eatFood},
     {540, usecodeEvent::Use, 0, eatFood},

@@ -65,6 +65,25 @@ Element* UsecodeWorld::makeModel(int)
     return nullptr;
 }
 
+int UsecodeWorld::windStrength() const
+{
+    return 0;
+}
+
+Vector3 UsecodeWorld::windDirection() const
+{
+    return Vector3();
+}
+
+Vector3 UsecodeWorld::cameraEye() const
+{
+    return Vector3();
+}
+
+void UsecodeWorld::setCameraMode(int) {}
+
+void UsecodeWorld::setItemSoundLevel(Item*, int, int) {}
+
 Item* UsecodeWorld::findContentDeep(Item*, int, int)
 {
     return nullptr;

@@ -208,6 +208,14 @@ public:
     virtual bool poofFlames() const;
     // A new model of the appearance, owned by the caller; null where models cannot be made.
     virtual Element* makeModel(int appearance);
+    // The weather system's wind strength (0 to 255) and direction (x, y, 0); none by default.
+    virtual int windStrength() const;
+    virtual Vector3 windDirection() const;
+    // The world view's camera eye, and its camera mode set; the origin and nothing by default.
+    virtual Vector3 cameraEye() const;
+    virtual void setCameraMode(int mode);
+    // The volume (per cent) and pitch of the sound playing on the item; nothing by default.
+    virtual void setItemSoundLevel(Item* item, int volume, int pitch);
     // Opens book kind bookKind bound to the item, as a scroll or as a book, unless a book is open;
     // nothing without a game interface.
     virtual void openReadable(Item* item, int bookKind, bool scroll);

@@ -198,6 +198,8 @@ bool FakeUsecodeWorld::place(Item* item, const WorldPoint& point, const Quaterni
 {
     if (fitTest && (item->flags() & Item::flagSolid) && isBlocked(point))
         return false;
+    if (fitTest && fits && !fits(item, orientation))
+        return false;
     if (placeShows)
         item->setFlags((item->flags() & 0x40100) == 0x40100 ? item->flags() & ~Item::flagShown
                                                             : item->flags() | Item::flagShown);

@@ -57,6 +57,8 @@ public:
     bool placeShows = false;
     // Points where a fit test fails (items there do not fit).
     std::vector<WorldPoint> blocked;
+    // When set, a fit test also fails for the orientations it refuses.
+    std::function<bool(const Item* item, const Quaternion& orientation)> fits;
 
     // UsecodeWorld
     int gameMode() const override { return mode; }

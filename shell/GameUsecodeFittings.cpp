@@ -1,5 +1,5 @@
-// The game's usecode world: sound lookups by name, template sounds on items, and the settings and
-// models the light family asks for.
+// The game's usecode world: what the lights and the world's fittings ask for (sound lookups by
+// name, template sounds on items, the PoofFlames setting, new models, the wind and the camera).
 
 #include "shell/GameUsecodeWorld.h"
 
@@ -7,6 +7,9 @@
 #include "audio/archives/SfxCategoryFile.h"
 #include "audio/archives/SoundDatabase.h"
 #include "audio/archives/SfxTemplateFile.h"
+#include "effects/WeatherSystem.h"
+#include "scene/WorldView.h"
+#include "shell/GameApp.h"
 #include "scene/Element.h"
 #include "shell/GameSettings.h"
 #include "world/ItemHandle.h"
@@ -39,4 +42,34 @@ bool GameUsecodeWorld::poofFlames() const
 Element* GameUsecodeWorld::makeModel(int appearance)
 {
     return getAppearanceElement(appearance);
+}
+
+int GameUsecodeWorld::windStrength() const
+{
+    return weatherSystem.windStrength;
+}
+
+Vector3 GameUsecodeWorld::windDirection() const
+{
+    return Vector3(weatherSystem.windX, weatherSystem.windY, 0.0f);
+}
+
+Vector3 GameUsecodeWorld::cameraEye() const
+{
+    return gameApp && gameApp->worldView ? gameApp->worldView->eye() : Vector3();
+}
+
+void GameUsecodeWorld::setCameraMode(int mode)
+{
+    if (gameApp && gameApp->worldView)
+        gameApp->worldView->setCameraMode(mode);
+}
+
+void GameUsecodeWorld::setItemSoundLevel(Item* item, int volume, int pitch)
+{
+    if (!soundManager || !item)
+        return;
+    const ItemHandle handle(item);
+    soundManager->setItemSoundVolume(handle, volume);
+    soundManager->setItemSoundPitch(handle, pitch);
 }

@@ -1,0 +1,243 @@
+// The world's fittings that move by themselves: wardrobe doors on their hinges, the valve's quarter
+// turn, hanging items swinging and waiting when blocked, and the saved records of their processes.
+
+#include "TriggerFixture.h"
+
+#include "core/RegistryManager.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "talk/GlobalFlags.h"
+#include "usecode/AnimateChestOfFourProcess.h"
+#include "usecode/AnimateWardrobeProcess.h"
+#include "usecode/FloatingItemProcess.h"
+#include "usecode/HangingItem.h"
+#include "usecode/SwitchCameraProcess.h"
+#include "usecode/UseValveProcess.h"
+#include "usecode/UsecodeDispatcher.h"
+#include "usecode/UsecodeTables.h"
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+#include "world/ItemProcessLookup.h"
+
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int wardrobeType = 2202;
+constexpr int valveType = 3414;
+constexpr int hangingType = 2593; // a kind of 589 without defaults of its own
+constexpr int leftHinge = 41;
+constexpr int rightHinge = 42;
+constexpr int usedFlag = 1;
+
+std::vector<int> types()
+{
+    std::vector<int> bases(5500);
+    std::iota(bases.begin(), bases.end(), 0);
+    bases[hangingType] = HangingItem::rootType;
+    return bases;
+}
+
+float degreesOf(const ElementInstance& node)
+{
+    return 2.0f * std::acos(std::clamp(node.getOrientation().w, -1.0f, 1.0f)) * 57.29578f;
+}
+
+class FittingsTest : public TriggerFixture {
+protected:
+    FittingsTest() : TriggerFixture(types())
+    {
+        handlers = buildUsecodeTables();
+        startSystem({{1, {cmd(13, 0, 0, usedFlag | 1 << 9)}}});
+        registry.loadText("41 Hinge_L\r\n42 Hinge_R\r\n");
+        registryManager = &registry;
+        world.step = 100;
+    }
+    ~FittingsTest() override
+    {
+        killAllProcesses();
+        initProcessTable();
+        registryManager = nullptr;
+    }
+    // A wardrobe whose model has the hinges named (0: none).
+    Item* wardrobe(std::uint32_t flags, int left = leftHinge, int right = rightHinge)
+    {
+        Item* item = world.add(wardrobeType, {100, 100, 0}, Item::flagShown | flags, 5);
+        auto model = std::make_unique<Element>();
+        auto* root = new ElementInstance;
+        root->nameId = 7;
+        model->addNode(root);
+        for (int name : {left, right}) {
+            if (name == 0)
+                continue;
+            auto* node = new ElementInstance;
+            node->nameId = name;
+            node->parentNameId = 7;
+            model->addNode(node);
+        }
+        world.elements[item] = model.get();
+        models.push_back(std::move(model));
+        return item;
+    }
+    ElementInstance* hinge(const Item* item, int name) { return world.elements[item]->findNode(name, nullptr, 0); }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            runProcesses();
+    }
+
+    std::vector<UsecodeHandler> handlers;
+    RegistryManager registry;
+    std::vector<std::unique_ptr<Element>> models;
+};
+
+TEST_F(FittingsTest, WardrobeOpensTenDegreesAFrameAndEntersOpen)
+{
+    Item* closed = wardrobe(0);
+    sendUsecodeEvent(closed, usecodeEvent::Use, nullptr, 0, 0);
+    for (int frame = 1; frame <= 11; ++frame) {
+        frames(1);
+        ASSERT_NE(hinge(closed, leftHinge), nullptr);
+        EXPECT_NEAR(degreesOf(*hinge(closed, leftHinge)), std::min(10.0f * frame, 110.0f), 0.05f) << frame;
+        EXPECT_NEAR(degreesOf(*hinge(closed, rightHinge)), std::min(10.0f * frame, 110.0f), 0.05f) << frame;
+        EXPECT_EQ((closed->flags() & AnimateWardrobeProcess::flagOpen) != 0, frame == 11) << frame;
+    }
+    EXPECT_EQ(findItemProcess(closed, AnimateWardrobeProcess::type), nullptr);
+
+    Item* open = wardrobe(AnimateWardrobeProcess::flagOpen);
+    sendUsecodeEvent(open, usecodeEvent::FastArea, nullptr, 1, 0);
+    EXPECT_NEAR(degreesOf(*hinge(open, leftHinge)), 110.0f, 0.05f) << "open at once";
+    EXPECT_EQ(findItemProcess(open, AnimateWardrobeProcess::type), nullptr);
+
+    Item* broken = wardrobe(0, leftHinge, 0);
+    sendUsecodeEvent(broken, usecodeEvent::FastArea, nullptr, 1, 0);
+    sendUsecodeEvent(broken, usecodeEvent::Use, nullptr, 0, 0);
+    frames(2);
+    EXPECT_EQ(findItemProcess(broken, AnimateWardrobeProcess::type), nullptr) << "a missing hinge ends it";
+    EXPECT_NEAR(degreesOf(*hinge(broken, leftHinge)), 0.0f, 0.05f);
+}
+
+TEST_F(FittingsTest, ValveTurnsAQuarterInTwoAndAHalfSeconds)
+{
+    Item* valve = itemWithScript(valveType, 5, 0, 1, {300, 300, 0});
+    const ItemHandle kept(valve);
+    sendUsecodeEvent(valve, usecodeEvent::Use, nullptr, 0, 0);
+    EXPECT_EQ(GlobalFlags::get(usedFlag), 1);
+    EXPECT_TRUE(valve->flags() & UseValveProcess::flagTurning);
+    GlobalFlags::clear();
+    sendUsecodeEvent(valve, usecodeEvent::Use, nullptr, 0, 0);
+    EXPECT_EQ(GlobalFlags::get(usedFlag), 0) << "a turning valve ignores a second use";
+    frames(24);
+    EXPECT_TRUE(valve->flags() & UseValveProcess::flagTurning);
+    frames(4);
+    EXPECT_FALSE(valve->flags() & UseValveProcess::flagTurning);
+    const Quaternion turned = world.state(valve).orientation;
+    EXPECT_NEAR(2.0f * std::acos(std::clamp(std::fabs(turned.w), 0.0f, 1.0f)), 1.5707963f, 0.01f);
+    EXPECT_NEAR(std::fabs(turned.y), std::sin(0.785398f), 0.01f) << "about the y axis";
+}
+
+TEST_F(FittingsTest, HangingItemUsedOnceSwingsToAbout26DegreesAndSettles)
+{
+    Item* sign = world.add(hangingType, {500, 500, 0}, Item::flagShown | Item::flagSolid, 5);
+    world.setProperty(sign, 61, 1 | 20 << 1 | 60 << 7 | 4 << 13); // 2 s period, 60 degrees, decay 4
+    world.setProperty(sign, 65, 0);
+    UsecodeArgs args;
+    args.item = sign;
+    const auto* process = new HangingItem(args);
+    EXPECT_EQ(findItemProcess(sign, -1), nullptr) << "the item is not in the process's list";
+    sendUsecodeEvent(sign, usecodeEvent::Use, nullptr, 0, 0);
+    frames(1);
+    EXPECT_NEAR(process->swing().strength * 60.0f, 25.7f, 0.1f) << "impulse 3 of 7";
+    float widest = 0.0f;
+    int settledAfter = -1;
+    Quaternion previous = world.state(sign).orientation;
+    for (int frame = 0; frame < 2000 && settledAfter < 0; ++frame) {
+        frames(1);
+        const Quaternion q = world.state(sign).orientation;
+        widest = std::max(widest, 2.0f * std::acos(std::clamp(std::fabs(q.w), 0.0f, 1.0f)) * 57.29578f);
+        if (!(sign->flags() & HangingItem::flagMoving))
+            settledAfter = frame;
+        previous = q;
+    }
+    EXPECT_LT(widest, 25.7f);
+    EXPECT_GT(widest, 15.0f);
+    ASSERT_GE(settledAfter, 0) << "the swing stops";
+    EXPECT_LT(2.0f * std::acos(std::clamp(std::fabs(previous.w), 0.0f, 1.0f)) * 57.29578f, 0.5f);
+}
+
+TEST_F(FittingsTest, BlockedSwingWaitsAtTheLastFittingOrientation)
+{
+    Item* sign = world.add(hangingType, {500, 500, 0}, Item::flagShown | Item::flagSolid, 5);
+    world.setProperty(sign, 61, 1 | 20 << 1 | 60 << 7 | 0 << 13); // no decay
+    world.setProperty(sign, 65, 1); // spin on, period 0: stays still
+    sendUsecodeEvent(sign, usecodeEvent::FastArea, nullptr, 1, 0);
+    world.step = 16;
+    world.fits = [](const Item*, const Quaternion& q) { return std::fabs(q.x) <= std::sin(10.0f * 0.0087266f); };
+    sign->setFlags(sign->flags() | 0x20000);
+    float highest = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        frames(1);
+        highest = std::max(highest, std::fabs(world.state(sign).orientation.x));
+    }
+    EXPECT_LE(highest, std::sin(10.0f * 0.0087266f) + 1e-5f) << "never past the wall";
+    EXPECT_GT(highest, std::sin(5.0f * 0.0087266f)) << "it reached the wall";
+    world.fits = nullptr;
+    const Quaternion waiting = world.state(sign).orientation;
+    frames(1);
+    EXPECT_NE(world.state(sign).orientation.x, waiting.x) << "and goes on once the way is free";
+}
+
+TEST_F(FittingsTest, HangingItemExcitedAtFullAmplitudeStaysDefined)
+{
+    Item* sign = world.add(hangingType, {500, 500, 0}, Item::flagShown, 5);
+    world.setProperty(sign, 61, 1 | 20 << 1 | 60 << 7); // decay 0: full amplitude for ever
+    world.setProperty(sign, 65, 1);
+    sendUsecodeEvent(sign, usecodeEvent::FastArea, nullptr, 1, 0);
+    for (int push = 0; push < 6; ++push) {
+        sign->setFlags(sign->flags() | 0x20000);
+        frames(3);
+        const Quaternion q = world.state(sign).orientation;
+        ASSERT_FALSE(std::isnan(q.w) || std::isnan(q.x)) << push;
+    }
+}
+
+// Every fitting process saves and loads its record, byte for byte.
+TEST_F(FittingsTest, FittingRecordsRoundTrip)
+{
+    Item* item = wardrobe(0);
+    const ItemHandle kept(item);
+    UsecodeArgs args;
+    args.item = item;
+    auto roundTrip = [&](auto* process, auto* blank) {
+        using P = std::remove_pointer_t<decltype(blank)>;
+        const std::vector<std::uint8_t> bytes = testsupport::savedProcess(*process);
+        process->terminate();
+        runProcesses();
+        P* loaded = restored<P>(bytes);
+        ASSERT_NE(loaded, nullptr) << process->getName();
+        EXPECT_EQ(testsupport::savedProcess(*loaded), bytes) << loaded->getName();
+        loaded->terminate();
+        runProcesses();
+    };
+    roundTrip(new AnimateWardrobeProcess(args, AnimateWardrobeProcess::Animate),
+              static_cast<AnimateWardrobeProcess*>(nullptr));
+    roundTrip(new UseValveProcess(args), static_cast<UseValveProcess*>(nullptr));
+    roundTrip(new FloatingItemProcess(args), static_cast<FloatingItemProcess*>(nullptr));
+    roundTrip(new SwitchCameraProcess(args), static_cast<SwitchCameraProcess*>(nullptr));
+    roundTrip(new HangingItem(args), static_cast<HangingItem*>(nullptr));
+    auto* chest = new AnimateChestOfFourProcess;
+    roundTrip(chest, static_cast<AnimateChestOfFourProcess*>(nullptr));
+
+    auto* old = new AnimateWardrobeProcess(args, AnimateWardrobeProcess::Animate);
+    std::vector<std::uint8_t> bytes = testsupport::savedProcess(*old);
+    old->terminate();
+    runProcesses();
+    bytes[bytes.size() - 29] = 1;
+    EXPECT_EQ(restored<AnimateWardrobeProcess>(bytes), nullptr) << "version 1 is refused";
+}
+
+} // namespace
