@@ -54,6 +54,11 @@ Vector3 GameUsecodeWorld::windDirection() const
     return Vector3(weatherSystem.windX, weatherSystem.windY, 0.0f);
 }
 
+float GameUsecodeWorld::windAngle() const
+{
+    return weatherSystem.windAngle;
+}
+
 Vector3 GameUsecodeWorld::cameraEye() const
 {
     return gameApp && gameApp->worldView ? gameApp->worldView->eye() : Vector3();

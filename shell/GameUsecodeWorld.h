@@ -68,6 +68,7 @@ public:
     Element* makeModel(int appearance) override;
     int windStrength() const override;
     Vector3 windDirection() const override;
+    float windAngle() const override;
     Vector3 cameraEye() const override;
     void setCameraMode(int mode) override;
     void setItemSoundLevel(Item* item, int volume, int pitch) override;

@@ -84,13 +84,17 @@
 #include "usecode/CloseDoorUsecode.h"
 #include "usecode/HeadTurnProcess.h"
 #include "usecode/AbsItemMover.h"
+#include "usecode/AnimateBellowsProcess.h"
 #include "usecode/AnimateChestOfFourProcess.h"
+#include "usecode/AnimateClockProcess.h"
 #include "usecode/AnimateWardrobeProcess.h"
+#include "usecode/AnimateWindmill.h"
 #include "usecode/FloatingItem.h"
 #include "usecode/FloatingItemProcess.h"
 #include "usecode/HangingItem.h"
 #include "usecode/ItemMover.h"
 #include "usecode/PathEggFollower.h"
+#include "usecode/SafeItemRotationProcess.h"
 #include "usecode/ItemTurner.h"
 #include "usecode/FadeInItemProcess.h"
 #include "usecode/FadeItem.h"
@@ -108,6 +112,7 @@
 #include "usecode/Torch.h"
 #include "usecode/TurnToAngleProcess.h"
 #include "usecode/UseContainerProcess.h"
+#include "usecode/UseMortarProcess.h"
 #include "usecode/UseValveProcess.h"
 #include "usecode/WaitToHurl.h"
 
@@ -454,6 +459,11 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[AnimateChestOfFourProcess::type] = []() -> Process* { return new AnimateChestOfFourProcess; };
     table[SwitchCameraProcess::type] = []() -> Process* { return new SwitchCameraProcess; };
     table[HangingItem::type] = []() -> Process* { return new HangingItem; };
+    table[AnimateBellowsProcess::type] = []() -> Process* { return new AnimateBellowsProcess; };
+    table[AnimateClockProcess::type] = []() -> Process* { return new AnimateClockProcess; };
+    table[UseMortarProcess::type] = []() -> Process* { return new UseMortarProcess; };
+    table[SafeItemRotationProcess::type] = []() -> Process* { return new SafeItemRotationProcess; };
+    table[AnimateWindmill::type] = []() -> Process* { return new AnimateWindmill; };
     return table;
 }
 

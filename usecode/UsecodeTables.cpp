@@ -3,6 +3,8 @@
 #include "core/CrashBox.h"
 #include "talk/TalkTables.h"
 #include "usecode/ContactHandlers.h"
+#include "usecode/AnimateBellowsProcess.h"
+#include "usecode/AnimateClockProcess.h"
 #include "usecode/AnimateWardrobeProcess.h"
 #include "usecode/ContainerUsecode.h"
 #include "usecode/DoorUsecode.h"
@@ -13,11 +15,15 @@
 #include "usecode/HangingItem.h"
 #include "usecode/ItemLightHandlers.h"
 #include "usecode/ItemUsecodeHandlers.h"
+#include "usecode/MillHandlers.h"
 #include "usecode/LightSources.h"
 #include "usecode/SupportUsecodeHandlers.h"
 #include "usecode/PotionUsecode.h"
 #include "usecode/SeatUsecode.h"
+#include "usecode/SextantReading.h"
 #include "usecode/SmallItemHandlers.h"
+#include "usecode/SpitHandlers.h"
+#include "usecode/UseMortarProcess.h"
 #include "usecode/UseValveProcess.h"
 #include "usecode/VehicleUsecodeHandlers.h"
 #include "usecode/WaterUsecode.h"
@@ -96,6 +102,17 @@ const Row itemUsecodeTable[] = {
     {HangingItem::rootType, usecodeEvent::FastArea, 0, hangingItemFastArea},
     {HangingItem::rootType, usecodeEvent::Use, 0, useHangingItem},
     {HangingItem::rootType, usecodeEvent::Damage, 0, hangingItemDamage},
+    {2932, usecodeEvent::FastArea, 0, startWaterMill},
+    {3227, usecodeEvent::FastArea, 0, startWindmill},
+    {3922, usecodeEvent::FastArea, 0, startWindmillHub},
+    {2922, usecodeEvent::FastArea, 0, spawnShrineRune},
+    {2607, usecodeEvent::FastArea, 0, startClockAnimation},
+    {2607, usecodeEvent::Use, 0, tellTime},
+    {1412, usecodeEvent::Use, 0, readSextant},
+    {2167, usecodeEvent::Use, 0, useMortar},
+    {885, usecodeEvent::Use, 0, useBellows},
+    {859, usecodeEvent::Use, 0, useSpit},
+    {859, usecodeEvent::FastArea, 0, spitEnteredFastArea},
     {537, usecodeEvent::Use, 0, eatFood},
     {539, usecodeEvent::Use, 0, eatFood},
     {540, usecodeEvent::Use, 0, eatFood},

@@ -75,6 +75,11 @@ Vector3 UsecodeWorld::windDirection() const
     return Vector3();
 }
 
+float UsecodeWorld::windAngle() const
+{
+    return 0.0f;
+}
+
 Vector3 UsecodeWorld::cameraEye() const
 {
     return Vector3();
@@ -83,6 +88,16 @@ Vector3 UsecodeWorld::cameraEye() const
 void UsecodeWorld::setCameraMode(int) {}
 
 void UsecodeWorld::setItemSoundLevel(Item*, int, int) {}
+
+bool UsecodeWorld::beginItemPick()
+{
+    return false;
+}
+
+Item* UsecodeWorld::takePickedItem()
+{
+    return nullptr;
+}
 
 Item* UsecodeWorld::findContentDeep(Item*, int, int)
 {

@@ -211,9 +211,15 @@ public:
     // The weather system's wind strength (0 to 255) and direction (x, y, 0); none by default.
     virtual int windStrength() const;
     virtual Vector3 windDirection() const;
+    // The wind's direction as an angle in radians; 0 by default.
+    virtual float windAngle() const;
     // The world view's camera eye, and its camera mode set; the origin and nothing by default.
     virtual Vector3 cameraEye() const;
     virtual void setCameraMode(int mode);
+    // The game view's item-pick mode for a process: false where the view cannot pick; the item the
+    // player picked since (a full item record), taken once; null until then.
+    virtual bool beginItemPick();
+    virtual Item* takePickedItem();
     // The volume (per cent) and pitch of the sound playing on the item; nothing by default.
     virtual void setItemSoundLevel(Item* item, int volume, int pitch);
     // Opens book kind bookKind bound to the item, as a scroll or as a book, unless a book is open;

@@ -35,7 +35,7 @@ TEST(ProcessFactory, MakesTheWalkTurnDoorContainerVenomAndHeadProcesses)
     expectMadeWithTheirNames({2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 17, 18, 53, 54, 55, 69, 71, 73, 74, 83, 84, 85, 86, 87,
                               88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 102, 107, 108, 152, 155, 156, 165, 168, 169,
                               170, 171, 173, 174, 177, 178, 183, 184, 186, 197, 199, 200, 201, 203, 205, 206, 210,
-                              211, 70, 207, 60, 50, 72, 59, 202, 61});
+                              211, 70, 207, 60, 50, 72, 59, 202, 61, 56, 57, 58, 19, 209});
 }
 
 TEST(ProcessFactory, MakesTheBlanksOfSpells17To28AndTheRingWatcher)

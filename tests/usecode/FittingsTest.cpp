@@ -67,18 +67,11 @@ protected:
     Item* wardrobe(std::uint32_t flags, int left = leftHinge, int right = rightHinge)
     {
         Item* item = world.add(wardrobeType, {100, 100, 0}, Item::flagShown | flags, 5);
-        auto model = std::make_unique<Element>();
-        auto* root = new ElementInstance;
-        root->nameId = 7;
-        model->addNode(root);
-        for (int name : {left, right}) {
-            if (name == 0)
-                continue;
-            auto* node = new ElementInstance;
-            node->nameId = name;
-            node->parentNameId = 7;
-            model->addNode(node);
-        }
+        std::vector<int> names;
+        for (int name : {left, right})
+            if (name != 0)
+                names.push_back(name);
+        auto model = modelWithNodes(names);
         world.elements[item] = model.get();
         models.push_back(std::move(model));
         return item;
@@ -212,25 +205,12 @@ TEST_F(FittingsTest, FittingRecordsRoundTrip)
     const ItemHandle kept(item);
     UsecodeArgs args;
     args.item = item;
-    auto roundTrip = [&](auto* process, auto* blank) {
-        using P = std::remove_pointer_t<decltype(blank)>;
-        const std::vector<std::uint8_t> bytes = testsupport::savedProcess(*process);
-        process->terminate();
-        runProcesses();
-        P* loaded = restored<P>(bytes);
-        ASSERT_NE(loaded, nullptr) << process->getName();
-        EXPECT_EQ(testsupport::savedProcess(*loaded), bytes) << loaded->getName();
-        loaded->terminate();
-        runProcesses();
-    };
-    roundTrip(new AnimateWardrobeProcess(args, AnimateWardrobeProcess::Animate),
-              static_cast<AnimateWardrobeProcess*>(nullptr));
-    roundTrip(new UseValveProcess(args), static_cast<UseValveProcess*>(nullptr));
-    roundTrip(new FloatingItemProcess(args), static_cast<FloatingItemProcess*>(nullptr));
-    roundTrip(new SwitchCameraProcess(args), static_cast<SwitchCameraProcess*>(nullptr));
-    roundTrip(new HangingItem(args), static_cast<HangingItem*>(nullptr));
-    auto* chest = new AnimateChestOfFourProcess;
-    roundTrip(chest, static_cast<AnimateChestOfFourProcess*>(nullptr));
+    expectRoundTrip(new AnimateWardrobeProcess(args, AnimateWardrobeProcess::Animate));
+    expectRoundTrip(new UseValveProcess(args));
+    expectRoundTrip(new FloatingItemProcess(args));
+    expectRoundTrip(new SwitchCameraProcess(args));
+    expectRoundTrip(new HangingItem(args));
+    expectRoundTrip(new AnimateChestOfFourProcess);
 
     auto* old = new AnimateWardrobeProcess(args, AnimateWardrobeProcess::Animate);
     std::vector<std::uint8_t> bytes = testsupport::savedProcess(*old);

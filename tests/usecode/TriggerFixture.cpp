@@ -3,6 +3,8 @@
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
 #include "npc/NPCRecord.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/TriggerArchiveWriter.h"
 #include "usecode/TriggerSystem.h"
@@ -79,4 +81,19 @@ int TriggerFixture::logged(const std::string& text) const
 {
     return static_cast<int>(std::count_if(log.begin(), log.end(),
                                           [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+std::unique_ptr<Element> TriggerFixture::modelWithNodes(const std::vector<int>& names)
+{
+    auto model = std::make_unique<Element>();
+    auto* root = new ElementInstance;
+    root->nameId = 7;
+    model->addNode(root);
+    for (int name : names) {
+        auto* node = new ElementInstance;
+        node->nameId = name;
+        node->parentNameId = 7;
+        model->addNode(node);
+    }
+    return model;
 }

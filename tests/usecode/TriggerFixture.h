@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class Element;
 class TriggerSystem;
 
 // One command: opcode, tag class, target type, operand.
@@ -43,6 +44,23 @@ protected:
         }
         return process;
     }
+
+    // Saves the process, ends it, loads the record into a new one and expects the same bytes back;
+    // the loaded one is ended too.
+    template <typename P> static void expectRoundTrip(P* process)
+    {
+        const std::vector<std::uint8_t> bytes = testsupport::savedProcess(*process);
+        const std::string name = process->getName();
+        process->terminate();
+        runProcesses();
+        P* loaded = restored<P>(bytes);
+        ASSERT_NE(loaded, nullptr) << name;
+        EXPECT_EQ(testsupport::savedProcess(*loaded), bytes) << name;
+        loaded->terminate();
+        runProcesses();
+    }
+    // A model of a root node (name 7) with the named nodes under it.
+    static std::unique_ptr<Element> modelWithNodes(const std::vector<int>& names);
 
     ~TriggerFixture() override;
 

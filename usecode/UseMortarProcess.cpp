@@ -1,0 +1,59 @@
+#include "usecode/UseMortarProcess.h"
+
+#include "usecode/UsecodeWorld.h"
+#include "world/Item.h"
+
+UseMortarProcess::UseMortarProcess()
+{
+    setName("UseMortarProcess");
+    procType = type;
+}
+
+UseMortarProcess::UseMortarProcess(const UsecodeArgs& args) : UsecodeProcess(args)
+{
+    setName("UseMortarProcess");
+    procType = type;
+    setup();
+}
+
+void UseMortarProcess::setup()
+{
+    UsecodeWorld* world = usecodeWorld();
+    Item* mortar = item.get();
+    if (!world || !Item::isLive(mortar)) {
+        fail();
+        return;
+    }
+    world->showItemMessage(mortar, "Grind WHAT with the mortar?", 2, false);
+    if (!world->beginItemPick()) {
+        fail();
+        return;
+    }
+    run();
+}
+
+void UseMortarProcess::run()
+{
+    UsecodeWorld* world = usecodeWorld();
+    Item* picked = world ? world->takePickedItem() : nullptr;
+    if (!picked)
+        return;
+    Item* mortar = item.get();
+    if (picked->type() < 2192 || picked->type() > 2199) {
+        if (Item::isLive(mortar))
+            world->showItemMessage(mortar, "You can't grind that.", 2, false);
+        fail();
+        return;
+    }
+    const WorldPoint at = world->position(picked);
+    if (Item* ground = world->createItem(productType, at, world->orientation(picked), 0); Item::isLive(ground)) {
+        world->placeNearestFree(ground, at);
+        ground->setFlags(ground->flags() | Item::flagSolid);
+    }
+    fail();
+}
+
+void useMortar(UsecodeArgs* args)
+{
+    new UseMortarProcess(*args);
+}
