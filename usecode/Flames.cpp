@@ -24,6 +24,8 @@ constexpr std::size_t maxFlameItems = 20;
 constexpr std::size_t maxScaledItems = 10;
 constexpr std::size_t perSpot = 510;
 constexpr float spotReach = 2.0f;
+// attachSubtree's answer for a subtree it did not take.
+constexpr std::uint32_t noAttachment = 0xFFFFFFFEu;
 
 Element* modelOf(const Item* item)
 {
@@ -147,10 +149,10 @@ void attachFlameNodes(Item* item)
         node->setOrientation(Quaternion());
         node->setScale(Vector3(1.0f, 1.0f, 1.0f));
         node->setPosition(spot.isValid() ? spot.getModelCorner() : Vector3());
-        const std::uint32_t number = withSpots ? model->attachSubtree(node, model->root())
-                                               : model->attachAtNode(node, torchNode, 0);
-        if (number == 0) {
-            delete node;
+        ElementInstance* parent = withSpots ? model->root() : model->findNode(torchNode, nullptr, 0);
+        const std::uint32_t number = parent ? model->attachSubtree(node, parent) : 0;
+        if (number == 0 || number == noAttachment) {
+            delete node; // not attached: still ours
             break;
         }
         if (spot.isValid())
@@ -166,12 +168,20 @@ void detachFlameNodes(Item* item)
     Element* model = modelOf(item);
     if (!world || !model)
         return;
-    ElementInstance* detached = model->detachInstance(0xFFFFFFFFu);
-    while (detached) {
-        ElementInstance* next = detached->nextSibling;
-        detached->nextSibling = nullptr;
-        delete detached;
-        detached = next;
+    // Only the flames: other behaviours may have attached subtrees of their own to the model.
+    std::vector<std::uint32_t> numbers;
+    model->forEachNode([&numbers](const ElementInstance& node) {
+        if (node.nameId == flameNodeName && node.instance != 0)
+            numbers.push_back(node.instance);
+    });
+    for (std::uint32_t number : numbers) {
+        ElementInstance* detached = model->detachInstance(number);
+        while (detached) {
+            ElementInstance* next = detached->nextSibling;
+            detached->nextSibling = nullptr;
+            delete detached;
+            detached = next;
+        }
     }
     world->rebuildPhysicsBody(item);
     markStale(*model);
@@ -189,7 +199,7 @@ void scaleFlames(Item* item, float scale)
         if (!model)
             return;
         model->forEachNode([scale](ElementInstance& node) {
-            if (node.instance != 0)
+            if (node.instance != 0 && node.nameId == flameNodeName)
                 node.setScale(Vector3(1.0f, 1.0f, scale));
         });
         model->setScale(model->getScale());

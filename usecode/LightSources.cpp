@@ -1,5 +1,6 @@
 #include "usecode/LightSources.h"
 
+#include "core/CrashBox.h"
 #include "scene/Element.h"
 #include "usecode/Flames.h"
 #include "usecode/ItemLights.h"
@@ -182,6 +183,7 @@ void lightItem(Item* item)
         torch->setLit();
     if (world && world->getProperty(item, lights::propertyRitual) != 0)
         startBindRitualNear(item);
+    logMessage("light: %d lit\n", item->type());
     runTrigger(item, 0);
 }
 
@@ -203,6 +205,7 @@ void douseItem(Item* item)
         updateBeams(item);
     if (Torch* torch = findTorch(item))
         torch->clearLit();
+    logMessage("light: %d doused\n", item->type());
     runTrigger(item, 1);
 }
 
