@@ -7,11 +7,13 @@
 #include "audio/archives/SfxCategoryFile.h"
 #include "audio/archives/SoundDatabase.h"
 #include "audio/archives/SfxTemplateFile.h"
+#include "Gumps/GumpDispatcher.h"
 #include "effects/WeatherSystem.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "scene/Element.h"
 #include "shell/GameSettings.h"
+#include "ui/WorldMapGump.h"
 #include "world/ItemHandle.h"
 
 int GameUsecodeWorld::soundTemplateId(const char* name) const
@@ -77,4 +79,11 @@ void GameUsecodeWorld::setItemSoundLevel(Item* item, int volume, int pitch)
     const ItemHandle handle(item);
     soundManager->setItemSoundVolume(handle, volume);
     soundManager->setItemSoundPitch(handle, pitch);
+}
+
+void GameUsecodeWorld::openWorldMap(int recordIndex)
+{
+    Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
+    if (top)
+        new WorldMapGump(top, recordIndex, currentMap());
 }

@@ -72,6 +72,7 @@ public:
     Vector3 cameraEye() const override;
     void setCameraMode(int mode) override;
     void setItemSoundLevel(Item* item, int volume, int pitch) override;
+    void openWorldMap(int recordIndex) override;
     std::uint32_t mapFlags() const override;
     Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;
     std::uint32_t unstoppedFrameStep() const override;

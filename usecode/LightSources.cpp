@@ -28,6 +28,8 @@ constexpr int beamTarget = 589;
 constexpr int litBeam = 3578;
 constexpr int darkBeam = 3577;
 constexpr int beamSpotKind = 17;
+constexpr int ritualAltar = 5318;
+constexpr float ritualReach = 70.0f;
 
 // The "Torch" template and its light and douse categories; looked up once, by the first light
 // that enters the fast area. -1 until then and after a failed lookup: the sounds stay silent.
@@ -115,8 +117,19 @@ void beamsAt(Item* fitting, const MeshAttachPoint& spot, float reach, int beamTy
                           Quaternion(), 4);
 }
 
-// Property 61 starts the bind ritual; the ritual is not in the game yet.
-void startBindRitualNear(Item*) {}
+// A light with property 61 starts the bind ritual at the first ritual altar (exactly type 5318)
+// within 70 units.
+void startBindRitualNear(Item* light)
+{
+    UsecodeWorld* world = usecodeWorld();
+    std::vector<Item*> found;
+    world->collectInSquare(Vector3::fromPosition(world->position(light)), ritualReach, found, maxSignalled);
+    for (Item* item : found)
+        if (item->type() == ritualAltar) {
+            world->startBindRitual(item);
+            return;
+        }
+}
 
 } // namespace
 

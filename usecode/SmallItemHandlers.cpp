@@ -2,6 +2,7 @@
 
 #include "Gumps/BookArchive.h"
 #include "core/Random.h"
+#include "npc/Combatant.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
@@ -139,6 +140,42 @@ void readSign(UsecodeArgs* args)
             world->showItemMessage(sign, text.c_str(), static_cast<int>(text.size() / 10 + 2), true);
     }
     runTrigger(sign, 0);
+}
+
+int mapRecordOfType(int type)
+{
+    if (type >= 5599 && type <= 5601)
+        return type - 5599;
+    if (type >= 5373 && type <= 5376)
+        return type - 5373 + 3;
+    if (type == 5706)
+        return 7;
+    if (type == 5705)
+        return 8;
+    if (type >= 5707 && type <= 5713)
+        return type - 5707 + 9;
+    if (type == 5507)
+        return 16;
+    return -1;
+}
+
+void useMap(UsecodeArgs* args)
+{
+    const Item* map = args->item.get();
+    UsecodeWorld* world = usecodeWorld();
+    if (!Item::isLive(map) || !world)
+        return;
+    if (const int index = mapRecordOfType(map->type()); index >= 0)
+        world->openWorldMap(index + 1);
+}
+
+void useCharacter(UsecodeArgs* args)
+{
+    const Item* character = args->item.get();
+    if (!Item::isLive(character) || !combatSystem)
+        return;
+    if (Combatant* combatant = combatSystem->getCombatant(character->type()))
+        combatant->onUsed();
 }
 
 void useTrigger0(UsecodeArgs* args)

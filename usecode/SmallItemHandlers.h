@@ -14,6 +14,12 @@ void eatRestorative(UsecodeArgs* args);
 void eatPoison(UsecodeArgs* args);
 // Type 3155: the book text of property 77 over the sign; then trigger 0.
 void readSign(UsecodeArgs* args);
+// The maps (5373-5376, 5507, 5599-5601, 5705-5713): the world map opens on the map's record.
+void useMap(UsecodeArgs* args);
+// The record of a map type; -1 for another type.
+int mapRecordOfType(int type);
+// Characters that react to being used (their combatant's onUsed).
+void useCharacter(UsecodeArgs* args);
 // Type 3183: trigger 0.
 void useTrigger0(UsecodeArgs* args);
 // Type 1723: property 61 counts the items on the plate; the first presses it (material frame 1,

@@ -89,6 +89,8 @@ void UsecodeWorld::setCameraMode(int) {}
 
 void UsecodeWorld::setItemSoundLevel(Item*, int, int) {}
 
+void UsecodeWorld::openWorldMap(int) {}
+
 bool UsecodeWorld::beginItemPick()
 {
     return false;

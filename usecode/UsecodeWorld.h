@@ -220,6 +220,9 @@ public:
     // player picked since (a full item record), taken once; null until then.
     virtual bool beginItemPick();
     virtual Item* takePickedItem();
+    // Opens the full-screen world map on that record of its map table; nothing without a game
+    // interface.
+    virtual void openWorldMap(int recordIndex);
     // The volume (per cent) and pitch of the sound playing on the item; nothing by default.
     virtual void setItemSoundLevel(Item* item, int volume, int pitch);
     // Opens book kind bookKind bound to the item, as a scroll or as a book, unless a book is open;

@@ -17,6 +17,7 @@
 #include <numeric>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,7 +44,7 @@ const UsecodeHandlerRow recorders[] = {
 
 std::vector<int> types()
 {
-    std::vector<int> bases(5500);
+    std::vector<int> bases(6000);
     std::iota(bases.begin(), bases.end(), 0);
     bases[951] = lights::rootType; // a torch of the light family
     for (int broken : {1345, 5400, 5401, 5402, 5403})
@@ -230,6 +231,11 @@ TEST_F(ContactHandlersTest, SmallHandlersActAtOnce)
     touch(trap, victim, 1);
     touch(trap, victim, 0);
     EXPECT_EQ(damage, (std::vector<std::string>{"950 10 5 from 3441", "950 255 5 from 3441"}));
+
+    for (const auto& [type, record] : std::vector<std::pair<int, int>>{
+             {5599, 1}, {5601, 3}, {5373, 4}, {5376, 7}, {5706, 8}, {5705, 9}, {5707, 10}, {5713, 16}, {5507, 17}})
+        sendUsecodeEvent(world.add(type, {0, 0, 0}), usecodeEvent::Use, nullptr, 0, 0);
+    EXPECT_EQ(world.worldMaps, (std::vector<int>{1, 3, 4, 7, 8, 9, 10, 16, 17})) << "maps open on their records";
 
     world.sounds.clear();
     Item* object = solidItem(2996);

@@ -208,6 +208,11 @@ public:
         const auto it = soundIds.find(name);
         return it == soundIds.end() ? -1 : it->second;
     }
+    // The world map records opened and the altars where a bind ritual was asked for.
+    std::vector<int> worldMaps;
+    void openWorldMap(int recordIndex) override { worldMaps.push_back(recordIndex); }
+    std::vector<Item*> ritualAltars;
+    void startBindRitual(Item* altar) override { ritualAltars.push_back(altar); }
     // Models made for appearances (owned by the caller); none unless set.
     std::function<Element*(int appearance)> models;
     Element* makeModel(int appearance) override { return models ? models(appearance) : nullptr; }

@@ -364,6 +364,19 @@ TEST_F(LightSourcesTest, TheTorchRecordRoundTripsAndRefusesOtherVersions)
     EXPECT_EQ(restored<Torch>(other), nullptr);
 }
 
+TEST_F(LightSourcesTest, LightingARitualCandleAsksForTheRitualAtTheAltarNearby)
+{
+    Item* altar = world.add(5318, {1040, 2000, 100});
+    world.add(5318, {1200, 2000, 100}); // out of reach
+    Item* candle = light(2912, false);
+    sendUsecodeEvent(candle, usecodeEvent::Trigger, nullptr, lights::signal::Light, 0);
+    EXPECT_TRUE(world.ritualAltars.empty()) << "no property 61";
+    sendUsecodeEvent(candle, usecodeEvent::Trigger, nullptr, lights::signal::Douse, 0);
+    world.setProperty(candle, lights::propertyRitual, 1);
+    sendUsecodeEvent(candle, usecodeEvent::Trigger, nullptr, lights::signal::Light, 0);
+    EXPECT_EQ(world.ritualAltars, std::vector<Item*>{altar});
+}
+
 TEST_F(LightSourcesTest, SendersReachTheLightsAroundAPoint)
 {
     Item* near = light(575, true);
