@@ -197,6 +197,8 @@ const Row itemUsecodeTable[] = {
     {2110, usecodeEvent::FastArea, 0, fogZoneFastArea},
     {2110, usecodeEvent::Use, 0, fogZoneUse},
     {2111, usecodeEvent::FastArea, 0, daylightBlockerFastArea},
+    {5269, usecodeEvent::FastArea, 0, fogZoneFastArea},
+    {5269, usecodeEvent::Trigger, 0, fogZoneSignal},
     {1096, usecodeEvent::Trigger, 0, doorSignalHandler},
     {1097, usecodeEvent::Trigger, 0, doorSignalHandler},
     {1098, usecodeEvent::Trigger, 0, doorSignalHandler},

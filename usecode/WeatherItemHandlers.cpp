@@ -50,6 +50,22 @@ void fogZoneUse(UsecodeArgs* args)
     }
 }
 
+void fogZoneSignal(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    UsecodeWorld* world = usecodeWorld();
+    if (!item || !world)
+        return;
+    const bool off = (item->flags() & zoneOff) != 0;
+    if (args->arg != 0 && !off) {
+        item->setFlags(item->flags() | zoneOff);
+        removeZone(item, *world);
+    } else if (args->arg == 0 && off) {
+        item->setFlags(item->flags() & ~zoneOff);
+        addZone(item, *world);
+    }
+}
+
 void daylightBlockerFastArea(UsecodeArgs* args)
 {
     Item* item = args->item.get();

@@ -9,5 +9,8 @@
 // world units and bits 16-23 the strength in percent; item flag 0x4000 keeps the zone off.
 void fogZoneFastArea(UsecodeArgs* args);
 void fogZoneUse(UsecodeArgs* args);
+// A trigger signal to a zone marker: a code other than 0 switches a zone that is on off, 0 switches
+// one that is off on again.
+void fogZoneSignal(UsecodeArgs* args);
 // Daylight blockers: property 82 the reach in world units (the daylight is gone within half of it).
 void daylightBlockerFastArea(UsecodeArgs* args);

@@ -377,6 +377,23 @@ TEST_F(LightSourcesTest, LightingARitualCandleAsksForTheRitualAtTheAltarNearby)
     EXPECT_EQ(world.ritualAltars, std::vector<Item*>{altar});
 }
 
+TEST_F(LightSourcesTest, TheTickClockMayWrapAndAMissingTorchTemplateKeepsLightsSilent)
+{
+    clockMs = 0xFFFFFF00u; // about 250 ms before the clock wraps
+    Item* torch = light(576, true, 20);
+    steps(12);
+    EXPECT_TRUE(torch->flags() & lights::flagLit);
+    EXPECT_EQ(world.getProperty(torch, lights::propertyBurnLeft), 14) << "one step each half second across the wrap";
+    EXPECT_LT(ItemLights::find(torch)->getRadius(), 400.0f) << "dimming";
+
+    resetLightSounds();
+    world.soundIds.erase("Torch");
+    Item* lamp = light(574, false);
+    sendUsecodeEvent(lamp, usecodeEvent::Use, nullptr, 0, 0);
+    EXPECT_EQ(lamp->type(), 575);
+    EXPECT_TRUE(world.sounds.empty());
+}
+
 TEST_F(LightSourcesTest, SendersReachTheLightsAroundAPoint)
 {
     Item* near = light(575, true);

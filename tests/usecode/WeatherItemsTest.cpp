@@ -25,7 +25,7 @@ class WeatherItemsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::vector<int> bases(2200);
+        std::vector<int> bases(5300);
         std::iota(bases.begin(), bases.end(), 0);
         world_ = std::make_unique<FakeUsecodeWorld>(bases);
         handlers_ = buildUsecodeTables();
@@ -39,9 +39,9 @@ protected:
         world_.reset();
     }
 
-    Item* stone(std::uint32_t flags = Item::flagShown)
+    Item* stone(std::uint32_t flags = Item::flagShown, int type = mistStone)
     {
-        Item* item = world_->add(mistStone, WorldPoint(1000, 2000, 300), flags);
+        Item* item = world_->add(type, WorldPoint(1000, 2000, 300), flags);
         world_->setProperty(item, 97, 0x405060);
         world_->setProperty(item, 98, 10 | (80 << 16) | 0x8000); // bit 15 lies outside the radius
         return item;
@@ -75,6 +75,27 @@ TEST_F(WeatherItemsTest, AFogZoneFollowsItsItemAndItsUse)
     // Switched off, it brings no zone into the fast area.
     sendUsecodeEvent(stone(Item::flagShown | zoneOff), usecodeEvent::FastArea, nullptr, 1, 0);
     EXPECT_TRUE(weatherSystem.fogZones.empty());
+}
+
+// A zone marker switched off by a trigger signal brings no zone on its next entry; a signal 0
+// brings it back.
+TEST_F(WeatherItemsTest, TriggerSignalsSwitchAZoneMarker)
+{
+    constexpr int zoneMarker = 5269;
+    Item* item = stone(Item::flagShown, zoneMarker);
+    sendUsecodeEvent(item, usecodeEvent::FastArea, nullptr, 1, 0);
+    ASSERT_EQ(weatherSystem.fogZones.size(), 1u);
+    sendUsecodeEvent(item, usecodeEvent::Trigger, nullptr, 1, 0);
+    EXPECT_TRUE(weatherSystem.fogZones.empty());
+    EXPECT_TRUE(item->flags() & zoneOff);
+    sendUsecodeEvent(item, usecodeEvent::Trigger, nullptr, 1, 0);
+    EXPECT_TRUE(weatherSystem.fogZones.empty()) << "already off";
+    sendUsecodeEvent(item, usecodeEvent::FastArea, nullptr, 0, 0);
+    sendUsecodeEvent(item, usecodeEvent::FastArea, nullptr, 1, 0);
+    EXPECT_TRUE(weatherSystem.fogZones.empty()) << "switched off: no zone on entry";
+    sendUsecodeEvent(item, usecodeEvent::Trigger, nullptr, 0, 0);
+    EXPECT_EQ(weatherSystem.fogZones.size(), 1u);
+    EXPECT_FALSE(item->flags() & zoneOff);
 }
 
 TEST_F(WeatherItemsTest, ADaylightBlockerIsHeldWhileInTheFastArea)
