@@ -87,3 +87,17 @@ void GameUsecodeWorld::openWorldMap(int recordIndex)
     if (top)
         new WorldMapGump(top, recordIndex, currentMap());
 }
+
+std::int32_t GameUsecodeWorld::addPositionalSound(int sample, const Vector3& at, int minimum, int maximum, int volume)
+{
+    std::int32_t handle = 0;
+    if (soundManager)
+        soundManager->addPositionalSound(sample, at, &handle, false, minimum, maximum, volume);
+    return handle;
+}
+
+void GameUsecodeWorld::removePositionalSound(std::int32_t handle)
+{
+    if (soundManager && handle != 0)
+        soundManager->removePositionalSound(handle);
+}

@@ -73,6 +73,8 @@ public:
     void setCameraMode(int mode) override;
     void setItemSoundLevel(Item* item, int volume, int pitch) override;
     void openWorldMap(int recordIndex) override;
+    std::int32_t addPositionalSound(int sample, const Vector3& at, int minimum, int maximum, int volume) override;
+    void removePositionalSound(std::int32_t handle) override;
     std::uint32_t mapFlags() const override;
     Vector3 wrapDelta(const Vector3& a, const Vector3& b) const override;
     std::uint32_t unstoppedFrameStep() const override;

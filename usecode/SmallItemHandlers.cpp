@@ -215,6 +215,30 @@ void plateFastArea(UsecodeArgs* args)
         world->setProperty(plate, plateCountProperty, 0);
 }
 
+void ambientSoundFastArea(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    UsecodeWorld* world = usecodeWorld();
+    constexpr std::uint32_t dormantAndDying = 0x40000 | 0x100;
+    if (!Item::isLive(item) || !world || (item->flags() & dormantAndDying) == dormantAndDying)
+        return;
+    if (args->arg == 0) {
+        world->removePositionalSound(world->getProperty(item, 147));
+        return;
+    }
+    world->setProperty(item, 32, 256);
+    const std::int32_t sample = world->getProperty(item, 146);
+    if (sample == 0)
+        return;
+    std::int32_t volume = world->getProperty(item, 148);
+    if (volume == 0)
+        volume = 100;
+    const std::int32_t handle =
+        world->addPositionalSound(sample - 1, Vector3::fromPosition(world->position(item)), world->getProperty(item, 144),
+                                  world->getProperty(item, 145), volume);
+    world->setProperty(item, 147, handle);
+}
+
 void trapContact(UsecodeArgs* args)
 {
     Item* trap = args->item.get();

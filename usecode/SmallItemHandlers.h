@@ -27,6 +27,11 @@ void useTrigger0(UsecodeArgs* args);
 // the count.
 void plateContact(UsecodeArgs* args);
 void plateFastArea(UsecodeArgs* args);
+// Type 1255, the ambient sound: while in the fast area (unless flags 0x40000 and 0x100 are both
+// set) the looping positional sound property 146 - 1 (none for 0) plays at the item with the
+// distances of properties 144 and 145 and the volume of property 148 (100 for 0); property 147
+// keeps its handle.
+void ambientSoundFastArea(UsecodeArgs* args);
 // Type 3441: a touch that begins hurts the toucher by the low byte of property 16 (10 for 0).
 void trapContact(UsecodeArgs* args);
 // Type 2996 and its kind: the "Hit" sound, then 2996 -> 5402, 1345 -> 5401, 5401 -> 5400 and

@@ -91,6 +91,13 @@ void UsecodeWorld::setItemSoundLevel(Item*, int, int) {}
 
 void UsecodeWorld::openWorldMap(int) {}
 
+std::int32_t UsecodeWorld::addPositionalSound(int, const Vector3&, int, int, int)
+{
+    return 0;
+}
+
+void UsecodeWorld::removePositionalSound(std::int32_t) {}
+
 bool UsecodeWorld::beginItemPick()
 {
     return false;

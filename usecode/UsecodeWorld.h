@@ -220,6 +220,10 @@ public:
     // player picked since (a full item record), taken once; null until then.
     virtual bool beginItemPick();
     virtual Item* takePickedItem();
+    // A looping positional sound of the sample at the point with its minimum and maximum distance
+    // and volume: its handle, or 0 where none started; and a positional sound stopped by handle.
+    virtual std::int32_t addPositionalSound(int sample, const Vector3& at, int minimum, int maximum, int volume);
+    virtual void removePositionalSound(std::int32_t handle);
     // Opens the full-screen world map on that record of its map table; nothing without a game
     // interface.
     virtual void openWorldMap(int recordIndex);

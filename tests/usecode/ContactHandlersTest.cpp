@@ -238,6 +238,20 @@ TEST_F(ContactHandlersTest, SmallHandlersActAtOnce)
     EXPECT_EQ(world.worldMaps, (std::vector<int>{1, 3, 4, 7, 8, 9, 10, 16, 17})) << "maps open on their records";
 
     world.sounds.clear();
+    Item* ambient = world.add(1255, {10, 20, 30});
+    world.setProperty(ambient, 146, 5);
+    world.setProperty(ambient, 144, 100);
+    world.setProperty(ambient, 145, 900);
+    sendUsecodeEvent(ambient, usecodeEvent::FastArea, nullptr, 1, 0);
+    sendUsecodeEvent(ambient, usecodeEvent::FastArea, nullptr, 0, 0);
+    Item* asleep = world.add(1255, {10, 20, 30}, Item::flagShown | 0x40000 | 0x100);
+    world.setProperty(asleep, 146, 5);
+    sendUsecodeEvent(asleep, usecodeEvent::FastArea, nullptr, 1, 0);
+    EXPECT_EQ(world.sounds, (std::vector<std::string>{"positional 4 at 10 20 30 range 100 900 volume 100 handle 7",
+                                                      "remove positional 7"}));
+    EXPECT_EQ(world.getProperty(ambient, 32), 256);
+
+    world.sounds.clear();
     Item* object = solidItem(2996);
     sendUsecodeEvent(object, usecodeEvent::Damage, nullptr, 5, 1);
     EXPECT_EQ(object->type(), 5402);

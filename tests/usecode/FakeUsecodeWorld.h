@@ -208,6 +208,21 @@ public:
         const auto it = soundIds.find(name);
         return it == soundIds.end() ? -1 : it->second;
     }
+    // Positional sounds join the sound requests as "positional 4 at 10 20 30 range 100 900 volume 100
+    // handle 7" and "remove positional 7"; handles count from 7.
+    std::int32_t nextPositional = 7;
+    std::int32_t addPositionalSound(int sample, const Vector3& at, int minimum, int maximum, int volume) override
+    {
+        sounds.push_back("positional " + std::to_string(sample) + " at " + std::to_string(static_cast<int>(at.x)) + " "
+                         + std::to_string(static_cast<int>(at.y)) + " " + std::to_string(static_cast<int>(at.z))
+                         + " range " + std::to_string(minimum) + " " + std::to_string(maximum) + " volume "
+                         + std::to_string(volume) + " handle " + std::to_string(nextPositional));
+        return nextPositional++;
+    }
+    void removePositionalSound(std::int32_t handle) override
+    {
+        sounds.push_back("remove positional " + std::to_string(handle));
+    }
     // The world map records opened and the altars where a bind ritual was asked for.
     std::vector<int> worldMaps;
     void openWorldMap(int recordIndex) override { worldMaps.push_back(recordIndex); }
