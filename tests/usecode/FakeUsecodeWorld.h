@@ -228,6 +228,9 @@ public:
     void openWorldMap(int recordIndex) override { worldMaps.push_back(recordIndex); }
     std::vector<Item*> ritualAltars;
     void startBindRitual(Item* altar) override { ritualAltars.push_back(altar); }
+    // The PoofFlames setting.
+    bool poof = false;
+    bool poofFlames() const override { return poof; }
     // Models made for appearances (owned by the caller); none unless set.
     std::function<Element*(int appearance)> models;
     Element* makeModel(int appearance) override { return models ? models(appearance) : nullptr; }

@@ -3,6 +3,7 @@
 
 #include "TriggerFixture.h"
 
+#include "effects/WorldEffects.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "scene/LightManager.h"
@@ -42,7 +43,7 @@ std::vector<int> lightTypes()
 {
     std::vector<int> bases(5500);
     std::iota(bases.begin(), bases.end(), 0);
-    for (int t : {574, 575, 863, 864, 951, 861, 866, 868, 1645, 3638, 3639, 4688, 4744, 4509, 4743, 5478, 2912})
+    for (int t : {574, 575, 863, 864, 951, 861, 866, 868, 1645, 3638, 3639, 4688, 4744, 4509, 4743, 5478, 2912, 749, 1525, 3143})
         bases[static_cast<std::size_t>(t)] = lights::rootType;
     return bases;
 }
@@ -222,6 +223,33 @@ TEST_F(LightSourcesTest, TorchLightsCarryOffsetFlickerAndFlames)
     EXPECT_EQ(ItemLights::find(torch), nullptr);
     EXPECT_EQ(flames(torch), 0);
     EXPECT_EQ(findTorch(torch), nullptr);
+}
+
+TEST_F(LightSourcesTest, ParticleFlamesTakeTheirSizeByType)
+{
+    world.poof = true;
+    const struct {
+        int type;
+        float size, strength;
+    } cases[] = {{749, 20.0f, 1.0f}, {1525, 20.0f, 1.0f}, {3143, 8.0f, 1.0f}};
+    for (const auto& c : cases) {
+        const int before = worldEffectRequests();
+        Item* item = light(c.type, false);
+        sendUsecodeEvent(item, usecodeEvent::Trigger, nullptr, lights::signal::Light, 0);
+        ASSERT_EQ(worldEffectRequests(), before + 1) << c.type;
+        const WorldEffectRequest& request = lastWorldEffectRequest();
+        EXPECT_EQ(request.effect, 6);
+        EXPECT_EQ(request.from, item);
+        EXPECT_EQ(request.to, item);
+        EXPECT_FLOAT_EQ(request.parameters[1], c.size);
+        EXPECT_FLOAT_EQ(request.parameters[2], c.strength);
+        EXPECT_EQ(flames(item), 0) << "no flame nodes";
+    }
+    world.poof = false;
+    Item* nodes = light(749, false);
+    const int before = worldEffectRequests();
+    sendUsecodeEvent(nodes, usecodeEvent::Trigger, nullptr, lights::signal::Light, 0);
+    EXPECT_EQ(worldEffectRequests(), before) << "without PoofFlames the flames are nodes";
 }
 
 TEST_F(LightSourcesTest, LightsInContainersChangeTypeOnly)
