@@ -11,6 +11,7 @@
 #include "effects/WeatherSystem.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
+#include "shell/GameItemPick.h"
 #include "scene/Element.h"
 #include "shell/GameSettings.h"
 #include "ui/WorldMapGump.h"
@@ -70,6 +71,16 @@ void GameUsecodeWorld::setCameraMode(int mode)
 {
     if (gameApp && gameApp->worldView)
         gameApp->worldView->setCameraMode(mode);
+}
+
+bool GameUsecodeWorld::beginItemPick()
+{
+    return GameItemPick::instance().begin(gameApp ? gameApp->camera : nullptr);
+}
+
+Item* GameUsecodeWorld::takePickedItem()
+{
+    return GameItemPick::instance().take();
 }
 
 void GameUsecodeWorld::setItemSoundLevel(Item* item, int volume, int pitch)

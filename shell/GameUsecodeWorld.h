@@ -71,6 +71,9 @@ public:
     float windAngle() const override;
     Vector3 cameraEye() const override;
     void setCameraMode(int mode) override;
+    // The game view's item pick (GameItemPick) on the game's camera.
+    bool beginItemPick() override;
+    Item* takePickedItem() override;
     void setItemSoundLevel(Item* item, int volume, int pitch) override;
     void openWorldMap(int recordIndex) override;
     std::int32_t addPositionalSound(int sample, const Vector3& at, int minimum, int maximum, int volume) override;

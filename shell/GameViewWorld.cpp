@@ -21,6 +21,7 @@
 #include "scene/MousePointer.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
+#include "shell/GameItemPick.h"
 #include "shell/GameTime.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/UsecodeDispatcher.h"
@@ -176,9 +177,31 @@ void GameViewWorld::stopAvatar()
         avatarControl->stopAvatar(false);
 }
 
+CameraController* GameViewWorld::camera()
+{
+    return gameApp ? gameApp->camera : nullptr;
+}
+
+int GameViewWorld::cameraTargetMode()
+{
+    return GameItemPick::instance().holds(camera()) ? GameItemPick::Mode : 0;
+}
+
+std::uint32_t GameViewWorld::cameraTargetFlags()
+{
+    return GameItemPick::instance().holds(camera()) ? GameItemPick::TargetFlags : 0u;
+}
+
+void GameViewWorld::targetChosen(Item* item)
+{
+    if (GameItemPick::instance().holds(camera()))
+        GameItemPick::instance().choose(item);
+}
+
 bool GameViewWorld::hasScriptedController()
 {
-    return gameApp && gameApp->camera && gameApp->camera->scriptedController;
+    CameraController* held = camera();
+    return held && held->scriptedController;
 }
 
 void GameViewWorld::setCursorFlag(bool on)
@@ -199,8 +222,8 @@ bool GameViewWorld::storyFlag(int n)
 
 void GameViewWorld::endScriptedControl()
 {
-    if (gameApp && gameApp->camera)
-        gameApp->camera->endScriptedControl();
+    if (CameraController* held = camera())
+        held->endScriptedControl();
 }
 
 Item* GameViewWorld::pickedItem()

@@ -10,6 +10,7 @@
 #include "world/ItemDragHost.h"
 
 struct GumpEvent;
+class CameraController;
 class Gump;
 class Item;
 class ItemDrag;
@@ -76,11 +77,15 @@ public:
     virtual bool storyFlag(int n);
 
     // The camera controller's target mode and flags, its scripted controller.
-    virtual int cameraTargetMode() { return 0; }
-    virtual std::uint32_t cameraTargetFlags() { return 0; }
+    // The game's camera controller, null when there is none.
+    virtual CameraController* camera();
+    // While the item pick holds the camera: its mode (8) and target flags (items), and a chosen
+    // target becomes the selected item; 0 and nothing otherwise.
+    virtual int cameraTargetMode();
+    virtual std::uint32_t cameraTargetFlags();
     virtual bool hasScriptedController();
     virtual void endScriptedControl();
-    virtual void targetChosen(Item* /*item*/) {}
+    virtual void targetChosen(Item* item);
     // The camera controller follows the item as its target.
     virtual void followItem(Item* item);
     Item* followedItem() const { return followed_.get(); }

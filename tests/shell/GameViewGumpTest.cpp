@@ -9,9 +9,11 @@
 #include "Gumps/TooltipGump.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/WinTypes.h"
+#include "scene/CameraController.h"
 #include "scene/ViewState.h"
 #include "audio/movie/MoviePlayer.h"
 #include "shell/GameMovieHost.h"
+#include "shell/GameItemPick.h"
 #include "shell/GameViewCommands.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
@@ -74,6 +76,8 @@ struct FakeWorld : GameViewWorld {
     }
     Item* avatarItem() override { return avatar; }
     std::uint32_t tickCount() override { return 0; }
+    CameraController* held = nullptr;
+    CameraController* camera() override { return held; }
 };
 
 int handlerCalls = 0;
@@ -259,6 +263,46 @@ TEST_F(GameViewGumpTest, AClickOnAnItemUsesItAndAReleaseOverAnotherItemDoesNothi
     EXPECT_TRUE(world.state.isScripted());
     mouse(win::WM_RBUTTONUP, 100, 100);
     EXPECT_FALSE(world.state.isScripted());
+}
+
+TEST_F(GameViewGumpTest, TheItemPickTakesTheClickedFullItemOnceInsteadOfUsingIt)
+{
+    CameraController camera(nullptr);
+    world.held = &camera;
+    GameItemPick& pick = GameItemPick::instance();
+    Item* reagent = make(1300, 2000, 2000);
+    Item* compact = make(1300, 2200, 2000);
+    compact->setFlags(compact->flags() | Item::flagCompact);
+    view->enterCursorMode();
+
+    // A click on a compact item picks nothing, and the click ends the pick.
+    ASSERT_TRUE(pick.begin(&camera));
+    EXPECT_EQ(camera.scriptedMode, GameItemPick::Mode);
+    EXPECT_EQ(world.cameraTargetMode(), GameItemPick::Mode);
+    world.picked = compact;
+    mouse(win::WM_LBUTTONDOWN, 100, 100);
+    mouse(win::WM_LBUTTONUP, 100, 100);
+    EXPECT_EQ(pick.take(), nullptr);
+    EXPECT_FALSE(camera.isScripted());
+    EXPECT_EQ(world.cameraTargetMode(), 0);
+
+    // A click on a full item selects it instead of using it; it is taken once.
+    ASSERT_TRUE(pick.begin(&camera));
+    world.picked = reagent;
+    mouse(win::WM_LBUTTONDOWN, 100, 100);
+    mouse(win::WM_LBUTTONUP, 100, 100);
+    EXPECT_TRUE(world.used.empty());
+    EXPECT_FALSE(camera.isScripted());
+    EXPECT_EQ(pick.take(), reagent);
+    EXPECT_EQ(pick.take(), nullptr);
+
+    // Another scripted control holding the camera refuses the pick; without a camera there is none.
+    camera.beginScriptedControl(nullptr, 3, 0);
+    EXPECT_FALSE(pick.begin(&camera));
+    EXPECT_EQ(world.cameraTargetMode(), 0);
+    camera.endScriptedControl();
+    EXPECT_FALSE(pick.begin(nullptr));
+    world.held = nullptr;
 }
 
 TEST_F(GameViewGumpTest, PressingAndMovingFivePixelsDragsAndTheReleaseEndsTheDrag)
