@@ -199,6 +199,7 @@ const Row itemUsecodeTable[] = {
     {2110, usecodeEvent::Use, 0, fogZoneUse},
     {2111, usecodeEvent::FastArea, 0, daylightBlockerFastArea},
     {5269, usecodeEvent::FastArea, 0, fogZoneFastArea},
+    {5609, usecodeEvent::FastArea, 0, weatherItemFastArea},
     {5269, usecodeEvent::Trigger, 0, fogZoneSignal},
     {1096, usecodeEvent::Trigger, 0, doorSignalHandler},
     {1097, usecodeEvent::Trigger, 0, doorSignalHandler},

@@ -76,3 +76,12 @@ void daylightBlockerFastArea(UsecodeArgs* args)
     else
         weatherSystem.addBlocker(item);
 }
+
+void weatherItemFastArea(UsecodeArgs* args)
+{
+    Item* item = args->item.get();
+    UsecodeWorld* world = usecodeWorld();
+    if (item && world && args->arg != 0)
+        world->setProperty(item, 32, 256);
+    daylightBlockerFastArea(args);
+}

@@ -14,3 +14,6 @@ void fogZoneUse(UsecodeArgs* args);
 void fogZoneSignal(UsecodeArgs* args);
 // Daylight blockers: property 82 the reach in world units (the daylight is gone within half of it).
 void daylightBlockerFastArea(UsecodeArgs* args);
+// The weather item (5609): held by the weather like a daylight blocker while it is in the fast
+// area, drawn with translucency 256 (property 32).
+void weatherItemFastArea(UsecodeArgs* args);

@@ -19,13 +19,14 @@ namespace {
 
 constexpr int mistStone = 2110;
 constexpr int shadowObelisk = 2111;
+constexpr int weatherItem = 5609;
 constexpr std::uint32_t zoneOff = 0x4000;
 
 class WeatherItemsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::vector<int> bases(5300);
+        std::vector<int> bases(5700);
         std::iota(bases.begin(), bases.end(), 0);
         world_ = std::make_unique<FakeUsecodeWorld>(bases);
         handlers_ = buildUsecodeTables();
@@ -98,16 +99,25 @@ TEST_F(WeatherItemsTest, TriggerSignalsSwitchAZoneMarker)
     EXPECT_FALSE(item->flags() & zoneOff);
 }
 
-TEST_F(WeatherItemsTest, ADaylightBlockerIsHeldWhileInTheFastArea)
+TEST_F(WeatherItemsTest, DaylightBlockerAndWeatherItemAreHeldWhileInTheFastArea)
 {
-    Item* item = world_->add(shadowObelisk, WorldPoint(1000, 2000, 300));
-    world_->setProperty(item, 82, 500);
-    sendUsecodeEvent(item, usecodeEvent::FastArea, nullptr, 1, 0);
-    ASSERT_EQ(weatherSystem.blockerCount, 1);
-    EXPECT_EQ(weatherSystem.blockers[0].get(), item);
-    sendUsecodeEvent(item, usecodeEvent::FastArea, nullptr, 0, 0);
-    EXPECT_EQ(weatherSystem.blockerCount, 0);
-    EXPECT_FLOAT_EQ(weatherSystem.daylightFactor, 1.0f);
+    // (type, translucency after entering): only the weather item is drawn translucent.
+    const struct {
+        int type;
+        std::int32_t translucency;
+    } cases[] = {{shadowObelisk, 0}, {weatherItem, 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Item* item = world_->add(c.type, WorldPoint(1000, 2000, 300));
+        world_->setProperty(item, 82, 500);
+        sendUsecodeEvent(item, usecodeEvent::FastArea, nullptr, 1, 0);
+        ASSERT_EQ(weatherSystem.blockerCount, 1);
+        EXPECT_EQ(weatherSystem.blockers[0].get(), item);
+        EXPECT_EQ(world_->getProperty(item, 32), c.translucency);
+        sendUsecodeEvent(item, usecodeEvent::FastArea, nullptr, 0, 0);
+        EXPECT_EQ(weatherSystem.blockerCount, 0);
+        EXPECT_FLOAT_EQ(weatherSystem.daylightFactor, 1.0f);
+    }
 }
 
 } // namespace
