@@ -418,6 +418,12 @@ void GameUsecodeWorld::launch(Item* item, const Vector3& velocity)
         item->launch(velocity);
 }
 
+void GameUsecodeWorld::floatAtSurface(Item* item, Item* surface)
+{
+    if (globalPhysics && Item::isLive(item))
+        globalPhysics->floatAtSurface(item, surface);
+}
+
 bool GameUsecodeWorld::place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool)
 {
     MapItemStore* items = currentHolder(item);

@@ -27,6 +27,7 @@ public:
     float totalWeight(const Item* item) const override;
     void setVelocity(Item* item, const Vector3& linear, const Vector3& angular) override;
     void launch(Item* item, const Vector3& velocity) override;
+    void floatAtSurface(Item* item, Item* surface) override;
     bool place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool fitTest) override;
     bool slideTo(Item* item, const WorldPoint& point, const Quaternion& orientation, float speed, bool slideSwitch,
                  WorldPoint* reached) override;

@@ -252,6 +252,14 @@ void trapContact(UsecodeArgs* args)
     sendUsecodeEvent(toucher, usecodeEvent::Damage, trap, amount, trapDamageBits);
 }
 
+void waterBodyContact(UsecodeArgs* args)
+{
+    Item* water = args->item.get();
+    Item* toucher = args->other.get();
+    if (UsecodeWorld* world = usecodeWorld(); world && Item::isLive(water) && Item::isLive(toucher))
+        world->floatAtSurface(toucher, water);
+}
+
 void breakableDamage(UsecodeArgs* args)
 {
     Item* item = args->item.get();

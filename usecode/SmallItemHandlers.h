@@ -34,6 +34,8 @@ void plateFastArea(UsecodeArgs* args);
 void ambientSoundFastArea(UsecodeArgs* args);
 // Type 3441: a touch that begins hurts the toucher by the low byte of property 16 (10 for 0).
 void trapContact(UsecodeArgs* args);
+// The water body (1011): whatever touches it floats at the top of its collision bounds.
+void waterBodyContact(UsecodeArgs* args);
 // Type 2996 and its kind: the "Hit" sound, then 2996 -> 5402, 1345 -> 5401, 5401 -> 5400 and
 // 5402 -> 5403 (the last two no longer solid).
 void breakableDamage(UsecodeArgs* args);

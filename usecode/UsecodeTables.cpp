@@ -88,6 +88,7 @@ const Row itemUsecodeTable[] = {
     {1723, usecodeEvent::Contact, 0, plateContact},
     {1723, usecodeEvent::FastArea, 0, plateFastArea},
     {3441, usecodeEvent::Contact, 0, trapContact},
+    {1011, usecodeEvent::Contact, 0, waterBodyContact},
     {1255, usecodeEvent::FastArea, 0, ambientSoundFastArea},
     {2996, usecodeEvent::Damage, 0, breakableDamage},
     {5373, usecodeEvent::Use, 0, useMap},

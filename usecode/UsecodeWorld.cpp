@@ -98,6 +98,8 @@ std::int32_t UsecodeWorld::addPositionalSound(int, const Vector3&, int, int, int
 
 void UsecodeWorld::removePositionalSound(std::int32_t) {}
 
+void UsecodeWorld::floatAtSurface(Item*, Item*) {}
+
 bool UsecodeWorld::beginItemPick()
 {
     return false;

@@ -110,6 +110,9 @@ public:
     virtual int tileTexture(int x, int y) const;
     // The water surface with its wave at a point (the water height where nothing waves).
     virtual float waterSurface(float x, float y) const;
+    // The item's rigid body (made at rest when it has none) takes the top of the surface item's
+    // collision bounds as its water surface; nothing by default.
+    virtual void floatAtSurface(Item* item, Item* surface);
     // Where a box of the margin swept from `from` toward `to` stops against the world's bodies (the
     // sweep flags as the collision world takes them); `to` where nothing is in the way.
     virtual Vector3 sweep(const Vector3& from, const Vector3& to, float margin, std::uint32_t flags);

@@ -453,6 +453,19 @@ bool GlobalPhysics::launch(Item* item, const Vector3& velocity, const Vector3& a
     return true;
 }
 
+bool GlobalPhysics::floatAtSurface(Item* item, Item* surface)
+{
+    const CollisionObject* water = surface ? objectOf(surface) : nullptr;
+    if (!water || !launch(item, Vector3(), Vector3()))
+        return false;
+    for (const std::unique_ptr<ItemPhysicsBody>& body : bodies_)
+        if (body->item.get() == item) {
+            body->waterLevel = water->zMax;
+            return true;
+        }
+    return false;
+}
+
 void GlobalPhysics::step(float seconds)
 {
     if (itemPhysicsValue > 0.0f)

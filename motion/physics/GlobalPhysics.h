@@ -68,6 +68,10 @@ public:
     // Gives the item rigid-body motion, or adds to the motion it has: false for an item that is
     // not shown, immovable, not solid, a character, or flagged 0x1.
     bool launch(Item* item, const Vector3& velocity, const Vector3& angularMomentum);
+    // The item floats at the top of the surface item's collision bounds: its body (made at rest
+    // when it has none) takes that height as its water level. False when the item cannot move or
+    // the surface has no collision object.
+    bool floatAtSurface(Item* item, Item* surface);
     // Debugging actions on the item under the pointer: an impulse of 50 units/s along the camera's
     // view, or random impulses (-200..199 on x and y, 300 up) to every item within 150 units of it.
     bool pushAlongView(Item* item, const Vector3& viewDirection);

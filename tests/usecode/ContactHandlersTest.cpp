@@ -232,6 +232,11 @@ TEST_F(ContactHandlersTest, SmallHandlersActAtOnce)
     touch(trap, victim, 0);
     EXPECT_EQ(damage, (std::vector<std::string>{"950 10 5 from 3441", "950 255 5 from 3441"}));
 
+    Item* water = world.add(1011, {0, 0, 0});
+    touch(water, victim, 1);
+    touch(water, nullptr, 1);
+    EXPECT_EQ(world.floats, (std::vector<std::pair<Item*, Item*>>{{victim, water}})) << "what touches it floats";
+
     for (const auto& [type, record] : std::vector<std::pair<int, int>>{
              {5599, 1}, {5601, 3}, {5373, 4}, {5376, 7}, {5706, 8}, {5705, 9}, {5707, 10}, {5713, 16}, {5507, 17}})
         sendUsecodeEvent(world.add(type, {0, 0, 0}), usecodeEvent::Use, nullptr, 0, 0);

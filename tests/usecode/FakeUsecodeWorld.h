@@ -225,6 +225,9 @@ public:
     }
     // The world map records opened and the altars where a bind ritual was asked for.
     std::vector<int> worldMaps;
+    // (floating item, surface item) per floatAtSurface.
+    std::vector<std::pair<Item*, Item*>> floats;
+    void floatAtSurface(Item* item, Item* surface) override { floats.emplace_back(item, surface); }
     void openWorldMap(int recordIndex) override { worldMaps.push_back(recordIndex); }
     std::vector<Item*> ritualAltars;
     void startBindRitual(Item* altar) override { ritualAltars.push_back(altar); }

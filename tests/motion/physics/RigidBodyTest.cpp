@@ -137,6 +137,22 @@ TEST_F(PhysicsWorldTest, ALaunchedCrateFloatsInTheWaterAndComesToRest)
     EXPECT_LT(crate.get()->z(), 1250);
 }
 
+TEST_F(PhysicsWorldTest, AnItemFloatsAtTheTopOfAWaterBodysBounds)
+{
+    Item* pool = box(Crate, 1500, 1000, 200, true, 40.0f);
+    Item* crate = box(Crate, 1600, 1000, 200);
+    ASSERT_NE(pool, nullptr);
+    ASSERT_NE(crate, nullptr);
+    const auto* surface = static_cast<const CollisionObject*>(store().getFastAreaEntry(pool)->element->collisionBody);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(physics->floatAtSurface(crate, pool));
+    ASSERT_EQ(physics->bodyCount(), 1u);
+    EXPECT_EQ(physics->body(0)->getItem(), crate);
+    EXPECT_EQ(physics->body(0)->waterLevel, surface->zMax);
+    EXPECT_FLOAT_EQ(physics->body(0)->velocity.length(), 0.0f) << "made at rest";
+    EXPECT_FALSE(physics->floatAtSurface(crate, nullptr));
+}
+
 TEST_F(PhysicsWorldTest, TheWaterLevelOfABodyRidesTheWaves)
 {
     GameMapTable table;
