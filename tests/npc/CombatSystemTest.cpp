@@ -18,6 +18,9 @@
 #include "npc/CombatantCallbacks.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
+#include "world/GameMap.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
 
 namespace {
 
@@ -134,6 +137,26 @@ TEST_F(CombatSystemTest, DirectDamageClampsVetoesAndKills)
     ASSERT_NE(combat.getCombatant(3), nullptr);
     combat.update(16);
     EXPECT_EQ(combat.getCombatant(3), nullptr) << "removed at the end of the frame";
+}
+
+TEST_F(CombatSystemTest, FireHurtsTheAvatarOnMapOneButNotOnTheStartMap)
+{
+    add(0, 50);
+    DamageInfo info;
+    info.target = 0;
+    info.amount = 10;
+    info.attacker = -1;
+    info.damageTypes = 0x40; // fire, as a burning item deals it
+    MapItemStore* const before = currentItemStore;
+    for (const auto& [map, hitPoints] : {std::pair{14, 50}, std::pair{1, 40}}) {
+        SCOPED_TRACE(map);
+        GameMap gameMap(map);
+        MapItemStore store(gameMap);
+        currentItemStore = &store;
+        EXPECT_EQ(combat.applyDamage(info), map != 14);
+        EXPECT_EQ(npcTable[0].hitPoints, hitPoints);
+        currentItemStore = before;
+    }
 }
 
 TEST_F(CombatSystemTest, PoisonTicksAreUnfeltAndBoundedByHitPoints)
