@@ -84,6 +84,10 @@
 #include "usecode/CloseDoorUsecode.h"
 #include "usecode/HeadTurnProcess.h"
 #include "usecode/AbsItemMover.h"
+#include "usecode/AnimatePortcullisProcess.h"
+#include "usecode/DelayedItemTeleport.h"
+#include "usecode/LeverAnimationProcess.h"
+#include "usecode/UseButtonProcess.h"
 #include "usecode/FloatingItem.h"
 #include "usecode/ItemMover.h"
 #include "usecode/PathEggFollower.h"
@@ -438,6 +442,10 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellManaBreath::ProcType] = []() -> Process* { return new SpellManaBreath; };
     table[SpellRingOfFire::ProcType] = []() -> Process* { return new SpellRingOfFire; };
     table[FireRingWatcher::ProcType] = []() -> Process* { return new FireRingWatcher; };
+    table[AnimatePortcullisProcess::type] = []() -> Process* { return new AnimatePortcullisProcess; };
+    table[DelayedItemTeleport::type] = []() -> Process* { return new DelayedItemTeleport; };
+    table[LeverAnimationProcess::type] = []() -> Process* { return new LeverAnimationProcess; };
+    table[UseButtonProcess::type] = []() -> Process* { return new UseButtonProcess; };
     return table;
 }
 

@@ -1,0 +1,23 @@
+#include "shell/GameMechanismHooks.h"
+
+#include "effects/Poof.h"
+#include "shell/GameApp.h"
+#include "usecode/MechanismHooks.h"
+#include "usecode/ScriptedCamera.h"
+
+void installMechanismHooks()
+{
+    MechanismHooks& hooks = MechanismHooks::get();
+    hooks.startCamera = [](const Vector3& target, float yaw, float pitch, float distance, std::int32_t ms,
+                           std::uint32_t flags, Item* item) {
+        if (!gameApp || !gameApp->worldView)
+            return;
+        new ScriptedCamera(gameApp->worldView, static_cast<int>(target.x), static_cast<int>(target.y),
+                           static_cast<int>(target.z), yaw, pitch, distance, ms, flags, item);
+    };
+    hooks.changeMapTo = [](int map, const Vector3& position, const Quaternion& orientation) {
+        if (gameApp)
+            gameApp->changeMap(map, nullptr, false, &position, &orientation, false);
+    };
+    hooks.stopEffect = [](int id) { Poof::stopEffect(id, false); };
+}

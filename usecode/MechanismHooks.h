@@ -1,0 +1,39 @@
+#pragma once
+// What the dungeon mechanisms need of the game beyond the usecode world: the trigger runner, the
+// scripted camera, a map change to a point and the particle effects. The game fills them in; a
+// hook left empty does nothing (the trigger hook falls back to the trigger system).
+
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+
+#include <cstdint>
+#include <cstdio>
+
+class Item;
+
+struct MechanismHooks {
+    // Runs trigger which (0..3) of the item from label (0: its start).
+    void (*fireTrigger)(Item* item, int which, int label) = nullptr;
+    // Takes the camera to the pose over ms (ScriptedCamera flags), bound to the item.
+    void (*startCamera)(const Vector3& target, float yaw, float pitch, float distance, std::int32_t ms,
+                        std::uint32_t flags, Item* item) = nullptr;
+    // Moves the game to the map, the avatar to the position with the orientation.
+    void (*changeMapTo)(int map, const Vector3& position, const Quaternion& orientation) = nullptr;
+    // Stops the particle effect with the id, without its pending steps.
+    void (*stopEffect)(int id) = nullptr;
+
+    static MechanismHooks& get();
+};
+
+// Runs trigger which of the item (nothing for a null item).
+void fireMechanismTrigger(Item* item, int which, int label = 0);
+
+class ItemHandle;
+// Takes the handle of a saved row: false when a non-zero row names no item of the loaded table.
+bool loadItemRow(ItemHandle& handle, std::uint32_t row);
+// The four reserved words that end the mechanisms' records: written as 0, skipped on load.
+bool writeReservedWords(std::FILE* file);
+bool skipReservedWords(std::FILE* file);
+
+// Fills the mechanisms' entries of the persistent callback table.
+void installMechanismUsecode();
