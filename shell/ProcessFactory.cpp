@@ -85,6 +85,11 @@
 #include "usecode/HeadTurnProcess.h"
 #include "usecode/AbsItemMover.h"
 #include "usecode/AnimatePortcullisProcess.h"
+#include "usecode/AttracterRepellerProcess.h"
+#include "usecode/AvatarProximityProcess.h"
+#include "usecode/FireBallProcess.h"
+#include "usecode/PuzzleTimerProcess.h"
+#include "usecode/StoneBlockProcess.h"
 #include "usecode/DelayedItemTeleport.h"
 #include "usecode/LeverAnimationProcess.h"
 #include "usecode/UseButtonProcess.h"
@@ -446,6 +451,11 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[DelayedItemTeleport::type] = []() -> Process* { return new DelayedItemTeleport; };
     table[LeverAnimationProcess::type] = []() -> Process* { return new LeverAnimationProcess; };
     table[UseButtonProcess::type] = []() -> Process* { return new UseButtonProcess; };
+    table[StoneBlockProcess::type] = []() -> Process* { return new StoneBlockProcess; };
+    table[FireBallProcess::type] = []() -> Process* { return new FireBallProcess; };
+    table[AttracterRepellerProcess::type] = []() -> Process* { return new AttracterRepellerProcess; };
+    table[AvatarProximityProcess::type] = []() -> Process* { return new AvatarProximityProcess; };
+    table[PuzzleTimerProcess::type] = []() -> Process* { return new PuzzleTimerProcess; };
     return table;
 }
 

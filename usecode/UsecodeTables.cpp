@@ -9,9 +9,13 @@
 #include "usecode/FurtherItemHandlers.h"
 #include "usecode/ItemLightHandlers.h"
 #include "usecode/ItemUsecodeHandlers.h"
+#include "usecode/AttracterRepellerProcess.h"
+#include "usecode/AvatarProximityProcess.h"
 #include "usecode/LeverAnimationProcess.h"
 #include "usecode/MechanismHandlers.h"
 #include "usecode/PortcullisUsecode.h"
+#include "usecode/PuzzleTimerProcess.h"
+#include "usecode/StoneBlockProcess.h"
 #include "usecode/UseButtonProcess.h"
 #include "usecode/SupportUsecodeHandlers.h"
 #include "usecode/PotionUsecode.h"
@@ -102,6 +106,8 @@ const Row mechanismTable[] = {
     {1033, usecodeEvent::FastArea, 0, placePortcullis},
     {3284, usecodeEvent::Trigger, 0, triggerSlidingPortcullis},
     {3284, usecodeEvent::FastArea, 0, placeSlidingPortcullis},
+    {1094, usecodeEvent::Trigger, 0, signalTimer},
+    {1094, usecodeEvent::FastArea, 0, timerEnteredFastArea},
     {1111, usecodeEvent::Contact, 0, contactRunePlate},
     {5608, usecodeEvent::Contact, 0, contactFlagPlate},
     {2139, usecodeEvent::Damage, 0, shatterOnDamage},
@@ -117,6 +123,8 @@ const Row mechanismTable[] = {
     {2217, usecodeEvent::Contact, 0, contactPlate},
     {4870, usecodeEvent::Contact, 0, contactSkygate},
     {124, usecodeEvent::FastArea, 0, releaseItemEffect},
+    {2220, usecodeEvent::Trigger, 0, triggerStoneBlock},
+    {2234, usecodeEvent::Trigger, 0, triggerAttracter},
     {2139, usecodeEvent::FastArea, 0, usecodeNoop},
     {2283, usecodeEvent::Contact, 0, contactGlowTile},
     {2283, usecodeEvent::FastArea, 0, placeGlowTile},
@@ -124,6 +132,8 @@ const Row mechanismTable[] = {
     {3804, usecodeEvent::Contact, 0, contactTriggerPlate},
     {2394, usecodeEvent::Use, 0, useButton},
     {2121, usecodeEvent::Contact, 0, contactPlate},
+    {5113, usecodeEvent::FastArea, 0, startAvatarProximity},
+    {5113, usecodeEvent::Trigger, 0, triggerAvatarProximity},
     // Uses that must not fall through to a base type's handler or the default trigger 0.
     {975, usecodeEvent::Use, 0, usecodeNoop},
     {2220, usecodeEvent::Use, 0, usecodeNoop},
