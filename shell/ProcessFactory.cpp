@@ -87,7 +87,9 @@
 #include "usecode/AnimatePortcullisProcess.h"
 #include "usecode/AttracterRepellerProcess.h"
 #include "usecode/AvatarProximityProcess.h"
+#include "usecode/ExplosionProcess.h"
 #include "usecode/FireBallProcess.h"
+#include "usecode/FireMissleProcess.h"
 #include "usecode/PuzzleTimerProcess.h"
 #include "usecode/StoneBlockProcess.h"
 #include "usecode/DelayedItemTeleport.h"
@@ -456,6 +458,8 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[AttracterRepellerProcess::type] = []() -> Process* { return new AttracterRepellerProcess; };
     table[AvatarProximityProcess::type] = []() -> Process* { return new AvatarProximityProcess; };
     table[PuzzleTimerProcess::type] = []() -> Process* { return new PuzzleTimerProcess; };
+    table[ExplosionProcess::type] = []() -> Process* { return new ExplosionProcess; };
+    table[FireMissleProcess::type] = []() -> Process* { return new FireMissleProcess; };
     return table;
 }
 

@@ -20,6 +20,14 @@ MechanismFixture* current = nullptr;
 
 } // namespace
 
+Item* MechanismWorld::createItem(int type, const WorldPoint& point, const Quaternion& orientation,
+                                 std::uint32_t flags)
+{
+    Item* made = FakeUsecodeWorld::createItem(type, point, orientation, flags);
+    made->setFlags(made->flags() | Item::flagShown);
+    return made;
+}
+
 MechanismFixture::MechanismFixture() : world(ownBases())
 {
     killAllProcesses();

@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+// New items are shown in the fast area, as the game's creation files them.
+class MechanismWorld : public FakeUsecodeWorld {
+public:
+    using FakeUsecodeWorld::FakeUsecodeWorld;
+    Item* createItem(int type, const WorldPoint& point, const Quaternion& orientation, std::uint32_t flags) override;
+};
+
 class MechanismFixture : public ::testing::Test {
 protected:
     MechanismFixture();
@@ -38,7 +45,7 @@ protected:
     std::vector<int> firedOn(const Item* item) const;
     Item* avatar(WorldPoint at = {0, 0, 0});
 
-    FakeUsecodeWorld world;
+    MechanismWorld world;
     // The handler arrays the types point into.
     std::vector<UsecodeHandler> handlers;
     std::vector<Fired> fired;
