@@ -90,6 +90,7 @@
 #include "usecode/ExplosionProcess.h"
 #include "usecode/FireBallProcess.h"
 #include "usecode/FireMissleProcess.h"
+#include "usecode/MagicEyeProcess.h"
 #include "usecode/PuzzleTimerProcess.h"
 #include "usecode/StoneBlockProcess.h"
 #include "usecode/DelayedItemTeleport.h"
@@ -460,6 +461,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[PuzzleTimerProcess::type] = []() -> Process* { return new PuzzleTimerProcess; };
     table[ExplosionProcess::type] = []() -> Process* { return new ExplosionProcess; };
     table[FireMissleProcess::type] = []() -> Process* { return new FireMissleProcess; };
+    table[MagicEyeProcess::type] = []() -> Process* { return new MagicEyeProcess; };
     return table;
 }
 

@@ -12,6 +12,7 @@
 #include "usecode/AttracterRepellerProcess.h"
 #include "usecode/AvatarProximityProcess.h"
 #include "usecode/LeverAnimationProcess.h"
+#include "usecode/MagicEyeProcess.h"
 #include "usecode/MechanismHandlers.h"
 #include "usecode/PortcullisUsecode.h"
 #include "usecode/PuzzleTimerProcess.h"
@@ -134,6 +135,8 @@ const Row mechanismTable[] = {
     {2121, usecodeEvent::Contact, 0, contactPlate},
     {5113, usecodeEvent::FastArea, 0, startAvatarProximity},
     {5113, usecodeEvent::Trigger, 0, triggerAvatarProximity},
+    {5146, usecodeEvent::FastArea, 0, eyeEnteredFastArea},
+    {5146, usecodeEvent::Trigger, 0, signalEye},
     // Uses that must not fall through to a base type's handler or the default trigger 0.
     {975, usecodeEvent::Use, 0, usecodeNoop},
     {2220, usecodeEvent::Use, 0, usecodeNoop},
