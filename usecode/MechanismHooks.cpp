@@ -2,6 +2,7 @@
 
 #include "core/SaveFields.h"
 #include "motion/animation/FrameCallbackTable.h"
+#include "usecode/CannonUsecode.h"
 #include "usecode/PortcullisUsecode.h"
 #include "usecode/TriggerSystem.h"
 #include "world/ItemHandle.h"
@@ -50,4 +51,10 @@ void installMechanismUsecode()
     FrameCallbackEntry finish;
     finish.moverFinished = finishPortcullisMove;
     FrameCallbackTable::set(portcullis::finishCallback, finish);
+    FrameCallbackEntry ballStep;
+    ballStep.moverStep = cannonBallStep;
+    FrameCallbackTable::set(cannon::stepCallback, ballStep);
+    FrameCallbackEntry ballLanded;
+    ballLanded.moverFinished = cannonBallLanded;
+    FrameCallbackTable::set(cannon::landedCallback, ballLanded);
 }

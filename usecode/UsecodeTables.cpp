@@ -11,8 +11,10 @@
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/AttracterRepellerProcess.h"
 #include "usecode/AvatarProximityProcess.h"
+#include "usecode/CannonUsecode.h"
 #include "usecode/LeverAnimationProcess.h"
 #include "usecode/MagicEyeProcess.h"
+#include "usecode/MonsterGeneratorProcess.h"
 #include "usecode/MechanismHandlers.h"
 #include "usecode/PortcullisUsecode.h"
 #include "usecode/PuzzleTimerProcess.h"
@@ -95,6 +97,8 @@ const Row itemUsecodeTable[] = {
     {826, usecodeEvent::Use, 0, useBook},
     {1222, usecodeEvent::Use, 0, usecodeNoop},
     {1499, usecodeEvent::Use, 0, usecodeNoop},
+    {MonsterGeneratorProcess::generatorType, usecodeEvent::FastArea, 0, generatorEnteredFastArea},
+    {cannon::cannonType, usecodeEvent::Use, 0, useCannon},
     end,
 };
 
