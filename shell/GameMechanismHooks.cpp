@@ -2,6 +2,7 @@
 
 #include "effects/Poof.h"
 #include "shell/GameApp.h"
+#include "shell/GameViewGump.h"
 #include "usecode/MechanismHooks.h"
 #include "usecode/ScriptedCamera.h"
 
@@ -20,4 +21,5 @@ void installMechanismHooks()
             gameApp->changeMap(map, nullptr, false, &position, &orientation, false);
     };
     hooks.stopEffect = [](int id) { Poof::stopEffect(id, false); };
+    hooks.itemInHand = [](const Item* item) { return isItemInHand(item); };
 }

@@ -90,6 +90,7 @@
 #include "usecode/ExplosionProcess.h"
 #include "usecode/FireBallProcess.h"
 #include "usecode/FireMissleProcess.h"
+#include "usecode/GlobePedestalProcess.h"
 #include "usecode/MagicEyeProcess.h"
 #include "usecode/PuzzleTimerProcess.h"
 #include "usecode/StoneBlockProcess.h"
@@ -462,6 +463,7 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[ExplosionProcess::type] = []() -> Process* { return new ExplosionProcess; };
     table[FireMissleProcess::type] = []() -> Process* { return new FireMissleProcess; };
     table[MagicEyeProcess::type] = []() -> Process* { return new MagicEyeProcess; };
+    table[GlobePedestalProcess::type] = []() -> Process* { return new GlobePedestalProcess; };
     return table;
 }
 

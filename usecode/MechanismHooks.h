@@ -21,6 +21,8 @@ struct MechanismHooks {
     void (*changeMapTo)(int map, const Vector3& position, const Quaternion& orientation) = nullptr;
     // Stops the particle effect with the id, without its pending steps.
     void (*stopEffect)(int id) = nullptr;
+    // Whether the pointer holds the item.
+    bool (*itemInHand)(const Item* item) = nullptr;
 
     static MechanismHooks& get();
 };

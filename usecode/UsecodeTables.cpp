@@ -8,6 +8,7 @@
 #include "usecode/FountainUsecode.h"
 #include "usecode/FurtherItemHandlers.h"
 #include "usecode/ItemLightHandlers.h"
+#include "usecode/GlobePedestalProcess.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/AttracterRepellerProcess.h"
 #include "usecode/AvatarProximityProcess.h"
@@ -128,6 +129,8 @@ const Row mechanismTable[] = {
     {2217, usecodeEvent::Contact, 0, contactPlate},
     {4870, usecodeEvent::Contact, 0, contactSkygate},
     {124, usecodeEvent::FastArea, 0, releaseItemEffect},
+    {4817, usecodeEvent::FastArea, 0, resumeGlobePedestal},
+    {4817, usecodeEvent::Trigger, 0, triggerGlobePedestal},
     {2220, usecodeEvent::Trigger, 0, triggerStoneBlock},
     {2234, usecodeEvent::Trigger, 0, triggerAttracter},
     {2139, usecodeEvent::FastArea, 0, usecodeNoop},

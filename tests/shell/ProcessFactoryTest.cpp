@@ -45,5 +45,5 @@ TEST(ProcessFactory, MakesTheBlanksOfSpells17To28AndTheRingWatcher)
 
 TEST(ProcessFactory, MakesTheDungeonMechanismProcesses)
 {
-    expectMadeWithTheirNames({14, 20, 21, 62, 63, 64, 65, 66, 67, 80, 101, 214});
+    expectMadeWithTheirNames({14, 20, 21, 62, 63, 64, 65, 66, 67, 80, 81, 101, 214});
 }
