@@ -2,9 +2,13 @@
 
 #include "effects/Poof.h"
 #include "shell/GameApp.h"
+#include "shell/GameSettings.h"
 #include "shell/GameViewGump.h"
 #include "usecode/MechanismHooks.h"
 #include "usecode/ScriptedCamera.h"
+#include "ui/GumpAnswer.h"
+#include "ui/ItemAnchoredGump.h"
+#include "ui/TextEntryGump.h"
 
 void installMechanismHooks()
 {
@@ -22,4 +26,18 @@ void installMechanismHooks()
     };
     hooks.stopEffect = [](int id) { Poof::stopEffect(id, false); };
     hooks.itemInHand = [](const Item* item) { return isItemInHand(item); };
+    hooks.openTextEntry = [](Item* speaker, const char* prompt, int maxLength, int width,
+                             int followMode) -> std::function<bool(std::string&)> {
+        auto* entry = ItemAnchoredGump::open<TextEntryGump>(speaker, prompt, maxLength, width, followMode);
+        if (!entry)
+            return {};
+        std::shared_ptr<GumpAnswer> answer = entry->answer();
+        return [answer](std::string& text) {
+            if (!answer->closed)
+                return false;
+            text = answer->text;
+            return true;
+        };
+    };
+    hooks.testingSkygates = gameSettings.testingSkygates.value != 0;
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 class Item;
 
@@ -23,6 +25,15 @@ struct MechanismHooks {
     void (*stopEffect)(int id) = nullptr;
     // Whether the pointer holds the item.
     bool (*itemInHand)(const Item* item) = nullptr;
+    // Opens a text-entry gump over the speaker (at most maxLength characters); the answer reports,
+    // with the typed text, once the gump has closed. An empty answer: no gump could be opened.
+    std::function<bool(std::string&)> (*openTextEntry)(Item* speaker, const char* prompt, int maxLength, int width,
+                                                       int followMode) = nullptr;
+    // Starts spell effect 40 in the variant from one item to another (to null: at from); the
+    // effect's item and id, false when it could not be made. Null: the effects system's.
+    bool (*startGateEffect)(Item* from, Item* to, int variant, Item** effectItem, int* effectId) = nullptr;
+    // The hidden debug switch that opens every skygate destination; off unless set.
+    bool testingSkygates = false;
 
     static MechanismHooks& get();
 };
