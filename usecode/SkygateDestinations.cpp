@@ -1,5 +1,11 @@
 #include "usecode/SkygateDestinations.h"
 
+#include "effects/PoofEmitter.h"
+#include "effects/WorldEffects.h"
+#include "usecode/MechanismHooks.h"
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+
 #include <cctype>
 
 namespace {
@@ -45,4 +51,25 @@ int findSkygateDestination(const SkygateDestinations& table, const char* text)
         if (equalNoCase(table[i].word, text))
             return static_cast<int>(i);
     return -1;
+}
+
+bool startSkygateEffect(Item* from, Item* to, int variant, ItemHandle& effectItem, int& effectId)
+{
+    Item* made = nullptr;
+    int id = -1;
+    if (auto hook = MechanismHooks::get().startGateEffect) {
+        if (!hook(from, to, variant, &made, &id))
+            return false;
+    } else {
+        const int words[4] = {};
+        PoofEmitter* emitter = to ? createSpellEffectItemToItem(skygate::effectNumber, variant, from, to, words)
+                                  : createSpellEffectAtItem(skygate::effectNumber, variant, from, words);
+        if (!emitter)
+            return false;
+        made = emitter->item.get();
+        id = emitter->getEffectId();
+    }
+    effectItem = made;
+    effectId = id;
+    return true;
 }

@@ -26,7 +26,15 @@ constexpr int gateType = 4870;
 constexpr int armedProperty = 61;
 constexpr int effectProperty = 65;
 constexpr int arrivalFlag = 349;
+// The spell effect that opens a gate and carries the traveller.
+constexpr int effectNumber = 40;
 } // namespace skygate
+
+class Item;
+class ItemHandle;
+// Spell effect 40 in the variant from one item to another (to null: at from); its item and id.
+// False when it could not be made.
+bool startSkygateEffect(Item* from, Item* to, int variant, ItemHandle& effectItem, int& effectId);
 
 void buildSkygateDestinations(SkygateDestinations& table);
 void freeSkygateDestinations(SkygateDestinations& table);

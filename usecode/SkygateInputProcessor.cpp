@@ -1,8 +1,5 @@
 #include "usecode/SkygateInputProcessor.h"
 
-#include "effects/Poof.h"
-#include "effects/PoofEmitter.h"
-#include "effects/WorldEffects.h"
 #include "talk/ConversationLine.h"
 #include "talk/GlobalFlags.h"
 #include "npc/NPCRecord.h"
@@ -17,27 +14,6 @@
 namespace {
 
 constexpr float armingRange = 1280.0f;
-
-bool startEffect(Item* from, Item* to, int variant, ItemHandle& effectItem, int& effectId)
-{
-    Item* made = nullptr;
-    int id = -1;
-    if (auto hook = MechanismHooks::get().startGateEffect) {
-        if (!hook(from, to, variant, &made, &id))
-            return false;
-    } else {
-        const int words[4] = {};
-        PoofEmitter* emitter = to ? createSpellEffectItemToItem(SkygateInputProcessor::gateEffect, variant, from, to, words)
-                                  : createSpellEffectAtItem(SkygateInputProcessor::gateEffect, variant, from, words);
-        if (!emitter)
-            return false;
-        made = emitter->item.get();
-        id = emitter->getEffectId();
-    }
-    effectItem = made;
-    effectId = id;
-    return true;
-}
 
 void stopEffect(int id)
 {
@@ -116,7 +92,7 @@ void SkygateInputProcessor::match()
     Item* keeper = conversation_->conversationItem();
     ItemHandle made;
     int id = -1;
-    if (!startEffect(world->avatar(), keeper, 3, made, id)) {
+    if (!startSkygateEffect(world->avatar(), keeper, 3, made, id)) {
         fail();
         return;
     }

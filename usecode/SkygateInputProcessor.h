@@ -46,7 +46,6 @@ public:
     // The typed word with its terminator fits the answer.
     static constexpr int maxLength = static_cast<int>(answerSize) - 1;
     static constexpr float armDelayMs = 2000.0f;
-    static constexpr int gateEffect = 40;
     static constexpr int keyType = 5525;
 
     explicit SkygateInputProcessor(SkygateConversation* conversation);

@@ -5,6 +5,7 @@
 
 #include "talk/ConversationLine.h"
 #include "talk/GlobalFlags.h"
+#include "usecode/GateTport.h"
 #include "usecode/MechanismHooks.h"
 #include "usecode/SkygateInputProcessor.h"
 #include "world/Item.h"
@@ -139,4 +140,36 @@ TEST_F(SkygateInputTest, ALongAnswerIsCutAndAVanishedEffectEndsTheWait)
     world.destroy(effectMade);
     frames(1);
     EXPECT_EQ(countProcesses(-1), 0);
+}
+
+TEST_F(SkygateInputTest, GateTportMovesAfterItsDepartureEffectOrOnlyClearsTheFlagNearby)
+{
+    std::vector<int> maps;
+    static std::vector<int>* changes = nullptr;
+    changes = &maps;
+    MechanismHooks::get().changeMapTo = [](int map, const Vector3&, const Quaternion&) { changes->push_back(map); };
+    Item* hero = world.avatarItem;
+    Item* gate = world.add(skygate::gateType, {1000, 1000, 0});
+    world.setProperty(gate, skygate::armedProperty, 7);
+    new GateTport(gate, hero);
+    frames(1);
+    ASSERT_NE(effectMade, nullptr);
+    frames(3);
+    EXPECT_TRUE(maps.empty()) << "waits while the departure effect lasts";
+    world.destroy(effectMade);
+    frames(1);
+    EXPECT_EQ(maps, (std::vector<int>{22}));
+    EXPECT_EQ(GlobalFlags::get(skygate::arrivalFlag), 1);
+    EXPECT_EQ(world.getProperty(gate, skygate::armedProperty), 0);
+
+    SkygateDestinations table;
+    buildSkygateDestinations(table);
+    Item* here = world.add(skygate::gateType, WorldPoint(table[2].position));
+    world.setProperty(here, skygate::armedProperty, 3);
+    world.setProperty(here, skygate::effectProperty, 44);
+    new GateTport(here, hero);
+    frames(2);
+    EXPECT_EQ(GlobalFlags::get(skygate::arrivalFlag), 0);
+    EXPECT_EQ(stopped, (std::vector<int>{44}));
+    EXPECT_EQ(maps.size(), 1u);
 }
