@@ -45,3 +45,22 @@ TEST(PuzzleRoomGame, UsingTheLeverRaisesThePortcullisInView)
     EXPECT_GT(opened, 0.01);
     EXPECT_GT(opened, 5.0 * unchanged + 0.005) << "the portcullis did not rise in view";
 }
+
+// From the marker south of the plate, "w" walks the player character onto it: the plate's contact
+// fires its trigger, which opens the sliding portcullis of its tag and sets story flag 505.
+TEST(PuzzleRoomGame, WalkingOntoThePlateFiresItsTrigger)
+{
+    constexpr int plateMarker = 4612;
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    std::string output;
+    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 3, 14, plateMarker, output), 0) << output;
+    const std::string script = "0 WM_KEYDOWN 0x57 0x00110001\n"
+                               "0 wait flag: 505 0 -> 1\n"
+                               "0 WM_KEYUP 0x57 0xC0110001\n"
+                               "0 quit\n";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, script, log), 0) << log;
+    EXPECT_NE(log.find("flag: 505 0 -> 1"), std::string::npos) << log;
+}
