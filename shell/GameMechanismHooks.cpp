@@ -1,5 +1,8 @@
 #include "shell/GameMechanismHooks.h"
 
+#include "audio/SoundManager.h"
+#include "audio/archives/SoundDatabase.h"
+#include "audio/archives/SpeechFile.h"
 #include "effects/Poof.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
@@ -38,6 +41,13 @@ void installMechanismHooks()
             text = answer->text;
             return true;
         };
+    };
+    hooks.canVoice = [](int speech) {
+        return gameSettings.enableAudio.value != 0 && speechFile && speechFile->hasSample(speech);
+    };
+    hooks.playSpeech = [](Item* speaker, int speech, int volume) {
+        if (soundManager)
+            soundManager->playSpeech(ItemHandle(speaker), speech, false, volume);
     };
     hooks.testingSkygates = gameSettings.testingSkygates.value != 0;
 }

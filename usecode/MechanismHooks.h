@@ -32,6 +32,11 @@ struct MechanismHooks {
     // Starts spell effect 40 in the variant from one item to another (to null: at from); the
     // effect's item and id, false when it could not be made. Null: the effects system's.
     bool (*startGateEffect)(Item* from, Item* to, int variant, Item** effectItem, int* effectId) = nullptr;
+    // Whether a line's speech sample can be voiced: the setting EnableAudio is on and the speech
+    // archive holds the sample.
+    bool (*canVoice)(int speech) = nullptr;
+    // Plays the speech sample from the speaker at the volume (percent).
+    void (*playSpeech)(Item* speaker, int speech, int volume) = nullptr;
     // The hidden debug switch that opens every skygate destination; off unless set.
     bool testingSkygates = false;
 

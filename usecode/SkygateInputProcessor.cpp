@@ -60,7 +60,18 @@ void SkygateInputProcessor::ask()
         fail();
         return;
     }
+    voicePrompt(line);
+    conversation_->stagePrompt();
     state_ = Match;
+}
+
+void SkygateInputProcessor::voicePrompt(const ConversationLine& line) const
+{
+    const MechanismHooks& hooks = MechanismHooks::get();
+    Item* speaker = line.speaker.get();
+    const int speech = line.getTranslationNumber();
+    if (speaker && speech != -1 && hooks.canVoice && hooks.playSpeech && hooks.canVoice(speech))
+        hooks.playSpeech(speaker, speech, 100);
 }
 
 void SkygateInputProcessor::match()

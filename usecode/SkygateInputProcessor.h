@@ -1,7 +1,8 @@
 #pragma once
 // The destination prompt of the skygates: a conversation that offers the journey files a
 // DestinationRequest; its runner starts a SkygateInputProcessor and waits for it. The processor
-// asks for the destination's word in a text-entry gump over the speaker, matches it (any case),
+// asks for the destination's word in a text-entry gump over the speaker (voicing and staging the
+// prompt as a spoken line), matches it (any case),
 // checks the destination's story flag, opens the gate with a spell effect and two seconds later
 // arms the nearest skygate with the destination's number (index + 1). Its result goes into the
 // conversation's next branch. Never saved (procType 0).
@@ -37,6 +38,9 @@ public:
     // The conversation's item: its property 65 holds the id of the gate's opening effect.
     virtual Item* conversationItem() const = 0;
     virtual void setNextBranch(int value) = 0;
+    // Stages the request's prompt as every spoken line is staged: the shot of its camera block, the
+    // speaker turned toward the listener.
+    virtual void stagePrompt() = 0;
 };
 
 class SkygateInputProcessor : public ItemProcess {
@@ -59,6 +63,7 @@ public:
 
 private:
     void ask();
+    void voicePrompt(const ConversationLine& line) const;
     void match();
     void arm();
 

@@ -1,5 +1,6 @@
-// The skygate prompt with a fake conversation: the typed word in any case, the story flag and the
-// debug switch, arming the nearest gate with index + 1, and the guarded cases.
+// The skygate prompt with a fake conversation: the prompt voiced and staged, the typed word in any
+// case, the story flag and the debug switch, arming the nearest gate with index + 1, and the
+// guarded cases.
 
 #include "MechanismFixture.h"
 
@@ -11,6 +12,8 @@
 #include "world/Item.h"
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,8 @@ struct FakeTalk : SkygateConversation {
     const DestinationRequest* destinationRequest() const override { return request.get(); }
     Item* conversationItem() const override { return keeper; }
     void setNextBranch(int value) override { branch = value; }
+    void stagePrompt() override { ++staged; }
+    int staged = 0;
 };
 
 std::string typedWord;
@@ -172,4 +177,36 @@ TEST_F(SkygateInputTest, GateTportMovesAfterItsDepartureEffectOrOnlyClearsTheFla
     EXPECT_EQ(GlobalFlags::get(skygate::arrivalFlag), 0);
     EXPECT_EQ(stopped, (std::vector<int>{44}));
     EXPECT_EQ(maps.size(), 1u);
+}
+
+// (speaker, speech, volume) of each voiced line.
+std::vector<std::tuple<Item*, int, int>> voiced;
+
+// The prompt is voiced from its speaker at full volume only when its speech can be voiced (the
+// setting and the archive), and staged as a spoken line either way, once, as the gump opens.
+TEST_F(SkygateInputTest, ThePromptIsVoicedFromItsSpeakerAndStaged)
+{
+    static int voicable = 7;
+    MechanismHooks& hooks = MechanismHooks::get();
+    hooks.canVoice = [](int speech) { return speech == voicable; };
+    hooks.playSpeech = [](Item* speaker, int speech, int volume) { voiced.emplace_back(speaker, speech, volume); };
+    talk.request->prompt->speaker = talk.keeper;
+    typedWord = "nowhere";
+    for (const int archived : {7, 8}) {
+        voiced.clear();
+        talk.staged = 0;
+        voicable = archived;
+        gumpClosed = false;
+        new SkygateInputProcessor(&talk);
+        frames(3);
+        EXPECT_EQ(talk.staged, 1) << archived;
+        if (archived == 7)
+            EXPECT_EQ(voiced, (std::vector<std::tuple<Item*, int, int>>{{talk.keeper, 7, 100}}));
+        else
+            EXPECT_TRUE(voiced.empty()) << "no sample to voice";
+        gumpClosed = true;
+        frames(1);
+        EXPECT_EQ(talk.branch, 11);
+        EXPECT_EQ(talk.staged, 1) << "staged once";
+    }
 }
