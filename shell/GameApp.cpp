@@ -53,6 +53,7 @@
 #include "shell/GameAvatarMoveHooks.h"
 #include "shell/GameHumanoidHooks.h"
 #include "shell/GameCameraWorld.h"
+#include "shell/GameMechanismHooks.h"
 #include "shell/GameTriggerEffects.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
@@ -313,6 +314,7 @@ GameApp::GameApp()
         static_cast<float>(SettingLimits::clamped("CameraDistance", gameSettings.cameraDistance.value, 1, 10000)));
     installCameraEffectHooks();
     installScriptedCameraHooks();
+    installMechanismHooks();
     installWizardEyeHooks();
     installTriggerEffectHooks();
     installGameHumanoidHooks();

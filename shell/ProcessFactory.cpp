@@ -87,8 +87,21 @@
 #include "usecode/AnimateBellowsProcess.h"
 #include "usecode/AnimateChestOfFourProcess.h"
 #include "usecode/AnimateClockProcess.h"
+#include "usecode/AnimatePortcullisProcess.h"
 #include "usecode/AnimateWardrobeProcess.h"
 #include "usecode/AnimateWindmill.h"
+#include "usecode/AttracterRepellerProcess.h"
+#include "usecode/AvatarProximityProcess.h"
+#include "usecode/DelayedItemTeleport.h"
+#include "usecode/ExplosionProcess.h"
+#include "usecode/FireBallProcess.h"
+#include "usecode/FireMissleProcess.h"
+#include "usecode/GlobePedestalProcess.h"
+#include "usecode/LeverAnimationProcess.h"
+#include "usecode/MagicEyeProcess.h"
+#include "usecode/PuzzleTimerProcess.h"
+#include "usecode/StoneBlockProcess.h"
+#include "usecode/UseButtonProcess.h"
 #include "usecode/FloatingItem.h"
 #include "usecode/FloatingItemProcess.h"
 #include "usecode/HangingItem.h"
@@ -464,6 +477,19 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[UseMortarProcess::type] = []() -> Process* { return new UseMortarProcess; };
     table[SafeItemRotationProcess::type] = []() -> Process* { return new SafeItemRotationProcess; };
     table[AnimateWindmill::type] = []() -> Process* { return new AnimateWindmill; };
+    table[AnimatePortcullisProcess::type] = []() -> Process* { return new AnimatePortcullisProcess; };
+    table[DelayedItemTeleport::type] = []() -> Process* { return new DelayedItemTeleport; };
+    table[LeverAnimationProcess::type] = []() -> Process* { return new LeverAnimationProcess; };
+    table[UseButtonProcess::type] = []() -> Process* { return new UseButtonProcess; };
+    table[StoneBlockProcess::type] = []() -> Process* { return new StoneBlockProcess; };
+    table[FireBallProcess::type] = []() -> Process* { return new FireBallProcess; };
+    table[AttracterRepellerProcess::type] = []() -> Process* { return new AttracterRepellerProcess; };
+    table[AvatarProximityProcess::type] = []() -> Process* { return new AvatarProximityProcess; };
+    table[PuzzleTimerProcess::type] = []() -> Process* { return new PuzzleTimerProcess; };
+    table[ExplosionProcess::type] = []() -> Process* { return new ExplosionProcess; };
+    table[FireMissleProcess::type] = []() -> Process* { return new FireMissleProcess; };
+    table[MagicEyeProcess::type] = []() -> Process* { return new MagicEyeProcess; };
+    table[GlobePedestalProcess::type] = []() -> Process* { return new GlobePedestalProcess; };
     return table;
 }
 

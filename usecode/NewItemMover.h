@@ -42,6 +42,10 @@ public:
     // Finish callback: the callback table's entry at index, with the two values.
     void setCallback(int index, int a, int b);
     void setStepCallback(int index, int a, int b);
+    // The finish callback's two values, which a step callback may keep state in.
+    std::int32_t finishValueA() const { return s.finish.a; }
+    std::int32_t finishValueB() const { return s.finish.b; }
+    void setFinishValueB(std::int32_t b) { s.finish.b = b; }
 
     void run() override;
     // Calls a finish callback still set with status 0, then terminates.

@@ -9,6 +9,7 @@
 #include "npc/NPCRecord.h"
 #include "talk/ConversationEntryState.h"
 #include "talk/GlobalFlags.h"
+#include "usecode/FireMissleProcess.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/MapChanger.h"
 #include "usecode/TriggerActions.h"
@@ -176,7 +177,8 @@ bool TriggerRun::interpret(const TriggerCommand& c, Next& next)
         act(c);
         return true;
     case 42:
-        unavailable(42, "missiles");
+        if (Item* trigger = r.triggerItem.get())
+            fireMissile(static_cast<int>(op), trigger, adjustedTag(c), c.targetType, trigger->tag());
         return true;
     case 44:
         radius = static_cast<int>(op & 0x8000 ? op & 0x7FFF : op * 128);

@@ -7,6 +7,7 @@
 #include "usecode/HintManager.h"
 #include "usecode/ItemMotion.h"
 #include "usecode/ItemUsecodeHandlers.h"
+#include "usecode/MechanismHooks.h"
 #include "usecode/MeshAttachPoint.h"
 #include "usecode/NpcWalks.h"
 #include "usecode/SupportUsecodeHandlers.h"
@@ -120,6 +121,7 @@ void installUsecode()
     UsecodeEventSink::setContactHandler(fromItemContact);
     ItemServices::get().dispatchEvent = fromItemOperation;
     installSupportUsecode();
+    installMechanismUsecode();
     npcwalk::registerCallbacks();
     activityFastAreaCell = isFastAreaCell;
     activityAttachPoint = [](Item* item, int kind, Vector3& point) {

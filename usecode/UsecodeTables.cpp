@@ -14,9 +14,21 @@
 #include "usecode/FloatingItemProcess.h"
 #include "usecode/HangingItem.h"
 #include "usecode/ItemLightHandlers.h"
+#include "usecode/GlobePedestalProcess.h"
 #include "usecode/ItemUsecodeHandlers.h"
-#include "usecode/MillHandlers.h"
+#include "usecode/AttracterRepellerProcess.h"
+#include "usecode/AvatarProximityProcess.h"
+#include "usecode/CannonUsecode.h"
+#include "usecode/LeverAnimationProcess.h"
 #include "usecode/LightSources.h"
+#include "usecode/MagicEyeProcess.h"
+#include "usecode/MechanismHandlers.h"
+#include "usecode/MillHandlers.h"
+#include "usecode/MonsterGeneratorProcess.h"
+#include "usecode/PortcullisUsecode.h"
+#include "usecode/PuzzleTimerProcess.h"
+#include "usecode/StoneBlockProcess.h"
+#include "usecode/UseButtonProcess.h"
 #include "usecode/SupportUsecodeHandlers.h"
 #include "usecode/PotionUsecode.h"
 #include "usecode/SeatUsecode.h"
@@ -242,11 +254,70 @@ const Row itemUsecodeTable[] = {
     {826, usecodeEvent::Use, 0, useBook},
     {1222, usecodeEvent::Use, 0, usecodeNoop},
     {1499, usecodeEvent::Use, 0, usecodeNoop},
+    {MonsterGeneratorProcess::generatorType, usecodeEvent::FastArea, 0, generatorEnteredFastArea},
+    {cannon::cannonType, usecodeEvent::Use, 0, useCannon},
     end,
 };
 
-// Moving platforms.
+// The dungeon mechanisms, then the moving supports and vehicles.
 const Row mechanismTable[] = {
+    {1022, usecodeEvent::Use, 0, useLever},
+    {1022, usecodeEvent::Trigger, 0, triggerLever},
+    {1022, usecodeEvent::FastArea, 0, restoreLeverPose},
+    {1033, usecodeEvent::Trigger, 0, triggerPortcullis},
+    {1033, usecodeEvent::FastArea, 0, placePortcullis},
+    {3284, usecodeEvent::Trigger, 0, triggerSlidingPortcullis},
+    {3284, usecodeEvent::FastArea, 0, placeSlidingPortcullis},
+    {1094, usecodeEvent::Trigger, 0, signalTimer},
+    {1094, usecodeEvent::FastArea, 0, timerEnteredFastArea},
+    {1111, usecodeEvent::Contact, 0, contactRunePlate},
+    {5608, usecodeEvent::Contact, 0, contactFlagPlate},
+    {2139, usecodeEvent::Damage, 0, shatterOnDamage},
+    {2139, usecodeEvent::Contact, 0, damageOnContact},
+    {2149, usecodeEvent::Damage, 0, shatterOnDamage},
+    {2149, usecodeEvent::Contact, 0, damageOnContact},
+    {1700, usecodeEvent::Contact, 0, detectItemContact},
+    {1703, usecodeEvent::Contact, 0, detectItemContact},
+    {5471, usecodeEvent::Contact, 0, detectItemContact},
+    {4853, usecodeEvent::Contact, 0, detectItemContact},
+    {2846, usecodeEvent::Contact, 0, usecodeNoop},
+    {2218, usecodeEvent::Trigger, 0, startCameraPoint},
+    {2217, usecodeEvent::Contact, 0, contactPlate},
+    {4870, usecodeEvent::Contact, 0, contactSkygate},
+    {124, usecodeEvent::FastArea, 0, releaseItemEffect},
+    {4817, usecodeEvent::FastArea, 0, resumeGlobePedestal},
+    {4817, usecodeEvent::Trigger, 0, triggerGlobePedestal},
+    {2220, usecodeEvent::Trigger, 0, triggerStoneBlock},
+    {2234, usecodeEvent::Trigger, 0, triggerAttracter},
+    {2139, usecodeEvent::FastArea, 0, usecodeNoop},
+    {2283, usecodeEvent::Contact, 0, contactGlowTile},
+    {2283, usecodeEvent::FastArea, 0, placeGlowTile},
+    {2283, usecodeEvent::Trigger, 0, triggerGlowTile},
+    {3804, usecodeEvent::Contact, 0, contactTriggerPlate},
+    {2394, usecodeEvent::Use, 0, useButton},
+    {2121, usecodeEvent::Contact, 0, contactPlate},
+    {5113, usecodeEvent::FastArea, 0, startAvatarProximity},
+    {5113, usecodeEvent::Trigger, 0, triggerAvatarProximity},
+    {5146, usecodeEvent::FastArea, 0, eyeEnteredFastArea},
+    {5146, usecodeEvent::Trigger, 0, signalEye},
+    // Uses that must not fall through to a base type's handler or the default trigger 0.
+    {975, usecodeEvent::Use, 0, usecodeNoop},
+    {2220, usecodeEvent::Use, 0, usecodeNoop},
+    {2217, usecodeEvent::Use, 0, usecodeNoop},
+    {1700, usecodeEvent::Use, 0, usecodeNoop},
+    {5471, usecodeEvent::Use, 0, usecodeNoop},
+    {1703, usecodeEvent::Use, 0, usecodeNoop},
+    {1698, usecodeEvent::Use, 0, usecodeNoop},
+    {1033, usecodeEvent::Use, 0, usecodeNoop},
+    {2283, usecodeEvent::Use, 0, usecodeNoop},
+    {1723, usecodeEvent::Use, 0, usecodeNoop},
+    {2032, usecodeEvent::Use, 0, usecodeNoop},
+    {2028, usecodeEvent::Use, 0, usecodeNoop},
+    {2121, usecodeEvent::Use, 0, usecodeNoop},
+    {5146, usecodeEvent::Use, 0, usecodeNoop},
+    {1698, usecodeEvent::Trigger, 0, triggerSwapPlate},
+    {1698, usecodeEvent::Contact, 0, contactSwapPlate},
+    // Moving platforms and vehicles.
     {2032, usecodeEvent::FastArea, 0, pathPlatformFastArea},
     {2032, usecodeEvent::Contact, 0, platformContact},
     {2032, usecodeEvent::Trigger, 0, storeCommandWord},

@@ -42,3 +42,8 @@ TEST(ProcessFactory, MakesTheBlanksOfSpells17To28AndTheRingWatcher)
 {
     expectMadeWithTheirNames({123, 124, 125, 126, 127, 128, 130, 131, 132, 133, 134, 154});
 }
+
+TEST(ProcessFactory, MakesTheDungeonMechanismProcesses)
+{
+    expectMadeWithTheirNames({14, 20, 21, 62, 63, 64, 65, 66, 67, 80, 81, 101, 214});
+}

@@ -1,6 +1,7 @@
 #include "tests/support/ProcessBytes.h"
 
 #include "core/Process.h"
+#include "core/SaveStream.h"
 
 #include <cstdio>
 
@@ -25,6 +26,8 @@ int loadProcess(Process& process, const std::vector<std::uint8_t>& bytes)
     std::FILE* file = std::tmpfile();
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::rewind(file);
+    // Each record is a stream of its own: an earlier short read does not carry over.
+    SaveStream::error = false;
     const int result = process.load(file);
     std::fclose(file);
     return result;

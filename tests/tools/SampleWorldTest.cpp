@@ -270,8 +270,9 @@ TEST_F(SampleWorldTest, ANewGameStartsOnMap14AmongItsThingsAndMap0HoldsOnlyWhatN
 
     // Numbers that have a meaning of their own are used for that only.
     for (const SampleWorld::ItemType& type : world.types) {
-        EXPECT_NE(type.number, 612) << type.name << ": 612 is the cannon";
-        EXPECT_NE(type.baseType, 612) << type.name;
+        if (type.number == 612 || type.baseType == 612) {
+            EXPECT_EQ(type.name, "Cannon") << type.number << ": 612 is the cannon";
+        }
         if (type.name.ends_with("Key")) {
             EXPECT_EQ(type.baseType, 573) << type.name << ": keys are of base type 573";
         }

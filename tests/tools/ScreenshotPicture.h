@@ -4,6 +4,7 @@
 #include "tests/support/TempDir.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstddef>
 #include <string>
 
@@ -36,3 +37,15 @@ struct Picture {
     }
 };
 
+// The share of pixels whose colours differ by more than 30 in sum.
+inline double changedShare(const Picture& a, const Picture& b)
+{
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const auto p = a.at(x, y);
+            const auto q = b.at(x, y);
+            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30 ? 1 : 0;
+        }
+    return static_cast<double>(changed) / (a.width * a.height);
+}

@@ -29,19 +29,6 @@ double brightness(const Picture& picture, int x0, int x1, int y0, int y1)
     return total / ((x1 - x0) * (y1 - y0));
 }
 
-// The share of pixels whose colours differ by more than 30 in sum.
-double changedShare(const Picture& a, const Picture& b)
-{
-    int changed = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const auto p = a.at(x, y);
-            const auto q = b.at(x, y);
-            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30 ? 1 : 0;
-        }
-    return static_cast<double>(changed) / (a.width * a.height);
-}
-
 // The mean column of the wooden pixels (red over green over blue) right of the post, where the
 // travel crate is the only wooden thing; -1 when there are none.
 double crateColumn(const Picture& picture)

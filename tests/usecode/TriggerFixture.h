@@ -31,18 +31,10 @@ protected:
     TriggerFixture();
     // Over a type database of these base types instead of the fixture's own.
     explicit TriggerFixture(const std::vector<int>& baseTypes);
-    // As the save-game factory does: built unregistered, loaded, then put back under its own pid;
-    // null (and deleted) when the record is refused.
+    // As the save-game factory does; null when the record is refused.
     template <typename P> static P* restored(const std::vector<std::uint8_t>& bytes)
     {
-        setProcessRegistrationEnabled(false);
-        auto* process = new P;
-        setProcessRegistrationEnabled(true);
-        if (testsupport::loadProcess(*process, bytes) != 1 || !reregisterProcess(process)) {
-            delete process;
-            return nullptr;
-        }
-        return process;
+        return testsupport::restoredProcess<P>(bytes);
     }
 
     // Saves the process, ends it, loads the record into a new one and expects the same bytes back;

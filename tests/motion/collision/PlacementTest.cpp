@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "motion/collision/CollisionObject.h"
+#include "motion/collision/ContactPass.h"
 #include "motion/collision/CollisionPair.h"
 #include "motion/collision/FloorSpanList.h"
 #include "motion/collision/TriangleTests.h"
 #include "motion/collision/WorldTriangleCache.h"
 #include "tests/motion/collision/CollisionFixture.h"
+#include "world/UsecodeEventSink.h"
 
 namespace collisiontest {
 namespace {
@@ -455,6 +459,78 @@ TEST_F(PlacementTest, FloorUnderACharacterOnAStepASlopeALedgeAndAGap)
     CollisionObject::setStandingOnCharacter(nullptr);
     EXPECT_NEAR(avatar->findFloor(slope, normal, flags), 0.0f, 0.01f);
     EXPECT_EQ(flags, 0u);
+}
+
+
+// (first, second, kind) of each announced contact, in the order sent.
+std::vector<std::tuple<Item*, Item*, int>> announced;
+
+void logAnnounced(Item* first, Item* second, int, int kind)
+{
+    announced.emplace_back(first, second, kind);
+}
+
+// Stepping onto a plate: its solid top only carries the character, so a plate touches whoever
+// stands on it through a passable tread above that top. The item store's pass announces the touch
+// once as it begins and once as it ends.
+TEST_F(PlacementTest, ACharacterOnAPlateTouchesItThroughItsPassableTreadOnly)
+{
+    CollisionObject* ground = scene.add(scene.model({scene.box(Vector3(-300, -300, -20), Vector3(300, 300, 0))},
+                                                    Vector3(500, 500, 0)));
+    bind(ground, item(Immovable));
+    auto top = [](float z) {
+        return std::vector<Vector3>{Vector3(-50, -50, z), Vector3(50, -50, z), Vector3(50, 50, z),
+                                    Vector3(-50, -50, z), Vector3(50, 50, z), Vector3(-50, 50, z)};
+    };
+    std::vector<Vector3> treadCorners = top(4.0f);
+    for (const Vector3& corner : top(10.0f))
+        treadCorners.push_back(corner);
+    MeshBuffer* treadMesh = scene.mesh(treadCorners);
+    for (int t = 2; t < 4; ++t)
+        MeshBuffer::setField<std::uint32_t>(treadMesh->getTriangle(t), MeshBuffer::TriangleFlags, 0x10);
+    Item* solidPlate = item(Immovable, 400, 500);
+    Item* treadPlate = item(Immovable, 600, 500);
+    bind(scene.add(scene.model({scene.mesh(top(4.0f))}, Vector3(400, 500, 0))), solidPlate);
+    CollisionObject* tread = scene.add(scene.model({treadMesh}, Vector3(600, 500, 0)));
+    bind(tread, treadPlate);
+    Element* body = scene.character(10.0f, 60.0f, Vector3(400, 500, 4.0f));
+    CollisionObject* character = scene.add(body);
+    Item* walker = item(HeavyCharacter, 400, 500);
+    bind(character, walker);
+    UsecodeEventSink::setContactHandler(logAnnounced);
+    announced.clear();
+
+    auto standAt = [&](float x) {
+        body->setPosition(x, 500.0f, 4.0f);
+        body->previousPosition = Vector3(x, 500.0f, 4.0f);
+        character->updatePosition();
+        // As a movement controller's step: the floor under the cylinder, then its contacts.
+        float slope = 0.0f;
+        Vector3 normal;
+        std::uint32_t flags = 0;
+        character->findFloor(slope, normal, flags);
+        character->updateCylinderContacts();
+        runContactPass(*character, false);
+    };
+    standAt(400.0f);
+    ASSERT_NE(character->support, nullptr);
+    EXPECT_EQ(character->support->root->item, solidPlate);
+    EXPECT_EQ(character->findContact(solidPlate), nullptr);
+    EXPECT_TRUE(announced.empty());
+
+    standAt(600.0f);
+    EXPECT_EQ(character->support, tread);
+    ASSERT_NE(character->findContact(treadPlate), nullptr);
+    using Event = std::tuple<Item*, Item*, int>;
+    EXPECT_EQ(announced, (std::vector<Event>{{walker, treadPlate, 1}, {treadPlate, walker, 1}}));
+    announced.clear();
+    standAt(610.0f);
+    EXPECT_TRUE(announced.empty()) << "a touch is announced once";
+
+    standAt(800.0f);
+    EXPECT_EQ(character->findContact(treadPlate), nullptr);
+    EXPECT_EQ(announced, (std::vector<Event>{{walker, treadPlate, 0}, {treadPlate, walker, 0}}));
+    UsecodeEventSink::setContactHandler(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,364 @@
+#include "usecode/MagicEyeProcess.h"
+
+#include "core/Quaternion.h"
+#include "core/RegistryManager.h"
+#include "core/SaveFields.h"
+#include "npc/ActivityWorldQueries.h"
+#include "scene/Element.h"
+#include "scene/ElementInstance.h"
+#include "usecode/MechanismHooks.h"
+#include "usecode/UsecodeWorld.h"
+#include "world/Item.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace savefields;
+
+namespace {
+
+constexpr float pi = 3.14159265358979f;
+constexpr float degrees = pi / 180.0f;
+const Vector3 lidAxis(1.0f, 0.0f, 0.0f);
+constexpr int eyeExclusions[] = {1033, 4252, 1298, 2131, 3441, 0};
+constexpr int otherEyeExclusions[] = {1033, 4252, 1298, 2131, 3441, 4878, 4329, 4879, 0};
+
+float normalised(float a)
+{
+    a = std::fmod(a + pi, 2.0f * pi);
+    if (a < 0.0f)
+        a += 2.0f * pi;
+    return a - pi;
+}
+
+ElementInstance* node(const Item* eye, const char* name)
+{
+    const UsecodeWorld* world = usecodeWorld();
+    const Element* model = world ? world->element(eye) : nullptr;
+    const int id = registryManager ? registryManager->getNumber(name) : 0;
+    return model && id != 0 ? model->findNode(id, nullptr, 0) : nullptr;
+}
+
+void setLids(const Item* eye, float theta)
+{
+    ElementInstance* first = node(eye, "HINGE_1");
+    ElementInstance* second = node(eye, "HINGE_2");
+    if (!first || !second)
+        return;
+    first->setOrientation(Quaternion::fromAxisAngle(lidAxis, theta * degrees));
+    second->setOrientation(Quaternion::fromAxisAngle(lidAxis, (360.0f - theta) * degrees));
+}
+
+bool has(const Item* item, std::uint32_t bit)
+{
+    return (item->flags() & bit) != 0;
+}
+
+void set(Item* item, std::uint32_t bit, bool on)
+{
+    item->setFlags(on ? item->flags() | bit : item->flags() & ~bit);
+}
+
+Item* nearestTagged(Item* eye, int tag)
+{
+    UsecodeWorld* world = usecodeWorld();
+    return world ? world->findNearestCreature(eye, tag, true, 0) : nullptr;
+}
+
+} // namespace
+
+MagicEyeProcess::MagicEyeProcess()
+{
+    setName("MagicEyeProcess");
+    procType = type;
+}
+
+MagicEyeProcess::MagicEyeProcess(const UsecodeArgs& args) : UsecodeProcess(args)
+{
+    setName("MagicEyeProcess");
+    procType = type;
+    setup();
+}
+
+void MagicEyeProcess::setLidState(int lidState)
+{
+    if (lidState_ == lidState)
+        return;
+    lidState_ = lidState;
+    lidTime_ = 0;
+}
+
+void MagicEyeProcess::setup()
+{
+    UsecodeWorld* world = usecodeWorld();
+    Item* eye = item.get();
+    if (!world || !Item::isLive(eye)) {
+        fail();
+        return;
+    }
+    lookTimer_ = 0;
+    lidState_ = Still;
+    lidTime_ = 0;
+    scripted_ = 0;
+    targetAvatar_ = 1;
+    const std::int32_t word = world->getProperty(eye, mailbox);
+    if (word != 0) {
+        world->setProperty(eye, mailbox, 0);
+        const int kind = (word >> 12) & 15;
+        if (kind == 2) {
+            target_ = nearestTagged(eye, word & 0xFFF);
+            targetAvatar_ = 0;
+        } else if (kind == 3) {
+            scripted_ = 1;
+            if (!has(eye, flagOpen)) {
+                setLidState(Opening);
+                set(eye, flagOpen, true);
+            }
+        } else if (kind == 4) {
+            scripted_ = 1;
+            if (has(eye, flagOpen)) {
+                setLidState(Closing);
+                set(eye, flagOpen, false);
+            }
+        }
+    }
+    set(eye, flagWatching, true);
+}
+
+void MagicEyeProcess::command(Item* eye, std::int32_t word)
+{
+    if (word == -1) {
+        scripted_ = 1;
+        if (has(eye, flagOpen)) {
+            setLidState(Closing);
+            set(eye, flagOpen, false);
+        }
+        return;
+    }
+    switch ((word >> 12) & 15) {
+    case 1:
+        target_ = usecodeWorld()->avatar();
+        break;
+    case 2:
+        target_ = nearestTagged(eye, word & 0xFFF);
+        break;
+    case 3:
+        if (lidState_ == Still && !has(eye, flagOpen)) {
+            setLidState(Opening);
+            set(eye, flagOpen, true);
+        }
+        break;
+    case 4:
+        if (lidState_ == Still && has(eye, flagOpen)) {
+            setLidState(Closing);
+            set(eye, flagOpen, false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MagicEyeProcess::moveLids(Item* eye)
+{
+    lidTime_ += static_cast<std::int32_t>(usecodeWorld()->frameStep());
+    float d = static_cast<float>(lidTime_) * 0.002f;
+    const bool done = d >= 1.0f;
+    if (done)
+        d = 1.0f;
+    const float g = 1.0f - (std::cos(d * pi) + 1.0f) * 0.5f;
+    const float theta = lidState_ == Opening ? closedAngle - closedAngle * g : closedAngle * g;
+    setLids(eye, theta);
+    if (done) {
+        lidState_ = Still;
+        lidTime_ = 0;
+    }
+}
+
+bool MagicEyeProcess::sees(Item* eye, Item* target) const
+{
+    UsecodeWorld* world = usecodeWorld();
+    if (!world || !Item::isLive(eye) || !Item::isLive(target))
+        return false;
+    if (eye->type() == eyeType && world->getProperty(target, 32) >= 140)
+        return false;
+    const Vector3 from = Vector3::fromPosition(world->position(eye));
+    Vector3 to = Vector3::fromPosition(world->position(target));
+    if (target->type() < 512 && world->isShown(target))
+        to.z = world->boundsCentre(target).z;
+    const Vector3 d = world->wrapDelta(to, from);
+    if (d.z < -200.0f || d.z > 200.0f || d.x * d.x + d.y * d.y >= 250000.0f)
+        return false;
+    const float yaw = std::atan2(-d.x, d.y);
+    const float rel = normalised(normalised(world->orientation(eye).getRotationZ() + pi) - yaw);
+    const float r = std::sqrt(d.x * d.x + d.y * d.y);
+    const float half = (r >= 200.0f ? 60.0f : 90.0f) * degrees;
+    if (rel < -half || rel > half)
+        return false;
+    const Item* excused[] = {eye, target, nullptr};
+    return isLineClear(from, to, excused, eye->type() == eyeType ? eyeExclusions : otherEyeExclusions);
+}
+
+void MagicEyeProcess::aimPupil(Item* eye, float rel, float r, float dz) const
+{
+    ElementInstance* pitchNode = node(eye, "Sect_1");
+    ElementInstance* yawNode = node(eye, "Sect_2");
+    if (!pitchNode || !yawNode)
+        return;
+    rel = std::clamp(rel, -1.0471976f, 1.0471976f);
+    yawNode->setOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), -rel));
+    const float pitch = normalised(-std::atan2(-r, dz) - pi / 2.0f);
+    pitchNode->setOrientation(Quaternion::fromEuler(pitch, 0.0f, 0.0f));
+}
+
+void MagicEyeProcess::run()
+{
+    UsecodeWorld* world = usecodeWorld();
+    Item* eye = item.get();
+    if (!world || !Item::isLive(eye) || !world->isShown(eye) || !has(eye, flagWatching)) {
+        fail();
+        return;
+    }
+    if (targetAvatar_) {
+        targetAvatar_ = 0;
+        target_ = world->avatar();
+    }
+    if (const std::int32_t word = world->getProperty(eye, mailbox); word != 0) {
+        world->setProperty(eye, mailbox, 0);
+        command(eye, word);
+    }
+    if (lidState_ != Still) {
+        moveLids(eye);
+        if (scripted_)
+            return;
+    }
+    if (scripted_) {
+        fail();
+        return;
+    }
+    const auto step = static_cast<std::int32_t>(world->frameStep());
+    if (step < lookTimer_) {
+        lookTimer_ -= step;
+        return;
+    }
+    Item* watched = target_.get();
+    if (!Item::isLive(watched)) {
+        fail();
+        return;
+    }
+    if (sees(eye, watched)) {
+        if (lidState_ == Still && !has(eye, flagOpen)) {
+            setLidState(Opening);
+            set(eye, flagOpen, true);
+            fireMechanismTrigger(eye, 0);
+            eye->playSound("Open", "Magic Eye", 0);
+        }
+        const Vector3 d = world->wrapDelta(Vector3::fromPosition(world->position(watched)),
+                                           Vector3::fromPosition(world->position(eye)));
+        const float yaw = std::atan2(-d.x, d.y);
+        const float rel = normalised(normalised(world->orientation(eye).getRotationZ() + pi) - yaw);
+        aimPupil(eye, rel, std::sqrt(d.x * d.x + d.y * d.y), d.z);
+        lookTimer_ = 200;
+        return;
+    }
+    if (lidState_ == Still && has(eye, flagOpen)) {
+        setLidState(Closing);
+        set(eye, flagOpen, false);
+        fireMechanismTrigger(eye, 1);
+        eye->playSound("Close", "Magic Eye", 0);
+    }
+    lookTimer_ = 1000;
+}
+
+void MagicEyeProcess::terminate()
+{
+    if (Item* eye = item.get(); scripted_ && Item::isLive(eye))
+        set(eye, flagWatching, false);
+    UsecodeProcess::terminate();
+}
+
+int MagicEyeProcess::save(std::FILE* file)
+{
+    const bool written = UsecodeProcess::save(file) == 1 && writeWord(file, recordVersion)
+        && writeWord(file, target_.save()) && writeInt(file, lookTimer_) && writeInt(file, lidState_)
+        && writeInt(file, lidTime_) && writeInt(file, scripted_) && writeReservedWords(file);
+    return written ? 1 : 0;
+}
+
+int MagicEyeProcess::load(std::FILE* file)
+{
+    std::uint32_t version = 0;
+    std::uint32_t row = 0;
+    std::int32_t look = 0;
+    std::int32_t lids = 0;
+    std::int32_t lidTime = 0;
+    std::int32_t scripted = 0;
+    if (UsecodeProcess::load(file) != 1 || item.isNull() || !readWord(file, version) || version != recordVersion
+        || !readWord(file, row) || !readInt(file, look) || !readInt(file, lids) || !readInt(file, lidTime)
+        || !readInt(file, scripted) || !skipReservedWords(file) || !loadItemRow(target_, row))
+        return 0;
+    lookTimer_ = look;
+    lidState_ = lids;
+    lidTime_ = lidTime;
+    scripted_ = scripted;
+    targetAvatar_ = 0;
+    return 1;
+}
+
+void eyeEnteredFastArea(UsecodeArgs* args)
+{
+    UsecodeWorld* world = usecodeWorld();
+    Item* eye = args->item.get();
+    if (!world || !Item::isLive(eye) || args->arg == 0)
+        return;
+    world->setProperty(eye, MagicEyeProcess::mailbox, 0);
+    if (!has(eye, MagicEyeProcess::flagOpen))
+        setLids(eye, MagicEyeProcess::closedAngle);
+    if (has(eye, MagicEyeProcess::flagWatching))
+        new MagicEyeProcess(*args);
+    if (has(eye, MagicEyeProcess::flagGlowing))
+        if (Element* model = world->element(eye))
+            model->setMaterialFrame(-1, 7);
+}
+
+void signalEye(UsecodeArgs* args)
+{
+    UsecodeWorld* world = usecodeWorld();
+    Item* eye = args->item.get();
+    if (!world || !Item::isLive(eye))
+        return;
+    const int kind = (args->arg >> 12) & 15;
+    const bool watching = has(eye, MagicEyeProcess::flagWatching);
+    const bool glowing = has(eye, MagicEyeProcess::flagGlowing);
+    Element* model = world->isShown(eye) ? world->element(eye) : nullptr;
+    switch (kind) {
+    case 0:
+        if (watching)
+            world->setProperty(eye, MagicEyeProcess::mailbox, -1);
+        break;
+    case 5:
+        if (glowing) {
+            set(eye, MagicEyeProcess::flagGlowing, false);
+            if (model)
+                model->setMaterialMode6(true, false);
+        }
+        break;
+    case 6:
+        if (!glowing) {
+            set(eye, MagicEyeProcess::flagGlowing, true);
+            if (model)
+                model->setMaterialMode6(true, true);
+        }
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        world->setProperty(eye, MagicEyeProcess::mailbox, args->arg);
+        if (!watching)
+            new MagicEyeProcess(*args);
+        break;
+    default:
+        break;
+    }
+}
