@@ -203,6 +203,30 @@ void GameViewWorld::endScriptedControl()
         gameApp->camera->endScriptedControl();
 }
 
+int GameViewWorld::cameraTargetMode()
+{
+    return hasScriptedController() ? 1 : 0;
+}
+
+std::uint32_t GameViewWorld::cameraTargetFlags()
+{
+    return hasScriptedController() ? static_cast<std::uint32_t>(gameApp->camera->scriptedMode) : 0u;
+}
+
+void GameViewWorld::targetChosen(Item* item)
+{
+    followed_ = item;
+    if (hasScriptedController())
+        gameApp->camera->scriptedController->targetChosen();
+}
+
+void GameViewWorld::cancelTargetChoice()
+{
+    followed_.release();
+    if (hasScriptedController())
+        gameApp->camera->scriptedController->cancelled();
+}
+
 Item* GameViewWorld::pickedItem()
 {
     return viewState().getPickedItem();

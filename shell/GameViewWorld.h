@@ -66,8 +66,9 @@ public:
     virtual void cancelPathfinder();
     // The moving support carrying the avatar lets it off.
     virtual void leaveSupportAsDriver();
-    // The avatar combatant's choice of a spell target ends.
-    virtual void cancelTargetChoice() {}
+    // The choice of a target ends without one: a scripted controller hears of the cancel and the
+    // selection (the followed item) is dropped.
+    virtual void cancelTargetChoice();
     // The avatar control takes its yaw and pitch from the camera's saved view record, if any.
     virtual void restoreSavedView() {}
 
@@ -75,12 +76,13 @@ public:
     virtual bool combatTargetInFastArea();
     virtual bool storyFlag(int n);
 
-    // The camera controller's target mode and flags, its scripted controller.
-    virtual int cameraTargetMode() { return 0; }
-    virtual std::uint32_t cameraTargetFlags() { return 0; }
+    // The camera controller's target mode (1 while a scripted controller holds it) and flags (the
+    // controller's mode value), its scripted controller, which hears of a chosen target.
+    virtual int cameraTargetMode();
+    virtual std::uint32_t cameraTargetFlags();
     virtual bool hasScriptedController();
     virtual void endScriptedControl();
-    virtual void targetChosen(Item* /*item*/) {}
+    virtual void targetChosen(Item* item);
     // The camera controller follows the item as its target.
     virtual void followItem(Item* item);
     Item* followedItem() const { return followed_.get(); }
