@@ -5,7 +5,8 @@
 // Gust cast from the start toward the loose crates behind it blows on the light crate; a fireball
 // cast at a point ahead is thrown and its blast is seen; a light cast at night brightens the
 // character; a meteorite is refused under the shelter and a light in the pond; a ring of fire cast
-// from the start spreads.
+// from the start spreads. In the clearing of burnables a ring of fire cast with its cost paid shows
+// and sets them alight, and a day cast at midnight brightens the character.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -326,4 +327,76 @@ TEST(SpellGame, ARingOfFireCastFromTheStartSpreads)
         << log;
     EXPECT_NE(log.find("cast spell 27 by 0: started"), std::string::npos) << log;
     EXPECT_NE(log.find("spell effect 27 variant 3:"), std::string::npos) << "no ring\n" << log;
+}
+
+namespace {
+
+// Runs q7 from a character file that starts the player character in the clearing of burnables on
+// map 14 at the time of day given (hhmm), with mana enough for the spells' costs.
+int runInTheClearing(const char* timeOfDay, const testsupport::TempDir& game, const std::string& script,
+                     std::string& log)
+{
+    std::string error;
+    if (!testsupport::copyStagedGame(game.path(), error)) {
+        log = error;
+        return -1;
+    }
+    testsupport::writeWholeFile(game.file("clearing.ini"),
+                                std::string("[Init]\r\nVersion=100\r\nMap=14\r\nX=4450\r\nY=13200\r\nZ=1900\r\nYaw=0\r\n"
+                                            "Day=1\r\nTime=") +
+                                    timeOfDay + "\r\nCurrentMana=60\r\nMaxMana=60\r\n");
+    return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStart=clearing.ini\r\n", script, log);
+}
+
+} // namespace
+
+// Cast with its cost paid, the ring shows in the view and sets the burnables around the caster
+// alight.
+TEST(SpellGame, ARingOfFireInTheClearingShowsAndBurnsTheBurnables)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runInTheClearing("1200", game,
+                               "0 screenshot\n"
+                               "0 wait Screenshot q7-0\n"
+                               "0 cast 27 0\n"
+                               "0 wait spell effect 27 variant 3:\n"
+                               "0 wait ring of fire: item 576 burnt\n"
+                               "0 screenshot\n"
+                               "0 wait Screenshot q7-1\n"
+                               "0 quit\n",
+                               log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 27 by 0: started"), std::string::npos) << log;
+    Picture before, after;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
+    ASSERT_TRUE(after.read(game.file("q7-1.tga"))) << log;
+    EXPECT_GT(warmPixels(after), warmPixels(before) + 200) << "no ring in sight";
+}
+
+// At midnight the conjured sun's arrival brightens the character in the view.
+TEST(SpellGame, ADayCastAtNightBrightensTheView)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runInTheClearing("0000", game,
+                               "0 screenshot\n"
+                               "0 wait Screenshot q7-0\n"
+                               "0 cast 19 0\n"
+                               "0 wait spell effect 19 variant 3:\n"
+                               "0 screenshot\n"
+                               "0 wait Screenshot q7-1\n"
+                               "0 quit\n",
+                               log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 19 by 0: started"), std::string::npos) << log;
+    Picture before, after;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
+    ASSERT_TRUE(after.read(game.file("q7-1.tga"))) << log;
+    // The character stands at the middle of the lower half of the start view.
+    const double dark = meanBrightness(before, 295, 235, 345, 345);
+    const double lit = meanBrightness(after, 295, 235, 345, 345);
+    EXPECT_GT(lit, dark + 5.0) << "the character is no brighter: " << dark << " then " << lit;
 }
