@@ -6,7 +6,8 @@
 // cast at a point ahead is thrown and its blast is seen; a light cast at night brightens the
 // character; a meteorite is refused under the shelter and a light in the pond; a ring of fire cast
 // from the start spreads. In the clearing of burnables a ring of fire cast with its cost paid shows
-// and sets them alight, and a day cast at midnight brightens the character.
+// and sets them alight, a day cast at midnight brightens the character, and a flame thrower bursts
+// where the player clicks.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -399,4 +400,28 @@ TEST(SpellGame, ADayCastAtNightBrightensTheView)
     const double dark = meanBrightness(before, 295, 235, 345, 345);
     const double lit = meanBrightness(after, 295, 235, 345, 345);
     EXPECT_GT(lit, dark + 5.0) << "the character is no brighter: " << dark << " then " << lit;
+}
+
+// A flame thrower waits for the player's pick: a click on the ground ahead aims its bursts there
+// until the flame's time is over.
+TEST(SpellGame, AFlameThrowerAimsWhereThePlayerClicksAndBurstsUntilItsTimeIsOver)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runInTheClearing("1200", game,
+                               "0 cast 23 0 4450 13500\n"
+                               "0 wait spell effect 23 variant 2:\n"
+                               "100 WM_MOUSEMOVE 0 0x00960140\n"
+                               "200 WM_LBUTTONDOWN 1 0x00960140\n"
+                               "300 WM_LBUTTONUP 0 0x00960140\n"
+                               "300 wait spell effect 23 variant 3:\n"
+                               "300 wait spell 23 ended\n"
+                               "300 quit\n",
+                               log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 23 by 0: started"), std::string::npos) << log;
+    const std::size_t first = log.find("spell effect 23 variant 3:");
+    ASSERT_NE(first, std::string::npos) << "no burst\n" << log;
+    EXPECT_NE(log.find("spell effect 23 variant 3:", first + 1), std::string::npos) << "one burst only\n" << log;
 }
