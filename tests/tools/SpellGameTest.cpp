@@ -6,8 +6,8 @@
 // cast at a point ahead is thrown and its blast is seen; a light cast at night brightens the
 // character; a meteorite is refused under the shelter and a light in the pond; a ring of fire cast
 // from the start spreads. In the clearing of burnables a ring of fire cast with its cost paid shows
-// and sets them alight, a day cast at midnight brightens the character, and a flame thrower bursts
-// where the player clicks.
+// and sets them alight, a day cast at midnight brightens the character, a flame thrower bursts
+// where the player clicks, and Ethereal Sight reveals the hidden gold piles.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -332,13 +332,14 @@ TEST(SpellGame, ARingOfFireCastFromTheStartSpreads)
 
 namespace {
 
-// Runs q7 from a character file that starts the player character in the clearing of burnables on
-// map 14 at the time of day given (hhmm), with mana enough for the spells' costs.
+// Runs q7 (with the sample texts, whose registry names the bones that spell glows hang on) from a
+// character file that starts the player character in the clearing of burnables on map 14 at the
+// time of day given (hhmm), with mana enough for the spells' costs.
 int runInTheClearing(const char* timeOfDay, const testsupport::TempDir& game, const std::string& script,
                      std::string& log)
 {
     std::string error;
-    if (!testsupport::copyStagedGame(game.path(), error)) {
+    if (!testsupport::copyStagedGameWithTexts(game, error)) {
         log = error;
         return -1;
     }
@@ -424,4 +425,23 @@ TEST(SpellGame, AFlameThrowerAimsWhereThePlayerClicksAndBurstsUntilItsTimeIsOver
     const std::size_t first = log.find("spell effect 23 variant 3:");
     ASSERT_NE(first, std::string::npos) << "no burst\n" << log;
     EXPECT_NE(log.find("spell effect 23 variant 3:", first + 1), std::string::npos) << "one burst only\n" << log;
+}
+
+// Ethereal Sight cast in the clearing reveals each of the three hidden gold piles around it once.
+TEST(SpellGame, EtherealSightRevealsTheHiddenItemsAroundTheClearing)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runInTheClearing("1200", game,
+                               "0 cast 18 1\n"
+                               "0 wait spell effect 18 variant 5:\n"
+                               "1000 quit\n",
+                               log),
+              0)
+        << log;
+    std::size_t reveals = 0;
+    for (std::size_t at = log.find("spell effect 18 variant 5:"); at != std::string::npos;
+         at = log.find("spell effect 18 variant 5:", at + 1))
+        ++reveals;
+    EXPECT_EQ(reveals, 3u) << log;
 }
