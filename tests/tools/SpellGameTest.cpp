@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -444,4 +445,29 @@ TEST(SpellGame, EtherealSightRevealsTheHiddenItemsAroundTheClearing)
          at = log.find("spell effect 18 variant 5:", at + 1))
         ++reveals;
     EXPECT_EQ(reveals, 3u) << log;
+}
+
+// Each undead Summon Undead raises in the clearing (its type in the cast flags' high half: the
+// skeleton 203, the zombie 206) is charmed to the caster once the summoning is over, and the charm,
+// whose glow hangs on its head, holds on while the game runs on.
+TEST(SpellGame, ASummonedUndeadIsCharmedToTheCaster)
+{
+    for (const std::uint32_t creature : {203u, 206u}) {
+        SCOPED_TRACE(creature);
+        testsupport::TempDir game;
+        std::string log;
+        ASSERT_EQ(runInTheClearing("1200", game,
+                                   "0 cast 21 " + std::to_string(creature << 16) + " 4450 13450\n"
+                                   "0 wait spell 21 ended\n"
+                                   "0 screenshot\n"
+                                   "0 wait Screenshot q7-0\n"
+                                   "0 screenshot\n"
+                                   "0 wait Screenshot q7-1\n"
+                                   "0 quit\n",
+                                   log),
+                  0)
+            << log;
+        EXPECT_NE(log.find("cast spell 17 by 0: started"), std::string::npos) << log;
+        EXPECT_EQ(log.find("spell 17 ended"), std::string::npos) << "the charm ended at once\n" << log;
+    }
 }
