@@ -1,8 +1,12 @@
 // Spells 17 to 28 on the usecode test world: the Ethereal Sight scan of a 2048 x 2048 square
-// holding 5000 items, a ring watcher's frame with 32 targets and 64 burnables, and a frame with
-// twelve of the spells running (effects stand as plain items, as the spell tests have them).
+// holding 5000 items (over the test world's list of every item, and over a real map item store
+// searched by map cell as the game searches it), a ring watcher's frame with 32 targets and 64
+// burnables, and a frame with twelve of the spells running (effects stand as plain items, as the
+// spell tests have them).
 
 #include "FakeUsecodeWorld.h"
+
+#include "bench/BenchItemYard.h"
 
 #include "core/ProcessTable.h"
 #include "magic/MagicManager.h"
@@ -14,6 +18,8 @@
 #include "magic/spells/SpellRegistry.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
+#include "shell/GameUsecodeWorld.h"
+#include "world/ItemHandleTable.h"
 #include "world/Item.h"
 
 #include <benchmark/benchmark.h>
@@ -108,6 +114,77 @@ void BM_EtherealSightScan(benchmark::State& state)
         sight->run(); // the reveals already run: the scan tests every item and starts none
 }
 BENCHMARK(BM_EtherealSightScan)->Unit(benchmark::kMicrosecond);
+
+// The test world with its items in a real map item store: positions and properties are the
+// store's, and the square search walks the store's sub-cells as the game's does.
+class StoreWorld : public FakeUsecodeWorld {
+public:
+    explicit StoreWorld(BenchItemYard& yard) : yard(yard), store(*yard.map->itemStore())
+    {
+        // The fake installed itself as the item store; handles go to the map's store.
+        ItemHandleTable::setCurrentStore(&store);
+    }
+    WorldPoint position(const Item* item) const override { return item->getWorldPosition(); }
+    std::int32_t getProperty(const Item* item, int id) const override { return store.getProperty(item, id); }
+    void collectInSquare(const Vector3& centre, float halfSize, std::vector<Item*>& out, std::size_t max) override
+    {
+        GameUsecodeWorld::collectSquare(store, centre.x, centre.y, halfSize, out, max);
+    }
+
+    BenchItemYard& yard;
+    MapItemStore& store;
+};
+
+StoreWorld* storeWorld = nullptr;
+
+Item* storeEffect(Item* from)
+{
+    const WorldPoint at = from->getWorldPosition();
+    return storeWorld->yard.item(4239, at.x, at.y);
+}
+
+void BM_EtherealSightScanByCell(benchmark::State& state)
+{
+    BenchItemYard yard("sight-bench");
+    StoreWorld world(yard);
+    storeWorld = &world;
+    initProcessTable();
+    resetNpcTable();
+    registerSpellClasses();
+    SpellEffectStarter::set([](int, int, Item* from, Item*, const int[4]) { return storeEffect(from); },
+                            [](int, int, Item* at, const int[4]) { return storeEffect(at); });
+    npcTable[0].mana = npcTable[0].maxMana = 30000;
+    npcTable[0].hitPoints = npcTable[0].maxHitPoints = 100;
+    MagicManager magic;
+    Item* avatar = yard.item(0, 4096, 4096);
+    world.avatarItem = avatar;
+    // 5000 items over the square, one in fifty hidden and fully transparent.
+    for (int i = 0; i < 5000; ++i) {
+        Item* item = yard.item(3000 + i % 7, 3072 + (i * 37) % 2048, 3072 + (i * 91) % 2048);
+        if (i % 50 == 0) {
+            item->setFlags(item->flags() | Item::flagHidden);
+            world.store.setProperty(item, 32, 255);
+        }
+    }
+    world.step = 16;
+    Spell* sight = magic.castSpell(avatar, SpellEtherealSight::SpellNumber, avatar, Spell::InstantCast, -1, 0);
+    if (sight) {
+        runProcesses();
+        runProcesses();
+        world.step = 0;
+        for (auto _ : state)
+            sight->run(); // the reveals already run: the scan tests every item and starts none
+        state.counters["reveals"] = static_cast<double>(static_cast<SpellEtherealSight*>(sight)->revealCount());
+    } else {
+        state.SkipWithError("no sight");
+    }
+    killAllProcesses();
+    initProcessTable();
+    SpellEffectStarter::set(nullptr, nullptr);
+    resetNpcTable();
+    storeWorld = nullptr;
+}
+BENCHMARK(BM_EtherealSightScanByCell)->Unit(benchmark::kMicrosecond);
 
 void BM_RingWatcherFrame(benchmark::State& state)
 {

@@ -23,6 +23,10 @@ class ScriptedCameraControl {
 public:
     virtual ~ScriptedCameraControl() = default;
     virtual void attach(std::int32_t argument) = 0;
+    // The view's pick chose a target, which the game view now holds as the selection.
+    virtual void targetChosen() {}
+    // The player cancelled the pick; the selection is dropped.
+    virtual void cancelled() {}
 };
 
 class CameraController {

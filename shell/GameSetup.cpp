@@ -63,6 +63,7 @@
 #include "shell/GameSoundWorld.h"
 #include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
+#include "shell/SpellAimCamera.h"
 #include "shell/GameUsecodeWorld.h"
 #include "shell/GameWorldMapHost.h"
 #include "shell/KeymapManager.h"
@@ -290,6 +291,7 @@ bool GameSetup::createManagers()
     Spell::registerCallbacks();
     Spell::setViewSource([]() -> WorldView* { return gameApp ? gameApp->worldView : nullptr; });
     registerSpellClasses();
+    bindSpellAimCamera();
     SpellArmageddon::Hooks armageddonHooks;
     armageddonHooks.playMovie = SpellArmageddon::defaultHooks().playMovie;
     armageddonHooks.lockSaving = SaveGameManager::holdSaving;

@@ -451,8 +451,14 @@ bool GameUsecodeWorld::canPlace(int appearance, const WorldPoint& point, const Q
 Vector3 GameUsecodeWorld::scale(const Item* item) const
 {
     Vector3 factors(1.0f, 1.0f, 1.0f);
-    if (MapItemStore* items = holder(item))
-        items->getScaleFactors(item, factors);
+    MapItemStore* items = holder(item);
+    if (!items)
+        return factors;
+    // A shown item's model carries its scale, also one not stored (a growing effect, a shrinking
+    // character); the stored factors stand for the others.
+    if (FastAreaEntry* entry = items->getFastAreaEntry(item); entry && entry->element)
+        return entry->element->getScale();
+    items->getScaleFactors(item, factors);
     return factors;
 }
 

@@ -9,6 +9,9 @@ class MapItemStore;
 
 class GameUsecodeWorld : public UsecodeWorld {
 public:
+    // Items of the store in the sub-cells covering the square: the game's search by map cell.
+    static void collectSquare(MapItemStore& items, float x, float y, float halfSize, std::vector<Item*>& out,
+                              std::size_t max);
     // The one instance, installed as the usecode world by the game set-up.
     static GameUsecodeWorld& instance();
 
@@ -116,9 +119,6 @@ private:
     MapItemStore* currentHolder(const Item* item) const;
     // The outermost container of a contained item (the item itself otherwise).
     const Item* outermost(const Item* item) const;
-    // Items of the store in the sub-cells covering the square.
-    static void collectSquare(MapItemStore& items, float x, float y, float halfSize, std::vector<Item*>& out,
-                              std::size_t max);
     void collectSquare(float x, float y, float halfSize, std::vector<Item*>& out, std::size_t max) const;
     // The store of the map (loaded on first use), or null.
     MapItemStore* storeOfMap(int map) const;

@@ -182,22 +182,6 @@ CameraController* GameViewWorld::camera()
     return gameApp ? gameApp->camera : nullptr;
 }
 
-int GameViewWorld::cameraTargetMode()
-{
-    return GameItemPick::instance().holds(camera()) ? GameItemPick::Mode : 0;
-}
-
-std::uint32_t GameViewWorld::cameraTargetFlags()
-{
-    return GameItemPick::instance().holds(camera()) ? GameItemPick::TargetFlags : 0u;
-}
-
-void GameViewWorld::targetChosen(Item* item)
-{
-    if (GameItemPick::instance().holds(camera()))
-        GameItemPick::instance().choose(item);
-}
-
 bool GameViewWorld::hasScriptedController()
 {
     CameraController* held = camera();
@@ -224,6 +208,38 @@ void GameViewWorld::endScriptedControl()
 {
     if (CameraController* held = camera())
         held->endScriptedControl();
+}
+
+int GameViewWorld::cameraTargetMode()
+{
+    if (GameItemPick::instance().holds(camera()))
+        return GameItemPick::Mode;
+    return hasScriptedController() ? 1 : 0;
+}
+
+std::uint32_t GameViewWorld::cameraTargetFlags()
+{
+    if (GameItemPick::instance().holds(camera()))
+        return GameItemPick::TargetFlags;
+    return hasScriptedController() ? static_cast<std::uint32_t>(gameApp->camera->scriptedMode) : 0u;
+}
+
+void GameViewWorld::targetChosen(Item* item)
+{
+    if (GameItemPick::instance().holds(camera())) {
+        GameItemPick::instance().choose(item);
+        return;
+    }
+    followed_ = item;
+    if (hasScriptedController())
+        gameApp->camera->scriptedController->targetChosen();
+}
+
+void GameViewWorld::cancelTargetChoice()
+{
+    followed_.release();
+    if (hasScriptedController())
+        gameApp->camera->scriptedController->cancelled();
 }
 
 Item* GameViewWorld::pickedItem()

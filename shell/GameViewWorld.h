@@ -67,8 +67,9 @@ public:
     virtual void cancelPathfinder();
     // The moving support carrying the avatar lets it off.
     virtual void leaveSupportAsDriver();
-    // The avatar combatant's choice of a spell target ends.
-    virtual void cancelTargetChoice() {}
+    // The choice of a target ends without one: a scripted controller hears of the cancel and the
+    // selection (the followed item) is dropped.
+    virtual void cancelTargetChoice();
     // The avatar control takes its yaw and pitch from the camera's saved view record, if any.
     virtual void restoreSavedView() {}
 
@@ -76,11 +77,11 @@ public:
     virtual bool combatTargetInFastArea();
     virtual bool storyFlag(int n);
 
-    // The camera controller's target mode and flags, its scripted controller.
     // The game's camera controller, null when there is none.
     virtual CameraController* camera();
     // While the item pick holds the camera: its mode (8) and target flags (items), and a chosen
-    // target becomes the selected item; 0 and nothing otherwise.
+    // target becomes the selected item. Otherwise, while a scripted controller holds the camera: mode
+    // 1 and the controller's mode value as flags, and the controller hears of a chosen target.
     virtual int cameraTargetMode();
     virtual std::uint32_t cameraTargetFlags();
     virtual bool hasScriptedController();

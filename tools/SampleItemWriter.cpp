@@ -15,7 +15,7 @@ bool isCompact(const SampleWorld& world, const SampleWorld::PlacedItem& item)
 {
     const SampleWorld::ItemType* type = world.findType(item.type);
     const bool scripted = item.tag != 0 || item.triggers != std::array<int, 4>{} || item.flags != 0 || item.solid ||
-                          !item.properties.empty();
+                          item.hidden || !item.properties.empty();
     return type && type->weight == Type::weightImmovable && item.contents.empty() && !scripted;
 }
 
@@ -59,7 +59,8 @@ bool place(const SampleWorld& world, MapItemStore& store, const SampleWorld::Pla
         return false;
     if (!placed->isCompact()) {
         placed->setTag(static_cast<std::uint16_t>(item.tag));
-        placed->setFlags(placed->flags() | item.flags | (item.solid ? Item::flagSolid : 0u));
+        placed->setFlags(placed->flags() | item.flags | (item.solid ? Item::flagSolid : 0u) |
+                         (item.hidden ? Item::flagHidden : 0u));
         // Triggers 0 and 1 in property 62, 2 and 3 in property 59, low half first.
         for (int pair = 0; pair < 2; ++pair) {
             const std::uint32_t ids = static_cast<std::uint32_t>(item.triggers[2 * pair])

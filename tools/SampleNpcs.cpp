@@ -223,8 +223,10 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {15, "rider", true, -1, -1},
         {45, "young creeper", true, 19, 28},
         {47, "servant", true, -1, -1},
+        {203, "skeleton", true, 22, 12},
         {204, "zombie torso", true, -1, -1},
         {205, "zombie legs", true, -1, -1},
+        {206, "zombie", true, 8, 15},
         {234, "wizard eye", false, -1, -1},
     };
     return list;

@@ -163,6 +163,11 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
                     fail(at + ".solid", "is not true or false");
                 item.solid = entry["solid"].get<bool>();
             }
+            if (entry.contains("hidden")) {
+                if (!entry["hidden"].is_boolean())
+                    fail(at + ".hidden", "is not true or false");
+                item.hidden = entry["hidden"].get<bool>();
+            }
             if (entry.contains("properties")) {
                 const Json& properties = entry["properties"];
                 if (!properties.is_object())

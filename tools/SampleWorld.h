@@ -63,6 +63,8 @@ public:
         std::uint32_t flags = 0;
         // Solid (flag 0x2): characters stand on it and collide with it; full records only.
         bool solid = false;
+        // Hidden (flag 0x1000): not drawn until something reveals it; full records only.
+        bool hidden = false;
         // Item properties (number, value) its usecode reads; full records only.
         std::vector<std::pair<int, std::int32_t>> properties;
     };

@@ -64,6 +64,7 @@ public:
                          WorldPoint* reached) = 0;
     // Whether the model of the appearance fits at point with the orientation.
     virtual bool canPlace(int appearance, const WorldPoint& point, const Quaternion& orientation) = 0;
+    // The scale of the item's model while it is shown, else its stored factors (properties 73 to 75).
     virtual Vector3 scale(const Item* item) const = 0;
     // With persist, each factor x 100 goes into properties 73 to 75.
     virtual void setScale(Item* item, const Vector3& scale, bool persist) = 0;

@@ -1,5 +1,6 @@
 #include "magic/spells/FireRingWatcher.h"
 
+#include "core/CrashBox.h"
 #include "core/SaveFields.h"
 #include "magic/MagicManager.h"
 #include "magic/SpellEffectStarter.h"
@@ -186,6 +187,8 @@ void FireRingWatcher::burnBurnables(float radius)
         }
         if (!withinRadius(at, radius))
             continue;
+        logMessage("ring of fire: item %d burnt at %d %d %d", item->type(), static_cast<int>(at.x),
+                   static_cast<int>(at.y), static_cast<int>(at.z));
         sendUsecodeEvent(item, usecodeEvent::Damage, nullptr, 0, FireBits);
         slot.release();
         --burnableCount;

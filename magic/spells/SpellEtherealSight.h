@@ -34,6 +34,7 @@ public:
     void restoreState(SpellSnapshotNode& node) override;
 
     int getRevealEffectId() const { return revealEffectId; }
+    std::size_t revealCount() const { return reveals.size(); }
 
 private:
     void scan(Item* casterItem);

@@ -12,6 +12,7 @@
 #include "magic/spells/SpellCure.h"
 #include "magic/spells/SpellDouse.h"
 #include "magic/spells/SpellFireball.h"
+#include "magic/spells/SpellFlameThrower.h"
 #include "magic/spells/SpellFreeze.h"
 #include "magic/spells/SpellFullHeal.h"
 #include "magic/spells/SpellFog.h"
@@ -77,4 +78,5 @@ void registerSpellClasses()
     SpellDeath::registerClass();
     SpellInvis::registerClass();
     SpellManaBreath::registerClass();
+    SpellFlameThrower::registerClass();
 }

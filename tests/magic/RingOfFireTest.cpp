@@ -90,7 +90,7 @@ TEST_F(RingOfFireTest, TheWatcherBurnsEachTargetAndBurnableOnceByHeightBandAndRa
     std::vector<Item*> targets;
     int type = 40;
     for (const auto& c : targetCases) {
-        Item* t = standing(world.add(type, {1000 + c.dx, 1000, c.z}), c.height);
+        Item* t = standing(world.add(type, {1000 + c.dx, 1000, static_cast<std::int16_t>(c.z)}), c.height);
         npcTable[type].hitPoints = 50;
         collected.push_back(t);
         targets.push_back(t);
@@ -109,7 +109,7 @@ TEST_F(RingOfFireTest, TheWatcherBurnsEachTargetAndBurnableOnceByHeightBandAndRa
         {"not shown", 60, 100, false, false, false},
     };
     for (const auto& c : burnableCases) {
-        Item* b = standing(itemBasedOn(FireRingWatcher::BurnableBaseType, {1000 + c.dx, 1000, c.z}), 20);
+        Item* b = standing(itemBasedOn(FireRingWatcher::BurnableBaseType, {1000 + c.dx, 1000, static_cast<std::int16_t>(c.z)}), 20);
         if (!c.shown)
             b->setFlags(b->flags() & ~Item::flagShown);
     }

@@ -18,9 +18,11 @@
 
 class SpellClassWorld : public MagicWorld {
 public:
-    // Clips of the library: 1000 ms each; ContactClip has a contact event at 100 ms.
+    // Clips of the library: 1000 ms each; ContactClip has a contact event at 100 ms. The program's
+    // clip cache keeps a clip loaded after its fixture is gone, so these ids must not be clips that
+    // another fixture of this test program writes differently (CastingWorld's 964 and 986).
     static constexpr int ContactClip = 987;
-    static constexpr int SilentClip = 986;
+    static constexpr int SilentClip = 985;
     static constexpr int EffectType = 4239;
 
     SpellClassWorld();

@@ -13,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "scene/CameraController.h"
+#include "magic/spells/SpellFlameThrower.h"
+#include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
+#include "shell/SpellAimCamera.h"
+#include "world/Item.h"
 
 #include "Gumps/Gump.h"
 #include "Gumps/GumpDispatcher.h"
@@ -279,6 +284,37 @@ TEST_F(GameAppTest, CameraHooksReachTheTopGumpAndTheAvatarsPoison)
     avatar->poisonAmount = 1;
     EXPECT_TRUE(hooks.poisoned());
     EXPECT_EQ(combat.getTargetItem(), nullptr); // no locked target
+}
+
+TEST_F(GameAppTest, TheFlameThrowersAimSleepsUntilTheViewsPickOrCancel)
+{
+    const Vector3 start(300.0f, 400.0f, 0.0f);
+    ASSERT_TRUE(app_->init(0, &start, 0.0f));
+    GameViewGump* view = gameViewGump();
+    ASSERT_NE(view, nullptr);
+    bindSpellAimCamera();
+    const SpellFlameThrower::Camera& aim = SpellFlameThrower::boundCamera();
+    // The process table owns and frees it.
+    MapProcess& spell = *new MapProcess(0);
+
+    aim.begin(&spell, 0x4, 2);
+    EXPECT_TRUE(aim.isScripted());
+    EXPECT_TRUE(spell.hasFlag(Process::FlagSuspended));
+    EXPECT_EQ(view->world().cameraTargetMode(), 1);
+    EXPECT_EQ(view->world().cameraTargetFlags(), 0x4u);
+    // The pick (its marker making is the view's own test) names the chosen item to the controller.
+    view->world().targetChosen(nullptr);
+    EXPECT_FALSE(spell.hasFlag(Process::FlagSuspended)) << "the pick wakes the spell";
+    view->world().endScriptedControl();
+    EXPECT_FALSE(aim.isScripted());
+
+    aim.begin(&spell, 0x4, 2);
+    view->world().cancelTargetChoice();
+    view->world().endScriptedControl();
+    EXPECT_FALSE(spell.hasFlag(Process::FlagSuspended));
+    EXPECT_FALSE(aim.isScripted());
+    EXPECT_EQ(view->world().cameraTargetMode(), 0);
+    SpellFlameThrower::setCamera({});
 }
 
 TEST_F(GameAppTest, TheAvatarsFirstPoisoningTintsTheViewAndPoisonTakesAHitPointEvery8Seconds)

@@ -158,7 +158,7 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
         for (const SampleWorld::PlacedItem& item : source.items) {
             anyContents = anyContents || !item.contents.empty();
             const bool scripted = item.tag != 0 || item.triggers != std::array<int, 4>{} || item.flags != 0 ||
-                                  item.solid || !item.properties.empty();
+                                  item.solid || item.hidden || !item.properties.empty();
             const bool fixed =
                 world.findType(item.type)->weight == Type::weightImmovable && item.contents.empty() && !scripted;
             expected.push_back(std::to_string(item.x) + "," + std::to_string(item.y) + "," + std::to_string(item.z) +
@@ -172,9 +172,10 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
         if (source.number != 0) {
             EXPECT_EQ(placedItems(store, source), expected) << "map " << source.number;
         }
-        // Scripted items carry their tag, script ids, behaviour flags and properties.
+        // Scripted items carry their tag, script ids, behaviour and hidden flags and properties.
         for (const SampleWorld::PlacedItem& item : source.items) {
-            if (item.tag == 0 && item.triggers == std::array<int, 4>{} && item.flags == 0 && item.properties.empty())
+            if (item.tag == 0 && item.triggers == std::array<int, 4>{} && item.flags == 0 && !item.hidden &&
+                item.properties.empty())
                 continue;
             const Item* placed = nullptr;
             for (Item* at = store.firstInSubCell(store.full(), item.x / 1024, item.y / 1024); at;
@@ -185,6 +186,7 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
             ASSERT_NE(placed, nullptr) << item.type;
             EXPECT_EQ(placed->tag(), item.tag);
             EXPECT_EQ(placed->flags() & 0x3C000u, item.flags) << item.type;
+            EXPECT_EQ((placed->flags() & Item::flagHidden) != 0, item.hidden) << item.type;
             EXPECT_EQ(store.getProperty(placed, 62), item.triggers[0] | item.triggers[1] << 16);
             EXPECT_EQ(store.getProperty(placed, 59), item.triggers[2] | item.triggers[3] << 16);
             for (const auto& [number, value] : item.properties)
@@ -386,7 +388,8 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
     EXPECT_TRUE(hostileInSight);
     EXPECT_TRUE(templateWithInventory);
     // The rider carrier makes its riders from NPC 15's record, a daemon its servants from 47's and a
-    // creeper's gob its young creeper from 45's, a zombie its two halves from 204's and 205's.
+    // creeper's gob its young creeper from 45's, a zombie its two halves from 204's and 205's, the
+    // undead raising spell its skeleton from 203's or its zombie from 206's.
     EXPECT_EQ(records[15].getName(), "Ridge Rider");
     for (const SampleNpcs::Role& role : SampleNpcs::roles()) {
         if (role.madeByGame)
@@ -394,6 +397,23 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
     }
     EXPECT_EQ(records[45].creatureType, 19);
     EXPECT_EQ(records[45].movementType, 28);
+}
+
+// Map 1 has a pond deep enough to swim in, away from the lake's creatures and the beasts.
+TEST_F(SampleWorldTest, Map1HasADeepPondAwayFromTheLakeAndTheBeasts)
+{
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const auto map = std::find_if(world.maps.begin(), world.maps.end(), [](const auto& m) { return m.number == 1; });
+    ASSERT_NE(map, world.maps.end());
+    const double pondX = 44 * 128.0, pondY = 58 * 128.0;
+    EXPECT_LT(map->heightAt(44, 58), map->waterHeight - 500);
+    for (const SampleNpcs::Npc& npc : world.npcs) {
+        if (npc.map == 1) {
+            EXPECT_GT(std::hypot(npc.x - pondX, npc.y - pondY), 1200.0) << npc.name;
+        }
+    }
 }
 
 TEST_F(SampleWorldTest, AreasHoldATriggerWithItsMarkerAndASpawningArea)

@@ -5,7 +5,9 @@
 // Gust cast from the start toward the loose crates behind it blows on the light crate; a fireball
 // cast at a point ahead is thrown and its blast is seen; a light cast at night brightens the
 // character; a meteorite is refused under the shelter and a light in the pond; a ring of fire cast
-// from the start spreads.
+// from the start spreads. In the clearing of burnables a ring of fire cast with its cost paid shows
+// and sets them alight, a day cast at midnight brightens the character, a flame thrower bursts
+// where the player clicks, and Ethereal Sight reveals the hidden gold piles.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -326,4 +329,145 @@ TEST(SpellGame, ARingOfFireCastFromTheStartSpreads)
         << log;
     EXPECT_NE(log.find("cast spell 27 by 0: started"), std::string::npos) << log;
     EXPECT_NE(log.find("spell effect 27 variant 3:"), std::string::npos) << "no ring\n" << log;
+}
+
+namespace {
+
+// Runs q7 (with the sample texts, whose registry names the bones that spell glows hang on) from a
+// character file that starts the player character in the clearing of burnables on map 14 at the
+// time of day given (hhmm), with mana enough for the spells' costs.
+int runInTheClearing(const char* timeOfDay, const testsupport::TempDir& game, const std::string& script,
+                     std::string& log)
+{
+    std::string error;
+    if (!testsupport::copyStagedGameWithTexts(game, error)) {
+        log = error;
+        return -1;
+    }
+    testsupport::writeWholeFile(game.file("clearing.ini"),
+                                std::string("[Init]\r\nVersion=100\r\nMap=14\r\nX=4450\r\nY=13200\r\nZ=1900\r\nYaw=0\r\n"
+                                            "Day=1\r\nTime=") +
+                                    timeOfDay + "\r\nCurrentMana=60\r\nMaxMana=60\r\n");
+    return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStart=clearing.ini\r\n", script, log);
+}
+
+} // namespace
+
+// Cast with its cost paid, the ring shows in the view and sets the burnables around the caster
+// alight.
+TEST(SpellGame, ARingOfFireInTheClearingShowsAndBurnsTheBurnables)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runInTheClearing("1200", game,
+                               "0 screenshot\n"
+                               "0 wait Screenshot q7-0\n"
+                               "0 cast 27 0\n"
+                               "0 wait spell effect 27 variant 3:\n"
+                               "0 wait ring of fire: item 576 burnt\n"
+                               "0 screenshot\n"
+                               "0 wait Screenshot q7-1\n"
+                               "0 quit\n",
+                               log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 27 by 0: started"), std::string::npos) << log;
+    Picture before, after;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
+    ASSERT_TRUE(after.read(game.file("q7-1.tga"))) << log;
+    EXPECT_GT(warmPixels(after), warmPixels(before) + 200) << "no ring in sight";
+}
+
+// At midnight the conjured sun's arrival brightens the character in the view.
+TEST(SpellGame, ADayCastAtNightBrightensTheView)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runInTheClearing("0000", game,
+                               "0 screenshot\n"
+                               "0 wait Screenshot q7-0\n"
+                               "0 cast 19 0\n"
+                               "0 wait spell effect 19 variant 3:\n"
+                               "0 screenshot\n"
+                               "0 wait Screenshot q7-1\n"
+                               "0 quit\n",
+                               log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 19 by 0: started"), std::string::npos) << log;
+    Picture before, after;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
+    ASSERT_TRUE(after.read(game.file("q7-1.tga"))) << log;
+    // The character stands at the middle of the lower half of the start view.
+    const double dark = meanBrightness(before, 295, 235, 345, 345);
+    const double lit = meanBrightness(after, 295, 235, 345, 345);
+    EXPECT_GT(lit, dark + 5.0) << "the character is no brighter: " << dark << " then " << lit;
+}
+
+// A flame thrower waits for the player's pick: a click on the ground ahead aims its bursts there
+// until the flame's time is over.
+TEST(SpellGame, AFlameThrowerAimsWhereThePlayerClicksAndBurstsUntilItsTimeIsOver)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runInTheClearing("1200", game,
+                               "0 cast 23 0 4450 13500\n"
+                               "0 wait spell effect 23 variant 2:\n"
+                               "100 WM_MOUSEMOVE 0 0x00960140\n"
+                               "200 WM_LBUTTONDOWN 1 0x00960140\n"
+                               "300 WM_LBUTTONUP 0 0x00960140\n"
+                               "300 wait spell effect 23 variant 3:\n"
+                               "300 wait spell 23 ended\n"
+                               "300 quit\n",
+                               log),
+              0)
+        << log;
+    EXPECT_NE(log.find("cast spell 23 by 0: started"), std::string::npos) << log;
+    const std::size_t first = log.find("spell effect 23 variant 3:");
+    ASSERT_NE(first, std::string::npos) << "no burst\n" << log;
+    EXPECT_NE(log.find("spell effect 23 variant 3:", first + 1), std::string::npos) << "one burst only\n" << log;
+}
+
+// Ethereal Sight cast in the clearing reveals each of the three hidden gold piles around it once.
+TEST(SpellGame, EtherealSightRevealsTheHiddenItemsAroundTheClearing)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runInTheClearing("1200", game,
+                               "0 cast 18 1\n"
+                               "0 wait spell effect 18 variant 5:\n"
+                               "1000 quit\n",
+                               log),
+              0)
+        << log;
+    std::size_t reveals = 0;
+    for (std::size_t at = log.find("spell effect 18 variant 5:"); at != std::string::npos;
+         at = log.find("spell effect 18 variant 5:", at + 1))
+        ++reveals;
+    EXPECT_EQ(reveals, 3u) << log;
+}
+
+// Each undead Summon Undead raises in the clearing (its type in the cast flags' high half: the
+// skeleton 203, the zombie 206) is charmed to the caster once the summoning is over, and the charm,
+// whose glow hangs on its head, holds on while the game runs on.
+TEST(SpellGame, ASummonedUndeadIsCharmedToTheCaster)
+{
+    for (const std::uint32_t creature : {203u, 206u}) {
+        SCOPED_TRACE(creature);
+        testsupport::TempDir game;
+        std::string log;
+        ASSERT_EQ(runInTheClearing("1200", game,
+                                   "0 cast 21 " + std::to_string(creature << 16) + " 4450 13450\n"
+                                   "0 wait spell 21 ended\n"
+                                   "0 screenshot\n"
+                                   "0 wait Screenshot q7-0\n"
+                                   "0 screenshot\n"
+                                   "0 wait Screenshot q7-1\n"
+                                   "0 quit\n",
+                                   log),
+                  0)
+            << log;
+        EXPECT_NE(log.find("cast spell 17 by 0: started"), std::string::npos) << log;
+        EXPECT_EQ(log.find("spell 17 ended"), std::string::npos) << "the charm ended at once\n" << log;
+    }
 }

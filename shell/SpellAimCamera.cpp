@@ -1,0 +1,82 @@
+#include "shell/SpellAimCamera.h"
+
+#include "core/Process.h"
+#include "core/ProcessTable.h"
+#include "magic/spells/SpellFlameThrower.h"
+#include "scene/CameraController.h"
+#include "shell/GameApp.h"
+#include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
+
+namespace {
+
+// The scripted controller of a process: attaching suspends it, a pick or cancel resumes it. It
+// keeps the pid with the process it names, so a process ended meanwhile is never mistaken for
+// another that took its slot.
+class ProcessCameraControl : public ScriptedCameraControl {
+public:
+    void control(Process* process)
+    {
+        controlled = process;
+        pid = process ? process->getPid() : -1;
+    }
+    void attach(std::int32_t) override
+    {
+        if (Process* process = live())
+            process->suspend();
+    }
+    void targetChosen() override { resume(); }
+    void cancelled() override
+    {
+        resume();
+        control(nullptr);
+    }
+
+private:
+    Process* live() const
+    {
+        Process* process = getProcess(pid);
+        return process && process == controlled && !process->hasFlag(Process::FlagTerminated) ? process : nullptr;
+    }
+    void resume()
+    {
+        if (Process* process = live())
+            process->resume();
+    }
+
+    Process* controlled = nullptr;
+    int pid = -1;
+};
+
+ProcessCameraControl aimControl;
+
+CameraController* camera()
+{
+    return gameApp ? gameApp->camera : nullptr;
+}
+
+} // namespace
+
+void bindSpellAimCamera()
+{
+    SpellFlameThrower::Camera bound;
+    bound.isScripted = [] { return camera() && camera()->isScripted(); };
+    bound.begin = [](Process* controller, std::int32_t mode, std::int32_t argument) {
+        CameraController* c = camera();
+        if (!c)
+            return;
+        if (GameViewGump* view = gameViewGump())
+            view->world().followItem(nullptr);
+        aimControl.control(controller);
+        c->beginScriptedControl(&aimControl, mode, argument);
+    };
+    bound.end = [] {
+        if (CameraController* c = camera())
+            c->endScriptedControl();
+    };
+    bound.selection = []() -> Item* {
+        GameViewGump* view = gameViewGump();
+        return view ? view->world().followedItem() : nullptr;
+    };
+    SpellFlameThrower::setCamera(bound);
+}
