@@ -1,6 +1,6 @@
 // The avatar in the game: started from the sample character file beside the hollow prowler (its
 // story flags set as the game starts), it draws its weapon, locks the prowler and attacks with the
-// left button in the view.
+// left button in the view; the bare-handed blow, struck from the fist's node, lands on the prowler.
 
 #include "platform/win/Profile.h"
 #include "tests/support/TempDir.h"
@@ -41,7 +41,8 @@ TEST(AvatarFightGame, TheCharacterFileStartsAFightAndTheLeftButtonAttacks)
                          "0 wait combat: lock NPC " + std::to_string(Prowler) + "\n";
     script += "0 WM_LBUTTONDOWN 1 0x00F00140\n"
               "0 wait avatar: attack\n"
-              "0 WM_LBUTTONUP 0 0x00F00140\n";
+              "0 WM_LBUTTONUP 0 0x00F00140\n"
+              "0 wait damage: NPC " + std::to_string(Prowler) + " by 0\n";
     script += "0 quit\n";
     std::string log;
     const int exitCode = testsupport::runStagedQ7(game, options.c_str(), script, log);
@@ -49,6 +50,7 @@ TEST(AvatarFightGame, TheCharacterFileStartsAFightAndTheLeftButtonAttacks)
     EXPECT_NE(log.find("flag: 0 0 -> 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("flag: 24 0 -> 1\n"), std::string::npos) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("avatar: attack \\d\\n"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 291 by 0 \\d+\\n"))) << log;
 }
 
 TEST(AvatarFightGame, InTheDeepPondTheAvatarDrowns)
