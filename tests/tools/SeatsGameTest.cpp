@@ -1,7 +1,8 @@
-// Chairs and beds in q7: the player character walks to the chair
+// Chairs, beds and the gate stones to the deep pond in q7: the player character walks to the chair
 // on the hollow's north slope, sits down and gets up at the next click; on the island of the deep
 // pond (map 9) it lies down in the bed, sleeps (time running 200 times as fast) until the sleep
-// restores it, and gets up at a click.
+// restores it, and gets up at a click; the gate stone on the north slope takes it to the island and
+// the island's stone back.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -72,6 +73,25 @@ TEST(SeatsGame, ASleepInTheIslandBedRestoresTheCharacter)
     EXPECT_LT(lying, rested) << log;
     EXPECT_LT(rested, up) << log;
     EXPECT_EQ(log.find("avatar: rested", rested + 1), std::string::npos) << "restored twice in one sleep\n" << log;
+}
+
+TEST(SeatsGame, TheGateStonesLeadToTheIslandAndBack)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runFrom({14, 6300, 8500, 1950, ""},
+                      "0 use 2098\n"
+                      "0 wait Fast area bound to map 9\n"
+                      // A shot of the island, once its cells are in: the change is over.
+                      "0 screenshot\n"
+                      "0 wait Screenshot q7-0\n"
+                      "0 use 2098\n"
+                      "0 wait Fast area bound to map 14\n"
+                      "0 quit\n",
+                      game, log),
+              0)
+        << log;
+    EXPECT_NE(log.find("Map 9 loaded"), std::string::npos) << log;
 }
 
 } // namespace
