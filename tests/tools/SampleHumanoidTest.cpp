@@ -19,6 +19,7 @@
 #include "scene/ElementInstance.h"
 #include "tests/support/SkeletonModel.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/SampleRegistry.h"
 #include "tools/SampleTexts.h"
 
 namespace {
@@ -81,11 +82,8 @@ TEST(SampleHumanoid, BareHandedBlowsStrikeFromNodesOfTheBody)
     SampleTexts texts;
     std::string error;
     ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
-    std::string names;
-    for (const auto& name : texts.registry)
-        names += std::to_string(name.number) + " " + name.name + "\n";
     RegistryManager registry;
-    registry.loadText(names);
+    registry.loadText(sampleRegistryText(texts));
     resolveStrikeNodeNames();
     Element body;
     ASSERT_TRUE(testsupport::addSkeletonNodes(humanoid, body, error)) << error;
