@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint32_t BodyFlagsAllowed = 0x4000 | 0x8000;
+constexpr std::uint32_t BodyFlagsAllowed = 0x4000 | 0x8000 | 0x20000;
 
 using namespace jsonsource;
 
@@ -137,9 +137,9 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
     npc.viewAngle = optionalInteger(entry, "viewAngle", where, 0, 255, 0);
     npc.nearSightPercent = optionalInteger(entry, "nearSightPercent", where, 0, 100, 0);
     npc.tag = optionalInteger(entry, "tag", where, 0, 65535, 0);
-    npc.bodyFlags = static_cast<std::uint32_t>(optionalInteger(entry, "bodyFlags", where, 0, 0xFFFF, 0));
+    npc.bodyFlags = static_cast<std::uint32_t>(optionalInteger(entry, "bodyFlags", where, 0, 0x3FFFF, 0));
     if (npc.bodyFlags & ~BodyFlagsAllowed)
-        fail(where + ".bodyFlags", "may hold only the bits 0x4000 and 0x8000");
+        fail(where + ".bodyFlags", "may hold only the bits 0x4000, 0x8000 and 0x20000");
     npc.flags = readFlags(entry, "flags", where, npcFlagNames);
     npc.stateFlags = readFlags(entry, "stateFlags", where, stateFlagNames);
     if (entry.contains("equipment")) {
