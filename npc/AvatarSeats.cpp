@@ -3,6 +3,7 @@
 
 #include "npc/AvatarControl.h"
 
+#include "core/CrashBox.h"
 #include "core/ScalarMath.h"
 #include "motion/animation/AnimRequest.h"
 #include "motion/animation/FrameCallbackTable.h"
@@ -211,15 +212,19 @@ bool AvatarControl::settle(Item* item, std::int32_t& state, std::int32_t animati
 void AvatarControl::sitDown()
 {
     Item* chair = interactionItem.get();
-    if (settle(chair, seatState, SitDown, Seated))
-        avatarControlWorld().triggerItem(chair, 1);
+    if (!settle(chair, seatState, SitDown, Seated))
+        return;
+    logMessage("avatar: sits on %d", chair->type());
+    avatarControlWorld().triggerItem(chair, 1);
 }
 
 void AvatarControl::lieDown()
 {
     const std::int32_t offset = bedVariant ? VariantOffset : 0;
-    if (!settle(interactionItem.get(), bedState, LieDown + offset, Lying + offset))
+    Item* bed = interactionItem.get();
+    if (!settle(bed, bedState, LieDown + offset, Lying + offset))
         return;
+    logMessage("avatar: lies on %d", bed->type());
     AvatarControlWorld& world = avatarControlWorld();
     world.setGameSpeed(SleepSpeed);
     rested = 0;
@@ -240,6 +245,7 @@ void AvatarControl::updateSleep()
         avatar->hitPoints = avatar->maxHitPoints;
         avatar->mana = avatar->maxMana;
     }
+    logMessage("avatar: rested");
     world.signalRestored();
 }
 
@@ -305,6 +311,7 @@ void AvatarControl::freeSeat(std::int32_t& state, bool chair)
     }
     state = NoSeat;
     if (Item* item = interactionItem.get(); Item::isLive(item)) {
+        logMessage("avatar: up from %d", item->type());
         markInUse(item, false);
         if (chair)
             item->setProperty(InUseProperty, 0);

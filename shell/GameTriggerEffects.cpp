@@ -10,12 +10,14 @@
 #include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
 #include "npc/ItemApproach.h"
+#include "npc/KeptItems.h"
 #include "npc/NPCRecord.h"
 #include "scene/CameraController.h"
 #include "scene/LightManager.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
 #include "talk/GlobalFlags.h"
 #include "ui/InterfaceBar.h"
 #include "ui/JournalBook.h"
@@ -104,26 +106,26 @@ void takeBelongings()
         magicManager->endAllSpells();
 }
 
-// Effect 13: the companion gives everything back.
+// Effect 13: the companion gives back what it keeps for the avatar (the items effect 12 marked)
+// into the avatar's bags, backpack and tool belt; its own things stay with it.
 void returnBelongings()
 {
     const NPCRecord* companionRecord = getNpcRecord(companionNpc);
     Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
     Item* companion = companionRecord ? companionRecord->getItem() : nullptr;
+    GameViewGump* view = gameViewGump();
     InterfaceBar* b = bar();
     if (b)
         for (int n : barElements)
             b->setAvailable(n, true);
-    if (avatar && companion) {
+    if (avatar && companion && view) {
         const bool flashing = b && b->flashEnabled();
         const bool sounds = b && b->soundsEnabled();
         if (b) {
             b->setFlashEnabled(false);
             b->setSoundsEnabled(false);
         }
-        const ItemHandle owner(avatar);
-        for (ItemHandle& handle : contentsOf(companion))
-            handle.putInto(owner, true);
+        returnKeptItems(companion, avatar, view->world());
         if (b) {
             b->setFlashEnabled(flashing);
             b->setSoundsEnabled(sounds);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint32_t BodyFlagsAllowed = 0x4000 | 0x8000;
+constexpr std::uint32_t BodyFlagsAllowed = 0x4000 | 0x8000 | 0x20000;
 
 using namespace jsonsource;
 
@@ -137,9 +137,9 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
     npc.viewAngle = optionalInteger(entry, "viewAngle", where, 0, 255, 0);
     npc.nearSightPercent = optionalInteger(entry, "nearSightPercent", where, 0, 100, 0);
     npc.tag = optionalInteger(entry, "tag", where, 0, 65535, 0);
-    npc.bodyFlags = static_cast<std::uint32_t>(optionalInteger(entry, "bodyFlags", where, 0, 0xFFFF, 0));
+    npc.bodyFlags = static_cast<std::uint32_t>(optionalInteger(entry, "bodyFlags", where, 0, 0x3FFFF, 0));
     if (npc.bodyFlags & ~BodyFlagsAllowed)
-        fail(where + ".bodyFlags", "may hold only the bits 0x4000 and 0x8000");
+        fail(where + ".bodyFlags", "may hold only the bits 0x4000, 0x8000 and 0x20000");
     npc.flags = readFlags(entry, "flags", where, npcFlagNames);
     npc.stateFlags = readFlags(entry, "stateFlags", where, stateFlagNames);
     if (entry.contains("equipment")) {
@@ -224,6 +224,7 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {45, "young creeper", true, 19, 28},
         {47, "servant", true, -1, -1},
         {203, "skeleton", true, 22, 12},
+        {185, "mount", false, -1, -1}, // the ship the avatar and the companion are seated on
         {204, "zombie torso", true, -1, -1},
         {205, "zombie legs", true, -1, -1},
         {206, "zombie", true, 8, 15},

@@ -42,7 +42,8 @@ public:
         int nearSightPercent = 0;
         int tag = 0;                  // the body item's tag (0: none)
         // Item flags of the body: 0x4000 (a skeleton waits buried, a statue lies dormant, an
-        // archer holds its ground), 0x8000 (an archer needs a clear shot).
+        // archer holds its ground), 0x8000 (an archer needs a clear shot), 0x20000 (the player
+        // character may board the vehicle that is the body).
         std::uint32_t bodyFlags = 0;
         std::uint32_t flags = 0;      // NPC flag bits
         std::uint32_t stateFlags = 0; // NPC state flag bits

@@ -1,6 +1,7 @@
 // The avatar in the game: started from the sample character file beside the hollow prowler (its
 // story flags set as the game starts), it draws its weapon, locks the prowler and attacks with the
-// left button in the view.
+// left button in the view; the bare-handed blow, struck from the fist's node, lands on the prowler.
+// In the deep pond it drowns, and dropped over the pond's island it takes fall damage on landing.
 
 #include "platform/win/Profile.h"
 #include "tests/support/TempDir.h"
@@ -41,7 +42,8 @@ TEST(AvatarFightGame, TheCharacterFileStartsAFightAndTheLeftButtonAttacks)
                          "0 wait combat: lock NPC " + std::to_string(Prowler) + "\n";
     script += "0 WM_LBUTTONDOWN 1 0x00F00140\n"
               "0 wait avatar: attack\n"
-              "0 WM_LBUTTONUP 0 0x00F00140\n";
+              "0 WM_LBUTTONUP 0 0x00F00140\n"
+              "0 wait damage: NPC " + std::to_string(Prowler) + " by 0\n";
     script += "0 quit\n";
     std::string log;
     const int exitCode = testsupport::runStagedQ7(game, options.c_str(), script, log);
@@ -49,6 +51,7 @@ TEST(AvatarFightGame, TheCharacterFileStartsAFightAndTheLeftButtonAttacks)
     EXPECT_NE(log.find("flag: 0 0 -> 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("flag: 24 0 -> 1\n"), std::string::npos) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("avatar: attack \\d\\n"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 291 by 0 \\d+\\n"))) << log;
 }
 
 TEST(AvatarFightGame, InTheDeepPondTheAvatarDrowns)
@@ -63,4 +66,26 @@ TEST(AvatarFightGame, InTheDeepPondTheAvatarDrowns)
     EXPECT_NE(log.find("Map 9 loaded"), std::string::npos) << log;
     // Without input: breath runs out under 2000 units of water and the deep water drowns by 20.
     EXPECT_NE(log.find("damage: NPC 0 by -1 20\n"), std::string::npos) << log;
+}
+
+TEST(AvatarFightGame, AFallOntoThePondsIslandHurts)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    // The pond's character file, moved to 1000 units above the island's ground beside the ledge
+    // (the island's hill rises to 2600 over the pond's floor, the water stands at 2000).
+    std::string start = testsupport::readWholeFile(game.file("sample-pond.ini"));
+    start = win::setProfileValue(start, "Init", "X", "3700");
+    start = win::setProfileValue(start, "Init", "Y", "4300");
+    start = win::setProfileValue(start, "Init", "Z", "3600");
+    testsupport::writeWholeFile(game.file("sample-drop.ini"), start);
+    const std::string options = win::setProfileValue("", "Game", "Start", "sample-drop.ini");
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(), "0 wait damage: NPC 0 by -1\n0 quit\n", log), 0) << log;
+    EXPECT_NE(log.find("Map 9 loaded"), std::string::npos) << log;
+    // Landing on dry ground: the fall's damage, no drowning's 20.
+    std::smatch landing;
+    ASSERT_TRUE(std::regex_search(log, landing, std::regex("damage: NPC 0 by -1 (\\d+)\\n"))) << log;
+    EXPECT_NE(landing[1], "20") << log;
 }

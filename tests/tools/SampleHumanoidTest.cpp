@@ -14,10 +14,12 @@
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
 #include "npc/ActivityGestures.h"
+#include "npc/StrikeKind.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
 #include "tests/support/SkeletonModel.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/SampleRegistry.h"
 #include "tools/SampleTexts.h"
 
 namespace {
@@ -69,6 +71,25 @@ TEST(SampleHumanoid, BonesAreRegisteredAndTheMovementClipsArePresent)
         const float length = root.keys.back().translation.y - root.keys.front().translation.y;
         EXPECT_GT(length, previous) << id;
         previous = length;
+    }
+}
+
+// A bare-handed blow (attack k of 0 to 2 strikes with natural kind k: the fist, the foot, the
+// head) is a sphere around a node of the striker's model; a body without that node never lands one.
+TEST(SampleHumanoid, BareHandedBlowsStrikeFromNodesOfTheBody)
+{
+    const SkeletonSource humanoid = loadHumanoid();
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    RegistryManager registry;
+    registry.loadText(sampleRegistryText(texts));
+    resolveStrikeNodeNames();
+    Element body;
+    ASSERT_TRUE(testsupport::addSkeletonNodes(humanoid, body, error)) << error;
+    for (int kind : {0, 1, 2}) {
+        ASSERT_GT(getStrikeNodeId(kind), 0) << kind;
+        EXPECT_NE(body.findNode(getStrikeNodeId(kind), nullptr, 0), nullptr) << kind;
     }
 }
 

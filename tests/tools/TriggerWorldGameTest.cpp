@@ -10,9 +10,12 @@
 #include "tests/tools/ScreenshotPicture.h"
 #include "usecode/TriggerEffects.h"
 #include "world/Item.h"
+#include "world/ItemCreation.h"
+#include "world/ItemHandle.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -113,7 +116,26 @@ TEST(TriggerWorldGame, AClickOnTheStarterPostMovesTheCrateFadesAndSpawnsTheLampA
 
 namespace {
 
-using TriggerEffectsGame = SampleGame;
+class TriggerEffectsGame : public SampleGame {
+protected:
+    // Gives the player character jugs and a cup through the script, then runs the step once on it.
+    void withGivenBelongings(const std::function<void(Item*)>& step)
+    {
+        useScript("0 give 2060 3\n"
+                  "0 give 2063\n"
+                  "0 flag 708 1\n");
+        testsupport::runGameFrames([&](int) {
+            if (GlobalFlags::get(708) == 0)
+                return true;
+            Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+            if (avatar)
+                step(avatar);
+            else
+                ADD_FAILURE() << "no player character";
+            return false;
+        }, 6000);
+    }
+};
 
 int carried(Item* avatar)
 {
@@ -127,27 +149,58 @@ int carried(Item* avatar)
 // effect 12 leaves everything, and effect 14 takes everything away.
 TEST_F(TriggerEffectsGame, BelongingsStayWithoutTheCompanionAndEffectFourteenTakesThem)
 {
-    useScript("0 give 2060 3\n"
-              "0 give 2063\n"
-              "0 flag 708 1\n");
     int before = -1, afterTaking = -1, afterClearing = -1;
     std::uint8_t taken = 0;
-    testsupport::runGameFrames([&](int) {
-        if (GlobalFlags::get(708) == 0)
-            return true;
-        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+    withGivenBelongings([&](Item* avatar) {
         before = carried(avatar);
         runTriggerEffect(12, nullptr);
         afterTaking = carried(avatar);
         taken = GlobalFlags::get(378);
         runTriggerEffect(14, nullptr);
         afterClearing = carried(avatar);
-        return false;
-    }, 6000);
+    });
     EXPECT_GE(before, 2);
     EXPECT_EQ(afterTaking, before);
     EXPECT_EQ(taken, 0) << "nothing was taken";
     EXPECT_EQ(afterClearing, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The belongings round trip with a companion (here a leather bag standing in for NPC 9's body):
+// effect 12 gives the player character's things to it, marked as kept; effect 13 gives back the
+// kept ones into the character's inventory and leaves the companion's own jug with it.
+TEST_F(TriggerEffectsGame, EffectThirteenGivesBackWhatTheCompanionKeeps)
+{
+    int before = -1, afterTaking = -1, afterReturning = -1, leftWithCompanion = -1;
+    std::uint8_t takenFlag = 0, returnedFlag = 1;
+    withGivenBelongings([&](Item* avatar) {
+        ItemHandle companion = createItemOfType(2342, avatar->getWorldPosition(), 0);
+        ItemHandle ownJug = createItemOfType(2060, avatar->getWorldPosition(), 0);
+        if (!companion.get() || !ownJug.get()) {
+            ADD_FAILURE() << "no companion or jug made";
+            return;
+        }
+        ownJug.putInto(companion, false);
+        npcData->setLiveItem(9, companion.get());
+        before = carried(avatar);
+        runTriggerEffect(12, nullptr);
+        afterTaking = carried(avatar);
+        takenFlag = GlobalFlags::get(378);
+        runTriggerEffect(13, nullptr);
+        afterReturning = carried(avatar);
+        returnedFlag = GlobalFlags::get(378);
+        leftWithCompanion = carried(companion.get());
+        npcData->setLiveItem(9, nullptr);
+    });
+    EXPECT_GE(before, 2);
+    EXPECT_EQ(afterTaking, 0);
+    EXPECT_EQ(takenFlag, 1);
+    EXPECT_EQ(afterReturning, before);
+    EXPECT_EQ(returnedFlag, 0);
+    EXPECT_EQ(leftWithCompanion, 1) << "the companion's own jug left it, or a kept item stayed";
 }
 
 } // namespace

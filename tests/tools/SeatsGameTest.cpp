@@ -1,0 +1,97 @@
+// Chairs, beds and the gate stones to the deep pond in q7: the player character walks to the chair
+// on the hollow's north slope, sits down and gets up at the next click; on the island of the deep
+// pond (map 9) it lies down in the bed, sleeps (time running 200 times as fast) until the sleep
+// restores it, and gets up at a click; the gate stone on the north slope takes it to the island and
+// the island's stone back.
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Start {
+    int map;
+    int x, y, z;
+    const char* extra; // further [Init] lines
+};
+
+// Runs q7 on a copy of the staged game from a character file that starts the player character at
+// the place, at 22:00 of day 1; answers the exit code and the log.
+int runFrom(const Start& start, const std::string& script, const testsupport::TempDir& game, std::string& log)
+{
+    std::string error;
+    if (!testsupport::copyStagedGameWithTexts(game, error)) {
+        log = error;
+        return -1;
+    }
+    testsupport::writeWholeFile(game.file("start-here.ini"),
+                                "[Init]\r\nVersion=100\r\nMap=" + std::to_string(start.map) +
+                                    "\r\nX=" + std::to_string(start.x) + "\r\nY=" + std::to_string(start.y) +
+                                    "\r\nZ=" + std::to_string(start.z) + "\r\nYaw=0\r\nDay=1\r\nTime=2200\r\n" +
+                                    start.extra);
+    return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStart=start-here.ini\r\n", script, log);
+}
+
+// A click in the middle of the view.
+const std::string click = "0 WM_LBUTTONDOWN 1 0x00F00140\n"
+                          "0 WM_LBUTTONUP 0 0x00F00140\n";
+
+TEST(SeatsGame, TheCharacterSitsOnTheChairAndGetsUpAtAClick)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runFrom({14, 6000, 8400, 1900, ""},
+                      "0 use 551\n"
+                      "0 wait avatar: sits on 551\n" + click +
+                          "0 wait avatar: up from 551\n"
+                          "0 quit\n",
+                      game, log),
+              0)
+        << log;
+    EXPECT_LT(log.find("avatar: sits on 551"), log.find("avatar: up from 551")) << log;
+}
+
+TEST(SeatsGame, ASleepInTheIslandBedRestoresTheCharacter)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runFrom({9, 4096, 3900, 2600, "CurrentHP=10\r\nMaxHP=60\r\n"},
+                      "0 use 546\n"
+                      "0 wait avatar: lies on 546\n"
+                      "0 wait avatar: rested\n" + click +
+                          "0 wait avatar: up from 546\n"
+                          "0 quit\n",
+                      game, log),
+              0)
+        << log;
+    const std::size_t lying = log.find("avatar: lies on 546"), rested = log.find("avatar: rested"),
+                      up = log.find("avatar: up from 546");
+    EXPECT_LT(lying, rested) << log;
+    EXPECT_LT(rested, up) << log;
+    EXPECT_EQ(log.find("avatar: rested", rested + 1), std::string::npos) << "restored twice in one sleep\n" << log;
+}
+
+TEST(SeatsGame, TheGateStonesLeadToTheIslandAndBack)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runFrom({14, 6300, 8500, 1950, ""},
+                      "0 use 2098\n"
+                      "0 wait Fast area bound to map 9\n"
+                      // A shot of the island, once its cells are in: the change is over.
+                      "0 screenshot\n"
+                      "0 wait Screenshot q7-0\n"
+                      "0 use 2098\n"
+                      "0 wait Fast area bound to map 14\n"
+                      "0 quit\n",
+                      game, log),
+              0)
+        << log;
+    EXPECT_NE(log.find("Map 9 loaded"), std::string::npos) << log;
+}
+
+} // namespace
