@@ -44,7 +44,12 @@ PoofEmitter* death(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 PoofEmitter* invisibility(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 26
 PoofEmitter* ringOfFire(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 27
 PoofEmitter* manaBreath(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 28
+// 29 to 32: Time Stop, Teleport, Summon Daemon and Frost Storm.
+PoofEmitter* greatSpell(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
+// 33 to 36: Earthquake, Lightning Storm, Inferno and Acid Rain.
+PoofEmitter* stormSpell(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
+PoofEmitter* armageddon(SpellEffectParameters& b, SpellEffectContext& c);            // 45
 PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
 
@@ -74,6 +79,8 @@ const char* thunderCategory();
 // An essential carrier that drives the item where it stands: it does not move the item and, when
 // kept, leaves it in the world at its end.
 PoofParticleDesc* stillDriver(const ItemHandle& item, int lifetime, const Vector3& at, bool kept = true);
+// The point raised by that part of the item's model height while it is shown.
+Vector3 liftedBy(Vector3 at, const ItemHandle& item, float part);
 // The model radius and height of the item while it is shown, each falling back to its default.
 std::pair<float, float> shownSize(const ItemHandle& item, float radius, float height);
 
