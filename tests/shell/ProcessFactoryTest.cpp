@@ -42,3 +42,8 @@ TEST(ProcessFactory, MakesTheBlanksOfSpells17To28AndTheRingWatcher)
 {
     expectMadeWithTheirNames({123, 124, 125, 126, 127, 128, 130, 131, 132, 133, 134, 154});
 }
+
+TEST(ProcessFactory, MakesTheBlanksOfSpells29To36)
+{
+    expectMadeWithTheirNames({135, 136, 137, 138, 139, 140, 141, 142});
+}

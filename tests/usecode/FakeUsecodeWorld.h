@@ -51,6 +51,8 @@ public:
     bool placeShows = false;
     // Points where a fit test fails (items there do not fit).
     std::vector<WorldPoint> blocked;
+    // Called after an item was placed (as the destination's triggers would run).
+    std::function<void(Item* item, const WorldPoint& point)> onPlace;
 
     // UsecodeWorld
     int gameMode() const override { return mode; }
