@@ -8,7 +8,11 @@
 
 float distanceFromItem(const Item* item, const Vector3& point)
 {
-    const WorldPoint a = item->getWorldPosition();
+    return distanceFromPosition(item->getWorldPosition(), point);
+}
+
+float distanceFromPosition(const WorldPoint& a, const Vector3& point)
+{
     const WorldPoint b(point);
     const auto dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.x) - static_cast<std::uint32_t>(b.x));
     const auto dy = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.y) - static_cast<std::uint32_t>(b.y));

@@ -5,5 +5,8 @@
 
 class Item;
 class Vector3;
+class WorldPoint;
 
 float distanceFromItem(const Item* item, const Vector3& point);
+// The same from an integer world position.
+float distanceFromPosition(const WorldPoint& position, const Vector3& point);

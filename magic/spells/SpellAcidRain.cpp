@@ -8,7 +8,6 @@
 #include "magic/SpellEffectStarter.h"
 #include "magic/spells/GreatSpellServices.h"
 #include "magic/spells/SpellMaker.h"
-#include "npc/CombatSystem.h"
 #include "npc/DamageInfo.h"
 #include "npc/NPCRecord.h"
 #include "scene/WorldView.h"
@@ -74,16 +73,10 @@ void SpellAcidRain::hit(Item* casterItem)
     if (targetCount <= 0)
         return;
     Item* victim = targets[static_cast<std::size_t>(randomInRange(0, targetCount - 1))].get();
-    if (combatSystem && victim->type() < 512) {
-        DamageInfo info;
-        info.target = victim->type();
-        info.amount = rollDamage();
-        info.position = GreatSpellServices::positionOf(victim);
-        info.flags = DamageInfo::Resisted;
-        info.damageTypes = AcidBits;
-        info.attacker = casterItem->type();
-        combatSystem->applyDamage(info);
-    }
+    if (victim->type() < 512)
+        if (NPCRecord* record = getNpcRecord(victim->type()))
+            record->receiveDamage(rollDamage(), GreatSpellServices::positionOf(victim), DamageInfo::Resisted, AcidBits,
+                                  casterItem->type());
     SpellEffectStarter::itemToItem(SpellNumber, 5, casterItem, victim, noWords);
     sinceLastHit = 0.0f;
 }

@@ -64,7 +64,8 @@ int SpellLightningStorm::findBoltTargets(ItemHandle out[3])
             return 0;
         if (!Item::isLive(candidates[i]))
             continue;
-        const float d = distanceFromItem(cloud, GreatSpellServices::positionOf(candidates[i]));
+        const float d = distanceFromPosition(WorldPoint(GreatSpellServices::positionOf(cloud)),
+                                             GreatSpellServices::positionOf(candidates[i]));
         if (d >= Reach || d >= best[2])
             continue;
         int at = 2;
