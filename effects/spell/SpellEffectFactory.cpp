@@ -55,6 +55,10 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 35:
     case 36: stormSpell(effect, variant, block, context); break;
     case 45: armageddon(block, context); break;
+    case 41:
+    case 42:
+    case 43:
+    case 44: ritualII(effect, variant, block, context); break;
     case 46: fizzle(block, context); break;
     case 47: bigStone(variant, block, context); break;
     default: break;

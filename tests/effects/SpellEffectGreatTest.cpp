@@ -228,3 +228,40 @@ TEST_F(SpellEffectGreatTest, RitualNumbersBuildWhatTheirEffectsBuild)
         EXPECT_EQ(dump(ritual->spec), expected);
     }
 }
+
+TEST_F(SpellEffectGreatTest, RitualsIIOfTheVirtueTable)
+{
+    for (int variant : {3, 7}) {
+        reset();
+        PoofEmitter* plain = build(41, variant);
+        ASSERT_NE(plain, nullptr);
+        const std::string expected = dump(plain->spec);
+        reset();
+        PoofEmitter* ritual = build(141, variant);
+        ASSERT_NE(ritual, nullptr);
+        EXPECT_EQ(dump(ritual->spec), expected);
+    }
+    const struct {
+        int p1;
+        Vector3 tint;
+    } sparks[] = {{1, Vector3(5, 0, 0)}, {3, Vector3(5, 0, 0)}, {5, Vector3(0, 0, 5)}, {2, Vector3(1, 1, 1)}};
+    for (const auto& c : sparks) {
+        reset();
+        const int words[4] = {c.p1, -1, -1, -1};
+        PoofEmitter* spark = build(42, 3, words);
+        ASSERT_NE(spark, nullptr) << c.p1;
+        // spark -> death: target flare
+        EXPECT_EQ(spark->spec->deathChild->particle->itemColorRamp.values[1], c.tint) << c.p1;
+    }
+    reset();
+    const int none[4] = {0, -1, -1, -1};
+    PoofEmitter* relic = build(44, 3, none);
+    ASSERT_NE(relic, nullptr);
+    EXPECT_EQ(relic->particle()->lifetime, PoofParticleDesc::Forever);
+    EXPECT_EQ(relic->spec->attached[0]->particle->frameTypes[0], 1183) << "virtue 0: symbol 1183";
+    reset();
+    EXPECT_EQ(build(44, 2), nullptr) << "no altar near: nothing";
+    EXPECT_EQ(build(44, 5), nullptr);
+    EXPECT_NE(build(43, 9), nullptr);
+    EXPECT_EQ(build(41, 5), nullptr);
+}

@@ -4,6 +4,7 @@
 // particle (also kept as the context's main emitter), or null for a variant it does not handle.
 
 #include "effects/spell/SpellEffectContext.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/spell/SpellEffectParameters.h"
 
 #include <cstdint>
@@ -50,6 +51,20 @@ PoofEmitter* greatSpell(int effect, int variant, SpellEffectParameters& b, Spell
 PoofEmitter* stormSpell(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
 PoofEmitter* armageddon(SpellEffectParameters& b, SpellEffectContext& c);            // 45
+// 41 to 44: Spirit Speak, Reunite, Summon Pyros and Barrier of Life.
+PoofEmitter* ritualII(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
+
+// A row of the virtue table the ritual effects share.
+struct VirtueRow {
+    PoofRgb colour;
+    std::uint16_t flash, spark, symbol, relic, sign;
+    std::uint16_t orb[2];
+    std::uint16_t shards[3];
+    std::uint16_t motes[3];
+    std::uint8_t lightFlag2;
+};
+// Virtues 1 to 8; any other number gives colour (1, 1, 1) and type 4222 throughout.
+const VirtueRow& virtueRow(int virtue);
 PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
 
