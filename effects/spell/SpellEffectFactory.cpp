@@ -55,6 +55,8 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 35:
     case 36: stormSpell(effect, variant, block, context); break;
     case 45: armageddon(block, context); break;
+    case 37:
+    case 38: ritualI(effect, variant, block, context); break;
     case 41:
     case 42:
     case 43:

@@ -265,3 +265,34 @@ TEST_F(SpellEffectGreatTest, RitualsIIOfTheVirtueTable)
     EXPECT_NE(build(43, 9), nullptr);
     EXPECT_EQ(build(41, 5), nullptr);
 }
+
+TEST_F(SpellEffectGreatTest, SanctifyAndBindOfTheRitualNumbers)
+{
+    const int virtue[4] = {3, -1, -1, -1};
+    for (int variant : {3601, 3602, 3603, 3604, 3605, 3606}) {
+        // The signs drive their source item away at their end: each build has its own.
+        reset();
+        PoofEmitter* plain =
+            createSpellEffectItemToItem(37, variant, world.makeItem(4000, Vector3(1000, 1000, 0)), target, virtue);
+        ASSERT_NE(plain, nullptr) << variant;
+        const std::string expected = dump(plain->spec);
+        reset();
+        PoofEmitter* ritual = createSpellEffectItemToItem(137, variant + 100, world.makeItem(4000, Vector3(1000, 1000, 0)),
+                                                          target, virtue);
+        ASSERT_NE(ritual, nullptr) << variant;
+        EXPECT_EQ(dump(ritual->spec), expected) << variant;
+    }
+    reset();
+    const int outside[4] = {9, -1, -1, -1};
+    PoofEmitter* shards = build(37, 3604, outside);
+    ASSERT_NE(shards, nullptr);
+    EXPECT_EQ(shards->spec->trailChild->particle->frameTypes[0], 4222) << "virtue 9: type 4222";
+    EXPECT_EQ(shards->spec->deathChild->particle->lightColour, (PoofRgb{1, 1, 1}));
+    reset();
+    EXPECT_EQ(build(37, 3607), nullptr);
+    EXPECT_EQ(build(38, 6), nullptr);
+    for (int variant : {2, 3, 5}) {
+        reset();
+        EXPECT_NE(build(38, variant), nullptr) << variant;
+    }
+}

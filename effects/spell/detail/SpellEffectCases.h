@@ -51,6 +51,8 @@ PoofEmitter* greatSpell(int effect, int variant, SpellEffectParameters& b, Spell
 PoofEmitter* stormSpell(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
 PoofEmitter* armageddon(SpellEffectParameters& b, SpellEffectContext& c);            // 45
+// 37 and 38: Sanctify (variants 3601 to 3606, 3701 to 3706 the same) and Bind.
+PoofEmitter* ritualI(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
 // 41 to 44: Spirit Speak, Reunite, Summon Pyros and Barrier of Life.
 PoofEmitter* ritualII(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
 
