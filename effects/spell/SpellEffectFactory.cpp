@@ -56,7 +56,8 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 36: stormSpell(effect, variant, block, context); break;
     case 45: armageddon(block, context); break;
     case 37:
-    case 38: ritualI(effect, variant, block, context); break;
+    case 38:
+    case 40: ritualI(effect, variant, block, context); break;
     case 41:
     case 42:
     case 43:

@@ -364,6 +364,201 @@ PoofEmitter* bind(int variant, SpellEffectParameters& b, SpellEffectContext& c)
     }
 }
 
+PoofParticleDesc* gatePart(const ItemHandle& source, int gateId, int lifetime)
+{
+    PoofParticleDesc* p = particle(source);
+    p->effectId = gateId;
+    p->lifetime = lifetime;
+    return p;
+}
+
+void twoFrames(PoofParticleDesc& p, std::uint16_t first, std::uint16_t second, int ticks)
+{
+    p.frameAnimation = 1;
+    p.frameCount = 2;
+    p.frameTypes[0] = first;
+    p.frameTypes[1] = second;
+    p.frameTicks[0] = ticks;
+    p.frameTicks[1] = 0;
+}
+
+float wrapAngle(float a)
+{
+    constexpr float Pi = 3.14159265f;
+    a = std::fmod(a + Pi, 2.0f * Pi);
+    return (a < 0.0f ? a + 2.0f * Pi : a) - Pi;
+}
+
+PoofEmitter* skygateOpening(SpellEffectParameters& b, SpellEffectContext& c)
+{
+    const int gateId = Poof::newEffectId();
+    const Vector3 g = PoofWorld::get().traceMovement(b.targetPoint + Vector3(0, 0, 10),
+                                                     b.targetPoint - Vector3(0, 0, 1000)) +
+                      Vector3(0, 0, 100);
+    auto twisterAt = [&](int inner, float twist) {
+        PoofForce* f = force(Twister, 0.5f);
+        f->position = g;
+        f->radius = 220;
+        f->innerRadius = inner;
+        f->vector = Vector3(1, 1, 140);
+        f->paramsA = Vector3(0, 0, twist);
+        return use(f);
+    };
+    PoofForceRef* outerSwirl = twisterAt(25, -70.0f);
+    PoofForceRef* innerSwirl = twisterAt(10, -50.0f);
+
+    PoofParticleDesc* frame = gatePart(b.source, gateId, Forever - 6);
+    twoFrames(*frame, 4871, 4870, 12);
+    PoofParticleDesc* opening = gatePart(b.source, gateId, 6);
+    opening->origin = g;
+    opening->setType(Carrier);
+
+    PoofParticleDesc* sparkle = particle();
+    sparkle->lifetime = 12;
+    sparkle->lifetimeJitter = 3;
+    sparkle->setScale(2);
+    sparkle->scaleJitter = 0.4f;
+    sparkle->startShape = 2;
+    sparkle->radiusMax = 100;
+    sparkle->angleMax = 85;
+    sparkle->speed = 20;
+    sparkle->speedJitter = 5;
+    sparkle->setType(4308);
+    PoofParticleDesc* sparkler = gatePart(b.source, gateId, Forever - 10);
+    sparkler->origin = g - Vector3(0, 0, 70);
+    sparkler->setType(Carrier);
+
+    auto swirl = [&](PoofParticleDesc* p, PoofForceRef* twister) {
+        p->lifetime = 40;
+        p->lifetimeJitter = 5;
+        p->setScale(0.4f);
+        p->scaleJitter = 0.1f;
+        p->startShape = 3;
+        p->radiusMin = 5;
+        p->radiusMax = 200;
+        p->boxExtent = Vector3(0, 0, 140);
+        p->setType(4877);
+        return node(p, nullptr, nullptr, nullptr, {}, Forces{twister});
+    };
+    auto swirlSource = [&](PoofEmitterDesc* child) {
+        PoofParticleDesc* p = gatePart(b.source, gateId, Forever - 80);
+        p->origin = g;
+        p->setType(Carrier);
+        p->trailOnTicks = 1;
+        p->trailOffTicks = 7;
+        return node(p, nullptr, child);
+    };
+    PoofEmitterDesc* firstSwirl = swirlSource(swirl(particle(), innerSwirl));
+    PoofParticleDesc* humming = gatePart(b.source, gateId, 0);
+    setSound(*humming, "Spell 3T Skygate", "Spell FX 1");
+    humming->soundKeyed = 1;
+    PoofEmitterDesc* secondSwirl = swirlSource(swirl(humming, outerSwirl));
+
+    const struct {
+        float height;
+        bool placed;
+        Vector3 axis;
+        float angle;
+    } rings[4] = {{0, false, {0.5f, 0.5f, 0}, -0.3f},
+                  {0, true, {0.5f, 0.5f, 0}, 0.3f},
+                  {70, true, {0, 0, 1}, 0.3f},
+                  {-70, true, {0, 0, 1}, 0.8f}};
+    PoofEmitterDesc* previous = nullptr;
+    for (const auto& r : rings) {
+        PoofParticleDesc* ring = gatePart(b.source, gateId, Forever);
+        if (r.placed) {
+            ring->relativeToParent = 0;
+            ring->origin = g + Vector3(0, 0, r.height);
+        }
+        ring->rotates = 1;
+        ring->orientation = Quaternion::fromAxisAngle(r.axis, r.angle);
+        twoFrames(*ring, 4873, 4872, 15);
+        previous = node(ring, previous);
+    }
+
+    const bool silent = b.p[1] == 1;
+    PoofParticleDesc* thunder = carrier(ItemHandle(), 1);
+    PoofParticleDesc* closing = particle();
+    closing->lifetime = 2;
+    closing->scale = Vector3(4, 1, 4);
+    setLight(*closing, 255, 255, 255, 1200);
+    closing->lightFlag4 = 1;
+    closing->setType(5031);
+    if (!silent) {
+        unattachedSound(*thunder, "Spell Thunder Far", categoryOfThree());
+        unattachedSound(*closing, "Spell 3T Skygate", "Spell Fizzle 1");
+    }
+    PoofParticleDesc* glow = gatePart(b.source, gateId, Forever);
+    glow->origin = g;
+    twoFrames(*glow, 4869, 4868, 12);
+    setLight(*glow, 231, 130, 247, 500);
+
+    float yaw = 0.0f;
+    bool turned = false;
+    if (live(b.source) && b.source.get()->type() == 0)
+        if (auto y = PoofWorld::get().npcYaw(b.source.get())) {
+            yaw = *y;
+            turned = true;
+        }
+    auto hum = [&](float side, const char* category) {
+        const float a = turned ? wrapAngle(yaw + side) : 0.0f;
+        PoofParticleDesc* p = gatePart(b.source, gateId, Forever);
+        p->setType(Carrier);
+        p->origin = g + Vector3(static_cast<float>(trunc(100.0f * std::sin(a))),
+                                static_cast<float>(-trunc(100.0f * std::cos(a))), 0);
+        setSound(*p, "Spell 3T Skygate", category);
+        return p;
+    };
+    PoofParticleDesc* firstHum = hum(-1.5707963f, "Spell Pitch 2");
+    firstHum->relativeToParent = 0;
+    PoofParticleDesc* secondHum = hum(1.5707963f, "Spell Pitch 1");
+
+    PoofEmitter* main = keep(c, Poof::startEffect(node(glow, previous, nullptr,
+                                                       node(closing, nullptr, nullptr, node(thunder)))));
+    Poof::startEffect(secondSwirl);
+    Poof::startEffect(firstSwirl);
+    Poof::startEffect(node(sparkler, nullptr, node(sparkle)));
+    Poof::startEffect(node(opening, nullptr, nullptr, node(frame)));
+    if (b.p[0] != 1)
+        Poof::startEffect(node(secondHum, node(firstHum)));
+    return main;
+}
+
+PoofEmitter* skygate(int variant, SpellEffectParameters& b, SpellEffectContext& c)
+{
+    switch (variant) {
+    case 2:
+        castingFlourish(c, SpellEffectContext::Ether, 3, true, true);
+        c.flourishTicks = 20;
+        return keep(c, Poof::startEffect(node(carrier(b.source, 10, b.targetPoint))));
+    case 3: return skygateOpening(b, c);
+    case 5: {
+        PoofParticleDesc* blue = particle();
+        blue->essential = 1;
+        blue->lifetime = 50;
+        overlayOf(*blue, 4, 7350, {0, 19, 0, 15, 1, 0}, PoofRgb{60, 170, 255});
+        PoofParticleDesc* white = particle(b.source);
+        white->essential = 1;
+        white->lifetime = 50;
+        overlayOf(*white, 5, 7351, {0, 19, 0, 15, 1, 0}, PoofRgb{255, 255, 255});
+        return keep(c, Poof::startEffect(node(carrier(ItemHandle(), 20, b.sourcePoint), node(white, node(blue)))));
+    }
+    case 7: {
+        PoofParticleDesc* fade = particle();
+        fade->essential = 1;
+        fade->lifetime = 25;
+        fade->relativeToParent = 0;
+        fade->origin = b.sourcePoint;
+        overlayOf(*fade, 5, 7351, {0, 19, 19, 1, 1, 0}, PoofRgb{255, 255, 255});
+        fade->camFilterTranslucencyRamp.add(0, 255);
+        fade->camFilterTranslucencyRamp.add(25, 0);
+        return keep(c, Poof::startEffect(
+                           node(fade, nullptr, nullptr, nullptr, {}, Forces{use(force(CamFilterTranslucencyRamp))})));
+    }
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 PoofEmitter* ritualI(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c)
@@ -371,6 +566,7 @@ PoofEmitter* ritualI(int effect, int variant, SpellEffectParameters& b, SpellEff
     switch (effect) {
     case 37: return sanctify(variant, b, c);
     case 38: return bind(variant, b, c);
+    case 40: return skygate(variant, b, c);
     default: return nullptr;
     }
 }

@@ -296,3 +296,26 @@ TEST_F(SpellEffectGreatTest, SanctifyAndBindOfTheRitualNumbers)
         EXPECT_NE(build(38, variant), nullptr) << variant;
     }
 }
+
+TEST_F(SpellEffectGreatTest, SkygateStandsUnderOneIdAndHumsUnlessTold)
+{
+    Item* stone = world.makeItem(4000, Vector3(1400, 1000, 0));
+    world.sweepStop = Vector3(1400, 1000, 0);
+    auto hums = [] { return static_cast<int>(PoofTestWorld::activeEmitters().size()); };
+    const int loud[4] = {-1, -1, -1, -1};
+    PoofEmitter* gate = createSpellEffectItemToItem(140, 3, stone, target, loud);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_GT(gate->getEffectId(), 0);
+    EXPECT_EQ(gate->particle()->origin, Vector3(1400, 1000, 100)) << "swept to the ground, raised by 100";
+    const int withHum = hums();
+    reset();
+    const int quiet[4] = {1, 1, -1, -1};
+    gate = createSpellEffectItemToItem(40, 3, stone, target, quiet);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(hums(), withHum - 2) << "p1 1: neither hum node";
+    EXPECT_EQ(gate->spec->deathChild->particle->sound, PoofParticleDesc::NoSound) << "p2 1: a silent close";
+    Poof::stopEffect(gate->getEffectId(), true);
+    EXPECT_EQ(build(40, 4), nullptr);
+    EXPECT_NE(build(40, 5), nullptr);
+    EXPECT_NE(build(40, 7), nullptr);
+}

@@ -51,7 +51,7 @@ PoofEmitter* greatSpell(int effect, int variant, SpellEffectParameters& b, Spell
 PoofEmitter* stormSpell(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
 PoofEmitter* armageddon(SpellEffectParameters& b, SpellEffectContext& c);            // 45
-// 37 and 38: Sanctify (variants 3601 to 3606, 3701 to 3706 the same) and Bind.
+// 37, 38 and 40: Sanctify (variants 3601 to 3606, 3701 to 3706 the same), Bind and Skygate.
 PoofEmitter* ritualI(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
 // 41 to 44: Spirit Speak, Reunite, Summon Pyros and Barrier of Life.
 PoofEmitter* ritualII(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
