@@ -372,16 +372,6 @@ PoofParticleDesc* gatePart(const ItemHandle& source, int gateId, int lifetime)
     return p;
 }
 
-void twoFrames(PoofParticleDesc& p, std::uint16_t first, std::uint16_t second, int ticks)
-{
-    p.frameAnimation = 1;
-    p.frameCount = 2;
-    p.frameTypes[0] = first;
-    p.frameTypes[1] = second;
-    p.frameTicks[0] = ticks;
-    p.frameTicks[1] = 0;
-}
-
 float wrapAngle(float a)
 {
     constexpr float Pi = 3.14159265f;

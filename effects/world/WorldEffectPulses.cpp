@@ -172,16 +172,6 @@ PoofEmitter* quake(WorldEffectParameters& b)
     return nullptr;
 }
 
-void gateFrames(PoofParticleDesc& p, std::uint16_t first, std::uint16_t second, int ticks)
-{
-    p.frameCount = 2;
-    p.frameAnimation = 1;
-    p.frameTypes[0] = first;
-    p.frameTypes[1] = second;
-    p.frameTicks[0] = ticks;
-    p.frameTicks[1] = 0;
-}
-
 PoofEmitter* gate(WorldEffectParameters& b)
 {
     float height = 50.0f;
@@ -229,7 +219,7 @@ PoofEmitter* gate(WorldEffectParameters& b)
         p->origin = b.sourcePoint + Vector3(0, 0, ring.height);
         p->rotates = 1;
         p->orientation = Quaternion::fromAxisAngle(ring.axis, ring.angle);
-        gateFrames(*p, 4873, 4872, 15);
+        twoFrames(*p, 4873, 4872, 15);
         previous = node(p, previous);
     }
     PoofParticleDesc* gateNode = particle(b.source);
@@ -238,7 +228,7 @@ PoofEmitter* gate(WorldEffectParameters& b)
     gateNode->rotates = 1;
     if (live(b.source))
         gateNode->orientation = b.source.get()->getOrientation();
-    gateFrames(*gateNode, 5258, 5257, 12);
+    twoFrames(*gateNode, 5258, 5257, 12);
     return Poof::startEffect(node(gateNode, previous, nullptr, node(flash, nullptr, nullptr, node(thunder))));
 }
 
