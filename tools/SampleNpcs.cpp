@@ -223,6 +223,7 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {15, "rider", true, -1, -1},
         {45, "young creeper", true, 19, 28},
         {47, "servant", true, -1, -1},
+        {184, "daemon", true, -1, -1},
         {204, "zombie torso", true, -1, -1},
         {205, "zombie legs", true, -1, -1},
         {234, "wizard eye", false, -1, -1},
