@@ -14,6 +14,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/NPCRecord.h"
+#include "scene/WorldView.h"
 #include "talk/GlobalFlags.h"
 #include "world/Item.h"
 
@@ -89,6 +90,21 @@ TEST_F(TimeTeleportSummonTest, TimeStopHaltsOtherSpellsLocksSavingAndResumesAfte
     EXPECT_TRUE(wasLogged("magic: time resumed"));
     frames(1, 16);
     EXPECT_GT(other->runs, runsWhileStopped);
+}
+
+TEST_F(TimeTeleportSummonTest, TimeStopStopsTheWorldViewsMaterialsWhileTimeIsStopped)
+{
+    static WorldView* view = nullptr;
+    WorldView worldView;
+    view = &worldView;
+    Spell::setViewSource([] { return view; });
+    Spell* stop = magic.castSpell(avatar, SpellTimeStop::SpellNumber, avatar, Spell::InstantCast, -1, 0);
+    ASSERT_NE(stop, nullptr);
+    frames(2, 16);
+    EXPECT_FALSE(worldView.stepMaterials);
+    stop->fail();
+    EXPECT_TRUE(worldView.stepMaterials);
+    Spell::setViewSource(nullptr);
 }
 
 TEST_F(TimeTeleportSummonTest, AFollowingTimeStopKeepsTimeStoppedAndTheLastRestoresTheFirstMask)
