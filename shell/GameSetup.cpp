@@ -301,6 +301,11 @@ bool GameSetup::createManagers()
         if (gameApp && gameApp->camera)
             gameApp->camera->shake(milliseconds * 0.001f, strength);
     };
+    // A spell that moves the avatar has the camera glide after it.
+    greatSpells.resetCamera = []() {
+        if (gameApp && gameApp->camera)
+            gameApp->camera->smoothing = 1;
+    };
     GreatSpellServices::install(greatSpells);
     // The infernal armour's fire walking is the wearer's fire-footed stride.
     ArmourWearer::setFireWalkingHook([](Item* wearer, bool on) { setItemFireFooted(wearer, on); });

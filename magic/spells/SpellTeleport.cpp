@@ -213,6 +213,10 @@ void SpellTeleport::run()
     case 7:
         if (Item::isLive(createdItem.get()))
             return;
+        if (Item* moved = caster.get(); Item::isLive(moved)) {
+            const WorldPoint p = moved->getWorldPosition();
+            logMessage("magic: teleported to %d %d %d", p.x, p.y, p.z);
+        }
         fireEndCallback();
         fail();
         break;

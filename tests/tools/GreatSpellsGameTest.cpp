@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -89,6 +90,27 @@ TEST(GreatSpellsGame, ALightningStormAwayFromEveryoneBoltsTheGroundUnderItsCloud
     EXPECT_EQ(log.find("magic: bolt at NPC"), std::string::npos) << log;
     Picture shot;
     ASSERT_TRUE(shot.read(game.file("q7-0.tga")));
+}
+
+TEST(GreatSpellsGame, ATeleportMovesThePlayerCharacterToTheMarkedPoint)
+{
+    testsupport::TempDir game;
+    std::string log;
+    // From the start at (6155, 10125) to level ground at (6400, 9800).
+    ASSERT_EQ(runGame(game,
+                      "0 cast 30 1 6400 9800\n"
+                      "0 wait magic: teleported to\n"
+                      "0 quit\n",
+                      log),
+              0)
+        << log;
+    EXPECT_EQ(log.find("magic: teleport vetoed"), std::string::npos) << log;
+    const std::size_t at = log.find("magic: teleported to ");
+    ASSERT_NE(at, std::string::npos) << log;
+    int x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "magic: teleported to %d %d %d", &x, &y, &z), 3) << log;
+    EXPECT_NEAR(x, 6400, 64) << log;
+    EXPECT_NEAR(y, 9800, 64) << log;
 }
 
 TEST(GreatSpellsGame, TimeStopsAndGoesOnTenSecondsLater)
