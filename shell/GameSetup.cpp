@@ -22,6 +22,7 @@
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "magic/Spell.h"
 #include "magic/spells/ArmourWearer.h"
+#include "magic/spells/GreatSpellServices.h"
 #include "magic/spells/SpellArmageddon.h"
 #include "magic/spells/SpellRegistry.h"
 #include "motion/physics/GlobalPhysics.h"
@@ -296,6 +297,18 @@ bool GameSetup::createManagers()
     armageddonHooks.playMovie = SpellArmageddon::defaultHooks().playMovie;
     armageddonHooks.lockSaving = SaveGameManager::holdSaving;
     SpellArmageddon::setHooks(armageddonHooks);
+    GreatSpellServices greatSpells = GreatSpellServices::defaults();
+    greatSpells.lockSaving = SaveGameManager::holdSaving;
+    greatSpells.shakeCamera = [](float milliseconds, std::int32_t strength) {
+        if (gameApp && gameApp->camera)
+            gameApp->camera->shake(milliseconds * 0.001f, strength);
+    };
+    // A spell that moves the avatar has the camera glide after it.
+    greatSpells.resetCamera = []() {
+        if (gameApp && gameApp->camera)
+            gameApp->camera->smoothing = 1;
+    };
+    GreatSpellServices::install(greatSpells);
     // The infernal armour's fire walking is the wearer's fire-footed stride.
     ArmourWearer::setFireWalkingHook([](Item* wearer, bool on) { setItemFireFooted(wearer, on); });
     // The avatar's spell circle follows the story flags.

@@ -70,6 +70,14 @@
 #include "magic/spells/FireRingWatcher.h"
 #include "magic/spells/SpellStone.h"
 #include "magic/spells/SpellSummonUndead.h"
+#include "magic/spells/SpellTimeStop.h"
+#include "magic/spells/SpellTeleport.h"
+#include "magic/spells/SpellSummonDeamon.h"
+#include "magic/spells/SpellFrostStorm.h"
+#include "magic/spells/SpellEarthquake.h"
+#include "magic/spells/SpellLightningStorm.h"
+#include "magic/spells/SpellInferno.h"
+#include "magic/spells/SpellAcidRain.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/cameras/PoisonCamCon.h"
 #include "motion/cameras/UnderwaterCamCon.h"
@@ -463,6 +471,14 @@ std::array<ProcessFactory::Maker, ProcessFactory::HighestType + 1> initialMakers
     table[SpellInvis::ProcType] = []() -> Process* { return new SpellInvis; };
     table[SpellManaBreath::ProcType] = []() -> Process* { return new SpellManaBreath; };
     table[SpellRingOfFire::ProcType] = []() -> Process* { return new SpellRingOfFire; };
+    table[SpellTimeStop::ProcType] = []() -> Process* { return new SpellTimeStop; };
+    table[SpellTeleport::ProcType] = []() -> Process* { return new SpellTeleport; };
+    table[SpellSummonDeamon::ProcType] = []() -> Process* { return new SpellSummonDeamon; };
+    table[SpellFrostStorm::ProcType] = []() -> Process* { return new SpellFrostStorm; };
+    table[SpellEarthquake::ProcType] = []() -> Process* { return new SpellEarthquake; };
+    table[SpellLightningStorm::ProcType] = []() -> Process* { return new SpellLightningStorm; };
+    table[SpellInferno::ProcType] = []() -> Process* { return new SpellInferno; };
+    table[SpellAcidRain::ProcType] = []() -> Process* { return new SpellAcidRain; };
     table[FireRingWatcher::ProcType] = []() -> Process* { return new FireRingWatcher; };
     table[Torch::type] = []() -> Process* { return new Torch; };
     table[FireDamageProcess::type] = []() -> Process* { return new FireDamageProcess; };

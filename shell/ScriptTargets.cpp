@@ -1,6 +1,7 @@
 #include "shell/ScriptTargets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -12,7 +13,9 @@
 #include "effects/WorldEffects.h"
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
+#include "motion/collision/TraceMovement.h"
 #include "motion/movement/QOMovementCon.h"
+#include "motion/physics/GlobalPhysics.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/MessageQueue.h"
 #include "scene/CameraController.h"
@@ -46,6 +49,19 @@ void report(const ScriptedInput::Action& action, const char* what)
 bool worldLoaded()
 {
     return !fastArea || (fastArea->requestCount() == 0 && !fastArea->isBusy());
+}
+
+// The height a pick at x, y finds: the collision ground where the fast area holds it (the terrain's
+// own height rounded there can lie below it), else the map's terrain height.
+int groundUnder(int x, int y)
+{
+    const int terrain = gameApp->currentMap ? gameApp->currentMap->getHeight(x, y) : 0;
+    if (!globalPhysics)
+        return terrain;
+    const Vector3 above(static_cast<float>(x), static_cast<float>(y), static_cast<float>(terrain + 256));
+    const Vector3 below = above.plusZ(-512.0f);
+    const Vector3 reached = traceMovement(globalPhysics->collisionWorld(), above, below, 1.0f, 0);
+    return reached.z > below.z ? static_cast<int>(std::ceil(reached.z)) : terrain;
 }
 
 } // namespace
@@ -184,7 +200,7 @@ ScriptedInput::Targets ScriptTargets::game()
         Item* target = avatar;
         if (action.atPoint) {
             const int x = static_cast<int>(action.x), y = static_cast<int>(action.y);
-            const int ground = gameApp->currentMap ? gameApp->currentMap->getHeight(x, y) : 0;
+            const int ground = groundUnder(x, y);
             ItemHandle marker = createItemOfType(Spell::MarkerType, WorldPoint(x, y, static_cast<std::int16_t>(ground)),
                                                  Item::flagTransient);
             target = marker.get();

@@ -1,5 +1,6 @@
-// Encodes the sample world's opening movie from generated frames: a stone column rising against
-// a dusk sky while a low chord swells.
+// Encodes the sample world's movies from generated frames: the opening (a stone column rising
+// against a dusk sky while a low chord swells) and the two short closing movies, the world
+// burning (movie 6) and a sunrise over green hills (movie 7).
 //
 // Usage: make-sample-movies <movie folder>
 
@@ -50,6 +51,38 @@ void columnFrame(int n, std::vector<std::uint32_t>& pixels)
     }
 }
 
+// The world burning: a red sky darkening over a ground of embers that flicker.
+void burningFrame(int n, std::vector<std::uint32_t>& pixels)
+{
+    const double t = static_cast<double>(n) / (Frames - 1);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const double up = 1.0 - static_cast<double>(y) / Height;
+            double r = 0.9 - 0.6 * t * up, g = 0.25 * (1.0 - up), b = 0.05;
+            if (y > Height * 0.7)
+                r = 0.5 + 0.5 * std::fabs(std::sin(x * 0.3 + n * 0.7)), g = 0.15, b = 0.0;
+            pixels[static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x)] = rgb(r, g, b);
+        }
+}
+
+// A sun rising over green hills into a pale blue sky.
+void sunriseFrame(int n, std::vector<std::uint32_t>& pixels)
+{
+    const double t = static_cast<double>(n) / (Frames - 1);
+    const double sunY = Height * (0.75 - 0.45 * t);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const double up = 1.0 - static_cast<double>(y) / Height;
+            double r = 0.5 + 0.3 * t * (1.0 - up), g = 0.6 + 0.2 * t, b = 0.9;
+            const double dx = x - Width * 0.5, dy = y - sunY;
+            if (dx * dx + dy * dy < 24.0 * 24.0)
+                r = 1.0, g = 0.95, b = 0.6;
+            if (y > Height * (0.72 + 0.05 * std::sin(x * 0.03)))
+                r = 0.2, g = 0.55, b = 0.2;
+            pixels[static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x)] = rgb(r, g, b);
+        }
+}
+
 std::vector<std::int16_t> chord(double seconds)
 {
     const int count = static_cast<int>(seconds * 22050);
@@ -73,25 +106,31 @@ int main(int argc, char** argv)
     }
     std::error_code ignored;
     std::filesystem::create_directories(argv[1], ignored);
-    movie::MovieSpec spec;
-    spec.width = Width;
-    spec.height = Height;
-    spec.framesPerSecond = FramesPerSecond;
-    spec.frameCount = Frames;
-    spec.frame = columnFrame;
-    spec.sound = chord(static_cast<double>(Frames) / FramesPerSecond);
-    const std::string path = std::string(argv[1]) + "/Column.dat";
-    const std::string temporary = path + ".tmp";
-    std::string error;
-    if (!movie::writeMovie(temporary, spec, &error)) {
-        std::fprintf(stderr, "make-sample-movies: %s: %s\n", path.c_str(), error.c_str());
-        std::filesystem::remove(temporary, ignored);
-        return 1;
-    }
-    std::filesystem::rename(temporary, path, ignored);
-    if (ignored) {
-        std::fprintf(stderr, "make-sample-movies: cannot write %s\n", path.c_str());
-        return 1;
+    const struct {
+        const char* name;
+        void (*frame)(int, std::vector<std::uint32_t>&);
+    } movies[] = {{"Column.dat", columnFrame}, {"armageddon.dat", burningFrame}, {"goodEndgame.dat", sunriseFrame}};
+    for (const auto& m : movies) {
+        movie::MovieSpec spec;
+        spec.width = Width;
+        spec.height = Height;
+        spec.framesPerSecond = FramesPerSecond;
+        spec.frameCount = Frames;
+        spec.frame = m.frame;
+        spec.sound = chord(static_cast<double>(Frames) / FramesPerSecond);
+        const std::string path = std::string(argv[1]) + "/" + m.name;
+        const std::string temporary = path + ".tmp";
+        std::string error;
+        if (!movie::writeMovie(temporary, spec, &error)) {
+            std::fprintf(stderr, "make-sample-movies: %s: %s\n", path.c_str(), error.c_str());
+            std::filesystem::remove(temporary, ignored);
+            return 1;
+        }
+        std::filesystem::rename(temporary, path, ignored);
+        if (ignored) {
+            std::fprintf(stderr, "make-sample-movies: cannot write %s\n", path.c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -225,6 +225,7 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {47, "servant", true, -1, -1},
         {203, "skeleton", true, 22, 12},
         {185, "mount", false, -1, -1}, // the ship the avatar and the companion are seated on
+        {184, "daemon", true, -1, -1},
         {204, "zombie torso", true, -1, -1},
         {205, "zombie legs", true, -1, -1},
         {206, "zombie", true, 8, 15},

@@ -177,6 +177,14 @@ PoofParticleDesc* stillDriver(const ItemHandle& item, int lifetime, const Vector
     return p;
 }
 
+Vector3 liftedBy(Vector3 at, const ItemHandle& item, float part)
+{
+    if (shown(item))
+        if (auto h = PoofWorld::get().modelHeight(item.get()))
+            at.z += part * *h;
+    return at;
+}
+
 std::pair<float, float> shownSize(const ItemHandle& item, float radius, float height)
 {
     if (shown(item)) {

@@ -46,6 +46,22 @@ void buildSpellEffect(int effect, int variant, SpellEffectParameters& block, Spe
     case 27: ringOfFire(variant, block, context); break;
     case 28: manaBreath(variant, block, context); break;
     case 39: manaRecovery(block, context); break;
+    case 29:
+    case 30:
+    case 31:
+    case 32: greatSpell(effect, variant, block, context); break;
+    case 33:
+    case 34:
+    case 35:
+    case 36: stormSpell(effect, variant, block, context); break;
+    case 45: armageddon(block, context); break;
+    case 37:
+    case 38:
+    case 40: ritualI(effect, variant, block, context); break;
+    case 41:
+    case 42:
+    case 43:
+    case 44: ritualII(effect, variant, block, context); break;
     case 46: fizzle(block, context); break;
     case 47: bigStone(variant, block, context); break;
     default: break;

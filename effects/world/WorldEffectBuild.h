@@ -87,6 +87,17 @@ inline void overlayOf(PoofParticleDesc& p, int overlay, int bitmap, std::initial
     p.setType(Carrier);
 }
 
+// Two frames shown in turn: the first for ticks, then the second for good.
+inline void twoFrames(PoofParticleDesc& p, std::uint16_t first, std::uint16_t second, int ticks)
+{
+    p.frameAnimation = 1;
+    p.frameCount = 2;
+    p.frameTypes[0] = first;
+    p.frameTypes[1] = second;
+    p.frameTicks[0] = ticks;
+    p.frameTicks[1] = 0;
+}
+
 inline PoofEmitterDesc* node(PoofParticleDesc* p, PoofEmitterDesc* birth = nullptr, PoofEmitterDesc* trail = nullptr,
                              PoofEmitterDesc* death = nullptr, const Forces& birthForces = {},
                              const Forces& tickForces = {}, const Forces& deathForces = {},

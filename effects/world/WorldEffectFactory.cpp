@@ -106,6 +106,10 @@ PoofEmitter* createWorldEffect(int effect, int variant, WorldEffectParameters bl
     case 30: result = pieces(block, style); break;
     case 31: result = headSwirl(block, style); break;
     case 6001: result = overlayFlash(block); break;
+    case 4: case 12: case 16: case 18: case 19: case 20: case 41: case 42: case 43: case 44: case 45: case 46:
+    case 47:
+        result = pulsesAndHandOffs(effect, block, style);
+        break;
     default:
         if (effect >= 1001 && effect <= 1010)
             result = creature(effect, variant, block, style);

@@ -1,6 +1,7 @@
 #include "magic/spells/SpellArmageddon.h"
 
 #include "audio/movie/MoviePlayer.h"
+#include "core/CrashBox.h"
 #include "magic/SpellClasses.h"
 #include "magic/spells/SpellMaker.h"
 #include "magic/SpellEffectStarter.h"
@@ -104,6 +105,7 @@ void SpellArmageddon::run()
             world->stopAvatar();
         }
         const int movie = GlobalFlags::get(EndingFlag) ? OtherEndingMovie : EndingMovie;
+        logMessage("magic: armageddon movie %d", movie);
         if (hooks.playMovie)
             hooks.playMovie(movie, quitAfterMovie);
         holdCastPose();

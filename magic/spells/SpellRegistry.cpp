@@ -31,6 +31,14 @@
 #include "magic/spells/SpellSummonUndead.h"
 #include "magic/spells/SpellTelekinesis.h"
 #include "magic/spells/SpellWizardEye.h"
+#include "magic/spells/SpellTimeStop.h"
+#include "magic/spells/SpellTeleport.h"
+#include "magic/spells/SpellSummonDeamon.h"
+#include "magic/spells/SpellFrostStorm.h"
+#include "magic/spells/SpellEarthquake.h"
+#include "magic/spells/SpellLightningStorm.h"
+#include "magic/spells/SpellInferno.h"
+#include "magic/spells/SpellAcidRain.h"
 
 namespace {
 
@@ -79,4 +87,12 @@ void registerSpellClasses()
     SpellInvis::registerClass();
     SpellManaBreath::registerClass();
     SpellFlameThrower::registerClass();
+    SpellTimeStop::registerClass();
+    SpellTeleport::registerClass();
+    SpellSummonDeamon::registerClass();
+    SpellFrostStorm::registerClass();
+    SpellEarthquake::registerClass();
+    SpellLightningStorm::registerClass();
+    SpellInferno::registerClass();
+    SpellAcidRain::registerClass();
 }

@@ -4,6 +4,7 @@
 #include "audio/archives/SfxTemplateFile.h"
 #include "audio/archives/SoundDatabase.h"
 #include "audio/archives/SpeechFile.h"
+#include "tests/support/SampleSoundFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleSounds.h"
 #include "tools/SoundDataWriter.h"
@@ -66,13 +67,9 @@ TEST(SampleSoundsTest, SpeechCodecEncodingKeepsLengthAndLoudness)
 
 TEST(SampleSoundsTest, TheSampleWorldsSoundArchivesOpenAndHoldTheirSounds)
 {
-    std::ifstream in(std::string(Q7_SOURCE_DIR) + "/data/sample-sounds.json");
-    std::stringstream text;
-    text << in.rdbuf();
     testsupport::TempDir dir;
-    std::filesystem::create_directories(dir.file("sound"));
     std::string error;
-    ASSERT_TRUE(samplesounds::write(text.str(), dir.path(), error)) << error;
+    ASSERT_TRUE(testsupport::writeSampleSounds(std::string(Q7_SOURCE_DIR) + "/data/sample-sounds.json", dir, error)) << error;
     SoundDatabaseConfig config;
     config.soundFolder = dir.file("sound");
     config.speechPath = dir.file("sound/speech.flx");

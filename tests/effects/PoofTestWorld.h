@@ -17,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -184,6 +185,8 @@ public:
     void unhangModel(Item* item, int node) override { hung.erase({item, node}); }
     std::int32_t groundHeight(std::int32_t, std::int32_t) override { return ground; }
     std::int32_t waterHeight(std::int32_t, std::int32_t) override { return water; }
+    // A sweep stops at sweepStop when one is set, else it reaches its end.
+    Vector3 traceMovement(const Vector3&, const Vector3& to) override { return sweepStop.value_or(to); }
     void applyAreaDamage(int r, int amount, const Vector3&, std::int32_t, Item*) override
     {
         damage.push_back({r, amount});
@@ -259,6 +262,7 @@ public:
     std::map<std::string, std::int32_t> registry;
     std::string languageName = "En";
     Vector3 camera;
+    std::optional<Vector3> sweepStop;
     std::uint32_t step = 0;
     std::int32_t ground = 0;
     std::int32_t water = 0;

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(SpellEffectFactoryTest, NumbersAndVariantsWithoutACaseBuildNothing)
 {
-    for (int effect : {0, -1, 29, 40, 48, 136, 140, 145, 146, 1000})
+    for (int effect : {0, -1, 48, 136, 146, 1000})
         for (int variant : {0, 2, 3601}) {
             EXPECT_EQ(createSpellEffectAtItem(effect, variant, caster, noWords), nullptr) << effect;
             EXPECT_EQ(Poof::activeCount(), 0) << effect;

@@ -91,7 +91,7 @@ TEST(WorldEffectStyle, KindsColoursAndTints)
 TEST(WorldEffectFactory, NumbersWithoutACaseBuildNothing)
 {
     PoofTestWorld world;
-    for (int effect : {0, -3, 4, 12, 16, 17, 32, 36, 40, 47, 999, 1000, 1011, 6000, 6002}) {
+    for (int effect : {0, -3, 4, 12, 17, 32, 36, 40, 47, 999, 1000, 1011, 6000, 6002}) {
         EXPECT_EQ(atPoint(effect, {{2, 100}}), nullptr) << effect;
         EXPECT_EQ(Poof::descriptionCount(), 0) << effect;
     }

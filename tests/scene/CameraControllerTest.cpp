@@ -242,6 +242,33 @@ TEST(CameraControllerTest, OrbitShortensAtOnceAndGrowsBackSlowly)
     EXPECT_EQ(rig.view.getCameraDistance(), 1625);
 }
 
+// A spell that moves the avatar asks for smoothing: the target glides toward the avatar at 200 units
+// a second and the request clears once it arrives; without one the target jumps there.
+TEST(CameraControllerTest, SmoothingGlidesTheTargetAndClearsOnArrival)
+{
+    Rig rig;
+    CameraController& camera = rig.camera;
+    camera.update();
+    const Vector3 wanted = rig.view.target();
+    const Vector3 away = wanted + Vector3(100.0f, 0.0f, 0.0f);
+
+    rig.view.setCameraTarget(away);
+    camera.update();
+    EXPECT_NEAR(rig.view.target().x, wanted.x, 0.01f);
+
+    rig.view.setCameraTarget(away);
+    camera.smoothing = 1;
+    camera.update(); // 100 ms: 20 units of the way
+    EXPECT_NEAR(rig.view.target().x, wanted.x + 80.0f, 0.01f);
+    EXPECT_EQ(camera.smoothing, 1);
+    for (int i = 0; i < 10 && camera.smoothing; ++i)
+        camera.update();
+    EXPECT_EQ(camera.smoothing, 0);
+    EXPECT_NEAR(rig.view.target().x, wanted.x, 20.0f);
+    camera.update();
+    EXPECT_EQ(camera.targetVelocity, Vector3());
+}
+
 TEST(CameraControllerTest, SqueezedOrbitBlendsIntoFirstPerson)
 {
     Rig rig;

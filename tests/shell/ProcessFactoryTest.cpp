@@ -47,3 +47,8 @@ TEST(ProcessFactory, MakesTheDungeonMechanismProcesses)
 {
     expectMadeWithTheirNames({14, 20, 21, 62, 63, 64, 65, 66, 67, 80, 81, 101, 214});
 }
+
+TEST(ProcessFactory, MakesTheBlanksOfSpells29To36)
+{
+    expectMadeWithTheirNames({135, 136, 137, 138, 139, 140, 141, 142});
+}

@@ -127,6 +127,22 @@ TEST(SampleHumanoid, ActivityClipsAreThereAndTellTheirEnds)
     }
 }
 
+// The great spells' default cast clips (Summon Daemon 425, Earthquake 871, Inferno 1114) are
+// there and mark the moment the spell leaves the hands, as the other cast clips do.
+TEST(SampleHumanoid, TheGreatSpellsCastClipsMarkTheirRelease)
+{
+    const SkeletonSource humanoid = loadHumanoid();
+    const AnimationClip* reference = clipOf(humanoid, 422);
+    ASSERT_NE(reference, nullptr);
+    for (std::int32_t id : {425, 871, 1114}) {
+        const AnimationClip* clip = clipOf(humanoid, id);
+        ASSERT_NE(clip, nullptr) << id;
+        EXPECT_TRUE(std::any_of(clip->markers.begin(), clip->markers.end(), [&](const auto& m) {
+            return m.id == reference->markers.front().id && m.parameter == reference->markers.front().parameter;
+        })) << id;
+    }
+}
+
 // The walking clips loop over the cycle the movement controller's motion table gives them: from
 // its start time, one period long, so the stride the table sets matches the legs.
 TEST(SampleHumanoid, MovementCyclesFollowTheMotionTable)

@@ -284,6 +284,13 @@ TEST_F(SampleWorldTest, ANewGameStartsOnMap14AmongItsThingsAndMap0HoldsOnlyWhatN
     }
 }
 
+// The sample world's map of that number, or null.
+const SampleWorld::Map* mapNumbered(const SampleWorld& world, int number)
+{
+    const auto map = std::find_if(world.maps.begin(), world.maps.end(), [number](const auto& m) { return m.number == number; });
+    return map == world.maps.end() ? nullptr : &*map;
+}
+
 // Map 14 holds a chest to open, a locked one with its key, the bag, a crate to break, potions,
 // bottles, a bowl, the mixing bench and a healing fountain; nothing there harms the avatar.
 TEST_F(SampleWorldTest, Map14HoldsContainersAndDrinksThatDoNoHarm)
@@ -291,10 +298,7 @@ TEST_F(SampleWorldTest, Map14HoldsContainersAndDrinksThatDoNoHarm)
     SampleWorld world;
     std::string error;
     ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
-    const SampleWorld::Map* start = nullptr;
-    for (const SampleWorld::Map& map : world.maps)
-        if (map.number == 14)
-            start = &map;
+    const SampleWorld::Map* start = mapNumbered(world, 14);
     ASSERT_NE(start, nullptr);
     const auto count = [&](int type) {
         return std::count_if(start->items.begin(), start->items.end(),
@@ -326,6 +330,28 @@ TEST_F(SampleWorldTest, Map14HoldsContainersAndDrinksThatDoNoHarm)
         EXPECT_TRUE(keyed) << "the locked chest's key lies on the map";
     }
     EXPECT_EQ(locked, 1);
+}
+
+// Barrier of Life raises its barrier over the altar (type 5408, searched within 2000 of the caster)
+// from the eight shrine stones (each searched within 1400 of the point 100 above the altar).
+TEST_F(SampleWorldTest, Map14HoldsTheAltarWithItsEightShrinesInReach)
+{
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const SampleWorld::Map* start = mapNumbered(world, 14);
+    ASSERT_NE(start, nullptr);
+    const auto altar = std::find_if(start->items.begin(), start->items.end(),
+                                    [](const SampleWorld::PlacedItem& item) { return item.type == 5408; });
+    ASSERT_NE(altar, start->items.end());
+    ASSERT_NE(world.findType(5408), nullptr);
+    for (int shrine : {5288, 5468, 4956, 5508, 4938, 5472, 5291, 5496}) {
+        ASSERT_NE(world.findType(shrine), nullptr) << shrine;
+        const bool inReach = std::any_of(start->items.begin(), start->items.end(), [&](const SampleWorld::PlacedItem& item) {
+            return item.type == shrine && std::abs(item.x - altar->x) <= 1400 && std::abs(item.y - altar->y) <= 1400;
+        });
+        EXPECT_TRUE(inReach) << shrine;
+    }
 }
 
 // npc.flx holds the listed characters; each body lies in the NPC item store (map 0) holding what

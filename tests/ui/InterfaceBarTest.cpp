@@ -17,6 +17,7 @@
 #include "audio/archives/SoundDatabase.h"
 #include "audio/archives/SoundTemplate.h"
 #include "Gumps/GumpLibrary.h"
+#include "tests/support/SampleSoundFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TypeFileWriter.h"
 #include "tests/ui/FakeHudHost.h"
@@ -252,13 +253,9 @@ TEST_F(InterfaceBarTest, PickupSoundsByGoldAndVolumeClassAndTypeNotesOnce)
 
 TEST(InterfaceSounds, TheSampleWorldHoldsTheTemplateWithItsFifteenCategories)
 {
-    std::ifstream in(std::string(Q7_SOURCE_DIR) + "/data/sample-sounds.json");
-    std::stringstream text;
-    text << in.rdbuf();
     testsupport::TempDir dir;
-    std::filesystem::create_directories(dir.file("sound"));
     std::string error;
-    ASSERT_TRUE(samplesounds::write(text.str(), dir.path(), error)) << error;
+    ASSERT_TRUE(testsupport::writeSampleSounds(std::string(Q7_SOURCE_DIR) + "/data/sample-sounds.json", dir, error)) << error;
     SfxTemplateFile templates;
     SfxCategoryFile categories;
     ASSERT_TRUE(templates.open(dir.file("sound/sfxtmpl.flx"), false));

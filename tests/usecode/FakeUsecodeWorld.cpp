@@ -205,6 +205,8 @@ bool FakeUsecodeWorld::place(Item* item, const WorldPoint& point, const Quaterni
                                                             : item->flags() | Item::flagShown);
     state(item).position = point;
     state(item).orientation = orientation;
+    if (onPlace)
+        onPlace(item, point);
     return true;
 }
 

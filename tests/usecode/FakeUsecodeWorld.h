@@ -59,6 +59,8 @@ public:
     std::vector<WorldPoint> blocked;
     // When set, a fit test also fails for the orientations it refuses.
     std::function<bool(const Item* item, const Quaternion& orientation)> fits;
+    // Called after an item was placed (as the destination's triggers would run).
+    std::function<void(Item* item, const WorldPoint& point)> onPlace;
 
     // UsecodeWorld
     int gameMode() const override { return mode; }

@@ -4,6 +4,7 @@
 // particle (also kept as the context's main emitter), or null for a variant it does not handle.
 
 #include "effects/spell/SpellEffectContext.h"
+#include "effects/PoofParticleDesc.h"
 #include "effects/spell/SpellEffectParameters.h"
 
 #include <cstdint>
@@ -44,7 +45,28 @@ PoofEmitter* death(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 PoofEmitter* invisibility(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 26
 PoofEmitter* ringOfFire(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 27
 PoofEmitter* manaBreath(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 28
+// 29 to 32: Time Stop, Teleport, Summon Daemon and Frost Storm.
+PoofEmitter* greatSpell(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
+// 33 to 36: Earthquake, Lightning Storm, Inferno and Acid Rain.
+PoofEmitter* stormSpell(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c);          // 39
+PoofEmitter* armageddon(SpellEffectParameters& b, SpellEffectContext& c);            // 45
+// 37, 38 and 40: Sanctify (variants 3601 to 3606, 3701 to 3706 the same), Bind and Skygate.
+PoofEmitter* ritualI(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
+// 41 to 44: Spirit Speak, Reunite, Summon Pyros and Barrier of Life.
+PoofEmitter* ritualII(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c);
+
+// A row of the virtue table the ritual effects share.
+struct VirtueRow {
+    PoofRgb colour;
+    std::uint16_t flash, spark, symbol, relic, sign;
+    std::uint16_t orb[2];
+    std::uint16_t shards[3];
+    std::uint16_t motes[3];
+    std::uint8_t lightFlag2;
+};
+// Virtues 1 to 8; any other number gives colour (1, 1, 1) and type 4222 throughout.
+const VirtueRow& virtueRow(int virtue);
 PoofEmitter* fizzle(SpellEffectParameters& b, SpellEffectContext& c);                // 46
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c); // 47
 
@@ -74,6 +96,8 @@ const char* thunderCategory();
 // An essential carrier that drives the item where it stands: it does not move the item and, when
 // kept, leaves it in the world at its end.
 PoofParticleDesc* stillDriver(const ItemHandle& item, int lifetime, const Vector3& at, bool kept = true);
+// The point raised by that part of the item's model height while it is shown.
+Vector3 liftedBy(Vector3 at, const ItemHandle& item, float part);
 // The model radius and height of the item while it is shown, each falling back to its default.
 std::pair<float, float> shownSize(const ItemHandle& item, float radius, float height);
 
