@@ -10,6 +10,7 @@
 #include "creatures/humanoid/StatueFighterCombatant.h"
 #include "creatures/humanoid/TriggerOnAvatarCombatant.h"
 #include "magic/SpellInfo.h"
+#include "magic/spells/SpellSummonUndead.h"
 #include "npc/CreatureSpellCaster.h"
 #include "scene/Element.h"
 #include "usecode/TriggerSystem.h"
@@ -102,12 +103,13 @@ AvatarPendingCallback resolvePendingCallback(std::int32_t index)
 
 void installGameAvatarCombat()
 {
-    // Creatures cast through the magic manager; a raised creature is not yet read from its spell.
+    // Creatures cast through the magic manager; a summoning tells them the creature it raised.
     CreatureSpellCaster::cast = [](Item* caster, int spell, Item* target, std::uint32_t parameter, int animation,
                                    int callback) {
         CreatureCast cast;
         if (magicManager)
             cast.spell = magicManager->castSpell(caster, spell, target, parameter, animation, callback);
+        cast.created = SpellSummonUndead::summonedBy(cast.spell);
         return cast;
     };
     CreatureSpellCaster::spellRow = [](int spell, CreatureSpellRow& out) {

@@ -4,6 +4,7 @@
 #include "creatures/monsters/MonsterCombatant.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/SweepFlags.h"
+#include "scene/BitmapManager.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-// The body's sweep with margin 1.0; a contact with no item is the ground, whose flags are the
-// map's cell attributes under the point reached.
+// The body's sweep with margin 1.0; a contact with no item is the ground, whose flags are those
+// of the terrain texture under the point reached.
 MonsterSweep sweep(const ItemHandle& body, const Vector3& from, const Vector3& to)
 {
     MonsterSweep result;
@@ -32,8 +33,8 @@ MonsterSweep sweep(const ItemHandle& body, const Vector3& from, const Vector3& t
     result.hit = true;
     result.reached = stop;
     result.item = object->hitItem.get();
-    if (!result.item && currentItemStore)
-        result.surfaceFlags = static_cast<std::uint32_t>(currentItemStore->getMap().getCellAttribute(stop.x, stop.y));
+    if (!result.item && currentItemStore && currentBitmapManager)
+        result.surfaceFlags = currentItemStore->getMap().getSurfaceFlags(stop.x, stop.y, *currentBitmapManager);
     return result;
 }
 

@@ -64,7 +64,8 @@ std::vector<std::uint8_t> BitmapWriter::write(const std::vector<RawFrame>& frame
 }
 
 std::vector<std::uint8_t> BitmapWriter::writeTexture(const std::vector<TextureFrame>& frames, int width, int height,
-                                                     int mipLevels, bool sixteenBit, bool keyed, std::uint16_t key)
+                                                     int mipLevels, bool sixteenBit, bool keyed, std::uint16_t key,
+                                                     std::uint8_t flagByte)
 {
     auto log2 = [](int v) {
         std::uint32_t n = 0;
@@ -85,7 +86,7 @@ std::vector<std::uint8_t> BitmapWriter::writeTexture(const std::vector<TextureFr
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t rows = BitmapFrameHeader::Size + 4u * static_cast<std::size_t>(height);
         std::vector<std::uint8_t> frame(rows, 0);
-        std::uint32_t flags = BitmapFrameHeader::RawRows;
+        std::uint32_t flags = BitmapFrameHeader::RawRows | flagByte;
         if (sixteenBit)
             flags |= BitmapFrameHeader::Pixels16 | static_cast<std::uint32_t>(key) << BitmapFrameHeader::ColourKeyShift;
         if (!keyed)

@@ -26,6 +26,8 @@ public:
     // A texture bitmap: width and height powers of two, mipLevels levels below the full size in
     // every frame, raw rows; 16-bit texels as 5-6-5 with `key` as the colour key when keyed, 8-bit
     // texels with index 254 transparent when keyed; unkeyed frames are marked without colour key.
+    // Every frame's flags carry flagByte in their low byte.
     static std::vector<std::uint8_t> writeTexture(const std::vector<TextureFrame>& frames, int width, int height,
-                                                  int mipLevels, bool sixteenBit, bool keyed, std::uint16_t key = 0);
+                                                  int mipLevels, bool sixteenBit, bool keyed, std::uint16_t key = 0,
+                                                  std::uint8_t flagByte = 0);
 };

@@ -97,6 +97,10 @@ SampleArt::Bitmap parseBitmap(const Json& entry, const std::string& where)
     b.frames = optionalInteger(entry, "frames", where, 1, 64, 1);
     b.mipLevels = optionalInteger(entry, "mipLevels", where, 0, std::min(log2Of(b.width), log2Of(b.height)), 0);
     b.keyed = optionalBool(entry, "keyed", where, false);
+    const int surface = optionalInteger(entry, "surfaceFlags", where, 0, 0xFF00, 0);
+    if (surface % 0x100 != 0)
+        fail(where + ".surfaceFlags", "must be a multiple of 256");
+    b.surfaceFlags = static_cast<std::uint32_t>(surface);
     b.texture.pattern = optionalText(entry, "pattern", where, "noise");
     const auto& known = TextureGenerator::patterns();
     if (std::find(known.begin(), known.end(), b.texture.pattern) == known.end())

@@ -4,6 +4,7 @@
 // SampleArtWriter turns it into the game's bitmap, bitmap-info, palette, appearance and terrain
 // texture files.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ public:
         int frames = 1;
         int mipLevels = 0;
         bool keyed = false; // transparent where the pattern leaves holes
+        // The ground's surface flags where this is a terrain texture (0x100: plants grow there);
+        // multiples of 0x100, carried as the frames' flag byte.
+        std::uint32_t surfaceFlags = 0;
         TextureSpec texture;
     };
     // A node of a jointed appearance: its registry number (a bone of the skeleton its clips turn),

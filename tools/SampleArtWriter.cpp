@@ -346,7 +346,8 @@ bool SampleArtWriter::write(const SampleArt& art, const SampleWorld& world, cons
         for (std::size_t i = 0; i < art.bitmaps.size(); ++i) {
             const SampleArt::Bitmap& b = art.bitmaps[i];
             entries[b.id] = BitmapWriter::writeTexture(texelsOf(bitmapPictures[i], sixteen ? nullptr : &palette, b.keyed),
-                                                       b.width, b.height, b.mipLevels, sixteen, b.keyed, key565);
+                                                       b.width, b.height, b.mipLevels, sixteen, b.keyed, key565,
+                                                       static_cast<std::uint8_t>(b.surfaceFlags >> 8));
         }
         const std::string path = folder + bitmapArchives[set];
         if (!writeEntries(path, archiveEntries, entries, error) ||

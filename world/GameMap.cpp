@@ -8,6 +8,7 @@
 #include "core/FlexFile.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
+#include "render/BitmapInfo.h"
 #include "world/GameMapTable.h"
 #include "world/MapItemStore.h"
 #include "world/NpcPresenceSink.h"
@@ -245,6 +246,14 @@ int GameMap::getCellAttribute(float x, float y) const
     int slot = 0;
     const TerrainCell* cell = levelRecord(x, y, slot);
     return cell ? static_cast<int>((cell->flags & TerrainCell::AttributeMask) >> 4) : 0;
+}
+
+std::uint32_t GameMap::getSurfaceFlags(float x, float y, const BitmapInfoSource& textures) const
+{
+    int index = 0, frame = 0;
+    getTileTexture(static_cast<int>(std::floor(x / 128.0f)), static_cast<int>(std::floor(y / 128.0f)), index, frame);
+    const BitmapInfo* info = textures.getInfo(index);
+    return info ? static_cast<std::uint32_t>(info->frameFlagByte) << 8 : 0;
 }
 
 Vector3 GameMap::wrapPosition(const Vector3& p) const

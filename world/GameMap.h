@@ -12,6 +12,7 @@
 #include "world/GameMapContext.h"
 #include "world/TerrainFile.h"
 
+class BitmapInfoSource;
 class FlexFile;
 class MapItemStore;
 class TerrainCell;
@@ -57,6 +58,10 @@ public:
     float getWaterSurface(float x, float y) const;
     // 0..3: bits 4..5 of the flags of the same terrain object; 0 without one.
     int getCellAttribute(float x, float y) const;
+    // The ground's surface flags at a point (0x100: plants grow there): those of the texture of
+    // the tile under it, whose frames carry them as their flag byte (flags >> 8); 0 for a texture
+    // the source does not describe.
+    std::uint32_t getSurfaceFlags(float x, float y, const BitmapInfoSource& textures) const;
     // While playing on a wrapping map: the point moved into 0..W x 128, 0..H x 128; else unchanged.
     Vector3 wrapPosition(const Vector3& p) const;
     // a - b, the short way across the seam while playing on a wrapping map.

@@ -299,9 +299,14 @@ void LicheCombatant::refillMana()
 
 int LicheCombatant::freeSummonSlot() const
 {
-    for (int slot = 0; slot < summonSlots; ++slot)
-        if (!summons[static_cast<std::size_t>(slot)].get())
+    // A servant that died is gone as soon as it falls, though its body stays until it fades.
+    for (int slot = 0; slot < summonSlots; ++slot) {
+        const Item* servant = summons[static_cast<std::size_t>(slot)].get();
+        const int npc = servant ? servant->type() : -1;
+        const bool dead = npc >= 0 && npc < NPCRecord::tableSize && (npcTable[npc].flags & NPCFlag::Dead);
+        if (!servant || dead)
             return slot;
+    }
     return -1;
 }
 

@@ -107,7 +107,7 @@ public:
     virtual void chooseAction();
     virtual bool canCast();
     virtual void refillMana();
-    // The first summon slot that is empty or whose creature is gone; -1 when all three live.
+    // The first summon slot that is empty or whose creature is gone or dead; -1 when all three live.
     virtual int freeSummonSlot() const;
     // The body's model; null when it is not shown.
     virtual Element* model() const;

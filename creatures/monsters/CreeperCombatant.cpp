@@ -25,10 +25,11 @@ constexpr int FirstItemType = 512;
 
 int spitterNode()
 {
-    static int node = -1;
-    if (node == -1 && registryManager)
+    // A lookup made before the names were read finds nothing and is tried again.
+    static int node = 0;
+    if (node == 0 && registryManager)
         node = registryManager->getNumber("SPITTER");
-    return node == -1 ? 0 : node;
+    return node;
 }
 
 } // namespace

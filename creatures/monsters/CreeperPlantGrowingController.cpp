@@ -1,5 +1,8 @@
 #include "creatures/monsters/CreeperPlantGrowingController.h"
 
+#include "motion/animation/QOAnimCon.h"
+#include "motion/movement/MovementBody.h"
+
 namespace {
 
 constexpr float QuarterPi = 0.7853982f;
@@ -20,6 +23,10 @@ bool CreeperPlantGrowingController::setItem(MovementBody* body)
     if (!QOMovementCon::setItem(body))
         return false;
     prepareBody(85.0f, 140.0f);
+    // Its tables come after the base binding, so the idle is given here: without it a played clip
+    // (a bite, a spit) holds its last frame and never reports its end.
+    if (QOAnimCon* anim = body_ ? body_->animController() : nullptr)
+        anim->setIdleAnimation(SwayingIdle);
     return true;
 }
 

@@ -42,6 +42,12 @@ void SpellSummonUndead::registerClass()
         [](Item*, Item*) { return true; });
 }
 
+ItemHandle SpellSummonUndead::summonedBy(Process* spell)
+{
+    auto* summoning = dynamic_cast<SpellSummonUndead*>(spell);
+    return summoning ? summoning->summonedCreature : ItemHandle();
+}
+
 void SpellSummonUndead::summon()
 {
     UsecodeWorld* world = usecodeWorld();

@@ -35,6 +35,8 @@ public:
     void restoreState(SpellSnapshotNode&) override {}
 
     const ItemHandle& getSummonedCreature() const { return summonedCreature; }
+    // The creature a cast spell raised: none unless the process is a summoning holding one.
+    static ItemHandle summonedBy(Process* spell);
 
 private:
     void summon();

@@ -46,6 +46,7 @@ TEST_F(SummonLiftHealTest, FullHealHealsTheCasterToFullOnceItsEffectIsOverWhatev
     npcTable[0].hitPoints = 10;
     Spell* spell = magic.castSpell(avatar, SpellFullHeal::SpellNumber, creature, 0, -1, 16);
     ASSERT_NE(spell, nullptr);
+    EXPECT_EQ(SpellSummonUndead::summonedBy(spell).get(), nullptr) << "no summoning";
     const int pid = spell->getPid();
     frames(1, 40);
     EXPECT_EQ(effects, std::vector<std::string>{"24 2 0 0"}) << "at the caster";
@@ -72,6 +73,8 @@ TEST_F(SummonLiftHealTest, SummonRaisesTheCreatureOfTheHighFlagsHiddenAndFrozenT
     const int pid = spell->getPid();
     Item* creature = static_cast<SpellSummonUndead*>(spell)->getSummonedCreature().get();
     ASSERT_TRUE(Item::isLive(creature));
+    EXPECT_EQ(SpellSummonUndead::summonedBy(spell).get(), creature) << "what a casting creature is told";
+    EXPECT_EQ(SpellSummonUndead::summonedBy(nullptr).get(), nullptr);
     EXPECT_EQ(creature->type(), 202);
     EXPECT_EQ(world.position(creature), (WorldPoint{400, 0, 0}));
     EXPECT_EQ(creature->flags() & SpellSummonUndead::CreatureFlags, SpellSummonUndead::CreatureFlags);

@@ -251,6 +251,12 @@ TEST_F(LicheCombatantTest, AVisibleLicheRaisesAtMostThreeServantsThenOnlyCastsBo
     liche->pending = LicheCombatant::Cast;
     castWhenItSees();
     EXPECT_EQ(casts.back().spell, LicheCombatant::SummonUndead);
+    liche->onCastDone(0, 0);
+    ASSERT_EQ(liche->freeSummonSlot(), -1);
+    // A servant that fell counts as gone while its body still lies there.
+    npcTable[ServantType].flags |= NPCFlag::Dead;
+    EXPECT_EQ(liche->freeSummonSlot(), 0);
+    npcTable[ServantType].flags &= ~NPCFlag::Dead;
 }
 
 TEST_F(LicheCombatantTest, ARefusedCastLeavesNoMarkerAndKeepsTheCastPending)

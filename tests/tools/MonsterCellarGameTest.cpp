@@ -20,6 +20,8 @@ namespace {
 
 constexpr int Cellar = 2;
 constexpr int FacingMarker = 2007;
+// Between the mimic's chest and the gazer, within the gazer's sight.
+constexpr int GazerMarker = 2043;
 
 // Pixels of the daemon's dark red body: red well above green and blue.
 int daemonPixels(const Picture& p)
@@ -54,28 +56,34 @@ TEST(MonsterCellarGame, TheCellarHoldsEachMonsterWithItsCreatureAndMovementType)
     }
 }
 
-TEST(MonsterCellarGame, TheDartCirclesAndTheDaemonAppearsToFightThePlayer)
+// Runs the staged game at midday (so that the cellar is lit), started on the cellar's marker of the
+// tag, with the script; the log in log.
+void playFromMarker(testsupport::TempDir& game, int marker, const char* script, std::string& log)
 {
-    testsupport::TempDir game, lockFolder;
+    testsupport::TempDir lockFolder;
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
-    // Midday, so that the cellar is lit. The dart and the daemon notice the player in one frame: one
-    // wait serves both.
-    testsupport::writeWholeFile(game.file("options.ini"), "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n");
+    const char* options = "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n";
+    testsupport::writeWholeFile(game.file("options.ini"), options);
     setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
     std::string output;
-    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 5, Cellar, FacingMarker, output), 0) << output;
+    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 5, Cellar, marker, output), 0) << output;
+    ASSERT_EQ(testsupport::runStagedQ7(game, options, script, log), 0) << log;
+}
 
+TEST(MonsterCellarGame, TheDartCirclesAndTheDaemonAppearsToFightThePlayer)
+{
+    testsupport::TempDir game;
     std::string log;
-    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=1200\r\n",
-                                       "0 wait creature: DaemonCombatant NPC 197 state 0 -> 2\n"
-                                       "0 screenshot\n"
-                                       "5000 screenshot\n"
-                                       "10000 screenshot\n"
-                                       "10000 quit\n",
-                                       log),
-              0)
-        << log;
+    // The dart and the daemon notice the player in one frame: one wait serves both.
+    playFromMarker(game, FacingMarker,
+                   "0 wait creature: DaemonCombatant NPC 197 state 0 -> 2\n"
+                   "0 screenshot\n"
+                   "5000 screenshot\n"
+                   "10000 screenshot\n"
+                   "10000 quit\n",
+                   log);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_NE(log.find("creature: CreatureCombatant55 NPC 214 state 0 -> 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("creature: DaemonCombatant NPC 197 state 0 -> 2\n"), std::string::npos) << log;
     int shown = 0;
@@ -85,6 +93,17 @@ TEST(MonsterCellarGame, TheDartCirclesAndTheDaemonAppearsToFightThePlayer)
         shown = std::max(shown, daemonPixels(picture));
     }
     EXPECT_GT(shown, 20) << "the daemon never showed in a screenshot";
+}
+
+// The gazer fires only once its stalk clip's marker has readied the chosen eye, and a fire always
+// gives way to gazing: the log line of that change is the fire's proof.
+TEST(MonsterCellarGame, TheGazerFiresFromAnEyeItsStalkClipReadied)
+{
+    testsupport::TempDir game;
+    std::string log;
+    playFromMarker(game, GazerMarker, "0 wait creature: GazerCombatant NPC 198 state 6 -> 1\n0 quit\n", log);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(log.find("creature: GazerCombatant NPC 198 state 6 -> 1\n"), std::string::npos) << log;
 }
 
 } // namespace

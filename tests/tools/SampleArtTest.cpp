@@ -41,7 +41,7 @@ std::vector<std::uint8_t> entryOf(const std::string& path, int index)
 constexpr const char* smallArt = R"({
   "cellTexture": {"size": 32, "mipLevels": 2},
   "bitmaps": [
-    {"id": 1, "width": 16, "frames": 2, "mipLevels": 2, "pattern": "grass", "colours": [[40, 120, 30], [90, 160, 60]]},
+    {"id": 1, "width": 16, "frames": 2, "mipLevels": 2, "surfaceFlags": 256, "pattern": "grass", "colours": [[40, 120, 30], [90, 160, 60]]},
     {"id": 4001, "width": 16, "height": 32, "mipLevels": 1, "keyed": true, "pattern": "leaves", "colours": [[0, 200, 0]]}
   ],
   "appearances": [
@@ -100,12 +100,14 @@ TEST(SampleArt, WritesFilesTheGameReads)
         EXPECT_EQ(grass->frameCount, 2);
         EXPECT_EQ(grass->texels16, set.sixteen ? 1 : 0);
         EXPECT_EQ(grass->noColourKey, 1);
+        EXPECT_EQ(grass->frameFlagByte, 0x01) << "surface flags 0x100, as the flag byte";
         const std::size_t texel = set.sixteen ? 2 : 1;
         // Level 1 onward: 8 x 8 then 4 x 4 texels.
         EXPECT_EQ(bitmaps.readFrameMip(1, 1, 1).size(), (64u + 16u) * texel);
         const BitmapInfo* leaves = infos.getInfo(4001);
         ASSERT_NE(leaves, nullptr);
         EXPECT_EQ(leaves->noColourKey, 0);
+        EXPECT_EQ(leaves->frameFlagByte, 0);
         EXPECT_EQ(leaves->log2Height, 5);
         const std::vector<std::uint8_t> texels = bitmaps.readFrameMip(4001, 0, 0);
         ASSERT_EQ(texels.size(), (16u * 32u + 8u * 16u) * texel);
@@ -185,6 +187,10 @@ TEST(SampleArt, RefusesBadSources)
          "bitmaps[1]: bitmap 1 is listed twice"},
         {R"({"bitmaps": [{"id": 1, "width": 16, "mipLevels": 5, "colours": [[1, 2, 3]]}], "appearances": []})",
          "bitmaps[0].mipLevels: 5 is outside 0..4"},
+        {R"({"bitmaps": [{"id": 1, "surfaceFlags": 300, "colours": [[1, 2, 3]]}], "appearances": []})",
+         "bitmaps[0].surfaceFlags: must be a multiple of 256"},
+        {R"({"bitmaps": [{"id": 1, "surfaceFlags": 65536, "colours": [[1, 2, 3]]}], "appearances": []})",
+         "bitmaps[0].surfaceFlags: 65536 is outside 0..65280"},
         {R"({"bitmaps": [], "appearances": [{"id": 1, "levels": [[{"size": [1, 1, 1], "bitmap": 5}]]}]})",
          "appearances[0]: uses bitmap 5, which is not listed"},
         {R"({"bitmaps": [], "appearances": [{"id": 1, "levels": [[{"shape": "torus", "size": [1, 1, 1]}]]}]})",
@@ -425,6 +431,26 @@ TEST(SampleArt, TheSampleWorldHasArtForEveryTypeAndTerrain)
     for (const SampleWorld::Map& map : world.maps)
         for (const SampleWorld::TextureBand& band : map.textureBands)
             EXPECT_NE(art.findBitmap(band.index), nullptr) << "map " << map.number << " texture " << band.index;
+    // The cellar's creeper stands on growing ground, all round it as far as it spits (400 units).
+    const SampleWorld::Map* ridge = nullptr;
+    for (const SampleWorld::Map& map : world.maps)
+        if (map.number == 2)
+            ridge = &map;
+    ASSERT_NE(ridge, nullptr);
+    bool creeper = false;
+    for (const SampleNpcs::Npc& npc : world.npcs) {
+        if (npc.map != 2 || npc.creatureType != 19 || npc.number == 45) // 45: the young creeper template
+            continue;
+        creeper = true;
+        for (int tx = (npc.x - 400) / 128; tx <= (npc.x + 400) / 128; ++tx) {
+            for (int ty = (npc.y - 400) / 128; ty <= (npc.y + 400) / 128; ++ty) {
+                const SampleArt::Bitmap* ground = art.findBitmap(ridge->textureOf(tx, ty, ridge->heightAt(tx, ty)));
+                ASSERT_NE(ground, nullptr);
+                EXPECT_EQ(ground->surfaceFlags & 0x100u, 0x100u) << "tile " << tx << ", " << ty;
+            }
+        }
+    }
+    EXPECT_TRUE(creeper);
     // The water the world view draws: lake, murky water and lava surfaces.
     for (int water : {49, 22, 43})
         EXPECT_NE(art.findBitmap(water), nullptr) << water;

@@ -243,6 +243,31 @@ TEST_F(SampleWorldTest, TheStartMapsGroundOffersEveryReagentClass)
     EXPECT_EQ(classes.size(), 10u);
 }
 
+// The cellar's crusty stands on dry ground within a few strides of a pool: water markers (type
+// 3030, their z the water height) whose water stands over the ground where they are.
+TEST_F(SampleWorldTest, TheCellarsCrustyStandsDryBesideItsPool)
+{
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const auto map = std::find_if(world.maps.begin(), world.maps.end(), [](const auto& m) { return m.number == 2; });
+    ASSERT_NE(map, world.maps.end());
+    const auto crusty = std::find_if(world.npcs.begin(), world.npcs.end(),
+                                     [](const auto& n) { return n.map == 2 && n.creatureType == 4; });
+    ASSERT_NE(crusty, world.npcs.end());
+    const double tile = 128.0;
+    const int ground = map->heightAt(crusty->x / tile, crusty->y / tile);
+    int pools = 0;
+    for (const SampleWorld::PlacedItem& item : map->items) {
+        if (item.type != 3030)
+            continue;
+        EXPECT_GT(item.z, map->heightAt(item.x / tile, item.y / tile)) << "a marker at " << item.x << ", " << item.y;
+        EXPECT_LT(item.z, ground) << "the crusty stands dry";
+        pools += std::hypot(item.x - crusty->x, item.y - crusty->y) < 400.0;
+    }
+    EXPECT_GT(pools, 0);
+}
+
 TEST_F(SampleWorldTest, ANewGameStartsOnMap14AmongItsThingsAndMap0HoldsOnlyWhatNpcsCarry)
 {
     SampleWorld world;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CrashBox.h"
+#include "render/BitmapInfo.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TerrainWriter.h"
 #include "tools/StartupData.h"
@@ -147,6 +148,24 @@ TEST_F(GameMapTest, TileWordsTexturesAndTheFillerChunk)
     const std::uint8_t* words = map.getTileWordPointer(20, 3);
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(static_cast<std::uint32_t>(words[0] | words[1] << 8 | words[2] << 16 | words[3] << 24), word);
+}
+
+// The ground's surface flags are those its tile's texture carries in its flag byte.
+TEST_F(GameMapTest, SurfaceFlagsComeFromTheTilesTexture)
+{
+    struct Textures : BitmapInfoSource {
+        BitmapInfo growing;
+        const BitmapInfo* getInfo(int id) const override { return id == 17 ? &growing : nullptr; }
+    } textures;
+    textures.growing.valid = 1;
+    textures.growing.frameFlagByte = 0x01;
+    TerrainWriter::write(folder_.path(), 0, fixture());
+    GameMap map(0, context());
+    ASSERT_TRUE(map.load());
+    EXPECT_EQ(map.getSurfaceFlags(20 * 128 + 1.0f, 3 * 128 + 127.0f, textures), 0x100u); // tile (20, 3): texture 17
+    EXPECT_EQ(map.getSurfaceFlags(20 * 128 - 1.0f, 3 * 128 + 5.0f, textures), 0u);         // tile (19, 3)
+    textures.growing.frameFlagByte = 0;
+    EXPECT_EQ(map.getSurfaceFlags(20 * 128 + 1.0f, 3 * 128 + 5.0f, textures), 0u);
 }
 
 TEST_F(GameMapTest, WaterComesFromTheFileOrTheCellBeingBuilt)
