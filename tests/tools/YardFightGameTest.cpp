@@ -24,8 +24,7 @@ TEST(YardFightGame, TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
     ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
     std::filesystem::create_directories(game.file("static"));
     ASSERT_TRUE(texts.write(game.path(), error)) << error;
-    // The view looks west over the yard's north end, where the brigand meets the miller: animated
-    // bodies out of view would strike from their resting pose.
+    // The view looks west over the yard's north end, where the brigand meets the miller.
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
                                        "0 view 5670 10250 80 -15\n"
