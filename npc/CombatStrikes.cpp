@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/Random.h"
+#include "motion/animation/QOAnimCon.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/Combatant.h"
@@ -47,6 +48,9 @@ bool nodePoint(const Combatant& combatant, int nameId, float offset, Vector3& po
     Element* element = body ? body->getElement() : nullptr;
     if (!element || nameId <= 0)
         return false;
+    // A body out of view is not posed each frame: its limbs are brought to the clip's pose first.
+    if (QOAnimCon* animation = element->animController; animation && !animation->appliesTransforms())
+        animation->poseNow();
     element->updateTransforms();
     const ElementInstance* node = element->findNode(nameId, nullptr, 0);
     if (!node)

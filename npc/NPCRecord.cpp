@@ -274,10 +274,13 @@ void NPCRecord::setEquipmentModelSources(EquipmentModelSource models, BodyModelS
 namespace {
 
 // Hangs the root of a new model of the appearance at the node of the body model; the attachment
-// instance, or 0 when the node or the model is missing.
-std::uint32_t hangModel(Element& body, int appearance, int node, float scale)
+// instance, or 0 when the node or the model is missing. A hard point may be turned to lay a weapon
+// along its axis; a model hung upright undoes that turn and hangs as the node's parent holds it, as
+// an item built to stand on the floor must.
+std::uint32_t hangModel(Element& body, int appearance, int node, float scale, bool upright = false)
 {
-    if (node < 0 || !body.findNode(node, nullptr, 0))
+    const ElementInstance* point = node >= 0 ? body.findNode(node, nullptr, 0) : nullptr;
+    if (!point)
         return 0;
     std::unique_ptr<Element> model(equipmentModelSource(appearance));
     ElementInstance* root = model ? model->root() : nullptr;
@@ -286,6 +289,8 @@ std::uint32_t hangModel(Element& body, int appearance, int node, float scale)
     root = model->detachNode(root, true);
     // The model hangs as it was built and is not posed by the body's animation.
     root->flags |= ElementInstance::NotPosed;
+    if (upright)
+        root->setOrientation(Quaternion::product(point->getOrientation().conjugated(), root->getOrientation()));
     if (scale != 1.0f)
         root->setScale(Vector3(scale, scale, scale));
     const std::uint32_t instance = body.attachAtNode(root, node, 0);
@@ -305,7 +310,9 @@ void hangSlotModel(NPCRecord& record, int slot, Item& item, Element& body)
 {
     if (record.equipmentNodes[slot] != 0)
         return;
-    const std::uint32_t instance = hangModel(body, item.appearance(), getHardPointNode(slot), 1.0f);
+    // Only a weapon lies along a turned hard point; anything else held there stays upright.
+    const std::uint32_t instance =
+        hangModel(body, item.appearance(), getHardPointNode(slot), 1.0f, !isWeaponType(item.type()));
     if (instance == 0)
         return;
     record.equipmentNodes[slot] = instance;

@@ -555,6 +555,17 @@ void QOAnimCon::clearApplyTransforms()
         controller->applyTransforms_ = 0;
 }
 
+void QOAnimCon::poseNow()
+{
+    QOAnimCon* controller = this;
+    for (int n = 0; controller && n < chainLimit; ++n, controller = controller->slave()) {
+        if (!controller->model_)
+            continue;
+        controller->applyPose();
+        controller->model_->poseChanged();
+    }
+}
+
 void QOAnimCon::setIncludeBones(const std::int32_t* ids, int count)
 {
     hasInclude_ = ids && count > 0;

@@ -79,6 +79,10 @@ public:
     void setApplyTransforms();
     void clearApplyTransforms();
     bool appliesTransforms() const { return applyTransforms_ != 0; }
+    // Writes the chain's current pose into the model once, whether or not transforms are applied:
+    // a body out of view is not posed each frame, yet a query of its nodes (a strike's sphere)
+    // must see where its limbs are now.
+    void poseNow();
     void setIncludeBones(const std::int32_t* ids, int count);
     void setExcludeBones(const std::int32_t* ids, int count);
     void setInstanceFilter(std::int32_t instance) { instanceFilter_ = instance; }

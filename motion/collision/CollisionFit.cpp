@@ -45,6 +45,21 @@ const std::vector<WorldTriangle>& movingTriangles(const PairContact& pair, const
     return moving.triangles;
 }
 
+// Whether every corner of the mesh, placed by world, lies farther than the coplanar tolerance to one
+// side of the triangle's plane, judged from the mesh's bounding sphere: then none of its triangles
+// straddles the plane or lies in it. The margin stays well above the rounding of the corner tests.
+bool wholeMeshOffPlane(const MeshBuffer& mesh, const Matrix34& world, const WorldTriangle& triangle)
+{
+    if (!(mesh.radius > 0.0f))
+        return false;
+    // The Frobenius norm bounds how far the transform stretches any offset from the centre.
+    const float stretch = std::sqrt(world.getAxisX().lengthSquared() + world.getAxisY().lengthSquared() +
+                                    world.getAxisZ().lengthSquared());
+    const float reach = mesh.radius * stretch + 2.5f;
+    const float d = triangle.normal.dot(world * mesh.centre - triangle.k[0]);
+    return std::fabs(d) > reach;
+}
+
 bool solidItem(const CollisionObject& o)
 {
     const Item* item = o.root->item;
@@ -75,6 +90,8 @@ int PairContact::meshTouches(const WorldTriangle& bTriangle, int triangleIndex, 
     if (a->isCharacterShape())
         return shapeTouches(bTriangle, triangleIndex, mesh);
     if (!a->node || !a->meshRef || bTriangle.normal.lengthSquared() == 0.0f)
+        return 0;
+    if (wholeMeshOffPlane(*a->meshRef, a->node->worldTransform, bTriangle))
         return 0;
     int answer = 0;
     const std::vector<WorldTriangle>& aTriangles = movingTriangles(*this, *a->meshRef, a->node->worldTransform);

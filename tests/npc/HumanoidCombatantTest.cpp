@@ -164,17 +164,36 @@ struct StanceRecorder : HumanoidMoveCon {
 };
 StanceRecorder* recorder = nullptr;
 
-TEST_F(HumanoidCombatantTest, ADrawnWeaponTurnsForEveryHeadingAndTakesItsStance)
+bool holdRegistration()
 {
-    // A controller made by the test, outside the process table.
     const bool registering = processTable().isRegistrationEnabled();
     processTable().setRegistrationEnabled(false);
+    return registering;
+}
+
+// A controller made by the test, outside the process table, that the fighter's lookups find.
+struct FightersRecorder {
+    bool registering = holdRegistration();
     StanceRecorder controller;
-    processTable().setRegistrationEnabled(registering);
-    recorder = &controller;
-    QOMovementCon::setControllerLookup([](const ItemHandle& item) -> QOMovementCon* {
-        return item.get() && item.get()->type() == Fighter ? recorder : nullptr;
-    });
+    FightersRecorder()
+    {
+        processTable().setRegistrationEnabled(registering);
+        recorder = &controller;
+        QOMovementCon::setControllerLookup([](const ItemHandle& item) -> QOMovementCon* {
+            return item.get() && item.get()->type() == Fighter ? recorder : nullptr;
+        });
+    }
+    ~FightersRecorder()
+    {
+        QOMovementCon::setControllerLookup(nullptr);
+        recorder = nullptr;
+    }
+};
+
+TEST_F(HumanoidCombatantTest, ADrawnWeaponTurnsForEveryHeadingAndTakesItsStance)
+{
+    FightersRecorder recorded;
+    StanceRecorder& controller = recorded.controller;
     controller.setWalkingTurnTolerance(0.3f);
     ItemHandle sword(item(Sword)), second, third;
     ASSERT_TRUE(fighter->wieldWeapon(sword, second, third));
@@ -187,8 +206,42 @@ TEST_F(HumanoidCombatantTest, ADrawnWeaponTurnsForEveryHeadingAndTakesItsStance)
     EXPECT_FLOAT_EQ(controller.walkingTurnTolerance(), 0.3f);
     EXPECT_EQ(controller.stances, (std::vector<int>{1, -1}));
     EXPECT_EQ(controller.footprints, (std::vector<bool>{true, false}));
-    QOMovementCon::setControllerLookup(nullptr);
-    recorder = nullptr;
+}
+
+// The controller reports a finished step while its busy bit is still set: the step is over unless
+// the controller still moves or has a further command waiting, else a body ending its last walk
+// would stay stepping and never fight again.
+TEST_F(HumanoidCombatantTest, AFinishedStepFreesTheBodyUnlessTheControllerMovesOnOrHasACommandWaiting)
+{
+    FightersRecorder recorded;
+    StanceRecorder& controller = recorded.controller;
+    const struct {
+        const char* what;
+        std::uint32_t state;
+        bool queued;
+        HumanoidAction after;
+    } cases[] = {
+        {"idle", 0, false, HumanoidAction::None},
+        {"still busy", QOMovementCon::Executing, false, HumanoidAction::None},
+        {"moving on", QOMovementCon::Executing | QOMovementCon::Moving, false, HumanoidAction::Step},
+        {"a command waiting", QOMovementCon::Executing, true, HumanoidAction::Step},
+    };
+    for (const auto& c : cases) {
+        controller.resetCommands(true);
+        controller.setStateBits(~0u, false);
+        controller.setStateBits(c.state, true);
+        if (c.queued)
+            ASSERT_TRUE(controller.queueCommand(MovementCommand{})) << c.what;
+        fighter->action = HumanoidAction::Step;
+        fighter->onMoveDone(0, 0, 1);
+        EXPECT_EQ(fighter->action, c.after) << c.what;
+    }
+    // Another action is left alone.
+    controller.resetCommands(true);
+    controller.setStateBits(~0u, false);
+    fighter->action = HumanoidAction::Attack;
+    fighter->onMoveDone(0, 0, 1);
+    EXPECT_EQ(fighter->action, HumanoidAction::Attack);
 }
 
 TEST_F(HumanoidCombatantTest, DrawingWithAnEmptyStowSlotStartsNothingAndBareHandsRaiseTheFists)

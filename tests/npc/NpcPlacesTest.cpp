@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ protected:
         npcTable[Generic].flags |= NPCFlag::Template;
         npcs->onMapLoaded(*map);
     }
+    // The avatar's item on the loaded map with its body shown (showAvatarBody), and back.
+    void placeShownAvatar(ItemHandle& avatarItem, RegistryManager& registry, Element& body);
+    void removeShownAvatar();
 };
 
 TEST_F(NpcPlacesTest, MovesKeepOneItemWhereTheRecordSaysAndTemplatesStay)
@@ -332,19 +336,35 @@ void showAvatarBody(RegistryManager& registry, Element& body, Item* avatarItem)
 
 } // namespace
 
+void NpcPlacesTest::placeShownAvatar(ItemHandle& avatarItem, RegistryManager& registry, Element& body)
+{
+    initProcessTable();
+    avatarItem = ItemHandle(make(*map->itemStore(), 0, 2100, 3000));
+    ASSERT_NE(avatarItem.get(), nullptr);
+    npcs->setLiveItem(0, avatarItem.get());
+    showAvatarBody(registry, body, avatarItem.get());
+}
+
+void NpcPlacesTest::removeShownAvatar()
+{
+    NPCRecord::setEquipEffectPort({});
+    NPCRecord::setEquipmentModelSources(nullptr, nullptr);
+    effectBody = nullptr;
+    npcs->setLiveItem(0, nullptr);
+    killAllProcesses();
+    initProcessTable();
+}
+
 // The avatar's weapons start and stop their equipping effects as they enter and leave a slot: world
 // effects with their numbers, models hung at the magic node, the torch process, the mana boost.
 // Most show only in the weapon hand; another NPC's weapons show none.
 TEST_F(NpcPlacesTest, TheAvatarsWeaponsStartAndStopTheirEquippingEffects)
 {
     MapItemStore& here = *map->itemStore();
-    initProcessTable();
-    ItemHandle avatarItem(make(here, 0, 2100, 3000));
-    ASSERT_NE(avatarItem.get(), nullptr);
-    npcs->setLiveItem(0, avatarItem.get());
+    ItemHandle avatarItem;
     RegistryManager registry;
     Element body;
-    showAvatarBody(registry, body, avatarItem.get());
+    ASSERT_NO_FATAL_FAILURE(placeShownAvatar(avatarItem, registry, body));
     auto* magic = new ElementInstance;
     magic->nameId = MagicNode;
     magic->parentNameId = HandNode;
@@ -424,13 +444,43 @@ TEST_F(NpcPlacesTest, TheAvatarsWeaponsStartAndStopTheirEquippingEffects)
     npcTable[0].equipItem(2, second.get());
     EXPECT_TRUE(burning->hasFlag(Process::FlagTerminated));
     EXPECT_NE(findItemProcess(avatarItem.get(), 212), nullptr);
+    removeShownAvatar();
+}
 
-    NPCRecord::setEquipEffectPort({});
-    NPCRecord::setEquipmentModelSources(nullptr, nullptr);
-    effectBody = nullptr;
-    npcs->setLiveItem(0, nullptr);
-    killAllProcesses();
-    initProcessTable();
+// A weapon hangs along its hard point's own axis, which the sample body turns half round x so that
+// the blade runs down the hand; a held item that is no weapon (a cup, the smith's hammer) undoes
+// that turn and hangs as the hand holds it, upright.
+TEST_F(NpcPlacesTest, OnlyWeaponsTakeTheTurnOfTheirHardPoint)
+{
+    ItemHandle avatarItem;
+    RegistryManager registry;
+    Element body;
+    ASSERT_NO_FATAL_FAILURE(placeShownAvatar(avatarItem, registry, body));
+    const Quaternion halfTurn = Quaternion::fromAxisLetter('x', std::numbers::pi_v<float>);
+    body.root()->setOrientation(halfTurn);
+
+    const struct {
+        int type;
+        bool upright;
+    } cases[] = {{1042, false}, {3692, false}, {802, true}, {1386, true}};
+    for (const auto& c : cases) {
+        ItemHandle held(make(*map->itemStore(), c.type, 2100, 3100));
+        ASSERT_NE(held.get(), nullptr) << c.type;
+        npcTable[0].equipItem(1, held.get());
+        ASSERT_NE(npcTable[0].equipmentNodes[1], 0u) << c.type;
+        const ElementInstance* hung = body.root()->firstChild;
+        ASSERT_NE(hung, nullptr) << c.type;
+        // The hung model's turn in the hand's frame.
+        const Quaternion inHand = Quaternion::product(halfTurn, hung->getOrientation()).canonical();
+        const Quaternion expected = (c.upright ? Quaternion::identity : halfTurn).canonical();
+        EXPECT_NEAR(inHand.w, expected.w, 1e-5f) << c.type;
+        EXPECT_NEAR(inHand.x, expected.x, 1e-5f) << c.type;
+        EXPECT_NEAR(inHand.y, expected.y, 1e-5f) << c.type;
+        EXPECT_NEAR(inHand.z, expected.z, 1e-5f) << c.type;
+        npcTable[0].unequipSlot(1);
+        EXPECT_EQ(body.root()->firstChild, nullptr) << c.type;
+    }
+    removeShownAvatar();
 }
 
 // Binding the avatar's body, leaving a map and restoring a game start or stop its equipping effects

@@ -5,12 +5,18 @@
 
 #include <algorithm>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "core/CrashBox.h"
+#include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "core/RegistryManager.h"
+#include "motion/animation/AnimFileManager.h"
+#include "motion/animation/AnimationClip.h"
+#include "motion/animation/ElementAnimation.h"
+#include "motion/animation/QOAnimCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/NPCDataManager.h"
@@ -20,7 +26,10 @@
 #include "npc/WeaponTable.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tests/support/TempDir.h"
 #include "tests/world/FastAreaTestFixture.h"
+#include "tools/AnimationWriter.h"
 #include "world/fastarea/FastAreaEntry.h"
 
 namespace {
@@ -243,6 +252,64 @@ TEST_F(StrikeTest, WeaponsStrikeFromTheirHardPoint)
         EXPECT_EQ(StrikeZoneDebug::instance()->zones().size() - before, b.zone ? 1u : 0u) << b.type;
     }
     EXPECT_FALSE(combat.weaponStrike(attacker, nullptr, 0));
+}
+
+// A body out of view is not posed each frame, yet its blow comes from where its current clip holds
+// the hand: the clip turns the body's root a quarter about x, laying the hand's 25 units up along y.
+TEST_F(StrikeTest, AnUndrawnBodyStrikesFromItsCurrentPose)
+{
+    constexpr int Root = 9100;
+    constexpr int Turn = 1;
+    registry.loadText("9001 RIGHT_HAND\r\n9002 HEAD\r\n9003 HARD_1\r\n9004 HARD_7\r\n9100 BIP01\r\n");
+    installElementAnimation();
+    AnimationClip turn;
+    turn.animationId = Turn;
+    turn.words[2] = 30; // frames
+    turn.words[3] = 30; // rate
+    turn.trackIds.push_back(Root);
+    AnimationTrack track;
+    track.id = Root;
+    track.name = "root";
+    for (std::int32_t time : {0, 500, 1000}) {
+        AnimationKey key;
+        key.time = time;
+        key.rotation = time ? Quaternion::fromAxisLetter('X', std::numbers::pi_v<float> / 2.0f) : Quaternion();
+        track.keys.push_back(key);
+    }
+    turn.tracks.push_back(track);
+    testsupport::TempDir folder;
+    testsupport::ArchiveWriter archive(4);
+    const std::vector<std::uint8_t> bytes = AnimationWriter::write(turn);
+    archive.entry(Turn, std::string(bytes.begin(), bytes.end()));
+    testsupport::writeWholeFile(folder.file("anim.flx"), archive.bytes());
+    AnimFileManager files(folder.file("anim.flx"), false);
+
+    Combatant& attacker = body(Attacker, 8650, 8650);
+    body(4, 8650, 8595);
+    body(5, 8650, 8705);
+    Element& element = *attacker.bodyItem()->getElement();
+    auto root = std::make_unique<ElementInstance>();
+    root->nameId = Root;
+    element.setRoot(std::move(root));
+    auto* hand = new ElementInstance;
+    hand->nameId = HandNode;
+    hand->parentNameId = Root;
+    ASSERT_TRUE(element.addNode(hand));
+    setProcessRegistrationEnabled(false); // the controller is run here by hand
+    QOAnimCon* animation = createAnimController(element);
+    setProcessRegistrationEnabled(true);
+    AnimRequest request;
+    request.animationId = Turn;
+    ASSERT_TRUE(animation->playAnimation(request));
+    ASSERT_FALSE(animation->appliesTransforms()) << "out of view";
+
+    attacker.attack();
+    EXPECT_FALSE(combat.strike(attacker, 0)) << "upright at the clip's start, the hand reaches neither";
+    animation->update(600);
+    attacker.attack();
+    EXPECT_TRUE(combat.strike(attacker, 0));
+    EXPECT_EQ(damageLines(4) + damageLines(5), 1) << "the turned hand reaches one side only";
+    deleteAnimController(element);
 }
 
 // A plain arrow that strikes a body leaves its model on the body node of the hit's side where it

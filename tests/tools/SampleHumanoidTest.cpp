@@ -49,8 +49,11 @@ TEST(SampleHumanoid, BonesAreRegisteredAndTheMovementClipsArePresent)
         });
         EXPECT_TRUE(registered) << bone.name;
     }
-    // Idle, run, walk, turns, backing up, treading water, swimming, the three jumps, landing, falling.
-    for (std::int32_t id : {172, 173, 174, 177, 178, 179, 192, 193, 197, 479, 480, 481, 486, 487})
+    // Idle, run, walk, turns, backing up, treading water, swimming, the three jumps, landing, falling;
+    // the NPCs' walks on the level, up a slope and a woman's; the steps to the left and right (one
+    // second, timed as the daemon's and the gargoyle's clips of those numbers, which share the entries).
+    for (std::int32_t id :
+         {172, 173, 174, 177, 178, 179, 192, 193, 197, 479, 480, 481, 486, 487, 188, 186, 705, 180, 181})
         EXPECT_NE(clipOf(humanoid, id), nullptr) << id;
     // Walking steps twice per cycle; the jumps land by their contact marker and grow in length.
     const AnimationClip* walk = clipOf(humanoid, 174);
@@ -152,7 +155,8 @@ TEST(SampleHumanoid, MovementCyclesFollowTheMotionTable)
         std::int32_t id;
         std::int32_t start;  // ms into the clip
         std::int32_t period; // ms
-    } cycles[] = {{174, 1500, 1033}, {173, 0, 733}, {179, 0, 500}, {177, 0, 1000}, {178, 0, 1000}};
+    } cycles[] = {{174, 1500, 1033}, {173, 0, 733},    {179, 0, 500},
+                  {177, 0, 1000},    {178, 0, 1000},   {188, 766, 1200}, {705, 1133, 1167}};
     for (const auto& c : cycles) {
         const AnimationClip* clip = clipOf(humanoid, c.id);
         ASSERT_NE(clip, nullptr) << c.id;

@@ -14,9 +14,7 @@
 
 namespace {
 
-// Off again: the start map's new layout for the starter post's view (the door pair moved west, the
-// miller beside it) leaves the miller where the brigand never takes him up, so the fight never starts.
-TEST(YardFightGame, DISABLED_TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
+TEST(YardFightGame, TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
 {
     testsupport::TempDir game;
     std::string error;
@@ -26,11 +24,10 @@ TEST(YardFightGame, DISABLED_TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
     ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
     std::filesystem::create_directories(game.file("static"));
     ASSERT_TRUE(texts.write(game.path(), error)) << error;
-    // The view looks west over the yard; the animated bodies out of view would strike from their
-    // resting pose.
+    // The view looks west over the yard's north end, where the brigand meets the miller.
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
-                                       "0 view 6050 10300 80 -15\n"
+                                       "0 view 5670 10250 80 -15\n"
                                        "0 screenshot\n"
                                        "0 wait path: NPC 288 arrived\n"
                                        "0 wait damage: NPC 294 by\n"
