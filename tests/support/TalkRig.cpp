@@ -143,6 +143,7 @@ void TalkRig::reset()
     fights.clear();
     turns.clear();
     animations.clear();
+    clearedCallbacks.clear();
     log.clear();
     pickPositions.clear();
     pickStates.clear();
@@ -293,6 +294,9 @@ void TalkRig::install()
     w.startAnimation = [](Item* item, int animation, float, Process*, int) {
         rig->animations.emplace_back(item->type(), animation);
         return true;
+    };
+    w.clearAnimationCallback = [](Item* item, int animation) {
+        rig->clearedCallbacks.emplace_back(item->type(), animation);
     };
 }
 

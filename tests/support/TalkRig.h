@@ -102,6 +102,7 @@ public:
     std::vector<std::pair<int, int>> fights;   // attacker and target types
     std::vector<std::pair<int, float>> turns;  // NPC and heading (radians)
     std::vector<std::pair<int, int>> animations;  // performer type and animation
+    std::vector<std::pair<int, int>> clearedCallbacks;  // performer type and animation
     std::vector<std::string> log;
     int returnMoves = 0;
     int passes = 0;

@@ -2,7 +2,9 @@
 #include "npc/NPCRecord.h"
 #include "talk/ConversationProcess.h"
 #include "talk/DialogueClass.h"
+#include "talk/DestinationRequest.h"
 #include "talk/GlobalFlags.h"
+#include "talk/TalkWorld.h"
 #include "tests/support/TalkRig.h"
 #include "world/Item.h"
 
@@ -75,6 +77,19 @@ protected:
             return true;
         case 50:
             then(77);
+            return true;
+        case 60:
+            requestDestination(makeLine(me, "Where to?", -1, 0), 1, 2, 3, 4);
+            then(0);
+            return true;
+        case 61:
+            GlobalFlags::set(961, 1);
+            end();
+            return true;
+        case 70:
+            say(makeLine(me, "Take this.", -1, 0), 2, 0, 0, 0, 100);
+            addGesture(getParticipant(1), 125, 0);
+            end();
             return true;
         default:
             return false;
@@ -285,6 +300,38 @@ TEST_F(ConversationStepsTest, FixedListsRefuseTheExtraEntryLoggedOnce)
     auto* missing = new ListsTalk(rig.body(Innkeeper));
     missing->init({Innkeeper, 600});
     EXPECT_TRUE(missing->hasFlag(Process::FlagTerminated)) << "a participant outside the table fails the talk";
+}
+
+TEST_F(ConversationStepsTest, DestinationRequestRunsTheSkygateInput)
+{
+    static ConversationProcess* asked = nullptr;
+    TalkWorld::get().makeSkygateInput = [](ConversationProcess& talk) -> Process* {
+        asked = &talk;
+        EXPECT_EQ(talk.getDestinationRequest()->values[3], 4);
+        EXPECT_EQ(talk.getDestinationRequest()->prompt->camera.shotMode, 0);
+        talk.setState(61);
+        return nullptr;
+    };
+    rig.start(makeConversation<InnkeeperConversationProcess>, Innkeeper, 60);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_NE(asked, nullptr);
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{961, 1}}));
+}
+
+TEST_F(ConversationStepsTest, LineGesturesPlayAndTheirCallbacksGoAtTheEnd)
+{
+    rig.start(makeConversation<InnkeeperConversationProcess>, Innkeeper, 70);
+    ASSERT_TRUE(rig.runUntilEnded());
+    ASSERT_EQ(rig.lines.size(), 1u);
+    bool speaker = false;
+    bool taker = false;
+    for (const auto& [who, animation] : rig.animations) {
+        speaker |= who == Innkeeper && (animation == 260 || animation == 261);
+        taker |= who == Guest && animation == 555;
+    }
+    EXPECT_TRUE(speaker);
+    EXPECT_TRUE(taker);
+    EXPECT_EQ(rig.clearedCallbacks.size(), 2u);
 }
 
 TEST_F(ConversationStepsTest, WalkerEndsEveryPath)
