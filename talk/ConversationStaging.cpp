@@ -84,9 +84,7 @@ void ConversationProcess::beginStaging()
         world.cursorPosition(x, y);
     savedCursorX = x;
     savedCursorY = y;
-    savedControl = world.playerControl ? world.playerControl() : 1;
-    if (world.setPlayerControl)
-        world.setPlayerControl(0);
+    savedControl = world.setPlayerControl ? world.setPlayerControl(0) : 1;
     if (world.setViewScripted)
         world.setViewScripted(true);
     savedCursorMode = world.pointerMode ? world.pointerMode() : 0;

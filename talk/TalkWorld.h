@@ -31,8 +31,8 @@ struct TalkWorld {
     // The head of looker follows target without a time limit; endLookAt ends it.
     void (*lookAtItem)(Item* looker, Item* target) = nullptr;
     void (*endLookAt)(Item* looker) = nullptr;
-    int (*playerControl)() = nullptr;
-    void (*setPlayerControl)(int enabled) = nullptr;
+    // The player-control switch; answers the previous one.
+    int (*setPlayerControl)(int enabled) = nullptr;
     void (*setViewScripted)(bool scripted) = nullptr;
     int (*pointerMode)() = nullptr;
     void (*setPointerMode)(int mode) = nullptr;

@@ -219,8 +219,10 @@ void TalkRig::install()
     w.inFastArea = [](Item* item) { return !rig->outsideFastArea.count(item->type()); };
     w.setMusicScale = [](int percent) { rig->musicScales.push_back(percent); };
     w.setConversationListener = [](bool on) { rig->listenerAtCamera.push_back(on); };
-    w.playerControl = [] { return 1; };
-    w.setPlayerControl = [](int on) { rig->controlSwitches.push_back(on); };
+    w.setPlayerControl = [](int on) {
+        rig->controlSwitches.push_back(on);
+        return 1;
+    };
     w.pointerMode = [] { return 0; };
     w.setPointerMode = [](int mode) { rig->pointerModes.push_back(mode); };
     w.hudExists = [] { return rig->hudPresent; };
