@@ -1,6 +1,9 @@
 #include "shell/GameTalkWorld.h"
 
 #include "audio/SoundManager.h"
+#include "motion/collision/CollisionObject.h"
+#include "motion/collision/CollisionWorld.h"
+#include "motion/physics/GlobalPhysics.h"
 #include "audio/archives/SoundDatabase.h"
 #include "audio/archives/SpeechFile.h"
 #include "npc/CombatSystem.h"
@@ -148,6 +151,20 @@ void installGameTalkWorld()
         if (gameApp && gameApp->worldView)
             new ScriptedCamera(gameApp->worldView, 0, 0, 0, 0.0f, 0.0f, 150.0f, ms,
                                ScriptedCamera::Moving | ScriptedCamera::Return, nullptr);
+    };
+    w.segmentBlocked = [](const Vector3& from, const Vector3& to, int exceptType, bool charactersPass) {
+        if (!globalPhysics)
+            return false;
+        for (const CollisionObject* hit : globalPhysics->collisionWorld().findObjectsOnSegment(from, to, true, false)) {
+            const Item* item = hit->root ? hit->root->item : hit->item;
+            const int type = item ? item->type() : -1;
+            if (type == exceptType && type >= 0)
+                continue;
+            if (charactersPass && type >= 0 && type < 512)
+                continue;
+            return true;
+        }
+        return false;
     };
     w.startTurnToAngle = [](int npc, float heading) { startTurnToAngle(npc, nullptr, heading, nullptr, 0); };
 
