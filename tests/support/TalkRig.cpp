@@ -13,6 +13,7 @@
 #include "world/Type.h"
 #include "world/TypeDataWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -46,7 +47,7 @@ Process* speechGump(Item* item, const char* text, int mode, bool voiced)
     return new AnsweringGump(nullptr);
 }
 
-int pickFor(const std::vector<int>& states)
+int pickFor(const std::vector<int>& states, int visits)
 {
     if (!rig->pickStates.empty()) {
         const int wanted = rig->pickStates.front();
@@ -62,10 +63,25 @@ int pickFor(const std::vector<int>& states)
         rig->pickPositions.pop_front();
         return position;
     }
-    return states.empty() ? -1 : 0;
+    return states.empty() ? -1 : visits % static_cast<int>(states.size());
 }
 
 } // namespace
+
+Process* showRigChoiceBox(Item*, const char* prompt, const char* const* texts, int count, int* chosen, int)
+{
+    TalkRig::Offer offer;
+    offer.prompt = prompt ? prompt : "";
+    ConversationProcess* talk = rig->talk();
+    for (int i = 0; i < count; ++i) {
+        offer.texts.emplace_back(texts[i] ? texts[i] : "");
+        offer.states.push_back(talk ? talk->getChoices().findStateByText(texts[i]) : -1);
+    }
+    const int pick = pickFor(offer.states, rig->offerVisits[offer.texts]++);
+    rig->picks.push_back(pick);
+    rig->offers.push_back(std::move(offer));
+    return new AnsweringGump([chosen, pick] { *chosen = pick; });
+}
 
 TalkRig::TalkRig(std::vector<Character> characters)
 {
@@ -132,6 +148,8 @@ void TalkRig::reset()
     GlobalFlags::clear();
     lines.clear();
     offers.clear();
+    picks.clear();
+    offerVisits.clear();
     prompts.clear();
     shots.clear();
     followUps.clear();
@@ -261,19 +279,7 @@ void TalkRig::install()
     w.showVoicedText = [](Item* item, const char*, const char* text, int, int, bool, bool, int mode) {
         return speechGump(item, text, mode, true);
     };
-    w.showChoiceBox = [](Item*, const char* prompt, const char* const* texts, int count, int* chosen,
-                         int) -> Process* {
-        Offer offer;
-        offer.prompt = prompt ? prompt : "";
-        ConversationProcess* talk = rig->talk();
-        for (int i = 0; i < count; ++i) {
-            offer.texts.emplace_back(texts[i] ? texts[i] : "");
-            offer.states.push_back(talk ? talk->getChoices().findStateByText(texts[i]) : -1);
-        }
-        const int pick = pickFor(offer.states);
-        rig->offers.push_back(std::move(offer));
-        return new AnsweringGump([chosen, pick] { *chosen = pick; });
-    };
+    w.showChoiceBox = showRigChoiceBox;
     w.showTextEntry = [](Item*, const char* prompt, char* buffer, int limit, int, int) -> Process* {
         rig->prompts.emplace_back(prompt ? prompt : "");
         std::string answer;
@@ -303,11 +309,16 @@ void TalkRig::install()
 }
 
 PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, const std::map<int, int>& flags,
-                   int maxRuns)
+                   int maxRuns, int maxDepth)
 {
     PathWalk walk;
     std::deque<std::vector<int>> todo{{}};
-    while (!todo.empty() && walk.runs < maxRuns) {
+    std::set<std::vector<int>> seen{{}};
+    while (!todo.empty()) {
+        if (walk.runs >= maxRuns) {
+            walk.truncated = true;
+            break;
+        }
         const std::vector<int> prefix = todo.front();
         todo.pop_front();
         rig.reset();
@@ -318,16 +329,17 @@ PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, con
         const bool ended = rig.runUntilEnded();
         ++walk.runs;
         if (!ended)
-            walk.unended.push_back(prefix);
-        for (std::size_t depth = prefix.size(); depth < rig.offers.size(); ++depth) {
+            walk.unended.push_back(rig.picks);
+        for (std::size_t depth = 1; depth <= rig.picks.size(); ++depth)
+            seen.insert(std::vector<int>(rig.picks.begin(), rig.picks.begin() + static_cast<long>(depth)));
+        const std::size_t branchEnd = std::min(rig.offers.size(), static_cast<std::size_t>(maxDepth));
+        for (std::size_t depth = prefix.size(); depth < branchEnd; ++depth) {
             ++walk.choicePoints;
-            std::vector<int> path = prefix;
-            for (std::size_t d = prefix.size(); d < depth; ++d)
-                path.push_back(0);
-            for (std::size_t option = 1; option < rig.offers[depth].texts.size(); ++option) {
-                std::vector<int> branch = path;
+            for (std::size_t option = 0; option < rig.offers[depth].texts.size(); ++option) {
+                std::vector<int> branch(rig.picks.begin(), rig.picks.begin() + static_cast<long>(depth));
                 branch.push_back(static_cast<int>(option));
-                todo.push_back(std::move(branch));
+                if (seen.insert(branch).second)
+                    todo.push_back(std::move(branch));
             }
         }
     }

@@ -18,6 +18,7 @@
 
 class ConversationProcess;
 class Item;
+class Process;
 
 class TalkRig {
 public:
@@ -51,6 +52,8 @@ public:
     void reset();
 
     // Inputs.
+    // Without a queued pick an offer takes its option (visits so far of the same offer in this
+    // run) modulo its size: the first option, and on a loop back to it the next, so that loops end.
     std::deque<int> pickPositions;     // 0 = the option shown first
     std::deque<int> pickStates;        // the option leading to this state
     std::deque<std::string> typedAnswers;
@@ -91,6 +94,7 @@ public:
     };
     std::vector<Line> lines;
     std::vector<Offer> offers;
+    std::vector<int> picks;             // the position picked at each offer
     std::vector<std::string> prompts;   // typed-answer prompts
     std::vector<Shot> shots;
     std::vector<Shot> followUps;
@@ -120,14 +124,19 @@ private:
     std::vector<int> numbers;
     std::vector<std::uint8_t> savedTable;
     std::array<std::uint8_t, 1024> flagsAtStart{};
+    std::map<std::vector<std::string>, int> offerVisits;
+    friend Process* showRigChoiceBox(Item*, const char*, const char* const*, int, int*, int);
 };
 
 // Follows every reply of a dialogue from an entry value under given flags: each path is run from
 // the start, picking by position, until every choice point is explored or maxRuns is reached.
+// Choice points deeper than maxDepth are not branched (loops back to a topic make the tree
+// endless); the paths through them still run to their end.
 struct PathWalk {
     int runs = 0;
     int choicePoints = 0;
+    bool truncated = false;                  // maxRuns was reached with paths left
     std::vector<std::vector<int>> unended;   // pick sequences whose talk did not end
 };
 PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, const std::map<int, int>& flags,
-                   int maxRuns = 200);
+                   int maxRuns = 200, int maxDepth = 6);
