@@ -167,6 +167,8 @@ void TalkRig::reset()
     pickStates.clear();
     typedAnswers.clear();
     returnMoves = 0;
+    diarySignals = 0;
+    cameraRunning = false;
     passes = 0;
 }
 
@@ -259,6 +261,7 @@ void TalkRig::install()
         rig->followUps.push_back({at, h * RadToDeg, p * RadToDeg, d, ms, 0});
     };
     w.startReturnCamera = [](int) { ++rig->returnMoves; };
+    w.signalDiaryUpdate = [] { ++rig->diarySignals; };
     w.segmentBlocked = [](const Vector3&, const Vector3&, int, bool) {
         if (rig->blockedShots <= 0)
             return false;

@@ -109,6 +109,7 @@ public:
     std::vector<std::pair<int, int>> clearedCallbacks;  // performer type and animation
     std::vector<std::string> log;
     int returnMoves = 0;
+    int diarySignals = 0;
     int passes = 0;
     // Flags whose value differs from the start of the run: number and value.
     std::map<int, int> changedFlags() const;

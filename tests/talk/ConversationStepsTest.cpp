@@ -27,9 +27,10 @@ public:
         : ConversationProcess(item, other, a, b)
     {
         setName("InnkeeperConversationProcess");
-        randomCamera = 0;
+        randomCamera = everyShotMoving ? 1 : 0;
         init({Innkeeper, Guest});
     }
+    static inline bool everyShotMoving = false;
 
 protected:
     bool step(std::int32_t current) override
@@ -84,6 +85,22 @@ protected:
             return true;
         case 61:
             GlobalFlags::set(961, 1);
+            end();
+            return true;
+        case 80:
+            sayLine(me, "Rooms or supper?");
+            choicePromptLine = makeLine(me, "Well?", -1, 0).release();
+            addChoice(20, nullptr, "Supper.");
+            addChoice(20, nullptr, "Nothing.");
+            offerChoices();
+            return true;
+        case 90:
+            sayLineUnstaged(me, "Psst.");
+            end();
+            return true;
+        case 91:
+            diaryUpdated = true;
+            sayLine(me, "Noted.");
             end();
             return true;
         case 70:
@@ -332,6 +349,66 @@ TEST_F(ConversationStepsTest, LineGesturesPlayAndTheirCallbacksGoAtTheEnd)
     EXPECT_TRUE(speaker);
     EXPECT_TRUE(taker);
     EXPECT_EQ(rig.clearedCallbacks.size(), 2u);
+}
+
+TEST_F(ConversationStepsTest, ThePickedReplyIsSpokenOnlyWithRepliesOn)
+{
+    for (bool replies : {false, true}) {
+        SCOPED_TRACE(replies);
+        rig.reset();
+        rig.enableConvoReplies = replies;
+        rig.pickPositions = {1};
+        rig.start(makeConversation<InnkeeperConversationProcess>, Innkeeper, 80);
+        ASSERT_TRUE(rig.runUntilEnded());
+        ASSERT_EQ(rig.offers.size(), 1u);
+        EXPECT_EQ(rig.offers[0].prompt, "Well?");
+        std::vector<std::string> expected{"Rooms or supper?"};
+        if (replies)
+            expected.push_back("Nothing.");
+        expected.push_back("Farewell.");
+        EXPECT_EQ(spoken(), expected);
+        if (replies) {
+            EXPECT_EQ(rig.lines[1].speaker, 0);
+            EXPECT_EQ(rig.lines[1].displayMode, 4);
+        }
+    }
+}
+
+TEST_F(ConversationStepsTest, UnstagedLinesStayOutOfAStagedTalk)
+{
+    rig.start(makeConversation<InnkeeperConversationProcess>, Innkeeper, 90);
+    ASSERT_TRUE(rig.runUntilEnded());
+    ASSERT_EQ(rig.lines.size(), 1u);
+    EXPECT_EQ(rig.lines[0].displayMode, 1);
+    EXPECT_TRUE(rig.musicScales.empty());
+    EXPECT_TRUE(rig.shots.empty()) << "no camera for an unstaged line";
+
+    rig.reset();
+    npcTable[Innkeeper].setScriptHeld();
+    rig.start(makeConversation<InnkeeperConversationProcess>, Innkeeper, 90);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_TRUE(rig.lines.empty()) << "its speaker is held by another talk";
+}
+
+TEST_F(ConversationStepsTest, RandomCameraMovesEveryShotAndTheEndReturnsTheCamera)
+{
+    InnkeeperConversationProcess::everyShotMoving = true;
+    rig.pickStates = {20};
+    rig.start(makeConversation<InnkeeperConversationProcess>, Innkeeper);
+    ASSERT_TRUE(rig.runUntilEnded());
+    InnkeeperConversationProcess::everyShotMoving = false;
+    ASSERT_GE(rig.shots.size(), 5u) << "four lines and the choice box";
+    for (const TalkRig::Shot& shot : rig.shots) {
+        EXPECT_EQ(shot.durationMs, 700);
+        EXPECT_EQ(shot.flags, 0x21);
+    }
+    EXPECT_EQ(rig.returnMoves, 1);
+
+    rig.reset();
+    rig.start(makeConversation<InnkeeperConversationProcess>, Innkeeper, 91);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_EQ(rig.diarySignals, 1);
+    EXPECT_FALSE(diaryUpdated);
 }
 
 TEST_F(ConversationStepsTest, WalkerEndsEveryPath)
