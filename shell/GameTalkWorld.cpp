@@ -12,6 +12,7 @@
 #include "shell/GameSettings.h"
 #include "shell/GameUsecodeWorld.h"
 #include "shell/GameViewGump.h"
+#include "talk/TalkHooks.h"
 #include "talk/TalkWorld.h"
 #include "ui/ConversationTextGump.h"
 #include "ui/InterfaceBar.h"
@@ -203,4 +204,8 @@ void installGameTalkWorld()
     };
     w.enableAudio = [] { return gameSettings.enableAudio.value != 0; };
     w.enableText = [] { return gameSettings.enableText.value != 0; };
+
+    TalkHooks hooks = talkHooks();
+    hooks.clockTimeOfDay = [] { return GameUsecodeWorld::instance().timeOfDay(); };
+    setTalkHooks(hooks);
 }

@@ -130,7 +130,7 @@ float turnSpeakerToward(int npc, const Vector3& own, const Vector3& other)
 void aimConversationCamera(CameraBlock& block, ConversationProcess& talk, Item* speaker)
 {
     const TalkWorld& world = TalkWorld::get();
-    if (!speaker || talk.cameraHold == 1 || talk.triggerCamera)
+    if (!speaker || talk.cameraHold == 1 || talk.hasTriggerCamera())
         return;
     bool mayKeep = true;
     if (talk.cameraHold == 2) {
@@ -164,7 +164,7 @@ void aimConversationCamera(CameraBlock& block, ConversationProcess& talk, Item* 
         listenerItem = target;
         heading = headingToward(world.delta(speakerPos, listenerPos));
     }
-    talk.cameraMoved = 1;
+    talk.noteCameraMoved();
 
     if (block.shotMode == 1) {
         if (randomBelow(10) < 3)

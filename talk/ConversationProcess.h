@@ -12,6 +12,7 @@
 #include "talk/CameraBlock.h"
 #include "talk/ChoiceList.h"
 #include "talk/ConversationLine.h"
+#include "talk/ScriptServices.h"
 #include "world/ItemHandle.h"
 #include "world/ItemProcess.h"
 
@@ -25,7 +26,7 @@ class TopicsProcessor;
 struct DestinationRequest;
 class TypedAnswerRequest;
 
-class ConversationProcess : public ItemProcess {
+class ConversationProcess : public ItemProcess, public ScriptServices {
 public:
     static constexpr int MaxParticipants = 7;
     static constexpr int MaxChoices = 32;
@@ -136,15 +137,20 @@ public:
     bool hasPendingFight() const { return fightPending != 0; }
 
     // Camera state (the conversation camera reads and writes it).
+    bool hasTriggerCamera() const { return triggerCamera != 0; }
+    bool hasMovedCamera() const { return cameraMoved != 0; }
+    void noteCameraMoved() { cameraMoved = 1; }
     std::int32_t randomCamera = 0;
     std::int32_t lastShotSpeaker = -1;
     float lastShotDistance = 0.0f;
-    std::int32_t cameraMoved = 0;
     std::int32_t cameraHold = 0;
-    std::int32_t triggerCamera = 0;
     float minCameraDistance = 0.0f;
 
 protected:
+    Item* scriptSpeaker() const override { return npcItem.get(); }
+    Item* scriptOtherItem() const override { return otherItem.get(); }
+    bool scriptStaged() const override { return staged != 0; }
+
     // The script's step for the current state: queue, use services, set the next state. Answers
     // false for a state the script has no case for (the talk then ends).
     virtual bool step(std::int32_t current);
@@ -205,9 +211,6 @@ protected:
     std::int32_t cardsShown = 0;
     std::int32_t savedHudMode = 2;
     std::uint8_t savedHudSlots = 0;
-    std::int32_t fightPending = 0;
-    ItemHandle fightAttacker;
-    ItemHandle fightTarget;
     std::int32_t hudChanged = 1;
 
 private:

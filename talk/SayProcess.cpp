@@ -109,7 +109,7 @@ void SayProcess::showLine()
         const bool showText = world.setting(world.enableText);
         NPCRecord* record = ConversationProcess::recordOfItem(line.speaker);
         const bool positional = request.positional && character && !record->isScriptHeld();
-        if (talk.triggerCamera && world.setListenerSwitches) {
+        if (talk.hasTriggerCamera() && world.setListenerSwitches) {
             world.setListenerSwitches(false);
             listenerOff = true;
         }

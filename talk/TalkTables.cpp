@@ -6,10 +6,14 @@
 #include "talk/dialogues/GenericChildFemaleConversationProcess.h"
 #include "talk/dialogues/GenericChildMaleConversationProcess.h"
 #include "talk/dialogues/GenericCultMemberConversationProcess.h"
+#include "talk/dialogues/GenericGaolGuardConversationProcess.h"
 #include "talk/dialogues/GenericGaolPrisonerConversationProcess.h"
 #include "talk/dialogues/GenericGhost1ConversationProcess.h"
 #include "talk/dialogues/GenericGhost2ConversationProcess.h"
+#include "talk/dialogues/GenericGuardConversationProcess.h"
 #include "talk/dialogues/GenericMinerConversationProcess.h"
+#include "talk/dialogues/GenericPeasantFemaleConversationProcess.h"
+#include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
 #include "world/Item.h"
 
@@ -35,7 +39,9 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<GenericGhost1ConversationProcess>(),       row<GenericGhost2ConversationProcess>(),
         row<GenericCultMemberConversationProcess>(),   row<GenericChildMaleConversationProcess>(),
         row<GenericChildFemaleConversationProcess>(),  row<GenericMinerConversationProcess>(),
-        row<GendryConversationProcess>(),
+        row<GendryConversationProcess>(),              row<GenericPeasantMaleConversationProcess>(),
+        row<GenericPeasantFemaleConversationProcess>(), row<GenericGuardConversationProcess>(),
+        row<GenericGaolGuardConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

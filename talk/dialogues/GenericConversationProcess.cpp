@@ -3,6 +3,13 @@
 #include "core/Random.h"
 #include "npc/NPCRecord.h"
 
+namespace {
+
+constexpr int EveningStarts = 1700;
+constexpr int CompassionCleansedFlag = 2;
+
+} // namespace
+
 GenericConversationProcess::GenericConversationProcess(const char* className, int npc, Item* item, Item* other,
                                                        std::int32_t a, std::int32_t b,
                                                        std::span<const char* const> onTalk,
@@ -16,14 +23,35 @@ GenericConversationProcess::GenericConversationProcess(const char* className, in
 
 void GenericConversationProcess::sayRemark(std::span<const char* const> remarks, bool unstaged)
 {
-    if (!remarks.empty()) {
-        const char* remark = remarks[static_cast<std::size_t>(randomBelow(static_cast<int>(remarks.size())))];
-        if (unstaged)
-            sayLineUnstaged(kindRecord, remark);
-        else
-            sayLine(kindRecord, remark);
+    if (remarks.empty()) {
+        end();
+        return;
     }
+    sayRemark(remarks[static_cast<std::size_t>(randomBelow(static_cast<int>(remarks.size())))], unstaged);
+}
+
+void GenericConversationProcess::sayRemark(const char* remark, bool unstaged)
+{
+    if (unstaged)
+        sayLineUnstaged(kindRecord, remark);
+    else
+        sayLine(kindRecord, remark);
     end();
+}
+
+bool GenericConversationProcess::isEvening()
+{
+    return getTimeOfDay() >= EveningStarts;
+}
+
+bool GenericConversationProcess::isClear() const
+{
+    return getWeatherAtSpeaker() == 0;
+}
+
+bool GenericConversationProcess::knowsAvatar()
+{
+    return getFlag(CompassionCleansedFlag);
 }
 
 bool GenericConversationProcess::step(std::int32_t current)

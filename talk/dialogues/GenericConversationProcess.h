@@ -25,6 +25,14 @@ protected:
     // One remark of the list, each with the same chance, said by the member with no gesture; the
     // talk then ends once it has been spoken.
     void sayRemark(std::span<const char* const> remarks, bool unstaged);
+    // One remark, said by the member with no gesture; the talk then ends.
+    void sayRemark(const char* remark, bool unstaged);
+
+    // The tests that choose between two variants of a remark: from 17:00 to midnight; the weather at
+    // the speaker is clear; the shrine of compassion is cleansed (the avatar is greeted by title).
+    static bool isEvening();
+    bool isClear() const;
+    static bool knowsAvatar();
 
 private:
     NPCRecord* kindRecord;

@@ -79,7 +79,7 @@ TEST_F(ConversationCameraTest, ShotsTakeTheirHeadingDistanceDurationAndFlags)
         EXPECT_EQ(shot.durationMs, c.durationMs);
         EXPECT_EQ(shot.flags, c.flags);
         EXPECT_FLOAT_EQ(shot.at.y, c.atY);
-        EXPECT_EQ(talk->cameraMoved, 1);
+        EXPECT_TRUE(talk->hasMovedCamera());
     }
 }
 

@@ -1,0 +1,106 @@
+#include "talk/ScriptServices.h"
+
+#include "core/Vector3.h"
+#include "effects/WeatherSystem.h"
+#include "npc/CombatSystem.h"
+#include "npc/NPCRecord.h"
+#include "scene/Element.h"
+#include "talk/GlobalFlags.h"
+#include "talk/TalkHooks.h"
+#include "world/AreaTable.h"
+#include "world/Item.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
+
+namespace {
+
+constexpr int ClockUnitsPerHour = 540000;
+constexpr int ClockUnitsPerMinute = 9000;
+constexpr int NoModelLift = 32;
+
+Item* itemOf(const NPCRecord* npc)
+{
+    Item* item = npc ? npc->getItem() : nullptr;
+    return Item::isLive(item) ? item : nullptr;
+}
+
+WorldPoint testPoint(Item* item)
+{
+    WorldPoint point = item->getWorldPosition();
+    const FastAreaEntry* entry = currentItemStore ? currentItemStore->getFastAreaEntry(item) : nullptr;
+    const Element* element = entry ? entry->element : nullptr;
+    const int lift = element ? static_cast<int>((element->maximum.z - element->minimum.z) * 0.5f) : NoModelLift;
+    point.z = static_cast<std::int16_t>(point.z + lift);
+    return point;
+}
+
+bool itemInArea(Item* item, int area)
+{
+    if (!Item::isLive(item) || !ItemHandle(item).isOnCurrentMap() || !areaTable)
+        return false;
+    return areaTable->testArea(testPoint(item), area);
+}
+
+std::uint32_t clockUnits()
+{
+    if (const auto hook = talkHooks().clockTimeOfDay)
+        return hook();
+    reportMissingTalkHook("clockTimeOfDay");
+    return 0;
+}
+
+} // namespace
+
+bool ScriptServices::getFlag(int n)
+{
+    return GlobalFlags::get(n) != 0;
+}
+
+void ScriptServices::setFlag(int n)
+{
+    GlobalFlags::set(n, 1);
+}
+
+void ScriptServices::clearFlag(int n)
+{
+    GlobalFlags::set(n, 0);
+}
+
+bool ScriptServices::isNpcInArea(NPCRecord* npc, int area)
+{
+    if (!npc || !currentItemStore || npc->mapNumber != currentItemStore->getMapNumber())
+        return false;
+    return itemInArea(itemOf(npc), area);
+}
+
+int ScriptServices::getWeatherAtSpeaker() const
+{
+    Item* speaker = scriptSpeaker();
+    if (!Item::isLive(speaker))
+        return 0;
+    return weatherSystem.getStateAt(Vector3::fromPosition(speaker->getWorldPosition()));
+}
+
+int ScriptServices::getTimeOfDay()
+{
+    const std::uint32_t units = clockUnits();
+    return static_cast<int>(units / ClockUnitsPerHour * 100 + units / ClockUnitsPerMinute % 60);
+}
+
+void ScriptServices::setSpeakerEnemy(NPCRecord* target)
+{
+    Item* a = scriptSpeaker();
+    Item* b = itemOf(target);
+    if (Item::isLive(a) && b)
+        requestFight(a, b);
+}
+
+void ScriptServices::requestFight(Item* attacker, Item* target)
+{
+    fightPending = 1;
+    fightAttacker = attacker;
+    fightTarget = target;
+    if (combatSystem)
+        combatSystem->setEnemy(attacker, target);
+}
