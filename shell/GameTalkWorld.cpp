@@ -21,6 +21,7 @@
 #include "ui/TextEntryGump.h"
 #include "ui/VoicedTextGump.h"
 #include "usecode/HeadTurning.h"
+#include "usecode/RestorationProcess.h"
 #include "usecode/ScriptedCamera.h"
 #include "usecode/TurnToAngleProcess.h"
 #include "world/Item.h"
@@ -167,6 +168,8 @@ void installGameTalkWorld()
         }
         return false;
     };
+    w.startRestoration = [](Item* giver) { new RestorationProcess(giver); };
+    w.releaseCameraHold = ScriptedCamera::releaseHold;
     w.startTurnToAngle = [](int npc, float heading) { startTurnToAngle(npc, nullptr, heading, nullptr, 0); };
 
     w.showSpeechText = [](Item* item, const char* text, int textValue, int mode) {

@@ -5,6 +5,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
+#include "talk/ConversationLine.h"
 #include "talk/GlobalFlags.h"
 #include "talk/TalkHooks.h"
 #include "world/AreaTable.h"
@@ -12,6 +13,8 @@
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,11 @@ Item* itemOf(const NPCRecord* npc)
 {
     Item* item = npc ? npc->getItem() : nullptr;
     return Item::isLive(item) ? item : nullptr;
+}
+
+int levelOf(std::int32_t stored)
+{
+    return std::min(stored, ScriptServices::MaxLevel);
 }
 
 WorldPoint testPoint(Item* item)
@@ -67,6 +75,21 @@ void ScriptServices::clearFlag(int n)
     GlobalFlags::set(n, 0);
 }
 
+int ScriptServices::getStrengthLevel(NPCRecord* npc)
+{
+    return npc ? levelOf(npc->strength) : 0;
+}
+
+int ScriptServices::getDexterityLevel(NPCRecord* npc)
+{
+    return npc ? levelOf(npc->dexterity) : 0;
+}
+
+int ScriptServices::getIntelligenceLevel(NPCRecord* npc)
+{
+    return npc ? levelOf(npc->intelligence) : 0;
+}
+
 bool ScriptServices::isNpcInArea(NPCRecord* npc, int area)
 {
     if (!npc || !currentItemStore || npc->mapNumber != currentItemStore->getMapNumber())
@@ -88,6 +111,29 @@ int ScriptServices::getTimeOfDay()
     return static_cast<int>(units / ClockUnitsPerHour * 100 + units / ClockUnitsPerMinute % 60);
 }
 
+void ScriptServices::triggerItem(NPCRecord* npc, int which)
+{
+    Item* item = itemOf(npc);
+    if (!item || which < 0 || which > 3)
+        return;
+    const TalkHooks& hooks = talkHooks();
+    if (!hooks.triggerItem) {
+        reportMissingTalkHook("triggerItem");
+        return;
+    }
+    const void* before = hooks.scriptedCamera ? hooks.scriptedCamera() : nullptr;
+    hooks.triggerItem(item, which);
+    const void* after = hooks.scriptedCamera ? hooks.scriptedCamera() : nullptr;
+    if (after && after != before && scriptStaged()) {
+        triggerCamera = 1;
+        cameraMoved = 1;
+        if (hooks.setPointerMode)
+            hooks.setPointerMode(0);
+        else
+            reportMissingTalkHook("setPointerMode");
+    }
+}
+
 void ScriptServices::setSpeakerEnemy(NPCRecord* target)
 {
     Item* a = scriptSpeaker();
@@ -103,4 +149,22 @@ void ScriptServices::requestFight(Item* attacker, Item* target)
     fightTarget = target;
     if (combatSystem)
         combatSystem->setEnemy(attacker, target);
+}
+
+void ScriptServices::addJournalEntry(std::unique_ptr<ConversationLine> line, bool dated)
+{
+    if (!line)
+        return;
+    if (const auto hook = talkHooks().appendDiaryLine)
+        hook(*line, dated);
+    else
+        reportMissingTalkHook("appendDiaryLine");
+}
+
+void ScriptServices::addJournalEntryOnce(int guard, std::unique_ptr<ConversationLine> line, bool dated)
+{
+    if (getFlag(guard))
+        return;
+    GlobalFlags::set(guard, 1);
+    addJournalEntry(std::move(line), dated);
 }

@@ -15,6 +15,11 @@
 #include "talk/dialogues/GenericPeasantFemaleConversationProcess.h"
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
+#include "talk/dialogues/ShrineHonorConversationProcess.h"
+#include "talk/dialogues/ShrineHumilityConversationProcess.h"
+#include "talk/dialogues/ShrineJusticeConversationProcess.h"
+#include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
+#include "talk/dialogues/ShrineValorConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -41,7 +46,9 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<GenericChildFemaleConversationProcess>(),  row<GenericMinerConversationProcess>(),
         row<GendryConversationProcess>(),              row<GenericPeasantMaleConversationProcess>(),
         row<GenericPeasantFemaleConversationProcess>(), row<GenericGuardConversationProcess>(),
-        row<GenericGaolGuardConversationProcess>(),
+        row<GenericGaolGuardConversationProcess>(),     row<ShrineHumilityConversationProcess>(),
+        row<ShrineSpiritualityConversationProcess>(),  row<ShrineJusticeConversationProcess>(),
+        row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

@@ -96,6 +96,9 @@ struct TalkWorld {
     bool (*showsText)(Item* item) = nullptr;
     // Talking materials of the item's element.
     void (*setTalking)(Item* item, bool on) = nullptr;
+    // The shrine's restoration of the avatar, given by the item; the scripted camera's hold ends.
+    void (*startRestoration)(Item* giver) = nullptr;
+    void (*releaseCameraHold)() = nullptr;
     // The stone circle's destination input for the conversation's held request.
     Process* (*makeSkygateInput)(ConversationProcess& talk) = nullptr;
 

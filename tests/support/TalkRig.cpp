@@ -6,7 +6,9 @@
 #include "npc/NPCRecord.h"
 #include "talk/ConversationEntryState.h"
 #include "talk/ConversationProcess.h"
+#include "talk/ConversationLine.h"
 #include "talk/GlobalFlags.h"
+#include "talk/TalkHooks.h"
 #include "talk/TalkWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
@@ -126,6 +128,7 @@ TalkRig::~TalkRig()
 {
     killAllProcesses();
     TalkWorld::get() = TalkWorld{};
+    setTalkHooks(TalkHooks{});
     setLogSink({});
     ItemHandleTable::setCurrentStore(nullptr);
     ItemHandleTable::destroy();
@@ -166,6 +169,10 @@ void TalkRig::reset()
     pickPositions.clear();
     pickStates.clear();
     typedAnswers.clear();
+    triggers.clear();
+    journal.clear();
+    restorations = 0;
+    cameraHoldReleases = 0;
     returnMoves = 0;
     diarySignals = 0;
     cameraRunning = false;
@@ -262,6 +269,13 @@ void TalkRig::install()
     };
     w.startReturnCamera = [](int) { ++rig->returnMoves; };
     w.signalDiaryUpdate = [] { ++rig->diarySignals; };
+    w.startRestoration = [](Item*) { ++rig->restorations; };
+    w.releaseCameraHold = [] { ++rig->cameraHoldReleases; };
+    TalkHooks hooks;
+    hooks.clockTimeOfDay = [] { return rig->clockUnits; };
+    hooks.triggerItem = [](Item* item, int which) { rig->triggers.emplace_back(item->type(), which); };
+    hooks.appendDiaryLine = [](const ConversationLine& line, bool) { rig->journal.emplace_back(line.getText()); };
+    setTalkHooks(hooks);
     w.segmentBlocked = [](const Vector3&, const Vector3&, int, bool) {
         if (rig->blockedShots <= 0)
             return false;

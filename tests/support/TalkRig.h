@@ -70,6 +70,7 @@ public:
     bool enableText = true;
     bool enableConvoReplies = false;
     std::uint32_t frameMs = 50;
+    std::uint32_t clockUnits = 0;   // the world clock (540000 an hour)
 
     // Recorders.
     struct Line {
@@ -108,6 +109,10 @@ public:
     std::vector<std::pair<int, int>> animations;  // performer type and animation
     std::vector<std::pair<int, int>> clearedCallbacks;  // performer type and animation
     std::vector<std::string> log;
+    std::vector<std::pair<int, int>> triggers;  // item type and trigger number
+    std::vector<std::string> journal;
+    int restorations = 0;
+    int cameraHoldReleases = 0;
     int returnMoves = 0;
     int diarySignals = 0;
     int passes = 0;

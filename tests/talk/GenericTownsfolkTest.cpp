@@ -17,7 +17,6 @@
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
 #include "effects/weather/WeatherWorld.h"
-#include "talk/TalkHooks.h"
 #include "tests/support/TalkRig.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +42,6 @@ constexpr int PeasantMale = GenericPeasantMaleConversationProcess::Npc;
 constexpr int PeasantFemale = GenericPeasantFemaleConversationProcess::Npc;
 constexpr int Guard = GenericGuardConversationProcess::Npc;
 constexpr int GaolGuard = GenericGaolGuardConversationProcess::Npc;
-
-std::uint32_t clockNow = 0;
 
 // The storm map: every point has rain.
 class RainyWorld : public WeatherWorld {
@@ -78,14 +75,6 @@ protected:
         {Watchman, "Guard", Guard, 1000, 1000, true},
         {Jailer, "Guard", GaolGuard, 1000, 1000, true},
     }};
-
-    GenericTownsfolkTest()
-    {
-        TalkHooks hooks;
-        hooks.clockTimeOfDay = [] { return clockNow; };
-        setTalkHooks(hooks);
-    }
-    ~GenericTownsfolkTest() override { setTalkHooks(TalkHooks{}); }
 
     // Every remark heard over many draws of a talk, with the flag set when given.
     std::set<std::string> heard(int kind, int body, int entry, int flag = -1)
@@ -227,7 +216,7 @@ TEST_F(GenericTownsfolkTest, VariantsFollowTheClockTheWeatherAndTheCompassionFla
     for (const Clock& c : {Clock{17 * 540000 + 30 * 9000, true}, Clock{5 * 540000 + 59 * 9000, false},
                            Clock{16 * 540000 + 59 * 9000, false}, Clock{23 * 540000 + 59 * 9000, true}}) {
         SCOPED_TRACE(c.units);
-        clockNow = c.units;
+        rig.clockUnits = c.units;
         const std::set<std::string> greetings = heard(PeasantMale, Farmer, 2);
         EXPECT_EQ(greetings.count("Good evening."), c.evening ? 1u : 0u);
         EXPECT_EQ(greetings.count("Good day."), c.evening ? 0u : 1u);
