@@ -142,6 +142,9 @@ void ConversationProcess::endStep()
         if (Process* input = world.makeSkygateInput ? world.makeSkygateInput(*this) : nullptr) {
             waitFor(input);
             last = input;
+        } else if (!world.makeSkygateInput) {
+            logOnce(1u << 6, "has no destination input; the talk ends");
+            state = 0;
         }
     }
     for (ListNode* node = lineQueue.head(); node; node = node->next()) {

@@ -2,6 +2,7 @@
 
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
+#include "talk/dialogues/CircleStonesConversationProcess.h"
 #include "talk/dialogues/GendryConversationProcess.h"
 #include "talk/dialogues/GenericChildFemaleConversationProcess.h"
 #include "talk/dialogues/GenericChildMaleConversationProcess.h"
@@ -15,6 +16,7 @@
 #include "talk/dialogues/GenericPeasantFemaleConversationProcess.h"
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
+#include "talk/dialogues/QuestionsProcess.h"
 #include "talk/dialogues/ShrineHonorConversationProcess.h"
 #include "talk/dialogues/ShrineHumilityConversationProcess.h"
 #include "talk/dialogues/ShrineJusticeConversationProcess.h"
@@ -49,6 +51,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<GenericGaolGuardConversationProcess>(),     row<ShrineHumilityConversationProcess>(),
         row<ShrineSpiritualityConversationProcess>(),  row<ShrineJusticeConversationProcess>(),
         row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
+        row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
