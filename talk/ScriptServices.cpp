@@ -15,12 +15,15 @@
 #include "world/fastarea/FastAreaEntry.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr int ClockUnitsPerHour = 540000;
 constexpr int ClockUnitsPerMinute = 9000;
 constexpr int NoModelLift = 32;
+constexpr int ReadyProperty = 83;
+constexpr std::array<int, 6> ReadyTypes = {4938, 4956, 5450, 5465, 5496, 5508};
 
 Item* itemOf(const NPCRecord* npc)
 {
@@ -73,6 +76,25 @@ void ScriptServices::setFlag(int n)
 void ScriptServices::clearFlag(int n)
 {
     GlobalFlags::set(n, 0);
+}
+
+Item* ScriptServices::giveItem(NPCRecord* npc, int type, int tag, int pickupSound)
+{
+    if (!itemOf(npc))
+        return nullptr;
+    Item* made = npc->giveNewItem(type);
+    if (!Item::isLive(made))
+        return nullptr;
+    made->setTag(static_cast<std::uint16_t>(tag));
+    if (npc->getIndex() == 0 && made->getContainer() && (pickupSound & 0xFF)) {
+        if (const auto hook = talkHooks().playPickupSound)
+            hook(made);
+        else
+            reportMissingTalkHook("playPickupSound");
+    }
+    if (std::find(ReadyTypes.begin(), ReadyTypes.end(), type) != ReadyTypes.end())
+        made->setProperty(ReadyProperty, 2);
+    return made;
 }
 
 int ScriptServices::getStrengthLevel(NPCRecord* npc)

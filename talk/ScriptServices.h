@@ -26,6 +26,12 @@ public:
     static void setFlag(int n);
     static void clearFlag(int n);
 
+    // A new item of the type for the NPC (its inventory, else the ground at it) with the tag. For
+    // the avatar, a new item that went into a container plays the interface bar's pick-up sound
+    // when the low byte of pickupSound is set. Types 4938, 4956, 5450, 5465, 5496 and 5508 get
+    // property 83 = 2. The item, or null.
+    static Item* giveItem(NPCRecord* npc, int type, int tag, int pickupSound);
+
     // Levels 0 to 3: the record's attribute levels (above 3 read 3).
     static int getStrengthLevel(NPCRecord* npc);
     static int getDexterityLevel(NPCRecord* npc);

@@ -11,6 +11,8 @@ class Item;
 struct TalkHooks {
     // The diary: the line's displayed text appended as an entry, under the real date when realDate.
     void (*appendDiaryLine)(const ConversationLine& line, bool realDate) = nullptr;
+    // The interface bar plays the pick-up sound of the item (nothing without an interface bar).
+    void (*playPickupSound)(Item* item) = nullptr;
     // Runs trigger script which (0..3) of the item at once.
     void (*triggerItem)(Item* item, int which) = nullptr;
     // The running scripted camera (an identity only), null when none runs.

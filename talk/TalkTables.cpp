@@ -22,6 +22,7 @@
 #include "talk/dialogues/ShrineJusticeConversationProcess.h"
 #include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
 #include "talk/dialogues/ShrineValorConversationProcess.h"
+#include "talk/dialogues/VudizorConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -52,6 +53,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ShrineSpiritualityConversationProcess>(),  row<ShrineJusticeConversationProcess>(),
         row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
+        row<VudizorConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

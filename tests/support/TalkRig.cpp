@@ -219,6 +219,14 @@ bool TalkRig::runUntilEnded(int maxPasses)
     return !talk();
 }
 
+std::vector<std::string> TalkRig::spoken() const
+{
+    std::vector<std::string> texts;
+    for (const Line& line : lines)
+        texts.push_back(line.text);
+    return texts;
+}
+
 std::map<int, int> TalkRig::changedFlags() const
 {
     std::map<int, int> changed;

@@ -116,6 +116,8 @@ public:
     int returnMoves = 0;
     int diarySignals = 0;
     int passes = 0;
+    // The texts of the lines shown, in order.
+    std::vector<std::string> spoken() const;
     // Flags whose value differs from the start of the run: number and value.
     std::map<int, int> changedFlags() const;
     // How many log lines start with the text.

@@ -118,13 +118,6 @@ class ConversationStepsTest : public ::testing::Test {
 protected:
     TalkRig rig{{{Innkeeper, "Innkeeper"}, {Guest, "Guest", -1, 1040, 1000}, {Stranger, "Stranger"}}};
 
-    std::vector<std::string> spoken() const
-    {
-        std::vector<std::string> texts;
-        for (const TalkRig::Line& line : rig.lines)
-            texts.push_back(line.text);
-        return texts;
-    }
     int passOfLog(const std::string& text) const
     {
         for (std::size_t i = 0; i < rig.log.size(); ++i) {
@@ -158,7 +151,7 @@ TEST_F(ConversationStepsTest, StepsRunInOrderAndThePickChoosesTheNextState)
         rig.pass();
         EXPECT_EQ(rig.logged("talk: InnkeeperConversationProcess state 2"), 1);
         ASSERT_TRUE(rig.runUntilEnded());
-        EXPECT_EQ(spoken(), c.lines);
+        EXPECT_EQ(rig.spoken(), c.lines);
         ASSERT_EQ(rig.offers.size(), 1u);
         EXPECT_EQ(rig.offers[0].texts, (std::vector<std::string>{"Rooms?", "Bye."}));
         EXPECT_EQ(rig.offers[0].states, (std::vector<int>{10, 20}));
@@ -366,7 +359,7 @@ TEST_F(ConversationStepsTest, ThePickedReplyIsSpokenOnlyWithRepliesOn)
         if (replies)
             expected.push_back("Nothing.");
         expected.push_back("Farewell.");
-        EXPECT_EQ(spoken(), expected);
+        EXPECT_EQ(rig.spoken(), expected);
         if (replies) {
             EXPECT_EQ(rig.lines[1].speaker, 0);
             EXPECT_EQ(rig.lines[1].displayMode, 4);

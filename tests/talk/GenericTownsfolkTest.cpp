@@ -103,13 +103,6 @@ protected:
         }
         FAIL() << "no row for " << kind;
     }
-    std::vector<std::string> spoken() const
-    {
-        std::vector<std::string> texts;
-        for (const TalkRig::Line& line : rig.lines)
-            texts.push_back(line.text);
-        return texts;
-    }
 };
 
 TEST_F(GenericTownsfolkTest, SilentMembersEndAtOnceWithoutALine)
@@ -199,7 +192,7 @@ TEST_F(GenericTownsfolkTest, MinerThanksAfterTheDragonElseAnswersHisTopics)
     rig.reset();
     talkTo(GenericMinerConversationProcess::Npc, Miner, 8);
     ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_EQ(spoken(), (std::vector<std::string>{"Farewell, sir. Watch your step in the tunnels."}));
+    EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"Farewell, sir. Watch your step in the tunnels."}));
 
     const PathWalk walk = walkPaths(rig, makeConversation<GenericMinerConversationProcess>, Miner, 0, {});
     EXPECT_TRUE(walk.unended.empty());
@@ -253,7 +246,7 @@ TEST_F(GenericTownsfolkTest, PeasantTalkRemarksComeAStepLaterAndStaged)
     rig.reset();
     talkTo(PeasantFemale, Farmwife, 101);
     ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_EQ(spoken(), (std::vector<std::string>{"The courts have rid the city of that trash."}));
+    EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"The courts have rid the city of that trash."}));
 }
 
 TEST_F(GenericTownsfolkTest, TownGuardOutsideTheKeepOnlySendsTheAvatarAlong)

@@ -32,13 +32,6 @@ protected:
         {Honor, "Shrine of Honor"},
     }};
 
-    std::vector<std::string> spoken() const
-    {
-        std::vector<std::string> texts;
-        for (const TalkRig::Line& line : rig.lines)
-            texts.push_back(line.text);
-        return texts;
-    }
     void talk(UsecodeHandler handler, int npc, int entry, std::vector<std::string> typed, int flag = -1)
     {
         rig.reset();
@@ -71,9 +64,9 @@ TEST_F(ShrineConversationTest, UncleansedShrineAsksForAidAndRunsItsTriggerOnce)
 TEST_F(ShrineConversationTest, WrongMantraLinesDependOnTheCleansing)
 {
     talk(humility, Humility, 0, {"toro"});
-    EXPECT_EQ(spoken(), (std::vector<std::string>{"Thou dost lack this virtue. Return when thou knowest my mantra."}));
+    EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"Thou dost lack this virtue. Return when thou knowest my mantra."}));
     talk(humility, Humility, 0, {"tor "}, HumilityCleansed);
-    EXPECT_EQ(spoken(), (std::vector<std::string>{"That is not my mantra. It seems thou hast forgotten it."}));
+    EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"That is not my mantra. It seems thou hast forgotten it."}));
 }
 
 TEST_F(ShrineConversationTest, RestorationTakesThreeAttemptsPerTalk)
@@ -88,7 +81,7 @@ TEST_F(ShrineConversationTest, RestorationTakesThreeAttemptsPerTalk)
     EXPECT_EQ(rig.offers[0].texts, (std::vector<std::string>{"Yes.", "No"}));
     EXPECT_EQ(rig.prompts.size(), 4u) << "the mantra, then the words three times";
     EXPECT_EQ(rig.restorations, 0);
-    EXPECT_EQ(spoken().back(), "Learn the words of restoration, then return to me.");
+    EXPECT_EQ(rig.spoken().back(), "Learn the words of restoration, then return to me.");
 
     rig.reset();
     GlobalFlags::set(HumilityCleansed, 1);
@@ -148,7 +141,7 @@ TEST_F(ShrineConversationTest, AdvancementRaisesTheOneAttributeBelowTheTop)
         }
         EXPECT_EQ(avatar.maxMana - mana, c.manaGain);
         EXPECT_EQ(avatar.maxHitPoints - hitPoints, c.hitPointGain);
-        EXPECT_EQ(spoken().back(), c.last);
+        EXPECT_EQ(rig.spoken().back(), c.last);
         EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{HumilityCleansed, 1}}));
         EXPECT_EQ(rig.cameraHoldReleases, 1);
         EXPECT_TRUE(rig.shots.empty()) << "the sequence's camera holds";
@@ -164,14 +157,14 @@ TEST_F(ShrineConversationTest, HonorAnswersTheAshesOfDurir)
     ASSERT_TRUE(rig.runUntilEnded());
     ASSERT_EQ(rig.offers.size(), 1u);
     EXPECT_EQ(rig.offers[0].states, (std::vector<int>{9, 6}));
-    EXPECT_EQ(spoken().back(), "Then speak the words of the Spirit Speak ritual.");
+    EXPECT_EQ(rig.spoken().back(), "Then speak the words of the Spirit Speak ritual.");
 
     rig.reset();
     rig.pickPositions = {0};
     rig.start(honor, Honor, 13);
     ASSERT_TRUE(rig.runUntilEnded());
     EXPECT_EQ(rig.offers[0].states, (std::vector<int>{11002, 14}));
-    EXPECT_EQ(spoken().back(), "Then speak the words of the Spirit Speak ritual.");
+    EXPECT_EQ(rig.spoken().back(), "Then speak the words of the Spirit Speak ritual.");
 
     talk(honor, Honor, 0, {"VOSK"}, 117);
     EXPECT_EQ(rig.offers.size(), 1u) << "the cleansed shrine offers the restoration";

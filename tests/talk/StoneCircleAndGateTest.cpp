@@ -46,13 +46,6 @@ class StoneCircleAndGateTest : public ::testing::Test {
 protected:
     TalkRig rig{{{Stones, "Stones"}, {Gate, "Gate"}}};
 
-    std::vector<std::string> spoken() const
-    {
-        std::vector<std::string> texts;
-        for (const TalkRig::Line& line : rig.lines)
-            texts.push_back(line.text);
-        return texts;
-    }
     void askGate(int variant, std::vector<std::string> typed, int flag = -1)
     {
         rig.reset();
@@ -86,7 +79,7 @@ TEST_F(StoneCircleAndGateTest, StonesOpenOnlyTheCleansedShrinesPath)
         typedMantra = c.typed;
         rig.start(stones, Stones, 100);
         ASSERT_TRUE(rig.runUntilEnded());
-        EXPECT_EQ(spoken(), (std::vector<std::string>{c.line}));
+        EXPECT_EQ(rig.spoken(), (std::vector<std::string>{c.line}));
     }
     rig.reset();
     rig.start(stones, Stones, 0);
