@@ -64,7 +64,8 @@ TEST_F(ShrineConversationTest, UncleansedShrineAsksForAidAndRunsItsTriggerOnce)
 TEST_F(ShrineConversationTest, WrongMantraLinesDependOnTheCleansing)
 {
     talk(humility, Humility, 0, {"toro"});
-    EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"Thou dost lack this virtue. Return when thou knowest my mantra."}));
+    EXPECT_EQ(rig.spoken(),
+              (std::vector<std::string>{"Thou dost lack this virtue. Return when thou knowest my mantra."}));
     talk(humility, Humility, 0, {"tor "}, HumilityCleansed);
     EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"That is not my mantra. It seems thou hast forgotten it."}));
 }
