@@ -247,8 +247,9 @@ TEST_F(ConversationStepsTest, TypedAnswersIgnoreCaseButNotTrailingBlanks)
         const char* typed;
         int flag;
     };
-    for (const Case& c : {Case{"hOnEsTy", 901}, Case{"Honesty ", 902}, Case{"", 902}}) {
-        SCOPED_TRACE(c.typed);
+    const std::string tooLong(300, 'h');
+    for (const Case& c : {Case{"hOnEsTy", 901}, Case{"Honesty ", 902}, Case{"", 902}, Case{tooLong.c_str(), 902}}) {
+        SCOPED_TRACE(std::string(c.typed).substr(0, 20));
         rig.reset();
         rig.typedAnswers = {c.typed};
         rig.start(makeConversation<InnkeeperConversationProcess>, Innkeeper, 30);
