@@ -15,6 +15,7 @@
 #include "talk/TalkHooks.h"
 #include "talk/TalkWorld.h"
 #include "ui/ConversationTextGump.h"
+#include "ui/DiaryNotes.h"
 #include "ui/InterfaceBar.h"
 #include "ui/ItemAnchoredGump.h"
 #include "ui/SpeechTextGump.h"
@@ -28,6 +29,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -131,6 +133,7 @@ void installGameTalkWorld()
     w.setHudSlots = [](std::uint8_t shown) {
         return static_cast<std::uint8_t>(interfaceBar() ? interfaceBar()->showSlots(shown != 0) : shown != 0);
     };
+    w.takeDiaryUpdate = [] { return std::exchange(DiaryNotes::updated, false); };
     w.closeItemGumps = [](Item* item) { closeItemGumps(ItemAnchoredGump::topRoot(), item); };
     w.setEnemy = [](Item* attacker, Item* target) {
         if (combatSystem)

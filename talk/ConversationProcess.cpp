@@ -7,6 +7,7 @@
 #include "talk/DestinationRequest.h"
 #include "talk/LineRequest.h"
 #include "talk/LineTranslation.h"
+#include "talk/TalkWorld.h"
 #include "talk/TypedAnswerRequest.h"
 #include "world/Item.h"
 #include "world/Type.h"
@@ -24,8 +25,6 @@ int baseTypeOf(const Item* item)
 }
 
 } // namespace
-
-bool diaryUpdated = false;
 
 NPCRecord* ConversationProcess::recordOfItem(const ItemHandle& handle)
 {
@@ -48,7 +47,8 @@ ConversationProcess::ConversationProcess()
     setRunMask(63);
     procType = 0;
     randomCamera = randomBelow(10) < 4 ? 1 : 0;
-    diaryUpdated = false;
+    if (TalkWorld& world = TalkWorld::get(); world.takeDiaryUpdate)
+        world.takeDiaryUpdate();
 }
 
 ConversationProcess::ConversationProcess(Item* item, Item* other, std::int32_t valueA, std::int32_t valueB)

@@ -218,6 +218,3 @@ private:
     bool awaitedHasArrived(const NPCRecord& record) const;
     unsigned loggedFaults = 0;
 };
-
-// Set whenever a diary entry is written; the conversation's end reports it to the interface bar.
-extern bool diaryUpdated;

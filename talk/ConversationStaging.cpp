@@ -28,11 +28,9 @@ ConversationProcess::~ConversationProcess()
     if (world.activeConversation && world.setActiveConversation && world.activeConversation() == this)
         world.setActiveConversation(nullptr);
     clearLineQueue();
-    if (diaryUpdated && world.hudExists && world.hudExists()) {
-        if (world.signalDiaryUpdate)
-            world.signalDiaryUpdate();
-        diaryUpdated = false;
-    }
+    if (world.takeDiaryUpdate && world.hudExists && world.hudExists() && world.takeDiaryUpdate() &&
+        world.signalDiaryUpdate)
+        world.signalDiaryUpdate();
 }
 
 void ConversationProcess::restoreCamera()

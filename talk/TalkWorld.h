@@ -49,6 +49,9 @@ struct TalkWorld {
     bool (*hudExists)() = nullptr;
     int (*setHudMode)(int mode) = nullptr;
     std::uint8_t (*setHudSlots)(std::uint8_t shown) = nullptr;
+    // Whether a diary entry was written since the last call (the flag is cleared); the interface
+    // bar's signal of a diary update.
+    bool (*takeDiaryUpdate)() = nullptr;
     void (*signalDiaryUpdate)() = nullptr;
     // The fast area's active conversation.
     void (*setActiveConversation)(ConversationProcess* talk) = nullptr;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -175,6 +176,7 @@ void TalkRig::reset()
     cameraHoldReleases = 0;
     returnMoves = 0;
     diarySignals = 0;
+    diaryWritten = false;
     cameraRunning = false;
     passes = 0;
 }
@@ -277,12 +279,16 @@ void TalkRig::install()
     };
     w.startReturnCamera = [](int) { ++rig->returnMoves; };
     w.signalDiaryUpdate = [] { ++rig->diarySignals; };
+    w.takeDiaryUpdate = [] { return std::exchange(rig->diaryWritten, false); };
     w.startRestoration = [](Item*) { ++rig->restorations; };
     w.releaseCameraHold = [] { ++rig->cameraHoldReleases; };
     TalkHooks hooks;
     hooks.clockTimeOfDay = [] { return rig->clockUnits; };
     hooks.triggerItem = [](Item* item, int which) { rig->triggers.emplace_back(item->type(), which); };
-    hooks.appendDiaryLine = [](const ConversationLine& line, bool) { rig->journal.emplace_back(line.getText()); };
+    hooks.appendDiaryLine = [](const ConversationLine& line, bool) {
+        rig->journal.emplace_back(line.getText());
+        rig->diaryWritten = true;
+    };
     setTalkHooks(hooks);
     w.segmentBlocked = [](const Vector3&, const Vector3&, int, bool) {
         if (rig->blockedShots <= 0)

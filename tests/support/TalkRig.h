@@ -115,6 +115,7 @@ public:
     int cameraHoldReleases = 0;
     int returnMoves = 0;
     int diarySignals = 0;
+    bool diaryWritten = false;   // a diary entry was written (the interface's flag)
     int passes = 0;
     // The texts of the lines shown, in order.
     std::vector<std::string> spoken() const;

@@ -99,7 +99,7 @@ protected:
             end();
             return true;
         case 91:
-            diaryUpdated = true;
+            addJournalEntry(makeUiLine("Noted in the diary."), false);
             sayLine(me, "Noted.");
             end();
             return true;
@@ -402,7 +402,8 @@ TEST_F(ConversationStepsTest, RandomCameraMovesEveryShotAndTheEndReturnsTheCamer
     rig.start(makeConversation<InnkeeperConversationProcess>, Innkeeper, 91);
     ASSERT_TRUE(rig.runUntilEnded());
     EXPECT_EQ(rig.diarySignals, 1);
-    EXPECT_FALSE(diaryUpdated);
+    EXPECT_FALSE(rig.diaryWritten) << "the flag is taken";
+    EXPECT_EQ(rig.journal, (std::vector<std::string>{"Noted in the diary."}));
 }
 
 TEST_F(ConversationStepsTest, WalkerEndsEveryPath)
