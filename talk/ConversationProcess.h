@@ -6,6 +6,7 @@
 #include "talk/CameraBlock.h"
 #include "talk/ChoiceList.h"
 #include "talk/ConversationLine.h"
+#include "talk/ScriptServices.h"
 #include "world/ItemHandle.h"
 #include "world/ItemProcess.h"
 
@@ -15,8 +16,12 @@
 class LineRequest;
 class NPCRecord;
 
-class ConversationProcess : public ItemProcess {
+class ConversationProcess : public ItemProcess, public ScriptServices {
 public:
+    // Both the item process's item test and the scripts' inventory test.
+    using ItemProcess::hasItem;
+    using ScriptServices::hasItem;
+
     static constexpr int MaxParticipants = 7;
     static constexpr int MaxChoices = 32;
     // Talking objects that are not characters, and the gate questioner.
@@ -66,6 +71,9 @@ public:
     ConversationLine* getChoiceLine(int i) const { return i >= 0 && i < MaxChoices ? choiceLines[i] : nullptr; }
 
 protected:
+    Item* scriptSpeaker() const override { return npcItem.get(); }
+    Item* scriptOtherItem() const override { return otherItem.get(); }
+
     ItemHandle npcItem;
     ItemHandle otherItem;
     std::int32_t eventValueA = 0;
