@@ -22,6 +22,7 @@
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "talk/GlobalFlags.h"
+#include "ui/ConversationTextGump.h"
 #include "ui/InterfaceBar.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
@@ -190,6 +191,20 @@ ScriptedInput::Targets ScriptTargets::game()
             target = marker.get();
         }
         magicManager->castSpell(avatar, action.number, target, static_cast<std::uint32_t>(action.value), -1, 0);
+        return true;
+    };
+    targets.choose = [](const ScriptedInput::Action& action) {
+        ConversationTextGump* box = ConversationTextGump::findOpen();
+        if (!box)
+            return false;
+        if (action.number > box->choiceCount()) {
+            char what[96];
+            std::snprintf(what, sizeof what, "choose %d: the choice list shows %d options", action.number,
+                          box->choiceCount());
+            report(action, what);
+            return true;
+        }
+        box->choose(action.number - 1);
         return true;
     };
     return targets;

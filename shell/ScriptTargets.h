@@ -1,7 +1,8 @@
 #pragma once
 // Where the game sends the actions of its test script (ScriptedInput): messages into the game
 // window's queue, screenshots of the world view, the fixed view, story flags, and the player
-// character's gifts and uses through the game view's own paths, and world effects.
+// character's gifts and uses through the game view's own paths, world effects, and the picks of
+// conversations' choice lists.
 
 #include "shell/ScriptedInput.h"
 
