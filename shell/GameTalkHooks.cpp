@@ -15,7 +15,8 @@
 
 void installTalkHooks()
 {
-    TalkHooks hooks;
+    // Hooks another part of the game installed stay unless set here.
+    TalkHooks hooks = talkHooks();
     hooks.appendDiaryLine = appendDiaryLine;
     hooks.openMerchantBuyPage = openMerchantBuyPage;
     hooks.openMerchantSellPage = openMerchantSellPage;

@@ -28,6 +28,7 @@ constexpr int Gold = ScriptServices::GoldType;
 
 // What the hooks saw.
 struct Seen {
+    std::vector<int> pickupSounds; // the types whose pick-up sound played
     std::vector<std::string> triggers;
     const void* camera = nullptr;
     int pointerMode = -1;
@@ -46,6 +47,8 @@ protected:
         std::vector<Type> types = testsupport::selfBasedTypes(6000);
         types[SilverRing].baseType = Ring;
         types[Pouch].flags |= Type::flagContainer;
+        for (int npc : {0, Keeper})
+            types[std::size_t(npc)].flags |= Type::flagContainer;
         for (const PileRow& row : CoinPileTable)
             types[row.type].baseType = Gold;
         Type::shutdown();
@@ -68,10 +71,12 @@ protected:
         };
         hooks.scriptedCamera = []() { return seen.camera; };
         hooks.setPointerMode = [](int mode) { seen.pointerMode = mode; };
+        hooks.playPickupSound = [](Item* item) { seen.pickupSounds.push_back(item->type()); };
         setTalkHooks(hooks);
     }
     void TearDown() override
     {
+        NPCRecord::takeIntoInventory = nullptr;
         setTalkHooks(TalkHooks{});
         NpcWorld::TearDown();
     }
@@ -114,6 +119,26 @@ TEST_F(ScriptServicesTest, ItemsAreFoundByExactTypeOrByBaseTypeAndTagThroughCont
     ScriptServices::takeItem(&npcTable[Keeper], Ring, 7);
     EXPECT_FALSE(ScriptServices::hasItem(&npcTable[Keeper], SilverRing, 0));
     EXPECT_TRUE(ScriptServices::hasItem(&npcTable[Keeper], Pouch, 0)) << "only the ring goes";
+}
+
+TEST_F(ScriptServicesTest, GivenItemsCarryTheirTagAndTheAvatarsMayPlayThePickUpSound)
+{
+    constexpr int Crook = 5496; // one of the six types given ready (property 83 = 2)
+    // The game's pick-up path for the avatar's new items: into its item.
+    NPCRecord::takeIntoInventory = [](Item* item) {
+        return currentItemStore->addToContainer(npcTable[0].getItem(), item, nullptr, false);
+    };
+    Item* crook = ScriptServices::giveItem(&npcTable[0], Crook, 12, 1);
+    ASSERT_NE(crook, nullptr);
+    EXPECT_EQ(crook->tag(), 12);
+    EXPECT_EQ(crook->getProperty(83), 2);
+    EXPECT_TRUE(ScriptServices::hasItem(&npcTable[0], Crook, 12));
+    Item* bread = ScriptServices::giveItem(&npcTable[0], Bread, 0, 0x100);
+    ASSERT_NE(bread, nullptr);
+    EXPECT_EQ(bread->getProperty(83), 0);
+    ASSERT_NE(ScriptServices::giveItem(&npcTable[Keeper], Bread, 0, 1), nullptr);
+    EXPECT_EQ(seen.pickupSounds, std::vector<int>{Crook}) << "only the avatar's, with the switch's low byte set";
+    EXPECT_EQ(ScriptServices::giveItem(nullptr, Bread, 0, 1), nullptr);
 }
 
 TEST_F(ScriptServicesTest, QuantitiesChangeTheFirstStackAndGoldForTheAvatarStopsAt9999)
