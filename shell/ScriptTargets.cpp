@@ -13,6 +13,7 @@
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
 #include "motion/movement/QOMovementCon.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/MessageQueue.h"
 #include "scene/CameraController.h"
@@ -47,6 +48,17 @@ void report(const ScriptedInput::Action& action, const char* what)
 bool worldLoaded()
 {
     return !fastArea || (fastArea->requestCount() == 0 && !fastArea->isBusy());
+}
+
+// The item's type is the type, or the item is a runtime copy of that generic NPC (its copy type
+// is based on the NPC's number).
+bool isOfType(const Item* item, int type)
+{
+    if (item->type() == type)
+        return true;
+    const Type* own = Type::get(item->type());
+    return item->type() >= NPCDataManager::firstCopySlot && item->type() < NPCRecord::tableSize && own &&
+           own->baseType == type;
 }
 
 } // namespace
@@ -90,7 +102,7 @@ Item* ScriptTargets::nearestShown(int type)
     float best = std::numeric_limits<float>::max();
     for (int i = 0; i < count; ++i) {
         Item* item = shown[static_cast<std::size_t>(i)];
-        if (item == avatar || !Item::isLive(item) || item->type() != type)
+        if (item == avatar || !Item::isLive(item) || !isOfType(item, type))
             continue;
         const float distance = (Vector3::fromPosition(item->getWorldPosition()) - from).length();
         if (distance < best) {

@@ -23,5 +23,6 @@ public:
     // false when the type is unknown or the backpack does not take it, which destroys the item.
     static bool give(int type, int count);
     // The shown item of the type nearest to the player character (not the character itself), or null.
+    // A generic NPC's type also finds the people of its kind (its runtime copies).
     static Item* nearestShown(int type);
 };

@@ -13,7 +13,8 @@
 // - "flag <number> <value>": sets a story flag (0 to 1023) to a value (0 to 255);
 // - "give <type> [count]": one item of the type (a stack of count, 1 to 65535) goes into the
 //   player character's backpack, which it is given first when it has none;
-// - "use <type>": the player character uses the nearest shown item of the type;
+// - "use <type>": the player character uses the nearest shown item of the type (or person of that
+//   generic kind);
 // - "effect <number> <variant> [<x> <y> <z>]": starts the world effect at that point of the current
 //   map, or at the player character's item;
 // - "cast <spell> <castFlags> [<x> <y>]": the player character learns the spell, its mana is filled

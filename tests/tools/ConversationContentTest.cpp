@@ -9,8 +9,11 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
 #include "tools/JsonSource.h"
 #include "tools/SampleNpcs.h"
 #include "tools/SampleTexts.h"
@@ -137,6 +140,32 @@ TEST_F(ConversationContent, LinesAreTextsKeyedBySpeakerAndAFewAreVoiced)
         voicedLines += texts.texts[std::size_t(number - 1)].key.find(" : ") != std::string::npos ? 1 : 0;
     }
     EXPECT_GE(voicedLines, 3);
+}
+
+// In the game, `use` finds a person of the peasant woman's kind (a runtime copy of record 303) and
+// a shrine, and each use reaches the conversations.
+TEST(ConversationSampleGame, APersonOfAKindAndATalkingObjectReachTheirConversations)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 use 303\n"
+                                       "0 wait talk\n"
+                                       "0 use 6460\n"
+                                       "0 wait talk\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    std::istringstream lines(log);
+    int talks = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("Q7_SCRIPT", 0), std::string::npos) << line;
+        talks += line.rfind("talk", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_GE(talks, 2) << log;
 }
 
 } // namespace
