@@ -133,7 +133,7 @@ void payGoldToAvatar(Item* avatar, std::int32_t amount, void (*putDown)(ItemHand
 {
     constexpr int Gold = 908;
     constexpr int OwnPileProperty = 116;
-    if (!Item::isLive(avatar))
+    if (!Item::isLive(avatar) || amount < 1)
         return;
     const auto drop = [putDown](ItemHandle& pile) {
         if (pile.get() && putDown)
@@ -152,8 +152,16 @@ void payGoldToAvatar(Item* avatar, std::int32_t amount, void (*putDown)(ItemHand
     if (!pile.get())
         return;
     pile.setProperty(ItemProperty::quantity, amount);
-    if (getAvatarGoldRoom(avatar) < 1) {
+    const std::int32_t room = getAvatarGoldRoom(avatar);
+    if (room < 1) {
         drop(pile);
+        return;
+    }
+    // A pile of one coin counts as its type's nominal hundred: what fits is added as it is.
+    if (amount <= room) {
+        if (Item* gold = avatar->findContentOfType(Gold))
+            ItemHandle(gold).addQuantity(amount);
+        pile.destroy();
         return;
     }
     ItemHandle rest;

@@ -165,6 +165,15 @@ TEST_F(ScriptServicesTest, QuantitiesChangeTheFirstStackAndGoldForTheAvatarStops
     EXPECT_EQ(seen.dropped, (std::vector<int>{301, 40})) << "full gold: the whole pile is put down";
     ScriptServices::removeItemQuantity(avatar, Gold, 9000);
     EXPECT_EQ(ScriptServices::countItem(avatar, Gold), 999);
+    // One coin is one coin (a pile of one counts as a hundred), and no amount takes any.
+    ScriptServices::removeItemQuantity(avatar, Gold, 49);
+    ScriptServices::giveItemQuantity(avatar, Gold, 0);
+    ScriptServices::giveItemQuantity(avatar, Gold, -20);
+    EXPECT_EQ(getAvatarGold(body(0)), 950);
+    ItemHandle(body(0)->findContentOfType(Gold)).setProperty(ItemProperty::quantity, 9950);
+    ScriptServices::giveItemQuantity(avatar, Gold, 1);
+    EXPECT_EQ(getAvatarGold(body(0)), 9951);
+    EXPECT_EQ(seen.dropped, (std::vector<int>{301, 40}));
 }
 
 TEST_F(ScriptServicesTest, LevelsReadAtMostThreeAndRaisesStopThere)
