@@ -13,6 +13,7 @@
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
 #include "motion/movement/QOMovementCon.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/MessageQueue.h"
 #include "scene/CameraController.h"
@@ -22,6 +23,7 @@
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "talk/GlobalFlags.h"
+#include "ui/ConversationTextGump.h"
 #include "ui/InterfaceBar.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
@@ -46,6 +48,17 @@ void report(const ScriptedInput::Action& action, const char* what)
 bool worldLoaded()
 {
     return !fastArea || (fastArea->requestCount() == 0 && !fastArea->isBusy());
+}
+
+// The item's type is the type, or the item is a runtime copy of that generic NPC (its copy type
+// is based on the NPC's number).
+bool isOfType(const Item* item, int type)
+{
+    if (item->type() == type)
+        return true;
+    const Type* own = Type::get(item->type());
+    return item->type() >= NPCDataManager::firstCopySlot && item->type() < NPCRecord::tableSize && own &&
+           own->baseType == type;
 }
 
 } // namespace
@@ -89,7 +102,7 @@ Item* ScriptTargets::nearestShown(int type)
     float best = std::numeric_limits<float>::max();
     for (int i = 0; i < count; ++i) {
         Item* item = shown[static_cast<std::size_t>(i)];
-        if (item == avatar || !Item::isLive(item) || item->type() != type)
+        if (item == avatar || !Item::isLive(item) || !isOfType(item, type))
             continue;
         const float distance = (Vector3::fromPosition(item->getWorldPosition()) - from).length();
         if (distance < best) {
@@ -190,6 +203,20 @@ ScriptedInput::Targets ScriptTargets::game()
             target = marker.get();
         }
         magicManager->castSpell(avatar, action.number, target, static_cast<std::uint32_t>(action.value), -1, 0);
+        return true;
+    };
+    targets.choose = [](const ScriptedInput::Action& action) {
+        ConversationTextGump* box = ConversationTextGump::findOpen();
+        if (!box)
+            return false;
+        if (action.number > box->choiceCount()) {
+            char what[96];
+            std::snprintf(what, sizeof what, "choose %d: the choice list shows %d options", action.number,
+                          box->choiceCount());
+            report(action, what);
+            return true;
+        }
+        box->choose(action.number - 1);
         return true;
     };
     return targets;

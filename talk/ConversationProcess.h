@@ -28,6 +28,10 @@ class TypedAnswerRequest;
 
 class ConversationProcess : public ItemProcess, public ScriptServices {
 public:
+    // Both the item process's item test and the scripts' inventory test.
+    using ItemProcess::hasItem;
+    using ScriptServices::hasItem;
+
     static constexpr int MaxParticipants = 7;
     static constexpr int MaxChoices = 32;
     static constexpr int MaxAwaited = 8;
