@@ -120,6 +120,13 @@ std::unique_ptr<ConversationLine> ConversationProcess::makeLine(NPCRecord* speak
     if (!speaker)
         return nullptr;
     if (speaker->flags & NPCRecord::flagSharedRecord) {
+        // A talking object of a type based on the record speaks its lines itself.
+        if (const Item* own = npcItem.get();
+            own && own->type() >= NPCRecord::tableSize && baseTypeOf(own) == speaker->getIndex()) {
+            std::unique_ptr<ConversationLine> line = translateSpeakerLine(speaker, englishText, gesture, time);
+            line->speaker = npcItem;
+            return line;
+        }
         NPCRecord* standIn = nullptr;
         for (int i = 0; i < MaxParticipants && participants[i] && !standIn; ++i) {
             if (baseTypeOf(participants[i]->getItem()) == speaker->getIndex())

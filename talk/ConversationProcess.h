@@ -67,8 +67,9 @@ public:
     bool checkEnded();
     void endStep();
 
-    // A character's line. A shared record stands for the first participant whose item's type has
-    // the record's number as base type; none (null) when no participant does.
+    // A character's line. A shared record stands for the talk's own item when that is a talking
+    // object whose type has the record's number as base type, else for the first participant whose
+    // item's type has; none (null) when no participant does.
     std::unique_ptr<ConversationLine> makeLine(NPCRecord* speaker, const char* englishText, std::int32_t gesture,
                                                std::int32_t time);
     static std::unique_ptr<ConversationLine> makeUiLine(const char* englishText);

@@ -230,8 +230,9 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {204, "zombie torso", true, -1, -1},
         {205, "zombie legs", true, -1, -1},
         {234, "wizard eye", false, -1, -1},
-        // Talking objects: each record stands for the items of the types based on it.
-        {215, "talking object", false, -1, -1, true},
+        // Talking objects: each record stands for the items of the types based on it; the items
+        // themselves take the object record, which is no shared record.
+        {215, "talking object", false, -1, -1},
         {60, "shrine of humility", false, -1, -1, true},
         {59, "shrine of spirituality", false, -1, -1, true},
         {51, "shrine of justice", false, -1, -1, true},

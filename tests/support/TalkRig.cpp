@@ -90,7 +90,10 @@ TalkRig::TalkRig(std::vector<Character> characters)
 {
     rig = this;
     characters.insert(characters.begin(), Character{0, "Avatar", -1, 1000, 1100});
-    std::vector<Type> types(Type::npcTypeCount);
+    int typeCount = Type::npcTypeCount;
+    for (const Character& c : characters)
+        typeCount = std::max(typeCount, c.npc + 1);
+    std::vector<Type> types(static_cast<std::size_t>(typeCount));
     for (std::size_t n = 0; n < types.size(); ++n)
         types[n].baseType = static_cast<std::uint16_t>(n);
     for (const Character& c : characters) {
@@ -104,6 +107,14 @@ TalkRig::TalkRig(std::vector<Character> characters)
     records.resize(characters.size());
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const Character& c = characters[i];
+        if (c.npc >= NPCRecord::tableSize) {
+            Item* object = Item::at(records[i].data());
+            object->setType(static_cast<std::uint16_t>(c.npc));
+            object->setX(c.x);
+            object->setY(c.y);
+            objects[c.npc] = object;
+            continue;
+        }
         NPCRecord& record = npcTable[c.npc];
         record.setName(c.name);
         record.mapNumber = Map;
@@ -141,7 +152,8 @@ TalkRig::~TalkRig()
 
 Item* TalkRig::body(int npc) const
 {
-    return npcs.liveItem(npc);
+    const auto object = objects.find(npc);
+    return object != objects.end() ? object->second : npcs.liveItem(npc);
 }
 
 void TalkRig::reset()

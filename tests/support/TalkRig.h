@@ -31,6 +31,7 @@ public:
         std::uint16_t x = 1000;
         std::uint16_t y = 1000;
         bool shared = false;  // a shared record of a kind of character
+        // A number from NPCRecord::tableSize on makes an object item of that type without a record.
     };
 
     // The avatar (record 0, "Avatar") is always there, at (1000, 1100).
@@ -131,6 +132,7 @@ private:
     NPCDataManager npcs;
     std::vector<std::array<std::uint8_t, 64>> records;
     std::vector<int> numbers;
+    std::map<int, Item*> objects;
     std::vector<std::uint8_t> savedTable;
     std::array<std::uint8_t, 1024> flagsAtStart{};
     std::map<std::vector<std::string>, int> offerVisits;

@@ -61,6 +61,24 @@ TEST_F(ShrineConversationTest, UncleansedShrineAsksForAidAndRunsItsTriggerOnce)
     EXPECT_TRUE(rig.triggers.empty()) << "once per game";
 }
 
+// In the sample world a shrine is an object whose type is based on the shrine's shared record: the
+// record stays the participant and the object itself speaks the lines.
+TEST(ShrineObjectTest, AnObjectBasedOnTheShrineRecordSpeaksItsLines)
+{
+    constexpr int ShrineObject = 600;
+    constexpr int PlainObjectRecord = 222;  // what the rig's property-less object resolves to
+    TalkRig rig{{{Humility, "Shrine of Humility", -1, 1000, 1000, true},
+                 {ShrineObject, "", Humility, 1200, 1000},
+                 {PlainObjectRecord, "Object"}}};
+    rig.typedAnswers = {"TOR"};
+    rig.start(humility, ShrineObject, 0);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_EQ(rig.prompts, (std::vector<std::string>{"Speak the mantra of humility."}));
+    ASSERT_EQ(rig.lines.size(), 3u);
+    for (const TalkRig::Line& line : rig.lines)
+        EXPECT_EQ(line.speaker, ShrineObject) << line.text;
+}
+
 TEST_F(ShrineConversationTest, WrongMantraLinesDependOnTheCleansing)
 {
     talk(humility, Humility, 0, {"toro"});
