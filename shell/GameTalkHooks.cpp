@@ -31,7 +31,6 @@ void installTalkHooks()
     hooks.scriptedCamera = []() -> const void* {
         return gameApp && gameApp->camera ? gameApp->camera->scriptedCamera() : nullptr;
     };
-    hooks.setPointerMode = setCursorMode;
     hooks.clockTimeOfDay = []() -> std::uint32_t { return worldClock ? worldClock->clock.timeOfDay % GameTime::UnitsPerDay : 0; };
     hooks.clockDay = []() -> std::int32_t { return worldClock ? worldClock->clock.day : 0; };
     hooks.dropNearAvatar = [](ItemHandle& item) {

@@ -7,12 +7,13 @@
 #include "audio/archives/SoundDatabase.h"
 #include "audio/archives/SpeechFile.h"
 #include "npc/CombatSystem.h"
+#include "scene/Element.h"
 #include "scene/ViewState.h"
+#include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
 #include "shell/GameUsecodeWorld.h"
 #include "shell/GameViewGump.h"
-#include "talk/TalkHooks.h"
 #include "talk/TalkWorld.h"
 #include "ui/ConversationTextGump.h"
 #include "ui/DiaryNotes.h"
@@ -26,6 +27,9 @@
 #include "usecode/ScriptedCamera.h"
 #include "usecode/TurnToAngleProcess.h"
 #include "world/Item.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+#include "world/fastarea/FastAreaEntry.h"
 
 #include <cstring>
 #include <memory>
@@ -105,6 +109,10 @@ void installGameTalkWorld()
     w.itemPosition = [](Item* item) { return GameUsecodeWorld::instance().modelPosition(item); };
 
     w.stopAvatar = [] { GameUsecodeWorld::instance().stopAvatar(); };
+    w.setCameraMode = [](int mode) {
+        if (gameApp && gameApp->worldView)
+            gameApp->worldView->setCameraMode(mode);
+    };
     w.lookAtItem = [](Item* looker, Item* target) { lookAtItem(looker, target, 0); };
     w.endLookAt = stopHeadTurn;
     w.setPlayerControl = [](int enabled) {
@@ -134,6 +142,10 @@ void installGameTalkWorld()
         return static_cast<std::uint8_t>(interfaceBar() ? interfaceBar()->showSlots(shown != 0) : shown != 0);
     };
     w.takeDiaryUpdate = [] { return std::exchange(DiaryNotes::updated, false); };
+    w.signalDiaryUpdate = [] {
+        if (InterfaceBar* bar = interfaceBar())
+            bar->signalJournalNote();
+    };
     w.closeItemGumps = [](Item* item) { closeItemGumps(ItemAnchoredGump::topRoot(), item); };
     w.setEnemy = [](Item* attacker, Item* target) {
         if (combatSystem)
@@ -170,6 +182,11 @@ void installGameTalkWorld()
             return true;
         }
         return false;
+    };
+    w.modelHeight = [](Item* item) {
+        const FastAreaEntry* entry = currentItemStore ? currentItemStore->getFastAreaEntry(item) : nullptr;
+        const Element* model = entry ? entry->element : nullptr;
+        return model ? (model->maximum.z - model->minimum.z) * model->getScale().z : 0.0f;
     };
     w.startRestoration = [](Item* giver) { new RestorationProcess(giver); };
     w.releaseCameraHold = ScriptedCamera::releaseHold;
@@ -210,8 +227,5 @@ void installGameTalkWorld()
     };
     w.enableAudio = [] { return gameSettings.enableAudio.value != 0; };
     w.enableText = [] { return gameSettings.enableText.value != 0; };
-
-    TalkHooks hooks = talkHooks();
-    hooks.clockTimeOfDay = [] { return GameUsecodeWorld::instance().timeOfDay(); };
-    setTalkHooks(hooks);
+    w.enableConvoReplies = [] { return gameSettings.enableConvoReplies.value != 0; };
 }

@@ -9,6 +9,7 @@
 #include "talk/ConversationLine.h"
 #include "talk/GlobalFlags.h"
 #include "talk/TalkHooks.h"
+#include "talk/TalkWorld.h"
 #include "world/AreaTable.h"
 #include "world/GoldAndArrows.h"
 #include "world/Item.h"
@@ -346,10 +347,8 @@ void ScriptServices::triggerItem(NPCRecord* npc, int which)
     if (after && after != before && scriptStaged()) {
         triggerCamera = 1;
         cameraMoved = 1;
-        if (hooks.setPointerMode)
-            hooks.setPointerMode(0);
-        else
-            reportMissingTalkHook("setPointerMode");
+        if (TalkWorld& world = TalkWorld::get(); world.setPointerMode)
+            world.setPointerMode(0);
     }
 }
 

@@ -27,8 +27,6 @@ struct TalkHooks {
     void (*triggerItem)(Item* item, int which) = nullptr;
     // The running scripted camera (an identity only), null when none runs.
     const void* (*scriptedCamera)() = nullptr;
-    // The pointer mode: 0 mouse-look, 1 free cursor.
-    void (*setPointerMode)(int mode) = nullptr;
     // The world clock: clock units since midnight (540000 an hour) and the day count.
     std::uint32_t (*clockTimeOfDay)() = nullptr;
     std::int32_t (*clockDay)() = nullptr;

@@ -12,6 +12,7 @@
 #include "talk/GlobalFlags.h"
 #include "talk/ScriptServices.h"
 #include "talk/TalkHooks.h"
+#include "talk/TalkWorld.h"
 #include "tests/npc/NpcWorld.h"
 #include "world/GoldAndArrows.h"
 #include "world/ItemHandle.h"
@@ -70,12 +71,13 @@ protected:
             seen.camera = which == 2 ? &camera : nullptr; // trigger 2 starts a scripted camera
         };
         hooks.scriptedCamera = []() { return seen.camera; };
-        hooks.setPointerMode = [](int mode) { seen.pointerMode = mode; };
         hooks.playPickupSound = [](Item* item) { seen.pickupSounds.push_back(item->type()); };
         setTalkHooks(hooks);
+        TalkWorld::get().setPointerMode = [](int mode) { seen.pointerMode = mode; };
     }
     void TearDown() override
     {
+        TalkWorld::get() = TalkWorld{};
         NPCRecord::takeIntoInventory = nullptr;
         setTalkHooks(TalkHooks{});
         NpcWorld::TearDown();
