@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -142,23 +143,72 @@ TEST_F(ConversationContent, LinesAreTextsKeyedBySpeakerAndAFewAreVoiced)
     EXPECT_GE(voicedLines, 3);
 }
 
-// In the game, `use` finds a person of the peasant woman's kind (a runtime copy of record 303) and
-// a shrine, and each use reaches the conversations (one talk per game: a use while a talk runs
-// starts none).
-TEST(ConversationSampleGame, APersonOfAKindAndATalkingObjectReachTheirConversations)
+// Runs the staged game with the script (and a savegame folder for the diary); the log, or a
+// failure when the game did not end well.
+::testing::AssertionResult runTalkScript(testsupport::TempDir& game, const std::string& script, std::string& log)
 {
-    // The peasant's remark ends before the game quits.
-    for (const char* type : {"303", "6460"}) {
-        testsupport::TempDir game;
-        std::string error;
-        ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
-        std::string log;
-        ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, std::string("0 use ") + type + (type[0] == '3' ? "\n0 wait speech closed" : "\n0 wait talk") + "\n0 quit\n", log),
-                  0)
-            << log;
-        EXPECT_EQ(log.find("Q7_SCRIPT"), std::string::npos) << log;
-        EXPECT_NE(log.find("\ntalk"), std::string::npos) << type << "\n" << log;
+    std::string error;
+    if (!testsupport::copyStagedGame(game.path(), error))
+        return ::testing::AssertionFailure() << error;
+    std::filesystem::create_directories(game.file("savegame"));
+    if (testsupport::runStagedQ7(game, nullptr, script, log) != 0)
+        return ::testing::AssertionFailure() << log;
+    if (log.find("Q7_SCRIPT") != std::string::npos)
+        return ::testing::AssertionFailure() << "the script was refused:\n" << log;
+    return ::testing::AssertionSuccess();
+}
+
+// In the game, `use` finds a person of the peasant woman's kind (a runtime copy of record 303): her
+// dialogue runs its step and her remark shows over her.
+TEST(ConversationSampleGame, APeasantWomanRemarks)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game, "0 use 303\n0 wait speech closed\n0 quit\n", log));
+    EXPECT_NE(log.find("talk: GenericPeasantFemaleConversationProcess state 1"), std::string::npos) << log;
+    const std::size_t speech = log.find("speech: ");
+    ASSERT_NE(speech, std::string::npos) << log;
+    const std::string remark = log.substr(speech + 8, log.find('\n', speech) - speech - 8);
+    EXPECT_TRUE(remark == "What a lovely day it is." || remark == "Hello. Dreadful weather, is it not?" ||
+                remark == "I am far too busy to chat.")
+        << remark;
+}
+
+// A shrine of the sample world is an object based on the shrine's record: its talk runs.
+TEST(ConversationSampleGame, AShrineSpeaksThroughItsObject)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game, "0 use 6460\n0 wait talk: ShrineHumility\n0 quit\n", log));
+    EXPECT_NE(log.find("talk: ShrineHumilityConversationProcess state 1"), std::string::npos) << log;
+}
+
+// Vudizor's first talk offers its choices last-added first: the whirlpools on top (choose 1), then
+// the glyph, the sigil and the mantra (choose 3 from the whirlpools' box); the mantra's journal
+// entry reaches the diary; the goodbye (last shown) ends the talk.
+TEST(ConversationSampleGame, VudizorsChoicesAndTheJournal)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game,
+                              "0 use 148\n"
+                              "0 choose 1\n"
+                              "0 choose 3\n"
+                              "0 wait talk: VudizorConversationProcess state 4\n"
+                              "0 choose 5\n"
+                              "0 wait talk: VudizorConversationProcess state 18\n"
+                              "0 wait speech closed\n"
+                              "0 quit\n",
+                              log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: VudizorConversationProcess state 16", "talk: VudizorConversationProcess state 26",
+                             "speech: The whirlpools", "talk: VudizorConversationProcess state 4"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
     }
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt"))
+                  .find("Vudizor told me the mantra of humility: tor."),
+              std::string::npos);
 }
 
 } // namespace
