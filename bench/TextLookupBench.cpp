@@ -3,14 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/FlexFile.h"
-#include "core/HashTableWriter.h"
-#include "shell/GameState.h"
+#include "bench/BenchTexts.h"
 #include "shell/TextManager.h"
 
 namespace {
@@ -22,46 +18,14 @@ std::string keyOf(int n)
     return "Line " + std::to_string(n) + " of the sample conversation, spoken slowly.";
 }
 
-// The three text files in a temporary game folder, written once per run and removed at exit.
-class BenchTexts {
-public:
-    BenchTexts()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "q7bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        folder = pattern;
-        std::filesystem::create_directories(folder + "/static");
-        std::vector<HashTableWriter::Pair> keys;
-        for (int n = 0; n < TextCount; ++n)
-            keys.push_back({keyOf(n), n});
-        if (!HashTableWriter::write(folder + "/static/text.dat", keys, 4001))
-            std::abort();
-        for (const char* name : {"text.flx", "misctext.flx"}) {
-            FlexFile archive((folder + "/static/" + name).c_str(), win::GENERIC_READ | win::GENERIC_WRITE, TextCount, 1);
-            for (int n = 0; n < TextCount; ++n) {
-                std::vector<std::uint8_t> bytes(2 * (20 + n % 60), static_cast<std::uint8_t>('a' + n % 26));
-                archive.writeEntry(n, bytes.data(), static_cast<std::int32_t>(bytes.size()), AllocAtEnd);
-            }
-            archive.close();
-        }
-        dataFolder = folder;
-        TextManager::open(false);
-        if (!TextManager::hasMiscArchive())
-            std::abort();
-    }
-    ~BenchTexts()
-    {
-        TextManager::close();
-        std::filesystem::remove_all(folder);
-    }
-
-    std::string folder;
-};
-
 BenchTexts& texts()
 {
-    static BenchTexts instance;
+    static BenchTexts instance([] {
+        std::vector<std::string> keys;
+        for (int n = 0; n < TextCount; ++n)
+            keys.push_back(keyOf(n));
+        return keys;
+    }());
     return instance;
 }
 

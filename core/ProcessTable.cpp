@@ -83,7 +83,7 @@ int ProcessTable::count(int kind) const
     int n = 0;
     for (int i = 0; i < runListCount; ++i) {
         const Process* process = slots[runList[i]];
-        if (!(process->flags & Process::FlagTerminated) && (kind == -1 || process->kind == kind))
+        if (process && !(process->flags & Process::FlagTerminated) && (kind == -1 || process->kind == kind))
             ++n;
     }
     return n;
@@ -95,7 +95,7 @@ Process* ProcessTable::first(int kind)
     cursorKind = -1;
     for (int i = 0; i < runListCount; ++i) {
         Process* process = slots[runList[i]];
-        if (!(process->flags & Process::FlagTerminated) && (kind == -1 || process->kind == kind)) {
+        if (process && !(process->flags & Process::FlagTerminated) && (kind == -1 || process->kind == kind)) {
             cursorIndex = i;
             cursorKind = kind;
             return process;
@@ -108,7 +108,7 @@ Process* ProcessTable::next()
 {
     for (int i = cursorIndex + 1; i < runListCount; ++i) {
         Process* process = slots[runList[i]];
-        if (!(process->flags & Process::FlagTerminated) && (cursorKind == -1 || process->kind == cursorKind)) {
+        if (process && !(process->flags & Process::FlagTerminated) && (cursorKind == -1 || process->kind == cursorKind)) {
             cursorIndex = i;
             return process;
         }

@@ -47,6 +47,7 @@
 #include "shell/SoundKeyCommands.h"
 #include "shell/GameAnimationHooks.h"
 #include "shell/GameActivityWorld.h"
+#include "shell/GameTalkWorld.h"
 #include "shell/GameArrowWorld.h"
 #include "shell/GameMonsterWorld.h"
 #include "shell/GameAvatarCombat.h"
@@ -322,6 +323,7 @@ GameApp::GameApp()
     installGameArrowWorld();
     installGameMonsterWorld();
     installGameActivityWorld();
+    installGameTalkWorld();
     installGameAvatarCombat();
     installGameAnimationHooks(*worldView, gameSettings.moveSysMonoType.value);
     GameSetup::notifyObserver("CameraController", true);

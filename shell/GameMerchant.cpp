@@ -195,27 +195,8 @@ void GameMerchant::completeSale(const std::vector<int>& types, std::int64_t valu
             break;
         }
     }
-    if (!avatar->findContentOfType(Gold)) {
-        ItemHandle purse = createItemOfType(Gold, avatarPoint(avatar), Solid);
-        if (Item* item = purse.get()) {
-            item->setProperty(OwnPileProperty, 1);
-            avatar->addContent(item);
-        }
-    }
-    ItemHandle pile = createItemOfType(Gold, avatarPoint(avatar), Solid);
-    if (!pile.get())
-        return;
-    pile.setProperty(ItemProperty::quantity, clampedGold(value));
-    if (getAvatarGoldRoom(avatar) < 1) {
-        putDown(pile, avatar);
-        return;
-    }
-    ItemHandle rest;
-    addGoldToAvatar(pile, rest, avatar);
-    if (Item* paid = pile.get()) {
-        if (Item* gold = avatar->findContentOfType(Gold))
-            ItemHandle(gold).addQuantity(paid->getProperty(ItemProperty::quantity));
-        pile.destroy();
-    }
-    putDown(rest, avatar);
+    payGoldToAvatar(avatar, clampedGold(value), [](ItemHandle& pile) {
+        if (Item* avatar = avatarItem())
+            putDown(pile, avatar);
+    });
 }

@@ -66,6 +66,7 @@
 #include "shell/SaveGameManager.h"
 #include "shell/SpellAimCamera.h"
 #include "shell/GameUsecodeWorld.h"
+#include "shell/GameTalkHooks.h"
 #include "shell/GameWorldMapHost.h"
 #include "shell/KeymapManager.h"
 #include "shell/StartupReport.h"
@@ -316,6 +317,7 @@ bool GameSetup::createManagers()
     QOMovementCon::setFootstepPlayer(playFootstepSound);
     QOMovementCon::setCollisionLogFolder(gameSettings.programFolder);
     installUsecode();
+    installTalkHooks();
     setUsecodeWorld(&GameUsecodeWorld::instance());
     WorldMapHost::install(&GameWorldMapHost::instance());
     ItemProcess::setTintFunction(GameUsecodeWorld::tintItem);

@@ -16,6 +16,7 @@
 #include "motion/collision/TraceMovement.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/physics/GlobalPhysics.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/MessageQueue.h"
 #include "scene/CameraController.h"
@@ -25,6 +26,7 @@
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "talk/GlobalFlags.h"
+#include "ui/ConversationTextGump.h"
 #include "ui/InterfaceBar.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
@@ -62,6 +64,17 @@ int groundUnder(int x, int y)
     const Vector3 below = above.plusZ(-512.0f);
     const Vector3 reached = traceMovement(globalPhysics->collisionWorld(), above, below, 1.0f, 0);
     return reached.z > below.z ? static_cast<int>(std::ceil(reached.z)) : terrain;
+}
+
+// The item's type is the type, or the item is a runtime copy of that generic NPC (its copy type
+// is based on the NPC's number).
+bool isOfType(const Item* item, int type)
+{
+    if (item->type() == type)
+        return true;
+    const Type* own = Type::get(item->type());
+    return item->type() >= NPCDataManager::firstCopySlot && item->type() < NPCRecord::tableSize && own &&
+           own->baseType == type;
 }
 
 } // namespace
@@ -105,7 +118,7 @@ Item* ScriptTargets::nearestShown(int type)
     float best = std::numeric_limits<float>::max();
     for (int i = 0; i < count; ++i) {
         Item* item = shown[static_cast<std::size_t>(i)];
-        if (item == avatar || !Item::isLive(item) || item->type() != type)
+        if (item == avatar || !Item::isLive(item) || !isOfType(item, type))
             continue;
         const float distance = (Vector3::fromPosition(item->getWorldPosition()) - from).length();
         if (distance < best) {
@@ -206,6 +219,20 @@ ScriptedInput::Targets ScriptTargets::game()
             target = marker.get();
         }
         magicManager->castSpell(avatar, action.number, target, static_cast<std::uint32_t>(action.value), -1, 0);
+        return true;
+    };
+    targets.choose = [](const ScriptedInput::Action& action) {
+        ConversationTextGump* box = ConversationTextGump::findOpen();
+        if (!box)
+            return false;
+        if (action.number > box->choiceCount()) {
+            char what[96];
+            std::snprintf(what, sizeof what, "choose %d: the choice list shows %d options", action.number,
+                          box->choiceCount());
+            report(action, what);
+            return true;
+        }
+        box->choose(action.number - 1);
         return true;
     };
     return targets;

@@ -1,7 +1,8 @@
 #pragma once
 // Where the game sends the actions of its test script (ScriptedInput): messages into the game
 // window's queue, screenshots of the world view, the fixed view, story flags, and the player
-// character's gifts and uses through the game view's own paths, and world effects.
+// character's gifts and uses through the game view's own paths, world effects, and the picks of
+// conversations' choice lists.
 
 #include "shell/ScriptedInput.h"
 
@@ -22,5 +23,6 @@ public:
     // false when the type is unknown or the backpack does not take it, which destroys the item.
     static bool give(int type, int count);
     // The shown item of the type nearest to the player character (not the character itself), or null.
+    // A generic NPC's type also finds the people of its kind (its runtime copies).
     static Item* nearestShown(int type);
 };

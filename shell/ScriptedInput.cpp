@@ -228,6 +228,13 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
                             "(finite numbers)");
             action.number = static_cast<int>(spell);
             action.value = static_cast<int>(static_cast<std::uint32_t>(castFlags));
+        } else if (word == "choose") {
+            action.kind = Kind::Choose;
+            arguments = 1;
+            unsigned long long option = 0;
+            if (words.size() != 3 || !parseNumber(words[2], MaxChoice, option) || option == 0)
+                return fail("choose takes an option number (1 to " + std::to_string(MaxChoice) + ")");
+            action.number = static_cast<int>(option);
         } else if (word == "wait") {
             action.kind = Kind::Wait;
             if (words.size() < 3)
@@ -373,6 +380,21 @@ bool ScriptedInput::perform(const Action& action, const Targets& targets)
         return !targets.effect || targets.effect(action);
     case Kind::Cast:
         return !targets.cast || targets.cast(action);
+    case Kind::Choose:
+        if (!targets.choose || targets.choose(action)) {
+            chooseHeld_ = false;
+            return true;
+        }
+        if (!chooseHeld_) {
+            chooseHeld_ = true;
+            chooseSince_ = pacedTime();
+        }
+        if (pacedTime() - chooseSince_ < MaxChooseHoldMs)
+            return false;
+        chooseHeld_ = false;
+        std::fprintf(stderr, "Q7_SCRIPT line %d: choose %d: no choice list was shown\n", action.line, action.number);
+        logMessage("Q7_SCRIPT line %d: choose %d: no choice list was shown", action.line, action.number);
+        return true;
     case Kind::Wait: {
         std::lock_guard lock(waitMutex_);
         return waitSeen_;
@@ -391,7 +413,7 @@ void ScriptedInput::runDue(std::uint32_t elapsed, const Targets& targets)
         const Action& action = actions_[next_];
         const bool waitsForAFrame = action.kind == Kind::View || action.kind == Kind::Screenshot ||
                                     action.kind == Kind::Flag || action.kind == Kind::Give || action.kind == Kind::Use ||
-                                    action.kind == Kind::Effect;
+                                    action.kind == Kind::Effect || action.kind == Kind::Choose;
         if (sent && waitsForAFrame)
             return;
         // A wait after this action looks at the log from the moment this action is carried out: a

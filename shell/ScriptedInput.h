@@ -13,12 +13,16 @@
 // - "flag <number> <value>": sets a story flag (0 to 1023) to a value (0 to 255);
 // - "give <type> [count]": one item of the type (a stack of count, 1 to 65535) goes into the
 //   player character's backpack, which it is given first when it has none;
-// - "use <type>": the player character uses the nearest shown item of the type;
+// - "use <type>": the player character uses the nearest shown item of the type (or person of that
+//   generic kind);
 // - "effect <number> <variant> [<x> <y> <z>]": starts the world effect at that point of the current
 //   map, or at the player character's item;
 // - "cast <spell> <castFlags> [<x> <y>]": the player character learns the spell, its mana is filled
 //   and it casts the spell at a spell target marker made on the ground at (x, y) of the current
 //   map, or at itself;
+// - "choose <n>": holds the script until a conversation's choice list is shown, then picks its n-th
+//   option from the top (1 to 32) as key n does; after 60 s of paced time without a list the
+//   action is reported and dropped;
 // - "wait <text>": holds the script until the log has had a line that starts with the text (the
 //   words joined by single spaces) since the action before the wait began;
 // - "dialog <control> <message> <wParam> <lParam>" answers a modal framework dialog (the device
@@ -46,7 +50,7 @@
 
 class ScriptedInput {
 public:
-    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait, Effect, Cast };
+    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait, Effect, Cast, Choose };
     struct Action {
         std::uint32_t time = 0;
         Kind kind = Kind::Message;
@@ -57,7 +61,8 @@ public:
         float z = 0;                            // with x and y an effect's point
         bool atPoint = false;                   // an effect at x, y, z instead of the player character
         int control = 0;                        // a dialog action's control (0 the dialog)
-        int number = 0;                         // a flag's number, the type given or used, an effect's number
+        int number = 0;                         // a flag's number, the type given or used, an effect's number,
+                                                // the option chosen
         int value = 0;                          // a flag's value, the count given, an effect's variant
         std::string text;                       // the start of the log line a wait holds for
         int line = 0;                           // the script's line
@@ -75,6 +80,8 @@ public:
         std::function<bool(const Action& action)> use;
         std::function<bool(const Action& action)> effect;
         std::function<bool(const Action& action)> cast;
+        // False while no choice list is shown.
+        std::function<bool(const Action& action)> choose;
     };
 
     ScriptedInput() = default;
@@ -93,6 +100,9 @@ public:
     // ticks since the previous call, at most MaxStepMs; not advanced while an action holds.
     std::uint32_t clock(std::uint32_t now);
     static constexpr std::uint32_t MaxStepMs = 100;
+    // How long a choose waits for its choice list, in paced milliseconds.
+    static constexpr std::uint32_t MaxChooseHoldMs = 60000;
+    static constexpr int MaxChoice = 32;
     // The animation time of a scripted run (milliseconds): advanced once a frame by paceFrame with
     // the ticks since the previous frame, at most MaxStepMs, and never held, so that a slow machine
     // plays an animation over as many frames as a quick one instead of passing its markers in one.
@@ -133,6 +143,8 @@ private:
     std::uint32_t lastTick_ = 0;
     bool clockStarted_ = false;
     bool held_ = false;
+    bool chooseHeld_ = false;          // a choose waits for its list since chooseSince_ (paced time)
+    std::uint32_t chooseSince_ = 0;
     std::size_t armedFor_ = static_cast<std::size_t>(-1); // the action whose wait is armed
     std::mutex waitMutex_;                     // guards the three below: logLine runs on any thread
     std::string waitText_;

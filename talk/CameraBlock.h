@@ -16,4 +16,17 @@ struct CameraBlock {
     float secondDistance = 100.0f;
     ItemHandle target;
     std::int32_t textValue = 10;     // display value of an unvoiced line's text gump
+
+    // Sets both distances and turns random distances (flag 4) off.
+    void setShot(float near, float second)
+    {
+        distance = near;
+        secondDistance = second;
+        shotFlags &= ~4;
+    }
+    void applyMinimumDistance()
+    {
+        if (distance < minDistance)
+            distance = minDistance;
+    }
 };

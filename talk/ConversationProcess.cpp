@@ -1,9 +1,14 @@
 #include "talk/ConversationProcess.h"
 
+#include "core/CrashBox.h"
 #include "core/Random.h"
 #include "npc/NPCRecord.h"
+#include "talk/ConversationEntryState.h"
+#include "talk/DestinationRequest.h"
 #include "talk/LineRequest.h"
 #include "talk/LineTranslation.h"
+#include "talk/TalkWorld.h"
+#include "talk/TypedAnswerRequest.h"
 #include "world/Item.h"
 #include "world/Type.h"
 
@@ -19,26 +24,31 @@ int baseTypeOf(const Item* item)
     return type ? type->baseType : -1;
 }
 
-// The record of the item: its own for a character's body, else the shared record of talking
-// objects (property 89 set) or the plain object record.
-NPCRecord* recordOfItem(const ItemHandle& handle)
+} // namespace
+
+NPCRecord* ConversationProcess::recordOfItem(const ItemHandle& handle)
 {
     const Item* item = handle.get();
     if (!item)
         return nullptr;
     if (item->type() < NPCRecord::tableSize)
         return getNpcRecord(item->type());
-    return getNpcRecord(handle.getProperty(ObjectKindProperty) ? ConversationProcess::ObjectRecord
-                                                                : NoSharedFlagRecord);
+    return getNpcRecord(handle.getProperty(ObjectKindProperty) ? ObjectRecord : NoSharedFlagRecord);
 }
 
-} // namespace
+NPCRecord* ConversationProcess::avatarRecord()
+{
+    return getNpcRecord(0);
+}
 
 ConversationProcess::ConversationProcess()
 {
     setName("ConversationProcess");
     setRunMask(63);
+    procType = 0;
     randomCamera = randomBelow(10) < 4 ? 1 : 0;
+    if (TalkWorld& world = TalkWorld::get(); world.takeDiaryUpdate)
+        world.takeDiaryUpdate();
 }
 
 ConversationProcess::ConversationProcess(Item* item, Item* other, std::int32_t valueA, std::int32_t valueB)
@@ -50,9 +60,42 @@ ConversationProcess::ConversationProcess(Item* item, Item* other, std::int32_t v
     eventValueB = valueB;
 }
 
-ConversationProcess::~ConversationProcess()
+void ConversationProcess::logOnce(unsigned bit, const char* what)
 {
-    clearLineQueue();
+    if (loggedFaults & bit)
+        return;
+    loggedFaults |= bit;
+    logMessage("talk: %s %s", getName(), what);
+}
+
+bool ConversationProcess::addParticipant(int n)
+{
+    NPCRecord* record = getNpcRecord(n);
+    if (!record)
+        return false;
+    for (int i = 0; i < MaxParticipants; ++i) {
+        if (!participants[i]) {
+            participants[i] = record;
+            return true;
+        }
+    }
+    logOnce(1u << 0, "has more than 7 participants; the extra one is refused");
+    return false;
+}
+
+void ConversationProcess::init(std::initializer_list<int> npcs)
+{
+    returnState = firstConversationState(conversationEntryState);
+    for (int n : npcs) {
+        if (!getNpcRecord(n)) {
+            logMessage("talk: %s names NPC %d, which the table does not hold", getName(), n);
+            fail();
+            return;
+        }
+        addParticipant(n);
+    }
+    resolveParticipants();
+    state = returnState;
 }
 
 void ConversationProcess::resolveParticipants()
@@ -77,6 +120,13 @@ std::unique_ptr<ConversationLine> ConversationProcess::makeLine(NPCRecord* speak
     if (!speaker)
         return nullptr;
     if (speaker->flags & NPCRecord::flagSharedRecord) {
+        // A talking object of a type based on the record speaks its lines itself.
+        if (const Item* own = npcItem.get();
+            own && own->type() >= NPCRecord::tableSize && baseTypeOf(own) == speaker->getIndex()) {
+            std::unique_ptr<ConversationLine> line = translateSpeakerLine(speaker, englishText, gesture, time);
+            line->speaker = npcItem;
+            return line;
+        }
         NPCRecord* standIn = nullptr;
         for (int i = 0; i < MaxParticipants && participants[i] && !standIn; ++i) {
             if (baseTypeOf(participants[i]->getItem()) == speaker->getIndex())
@@ -98,18 +148,6 @@ void ConversationProcess::addGesture(NPCRecord* speaker, std::int32_t gesture, s
 {
     if (LineRequest* head = firstLineRequest(); head && head->line)
         head->line->addGesture(speaker, gesture, time);
-}
-
-void ConversationProcess::say(std::unique_ptr<ConversationLine> line, std::int32_t gesture, std::int32_t time,
-                              std::int32_t unstaged, std::uint8_t positional, std::uint8_t volume)
-{
-    if (!line)
-        return;
-    line->addGesture(recordOfItem(line->speaker), gesture, time);
-    currentCamera = &line->camera;
-    if (randomCamera)
-        line->camera.shotMode = 3;
-    lineQueue.addHead(new LineRequest(std::move(line), unstaged, positional, volume));
 }
 
 LineRequest* ConversationProcess::firstLineRequest() const
@@ -145,4 +183,75 @@ int ConversationProcess::fillChoiceArrays()
         choiceTexts[i] = nullptr;
     }
     return n;
+}
+
+void ConversationProcess::requestTypedAnswer(std::unique_ptr<ConversationLine> prompt,
+                                             std::unique_ptr<ConversationLine> expected, std::int32_t entryValue,
+                                             std::int32_t rightState, std::int32_t wrongState)
+{
+    if (!prompt || !expected) {
+        logOnce(1u << 1, "made a line that cannot be queued; it is ignored");
+        return;
+    }
+    if (randomCamera)
+        prompt->camera.shotMode = 3;
+    typedAnswerRequest = std::make_unique<TypedAnswerRequest>(std::move(prompt), std::move(expected), entryValue,
+                                                              rightState, wrongState);
+}
+
+void ConversationProcess::requestDestination(std::unique_ptr<ConversationLine> prompt, std::int32_t a,
+                                             std::int32_t b, std::int32_t c, std::int32_t d)
+{
+    auto request = std::make_unique<DestinationRequest>();
+    if (prompt)
+        prompt->camera.shotMode = 0;
+    request->prompt = std::move(prompt);
+    request->values[0] = a;
+    request->values[1] = b;
+    request->values[2] = c;
+    request->values[3] = d;
+    destinationRequest = std::move(request);
+}
+
+bool ConversationProcess::addExtraProcess(Process* process)
+{
+    if (!process)
+        return false;
+    for (Process*& slot : extraProcesses) {
+        if (&slot == &extraProcesses[MaxExtraProcesses])
+            break;
+        if (!slot) {
+            slot = process;
+            return true;
+        }
+    }
+    logOnce(1u << 2, "has more than 9 extra processes; the extra one is refused");
+    return false;
+}
+
+void ConversationProcess::sayLine(NPCRecord* speaker, const char* text, std::int32_t gesture)
+{
+    say(makeLine(speaker, text, -1, 0), gesture, 0, 0, 0, 100);
+}
+
+void ConversationProcess::sayLineUnstaged(NPCRecord* speaker, const char* text, std::int32_t gesture)
+{
+    say(makeLine(speaker, text, -1, 0), gesture, 0, 1, 1, 100);
+}
+
+void ConversationProcess::addChoice(std::int32_t next, NPCRecord* chooser, const char* text)
+{
+    std::unique_ptr<ConversationLine> line = makeLine(chooser ? chooser : avatarRecord(), text, -1, 0);
+    if (!line) {
+        logOnce(1u << 1, "made a line that cannot be queued; it is ignored");
+        return;
+    }
+    choices.appendChoice(next, std::move(line));
+}
+
+void ConversationProcess::offerChoices()
+{
+    returnState = state;
+    state = ChoiceState;
+    presentChoices(avatarRecord());
 }

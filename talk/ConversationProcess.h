@@ -1,46 +1,83 @@
 #pragma once
-// The base of every dialogue: the characters taking part and the lines the current script step
-// queued. Staging, the step protocol and the sub-process chain are not here yet.
+// The base of every dialogue. One script step at a time: a step queues lines, choices and input
+// requests; endStep chains them as sub-processes the conversation waits for (extra processes, one
+// SayProcess per line, then the choice box, typed answer or destination input), and the next step
+// runs once the chain has run. The first line or choice stages the scene (participants and avatar
+// held, music lowered, free cursor, interface bar hidden, listener at the camera); the end undoes it
+// and starts a fight the script asked for. State 0 ends the talk, 255 waits for a choice.
+//
+// With Q7_LOG every step logs "talk: <class> state <n>".
 
 #include "core/CursorList.h"
 #include "talk/CameraBlock.h"
 #include "talk/ChoiceList.h"
 #include "talk/ConversationLine.h"
+#include "talk/ScriptServices.h"
 #include "world/ItemHandle.h"
 #include "world/ItemProcess.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 class LineRequest;
 class NPCRecord;
+class TopicsProcessor;
+struct DestinationRequest;
+class TypedAnswerRequest;
 
-class ConversationProcess : public ItemProcess {
+class ConversationProcess : public ItemProcess, public ScriptServices {
 public:
+    // Both the item process's item test and the scripts' inventory test.
+    using ItemProcess::hasItem;
+    using ScriptServices::hasItem;
+
     static constexpr int MaxParticipants = 7;
     static constexpr int MaxChoices = 32;
+    static constexpr int MaxAwaited = 8;
+    static constexpr int MaxExtraProcesses = 9;
+    static constexpr std::int32_t ChoiceState = 255;
     // Talking objects that are not characters, and the gate questioner.
     static constexpr int ObjectRecord = 215;
+    static constexpr int GateRecord = 238;
+    // Game time an awaited character may take to report its hold before the talk goes on.
+    static constexpr std::uint32_t AwaitLimitMs = 10000;
 
     ConversationProcess();
     // The talk event: the item talked to, the other item and the event's two words.
     ConversationProcess(Item* item, Item* other, std::int32_t valueA, std::int32_t valueB);
     ~ConversationProcess() override;
 
+    // One step: nothing while waiting or once ended; else the script's step for the state (a state
+    // without a case ends the talk), then endStep.
+    void run() override;
+
+    // The record of a talking item: a character's own, else the shared record of talking objects
+    // (item property 89 set) or the plain object record; null without an item.
+    static NPCRecord* recordOfItem(const ItemHandle& item);
+    // The avatar's record (record 0).
+    static NPCRecord* avatarRecord();
+
     // Fails the process without a first participant; otherwise, when the record of the item
     // talked to is shared, every participant numbered like that item's base type becomes it.
     void resolveParticipants();
 
-    // A character's line. A shared record stands for the first participant whose item's type has
-    // the record's number as base type; none (null) when no participant does.
+    // The step protocol.
+    bool isWaiting();
+    bool checkEnded();
+    void endStep();
+
+    // A character's line. A shared record stands for the talk's own item when that is a talking
+    // object whose type has the record's number as base type, else for the first participant whose
+    // item's type has; none (null) when no participant does.
     std::unique_ptr<ConversationLine> makeLine(NPCRecord* speaker, const char* englishText, std::int32_t gesture,
                                                std::int32_t time);
     static std::unique_ptr<ConversationLine> makeUiLine(const char* englishText);
     // Adds the gesture to the line queued last; nothing when none is queued.
     void addGesture(NPCRecord* speaker, std::int32_t gesture, std::int32_t time);
 
-    // Queues the line (null is ignored) after adding the gesture of its speaker; the line becomes
-    // the current camera's.
+    // Queues the line after adding the gesture of its speaker; a staged line stages the talk and
+    // awaits the participants and the avatar. A missing line is ignored (logged once).
     void say(std::unique_ptr<ConversationLine> line, std::int32_t gesture, std::int32_t time, std::int32_t unstaged,
              std::uint8_t positional, std::uint8_t volume);
     void sayUnstaged(std::unique_ptr<ConversationLine> line, std::int32_t gesture, std::int32_t time,
@@ -48,6 +85,26 @@ public:
     {
         say(std::move(line), gesture, time, 1, positional, volume);
     }
+
+    // Offers the choices to the chooser's item (scripts pass the avatar).
+    void presentChoices(NPCRecord* chooser);
+    void showChoices(const ItemHandle& chooser);
+    // Stages and awaits every participant and the avatar without queueing anything.
+    void holdParticipants();
+    // Asks NPC n (below 512, not yet holding, not yet awaited) to hold for the talk.
+    void awaitNpc(int n);
+    void requestTypedAnswer(std::unique_ptr<ConversationLine> prompt, std::unique_ptr<ConversationLine> expected,
+                            std::int32_t entryValue, std::int32_t rightState, std::int32_t wrongState);
+    void requestDestination(std::unique_ptr<ConversationLine> prompt, std::int32_t a, std::int32_t b,
+                            std::int32_t c, std::int32_t d);
+    // Runs before the step's lines; refused (logged once) beyond MaxExtraProcesses.
+    bool addExtraProcess(Process* process);
+
+    void beginStaging();
+    void endStaging();
+    void closeParticipantGumps();
+    // The camera return and endStaging of the destructor, for a talk that ends its staging early.
+    void restoreCamera();
 
     // The request queued last (the head of the queue), or null; next() walks toward older ones.
     LineRequest* firstLineRequest() const;
@@ -59,13 +116,72 @@ public:
     void clearLineQueue();
 
     ChoiceList& getChoices() { return choices; }
+    int getChoiceCount() const { return choices.getCount(); }
     // Copies the options, from the head, into choiceTexts and choiceLines (at most MaxChoices);
     // the entries after them are cleared. Answers the number copied.
     int fillChoiceArrays();
     const char* getChoiceText(int i) const { return i >= 0 && i < MaxChoices ? choiceTexts[i] : nullptr; }
     ConversationLine* getChoiceLine(int i) const { return i >= 0 && i < MaxChoices ? choiceLines[i] : nullptr; }
+    const char* const* getChoiceTexts() const { return choiceTexts; }
+
+    // What the sub-processes and the camera read and write.
+    std::int32_t getState() const { return state; }
+    void setState(std::int32_t next) { state = next; }
+    std::int32_t getReturnState() const { return returnState; }
+    NPCRecord* getParticipant(int i) const { return i >= 0 && i <= MaxParticipants ? participants[i] : nullptr; }
+    const ItemHandle& getNpcItem() const { return npcItem; }
+    const ItemHandle& getOtherItem() const { return otherItem; }
+    TypedAnswerRequest* getTypedAnswerRequest() const { return typedAnswerRequest.get(); }
+    DestinationRequest* getDestinationRequest() const { return destinationRequest.get(); }
+    ConversationLine* getChoicePromptLine() const { return choicePromptLine; }
+    // The topics processor takes the prompt line when it ends and frees it.
+    void dropChoicePromptLine() { choicePromptLine = nullptr; }
+    bool isStaged() const { return staged != 0; }
+    bool avatarWasHeld() const { return avatarAlreadyHeld != 0; }
+    int getAwaitedCount() const { return awaitedCount; }
+    bool hasPendingFight() const { return fightPending != 0; }
+
+    // Camera state (the conversation camera reads and writes it).
+    bool hasTriggerCamera() const { return triggerCamera != 0; }
+    bool hasMovedCamera() const { return cameraMoved != 0; }
+    void noteCameraMoved() { cameraMoved = 1; }
+    std::int32_t randomCamera = 0;
+    std::int32_t lastShotSpeaker = -1;
+    float lastShotDistance = 0.0f;
+    std::int32_t cameraHold = 0;
+    float minCameraDistance = 0.0f;
 
 protected:
+    Item* scriptSpeaker() const override { return npcItem.get(); }
+    Item* scriptOtherItem() const override { return otherItem.get(); }
+    bool scriptStaged() const override { return staged != 0; }
+
+    // The script's step for the current state: queue, use services, set the next state. Answers
+    // false for a state the script has no case for (the talk then ends).
+    virtual bool step(std::int32_t current);
+    // The script's name in the step log: the process's name.
+    void logStep() const;
+    // Logs a refused or missing entry once per talk.
+    void logOnce(unsigned bit, const char* what);
+
+    // The class's init: the entry state (1, or conversationEntryState when set) through
+    // returnState, the participants in order ([0] the class's own NPC), resolveParticipants and
+    // the first state. A participant missing from the NPC table fails the talk.
+    void init(std::initializer_list<int> npcs);
+    // Appends NPC n's record to the participants; refused (logged once) beyond MaxParticipants.
+    bool addParticipant(int n);
+
+    // Script helpers: a staged or unstaged line of a participant; an option shown after the ones
+    // added before it (choices in shown order are added with addShown in that order: the box shows
+    // the list from its head, so this links at the tail); offering the choices (returnState =
+    // state, state = 255); the next state; the end.
+    void sayLine(NPCRecord* speaker, const char* text, std::int32_t gesture = -1);
+    void sayLineUnstaged(NPCRecord* speaker, const char* text, std::int32_t gesture = -1);
+    void addChoice(std::int32_t next, NPCRecord* chooser, const char* text);
+    void offerChoices();
+    void then(std::int32_t next) { state = next; }
+    void end() { state = 0; }
+
     ItemHandle npcItem;
     ItemHandle otherItem;
     std::int32_t eventValueA = 0;
@@ -75,11 +191,35 @@ protected:
     // The options' texts and lines while the choice box is open; not owned.
     const char* choiceTexts[MaxChoices] = {};
     ConversationLine* choiceLines[MaxChoices] = {};
+    std::unique_ptr<TypedAnswerRequest> typedAnswerRequest;
+    std::unique_ptr<DestinationRequest> destinationRequest;
     std::int32_t returnState = 0;
     std::int32_t state = 0;
+    TopicsProcessor* pendingTopics = nullptr;
+    Process* extraProcesses[MaxExtraProcesses + 1] = {};
     // [0] is the character the talk belongs to; the list ends at the first null.
     NPCRecord* participants[MaxParticipants + 1] = {};
-    std::int32_t randomCamera = 0;
     CameraBlock cameraBlock;
     CameraBlock* currentCamera = nullptr;
+    std::int32_t staged = 0;
+    std::int32_t savedControl = 0;
+    std::int32_t savedCursorMode = 0;
+    std::int32_t savedCursorX = 0;
+    std::int32_t savedCursorY = 0;
+    std::int32_t avatarAlreadyHeld = 0;
+    NPCRecord* awaited[MaxAwaited] = {};
+    std::int32_t awaitedCount = 0;
+    std::uint32_t awaitedMs = 0;
+    std::int32_t choicePending = 0;
+    // Shown and spoken with the choices; the topics processor frees it.
+    ConversationLine* choicePromptLine = nullptr;
+    std::int32_t cardsShown = 0;
+    std::int32_t savedHudMode = 2;
+    std::uint8_t savedHudSlots = 0;
+    std::int32_t hudChanged = 1;
+
+private:
+    void stageForLine();
+    bool awaitedHasArrived(const NPCRecord& record) const;
+    unsigned loggedFaults = 0;
 };

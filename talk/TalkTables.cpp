@@ -1,6 +1,28 @@
 #include "talk/TalkTables.h"
 
 #include "core/CrashBox.h"
+#include "talk/DialogueClass.h"
+#include "talk/dialogues/CircleStonesConversationProcess.h"
+#include "talk/dialogues/GendryConversationProcess.h"
+#include "talk/dialogues/GenericChildFemaleConversationProcess.h"
+#include "talk/dialogues/GenericChildMaleConversationProcess.h"
+#include "talk/dialogues/GenericCultMemberConversationProcess.h"
+#include "talk/dialogues/GenericGaolGuardConversationProcess.h"
+#include "talk/dialogues/GenericGaolPrisonerConversationProcess.h"
+#include "talk/dialogues/GenericGhost1ConversationProcess.h"
+#include "talk/dialogues/GenericGhost2ConversationProcess.h"
+#include "talk/dialogues/GenericGuardConversationProcess.h"
+#include "talk/dialogues/GenericMinerConversationProcess.h"
+#include "talk/dialogues/GenericPeasantFemaleConversationProcess.h"
+#include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
+#include "talk/dialogues/GenericScaleguardConversationProcess.h"
+#include "talk/dialogues/QuestionsProcess.h"
+#include "talk/dialogues/ShrineHonorConversationProcess.h"
+#include "talk/dialogues/ShrineHumilityConversationProcess.h"
+#include "talk/dialogues/ShrineJusticeConversationProcess.h"
+#include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
+#include "talk/dialogues/ShrineValorConversationProcess.h"
+#include "talk/dialogues/VudizorConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -11,13 +33,42 @@ namespace {
 
 void talkNoop(UsecodeArgs*) {}
 
+template <class Dialogue>
+std::pair<std::uint16_t, UsecodeHandler> row()
+{
+    return {static_cast<std::uint16_t>(Dialogue::Npc), makeConversation<Dialogue>};
+}
+
+// The NPCs whose dialogue class is built; the others still go to the stand-in.
+UsecodeHandler handlerOf(std::uint16_t npc)
+{
+    static const std::pair<std::uint16_t, UsecodeHandler> built[] = {
+        row<GenericScaleguardConversationProcess>(),   row<GenericGaolPrisonerConversationProcess>(),
+        row<GenericGhost1ConversationProcess>(),       row<GenericGhost2ConversationProcess>(),
+        row<GenericCultMemberConversationProcess>(),   row<GenericChildMaleConversationProcess>(),
+        row<GenericChildFemaleConversationProcess>(),  row<GenericMinerConversationProcess>(),
+        row<GendryConversationProcess>(),              row<GenericPeasantMaleConversationProcess>(),
+        row<GenericPeasantFemaleConversationProcess>(), row<GenericGuardConversationProcess>(),
+        row<GenericGaolGuardConversationProcess>(),     row<ShrineHumilityConversationProcess>(),
+        row<ShrineSpiritualityConversationProcess>(),  row<ShrineJusticeConversationProcess>(),
+        row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
+        row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
+        row<VudizorConversationProcess>(),
+    };
+    for (const auto& [number, handler] : built) {
+        if (number == npc)
+            return handler;
+    }
+    return talkHandler;
+}
+
 std::vector<UsecodeHandlerRow> rowsFor(std::initializer_list<std::uint16_t> npcs)
 {
     std::vector<UsecodeHandlerRow> rows;
     rows.reserve(npcs.size() * 2 + 1);
     for (std::uint16_t npc : npcs) {
         rows.push_back({npc, 0, 0, talkNoop});
-        rows.push_back({npc, 3, 0, talkHandler});
+        rows.push_back({npc, 3, 0, handlerOf(npc)});
     }
     rows.push_back({0, 0, 0, nullptr});
     return rows;

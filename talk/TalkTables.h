@@ -13,5 +13,5 @@ constexpr int talkTableCount = 12;
 // Table n, 1..12 (empty outside).
 std::span<const UsecodeHandlerRow> talkTable(int n);
 
-// The talk handler of an NPC's use event. No conversation process exists yet: the talk is logged.
+// The stand-in talk handler of an NPC whose dialogue class is not built yet: the talk is logged.
 void talkHandler(UsecodeArgs* args);

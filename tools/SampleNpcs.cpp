@@ -100,8 +100,12 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
         }
         if (role->number != npc.number)
             fail(where + ".role", std::string("the ") + role->name + " is NPC " + std::to_string(role->number));
-        if (role->madeByGame && !(readFlags(entry, "flags", where, npcFlagNames) & NPCFlag::Template))
+        const bool isTemplate = readFlags(entry, "flags", where, npcFlagNames) & NPCFlag::Template;
+        if (role->madeByGame && !isTemplate)
             fail(where + ".flags", std::string("the ") + role->name + " is made by the game: its record is a Template");
+        if (role->sharedRecord && !isTemplate)
+            fail(where + ".flags", std::string("the ") + role->name +
+                                       " stands for the items of its kind: its record is a Template");
     }
     const std::vector<int>& named = SampleNpcs::namedNumbers();
     if (!role && std::binary_search(named.begin(), named.end(), npc.number))
@@ -230,6 +234,22 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {205, "zombie legs", true, -1, -1},
         {206, "zombie", true, 8, 15},
         {234, "wizard eye", false, -1, -1},
+        // Talking objects: each record stands for the items of the types based on it; the items
+        // themselves take the object record, which is no shared record.
+        {215, "talking object", false, -1, -1},
+        {60, "shrine of humility", false, -1, -1, true},
+        {59, "shrine of spirituality", false, -1, -1, true},
+        {51, "shrine of justice", false, -1, -1, true},
+        {68, "shrine of valor", false, -1, -1, true},
+        {313, "shrine of honor", false, -1, -1, true},
+        {124, "circle stones", false, -1, -1, true},
+        {238, "gate questioner", false, -1, -1, true},
+        // Characters the conversations name.
+        {148, "Vudizor", false, -1, -1},
+        {79, "Gendry", false, -1, -1},
+        // Generic kinds: one record for every person of the kind.
+        {303, "peasant woman", false, -1, -1, true},
+        {277, "girl", false, -1, -1, true},
     };
     return list;
 }
@@ -241,16 +261,16 @@ const std::vector<int>& SampleNpcs::namedNumbers()
         1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,
         22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,
         43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,
-        64,  65,  67,  70,  71,  72,  75,  77,  79,  80,  81,  82,  83,  84,  88,  89,  90,  91,  92,  93,  94,
+        64,  65,  67,  68,  70,  71,  72,  75,  77,  79,  80,  81,  82,  83,  84,  88,  89,  90,  91,  92,  93,  94,
         95,  96,  98,  99,  100, 101, 102, 104, 107, 109, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121,
         122, 124, 126, 127, 128, 129, 130, 131, 132, 133, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145,
         146, 147, 148, 150, 151, 153, 154, 157, 159, 160, 161, 162, 163, 164, 166, 167, 168, 169, 170, 171, 172,
         173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 184, 185, 186, 188, 189, 190, 194, 200, 202, 203, 204,
         205, 206, 208, 211, 213, 215, 216, 217, 218, 219, 221, 222, 223, 225, 226, 227, 228, 229, 230, 231, 232,
         233, 234, 235, 236, 237, 238, 239, 240, 241, 243, 244, 245, 246, 247, 248, 249, 250, 252, 256, 257, 258,
-        259, 260, 261, 262, 263, 264, 265, 268, 269, 270, 271, 272, 273, 275, 276, 278, 279, 280, 281, 282, 283,
-        284, 285, 286, 289, 290, 292, 295, 300, 305, 306, 307, 308, 309, 310, 311, 312, 313, 316, 319, 321, 322,
-        324, 325, 327, 328, 329, 330, 331, 333, 334, 335, 336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 346,
+        259, 260, 261, 262, 263, 264, 265, 268, 269, 270, 271, 272, 273, 275, 276, 277, 278, 279, 280, 281, 282, 283,
+        284, 285, 286, 289, 290, 292, 295, 300, 303, 305, 306, 307, 308, 309, 310, 311, 312, 313, 316, 319, 321, 322,
+        324, 325, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 346,
         347, 348, 349, 350, 351,
     };
     return numbers;

@@ -66,12 +66,16 @@ public:
     // the undead raising spell; 204 and 205 the "zombie torso" and "zombie legs" a zombie falls
     // apart into. As the game makes these, their records must be templates (each item of the
     // number becomes a runtime copy). 234 is the "wizard eye" the Wizard Eye spell sends out.
+    // The conversations' numbers: the talking objects (215, the shrines 60, 59, 51, 68 and 313, the
+    // circle stones 124, the gate questioner 238) and the generic kinds (303 the peasant woman,
+    // 277 the girl) are shared records, so templates too; 148 and 79 are Vudizor and Gendry.
     struct Role {
         int number;
         const char* name;
         bool madeByGame;
         int creatureType; // the types the game needs of the record; -1: any
         int movementType;
+        bool sharedRecord = false; // the record stands for the items of its kind
     };
     static const std::vector<Role>& roles();
 

@@ -98,6 +98,18 @@ void ConversationTextGump::choose(int choice)
     close();
 }
 
+ConversationTextGump* ConversationTextGump::findOpen()
+{
+    Gump* root = topRoot();
+    ConversationTextGump* found = nullptr;
+    for (Gump* gump = root ? root->children.nextOfKind(nullptr, Kind) : nullptr; gump;
+         gump = root->children.nextOfKind(gump, Kind)) {
+        if (auto* box = dynamic_cast<ConversationTextGump*>(gump); box && !box->answer_->closed)
+            found = box;
+    }
+    return found;
+}
+
 void ConversationTextGump::close()
 {
     answer_->closed = true;

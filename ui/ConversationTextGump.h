@@ -29,6 +29,9 @@ public:
 
     const std::shared_ptr<GumpAnswer>& answer() const { return answer_; }
     int chosen() const { return answer_->choice; }
+    int choiceCount() const { return choiceCount_; }
+    // The choice box open over the world (the newest when several are), or null.
+    static ConversationTextGump* findOpen();
     ChoiceListGump* choiceList() const { return list_; }
 
 private:

@@ -260,6 +260,14 @@ ItemAnchoredGump* findItemGump(Gump* root, const Item* item)
     return first;
 }
 
+bool isItemGumpOpen(Gump* root, const Item* item, const Gump* gump)
+{
+    bool open = false;
+    if (item && gump)
+        forEachItemGump(root, item, [&open, gump](ItemAnchoredGump* child) { open |= child == gump; });
+    return open;
+}
+
 void closeItemGumps(Gump* root, const Item* item)
 {
     if (item)

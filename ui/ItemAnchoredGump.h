@@ -94,6 +94,8 @@ private:
 
 // The first item-anchored child of root bound to the item, or null.
 ItemAnchoredGump* findItemGump(Gump* root, const Item* item);
+// Whether gump is still an item-anchored child of root bound to the item (never dereferenced).
+bool isItemGumpOpen(Gump* root, const Item* item, const Gump* gump);
 // Closes every item-anchored child of root bound to the item.
 void closeItemGumps(Gump* root, const Item* item);
 // setShown on every item-anchored child of root bound to the item, every one for null.

@@ -129,6 +129,51 @@ void addGoldToAvatar(ItemHandle& pile, ItemHandle& overflow, const Item* avatar)
           avatar);
 }
 
+void payGoldToAvatar(Item* avatar, std::int32_t amount, void (*putDown)(ItemHandle& pile))
+{
+    constexpr int Gold = 908;
+    constexpr int OwnPileProperty = 116;
+    if (!Item::isLive(avatar) || amount < 1)
+        return;
+    const auto drop = [putDown](ItemHandle& pile) {
+        if (pile.get() && putDown)
+            putDown(pile);
+    };
+    if (!avatar->findContentOfType(Gold)) {
+        ItemHandle purse = createItemOfType(Gold, avatar->getWorldPosition(), Item::flagSolid);
+        if (Item* item = purse.get()) {
+            // An empty purse: the new item's own count of one is no coin.
+            item->setProperty(ItemProperty::quantity, 0);
+            item->setProperty(OwnPileProperty, 1);
+            avatar->addContent(item);
+        }
+    }
+    ItemHandle pile = createItemOfType(Gold, avatar->getWorldPosition(), Item::flagSolid);
+    if (!pile.get())
+        return;
+    pile.setProperty(ItemProperty::quantity, amount);
+    const std::int32_t room = getAvatarGoldRoom(avatar);
+    if (room < 1) {
+        drop(pile);
+        return;
+    }
+    // A pile of one coin counts as its type's nominal hundred: what fits is added as it is.
+    if (amount <= room) {
+        if (Item* gold = avatar->findContentOfType(Gold))
+            ItemHandle(gold).addQuantity(amount);
+        pile.destroy();
+        return;
+    }
+    ItemHandle rest;
+    addGoldToAvatar(pile, rest, avatar);
+    if (Item* paid = pile.get()) {
+        if (Item* gold = avatar->findContentOfType(Gold))
+            ItemHandle(gold).addQuantity(paid->getProperty(ItemProperty::quantity));
+        pile.destroy();
+    }
+    drop(rest);
+}
+
 void addArrowsToAvatar(ItemHandle& pile, ItemHandle& overflow, const Item* quiver, const Item* avatar)
 {
     const std::uint32_t count = getArrowPileCount(pile.get());

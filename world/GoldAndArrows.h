@@ -41,3 +41,8 @@ std::uint32_t pileCountOf(int type, std::int32_t quantity);
 // solid pile at the avatar; with no room at all the whole pile comes back and pile is cleared.
 void addGoldToAvatar(ItemHandle& pile, ItemHandle& overflow, const Item* avatar);
 void addArrowsToAvatar(ItemHandle& pile, ItemHandle& overflow, const Item* quiver, const Item* avatar);
+// Pays coins to the avatar: a pile of the amount (type 908, flags 2) joins its gold item (a direct
+// content of type 908, made with property 116 = 1 when missing), which rises to at most 9999. What
+// does not fit, or the whole pile when the gold is full, goes to putDown (null: left at the avatar).
+// Nothing for an amount below 1.
+void payGoldToAvatar(Item* avatar, std::int32_t amount, void (*putDown)(ItemHandle& pile));

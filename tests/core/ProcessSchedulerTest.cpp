@@ -392,6 +392,32 @@ TEST_F(ProcessTableTest, KillAllDeletesEveryProcessSilentlyAndEmptiesTheTable)
     EXPECT_EQ(make(world, "C")->getPid(), 0);
 }
 
+// A process whose destructor walks the table, as a conversation ending its staging does.
+class ScanningProcess : public Process {
+public:
+    explicit ScanningProcess(int& seen) : seen_(seen) {}
+    ~ScanningProcess() override
+    {
+        for (Process* p = firstProcess(-1); p; p = nextProcess())
+            ++seen_;
+    }
+    void run() override {}
+
+private:
+    int& seen_;
+};
+
+TEST_F(ProcessTableTest, KillAllLetsADestructorWalkTheProcessesStillThere)
+{
+    int seen = -1;
+    make(world, "A");
+    new ScanningProcess(seen);
+    make(world, "B");
+    seen = 0;
+    killAllProcesses();
+    EXPECT_EQ(seen, 1) << "only B is left when the scanner goes";
+}
+
 TEST_F(ProcessTableTest, ChainWithALoopFromADamagedSaveStillEnds)
 {
     ScriptProcess* a = make(world, "A");

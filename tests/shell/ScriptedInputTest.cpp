@@ -47,6 +47,9 @@ TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
         {"100 cast 48 0\n", "line 1: cast takes a spell number (1 to 47), cast flags and, which may be left out, a point x y (finite numbers)"},
         {"100 cast 1 0 5\n", "line 1: cast takes a spell number (1 to 47), cast flags and, which may be left out, a point x y (finite numbers)"},
         {"100 cast 1 0 5 nan\n", "line 1: cast takes a spell number (1 to 47), cast flags and, which may be left out, a point x y (finite numbers)"},
+        {"100 choose 0\n", "line 1: choose takes an option number (1 to 32)"},
+        {"100 choose 33\n", "line 1: choose takes an option number (1 to 32)"},
+        {"100 choose\n", "line 1: choose takes an option number (1 to 32)"},
         {"100 effect 6 0x100000000 1 2 3\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
     };
     for (const Case& c : cases) {
@@ -200,6 +203,54 @@ TEST(ScriptedInput, AnActionThatIsNotReadyHoldsTheScriptAndItsClock)
     script.runDue(script.clock(tick += 20), targets);
     EXPECT_EQ(sent, (std::vector<std::string>{"flag 766 1", "give 2060 3 line 2", "give 908 1 line 3", "use 185",
                                               "quit"}));
+}
+
+// A choose holds the script until a choice list is shown, then picks; with no list it lets go
+// after 60 s of paced time, reported, and the script goes on.
+TEST(ScriptedInput, AChooseHoldsUntilAChoiceListIsShownForAtMostAMinute)
+{
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(script.parse("0 choose 2\n10 choose 1\n20 quit\n", error)) << error;
+    std::vector<std::string> sent;
+    bool shown = false;
+    ScriptedInput::Targets targets;
+    targets.choose = [&](const ScriptedInput::Action& a) {
+        if (!shown)
+            return false;
+        sent.push_back("choose " + std::to_string(a.number));
+        return true;
+    };
+    targets.quit = [&] { sent.push_back("quit"); };
+    std::vector<std::string> log;
+    LogSink previous = setLogSink([&log](const char* text) { log.emplace_back(text); });
+
+    std::uint32_t tick = 1000;
+    ScriptedInput::paceFrame(tick);
+    script.runDue(script.clock(tick), targets);
+    for (int pass = 0; pass < 5; ++pass) {
+        ScriptedInput::paceFrame(tick += 100);
+        script.runDue(script.clock(tick), targets);
+    }
+    EXPECT_TRUE(script.holding());
+    EXPECT_TRUE(sent.empty());
+    shown = true;
+    ScriptedInput::paceFrame(tick += 100);
+    script.runDue(script.clock(tick), targets);
+    EXPECT_EQ(sent, std::vector<std::string>{"choose 2"});
+
+    // The second choose never sees a list: 600 frames of 100 ms later it lets go.
+    shown = false;
+    int passes = 0;
+    while (sent.size() < 2 && passes++ < 1000) {
+        ScriptedInput::paceFrame(tick += 100);
+        script.runDue(script.clock(tick), targets);
+    }
+    setLogSink(std::move(previous));
+    EXPECT_EQ(sent, (std::vector<std::string>{"choose 2", "quit"}));
+    EXPECT_GE(passes, 600);
+    EXPECT_LE(passes, 603);
+    EXPECT_EQ(log, std::vector<std::string>{"Q7_SCRIPT line 2: choose 1: no choice list was shown"});
 }
 
 // A wait holds until a line that starts with its text is logged after the action before it began

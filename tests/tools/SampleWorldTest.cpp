@@ -443,7 +443,7 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
     // undead raising spell its skeleton from 203's or its zombie from 206's.
     EXPECT_EQ(records[15].getName(), "Ridge Rider");
     for (const SampleNpcs::Role& role : SampleNpcs::roles()) {
-        if (role.madeByGame)
+        if (role.madeByGame || role.sharedRecord)
             EXPECT_NE(records[static_cast<std::size_t>(role.number)].flags & NPCFlag::Template, 0u) << role.name;
     }
     EXPECT_EQ(records[45].creatureType, 19);
@@ -568,6 +568,10 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
          "npcs[0].role: the zombie torso is NPC 204"},
         {npcSource(R"({"number": 204, "name": "Ab", "role": "zombie torso", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
          "npcs[0].flags: the zombie torso is made by the game"},
+        {npcSource(R"({"number": 303, "name": "Ab", "role": "peasant woman", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
+         "npcs[0].flags: the peasant woman stands for the items of its kind"},
+        {npcSource(R"({"number": 68, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
+         "npcs[0].number: 68 has a meaning of its own"},
         {npcSource(R"({"number": 47, "name": "Ab", "role": "servant", "map": 3, "x": 1, "y": 1, "movementType": 12})"),
          "npcs[0].flags: the servant is made by the game"},
         {npcSource(R"({"number": 45, "name": "Ab", "role": "young creeper", "map": 3, "x": 1, "y": 1,

@@ -12,6 +12,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
+#include "ui/ConversationTextGump.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemProperty.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -112,6 +114,41 @@ TEST_F(ScriptWords, FlagsGiftsUsesWaitsAndCtrlKeysReachTheGame)
     EXPECT_EQ(jugs, 3) << "the backpack does not hold the stack of three jugs";
     EXPECT_EQ(loaves, 1) << "the backpack does not hold the loaf";
     EXPECT_EQ(pitchLocked, 1) << "Ctrl+p did not lock the pitch";
+}
+
+// choose holds until a choice box is shown over the world, then picks its second option as key 2
+// does; the script goes on only after the pick.
+TEST_F(ScriptWords, ChooseWaitsForTheChoiceBoxAndPicksAnOption)
+{
+    useScript("0 choose 2\n"
+              "0 flag 701 1\n");
+    std::shared_ptr<GumpAnswer> answer;
+    bool flagBeforeBox = false;
+    int framesInWorld = 0;
+    testsupport::runGameFrames([&](int) {
+        if (!ScriptTargets::playerInWorld())
+            return true;
+        if (!answer) {
+            // A while with no box first: the script holds.
+            if (++framesInWorld < 60) {
+                flagBeforeBox = flagBeforeBox || GlobalFlags::get(701) != 0;
+                return true;
+            }
+            static const char* const choices[] = {"Yes.", "No.", "Perhaps."};
+            auto* box = ItemAnchoredGump::open<ConversationTextGump>(gameApp->getAvatar(), "Well?", choices, 3,
+                                                                     100000, 4);
+            if (!box)
+                return false;
+            answer = box->answer();
+            return true;
+        }
+        return GlobalFlags::get(701) == 0;
+    }, 6000);
+    EXPECT_FALSE(flagBeforeBox) << "the script went on before the box was shown";
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->closed);
+    EXPECT_EQ(answer->choice, 1) << "choose 2 picks the second option from the top";
+    EXPECT_EQ(GlobalFlags::get(701), 1);
 }
 
 // make-start-slot saves a game whose player character stands on the marker of the tag, and names

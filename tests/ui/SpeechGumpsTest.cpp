@@ -128,6 +128,7 @@ TEST_F(SpeechGumps, NumberKeysAndClicksChooseARepliesAndTheAnswerOutlivesTheGump
     const char* choices[] = {"Yes.", "No."};
     auto* gump = ItemAnchoredGump::open<ConversationTextGump>(speaker, "Well?", choices, 2, 100000, 4);
     ASSERT_NE(gump, nullptr);
+    EXPECT_EQ(ConversationTextGump::findOpen(), gump) << "a script's choose finds the open box";
     const std::shared_ptr<GumpAnswer> answer = gump->answer();
     GumpEvent three = key('3');
     EXPECT_EQ(gump->onKey(&three), 0);
@@ -135,6 +136,7 @@ TEST_F(SpeechGumps, NumberKeysAndClicksChooseARepliesAndTheAnswerOutlivesTheGump
     GumpEvent two = key('2', 0);
     EXPECT_EQ(gump->onKey(&two), 1) << "up or down alike";
     EXPECT_FALSE(isOpen(gump));
+    EXPECT_EQ(ConversationTextGump::findOpen(), nullptr) << "a chosen box is no longer offered";
     dispatcher.run();
     EXPECT_TRUE(answer->closed);
     EXPECT_EQ(answer->choice, 1);

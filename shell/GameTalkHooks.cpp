@@ -1,0 +1,42 @@
+#include "shell/GameTalkHooks.h"
+
+#include "scene/CameraController.h"
+#include "shell/GameApp.h"
+#include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
+#include "shell/WorldClock.h"
+#include "talk/TalkHooks.h"
+#include "ui/DiaryNotes.h"
+#include "ui/MerchantPages.h"
+#include "usecode/TriggerSystem.h"
+#include "world/Item.h"
+#include "world/ItemDrag.h"
+#include "world/ItemHandle.h"
+
+void installTalkHooks()
+{
+    // Hooks another part of the game installed stay unless set here.
+    TalkHooks hooks = talkHooks();
+    hooks.appendDiaryLine = appendDiaryLine;
+    hooks.openMerchantBuyPage = openMerchantBuyPage;
+    hooks.openMerchantSellPage = openMerchantSellPage;
+    hooks.hasGoodsForMerchant = hasGoodsForMerchant;
+    hooks.barElementAvailable = [](int element) { return gameViewWorld().barElementAvailable(element); };
+    hooks.playPickupSound = [](Item* item) { gameViewWorld().playPickupSound(item, 1); };
+    hooks.triggerItem = [](Item* item, int which) {
+        // An item without a script for the trigger has nothing to run.
+        if (triggerSystem && TriggerSystem::scriptId(item, which) != 0)
+            triggerSystem->triggerItem(item, which, 0);
+    };
+    hooks.scriptedCamera = []() -> const void* {
+        return gameApp && gameApp->camera ? gameApp->camera->scriptedCamera() : nullptr;
+    };
+    hooks.clockTimeOfDay = []() -> std::uint32_t { return worldClock ? worldClock->clock.timeOfDay % GameTime::UnitsPerDay : 0; };
+    hooks.clockDay = []() -> std::int32_t { return worldClock ? worldClock->clock.day : 0; };
+    hooks.dropNearAvatar = [](ItemHandle& item) {
+        Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
+        if (Item::isLive(avatar))
+            findDropSpot(item, avatar->getWorldPosition(), gameViewWorld());
+    };
+    setTalkHooks(hooks);
+}

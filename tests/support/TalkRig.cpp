@@ -1,0 +1,390 @@
+#include "tests/support/TalkRig.h"
+
+#include "core/CrashBox.h"
+#include "core/ProcessTable.h"
+#include "npc/NPCActivityManager.h"
+#include "npc/NPCRecord.h"
+#include "talk/ConversationEntryState.h"
+#include "talk/ConversationProcess.h"
+#include "talk/ConversationLine.h"
+#include "talk/GlobalFlags.h"
+#include "talk/TalkHooks.h"
+#include "talk/TalkWorld.h"
+#include "world/Item.h"
+#include "world/ItemHandleTable.h"
+#include "world/Type.h"
+#include "world/TypeDataWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+TalkRig* rig = nullptr;
+
+constexpr float RadToDeg = 180.0f / std::numbers::pi_v<float>;
+
+// A gump that answers after one pass: its answer is written as it ends.
+class AnsweringGump : public Process {
+public:
+    explicit AnsweringGump(std::function<void()> answer) : onEnd(std::move(answer)) { setName("AnsweringGump"); }
+    void run() override
+    {
+        if (onEnd)
+            onEnd();
+        terminate();
+    }
+
+private:
+    std::function<void()> onEnd;
+};
+
+Process* speechGump(Item* item, const char* text, int mode, bool voiced)
+{
+    const int gestures = 0;
+    rig->lines.push_back({item ? item->type() : -1, text ? text : "", mode, voiced, gestures});
+    return new AnsweringGump(nullptr);
+}
+
+int pickFor(const std::vector<int>& states, int visits)
+{
+    if (!rig->pickStates.empty()) {
+        const int wanted = rig->pickStates.front();
+        rig->pickStates.pop_front();
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            if (states[i] == wanted)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    if (!rig->pickPositions.empty()) {
+        const int position = rig->pickPositions.front();
+        rig->pickPositions.pop_front();
+        return position;
+    }
+    return states.empty() ? -1 : visits % static_cast<int>(states.size());
+}
+
+} // namespace
+
+Process* showRigChoiceBox(Item*, const char* prompt, const char* const* texts, int count, int* chosen, int)
+{
+    TalkRig::Offer offer;
+    offer.prompt = prompt ? prompt : "";
+    ConversationProcess* talk = rig->talk();
+    for (int i = 0; i < count; ++i) {
+        offer.texts.emplace_back(texts[i] ? texts[i] : "");
+        offer.states.push_back(talk ? talk->getChoices().findStateByText(texts[i]) : -1);
+    }
+    const int pick = pickFor(offer.states, rig->offerVisits[offer.texts]++);
+    rig->picks.push_back(pick);
+    rig->offers.push_back(std::move(offer));
+    return new AnsweringGump([chosen, pick] { *chosen = pick; });
+}
+
+TalkRig::TalkRig(std::vector<Character> characters)
+{
+    rig = this;
+    characters.insert(characters.begin(), Character{0, "Avatar", -1, 1000, 1100});
+    int typeCount = Type::npcTypeCount;
+    for (const Character& c : characters)
+        typeCount = std::max(typeCount, c.npc + 1);
+    std::vector<Type> types(static_cast<std::size_t>(typeCount));
+    for (std::size_t n = 0; n < types.size(); ++n)
+        types[n].baseType = static_cast<std::uint16_t>(n);
+    for (const Character& c : characters) {
+        if (c.baseType >= 0)
+            types[static_cast<std::size_t>(c.npc)].baseType = static_cast<std::uint16_t>(c.baseType);
+    }
+    Type::load(TypeDataWriter::typesFile(types));
+    ItemHandleTable::init();
+    ItemHandleTable::setCurrentStore(&store);
+    resetNpcTable();
+    records.resize(characters.size());
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const Character& c = characters[i];
+        if (c.npc >= NPCRecord::tableSize) {
+            Item* object = Item::at(records[i].data());
+            object->setType(static_cast<std::uint16_t>(c.npc));
+            object->setX(c.x);
+            object->setY(c.y);
+            objects[c.npc] = object;
+            continue;
+        }
+        NPCRecord& record = npcTable[c.npc];
+        record.setName(c.name);
+        record.mapNumber = Map;
+        record.setMaxHitPoints(30);
+        if (c.shared)
+            record.flags |= NPCRecord::flagSharedRecord;
+        Item* item = Item::at(records[i].data());
+        item->setType(static_cast<std::uint16_t>(c.npc));
+        item->setX(c.x);
+        item->setY(c.y);
+        npcs.setLiveItem(c.npc, item);
+        numbers.push_back(c.npc);
+    }
+    savedTable.resize(sizeof(npcTable));
+    std::memcpy(savedTable.data(), static_cast<const void*>(npcTable), sizeof(npcTable));
+    initProcessTable();
+    GlobalFlags::clear();
+    setLogSink([this](const char* text) { log.emplace_back(text); });
+    install();
+}
+
+TalkRig::~TalkRig()
+{
+    killAllProcesses();
+    TalkWorld::get() = TalkWorld{};
+    setTalkHooks(TalkHooks{});
+    setLogSink({});
+    ItemHandleTable::setCurrentStore(nullptr);
+    ItemHandleTable::destroy();
+    Type::shutdown();
+    resetNpcTable();
+    GlobalFlags::clear();
+    rig = nullptr;
+}
+
+Item* TalkRig::body(int npc) const
+{
+    const auto object = objects.find(npc);
+    return object != objects.end() ? object->second : npcs.liveItem(npc);
+}
+
+void TalkRig::reset()
+{
+    killAllProcesses();
+    initProcessTable();
+    std::memcpy(static_cast<void*>(npcTable), savedTable.data(), sizeof(npcTable));
+    GlobalFlags::clear();
+    lines.clear();
+    offers.clear();
+    picks.clear();
+    offerVisits.clear();
+    prompts.clear();
+    shots.clear();
+    followUps.clear();
+    musicScales.clear();
+    listenerAtCamera.clear();
+    controlSwitches.clear();
+    pointerModes.clear();
+    hudModes.clear();
+    fights.clear();
+    turns.clear();
+    animations.clear();
+    clearedCallbacks.clear();
+    log.clear();
+    pickPositions.clear();
+    pickStates.clear();
+    typedAnswers.clear();
+    triggers.clear();
+    journal.clear();
+    restorations = 0;
+    cameraHoldReleases = 0;
+    returnMoves = 0;
+    diarySignals = 0;
+    diaryWritten = false;
+    cameraRunning = false;
+    passes = 0;
+}
+
+void TalkRig::start(UsecodeHandler handler, int npc, int entry)
+{
+    std::memcpy(flagsAtStart.data(), GlobalFlags::data(), flagsAtStart.size());
+    UsecodeArgs args;
+    args.item = body(npc);
+    startTalkWithEntryState(entry, [&] { handler(&args); });
+}
+
+void TalkRig::pass()
+{
+    for (int n : numbers) {
+        NPCRecord& record = npcTable[n];
+        if (record.pendingActivityType == NPCActivityManager::conversationHold && !neverHolds.count(n)) {
+            record.pendingActivityType = 0;
+            record.activityType = NPCActivityManager::conversationHold;
+        }
+    }
+    runProcesses();
+    ++passes;
+}
+
+ConversationProcess* TalkRig::talk() const
+{
+    for (Process* p = firstProcess(-1); p; p = nextProcess()) {
+        if (auto* conversation = dynamic_cast<ConversationProcess*>(p))
+            return conversation;
+    }
+    return nullptr;
+}
+
+bool TalkRig::runUntilEnded(int maxPasses)
+{
+    for (int i = 0; i < maxPasses; ++i) {
+        if (!talk())
+            return true;
+        pass();
+    }
+    return !talk();
+}
+
+std::vector<std::string> TalkRig::spoken() const
+{
+    std::vector<std::string> texts;
+    for (const Line& line : lines)
+        texts.push_back(line.text);
+    return texts;
+}
+
+std::map<int, int> TalkRig::changedFlags() const
+{
+    std::map<int, int> changed;
+    for (int n = 0; n < GlobalFlags::count; ++n) {
+        if (GlobalFlags::get(n) != flagsAtStart[static_cast<std::size_t>(n)])
+            changed[n] = GlobalFlags::get(n);
+    }
+    return changed;
+}
+
+int TalkRig::logged(const std::string& prefix) const
+{
+    int n = 0;
+    for (const std::string& line : log)
+        n += line.starts_with(prefix) ? 1 : 0;
+    return n;
+}
+
+void TalkRig::install()
+{
+    TalkWorld& w = TalkWorld::get();
+    w = TalkWorld{};
+    w.frameMs = [] { return rig->frameMs; };
+    w.currentMap = [] { return Map; };
+    w.inFastArea = [](Item* item) { return !rig->outsideFastArea.count(item->type()); };
+    w.setMusicScale = [](int percent) { rig->musicScales.push_back(percent); };
+    w.setConversationListener = [](bool on) { rig->listenerAtCamera.push_back(on); };
+    w.setPlayerControl = [](int on) {
+        rig->controlSwitches.push_back(on);
+        return 1;
+    };
+    w.pointerMode = [] { return 0; };
+    w.setPointerMode = [](int mode) { rig->pointerModes.push_back(mode); };
+    w.hudExists = [] { return rig->hudPresent; };
+    w.setHudMode = [](int mode) {
+        rig->hudModes.push_back(mode);
+        return 7;
+    };
+    w.setHudSlots = [](std::uint8_t) { return std::uint8_t{1}; };
+    w.setEnemy = [](Item* a, Item* b) { rig->fights.emplace_back(a->type(), b->type()); };
+    w.scriptedCameraRunning = [] { return rig->cameraRunning; };
+    w.startScriptedCamera = [](const Vector3& at, float h, float p, float d, int ms, int flags) {
+        rig->shots.push_back({at, h * RadToDeg, p * RadToDeg, d, ms, flags});
+        rig->cameraRunning = true;
+    };
+    w.followUpScriptedCamera = [](const Vector3& at, float h, float p, float d, int ms) {
+        rig->followUps.push_back({at, h * RadToDeg, p * RadToDeg, d, ms, 0});
+    };
+    w.startReturnCamera = [](int) { ++rig->returnMoves; };
+    w.signalDiaryUpdate = [] { ++rig->diarySignals; };
+    w.takeDiaryUpdate = [] { return std::exchange(rig->diaryWritten, false); };
+    w.startRestoration = [](Item*) { ++rig->restorations; };
+    w.releaseCameraHold = [] { ++rig->cameraHoldReleases; };
+    TalkHooks hooks;
+    hooks.clockTimeOfDay = [] { return rig->clockUnits; };
+    hooks.triggerItem = [](Item* item, int which) { rig->triggers.emplace_back(item->type(), which); };
+    hooks.appendDiaryLine = [](const ConversationLine& line, bool) {
+        rig->journal.emplace_back(line.getText());
+        rig->diaryWritten = true;
+    };
+    setTalkHooks(hooks);
+    w.segmentBlocked = [](const Vector3&, const Vector3&, int, bool) {
+        if (rig->blockedShots <= 0)
+            return false;
+        --rig->blockedShots;
+        return true;
+    };
+    w.modelHeight = [](Item* item) {
+        auto it = rig->modelHeights.find(item);
+        return it == rig->modelHeights.end() ? 0.0f : it->second;
+    };
+    w.itemHeading = [](Item*) { return 0.0f; };
+    w.controllerHeading = [](Item*, float& radians) {
+        radians = 0.0f;
+        return true;
+    };
+    w.startTurnToAngle = [](int npc, float heading) { rig->turns.emplace_back(npc, heading); };
+    w.showSpeechText = [](Item* item, const char* text, int, int mode) { return speechGump(item, text, mode, false); };
+    w.showVoicedText = [](Item* item, const char*, const char* text, int, int, bool, bool, int mode) {
+        return speechGump(item, text, mode, true);
+    };
+    w.showChoiceBox = showRigChoiceBox;
+    w.showTextEntry = [](Item*, const char* prompt, char* buffer, int limit, int, int) -> Process* {
+        rig->prompts.emplace_back(prompt ? prompt : "");
+        std::string answer;
+        if (!rig->typedAnswers.empty()) {
+            answer = rig->typedAnswers.front();
+            rig->typedAnswers.pop_front();
+        }
+        return new AnsweringGump([buffer, limit, answer] {
+            std::strncpy(buffer, answer.c_str(), static_cast<std::size_t>(limit));
+            buffer[limit] = 0;
+        });
+    };
+    w.hasSpeechSample = [](int) { return rig->speechSamples; };
+    w.enableAudio = [] { return rig->enableAudio; };
+    w.enableText = [] { return rig->enableText; };
+    w.enableConvoReplies = [] { return rig->enableConvoReplies; };
+    w.hasAnimationController = [](Item*) { return true; };
+    w.currentAnimation = [](Item*) { return -1; };
+    w.movementIdle = [](Item*) { return true; };
+    w.startAnimation = [](Item* item, int animation, float, Process*, int) {
+        rig->animations.emplace_back(item->type(), animation);
+        return true;
+    };
+    w.clearAnimationCallback = [](Item* item, int animation) {
+        rig->clearedCallbacks.emplace_back(item->type(), animation);
+    };
+}
+
+PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, const std::map<int, int>& flags,
+                   int maxRuns, int maxDepth)
+{
+    PathWalk walk;
+    std::deque<std::vector<int>> todo{{}};
+    std::set<std::vector<int>> seen{{}};
+    while (!todo.empty()) {
+        if (walk.runs >= maxRuns) {
+            walk.truncated = true;
+            break;
+        }
+        const std::vector<int> prefix = todo.front();
+        todo.pop_front();
+        rig.reset();
+        for (const auto& [flag, value] : flags)
+            GlobalFlags::set(flag, value);
+        rig.pickPositions.assign(prefix.begin(), prefix.end());
+        rig.start(handler, npc, entry);
+        const bool ended = rig.runUntilEnded();
+        ++walk.runs;
+        if (!ended)
+            walk.unended.push_back(rig.picks);
+        for (std::size_t depth = 1; depth <= rig.picks.size(); ++depth)
+            seen.insert(std::vector<int>(rig.picks.begin(), rig.picks.begin() + static_cast<long>(depth)));
+        const std::size_t branchEnd = std::min(rig.offers.size(), static_cast<std::size_t>(maxDepth));
+        for (std::size_t depth = prefix.size(); depth < branchEnd; ++depth) {
+            ++walk.choicePoints;
+            for (std::size_t option = 0; option < rig.offers[depth].texts.size(); ++option) {
+                std::vector<int> branch(rig.picks.begin(), rig.picks.begin() + static_cast<long>(depth));
+                branch.push_back(static_cast<int>(option));
+                if (seen.insert(branch).second)
+                    todo.push_back(std::move(branch));
+            }
+        }
+    }
+    return walk;
+}

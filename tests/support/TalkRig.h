@@ -1,0 +1,153 @@
+#pragma once
+// The talk rig: real dialogue classes run by the real scheduler and step chain, over a small NPC
+// table with bodies, with gumps that answer at once, choosers that pick by shown position or by
+// target state, typed answers from a table and recorders of what the talk did. One rig at a time.
+
+#include "core/Vector3.h"
+#include "npc/NPCDataManager.h"
+#include "tests/support/MapHandleStore.h"
+#include "usecode/UsecodeArgs.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class ConversationProcess;
+class Item;
+class Process;
+
+class TalkRig {
+public:
+    static constexpr int Map = 14;
+
+    struct Character {
+        int npc;
+        const char* name = "";
+        int baseType = -1;   // -1: its own number
+        std::uint16_t x = 1000;
+        std::uint16_t y = 1000;
+        bool shared = false;  // a shared record of a kind of character
+        // A number from NPCRecord::tableSize on makes an object item of that type without a record.
+    };
+
+    // The avatar (record 0, "Avatar") is always there, at (1000, 1100).
+    explicit TalkRig(std::vector<Character> characters);
+    ~TalkRig();
+    TalkRig(const TalkRig&) = delete;
+    TalkRig& operator=(const TalkRig&) = delete;
+
+    Item* body(int npc) const;
+    // Runs the handler's talk event on the NPC's body with the entry state, as a starter does.
+    void start(UsecodeHandler handler, int npc, int entry = 0);
+    // One scheduler pass; awaited characters report their hold unless listed in neverHolds.
+    void pass();
+    // Passes until no conversation runs (true) or the limit is reached (false).
+    bool runUntilEnded(int maxPasses = 3000);
+    // The running conversation, or null.
+    ConversationProcess* talk() const;
+    // Back to the state of construction: processes gone, flags cleared, records and recorders reset.
+    void reset();
+
+    // Inputs.
+    // Without a queued pick an offer takes its option (visits so far of the same offer in this
+    // run) modulo its size: the first option, and on a loop back to it the next, so that loops end.
+    std::deque<int> pickPositions;     // 0 = the option shown first
+    std::deque<int> pickStates;        // the option leading to this state
+    std::deque<std::string> typedAnswers;
+    std::set<int> neverHolds;
+    std::set<int> outsideFastArea;
+    std::map<Item*, float> modelHeights;
+    // Segments blocked for the camera's clear-shot test: blocked while this counter is above 0,
+    // each test counting it down.
+    int blockedShots = 0;
+    bool cameraRunning = false;
+    bool hudPresent = true;
+    bool speechSamples = false;
+    bool enableAudio = true;
+    bool enableText = true;
+    bool enableConvoReplies = false;
+    std::uint32_t frameMs = 50;
+    std::uint32_t clockUnits = 0;   // the world clock (540000 an hour)
+
+    // Recorders.
+    struct Line {
+        int speaker;        // item type, -1 for none
+        std::string text;
+        int displayMode;
+        bool voiced;
+        int gestures;       // of the line when shown
+    };
+    struct Offer {
+        std::vector<std::string> texts;   // as shown, from the top
+        std::vector<int> states;
+        std::string prompt;
+    };
+    struct Shot {
+        Vector3 at;
+        float heading;      // degrees
+        float pitch;        // degrees
+        float distance;
+        int durationMs;
+        int flags;
+    };
+    std::vector<Line> lines;
+    std::vector<Offer> offers;
+    std::vector<int> picks;             // the position picked at each offer
+    std::vector<std::string> prompts;   // typed-answer prompts
+    std::vector<Shot> shots;
+    std::vector<Shot> followUps;
+    std::vector<int> musicScales;
+    std::vector<bool> listenerAtCamera;
+    std::vector<int> controlSwitches;
+    std::vector<int> pointerModes;
+    std::vector<int> hudModes;
+    std::vector<std::pair<int, int>> fights;   // attacker and target types
+    std::vector<std::pair<int, float>> turns;  // NPC and heading (radians)
+    std::vector<std::pair<int, int>> animations;  // performer type and animation
+    std::vector<std::pair<int, int>> clearedCallbacks;  // performer type and animation
+    std::vector<std::string> log;
+    std::vector<std::pair<int, int>> triggers;  // item type and trigger number
+    std::vector<std::string> journal;
+    int restorations = 0;
+    int cameraHoldReleases = 0;
+    int returnMoves = 0;
+    int diarySignals = 0;
+    bool diaryWritten = false;   // a diary entry was written (the interface's flag)
+    int passes = 0;
+    // The texts of the lines shown, in order.
+    std::vector<std::string> spoken() const;
+    // Flags whose value differs from the start of the run: number and value.
+    std::map<int, int> changedFlags() const;
+    // How many log lines start with the text.
+    int logged(const std::string& prefix) const;
+
+private:
+    void install();
+
+    MapHandleStore store{Map};
+    NPCDataManager npcs;
+    std::vector<std::array<std::uint8_t, 64>> records;
+    std::vector<int> numbers;
+    std::map<int, Item*> objects;
+    std::vector<std::uint8_t> savedTable;
+    std::array<std::uint8_t, 1024> flagsAtStart{};
+    std::map<std::vector<std::string>, int> offerVisits;
+    friend Process* showRigChoiceBox(Item*, const char*, const char* const*, int, int*, int);
+};
+
+// Follows every reply of a dialogue from an entry value under given flags: each path is run from
+// the start, picking by position, until every choice point is explored or maxRuns is reached.
+// Choice points deeper than maxDepth are not branched (loops back to a topic make the tree
+// endless); the paths through them still run to their end.
+struct PathWalk {
+    int runs = 0;
+    int choicePoints = 0;
+    bool truncated = false;                  // maxRuns was reached with paths left
+    std::vector<std::vector<int>> unended;   // pick sequences whose talk did not end
+};
+PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, const std::map<int, int>& flags,
+                   int maxRuns = 200, int maxDepth = 6);

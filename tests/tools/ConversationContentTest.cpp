@@ -1,0 +1,214 @@
+// The sample world's conversation content, read from its sources: the talking objects and the
+// people the conversations name stand near the start of map 14 with what their scripts read (the
+// talking-object property, the gate variants, the trigger scripts of triggers 2 and 3, area 42),
+// and their lines are texts, a few of them voiced.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+#include "tools/JsonSource.h"
+#include "tools/SampleNpcs.h"
+#include "tools/SampleTexts.h"
+#include "tools/SampleWorld.h"
+
+namespace {
+
+constexpr int TalkingObjectProperty = 89;
+constexpr int SetFlagCommand = 13;
+
+bool nearTheStart(int x, int y)
+{
+    return x >= 4300 && x <= 5500 && y >= 11500 && y <= 12800;
+}
+
+class ConversationContent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+        for (const SampleWorld::Map& m : world.maps)
+            map = m.number == 14 ? &m : map;
+        ASSERT_NE(map, nullptr);
+    }
+    // The base type of an item type, the type itself when it has none.
+    int baseOf(int type) const
+    {
+        const SampleWorld::ItemType* record = world.findType(type);
+        return record && record->baseType >= 0 ? record->baseType : type;
+    }
+    const SampleWorld::TriggerScript* script(int id) const
+    {
+        for (const SampleWorld::TriggerScript& s : world.triggerScripts)
+            if (s.id == id)
+                return &s;
+        return nullptr;
+    }
+
+    SampleWorld world;
+    const SampleWorld::Map* map = nullptr;
+};
+
+TEST_F(ConversationContent, TalkingObjectsStandNearTheStartWithTheirTriggersAndVariants)
+{
+    // Object kind, and whether its item runs triggers 2 and 3.
+    const std::map<int, bool> kinds = {{60, true},  {59, true},  {51, true},  {68, true},
+                                       {313, true}, {124, false}, {238, true}};
+    std::set<int> found;
+    std::set<int> gateVariants;
+    for (const SampleWorld::PlacedItem& item : map->items) {
+        const auto kind = kinds.find(baseOf(item.type));
+        if (item.type < SampleNpcs::firstItemType || kind == kinds.end())
+            continue;
+        found.insert(kind->first);
+        EXPECT_TRUE(nearTheStart(item.x, item.y)) << item.type;
+        const auto property = std::find(item.properties.begin(), item.properties.end(),
+                                        std::pair<int, std::int32_t>(TalkingObjectProperty, 1));
+        EXPECT_NE(property, item.properties.end()) << item.type << " talks as an object";
+        if (kind->first == 238)
+            gateVariants.insert(static_cast<int>(item.flags >> 14 & 15));
+        if (!kind->second)
+            continue;
+        EXPECT_NE(item.tag, 0) << item.type << ": an item without a tag runs no trigger";
+        for (int trigger : {2, 3}) {
+            const SampleWorld::TriggerScript* run = script(item.triggers[std::size_t(trigger)]);
+            ASSERT_NE(run, nullptr) << item.type << " trigger " << trigger;
+            ASSERT_EQ(run->commands.size(), 1u);
+            EXPECT_EQ(run->commands[0][0], SetFlagCommand) << "a marker flag shows the script ran";
+        }
+    }
+    EXPECT_EQ(found.size(), kinds.size());
+    EXPECT_EQ(gateVariants, (std::set<int>{0, 2, 5})) << "a password, the mantra of honor, the found things";
+}
+
+TEST_F(ConversationContent, PeopleTheConversationsNameHaveRecordsAndTheKindsTwoMembers)
+{
+    std::map<int, const SampleNpcs::Npc*> records;
+    for (const SampleNpcs::Npc& npc : world.npcs)
+        records[npc.number] = &npc;
+    for (int number : {215, 60, 59, 51, 68, 313, 124, 238, 148, 79, 303, 277}) {
+        ASSERT_TRUE(records.count(number)) << number;
+        EXPECT_TRUE(nearTheStart(records[number]->x, records[number]->y)) << number;
+    }
+    for (int kind : {303, 277}) {
+        const auto members = std::count_if(map->items.begin(), map->items.end(),
+                                           [kind](const SampleWorld::PlacedItem& item) { return item.type == kind; });
+        EXPECT_EQ(members, 2) << "kind " << kind;
+    }
+    // The town guard's area holds the start of the village's talks.
+    const auto area = std::find_if(world.areas.begin(), world.areas.end(),
+                                   [](const SampleWorld::Area& a) { return a.number == 42; });
+    ASSERT_NE(area, world.areas.end());
+    EXPECT_EQ(area->map, 14);
+    const SampleNpcs::Npc& vudizor = *records.at(148);
+    EXPECT_TRUE(std::any_of(area->boxes.begin(), area->boxes.end(), [&](const SampleWorld::AreaBox& box) {
+        return vudizor.x >= box.x0 && vudizor.x <= box.x1 && vudizor.y >= box.y0 && vudizor.y <= box.y1;
+    }));
+    EXPECT_NE(world.findType(5496), nullptr) << "the Crook of Humility";
+    EXPECT_NE(world.findType(908), nullptr) << "gold";
+}
+
+TEST_F(ConversationContent, LinesAreTextsKeyedBySpeakerAndAFewAreVoiced)
+{
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    std::set<std::string> speakers;
+    for (const SampleTexts::Text& text : texts.texts)
+        if (const auto colon = text.key.find(" : "); colon != std::string::npos)
+            speakers.insert(text.key.substr(0, colon));
+    for (const char* name : {"Peasant Woman", "Girl", "Vudizor", "Avatar", "UI", "Shrine of Humility",
+                             "Circle Stones", "Gate Questioner"})
+        EXPECT_TRUE(speakers.count(name)) << name;
+
+    // A speech sample is the voice of the text entry of its number (translation n is entry n - 1).
+    std::ifstream in(SAMPLE_SOUNDS_SOURCE);
+    const jsonsource::Json sounds = jsonsource::Json::parse(in);
+    int voicedLines = 0;
+    for (const jsonsource::Json& sample : sounds.at("speech")) {
+        const int number = sample.at("number").get<int>();
+        ASSERT_GE(number, 1);
+        ASSERT_LE(number, static_cast<int>(texts.texts.size())) << "speech " << number << " voices no text";
+        voicedLines += texts.texts[std::size_t(number - 1)].key.find(" : ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(voicedLines, 3);
+}
+
+// Runs the staged game with the script (and a savegame folder for the diary); the log, or a
+// failure when the game did not end well.
+::testing::AssertionResult runTalkScript(testsupport::TempDir& game, const std::string& script, std::string& log)
+{
+    std::string error;
+    if (!testsupport::copyStagedGame(game.path(), error))
+        return ::testing::AssertionFailure() << error;
+    std::filesystem::create_directories(game.file("savegame"));
+    if (testsupport::runStagedQ7(game, nullptr, script, log) != 0)
+        return ::testing::AssertionFailure() << log;
+    if (log.find("Q7_SCRIPT") != std::string::npos)
+        return ::testing::AssertionFailure() << "the script was refused:\n" << log;
+    return ::testing::AssertionSuccess();
+}
+
+// In the game, `use` finds a person of the peasant woman's kind (a runtime copy of record 303): her
+// dialogue runs its step and her remark shows over her.
+TEST(ConversationSampleGame, APeasantWomanRemarks)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game, "0 use 303\n0 wait speech closed\n0 quit\n", log));
+    EXPECT_NE(log.find("talk: GenericPeasantFemaleConversationProcess state 1"), std::string::npos) << log;
+    const std::size_t speech = log.find("speech: ");
+    ASSERT_NE(speech, std::string::npos) << log;
+    const std::string remark = log.substr(speech + 8, log.find('\n', speech) - speech - 8);
+    EXPECT_TRUE(remark == "What a lovely day it is." || remark == "Hello. Dreadful weather, is it not?" ||
+                remark == "I am far too busy to chat.")
+        << remark;
+}
+
+// A shrine of the sample world is an object based on the shrine's record: its talk runs.
+TEST(ConversationSampleGame, AShrineSpeaksThroughItsObject)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game, "0 use 6460\n0 wait talk: ShrineHumility\n0 quit\n", log));
+    EXPECT_NE(log.find("talk: ShrineHumilityConversationProcess state 1"), std::string::npos) << log;
+}
+
+// Vudizor's first talk offers its choices last-added first: the whirlpools on top (choose 1), then
+// the glyph, the sigil and the mantra (choose 3 from the whirlpools' box); the mantra's journal
+// entry reaches the diary; the goodbye (last shown) ends the talk.
+TEST(ConversationSampleGame, VudizorsChoicesAndTheJournal)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game,
+                              "0 use 148\n"
+                              "0 choose 1\n"
+                              "0 choose 3\n"
+                              "0 wait talk: VudizorConversationProcess state 4\n"
+                              "0 choose 5\n"
+                              "0 wait talk: VudizorConversationProcess state 18\n"
+                              "0 wait speech closed\n"
+                              "0 quit\n",
+                              log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: VudizorConversationProcess state 16", "talk: VudizorConversationProcess state 26",
+                             "speech: The whirlpools", "talk: VudizorConversationProcess state 4"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt"))
+                  .find("Vudizor told me the mantra of humility: tor."),
+              std::string::npos);
+}
+
+} // namespace
