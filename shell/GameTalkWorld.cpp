@@ -12,6 +12,7 @@
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
+#include "shell/GameSkygateInput.h"
 #include "shell/GameUsecodeWorld.h"
 #include "shell/GameViewGump.h"
 #include "talk/TalkWorld.h"
@@ -109,6 +110,7 @@ void installGameTalkWorld()
     w.itemPosition = [](Item* item) { return GameUsecodeWorld::instance().modelPosition(item); };
 
     w.stopAvatar = [] { GameUsecodeWorld::instance().stopAvatar(); };
+    w.makeSkygateInput = makeGameSkygateInput;
     w.setCameraMode = [](int mode) {
         if (gameApp && gameApp->worldView)
             gameApp->worldView->setCameraMode(mode);

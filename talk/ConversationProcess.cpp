@@ -202,15 +202,9 @@ void ConversationProcess::requestTypedAnswer(std::unique_ptr<ConversationLine> p
 void ConversationProcess::requestDestination(std::unique_ptr<ConversationLine> prompt, std::int32_t a,
                                              std::int32_t b, std::int32_t c, std::int32_t d)
 {
-    auto request = std::make_unique<DestinationRequest>();
     if (prompt)
         prompt->camera.shotMode = 0;
-    request->prompt = std::move(prompt);
-    request->values[0] = a;
-    request->values[1] = b;
-    request->values[2] = c;
-    request->values[3] = d;
-    destinationRequest = std::move(request);
+    destinationRequest = std::make_unique<DestinationRequest>(std::move(prompt), a, b, c, d);
 }
 
 bool ConversationProcess::addExtraProcess(Process* process)

@@ -1,6 +1,6 @@
 #pragma once
-// The stone circle's destination question held by a conversation until its input runs: the prompt
-// and four values the input reads.
+// The stone circle's destination question held by a conversation until the skygate input runs: the
+// prompt line and the three branch values the input hands back, with the width of the entry field.
 
 #include "talk/ConversationLine.h"
 
@@ -8,6 +8,17 @@
 #include <memory>
 
 struct DestinationRequest {
+    DestinationRequest(std::unique_ptr<ConversationLine> prompt, int noMatchResult, int notOpenResult,
+                       int openedResult, int fieldWidth)
+        : prompt(std::move(prompt)), noMatchResult(noMatchResult), notOpenResult(notOpenResult),
+          openedResult(openedResult), fieldWidth(fieldWidth)
+    {
+    }
+
+    // The line to show: its text, speech number and speaker.
     std::unique_ptr<ConversationLine> prompt;
-    std::int32_t values[4] = {};
+    int noMatchResult = 0;
+    int notOpenResult = 0;
+    int openedResult = 0;
+    int fieldWidth = 0;
 };

@@ -23,15 +23,6 @@ void stopEffect(int id)
 
 } // namespace
 
-DestinationRequest::DestinationRequest(std::unique_ptr<ConversationLine> prompt, int noMatchResult, int notOpenResult,
-                                       int openedResult, int fieldWidth)
-    : prompt(std::move(prompt)), noMatchResult(noMatchResult), notOpenResult(notOpenResult),
-      openedResult(openedResult), fieldWidth(fieldWidth)
-{
-}
-
-DestinationRequest::~DestinationRequest() = default;
-
 SkygateInputProcessor::SkygateInputProcessor(SkygateConversation* conversation) : conversation_(conversation)
 {
     setName("SkygateInputProcessor");

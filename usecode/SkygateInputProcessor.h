@@ -7,27 +7,13 @@
 // arms the nearest skygate with the destination's number (index + 1). Its result goes into the
 // conversation's next branch. Never saved (procType 0).
 
+#include "talk/DestinationRequest.h"
 #include "usecode/SkygateDestinations.h"
 #include "world/ItemProcess.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-class ConversationLine;
-
-struct DestinationRequest {
-    DestinationRequest(std::unique_ptr<ConversationLine> prompt, int noMatchResult, int notOpenResult,
-                       int openedResult, int fieldWidth);
-    ~DestinationRequest();
-
-    // The line to show: its text, speech number and speaker.
-    std::unique_ptr<ConversationLine> prompt;
-    int noMatchResult = 0;
-    int notOpenResult = 0;
-    int openedResult = 0;
-    int fieldWidth = 0;
-};
 
 // What the processor needs of the conversation that waits for it.
 class SkygateConversation {

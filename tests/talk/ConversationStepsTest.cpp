@@ -318,7 +318,7 @@ TEST_F(ConversationStepsTest, DestinationRequestRunsTheSkygateInput)
     static ConversationProcess* asked = nullptr;
     TalkWorld::get().makeSkygateInput = [](ConversationProcess& talk) -> Process* {
         asked = &talk;
-        EXPECT_EQ(talk.getDestinationRequest()->values[3], 4);
+        EXPECT_EQ(talk.getDestinationRequest()->fieldWidth, 4);
         EXPECT_EQ(talk.getDestinationRequest()->prompt->camera.shotMode, 0);
         talk.setState(61);
         return nullptr;

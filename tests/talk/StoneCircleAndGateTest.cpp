@@ -32,9 +32,9 @@ public:
     {
         const DestinationRequest* request = talk.getDestinationRequest();
         if (!CheckInputProcessor::sameAnswer(typedMantra.c_str(), "tor"))
-            talk.setState(request->values[0]);
+            talk.setState(request->noMatchResult);
         else
-            talk.setState(GlobalFlags::get(164) ? request->values[2] : request->values[1]);
+            talk.setState(GlobalFlags::get(164) ? request->openedResult : request->notOpenResult);
         terminate();
     }
 
