@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <string>
 
 namespace {
@@ -92,5 +93,8 @@ TEST(ShipSailing, UsedTwiceTheShipTakesThePlayerAboardAndWSailsIt)
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(), script, log), 0) << log;
     EXPECT_NE(log.find("vehicle: 185 seats NPC 0\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("vehicle: 185 moved to "), std::string::npos) << log;
+    // One travel step carries the ship 200 units from where it floated.
+    std::smatch moved;
+    ASSERT_TRUE(std::regex_search(log, moved, std::regex("vehicle: 185 moved to (-?\\d+) (-?\\d+)\\n"))) << log;
+    EXPECT_NEAR(std::hypot(std::stof(moved[1]) - 1500.0f, std::stof(moved[2]) - 7000.0f), 200.0f, 20.0f) << log;
 }
