@@ -1,5 +1,6 @@
 #include "motion/supports/SteerableVehicle.h"
 
+#include "core/CrashBox.h"
 #include "core/Random.h"
 #include "core/ScalarMath.h"
 #include "motion/cameras/CameraEffectHooks.h"
@@ -223,8 +224,11 @@ void SteerableVehicle::measure(SupportRider& rider) const
 
 void SteerableVehicle::riderAdded(Item* rider, bool /*first*/)
 {
-    if (rider->type() == 0)
+    if (rider->type() == 0 && !avatarAboard) {
         avatarAboard = 1;
+        if (Item* self = item())
+            logMessage("vehicle: %d carries NPC 0", self->type());
+    }
     if (SupportRider* record = findRider(rider))
         measure(*record);
 }
@@ -382,8 +386,11 @@ void SteerableVehicle::update(float frameMilliseconds)
                 model->setPreviousPosition(position);
             if (CollisionObject* object = collisionOf(self))
                 object->updatePosition();
-            if (travelElapsed >= travelDuration)
+            if (travelElapsed >= travelDuration) {
                 moving = 0;
+                logMessage("vehicle: %d moved to %d %d", self->type(), static_cast<int>(position.x),
+                           static_cast<int>(position.y));
+            }
         }
     }
 
@@ -554,8 +561,10 @@ void SteerableVehicle::boardOrLeave(Item* user, bool isAvatar)
     Vector3 seat;
     float seatHeading = 0.0f;
     QOMovementCon* controller = controllerOf(user);
-    if (controller && hooks().attachPoint && hooks().attachPoint(self, driverSeat, seat, seatHeading))
+    if (controller && hooks().attachPoint && hooks().attachPoint(self, driverSeat, seat, seatHeading)) {
         controller->teleport(seat - Vector3(0, 0, 32), fold(seatHeading + halfPi), 0.0f, false);
+        logMessage("vehicle: %d seats NPC %d", self->type(), user->type());
+    }
 }
 
 void SteerableVehicle::leave()
@@ -627,6 +636,7 @@ void SteerableVehicle::board(Item* user, bool isAvatar)
         if (hooks().setControlledObject)
             hooks().setControlledObject(self);
         seatTimer = 3000;
+        logMessage("vehicle: %d steered by NPC 0", self->type());
     }
     for (SupportRider& rider : riders_) {
         Item* riding = rider.item.get();

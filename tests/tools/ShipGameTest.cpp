@@ -1,0 +1,100 @@
+// The ship on the deep pond (NPC 185, map 9): coming into the fast area it gets the ship's
+// controller, which floats it on the water, and the script's `use 185` finds its body; in q7 the
+// player character starting beside it boards it, takes the helm and sails it with "w".
+
+#include "creatures/ShipMovementController.h"
+#include "npc/NPCDataManager.h"
+#include "platform/win/Profile.h"
+#include "shell/GameSettings.h"
+#include "shell/ScriptTargets.h"
+#include "tests/support/GameRunner.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+#include "world/Item.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <string>
+
+namespace {
+
+constexpr int Ship = 185;
+constexpr float PondSurface = 2000.0f;
+
+// The pond's character file with the player character moved into the water just south of the ship.
+std::string besideTheShip(const testsupport::TempDir& game)
+{
+    std::string start = testsupport::readWholeFile(game.file("sample-pond.ini"));
+    start = win::setProfileValue(start, "Init", "X", "1500");
+    start = win::setProfileValue(start, "Init", "Y", "6850");
+    start = win::setProfileValue(start, "Init", "Z", "2100");
+    return start;
+}
+
+class ShipGame : public SampleGame {
+protected:
+    void TearDown() override
+    {
+        std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "0");
+        SampleGame::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ShipGame, TheShipFloatsUnderItsOwnControllerAndUseFindsIt)
+{
+    testsupport::writeWholeFile(game_.file("ship.ini"), besideTheShip(game_));
+    std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "ship.ini");
+    bool controllerIsShips = false, found = false;
+    float water = 0.0f;
+    Item* body = nullptr;
+    testsupport::runGameFrames(
+        [&](int) {
+            if (!ScriptTargets::playerInWorld() || !npcData)
+                return true;
+            body = npcData->liveItem(Ship);
+            auto* controller = dynamic_cast<ShipMovementController*>(
+                body ? QOMovementCon::controllerOf(ItemHandle(body)) : nullptr);
+            if (!controller)
+                return true;
+            controllerIsShips = true;
+            GroundRecord ground;
+            controller->probeGround(ground, Vector3::fromPosition(body->getWorldPosition()));
+            water = ground.water;
+            found = ScriptTargets::nearestShown(Ship) == body;
+            return false;
+        },
+        3000);
+    ASSERT_TRUE(controllerIsShips) << "NPC 185 came into the fast area without the ship's controller";
+    EXPECT_NEAR(water, PondSurface, 32.0f) << "the ground probe does not give the pond's surface";
+    EXPECT_TRUE(found) << "use 185 would not find the ship";
+}
+
+TEST(ShipSailing, UsedTwiceTheShipTakesThePlayerAboardAndWSailsIt)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    testsupport::writeWholeFile(game.file("ship.ini"), besideTheShip(game));
+    const std::string options = win::setProfileValue("", "Game", "Start", "ship.ini");
+    // The first use puts the player character on the seat, the second (once it rides) takes the helm.
+    const std::string script = "0 use 185\n"
+                               "0 wait vehicle: 185 carries NPC 0\n"
+                               "0 use 185\n"
+                               "0 wait vehicle: 185 steered by NPC 0\n"
+                               "0 WM_KEYDOWN 0x57 0x00110001\n"
+                               "0 wait vehicle: 185 moved to\n"
+                               "0 WM_KEYUP 0x57 0xC0110001\n"
+                               "0 quit\n";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(), script, log), 0) << log;
+    EXPECT_NE(log.find("vehicle: 185 seats NPC 0\n"), std::string::npos) << log;
+    // One travel step carries the ship 200 units from where it floated.
+    std::smatch moved;
+    ASSERT_TRUE(std::regex_search(log, moved, std::regex("vehicle: 185 moved to (-?\\d+) (-?\\d+)\\n"))) << log;
+    EXPECT_NEAR(std::hypot(std::stof(moved[1]) - 1500.0f, std::stof(moved[2]) - 7000.0f), 200.0f, 20.0f) << log;
+}
