@@ -16,6 +16,8 @@
 #include "npc/NPCRecord.h"
 #include "scene/WorldView.h"
 #include "talk/GlobalFlags.h"
+#include "usecode/MechanismHandlers.h"
+#include "usecode/UsecodeArgs.h"
 #include "world/Item.h"
 
 #include <algorithm>
@@ -192,30 +194,41 @@ TEST_F(TimeTeleportSummonTest, TeleportPlaysItsThreeEffectsAndFlag752RefusesTheC
     EXPECT_EQ(world.messages.size(), 1u) << "text 252 over the caster";
 }
 
-TEST_F(TimeTeleportSummonTest, AProbeWhoseDestinationSetsFlag753VetoesTheTeleport)
+// A flag plate selecting by the toucher (property 64 = 1) at 400: the probe placed on it touches it.
+TEST_F(TimeTeleportSummonTest, AProbeOnAFlagPlateVetoesTheTeleportAndMovesNobody)
 {
     SpellTeleport::setSpotProbe([](const Vector3&, float, float) { return true; });
-    GlobalFlags::set(SpellTeleport::VetoFlag, 1); // a refusal of an earlier teleport does not carry over
+    static Item* plate = nullptr;
+    plate = world.add(mechanism::flagPlateType, {400, 0, 0});
+    world.setProperty(plate, 64, 1);
     world.onPlace = [](Item* item, const WorldPoint& at) {
-        if (item->type() == SpellTeleport::ProbeType && at.x == 400)
-            GlobalFlags::set(SpellTeleport::VetoFlag, 1);
+        if (item->type() != SpellTeleport::ProbeType || at.x != 400)
+            return;
+        UsecodeArgs touch{ItemHandle(plate), ItemHandle(item), 0, contactBegan};
+        contactFlagPlate(&touch);
     };
+    GlobalFlags::set(SpellTeleport::VetoFlag, 1); // a refusal of an earlier teleport does not carry over
     Spell* free = magic.castSpell(avatar, SpellTeleport::SpellNumber, marker(300, 0), 0, -1, 0);
     ASSERT_NE(free, nullptr);
-    GlobalFlags::set(SpellTeleport::VetoFlag, 1);
     frames(1, 16);
     EXPECT_EQ(free->getStage(), 3) << "cleared before the check";
     free->fail();
     effects.clear();
 
+    const WorldPoint before = world.position(avatar);
     Spell* vetoed = magic.castSpell(avatar, SpellTeleport::SpellNumber, marker(400, 0), 0, -1, 0);
     ASSERT_NE(vetoed, nullptr);
     const int pid = vetoed->getPid();
     frames(2, 16);
-    EXPECT_TRUE(effects.empty()) << "no effect, nobody moves";
-    EXPECT_EQ(world.messages.size(), 1u);
+    EXPECT_EQ(GlobalFlags::get(SpellTeleport::VetoFlag), 1);
+    EXPECT_TRUE(wasLogged("magic: teleport vetoed"));
+    EXPECT_TRUE(effects.empty()) << "no effect";
+    EXPECT_EQ(world.messages.size(), 1u) << "text 252 over the caster";
     EXPECT_EQ(getProcess(pid), nullptr);
     EXPECT_TRUE(world.ofType(SpellTeleport::ProbeType).empty());
+    const WorldPoint after = world.position(avatar);
+    EXPECT_TRUE(after.x == before.x && after.y == before.y && after.z == before.z) << "nobody moves";
+    world.onPlace = nullptr;
 }
 
 TEST_F(TimeTeleportSummonTest, SummonedDaemonStaysHiddenAndFrozenUntilTheThirdEffectThenIsCharmed)
