@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -45,6 +46,16 @@ const std::vector<WorldTriangle>& movingTriangles(const PairContact& pair, const
     return moving.triangles;
 }
 
+// How far from its placed centre a corner of the mesh placed by world may lie, with a margin well
+// above the rounding of the corner tests. The Frobenius norm bounds how far the transform stretches
+// any offset from the centre.
+float placedReach(const MeshBuffer& mesh, const Matrix34& world)
+{
+    const float stretch = std::sqrt(world.getAxisX().lengthSquared() + world.getAxisY().lengthSquared() +
+                                    world.getAxisZ().lengthSquared());
+    return mesh.radius * stretch + 2.5f;
+}
+
 // Whether every corner of the mesh, placed by world, lies farther than the coplanar tolerance to one
 // side of the triangle's plane, judged from the mesh's bounding sphere: then none of its triangles
 // straddles the plane or lies in it. The margin stays well above the rounding of the corner tests.
@@ -52,12 +63,67 @@ bool wholeMeshOffPlane(const MeshBuffer& mesh, const Matrix34& world, const Worl
 {
     if (!(mesh.radius > 0.0f))
         return false;
-    // The Frobenius norm bounds how far the transform stretches any offset from the centre.
-    const float stretch = std::sqrt(world.getAxisX().lengthSquared() + world.getAxisY().lengthSquared() +
-                                    world.getAxisZ().lengthSquared());
-    const float reach = mesh.radius * stretch + 2.5f;
+    const float reach = placedReach(mesh, world);
     const float d = triangle.normal.dot(world * mesh.centre - triangle.k[0]);
     return std::fabs(d) > reach;
+}
+
+// An axis-aligned world box: lo x, y, z then hi x, y, z.
+struct WorldBox {
+    float lo[3];
+    float hi[3];
+};
+
+// The box of the triangle's corners placed by world, from its box in its mesh: worked out before
+// its world corners, and never smaller than they are.
+WorldBox placedTriangleBox(const MeshBuffer& mesh, int t, const Matrix34& world)
+{
+    const float* bounds = mesh.triangleBounds(t);
+    WorldBox box;
+    for (int r = 0; r < 3; ++r) {
+        box.lo[r] = box.hi[r] = world.m[r][3];
+        for (int i = 0; i < 3; ++i) {
+            const float lo = world.m[r][i] * bounds[i];
+            const float hi = world.m[r][i] * bounds[3 + i];
+            box.lo[r] += std::min(lo, hi);
+            box.hi[r] += std::max(lo, hi);
+        }
+    }
+    return box;
+}
+
+// The box of the mesh's bounding sphere placed by world, with the margin of placedReach.
+WorldBox placedSphereBox(const MeshBuffer& mesh, const Matrix34& world)
+{
+    const float reach = placedReach(mesh, world);
+    const Vector3 c = world * mesh.centre;
+    return {{c.x - reach, c.y - reach, c.z - reach}, {c.x + reach, c.y + reach, c.z + reach}};
+}
+
+WorldBox cornerBox(const std::vector<WorldTriangle>& triangles)
+{
+    WorldBox box{{1e38f, 1e38f, 1e38f}, {-1e38f, -1e38f, -1e38f}};
+    for (const WorldTriangle& t : triangles)
+        for (const Vector3& k : t.k) {
+            const float v[3] = {k.x, k.y, k.z};
+            for (int r = 0; r < 3; ++r) {
+                box.lo[r] = std::min(box.lo[r], v[r]);
+                box.hi[r] = std::max(box.hi[r], v[r]);
+            }
+        }
+    return box;
+}
+
+// Whether the boxes lie apart along some axis by more than the reach of a mesh touch (the
+// coplanar tolerance of 1.5 and spread of 0.1, with room for rounding): then no triangle within one
+// can touch a triangle within the other.
+bool boxesApart(const WorldBox& a, const WorldBox& b)
+{
+    constexpr float reach = 2.0f;
+    for (int r = 0; r < 3; ++r)
+        if (a.lo[r] > b.hi[r] + reach || b.lo[r] > a.hi[r] + reach)
+            return true;
+    return false;
 }
 
 bool solidItem(const CollisionObject& o)
@@ -194,7 +260,25 @@ int PairContact::test(bool full)
             result = dx * dx + dy * dy <= reach * reach ? v : 0;
         }
     } else if (b->isMesh() && b->node && a->keysOverlap3d(*b)) {
+        // A mesh passes by the candidates beyond its reach before their world corners are worked
+        // out: first beyond its bounding sphere, then beyond its corners.
+        const bool byBox = !a->isCharacterShape() && a->node && a->meshRef && a->meshRef->radius > 0.0f;
+        const WorldBox sphere = byBox ? placedSphereBox(*a->meshRef, a->node->worldTransform) : WorldBox{};
+        bool cornersKnown = false;
+        WorldBox corners{};
+        const auto beyondReach = [&](const CandidateTriangle& candidate) {
+            const WorldBox placed = placedTriangleBox(*candidate.mesh, candidate.triangle, b->node->worldTransform);
+            if (boxesApart(sphere, placed))
+                return true;
+            if (!cornersKnown) {
+                corners = cornerBox(movingTriangles(*this, *a->meshRef, a->node->worldTransform));
+                cornersKnown = true;
+            }
+            return boxesApart(corners, placed);
+        };
         for (const CandidateTriangle& candidate : candidates) {
+            if (byBox && beyondReach(candidate))
+                continue;
             const WorldTriangle triangle = worldTriangle(*candidate.mesh, candidate.triangle, b->node->worldTransform);
             if ((triangle.flags & TrianglePassable) && !full)
                 continue;

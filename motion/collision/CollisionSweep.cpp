@@ -149,12 +149,18 @@ float CollisionObject::intersectMesh(ElementInstance* meshNode, const MeshBuffer
     const float sizeY = mesh.maximum.y - mesh.minimum.y;
     const int order = (yHi - yLo) * sizeX >= sizeY * (xHi - xLo) ? (d.x >= 0.0f ? 0 : 2) : (d.y >= 0.0f ? 1 : 3);
     const std::uint16_t* list = mesh.getIndexList(order) + 1;
+    // Every touch lies within rl of its triangle: a triangle whose heights keep farther than that
+    // (with room for rounding) from the segment's is passed by before its plane is worked out.
+    const float zReach = 2.0f * rl + 1.0f;
+    const float zLo = std::min(start.z, end.z) - zReach;
+    const float zHi = std::max(start.z, end.z) + zReach;
 
     int hitTriangleIndex = -1;
     for (int i = 0; i < mesh.triangleCount(); ++i) {
         const int tri = list[i];
         const TriangleBounds tb = triangleBounds(mesh, tri);
-        if (tb.hi[0] < xLo - rl || tb.lo[0] > xHi + rl || tb.hi[1] < yLo - rl || tb.lo[1] > yHi + rl)
+        if (tb.hi[0] < xLo - rl || tb.lo[0] > xHi + rl || tb.hi[1] < yLo - rl || tb.lo[1] > yHi + rl ||
+            tb.hi[2] < zLo || tb.lo[2] > zHi)
             continue;
         const std::uint8_t* record = mesh.getTriangle(tri);
         const std::uint32_t triFlags = MeshBuffer::field<std::uint32_t>(record, MeshBuffer::TriangleFlags);
