@@ -155,6 +155,9 @@ protected:
     Item* scriptSpeaker() const override { return npcItem.get(); }
     Item* scriptOtherItem() const override { return otherItem.get(); }
     bool scriptStaged() const override { return staged != 0; }
+    // A talking object whose type is based on a shared record speaks and runs its triggers itself.
+    Item* scriptTriggerItem(NPCRecord* npc) const override;
+    bool ownItemStandsFor(const NPCRecord* record) const;
 
     // The script's step for the current state: queue, use services, set the next state. Answers
     // false for a state the script has no case for (the talk then ends).
