@@ -37,6 +37,9 @@ public:
     static constexpr int MaxAwaited = 8;
     static constexpr int MaxExtraProcesses = 9;
     static constexpr std::int32_t ChoiceState = 255;
+    // The state while the destination input runs: the input sets the next state; one that ends
+    // without doing so ends the talk.
+    static constexpr std::int32_t AwaitingDestination = -2;
     // Talking objects that are not characters, and the gate questioner.
     static constexpr int ObjectRecord = 215;
     static constexpr int GateRecord = 238;
