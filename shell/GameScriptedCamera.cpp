@@ -14,6 +14,7 @@
 #include "scene/CameraController.h"
 #include "scene/ViewState.h"
 #include "shell/GameApp.h"
+#include "shell/GameState.h"
 #include "shell/GameTime.h"
 #include "shell/GameViewGump.h"
 #include "ui/InterfaceBar.h"
@@ -36,7 +37,8 @@ InterfaceBar* bar()
 
 void updateFastArea()
 {
-    if (fastArea && gameApp && gameApp->worldView)
+    // While the game shuts down the fast area stays unbound: its maps are about to be freed.
+    if (fastArea && gameApp && gameApp->worldView && gameMode != GameModeShuttingDown)
         fastArea->update(gameApp->worldView, gameApp->currentMap, false, true);
 }
 

@@ -5,6 +5,7 @@
 
 // 0 no game, 1 playing, 2 shutting down, 3 building the game object or changing maps.
 extern int gameMode;
+constexpr int GameModeShuttingDown = 2;
 
 // Set by the quit commands; the main loop then destroys the game window.
 extern bool quitRequested;

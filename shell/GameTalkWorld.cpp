@@ -12,6 +12,7 @@
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
+#include "shell/GameState.h"
 #include "shell/GameSkygateInput.h"
 #include "shell/GameUsecodeWorld.h"
 #include "shell/GameViewGump.h"
@@ -42,6 +43,13 @@ constexpr std::uint32_t NoFastAreaEntry = 2046;
 constexpr int VoicedDisplaySeconds = 9999;
 constexpr int ChoiceDisplaySeconds = 100000;
 constexpr int TextEntryWidth = 300;
+
+// A talk's camera moves need the world view; none starts while the game shuts down (a talk ended
+// by the shutdown would rebind the fast area to a map about to be freed).
+bool cameraMayStart()
+{
+    return gameApp && gameApp->worldView && gameMode != GameModeShuttingDown;
+}
 
 // Ends when its text gump is no longer bound to the item.
 class TextGumpWait : public Process {
@@ -156,7 +164,7 @@ void installGameTalkWorld()
 
     w.scriptedCameraRunning = [] { return ScriptedCamera::running() != nullptr; };
     w.startScriptedCamera = [](const Vector3& at, float heading, float pitch, float distance, int ms, int flags) {
-        if (gameApp && gameApp->worldView)
+        if (cameraMayStart())
             new ScriptedCamera(gameApp->worldView, static_cast<int>(at.x), static_cast<int>(at.y),
                                static_cast<int>(at.z), heading, pitch, distance, ms,
                                static_cast<std::uint32_t>(flags), nullptr);
@@ -167,7 +175,7 @@ void installGameTalkWorld()
                                   pitch, distance, ms);
     };
     w.startReturnCamera = [](int ms) {
-        if (gameApp && gameApp->worldView)
+        if (cameraMayStart())
             new ScriptedCamera(gameApp->worldView, 0, 0, 0, 0.0f, 0.0f, 150.0f, ms,
                                ScriptedCamera::Moving | ScriptedCamera::Return, nullptr);
     };

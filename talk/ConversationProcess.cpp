@@ -120,9 +120,7 @@ std::unique_ptr<ConversationLine> ConversationProcess::makeLine(NPCRecord* speak
     if (!speaker)
         return nullptr;
     if (speaker->flags & NPCRecord::flagSharedRecord) {
-        // A talking object of a type based on the record speaks its lines itself.
-        if (const Item* own = npcItem.get();
-            own && own->type() >= NPCRecord::tableSize && baseTypeOf(own) == speaker->getIndex()) {
+        if (ownItemStandsFor(speaker)) {
             std::unique_ptr<ConversationLine> line = translateSpeakerLine(speaker, englishText, gesture, time);
             line->speaker = npcItem;
             return line;
@@ -137,6 +135,18 @@ std::unique_ptr<ConversationLine> ConversationProcess::makeLine(NPCRecord* speak
         speaker = standIn;
     }
     return translateSpeakerLine(speaker, englishText, gesture, time);
+}
+
+bool ConversationProcess::ownItemStandsFor(const NPCRecord* record) const
+{
+    const Item* own = npcItem.get();
+    return record && (record->flags & NPCRecord::flagSharedRecord) && own &&
+           own->type() >= NPCRecord::tableSize && baseTypeOf(own) == record->getIndex();
+}
+
+Item* ConversationProcess::scriptTriggerItem(NPCRecord* npc) const
+{
+    return ownItemStandsFor(npc) ? npcItem.get() : ScriptServices::scriptTriggerItem(npc);
 }
 
 std::unique_ptr<ConversationLine> ConversationProcess::makeUiLine(const char* englishText)

@@ -37,6 +37,9 @@ public:
     static constexpr int MaxAwaited = 8;
     static constexpr int MaxExtraProcesses = 9;
     static constexpr std::int32_t ChoiceState = 255;
+    // The state while the destination input runs: the input sets the next state; one that ends
+    // without doing so ends the talk.
+    static constexpr std::int32_t AwaitingDestination = -2;
     // Talking objects that are not characters, and the gate questioner.
     static constexpr int ObjectRecord = 215;
     static constexpr int GateRecord = 238;
@@ -155,6 +158,9 @@ protected:
     Item* scriptSpeaker() const override { return npcItem.get(); }
     Item* scriptOtherItem() const override { return otherItem.get(); }
     bool scriptStaged() const override { return staged != 0; }
+    // A talking object whose type is based on a shared record speaks and runs its triggers itself.
+    Item* scriptTriggerItem(NPCRecord* npc) const override;
+    bool ownItemStandsFor(const NPCRecord* record) const;
 
     // The script's step for the current state: queue, use services, set the next state. Answers
     // false for a state the script has no case for (the talk then ends).

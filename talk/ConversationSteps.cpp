@@ -33,7 +33,13 @@ bool onCurrentMap(const NPCRecord& record)
 
 void ConversationProcess::run()
 {
-    if (isWaiting() || checkEnded())
+    if (isWaiting())
+        return;
+    if (state == AwaitingDestination) {
+        logOnce(1u << 7, "got no answer from its destination input; the talk ends");
+        state = 0;
+    }
+    if (checkEnded())
         return;
     logStep();
     if (!step(state)) {
@@ -139,6 +145,8 @@ void ConversationProcess::endStep()
         last = input;
     } else if (destinationRequest) {
         TalkWorld& world = TalkWorld::get();
+        if (world.makeSkygateInput)
+            state = AwaitingDestination;
         if (Process* input = world.makeSkygateInput ? world.makeSkygateInput(*this) : nullptr) {
             waitFor(input);
             last = input;

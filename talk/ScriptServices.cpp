@@ -331,9 +331,14 @@ int ScriptServices::getMinute()
     return static_cast<int>(clockUnits() / ClockUnitsPerMinute % 60);
 }
 
+Item* ScriptServices::scriptTriggerItem(NPCRecord* npc) const
+{
+    return itemOf(npc);
+}
+
 void ScriptServices::triggerItem(NPCRecord* npc, int which)
 {
-    Item* item = itemOf(npc);
+    Item* item = scriptTriggerItem(npc);
     if (!item || which < 0 || which > 3)
         return;
     const TalkHooks& hooks = talkHooks();

@@ -113,6 +113,8 @@ protected:
     virtual Item* scriptOtherItem() const { return nullptr; }
     // True while the talk is staged.
     virtual bool scriptStaged() const { return false; }
+    // The item whose trigger scripts stand for the NPC: its record's item, null when none.
+    virtual Item* scriptTriggerItem(NPCRecord* npc) const;
     // The fight starts now and is kept for the end of the staging.
     void requestFight(Item* attacker, Item* target);
 

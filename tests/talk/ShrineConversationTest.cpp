@@ -62,8 +62,9 @@ TEST_F(ShrineConversationTest, UncleansedShrineAsksForAidAndRunsItsTriggerOnce)
 }
 
 // In the sample world a shrine is an object whose type is based on the shrine's shared record: the
-// record stays the participant and the object itself speaks the lines.
-TEST(ShrineObjectTest, AnObjectBasedOnTheShrineRecordSpeaksItsLines)
+// record stays the participant and the object itself speaks the lines and runs its triggers (the
+// record's own body carries none).
+TEST(ShrineObjectTest, AnObjectBasedOnTheShrineRecordSpeaksItsLinesAndRunsItsTriggers)
 {
     constexpr int ShrineObject = 600;
     constexpr int PlainObjectRecord = 222;  // what the rig's property-less object resolves to
@@ -77,6 +78,13 @@ TEST(ShrineObjectTest, AnObjectBasedOnTheShrineRecordSpeaksItsLines)
     ASSERT_EQ(rig.lines.size(), 3u);
     for (const TalkRig::Line& line : rig.lines)
         EXPECT_EQ(line.speaker, ShrineObject) << line.text;
+    EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{ShrineObject, 3}})) << "the call for aid";
+
+    rig.reset();
+    rig.body(ShrineObject)->setFlags(ShrineConversationProcess::TriggerOnly);
+    rig.start(humility, ShrineObject, 1);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{ShrineObject, 2}})) << "the trigger-only state";
 }
 
 TEST_F(ShrineConversationTest, WrongMantraLinesDependOnTheCleansing)

@@ -42,6 +42,14 @@ private:
     ConversationProcess& talk;
 };
 
+// A destination input that ends without setting the talk's next state (no world, the gate's effect
+// failing).
+class SilentDestination : public Process {
+public:
+    SilentDestination() { setName("SilentDestination"); }
+    void run() override { terminate(); }
+};
+
 class StoneCircleAndGateTest : public ::testing::Test {
 protected:
     TalkRig rig{{{Stones, "Stones"}, {Gate, "Gate"}}};
@@ -132,6 +140,29 @@ TEST_F(StoneCircleAndGateTest, UndefinedVariantsAndStateTwoEndTheTalk)
     rig.reset();
     rig.start(gate, Gate, 2);
     EXPECT_TRUE(rig.runUntilEnded(3)) << "state 2 ends instead of running every frame";
+}
+
+TEST_F(StoneCircleAndGateTest, ADestinationInputWithoutAnAnswerEndsTheTalk)
+{
+    static int asked = 0;
+    for (bool withProcess : {true, false}) {
+        SCOPED_TRACE(withProcess);
+        asked = 0;
+        TalkWorld::get().makeSkygateInput = withProcess ? +[](ConversationProcess&) -> Process* {
+            ++asked;
+            return new SilentDestination;
+        } : +[](ConversationProcess&) -> Process* {
+            ++asked;
+            return nullptr;
+        };
+        rig.reset();
+        rig.start(stones, Stones, 100);
+        ASSERT_TRUE(rig.runUntilEnded(50)) << "the same question is not asked again and again";
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(rig.lines.empty());
+        EXPECT_EQ(rig.logged("talk: CircleStonesConversationProcess got no answer from its destination input"), 1);
+    }
+    TalkWorld::get().makeSkygateInput = nullptr;
 }
 
 } // namespace

@@ -174,6 +174,16 @@ TEST(ConversationSampleGame, APeasantWomanRemarks)
         << remark;
 }
 
+// Quitting while the remark still shows ends the talk with the game: the talk's camera does not
+// start again (and bind the world to a map that is being freed) on the way out.
+TEST(ConversationSampleGame, QuittingWhileARemarkShowsEndsCleanly)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game, "0 use 303\n0 wait speech: \n0 quit\n", log));
+    EXPECT_NE(log.find("speech: "), std::string::npos) << log;
+}
+
 // A shrine of the sample world is an object based on the shrine's record: its talk runs.
 TEST(ConversationSampleGame, AShrineSpeaksThroughItsObject)
 {
@@ -181,6 +191,13 @@ TEST(ConversationSampleGame, AShrineSpeaksThroughItsObject)
     std::string log;
     ASSERT_TRUE(runTalkScript(game, "0 use 6460\n0 wait talk: ShrineHumility\n0 quit\n", log));
     EXPECT_NE(log.find("talk: ShrineHumilityConversationProcess state 1"), std::string::npos) << log;
+}
+
+// The script waits for the line with this start to show, then hands it on with Enter (an unvoiced
+// line would otherwise stay its ten seconds).
+std::string skipLine(const std::string& start)
+{
+    return "0 wait speech: " + start + "\n0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
 }
 
 // Vudizor's first talk offers its choices last-added first: the whirlpools on top (choose 1), then
@@ -191,15 +208,12 @@ TEST(ConversationSampleGame, VudizorsChoicesAndTheJournal)
     testsupport::TempDir game;
     std::string log;
     ASSERT_TRUE(runTalkScript(game,
-                              "0 use 148\n"
-                              "0 choose 1\n"
-                              "0 choose 3\n"
-                              "0 wait talk: VudizorConversationProcess state 4\n"
-                              "0 choose 5\n"
-                              "0 wait talk: VudizorConversationProcess state 18\n"
-                              "0 wait speech closed\n"
-                              "0 quit\n",
+                              "0 use 148\n" + skipLine("Welcome") + skipLine("I keep") + "0 choose 1\n" +
+                                  skipLine("The whirlpools") + skipLine("Only the currents") + "0 choose 3\n" +
+                                  skipLine("The mantra of humility") + "0 choose 5\n" + skipLine("Goodbye") +
+                                  "0 wait speech closed\n0 quit\n",
                               log));
+    EXPECT_NE(log.find("talk: VudizorConversationProcess state 18"), std::string::npos) << log;
     std::size_t at = 0;
     for (const char* line : {"talk: VudizorConversationProcess state 16", "talk: VudizorConversationProcess state 26",
                              "speech: The whirlpools", "talk: VudizorConversationProcess state 4"}) {
