@@ -294,8 +294,10 @@ TEST(SpellGame, AFireballCastAtAPointAheadBlastsThere)
 {
     testsupport::TempDir game;
     std::string log;
-    // Cast instantly: the player character starts with less mana than the spell's 30.
+    // Cast instantly: the player character starts with less mana than the spell's 30. The camera
+    // looks at the point itself: from behind the character the point lies past the top of the view.
     ASSERT_EQ(runNoonGame(game,
+                          "0 view 6155 10525 0 -20\n"
                           "0 screenshot\n"
                           "0 wait Screenshot q7-0\n"
                           "0 cast 15 1 6155 10525\n"
