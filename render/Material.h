@@ -10,6 +10,7 @@ struct Material {
     static constexpr std::uint16_t Untextured = 0xFFFF;
 
     static constexpr std::uint32_t NoColourKey = 0x1;
+    static constexpr std::uint32_t Faceted = 0x2; // lit per corner: corners share no vertex lighting
     static constexpr std::uint32_t TexelFormatBits = 0xC; // texel format of a 2D material
     static constexpr std::uint32_t FlagTranslucent = 0x8;
     static constexpr std::uint32_t Blended = 0x400;       // per-vertex alpha

@@ -63,6 +63,17 @@ void quad(MeshBuffer& buffer, const ShapeSpec& spec, const Vector3& a, const Vec
     quad(buffer, spec, a, b, c, d, Uv{0, 0}, Uv{repeatU, repeatV});
 }
 
+// True when every triangle of the run takes its own face normal: lighting such a material per
+// corner keeps a light straight above from leaving a box's top dark at corners it shares with sides.
+bool allFlat(const MeshBuffer& buffer, int first, int count)
+{
+    for (int i = first; i < first + count; ++i)
+        if (!(MeshBuffer::field<std::uint32_t>(buffer.getTriangle(i), MeshBuffer::TriangleFlags) &
+              MeshBuffer::TriangleFlat))
+            return false;
+    return count > 0;
+}
+
 void box(MeshBuffer& buffer, const ShapeSpec& spec)
 {
     const Vector3 h = spec.size * 0.5f;
@@ -290,6 +301,8 @@ std::unique_ptr<MeshBuffer> MeshShapes::build(const std::vector<ShapeSpec>& shap
         m.read(std::span<const std::uint8_t>(stored, Material::StoredSize));
         const bool keyed = std::find(keyedBitmaps.begin(), keyedBitmaps.end(), m.bitmapId) != keyedBitmaps.end();
         m.flags = (keyed ? 0 : Material::NoColourKey) | materialFlags;
+        if (allFlat(*buffer, m.firstTriangle, m.triangleCount))
+            m.flags |= Material::Faceted;
         m.baseAlpha = m.alpha = 255;
         m.write(std::span<std::uint8_t, Material::StoredSize>(stored, Material::StoredSize));
     }

@@ -410,6 +410,31 @@ TEST(SampleArt, TheMerchantButtonFaceIsAllClickable)
     EXPECT_GT(corners, 0);
 }
 
+// A material is marked faceted (each corner lit by its own face) only when all its triangles are
+// flat: a box's top under a light overhead is then lit whatever side shares its corners.
+TEST(SampleArt, MaterialsOfFlatFacesAloneAreFaceted)
+{
+    ShapeSpec box;
+    box.shape = "box";
+    box.size = Vector3(10, 10, 10);
+    box.flat = true;
+    ShapeSpec drum = box;
+    drum.shape = "cylinder";
+    drum.flat = false;
+    const struct {
+        std::vector<ShapeSpec> shapes;
+        bool faceted;
+    } cases[] = {{{box}, true}, {{drum}, false}, {{box, drum}, false}};
+    for (const auto& c : cases) {
+        const auto mesh = MeshShapes::build(c.shapes, 0, {});
+        ASSERT_EQ(mesh->materialCount(), 1);
+        Material m;
+        ASSERT_TRUE(m.read(std::span<const std::uint8_t>(mesh->getMaterials(), Material::StoredSize)));
+        EXPECT_EQ((m.flags & Material::Faceted) != 0, c.faceted) << c.shapes.size() << " shapes, " << c.shapes[0].shape;
+        EXPECT_TRUE(m.flags & Material::NoColourKey);
+    }
+}
+
 // The shipped sources agree: every item type's appearance and every terrain texture the maps use
 // exists in the art.
 TEST(SampleArt, TheSampleWorldHasArtForEveryTypeAndTerrain)

@@ -86,14 +86,15 @@ TEST(SkyGame, AtNoonTheSkyShowsTheDomesGradientAndTheStormDarkensIt)
     ASSERT_TRUE(storm.read(game.file("q7-1.tga"))) << log;
 
     // The day dome's blue fills the sky of a view pitched up, darker overhead and paler towards
-    // the horizon: its bands' mean red rises from the top rows to the middle of the screen.
+    // the horizon: its bands' mean red rises from the top rows to the middle of the screen. The
+    // dark undersides of things seen against it are no part of the dome.
     int skyPixels = 0;
     double topRed = 0.0, middleRed = 0.0;
     int topCount = 0, middleCount = 0;
     for (int y = 0; y < clear.height / 2; ++y)
         for (int x = 0; x < clear.width; ++x) {
             const std::array<int, 3> c = clear.at(x, y);
-            if (c[2] < c[0] + 30 || c[2] < c[1])
+            if (c[2] < c[0] + 30 || c[2] < c[1] || c[2] < 100)
                 continue;
             ++skyPixels;
             if (y < 20) {

@@ -295,8 +295,10 @@ TEST(SpellGame, AFireballCastAtAPointAheadBlastsThere)
 {
     testsupport::TempDir game;
     std::string log;
-    // Cast instantly: the player character starts with less mana than the spell's 30.
+    // Cast instantly: the player character starts with less mana than the spell's 30. The camera
+    // looks at the point itself: from behind the character the point lies past the top of the view.
     ASSERT_EQ(runNoonGame(game,
+                          "0 view 6155 10525 0 -20\n"
                           "0 screenshot\n"
                           "0 wait Screenshot q7-0\n"
                           "0 cast 15 1 6155 10525\n"
@@ -391,18 +393,24 @@ TEST(SpellGame, ADayCastAtNightBrightensTheView)
                                "0 wait spell effect 19 variant 3:\n"
                                "0 screenshot\n"
                                "0 wait Screenshot q7-1\n"
-                               "0 quit\n",
+                               "4000 screenshot\n"
+                               "4000 wait Screenshot q7-2\n"
+                               "4000 quit\n",
                                log),
               0)
         << log;
     EXPECT_NE(log.find("cast spell 19 by 0: started"), std::string::npos) << log;
-    Picture before, after;
+    Picture before, after, later;
     ASSERT_TRUE(before.read(game.file("q7-0.tga"))) << log;
     ASSERT_TRUE(after.read(game.file("q7-1.tga"))) << log;
-    // The character stands at the middle of the lower half of the start view.
+    ASSERT_TRUE(later.read(game.file("q7-2.tga"))) << log;
+    // The character stands at the middle of the lower half of the start view; the sun stays lit
+    // once the character's lighting has settled under it.
     const double dark = meanBrightness(before, 295, 235, 345, 345);
     const double lit = meanBrightness(after, 295, 235, 345, 345);
+    const double still = meanBrightness(later, 295, 235, 345, 345);
     EXPECT_GT(lit, dark + 5.0) << "the character is no brighter: " << dark << " then " << lit;
+    EXPECT_GT(still, dark + 5.0) << "the character darkens again: " << dark << " then " << still;
 }
 
 // A flame thrower waits for the player's pick: a click on the ground ahead aims its bursts there
