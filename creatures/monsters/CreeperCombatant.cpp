@@ -172,6 +172,10 @@ void CreeperCombatant::spitGob()
     const MonsterWorld& world = MonsterWorld::get();
     if (!foe || !body || !world.nodePosition || !world.nodePosition(body, spitterNode(), spitOrigin))
         return;
+    // A gob still flying from an earlier spit goes: nothing would move or remove it after this.
+    if (spitInFlight && Item::isLive(spit.get()))
+        destroyItem(spit);
+    spitInFlight = 0;
     spit = createItemOfType(GobType, WorldPoint(spitOrigin), GobFlags);
     Item* gob = spit.get();
     if (!Item::isLive(gob))
@@ -196,7 +200,10 @@ void CreeperCombatant::moveGob()
         return;
     }
     const MonsterWorld& world = MonsterWorld::get();
-    const MonsterSweep met = world.sweep ? world.sweep(spit, spitLastPoint, next) : MonsterSweep{};
+    MonsterSweep met = world.sweep ? world.sweep(spit, spitLastPoint, next) : MonsterSweep{};
+    // The gob leaves from inside the creeper's own body, which it passes through.
+    if (met.hit && met.item && met.item == bodyItem())
+        met = MonsterSweep{};
     if (!met.hit) {
         spit.moveTo(WorldPoint(next), false);
         spitLastPoint = next;

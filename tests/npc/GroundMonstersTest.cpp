@@ -80,6 +80,12 @@ TEST_F(GroundMonstersTest, AGobOnGrowingGroundRaisesOneYoungCreeperThatGrows)
     Creeper* creeper = adopt<Creeper>(19);
     creeper->spitGob();
     ASSERT_EQ(creeper->spitInFlight, 1);
+    // It leaves through the creeper's own body, which does not stop it.
+    sweeps.push_back({true, Vector3(2000, 3010, 100), creeper->bodyItem(), 0});
+    tick += 20;
+    creeper->moveGob();
+    EXPECT_EQ(creeper->spitInFlight, 1);
+    EXPECT_TRUE(blasts.empty());
     sweeps.push_back({true, Vector3(2000, 3200, 0), nullptr, CreeperCombatant::GrowingGround});
     tick += 200;
     creeper->moveGob();
@@ -126,6 +132,11 @@ TEST_F(GroundMonstersTest, AGobOnOtherGroundBurnsAroundItAndStunsTheNpcItStruck)
 {
     Creeper* creeper = adopt<Creeper>(19);
     creeper->spitGob();
+    // A second spit while the first gob flies takes that gob away.
+    const ItemHandle first = creeper->spit;
+    creeper->spitGob();
+    EXPECT_FALSE(Item::isLive(first.get()));
+    EXPECT_TRUE(Item::isLive(creeper->spit.get()));
     sweeps.push_back({true, Vector3(2000, 3280, 100), foeBody(), 0});
     tick += 200;
     creeper->moveGob();
