@@ -1,6 +1,7 @@
 // The great spells in q7 on the sample world's map 14: an earthquake shakes the view and strikes,
-// a lightning storm cast far from anyone throws its bolts at the ground under its cloud, a time stop stops time and lets it go on ten seconds later, and Armageddon plays its
-// closing movie, after which the game ends by itself.
+// a lightning storm cast far from anyone throws its bolts at the ground under its cloud, a time stop
+// stops time and lets it go on ten seconds later, and Armageddon plays its closing movie, after
+// which the game ends by itself.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,17 +59,26 @@ TEST(GreatSpellsGame, AnEarthquakeShakesTheViewAndStrikes)
                       "0 wait magic: quake strikes\n"
                       "0 screenshot\n"
                       "0 wait Screenshot q7-2\n"
+                      "0 screenshot\n"
+                      "0 wait Screenshot q7-3\n"
+                      "0 screenshot\n"
+                      "0 wait Screenshot q7-4\n"
                       "0 quit\n",
                       log),
               0)
         << log;
     EXPECT_NE(log.find("cast spell 33 by 0: started"), std::string::npos) << log;
-    Picture first, second, shaken;
+    Picture first, second;
     ASSERT_TRUE(first.read(game.file("q7-0.tga")));
     ASSERT_TRUE(second.read(game.file("q7-1.tga")));
-    ASSERT_TRUE(shaken.read(game.file("q7-2.tga")));
     const double still = meanDifference(first, second);
-    const double moved = meanDifference(second, shaken);
+    // The shake swings the view to and fro: one of the frames after the strike stands well apart.
+    double moved = 0.0;
+    for (const char* name : {"q7-2.tga", "q7-3.tga", "q7-4.tga"}) {
+        Picture shaken;
+        ASSERT_TRUE(shaken.read(game.file(name))) << name;
+        moved = std::max(moved, meanDifference(second, shaken));
+    }
     EXPECT_GT(moved, 4.0 * still + 2.0) << "still " << still << " shaken " << moved;
 }
 
