@@ -14,6 +14,7 @@
 
 class CameraWorld;
 class Element;
+class Item;
 class ScriptedCameraBase;
 class ViewState;
 class WorldView;
@@ -23,8 +24,15 @@ class ScriptedCameraControl {
 public:
     virtual ~ScriptedCameraControl() = default;
     virtual void attach(std::int32_t argument) = 0;
+    // The view's target mode while this control holds the camera, and its target flags (by default
+    // the control's mode value).
+    virtual std::int32_t targetMode() const { return 1; }
+    virtual std::uint32_t targetFlags(std::int32_t scriptedMode) const
+    {
+        return static_cast<std::uint32_t>(scriptedMode);
+    }
     // The view's pick chose a target, which the game view now holds as the selection.
-    virtual void targetChosen() {}
+    virtual void targetChosen(Item* /*item*/) {}
     // The player cancelled the pick; the selection is dropped.
     virtual void cancelled() {}
 };

@@ -28,6 +28,9 @@ public:
     Item* take();
 
     void attach(std::int32_t argument) override;
+    std::int32_t targetMode() const override { return Mode; }
+    std::uint32_t targetFlags(std::int32_t) const override { return TargetFlags; }
+    void targetChosen(Item* item) override { choose(item); }
 
 private:
     ItemHandle selected_;

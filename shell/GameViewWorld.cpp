@@ -21,7 +21,6 @@
 #include "scene/MousePointer.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
-#include "shell/GameItemPick.h"
 #include "shell/GameTime.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/UsecodeDispatcher.h"
@@ -212,34 +211,29 @@ void GameViewWorld::endScriptedControl()
 
 int GameViewWorld::cameraTargetMode()
 {
-    if (GameItemPick::instance().holds(camera()))
-        return GameItemPick::Mode;
-    return hasScriptedController() ? 1 : 0;
+    return hasScriptedController() ? camera()->scriptedController->targetMode() : 0;
 }
 
 std::uint32_t GameViewWorld::cameraTargetFlags()
 {
-    if (GameItemPick::instance().holds(camera()))
-        return GameItemPick::TargetFlags;
-    return hasScriptedController() ? static_cast<std::uint32_t>(gameApp->camera->scriptedMode) : 0u;
+    if (!hasScriptedController())
+        return 0u;
+    const CameraController& held = *camera();
+    return held.scriptedController->targetFlags(held.scriptedMode);
 }
 
 void GameViewWorld::targetChosen(Item* item)
 {
-    if (GameItemPick::instance().holds(camera())) {
-        GameItemPick::instance().choose(item);
-        return;
-    }
     followed_ = item;
     if (hasScriptedController())
-        gameApp->camera->scriptedController->targetChosen();
+        camera()->scriptedController->targetChosen(item);
 }
 
 void GameViewWorld::cancelTargetChoice()
 {
     followed_.release();
     if (hasScriptedController())
-        gameApp->camera->scriptedController->cancelled();
+        camera()->scriptedController->cancelled();
 }
 
 Item* GameViewWorld::pickedItem()

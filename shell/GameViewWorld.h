@@ -79,9 +79,8 @@ public:
 
     // The game's camera controller, null when there is none.
     virtual CameraController* camera();
-    // While the item pick holds the camera: its mode (8) and target flags (items), and a chosen
-    // target becomes the selected item. Otherwise, while a scripted controller holds the camera: mode
-    // 1 and the controller's mode value as flags, and the controller hears of a chosen target.
+    // While a scripted control holds the camera: its target mode and flags, and it hears of a chosen
+    // target; 0 and nothing otherwise.
     virtual int cameraTargetMode();
     virtual std::uint32_t cameraTargetFlags();
     virtual bool hasScriptedController();

@@ -25,7 +25,7 @@ public:
         if (Process* process = live())
             process->suspend();
     }
-    void targetChosen() override { resume(); }
+    void targetChosen(Item*) override { resume(); }
     void cancelled() override
     {
         resume();
