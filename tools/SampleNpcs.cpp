@@ -107,9 +107,11 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
             fail(where + ".flags", std::string("the ") + role->name +
                                        " stands for the items of its kind: its record is a Template");
     }
-    const std::vector<int>& named = SampleNpcs::namedNumbers();
-    if (!role && std::binary_search(named.begin(), named.end(), npc.number))
-        fail(where + ".number", std::to_string(npc.number) + " has a meaning of its own in the game; take another");
+    const SampleNpcs::NamedNumber* named = SampleNpcs::findNamed(npc.number);
+    const std::vector<int>& fitting = SampleNpcs::fittingBehaviourNumbers();
+    if (!role && named && std::find(fitting.begin(), fitting.end(), npc.number) == fitting.end())
+        fail(where + ".number", std::to_string(npc.number) + " has a meaning of its own in the game (" +
+                                    named->meaning + "); take another");
     if (npc.number >= world.npcBodyTypes)
         fail(where + ".number", "has no body type (npcBodyTypes)");
     const Json& name = field(entry, "name", where);
@@ -254,25 +256,100 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
     return list;
 }
 
-const std::vector<int>& SampleNpcs::namedNumbers()
+const std::vector<SampleNpcs::NamedNumber>& SampleNpcs::namedNumbers()
 {
-    // Sorted.
-    static const std::vector<int> numbers = {
-        1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,
-        22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,
-        43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,
-        64,  65,  67,  68,  70,  71,  72,  75,  77,  79,  80,  81,  82,  83,  84,  88,  89,  90,  91,  92,  93,  94,
-        95,  96,  98,  99,  100, 101, 102, 104, 107, 109, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121,
-        122, 124, 126, 127, 128, 129, 130, 131, 132, 133, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145,
-        146, 147, 148, 150, 151, 153, 154, 157, 159, 160, 161, 162, 163, 164, 166, 167, 168, 169, 170, 171, 172,
-        173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 184, 185, 186, 188, 189, 190, 194, 200, 202, 203, 204,
-        205, 206, 208, 211, 213, 215, 216, 217, 218, 219, 221, 222, 223, 225, 226, 227, 228, 229, 230, 231, 232,
-        233, 234, 235, 236, 237, 238, 239, 240, 241, 243, 244, 245, 246, 247, 248, 249, 250, 252, 256, 257, 258,
-        259, 260, 261, 262, 263, 264, 265, 268, 269, 270, 271, 272, 273, 275, 276, 277, 278, 279, 280, 281, 282, 283,
-        284, 285, 286, 289, 290, 292, 295, 300, 303, 305, 306, 307, 308, 309, 310, 311, 312, 313, 316, 319, 321, 322,
-        324, 325, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 346,
-        347, 348, 349, 350, 351,
-    };
+    static const std::vector<NamedNumber> numbers = [] {
+        std::vector<NamedNumber> list = {
+            // People of the conversations.
+            {1, "Lord Harrowmere"}, {3, "Brother Amoranth"}, {5, "Valkadesh"}, {6, "Duzaruz"}, {7, "Laszlo"},
+            {9, "Zuriv"}, {10, "Thaddol"}, {11, "Irina"}, {12, "Alara"}, {13, "Altomar"}, {18, "Tamsel"},
+            {20, "Byron"}, {21, "the Nameless"}, {22, "Aleena"}, {23, "Vaclav"}, {24, "Cameron"}, {25, "Elena"},
+            {26, "Raxos"}, {27, "Aidon"}, {29, "Emile"}, {30, "Algar"}, {31, "Lucian"}, {36, "Dodozevi"},
+            {38, "Olwyn"}, {39, "Irene"}, {40, "Giovanni"}, {41, "Dayla"}, {42, "Leon"}, {48, "Sir Reynald's ghost"},
+            {49, "Farmer Bob"}, {52, "Ciredla"}, {53, "Oriel"}, {54, "Meranthon"}, {55, "Zizu"}, {57, "Ooli"},
+            {62, "Morganna"}, {63, "Sir Eris"}, {64, "Sir Reynald"}, {65, "Seline"}, {67, "Sgt Lambert"},
+            {70, "Myrea"}, {71, "Janus"}, {72, "Phillipa"}, {75, "Eve"}, {77, "Nismat"}, {79, "Gendry"},
+            {80, "Tamsin"}, {82, "Brisell"}, {83, "Sarah"}, {84, "Peg Leg Joe"}, {88, "Kimberly"}, {89, "Salvador"},
+            {90, "Amande"}, {91, "Altara"}, {93, "Seline Ghost"}, {94, "Laurana"}, {95, "Markus"}, {96, "Eniles"},
+            {98, "the gypsy of character creation"}, {99, "Bakura the staff master"}, {100, "Flann"}, {101, "Dara"},
+            {102, "Brock"}, {104, "Lyssa"}, {109, "Wilma"}, {111, "Rirura"}, {112, "Lucero"}, {113, "Calan"},
+            {114, "Corvina as Zuriv at home"}, {115, "Robison"}, {116, "Angus"}, {117, "Elizabeth"},
+            {118, "Captain Bill"}, {119, "Simon"}, {121, "Groldek"}, {122, "Lorence"}, {126, "Zirezuv"},
+            {127, "Pelly"}, {128, "Yastar"}, {129, "Barny"}, {131, "Grond"}, {132, "Orson"}, {133, "Hennington"},
+            {135, "Roprick"}, {136, "Jarlath"}, {138, "Nimrond"}, {139, "Teresa"}, {141, "Olsen"}, {143, "Sir Robin"},
+            {146, "Ella"}, {147, "Linda"}, {148, "Vudizor"}, {150, "Lydia"}, {153, "Oriel's ghost"}, {156, "Fitz"},
+            {157, "Liselle"}, {160, "the Usurper"}, {161, "Dureviriri"}, {166, "Dermot"}, {171, "Renald"},
+            {172, "Korvessal"}, {173, "Desbet"}, {174, "Bella"}, {175, "Orrik"}, {176, "Old Jak"},
+            {177, "Alderic's ghost"}, {178, "Tamsin's ghost"}, {179, "Leiro"}, {180, "Sir Artos"}, {181, "Luc"},
+            {182, "Davey"}, {188, "Sven"}, {189, "Jade"}, {190, "Voresh"}, {200, "Zizu's ghost"}, {213, "Ostrevan"},
+            {216, "Killigan"}, {217, "Zhah"}, {221, "Elaina"}, {223, "Meribeth"}, {225, "Sergio"}, {226, "Peiter"},
+            {227, "Elva"}, {228, "James"}, {229, "Lucy"}, {230, "Jean-Paul"}, {231, "Vuvedor"}, {232, "Harrison"},
+            {233, "Grey"}, {235, "Colando"}, {236, "Cleo the prisoner"}, {237, "the Sentinel"},
+            {239, "Duzaruz's voice"}, {240, "Duncan"}, {241, "Eustus"}, {243, "Durir"}, {244, "Durir's ghost"},
+            {245, "Adreanna"}, {246, "Hayley"}, {247, "Zeroriri"}, {248, "Dartane"}, {249, "Bane"}, {250, "Molly"},
+            {252, "Saphera"}, {256, "Tyson"}, {257, "Keller"}, {258, "Jastral"}, {259, "Nico"}, {260, "Jared"},
+            {261, "Margery"}, {262, "the first skeleton"}, {263, "the second skeleton"}, {264, "Felix"},
+            {265, "Thadious"}, {268, "Tristan"}, {269, "Ugh"}, {270, "Ashling"}, {272, "the goblin boss"},
+            {273, "Tydus"}, {275, "Markus"}, {276, "Joshua"}, {278, "Leeland"}, {279, "Marna"}, {280, "Kyra"},
+            {281, "Richter"}, {282, "Randolas"}, {283, "Siona"}, {284, "Bailey"}, {285, "Tobrin"}, {286, "Evidious"},
+            {289, "Castro"}, {290, "Batista"}, {292, "the Oracle"}, {295, "Hans"}, {305, "Khelereth"},
+            {306, "Lothar"}, {307, "the restless spirit"}, {308, "Rupert"}, {309, "Synnovea"}, {310, "Lindonia"},
+            {311, "Landis"}, {312, "Raphael"}, {316, "Agmar"}, {319, "Ciara the treasure hunter"}, {321, "Vidos"},
+            {322, "Virgil"}, {324, "Umberto"}, {325, "Marek"}, {331, "Maria"}, {333, "the Demon Triumvirate"},
+            {334, "Alderic"}, {335, "Jonah"}, {336, "Montego"}, {337, "Katie"}, {338, "Pearli"}, {339, "Herzog"},
+            {340, "Sasha"}, {341, "Bjorn"}, {342, "Aneassa"}, {343, "Keagan"}, {344, "Phineus"}, {345, "Linus"},
+            {346, "Brutus"}, {347, "Aria"}, {348, "Dunston"}, {349, "Warrick"}, {350, "Omar"}, {351, "Gabe"},
+            // Generic kinds: one record stands for every person of the kind.
+            {61, "gargoyle guard"}, {66, "ghost 1"}, {69, "ghost 2"}, {74, "gaol guard"}, {78, "gaol prisoner"},
+            {81, "Rerov guard"}, {85, "peasant man"}, {107, "demon of the triumvirate"},
+            {151, "road traveller, female"}, {159, "road traveller, male"}, {162, "Vezereve woman"},
+            {163, "Thornwick woman"}, {164, "Thornwick man"}, {167, "pirate woman"}, {168, "pirate"},
+            {169, "Rerov gypsy woman"}, {170, "Rerov gypsy man"}, {211, "Ravuvor woman"}, {218, "Ravuvor man"},
+            {253, "cult member"}, {254, "miner"}, {277, "girl"}, {302, "town guard"}, {303, "peasant woman"},
+            {318, "boy"}, {330, "gargoyle"}, {332, "Scaleguard"},
+            // Talking objects and shared records.
+            {51, "Shrine of Justice"}, {58, "Shrine of Sacrifice"}, {59, "Shrine of Spirituality"},
+            {60, "Shrine of Humility"}, {68, "Shrine of Valor"}, {124, "the circle stones"},
+            {215, "the talking objects' record"}, {222, "the record of other items"}, {238, "the gate questioner"},
+            {291, "Shrine of Compassion"}, {294, "Shrine of Honesty"}, {313, "Shrine of Honor"},
+            // Made or moved by the game.
+            {15, "the rider a rider carrier makes"}, {45, "the young creeper"}, {47, "the daemon's raised servant"},
+            {92, "Corvina in Zuriv's shape"}, {184, "the daemon the summoning calls"}, {185, "the mount"},
+            {203, "the re-formed skeleton"}, {204, "a zombie's upper half"}, {205, "a zombie's lower half"},
+            {206, "the zombie"}, {208, "the second steerable vehicle"}, {234, "the wizard eye"},
+            {293, "the daemon's rare servant"},
+            // Rules on the type.
+            {46, "a caster rule"}, {130, "immune to a spell"}, {154, "a foe class"},
+            {186, "shows another type's name"}, {194, "a spawner's flag"}, {219, "a songbird's larger cylinder"},
+            // Only a behaviour by type: never rallies its allies, rallies them by chance, may not ride a moving
+            // support.
+            {28, "never rallies, no riding"}, {37, "never rallies"}, {86, "never rallies, no riding"},
+            {87, "never rallies"}, {103, "never rallies, no riding"}, {106, "never rallies"},
+            {108, "never rallies, no riding"}, {144, "rallies by chance"}, {145, "rallies by chance"},
+            {183, "never rallies, no riding"}, {297, "never rallies, no riding"}, {298, "rallies by chance"},
+            {304, "rallies by chance"}, {327, "never rallies, no riding"}, {328, "never rallies, no riding"},
+            {329, "never rallies, no riding"},
+        };
+        std::sort(list.begin(), list.end(),
+                  [](const NamedNumber& a, const NamedNumber& b) { return a.number < b.number; });
+        return list;
+    }();
+    return numbers;
+}
+
+const SampleNpcs::NamedNumber* SampleNpcs::findNamed(int number)
+{
+    const std::vector<NamedNumber>& list = namedNumbers();
+    const auto found = std::lower_bound(list.begin(), list.end(), number,
+                                        [](const NamedNumber& named, int n) { return named.number < n; });
+    return found != list.end() && found->number == number ? &*found : nullptr;
+}
+
+const std::vector<int>& SampleNpcs::fittingBehaviourNumbers()
+{
+    // Spiders 86 and 87, songbird 103, butterflies 106 and 108, goat 183, the ridge archer 297; the
+    // ridge liche 298 and the gate warden 304.
+    static const std::vector<int> numbers = {86, 87, 103, 106, 108, 183, 297, 298, 304};
     return numbers;
 }
 

@@ -4,7 +4,8 @@
 // item store (map 0). Sample characters take NPC numbers that have no meaning of their own in the
 // game: the reader refuses the numbers listed in namedNumbers (0 only as the avatar, whose record
 // has no body item: the game makes its world item where it starts), except where an entry's "role"
-// names what the game makes of that number (see roles).
+// names what the game makes of that number (see roles) or the number gives only a behaviour the
+// entry's creature is meant to have (see fittingBehaviourNumbers).
 
 #include <array>
 #include <cstdint>
@@ -57,8 +58,19 @@ public:
     // What NPCs carry and wear are items, not NPC bodies.
     static constexpr int firstItemType = 512;
 
-    // NPC numbers 1 to 351 with a meaning of their own in the game.
-    static const std::vector<int>& namedNumbers();
+    // NPC numbers 1 to 351 with a meaning of their own in the game, sorted by number: characters,
+    // generic kinds, talking objects, what the game makes, rules on the type and numbers that give
+    // only a behaviour. Numbers not listed are free for the sample's own characters.
+    struct NamedNumber {
+        int number;
+        const char* meaning;
+    };
+    static const std::vector<NamedNumber>& namedNumbers();
+    static const NamedNumber* findNamed(int number); // null when the number is free
+    // Numbers with only a behaviour by type that the sample's creatures on them are meant to have
+    // (they never rally allies or may not ride, or rally them by chance): these entries keep them
+    // without a role.
+    static const std::vector<int>& fittingBehaviourNumbers();
     // Named numbers the sample world fills with their own meaning: an entry taking one says so
     // with its "role". NPC 15 is the "rider" the rider carrier (creature type 53) makes on its back;
     // 45 the "young creeper" a creeper's gob raises on growing ground (a creeper, creature type 19,

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int Prowler = 291;
+constexpr int Prowler = 32;
 
 } // namespace
 
@@ -51,7 +51,7 @@ TEST(AvatarFightGame, TheCharacterFileStartsAFightAndTheLeftButtonAttacks)
     EXPECT_NE(log.find("flag: 0 0 -> 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("flag: 24 0 -> 1\n"), std::string::npos) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("avatar: attack \\d\\n"))) << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 291 by 0 \\d+\\n"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC " + std::to_string(Prowler) + " by 0 \\d+\\n"))) << log;
 }
 
 TEST(AvatarFightGame, InTheDeepPondTheAvatarDrowns)

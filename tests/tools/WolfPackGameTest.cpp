@@ -29,7 +29,7 @@ TEST(WolfPackGame, ThePackNoticesThePlayerAndComesRunning)
     const int made = testsupport::makeStartSlot(game.path(), 4, LakeShore, PackMarker, output);
     unsetenv("Q7_LOG");
     ASSERT_EQ(made, 0) << output;
-    EXPECT_TRUE(std::regex_search(output, std::regex("creature: WolfCombatant NPC (73|74|76|78) state 0 -> 1\n")))
+    EXPECT_TRUE(std::regex_search(output, std::regex("creature: WolfCombatant NPC (73|8|76|44) state 0 -> 1\n")))
         << output;
 
     std::string log;
@@ -37,17 +37,17 @@ TEST(WolfPackGame, ThePackNoticesThePlayerAndComesRunning)
                                        "0 screenshot\n"
                                        "0 wait creature: WolfCombatant NPC\n"
                                        "0 screenshot\n"
-                                       "0 wait path: NPC 7\n"
+                                       "0 wait path: NPC\n"
                                        "0 screenshot\n"
-                                       "0 wait damage: NPC 0 by 7\n"
+                                       "0 wait damage: NPC 0 by\n"
                                        "5000 screenshot\n"
                                        "10000 screenshot\n"
                                        "10000 quit\n",
                                        log),
               0)
         << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("creature: WolfCombatant NPC (73|74|76|78) state 1 -> 3\n"))) << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 0 by (73|74|76|78) [0-9]+\n"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("creature: WolfCombatant NPC (73|8|76|44) state 1 -> 3\n"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 0 by (73|8|76|44) [0-9]+\n"))) << log;
     for (const char* shot : {"q7-0.tga", "q7-1.tga", "q7-2.tga", "q7-3.tga", "q7-4.tga"})
         EXPECT_TRUE(std::filesystem::is_regular_file(game.file(shot))) << shot;
 }

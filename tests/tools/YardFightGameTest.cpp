@@ -32,18 +32,18 @@ TEST(YardFightGame, DISABLED_TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
                                        "0 view 5670 10250 80 -15\n"
                                        "0 screenshot\n"
                                        "0 wait path: NPC 288 arrived\n"
-                                       "0 wait damage: NPC 294 by\n"
+                                       "0 wait damage: NPC 34 by\n"
                                        "0 screenshot\n"
                                        "0 quit\n",
                                        log),
               0)
         << log;
-    EXPECT_NE(log.find("combat: NPC 294 targets NPC 287\n"), std::string::npos) << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 287 by 294 \\d+\\n"))) << log;
+    EXPECT_NE(log.find("combat: NPC 34 targets NPC 287\n"), std::string::npos) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 287 by 34 \\d+\\n"))) << log;
     // The miller is no born foe: struck, he calls the net mender, his ally by tag, to his side.
-    EXPECT_NE(log.find("combat: NPC 288 targets NPC 294\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("combat: NPC 288 targets NPC 34\n"), std::string::npos) << log;
     EXPECT_NE(log.find("path: NPC 288 arrived\n"), std::string::npos) << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 294 by 28[78] \\d+\\n"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 34 by 28[78] \\d+\\n"))) << log;
     EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-0.tga"))) << log;
     EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-1.tga"))) << log;
 }
