@@ -78,7 +78,7 @@ inline int runStagedQ7(const TempDir& game, const char* options, const std::stri
 }
 
 // Script lines that type the letters and spaces of text as a player does: a key press and release
-// per character (its virtual-key code, a capital letter; the field takes key codes, not characters),
+// per character (the key's virtual-key code, which the game also turns into the typed character),
 // then Enter.
 inline std::string typedLine(const std::string& text)
 {
