@@ -149,7 +149,8 @@ void postCharacter(const MSG& character)
     Queue& q = queue();
     {
         std::lock_guard lock(q.mutex);
-        const auto laterInput = std::find_if(q.posted.begin(), q.posted.end(), [](const MSG& m) { return isInput(m.message); });
+        const auto laterInput =
+            std::find_if(q.posted.begin(), q.posted.end(), [](const MSG& m) { return isInput(m.message); });
         q.posted.insert(laterInput, character);
         ++q.posts;
     }

@@ -323,8 +323,8 @@ TEST_F(DesktopEvents, PostedKeysTypeEachCharacterBeforeTheKeysThatFollow)
     const struct {
         UINT message;
         WPARAM wParam;
-    } posted[] = {{WM_KEYDOWN, 'J'},      {WM_KEYUP, 'J'},      {WM_USER, 0}, {WM_KEYDOWN, 'A'},
-                  {WM_LBUTTONDOWN, 0},   {WM_KEYDOWN, VK_RETURN}, {WM_KEYUP, VK_RETURN}};
+    } posted[] = {{WM_KEYDOWN, 'J'},     {WM_KEYUP, 'J'},         {WM_USER, 0},          {WM_KEYDOWN, 'A'},
+                  {WM_LBUTTONDOWN, 0}, {WM_KEYDOWN, VK_RETURN}, {WM_KEYUP, VK_RETURN}};
     for (const auto& p : posted)
         postMessage(window, p.message, p.wParam, bits(p.message == WM_KEYUP ? 0xC0000001 : 1));
     pumpAll(true);
@@ -333,9 +333,9 @@ TEST_F(DesktopEvents, PostedKeysTypeEachCharacterBeforeTheKeysThatFollow)
     for (const RecordedMessage& m : recordedMessages())
         got.emplace_back(m.message, m.wParam);
     const std::vector<std::pair<UINT, WPARAM>> expected = {
-        {WM_KEYDOWN, 'J'},       {WM_CHAR, 'j'},  {WM_KEYUP, 'J'},         {WM_USER, 0},
-        {WM_KEYDOWN, 'A'},       {WM_CHAR, 'a'},  {WM_LBUTTONDOWN, 0},     {WM_KEYDOWN, VK_RETURN},
-        {WM_CHAR, '\r'},         {WM_KEYUP, VK_RETURN}};
+        {WM_KEYDOWN, 'J'}, {WM_CHAR, 'j'},       {WM_KEYUP, 'J'},         {WM_USER, 0},
+        {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'},       {WM_LBUTTONDOWN, 0},     {WM_KEYDOWN, VK_RETURN},
+        {WM_CHAR, '\r'},   {WM_KEYUP, VK_RETURN}};
     EXPECT_EQ(got, expected);
 }
 
