@@ -4,6 +4,7 @@
 
 #include "Gumps/TextBlockGump.h"
 #include "Gumps/TextGump.h"
+#include "core/CrashBox.h"
 
 namespace {
 
@@ -35,14 +36,23 @@ TextEntryGump::TextEntryGump(Item* item, const char* prompt, int maxLength, int 
     setKeys({-1});
     surface.animated = 1;
     field_->focus();
+    logMessage("text entry: %s\n", prompt_.c_str());
 }
 
 TextEntryGump::~TextEntryGump()
 {
-    if (!answer_->closed)
-        answer_->text = buffer_.get();
-    answer_->closed = true;
+    finish();
+}
+
+void TextEntryGump::finish()
+{
     answer_->gump = nullptr;
+    if (answer_->closed)
+        return;
+    answer_->text = buffer_.get();
+    answer_->closed = true;
+    if (!isRefused())
+        logMessage("text entry closed\n");
 }
 
 void TextEntryGump::layout()
@@ -84,9 +94,6 @@ int TextEntryGump::onActivate(GumpEvent* event)
 
 void TextEntryGump::close()
 {
-    if (!answer_->closed)
-        answer_->text = buffer_.get();
-    answer_->closed = true;
-    answer_->gump = nullptr;
+    finish();
     FloatingTextGump::close();
 }

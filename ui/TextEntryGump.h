@@ -1,7 +1,8 @@
 #pragma once
 // A typed answer over an item: an optional prompt and a one-line text field of at most maxLength
 // characters, kept in the gump's own buffer. Enter or Tab closes it; the text goes to the shared
-// answer when it closes.
+// answer when it closes. Logs "text entry: <prompt>" when shown and "text entry closed" when
+// closed.
 
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ public:
     TextGump* field() const { return field_; }
 
 private:
+    // Hands the typed text to the answer, once.
+    void finish();
+
     std::string prompt_;
     std::unique_ptr<char[]> buffer_;
     TextBlockGump* promptBlock_ = nullptr;

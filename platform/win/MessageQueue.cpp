@@ -133,6 +133,30 @@ bool take(MSG* out, HWND window, UINT first, UINT last, bool remove, std::uint64
     return found;
 }
 
+bool isInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+}
+
+// Posts a typed character. Posted messages come before the desktop's input, so the character of a
+// typed key comes right after its key press; posted input counts as typed, so the character also
+// goes ahead of the posted keys and buttons that follow the press (a script typing a word and
+// Enter has the word's characters arrive before the Enter).
+void postCharacter(const MSG& character)
+{
+    if (character.hwnd && !detail::isLiveWindow(character.hwnd))
+        return;
+    Queue& q = queue();
+    {
+        std::lock_guard lock(q.mutex);
+        const auto laterInput =
+            std::find_if(q.posted.begin(), q.posted.end(), [](const MSG& m) { return isInput(m.message); });
+        q.posted.insert(laterInput, character);
+        ++q.posts;
+    }
+    q.wake.notify_all();
+}
+
 } // namespace
 
 namespace detail {
@@ -232,7 +256,8 @@ BOOL translateMessage(const MSG* message)
         return TRUE;
     const int c = detail::characterForKey(static_cast<int>(message->wParam & 0xFF), shift, caps, ctrl);
     if (c != 0)
-        postMessage(message->hwnd, m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(c), message->lParam);
+        postCharacter(MSG{message->hwnd, m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(c),
+                          message->lParam, detail::messageClock(), POINT{}});
     return TRUE;
 }
 

@@ -25,7 +25,8 @@ BOOL peekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options)
 BOOL getMessage(MSG* message, HWND window, UINT first, UINT last);
 // For WM_KEYDOWN (WM_SYSKEYDOWN) of a key that types a character, posts WM_CHAR (WM_SYSCHAR)
 // with that character and the same lParam, by the Shift, Caps Lock and Ctrl state as of the last
-// retrieved message. Answers nonzero for any key message.
+// retrieved message. Answers nonzero for any key message. The character goes ahead of posted
+// keyboard and mouse messages, so it comes before the input that follows its key press.
 BOOL translateMessage(const MSG* message);
 // Calls the procedure of message->hwnd; 0 for a message without a valid window.
 LRESULT dispatchMessage(const MSG* message);

@@ -225,4 +225,26 @@ TEST(ConversationSampleGame, VudizorsChoicesAndTheJournal)
               std::string::npos);
 }
 
+// The humility shrine asks for its mantra: the letters typed into its text entry and Enter answer
+// it; a shrine not yet cleansed calls for aid, and after its third line its trigger 3 sets the story
+// flag 491.
+TEST(ConversationSampleGame, TheShrinesMantraTypedCallsForAidAndRunsItsTrigger)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game,
+                              "0 use 6460\n0 wait text entry: Speak the mantra of humility.\n" +
+                                  testsupport::typedLine("tor") + "0 wait text entry closed\n" +
+                                  skipLine("I am corrupted") + skipLine("Bring me") + skipLine("Then shall") +
+                                  "0 wait flag: 491 0 -> 1\n0 quit\n",
+                              log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: ShrineHumilityConversationProcess state 22", "text entry: ",
+                             "talk: ShrineHumilityConversationProcess state 18",
+                             "talk: ShrineHumilityConversationProcess state 20", "flag: 491 0 -> 1"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
 } // namespace

@@ -123,6 +123,23 @@ TEST(JournalGame, TheSaveKeyTypedLabelAndEnterSaveAndTheLoadButtonLoads)
     EXPECT_NE(saved.find("Quay"), std::string::npos);
 }
 
+// The save label typed as a player does, with key presses (the keys' characters are typed): letters
+// the key map binds (j opens and closes the journal, a sidesteps) stay in the label.
+TEST(JournalGame, KeyPressesTypeTheSaveLabelAndItsCommandKeysStayInTheLabel)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(stageBookGame(game, error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                       "0 give 946\n" + ctrlS + "0 wait book: section 6 spread 0\n" +
+                                           testsupport::typedLine("jay") + "0 wait book: closed\n0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/q7game1.sav")).find("jay"), std::string::npos) << log;
+}
+
 // Ctrl+q (exit_game) asks whether to quit; Enter answers yes and the game ends by itself.
 TEST(JournalGame, ExitGameAsksAndYesEndsTheGame)
 {

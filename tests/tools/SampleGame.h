@@ -3,6 +3,7 @@
 // (STAGED_GAME: the sample world, the humanoid's clips and the art): each test plays on a copy of
 // its own, in this process (SampleGame) or as a q7 child process.
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,33 @@ inline int runStagedQ7(const TempDir& game, const char* options, const std::stri
     unsetenv("Q7_LOG");
     log = readWholeFile(game.file("stderr.txt"));
     return exitCode;
+}
+
+// Script lines that type the letters and spaces of text as a player does: a key press and release
+// per character (the key's virtual-key code, which the game also turns into the typed character),
+// then Enter.
+inline std::string typedLine(const std::string& text)
+{
+    // The keyboard's scan codes of A to Z.
+    static constexpr int letterScanCodes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    std::string lines;
+    char line[64];
+    const auto press = [&](int key, int scanCode) {
+        std::snprintf(line, sizeof line, "0 WM_KEYDOWN 0x%02X 0x%08X\n0 WM_KEYUP 0x%02X 0x%08X\n", key,
+                      scanCode << 16 | 1, key, 0xC0000000u | unsigned(scanCode) << 16 | 1u);
+        lines += line;
+    };
+    for (const char c : text) {
+        const int letter = std::toupper(static_cast<unsigned char>(c));
+        if (letter >= 'A' && letter <= 'Z')
+            press(letter, letterScanCodes[letter - 'A']);
+        else if (c == ' ')
+            press(' ', 0x39);
+    }
+    press(0x0D, 0x1C);
+    return lines;
 }
 
 // Runs make-start-slot on the folder; answers its exit code and, in output, what it wrote.

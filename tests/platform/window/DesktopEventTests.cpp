@@ -316,6 +316,29 @@ TEST_F(DesktopEvents, PostedInputHoldsItsModifiersAndButtonsUntilReleased)
     EXPECT_GE(getKeyState(VK_LBUTTON), 0);
 }
 
+// Posted key presses type as the desktop's do: each character comes right after its key press,
+// ahead of the posted keys and buttons after it; other posted messages keep their places.
+TEST_F(DesktopEvents, PostedKeysTypeEachCharacterBeforeTheKeysThatFollow)
+{
+    const struct {
+        UINT message;
+        WPARAM wParam;
+    } posted[] = {{WM_KEYDOWN, 'J'},     {WM_KEYUP, 'J'},         {WM_USER, 0},          {WM_KEYDOWN, 'A'},
+                  {WM_LBUTTONDOWN, 0}, {WM_KEYDOWN, VK_RETURN}, {WM_KEYUP, VK_RETURN}};
+    for (const auto& p : posted)
+        postMessage(window, p.message, p.wParam, bits(p.message == WM_KEYUP ? 0xC0000001 : 1));
+    pumpAll(true);
+
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const RecordedMessage& m : recordedMessages())
+        got.emplace_back(m.message, m.wParam);
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_KEYDOWN, 'J'}, {WM_CHAR, 'j'},       {WM_KEYUP, 'J'},         {WM_USER, 0},
+        {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'},       {WM_LBUTTONDOWN, 0},     {WM_KEYDOWN, VK_RETURN},
+        {WM_CHAR, '\r'},   {WM_KEYUP, VK_RETURN}};
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(DesktopEvents, CaptureTakesMouseMessagesInItsOwnCoordinates)
 {
     const HWND child = createWindowEx(0, recordingClass(), nullptr, WS_CHILD | WS_VISIBLE, 100, 50, 200, 100, window,
