@@ -424,11 +424,15 @@ void GameUsecodeWorld::floatAtSurface(Item* item, Item* surface)
         globalPhysics->floatAtSurface(item, surface);
 }
 
-bool GameUsecodeWorld::place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool)
+bool GameUsecodeWorld::place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool fit)
 {
     MapItemStore* items = currentHolder(item);
     if (!items || item->isContained())
         return false;
+    // A solid item placed with the fit test goes only where its body overlaps nothing; what it
+    // touches there hears of it.
+    if (fit && (item->flags() & Item::flagSolid))
+        return ItemHandle(item).place(point, orientation, true);
     items->unlinkItem(item);
     return items->placeItem(point.x, point.y, point.z, &orientation) != nullptr;
 }

@@ -139,13 +139,16 @@ bool SpellTeleport::vetoedAtDestination(Item* casterItem)
     GlobalFlags::set(VetoFlag, 0);
     const WorldPoint at = world->position(marker);
     const Quaternion facing = world->orientation(marker);
+    bool vetoed = false;
     if (Item* probe = world->createItem(ProbeType, at, facing, TransientFlag); Item::isLive(probe)) {
         probe->setFlags(probe->flags() | Item::flagSolid);
         world->place(probe, at, facing, true);
+        // Read before the probe goes: its removal ends its touch of a plate, which clears the flag.
+        vetoed = GlobalFlags::get(VetoFlag) != 0;
         if (Item::isLive(probe))
             world->destroyItem(probe);
     }
-    if (!GlobalFlags::get(VetoFlag))
+    if (!vetoed)
         return false;
     logMessage("magic: teleport vetoed");
     showMysteriousFailure(casterItem);

@@ -139,6 +139,12 @@ TEST_F(GameUsecodeWorldTest, PlacingTaggingAndScalingGoThroughTheStore)
 
     EXPECT_TRUE(world.place(crate.get(), {5000, 2000, 40}, Quaternion(), true));
     EXPECT_EQ(world.position(crate.get()), WorldPoint(5000, 2000, 40));
+    // A solid item's fit test needs loaded fast-area cells, which this map has none of: it stays.
+    ItemHandle block(make(PlainType, 2000, 2000, Item::flagSolid));
+    EXPECT_FALSE(world.place(block.get(), {2500, 2000, 40}, Quaternion(), true));
+    EXPECT_EQ(world.position(block.get()), WorldPoint(2000, 2000, 3));
+    EXPECT_TRUE(world.place(block.get(), {2500, 2000, 40}, Quaternion(), false));
+    EXPECT_EQ(world.position(block.get()), WorldPoint(2500, 2000, 40));
     world.setScale(crate.get(), Vector3(1.5f, 1.0f, 0.5f), true);
     EXPECT_EQ(world.getProperty(crate.get(), 73), 150);
     EXPECT_FLOAT_EQ(world.scale(crate.get()).z, 0.5f);

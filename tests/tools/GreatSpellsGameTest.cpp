@@ -1,11 +1,13 @@
 // The great spells in q7 on the sample world's map 14: an earthquake shakes the view and strikes,
-// a lightning storm cast far from anyone throws its bolts at the ground under its cloud, a time stop
-// stops time and lets it go on ten seconds later, and Armageddon plays its closing movie, after
+// a lightning storm cast far from anyone throws its bolts at the ground under its cloud, a teleport
+// lands the player character on level ground and on a slope and a flag plate refuses one, a time
+// stop stops time and lets it go on ten seconds later, and Armageddon plays its closing movie, after
 // which the game ends by itself.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
+#include "tools/SampleWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -103,25 +105,98 @@ TEST(GreatSpellsGame, ALightningStormAwayFromEveryoneBoltsTheGroundUnderItsCloud
     ASSERT_TRUE(shot.read(game.file("q7-0.tga")));
 }
 
-TEST(GreatSpellsGame, ATeleportMovesThePlayerCharacterToTheMarkedPoint)
+// The teleports start the player character at (7350, 8050) on the south skirt of the hill of map 14
+// and look at the destination, as a player aiming the spell does: the landing search steps back
+// toward the eye from a spot whose ground rises under the body, within a cone round the view.
+int runTeleportGame(const testsupport::TempDir& game, const std::string& script, std::string& log)
+{
+    std::string error;
+    if (!testsupport::copyStagedGameWithTexts(game, error)) {
+        log = error;
+        return -1;
+    }
+    testsupport::writeStartHere(game, 14, 7350, 8050, 1950, 1200);
+    return testsupport::runStagedQ7(game, testsupport::startHereOptions, script, log);
+}
+
+struct Landing {
+    int x = 0, y = 0, z = 0;
+};
+
+// Where the last "magic: teleported to" line put the caster.
+bool landingOf(const std::string& log, Landing& landing)
+{
+    const std::size_t at = log.rfind("magic: teleported to ");
+    return at != std::string::npos &&
+           std::sscanf(log.c_str() + at, "magic: teleported to %d %d %d", &landing.x, &landing.y, &landing.z) == 3;
+}
+
+// The sample terrain's height at a point of map 14.
+double groundOfMap14(double x, double y)
+{
+    SampleWorld world;
+    std::string error;
+    if (!world.parseFile(SAMPLE_WORLD_SOURCE, error))
+        return -1.0;
+    for (const SampleWorld::Map& map : world.maps)
+        if (map.number == 14)
+            return map.heightAt(x / 128.0, y / 128.0);
+    return -1.0;
+}
+
+// The destinations: nearly level ground west of the start, and the hill's flank (about 30 degrees)
+// to its north-west. Each moves the player character there, or as far short of it toward the eye
+// as the landing search stepped back, standing on the ground.
+TEST(GreatSpellsGame, ATeleportMovesThePlayerCharacterToTheGroundAtTheMarkedPoint)
+{
+    struct Case {
+        const char* name;
+        int x, y;
+    };
+    const Case cases[] = {{"level", 7000, 8150}, {"slope", 7150, 8250}};
+    for (const Case& c : cases) {
+        testsupport::TempDir game;
+        std::string log;
+        const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+        ASSERT_EQ(runTeleportGame(game,
+                                  "0 view " + at + " 0 -30\n"
+                                  "0 cast 30 1 " + at + "\n"
+                                  "0 wait magic: teleported to\n"
+                                  "0 quit\n",
+                                  log),
+                  0)
+            << c.name << log;
+        EXPECT_EQ(log.find("magic: teleport vetoed"), std::string::npos) << c.name << log;
+        Landing landing;
+        ASSERT_TRUE(landingOf(log, landing)) << c.name << log;
+        // The view looks north: the steps back go south.
+        EXPECT_NEAR(landing.x, c.x, 16) << c.name << log;
+        EXPECT_LE(landing.y, c.y + 16) << c.name << log;
+        EXPECT_GE(landing.y, c.y - 160) << c.name << log;
+        EXPECT_NEAR(landing.z, groundOfMap14(landing.x, landing.y), 12) << c.name << log;
+    }
+}
+
+// The flag plate at (7200, 8060) sets flag 753 for the teleport probe: a teleport onto it is
+// refused with text 252 and nobody moves.
+TEST(GreatSpellsGame, AFlagPlateVetoesATeleportOntoIt)
 {
     testsupport::TempDir game;
     std::string log;
-    // From the start at (6155, 10125) to level ground at (6400, 9800).
-    ASSERT_EQ(runGame(game,
-                      "0 cast 30 1 6400 9800\n"
-                      "0 wait magic: teleported to\n"
-                      "0 quit\n",
-                      log),
+    ASSERT_EQ(runTeleportGame(game,
+                              "0 view 7200 8060 0 -30\n"
+                              "0 cast 30 1 7200 8060\n"
+                              "0 wait magic: teleported to\n"
+                              "0 quit\n",
+                              log),
               0)
         << log;
-    EXPECT_EQ(log.find("magic: teleport vetoed"), std::string::npos) << log;
-    const std::size_t at = log.find("magic: teleported to ");
-    ASSERT_NE(at, std::string::npos) << log;
-    int x = 0, y = 0, z = 0;
-    ASSERT_EQ(std::sscanf(log.c_str() + at, "magic: teleported to %d %d %d", &x, &y, &z), 3) << log;
-    EXPECT_NEAR(x, 6400, 64) << log;
-    EXPECT_NEAR(y, 9800, 64) << log;
+    EXPECT_NE(log.find("magic: teleport vetoed"), std::string::npos) << log;
+    EXPECT_NE(log.find("speech: The spell mysteriously failed."), std::string::npos) << log;
+    Landing landing;
+    ASSERT_TRUE(landingOf(log, landing)) << log;
+    EXPECT_NEAR(landing.x, 7350, 8) << log;
+    EXPECT_NEAR(landing.y, 8050, 8) << log;
 }
 
 TEST(GreatSpellsGame, TimeStopsAndGoesOnTenSecondsLater)

@@ -51,6 +51,19 @@ inline bool copyStagedGameWithTexts(const TempDir& game, std::string& error)
     return true;
 }
 
+// Options that start q7 from the start-here.ini written by writeStartHere.
+inline constexpr const char* startHereOptions = "[Game]\r\nGame Rasterizer=2\r\nStart=start-here.ini\r\n";
+
+// Writes start-here.ini into game: the player character starts on the map at (x, y, z) on day 1 at
+// the time (hhmm), with further lines of its own.
+inline void writeStartHere(const TempDir& game, int map, int x, int y, int z, int time, const std::string& extra = "")
+{
+    writeWholeFile(game.file("start-here.ini"), "[Init]\r\nVersion=100\r\nMap=" + std::to_string(map) +
+                                                    "\r\nX=" + std::to_string(x) + "\r\nY=" + std::to_string(y) +
+                                                    "\r\nZ=" + std::to_string(z) + "\r\nYaw=0\r\nDay=1\r\nTime=" +
+                                                    std::to_string(time) + "\r\n" + extra);
+}
+
 // Starts a copy of q7 in game (a copy of the staged game) with the options (none: those there)
 // and the script, headless, with the log on; answers the exit code (-2 when q7 did not start) and
 // the log.

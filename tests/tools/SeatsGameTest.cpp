@@ -28,12 +28,8 @@ int runFrom(const Start& start, const std::string& script, const testsupport::Te
         log = error;
         return -1;
     }
-    testsupport::writeWholeFile(game.file("start-here.ini"),
-                                "[Init]\r\nVersion=100\r\nMap=" + std::to_string(start.map) +
-                                    "\r\nX=" + std::to_string(start.x) + "\r\nY=" + std::to_string(start.y) +
-                                    "\r\nZ=" + std::to_string(start.z) + "\r\nYaw=0\r\nDay=1\r\nTime=2200\r\n" +
-                                    start.extra);
-    return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStart=start-here.ini\r\n", script, log);
+    testsupport::writeStartHere(game, start.map, start.x, start.y, start.z, 2200, start.extra);
+    return testsupport::runStagedQ7(game, testsupport::startHereOptions, script, log);
 }
 
 // A click in the middle of the view.

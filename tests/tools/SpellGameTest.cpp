@@ -237,10 +237,8 @@ int runGameStartingAt(int x, int y, int z, const testsupport::TempDir& game, con
         log = error;
         return -1;
     }
-    testsupport::writeWholeFile(game.file("start-here.ini"), "[Init]\r\nVersion=100\r\nMap=14\r\nX=" + std::to_string(x) +
-                                                                  "\r\nY=" + std::to_string(y) +
-                                                                  "\r\nZ=" + std::to_string(z) + "\r\nYaw=0\r\nDay=1\r\nTime=1200\r\n");
-    return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStart=start-here.ini\r\n", script, log);
+    testsupport::writeStartHere(game, 14, x, y, z, 1200);
+    return testsupport::runStagedQ7(game, testsupport::startHereOptions, script, log);
 }
 
 // The open shelter east of the cottage keeps the sky from a meteor aimed under its roof; one aimed
