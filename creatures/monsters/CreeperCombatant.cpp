@@ -14,7 +14,10 @@
 namespace {
 
 constexpr float FacingTolerance = 0.3490659f;
-constexpr std::uint32_t GobFlags = Item::flagSolid | Item::flagTransient;
+// The gob is made without its solid bit: a solid item made inside the creeper's body shoves the
+// creeper out of the way. It takes the bit once clear of the body (and of its own size beyond).
+constexpr std::uint32_t GobFlags = Item::flagTransient;
+constexpr float GobClearance = 8.0f;
 constexpr float GobScale = 0.5f;
 constexpr float AimDrop = 40.0f;
 constexpr std::uint32_t AcidDamage = 8;
@@ -200,13 +203,18 @@ void CreeperCombatant::moveGob()
         return;
     }
     const MonsterWorld& world = MonsterWorld::get();
-    MonsterSweep met = world.sweep ? world.sweep(spit, spitLastPoint, next) : MonsterSweep{};
+    Item* gob = spit.get();
+    const bool solid = gob->flags() & Item::flagSolid;
+    MonsterSweep met = solid && world.sweep ? world.sweep(spit, spitLastPoint, next) : MonsterSweep{};
     // The gob leaves from inside the creeper's own body, which it passes through.
     if (met.hit && met.item && met.item == bodyItem())
         met = MonsterSweep{};
     if (!met.hit) {
         spit.moveTo(WorldPoint(next), false);
         spitLastPoint = next;
+        const Vector3 out = next - position();
+        if (!solid && Vector3(out.x, out.y, 0.0f).length() > bodyRadius() + GobClearance)
+            gob->setFlagWord(gob->flags() | Item::flagSolid);
         // A gob that met nothing is taken away once it leaves the fast area.
         if (world.inFastArea && !world.inFastArea(next)) {
             destroyItem(spit);
