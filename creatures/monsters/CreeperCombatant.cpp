@@ -14,9 +14,9 @@
 namespace {
 
 constexpr float FacingTolerance = 0.3490659f;
-// The gob is made without its solid bit: a solid item made inside the creeper's body shoves the
-// creeper out of the way. It takes the bit once clear of the body (and of its own size beyond).
+// Made without its solid bit, which it takes once clear of the creeper's body (sweepOwnMissile).
 constexpr std::uint32_t GobFlags = Item::flagTransient;
+// The gob's size, and a little more.
 constexpr float GobClearance = 8.0f;
 constexpr float GobScale = 0.5f;
 constexpr float AimDrop = 40.0f;
@@ -203,18 +203,11 @@ void CreeperCombatant::moveGob()
         return;
     }
     const MonsterWorld& world = MonsterWorld::get();
-    Item* gob = spit.get();
-    const bool solid = gob->flags() & Item::flagSolid;
-    MonsterSweep met = solid && world.sweep ? world.sweep(spit, spitLastPoint, next) : MonsterSweep{};
-    // The gob leaves from inside the creeper's own body, which it passes through.
-    if (met.hit && met.item && met.item == bodyItem())
-        met = MonsterSweep{};
+    const MonsterSweep met = sweepOwnMissile(spit, spitLastPoint, next);
     if (!met.hit) {
         spit.moveTo(WorldPoint(next), false);
         spitLastPoint = next;
-        const Vector3 out = next - position();
-        if (!solid && Vector3(out.x, out.y, 0.0f).length() > bodyRadius() + GobClearance)
-            gob->setFlagWord(gob->flags() | Item::flagSolid);
+        ownMissileMoved(spit, next, GobClearance);
         // A gob that met nothing is taken away once it leaves the fast area.
         if (world.inFastArea && !world.inFastArea(next)) {
             destroyItem(spit);
