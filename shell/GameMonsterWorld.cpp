@@ -8,6 +8,7 @@
 #include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
+#include "scene/MeshBuffer.h"
 #include "shell/GameApp.h"
 #include "usecode/ItemLights.h"
 #include "world/GameMap.h"
@@ -18,8 +19,9 @@
 
 namespace {
 
-// The body's sweep with margin 1.0; a contact with no item is the ground, whose flags are those
-// of the terrain texture under the point reached.
+// The body's sweep with margin 1.0. The contact surface's flags are those of the texture touched:
+// for a contact with no item, the ground, that of the terrain tile under the point reached; for an
+// item, that of the mesh triangle met (none for a cylinder or sphere body).
 MonsterSweep sweep(const ItemHandle& body, const Vector3& from, const Vector3& to)
 {
     MonsterSweep result;
@@ -33,8 +35,14 @@ MonsterSweep sweep(const ItemHandle& body, const Vector3& from, const Vector3& t
     result.hit = true;
     result.reached = stop;
     result.item = object->hitItem.get();
-    if (!result.item && currentItemStore && currentBitmapManager)
+    if (!currentItemStore || !currentBitmapManager)
+        return result;
+    if (!result.item)
         result.surfaceFlags = currentItemStore->getMap().getSurfaceFlags(stop.x, stop.y, *currentBitmapManager);
+    else if (object->hitMesh && object->hitTriangle >= 0 && object->hitTriangle < object->hitMesh->triangleCount())
+        result.surfaceFlags = GameMap::surfaceFlagsOf(
+            MeshBuffer::field<std::int32_t>(object->hitMesh->getTriangle(object->hitTriangle), MeshBuffer::TriangleTexture),
+            *currentBitmapManager);
     return result;
 }
 

@@ -22,7 +22,7 @@ constexpr int FacingMarker = 2007;
 // Between the mimic's chest and the gazer, within the gazer's sight.
 constexpr int GazerMarker = 2043;
 // In the hollow west of the creeper's patch: the creeper's gobs fly over the player and land on the
-// meadow rise beyond, west of the marker.
+// growing ground of the meadow rise beyond, west of the marker.
 constexpr int CreeperMarker = 2044;
 constexpr int CreeperMarkerX = 3430;
 
@@ -109,8 +109,8 @@ TEST(MonsterCellarGame, TheGazerFiresFromAnEyeItsStalkClipReadied)
     EXPECT_NE(log.find("creature: GazerCombatant NPC 198 state 6 -> 1\n"), std::string::npos) << log;
 }
 
-// A gob that flies over the player lands on the meadow beyond and raises one young creeper there,
-// which grows to full size.
+// A gob that flies over the player lands on the growing ground beyond and raises a young creeper
+// there, which grows to full size.
 TEST(MonsterCellarGame, TheCreepersGobRaisesAYoungCreeperThatGrows)
 {
     testsupport::TempDir game;
