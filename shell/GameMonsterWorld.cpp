@@ -17,6 +17,8 @@
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 
+#include <memory>
+
 namespace {
 
 // The body's sweep with margin 1.0. The contact surface's flags are those of the texture touched:
@@ -55,12 +57,16 @@ Element* modelOf(Item* item)
     return item->getElement();
 }
 
+// The look is a fresh model of the source's appearance: the source lies outside the fast area,
+// where no model is made for it.
 std::uint32_t attachLook(Item* body, Item* source, int node, float scale)
 {
     Element* hand = modelOf(body);
-    Element* look = modelOf(source);
     ElementInstance* parent = hand ? hand->findNode(node, nullptr, 0) : nullptr;
-    if (!look || !parent)
+    if (!Item::isLive(source) || !parent)
+        return 0;
+    const std::unique_ptr<Element> look(getAppearanceElement(source->appearance()));
+    if (!look)
         return 0;
     const std::uint32_t number = hand->adoptRoot(*look, parent, Vector3(), Vector3(scale, scale, scale), 0);
     if (ElementInstance* held = number ? hand->findNodeByInstance(nullptr, number) : nullptr)

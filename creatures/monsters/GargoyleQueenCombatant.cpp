@@ -114,6 +114,12 @@ void GargoyleQueenCombatant::takeStone()
     Item* body = bodyItem();
     Item* source = stoneSource.get();
     const MonsterWorld& world = MonsterWorld::get();
+    // A throw cut short before its release leaves its stone in the hand: that one goes first.
+    if (body && handStoneInstance != 0 && world.detachLook) {
+        Vector3 at;
+        world.detachLook(body, handStoneInstance, at);
+    }
+    handStoneInstance = 0;
     if (body && Item::isLive(source) && world.attachLook)
         handStoneInstance = world.attachLook(body, source, HandNode, StoneScale);
     destroyItem(stoneSource);

@@ -78,6 +78,16 @@ TEST_F(GargoyleMonstersTest, AThrownStoneHitsItsTargetOrEndsWhenItFliesTooFar)
     EXPECT_EQ(queen->handStoneInstance, 5u);
     source = queen->stoneSource.get();
     EXPECT_EQ(source, nullptr) << "the stone source goes once its look is copied";
+    // A throw cut short before its release left that stone in her hand: the next takes it away.
+    static std::vector<std::uint32_t> detached;
+    MonsterWorld::get().detachLook = [](Item*, std::uint32_t instance, Vector3&) {
+        detached.push_back(instance);
+        return true;
+    };
+    queen->onAnimContact(GargoyleQueenCombatant::ThrowAnimation, GargoyleQueenCombatant::TakeStoneMarker);
+    EXPECT_EQ(detached, std::vector<std::uint32_t>{5u});
+    EXPECT_EQ(queen->handStoneInstance, 5u);
+    MonsterWorld::get().detachLook = nullptr;
 
     // A miss flies on past the sight range (1000 units) and is then taken away.
     queen->onAnimContact(GargoyleQueenCombatant::ThrowAnimation, 2);
