@@ -8,6 +8,7 @@
 #include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
+#include "scene/MeshBuffer.h"
 #include "shell/GameApp.h"
 #include "usecode/ItemLights.h"
 #include "world/GameMap.h"
@@ -16,10 +17,13 @@
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 
+#include <memory>
+
 namespace {
 
-// The body's sweep with margin 1.0; a contact with no item is the ground, whose flags are those
-// of the terrain texture under the point reached.
+// The body's sweep with margin 1.0. The contact surface's flags are those of the texture touched:
+// for a contact with no item, the ground, that of the terrain tile under the point reached; for an
+// item, that of the mesh triangle met (none for a cylinder or sphere body).
 MonsterSweep sweep(const ItemHandle& body, const Vector3& from, const Vector3& to)
 {
     MonsterSweep result;
@@ -33,8 +37,14 @@ MonsterSweep sweep(const ItemHandle& body, const Vector3& from, const Vector3& t
     result.hit = true;
     result.reached = stop;
     result.item = object->hitItem.get();
-    if (!result.item && currentItemStore && currentBitmapManager)
+    if (!currentItemStore || !currentBitmapManager)
+        return result;
+    if (!result.item)
         result.surfaceFlags = currentItemStore->getMap().getSurfaceFlags(stop.x, stop.y, *currentBitmapManager);
+    else if (object->hitMesh && object->hitTriangle >= 0 && object->hitTriangle < object->hitMesh->triangleCount())
+        result.surfaceFlags = GameMap::surfaceFlagsOf(
+            MeshBuffer::field<std::int32_t>(object->hitMesh->getTriangle(object->hitTriangle), MeshBuffer::TriangleTexture),
+            *currentBitmapManager);
     return result;
 }
 
@@ -47,12 +57,16 @@ Element* modelOf(Item* item)
     return item->getElement();
 }
 
+// The look is a fresh model of the source's appearance: the source lies outside the fast area,
+// where no model is made for it.
 std::uint32_t attachLook(Item* body, Item* source, int node, float scale)
 {
     Element* hand = modelOf(body);
-    Element* look = modelOf(source);
     ElementInstance* parent = hand ? hand->findNode(node, nullptr, 0) : nullptr;
-    if (!look || !parent)
+    if (!Item::isLive(source) || !parent)
+        return 0;
+    const std::unique_ptr<Element> look(getAppearanceElement(source->appearance()));
+    if (!look)
         return 0;
     const std::uint32_t number = hand->adoptRoot(*look, parent, Vector3(), Vector3(scale, scale, scale), 0);
     if (ElementInstance* held = number ? hand->findNodeByInstance(nullptr, number) : nullptr)

@@ -252,7 +252,12 @@ std::uint32_t GameMap::getSurfaceFlags(float x, float y, const BitmapInfoSource&
 {
     int index = 0, frame = 0;
     getTileTexture(static_cast<int>(std::floor(x / 128.0f)), static_cast<int>(std::floor(y / 128.0f)), index, frame);
-    const BitmapInfo* info = textures.getInfo(index);
+    return surfaceFlagsOf(index, textures);
+}
+
+std::uint32_t GameMap::surfaceFlagsOf(int texture, const BitmapInfoSource& textures)
+{
+    const BitmapInfo* info = texture >= 0 ? textures.getInfo(texture) : nullptr;
     return info ? static_cast<std::uint32_t>(info->frameFlagByte) << 8 : 0;
 }
 

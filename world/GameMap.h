@@ -62,6 +62,8 @@ public:
     // the tile under it, whose frames carry them as their flag byte (flags >> 8); 0 for a texture
     // the source does not describe.
     std::uint32_t getSurfaceFlags(float x, float y, const BitmapInfoSource& textures) const;
+    // The surface flags a texture's frames carry (0 for one the source does not describe).
+    static std::uint32_t surfaceFlagsOf(int texture, const BitmapInfoSource& textures);
     // While playing on a wrapping map: the point moved into 0..W x 128, 0..H x 128; else unchanged.
     Vector3 wrapPosition(const Vector3& p) const;
     // a - b, the short way across the seam while playing on a wrapping map.

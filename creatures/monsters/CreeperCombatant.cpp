@@ -14,7 +14,10 @@
 namespace {
 
 constexpr float FacingTolerance = 0.3490659f;
-constexpr std::uint32_t GobFlags = Item::flagSolid | Item::flagTransient;
+// Made without its solid bit, which it takes once clear of the creeper's body (sweepOwnMissile).
+constexpr std::uint32_t GobFlags = Item::flagTransient;
+// The gob's size, and a little more.
+constexpr float GobClearance = 8.0f;
 constexpr float GobScale = 0.5f;
 constexpr float AimDrop = 40.0f;
 constexpr std::uint32_t AcidDamage = 8;
@@ -200,13 +203,11 @@ void CreeperCombatant::moveGob()
         return;
     }
     const MonsterWorld& world = MonsterWorld::get();
-    MonsterSweep met = world.sweep ? world.sweep(spit, spitLastPoint, next) : MonsterSweep{};
-    // The gob leaves from inside the creeper's own body, which it passes through.
-    if (met.hit && met.item && met.item == bodyItem())
-        met = MonsterSweep{};
+    const MonsterSweep met = sweepOwnMissile(spit, spitLastPoint, next);
     if (!met.hit) {
         spit.moveTo(WorldPoint(next), false);
         spitLastPoint = next;
+        ownMissileMoved(spit, next, GobClearance);
         // A gob that met nothing is taken away once it leaves the fast area.
         if (world.inFastArea && !world.inFastArea(next)) {
             destroyItem(spit);

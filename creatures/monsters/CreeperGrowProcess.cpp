@@ -1,5 +1,6 @@
 #include "creatures/monsters/CreeperGrowProcess.h"
 
+#include "core/CrashBox.h"
 #include "core/SaveFields.h"
 #include "creatures/Movesys.h"
 #include "creatures/monsters/MonsterCombatant.h"
@@ -71,6 +72,8 @@ CreeperGrowProcess* CreeperGrowProcess::plantAt(const Vector3& point)
     scalePlant(grow->plant, StartScale);
     grow->growthRate = GrowthRate;
     grow->growStart = MonsterCombatant::now();
+    logMessage("creature: CreeperGrowProcess planted NPC %d at %d %d", grow->plant.get()->type(),
+               static_cast<int>(point.x), static_cast<int>(point.y));
     return grow;
 }
 
@@ -84,6 +87,8 @@ void CreeperGrowProcess::run()
     // Each run adds all the time since planting: the growth speeds up as it goes.
     scale = std::min(FullScale, scale + static_cast<float>(MonsterCombatant::now() - growStart) * growthRate);
     scalePlant(plant, scale);
+    if (scale >= FullScale)
+        logMessage("creature: CreeperGrowProcess grown NPC %d scale %.2f -> %.2f", item->type(), StartScale, FullScale);
 }
 
 int CreeperGrowProcess::save(std::FILE* file)

@@ -14,7 +14,10 @@ namespace {
 
 constexpr float StoneScale = 0.35f;
 constexpr int ImpactEffect = 1005;
-constexpr std::uint32_t StoneFlags = Item::flagSolid;
+// Made without its solid bit, which it takes once clear of the queen's body (sweepOwnMissile).
+constexpr std::uint32_t StoneFlags = 0;
+// The thrown stone's size, and a little more.
+constexpr float StoneClearance = 24.0f;
 constexpr std::uint32_t RubbleFlags = Item::flagTransient;
 constexpr std::uint32_t BoulderParameter = (24u << 16) | 4u;
 constexpr int BoulderCastAnimation = 891;
@@ -111,6 +114,12 @@ void GargoyleQueenCombatant::takeStone()
     Item* body = bodyItem();
     Item* source = stoneSource.get();
     const MonsterWorld& world = MonsterWorld::get();
+    // A throw cut short before its release leaves its stone in the hand: that one goes first.
+    if (body && handStoneInstance != 0 && world.detachLook) {
+        Vector3 at;
+        world.detachLook(body, handStoneInstance, at);
+    }
+    handStoneInstance = 0;
     if (body && Item::isLive(source) && world.attachLook)
         handStoneInstance = world.attachLook(body, source, HandNode, StoneScale);
     destroyItem(stoneSource);
@@ -161,13 +170,14 @@ void GargoyleQueenCombatant::moveStone()
         return;
     }
     const MonsterWorld& world = MonsterWorld::get();
-    const MonsterSweep met = world.sweep ? world.sweep(stone, stoneLastPoint, stoneNextPoint) : MonsterSweep{};
+    const MonsterSweep met = sweepOwnMissile(stone, stoneLastPoint, stoneNextPoint);
     if (met.hit) {
         impact(met.item && met.item == throwTarget.get());
         return;
     }
     stone.moveTo(WorldPoint(stoneNextPoint), false);
     stoneLastPoint = stoneNextPoint;
+    ownMissileMoved(stone, stoneNextPoint, StoneClearance);
     // A stone that met nothing would fly on for ever and no throw could start again.
     if (travelled > flightLimit() || (world.inFastArea && !world.inFastArea(stoneNextPoint))) {
         destroyItem(stone);

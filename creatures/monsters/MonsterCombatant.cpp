@@ -75,6 +75,31 @@ bool MonsterCombatant::itemHas(std::uint32_t bits) const
     return body && (body->flags() & bits) == bits;
 }
 
+MonsterSweep MonsterCombatant::sweepOwnMissile(const ItemHandle& missile, const Vector3& from, const Vector3& to) const
+{
+    MonsterSweep none;
+    none.reached = to;
+    Item* item = missile.get();
+    const MonsterWorld& world = MonsterWorld::get();
+    if (!Item::isLive(item) || !(item->flags() & Item::flagSolid) || !world.sweep)
+        return none;
+    const MonsterSweep met = world.sweep(missile, from, to);
+    if (!met.hit || !met.item || met.item != bodyItem())
+        return met;
+    item->setFlagWord(item->flags() & ~Item::flagSolid);
+    return none;
+}
+
+void MonsterCombatant::ownMissileMoved(const ItemHandle& missile, const Vector3& at, float clearance) const
+{
+    Item* item = missile.get();
+    if (!Item::isLive(item) || (item->flags() & Item::flagSolid))
+        return;
+    const Vector3 out = at - position();
+    if (Vector3(out.x, out.y, 0.0f).length() > bodyRadius() + clearance)
+        item->setFlagWord(item->flags() | Item::flagSolid);
+}
+
 Item* MonsterCombatant::targetItem() const
 {
     Combatant* foe = target != -1 && combatSystem ? combatSystem->getCombatant(target) : nullptr;

@@ -66,6 +66,15 @@ public:
     // Destroys the item on the current map and lets the handle go.
     static void destroyItem(ItemHandle& handle);
 
+    // What a thing this monster threw or spat met on its way from..to. It leaves from inside or at
+    // the edge of the thrower's body, so it is made without its solid bit (a solid item made
+    // there shoves the thrower aside, or is refused) and passes through that body: while not solid
+    // it meets nothing, and on meeting the thrower's body it loses the bit again.
+    MonsterSweep sweepOwnMissile(const ItemHandle& missile, const Vector3& from, const Vector3& to) const;
+    // After the missile moved to at: it takes its solid bit once clear of the thrower's body by
+    // clearance (its own size) or more.
+    void ownMissileMoved(const ItemHandle& missile, const Vector3& at, float clearance) const;
+
     // A wait of length ms from start: true (and done set, the length zeroed) once it has run out.
     static bool waitRunsOut(std::uint8_t& done, std::uint32_t start, std::uint32_t& length);
     // A wait's start kept as the time still to run, and back.

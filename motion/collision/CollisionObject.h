@@ -263,6 +263,8 @@ public:
     Element* hitModel = nullptr;
     ElementInstance* hitNode = nullptr;
     int hitTriangle = -1;
+    // The mesh hitTriangle indexes (null when the hit was no mesh triangle).
+    const MeshBuffer* hitMesh = nullptr;
     ItemHandle hitItem;
     CollisionWorld* world = nullptr;
     // The run-time copy of a stored collision mesh, or the box that stands in for a damaged one;

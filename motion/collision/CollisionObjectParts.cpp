@@ -107,6 +107,7 @@ void CollisionObject::setModel(Element* newModel)
     hitModel = nullptr;
     hitNode = nullptr;
     hitTriangle = -1;
+    hitMesh = nullptr;
     model->updateTransforms();
     ElementInstance* box = collisionBoxNode(*model);
     const std::vector<ElementInstance*> nodes = collisionMeshNodes(*model);

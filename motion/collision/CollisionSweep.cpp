@@ -251,6 +251,7 @@ float CollisionObject::intersectMesh(ElementInstance* meshNode, const MeshBuffer
         hitModel = model;
         hitNode = meshNode;
         hitTriangle = hitTriangleIndex;
+        hitMesh = &mesh;
         hitItem = model ? model->item : nullptr;
     }
     return best;
@@ -280,6 +281,7 @@ float CollisionObject::intersectSegment(Vector3& hit, const Vector3& from, const
             hitModel = model;
             hitNode = node;
             hitTriangle = -1;
+            hitMesh = nullptr;
             hitItem = model->item;
         }
     } else {
@@ -301,6 +303,7 @@ float CollisionObject::intersectParts(CollisionObject* first, const Vector3& fro
                 hitModel = part->hitModel;
                 hitNode = part->hitNode;
                 hitTriangle = part->hitTriangle;
+                hitMesh = part->hitMesh;
                 hitItem = model->item;
             }
         }
@@ -350,6 +353,7 @@ float CollisionObject::sweep(Vector3& stop, const Vector3& from, const Vector3& 
     hitModel = nullptr;
     hitNode = nullptr;
     hitTriangle = -1;
+    hitMesh = nullptr;
     activateCells(from, to);
     float result = 1.0f;
     stop = to;
@@ -378,6 +382,7 @@ float CollisionObject::sweep(Vector3& stop, const Vector3& from, const Vector3& 
     Element* bestModel = nullptr;
     ElementInstance* bestNode = nullptr;
     int bestTriangle = -1;
+    const MeshBuffer* bestMesh = nullptr;
     const auto test = [&](CollisionObject* target) {
         Vector3 point;
         const float t = target->intersectSegment(point, from, to, margin, flags);
@@ -387,6 +392,7 @@ float CollisionObject::sweep(Vector3& stop, const Vector3& from, const Vector3& 
             bestModel = target->hitModel;
             bestNode = target->hitNode;
             bestTriangle = target->hitTriangle;
+            bestMesh = target->hitMesh;
         }
     };
     if (flags & SweepFlags::TestSelf)
@@ -427,6 +433,7 @@ float CollisionObject::sweep(Vector3& stop, const Vector3& from, const Vector3& 
     hitModel = bestModel;
     hitNode = bestNode;
     hitTriangle = bestTriangle;
+    hitMesh = bestMesh;
     hitItem = bestModel ? bestModel->item : nullptr;
     if ((flags & SweepFlags::RecordContact) && bestModel && bestModel->item)
         addContact(bestModel->item, ContactRecord::FlagSwept, 0);

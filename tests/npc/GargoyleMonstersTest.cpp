@@ -78,6 +78,16 @@ TEST_F(GargoyleMonstersTest, AThrownStoneHitsItsTargetOrEndsWhenItFliesTooFar)
     EXPECT_EQ(queen->handStoneInstance, 5u);
     source = queen->stoneSource.get();
     EXPECT_EQ(source, nullptr) << "the stone source goes once its look is copied";
+    // A throw cut short before its release left that stone in her hand: the next takes it away.
+    static std::vector<std::uint32_t> detached;
+    MonsterWorld::get().detachLook = [](Item*, std::uint32_t instance, Vector3&) {
+        detached.push_back(instance);
+        return true;
+    };
+    queen->onAnimContact(GargoyleQueenCombatant::ThrowAnimation, GargoyleQueenCombatant::TakeStoneMarker);
+    EXPECT_EQ(detached, std::vector<std::uint32_t>{5u});
+    EXPECT_EQ(queen->handStoneInstance, 5u);
+    MonsterWorld::get().detachLook = nullptr;
 
     // A miss flies on past the sight range (1000 units) and is then taken away.
     queen->onAnimContact(GargoyleQueenCombatant::ThrowAnimation, 2);
@@ -93,10 +103,33 @@ TEST_F(GargoyleMonstersTest, AThrownStoneHitsItsTargetOrEndsWhenItFliesTooFar)
     EXPECT_EQ(queen->stoneInFlight, 0);
     EXPECT_FALSE(Item::isLive(stone));
 
+    // The stone leaves her hand without its solid bit, passes through her own body (on every side
+    // of her seat a foe may stand) and takes the bit once clear of it.
+    queen->onAnimContact(GargoyleQueenCombatant::ThrowAnimation, 2);
+    ASSERT_EQ(queen->stoneInFlight, 1);
+    stone = queen->stone.get();
+    EXPECT_FALSE(stone->flags() & Item::flagSolid);
+    sweeps.push_back({true, Vector3(2000, 3010, 100), monsterBody(), 0});
+    tick += 10;
+    queen->moveStone();
+    EXPECT_FALSE(stone->flags() & Item::flagSolid) << "still within her body";
+    EXPECT_EQ(sweeps.size(), 1u) << "a stone that is not solid sweeps for nothing";
+    tick += 200;
+    queen->moveStone();
+    EXPECT_TRUE(stone->flags() & Item::flagSolid);
+    tick += 10;
+    queen->moveStone();
+    EXPECT_EQ(queen->stoneInFlight, 1) << "her own body does not stop it";
+    EXPECT_TRUE(blasts.empty());
+    MonsterCombatant::destroyItem(queen->stone);
+    queen->stoneInFlight = 0;
+
     // A throw that meets the target's body: damage around the stone and rubble 64 to 100 units off
     // the aim point.
     queen->onAnimContact(GargoyleQueenCombatant::ThrowAnimation, 2);
     ASSERT_EQ(queen->stoneInFlight, 1);
+    tick += 200;
+    queen->moveStone();
     sweeps.push_back({true, Vector3(2000, 3250, 100), foeBody(), 0});
     tick += 100;
     queen->moveStone();

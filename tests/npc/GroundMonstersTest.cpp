@@ -24,7 +24,16 @@ namespace {
 using Creeper = Steered<CreeperCombatant>;
 using Mimic = Steered<ChestMimicCombatant>;
 
-class GroundMonstersTest : public MonsterFixture {};
+class GroundMonstersTest : public MonsterFixture {
+protected:
+    // A fresh gob flown 200 units, clear of the creeper's body, where it sweeps for what it meets.
+    static void spitClear(Creeper* creeper)
+    {
+        creeper->spitGob();
+        tick += 400;
+        creeper->moveGob();
+    }
+};
 
 TEST_F(GroundMonstersTest, TheCreeperDecidesByItsSpitAndSightRanges)
 {
@@ -80,7 +89,17 @@ TEST_F(GroundMonstersTest, AGobOnGrowingGroundRaisesOneYoungCreeperThatGrows)
     Creeper* creeper = adopt<Creeper>(19);
     creeper->spitGob();
     ASSERT_EQ(creeper->spitInFlight, 1);
-    // It leaves through the creeper's own body, which does not stop it.
+    // It leaves from inside the creeper's body without its solid bit (a solid one would shove the
+    // creeper aside) and takes the bit once clear of the body.
+    Item* gob = creeper->spit.get();
+    EXPECT_FALSE(gob->flags() & Item::flagSolid);
+    tick += 20;
+    creeper->moveGob();
+    EXPECT_FALSE(gob->flags() & Item::flagSolid);
+    tick += 400;
+    creeper->moveGob();
+    EXPECT_TRUE(gob->flags() & Item::flagSolid);
+    // Meeting the creeper's own body does not stop it.
     sweeps.push_back({true, Vector3(2000, 3010, 100), creeper->bodyItem(), 0});
     tick += 20;
     creeper->moveGob();
@@ -115,7 +134,7 @@ TEST_F(GroundMonstersTest, AGobOnGrowingGroundRaisesOneYoungCreeperThatGrows)
     EXPECT_TRUE(grow->hasFlag(Process::FlagTerminated));
 
     // The seeded creeper's next gob on growing ground does nothing.
-    creeper->spitGob();
+    spitClear(creeper);
     sweeps.push_back({true, Vector3(2000, 3200, 0), nullptr, CreeperCombatant::GrowingGround});
     tick += 200;
     creeper->moveGob();
@@ -137,6 +156,8 @@ TEST_F(GroundMonstersTest, AGobOnOtherGroundBurnsAroundItAndStunsTheNpcItStruck)
     creeper->spitGob();
     EXPECT_FALSE(Item::isLive(first.get()));
     EXPECT_TRUE(Item::isLive(creeper->spit.get()));
+    tick += 400;
+    creeper->moveGob();
     sweeps.push_back({true, Vector3(2000, 3280, 100), foeBody(), 0});
     tick += 200;
     creeper->moveGob();

@@ -1,13 +1,12 @@
 // The monsters' cellar on the stone ridge (map 2) in the running game: a game saved on the marker
 // that faces the daemon's post and the magic dart starts there; the dart notices the player and
-// circles, and the daemon leaves its unseen watch at its post and shows itself to fight.
-
-#include "tests/support/TempDir.h"
-#include "tests/tools/SampleGame.h"
+// circles, and the daemon leaves its unseen watch at its post and shows itself to fight; south of the
+// cellar a creeper's gob raises a young creeper that grows.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -22,6 +21,10 @@ constexpr int Cellar = 2;
 constexpr int FacingMarker = 2007;
 // Between the mimic's chest and the gazer, within the gazer's sight.
 constexpr int GazerMarker = 2043;
+// In the hollow west of the creeper's patch: the creeper's gobs fly over the player and land on the
+// growing ground of the meadow rise beyond, west of the marker.
+constexpr int CreeperMarker = 2044;
+constexpr int CreeperMarkerX = 3430;
 
 // Pixels of the daemon's dark red body: red well above green and blue.
 int daemonPixels(const Picture& p)
@@ -104,6 +107,28 @@ TEST(MonsterCellarGame, TheGazerFiresFromAnEyeItsStalkClipReadied)
     playFromMarker(game, GazerMarker, "0 wait creature: GazerCombatant NPC 198 state 6 -> 1\n0 quit\n", log);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_NE(log.find("creature: GazerCombatant NPC 198 state 6 -> 1\n"), std::string::npos) << log;
+}
+
+// A gob that flies over the player lands on the growing ground beyond and raises a young creeper
+// there, which grows to full size.
+TEST(MonsterCellarGame, TheCreepersGobRaisesAYoungCreeperThatGrows)
+{
+    testsupport::TempDir game;
+    std::string log;
+    playFromMarker(game, CreeperMarker, "0 wait creature: CreeperGrowProcess grown NPC\n0 quit\n", log);
+    ASSERT_FALSE(HasFatalFailure());
+    int plant = 0, x = 0, y = 0, grown = 0;
+    const std::size_t planted = log.find("creature: CreeperGrowProcess planted NPC ");
+    ASSERT_NE(planted, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + planted, "creature: CreeperGrowProcess planted NPC %d at %d %d", &plant, &x, &y),
+              3)
+        << log;
+    EXPECT_LT(x, CreeperMarkerX) << "the young creeper grows beyond the player";
+    const std::size_t full = log.find("creature: CreeperGrowProcess grown NPC ");
+    ASSERT_NE(full, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + full, "creature: CreeperGrowProcess grown NPC %d", &grown), 1);
+    EXPECT_EQ(grown, plant);
+    EXPECT_NE(log.find("scale 0.25 -> 0.75", full), std::string::npos) << log;
 }
 
 } // namespace

@@ -164,6 +164,9 @@ TEST_F(GameMapTest, SurfaceFlagsComeFromTheTilesTexture)
     ASSERT_TRUE(map.load());
     EXPECT_EQ(map.getSurfaceFlags(20 * 128 + 1.0f, 3 * 128 + 127.0f, textures), 0x100u); // tile (20, 3): texture 17
     EXPECT_EQ(map.getSurfaceFlags(20 * 128 - 1.0f, 3 * 128 + 5.0f, textures), 0u);         // tile (19, 3)
+    // A mesh triangle's texture carries them alike; an untextured one (-1) carries none.
+    EXPECT_EQ(GameMap::surfaceFlagsOf(17, textures), 0x100u);
+    EXPECT_EQ(GameMap::surfaceFlagsOf(-1, textures), 0u);
     textures.growing.frameFlagByte = 0;
     EXPECT_EQ(map.getSurfaceFlags(20 * 128 + 1.0f, 3 * 128 + 5.0f, textures), 0u);
 }

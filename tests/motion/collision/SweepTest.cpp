@@ -93,6 +93,7 @@ TEST_F(SweepTest, SegmentAgainstAFloorGivesTheFirstHitItsPointAndNormal)
             const Vector3 expected = c.from + (c.to - c.from) * c.fraction + offset;
             EXPECT_NEAR((hit - expected).length(), 0.0f, 1e-3f) << c.what;
             EXPECT_EQ(floor->hitModel, model) << c.what;
+            EXPECT_EQ(floor->hitMesh, model->root()->mesh()->buffer()) << c.what;
             EXPECT_NEAR(std::fabs(hitNormal(*floor).z), 1.0f, 1e-5f) << c.what;
         }
         scene.world.removeObject(floor, false);
@@ -146,11 +147,14 @@ TEST_F(SweepTest, CharacterCylindersAreCappedAndMeshesReplaceThemOnRequest)
     EXPECT_NEAR(character->intersectSegment(hit, Vector3(400, 500, 30), Vector3(500, 500, 30), 2.0f, 0),
                 (100.0f - 22.0f) / 100.0f, 1e-5f);
     EXPECT_EQ(character->hitTriangle, -1);
+    EXPECT_EQ(character->hitMesh, nullptr);
     // By its mesh (a 40-unit box 0..60 high): the side face at x 480.
     EXPECT_NEAR(character->intersectSegment(hit, Vector3(400, 500, 30), Vector3(500, 500, 30), 0.0f,
                                             SweepFlags::CharacterMeshes),
                 0.8f, 1e-5f);
     EXPECT_GE(character->hitTriangle, 0);
+    ASSERT_NE(character->hitMesh, nullptr);
+    EXPECT_LT(character->hitTriangle, character->hitMesh->triangleCount());
     // Characters are skipped with flag 0x2.
     EXPECT_EQ(character->intersectSegment(hit, Vector3(400, 500, 30), Vector3(500, 500, 30), 2.0f,
                                           SweepFlags::SkipCreatures),
@@ -167,6 +171,9 @@ TEST_F(SweepTest, SweepStopsAtTheNearestTargetAndAtTheMapEdge)
     EXPECT_NEAR(t, 199.0f / 800.0f, 1e-4f);
     EXPECT_NEAR(stop.x, 299.0f, 1e-3f);
     EXPECT_EQ(mover->hitModel, near->model);
+    // The triangle met, in the mesh it indexes (whose texture gives the surface touched).
+    EXPECT_EQ(mover->hitMesh, near->mesh());
+    EXPECT_GE(mover->hitTriangle, 0);
     EXPECT_TRUE(mover->hasContact(near->item));
     // Going the other way nothing is in the path but the map's west edge.
     EXPECT_NEAR(mover->sweep(stop, Vector3(100, 500, 20), Vector3(-100, 500, 20), 1.0f, 0), 0.5f, 1e-5f);
