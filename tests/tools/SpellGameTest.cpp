@@ -357,6 +357,24 @@ int runInTheClearing(const char* timeOfDay, const testsupport::TempDir& game, co
     return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStart=clearing.ini\r\n", script, log);
 }
 
+// A flame thrower cast at a point ahead, aimed by a click on the ground ahead; the script goes on at
+// the first burst.
+constexpr const char* FlameAim = "0 cast 23 0 4450 13500\n"
+                                 "0 wait spell effect 23 variant 2:\n"
+                                 "100 WM_MOUSEMOVE 0 0x00960140\n"
+                                 "200 WM_LBUTTONDOWN 1 0x00960140\n"
+                                 "300 WM_LBUTTONUP 0 0x00960140\n"
+                                 "300 wait spell effect 23 variant 3:\n";
+
+// The camera's eye in the log line of screenshot n; false when there is none.
+bool screenshotEye(const std::string& log, int n, std::array<float, 3>& eye)
+{
+    const std::string key = "Screenshot q7-" + std::to_string(n) + ".tga: eye";
+    const std::size_t at = log.find(key);
+    return at != std::string::npos &&
+           std::sscanf(log.c_str() + at + key.size(), "%f %f %f", &eye[0], &eye[1], &eye[2]) == 3;
+}
+
 } // namespace
 
 // Cast with its cost paid, the ring shows in the view and sets the burnables around the caster
@@ -423,12 +441,7 @@ TEST(SpellGame, AFlameThrowerAimsWhereThePlayerClicksAndBurstsUntilItsTimeIsOver
     testsupport::TempDir game;
     std::string log;
     ASSERT_EQ(runInTheClearing("1200", game,
-                               "0 cast 23 0 4450 13500\n"
-                               "0 wait spell effect 23 variant 2:\n"
-                               "100 WM_MOUSEMOVE 0 0x00960140\n"
-                               "200 WM_LBUTTONDOWN 1 0x00960140\n"
-                               "300 WM_LBUTTONUP 0 0x00960140\n"
-                               "300 wait spell effect 23 variant 3:\n"
+                               std::string(FlameAim) +
                                "300 wait spell 23 ended\n"
                                "300 quit\n",
                                log),
@@ -440,15 +453,6 @@ TEST(SpellGame, AFlameThrowerAimsWhereThePlayerClicksAndBurstsUntilItsTimeIsOver
     EXPECT_NE(log.find("spell effect 23 variant 3:", first + 1), std::string::npos) << "one burst only\n" << log;
 }
 
-// The camera's eye in the log line of screenshot n; false when there is none.
-bool screenshotEye(const std::string& log, int n, std::array<float, 3>& eye)
-{
-    const std::string key = "Screenshot q7-" + std::to_string(n) + ".tga: eye";
-    const std::size_t at = log.find(key);
-    return at != std::string::npos &&
-           std::sscanf(log.c_str() + at + key.size(), "%f %f %f", &eye[0], &eye[1], &eye[2]) == 3;
-}
-
 // The flames leave the character's hand, held up between its head and the camera (it faces the
 // view at the start), on every frame of the aim: the camera stays where it was instead of
 // closing in on the character's head.
@@ -457,14 +461,9 @@ TEST(SpellGame, AFlameThrowersBurstsLeaveTheCameraWhereItWas)
     testsupport::TempDir game;
     std::string log;
     ASSERT_EQ(runInTheClearing("1200", game,
-                               "0 screenshot\n"
-                               "0 wait Screenshot q7-0\n"
-                               "0 cast 23 0 4450 13500\n"
-                               "0 wait spell effect 23 variant 2:\n"
-                               "100 WM_MOUSEMOVE 0 0x00960140\n"
-                               "200 WM_LBUTTONDOWN 1 0x00960140\n"
-                               "300 WM_LBUTTONUP 0 0x00960140\n"
-                               "300 wait spell effect 23 variant 3:\n"
+                               std::string("0 screenshot\n"
+                                           "0 wait Screenshot q7-0\n") +
+                                   FlameAim +
                                "800 screenshot\n"
                                "800 wait Screenshot q7-1\n"
                                "800 quit\n",
