@@ -34,6 +34,8 @@ namespace {
 
 // Item property 76: the item is filed by its footprint.
 constexpr int footprintProperty = 76;
+// Item flag 0x40: traces (the camera's sweep, sight lines, picks) pass the item by.
+constexpr std::uint32_t IgnoredByTraces = 0x40;
 // Area damage reaches characters and items.
 constexpr std::uint32_t damageCharactersAndItems = 3;
 constexpr std::uint32_t highInstances = 0x80000000u;
@@ -106,7 +108,9 @@ std::uint32_t GamePoofWorld::frameStepMs()
 ItemHandle GamePoofWorld::createItem(int type, const WorldPoint& at, const Quaternion& orientation,
                                      std::uint32_t flags)
 {
-    return createItemAt(type, at, orientation, flags);
+    // Particles are no obstacles to traces: a flame or fireball leaving the player character's hand
+    // (solid while it slides) would otherwise stop the camera's sweep at the character's head.
+    return createItemAt(type, at, orientation, flags | IgnoredByTraces);
 }
 
 void GamePoofWorld::destroyItem(Item* item)

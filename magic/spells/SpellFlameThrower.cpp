@@ -76,6 +76,21 @@ SpellFlameThrower::~SpellFlameThrower()
     fireEndCallback();
 }
 
+void SpellFlameThrower::terminate()
+{
+    // After a cancel or the pick of another item the aim is a marker the spell no longer holds.
+    if (!ended && !hasFlag(FlagTerminated))
+        if (StaticFlameThrower* companion = companionAt(companionPid))
+            if (Item* aimed = companion->getTarget().get(); isMarker(aimed) && aimed != target.get())
+                destroyItem(aimed);
+    Spell::terminate();
+}
+
+bool SpellFlameThrower::isMarker(const Item* item)
+{
+    return Item::isLive(item) && item->type() == MarkerType;
+}
+
 void SpellFlameThrower::registerClass()
 {
     SpellClasses::set(SpellNumber, makeSpell<SpellFlameThrower>);
@@ -108,15 +123,24 @@ void SpellFlameThrower::run()
 void SpellFlameThrower::aim()
 {
     endScriptedControl();
+    // The marker of the cast or of the last pick: once neither the selection nor the aim, nobody
+    // would ever destroy it.
+    Item* previous = target.get();
     target = camera.selection ? camera.selection() : nullptr;
-    if (Item* picked = target.get(); Item::isLive(picked) && picked->type() == MarkerType) {
-        StaticFlameThrower* companion = companionAt(companionPid);
+    Item* picked = target.get();
+    StaticFlameThrower* companion = companionAt(companionPid);
+    if (isMarker(picked)) {
         if (!companion) {
             fail();
             return;
         }
+        Item* replaced = companion->getTarget().get();
         companion->setTarget(target);
+        if (isMarker(replaced) && replaced != picked)
+            destroyItem(replaced);
     }
+    if (isMarker(previous) && previous != picked && (!companion || companion->getTarget().get() != previous))
+        destroyItem(previous);
     if (!cameraScripted() && camera.begin) {
         const SpellInfo* row = info();
         camera.begin(this, static_cast<std::int32_t>(row ? row->flags : 0u), ScriptedArgument);

@@ -4,8 +4,9 @@
 // marker (type 1782) becomes the aim of its companion StaticFlameThrower, which starts a flame
 // burst from the caster's right hand toward it on every frame, for at most 3000 ms of game time or
 // until the caster's mana is below 1. A pick of another item leaves the aim as it was; a cancel
-// resumes the spell without one. Neither process is saved (procType 0). The caster is tested at
-// each use: a spell whose caster is gone ends at its next run.
+// resumes the spell without one. A marker replaced as the aim is destroyed, the last one with the
+// spell. Neither process is saved (procType 0). The caster is tested at each use: a spell whose
+// caster is gone ends at its next run.
 
 #include "magic/Spell.h"
 #include "world/ItemHandle.h"
@@ -42,6 +43,8 @@ public:
     static void registerClass();
 
     void run() override;
+    // Destroys the companion's aim marker when the spell no longer holds it as its target.
+    void terminate() override;
     void onCastContact(int, int) override {}
     void onCastAnimationEnd(int) override {}
     void saveState(SpellSnapshotNode&) override {}
@@ -50,7 +53,10 @@ public:
     int getCompanionPid() const { return companionPid; }
 
 private:
+    // Aims by the view's selection; a marker that is neither the new selection nor the aim (the
+    // cast's, or one a newer pick replaced) is destroyed.
     void aim();
+    static bool isMarker(const Item* item);
 
     std::int32_t companionPid = -1;
 };

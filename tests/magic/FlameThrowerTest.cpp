@@ -209,3 +209,33 @@ TEST_F(FlameThrowerTest, TheSpellEndsWithItsCompanionOnEachWayOut)
         cam = FakeCamera();
     }
 }
+
+// Each pick makes a marker: the one the aim moves away from, and the cast's own, are destroyed at
+// once; the aim kept through a cancel or the pick of another item goes with the spell.
+TEST_F(FlameThrowerTest, ReplacedMarkersAreDestroyedAndTheLastGoesWithTheSpell)
+{
+    ASSERT_NE(cast(), nullptr);
+    const ItemHandle castMarker(static_cast<Spell*>(getProcess(pid))->getTarget());
+    ASSERT_NE(castMarker.get(), nullptr);
+    frames(2, 50);
+    EXPECT_EQ(castMarker.get(), nullptr) << "the cast's marker aims at nothing";
+
+    const ItemHandle first(marker(600, 0)), second(marker(700, 0)), other(plain);
+    pick(first.get());
+    frames(1, 50);
+    pick(second.get());
+    frames(1, 50);
+    EXPECT_EQ(first.get(), nullptr) << "the replaced aim";
+    EXPECT_EQ(companion()->getTarget().get(), second.get());
+    pick(plain);
+    frames(1, 50);
+    cancel();
+    frames(1, 50);
+    ASSERT_NE(second.get(), nullptr) << "still the aim";
+    EXPECT_EQ(companion()->getTarget().get(), second.get());
+
+    frames(60, 50);
+    EXPECT_EQ(getProcess(pid), nullptr);
+    EXPECT_EQ(second.get(), nullptr) << "the last aim outlived the spell";
+    EXPECT_NE(other.get(), nullptr) << "a picked item that is no marker stays";
+}

@@ -7,7 +7,8 @@
 // character; a meteorite is refused under the shelter and a light in the pond; a ring of fire cast
 // from the start spreads. In the clearing of burnables a ring of fire cast with its cost paid shows
 // and sets them alight, a day cast at midnight brightens the character, a flame thrower bursts
-// where the player clicks, and Ethereal Sight reveals the hidden gold piles.
+// where the player clicks without the camera closing in on the character, and Ethereal Sight
+// reveals the hidden gold piles.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -17,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -352,6 +355,24 @@ int runInTheClearing(const char* timeOfDay, const testsupport::TempDir& game, co
     return testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\nStart=clearing.ini\r\n", script, log);
 }
 
+// A flame thrower cast at a point ahead, aimed by a click on the ground ahead; the script goes on at
+// the first burst.
+constexpr const char* FlameAim = "0 cast 23 0 4450 13500\n"
+                                 "0 wait spell effect 23 variant 2:\n"
+                                 "100 WM_MOUSEMOVE 0 0x00960140\n"
+                                 "200 WM_LBUTTONDOWN 1 0x00960140\n"
+                                 "300 WM_LBUTTONUP 0 0x00960140\n"
+                                 "300 wait spell effect 23 variant 3:\n";
+
+// The camera's eye in the log line of screenshot n; false when there is none.
+bool screenshotEye(const std::string& log, int n, std::array<float, 3>& eye)
+{
+    const std::string key = "Screenshot q7-" + std::to_string(n) + ".tga: eye";
+    const std::size_t at = log.find(key);
+    return at != std::string::npos &&
+           std::sscanf(log.c_str() + at + key.size(), "%f %f %f", &eye[0], &eye[1], &eye[2]) == 3;
+}
+
 } // namespace
 
 // Cast with its cost paid, the ring shows in the view and sets the burnables around the caster
@@ -418,12 +439,7 @@ TEST(SpellGame, AFlameThrowerAimsWhereThePlayerClicksAndBurstsUntilItsTimeIsOver
     testsupport::TempDir game;
     std::string log;
     ASSERT_EQ(runInTheClearing("1200", game,
-                               "0 cast 23 0 4450 13500\n"
-                               "0 wait spell effect 23 variant 2:\n"
-                               "100 WM_MOUSEMOVE 0 0x00960140\n"
-                               "200 WM_LBUTTONDOWN 1 0x00960140\n"
-                               "300 WM_LBUTTONUP 0 0x00960140\n"
-                               "300 wait spell effect 23 variant 3:\n"
+                               std::string(FlameAim) +
                                "300 wait spell 23 ended\n"
                                "300 quit\n",
                                log),
@@ -433,6 +449,33 @@ TEST(SpellGame, AFlameThrowerAimsWhereThePlayerClicksAndBurstsUntilItsTimeIsOver
     const std::size_t first = log.find("spell effect 23 variant 3:");
     ASSERT_NE(first, std::string::npos) << "no burst\n" << log;
     EXPECT_NE(log.find("spell effect 23 variant 3:", first + 1), std::string::npos) << "one burst only\n" << log;
+}
+
+// The flames leave the character's hand, held up between its head and the camera (it faces the
+// view at the start), on every frame of the aim: the camera stays where it was instead of
+// closing in on the character's head.
+TEST(SpellGame, AFlameThrowersBurstsLeaveTheCameraWhereItWas)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_EQ(runInTheClearing("1200", game,
+                               std::string("0 screenshot\n"
+                                           "0 wait Screenshot q7-0\n") +
+                                   FlameAim +
+                               "800 screenshot\n"
+                               "800 wait Screenshot q7-1\n"
+                               "800 quit\n",
+                               log),
+              0)
+        << log;
+    std::array<float, 3> before{}, during{};
+    ASSERT_TRUE(screenshotEye(log, 0, before)) << log;
+    ASSERT_TRUE(screenshotEye(log, 1, during)) << log;
+    const std::size_t ended = log.find("spell 23 ended");
+    ASSERT_TRUE(ended == std::string::npos || ended > log.find("Screenshot q7-1"))
+        << "the flames were over before the screenshot\n" << log;
+    const float moved = std::hypot(during[0] - before[0], during[1] - before[1], during[2] - before[2]);
+    EXPECT_LT(moved, 100.0f) << "the camera moved " << moved << " units during the bursts\n" << log;
 }
 
 // Ethereal Sight cast in the clearing reveals each of the three hidden gold piles around it once.
