@@ -153,3 +153,23 @@ TEST_F(MagicCommandsTest, TheUnregisteredCastHandlerCastsTheNamedSpellOnAFreshPr
     }
     setLogSink(previous);
 }
+
+// fill_spellbook, a test aid without a default key: a fresh press teaches every spell and opens
+// the eighth circle; a repeat or a release does nothing.
+TEST_F(MagicCommandsTest, FillSpellbookTeachesEverySpellOnAFreshPressOnly)
+{
+    const KeyCommand* command = keymap.findCommand("fill_spellbook");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->category, 10);
+    for (const KeyBinding& binding : command->bindings)
+        EXPECT_EQ(binding.code, 0);
+    NPCRecord& record = *getNpcRecord(0);
+    run("fill_spellbook", true, true);
+    run("fill_spellbook", false);
+    EXPECT_FALSE(record.knowsSpell(7));
+    EXPECT_EQ(record.highestSpellCircle(), 0);
+    run("fill_spellbook");
+    for (int n = 0; n < NPCRecord::spellCount; ++n)
+        EXPECT_TRUE(record.knowsSpell(n)) << n;
+    EXPECT_EQ(record.highestSpellCircle(), 8);
+}
