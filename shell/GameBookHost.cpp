@@ -9,14 +9,12 @@
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
 #include "core/Quaternion.h"
-#include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "scene/MousePointer.h"
 #include "scene/ScreenCapture.h"
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
-#include "npc/AvatarCombatant.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/Profile.h"
 #include "scene/ViewState.h"
@@ -36,6 +34,7 @@
 #include "ui/HudHost.h"
 #include "ui/InterfaceBar.h"
 #include "ui/ToolbeltGump.h"
+#include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "ui/JournalBook.h"
@@ -440,13 +439,8 @@ void GameBookHost::save(int slot, const char* label)
 
 void GameBookHost::readySpell(int spell)
 {
-    AvatarCombatant* combatant = avatarCombatant();
-    if (!combatant)
-        return;
-    if (gameApp && gameApp->camera)
-        gameApp->camera->endScriptedControl();
-    combatant->beginSpellAim(spell, 0);
-    logMessage("spellbook: ready spell %d\n", spell);
+    if (UsecodeWorld* world = usecodeWorld())
+        world->readyAvatarSpell(spell, 0);
 }
 
 namespace {
