@@ -470,10 +470,11 @@ bool GameBookHost::toolbeltFreeAt(int x, int y)
 bool GameBookHost::dropSpellOnToolbelt(int spell, int x, int y)
 {
     ToolbeltGump* t = belt();
-    WorldView* v = view();
-    if (!t || !v)
+    if (!t)
         return false;
-    ItemHandle item = createItemOfType(SpellItemType, WorldPoint(v->eye()), 0);
+    // Made at the camera (the origin without a world view) and taken into the belt at once.
+    const WorldView* v = view();
+    ItemHandle item = createItemOfType(SpellItemType, WorldPoint(v ? v->eye() : Vector3()), 0);
     if (!Item::isLive(item.get()))
         return false;
     item.get()->setFlagWord(item.get()->flags() | SolidFlag);
