@@ -134,8 +134,11 @@ std::string SpellbookPages::knownOnSpread(const JournalBook& book)
         if (element.kind() != SpellEntry::Kind || (element.page != book.leftPage && element.page != book.leftPage + 1))
             continue;
         const auto& entry = static_cast<const SpellEntry&>(element);
-        if (entry.known)
-            known += (known.empty() ? "" : " ") + std::to_string(entry.spell);
+        if (!entry.known)
+            continue;
+        if (!known.empty())
+            known += ' ';
+        known += std::to_string(entry.spell);
     }
     return known.empty() ? "none" : known;
 }
