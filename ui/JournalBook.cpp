@@ -606,6 +606,8 @@ void JournalBook::renderPage(int index, int texture, int background, Canvas& can
 {
     {
         gumps::CanvasScope scope(&canvas);
+        // The canvas is shared by both pages: a page whose art is missing starts blank.
+        canvas.clear(0);
         BookPageArt::drawBitmap(background, 0, 0);
         if (bookKind == Journal && section == 5 && index == 1)
             optionsShown = 1;
