@@ -43,3 +43,25 @@ TEST(SpellbookGame, TheFirstCircleSpreadShowsLightKnown)
     const std::string line = log.substr(spread, log.find('\n', spread) - spread);
     EXPECT_EQ(line, "spellbook: spread 1 known 7") << log;
 }
+
+// East of the start: the urn breaks and the crystal ball plays its vision when used, and the Light
+// scroll beside them readies Light as read from a scroll (flags 1).
+TEST(SpellbookGame, TheLightScrollByTheCrystalBallReadiesLight)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                       "0 view 8500 11200 0 -30\n"
+                                       "0 use 858\n"
+                                       "0 use 1408\n"
+                                       "0 screenshot\n"
+                                       "0 wait Screenshot\n"
+                                       "0 use 5342\n"
+                                       "0 wait avatar: spell 7 readied, flags 1\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+}
