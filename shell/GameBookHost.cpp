@@ -32,6 +32,11 @@
 #include "shell/WorldClock.h"
 #include "ui/ElementBookModel.h"
 #include "ui/HudHost.h"
+#include "ui/InterfaceBar.h"
+#include "ui/ToolbeltGump.h"
+#include "usecode/UsecodeWorld.h"
+#include "world/Item.h"
+#include "world/ItemCreation.h"
 #include "ui/JournalBook.h"
 #include "world/Type.h"
 #include "world/TypeNameManager.h"
@@ -430,4 +435,58 @@ void GameBookHost::save(int slot, const char* label)
 {
     SaveGameManager::save(slot, nullptr, label);
     releaseSaveThumbnail();
+}
+
+void GameBookHost::readySpell(int spell)
+{
+    if (UsecodeWorld* world = usecodeWorld())
+        world->readyAvatarSpell(spell, 0);
+}
+
+namespace {
+
+ToolbeltGump* belt()
+{
+    GameViewGump* gump = gameViewGump();
+    return gump && gump->interfaceBar ? gump->interfaceBar->toolbelt() : nullptr;
+}
+
+constexpr int SpellItemType = 5523;
+constexpr int SpellProperty = 20;
+constexpr std::uint32_t SolidFlag = 0x2;
+
+} // namespace
+
+bool GameBookHost::toolbeltFreeAt(int x, int y)
+{
+    ToolbeltGump* t = belt();
+    if (!t || !(t->state & Gump::Visible))
+        return false;
+    const Rect& r = t->rect;
+    const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    return inside && t->hasFreeCell() && !t->isTransparentAt(x - r.left, y - r.top, -1);
+}
+
+bool GameBookHost::dropSpellOnToolbelt(int spell, int x, int y)
+{
+    ToolbeltGump* t = belt();
+    if (!t)
+        return false;
+    // Made at the camera (the origin without a world view) and taken into the belt at once.
+    const WorldView* v = view();
+    ItemHandle item = createItemOfType(SpellItemType, WorldPoint(v ? v->eye() : Vector3()), 0);
+    if (!Item::isLive(item.get()))
+        return false;
+    item.get()->setFlagWord(item.get()->flags() | SolidFlag);
+    item.setProperty(SpellProperty, spell * 0x10000 + 0xFFFF);
+    bool merged = false;
+    const bool dropped = t->dropItem(item, merged, x - t->rect.left, y - t->rect.top, false);
+    logMessage("spellbook: spell %d %s\n", spell, dropped ? "dropped on the toolbelt" : "refused by the toolbelt");
+    return dropped;
+}
+
+void GameBookHost::setPointerType(int type)
+{
+    if (gameApp && gameApp->pointer)
+        gameApp->pointer->setPointerType(type);
 }

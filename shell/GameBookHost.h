@@ -44,6 +44,10 @@ public:
     void holdSaveThumbnail() override;
     void requestLoad(int slot) override;
     void save(int slot, const char* label) override;
+    void readySpell(int spell) override;
+    bool toolbeltFreeAt(int x, int y) override;
+    bool dropSpellOnToolbelt(int spell, int x, int y) override;
+    void setPointerType(int type) override;
 
 private:
     // Lets go of the world picture held for a new save's thumbnail, when one is held.

@@ -1,13 +1,16 @@
 #include "shell/GameUsecodeWorld.h"
 
 #include "audio/SoundManager.h"
+#include "core/CrashBox.h"
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/TraceMovement.h"
 #include "motion/physics/GlobalPhysics.h"
 #include "npc/ArmourTable.h"
+#include "npc/AvatarCombatant.h"
 #include "npc/AvatarControl.h"
+#include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
@@ -121,6 +124,29 @@ void GameUsecodeWorld::castSpell(Item* caster, int spell, Item* target, std::uin
 {
     if (magicManager)
         magicManager->castSpell(caster, spell, target, castFlags, castAnimation, endCallback);
+}
+
+int GameUsecodeWorld::spellForScrollType(int type) const
+{
+    return MagicManager::spellIdFromItemType(type);
+}
+
+bool GameUsecodeWorld::readyAvatarSpell(int spell, int flags)
+{
+    AvatarCombatant* combatant = avatarCombatant();
+    if (!combatant)
+        return false;
+    if (gameApp && gameApp->camera)
+        gameApp->camera->endScriptedControl();
+    combatant->beginSpellAim(spell, flags);
+    logMessage("avatar: spell %d readied, flags %d\n", spell, flags);
+    return true;
+}
+
+void GameUsecodeWorld::setCastSource(Item* item)
+{
+    if (magicManager)
+        magicManager->setReadiedSpellItem(item);
 }
 
 void GameUsecodeWorld::endSpell(Item* caster, int spell)

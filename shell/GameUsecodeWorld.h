@@ -92,6 +92,9 @@ public:
     void castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,
                    int endCallback) override;
     void endSpell(Item* caster, int spell) override;
+    int spellForScrollType(int type) const override;
+    bool readyAvatarSpell(int spell, int flags) override;
+    void setCastSource(Item* item) override;
     void playItemSound(Item* item, int category, bool loop) override;
     void stopItemSound(Item* item) override;
     void removeFromFastArea(Item* item) override;

@@ -126,6 +126,21 @@ void setUpSpells(const std::array<int, 12>& spells)
     }
 }
 
+// A test aid: the avatar knows every spell and may cast up to the eighth circle.
+int fillSpellbook(const void* event)
+{
+    const auto* key = static_cast<const GumpEvent*>(event);
+    if (!key || !(key->modifiers & GumpEvent::Press) || (key->modifiers & GumpEvent::Repeat))
+        return 0;
+    NPCRecord* record = getNpcRecord(0);
+    if (!record)
+        return 0;
+    for (int n = 0; n < NPCRecord::spellCount; ++n)
+        record->learnSpell(n);
+    record->setHighestSpellCircle(8);
+    return 1;
+}
+
 template <int Set>
 int spellSetCommand(const void*)
 {
@@ -184,4 +199,5 @@ void registerMagicCommands(KeymapManager* keymap)
     keymap->registerCommand("spells_0-2", spellSetCommand<0>, CodeTestCategory, "undefined");
     keymap->registerCommand("spells_3-5", spellSetCommand<1>, CodeTestCategory, "undefined");
     keymap->registerCommand("spells_6-8", spellSetCommand<2>, CodeTestCategory, "undefined");
+    keymap->registerCommand("fill_spellbook", fillSpellbook, CodeTestCategory, "undefined");
 }

@@ -92,6 +92,18 @@ std::map<int, std::vector<std::uint8_t>> BookArt::bitmaps()
     // of the sample art).
     for (int number : {574, 575, 576, 577, 578, 579, 580, 581, 582, 583, 584, 590, 591})
         out[number] = single(parchment(256, 256, number));
+    // The spellbook's page backgrounds: the spells' left pages by circle, their right page, the
+    // rituals, the glossary and the reagents.
+    for (int number : {592, 593, 594, 595, 596, 603, 7379, 7380, 7381, 7382, 7383, 7384, 7385, 7386})
+        out[number] = single(parchment(256, 256, number));
+    // The frame round a spell's 32 x 32 icon.
+    RawFrame iconFrame = blank(38, 38, clear);
+    for (int i = 0; i < 38; ++i)
+        for (int rim : {0, 37}) {
+            put(iconFrame, i, rim, edge);
+            put(iconFrame, rim, i, edge);
+        }
+    out[597] = single(iconFrame);
     out[587] = single(cornerMark(false));
     out[588] = single(cornerMark(true));
     // Check box (off, on), radio button (off, on), the slider's track and knob.

@@ -103,6 +103,12 @@ public:
     virtual void save(int /*slot*/, const char* /*label*/) {}
     // Readies the spell for the avatar (ending the camera's controlled mode first).
     virtual void readySpell(int /*spell*/) {}
+    // A spell dragged from the spellbook: whether the gump point lies over the toolbelt where it
+    // has a free cell, and dropping a new spell item of the spell there (false: nothing made).
+    virtual bool toolbeltFreeAt(int /*x*/, int /*y*/) { return false; }
+    virtual bool dropSpellOnToolbelt(int /*spell*/, int /*x*/, int /*y*/) { return false; }
+    // The mouse pointer's look: 2 over a place that takes a dragged spell, 0 the usual one.
+    virtual void setPointerType(int /*type*/) {}
     // Runs the item's closing trigger (trigger 1).
     virtual void runClosingTrigger(Item* /*item*/) {}
 

@@ -11,6 +11,7 @@
 #include "ui/MerchantPages.h"
 #include "ui/OptionsPages.h"
 #include "ui/SavePages.h"
+#include "ui/SpellbookPages.h"
 #include "ui/VitalsText.h"
 
 namespace {
@@ -56,8 +57,10 @@ void BookSections::build(JournalBook& book)
         buildJournalSection(book);
         return;
     }
-    if (book.bookKind == JournalBook::Spellbook)
+    if (book.bookKind == JournalBook::Spellbook) {
+        SpellbookPages::build(book);
         return;
+    }
     if (book.mode == JournalBook::BuyMode) {
         MerchantPages::buildBuyPage(book, book.bookKind - 1);
         return;

@@ -11,6 +11,7 @@
 #include "Gumps/GumpLibrary.h"
 #include "core/Canvas.h"
 #include "core/CrashBox.h"
+#include "magic/MagicManager.h"
 #include "motion/animation/FrameCallbackTable.h"
 #include "scene/BitmapManager.h"
 #include "ui/BookElement.h"
@@ -20,6 +21,8 @@
 #include "ui/BookSections.h"
 #include "ui/MerchantPages.h"
 #include "ui/MessageGump.h"
+#include "ui/SpellEntry.h"
+#include "ui/SpellbookPages.h"
 
 JournalBook* currentBook = nullptr;
 
@@ -163,6 +166,7 @@ void JournalBook::openSection(int newSection, int page)
         page = std::max(pageCount - 1, 0) & ~1;
     leftPage = page;
     logMessage("book: section %d spread %d\n", section, leftPage);
+    SpellbookPages::spreadShown(*this);
 }
 
 int JournalBook::setText(std::string text, std::vector<TextRegion> regions, int font)
@@ -245,6 +249,9 @@ void JournalBook::beginClose(bool readySpell)
             BookHost::current().playTemplate(soundTemplate, closeSound);
         model_->playAnimation(CloseAnimation, 1.0f);
     } else {
+        // Nothing will report the end of an animation: the chosen spell is readied now.
+        if (readySpell && spellToReady >= 0)
+            BookHost::current().readySpell(spellToReady);
         closeNow = true;
     }
 }
@@ -306,6 +313,17 @@ int JournalBook::needsRedraw()
     }
     BookHost::current().updateSound();
     return 1;
+}
+
+void JournalBook::draw(const Rect* clip, int x, int y)
+{
+    Gump::draw(clip, x, y);
+    if (!heldElement || heldElement->kind() != SpellEntry::Kind || !clip)
+        return;
+    const auto* spell = static_cast<const SpellEntry*>(heldElement);
+    const int px = std::min(std::max(spell->pointerX - 16, clip->left), clip->right - 32);
+    const int py = std::min(std::max(spell->pointerY - 16, clip->top), clip->bottom - 32);
+    BookPageArt::drawBitmap(MagicManager::getSpellIconType(spell->spell), px, py);
 }
 
 int JournalBook::pageOfTexture(int texture) const
@@ -588,6 +606,8 @@ void JournalBook::renderPage(int index, int texture, int background, Canvas& can
 {
     {
         gumps::CanvasScope scope(&canvas);
+        // The canvas is shared by both pages: a page whose art is missing starts blank.
+        canvas.clear(0);
         BookPageArt::drawBitmap(background, 0, 0);
         if (bookKind == Journal && section == 5 && index == 1)
             optionsShown = 1;

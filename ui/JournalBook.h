@@ -61,6 +61,8 @@ public:
     int onMouse(GumpEvent* event) override;
     int onKey(GumpEvent* event) override;
     int onChar(GumpEvent* event) override;
+    // Draws the icon of a spell being dragged at the pointer; the pages are the model's textures.
+    void draw(const Rect* clip, int x, int y) override;
     // Steps the animation and the sound; always 1.
     int needsRedraw() override;
     // Remembers the place, hands over a pending save or load, gives back the view and closes.

@@ -34,6 +34,7 @@
 #include "usecode/SeatUsecode.h"
 #include "usecode/SextantReading.h"
 #include "usecode/SmallItemHandlers.h"
+#include "usecode/SpellItemHandlers.h"
 #include "usecode/SpitHandlers.h"
 #include "usecode/UseMortarProcess.h"
 #include "usecode/UseValveProcess.h"
@@ -153,6 +154,18 @@ const Row itemUsecodeTable[] = {
     {3227, usecodeEvent::FastArea, 0, startWindmill},
     {3922, usecodeEvent::FastArea, 0, startWindmillHub},
     {2922, usecodeEvent::FastArea, 0, spawnShrineRune},
+    {1408, usecodeEvent::Use, 0, useCrystalBall},
+    {4176, usecodeEvent::FastArea, 0, usecodeNoop},
+    {4176, usecodeEvent::Contact, 0, usecodeNoop},
+    {3996, usecodeEvent::FastArea, 0, usecodeNoop},
+    {3996, usecodeEvent::Contact, 0, usecodeNoop},
+    {858, usecodeEvent::Use, 0, useBreakApart},
+    {5522, usecodeEvent::Use, 0, useSpellScroll},
+    {5523, usecodeEvent::Use, 0, useSpellItem},
+    {3659, usecodeEvent::Drop, 0, usecodeNoop},
+    {3660, usecodeEvent::Use, 0, usecodeNoop},
+    {3660, usecodeEvent::Trigger, 0, usecodeNoop},
+    {3239, usecodeEvent::Use, 0, usecodeNoop},
     {2607, usecodeEvent::FastArea, 0, startClockAnimation},
     {2607, usecodeEvent::Use, 0, tellTime},
     {1412, usecodeEvent::Use, 0, readSextant},

@@ -131,6 +131,15 @@ void UsecodeWorld::setItemType(Item* item, int type)
 }
 
 void UsecodeWorld::castSpell(Item*, int, Item*, std::uint32_t, int, int) {}
+int UsecodeWorld::spellForScrollType(int) const
+{
+    return 48;
+}
+bool UsecodeWorld::readyAvatarSpell(int, int)
+{
+    return false;
+}
+void UsecodeWorld::setCastSource(Item*) {}
 void UsecodeWorld::signalHealthGain() {}
 void UsecodeWorld::signalHealthLoss() {}
 void UsecodeWorld::setAvatarArmourLook(int) {}

@@ -139,6 +139,13 @@ public:
     // the spell's default; endCallback 0: none). Nothing without a magic manager.
     virtual void castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,
                            int endCallback);
+    // The spell a spell scroll's type stands for; 48 (no spell) for any other type.
+    virtual int spellForScrollType(int type) const;
+    // Ends the camera's scripted control and has the avatar's combatant ready the spell with the
+    // flags (bit 0 from a scroll, bit 1 from the toolbelt key); false when it has no combatant.
+    virtual bool readyAvatarSpell(int spell, int flags);
+    // The magic manager remembers the item as the source of the next cast.
+    virtual void setCastSource(Item* item);
     // Ends the caster's active spell of the number (its spell process terminates); nothing
     // without a magic manager or such a spell.
     virtual void endSpell(Item* caster, int spell);

@@ -4,6 +4,7 @@
 
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
+#include "shell/GameBookHost.h"
 #include "shell/MagicCommands.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/RestorationProcess.h"
@@ -152,4 +153,54 @@ TEST_F(MagicCommandsTest, TheUnregisteredCastHandlerCastsTheNamedSpellOnAFreshPr
         initProcessTable();
     }
     setLogSink(previous);
+}
+
+// fill_spellbook, a test aid without a default key: a fresh press teaches every spell and opens
+// the eighth circle; a repeat or a release does nothing.
+TEST_F(MagicCommandsTest, FillSpellbookTeachesEverySpellOnAFreshPressOnly)
+{
+    const KeyCommand* command = keymap.findCommand("fill_spellbook");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->category, 10);
+    for (const KeyBinding& binding : command->bindings)
+        EXPECT_EQ(binding.code, 0);
+    NPCRecord& record = *getNpcRecord(0);
+    run("fill_spellbook", true, true);
+    run("fill_spellbook", false);
+    EXPECT_FALSE(record.knowsSpell(7));
+    EXPECT_EQ(record.highestSpellCircle(), 0);
+    run("fill_spellbook");
+    for (int n = 0; n < NPCRecord::spellCount; ++n)
+        EXPECT_TRUE(record.knowsSpell(n)) << n;
+    EXPECT_EQ(record.highestSpellCircle(), 8);
+}
+
+// A spell dragged from the spellbook over a free toolbelt cell: the belt takes a new spell item
+// (type 5523, solid, the spell in the high half of property 20); a full belt takes nothing.
+TEST_F(MagicCommandsTest, ASpellDroppedOnTheToolbeltBecomesASpellItemInAFreeCell)
+{
+    makeAvatar();
+    nameTypes({5523});
+    view->interfaceBar->setAvailable(InterfaceBar::Toolbelt, true);
+    view->interfaceBar->setShown(InterfaceBar::Toolbelt, true);
+    ToolbeltGump* belt = view->interfaceBar->toolbelt();
+    ASSERT_NE(belt, nullptr);
+    ASSERT_FALSE(belt->cells().empty());
+    const ContainerCell& cell = belt->cells().front();
+    const int x = belt->rect.left + (cell.left + cell.right) / 2;
+    const int y = belt->rect.top + (cell.top + cell.bottom) / 2;
+    GameBookHost host;
+    ASSERT_TRUE(host.toolbeltFreeAt(x, y));
+    EXPECT_FALSE(host.toolbeltFreeAt(belt->rect.left - 5, y));
+    ASSERT_TRUE(host.dropSpellOnToolbelt(15, x, y));
+    Item* item = belt->itemAt(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->type(), 5523);
+    EXPECT_EQ(static_cast<std::uint32_t>(item->getProperty(20)), 15u << 16 | 0xFFFFu);
+    EXPECT_NE(item->flags() & 0x2u, 0u);
+    EXPECT_EQ(item->getContainer(), world.avatar);
+
+    for (int n = 1; n < ToolbeltGump::CellCount; ++n)
+        EXPECT_TRUE(host.dropSpellOnToolbelt(16, x, y)) << n;
+    EXPECT_FALSE(host.toolbeltFreeAt(x, y));
 }

@@ -15,21 +15,9 @@
 #include "ui/BookSectionLink.h"
 #include "ui/BookSlider.h"
 #include "ui/JournalBook.h"
+#include "tests/ui/PickModel.h"
 
 namespace {
-
-// A flat model that answers the pick it is given.
-struct PickModel : BookModel {
-    explicit PickModel(const BookPick* given) : given(given) {}
-    void replaceTexture(int, int) override {}
-    void restoreTexture(int) override {}
-    bool pick(int, int, BookPick& hit) override
-    {
-        hit = *given;
-        return hit.texture >= 0;
-    }
-    const BookPick* given;
-};
 
 struct VolumeHost : BookHost {
     std::unique_ptr<BookModel> createModel(int) override { return std::make_unique<PickModel>(&pick); }
