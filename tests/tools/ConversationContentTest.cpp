@@ -137,8 +137,15 @@ TEST_F(ConversationContent, LinesAreTextsKeyedBySpeakerAndAFewAreVoiced)
         if (const auto colon = text.key.find(" : "); colon != std::string::npos)
             speakers.insert(text.key.substr(0, colon));
     for (const char* name : {"Peasant Woman", "Girl", "Vudizor", "Avatar", "UI", "Shrine of Humility",
-                             "Circle Stones", "Gate Questioner"})
+                             "Circle Stones", "Gate Questioner", "Peasant Man", "Boy", "Town Guard",
+                             "Gaol Guard", "Miner", "Cult Member", "Scaleguard"})
         EXPECT_TRUE(speakers.count(name)) << name;
+    // A line's key names its speaker's record, as the game makes the key from the record's name.
+    std::set<std::string> names = {"Avatar", "UI"};
+    for (const SampleNpcs::Npc& npc : world.npcs)
+        names.insert(npc.name);
+    for (const std::string& speaker : speakers)
+        EXPECT_TRUE(names.count(speaker)) << speaker << " is no record's name";
 
     // A speech sample is the voice of the text entry of its number (translation n is entry n - 1).
     std::ifstream in(SAMPLE_SOUNDS_SOURCE);
