@@ -252,6 +252,16 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         // Generic kinds: one record for every person of the kind.
         {303, "peasant woman", false, -1, -1, true},
         {277, "girl", false, -1, -1, true},
+        {85, "peasant man", false, -1, -1, true},
+        {318, "boy", false, -1, -1, true},
+        {302, "town guard", false, -1, -1, true},
+        {74, "gaol guard", false, -1, -1, true},
+        {78, "gaol prisoner", false, -1, -1, true},
+        {254, "miner", false, -1, -1, true},
+        {253, "cult member", false, -1, -1, true},
+        {332, "Scaleguard", false, -1, -1, true},
+        {66, "ghost 1", false, -1, -1, true},
+        {69, "ghost 2", false, -1, -1, true},
     };
     return list;
 }

@@ -79,8 +79,10 @@ public:
     // apart into. As the game makes these, their records must be templates (each item of the
     // number becomes a runtime copy). 234 is the "wizard eye" the Wizard Eye spell sends out.
     // The conversations' numbers: the talking objects (215, the shrines 60, 59, 51, 68 and 313, the
-    // circle stones 124, the gate questioner 238) and the generic kinds (303 the peasant woman,
-    // 277 the girl) are shared records, so templates too; 148 and 79 are Vudizor and Gendry.
+    // circle stones 124, the gate questioner 238) and the twelve generic kinds (303 the peasant
+    // woman, 85 the peasant man, 277 the girl, 318 the boy, 302 the town guard, 74 the gaol guard,
+    // 78 the gaol prisoner, 254 the miner, 253 the cult member, 332 the Scaleguard, 66 and 69 the
+    // two ghosts) are shared records, so templates too; 148 and 79 are Vudizor and Gendry.
     struct Role {
         int number;
         const char* name;

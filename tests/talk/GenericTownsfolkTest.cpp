@@ -18,9 +18,11 @@
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
 #include "effects/weather/WeatherWorld.h"
 #include "tests/support/TalkRig.h"
+#include "world/Type.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -271,3 +273,74 @@ TEST_F(GenericTownsfolkTest, GaolGuardChallengesShoutsAndAttacks)
 }
 
 } // namespace
+
+namespace {
+
+// The handler of the talk event for an item type: the row of the type or, failing that, of the
+// nearest type up its chain of base types that has one, as the usecode chain finds it.
+UsecodeHandler talkEventHandler(int type)
+{
+    for (int steps = 0; steps < 8; ++steps) {
+        for (int table = 1; table <= talkTableCount; ++table)
+            for (const UsecodeHandlerRow& row : talkTable(table))
+                if (row.type == type && row.event == 3)
+                    return row.handler;
+        const Type* record = Type::get(type);
+        if (!record || record->baseType == type)
+            return nullptr;
+        type = record->baseType;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A member of each kind is a type of its own based on the kind's record (as a runtime copy of the
+// record is): talking to it reaches the kind's class, which speaks through the member.
+TEST(GenericTownsfolkMembers, EachKindsMemberReachesTheKindsClassAndSpeaksAsItself)
+{
+    struct Kind {
+        int npc;
+        const char* className;
+        int entry;      // an entry state with something to say, or none for the silent kinds
+        int flag = -1;  // set for the talk
+    };
+    const Kind kinds[] = {
+        {GenericScaleguardConversationProcess::Npc, "GenericScaleguardConversationProcess", 2},
+        {GenericGaolPrisonerConversationProcess::Npc, "GenericGaolPrisonerConversationProcess", 0},
+        {GenericGhost1ConversationProcess::Npc, "GenericGhost1ConversationProcess", 0},
+        {GenericGhost2ConversationProcess::Npc, "GenericGhost2ConversationProcess", 0},
+        {GenericCultMemberConversationProcess::Npc, "GenericCultMemberConversationProcess", 2},
+        {GenericChildMaleConversationProcess::Npc, "GenericChildMaleConversationProcess", 1},
+        {GenericChildFemaleConversationProcess::Npc, "GenericChildFemaleConversationProcess", 1},
+        {GenericMinerConversationProcess::Npc, "GenericMinerConversationProcess", 1,
+         GenericMinerConversationProcess::DragonDeadFlag},
+        {PeasantMale, "GenericPeasantMaleConversationProcess", 1},
+        {PeasantFemale, "GenericPeasantFemaleConversationProcess", 1},
+        {Guard, "GenericGuardConversationProcess", 2},
+        {GaolGuard, "GenericGaolGuardConversationProcess", 2},
+    };
+    constexpr int firstMember = 370;
+    std::vector<TalkRig::Character> characters;
+    for (const Kind& kind : kinds) {
+        characters.push_back({kind.npc, "Kind", -1, 1000, 1000, true});
+        const int member = firstMember + static_cast<int>(characters.size() / 2);
+        characters.push_back({member, "Member", kind.npc, 1000, 1000, true});
+    }
+    TalkRig rig(characters);
+    for (std::size_t n = 0; n < std::size(kinds); ++n) {
+        const Kind& kind = kinds[n];
+        const int member = firstMember + static_cast<int>(n);
+        SCOPED_TRACE(kind.className);
+        rig.reset();
+        GlobalFlags::set(kind.flag, 1);
+        const UsecodeHandler handler = talkEventHandler(member);
+        ASSERT_NE(handler, nullptr);
+        rig.start(handler, member, kind.entry);
+        ASSERT_TRUE(rig.runUntilEnded());
+        EXPECT_GE(rig.logged(std::string("talk: ") + kind.className + " state"), 1);
+        EXPECT_EQ(rig.lines.empty(), kind.entry == 0) << "the silent kinds say nothing";
+        for (const TalkRig::Line& line : rig.lines)
+            EXPECT_EQ(line.speaker, member) << line.text;
+    }
+}

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "npc/NPCRecord.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/JsonSource.h"
@@ -95,13 +96,22 @@ TEST_F(ConversationContent, PeopleTheConversationsNameHaveRecordsAndTheKindsTwoM
     std::map<int, const SampleNpcs::Npc*> records;
     for (const SampleNpcs::Npc& npc : world.npcs)
         records[npc.number] = &npc;
-    for (int number : {215, 60, 59, 51, 68, 313, 124, 238, 148, 79, 303, 277}) {
+    for (int number : {215, 60, 59, 51, 68, 313, 124, 238, 148, 79}) {
         ASSERT_TRUE(records.count(number)) << number;
         EXPECT_TRUE(nearTheStart(records[number]->x, records[number]->y)) << number;
     }
-    for (int kind : {303, 277}) {
-        const auto members = std::count_if(map->items.begin(), map->items.end(),
-                                           [kind](const SampleWorld::PlacedItem& item) { return item.type == kind; });
+    // The twelve generic kinds: a shared record each and two members standing on dry ground.
+    for (int kind : {303, 85, 277, 318, 302, 74, 78, 254, 253, 332, 66, 69}) {
+        ASSERT_TRUE(records.count(kind)) << kind;
+        EXPECT_TRUE(records[kind]->flags & NPCFlag::Template) << kind;
+        int members = 0;
+        for (const SampleWorld::PlacedItem& item : map->items) {
+            if (item.type != kind)
+                continue;
+            ++members;
+            EXPECT_TRUE(nearTheStart(item.x, item.y)) << kind;
+            EXPECT_GT(item.z, map->waterHeight) << "a member of kind " << kind << " stands in the water";
+        }
         EXPECT_EQ(members, 2) << "kind " << kind;
     }
     // The town guard's area holds the start of the village's talks.
@@ -127,8 +137,15 @@ TEST_F(ConversationContent, LinesAreTextsKeyedBySpeakerAndAFewAreVoiced)
         if (const auto colon = text.key.find(" : "); colon != std::string::npos)
             speakers.insert(text.key.substr(0, colon));
     for (const char* name : {"Peasant Woman", "Girl", "Vudizor", "Avatar", "UI", "Shrine of Humility",
-                             "Circle Stones", "Gate Questioner"})
+                             "Circle Stones", "Gate Questioner", "Peasant Man", "Boy", "Town Guard",
+                             "Gaol Guard", "Miner", "Cult Member", "Scaleguard"})
         EXPECT_TRUE(speakers.count(name)) << name;
+    // A line's key names its speaker's record, as the game makes the key from the record's name.
+    std::set<std::string> names = {"Avatar", "UI"};
+    for (const SampleNpcs::Npc& npc : world.npcs)
+        names.insert(npc.name);
+    for (const std::string& speaker : speakers)
+        EXPECT_TRUE(names.count(speaker)) << speaker << " is no record's name";
 
     // A speech sample is the voice of the text entry of its number (translation n is entry n - 1).
     std::ifstream in(SAMPLE_SOUNDS_SOURCE);
@@ -158,6 +175,13 @@ TEST_F(ConversationContent, LinesAreTextsKeyedBySpeakerAndAFewAreVoiced)
     return ::testing::AssertionSuccess();
 }
 
+// The text of the first line shown in the log, empty when none was.
+std::string firstSpeech(const std::string& log)
+{
+    const std::size_t speech = log.find("speech: ");
+    return speech == std::string::npos ? "" : log.substr(speech + 8, log.find('\n', speech) - speech - 8);
+}
+
 // In the game, `use` finds a person of the peasant woman's kind (a runtime copy of record 303): her
 // dialogue runs its step and her remark shows over her.
 TEST(ConversationSampleGame, APeasantWomanRemarks)
@@ -166,12 +190,21 @@ TEST(ConversationSampleGame, APeasantWomanRemarks)
     std::string log;
     ASSERT_TRUE(runTalkScript(game, "0 use 303\n0 wait speech closed\n0 quit\n", log));
     EXPECT_NE(log.find("talk: GenericPeasantFemaleConversationProcess state 1"), std::string::npos) << log;
-    const std::size_t speech = log.find("speech: ");
-    ASSERT_NE(speech, std::string::npos) << log;
-    const std::string remark = log.substr(speech + 8, log.find('\n', speech) - speech - 8);
+    const std::string remark = firstSpeech(log);
     EXPECT_TRUE(remark == "What a lovely day it is." || remark == "Hello. Dreadful weather, is it not?" ||
                 remark == "I am far too busy to chat.")
         << remark;
+}
+
+// A town guard of the sample stands in the village (area 42) and the avatar has not met the ruler
+// yet: the guard's talk sends the avatar to him.
+TEST(ConversationSampleGame, ATownGuardSendsTheAvatarToTheRuler)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game, "0 use 302\n0 wait speech: \n0 quit\n", log));
+    EXPECT_NE(log.find("talk: GenericGuardConversationProcess state 1"), std::string::npos) << log;
+    EXPECT_EQ(firstSpeech(log), "Lord Harrowmere is waiting for you, Avatar. Hurry!") << log;
 }
 
 // Quitting while the remark still shows ends the talk with the game: the talk's camera does not
