@@ -66,6 +66,7 @@ TEST_F(WizardEyeGame, ThePlayerSteersTheEyeAndGetsEverythingBackWhenItEnds)
     bool sentOut = false, steered = false, refused = false, ended = false;
     Vector3 eyeStart, avatarAt;
     int phase = 0, phaseFrame = 0;
+    Vector3 lastEyeAt{};
     testsupport::runGameFrames([&](int frame) {
         Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
         GameViewGump* view = gameViewGump();
@@ -109,6 +110,16 @@ TEST_F(WizardEyeGame, ThePlayerSteersTheEyeAndGetsEverythingBackWhenItEnds)
             if (frame - phaseFrame < 600 && (!eye || flatDistance(positionOf(eye), eyeStart) < 40.0f))
                 break;
             forwardKey(false);
+            phase = 21;
+            phaseFrame = frame;
+            break;
+        case 21:  // the key is up: once the eye stands still the camera has caught up with it
+            if (eye && frame - phaseFrame < 120 && flatDistance(positionOf(eye), lastEyeAt) > 0.5f) {
+                lastEyeAt = positionOf(eye);
+                break;
+            }
+            if (frame - phaseFrame < 3)
+                break;
             if (eye) {
                 const Vector3 at = positionOf(eye);
                 steered = flatDistance(at, eyeStart) >= 40.0f;
