@@ -48,8 +48,11 @@ bool nodePoint(const Combatant& combatant, int nameId, float offset, Vector3& po
     Element* element = body ? body->getElement() : nullptr;
     if (!element || nameId <= 0)
         return false;
-    // A body out of view is not posed each frame: its limbs are brought to the clip's pose first.
-    if (QOAnimCon* animation = element->animController; animation && !animation->appliesTransforms())
+    // A body out of view is not posed each frame: its limbs are brought to the clip's pose first. A
+    // blow struck at a clip's contact marker comes from the pose at the marker's time, which a long
+    // frame step may have carried the clip well past.
+    if (QOAnimCon* animation = element->animController;
+        animation && (!animation->appliesTransforms() || animation->firingMarker()))
         animation->poseNow();
     element->updateTransforms();
     const ElementInstance* node = element->findNode(nameId, nullptr, 0);

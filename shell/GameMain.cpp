@@ -19,6 +19,7 @@
 #include "core/window/KRVApplication.h"
 #include "Gumps/Gump.h"
 #include "motion/animation/QOAnimCon.h"
+#include "motion/movement/QOMovementCon.h"
 #include "npc/NPCDataManager.h"
 #include "platform/win/FatalSignals.h"
 #include "platform/win/FileSystem.h"
@@ -337,11 +338,15 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
     ScriptedInput script;
     script.loadFromEnvironment();
     script.makeCurrent();
-    // A scripted run paces the animation controllers by frames, as its own clock is paced.
+    // A scripted run paces the animation controllers by frames, as its own clock is paced; walks and
+    // the world's frame step follow the same time, so that on a loaded machine a body walks, and its
+    // fight counts down, no further in a frame than its clips play.
     const bool pacedAnimation = !script.actions().empty();
     if (pacedAnimation) {
         ScriptedInput::paceFrame(win::timeGetTime());
         QOAnimCon::setTickSource(ScriptedInput::pacedTime);
+        QOMovementCon::setTickSource(ScriptedInput::pacedTime);
+        GameTick::setTimeSources(ScriptedInput::pacedTime, nullptr);
     }
 
     // Data files the game cannot use are told with the start-up's outcome, and once it is over
@@ -378,7 +383,7 @@ int gameMain(win::HINSTANCE instance, win::HINSTANCE, const char*, int)
             if (gameApp)
                 gameApp->tick(0);
             if (gameTick)
-                gameTick->setLastStamp(win::timeGetTime());
+                gameTick->setLastStamp(pacedAnimation ? ScriptedInput::pacedTime() : win::timeGetTime());
             if (gameApp)
                 gameApp->render();
         } else {

@@ -86,7 +86,7 @@ bool ScriptedInput::loadFromEnvironment()
     }
     if (error.empty() && parse(text, error)) {
         const bool waits = std::any_of(actions_.begin(), actions_.end(),
-                                       [](const Action& a) { return a.kind == Kind::Wait; });
+                                       [](const Action& a) { return a.kind == Kind::Wait || a.kind == Kind::Seen; });
         if (waits && !listening_) {
             listening_ = true;
             previousSink_ = setLogSink([this](const char* line) {
@@ -235,10 +235,10 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
             if (words.size() != 3 || !parseNumber(words[2], MaxChoice, option) || option == 0)
                 return fail("choose takes an option number (1 to " + std::to_string(MaxChoice) + ")");
             action.number = static_cast<int>(option);
-        } else if (word == "wait") {
-            action.kind = Kind::Wait;
+        } else if (word == "wait" || word == "seen") {
+            action.kind = word == "wait" ? Kind::Wait : Kind::Seen;
             if (words.size() < 3)
-                return fail("wait takes the start of a log line");
+                return fail(word + " takes the start of a log line");
             arguments = words.size() - 2;
             for (std::size_t i = 2; i < words.size(); ++i)
                 action.text += (i > 2 ? " " : "") + words[i];
@@ -267,6 +267,7 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
     waitArmed_ = !actions_.empty() && actions_[0].kind == Kind::Wait;
     waitText_ = waitArmed_ ? actions_[0].text : std::string();
     waitSeen_ = false;
+    seenLines_.assign(actions_.size(), 0);
     return true;
 }
 
@@ -349,6 +350,9 @@ void ScriptedInput::logLine(const char* text)
     std::lock_guard lock(waitMutex_);
     if (waitArmed_ && std::string_view(text).starts_with(waitText_))
         waitSeen_ = true;
+    for (std::size_t n = 0; n < seenLines_.size(); ++n)
+        if (actions_[n].kind == Kind::Seen && std::string_view(text).starts_with(actions_[n].text))
+            seenLines_[n] = 1;
 }
 
 bool ScriptedInput::perform(const Action& action, const Targets& targets)
@@ -398,6 +402,10 @@ bool ScriptedInput::perform(const Action& action, const Targets& targets)
     case Kind::Wait: {
         std::lock_guard lock(waitMutex_);
         return waitSeen_;
+    }
+    case Kind::Seen: {
+        std::lock_guard lock(waitMutex_);
+        return seenLines_[static_cast<std::size_t>(&action - actions_.data())] != 0;
     }
     case Kind::Dialog:
         return true;

@@ -25,6 +25,8 @@
 //   action is reported and dropped;
 // - "wait <text>": holds the script until the log has had a line that starts with the text (the
 //   words joined by single spaces) since the action before the wait began;
+// - "seen <text>": as wait, but any such line since the script was read lets it go, so that
+//   events that may come in either order can be waited for one after the other;
 // - "dialog <control> <message> <wParam> <lParam>" answers a modal framework dialog (the device
 //   choice at start-up) while it waits for input: dialog actions go in file order, each once its
 //   time (counted from the first time a dialog waited) has come; the message (WM_COMMAND,
@@ -50,7 +52,7 @@
 
 class ScriptedInput {
 public:
-    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait, Effect, Cast, Choose };
+    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait, Effect, Cast, Choose, Seen };
     struct Action {
         std::uint32_t time = 0;
         Kind kind = Kind::Message;
@@ -64,7 +66,7 @@ public:
         int number = 0;                         // a flag's number, the type given or used, an effect's number,
                                                 // the option chosen
         int value = 0;                          // a flag's value, the count given, an effect's variant
-        std::string text;                       // the start of the log line a wait holds for
+        std::string text;                       // the start of the log line a wait or seen holds for
         int line = 0;                           // the script's line
     };
 
@@ -150,6 +152,7 @@ private:
     std::string waitText_;
     bool waitArmed_ = false;
     bool waitSeen_ = false;
+    std::vector<char> seenLines_;              // by action: a seen action's line has been logged
     bool listening_ = false;
     LogSink previousSink_;
     std::vector<Action> dialogActions_;

@@ -90,7 +90,7 @@ bool AnimPlayState::advanceBlend(std::int32_t dt)
     return rotationWeight >= 1.0f && translationWeight >= 1.0f;
 }
 
-void AnimPlayState::callMarker(int slot, std::int32_t value, const MarkerContext& context)
+void AnimPlayState::callMarker(int slot, std::int32_t value, std::int32_t markerTime, const MarkerContext& context)
 {
     const Callback callback = callbacks[slot];
     if (!callback.function)
@@ -102,7 +102,14 @@ void AnimPlayState::callMarker(int slot, std::int32_t value, const MarkerContext
         outer = *context.inCallback;
         *context.inCallback = 1;
     }
+    FiringMarker outerMarker;
+    if (context.firing) {
+        outerMarker = *context.firing;
+        *context.firing = {clip, markerTime};
+    }
     callback.function(id, value, context.item ? *context.item : noItem, callback.first, callback.second);
+    if (context.firing)
+        *context.firing = outerMarker;
     if (context.inCallback)
         *context.inCallback = outer;
 }
@@ -137,7 +144,7 @@ bool AnimPlayState::fire(const MarkerContext& context)
                 if (!(enabled & FlagLoop))
                     break;
                 if (callbacks[CallbackLoop].function && (enabled & CallbackBit)) {
-                    callMarker(CallbackLoop, marker.time, context);
+                    callMarker(CallbackLoop, marker.time, marker.time, context);
                     if (clip != firing)
                         return true;
                     enabled = enabledNow();
@@ -157,7 +164,7 @@ bool AnimPlayState::fire(const MarkerContext& context)
             case 2:
                 if ((enabled & FlagContact) && (enabled & CallbackBit)) {
                     fired = true;
-                    callMarker(CallbackContact, static_cast<std::int32_t>(marker.parameter), context);
+                    callMarker(CallbackContact, static_cast<std::int32_t>(marker.parameter), marker.time, context);
                     if (clip != firing)
                         return true;
                     enabled = enabledNow();
@@ -174,7 +181,7 @@ bool AnimPlayState::fire(const MarkerContext& context)
             case 4:
                 if ((enabled & FlagEvent) && callbacks[CallbackEvent].function) {
                     fired = true;
-                    callMarker(CallbackEvent, static_cast<std::int32_t>(marker.parameter), context);
+                    callMarker(CallbackEvent, static_cast<std::int32_t>(marker.parameter), marker.time, context);
                     if (clip != firing)
                         return true;
                     enabled = enabledNow();

@@ -28,6 +28,13 @@ public:
         std::int32_t second = 0;
     };
 
+    // The clip and time of the marker whose callback runs: a pose taken meanwhile shows that clip
+    // at the marker's time, however far the frame's step carried the clip past it.
+    struct FiringMarker {
+        const AnimationClip* clip = nullptr;
+        std::int32_t time = 0;
+    };
+
     // What marker firing needs of the controller.
     struct MarkerContext {
         std::uint32_t kindMask = 15;
@@ -36,6 +43,8 @@ public:
         std::int32_t itemType = -1;
         // Set while a callback runs.
         std::uint8_t* inCallback = nullptr;
+        // Names the marker while its callback runs.
+        FiringMarker* firing = nullptr;
     };
 
     AnimationClip* clip = nullptr;
@@ -78,7 +87,7 @@ public:
     bool load(std::FILE* file, const ClipSource& acquire);
 
 private:
-    void callMarker(int slot, std::int32_t value, const MarkerContext& context);
+    void callMarker(int slot, std::int32_t value, std::int32_t markerTime, const MarkerContext& context);
 };
 
 // Milliseconds in one frame of 30 per second.

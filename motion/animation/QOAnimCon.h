@@ -81,8 +81,11 @@ public:
     bool appliesTransforms() const { return applyTransforms_ != 0; }
     // Writes the chain's current pose into the model once, whether or not transforms are applied:
     // a body out of view is not posed each frame, yet a query of its nodes (a strike's sphere)
-    // must see where its limbs are now.
+    // must see where its limbs are now. Within a marker's callback the marker's clip is posed at
+    // the marker's time.
     void poseNow();
+    // True while a marker's callback runs.
+    bool firingMarker() const { return firing_.clip != nullptr; }
     void setIncludeBones(const std::int32_t* ids, int count);
     void setExcludeBones(const std::int32_t* ids, int count);
     void setInstanceFilter(std::int32_t instance) { instanceFilter_ = instance; }
@@ -178,6 +181,7 @@ private:
     std::uint8_t applyTransforms_ = 0;
     std::uint8_t destroying_ = 0;
     std::uint8_t inCallback_ = 0;
+    AnimPlayState::FiringMarker firing_;
     std::int32_t currentAnimation_ = -1;
     Vector3 rootTranslationAnim_;
     Vector3 animationScale_{1.0f, 1.0f, 1.0f};

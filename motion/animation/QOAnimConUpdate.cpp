@@ -56,6 +56,7 @@ AnimPlayState::MarkerContext QOAnimCon::markerContext(int slot)
     Item* item = modelItem_.get();
     context.itemType = item ? item->type() : -1;
     context.inCallback = &inCallback_;
+    context.firing = &firing_;
     return context;
 }
 
@@ -139,8 +140,10 @@ bool QOAnimCon::samplePose(AnimPlayState& state, int node, bool root, bool pivot
     AnimationClip* clip = state.clip;
     if (!clip->hasTrack(bone))
         return true;
+    // A marker's callback sees its clip at the marker's time.
+    const std::int32_t time = firing_.clip && firing_.clip == clip ? firing_.time : state.time;
     if (root || pivot) {
-        clip->samplePose(state.time, bone, rotation, translation, state.sampleTime);
+        clip->samplePose(time, bone, rotation, translation, state.sampleTime);
         if (root) {
             std::uint8_t x = 1, y = 1, z = 1;
             getAnimationChannels(clip->animationId, x, y, z);
@@ -152,7 +155,7 @@ bool QOAnimCon::samplePose(AnimPlayState& state, int node, bool root, bool pivot
                 translation.z = rootTranslationAnim_.z;
         }
     } else {
-        clip->sampleRotation(state.time, bone, rotation, state.sampleTime);
+        clip->sampleRotation(time, bone, rotation, state.sampleTime);
     }
     return true;
 }
@@ -194,7 +197,7 @@ void QOAnimCon::applyPose()
             translation = translation + (toTranslation - translation) * transition.translationWeight;
         }
         model_->setOrientation(node, rotation);
-        if (root) {
+        if (root && !firing_.clip) {
             rootMotion_ = translation - rootTranslationAnim_;
             if (scaleSwitch_)
                 rootMotion_ = Vector3(rootMotion_.x * animationScale_.x, rootMotion_.y * animationScale_.y,

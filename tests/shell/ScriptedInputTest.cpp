@@ -38,6 +38,7 @@ TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
         {"100 use chest\n", "line 1: use takes a type number"},
         {"100 use 70000\n", "line 1: use takes a type number"},
         {"100 wait\n", "line 1: wait takes the start of a log line"},
+        {"100 seen\n", "line 1: seen takes the start of a log line"},
         {"100 effect 6\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
         {"100 effect 6 0 1 2\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
         {"100 effect fire 0\n", "line 1: effect takes an effect number, a variant and, which may be left out, a point x y z (finite numbers)"},
@@ -292,6 +293,33 @@ TEST(ScriptedInput, AWaitHoldsForALineLoggedSinceTheActionBeforeIt)
     script.logLine("combat: NPC 12 targets NPC 0");
     script.runDue(0, targets);
     EXPECT_EQ(sent, (std::vector<std::string>{"flag", "key", "quit"}));
+    EXPECT_TRUE(script.finished());
+}
+
+// A seen holds until its line has been logged at any time since the script was read, so two
+// events that may come in either order hold the script until both have come.
+TEST(ScriptedInput, ASeenTakesALineLoggedAnyTimeSinceTheScriptWasRead)
+{
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(script.parse("0 seen path: NPC 7 arrived\n"
+                             "0 seen damage: NPC 9 by\n"
+                             "0 quit\n",
+                             error))
+        << error;
+    std::vector<std::string> sent;
+    ScriptedInput::Targets targets;
+    targets.quit = [&] { sent.push_back("quit"); };
+
+    script.logLine("damage: NPC 9 by 7 12");
+    script.runDue(0, targets);
+    EXPECT_TRUE(script.holding());
+    script.logLine("a path: NPC 7 arrived");
+    script.runDue(0, targets);
+    EXPECT_TRUE(sent.empty());
+    script.logLine("path: NPC 7 arrived");
+    script.runDue(0, targets);
+    EXPECT_EQ(sent, std::vector<std::string>{"quit"});
     EXPECT_TRUE(script.finished());
 }
 

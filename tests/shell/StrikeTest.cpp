@@ -16,6 +16,7 @@
 #include "motion/animation/AnimFileManager.h"
 #include "motion/animation/AnimationClip.h"
 #include "motion/animation/ElementAnimation.h"
+#include "motion/animation/FrameCallbackTable.h"
 #include "motion/animation/QOAnimCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
@@ -254,54 +255,80 @@ TEST_F(StrikeTest, WeaponsStrikeFromTheirHardPoint)
     EXPECT_FALSE(combat.weaponStrike(attacker, nullptr, 0));
 }
 
+// A clip that turns the root node (BIP01) about x by the quarter turns keyed at their times, with
+// its markers, written to a folder of its own and played by a controller of the attacker's body,
+// whose right hand hangs off the root; the controller is run by hand.
+class TurningStrikeTest : public StrikeTest {
+protected:
+    static constexpr int Root = 9100;
+
+    // The clip's id is the request's; clips stay in the program's cache, so each test takes an id of
+    // its own.
+    QOAnimCon* turningAttacker(const std::vector<std::pair<std::int32_t, float>>& quarters,
+                               const std::vector<AnimationMarker>& markers, const AnimRequest& request)
+    {
+        registry.loadText("9001 RIGHT_HAND\r\n9002 HEAD\r\n9003 HARD_1\r\n9004 HARD_7\r\n9100 BIP01\r\n");
+        installElementAnimation();
+        AnimationClip turn;
+        turn.animationId = request.animationId;
+        turn.words[2] = 30; // frames
+        turn.words[3] = 30; // rate
+        turn.trackIds.push_back(Root);
+        AnimationTrack track;
+        track.id = Root;
+        track.name = "root";
+        for (const auto& [time, quarter] : quarters) {
+            AnimationKey key;
+            key.time = time;
+            key.rotation = Quaternion::fromAxisLetter('X', quarter * std::numbers::pi_v<float> / 2.0f);
+            track.keys.push_back(key);
+        }
+        turn.tracks.push_back(track);
+        turn.markers = markers;
+        testsupport::ArchiveWriter archive(4);
+        const std::vector<std::uint8_t> bytes = AnimationWriter::write(turn);
+        archive.entry(request.animationId, std::string(bytes.begin(), bytes.end()));
+        testsupport::writeWholeFile(folder.file("anim.flx"), archive.bytes());
+        files = std::make_unique<AnimFileManager>(folder.file("anim.flx"), false);
+
+        Combatant& attacker = body(Attacker, 8650, 8650);
+        body(4, 8650, 8595);
+        body(5, 8650, 8705);
+        Element& element = *attacker.bodyItem()->getElement();
+        auto root = std::make_unique<ElementInstance>();
+        root->nameId = Root;
+        element.setRoot(std::move(root));
+        auto* hand = new ElementInstance;
+        hand->nameId = HandNode;
+        hand->parentNameId = Root;
+        EXPECT_TRUE(element.addNode(hand));
+        setProcessRegistrationEnabled(false);
+        QOAnimCon* animation = createAnimController(element);
+        setProcessRegistrationEnabled(true);
+        EXPECT_TRUE(animation->playAnimation(request));
+        return animation;
+    }
+    void TearDown() override
+    {
+        if (Combatant* attacker = combat.getCombatant(Attacker))
+            deleteAnimController(*attacker->bodyItem()->getElement());
+        files.reset();
+        StrikeTest::TearDown();
+    }
+
+    testsupport::TempDir folder;
+    std::unique_ptr<AnimFileManager> files;
+};
+
 // A body out of view is not posed each frame, yet its blow comes from where its current clip holds
 // the hand: the clip turns the body's root a quarter about x, laying the hand's 25 units up along y.
-TEST_F(StrikeTest, AnUndrawnBodyStrikesFromItsCurrentPose)
+TEST_F(TurningStrikeTest, AnUndrawnBodyStrikesFromItsCurrentPose)
 {
-    constexpr int Root = 9100;
-    constexpr int Turn = 1;
-    registry.loadText("9001 RIGHT_HAND\r\n9002 HEAD\r\n9003 HARD_1\r\n9004 HARD_7\r\n9100 BIP01\r\n");
-    installElementAnimation();
-    AnimationClip turn;
-    turn.animationId = Turn;
-    turn.words[2] = 30; // frames
-    turn.words[3] = 30; // rate
-    turn.trackIds.push_back(Root);
-    AnimationTrack track;
-    track.id = Root;
-    track.name = "root";
-    for (std::int32_t time : {0, 500, 1000}) {
-        AnimationKey key;
-        key.time = time;
-        key.rotation = time ? Quaternion::fromAxisLetter('X', std::numbers::pi_v<float> / 2.0f) : Quaternion();
-        track.keys.push_back(key);
-    }
-    turn.tracks.push_back(track);
-    testsupport::TempDir folder;
-    testsupport::ArchiveWriter archive(4);
-    const std::vector<std::uint8_t> bytes = AnimationWriter::write(turn);
-    archive.entry(Turn, std::string(bytes.begin(), bytes.end()));
-    testsupport::writeWholeFile(folder.file("anim.flx"), archive.bytes());
-    AnimFileManager files(folder.file("anim.flx"), false);
-
-    Combatant& attacker = body(Attacker, 8650, 8650);
-    body(4, 8650, 8595);
-    body(5, 8650, 8705);
-    Element& element = *attacker.bodyItem()->getElement();
-    auto root = std::make_unique<ElementInstance>();
-    root->nameId = Root;
-    element.setRoot(std::move(root));
-    auto* hand = new ElementInstance;
-    hand->nameId = HandNode;
-    hand->parentNameId = Root;
-    ASSERT_TRUE(element.addNode(hand));
-    setProcessRegistrationEnabled(false); // the controller is run here by hand
-    QOAnimCon* animation = createAnimController(element);
-    setProcessRegistrationEnabled(true);
     AnimRequest request;
-    request.animationId = Turn;
-    ASSERT_TRUE(animation->playAnimation(request));
+    request.animationId = 1;
+    QOAnimCon* animation = turningAttacker({{0, 0.0f}, {500, 1.0f}, {1000, 1.0f}}, {}, request);
     ASSERT_FALSE(animation->appliesTransforms()) << "out of view";
+    Combatant& attacker = *combat.getCombatant(Attacker);
 
     attacker.attack();
     EXPECT_FALSE(combat.strike(attacker, 0)) << "upright at the clip's start, the hand reaches neither";
@@ -309,7 +336,41 @@ TEST_F(StrikeTest, AnUndrawnBodyStrikesFromItsCurrentPose)
     attacker.attack();
     EXPECT_TRUE(combat.strike(attacker, 0));
     EXPECT_EQ(damageLines(4) + damageLines(5), 1) << "the turned hand reaches one side only";
-    deleteAnimController(element);
+}
+
+// A blow struck at a contact marker comes from the pose at the marker's time: one long frame step
+// carries the swing (upright, a quarter turn at 400 ms, upright again at 800 ms) from its start to
+// near its end, past the contact at 400 ms, and the blow still reaches, in view or out of it.
+TEST_F(TurningStrikeTest, ABlowAtAContactMarkerComesFromTheMarkersPoseAfterALongStep)
+{
+    static CombatSystem* striking = nullptr;
+    static int reached = 0;
+    static constexpr int ContactIndex = 13;
+    const FrameCallback before = FrameCallbackTable::animation(ContactIndex);
+    FrameCallbackTable::setAnimation(ContactIndex, [](std::int32_t, std::int32_t, const ItemHandle&, std::int32_t,
+                                                      std::int32_t) {
+        reached += striking->strikeReaches(*striking->getCombatant(Attacker), 0) ? 1 : 0;
+    });
+    striking = &combat;
+    AnimRequest request;
+    request.animationId = 2;
+    request.callbacks[CallbackContact] = {ContactIndex, 0, 0};
+    QOAnimCon* animation = turningAttacker({{0, 0.0f}, {400, 1.0f}, {800, 0.0f}}, {{400, 2, 1}}, request);
+
+    for (const bool inView : {false, true}) {
+        SCOPED_TRACE(inView ? "in view" : "out of view");
+        if (inView) {
+            animation->setApplyTransforms();
+            request.lockFlags = 3; // both channels start the swing afresh
+            ASSERT_TRUE(animation->playAnimation(request));
+        }
+        reached = 0;
+        combat.getCombatant(Attacker)->attack();
+        animation->update(50);
+        animation->update(700);
+        EXPECT_EQ(reached, 1) << "the blow reaches a body";
+    }
+    FrameCallbackTable::setAnimation(ContactIndex, before);
 }
 
 // A plain arrow that strikes a body leaves its model on the body node of the hit's side where it

@@ -14,9 +14,11 @@
 
 namespace {
 
-// Off while the townsfolk's blows on the brigand are unsteady: in some runs on a loaded machine the
-// miller and the net mender fight him for minutes and none of their blows lands.
-TEST(YardFightGame, DISABLED_TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
+// The yard brigand's NPC number; the miller and the net mender are the townsfolk.
+constexpr int Brigand = 294;
+const std::string brigand = std::to_string(Brigand);
+
+TEST(YardFightGame, TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
 {
     testsupport::TempDir game;
     std::string error;
@@ -26,24 +28,25 @@ TEST(YardFightGame, DISABLED_TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
     ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
     std::filesystem::create_directories(game.file("static"));
     ASSERT_TRUE(texts.write(game.path(), error)) << error;
-    // The view looks west over the yard's north end, where the brigand meets the miller.
+    // The view looks west over the yard's north end, where the brigand meets the miller. The net
+    // mender's arrival and the townsfolk's first blow that lands may come in either order.
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
                                        "0 view 5670 10250 80 -15\n"
                                        "0 screenshot\n"
-                                       "0 wait path: NPC 288 arrived\n"
-                                       "0 wait damage: NPC 34 by\n"
+                                       "0 seen path: NPC 288 arrived\n"
+                                       "0 seen damage: NPC " + brigand + " by 28\n"
                                        "0 screenshot\n"
                                        "0 quit\n",
                                        log),
               0)
         << log;
-    EXPECT_NE(log.find("combat: NPC 34 targets NPC 287\n"), std::string::npos) << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 287 by 34 \\d+\\n"))) << log;
+    EXPECT_NE(log.find("combat: NPC " + brigand + " targets NPC 287\n"), std::string::npos) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 287 by " + brigand + " \\d+\\n"))) << log;
     // The miller is no born foe: struck, he calls the net mender, his ally by tag, to his side.
-    EXPECT_NE(log.find("combat: NPC 288 targets NPC 34\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("combat: NPC 288 targets NPC " + brigand + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find("path: NPC 288 arrived\n"), std::string::npos) << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC 34 by 28[78] \\d+\\n"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC " + brigand + " by 28[78] \\d+\\n"))) << log;
     EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-0.tga"))) << log;
     EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-1.tga"))) << log;
 }
