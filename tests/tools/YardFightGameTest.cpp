@@ -15,7 +15,7 @@
 namespace {
 
 // The yard brigand's NPC number; the miller and the net mender are the townsfolk.
-constexpr int Brigand = 294;
+constexpr int Brigand = 34;
 const std::string brigand = std::to_string(Brigand);
 
 TEST(YardFightGame, TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
