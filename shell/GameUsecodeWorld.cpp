@@ -1,6 +1,7 @@
 #include "shell/GameUsecodeWorld.h"
 
 #include "audio/SoundManager.h"
+#include "magic/BindRitual.h"
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
 #include "motion/collision/CollisionObject.h"
@@ -154,6 +155,17 @@ void GameUsecodeWorld::signalHealthGain()
 {
     if (GameViewGump* view = gameViewGump(); view && view->interfaceBar)
         view->interfaceBar->signalHealthGain();
+}
+
+void GameUsecodeWorld::signalSpellBound()
+{
+    if (GameViewGump* view = gameViewGump(); view && view->interfaceBar)
+        view->interfaceBar->signalSpellBound();
+}
+
+void GameUsecodeWorld::startBindRitual(Item* altar)
+{
+    new BindRitual(altar);
 }
 
 void GameUsecodeWorld::signalHealthLoss()

@@ -96,6 +96,8 @@ public:
     void stopItemSound(Item* item) override;
     void removeFromFastArea(Item* item) override;
     void signalHealthGain() override;
+    void signalSpellBound() override;
+    void startBindRitual(Item* altar) override;
     void signalHealthLoss() override;
     // The bar's sounds are switched off for the change and back to what they were afterwards.
     void setAvatarArmourLook(int set) override;

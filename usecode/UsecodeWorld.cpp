@@ -132,6 +132,7 @@ void UsecodeWorld::setItemType(Item* item, int type)
 
 void UsecodeWorld::castSpell(Item*, int, Item*, std::uint32_t, int, int) {}
 void UsecodeWorld::signalHealthGain() {}
+void UsecodeWorld::signalSpellBound() {}
 void UsecodeWorld::signalHealthLoss() {}
 void UsecodeWorld::setAvatarArmourLook(int) {}
 

@@ -159,6 +159,8 @@ public:
     // The heads-up bar's health signals (flash and sound); nothing without a bar.
     virtual void signalHealthGain();
     virtual void signalHealthLoss();
+    // The bar's signal of a bound spell (flash and sound); nothing without a bar.
+    virtual void signalSpellBound();
     // Dresses the avatar in the armour set's look with the bar's interface sounds silent for the
     // change; nothing where there is no avatar model.
     virtual void setAvatarArmourLook(int set);

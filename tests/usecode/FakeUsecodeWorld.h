@@ -258,6 +258,8 @@ public:
     int healthLosses = 0;
     void signalHealthGain() override { ++healthGains; }
     void signalHealthLoss() override { ++healthLosses; }
+    int spellBoundSignals = 0;
+    void signalSpellBound() override { ++spellBoundSignals; }
     // The armour looks asked for, and the heads-up elements that are available.
     std::vector<int> armourLooks;
     std::set<int> hudAvailable;
