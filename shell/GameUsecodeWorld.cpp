@@ -227,13 +227,18 @@ bool GameUsecodeWorld::isInWater(const Item* item) const
 
 Item* GameUsecodeWorld::landsOn(Item* dropped)
 {
-    CollisionObject* body = collisionOf(*this, dropped);
+    const Vector3 at = Vector3::fromPosition(position(dropped));
+    return sweepHits(dropped, at + Vector3(0.0f, 0.0f, 10.0f), Vector3(at.x, at.y, 0.0f), 10.0f);
+}
+
+Item* GameUsecodeWorld::sweepHits(Item* item, const Vector3& from, const Vector3& to, float margin)
+{
+    CollisionObject* body = collisionOf(*this, item);
     if (!body)
         return nullptr;
-    const Vector3 at = Vector3::fromPosition(position(dropped));
     Vector3 stop;
     body->hitItem = ItemHandle();
-    const float fraction = body->sweep(stop, at + Vector3(0.0f, 0.0f, 10.0f), Vector3(at.x, at.y, 0.0f), 10.0f, 0);
+    const float fraction = body->sweep(stop, from, to, margin, 0);
     return fraction < 1.0f ? body->hitItem.get() : nullptr;
 }
 

@@ -107,6 +107,7 @@ public:
     void closeContainerGump(Item* container) override;
     bool isInWater(const Item* item) const override;
     Item* landsOn(Item* dropped) override;
+    Item* sweepHits(Item* item, const Vector3& from, const Vector3& to, float margin) override;
     bool standsOn(const Item* item, Item* base) override;
     bool segmentMeets(Item* body, const Vector3& a, const Vector3& b) override;
     // The journal book in scroll mode under the top root, bound to the item.

@@ -27,6 +27,7 @@
 #include "usecode/MonsterGeneratorProcess.h"
 #include "usecode/PortcullisUsecode.h"
 #include "usecode/PuzzleTimerProcess.h"
+#include "usecode/SpiritReturn.h"
 #include "usecode/StoneBlockProcess.h"
 #include "usecode/UseButtonProcess.h"
 #include "usecode/SupportUsecodeHandlers.h"
@@ -153,6 +154,7 @@ const Row itemUsecodeTable[] = {
     {3227, usecodeEvent::FastArea, 0, startWindmill},
     {3922, usecodeEvent::FastArea, 0, startWindmillHub},
     {2922, usecodeEvent::FastArea, 0, spawnShrineRune},
+    {SpiritReturn::OfferingType, usecodeEvent::Drop, 0, placeSpiritOffering},
     {2607, usecodeEvent::FastArea, 0, startClockAnimation},
     {2607, usecodeEvent::Use, 0, tellTime},
     {1412, usecodeEvent::Use, 0, readSextant},

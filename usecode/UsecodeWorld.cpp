@@ -154,6 +154,11 @@ Item* UsecodeWorld::landsOn(Item*)
     return nullptr;
 }
 
+Item* UsecodeWorld::sweepHits(Item*, const Vector3&, const Vector3&, float)
+{
+    return nullptr;
+}
+
 bool UsecodeWorld::standsOn(const Item*, Item*)
 {
     return false;

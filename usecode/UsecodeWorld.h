@@ -175,6 +175,8 @@ public:
     // The first item the dropped item's body meets swept from 10 units above it down to height 0
     // (margin 10), or null.
     virtual Item* landsOn(Item* dropped);
+    // The first item the item's body meets swept from `from` to `to` with the margin, or null.
+    virtual Item* sweepHits(Item* item, const Vector3& from, const Vector3& to, float margin);
     // Whether the segment from 1 unit above the item down to 50 below it meets base's body
     // (margin 1).
     virtual bool standsOn(const Item* item, Item* base);

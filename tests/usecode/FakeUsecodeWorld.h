@@ -163,12 +163,15 @@ public:
     int containerRefreshes = 0;
     void refreshContainerGumps() override { ++containerRefreshes; }
 
+    // Items made through createItem, in order.
+    std::vector<Item*> created;
     // New items are added at the point with the orientation; castSpell calls are recorded as
     // "<caster type> <spell> <target type or -1> <flags> <animation> <callback>".
     Item* createItem(int type, const WorldPoint& point, const Quaternion& orientation, std::uint32_t flags) override
     {
         Item* made = add(type, point, flags);
         state(made).orientation = orientation;
+        created.push_back(made);
         return made;
     }
     void setItemType(Item* item, int type) override { item->setType(static_cast<std::uint16_t>(type)); }
@@ -281,6 +284,8 @@ public:
         auto it = landings.find(dropped);
         return it == landings.end() ? nullptr : it->second;
     }
+    // A sweep meets what the item lands on.
+    Item* sweepHits(Item* item, const Vector3&, const Vector3&, float) override { return landsOn(item); }
     bool standsOn(const Item* item, Item* base) override
     {
         for (auto [it, last] = standing.equal_range(item); it != last; ++it)
