@@ -27,7 +27,9 @@
 #include "usecode/MonsterGeneratorProcess.h"
 #include "usecode/PortcullisUsecode.h"
 #include "usecode/PuzzleTimerProcess.h"
+#include "usecode/LifeBarrierRitual.h"
 #include "usecode/SpiritReturn.h"
+#include "usecode/SpiritualityRitual.h"
 #include "usecode/StoneBlockProcess.h"
 #include "usecode/UseButtonProcess.h"
 #include "usecode/SupportUsecodeHandlers.h"
@@ -155,6 +157,17 @@ const Row itemUsecodeTable[] = {
     {3922, usecodeEvent::FastArea, 0, startWindmillHub},
     {2922, usecodeEvent::FastArea, 0, spawnShrineRune},
     {SpiritReturn::OfferingType, usecodeEvent::Drop, 0, placeSpiritOffering},
+    {SpiritualityRitual::BookOfTruth, usecodeEvent::Use, 0, readBookOfTruth},
+    {SpiritualityRitual::BellOfCourage, usecodeEvent::Use, 0, ringBellOfCourage},
+    {SpiritualityRitual::CandleOfLove, usecodeEvent::Damage, 0, lightCandleOfLove},
+    {5288, usecodeEvent::Drop, 0, placeVirtueStone},
+    {5468, usecodeEvent::Drop, 0, placeVirtueStone},
+    {4956, usecodeEvent::Drop, 0, placeVirtueStone},
+    {5508, usecodeEvent::Drop, 0, placeVirtueStone},
+    {4938, usecodeEvent::Drop, 0, placeVirtueStone},
+    {5472, usecodeEvent::Drop, 0, placeVirtueStone},
+    {5291, usecodeEvent::Drop, 0, placeVirtueStone},
+    {5496, usecodeEvent::Drop, 0, placeVirtueStone},
     {2607, usecodeEvent::FastArea, 0, startClockAnimation},
     {2607, usecodeEvent::Use, 0, tellTime},
     {1412, usecodeEvent::Use, 0, readSextant},

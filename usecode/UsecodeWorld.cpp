@@ -6,6 +6,7 @@
 #include "npc/ActivityWorldQueries.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
+#include "npc/NPCRecord.h"
 #include "npc/AvatarControl.h"
 #include "usecode/ItemMotion.h"
 #include "usecode/TurnToAngleProcess.h"
@@ -222,6 +223,11 @@ void UsecodeWorld::refileFootprint(Item* item)
 {
     if (MapItemStore* store = ItemHandle(item).itemStore())
         store->updateFootprint(item);
+}
+
+Item* UsecodeWorld::npcItem(int npc)
+{
+    return getNpcItem(npc);
 }
 
 void UsecodeWorld::startBindRitual(Item*)

@@ -203,6 +203,8 @@ public:
     virtual int avatarGoldRoom();
     // Places the item at the point or on the nearest free spot around it (placeNearestFree).
     virtual bool placeNearestFree(Item* item, const WorldPoint& point);
+    // The NPC's world item (its live item, else its body), or null.
+    virtual Item* npcItem(int npc);
     // Starts the bind ritual at the altar; noted once while the ritual is not in the game.
     virtual void startBindRitual(Item* altar);
     // The avatar takes the helm (or the oars); noted once while ship steering is not in the game.

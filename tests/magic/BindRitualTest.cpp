@@ -8,6 +8,7 @@
 #include "magic/SpellTable.h"
 #include "npc/NPCRecord.h"
 #include "talk/TalkWorld.h"
+#include "tests/support/TypedAnswerProcess.h"
 #include "world/Item.h"
 #include "world/Type.h"
 
@@ -24,22 +25,6 @@ constexpr int CircleType = 5318;
 std::string typedWords;
 int openedCircles = 0;
 
-// The text entry: the typed words reach the buffer (cut at its limit) when its process runs.
-class TypedAnswer : public Process {
-public:
-    TypedAnswer(char* buffer, int limit) : buffer_(buffer), limit_(limit) {}
-    void run() override
-    {
-        const std::size_t n = std::min(typedWords.size(), static_cast<std::size_t>(limit_));
-        std::memcpy(buffer_, typedWords.data(), n);
-        buffer_[n] = 0;
-        fail();
-    }
-
-private:
-    char* buffer_;
-    int limit_;
-};
 
 class BindRitualTest : public SpellClassWorld {
 protected:
@@ -52,7 +37,7 @@ protected:
         TalkWorld::get().showTextEntry = [](Item*, const char* prompt, char* buffer, int limit, int,
                                             int) -> Process* {
             prompts.push_back(prompt);
-            return new TypedAnswer(buffer, limit);
+            return new TypedAnswerProcess(typedWords, buffer, limit);
         };
         prompts.clear();
         NPCRecord::storyFlag = [](int n) {

@@ -235,6 +235,13 @@ public:
     void floatAtSurface(Item* item, Item* surface) override { floats.emplace_back(item, surface); }
     void openWorldMap(int recordIndex) override { worldMaps.push_back(recordIndex); }
     std::vector<Item*> ritualAltars;
+    // The NPCs' world items.
+    std::map<int, Item*> npcItems;
+    Item* npcItem(int npc) override
+    {
+        const auto it = npcItems.find(npc);
+        return it == npcItems.end() ? nullptr : it->second;
+    }
     void startBindRitual(Item* altar) override { ritualAltars.push_back(altar); }
     // The PoofFlames setting.
     bool poof = false;
