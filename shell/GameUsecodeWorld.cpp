@@ -535,6 +535,12 @@ void GameUsecodeWorld::changeMap(int map, Item* destination, std::uint32_t flags
                        nullptr, (flags & 0x4000) != 0);
 }
 
+void GameUsecodeWorld::changeMapTo(int map, const Vector3& position, const Quaternion& orientation)
+{
+    if (gameApp)
+        gameApp->changeMap(map, nullptr, false, &position, &orientation, false);
+}
+
 void GameUsecodeWorld::setMapChanging(bool on)
 {
     if (on) {

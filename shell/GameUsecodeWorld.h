@@ -107,6 +107,7 @@ public:
     void closeContainerGump(Item* container) override;
     bool isInWater(const Item* item) const override;
     Item* landsOn(Item* dropped) override;
+    void changeMapTo(int map, const Vector3& position, const Quaternion& orientation) override;
     Item* sweepHits(Item* item, const Vector3& from, const Vector3& to, float margin) override;
     bool standsOn(const Item* item, Item* base) override;
     bool segmentMeets(Item* body, const Vector3& a, const Vector3& b) override;

@@ -28,6 +28,7 @@
 #include "usecode/PortcullisUsecode.h"
 #include "usecode/PuzzleTimerProcess.h"
 #include "usecode/LifeBarrierRitual.h"
+#include "usecode/MapPassageRitual.h"
 #include "usecode/SpiritReturn.h"
 #include "usecode/SpiritualityRitual.h"
 #include "usecode/StoneBlockProcess.h"
@@ -160,6 +161,7 @@ const Row itemUsecodeTable[] = {
     {SpiritualityRitual::BookOfTruth, usecodeEvent::Use, 0, readBookOfTruth},
     {SpiritualityRitual::BellOfCourage, usecodeEvent::Use, 0, ringBellOfCourage},
     {SpiritualityRitual::CandleOfLove, usecodeEvent::Damage, 0, lightCandleOfLove},
+    {MapPassageRitual::FireType, usecodeEvent::Damage, 0, lightPassageFire},
     {5288, usecodeEvent::Drop, 0, placeVirtueStone},
     {5468, usecodeEvent::Drop, 0, placeVirtueStone},
     {4956, usecodeEvent::Drop, 0, placeVirtueStone},

@@ -225,6 +225,8 @@ void UsecodeWorld::refileFootprint(Item* item)
         store->updateFootprint(item);
 }
 
+void UsecodeWorld::changeMapTo(int, const Vector3&, const Quaternion&) {}
+
 Item* UsecodeWorld::npcItem(int npc)
 {
     return getNpcItem(npc);

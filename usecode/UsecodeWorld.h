@@ -90,6 +90,8 @@ public:
     virtual void setMapChanging(bool on);
     // Moves the game to the map, to the destination item; sameMap adds the same-map switch.
     virtual void changeMap(int map, Item* destination, std::uint32_t flags);
+    // Moves the game to the map with the avatar at the position and orientation; nothing by default.
+    virtual void changeMapTo(int map, const Vector3& position, const Quaternion& orientation);
     // Keyed 2D sounds and the music stack.
     virtual void playSample(int sample, bool looping, int key, int volume);
     virtual void stopSample(int key);

@@ -144,6 +144,17 @@ public:
         std::uint32_t flags;
     };
     std::vector<MapChange> mapChanges;
+    // Map changes to a position: the map, the position and the orientation.
+    struct MapMove {
+        int map;
+        Vector3 position;
+        Quaternion orientation;
+    };
+    std::vector<MapMove> mapMoves;
+    void changeMapTo(int map, const Vector3& position, const Quaternion& orientation) override
+    {
+        mapMoves.push_back({map, position, orientation});
+    }
     int mapChanging = 0;
     std::uint32_t clock = 0;
 

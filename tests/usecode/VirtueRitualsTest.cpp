@@ -1,10 +1,12 @@
 // The artefacts of spirituality with their mantra, and the virtue altars of the life barrier.
 
 #include "usecode/LifeBarrierRitual.h"
+#include "usecode/MapPassageRitual.h"
 #include "usecode/SpiritualityRitual.h"
 
 #include "FakeUsecodeWorld.h"
 
+#include "core/CrashBox.h"
 #include "core/ProcessTable.h"
 #include "effects/Poof.h"
 #include "npc/NPCRecord.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -183,6 +186,84 @@ TEST_F(LifeBarrierTest, AStoneTakesAFreeAltarAndTheEighthRaisesTheBarrier)
     frames(1);
     EXPECT_EQ(GlobalFlags::get(LifeBarrierRitual::BarrierFlag), 1);
     EXPECT_EQ(countProcesses(-1), 0);
+}
+
+class PassageTest : public VirtueRitualsTest {
+protected:
+    PassageTest()
+    {
+        Poof::initStatics();
+        previousSink = setLogSink([this](const char* text) {
+            if (std::strncmp(text, "ritual: passage", 15) == 0)
+                log.emplace_back(text);
+        });
+        fire = world.add(MapPassageRitual::FireType, {5000, 5000, 0});
+        world.add(MapPassageRitual::FocusType, {5100, 5000, 0});
+    }
+    ~PassageTest() override
+    {
+        setLogSink(previousSink);
+        Poof::freeAll();
+    }
+    // The four items around the focus (one type left out), in order vessel, 2199, 2198, offering.
+    std::vector<Item*> arrange(int without = 0)
+    {
+        std::vector<Item*> items;
+        for (int type : {MapPassageRitual::VesselType, MapPassageRitual::FirstReagentType,
+                         MapPassageRitual::SecondReagentType, 2790})
+            if (type != without)
+                items.push_back(world.add(type, {5150, 5050, 0}));
+        return items;
+    }
+    void burn(std::uint32_t bits = 0x40)
+    {
+        use(lightPassageFire, fire, avatar, static_cast<int>(bits));
+    }
+
+    Item* fire = nullptr;
+    LogSink previousSink;
+    std::vector<std::string> log;
+};
+
+TEST_F(PassageTest, FireWithTheFullArrangementConsumesItAndCarriesTheAvatarToMap54)
+{
+    Item* marker = world.add(MapPassageRitual::MarkerType, {300, 400, 20}, 0x10, MapPassageRitual::MarkerTag);
+    const std::vector<Item*> items = arrange();
+    Item* secondOffering = world.add(3004, {5160, 5050, 0});
+    burn(0x80);
+    EXPECT_EQ(countProcesses(-1), 0) << "cold alone only douses";
+    burn(0x40);
+    frames(3);
+    for (Item* item : items)
+        EXPECT_TRUE(world.state(item).destroyed);
+    EXPECT_FALSE(world.state(secondOffering).destroyed) << "one offering is taken";
+    ASSERT_EQ(world.mapMoves.size(), 1u);
+    EXPECT_EQ(world.mapMoves[0].map, 54);
+    EXPECT_EQ(world.mapMoves[0].position.x, 300.0f);
+    EXPECT_NEAR(std::fabs(world.mapMoves[0].orientation.getRotationZ()), 3.14159f, 0.01f) << "the avatar turned about";
+    EXPECT_EQ(log, std::vector<std::string>{"ritual: passage to map 54"});
+    world.destroy(marker);
+
+    // Without the marker the ritual ends where it is.
+    arrange();
+    burn(0x400);
+    frames(3);
+    EXPECT_EQ(world.mapMoves.size(), 1u);
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(log.back().rfind("ritual: passage finds no destination", 0), 0u);
+}
+
+TEST_F(PassageTest, AMissingItemMeansNoRitual)
+{
+    for (int missing : {MapPassageRitual::VesselType, MapPassageRitual::FirstReagentType,
+                        MapPassageRitual::SecondReagentType, 2790}) {
+        SCOPED_TRACE(missing);
+        const std::vector<Item*> items = arrange(missing);
+        burn();
+        EXPECT_EQ(countProcesses(-1), 0);
+        for (Item* item : items)
+            world.destroy(item);
+    }
 }
 
 } // namespace
