@@ -114,6 +114,7 @@ void WeatherSystem::resetState()
     localStrength = 0.0f;
     stormIntensity = 0.0f;
     stormRadius = 25000.0f;
+    stormRadiusScale = 1.0f;
     intensityRate = fogScaleRate = 0.0f;
     dropTarget = 0;
     timeOfDay = lastLightingTime = lastDriftTime = elapsedSeconds = underground = 0;
@@ -258,7 +259,7 @@ WeatherState WeatherSystem::getStateAt(const Vector3& point) const
 {
     if (WeatherWorld::get().mapNumber() == StormMap)
         return stateOf(0.6f);
-    return stateOf(stormIntensity * stormShape(stormOffset(point).length(), stormRadius));
+    return stateOf(stormIntensity * stormShape(stormOffset(point).length(), stormRadius * stormRadiusScale));
 }
 
 void WeatherSystem::toggleStorm()
@@ -354,7 +355,7 @@ void WeatherSystem::fullUpdate(std::uint32_t clockTime, std::int32_t t, std::int
 
     const Vector3 camera = world.cameraPosition();
     const Vector3 v = stormOffset(camera);
-    float s = stormShape(v.length(), stormRadius) * stormIntensity;
+    float s = stormShape(v.length(), stormRadius * stormRadiusScale) * stormIntensity;
     if (noSkyMapSeen || underground)
         s = 0.0f;
     if (world.mapNumber() == StormMap) {

@@ -155,6 +155,8 @@ public:
     Vector3 stormVelocity;
     float localStrength = 0.0f;
     float stormRadius = 25000.0f;
+    // Multiplies the storm's radius; 1.0 at start (a cleansed shrine calms the storm around it).
+    float stormRadiusScale = 1.0f;
     float stormIntensity = 0.0f;
     float fogBrightness = 100.0f;
     float fogDensityScale = 1.0f;

@@ -44,6 +44,7 @@
 #include "npc/WeaponTable.h"
 #include "usecode/AreaDamage.h"
 #include "usecode/ItemFades.h"
+#include "usecode/ShrineCleansing.h"
 #include "usecode/Treasure.h"
 #include "npc/Combatant.h"
 #include "talk/GlobalFlags.h"
@@ -291,6 +292,7 @@ bool GameSetup::createManagers()
     registerCombatantCallbacks();
     AvatarControl::registerFrameCallbacks();
     Spell::registerCallbacks();
+    ShrineCleansing::registerCallback();
     Spell::setViewSource([]() -> WorldView* { return gameApp ? gameApp->worldView : nullptr; });
     registerSpellClasses();
     bindSpellAimCamera();

@@ -1,5 +1,6 @@
 #include "shell/GameTalkHooks.h"
 
+#include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
 #include "shell/GameApp.h"
 #include "shell/GameViewGump.h"
@@ -8,6 +9,7 @@
 #include "talk/TalkHooks.h"
 #include "ui/DiaryNotes.h"
 #include "ui/MerchantPages.h"
+#include "usecode/SpiritReturn.h"
 #include "usecode/TriggerSystem.h"
 #include "world/Item.h"
 #include "world/ItemDrag.h"
@@ -38,5 +40,15 @@ void installTalkHooks()
         if (Item::isLive(avatar))
             findDropSpot(item, avatar->getWorldPosition(), gameViewWorld());
     };
+    hooks.startSpiritReturn = [](Item* marker, Item* other, int npc) { new SpiritReturn(marker, other, npc); };
     setTalkHooks(hooks);
+
+    // The called spirits: the NPC table moves them, the game view blocks use by clicking. Their
+    // conversations are not in the game yet: the spirit comes and goes without a word.
+    SpiritReturnHooks& spirits = SpiritReturnHooks::get();
+    spirits.moveNpc = [](int npc, int map, const WorldPoint& at) { return npcData ? npcData->moveNpc(npc, map, at) : nullptr; };
+    spirits.setUseBlock = [](bool on) {
+        if (GameViewGump* view = gameViewGump())
+            view->useBlocked = on ? 1 : 0;
+    };
 }

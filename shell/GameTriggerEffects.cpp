@@ -22,6 +22,7 @@
 #include "ui/InterfaceBar.h"
 #include "ui/JournalBook.h"
 #include "usecode/ScriptedCamera.h"
+#include "usecode/ShrineCleansing.h"
 #include "usecode/SpecialTreasureProcess.h"
 #include "usecode/TriggerEffects.h"
 #include "usecode/UsecodeWorld.h"
@@ -274,4 +275,5 @@ void installTriggerEffectHooks()
         if (view && view->interfaceBar)
             view->interfaceBar->setSoundsEnabled(on);
     };
+    hooks.shrineStep = createShrineCleansing;
 }

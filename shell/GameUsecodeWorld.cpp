@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
+#include "magic/BindRitual.h"
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
 #include "motion/collision/CollisionObject.h"
@@ -182,6 +183,17 @@ void GameUsecodeWorld::signalHealthGain()
         view->interfaceBar->signalHealthGain();
 }
 
+void GameUsecodeWorld::signalSpellBound()
+{
+    if (GameViewGump* view = gameViewGump(); view && view->interfaceBar)
+        view->interfaceBar->signalSpellBound();
+}
+
+void GameUsecodeWorld::startBindRitual(Item* altar)
+{
+    new BindRitual(altar);
+}
+
 void GameUsecodeWorld::signalHealthLoss()
 {
     if (GameViewGump* view = gameViewGump(); view && view->interfaceBar)
@@ -241,13 +253,18 @@ bool GameUsecodeWorld::isInWater(const Item* item) const
 
 Item* GameUsecodeWorld::landsOn(Item* dropped)
 {
-    CollisionObject* body = collisionOf(*this, dropped);
+    const Vector3 at = Vector3::fromPosition(position(dropped));
+    return sweepHits(dropped, at + Vector3(0.0f, 0.0f, 10.0f), Vector3(at.x, at.y, 0.0f), 10.0f);
+}
+
+Item* GameUsecodeWorld::sweepHits(Item* item, const Vector3& from, const Vector3& to, float margin)
+{
+    CollisionObject* body = collisionOf(*this, item);
     if (!body)
         return nullptr;
-    const Vector3 at = Vector3::fromPosition(position(dropped));
     Vector3 stop;
     body->hitItem = ItemHandle();
-    const float fraction = body->sweep(stop, at + Vector3(0.0f, 0.0f, 10.0f), Vector3(at.x, at.y, 0.0f), 10.0f, 0);
+    const float fraction = body->sweep(stop, from, to, margin, 0);
     return fraction < 1.0f ? body->hitItem.get() : nullptr;
 }
 
@@ -546,6 +563,12 @@ void GameUsecodeWorld::changeMap(int map, Item* destination, std::uint32_t flags
     // map (0x4000) keeps the map's processes.
     gameApp->changeMap(map, holds(target, destination) ? destination : nullptr, (flags & 0x8000) != 0, nullptr,
                        nullptr, (flags & 0x4000) != 0);
+}
+
+void GameUsecodeWorld::changeMapTo(int map, const Vector3& position, const Quaternion& orientation)
+{
+    if (gameApp)
+        gameApp->changeMap(map, nullptr, false, &position, &orientation, false);
 }
 
 void GameUsecodeWorld::setMapChanging(bool on)

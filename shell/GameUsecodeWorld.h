@@ -99,6 +99,8 @@ public:
     void stopItemSound(Item* item) override;
     void removeFromFastArea(Item* item) override;
     void signalHealthGain() override;
+    void signalSpellBound() override;
+    void startBindRitual(Item* altar) override;
     void signalHealthLoss() override;
     // The bar's sounds are switched off for the change and back to what they were afterwards.
     void setAvatarArmourLook(int set) override;
@@ -108,6 +110,8 @@ public:
     void closeContainerGump(Item* container) override;
     bool isInWater(const Item* item) const override;
     Item* landsOn(Item* dropped) override;
+    void changeMapTo(int map, const Vector3& position, const Quaternion& orientation) override;
+    Item* sweepHits(Item* item, const Vector3& from, const Vector3& to, float margin) override;
     bool standsOn(const Item* item, Item* base) override;
     bool segmentMeets(Item* body, const Vector3& a, const Vector3& b) override;
     // The journal book in scroll mode under the top root, bound to the item.

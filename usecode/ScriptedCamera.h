@@ -69,6 +69,10 @@ public:
     void attachEyeEffect();
     // Clears the hold flag of the running camera.
     static void releaseHold();
+    // The camera holds at its end until released.
+    void hold() { flags_ |= Hold; }
+    // The camera switch given back when the chain ends.
+    void setSavedCameraSwitch(bool on) { savedCameraMode_ = on ? 1 : 0; }
     // The camera in the game camera controller's slot, or null.
     static ScriptedCamera* running();
 

@@ -27,6 +27,10 @@
 #include "usecode/MonsterGeneratorProcess.h"
 #include "usecode/PortcullisUsecode.h"
 #include "usecode/PuzzleTimerProcess.h"
+#include "usecode/LifeBarrierRitual.h"
+#include "usecode/MapPassageRitual.h"
+#include "usecode/SpiritReturn.h"
+#include "usecode/SpiritualityRitual.h"
 #include "usecode/StoneBlockProcess.h"
 #include "usecode/UseButtonProcess.h"
 #include "usecode/SupportUsecodeHandlers.h"
@@ -166,6 +170,19 @@ const Row itemUsecodeTable[] = {
     {3660, usecodeEvent::Use, 0, usecodeNoop},
     {3660, usecodeEvent::Trigger, 0, usecodeNoop},
     {3239, usecodeEvent::Use, 0, usecodeNoop},
+    {SpiritReturn::OfferingType, usecodeEvent::Drop, 0, placeSpiritOffering},
+    {SpiritualityRitual::BookOfTruth, usecodeEvent::Use, 0, readBookOfTruth},
+    {SpiritualityRitual::BellOfCourage, usecodeEvent::Use, 0, ringBellOfCourage},
+    {SpiritualityRitual::CandleOfLove, usecodeEvent::Damage, 0, lightCandleOfLove},
+    {MapPassageRitual::FireType, usecodeEvent::Damage, 0, lightPassageFire},
+    {5288, usecodeEvent::Drop, 0, placeVirtueStone},
+    {5468, usecodeEvent::Drop, 0, placeVirtueStone},
+    {4956, usecodeEvent::Drop, 0, placeVirtueStone},
+    {5508, usecodeEvent::Drop, 0, placeVirtueStone},
+    {4938, usecodeEvent::Drop, 0, placeVirtueStone},
+    {5472, usecodeEvent::Drop, 0, placeVirtueStone},
+    {5291, usecodeEvent::Drop, 0, placeVirtueStone},
+    {5496, usecodeEvent::Drop, 0, placeVirtueStone},
     {2607, usecodeEvent::FastArea, 0, startClockAnimation},
     {2607, usecodeEvent::Use, 0, tellTime},
     {1412, usecodeEvent::Use, 0, readSextant},

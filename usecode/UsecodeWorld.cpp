@@ -6,6 +6,7 @@
 #include "npc/ActivityWorldQueries.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
+#include "npc/NPCRecord.h"
 #include "npc/AvatarControl.h"
 #include "usecode/ItemMotion.h"
 #include "usecode/TurnToAngleProcess.h"
@@ -141,6 +142,7 @@ bool UsecodeWorld::readyAvatarSpell(int, int)
 }
 void UsecodeWorld::setCastSource(Item*) {}
 void UsecodeWorld::signalHealthGain() {}
+void UsecodeWorld::signalSpellBound() {}
 void UsecodeWorld::signalHealthLoss() {}
 void UsecodeWorld::setAvatarArmourLook(int) {}
 
@@ -158,6 +160,11 @@ bool UsecodeWorld::isInWater(const Item*) const
 }
 
 Item* UsecodeWorld::landsOn(Item*)
+{
+    return nullptr;
+}
+
+Item* UsecodeWorld::sweepHits(Item*, const Vector3&, const Vector3&, float)
 {
     return nullptr;
 }
@@ -225,6 +232,13 @@ void UsecodeWorld::refileFootprint(Item* item)
 {
     if (MapItemStore* store = ItemHandle(item).itemStore())
         store->updateFootprint(item);
+}
+
+void UsecodeWorld::changeMapTo(int, const Vector3&, const Quaternion&) {}
+
+Item* UsecodeWorld::npcItem(int npc)
+{
+    return getNpcItem(npc);
 }
 
 void UsecodeWorld::startBindRitual(Item*)

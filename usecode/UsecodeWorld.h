@@ -90,6 +90,8 @@ public:
     virtual void setMapChanging(bool on);
     // Moves the game to the map, to the destination item; sameMap adds the same-map switch.
     virtual void changeMap(int map, Item* destination, std::uint32_t flags);
+    // Moves the game to the map with the avatar at the position and orientation; nothing by default.
+    virtual void changeMapTo(int map, const Vector3& position, const Quaternion& orientation);
     // Keyed 2D sounds and the music stack.
     virtual void playSample(int sample, bool looping, int key, int volume);
     virtual void stopSample(int key);
@@ -166,6 +168,8 @@ public:
     // The heads-up bar's health signals (flash and sound); nothing without a bar.
     virtual void signalHealthGain();
     virtual void signalHealthLoss();
+    // The bar's signal of a bound spell (flash and sound); nothing without a bar.
+    virtual void signalSpellBound();
     // Dresses the avatar in the armour set's look with the bar's interface sounds silent for the
     // change; nothing where there is no avatar model.
     virtual void setAvatarArmourLook(int set);
@@ -180,6 +184,8 @@ public:
     // The first item the dropped item's body meets swept from 10 units above it down to height 0
     // (margin 10), or null.
     virtual Item* landsOn(Item* dropped);
+    // The first item the item's body meets swept from `from` to `to` with the margin, or null.
+    virtual Item* sweepHits(Item* item, const Vector3& from, const Vector3& to, float margin);
     // Whether the segment from 1 unit above the item down to 50 below it meets base's body
     // (margin 1).
     virtual bool standsOn(const Item* item, Item* base);
@@ -206,6 +212,8 @@ public:
     virtual int avatarGoldRoom();
     // Places the item at the point or on the nearest free spot around it (placeNearestFree).
     virtual bool placeNearestFree(Item* item, const WorldPoint& point);
+    // The NPC's world item (its live item, else its body), or null.
+    virtual Item* npcItem(int npc);
     // Starts the bind ritual at the altar; noted once while the ritual is not in the game.
     virtual void startBindRitual(Item* altar);
     // The avatar takes the helm (or the oars); noted once while ship steering is not in the game.

@@ -144,6 +144,17 @@ public:
         std::uint32_t flags;
     };
     std::vector<MapChange> mapChanges;
+    // Map changes to a position: the map, the position and the orientation.
+    struct MapMove {
+        int map;
+        Vector3 position;
+        Quaternion orientation;
+    };
+    std::vector<MapMove> mapMoves;
+    void changeMapTo(int map, const Vector3& position, const Quaternion& orientation) override
+    {
+        mapMoves.push_back({map, position, orientation});
+    }
     int mapChanging = 0;
     std::uint32_t clock = 0;
 
@@ -163,12 +174,15 @@ public:
     int containerRefreshes = 0;
     void refreshContainerGumps() override { ++containerRefreshes; }
 
+    // Items made through createItem, in order.
+    std::vector<Item*> created;
     // New items are added at the point with the orientation; castSpell calls are recorded as
     // "<caster type> <spell> <target type or -1> <flags> <animation> <callback>".
     Item* createItem(int type, const WorldPoint& point, const Quaternion& orientation, std::uint32_t flags) override
     {
         Item* made = add(type, point, flags);
         state(made).orientation = orientation;
+        created.push_back(made);
         return made;
     }
     void setItemType(Item* item, int type) override { item->setType(static_cast<std::uint16_t>(type)); }
@@ -232,6 +246,13 @@ public:
     void floatAtSurface(Item* item, Item* surface) override { floats.emplace_back(item, surface); }
     void openWorldMap(int recordIndex) override { worldMaps.push_back(recordIndex); }
     std::vector<Item*> ritualAltars;
+    // The NPCs' world items.
+    std::map<int, Item*> npcItems;
+    Item* npcItem(int npc) override
+    {
+        const auto it = npcItems.find(npc);
+        return it == npcItems.end() ? nullptr : it->second;
+    }
     void startBindRitual(Item* altar) override { ritualAltars.push_back(altar); }
     // The PoofFlames setting.
     bool poof = false;
@@ -258,6 +279,8 @@ public:
     int healthLosses = 0;
     void signalHealthGain() override { ++healthGains; }
     void signalHealthLoss() override { ++healthLosses; }
+    int spellBoundSignals = 0;
+    void signalSpellBound() override { ++spellBoundSignals; }
     // The armour looks asked for, and the heads-up elements that are available.
     std::vector<int> armourLooks;
     std::set<int> hudAvailable;
@@ -279,6 +302,8 @@ public:
         auto it = landings.find(dropped);
         return it == landings.end() ? nullptr : it->second;
     }
+    // A sweep meets what the item lands on.
+    Item* sweepHits(Item* item, const Vector3&, const Vector3&, float) override { return landsOn(item); }
     bool standsOn(const Item* item, Item* base) override
     {
         for (auto [it, last] = standing.equal_range(item); it != last; ++it)

@@ -1,0 +1,199 @@
+#include "usecode/SpiritReturn.h"
+
+#include "FakeUsecodeWorld.h"
+
+#include "core/ProcessTable.h"
+#include "effects/Poof.h"
+#include "effects/PoofWorld.h"
+#include "effects/WorldEffects.h"
+#include "npc/NPCRecord.h"
+#include "talk/GlobalFlags.h"
+#include "usecode/UsecodeArgs.h"
+#include "world/Item.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int HomeMap = 40;
+const WorldPoint Home{7000, 7000, 30};
+
+FakeUsecodeWorld* current = nullptr;
+std::map<int, Item*> bodies;              // the NPC's live item
+std::vector<std::string> moves;           // "npc map x y"
+std::vector<bool> blocks;
+std::vector<int> talks;                   // NPCs whose conversation started
+Process* talk = nullptr;
+
+// Particles carry items of the usecode world.
+class ItemPoofWorld : public PoofWorld {
+public:
+    ItemHandle createItem(int type, const WorldPoint& at, const Quaternion& orientation, std::uint32_t flags) override
+    {
+        return ItemHandle(current->createItem(type, at, orientation, flags));
+    }
+};
+
+class WaitingTalk : public Process {
+public:
+    void run() override {}
+};
+
+class SpiritReturnTest : public ::testing::Test {
+protected:
+    SpiritReturnTest()
+    {
+        killAllProcesses();
+        initProcessTable();
+        resetNpcTable();
+        GlobalFlags::clear();
+        Poof::initStatics();
+        PoofWorld::install(&poofWorld);
+        current = &world;
+        moves.clear();
+        blocks.clear();
+        talks.clear();
+        SpiritReturnHooks& hooks = SpiritReturnHooks::get();
+        saved = hooks;
+        hooks.moveNpc = [](int npc, int map, const WorldPoint& at) {
+            moves.push_back(std::to_string(npc) + " " + std::to_string(map) + " " + std::to_string(at.x) + " " +
+                            std::to_string(at.y));
+            Item* body = bodies[npc];
+            current->state(body).position = at;
+            return body;
+        };
+        hooks.setUseBlock = [](bool on) { blocks.push_back(on); };
+        hooks.startConversation = [](int npc, Item*, Item*) -> Process* {
+            talks.push_back(npc);
+            return talk = new WaitingTalk;
+        };
+        for (int npc : {126, 244, 50}) {
+            NPCRecord& record = *getNpcRecord(npc);
+            record.mapNumber = HomeMap;
+            record.positionX = Home.x;
+            record.positionY = Home.y;
+            record.positionZ = Home.z;
+            bodies[npc] = world.add(npc, Home, 0x10 | 0x2);
+            world.setProperty(bodies[npc], 32, 40);
+        }
+        avatar = world.add(0, {1000, 1000, 0});
+        altar = world.add(SpiritReturn::AltarType, {2000, 2000, 0});
+    }
+    ~SpiritReturnTest() override
+    {
+        killAllProcesses();
+        initProcessTable();
+        Poof::freeAll();
+        PoofWorld::install(nullptr);
+        SpiritReturnHooks::get() = saved;
+        GlobalFlags::clear();
+        resetNpcTable();
+        bodies.clear();
+        current = nullptr;
+    }
+
+    // A frame in which every effect shown so far ends.
+    void frame()
+    {
+        runProcesses();
+        for (Item* effect : world.created)
+            if (!world.state(effect).destroyed)
+                world.destroy(effect);
+    }
+    Item* offering(WorldPoint at = {2000, 2000, 40})
+    {
+        return world.add(SpiritReturn::OfferingType, at);
+    }
+    void drop(Item* item)
+    {
+        UsecodeArgs args{ItemHandle(item), ItemHandle(avatar), 0, 0};
+        placeSpiritOffering(&args);
+    }
+
+    FakeUsecodeWorld world;
+    ItemPoofWorld poofWorld;
+    SpiritReturnHooks saved;
+    Item* avatar = nullptr;
+    Item* altar = nullptr;
+};
+
+TEST_F(SpiritReturnTest, TheSpiritComesSpeaksAndGoesBackAsItWas)
+{
+    const struct {
+        int npc;
+        bool talks;
+        int calledFlag;
+    } cases[] = {{244, true, 0}, {126, true, 1}, {50, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.npc);
+        moves.clear();
+        talks.clear();
+        GlobalFlags::clear();
+        Item* spirit = bodies[c.npc];
+        const int requests = worldEffectRequests();
+        if (!c.talks)
+            SpiritReturnHooks::get().startConversation = nullptr;
+        new SpiritReturn(altar, avatar, c.npc);
+        EXPECT_EQ(world.getProperty(spirit, 32), 255);
+        EXPECT_FALSE(spirit->flags() & 0x2);
+        EXPECT_EQ(world.state(spirit).position.x, 2000);
+        frame();
+        EXPECT_EQ(worldEffectRequests(), requests + 1);
+        EXPECT_EQ(lastWorldEffectRequest().effect, 141);
+        EXPECT_EQ(lastWorldEffectRequest().variant, 3);
+        frame();
+        EXPECT_EQ(talks, c.talks ? std::vector<int>{c.npc} : std::vector<int>{});
+        if (c.talks) {
+            frame();
+            EXPECT_EQ(worldEffectRequests(), requests + 1) << "the parting waits for the talk";
+            talk->terminate();
+        }
+        frame();
+        frame();
+        EXPECT_EQ(lastWorldEffectRequest().variant, 7);
+        frame();
+        EXPECT_EQ(countProcesses(-1), 0);
+        EXPECT_EQ(world.getProperty(spirit, 32), 40);
+        EXPECT_TRUE(spirit->flags() & 0x2);
+        EXPECT_EQ(moves.back(), std::to_string(c.npc) + " 40 7000 7000");
+        EXPECT_EQ(GlobalFlags::get(SpiritReturn::CalledFlag), c.calledFlag);
+        EXPECT_EQ(blocks.back(), false);
+    }
+}
+
+TEST_F(SpiritReturnTest, ALoadThatClearsTheProcessesKeepsTheLoadedWorld)
+{
+    new SpiritReturn(altar, avatar, 244);
+    frame();
+    moves.clear();
+    killAllProcesses();
+    EXPECT_TRUE(moves.empty()) << "the NPC is not moved by deleting the process";
+
+    // Killed in play, it is given back.
+    auto* call = new SpiritReturn(altar, avatar, 244);
+    moves.clear();
+    call->terminate();
+    EXPECT_EQ(moves, std::vector<std::string>{"244 40 7000 7000"});
+}
+
+TEST_F(SpiritReturnTest, AnOfferingOnTheAltarCallsTheGhostOnce)
+{
+    Item* onAltar = offering();
+    Item* onGround = offering({3000, 3000, 40});
+    world.landings[onAltar] = altar;
+    drop(onGround);
+    EXPECT_EQ(countProcesses(-1), 0) << "nothing under it but the ground";
+    EXPECT_FALSE(onGround->flags() & SpiritReturn::OfferedFlag);
+    drop(onAltar);
+    EXPECT_EQ(countProcesses(-1), 1);
+    EXPECT_TRUE(onAltar->flags() & SpiritReturn::OfferedFlag);
+    EXPECT_EQ(moves, std::vector<std::string>{"244 5 2000 2000"});
+    drop(onAltar);
+    EXPECT_EQ(countProcesses(-1), 1) << "an offering works once";
+}
+
+} // namespace
