@@ -108,6 +108,11 @@ public:
     void closeParticipantGumps();
     // The camera return and endStaging of the destructor, for a talk that ends its staging early.
     void restoreCamera();
+    // Gives the interface bar back what staging saved of it, once, and only while a bar exists;
+    // the end of the talk then leaves the bar alone. Nothing when staging saved nothing.
+    void handBackInterfaceBar();
+    // Whether the avatar rides a moving support (stands aboard a ship).
+    static bool isAvatarOnSupport();
 
     // The request queued last (the head of the queue), or null; next() walks toward older ones.
     LineRequest* firstLineRequest() const;
@@ -223,6 +228,10 @@ protected:
     std::int32_t savedHudMode = 2;
     std::uint8_t savedHudSlots = 0;
     std::int32_t hudChanged = 1;
+    // What staging saved of the interface bar: HudModeSaved and HudSlotsSaved.
+    std::uint8_t hudSaved = 0;
+    static constexpr std::uint8_t HudModeSaved = 1;
+    static constexpr std::uint8_t HudSlotsSaved = 2;
 
 private:
     void stageForLine();

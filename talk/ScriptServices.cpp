@@ -299,7 +299,7 @@ bool ScriptServices::isSpeakerInArea(int area) const
 
 bool ScriptServices::isNpcInArea(NPCRecord* npc, int area)
 {
-    if (!npc || !currentItemStore || npc->mapNumber != currentItemStore->getMapNumber())
+    if (!npc || npc->mapNumber != TalkWorld::get().map())
         return false;
     return itemInArea(itemOf(npc), area);
 }

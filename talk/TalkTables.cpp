@@ -3,6 +3,7 @@
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
 #include "talk/dialogues/CircleStonesConversationProcess.h"
+#include "talk/dialogues/CorvinaConversationProcess.h"
 #include "talk/dialogues/GendryConversationProcess.h"
 #include "talk/dialogues/GenericChildFemaleConversationProcess.h"
 #include "talk/dialogues/GenericChildMaleConversationProcess.h"
@@ -53,7 +54,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ShrineSpiritualityConversationProcess>(),  row<ShrineJusticeConversationProcess>(),
         row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
-        row<VudizorConversationProcess>(),
+        row<VudizorConversationProcess>(),             row<CorvinaConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

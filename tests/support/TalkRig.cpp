@@ -9,6 +9,7 @@
 #include "talk/ConversationLine.h"
 #include "talk/GlobalFlags.h"
 #include "talk/TalkHooks.h"
+#include "talk/TalkTables.h"
 #include "talk/TalkWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
@@ -174,6 +175,7 @@ void TalkRig::reset()
     controlSwitches.clear();
     pointerModes.clear();
     hudModes.clear();
+    hudSlots.clear();
     fights.clear();
     turns.clear();
     animations.clear();
@@ -279,7 +281,11 @@ void TalkRig::install()
         rig->hudModes.push_back(mode);
         return 7;
     };
-    w.setHudSlots = [](std::uint8_t) { return std::uint8_t{1}; };
+    w.setHudSlots = [](std::uint8_t shown) {
+        rig->hudSlots.push_back(shown);
+        return std::uint8_t{1};
+    };
+    w.ridesSupport = [](Item* item) { return item->type() == 0 && rig->avatarAboard; };
     w.setEnemy = [](Item* a, Item* b) { rig->fights.emplace_back(a->type(), b->type()); };
     w.scriptedCameraRunning = [] { return rig->cameraRunning; };
     w.startScriptedCamera = [](const Vector3& at, float h, float p, float d, int ms, int flags) {
@@ -387,4 +393,13 @@ PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, con
         }
     }
     return walk;
+}
+
+UsecodeHandler talkTableHandler(int table, int npc)
+{
+    for (const UsecodeHandlerRow& row : talkTable(table)) {
+        if (row.type == npc && row.event == 3)
+            return row.handler;
+    }
+    return nullptr;
 }

@@ -66,6 +66,7 @@ public:
     int blockedShots = 0;
     bool cameraRunning = false;
     bool hudPresent = true;
+    bool avatarAboard = false;   // the avatar rides a moving support
     bool speechSamples = false;
     bool enableAudio = true;
     bool enableText = true;
@@ -105,6 +106,7 @@ public:
     std::vector<int> controlSwitches;
     std::vector<int> pointerModes;
     std::vector<int> hudModes;
+    std::vector<int> hudSlots;
     std::vector<std::pair<int, int>> fights;   // attacker and target types
     std::vector<std::pair<int, float>> turns;  // NPC and heading (radians)
     std::vector<std::pair<int, int>> animations;  // performer type and animation
@@ -138,6 +140,9 @@ private:
     std::map<std::vector<std::string>, int> offerVisits;
     friend Process* showRigChoiceBox(Item*, const char*, const char* const*, int, int*, int);
 };
+
+// The talk event's handler of the NPC in talk table n, or null without a row.
+UsecodeHandler talkTableHandler(int table, int npc);
 
 // Follows every reply of a dialogue from an entry value under given flags: each path is run from
 // the start, picking by position, until every choice point is explored or maxRuns is reached.

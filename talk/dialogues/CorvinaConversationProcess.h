@@ -1,0 +1,35 @@
+#pragma once
+// Zuriv (NPC 9), captain of the ship and the avatar's companion: the talk opens on the scene her
+// place and the story flags call for, and her destination menu sails the ship: the voyage value
+// goes into flag 292 and trigger 1 of her item carries the ship and its riders there.
+
+#include "talk/ConversationProcess.h"
+
+class CorvinaConversationProcess : public ConversationProcess {
+public:
+    static constexpr int Npc = 9;
+    static constexpr int DestinationFlag = 292;
+    static constexpr std::int32_t MenuState = 88;
+
+    CorvinaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b);
+
+protected:
+    bool step(std::int32_t current) override;
+
+private:
+    bool inArea(int area) const;
+    void says(const char* text, std::int32_t gesture = -1);
+    void avatarSays(const char* text, std::int32_t gesture = -1);
+    void reply(std::int32_t next, const char* text);
+    void journalOnce(int guard, const char* text);
+    void opening();
+    void atVerevir();
+    void atRozezidadoRid();
+    void atDarevuz();
+    void atVorlasse();
+    void atIsleOfVigil();
+    void lexiconReminder();
+    void destinationMenu();
+    // The voyage to the destination's value; off the ship the talk just ends.
+    void voyage(int value);
+};

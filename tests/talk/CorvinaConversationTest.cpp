@@ -1,0 +1,301 @@
+#include "talk/GlobalFlags.h"
+#include "talk/TalkTables.h"
+#include "talk/dialogues/CorvinaConversationProcess.h"
+#include "tests/support/TalkRig.h"
+#include "tests/support/TempDir.h"
+#include "world/Area.h"
+#include "world/AreaTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Zuriv = CorvinaConversationProcess::Npc;
+constexpr const char* StepLog = "talk: CorvinaConversationProcess state ";
+
+// The miscellany table.
+UsecodeHandler handlerOf(int npc)
+{
+    return talkTableHandler(9, npc);
+}
+
+class CorvinaConversationTest : public ::testing::Test {
+protected:
+    TalkRig rig{{{Zuriv, "Zuriv"}}};
+    testsupport::TempDir folder;
+    std::unique_ptr<AreaTable> areas;
+
+    void TearDown() override { areas.reset(); }
+
+    // Zuriv (at 1000, 1000) stands in each of the area entries and in no other.
+    void standIn(std::vector<int> numbers)
+    {
+        areas.reset();
+        std::vector<Area> list;
+        for (int n : numbers) {
+            Area area;
+            area.number = n;
+            area.mapNumber = TalkRig::Map;
+            area.addBox({{900, 900, 0}, {1100, 1100, 0}});
+            list.push_back(area);
+        }
+        ASSERT_TRUE(AreaTable::createAreaArchive(folder.file("areas.flx"), list));
+        areas = std::make_unique<AreaTable>(folder.file("areas.flx"));
+    }
+
+    void talk(int entry, std::vector<int> flags, std::vector<int> picks = {})
+    {
+        rig.reset();
+        for (int flag : flags)
+            GlobalFlags::set(flag, 1);
+        rig.pickStates.assign(picks.begin(), picks.end());
+        rig.start(handlerOf(Zuriv), Zuriv, entry);
+        ASSERT_TRUE(rig.runUntilEnded());
+    }
+
+    // The states the talk stepped through, in order.
+    std::vector<int> states() const
+    {
+        std::vector<int> out;
+        const std::string prefix = StepLog;
+        for (const std::string& line : rig.log) {
+            if (line.rfind(prefix, 0) == 0)
+                out.push_back(std::atoi(line.c_str() + prefix.size()));
+        }
+        return out;
+    }
+
+    // The state the opening choice went on with; 0 when it ended there.
+    int afterOpening() const
+    {
+        const std::vector<int> s = states();
+        return s.size() > 1 ? s[1] : 0;
+    }
+};
+
+TEST_F(CorvinaConversationTest, MiscellanyRowBuildsZurivsClass)
+{
+    EXPECT_NE(handlerOf(Zuriv), nullptr);
+    EXPECT_NE(handlerOf(Zuriv), talkHandler);
+}
+
+TEST_F(CorvinaConversationTest, OpeningChoiceFollowsHerPlaceAndTheFlags)
+{
+    const struct {
+        std::vector<int> areas;
+        std::vector<int> flags;
+        int next;   // 0: the opening ends the talk
+        int lines;  // lines spoken by the opening itself
+    } cases[] = {
+        {{27}, {255}, 88, 10},
+        {{27}, {222}, 88, 1},
+        {{27}, {117, 123}, 136, 0},
+        {{27}, {117, 123, 314}, 135, 0},
+        {{27}, {12}, 88, 0},
+        {{27}, {}, 20, 4},
+        {{27}, {89}, 5, 4},
+        {{27}, {315, 49}, 51, 0},
+        {{27}, {315, 49, 289}, 52, 0},
+        {{27}, {315, 49, 289, 236}, 50, 0},
+        {{23}, {}, 29, 0},
+        {{23}, {197}, 0, 1},
+        {{23}, {197, 13}, 28, 0},
+        {{23}, {49}, 88, 0},
+        {{23}, {280}, 31, 0},
+        {{23}, {280, 338}, 30, 0},
+        {{23}, {280, 339, 308}, 88, 0},
+        {{30}, {}, 79, 0},
+        {{30}, {522}, 134, 0},
+        {{30}, {522, 344}, 78, 0},
+        {{37}, {}, 0, 4},
+        {{37}, {15}, 113, 0},
+        {{38}, {}, 124, 0},
+        {{38}, {236}, 52, 0},
+        {{38}, {236, 289}, 53, 0},
+        {{38}, {280}, 88, 0},
+        {{29}, {}, 115, 0},
+        {{29}, {320}, 114, 0},
+        {{29}, {255}, 137, 0},
+        {{29}, {319, 338}, 88, 0},
+        {{29}, {319}, 54, 0},
+        {{24}, {}, 33, 0},
+        {{24}, {312}, 32, 0},
+        {{28}, {}, 27, 0},
+        {{28}, {146}, 0, 1},
+        {{28}, {146, 106}, 26, 0},
+        {{28}, {146, 106, 227}, 27, 0},
+        {{28}, {146, 106, 227, 102}, 25, 0},
+        {{28}, {146, 106, 227, 102, 123}, 24, 0},
+        {{28}, {146, 106, 227, 102, 123, 117}, 23, 0},
+        {{31}, {117}, 88, 1},
+        {{31}, {117, 123}, 23, 0},
+        {{32}, {310, 275}, 88, 1},
+        {{32}, {}, 88, 8},
+        {{33}, {269}, 88, 3},
+        {{33}, {269, 222}, 0, 1},
+        {{33}, {269, 222, 221}, 98, 0},
+        {{52}, {}, 0, 1},
+        {{}, {}, 88, 0},
+        {{27, 23}, {}, 20, 4},   // Verevir is tested first
+    };
+    for (const auto& c : cases) {
+        standIn(c.areas);
+        talk(1, c.flags);
+        const std::string where = "area " + (c.areas.empty() ? std::string("none") : std::to_string(c.areas[0])) +
+                                  ", " + std::to_string(c.flags.size()) + " flags";
+        EXPECT_EQ(afterOpening(), c.next) << where;
+        const std::size_t menuLine = afterOpening() == CorvinaConversationProcess::MenuState ? 1 : 0;
+        EXPECT_EQ(rig.lines.size(), static_cast<std::size_t>(c.lines) + menuLine) << where;
+    }
+}
+
+TEST_F(CorvinaConversationTest, OpeningSetsItsFlagsAndJournalsOnce)
+{
+    standIn({27});
+    talk(1, {255});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{306, 1}})) << "the guard opens Gorvath";
+    EXPECT_EQ(rig.journal.size(), 1u);
+    talk(1, {117, 123});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{309, 1}}));
+    talk(1, {315, 49});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{16, 1}}));
+
+    standIn({23});
+    talk(1, {197});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{317, 1}}));
+    standIn({29});
+    talk(1, {});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{320, 1}}));
+    talk(1, {319});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{280, 1}}));
+    standIn({37});
+    talk(1, {});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{15, 1}}));
+    EXPECT_EQ(rig.journal.size(), 1u);
+}
+
+TEST_F(CorvinaConversationTest, VorlasseOffersTheQuestionsOfTheArtifactsNotFound)
+{
+    standIn({32});
+    talk(1, {327});
+    ASSERT_EQ(rig.offers.size(), 1u);
+    EXPECT_EQ(rig.offers[0].states, (std::vector<int>{47, 46, 45, 44, 48}));
+    talk(1, {278, 322, 324});
+    ASSERT_EQ(rig.offers.size(), 1u);
+    EXPECT_EQ(rig.offers[0].states, (std::vector<int>{46, 44, 48}));
+}
+
+TEST_F(CorvinaConversationTest, MenuNeverOffersThePortSheIsIn)
+{
+    const std::vector<int> everyPort = {303, 304, 305, 306, 308, 309, 310, 321};
+    standIn({});
+    talk(88, {});
+    ASSERT_EQ(rig.offers.size(), 1u);
+    EXPECT_EQ(rig.offers[0].texts, (std::vector<std::string>{"Never mind.", "Verevir"}));
+
+    standIn({23});
+    talk(88, everyPort);
+    ASSERT_EQ(rig.offers.size(), 1u);
+    EXPECT_EQ(rig.offers[0].states, (std::vector<int>{49, 112, 96, 95, 94, 93, 92, 91, 89}));
+    EXPECT_EQ(rig.offers[0].texts[0], "Never mind.");
+    EXPECT_EQ(rig.offers[0].texts[8], "Verevir");
+
+    standIn({27});
+    talk(88, {308});
+    EXPECT_EQ(rig.offers[0].texts, (std::vector<std::string>{"Never mind.", "Ravuvor"}));
+}
+
+TEST_F(CorvinaConversationTest, VoyageAboardSetsTheDestinationHandsTheBarBackAndFiresTrigger1)
+{
+    const struct {
+        int state;
+        int value;
+    } voyages[] = {{89, 0}, {90, 1}, {91, 2}, {92, 3}, {93, 4}, {94, 5}, {95, 6}, {96, 7}, {112, 8}};
+    standIn({});
+    for (const auto& v : voyages) {
+        rig.avatarAboard = true;
+        talk(88, {303, 304, 305, 306, 308, 309, 310, 321}, {v.state});
+        EXPECT_EQ(GlobalFlags::get(CorvinaConversationProcess::DestinationFlag), v.value) << v.state;
+        EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{Zuriv, 1}})) << v.state;
+        EXPECT_EQ(rig.hudModes, (std::vector<int>{2, 7})) << "hidden by staging, given back once";
+        EXPECT_EQ(rig.hudSlots, (std::vector<int>{0, 1}));
+    }
+
+    rig.avatarAboard = false;
+    talk(88, {308}, {95});
+    EXPECT_EQ(GlobalFlags::get(CorvinaConversationProcess::DestinationFlag), 0) << "on the quay nothing sails";
+    EXPECT_TRUE(rig.triggers.empty());
+    EXPECT_EQ(rig.hudModes, (std::vector<int>{2, 7})) << "the end of the talk restores the bar";
+}
+
+TEST_F(CorvinaConversationTest, VoyageGivesBackOnlyWhatStagingSaved)
+{
+    const struct {
+        bool barWhileStaging;
+        bool barAtVoyage;
+        std::vector<int> modes;
+        const char* why;
+    } cases[] = {
+        {false, true, {}, "staging saved nothing: nothing is given back when a bar appears later"},
+        {true, false, {2}, "no bar at the voyage: left to the end of the talk, which finds none"},
+        {true, true, {2, 7}, "saved and given back once"},
+    };
+    standIn({});
+    rig.avatarAboard = true;
+    for (const auto& c : cases) {
+        rig.hudPresent = c.barWhileStaging;
+        rig.reset();
+        rig.pickStates = {89};
+        rig.start(handlerOf(Zuriv), Zuriv, 88);
+        while (rig.offers.empty() && rig.talk())
+            rig.pass();
+        rig.hudPresent = c.barAtVoyage;
+        ASSERT_TRUE(rig.runUntilEnded());
+        EXPECT_EQ(rig.hudModes, c.modes) << c.why;
+        EXPECT_EQ(rig.triggers.size(), 1u) << c.why;
+    }
+    rig.hudPresent = true;
+}
+
+TEST_F(CorvinaConversationTest, EntryStatesOfTheFrameworkItself)
+{
+    standIn({28});
+    talk(2, {146, 106});
+    EXPECT_EQ(rig.lines.size(), 1u);
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{764, 1}}));
+    talk(2, {146, 106, 764});
+    EXPECT_TRUE(rig.lines.empty()) << "the call for help comes once";
+    standIn({});
+    talk(2, {146, 106});
+    EXPECT_TRUE(rig.lines.empty());
+
+    talk(102, {});
+    EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{Zuriv, 1}}));
+    EXPECT_TRUE(rig.lines.empty());
+
+    for (int entry : {3, 48, 49, 105, 149}) {
+        talk(entry, {});
+        EXPECT_TRUE(rig.lines.empty()) << entry;
+        EXPECT_EQ(states(), (std::vector<int>{entry})) << entry;
+    }
+}
+
+TEST_F(CorvinaConversationTest, WalkerEndsEveryPath)
+{
+    const std::vector<std::pair<std::vector<int>, std::map<int, int>>> places = {
+        {{31}, {}}, {{33}, {}}, {{32}, {{327, 1}}}, {{}, {{303, 1}, {308, 1}, {310, 1}}},
+    };
+    rig.avatarAboard = true;
+    for (const auto& [where, flags] : places) {
+        standIn(where);
+        const PathWalk walk = walkPaths(rig, handlerOf(Zuriv), Zuriv, 1, flags, 60, 3);
+        EXPECT_TRUE(walk.unended.empty());
+    }
+}
+
+} // namespace
