@@ -237,15 +237,7 @@ void CorvinaConversationProcess::atVorlasse()
             return;
         }
         says("How can I help thee?");
-        if (!getFlag(FoundCandleLove))
-            reply(47, "Where is Mercy Abbey?");
-        if (!getFlag(FoundBookTruth))
-            reply(46, "What about the Book of Truth?");
-        if (!getFlag(FoundBellCourage))
-            reply(45, "Where is Stormwatch?");
-        reply(44, "Could you sail me somewhere?");
-        reply(Ends, "Never mind.");
-        offerChoices();
+        artifactQuestions(true, true, true);
         return;
     }
     says("Hast thou forgotten the quest of spirituality?");
@@ -272,9 +264,7 @@ void CorvinaConversationProcess::atIsleOfVigil()
         reply(MenuState, "Let us go somewhere else.");
         offerChoices();
     } else if (!getFlag(SpiritualityCleansed)) {
-        says("How did it go?");
-        says("Lord Harrowmere will know where to send thee next.");
-        says("Let us sail back to Verevir.");
+        afterTheAbyss();
         then(MenuState);
     } else if (!getFlag(LexiconRead)) {
         lexiconReminder();
@@ -282,6 +272,26 @@ void CorvinaConversationProcess::atIsleOfVigil()
     } else {
         then(98);
     }
+}
+
+void CorvinaConversationProcess::afterTheAbyss()
+{
+    says("How did it go?");
+    says("Lord Harrowmere will know where to send thee next.");
+    says("Let us sail back to Verevir.");
+}
+
+void CorvinaConversationProcess::artifactQuestions(bool bell, bool book, bool candle)
+{
+    if (candle && !getFlag(FoundCandleLove))
+        reply(47, "Where is Mercy Abbey?");
+    if (book && !getFlag(FoundBookTruth))
+        reply(46, "What about the Book of Truth?");
+    if (bell && !getFlag(FoundBellCourage))
+        reply(45, "Where is Stormwatch?");
+    reply(44, "Could you sail me somewhere?");
+    reply(Ends, "Never mind.");
+    offerChoices();
 }
 
 void CorvinaConversationProcess::opening()
@@ -413,5 +423,5 @@ bool CorvinaConversationProcess::step(std::int32_t current)
             return true;
         }
     }
-    return false;
+    return sceneStep(current);
 }

@@ -32,4 +32,13 @@ private:
     void destinationMenu();
     // The voyage to the destination's value; off the ship the talk just ends.
     void voyage(int value);
+
+    // The story scenes (CorvinaConversationScenes.cpp): false for a state without code.
+    bool sceneStep(std::int32_t current);
+    bool firstMeeting(std::int32_t current);
+    bool drawnToGorvath(std::int32_t current);
+    bool vigilAndFarewell(std::int32_t current);
+    void backForTheCharts();
+    void afterTheAbyss();
+    void artifactQuestions(bool bell, bool book, bool candle);
 };

@@ -90,7 +90,7 @@ TEST_F(CorvinaConversationTest, OpeningChoiceFollowsHerPlaceAndTheFlags)
         std::vector<int> areas;
         std::vector<int> flags;
         int next;   // 0: the opening ends the talk
-        int lines;  // lines spoken by the opening itself
+        int lines;  // lines spoken by the opening itself (checked where it ends or opens the menu)
     } cases[] = {
         {{27}, {255}, 88, 10},
         {{27}, {222}, 88, 1},
@@ -149,8 +149,11 @@ TEST_F(CorvinaConversationTest, OpeningChoiceFollowsHerPlaceAndTheFlags)
         const std::string where = "area " + (c.areas.empty() ? std::string("none") : std::to_string(c.areas[0])) +
                                   ", " + std::to_string(c.flags.size()) + " flags";
         EXPECT_EQ(afterOpening(), c.next) << where;
-        const std::size_t menuLine = afterOpening() == CorvinaConversationProcess::MenuState ? 1 : 0;
-        EXPECT_EQ(rig.lines.size(), static_cast<std::size_t>(c.lines) + menuLine) << where;
+        // The lines are the opening's own where it ends or opens the menu.
+        if (c.next == 0 || c.next == CorvinaConversationProcess::MenuState) {
+            const std::size_t menuLine = c.next == 0 ? 0 : 1;
+            EXPECT_EQ(rig.lines.size(), static_cast<std::size_t>(c.lines) + menuLine) << where;
+        }
     }
 }
 
@@ -172,7 +175,7 @@ TEST_F(CorvinaConversationTest, OpeningSetsItsFlagsAndJournalsOnce)
     talk(1, {});
     EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{320, 1}}));
     talk(1, {319});
-    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{280, 1}}));
+    EXPECT_EQ(rig.changedFlags()[280], 1) << "then the scene after the Usurper runs";
     standIn({37});
     talk(1, {});
     EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{15, 1}}));
@@ -182,10 +185,10 @@ TEST_F(CorvinaConversationTest, OpeningSetsItsFlagsAndJournalsOnce)
 TEST_F(CorvinaConversationTest, VorlasseOffersTheQuestionsOfTheArtifactsNotFound)
 {
     standIn({32});
-    talk(1, {327});
+    talk(1, {327}, {48});
     ASSERT_EQ(rig.offers.size(), 1u);
     EXPECT_EQ(rig.offers[0].states, (std::vector<int>{47, 46, 45, 44, 48}));
-    talk(1, {278, 322, 324});
+    talk(1, {278, 322, 324}, {48});
     ASSERT_EQ(rig.offers.size(), 1u);
     EXPECT_EQ(rig.offers[0].states, (std::vector<int>{46, 44, 48}));
 }
@@ -285,16 +288,70 @@ TEST_F(CorvinaConversationTest, EntryStatesOfTheFrameworkItself)
     }
 }
 
+TEST_F(CorvinaConversationTest, FirstMeetingRunsOnceAndAsksForTheProof)
+{
+    standIn({});
+    talk(100, {}, {6, 12, 16});
+    EXPECT_EQ(states(), (std::vector<int>{100, 6, 10, 12, 16}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{750, 1}, {91, 1}, {90, 1}, {89, 1}}));
+    EXPECT_EQ(rig.journal.size(), 2u);
+    EXPECT_EQ(rig.offers[0].states, (std::vector<int>{6, 9, 8}));
+    EXPECT_EQ(rig.offers[1].states, (std::vector<int>{13, 12, 11}));
+
+    talk(100, {750});
+    EXPECT_TRUE(rig.lines.empty()) << "the first meeting happens once";
+
+    talk(100, {}, {8, 11});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{750, 1}, {91, 1}, {90, 1}, {291, 1}}));
+}
+
+TEST_F(CorvinaConversationTest, ScenesSailOnTheirOwnVoyages)
+{
+    const struct {
+        int entry;
+        std::vector<int> picks;
+        int value;
+        std::map<int, int> flags;   // besides 292
+    } cases[] = {
+        {4, {}, 1, {{303, 1}}},          // the rune accepted
+        {50, {}, 4, {{12, 1}}},          // drawn to Gorvath, journalled once
+        {59, {}, 1, {{199, 1}}},         // back for the charts
+        {54, {56, 59}, 1, {{199, 1}}},
+        {54, {57, 60, 62, 59}, 1, {{199, 1}, {345, 1}}},
+    };
+    standIn({});
+    rig.avatarAboard = true;
+    for (const auto& c : cases) {
+        talk(c.entry, {}, c.picks);
+        std::map<int, int> expected = c.flags;
+        if (c.value != 0)
+            expected[CorvinaConversationProcess::DestinationFlag] = c.value;
+        EXPECT_EQ(rig.changedFlags(), expected) << c.entry;
+        EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{Zuriv, 1}})) << c.entry;
+    }
+
+    talk(53, {});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{648, 1}})) << "no blue lens, no voyage";
+    EXPECT_TRUE(rig.triggers.empty());
+    EXPECT_EQ(rig.lines.size(), 5u);
+}
+
 TEST_F(CorvinaConversationTest, WalkerEndsEveryPath)
 {
-    const std::vector<std::pair<std::vector<int>, std::map<int, int>>> places = {
-        {{31}, {}}, {{33}, {}}, {{32}, {{327, 1}}}, {{}, {{303, 1}, {308, 1}, {310, 1}}},
+    const struct {
+        std::vector<int> areas;
+        int entry;
+        std::map<int, int> flags;
+    } starts[] = {
+        {{31}, 1, {}}, {{33}, 1, {}}, {{32}, 1, {{327, 1}}}, {{}, 1, {{303, 1}, {308, 1}, {310, 1}}},
+        {{}, 100, {}}, {{27}, 1, {{89, 1}}}, {{29}, 1, {{319, 1}}}, {{29}, 1, {}}, {{}, 116, {}},
+        {{}, 133, {}}, {{}, 148, {}}, {{}, 101, {}}, {{}, 60, {{346, 1}}},
     };
     rig.avatarAboard = true;
-    for (const auto& [where, flags] : places) {
-        standIn(where);
-        const PathWalk walk = walkPaths(rig, handlerOf(Zuriv), Zuriv, 1, flags, 60, 3);
-        EXPECT_TRUE(walk.unended.empty());
+    for (const auto& start : starts) {
+        standIn(start.areas);
+        const PathWalk walk = walkPaths(rig, handlerOf(Zuriv), Zuriv, start.entry, start.flags, 120, 4);
+        EXPECT_TRUE(walk.unended.empty()) << start.entry;
     }
 }
 
