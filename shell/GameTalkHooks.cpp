@@ -8,6 +8,7 @@
 #include "talk/TalkHooks.h"
 #include "ui/DiaryNotes.h"
 #include "ui/MerchantPages.h"
+#include "usecode/TriggerEffects.h"
 #include "usecode/TriggerSystem.h"
 #include "world/Item.h"
 #include "world/ItemDrag.h"
@@ -28,6 +29,7 @@ void installTalkHooks()
         if (triggerSystem && TriggerSystem::scriptId(item, which) != 0)
             triggerSystem->triggerItem(item, which, 0);
     };
+    hooks.runTriggerEffect = [](int effect, Item* item) { ::runTriggerEffect(effect, item); };
     hooks.scriptedCamera = []() -> const void* {
         return gameApp && gameApp->camera ? gameApp->camera->scriptedCamera() : nullptr;
     };

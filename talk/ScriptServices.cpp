@@ -336,6 +336,14 @@ Item* ScriptServices::scriptTriggerItem(NPCRecord* npc) const
     return itemOf(npc);
 }
 
+void ScriptServices::runTriggerEffect(int effect)
+{
+    if (const auto hook = talkHooks().runTriggerEffect)
+        hook(effect, scriptSpeaker());
+    else
+        reportMissingTalkHook("runTriggerEffect");
+}
+
 void ScriptServices::triggerItem(NPCRecord* npc, int which)
 {
     Item* item = scriptTriggerItem(npc);

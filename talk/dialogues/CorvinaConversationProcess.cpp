@@ -67,8 +67,6 @@ constexpr int Cell = 37;
 constexpr int Rerov = 38;
 constexpr int ProvingPlace = 52;
 
-// A state without code: the talk ends without a line.
-constexpr std::int32_t Ends = 48;
 constexpr std::int32_t NeverMind = 49;
 
 struct Destination {

@@ -10,6 +10,14 @@ public:
     static constexpr int Npc = 9;
     static constexpr int DestinationFlag = 292;
     static constexpr std::int32_t MenuState = 88;
+    // The voyage states, by destination.
+    static constexpr std::int32_t ToVerevir = 89;
+    static constexpr std::int32_t ToRozezidadoRid = 90;
+    static constexpr std::int32_t ToVezereve = 91;
+    static constexpr std::int32_t ToRerov = 92;
+    static constexpr std::int32_t ToGorvath = 93;
+    // A state without code: the talk ends without a line.
+    static constexpr std::int32_t Ends = 48;
 
     CorvinaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b);
 
@@ -40,5 +48,11 @@ private:
     bool vigilAndFarewell(std::int32_t current);
     void backForTheCharts();
     void afterTheAbyss();
+    // The reunion at Vezereve, Blackgaol, Rerov and Dodozevi's past (CorvinaConversationReunion.cpp).
+    bool reunion(std::int32_t current);
+    bool blackgaolAndRerov(std::int32_t current);
+    void vexmireExchange(const char* opening);
+    void withoutTrust();
+    void hideUntilCleared();
     void artifactQuestions(bool bell, bool book, bool candle);
 };

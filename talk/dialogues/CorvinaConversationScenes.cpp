@@ -22,10 +22,6 @@ constexpr int AbbeyGuard = 652;
 constexpr int BlueLens = 5449;
 
 constexpr std::int32_t Menu = CorvinaConversationProcess::MenuState;
-constexpr std::int32_t Ends = 48;
-constexpr std::int32_t ToVerevir = 89;
-constexpr std::int32_t ToRozezidadoRid = 90;
-constexpr std::int32_t ToGorvath = 93;
 
 constexpr const char* WhatKindOfProof = "What kind of proof?";
 constexpr const char* WhoIsYourEmployer = "Who is thine employer?";
@@ -328,5 +324,6 @@ bool CorvinaConversationProcess::vigilAndFarewell(std::int32_t current)
 
 bool CorvinaConversationProcess::sceneStep(std::int32_t current)
 {
-    return firstMeeting(current) || drawnToGorvath(current) || vigilAndFarewell(current);
+    return firstMeeting(current) || drawnToGorvath(current) || vigilAndFarewell(current) || reunion(current) ||
+           blackgaolAndRerov(current);
 }

@@ -176,6 +176,8 @@ void TalkRig::reset()
     pointerModes.clear();
     hudModes.clear();
     hudSlots.clear();
+    triggerEffects.clear();
+    triggerEffectAtLine.clear();
     fights.clear();
     turns.clear();
     animations.clear();
@@ -303,6 +305,10 @@ void TalkRig::install()
     TalkHooks hooks;
     hooks.clockTimeOfDay = [] { return rig->clockUnits; };
     hooks.triggerItem = [](Item* item, int which) { rig->triggers.emplace_back(item->type(), which); };
+    hooks.runTriggerEffect = [](int effect, Item*) {
+        rig->triggerEffects.push_back(effect);
+        rig->triggerEffectAtLine.push_back(static_cast<int>(rig->lines.size()));
+    };
     hooks.appendDiaryLine = [](const ConversationLine& line, bool) {
         rig->journal.emplace_back(line.getText());
         rig->diaryWritten = true;

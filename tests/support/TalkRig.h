@@ -113,6 +113,8 @@ public:
     std::vector<std::pair<int, int>> clearedCallbacks;  // performer type and animation
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> triggers;  // item type and trigger number
+    std::vector<int> triggerEffects;
+    std::vector<int> triggerEffectAtLine;       // lines shown when each effect ran
     std::vector<std::string> journal;
     int restorations = 0;
     int cameraHoldReleases = 0;

@@ -166,7 +166,7 @@ TEST_F(CorvinaConversationTest, OpeningSetsItsFlagsAndJournalsOnce)
     talk(1, {117, 123});
     EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{309, 1}}));
     talk(1, {315, 49});
-    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{16, 1}}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{16, 1}, {636, 1}})) << "and state 51's journal";
 
     standIn({23});
     talk(1, {197});
@@ -336,6 +336,59 @@ TEST_F(CorvinaConversationTest, ScenesSailOnTheirOwnVoyages)
     EXPECT_EQ(rig.lines.size(), 5u);
 }
 
+TEST_F(CorvinaConversationTest, ForgivenessAtVezereveWithAndWithoutTrust)
+{
+    standIn({30});
+    talk(1, {}, {63, 71, 77, 80, 49});
+    EXPECT_EQ(states(), (std::vector<int>{1, 79, 63, 71, 73, 77, 80, 88, 49}));
+    EXPECT_EQ(rig.changedFlags(),
+              (std::map<int, int>{{304, 1}, {305, 1}, {315, 1}, {522, 1}, {644, 1}, {647, 1}}));
+    EXPECT_EQ(rig.triggerEffects, (std::vector<int>{13}));
+
+    talk(1, {}, {63, 66, 81});
+    EXPECT_EQ(rig.changedFlags(),
+              (std::map<int, int>{{304, 1}, {305, 1}, {315, 1}, {344, 1}, {522, 1}, {644, 1}, {646, 1}}));
+
+    talk(1, {522, 344}, {80, 49});
+    EXPECT_EQ(states(), (std::vector<int>{1, 78, 80, 88, 49}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{344, 0}, {647, 1}})) << "trust clears 344";
+    talk(1, {522}, {119});
+    EXPECT_EQ(afterOpening(), 134);
+}
+
+TEST_F(CorvinaConversationTest, BelongingsComeBackBeforeTheirLines)
+{
+    standIn({});
+    talk(73, {}, {81});
+    ASSERT_EQ(rig.triggerEffects, (std::vector<int>{13}));
+    EXPECT_EQ(rig.triggerEffectAtLine, (std::vector<int>{0})) << "during the step, before its lines show";
+    EXPECT_EQ(rig.lines.size(), 2u + 3u);
+}
+
+TEST_F(CorvinaConversationTest, RerovAndBlackgaolScenes)
+{
+    standIn({});
+    rig.avatarAboard = true;
+    const struct {
+        std::vector<int> picks;
+        int value;   // -1: no voyage
+    } rerov[] = {{{125}, -1}, {{126, 130}, -1}, {{126, 127}, 0}, {{126, 128}, 1}, {{126, 129}, 2}};
+    for (const auto& r : rerov) {
+        talk(124, {}, r.picks);
+        EXPECT_EQ(rig.triggers.size(), r.value < 0 ? 0u : 1u) << r.picks.back();
+        if (r.value >= 0) {
+            EXPECT_EQ(GlobalFlags::get(CorvinaConversationProcess::DestinationFlag), r.value);
+        }
+    }
+    for (int pick : {121, 122, 123}) {
+        talk(113, {}, {pick});
+        EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{653, 1}})) << pick;
+        EXPECT_EQ(rig.lines.size(), 6u + 4u) << pick;
+    }
+    talk(52, {}, {111, 103, 99, 49});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{346, 1}}));
+}
+
 TEST_F(CorvinaConversationTest, WalkerEndsEveryPath)
 {
     const struct {
@@ -345,7 +398,9 @@ TEST_F(CorvinaConversationTest, WalkerEndsEveryPath)
     } starts[] = {
         {{31}, 1, {}}, {{33}, 1, {}}, {{32}, 1, {{327, 1}}}, {{}, 1, {{303, 1}, {308, 1}, {310, 1}}},
         {{}, 100, {}}, {{27}, 1, {{89, 1}}}, {{29}, 1, {{319, 1}}}, {{29}, 1, {}}, {{}, 116, {}},
-        {{}, 133, {}}, {{}, 148, {}}, {{}, 101, {}}, {{}, 60, {{346, 1}}},
+        {{}, 133, {}}, {{}, 148, {}}, {{}, 101, {}}, {{}, 60, {{346, 1}}}, {{30}, 1, {}},
+        {{30}, 1, {{522, 1}}}, {{}, 64, {}}, {{}, 75, {}}, {{}, 76, {}}, {{}, 113, {}}, {{38}, 1, {}},
+        {{38}, 1, {{236, 1}}}, {{27}, 1, {{315, 1}, {49, 1}}},
     };
     rig.avatarAboard = true;
     for (const auto& start : starts) {
