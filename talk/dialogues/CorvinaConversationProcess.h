@@ -16,6 +16,8 @@ public:
     static constexpr std::int32_t ToVezereve = 91;
     static constexpr std::int32_t ToRerov = 92;
     static constexpr std::int32_t ToGorvath = 93;
+    static constexpr std::int32_t ToRavuvor = 95;
+    static constexpr std::int32_t ToVorlasse = 96;
     // A state without code: the talk ends without a line.
     static constexpr std::int32_t Ends = 48;
 
@@ -48,6 +50,10 @@ private:
     bool vigilAndFarewell(std::int32_t current);
     void backForTheCharts();
     void afterTheAbyss();
+    // Rozezidad'o Rid, the chart, Darevuz and the future (CorvinaConversationIslands.cpp).
+    bool rozezidadoRid(std::int32_t current);
+    bool chartAndDarevuz(std::int32_t current);
+    bool talkAboutTheFuture(std::int32_t current);
     // The reunion at Vezereve, Blackgaol, Rerov and Dodozevi's past (CorvinaConversationReunion.cpp).
     bool reunion(std::int32_t current);
     bool blackgaolAndRerov(std::int32_t current);

@@ -325,5 +325,6 @@ bool CorvinaConversationProcess::vigilAndFarewell(std::int32_t current)
 bool CorvinaConversationProcess::sceneStep(std::int32_t current)
 {
     return firstMeeting(current) || drawnToGorvath(current) || vigilAndFarewell(current) || reunion(current) ||
-           blackgaolAndRerov(current);
+           blackgaolAndRerov(current) || rozezidadoRid(current) || chartAndDarevuz(current) ||
+           talkAboutTheFuture(current);
 }

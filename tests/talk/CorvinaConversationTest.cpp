@@ -389,6 +389,37 @@ TEST_F(CorvinaConversationTest, RerovAndBlackgaolScenes)
     EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{346, 1}}));
 }
 
+TEST_F(CorvinaConversationTest, WhirlpoolsNameWhatIsMissingAndTheChartOpensRavuvorAndDarevuz)
+{
+    standIn({23});
+    talk(1, {197, 13, 200}, {117});
+    EXPECT_EQ(states(), (std::vector<int>{1, 28, 117}));
+    ASSERT_EQ(rig.lines.size(), 4u);
+    EXPECT_EQ(rig.lines[1].text, "Thou still needest the mantra, the glyph and the sigil of humility.");
+    talk(117, {373});
+    EXPECT_EQ(rig.lines[0].text, "Thou still needest the glyph and the sigil of humility.");
+
+    talk(1, {197, 13, 387}, {40, 39});
+    EXPECT_EQ(states(), (std::vector<int>{1, 28, 41, 40, 39})) << "the password once the avatar seeks it";
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{200, 1}, {643, 1}}));
+
+    talk(1, {280, 338}, {49});
+    EXPECT_EQ(states(), (std::vector<int>{1, 30, 88, 49}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{308, 1}, {321, 1}}));
+    EXPECT_EQ(rig.lines.size(), 3u + 3u + 1u);
+}
+
+TEST_F(CorvinaConversationTest, TheTalkAboutTheFutureIsHadOnce)
+{
+    standIn({});
+    for (int answer : {85, 86, 87}) {
+        talk(23, {}, {83, answer, 49});
+        EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{637, 1}, {351, 1}})) << answer;
+    }
+    talk(84, {351}, {49});
+    EXPECT_EQ(rig.lines[0].text, "Let us go.");
+}
+
 TEST_F(CorvinaConversationTest, WalkerEndsEveryPath)
 {
     const struct {
@@ -400,7 +431,9 @@ TEST_F(CorvinaConversationTest, WalkerEndsEveryPath)
         {{}, 100, {}}, {{27}, 1, {{89, 1}}}, {{29}, 1, {{319, 1}}}, {{29}, 1, {}}, {{}, 116, {}},
         {{}, 133, {}}, {{}, 148, {}}, {{}, 101, {}}, {{}, 60, {{346, 1}}}, {{30}, 1, {}},
         {{30}, 1, {{522, 1}}}, {{}, 64, {}}, {{}, 75, {}}, {{}, 76, {}}, {{}, 113, {}}, {{38}, 1, {}},
-        {{38}, 1, {{236, 1}}}, {{27}, 1, {{315, 1}, {49, 1}}},
+        {{38}, 1, {{236, 1}}}, {{27}, 1, {{315, 1}, {49, 1}}}, {{23}, 1, {{197, 1}}},
+        {{23}, 1, {{197, 1}, {13, 1}}}, {{23}, 1, {{197, 1}, {13, 1}, {387, 1}}}, {{28}, 1, {}},
+        {{28}, 1, {{146, 1}, {106, 1}}}, {{}, 23, {}}, {{}, 24, {}}, {{}, 25, {{145, 1}}}, {{}, 25, {}},
     };
     rig.avatarAboard = true;
     for (const auto& start : starts) {
