@@ -49,6 +49,8 @@ private:
     bool drawnToGorvath(std::int32_t current);
     bool vigilAndFarewell(std::int32_t current);
     void backForTheCharts();
+    // The choices of states 135 and 138 (below decks only in 135).
+    void helmOrAbyss(bool belowDecks);
     void afterTheAbyss();
     // Rozezidad'o Rid, the chart, Darevuz and the future (CorvinaConversationIslands.cpp).
     bool rozezidadoRid(std::int32_t current);

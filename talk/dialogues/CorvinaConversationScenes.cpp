@@ -1,6 +1,6 @@
 // Zuriv's story scenes: the first meeting and the proof, the voyage drawn to Gorvath and the
-// news of Dodozevi, the artifact questions at Vorlasse and the scenes only trigger or schedule
-// data start.
+// news of Dodozevi, the ruler, the Abyss, the Lexicon and the farewell, and the scenes only
+// trigger or schedule data start.
 #include "talk/dialogues/CorvinaConversationProcess.h"
 
 namespace {
@@ -20,9 +20,18 @@ constexpr int StormwatchGuard = 650;
 constexpr int BookGuard = 651;
 constexpr int AbbeyGuard = 652;
 constexpr int BlueLens = 5449;
+constexpr int VorlasseAvailable = 309;
+constexpr int GorvathEntranceRevealed = 311;
+constexpr int GuildAccepted = 338;
+constexpr int TalkedAboutLater = 351;
+constexpr int GotLaid = 475;
+constexpr int AbyssWayGuard = 655;
 
 constexpr std::int32_t Menu = CorvinaConversationProcess::MenuState;
 
+constexpr const char* TakeTheHelm = "Let me take the helm.";
+constexpr const char* SomewhereElse = "I would like to go somewhere else.";
+constexpr const char* FoundWhatIMustDo = "I found out what I must do to defeat the Usurper.";
 constexpr const char* WhatKindOfProof = "What kind of proof?";
 constexpr const char* WhoIsYourEmployer = "Who is thine employer?";
 constexpr const char* MustGo = "I must be going.";
@@ -145,6 +154,16 @@ bool CorvinaConversationProcess::firstMeeting(std::int32_t current)
     default:
         return false;
     }
+}
+
+void CorvinaConversationProcess::helmOrAbyss(bool belowDecks)
+{
+    reply(140, TakeTheHelm);
+    reply(139, "I need to find Lord Harrowmere. He is in the Abyss.");
+    if (belowDecks)
+        reply(138, "Below decks, for a little fun.");
+    reply(Menu, SomewhereElse);
+    offerChoices();
 }
 
 void CorvinaConversationProcess::backForTheCharts()
@@ -302,6 +321,148 @@ bool CorvinaConversationProcess::vigilAndFarewell(std::int32_t current)
         says("The abbey of the Candle lies in the northeast of the continent.");
         journalOnce(AbbeyGuard, "Zuriv says Mercy Abbey lies in the northeast of the continent.");
         artifactQuestions(true, true, false);
+        return true;
+    case 136:
+        says("Back in Verevir. Lord Harrowmere wants to see thee.");
+        reply(147, "Wait here for me.");
+        reply(146, "Thanks for the reminder.");
+        reply(145, "Thou art not nagging me, art thou?");
+        offerChoices();
+        return true;
+    case 145:
+        says("I am only telling thee every step.");
+        avatarSays("Every single step.");
+        says("Someone has to.");
+        end();
+        return true;
+    case 146:
+        says("Then get moving.");
+        says("I will be here.");
+        says("See thee when thou comest back.");
+        end();
+        return true;
+    case 147:
+        says("Thou just leavest me here?");
+        avatarSays("Only for a while.");
+        says("Then hurry back.");
+        end();
+        return true;
+    case 135:
+        setFlag(VorlasseAvailable);
+        says("Where are we off to?");
+        helmOrAbyss(true);
+        return true;
+    case 138:
+        if (getFlag(GotLaid)) {
+            says("We did that already. Back to work. Where to?");
+        } else {
+            says("Why go below decks?");
+            setFlag(GotLaid);
+            says("Oh. That was worth the trip.");
+            avatarSays(getFlag(GuildAccepted) ? "Better than red-hot metal, at least." : "Mind the splinters next time.");
+            says("Now, where do we need to go?");
+        }
+        helmOrAbyss(false);
+        return true;
+    case 139:
+        says("The Abyss is hard to reach, and I do not know the way.");
+        avatarSays("Every city of virtue has its opposite dungeon.");
+        says("The opposite of spirituality...");
+        says("That suggests Vorlasse.");
+        journalOnce(AbyssWayGuard, "The way to the Abyss may be found through Vorlasse.");
+        reply(140, TakeTheHelm);
+        reply(141, "Let us go.");
+        reply(Menu, SomewhereElse);
+        offerChoices();
+        return true;
+    case 140:
+        says("Thou art the Avatar.");
+        end();
+        return true;
+    case 141:
+        says("Vorlasse it is.");
+        then(ToVorlasse);
+        return true;
+    case 98:
+        says("What is wrong?");
+        reply(106, "Nothing.");
+        reply(105, "Thou wilt not want to know.");
+        reply(104, FoundWhatIMustDo);
+        offerChoices();
+        return true;
+    case 106:
+        says("I can see that something is wrong.");
+        reply(107, "I do not want to talk about it.");
+        reply(104, FoundWhatIMustDo);
+        offerChoices();
+        return true;
+    case 107:
+        says("Shut out, after all we have been through.");
+        end();
+        return true;
+    case 104:
+        says("It must be bad.");
+        avatarSays("It is.");
+        if (getFlag(TalkedAboutLater)) {
+            avatarSays("Thou asked me once what would become of us.");
+            says("I remember.");
+            avatarSays("We have no future together.");
+            says("Why?");
+        }
+        avatarSays("To defeat the Usurper I must sacrifice myself.");
+        says("What?");
+        avatarSays("He and I are one.");
+        says("No...");
+        reply(110, "I do not know yet.");
+        reply(109, "I need to talk to Lord Harrowmere.");
+        reply(108, "I have to sacrifice myself.");
+        offerChoices();
+        return true;
+    case 108:
+        says("There must be another way.");
+        avatarSays("I must see Lord Harrowmere.");
+        says("Then we go to him.");
+        avatarSays("Thank thee.");
+        says("Let us go.");
+        then(Menu);
+        return true;
+    case 109:
+        says("Let us go.");
+        then(Menu);
+        return true;
+    case 110:
+        says("Thou wilt find a way. Where to?");
+        avatarSays("Lord Harrowmere.");
+        says("Let us go.");
+        then(Menu);
+        return true;
+    case 137:
+        says("Listen. There is a secret entrance into Gorvath.");
+        says("On the north of the island, behind the dragons' den.");
+        avatarSays("How dost thou know?");
+        says("Dodozevi told me, long ago.");
+        avatarSays("Then that is my way in.");
+        says("I cannot come with thee.");
+        avatarSays("I know.");
+        says("Then this is farewell.");
+        says("Whatever happens.");
+        journalOnce(GorvathEntranceRevealed, "A secret entrance into Gorvath lies on the north of the island, behind the dragons' den.");
+        reply(144, "I love thee.");
+        reply(143, "I will be back.");
+        reply(142, "Goodbye, Zuriv.");
+        offerChoices();
+        return true;
+    case 142:
+        says("Goodbye.");
+        end();
+        return true;
+    case 143:
+        says("Do not make this worse.");
+        end();
+        return true;
+    case 144:
+        says("I love thee too.");
+        end();
         return true;
     case 116:
         says("Guess where I will wait for thee.");

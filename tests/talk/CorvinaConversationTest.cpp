@@ -420,6 +420,39 @@ TEST_F(CorvinaConversationTest, TheTalkAboutTheFutureIsHadOnce)
     EXPECT_EQ(rig.lines[0].text, "Let us go.");
 }
 
+TEST_F(CorvinaConversationTest, RulerAbyssAndFarewell)
+{
+    standIn({27});
+    rig.avatarAboard = true;
+    talk(1, {117, 123, 314}, {138, 139, 141});
+    EXPECT_EQ(states(), (std::vector<int>{1, 135, 138, 139, 141, 96}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{309, 1}, {475, 1}, {655, 1}, {292, 7}}));
+    EXPECT_EQ(rig.offers[1].states, (std::vector<int>{140, 139, 88})) << "below decks once offered, not again";
+    talk(138, {475}, {140});
+    EXPECT_EQ(rig.lines.size(), 2u);
+
+    standIn({});
+    talk(98, {}, {104, 108, 49});
+    const std::size_t withoutTheFuture = rig.lines.size();
+    talk(98, {351}, {104, 108, 49});
+    EXPECT_EQ(rig.lines.size(), withoutTheFuture + 4) << "her question about the two of them is answered";
+
+    for (int last : {142, 143, 144}) {
+        talk(137, {}, {last});
+        EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{311, 1}})) << last;
+        EXPECT_EQ(rig.lines.size(), 10u) << last;
+    }
+}
+
+TEST_F(CorvinaConversationTest, StateWithoutCodeEndsAndIsLoggedOnce)
+{
+    standIn({});
+    talk(3, {});
+    EXPECT_TRUE(rig.lines.empty());
+    EXPECT_EQ(rig.logged("talk: CorvinaConversationProcess state 3"), 1);
+    EXPECT_EQ(rig.logged("talk: CorvinaConversationProcess has no case for its state"), 1);
+}
+
 TEST_F(CorvinaConversationTest, WalkerEndsEveryPath)
 {
     const struct {
@@ -434,6 +467,7 @@ TEST_F(CorvinaConversationTest, WalkerEndsEveryPath)
         {{38}, 1, {{236, 1}}}, {{27}, 1, {{315, 1}, {49, 1}}}, {{23}, 1, {{197, 1}}},
         {{23}, 1, {{197, 1}, {13, 1}}}, {{23}, 1, {{197, 1}, {13, 1}, {387, 1}}}, {{28}, 1, {}},
         {{28}, 1, {{146, 1}, {106, 1}}}, {{}, 23, {}}, {{}, 24, {}}, {{}, 25, {{145, 1}}}, {{}, 25, {}},
+        {{}, 98, {}}, {{}, 98, {{351, 1}}}, {{}, 136, {}}, {{}, 135, {}}, {{}, 137, {}},
     };
     rig.avatarAboard = true;
     for (const auto& start : starts) {
