@@ -23,6 +23,7 @@
 #include "talk/dialogues/ShrineJusticeConversationProcess.h"
 #include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
 #include "talk/dialogues/ShrineValorConversationProcess.h"
+#include "talk/dialogues/TamselConversationProcess.h"
 #include "talk/dialogues/VudizorConversationProcess.h"
 #include "world/Item.h"
 
@@ -55,6 +56,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
         row<VudizorConversationProcess>(),             row<CorvinaConversationProcess>(),
+        row<TamselConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

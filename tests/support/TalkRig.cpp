@@ -11,6 +11,8 @@
 #include "talk/TalkHooks.h"
 #include "talk/TalkTables.h"
 #include "talk/TalkWorld.h"
+#include "world/Area.h"
+#include "world/AreaTable.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/Type.h"
@@ -408,4 +410,22 @@ UsecodeHandler talkTableHandler(int table, int npc)
             return row.handler;
     }
     return nullptr;
+}
+
+RigAreas::RigAreas() = default;
+RigAreas::~RigAreas() = default;
+
+void RigAreas::cover(const std::vector<int>& numbers)
+{
+    table.reset();
+    std::vector<Area> list;
+    for (int n : numbers) {
+        Area area;
+        area.number = n;
+        area.mapNumber = TalkRig::Map;
+        area.addBox({{900, 900, 0}, {1100, 1100, 0}});
+        list.push_back(area);
+    }
+    if (AreaTable::createAreaArchive(folder.file("areas.flx"), list))
+        table = std::make_unique<AreaTable>(folder.file("areas.flx"));
 }

@@ -6,16 +6,19 @@
 #include "core/Vector3.h"
 #include "npc/NPCDataManager.h"
 #include "tests/support/MapHandleStore.h"
+#include "tests/support/TempDir.h"
 #include "usecode/UsecodeArgs.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+class AreaTable;
 class ConversationProcess;
 class Item;
 class Process;
@@ -141,6 +144,19 @@ private:
     std::array<std::uint8_t, 1024> flagsAtStart{};
     std::map<std::vector<std::string>, int> offerVisits;
     friend Process* showRigChoiceBox(Item*, const char*, const char* const*, int, int*, int);
+};
+
+// The area table while it lives: the entries given cover the rig's default spot (1000, 1000) on
+// its map, no others exist.
+class RigAreas {
+public:
+    RigAreas();
+    ~RigAreas();
+    void cover(const std::vector<int>& numbers);
+
+private:
+    testsupport::TempDir folder;
+    std::unique_ptr<AreaTable> table;
 };
 
 // The talk event's handler of the NPC in talk table n, or null without a row.

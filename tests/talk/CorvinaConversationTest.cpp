@@ -2,9 +2,6 @@
 #include "talk/TalkTables.h"
 #include "talk/dialogues/CorvinaConversationProcess.h"
 #include "tests/support/TalkRig.h"
-#include "tests/support/TempDir.h"
-#include "world/Area.h"
-#include "world/AreaTable.h"
 
 #include <gtest/gtest.h>
 
@@ -27,26 +24,10 @@ UsecodeHandler handlerOf(int npc)
 class CorvinaConversationTest : public ::testing::Test {
 protected:
     TalkRig rig{{{Zuriv, "Zuriv"}}};
-    testsupport::TempDir folder;
-    std::unique_ptr<AreaTable> areas;
-
-    void TearDown() override { areas.reset(); }
+    RigAreas areas;
 
     // Zuriv (at 1000, 1000) stands in each of the area entries and in no other.
-    void standIn(std::vector<int> numbers)
-    {
-        areas.reset();
-        std::vector<Area> list;
-        for (int n : numbers) {
-            Area area;
-            area.number = n;
-            area.mapNumber = TalkRig::Map;
-            area.addBox({{900, 900, 0}, {1100, 1100, 0}});
-            list.push_back(area);
-        }
-        ASSERT_TRUE(AreaTable::createAreaArchive(folder.file("areas.flx"), list));
-        areas = std::make_unique<AreaTable>(folder.file("areas.flx"));
-    }
+    void standIn(const std::vector<int>& numbers) { areas.cover(numbers); }
 
     void talk(int entry, std::vector<int> flags, std::vector<int> picks = {})
     {
