@@ -18,6 +18,7 @@
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
 #include "talk/dialogues/QuestionsProcess.h"
+#include "talk/dialogues/RiruraConversationProcess.h"
 #include "talk/dialogues/ShrineHonorConversationProcess.h"
 #include "talk/dialogues/ShrineHumilityConversationProcess.h"
 #include "talk/dialogues/ShrineJusticeConversationProcess.h"
@@ -56,7 +57,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
         row<VudizorConversationProcess>(),             row<CorvinaConversationProcess>(),
-        row<TamselConversationProcess>(),
+        row<TamselConversationProcess>(),              row<RiruraConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
