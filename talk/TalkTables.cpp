@@ -4,6 +4,8 @@
 #include "talk/DialogueClass.h"
 #include "talk/dialogues/CircleStonesConversationProcess.h"
 #include "talk/dialogues/CorvinaConversationProcess.h"
+#include "talk/dialogues/CorvinaCourtConversationProcess.h"
+#include "talk/dialogues/CorvinaDressConversationProcess.h"
 #include "talk/dialogues/GendryConversationProcess.h"
 #include "talk/dialogues/GenericChildFemaleConversationProcess.h"
 #include "talk/dialogues/GenericChildMaleConversationProcess.h"
@@ -58,6 +60,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
         row<VudizorConversationProcess>(),             row<CorvinaConversationProcess>(),
         row<TamselConversationProcess>(),              row<RiruraConversationProcess>(),
+        row<CorvinaCourtConversationProcess>(),        row<CorvinaDressConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
