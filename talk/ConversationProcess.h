@@ -111,6 +111,9 @@ public:
     // Gives the interface bar back what staging saved of it, once, and only while a bar exists;
     // the end of the talk then leaves the bar alone. Nothing when staging saved nothing.
     void handBackInterfaceBar();
+    // A talk that fired a trigger with a camera of its own ends without waiting for that camera
+    // and without the camera's hand-back move; the staging is undone as usual.
+    void releaseTriggerCamera();
     // Whether the avatar rides a moving support (stands aboard a ship).
     static bool isAvatarOnSupport();
 

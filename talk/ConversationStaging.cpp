@@ -120,6 +120,12 @@ void ConversationProcess::handBackInterfaceBar()
     hudChanged = 0;
 }
 
+void ConversationProcess::releaseTriggerCamera()
+{
+    cameraMoved = 0;
+    triggerCamera = 0;
+}
+
 bool ConversationProcess::isAvatarOnSupport()
 {
     TalkWorld& world = TalkWorld::get();

@@ -6,6 +6,7 @@
 #include "talk/dialogues/CorvinaConversationProcess.h"
 #include "talk/dialogues/CorvinaCourtConversationProcess.h"
 #include "talk/dialogues/CorvinaDressConversationProcess.h"
+#include "talk/dialogues/DureviririConversationProcess.h"
 #include "talk/dialogues/GendryConversationProcess.h"
 #include "talk/dialogues/GenericChildFemaleConversationProcess.h"
 #include "talk/dialogues/GenericChildMaleConversationProcess.h"
@@ -61,6 +62,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<VudizorConversationProcess>(),             row<CorvinaConversationProcess>(),
         row<TamselConversationProcess>(),              row<RiruraConversationProcess>(),
         row<CorvinaCourtConversationProcess>(),        row<CorvinaDressConversationProcess>(),
+        row<DureviririConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
