@@ -192,6 +192,8 @@ protected:
     void sayLine(NPCRecord* speaker, const char* text, std::int32_t gesture = -1);
     void sayLineUnstaged(NPCRecord* speaker, const char* text, std::int32_t gesture = -1);
     void addChoice(std::int32_t next, NPCRecord* chooser, const char* text);
+    // An avatar option with the avatar's gesture when picked (-1 none), shown after those before.
+    void addReply(std::int32_t next, std::int32_t gesture, const char* text);
     void offerChoices();
     void then(std::int32_t next) { state = next; }
     void end() { state = 0; }
@@ -237,6 +239,7 @@ protected:
     static constexpr std::uint8_t HudSlotsSaved = 2;
 
 private:
+    void appendOption(std::int32_t next, std::unique_ptr<ConversationLine> line);
     void stageForLine();
     bool awaitedHasArrived(const NPCRecord& record) const;
     unsigned loggedFaults = 0;

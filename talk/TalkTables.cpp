@@ -2,6 +2,8 @@
 
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
+#include "talk/dialogues/BrockConversationProcess.h"
+#include "talk/dialogues/CalanConversationProcess.h"
 #include "talk/dialogues/CircleStonesConversationProcess.h"
 #include "talk/dialogues/CorvinaConversationProcess.h"
 #include "talk/dialogues/CorvinaCourtConversationProcess.h"
@@ -62,7 +64,8 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<VudizorConversationProcess>(),             row<CorvinaConversationProcess>(),
         row<TamselConversationProcess>(),              row<RiruraConversationProcess>(),
         row<CorvinaCourtConversationProcess>(),        row<CorvinaDressConversationProcess>(),
-        row<DureviririConversationProcess>(),
+        row<DureviririConversationProcess>(),          row<CalanConversationProcess>(),
+        row<BrockConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

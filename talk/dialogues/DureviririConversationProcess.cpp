@@ -31,20 +31,14 @@ void DureviririConversationProcess::textValue(std::int32_t value)
         camera->textValue = value;
 }
 
-void DureviririConversationProcess::reply(std::int32_t next, std::int32_t gesture, const char* text)
-{
-    if (std::unique_ptr<ConversationLine> made = makeLine(avatarRecord(), text, gesture, 0))
-        choices.appendChoice(next, std::move(made));
-}
-
 void DureviririConversationProcess::bargainChoices(bool why, bool noDeal)
 {
     if (why)
-        reply(7, 100, "Why dost thou want the lenses?");
+        addReply(7, 100, "Why dost thou want the lenses?");
     if (noDeal)
-        reply(6, 54, "No deal.");
-    reply(5, 57, "All right. I have no choice. Here are the lenses.");
-    reply(4, 2, "Art thou out of thy mind? No lenses!");
+        addReply(6, 54, "No deal.");
+    addReply(5, 57, "All right. I have no choice. Here are the lenses.");
+    addReply(4, 2, "Art thou out of thy mind? No lenses!");
     offerChoices();
 }
 

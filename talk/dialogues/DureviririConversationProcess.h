@@ -20,6 +20,5 @@ private:
     void line(int participant, const char* text, bool staged, std::int32_t gesture = -1);
     // The text value of the line queued last.
     void textValue(std::int32_t value);
-    void reply(std::int32_t next, std::int32_t gesture, const char* text);
     void bargainChoices(bool why, bool noDeal);
 };
