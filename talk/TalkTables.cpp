@@ -9,6 +9,7 @@
 #include "talk/dialogues/CorvinaCourtConversationProcess.h"
 #include "talk/dialogues/CorvinaDressConversationProcess.h"
 #include "talk/dialogues/DureviririConversationProcess.h"
+#include "talk/dialogues/ElizabethConversationProcess.h"
 #include "talk/dialogues/GendryConversationProcess.h"
 #include "talk/dialogues/GenericChildFemaleConversationProcess.h"
 #include "talk/dialogues/GenericChildMaleConversationProcess.h"
@@ -65,7 +66,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<TamselConversationProcess>(),              row<RiruraConversationProcess>(),
         row<CorvinaCourtConversationProcess>(),        row<CorvinaDressConversationProcess>(),
         row<DureviririConversationProcess>(),          row<CalanConversationProcess>(),
-        row<BrockConversationProcess>(),
+        row<BrockConversationProcess>(),               row<ElizabethConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

@@ -2,22 +2,25 @@
 #include "talk/TalkTables.h"
 #include "talk/dialogues/BrockConversationProcess.h"
 #include "talk/dialogues/CalanConversationProcess.h"
+#include "talk/dialogues/ElizabethConversationProcess.h"
 #include "tests/support/TalkRig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int Calan = CalanConversationProcess::Npc;
 constexpr int Brock = BrockConversationProcess::Npc;
+constexpr int Elizabeth = ElizabethConversationProcess::Npc;
 
 class LostSoulsTest : public ::testing::Test {
 protected:
-    TalkRig rig{{{Calan, "Calan"}, {Brock, "Brock"}}};
+    TalkRig rig{{{Calan, "Calan"}, {Brock, "Brock"}, {Elizabeth, "Elizabeth"}}};
 
     // A talk on top of the flags the talks before left.
     void talk(int npc, int entry, std::vector<int> picks)
@@ -71,9 +74,26 @@ TEST_F(LostSoulsTest, BrockOffersTheCandleOnlyAfterTheReunion)
     EXPECT_TRUE(rig.lines.empty()) << "coming near says nothing";
 }
 
+TEST_F(LostSoulsTest, ElizabethsPromiseIsJournalledOnlyThroughItsGuard)
+{
+    talk(Elizabeth, 0, {7, 11, 12, 16});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{264, 1}}));
+    EXPECT_TRUE(rig.journal.empty()) << "state 16 sets the flag itself";
+
+    rig.reset();
+    talk(Elizabeth, 0, {8, 15, 18});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{264, 1}}));
+    EXPECT_EQ(rig.journal.size(), 1u);
+
+    rig.reset();
+    GlobalFlags::set(264, 1);
+    talk(Elizabeth, 0, {});
+    EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"Please, find my baby."})) << "without the baby";
+}
+
 TEST_F(LostSoulsTest, WalkerEndsEveryPath)
 {
-    for (int npc : {Calan, Brock}) {
+    for (int npc : {Calan, Brock, Elizabeth}) {
         for (const std::map<int, int>& flags : {std::map<int, int>{}, {{275, 1}, {261, 1}}}) {
             const PathWalk walk = walkPaths(rig, talkTableHandler(9, npc), npc, 0, flags, 150, 5);
             EXPECT_TRUE(walk.unended.empty()) << npc;
