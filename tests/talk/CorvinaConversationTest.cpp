@@ -208,6 +208,9 @@ TEST_F(CorvinaConversationTest, VoyageAboardSetsTheDestinationHandsTheBarBackAnd
         EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{Zuriv, 1}})) << v.state;
         EXPECT_EQ(rig.hudModes, (std::vector<int>{2, 7})) << "hidden by staging, given back once";
         EXPECT_EQ(rig.hudSlots, (std::vector<int>{0, 1}));
+        if (v.value != 0) {
+            EXPECT_EQ(rig.logged("flag: 292 0 -> " + std::to_string(v.value)), 1) << v.state;
+        }
     }
 
     rig.avatarAboard = false;
