@@ -10,6 +10,7 @@
 #include "ui/DiaryNotes.h"
 #include "ui/MerchantPages.h"
 #include "usecode/SpiritReturn.h"
+#include "usecode/TriggerEffects.h"
 #include "usecode/TriggerSystem.h"
 #include "world/Item.h"
 #include "world/ItemDrag.h"
@@ -30,6 +31,7 @@ void installTalkHooks()
         if (triggerSystem && TriggerSystem::scriptId(item, which) != 0)
             triggerSystem->triggerItem(item, which, 0);
     };
+    hooks.runTriggerEffect = [](int effect, Item* item) { ::runTriggerEffect(effect, item); };
     hooks.scriptedCamera = []() -> const void* {
         return gameApp && gameApp->camera ? gameApp->camera->scriptedCamera() : nullptr;
     };

@@ -4,6 +4,7 @@
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/CollisionWorld.h"
 #include "motion/physics/GlobalPhysics.h"
+#include "motion/supports/MovingSupport.h"
 #include "audio/archives/SoundDatabase.h"
 #include "audio/archives/SpeechFile.h"
 #include "npc/CombatSystem.h"
@@ -147,6 +148,7 @@ void installGameTalkWorld()
             soundManager->setConversationListener(on);
     };
     w.hudExists = [] { return interfaceBar() != nullptr; };
+    w.ridesSupport = [](Item* item) { return MovingSupport::findCarrying(item) != nullptr; };
     w.setHudMode = [](int mode) { return interfaceBar() ? interfaceBar()->setMode(mode) : mode; };
     w.setHudSlots = [](std::uint8_t shown) {
         return static_cast<std::uint8_t>(interfaceBar() ? interfaceBar()->showSlots(shown != 0) : shown != 0);

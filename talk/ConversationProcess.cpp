@@ -245,7 +245,16 @@ void ConversationProcess::sayLineUnstaged(NPCRecord* speaker, const char* text, 
 
 void ConversationProcess::addChoice(std::int32_t next, NPCRecord* chooser, const char* text)
 {
-    std::unique_ptr<ConversationLine> line = makeLine(chooser ? chooser : avatarRecord(), text, -1, 0);
+    appendOption(next, makeLine(chooser ? chooser : avatarRecord(), text, -1, 0));
+}
+
+void ConversationProcess::addReply(std::int32_t next, std::int32_t gesture, const char* text)
+{
+    appendOption(next, makeLine(avatarRecord(), text, gesture, 0));
+}
+
+void ConversationProcess::appendOption(std::int32_t next, std::unique_ptr<ConversationLine> line)
+{
     if (!line) {
         logOnce(1u << 1, "made a line that cannot be queued; it is ignored");
         return;

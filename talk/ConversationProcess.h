@@ -108,6 +108,14 @@ public:
     void closeParticipantGumps();
     // The camera return and endStaging of the destructor, for a talk that ends its staging early.
     void restoreCamera();
+    // Gives the interface bar back what staging saved of it, once, and only while a bar exists;
+    // the end of the talk then leaves the bar alone. Nothing when staging saved nothing.
+    void handBackInterfaceBar();
+    // A talk that fired a trigger with a camera of its own ends without waiting for that camera
+    // and without the camera's hand-back move; the staging is undone as usual.
+    void releaseTriggerCamera();
+    // Whether the avatar rides a moving support (stands aboard a ship).
+    static bool isAvatarOnSupport();
 
     // The request queued last (the head of the queue), or null; next() walks toward older ones.
     LineRequest* firstLineRequest() const;
@@ -184,6 +192,8 @@ protected:
     void sayLine(NPCRecord* speaker, const char* text, std::int32_t gesture = -1);
     void sayLineUnstaged(NPCRecord* speaker, const char* text, std::int32_t gesture = -1);
     void addChoice(std::int32_t next, NPCRecord* chooser, const char* text);
+    // An avatar option with the avatar's gesture when picked (-1 none), shown after those before.
+    void addReply(std::int32_t next, std::int32_t gesture, const char* text);
     void offerChoices();
     void then(std::int32_t next) { state = next; }
     void end() { state = 0; }
@@ -223,8 +233,13 @@ protected:
     std::int32_t savedHudMode = 2;
     std::uint8_t savedHudSlots = 0;
     std::int32_t hudChanged = 1;
+    // What staging saved of the interface bar: HudModeSaved and HudSlotsSaved.
+    std::uint8_t hudSaved = 0;
+    static constexpr std::uint8_t HudModeSaved = 1;
+    static constexpr std::uint8_t HudSlotsSaved = 2;
 
 private:
+    void appendOption(std::int32_t next, std::unique_ptr<ConversationLine> line);
     void stageForLine();
     bool awaitedHasArrived(const NPCRecord& record) const;
     unsigned loggedFaults = 0;

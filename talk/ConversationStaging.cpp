@@ -91,10 +91,14 @@ void ConversationProcess::beginStaging()
     if (world.setMusicScale)
         world.setMusicScale(LoweredMusic);
     if (world.hudExists && world.hudExists()) {
-        if (world.setHudMode)
+        if (world.setHudMode) {
             savedHudMode = world.setHudMode(HiddenHudMode);
-        if (world.setHudSlots)
+            hudSaved |= HudModeSaved;
+        }
+        if (world.setHudSlots) {
             savedHudSlots = world.setHudSlots(0);
+            hudSaved |= HudSlotsSaved;
+        }
     } else {
         hudChanged = 0;
     }
@@ -102,6 +106,31 @@ void ConversationProcess::beginStaging()
         world.setConversationListener(true);
     if (world.setActiveConversation)
         world.setActiveConversation(this);
+}
+
+void ConversationProcess::handBackInterfaceBar()
+{
+    TalkWorld& world = TalkWorld::get();
+    if (!hudSaved || !hudChanged || !world.hudExists || !world.hudExists())
+        return;
+    if ((hudSaved & HudModeSaved) && world.setHudMode)
+        world.setHudMode(savedHudMode);
+    if ((hudSaved & HudSlotsSaved) && world.setHudSlots)
+        world.setHudSlots(savedHudSlots);
+    hudChanged = 0;
+}
+
+void ConversationProcess::releaseTriggerCamera()
+{
+    cameraMoved = 0;
+    triggerCamera = 0;
+}
+
+bool ConversationProcess::isAvatarOnSupport()
+{
+    TalkWorld& world = TalkWorld::get();
+    Item* avatar = avatarRecord()->getItem();
+    return avatar && world.ridesSupport && world.ridesSupport(avatar);
 }
 
 void ConversationProcess::endStaging()
@@ -135,9 +164,9 @@ void ConversationProcess::endStaging()
     if (world.setMusicScale)
         world.setMusicScale(100);
     if (hudChanged && world.hudExists && world.hudExists()) {
-        if (world.setHudMode)
+        if ((hudSaved & HudModeSaved) && world.setHudMode)
             world.setHudMode(savedHudMode);
-        if (world.setHudSlots)
+        if ((hudSaved & HudSlotsSaved) && world.setHudSlots)
             world.setHudSlots(savedHudSlots);
     }
     if (world.setConversationListener)

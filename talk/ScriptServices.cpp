@@ -299,7 +299,7 @@ bool ScriptServices::isSpeakerInArea(int area) const
 
 bool ScriptServices::isNpcInArea(NPCRecord* npc, int area)
 {
-    if (!npc || !currentItemStore || npc->mapNumber != currentItemStore->getMapNumber())
+    if (!npc || npc->mapNumber != TalkWorld::get().map())
         return false;
     return itemInArea(itemOf(npc), area);
 }
@@ -334,6 +334,14 @@ int ScriptServices::getMinute()
 Item* ScriptServices::scriptTriggerItem(NPCRecord* npc) const
 {
     return itemOf(npc);
+}
+
+void ScriptServices::runTriggerEffect(int effect)
+{
+    if (const auto hook = talkHooks().runTriggerEffect)
+        hook(effect, scriptSpeaker());
+    else
+        reportMissingTalkHook("runTriggerEffect");
 }
 
 void ScriptServices::triggerItem(NPCRecord* npc, int which)

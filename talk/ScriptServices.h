@@ -87,6 +87,8 @@ public:
     // Runs trigger script which (0..3) of the NPC's item at once. A scripted camera the script
     // started while the talk is staged holds the talk until it ends (triggerCamera).
     void triggerItem(NPCRecord* npc, int which);
+    // Runs trigger effect n for the speaker at once.
+    void runTriggerEffect(int effect);
     // Both items existing and in the fast area: the fight starts now and again when the staging ends.
     void setEnemy(NPCRecord* attacker, NPCRecord* target);
     // The same with the speaker as attacker; both items need only exist.

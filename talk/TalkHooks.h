@@ -25,6 +25,8 @@ struct TalkHooks {
     void (*playPickupSound)(Item* item) = nullptr;
     // Runs trigger script which (0..3) of the item at once.
     void (*triggerItem)(Item* item, int which) = nullptr;
+    // Runs trigger effect n for the item at once.
+    void (*runTriggerEffect)(int effect, Item* item) = nullptr;
     // The running scripted camera (an identity only), null when none runs.
     const void* (*scriptedCamera)() = nullptr;
     // The world clock: clock units since midnight (540000 an hour) and the day count.

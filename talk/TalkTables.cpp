@@ -2,7 +2,14 @@
 
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
+#include "talk/dialogues/BrockConversationProcess.h"
+#include "talk/dialogues/CalanConversationProcess.h"
 #include "talk/dialogues/CircleStonesConversationProcess.h"
+#include "talk/dialogues/CorvinaConversationProcess.h"
+#include "talk/dialogues/CorvinaCourtConversationProcess.h"
+#include "talk/dialogues/CorvinaDressConversationProcess.h"
+#include "talk/dialogues/DureviririConversationProcess.h"
+#include "talk/dialogues/ElizabethConversationProcess.h"
 #include "talk/dialogues/GendryConversationProcess.h"
 #include "talk/dialogues/GenericChildFemaleConversationProcess.h"
 #include "talk/dialogues/GenericChildMaleConversationProcess.h"
@@ -17,11 +24,13 @@
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
 #include "talk/dialogues/QuestionsProcess.h"
+#include "talk/dialogues/RiruraConversationProcess.h"
 #include "talk/dialogues/ShrineHonorConversationProcess.h"
 #include "talk/dialogues/ShrineHumilityConversationProcess.h"
 #include "talk/dialogues/ShrineJusticeConversationProcess.h"
 #include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
 #include "talk/dialogues/ShrineValorConversationProcess.h"
+#include "talk/dialogues/TamselConversationProcess.h"
 #include "talk/dialogues/VudizorConversationProcess.h"
 #include "world/Item.h"
 
@@ -53,7 +62,11 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ShrineSpiritualityConversationProcess>(),  row<ShrineJusticeConversationProcess>(),
         row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
-        row<VudizorConversationProcess>(),
+        row<VudizorConversationProcess>(),             row<CorvinaConversationProcess>(),
+        row<TamselConversationProcess>(),              row<RiruraConversationProcess>(),
+        row<CorvinaCourtConversationProcess>(),        row<CorvinaDressConversationProcess>(),
+        row<DureviririConversationProcess>(),          row<CalanConversationProcess>(),
+        row<BrockConversationProcess>(),               row<ElizabethConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

@@ -82,6 +82,8 @@ struct TalkWorld {
     bool (*controllerHeading)(Item* item, float& radians) = nullptr;
     // A turn process for the NPC toward the heading (radians).
     void (*startTurnToAngle)(int npc, float heading) = nullptr;
+    // The item rides a moving support.
+    bool (*ridesSupport)(Item* item) = nullptr;
     // The avatar steers a ship.
     bool (*avatarSteersShip)() = nullptr;
 

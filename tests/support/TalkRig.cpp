@@ -9,7 +9,10 @@
 #include "talk/ConversationLine.h"
 #include "talk/GlobalFlags.h"
 #include "talk/TalkHooks.h"
+#include "talk/TalkTables.h"
 #include "talk/TalkWorld.h"
+#include "world/Area.h"
+#include "world/AreaTable.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/Type.h"
@@ -174,6 +177,9 @@ void TalkRig::reset()
     controlSwitches.clear();
     pointerModes.clear();
     hudModes.clear();
+    hudSlots.clear();
+    triggerEffects.clear();
+    triggerEffectAtLine.clear();
     fights.clear();
     turns.clear();
     animations.clear();
@@ -279,7 +285,11 @@ void TalkRig::install()
         rig->hudModes.push_back(mode);
         return 7;
     };
-    w.setHudSlots = [](std::uint8_t) { return std::uint8_t{1}; };
+    w.setHudSlots = [](std::uint8_t shown) {
+        rig->hudSlots.push_back(shown);
+        return std::uint8_t{1};
+    };
+    w.ridesSupport = [](Item* item) { return item->type() == 0 && rig->avatarAboard; };
     w.setEnemy = [](Item* a, Item* b) { rig->fights.emplace_back(a->type(), b->type()); };
     w.scriptedCameraRunning = [] { return rig->cameraRunning; };
     w.startScriptedCamera = [](const Vector3& at, float h, float p, float d, int ms, int flags) {
@@ -297,6 +307,10 @@ void TalkRig::install()
     TalkHooks hooks;
     hooks.clockTimeOfDay = [] { return rig->clockUnits; };
     hooks.triggerItem = [](Item* item, int which) { rig->triggers.emplace_back(item->type(), which); };
+    hooks.runTriggerEffect = [](int effect, Item*) {
+        rig->triggerEffects.push_back(effect);
+        rig->triggerEffectAtLine.push_back(static_cast<int>(rig->lines.size()));
+    };
     hooks.appendDiaryLine = [](const ConversationLine& line, bool) {
         rig->journal.emplace_back(line.getText());
         rig->diaryWritten = true;
@@ -387,4 +401,31 @@ PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, con
         }
     }
     return walk;
+}
+
+UsecodeHandler talkTableHandler(int table, int npc)
+{
+    for (const UsecodeHandlerRow& row : talkTable(table)) {
+        if (row.type == npc && row.event == 3)
+            return row.handler;
+    }
+    return nullptr;
+}
+
+RigAreas::RigAreas() = default;
+RigAreas::~RigAreas() = default;
+
+void RigAreas::cover(const std::vector<int>& numbers)
+{
+    table.reset();
+    std::vector<Area> list;
+    for (int n : numbers) {
+        Area area;
+        area.number = n;
+        area.mapNumber = TalkRig::Map;
+        area.addBox({{900, 900, 0}, {1100, 1100, 0}});
+        list.push_back(area);
+    }
+    if (AreaTable::createAreaArchive(folder.file("areas.flx"), list))
+        table = std::make_unique<AreaTable>(folder.file("areas.flx"));
 }

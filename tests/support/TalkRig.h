@@ -6,16 +6,19 @@
 #include "core/Vector3.h"
 #include "npc/NPCDataManager.h"
 #include "tests/support/MapHandleStore.h"
+#include "tests/support/TempDir.h"
 #include "usecode/UsecodeArgs.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+class AreaTable;
 class ConversationProcess;
 class Item;
 class Process;
@@ -66,6 +69,7 @@ public:
     int blockedShots = 0;
     bool cameraRunning = false;
     bool hudPresent = true;
+    bool avatarAboard = false;   // the avatar rides a moving support
     bool speechSamples = false;
     bool enableAudio = true;
     bool enableText = true;
@@ -105,12 +109,15 @@ public:
     std::vector<int> controlSwitches;
     std::vector<int> pointerModes;
     std::vector<int> hudModes;
+    std::vector<int> hudSlots;
     std::vector<std::pair<int, int>> fights;   // attacker and target types
     std::vector<std::pair<int, float>> turns;  // NPC and heading (radians)
     std::vector<std::pair<int, int>> animations;  // performer type and animation
     std::vector<std::pair<int, int>> clearedCallbacks;  // performer type and animation
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> triggers;  // item type and trigger number
+    std::vector<int> triggerEffects;
+    std::vector<int> triggerEffectAtLine;       // lines shown when each effect ran
     std::vector<std::string> journal;
     int restorations = 0;
     int cameraHoldReleases = 0;
@@ -138,6 +145,22 @@ private:
     std::map<std::vector<std::string>, int> offerVisits;
     friend Process* showRigChoiceBox(Item*, const char*, const char* const*, int, int*, int);
 };
+
+// The area table while it lives: the entries given cover the rig's default spot (1000, 1000) on
+// its map, no others exist.
+class RigAreas {
+public:
+    RigAreas();
+    ~RigAreas();
+    void cover(const std::vector<int>& numbers);
+
+private:
+    testsupport::TempDir folder;
+    std::unique_ptr<AreaTable> table;
+};
+
+// The talk event's handler of the NPC in talk table n, or null without a row.
+UsecodeHandler talkTableHandler(int table, int npc);
 
 // Follows every reply of a dialogue from an entry value under given flags: each path is run from
 // the start, picking by position, until every choice point is explored or maxRuns is reached.

@@ -18,11 +18,7 @@ constexpr const char* MantraQuestion = "What is the mantra of humility?";
 // Table A, the region of Dizirura.
 UsecodeHandler handlerOf(int npc)
 {
-    for (const UsecodeHandlerRow& row : talkTable(12)) {
-        if (row.type == npc && row.event == 3)
-            return row.handler;
-    }
-    return nullptr;
+    return talkTableHandler(12, npc);
 }
 
 class VudizorConversationTest : public ::testing::Test {
