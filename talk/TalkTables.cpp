@@ -23,6 +23,11 @@
 #include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
 #include "talk/dialogues/ShrineValorConversationProcess.h"
 #include "talk/dialogues/VudizorConversationProcess.h"
+#include "talk/regions/DesbetConversationProcess.h"
+#include "talk/regions/EustusConversationProcess.h"
+#include "talk/regions/GreyConversationProcess.h"
+#include "talk/regions/JeanPaulConversationProcess.h"
+#include "talk/regions/KorvessalConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -54,6 +59,9 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
         row<VudizorConversationProcess>(),
+        // Thornwick
+        row<DesbetConversationProcess>(),  row<EustusConversationProcess>(),  row<GreyConversationProcess>(),
+        row<JeanPaulConversationProcess>(), row<KorvessalConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

@@ -80,6 +80,7 @@ public:
         int displayMode;
         bool voiced;
         int gestures;       // of the line when shown
+        int textValue = -1; // of an unvoiced line's text gump
     };
     struct Offer {
         std::vector<std::string> texts;   // as shown, from the top
