@@ -22,7 +22,13 @@
 #include "talk/dialogues/ShrineJusticeConversationProcess.h"
 #include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
 #include "talk/dialogues/ShrineValorConversationProcess.h"
+#include "talk/dialogues/GenericGargoyleConversationProcess.h"
+#include "talk/dialogues/GenericGargoyleGuardConversationProcess.h"
+#include "talk/dialogues/ThaddolConversationProcess.h"
+#include "talk/dialogues/ValkadeshConversationProcess.h"
+#include "talk/dialogues/VoreshConversationProcess.h"
 #include "talk/dialogues/VudizorConversationProcess.h"
+#include "talk/dialogues/ZhahConversationProcess.h"
 #include "talk/regions/DesbetConversationProcess.h"
 #include "talk/regions/EustusConversationProcess.h"
 #include "talk/regions/GreyConversationProcess.h"
@@ -62,6 +68,10 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         // Thornwick
         row<DesbetConversationProcess>(),  row<EustusConversationProcess>(),  row<GreyConversationProcess>(),
         row<JeanPaulConversationProcess>(), row<KorvessalConversationProcess>(),
+        // the gargoyle city
+        row<GenericGargoyleConversationProcess>(), row<GenericGargoyleGuardConversationProcess>(),
+        row<ValkadeshConversationProcess>(),       row<VoreshConversationProcess>(),
+        row<ThaddolConversationProcess>(),         row<ZhahConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

@@ -15,7 +15,7 @@ constexpr const char* LetMeProve = "Let me prove it.";
 } // namespace
 
 DesbetConversationProcess::DesbetConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
-    : ThornwickDialogue(item, other, a, b)
+    : ScriptedDialogue(item, other, a, b)
 {
     setName("DesbetConversationProcess");
     init({Npc});
@@ -66,13 +66,13 @@ bool DesbetConversationProcess::step(std::int32_t current)
     case 7:
         says("Very well.");
         says("Prove thyself.");
-        ThornwickDialogue::says(0, "The true enemy is the column.");
-        ThornwickDialogue::says(0, "It twisted the Gargoyles' pride.");
-        ThornwickDialogue::says(0, "The dome was already failing.");
-        ThornwickDialogue::says(0, "The statue of the Queen, once activated, cracked it.");
+        ScriptedDialogue::says(0, "The true enemy is the column.");
+        ScriptedDialogue::says(0, "It twisted the Gargoyles' pride.");
+        ScriptedDialogue::says(0, "The dome was already failing.");
+        ScriptedDialogue::says(0, "The statue of the Queen, once activated, cracked it.");
         says("Without a Queen my people are doomed.");
         if (hasItem(avatarRecord(), QueensEgg, 0)) {
-            ThornwickDialogue::says(0, "I brought a Queen's egg from the city.");
+            ScriptedDialogue::says(0, "I brought a Queen's egg from the city.");
             says("Then there is hope!");
             says("And yet I mourn my proud people.");
             journalOnce(Convinced, "Desbet believes me now that he has seen the Queen's egg.");
@@ -81,7 +81,7 @@ bool DesbetConversationProcess::step(std::int32_t current)
             reply(10, "What shall I do with the egg?");
             offerChoices();
         } else {
-            ThornwickDialogue::says(0, "I have no proof.");
+            ScriptedDialogue::says(0, "I have no proof.");
             says("Then thou art a liar!");
             then(6);
         }

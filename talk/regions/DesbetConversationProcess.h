@@ -3,9 +3,9 @@
 // until shown a Queen's egg (any of the type), then opens the lift to Korvessal; without one the
 // talk ends in a fight.
 
-#include "talk/regions/ThornwickDialogue.h"
+#include "talk/dialogues/ScriptedDialogue.h"
 
-class DesbetConversationProcess : public ThornwickDialogue {
+class DesbetConversationProcess : public ScriptedDialogue {
 public:
     static constexpr int Npc = 173;
     static constexpr int QueensEgg = 5521;
@@ -16,6 +16,6 @@ protected:
     bool step(std::int32_t current) override;
 
 private:
-    void says(const char* text, std::int32_t gesture = -1) { ThornwickDialogue::says(Npc, text, gesture); }
+    void says(const char* text, std::int32_t gesture = -1) { ScriptedDialogue::says(Npc, text, gesture); }
     void wrongDone();
 };

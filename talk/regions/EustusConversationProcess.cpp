@@ -17,7 +17,7 @@ constexpr const char* TestMe = "Test me.";
 } // namespace
 
 EustusConversationProcess::EustusConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
-    : ThornwickDialogue(item, other, a, b)
+    : ScriptedDialogue(item, other, a, b)
 {
     setName("EustusConversationProcess");
     init({Npc});

@@ -2,9 +2,9 @@
 // Eustus (NPC 241), the bird that keeps the Quill of Justice: three questions, all answered
 // rightly, win the quill; one wrong answer fails the test, which can be taken again.
 
-#include "talk/regions/ThornwickDialogue.h"
+#include "talk/dialogues/ScriptedDialogue.h"
 
-class EustusConversationProcess : public ThornwickDialogue {
+class EustusConversationProcess : public ScriptedDialogue {
 public:
     static constexpr int Npc = 241;
     static constexpr int QuillOfJustice = 5508;
@@ -15,6 +15,6 @@ protected:
     bool step(std::int32_t current) override;
 
 private:
-    void says(const char* text, std::int32_t gesture = -1) { ThornwickDialogue::says(Npc, text, gesture); }
+    void says(const char* text, std::int32_t gesture = -1) { ScriptedDialogue::says(Npc, text, gesture); }
     void wrongAnswer(const char* why);
 };

@@ -11,7 +11,7 @@ constexpr int NameCleared = 289;
 } // namespace
 
 GreyConversationProcess::GreyConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
-    : ThornwickDialogue(item, other, a, b)
+    : ScriptedDialogue(item, other, a, b)
 {
     setName("GreyConversationProcess");
     init({Npc, JeanPaul, Korvessal, Zuriv});

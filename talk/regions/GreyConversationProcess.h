@@ -4,9 +4,9 @@
 // Korvessal's plea that clears her (flag 289). The court lines of 100 to 122 are unstaged and not
 // positional, each with its own text value.
 
-#include "talk/regions/ThornwickDialogue.h"
+#include "talk/dialogues/ScriptedDialogue.h"
 
-class GreyConversationProcess : public ThornwickDialogue {
+class GreyConversationProcess : public ScriptedDialogue {
 public:
     static constexpr int Npc = 233;
     static constexpr int JeanPaul = 230;

@@ -8,7 +8,7 @@ constexpr int Freed = 449;
 } // namespace
 
 JeanPaulConversationProcess::JeanPaulConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
-    : ThornwickDialogue(item, other, a, b)
+    : ScriptedDialogue(item, other, a, b)
 {
     setName("JeanPaulConversationProcess");
     init({Npc});

@@ -2,9 +2,9 @@
 // Jean-Paul (NPC 230), the tavern keeper in his cell in Blackgaol: freeing him raises the avatar's
 // maximum mana once.
 
-#include "talk/regions/ThornwickDialogue.h"
+#include "talk/dialogues/ScriptedDialogue.h"
 
-class JeanPaulConversationProcess : public ThornwickDialogue {
+class JeanPaulConversationProcess : public ScriptedDialogue {
 public:
     static constexpr int Npc = 230;
 
@@ -14,6 +14,6 @@ protected:
     bool step(std::int32_t current) override;
 
 private:
-    void says(const char* text, std::int32_t gesture = -1) { ThornwickDialogue::says(Npc, text, gesture); }
+    void says(const char* text, std::int32_t gesture = -1) { ScriptedDialogue::says(Npc, text, gesture); }
     void pleas();
 };

@@ -30,7 +30,7 @@ constexpr const char* Lexicon = "The Lexicon?";
 } // namespace
 
 KorvessalConversationProcess::KorvessalConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
-    : ThornwickDialogue(item, other, a, b)
+    : ScriptedDialogue(item, other, a, b)
 {
     setName("KorvessalConversationProcess");
     init({Npc});
@@ -87,7 +87,7 @@ bool KorvessalConversationProcess::step(std::int32_t current)
         return true;
     case 354:
         says("Fool, thou hast come here to die.");
-        ThornwickDialogue::says(0, "Hear me, please.");
+        ScriptedDialogue::says(0, "Hear me, please.");
         says("I will let thee live, to see thy loved ones suffer as I have.");
         says("Thou canst not know my agony.");
         says("Thou didst kill the Gargoyle race.");
@@ -111,7 +111,7 @@ bool KorvessalConversationProcess::step(std::int32_t current)
         says("I see the Queen's egg.");
         addGesture(avatarRecord(), 125, 0);
         says("I am confused. The destroyer saved an egg?");
-        ThornwickDialogue::says(0, "Pride was the culprit. Would a destroyer bring thee an egg?");
+        ScriptedDialogue::says(0, "Pride was the culprit. Would a destroyer bring thee an egg?");
         then(9);
         return true;
     case 9:
@@ -126,7 +126,7 @@ bool KorvessalConversationProcess::step(std::int32_t current)
         if (getFlag(LensesTopic) && getFlag(SigilTopic) && getFlag(MantraTopic)) {
             says("I am to blame for thy friend's plight. I will show thee a secret entrance to Blackgaol, "
                  "outside its walls: the north trail, then east across the bridge.");
-            ThornwickDialogue::says(0, "I will meet thee there.");
+            ScriptedDialogue::says(0, "I will meet thee there.");
             journalOnce(SentToBlackgaol, "Korvessal will meet me at a secret entrance to Blackgaol.");
             then(17);
         } else {
@@ -165,7 +165,7 @@ bool KorvessalConversationProcess::step(std::int32_t current)
         return true;
     case 12:
         says("I am glad thou art safe.");
-        ThornwickDialogue::says(0, "Thank thee for thy plea.");
+        ScriptedDialogue::says(0, "Thank thee for thy plea.");
         says("Goodbye, my friend.");
         end();
         return true;
@@ -266,7 +266,7 @@ bool KorvessalConversationProcess::step(std::int32_t current)
     case 101:
         says("The entrance to the prison is under water.");
         says("Cleanse the shrine of justice before thou returnest to Thornwick; only then can I plead thy case.");
-        ThornwickDialogue::says(0, "I will.");
+        ScriptedDialogue::says(0, "I will.");
         says("I will wait at the Court of Justice.");
         journalOnce(ShrineGuard, "Korvessal will plead Zuriv's case once I cleanse the shrine of justice.");
         end();

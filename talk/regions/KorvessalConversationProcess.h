@@ -3,9 +3,9 @@
 // Queen's egg, then gives the red lens and tells of the sigil and the mantra of justice; with all
 // three told he sends the avatar to Blackgaol, and after the shrine of justice pleads in court.
 
-#include "talk/regions/ThornwickDialogue.h"
+#include "talk/dialogues/ScriptedDialogue.h"
 
-class KorvessalConversationProcess : public ThornwickDialogue {
+class KorvessalConversationProcess : public ScriptedDialogue {
 public:
     static constexpr int Npc = 172;
     static constexpr int QueensEgg = 5521;
@@ -17,7 +17,7 @@ protected:
     bool step(std::int32_t current) override;
 
 private:
-    void says(const char* text, std::int32_t gesture = -1) { ThornwickDialogue::says(Npc, text, gesture); }
+    void says(const char* text, std::int32_t gesture = -1) { ScriptedDialogue::says(Npc, text, gesture); }
     void topics();
     void bannishment();
 };

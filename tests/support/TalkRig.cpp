@@ -9,6 +9,7 @@
 #include "talk/ConversationLine.h"
 #include "talk/GlobalFlags.h"
 #include "talk/TalkHooks.h"
+#include "talk/TalkTables.h"
 #include "talk/TalkWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
@@ -389,4 +390,32 @@ PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, con
         }
     }
     return walk;
+}
+
+bool TalkRig::talkFrom(UsecodeHandler handler, int npc, int entry, const std::vector<int>& flags,
+                       const std::vector<int>& picks)
+{
+    reset();
+    for (int flag : flags)
+        GlobalFlags::set(flag, 1);
+    pickStates.assign(picks.begin(), picks.end());
+    start(handler, npc, entry);
+    return runUntilEnded();
+}
+
+std::vector<std::vector<int>> TalkRig::offeredStates() const
+{
+    std::vector<std::vector<int>> states;
+    for (const Offer& offer : offers)
+        states.push_back(offer.states);
+    return states;
+}
+
+UsecodeHandler talkTableHandler(int table, int npc)
+{
+    for (const UsecodeHandlerRow& row : talkTable(table)) {
+        if (row.type == npc && row.event == 3)
+            return row.handler;
+    }
+    return nullptr;
 }

@@ -51,6 +51,10 @@ public:
     ConversationProcess* talk() const;
     // Back to the state of construction: processes gone, flags cleared, records and recorders reset.
     void reset();
+    // A whole talk from a reset: the flags set, the states to pick queued, run to its end (false when
+    // it did not end).
+    bool talkFrom(UsecodeHandler handler, int npc, int entry, const std::vector<int>& flags,
+                  const std::vector<int>& picks = {});
 
     // Inputs.
     // Without a queued pick an offer takes its option (visits so far of the same offer in this
@@ -121,6 +125,8 @@ public:
     int passes = 0;
     // The texts of the lines shown, in order.
     std::vector<std::string> spoken() const;
+    // The states of each offer's options, as shown.
+    std::vector<std::vector<int>> offeredStates() const;
     // Flags whose value differs from the start of the run: number and value.
     std::map<int, int> changedFlags() const;
     // How many log lines start with the text.
@@ -152,3 +158,6 @@ struct PathWalk {
 };
 PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, const std::map<int, int>& flags,
                    int maxRuns = 200, int maxDepth = 6);
+
+// The talk handler talk table n binds to the NPC, or null.
+UsecodeHandler talkTableHandler(int table, int npc);

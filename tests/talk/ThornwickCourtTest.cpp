@@ -32,11 +32,7 @@ constexpr int ThornwickTable = 8;
 
 UsecodeHandler handlerOf(int npc)
 {
-    for (const UsecodeHandlerRow& row : talkTable(ThornwickTable)) {
-        if (row.type == npc && row.event == 3)
-            return row.handler;
-    }
-    return nullptr;
+    return talkTableHandler(ThornwickTable, npc);
 }
 
 std::vector<TalkRig::Character> cast()
@@ -49,14 +45,9 @@ class ThornwickCourtTest : public ::testing::Test {
 protected:
     TalkRig rig{cast()};
 
-    void talk(int npc, int entry, std::initializer_list<int> flags, std::initializer_list<int> picks = {})
+    void talk(int npc, int entry, const std::vector<int>& flags, const std::vector<int>& picks = {})
     {
-        rig.reset();
-        for (int flag : flags)
-            GlobalFlags::set(flag, 1);
-        rig.pickStates.assign(picks.begin(), picks.end());
-        rig.start(handlerOf(npc), npc, entry);
-        ASSERT_TRUE(rig.runUntilEnded());
+        ASSERT_TRUE(rig.talkFrom(handlerOf(npc), npc, entry, flags, picks));
     }
     std::vector<int> textValues() const
     {
@@ -65,13 +56,7 @@ protected:
             values.push_back(line.textValue);
         return values;
     }
-    std::vector<std::vector<int>> offered() const
-    {
-        std::vector<std::vector<int>> states;
-        for (const TalkRig::Offer& offer : rig.offers)
-            states.push_back(offer.states);
-        return states;
-    }
+    std::vector<std::vector<int>> offered() const { return rig.offeredStates(); }
 };
 
 TEST_F(ThornwickCourtTest, ThornwickRowsBuildTheStoryCharacters)
@@ -176,12 +161,7 @@ TEST_F(ThornwickCourtTest, KorvessalOpensByFlagsAndHisTopicsShrink)
         {{2, 301, 357, 356}, 2, {{13, 10}}},
     };
     for (const Opening& c : cases) {
-        rig.reset();
-        for (int flag : c.flags)
-            GlobalFlags::set(flag, 1);
-        rig.pickStates = {c.flags.empty() ? 20 : 10};
-        rig.start(handlerOf(Korvessal), Korvessal, 1);
-        ASSERT_TRUE(rig.runUntilEnded());
+        ASSERT_TRUE(rig.talkFrom(handlerOf(Korvessal), Korvessal, 1, c.flags, {c.flags.empty() ? 20 : 10}));
         EXPECT_EQ(rig.lines.size(), c.lines) << "flags " << c.flags.size();
         EXPECT_EQ(offered(), c.offers) << "flags " << c.flags.size();
     }
@@ -256,12 +236,7 @@ TEST_F(ThornwickCourtTest, EustusTestsTheAvatar)
         {"a refusal after denying dismisses", {334}, {7, 8, 26}, {{336, 1}}, 0, 3},
     };
     for (const EustusCase& c : cases) {
-        rig.reset();
-        for (int flag : c.flags)
-            GlobalFlags::set(flag, 1);
-        rig.pickStates.assign(c.picks.begin(), c.picks.end());
-        rig.start(handlerOf(Eustus), Eustus, 1);
-        ASSERT_TRUE(rig.runUntilEnded()) << c.what;
+        ASSERT_TRUE(rig.talkFrom(handlerOf(Eustus), Eustus, 1, c.flags, c.picks)) << c.what;
         EXPECT_EQ(rig.changedFlags(), c.changed) << c.what;
         EXPECT_EQ(rig.journal.size(), c.journal) << c.what;
         EXPECT_EQ(rig.offers.size(), c.offers) << c.what;

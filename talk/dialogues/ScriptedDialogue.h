@@ -1,10 +1,10 @@
 #pragma once
-// The shared script words of Thornwick's dialogues: a character's staged line, an avatar reply
+// The script words the story dialogues share: a character's staged line, an avatar reply
 // added as the script calls it (the box shows the last added first), and journal entries.
 
 #include "talk/ConversationProcess.h"
 
-class ThornwickDialogue : public ConversationProcess {
+class ScriptedDialogue : public ConversationProcess {
 protected:
     using ConversationProcess::ConversationProcess;
 
