@@ -24,10 +24,14 @@
 #include "talk/dialogues/ShrineValorConversationProcess.h"
 #include "talk/dialogues/GenericGargoyleConversationProcess.h"
 #include "talk/dialogues/GenericGargoyleGuardConversationProcess.h"
+#include "talk/dialogues/GrondConversationProcess.h"
+#include "talk/dialogues/NamelessConversationProcess.h"
+#include "talk/dialogues/OstrevanConversationProcess.h"
 #include "talk/dialogues/ThaddolConversationProcess.h"
 #include "talk/dialogues/ValkadeshConversationProcess.h"
 #include "talk/dialogues/VoreshConversationProcess.h"
 #include "talk/dialogues/VudizorConversationProcess.h"
+#include "talk/dialogues/YastarConversationProcess.h"
 #include "talk/dialogues/ZhahConversationProcess.h"
 #include "talk/regions/DesbetConversationProcess.h"
 #include "talk/regions/EustusConversationProcess.h"
@@ -72,6 +76,8 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<GenericGargoyleConversationProcess>(), row<GenericGargoyleGuardConversationProcess>(),
         row<ValkadeshConversationProcess>(),       row<VoreshConversationProcess>(),
         row<ThaddolConversationProcess>(),         row<ZhahConversationProcess>(),
+        row<OstrevanConversationProcess>(),        row<NamelessConversationProcess>(),
+        row<GrondConversationProcess>(),           row<YastarConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

@@ -185,6 +185,8 @@ void TalkRig::reset()
     typedAnswers.clear();
     triggers.clear();
     journal.clear();
+    buyPages.clear();
+    sellPages.clear();
     restorations = 0;
     cameraHoldReleases = 0;
     returnMoves = 0;
@@ -301,6 +303,15 @@ void TalkRig::install()
     hooks.appendDiaryLine = [](const ConversationLine& line, bool) {
         rig->journal.emplace_back(line.getText());
         rig->diaryWritten = true;
+    };
+    hooks.hasGoodsForMerchant = [](int list) { return rig->merchantGoods.count(list) > 0; };
+    hooks.openMerchantBuyPage = [](int list) -> JournalBook* {
+        rig->buyPages.push_back(list);
+        return nullptr;
+    };
+    hooks.openMerchantSellPage = [](int list) -> JournalBook* {
+        rig->sellPages.push_back(list);
+        return nullptr;
     };
     setTalkHooks(hooks);
     w.segmentBlocked = [](const Vector3&, const Vector3&, int, bool) {

@@ -76,6 +76,7 @@ public:
     bool enableConvoReplies = false;
     std::uint32_t frameMs = 50;
     std::uint32_t clockUnits = 0;   // the world clock (540000 an hour)
+    std::set<int> merchantGoods;    // the merchant lists the avatar carries goods for
 
     // Recorders.
     struct Line {
@@ -117,6 +118,8 @@ public:
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> triggers;  // item type and trigger number
     std::vector<std::string> journal;
+    std::vector<int> buyPages;          // merchant lists opened as buying pages
+    std::vector<int> sellPages;
     int restorations = 0;
     int cameraHoldReleases = 0;
     int returnMoves = 0;

@@ -5,9 +5,13 @@
 #include "talk/TalkTables.h"
 #include "talk/dialogues/GenericGargoyleConversationProcess.h"
 #include "talk/dialogues/GenericGargoyleGuardConversationProcess.h"
+#include "talk/dialogues/GrondConversationProcess.h"
+#include "talk/dialogues/NamelessConversationProcess.h"
+#include "talk/dialogues/OstrevanConversationProcess.h"
 #include "talk/dialogues/ThaddolConversationProcess.h"
 #include "talk/dialogues/ValkadeshConversationProcess.h"
 #include "talk/dialogues/VoreshConversationProcess.h"
+#include "talk/dialogues/YastarConversationProcess.h"
 #include "talk/dialogues/ZhahConversationProcess.h"
 #include "tests/support/TalkRig.h"
 
@@ -207,6 +211,118 @@ TEST_F(GargoyleCityTest, WalkerEndsEveryPath)
     for (const Walk& w : walks) {
         for (const auto& flags : w.flagSets) {
             for (int entry : {1, 2, 7, 100}) {
+                const PathWalk walk = walkPaths(rig, handlerOf(w.npc), w.npc, entry, flags, 150, 5);
+                EXPECT_TRUE(walk.unended.empty()) << "NPC " << w.npc << " entry " << entry;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+constexpr int Ostrevan = OstrevanConversationProcess::Npc;
+constexpr int Nameless = NamelessConversationProcess::Npc;
+constexpr int Grond = GrondConversationProcess::Npc;
+constexpr int Yastar = YastarConversationProcess::Npc;
+
+class GargoyleStrangersTest : public ::testing::Test {
+protected:
+    TalkRig rig{{{Ostrevan, "Ostrevan"}, {Nameless, "Nameless"}, {Grond, "Grond"}, {Yastar, "Yastar"}}};
+
+    void talk(int npc, int entry, const std::vector<int>& flags, const std::vector<int>& picks = {})
+    {
+        ASSERT_TRUE(rig.talkFrom(handlerOf(npc), npc, entry, flags, picks));
+    }
+};
+
+TEST_F(GargoyleStrangersTest, OstrevanFearStatesShareTheirLinesOnly)
+{
+    std::vector<std::vector<std::string>> said;
+    std::vector<std::vector<int>> follow;
+    for (const std::vector<int>& picks :
+         std::vector<std::vector<int>>{{11, 5}, {6, 12, 5}, {6, 8, 13, 5}}) {
+        talk(Ostrevan, 1, {394}, picks);
+        const std::vector<std::string> lines = rig.spoken();
+        said.emplace_back(lines.end() - 3, lines.end());
+        follow.push_back(rig.offers.back().states);
+    }
+    EXPECT_EQ(said[0], said[1]);
+    EXPECT_EQ(said[1], said[2]);
+    EXPECT_EQ(follow, (std::vector<std::vector<int>>{{6, 5}, {8, 14, 5}, {9, 7, 5}}));
+
+    talk(Ostrevan, 1, {}, {6, 14});
+    EXPECT_EQ(rig.fights, (std::vector<std::pair<int, int>>{{Ostrevan, 0}}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{468, 1}}));
+    talk(Ostrevan, 1, {468});
+    EXPECT_EQ(rig.fights.size(), 1u) << "once attacked, always";
+}
+
+TEST_F(GargoyleStrangersTest, NamelessShowsHisWallOnce)
+{
+    talk(Nameless, 4, {});
+    EXPECT_EQ(rig.lines.size(), 2u);
+    EXPECT_EQ(rig.journal.size(), 1u);
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{382, 1}}));
+    talk(Nameless, 4, {382});
+    EXPECT_EQ(rig.lines.size(), 1u);
+    EXPECT_TRUE(rig.journal.empty());
+    talk(Nameless, 4, {188});
+    EXPECT_TRUE(rig.lines.empty());
+
+    talk(Nameless, 1, {}, {7, 9, 12, 13});
+    EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{Nameless, 1}}));
+    talk(Nameless, 2, {187, 189});
+    EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{Nameless, 2}}));
+}
+
+TEST_F(GargoyleStrangersTest, GrondSellsOnlyWhatTheAvatarCarriesForHisList)
+{
+    talk(Grond, 1, {434}, {12});
+    EXPECT_EQ(rig.offeredStates(), (std::vector<std::vector<int>>{{12, 11, 4}}));
+    EXPECT_EQ(rig.buyPages, (std::vector<int>{224}));
+
+    rig.merchantGoods = {GrondConversationProcess::SellList};
+    talk(Grond, 1, {434}, {19});
+    EXPECT_EQ(rig.offeredStates(), (std::vector<std::vector<int>>{{12, 11, 19, 4}}));
+    EXPECT_EQ(rig.sellPages, (std::vector<int>{347}));
+    EXPECT_EQ(rig.spoken().back(), "Come back any time.") << "the talk goes on whether the page opened or not";
+    rig.merchantGoods.clear();
+
+    talk(Grond, 1, {}, {6, 8, 9, 11, 4});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{434, 1}}));
+}
+
+TEST_F(GargoyleStrangersTest, YastarSendsTheAvatarBackWithoutTheComponents)
+{
+    talk(Yastar, 1, {}, {6, 5, 7});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{447, 1}}));
+    EXPECT_EQ(rig.journal.size(), 1u);
+    talk(Yastar, 1, {447});
+    EXPECT_EQ(rig.lines.size(), 3u) << "not yet gathered";
+    EXPECT_TRUE(rig.changedFlags().empty());
+    talk(Yastar, 1, {447, 448});
+    EXPECT_EQ(rig.lines.size(), 1u);
+    talk(Yastar, 1, {123, 447});
+    EXPECT_EQ(rig.lines.size(), 2u);
+}
+
+TEST_F(GargoyleStrangersTest, WalkerEndsEveryPath)
+{
+    struct Walk {
+        int npc;
+        std::vector<std::map<int, int>> flagSets;
+    };
+    const std::vector<Walk> walks = {
+        {Ostrevan, {{}, {{394, 1}}, {{202, 1}}, {{189, 1}}, {{468, 1}}}},
+        {Nameless, {{}, {{382, 1}}, {{187, 1}, {189, 1}}, {{188, 1}}}},
+        {Grond, {{}, {{434, 1}}}},
+        {Yastar, {{}, {{447, 1}}, {{123, 1}}}},
+    };
+    for (const Walk& w : walks) {
+        for (const auto& flags : w.flagSets) {
+            for (int entry : {1, 2, 4, 20}) {
                 const PathWalk walk = walkPaths(rig, handlerOf(w.npc), w.npc, entry, flags, 150, 5);
                 EXPECT_TRUE(walk.unended.empty()) << "NPC " << w.npc << " entry " << entry;
             }
