@@ -3,6 +3,7 @@
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
 #include "talk/dialogues/CircleStonesConversationProcess.h"
+#include "talk/dialogues/CleoConversationProcess.h"
 #include "talk/dialogues/GendryConversationProcess.h"
 #include "talk/dialogues/GenericChildFemaleConversationProcess.h"
 #include "talk/dialogues/GenericChildMaleConversationProcess.h"
@@ -78,6 +79,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ThaddolConversationProcess>(),         row<ZhahConversationProcess>(),
         row<OstrevanConversationProcess>(),        row<NamelessConversationProcess>(),
         row<GrondConversationProcess>(),           row<YastarConversationProcess>(),
+        row<CleoConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
