@@ -39,6 +39,7 @@
 #include "talk/regions/GreyConversationProcess.h"
 #include "talk/regions/JeanPaulConversationProcess.h"
 #include "talk/regions/KorvessalConversationProcess.h"
+#include "talk/regions/VuvedorConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -72,7 +73,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<VudizorConversationProcess>(),
         // Thornwick
         row<DesbetConversationProcess>(),  row<EustusConversationProcess>(),  row<GreyConversationProcess>(),
-        row<JeanPaulConversationProcess>(), row<KorvessalConversationProcess>(),
+        row<JeanPaulConversationProcess>(), row<KorvessalConversationProcess>(), row<VuvedorConversationProcess>(),
         // the gargoyle city
         row<GenericGargoyleConversationProcess>(), row<GenericGargoyleGuardConversationProcess>(),
         row<ValkadeshConversationProcess>(),       row<VoreshConversationProcess>(),

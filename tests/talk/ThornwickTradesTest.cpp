@@ -1,0 +1,104 @@
+// Thornwick's bowyer through the talk rig: the training's tests of dexterity, ranged level and gold,
+// his shop page, and his approach greeting.
+
+#include "npc/NPCRecord.h"
+#include "talk/GlobalFlags.h"
+#include "talk/regions/VuvedorConversationProcess.h"
+#include "tests/support/TalkRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Vuvedor = VuvedorConversationProcess::Npc;
+constexpr int ThornwickTable = 8;
+constexpr int RangedSkill = 4;
+
+class ThornwickTradesTest : public ::testing::Test {
+protected:
+    TalkRig rig{{{Vuvedor, "Vuvedor"}}};
+    UsecodeHandler vuvedor = talkTableHandler(ThornwickTable, Vuvedor);
+
+    // A talk with the avatar's dexterity and ranged level set.
+    void train(int dexterity, int ranged, const std::vector<int>& picks)
+    {
+        rig.reset();
+        GlobalFlags::set(195, 1);
+        GlobalFlags::set(249, 1);
+        npcTable[0].dexterity = dexterity;
+        npcTable[0].skills[RangedSkill] = ranged;
+        rig.pickStates.assign(picks.begin(), picks.end());
+        rig.start(vuvedor, Vuvedor, 1);
+        ASSERT_TRUE(rig.runUntilEnded());
+    }
+};
+
+struct TrainingCase {
+    const char* what;
+    int dexterity;
+    int ranged;
+    const char* last;   // the last line
+    bool priced;
+};
+
+TEST_F(ThornwickTradesTest, TrainingTestsDexterityRangedLevelAndGold)
+{
+    const std::vector<TrainingCase> cases = {
+        {"clumsy", 1, 1, "Practise first, then come back.", false},
+        {"never shot", 3, 0, "Practise first, then come back.", false},
+        {"already good", 2, 2, "I have nothing to teach so good an archer.", false},
+        {"ready without the gold", 2, 1, "Then I cannot train thee.", true},
+    };
+    for (const TrainingCase& c : cases) {
+        train(c.dexterity, c.ranged, {22, 13, 4});
+        EXPECT_EQ(rig.offers[0].states, (std::vector<int>{22, 9, 4})) << c.what;
+        EXPECT_EQ(rig.offers[1].states, (std::vector<int>{13, 12})) << c.what;
+        ASSERT_FALSE(rig.lines.empty()) << c.what;
+        const std::vector<std::string> lines = rig.spoken();
+        const bool lastSeen = std::find(lines.begin(), lines.end(), c.last) != lines.end();
+        EXPECT_TRUE(lastSeen) << c.what;
+        EXPECT_EQ(rig.logged("talk: VuvedorConversationProcess state 17"), c.priced ? 1 : 0) << c.what;
+        EXPECT_EQ(npcTable[0].skills[RangedSkill], c.ranged) << c.what << ": no training";
+        EXPECT_TRUE(rig.triggers.empty()) << c.what;
+    }
+    EXPECT_EQ(rig.offers.size(), 2u) << "without the gold the talk ends";
+
+    train(2, 2, {22, 13, 9});
+    EXPECT_EQ(rig.offers.back().states, (std::vector<int>{9, 4}));
+    EXPECT_EQ(rig.buyPages, (std::vector<int>{180}));
+}
+
+TEST_F(ThornwickTradesTest, AfterTheTrainingHeGoesOutBackAndPraises)
+{
+    ASSERT_TRUE(rig.talkFrom(vuvedor, Vuvedor, 26, {}));
+    EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{Vuvedor, 1}}));
+    EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"Fine shooting!"}));
+}
+
+TEST_F(ThornwickTradesTest, ApproachGreetingStopsOnceSpoken)
+{
+    ASSERT_TRUE(rig.talkFrom(vuvedor, Vuvedor, 2, {}));
+    EXPECT_EQ(rig.lines.size(), 1u);
+    ASSERT_TRUE(rig.talkFrom(vuvedor, Vuvedor, 1, {}, {4}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{754, 1}}));
+    ASSERT_TRUE(rig.talkFrom(vuvedor, Vuvedor, 2, {754}));
+    EXPECT_TRUE(rig.lines.empty());
+}
+
+TEST_F(ThornwickTradesTest, WalkerEndsEveryPath)
+{
+    const std::vector<std::map<int, int>> flagSets = {{}, {{208, 1}}, {{195, 1}}, {{195, 1}, {249, 1}}};
+    for (const auto& flags : flagSets) {
+        for (int entry : {1, 2, 100}) {
+            const PathWalk walk = walkPaths(rig, vuvedor, Vuvedor, entry, flags, 150, 5);
+            EXPECT_TRUE(walk.unended.empty()) << "entry " << entry;
+        }
+    }
+}
+
+} // namespace
