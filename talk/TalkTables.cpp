@@ -39,6 +39,8 @@
 #include "talk/regions/GreyConversationProcess.h"
 #include "talk/regions/JeanPaulConversationProcess.h"
 #include "talk/regions/KorvessalConversationProcess.h"
+#include "talk/regions/TeresaConversationProcess.h"
+#include "talk/regions/ThornwickGenericConversationProcess.h"
 #include "talk/regions/VuvedorConversationProcess.h"
 #include "world/Item.h"
 
@@ -74,6 +76,8 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         // Thornwick
         row<DesbetConversationProcess>(),  row<EustusConversationProcess>(),  row<GreyConversationProcess>(),
         row<JeanPaulConversationProcess>(), row<KorvessalConversationProcess>(), row<VuvedorConversationProcess>(),
+        row<TeresaConversationProcess>(), row<ThornwickGenericMaleConversationProcess>(),
+        row<ThornwickGenericFemaleConversationProcess>(),
         // the gargoyle city
         row<GenericGargoyleConversationProcess>(), row<GenericGargoyleGuardConversationProcess>(),
         row<ValkadeshConversationProcess>(),       row<VoreshConversationProcess>(),

@@ -1,8 +1,11 @@
-// Thornwick's bowyer through the talk rig: the training's tests of dexterity, ranged level and gold,
-// his shop page, and his approach greeting.
+// Thornwick's townsfolk and trades through the talk rig: the generic pair's remarks, Teresa, and the
+// bowyer's training tests of dexterity, ranged level and gold, his shop page and his approach greeting.
 
 #include "npc/NPCRecord.h"
 #include "talk/GlobalFlags.h"
+#include "core/Random.h"
+#include "talk/regions/TeresaConversationProcess.h"
+#include "talk/regions/ThornwickGenericConversationProcess.h"
 #include "talk/regions/VuvedorConversationProcess.h"
 #include "tests/support/TalkRig.h"
 
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +103,54 @@ TEST_F(ThornwickTradesTest, WalkerEndsEveryPath)
             EXPECT_TRUE(walk.unended.empty()) << "entry " << entry;
         }
     }
+}
+
+struct RemarkCase {
+    int npc;
+    UsecodeHandler handler;
+    const ThornwickGenericConversationProcess::Remarks& before;
+    const ThornwickGenericConversationProcess::Remarks& after;
+};
+
+TEST(ThornwickTownsfolkTest, GenericPairRemarksByTheShrineAndTheDrawAndIgnoresTheApproach)
+{
+    using Male = ThornwickGenericMaleConversationProcess;
+    using Female = ThornwickGenericFemaleConversationProcess;
+    TalkRig rig{{{Male::Npc, "Townsman"}, {Female::Npc, "Townswoman"}, {TeresaConversationProcess::Npc, "Teresa"}}};
+    const std::vector<RemarkCase> cases = {
+        {Male::Npc, talkTableHandler(ThornwickTable, Male::Npc), Male::BeforeShrine, Male::AfterShrine},
+        {Female::Npc, talkTableHandler(ThornwickTable, Female::Npc), Female::BeforeShrine, Female::AfterShrine},
+    };
+    for (const RemarkCase& c : cases) {
+        for (bool cleansed : {false, true}) {
+            std::set<std::string> heard;
+            for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+                rig.reset();
+                if (cleansed)
+                    GlobalFlags::set(249, 1);
+                seedRandom(seed);
+                randomBelow(10);   // the talk's own draw as it is made: its random camera
+                const int draw = randomBelow(2);
+                seedRandom(seed);
+                rig.start(c.handler, c.npc, 1);
+                ASSERT_TRUE(rig.runUntilEnded());
+                const auto& remarks = cleansed ? c.after : c.before;
+                ASSERT_EQ(rig.lines.size(), 1u);
+                EXPECT_EQ(rig.lines[0].text, remarks[draw == 1 ? 0 : 1]) << c.npc << " seed " << seed;
+                EXPECT_EQ(rig.lines[0].displayMode, 5) << "staged";
+                heard.insert(rig.lines[0].text);
+            }
+            EXPECT_EQ(heard.size(), 2u) << "both draws were seen";
+        }
+        ASSERT_TRUE(rig.talkFrom(c.handler, c.npc, 2, {}));
+        EXPECT_TRUE(rig.lines.empty()) << "the approach ends at once";
+    }
+
+    const UsecodeHandler teresa = talkTableHandler(ThornwickTable, TeresaConversationProcess::Npc);
+    ASSERT_TRUE(rig.talkFrom(teresa, TeresaConversationProcess::Npc, 1, {}));
+    EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"It is a nice day for a hanging."})) << "clear weather";
+    ASSERT_TRUE(rig.talkFrom(teresa, TeresaConversationProcess::Npc, 1, {249}));
+    EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"Greetings, Avatar!"}));
 }
 
 } // namespace
