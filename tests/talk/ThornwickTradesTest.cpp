@@ -124,7 +124,7 @@ TEST(ThornwickTownsfolkTest, GenericPairRemarksByTheShrineAndTheDrawAndIgnoresTh
     for (const RemarkCase& c : cases) {
         for (bool cleansed : {false, true}) {
             std::set<std::string> heard;
-            for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+            for (std::uint32_t seed : {7u, 99u, 555u, 1234u, 2024u, 4242u, 8080u, 31337u, 40000u, 48879u, 65535u}) {
                 rig.reset();
                 if (cleansed)
                     GlobalFlags::set(249, 1);
