@@ -37,8 +37,11 @@
 #include "talk/regions/DesbetConversationProcess.h"
 #include "talk/regions/EustusConversationProcess.h"
 #include "talk/regions/GreyConversationProcess.h"
+#include "talk/regions/HarrisonConversationProcess.h"
 #include "talk/regions/JeanPaulConversationProcess.h"
 #include "talk/regions/KorvessalConversationProcess.h"
+#include "talk/regions/LucConversationProcess.h"
+#include "talk/regions/SvenConversationProcess.h"
 #include "talk/regions/TeresaConversationProcess.h"
 #include "talk/regions/ThornwickGenericConversationProcess.h"
 #include "talk/regions/VuvedorConversationProcess.h"
@@ -77,7 +80,8 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<DesbetConversationProcess>(),  row<EustusConversationProcess>(),  row<GreyConversationProcess>(),
         row<JeanPaulConversationProcess>(), row<KorvessalConversationProcess>(), row<VuvedorConversationProcess>(),
         row<TeresaConversationProcess>(), row<ThornwickGenericMaleConversationProcess>(),
-        row<ThornwickGenericFemaleConversationProcess>(),
+        row<ThornwickGenericFemaleConversationProcess>(), row<LucConversationProcess>(),
+        row<SvenConversationProcess>(), row<HarrisonConversationProcess>(),
         // the gargoyle city
         row<GenericGargoyleConversationProcess>(), row<GenericGargoyleGuardConversationProcess>(),
         row<ValkadeshConversationProcess>(),       row<VoreshConversationProcess>(),

@@ -4,6 +4,9 @@
 #include "npc/NPCRecord.h"
 #include "talk/GlobalFlags.h"
 #include "core/Random.h"
+#include "talk/regions/HarrisonConversationProcess.h"
+#include "talk/regions/LucConversationProcess.h"
+#include "talk/regions/SvenConversationProcess.h"
 #include "talk/regions/TeresaConversationProcess.h"
 #include "talk/regions/ThornwickGenericConversationProcess.h"
 #include "talk/regions/VuvedorConversationProcess.h"
@@ -151,6 +154,66 @@ TEST(ThornwickTownsfolkTest, GenericPairRemarksByTheShrineAndTheDrawAndIgnoresTh
     EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"It is a nice day for a hanging."})) << "clear weather";
     ASSERT_TRUE(rig.talkFrom(teresa, TeresaConversationProcess::Npc, 1, {249}));
     EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"Greetings, Avatar!"}));
+}
+
+class ThornwickTownTalkTest : public ::testing::Test {
+protected:
+    static constexpr int Luc = LucConversationProcess::Npc;
+    static constexpr int Sven = SvenConversationProcess::Npc;
+    static constexpr int Harrison = HarrisonConversationProcess::Npc;
+    TalkRig rig{{{Luc, "Luc"}, {Sven, "Sven"}, {Harrison, "Harrison"}}};
+
+    void talk(int npc, int entry, const std::vector<int>& flags, const std::vector<int>& picks = {})
+    {
+        ASSERT_TRUE(rig.talkFrom(talkTableHandler(ThornwickTable, npc), npc, entry, flags, picks));
+    }
+};
+
+TEST_F(ThornwickTownTalkTest, HarrisonsHostileAnswerMakesLaterTalksFights)
+{
+    talk(Harrison, 1, {}, {4, 18});
+    EXPECT_EQ(rig.offeredStates(), (std::vector<std::vector<int>>{{5, 4, 17}, {8, 18, 7}}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{410, 1}, {736, 1}}));
+    EXPECT_EQ(rig.fights, (std::vector<std::pair<int, int>>{{Harrison, 0}}));
+    talk(Harrison, 1, {410, 736, 195, 249});
+    EXPECT_TRUE(rig.lines.empty());
+    EXPECT_EQ(rig.logged("talk: HarrisonConversationProcess state 18"), 1) << "straight to the fight";
+    talk(Harrison, 1, {410});
+    EXPECT_EQ(rig.lines.size(), 1u) << "off my land";
+    talk(Harrison, 1, {195, 249});
+    EXPECT_EQ(rig.lines.size(), 3u) << "his apology";
+}
+
+TEST_F(ThornwickTownTalkTest, SvenAsksAboutDrinksByTheFormAndLucTellsOfTheTrialOnce)
+{
+    talk(Sven, 1, {}, {4});
+    EXPECT_EQ(rig.offeredStates(), (std::vector<std::vector<int>>{{7, 6, 4}}));
+    talk(Sven, 1, {206}, {4});
+    EXPECT_EQ(rig.offeredStates(), (std::vector<std::vector<int>>{{7, 5, 4}}));
+    talk(Sven, 1, {}, {6, 7, 4});
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{207, 1}}));
+    EXPECT_EQ(rig.offeredStates().back(), (std::vector<int>{8, 4})) << "once told of the form";
+
+    talk(Luc, 1, {}, {5});
+    EXPECT_EQ(rig.journal.size(), 1u);
+    talk(Luc, 1, {721}, {5});
+    EXPECT_TRUE(rig.journal.empty());
+    talk(Luc, 1, {195, 249});
+    EXPECT_EQ(rig.lines.size(), 3u);
+    EXPECT_EQ(rig.lines[1].speaker, 0);
+}
+
+TEST_F(ThornwickTownTalkTest, WalkerEndsEveryPath)
+{
+    const std::vector<std::map<int, int>> flagSets = {{}, {{195, 1}}, {{195, 1}, {249, 1}}, {{206, 1}}, {{410, 1}}};
+    for (int npc : {Luc, Sven, Harrison}) {
+        for (const auto& flags : flagSets) {
+            for (int entry : {1, 2, 100}) {
+                const PathWalk walk = walkPaths(rig, talkTableHandler(ThornwickTable, npc), npc, entry, flags, 150, 5);
+                EXPECT_TRUE(walk.unended.empty()) << "NPC " << npc << " entry " << entry;
+            }
+        }
+    }
 }
 
 } // namespace
