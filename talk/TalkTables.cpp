@@ -38,9 +38,11 @@
 #include "talk/regions/EustusConversationProcess.h"
 #include "talk/regions/GreyConversationProcess.h"
 #include "talk/regions/HarrisonConversationProcess.h"
+#include "talk/regions/JamesConversationProcess.h"
 #include "talk/regions/JeanPaulConversationProcess.h"
 #include "talk/regions/KorvessalConversationProcess.h"
 #include "talk/regions/LucConversationProcess.h"
+#include "talk/regions/LucyConversationProcess.h"
 #include "talk/regions/SvenConversationProcess.h"
 #include "talk/regions/TeresaConversationProcess.h"
 #include "talk/regions/ThornwickGenericConversationProcess.h"
@@ -81,7 +83,8 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<JeanPaulConversationProcess>(), row<KorvessalConversationProcess>(), row<VuvedorConversationProcess>(),
         row<TeresaConversationProcess>(), row<ThornwickGenericMaleConversationProcess>(),
         row<ThornwickGenericFemaleConversationProcess>(), row<LucConversationProcess>(),
-        row<SvenConversationProcess>(), row<HarrisonConversationProcess>(),
+        row<SvenConversationProcess>(), row<HarrisonConversationProcess>(), row<LucyConversationProcess>(),
+        row<JamesConversationProcess>(),
         // the gargoyle city
         row<GenericGargoyleConversationProcess>(), row<GenericGargoyleGuardConversationProcess>(),
         row<ValkadeshConversationProcess>(),       row<VoreshConversationProcess>(),

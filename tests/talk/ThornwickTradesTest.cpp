@@ -5,7 +5,9 @@
 #include "talk/GlobalFlags.h"
 #include "core/Random.h"
 #include "talk/regions/HarrisonConversationProcess.h"
+#include "talk/regions/JamesConversationProcess.h"
 #include "talk/regions/LucConversationProcess.h"
+#include "talk/regions/LucyConversationProcess.h"
 #include "talk/regions/SvenConversationProcess.h"
 #include "talk/regions/TeresaConversationProcess.h"
 #include "talk/regions/ThornwickGenericConversationProcess.h"
@@ -207,6 +209,74 @@ TEST_F(ThornwickTownTalkTest, WalkerEndsEveryPath)
 {
     const std::vector<std::map<int, int>> flagSets = {{}, {{195, 1}}, {{195, 1}, {249, 1}}, {{206, 1}}, {{410, 1}}};
     for (int npc : {Luc, Sven, Harrison}) {
+        for (const auto& flags : flagSets) {
+            for (int entry : {1, 2, 100}) {
+                const PathWalk walk = walkPaths(rig, talkTableHandler(ThornwickTable, npc), npc, entry, flags, 150, 5);
+                EXPECT_TRUE(walk.unended.empty()) << "NPC " << npc << " entry " << entry;
+            }
+        }
+    }
+}
+
+class ThornwickShopsTest : public ::testing::Test {
+protected:
+    static constexpr int Lucy = LucyConversationProcess::Npc;
+    static constexpr int James = JamesConversationProcess::Npc;
+    TalkRig rig{{{Lucy, "Lucy"}, {James, "James"}}};
+
+    void talk(int npc, int entry, const std::vector<int>& flags, const std::vector<int>& picks = {})
+    {
+        ASSERT_TRUE(rig.talkFrom(talkTableHandler(ThornwickTable, npc), npc, entry, flags, picks));
+    }
+};
+
+TEST_F(ThornwickShopsTest, LucyServesOnlyWithTheFormUntilTheShrineIsRestored)
+{
+    talk(Lucy, 1, {205}, {13, 11, 7});
+    EXPECT_EQ(rig.offeredStates(), (std::vector<std::vector<int>>{{8, 13, 7}, {11, 10}, {12, 7}}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{206, 1}}));
+    EXPECT_EQ(rig.buyPages, (std::vector<int>{178})) << "the page the hook could not open; the talk still goes on";
+
+    talk(Lucy, 1, {205, 206}, {13, 7});
+    EXPECT_EQ(rig.offeredStates().size(), 2u) << "signed: straight to the drinks";
+    EXPECT_EQ(rig.buyPages, (std::vector<int>{178}));
+
+    talk(Lucy, 1, {249}, {14, 7});
+    EXPECT_EQ(rig.offeredStates(), (std::vector<std::vector<int>>{{15, 14, 7}, {14, 7}}));
+    EXPECT_EQ(rig.buyPages, (std::vector<int>{178}));
+    EXPECT_TRUE(rig.changedFlags().empty()) << "no form";
+}
+
+TEST_F(ThornwickShopsTest, JamesOffersTheSaleOnlyWithGoodsAndRemarksOnTheMoonsInTheEvening)
+{
+    talk(James, 1, {}, {18});
+    EXPECT_EQ(rig.offeredStates(), (std::vector<std::vector<int>>{{6, 7, 18}}));
+    rig.merchantGoods = {JamesConversationProcess::Buys};
+    talk(James, 1, {}, {13, 18});
+    EXPECT_EQ(rig.offeredStates().front(), (std::vector<int>{6, 13, 7, 18}));
+    EXPECT_EQ(rig.sellPages, (std::vector<int>{207}));
+    EXPECT_EQ(rig.offeredStates().back(), (std::vector<int>{6, 13, 18}));
+    rig.merchantGoods.clear();
+
+    constexpr std::uint32_t Hour = 540000;
+    for (const auto& [clock, lines] :
+         std::vector<std::pair<std::uint32_t, std::size_t>>{{10 * Hour, 2}, {18 * Hour, 2}, {18 * Hour + Hour / 2, 3}}) {
+        rig.reset();
+        GlobalFlags::set(195, 1);
+        rig.clockUnits = clock;
+        rig.pickStates = {14};
+        rig.start(talkTableHandler(ThornwickTable, James), James, 1);
+        ASSERT_TRUE(rig.runUntilEnded());
+        EXPECT_EQ(rig.lines.size(), lines) << "at " << clock / Hour << " hours and " << clock % Hour << " units";
+        EXPECT_EQ(rig.buyPages, (std::vector<int>{177}));
+    }
+}
+
+TEST_F(ThornwickShopsTest, WalkerEndsEveryPath)
+{
+    rig.merchantGoods = {JamesConversationProcess::Buys};
+    const std::vector<std::map<int, int>> flagSets = {{}, {{195, 1}}, {{205, 1}}, {{205, 1}, {206, 1}}, {{249, 1}}};
+    for (int npc : {Lucy, James}) {
         for (const auto& flags : flagSets) {
             for (int entry : {1, 2, 100}) {
                 const PathWalk walk = walkPaths(rig, talkTableHandler(ThornwickTable, npc), npc, entry, flags, 150, 5);
