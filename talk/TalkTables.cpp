@@ -35,6 +35,7 @@
 #include "talk/dialogues/YastarConversationProcess.h"
 #include "talk/dialogues/ZhahConversationProcess.h"
 #include "talk/regions/DesbetConversationProcess.h"
+#include "talk/regions/ElainaConversationProcess.h"
 #include "talk/regions/EustusConversationProcess.h"
 #include "talk/regions/GreyConversationProcess.h"
 #include "talk/regions/HarrisonConversationProcess.h"
@@ -84,7 +85,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<TeresaConversationProcess>(), row<ThornwickGenericMaleConversationProcess>(),
         row<ThornwickGenericFemaleConversationProcess>(), row<LucConversationProcess>(),
         row<SvenConversationProcess>(), row<HarrisonConversationProcess>(), row<LucyConversationProcess>(),
-        row<JamesConversationProcess>(),
+        row<JamesConversationProcess>(), row<ElainaConversationProcess>(),
         // the gargoyle city
         row<GenericGargoyleConversationProcess>(), row<GenericGargoyleGuardConversationProcess>(),
         row<ValkadeshConversationProcess>(),       row<VoreshConversationProcess>(),

@@ -59,11 +59,16 @@ protected:
     std::vector<std::vector<int>> offered() const { return rig.offeredStates(); }
 };
 
-TEST_F(ThornwickCourtTest, ThornwickRowsBuildTheStoryCharacters)
+TEST_F(ThornwickCourtTest, EveryThornwickAndGargoyleCityRowBuildsItsClass)
 {
-    for (int npc : {Grey, JeanPaul, Korvessal, Desbet, Eustus}) {
-        ASSERT_NE(handlerOf(npc), nullptr) << npc;
-        EXPECT_NE(handlerOf(npc), talkHandler) << npc;
+    for (int table : {ThornwickTable, 11}) {
+        const auto rows = talkTable(table);
+        ASSERT_FALSE(rows.empty());
+        for (const UsecodeHandlerRow& row : rows) {
+            if (row.event == 3) {
+                EXPECT_NE(row.handler, talkHandler) << "table " << table << " NPC " << row.type;
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "npc/NPCRecord.h"
 #include "talk/GlobalFlags.h"
 #include "core/Random.h"
+#include "talk/regions/ElainaConversationProcess.h"
 #include "talk/regions/HarrisonConversationProcess.h"
 #include "talk/regions/JamesConversationProcess.h"
 #include "talk/regions/LucConversationProcess.h"
@@ -282,6 +283,43 @@ TEST_F(ThornwickShopsTest, WalkerEndsEveryPath)
                 const PathWalk walk = walkPaths(rig, talkTableHandler(ThornwickTable, npc), npc, entry, flags, 150, 5);
                 EXPECT_TRUE(walk.unended.empty()) << "NPC " << npc << " entry " << entry;
             }
+        }
+    }
+}
+
+TEST(ThornwickGossipTest, ElainaAndTeresaSpeakByTurnsByTheTrialAndTheShrine)
+{
+    constexpr int Elaina = ElainaConversationProcess::Npc;
+    constexpr int Teresa = ElainaConversationProcess::Teresa;
+    TalkRig rig{{{Elaina, "Elaina"}, {Teresa, "Teresa"}}};
+    const UsecodeHandler elaina = talkTableHandler(ThornwickTable, Elaina);
+
+    ASSERT_TRUE(rig.talkFrom(elaina, Elaina, 2, {}));
+    ASSERT_EQ(rig.lines.size(), 5u);
+    for (std::size_t i = 0; i < rig.lines.size(); ++i) {
+        EXPECT_EQ(rig.lines[i].speaker, i % 2 ? Teresa : Elaina);
+        EXPECT_EQ(rig.lines[i].displayMode, 1) << "unstaged gossip";
+    }
+    ASSERT_TRUE(rig.talkFrom(elaina, Elaina, 2, {195}));
+    EXPECT_TRUE(rig.lines.empty());
+
+    ASSERT_TRUE(rig.talkFrom(elaina, Elaina, 1, {}, {8, 10}));
+    EXPECT_EQ(rig.offeredStates(), (std::vector<std::vector<int>>{{9, 8, 7}, {7, 9, 10}}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{717, 1}}));
+    EXPECT_EQ(rig.lines[0].speaker, Teresa);
+
+    ASSERT_TRUE(rig.talkFrom(elaina, Elaina, 1, {195}, {10}));
+    EXPECT_EQ(rig.offeredStates(), (std::vector<std::vector<int>>{{12, 11, 10}}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{718, 1}}));
+
+    ASSERT_TRUE(rig.talkFrom(elaina, Elaina, 1, {195, 249}));
+    EXPECT_EQ(rig.lines.size(), 7u);
+    EXPECT_TRUE(rig.offers.empty());
+
+    for (const std::map<int, int>& flags : std::vector<std::map<int, int>>{{}, {{195, 1}}, {{195, 1}, {249, 1}}}) {
+        for (int entry : {1, 2}) {
+            const PathWalk walk = walkPaths(rig, elaina, Elaina, entry, flags, 150, 5);
+            EXPECT_TRUE(walk.unended.empty()) << "entry " << entry;
         }
     }
 }
