@@ -144,6 +144,7 @@ TEST_F(ThornwickCourtTest, UnservedEntryEndsWithoutALine)
 {
     talk(Grey, 125, {});
     EXPECT_TRUE(rig.lines.empty());
+    EXPECT_EQ(rig.logged("talk: GreyConversationProcess has no case"), 1);
     EXPECT_TRUE(rig.changedFlags().empty());
     EXPECT_TRUE(rig.triggers.empty());
 }
