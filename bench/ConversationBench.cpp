@@ -1,6 +1,7 @@
 // Conversations: a staged talk's frame with seven participants, the camera's shot choice when all
-// four tries are blocked among 500 collision boxes, and a script step queueing 19 lines and four
-// choices translated through the text archives.
+// four tries are blocked among 500 collision boxes, a script step queueing 19 lines and four
+// choices translated through the text archives, and Grey's court entry 120 (four unstaged lines
+// with their text values).
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "talk/ConversationCamera.h"
 #include "talk/ConversationProcess.h"
 #include "talk/TalkWorld.h"
+#include "talk/regions/GreyConversationProcess.h"
 #include "tests/support/MapHandleStore.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
@@ -216,6 +218,46 @@ void stepOfNineteenLinesAndFourChoices(benchmark::State& state)
     initProcessTable();
 }
 BENCHMARK(stepOfNineteenLinesAndFourChoices);
+
+// Grey's court with its four speakers on the bench map; its step run directly, entry after entry.
+class BenchCourt : public GreyConversationProcess {
+public:
+    explicit BenchCourt(Item* item) : GreyConversationProcess(item, nullptr, 0, 0) {}
+    bool runEntry(std::int32_t entry) { return step(entry); }
+};
+
+void greyCourt120(benchmark::State& state)
+{
+    cast();
+    static std::array<std::array<std::uint8_t, 64>, 4> bodies{};
+    static NPCDataManager court;
+    const int speakers[] = {GreyConversationProcess::Npc, GreyConversationProcess::JeanPaul,
+                            GreyConversationProcess::Korvessal, GreyConversationProcess::Zuriv};
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const int n = speakers[i];
+        NPCRecord& record = npcTable[n];
+        record.setName(i == 0 ? "Grey" : "Court");
+        record.mapNumber = Map;
+        Item* item = Item::at(bodies[i].data());
+        item->setType(static_cast<std::uint16_t>(n));
+        item->setX(static_cast<std::uint16_t>(1200 + 40 * i));
+        item->setY(1200);
+        court.setLiveItem(n, item);
+    }
+    auto* talk = new BenchCourt(court.liveItem(GreyConversationProcess::Npc));
+    talk->runEntry(120);
+    if (talk->queuedLineCount() != 4)
+        state.SkipWithError("entry 120 did not queue its four lines");
+    talk->clearLineQueue();
+    for (auto _ : state) {
+        talk->runEntry(120);
+        benchmark::DoNotOptimize(talk->firstLineRequest());
+        talk->clearLineQueue();
+    }
+    killAllProcesses();
+    initProcessTable();
+}
+BENCHMARK(greyCourt120)->Name("grey_court_120");
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "talk/dialogues/BrockConversationProcess.h"
 #include "talk/dialogues/CalanConversationProcess.h"
 #include "talk/dialogues/CircleStonesConversationProcess.h"
+#include "talk/dialogues/CleoConversationProcess.h"
 #include "talk/dialogues/CorvinaConversationProcess.h"
 #include "talk/dialogues/CorvinaCourtConversationProcess.h"
 #include "talk/dialogues/CorvinaDressConversationProcess.h"
@@ -30,8 +31,32 @@
 #include "talk/dialogues/ShrineJusticeConversationProcess.h"
 #include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
 #include "talk/dialogues/ShrineValorConversationProcess.h"
+#include "talk/dialogues/GenericGargoyleConversationProcess.h"
+#include "talk/dialogues/GenericGargoyleGuardConversationProcess.h"
+#include "talk/dialogues/GrondConversationProcess.h"
+#include "talk/dialogues/NamelessConversationProcess.h"
+#include "talk/dialogues/OstrevanConversationProcess.h"
 #include "talk/dialogues/TamselConversationProcess.h"
+#include "talk/dialogues/ThaddolConversationProcess.h"
+#include "talk/dialogues/ValkadeshConversationProcess.h"
+#include "talk/dialogues/VoreshConversationProcess.h"
 #include "talk/dialogues/VudizorConversationProcess.h"
+#include "talk/dialogues/YastarConversationProcess.h"
+#include "talk/dialogues/ZhahConversationProcess.h"
+#include "talk/regions/DesbetConversationProcess.h"
+#include "talk/regions/ElainaConversationProcess.h"
+#include "talk/regions/EustusConversationProcess.h"
+#include "talk/regions/GreyConversationProcess.h"
+#include "talk/regions/HarrisonConversationProcess.h"
+#include "talk/regions/JamesConversationProcess.h"
+#include "talk/regions/JeanPaulConversationProcess.h"
+#include "talk/regions/KorvessalConversationProcess.h"
+#include "talk/regions/LucConversationProcess.h"
+#include "talk/regions/LucyConversationProcess.h"
+#include "talk/regions/SvenConversationProcess.h"
+#include "talk/regions/TeresaConversationProcess.h"
+#include "talk/regions/ThornwickGenericConversationProcess.h"
+#include "talk/regions/VuvedorConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -67,6 +92,20 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<CorvinaCourtConversationProcess>(),        row<CorvinaDressConversationProcess>(),
         row<DureviririConversationProcess>(),          row<CalanConversationProcess>(),
         row<BrockConversationProcess>(),               row<ElizabethConversationProcess>(),
+        // Thornwick
+        row<DesbetConversationProcess>(),  row<EustusConversationProcess>(),  row<GreyConversationProcess>(),
+        row<JeanPaulConversationProcess>(), row<KorvessalConversationProcess>(), row<VuvedorConversationProcess>(),
+        row<TeresaConversationProcess>(), row<ThornwickGenericMaleConversationProcess>(),
+        row<ThornwickGenericFemaleConversationProcess>(), row<LucConversationProcess>(),
+        row<SvenConversationProcess>(), row<HarrisonConversationProcess>(), row<LucyConversationProcess>(),
+        row<JamesConversationProcess>(), row<ElainaConversationProcess>(),
+        // the gargoyle city
+        row<GenericGargoyleConversationProcess>(), row<GenericGargoyleGuardConversationProcess>(),
+        row<ValkadeshConversationProcess>(),       row<VoreshConversationProcess>(),
+        row<ThaddolConversationProcess>(),         row<ZhahConversationProcess>(),
+        row<OstrevanConversationProcess>(),        row<NamelessConversationProcess>(),
+        row<GrondConversationProcess>(),           row<YastarConversationProcess>(),
+        row<CleoConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

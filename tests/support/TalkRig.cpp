@@ -46,10 +46,10 @@ private:
     std::function<void()> onEnd;
 };
 
-Process* speechGump(Item* item, const char* text, int mode, bool voiced)
+Process* speechGump(Item* item, const char* text, int mode, bool voiced, int textValue = -1)
 {
     const int gestures = 0;
-    rig->lines.push_back({item ? item->type() : -1, text ? text : "", mode, voiced, gestures});
+    rig->lines.push_back({item ? item->type() : -1, text ? text : "", mode, voiced, gestures, textValue});
     return new AnsweringGump(nullptr);
 }
 
@@ -190,6 +190,8 @@ void TalkRig::reset()
     typedAnswers.clear();
     triggers.clear();
     journal.clear();
+    buyPages.clear();
+    sellPages.clear();
     restorations = 0;
     cameraHoldReleases = 0;
     returnMoves = 0;
@@ -315,6 +317,15 @@ void TalkRig::install()
         rig->journal.emplace_back(line.getText());
         rig->diaryWritten = true;
     };
+    hooks.hasGoodsForMerchant = [](int list) { return rig->merchantGoods.count(list) > 0; };
+    hooks.openMerchantBuyPage = [](int list) -> JournalBook* {
+        rig->buyPages.push_back(list);
+        return nullptr;
+    };
+    hooks.openMerchantSellPage = [](int list) -> JournalBook* {
+        rig->sellPages.push_back(list);
+        return nullptr;
+    };
     setTalkHooks(hooks);
     w.segmentBlocked = [](const Vector3&, const Vector3&, int, bool) {
         if (rig->blockedShots <= 0)
@@ -332,7 +343,9 @@ void TalkRig::install()
         return true;
     };
     w.startTurnToAngle = [](int npc, float heading) { rig->turns.emplace_back(npc, heading); };
-    w.showSpeechText = [](Item* item, const char* text, int, int mode) { return speechGump(item, text, mode, false); };
+    w.showSpeechText = [](Item* item, const char* text, int textValue, int mode) {
+        return speechGump(item, text, mode, false, textValue);
+    };
     w.showVoicedText = [](Item* item, const char*, const char* text, int, int, bool, bool, int mode) {
         return speechGump(item, text, mode, true);
     };
@@ -401,6 +414,25 @@ PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, con
         }
     }
     return walk;
+}
+
+bool TalkRig::talkFrom(UsecodeHandler handler, int npc, int entry, const std::vector<int>& flags,
+                       const std::vector<int>& picks)
+{
+    reset();
+    for (int flag : flags)
+        GlobalFlags::set(flag, 1);
+    pickStates.assign(picks.begin(), picks.end());
+    start(handler, npc, entry);
+    return runUntilEnded();
+}
+
+std::vector<std::vector<int>> TalkRig::offeredStates() const
+{
+    std::vector<std::vector<int>> states;
+    for (const Offer& offer : offers)
+        states.push_back(offer.states);
+    return states;
 }
 
 UsecodeHandler talkTableHandler(int table, int npc)

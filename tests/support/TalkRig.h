@@ -54,6 +54,10 @@ public:
     ConversationProcess* talk() const;
     // Back to the state of construction: processes gone, flags cleared, records and recorders reset.
     void reset();
+    // A whole talk from a reset: the flags set, the states to pick queued, run to its end (false when
+    // it did not end).
+    bool talkFrom(UsecodeHandler handler, int npc, int entry, const std::vector<int>& flags,
+                  const std::vector<int>& picks = {});
 
     // Inputs.
     // Without a queued pick an offer takes its option (visits so far of the same offer in this
@@ -76,6 +80,7 @@ public:
     bool enableConvoReplies = false;
     std::uint32_t frameMs = 50;
     std::uint32_t clockUnits = 0;   // the world clock (540000 an hour)
+    std::set<int> merchantGoods;    // the merchant lists the avatar carries goods for
 
     // Recorders.
     struct Line {
@@ -84,6 +89,7 @@ public:
         int displayMode;
         bool voiced;
         int gestures;       // of the line when shown
+        int textValue = -1; // of an unvoiced line's text gump
     };
     struct Offer {
         std::vector<std::string> texts;   // as shown, from the top
@@ -119,6 +125,8 @@ public:
     std::vector<int> triggerEffects;
     std::vector<int> triggerEffectAtLine;       // lines shown when each effect ran
     std::vector<std::string> journal;
+    std::vector<int> buyPages;          // merchant lists opened as buying pages
+    std::vector<int> sellPages;
     int restorations = 0;
     int cameraHoldReleases = 0;
     int returnMoves = 0;
@@ -127,6 +135,8 @@ public:
     int passes = 0;
     // The texts of the lines shown, in order.
     std::vector<std::string> spoken() const;
+    // The states of each offer's options, as shown.
+    std::vector<std::vector<int>> offeredStates() const;
     // Flags whose value differs from the start of the run: number and value.
     std::map<int, int> changedFlags() const;
     // How many log lines start with the text.
@@ -174,3 +184,6 @@ struct PathWalk {
 };
 PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, const std::map<int, int>& flags,
                    int maxRuns = 200, int maxDepth = 6);
+
+// The talk handler talk table n binds to the NPC, or null.
+UsecodeHandler talkTableHandler(int table, int npc);
