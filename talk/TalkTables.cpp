@@ -17,6 +17,7 @@
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
 #include "talk/dialogues/QuestionsProcess.h"
+#include "talk/dialogues/RichterConversationProcess.h"
 #include "talk/dialogues/ShrineHonorConversationProcess.h"
 #include "talk/dialogues/ShrineHumilityConversationProcess.h"
 #include "talk/dialogues/ShrineJusticeConversationProcess.h"
@@ -53,7 +54,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ShrineSpiritualityConversationProcess>(),  row<ShrineJusticeConversationProcess>(),
         row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
-        row<VudizorConversationProcess>(),
+        row<VudizorConversationProcess>(),             row<RichterConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
