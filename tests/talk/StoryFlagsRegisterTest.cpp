@@ -1,0 +1,101 @@
+// The register of the regional dialogues' story flags (data/story-flags.json): its names agree with
+// the flag-name table, so the character file's "Flags" keys round-trip, and each flag stands under
+// one kind.
+
+#include "talk/GlobalFlags.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json loadRegister()
+{
+    std::ifstream in(STORY_FLAGS_SOURCE);
+    return Json::parse(in);
+}
+
+TEST(StoryFlagsRegisterTest, NamesMatchTheFlagTableAndFlagsAbove479HaveNone)
+{
+    const Json reg = loadRegister();
+    int named = 0;
+    auto check = [&named](const Json& entry) {
+        const int flag = entry.at("flag").get<int>();
+        SCOPED_TRACE(testing::Message() << "flag " << flag);
+        ASSERT_GE(flag, 0);
+        ASSERT_LT(flag, GlobalFlags::count);
+        if (!entry.contains("name"))
+            return;
+        ASSERT_LT(flag, GlobalFlags::namedCount) << "only flags 0 to 479 have names";
+        const std::string name = entry.at("name").get<std::string>();
+        EXPECT_EQ(name, GlobalFlags::name(flag));
+        EXPECT_EQ(GlobalFlags::findByName(name.c_str()), flag) << "the character file's key finds the flag";
+        ++named;
+    };
+    for (const Json& entry : reg.at("links"))
+        check(entry);
+    for (const Json& entry : reg.at("setElsewhere"))
+        check(entry);
+    for (const auto& [group, entries] : reg.at("kept").items()) {
+        for (const Json& entry : entries)
+            check(entry);
+    }
+    EXPECT_GT(named, 200);
+}
+
+TEST(StoryFlagsRegisterTest, EveryFlagStandsUnderOneKindInKnownGroups)
+{
+    const Json reg = loadRegister();
+    std::set<std::string> groups;
+    for (const Json& group : reg.at("groups"))
+        EXPECT_TRUE(groups.insert(group.at("id").get<std::string>()).second);
+
+    std::map<int, std::string> kindOf;
+    auto file = [&kindOf](int flag, const std::string& kind) {
+        const auto [at, added] = kindOf.emplace(flag, kind);
+        EXPECT_TRUE(added) << "flag " << flag << " under " << kind << " and " << at->second;
+    };
+    std::set<int> linkFlags;
+    for (const Json& link : reg.at("links")) {
+        file(link.at("flag").get<int>(), "link");
+        linkFlags.insert(link.at("flag").get<int>());
+        EXPECT_TRUE(groups.count(link.at("setIn").get<std::string>()));
+        for (const Json& reader : link.at("readIn"))
+            EXPECT_TRUE(groups.count(reader.get<std::string>())) << reader;
+    }
+    for (const Json& entry : reg.at("setElsewhere")) {
+        file(entry.at("flag").get<int>(), "set elsewhere");
+        if (entry.contains("readIn")) {
+            for (const Json& reader : entry.at("readIn"))
+                EXPECT_TRUE(groups.count(reader.get<std::string>())) << reader;
+        }
+    }
+    for (const auto& [group, entries] : reg.at("kept").items()) {
+        EXPECT_TRUE(groups.count(group)) << group;
+        for (const Json& entry : entries)
+            file(entry.at("flag").get<int>(), "kept by " + group);
+    }
+    // A journal guard stands only under its kind, except a link whose guard is how it is set.
+    std::set<int> guards;
+    for (const auto& [group, flags] : reg.at("journalGuards").items()) {
+        EXPECT_TRUE(groups.count(group)) << group;
+        for (const Json& flag : flags) {
+            const int n = flag.get<int>();
+            EXPECT_TRUE(guards.insert(n).second) << "guard " << n << " twice";
+            if (!linkFlags.count(n))
+                file(n, "journal guard of " + group);
+        }
+    }
+    for (const Json& flag : reg.at("journalGuardsReadAsFlags"))
+        EXPECT_TRUE(guards.count(flag.get<int>())) << flag;
+    EXPECT_EQ(kindOf.size(), 347u);
+}
+
+} // namespace
