@@ -18,9 +18,12 @@
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
 #include "talk/dialogues/QuestionsProcess.h"
 #include "talk/dialogues/RichterConversationProcess.h"
+#include "talk/dialogues/ShrineCompassionConversationProcess.h"
+#include "talk/dialogues/ShrineHonestyConversationProcess.h"
 #include "talk/dialogues/ShrineHonorConversationProcess.h"
 #include "talk/dialogues/ShrineHumilityConversationProcess.h"
 #include "talk/dialogues/ShrineJusticeConversationProcess.h"
+#include "talk/dialogues/ShrineSacrificeConversationProcess.h"
 #include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
 #include "talk/dialogues/ShrineValorConversationProcess.h"
 #include "talk/dialogues/VudizorConversationProcess.h"
@@ -55,6 +58,8 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
         row<VudizorConversationProcess>(),             row<RichterConversationProcess>(),
+        row<ShrineHonestyConversationProcess>(),       row<ShrineSacrificeConversationProcess>(),
+        row<ShrineCompassionConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
