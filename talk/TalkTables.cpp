@@ -2,6 +2,8 @@
 
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
+#include "talk/dialogues/AshlingConversationProcess.h"
+#include "talk/dialogues/BellaConversationProcess.h"
 #include "talk/dialogues/CircleStonesConversationProcess.h"
 #include "talk/dialogues/GendryConversationProcess.h"
 #include "talk/dialogues/GenericChildFemaleConversationProcess.h"
@@ -59,7 +61,8 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
         row<VudizorConversationProcess>(),             row<RichterConversationProcess>(),
         row<ShrineHonestyConversationProcess>(),       row<ShrineSacrificeConversationProcess>(),
-        row<ShrineCompassionConversationProcess>(),
+        row<ShrineCompassionConversationProcess>(),    row<BellaConversationProcess>(),
+        row<AshlingConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

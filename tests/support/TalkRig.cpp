@@ -12,6 +12,7 @@
 #include "talk/TalkWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
+#include "talk/TalkTables.h"
 #include "world/Type.h"
 #include "world/TypeDataWriter.h"
 
@@ -387,4 +388,15 @@ PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, con
         }
     }
     return walk;
+}
+
+UsecodeHandler talkHandlerOf(int npc)
+{
+    for (int n = 1; n <= talkTableCount; ++n) {
+        for (const UsecodeHandlerRow& row : talkTable(n)) {
+            if (row.type == npc && row.event == 3)
+                return row.handler;
+        }
+    }
+    return nullptr;
 }

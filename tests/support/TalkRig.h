@@ -151,3 +151,6 @@ struct PathWalk {
 };
 PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, const std::map<int, int>& flags,
                    int maxRuns = 200, int maxDepth = 6);
+
+// The event-3 handler of the NPC's row pair in the twelve talk tables, or null.
+UsecodeHandler talkHandlerOf(int npc);

@@ -9,18 +9,6 @@
 
 namespace {
 
-// The event-3 handler of the NPC's row pair in any talk table, or null.
-UsecodeHandler talkHandlerOf(int npc)
-{
-    for (int n = 1; n <= talkTableCount; ++n) {
-        for (const UsecodeHandlerRow& row : talkTable(n)) {
-            if (row.type == npc && row.event == 3)
-                return row.handler;
-        }
-    }
-    return nullptr;
-}
-
 TEST(TalkTablesTest, EveryNpcHasOneRowPairBelow512EventZeroThenUse)
 {
     std::map<int, int> tableOf;

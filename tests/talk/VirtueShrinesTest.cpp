@@ -42,18 +42,6 @@ constexpr const char* Words = ShrineConversationProcess::RestorationWords;
 constexpr int CompassionSpell = 37;
 constexpr int CompassionJournalGuard = 595;
 
-// The talk table's handler of the NPC.
-UsecodeHandler handlerOf(int npc)
-{
-    for (int n = 1; n <= talkTableCount; ++n) {
-        for (const UsecodeHandlerRow& row : talkTable(n)) {
-            if (row.type == npc && row.event == 3)
-                return row.handler;
-        }
-    }
-    return nullptr;
-}
-
 class VirtueShrinesTest : public ::testing::Test {
 protected:
     TalkRig rig{{
@@ -72,7 +60,7 @@ protected:
             GlobalFlags::set(m.script.cleansedFlag, 1);
         rig.typedAnswers.assign(typed.begin(), typed.end());
         rig.pickStates.assign(picks.begin(), picks.end());
-        rig.start(handlerOf(m.script.npc), m.script.npc, entry);
+        rig.start(talkHandlerOf(m.script.npc), m.script.npc, entry);
         ASSERT_TRUE(rig.runUntilEnded());
     }
     std::uint32_t bits(const Member& m) const { return rig.body(m.script.npc)->flags(); }
@@ -80,9 +68,9 @@ protected:
 
 TEST_F(VirtueShrinesTest, RowsOfTheRegionTablesBuildTheShrines)
 {
-    EXPECT_EQ(handlerOf(294), makeConversation<ShrineHonestyConversationProcess>);
-    EXPECT_EQ(handlerOf(58), makeConversation<ShrineSacrificeConversationProcess>);
-    EXPECT_EQ(handlerOf(291), makeConversation<ShrineCompassionConversationProcess>);
+    EXPECT_EQ(talkHandlerOf(294), makeConversation<ShrineHonestyConversationProcess>);
+    EXPECT_EQ(talkHandlerOf(58), makeConversation<ShrineSacrificeConversationProcess>);
+    EXPECT_EQ(talkHandlerOf(291), makeConversation<ShrineCompassionConversationProcess>);
     EXPECT_EQ(std::string(ShrineHonestyConversationProcess::shrine.mantra).size(), 3u);
     EXPECT_EQ(std::string(ShrineSacrificeConversationProcess::shrine.mantra).size(), 3u);
     EXPECT_EQ(std::string(ShrineCompassionConversationProcess::shrine.mantra).size(), 2u);
@@ -136,7 +124,7 @@ TEST_F(VirtueShrinesTest, CompassionTeachesItsSpellEachTimeAndWritesItsDirection
         if (round == 1)
             GlobalFlags::set(CompassionJournalGuard, 1);
         rig.typedAnswers = {"ia"};
-        rig.start(handlerOf(m.script.npc), m.script.npc, 0);
+        rig.start(talkHandlerOf(m.script.npc), m.script.npc, 0);
         ASSERT_TRUE(rig.runUntilEnded());
         EXPECT_TRUE(npcTable[0].knowsSpell(CompassionSpell));
         EXPECT_EQ(rig.journal.size(), round == 0 ? 1u : 0u);
@@ -207,7 +195,7 @@ TEST_F(VirtueShrinesTest, AdvancementByAttributesAtTheTop)
             const int hitPoints = avatar.maxHitPoints;
             rig.body(m.script.npc)->setFlags(0);
             rig.pickPositions = {0};
-            rig.start(handlerOf(m.script.npc), m.script.npc, 101);
+            rig.start(talkHandlerOf(m.script.npc), m.script.npc, 101);
             ASSERT_TRUE(rig.runUntilEnded());
             ASSERT_EQ(rig.offers.size(), c.shown.empty() ? 0u : 1u);
             if (!c.shown.empty()) {
@@ -237,14 +225,14 @@ TEST_F(VirtueShrinesTest, BothHandOverBitsPassTheTalkToTriggerTwoAndApproachIsSi
             rig.reset();
             rig.body(m.script.npc)->setFlags(set);
             rig.typedAnswers = {"zz"};
-            rig.start(handlerOf(m.script.npc), m.script.npc, 0);
+            rig.start(talkHandlerOf(m.script.npc), m.script.npc, 0);
             ASSERT_TRUE(rig.runUntilEnded());
             EXPECT_TRUE(rig.triggers.empty()) << "one bit alone does nothing";
             EXPECT_EQ(rig.prompts.size(), 1u);
         }
         rig.reset();
         rig.body(m.script.npc)->setFlags(one | other);
-        rig.start(handlerOf(m.script.npc), m.script.npc, 0);
+        rig.start(talkHandlerOf(m.script.npc), m.script.npc, 0);
         ASSERT_TRUE(rig.runUntilEnded());
         EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{m.script.npc, 2}}));
         EXPECT_TRUE(rig.lines.empty());
@@ -252,7 +240,7 @@ TEST_F(VirtueShrinesTest, BothHandOverBitsPassTheTalkToTriggerTwoAndApproachIsSi
         for (int entry : {2, 3, 50}) {
             rig.reset();
             rig.body(m.script.npc)->setFlags(0);
-            rig.start(handlerOf(m.script.npc), m.script.npc, entry);
+            rig.start(talkHandlerOf(m.script.npc), m.script.npc, entry);
             ASSERT_TRUE(rig.runUntilEnded());
             EXPECT_TRUE(rig.lines.empty()) << entry;
             EXPECT_TRUE(rig.prompts.empty()) << entry;
@@ -286,7 +274,7 @@ TEST_F(VirtueShrinesTest, CleansingSequenceTakesTheRitualsAnswerFromTheShrine)
         npcTable[0].clearScriptHeld();
         Item* shrine = rig.body(m.script.npc);
         shrine->setFlags(0);
-        sequenceTalk = handlerOf(m.script.npc);
+        sequenceTalk = talkHandlerOf(m.script.npc);
         rig.typedAnswers = {m.script.mantra};
         rig.pickPositions = {0};
         new ShrineCleansing(shrine);
@@ -311,7 +299,7 @@ TEST_F(VirtueShrinesTest, WalkerEndsEveryPathOfEveryEntry)
                 std::map<int, int> flags;
                 if (cleansed)
                     flags[m.script.cleansedFlag] = 1;
-                const PathWalk walk = walkPaths(rig, handlerOf(m.script.npc), m.script.npc, entry, flags);
+                const PathWalk walk = walkPaths(rig, talkHandlerOf(m.script.npc), m.script.npc, entry, flags);
                 EXPECT_TRUE(walk.unended.empty());
                 EXPECT_FALSE(walk.truncated);
             }
