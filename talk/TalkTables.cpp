@@ -3,6 +3,7 @@
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
 #include "talk/dialogues/AshlingConversationProcess.h"
+#include "talk/dialogues/BarnyConversationProcess.h"
 #include "talk/dialogues/BellaConversationProcess.h"
 #include "talk/dialogues/CircleStonesConversationProcess.h"
 #include "talk/dialogues/GendryConversationProcess.h"
@@ -18,6 +19,7 @@
 #include "talk/dialogues/GenericPeasantFemaleConversationProcess.h"
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
+#include "talk/dialogues/GoblinBossConversationProcess.h"
 #include "talk/dialogues/QuestionsProcess.h"
 #include "talk/dialogues/RichterConversationProcess.h"
 #include "talk/dialogues/ShrineCompassionConversationProcess.h"
@@ -28,7 +30,10 @@
 #include "talk/dialogues/ShrineSacrificeConversationProcess.h"
 #include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
 #include "talk/dialogues/ShrineValorConversationProcess.h"
+#include "talk/dialogues/TristanConversationProcess.h"
+#include "talk/dialogues/UghConversationProcess.h"
 #include "talk/dialogues/VudizorConversationProcess.h"
+#include "talk/dialogues/WilmaConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -62,7 +67,9 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<VudizorConversationProcess>(),             row<RichterConversationProcess>(),
         row<ShrineHonestyConversationProcess>(),       row<ShrineSacrificeConversationProcess>(),
         row<ShrineCompassionConversationProcess>(),    row<BellaConversationProcess>(),
-        row<AshlingConversationProcess>(),
+        row<AshlingConversationProcess>(),             row<WilmaConversationProcess>(),
+        row<BarnyConversationProcess>(),               row<TristanConversationProcess>(),
+        row<UghConversationProcess>(),                 row<GoblinBossConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
