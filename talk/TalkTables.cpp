@@ -20,6 +20,8 @@
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
 #include "talk/dialogues/GoblinBossConversationProcess.h"
+#include "talk/dialogues/HayleyConversationProcess.h"
+#include "talk/dialogues/PegLegJoeConversationProcess.h"
 #include "talk/dialogues/QuestionsProcess.h"
 #include "talk/dialogues/RichterConversationProcess.h"
 #include "talk/dialogues/ShrineCompassionConversationProcess.h"
@@ -70,6 +72,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<AshlingConversationProcess>(),             row<WilmaConversationProcess>(),
         row<BarnyConversationProcess>(),               row<TristanConversationProcess>(),
         row<UghConversationProcess>(),                 row<GoblinBossConversationProcess>(),
+        row<HayleyConversationProcess>(),              row<PegLegJoeConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

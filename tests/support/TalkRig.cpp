@@ -185,6 +185,8 @@ void TalkRig::reset()
     typedAnswers.clear();
     triggers.clear();
     journal.clear();
+    merchantPages.clear();
+    merchantGoods.clear();
     restorations = 0;
     cameraHoldReleases = 0;
     returnMoves = 0;
@@ -298,6 +300,15 @@ void TalkRig::install()
     TalkHooks hooks;
     hooks.clockTimeOfDay = [] { return rig->clockUnits; };
     hooks.triggerItem = [](Item* item, int which) { rig->triggers.emplace_back(item->type(), which); };
+    hooks.openMerchantBuyPage = [](int list) -> JournalBook* {
+        rig->merchantPages.push_back(list);
+        return nullptr;
+    };
+    hooks.openMerchantSellPage = [](int list) -> JournalBook* {
+        rig->merchantPages.push_back(-list);
+        return nullptr;
+    };
+    hooks.hasGoodsForMerchant = [](int list) { return rig->merchantGoods.count(list) > 0; };
     hooks.appendDiaryLine = [](const ConversationLine& line, bool) {
         rig->journal.emplace_back(line.getText());
         rig->diaryWritten = true;

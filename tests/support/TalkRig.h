@@ -112,6 +112,8 @@ public:
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> triggers;  // item type and trigger number
     std::vector<std::string> journal;
+    std::vector<int> merchantPages;   // list n opened to buy, -n to sell
+    std::set<int> merchantGoods;      // the lists the avatar has goods for (an input)
     int restorations = 0;
     int cameraHoldReleases = 0;
     int returnMoves = 0;

@@ -50,13 +50,13 @@ inline void runDialogueCase(TalkRig& rig, int npc, const DialogueCase& c)
 
 // The path walker from every entry state under every flag set: each path ends.
 inline void walkEveryEntry(TalkRig& rig, int npc, const std::vector<int>& entries,
-                           const std::vector<std::map<int, int>>& flagSets)
+                           const std::vector<std::map<int, int>>& flagSets, int maxRuns = 200, int maxDepth = 6)
 {
     for (int entry : entries) {
         for (const auto& flags : flagSets) {
             SCOPED_TRACE(testing::Message() << "NPC " << npc << " entry " << entry << " with " << flags.size()
                                             << " flags");
-            const PathWalk walk = walkPaths(rig, talkHandlerOf(npc), npc, entry, flags);
+            const PathWalk walk = walkPaths(rig, talkHandlerOf(npc), npc, entry, flags, maxRuns, maxDepth);
             EXPECT_TRUE(walk.unended.empty());
             EXPECT_FALSE(walk.truncated);
         }
