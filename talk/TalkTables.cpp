@@ -36,6 +36,14 @@
 #include "talk/dialogues/UghConversationProcess.h"
 #include "talk/dialogues/VudizorConversationProcess.h"
 #include "talk/dialogues/WilmaConversationProcess.h"
+#include "talk/dialogues/MarnaConversationProcess.h"
+#include "talk/dialogues/MarkusConversationProcess.h"
+#include "talk/dialogues/JanusConversationProcess.h"
+#include "talk/dialogues/PhillipaConversationProcess.h"
+#include "talk/dialogues/KyraConversationProcess.h"
+#include "talk/dialogues/VezereveGenericFemaleConversationProcess.h"
+#include "talk/dialogues/TommyConversationProcess.h"
+#include "talk/dialogues/LindaConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -73,6 +81,10 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<BarnyConversationProcess>(),               row<TristanConversationProcess>(),
         row<UghConversationProcess>(),                 row<GoblinBossConversationProcess>(),
         row<HayleyConversationProcess>(),              row<PegLegJoeConversationProcess>(),
+        row<MarnaConversationProcess>(),               row<MarkusConversationProcess>(),
+        row<JanusConversationProcess>(),               row<PhillipaConversationProcess>(),
+        row<KyraConversationProcess>(),                row<VezereveGenericFemaleConversationProcess>(),
+        row<TommyConversationProcess>(),               row<LindaConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
