@@ -2,15 +2,19 @@
 // the flag-name table, so the character file's "Flags" keys round-trip, and each flag stands under
 // one kind.
 
+#include "core/CrashBox.h"
 #include "talk/GlobalFlags.h"
+#include "tests/support/TalkRig.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +100,71 @@ TEST(StoryFlagsRegisterTest, EveryFlagStandsUnderOneKindInKnownGroups)
     for (const Json& flag : reg.at("journalGuardsReadAsFlags"))
         EXPECT_TRUE(guards.count(flag.get<int>())) << flag;
     EXPECT_EQ(kindOf.size(), 347u);
+}
+
+// The flags every path of the built regional dialogues sets stand in the register: under the
+// journal guards, the kept flags or the links.
+TEST(StoryFlagsRegisterTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
+{
+    const Json reg = loadRegister();
+    std::set<int> registered;
+    for (const Json& link : reg.at("links"))
+        registered.insert(link.at("flag").get<int>());
+    for (const auto& [group, entries] : reg.at("kept").items()) {
+        for (const Json& entry : entries)
+            registered.insert(entry.at("flag").get<int>());
+    }
+    for (const auto& [group, flags] : reg.at("journalGuards").items()) {
+        for (const Json& flag : flags)
+            registered.insert(flag.get<int>());
+    }
+
+    struct Speaker {
+        int npc;
+        std::vector<int> entries;
+    };
+    // The regional classes built so far, with their entry states (0: the player's talk).
+    const std::vector<Speaker> speakers = {
+        {109, {0}}, {129, {0, 2, 100}}, {268, {100}}, {269, {100, 101, 102, 103, 104, 105}}, {272, {100}},
+        {84, {0, 100}}, {246, {0, 100}}, {174, {0, 2}}, {270, {0, 100}}, {281, {0}},
+        {279, {0, 2}}, {95, {0, 7}}, {71, {0, 2}}, {72, {0, 100}}, {280, {0, 2}}, {162, {0}}, {275, {0}},
+        {147, {0}}, {294, {0, 100, 101}}, {58, {0, 100, 101}}, {291, {0, 100, 101}},
+    };
+    std::vector<TalkRig::Character> characters;
+    for (const Speaker& speaker : speakers)
+        characters.push_back({speaker.npc, "Someone", -1, 1000, 1000, speaker.npc == 162});
+    characters.push_back({27, "Aidon"});
+    TalkRig rig{characters};
+
+    static std::set<int>* seen = nullptr;
+    std::set<int> set;
+    seen = &set;
+    static LogSink forward;
+    forward = setLogSink([](const char* text) {
+        int n = 0, from = 0, to = 0;
+        if (std::sscanf(text, "flag: %d %d -> %d", &n, &from, &to) == 3 && to != 0 && seen)
+            seen->insert(n);
+        if (forward)
+            forward(text);
+    });
+    const std::vector<std::map<int, int>> flagSets = {
+        {}, {{2, 1}}, {{2, 1}, {12, 1}, {280, 1}}, {{49, 1}}, {{114, 1}}, {{173, 1}, {113, 1}}, {{236, 1}}};
+    for (const Speaker& speaker : speakers) {
+        for (int entry : speaker.entries) {
+            for (const auto& flags : flagSets) {
+                std::set<int> before = set;
+                walkPaths(rig, talkHandlerOf(speaker.npc), speaker.npc, entry, flags, 300, 5);
+                for (const auto& [flag, value] : flags)
+                    if (!before.count(flag))
+                        set.erase(flag);
+            }
+        }
+    }
+    setLogSink(forward);
+    seen = nullptr;
+    EXPECT_GT(set.size(), 15u);
+    for (int flag : set)
+        EXPECT_TRUE(registered.count(flag)) << "flag " << flag << " is set by a regional dialogue";
 }
 
 } // namespace
