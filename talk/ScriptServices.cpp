@@ -380,6 +380,8 @@ void ScriptServices::setSpeakerEnemy(NPCRecord* target)
 
 void ScriptServices::requestFight(Item* attacker, Item* target)
 {
+    if (fightPending && (fightAttacker.get() != attacker || fightTarget.get() != target))
+        earlierFights.emplace_back(fightAttacker, fightTarget);
     fightPending = 1;
     fightAttacker = attacker;
     fightTarget = target;

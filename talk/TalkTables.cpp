@@ -44,6 +44,9 @@
 #include "talk/dialogues/VezereveGenericFemaleConversationProcess.h"
 #include "talk/dialogues/TommyConversationProcess.h"
 #include "talk/dialogues/LindaConversationProcess.h"
+#include "talk/dialogues/ByronConversationProcess.h"
+#include "talk/dialogues/EllaConversationProcess.h"
+#include "talk/dialogues/EnilesConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -85,6 +88,8 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<JanusConversationProcess>(),               row<PhillipaConversationProcess>(),
         row<KyraConversationProcess>(),                row<VezereveGenericFemaleConversationProcess>(),
         row<TommyConversationProcess>(),               row<LindaConversationProcess>(),
+        row<ByronConversationProcess>(),               row<EllaConversationProcess>(),
+        row<EnilesConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
