@@ -47,6 +47,7 @@
 #include "talk/dialogues/ByronConversationProcess.h"
 #include "talk/dialogues/EllaConversationProcess.h"
 #include "talk/dialogues/EnilesConversationProcess.h"
+#include "talk/dialogues/DuncanConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -89,7 +90,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<KyraConversationProcess>(),                row<VezereveGenericFemaleConversationProcess>(),
         row<TommyConversationProcess>(),               row<LindaConversationProcess>(),
         row<ByronConversationProcess>(),               row<EllaConversationProcess>(),
-        row<EnilesConversationProcess>(),
+        row<EnilesConversationProcess>(),              row<DuncanConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
