@@ -48,6 +48,8 @@
 #include "talk/dialogues/EllaConversationProcess.h"
 #include "talk/dialogues/EnilesConversationProcess.h"
 #include "talk/dialogues/DuncanConversationProcess.h"
+#include "talk/dialogues/OracleConversationProcess.h"
+#include "talk/dialogues/RandolasConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -91,6 +93,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<TommyConversationProcess>(),               row<LindaConversationProcess>(),
         row<ByronConversationProcess>(),               row<EllaConversationProcess>(),
         row<EnilesConversationProcess>(),              row<DuncanConversationProcess>(),
+        row<OracleConversationProcess>(),              row<RandolasConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
