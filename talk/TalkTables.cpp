@@ -50,6 +50,8 @@
 #include "talk/dialogues/DuncanConversationProcess.h"
 #include "talk/dialogues/OracleConversationProcess.h"
 #include "talk/dialogues/RandolasConversationProcess.h"
+#include "talk/dialogues/LeelandConversationProcess.h"
+#include "talk/dialogues/SelineGhostConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -94,6 +96,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ByronConversationProcess>(),               row<EllaConversationProcess>(),
         row<EnilesConversationProcess>(),              row<DuncanConversationProcess>(),
         row<OracleConversationProcess>(),              row<RandolasConversationProcess>(),
+        row<SelineGhostConversationProcess>(),         row<LeelandConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
