@@ -52,6 +52,8 @@
 #include "talk/dialogues/RandolasConversationProcess.h"
 #include "talk/dialogues/LeelandConversationProcess.h"
 #include "talk/dialogues/SelineGhostConversationProcess.h"
+#include "talk/dialogues/JoshuaConversationProcess.h"
+#include "talk/dialogues/SelineConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -97,6 +99,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<EnilesConversationProcess>(),              row<DuncanConversationProcess>(),
         row<OracleConversationProcess>(),              row<RandolasConversationProcess>(),
         row<SelineGhostConversationProcess>(),         row<LeelandConversationProcess>(),
+        row<SelineConversationProcess>(),              row<JoshuaConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

@@ -1,7 +1,10 @@
-// Seline's ghost and Leeland, the sage's son, through the talk rig: tables of cases and the walker
-// over every entry state.
+// Seline, her ghost, the sage Joshua and his son Leeland through the talk rig: tables of cases and
+// the walker over every entry state.
 
+#include "npc/NPCRecord.h"
+#include "talk/dialogues/JoshuaConversationProcess.h"
 #include "talk/dialogues/LeelandConversationProcess.h"
+#include "talk/dialogues/SelineConversationProcess.h"
 #include "talk/dialogues/SelineGhostConversationProcess.h"
 #include "tests/talk/DialogueCases.h"
 
@@ -14,10 +17,12 @@ namespace {
 
 constexpr int Ghost = SelineGhostConversationProcess::Npc;
 constexpr int Leeland = LeelandConversationProcess::Npc;
+constexpr int Seline = SelineConversationProcess::Npc;
+constexpr int Joshua = JoshuaConversationProcess::Npc;
 
 class SelineAndLeelandTest : public ::testing::Test {
 protected:
-    TalkRig rig{{{Ghost, "Seline Ghost"}, {Leeland, "Leeland"}}};
+    TalkRig rig{{{Ghost, "Seline Ghost"}, {Leeland, "Leeland"}, {Seline, "Seline"}, {Joshua, "Joshua"}}};
 };
 
 TEST_F(SelineAndLeelandTest, SelinesGhost)
@@ -57,11 +62,44 @@ TEST_F(SelineAndLeelandTest, Leeland)
         runDialogueCase(rig, Leeland, c);
 }
 
+TEST_F(SelineAndLeelandTest, Seline)
+{
+    const std::vector<std::pair<int, int>> trigger = {{Seline, 1}};
+    const DialogueCase cases[] = {
+        {"before the shield: nothing", {}, 0, {}, {}, 0, {}, 0, false},
+        {"her farewell after the shrine of spirituality", {222}, 0, {16}, {{14, 16, 15}}, 5, {}, 0},
+        {"a greeting in passing", {222}, 2, {}, {}, 1, {}, 0, false},
+        {"the moons", {381}, 0, {23, 25, 21}, {{23, 22, 21}, {21, 25}, {21}}, 8, {}, 0},
+        {"caught with the shield: the Restore Ritual taught", {}, 100, {17, 13}, {{18, 17, 12}, {19, 13}}, 21,
+         {{515, 1}, {329, 1}}, 2, true, trigger},
+        {"in a hurry, a warrior who knows the ritual", {}, 100, {12, 18, 19}, {{18, 17, 12}, {18, 17}, {19, 13}},
+         16, {{515, 1}}, 1, true, trigger},
+        {"the shield scene plays once", {515}, 100, {}, {}, 0, {}, 0, false},
+    };
+    for (const DialogueCase& c : cases)
+        runDialogueCase(rig, Seline, c);
+    runDialogueCase(rig, Seline, cases[4]);
+    EXPECT_TRUE(npcTable[0].knowsSpell(SelineConversationProcess::RestoreRitual));
+}
+
+TEST_F(SelineAndLeelandTest, JoshuaWithoutHisJournal)
+{
+    const DialogueCase cases[] = {
+        {"saved: he asks for his journal", {}, 0, {6}, {{6, 5}}, 6, {{41, 1}}, 1},
+        {"still looking", {41}, 0, {}, {}, 2, {}, 0},
+        {"the journal returned: thanks", {41, 42}, 0, {}, {}, 1, {}, 0},
+    };
+    for (const DialogueCase& c : cases)
+        runDialogueCase(rig, Joshua, c);
+}
+
 TEST_F(SelineAndLeelandTest, WalkerEndsEveryPathOfEveryEntry)
 {
     const std::vector<std::map<int, int>> flagSets = {{}, {{44, 1}}, {{43, 1}, {44, 1}}};
     walkEveryEntry(rig, Ghost, {0, 2}, flagSets);
     walkEveryEntry(rig, Leeland, {0, 100, 101, 102, 103}, flagSets, 1000, 6);
+    walkEveryEntry(rig, Seline, {0, 2, 100}, {{}, {{222, 1}}, {{381, 1}}}, 1000, 6);
+    walkEveryEntry(rig, Joshua, {0}, {{}, {{41, 1}}, {{41, 1}, {42, 1}}});
 }
 
 } // namespace
