@@ -54,6 +54,7 @@
 #include "talk/dialogues/SelineGhostConversationProcess.h"
 #include "talk/dialogues/JoshuaConversationProcess.h"
 #include "talk/dialogues/SelineConversationProcess.h"
+#include "talk/dialogues/BatistaConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -100,6 +101,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<OracleConversationProcess>(),              row<RandolasConversationProcess>(),
         row<SelineGhostConversationProcess>(),         row<LeelandConversationProcess>(),
         row<SelineConversationProcess>(),              row<JoshuaConversationProcess>(),
+        row<BatistaConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
