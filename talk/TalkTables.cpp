@@ -55,6 +55,7 @@
 #include "talk/dialogues/JoshuaConversationProcess.h"
 #include "talk/dialogues/SelineConversationProcess.h"
 #include "talk/dialogues/BatistaConversationProcess.h"
+#include "talk/dialogues/TydusConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -101,7 +102,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<OracleConversationProcess>(),              row<RandolasConversationProcess>(),
         row<SelineGhostConversationProcess>(),         row<LeelandConversationProcess>(),
         row<SelineConversationProcess>(),              row<JoshuaConversationProcess>(),
-        row<BatistaConversationProcess>(),
+        row<BatistaConversationProcess>(),             row<TydusConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
