@@ -238,6 +238,11 @@ void ConversationProcess::sayLine(NPCRecord* speaker, const char* text, std::int
     say(makeLine(speaker, text, -1, 0), gesture, 0, 0, 0, 100);
 }
 
+void ConversationProcess::sayVoiced(NPCRecord* speaker, const char* text, std::int32_t gesture)
+{
+    say(makeLine(speaker, text, -1, 0), gesture, 0, 0, 1, 100);
+}
+
 void ConversationProcess::sayLineUnstaged(NPCRecord* speaker, const char* text, std::int32_t gesture)
 {
     say(makeLine(speaker, text, -1, 0), gesture, 0, 1, 1, 100);

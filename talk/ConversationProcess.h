@@ -190,6 +190,8 @@ protected:
     // the list from its head, so this links at the tail); offering the choices (returnState =
     // state, state = 255); the next state; the end.
     void sayLine(NPCRecord* speaker, const char* text, std::int32_t gesture = -1);
+    // A staged line as the regional scripts say them: speech flag 1, full volume.
+    void sayVoiced(NPCRecord* speaker, const char* text, std::int32_t gesture = -1);
     void sayLineUnstaged(NPCRecord* speaker, const char* text, std::int32_t gesture = -1);
     void addChoice(std::int32_t next, NPCRecord* chooser, const char* text);
     // An avatar option with the avatar's gesture when picked (-1 none), shown after those before.

@@ -171,6 +171,12 @@ void ConversationProcess::endStaging()
     }
     if (world.setConversationListener)
         world.setConversationListener(false);
-    if (fightPending && world.setEnemy && fightAttacker.get() && fightTarget.get())
+    if (!world.setEnemy)
+        return;
+    for (const auto& [attacker, target] : earlierFights) {
+        if (attacker.get() && target.get())
+            world.setEnemy(attacker.get(), target.get());
+    }
+    if (fightPending && fightAttacker.get() && fightTarget.get())
         world.setEnemy(fightAttacker.get(), fightTarget.get());
 }

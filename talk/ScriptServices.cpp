@@ -86,8 +86,13 @@ void raiseSkill(Skill skill)
         ++level;
 }
 
+// The talk world's fast-area test where it is given (the one the framework holds characters by),
+// else the current store's.
 bool inFastArea(Item* item)
 {
+    const TalkWorld& world = TalkWorld::get();
+    if (world.inFastArea)
+        return world.fast(item);
     return item && currentItemStore && currentItemStore->getFastAreaEntry(item);
 }
 
@@ -383,6 +388,8 @@ void ScriptServices::setSpeakerEnemy(NPCRecord* target)
 
 void ScriptServices::requestFight(Item* attacker, Item* target)
 {
+    if (fightPending && (fightAttacker.get() != attacker || fightTarget.get() != target))
+        earlierFights.emplace_back(fightAttacker, fightTarget);
     fightPending = 1;
     fightAttacker = attacker;
     fightTarget = target;

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class ConversationLine;
 class Item;
@@ -124,6 +126,8 @@ protected:
     std::int32_t fightPending = 0;
     ItemHandle fightAttacker;
     ItemHandle fightTarget;
+    // Fights the script asked for before the last one (another attacker or target), in order.
+    std::vector<std::pair<ItemHandle, ItemHandle>> earlierFights;
     // 1 while a trigger fired by the script holds the camera; cameraMoved once the talk (or a
     // trigger) moved the camera.
     std::int32_t triggerCamera = 0;

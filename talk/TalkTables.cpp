@@ -2,6 +2,9 @@
 
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
+#include "talk/dialogues/AshlingConversationProcess.h"
+#include "talk/dialogues/BarnyConversationProcess.h"
+#include "talk/dialogues/BellaConversationProcess.h"
 #include "talk/dialogues/BrockConversationProcess.h"
 #include "talk/dialogues/CalanConversationProcess.h"
 #include "talk/dialogues/CircleStonesConversationProcess.h"
@@ -24,23 +27,53 @@
 #include "talk/dialogues/GenericPeasantFemaleConversationProcess.h"
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
+#include "talk/dialogues/GoblinBossConversationProcess.h"
+#include "talk/dialogues/HayleyConversationProcess.h"
+#include "talk/dialogues/PegLegJoeConversationProcess.h"
 #include "talk/dialogues/QuestionsProcess.h"
+#include "talk/dialogues/RichterConversationProcess.h"
 #include "talk/dialogues/RiruraConversationProcess.h"
+#include "talk/dialogues/ShrineCompassionConversationProcess.h"
+#include "talk/dialogues/ShrineHonestyConversationProcess.h"
 #include "talk/dialogues/ShrineHonorConversationProcess.h"
 #include "talk/dialogues/ShrineHumilityConversationProcess.h"
 #include "talk/dialogues/ShrineJusticeConversationProcess.h"
+#include "talk/dialogues/ShrineSacrificeConversationProcess.h"
 #include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
 #include "talk/dialogues/ShrineValorConversationProcess.h"
+#include "talk/dialogues/BatistaConversationProcess.h"
+#include "talk/dialogues/ByronConversationProcess.h"
+#include "talk/dialogues/DuncanConversationProcess.h"
+#include "talk/dialogues/EllaConversationProcess.h"
+#include "talk/dialogues/EnilesConversationProcess.h"
 #include "talk/dialogues/GenericGargoyleConversationProcess.h"
 #include "talk/dialogues/GenericGargoyleGuardConversationProcess.h"
 #include "talk/dialogues/GrondConversationProcess.h"
+#include "talk/dialogues/JanusConversationProcess.h"
+#include "talk/dialogues/JoshuaConversationProcess.h"
+#include "talk/dialogues/KyraConversationProcess.h"
+#include "talk/dialogues/LeelandConversationProcess.h"
+#include "talk/dialogues/LindaConversationProcess.h"
+#include "talk/dialogues/MarkusConversationProcess.h"
+#include "talk/dialogues/MarnaConversationProcess.h"
 #include "talk/dialogues/NamelessConversationProcess.h"
+#include "talk/dialogues/OracleConversationProcess.h"
 #include "talk/dialogues/OstrevanConversationProcess.h"
+#include "talk/dialogues/PhillipaConversationProcess.h"
+#include "talk/dialogues/RandolasConversationProcess.h"
+#include "talk/dialogues/SelineConversationProcess.h"
+#include "talk/dialogues/SelineGhostConversationProcess.h"
 #include "talk/dialogues/TamselConversationProcess.h"
 #include "talk/dialogues/ThaddolConversationProcess.h"
+#include "talk/dialogues/TommyConversationProcess.h"
+#include "talk/dialogues/TristanConversationProcess.h"
+#include "talk/dialogues/TydusConversationProcess.h"
+#include "talk/dialogues/UghConversationProcess.h"
 #include "talk/dialogues/ValkadeshConversationProcess.h"
+#include "talk/dialogues/VezereveGenericFemaleConversationProcess.h"
 #include "talk/dialogues/VoreshConversationProcess.h"
 #include "talk/dialogues/VudizorConversationProcess.h"
+#include "talk/dialogues/WilmaConversationProcess.h"
 #include "talk/dialogues/YastarConversationProcess.h"
 #include "talk/dialogues/ZhahConversationProcess.h"
 #include "talk/regions/DesbetConversationProcess.h"
@@ -106,6 +139,23 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<OstrevanConversationProcess>(),        row<NamelessConversationProcess>(),
         row<GrondConversationProcess>(),           row<YastarConversationProcess>(),
         row<CleoConversationProcess>(),
+        row<RichterConversationProcess>(),
+        row<ShrineHonestyConversationProcess>(),       row<ShrineSacrificeConversationProcess>(),
+        row<ShrineCompassionConversationProcess>(),    row<BellaConversationProcess>(),
+        row<AshlingConversationProcess>(),             row<WilmaConversationProcess>(),
+        row<BarnyConversationProcess>(),               row<TristanConversationProcess>(),
+        row<UghConversationProcess>(),                 row<GoblinBossConversationProcess>(),
+        row<HayleyConversationProcess>(),              row<PegLegJoeConversationProcess>(),
+        row<MarnaConversationProcess>(),               row<MarkusConversationProcess>(),
+        row<JanusConversationProcess>(),               row<PhillipaConversationProcess>(),
+        row<KyraConversationProcess>(),                row<VezereveGenericFemaleConversationProcess>(),
+        row<TommyConversationProcess>(),               row<LindaConversationProcess>(),
+        row<ByronConversationProcess>(),               row<EllaConversationProcess>(),
+        row<EnilesConversationProcess>(),              row<DuncanConversationProcess>(),
+        row<OracleConversationProcess>(),              row<RandolasConversationProcess>(),
+        row<SelineGhostConversationProcess>(),         row<LeelandConversationProcess>(),
+        row<SelineConversationProcess>(),              row<JoshuaConversationProcess>(),
+        row<BatistaConversationProcess>(),             row<TydusConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

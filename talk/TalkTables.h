@@ -9,6 +9,8 @@
 #include <span>
 
 constexpr int talkTableCount = 12;
+// NPC bodies are the item types below this; talk rows name NPCs only.
+constexpr int talkNpcLimit = 512;
 
 // Table n, 1..12 (empty outside).
 std::span<const UsecodeHandlerRow> talkTable(int n);

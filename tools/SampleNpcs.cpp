@@ -249,6 +249,7 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         // Characters the conversations name.
         {148, "Vudizor", false, -1, -1},
         {79, "Gendry", false, -1, -1},
+        {174, "Bella", false, -1, -1},
         // Generic kinds: one record for every person of the kind.
         {303, "peasant woman", false, -1, -1, true},
         {277, "girl", false, -1, -1, true},

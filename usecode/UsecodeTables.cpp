@@ -418,10 +418,32 @@ std::vector<UsecodeHandler> buildUsecodeTables()
     std::array<std::span<const UsecodeHandlerRow>, usecodeTableCount> tables;
     for (int n = 1; n <= usecodeTableCount; ++n)
         tables[static_cast<std::size_t>(n - 1)] = usecodeTable(n);
-    return buildUsecodeTablesFrom(tables);
+    return buildUsecodeTablesFrom(tables, talkTableCount);
 }
 
-std::vector<UsecodeHandler> buildUsecodeTablesFrom(std::span<const std::span<const UsecodeHandlerRow>> tables)
+namespace {
+
+// Whether a talk table may file the row: an NPC body type, not yet registered for that event by
+// a talk table.
+bool acceptTalkRow(const UsecodeHandlerRow& row, std::vector<std::uint16_t>& talkEvents)
+{
+    if (row.type >= talkNpcLimit) {
+        logMessage("buildUsecodeTables - talk row for type %u refused: not an NPC", row.type);
+        return false;
+    }
+    const auto bit = static_cast<std::uint16_t>(1u << row.event);
+    if (talkEvents[row.type] & bit) {
+        logMessage("buildUsecodeTables - second talk row for NPC %u event %u refused", row.type, row.event);
+        return false;
+    }
+    talkEvents[row.type] |= bit;
+    return true;
+}
+
+} // namespace
+
+std::vector<UsecodeHandler> buildUsecodeTablesFrom(std::span<const std::span<const UsecodeHandlerRow>> tables,
+                                                   std::size_t talkTables)
 {
     const int count = Type::typeCount();
     std::vector<std::array<UsecodeHandler, slots>> grid(static_cast<std::size_t>(count));
@@ -434,16 +456,19 @@ std::vector<UsecodeHandler> buildUsecodeTablesFrom(std::span<const std::span<con
     }
 
     // Scatter the rows.
-    for (std::span<const UsecodeHandlerRow> table : tables) {
-        for (const UsecodeHandlerRow& row : table) {
+    std::vector<std::uint16_t> talkEvents(static_cast<std::size_t>(talkNpcLimit), 0);
+    for (std::size_t n = 0; n < tables.size(); ++n) {
+        for (const UsecodeHandlerRow& row : tables[n]) {
             if (!row.handler)
                 break;
-            if (row.type >= count)
-                continue;
             if (row.event >= usecodeEvent::Count) {
                 logMessage("buildUsecodeTables - type %u registers event %u", row.type, row.event);
                 continue;
             }
+            if (n < talkTables && !acceptTalkRow(row, talkEvents))
+                continue;
+            if (row.type >= count)
+                continue;
             grid[row.type][row.event] = row.handler;
             Type::get(row.type)->usecodeEvents |= static_cast<std::uint16_t>(1u << row.event);
             if (row.event > highest[row.type])

@@ -17,5 +17,8 @@ std::span<const UsecodeHandlerRow> usecodeTable(int n);
 // array the types point into (the type database keeps it). Types with compatible registrations
 // share one run of the array.
 std::vector<UsecodeHandler> buildUsecodeTables();
-// The same over other tables (tests and benchmarks).
-std::vector<UsecodeHandler> buildUsecodeTablesFrom(std::span<const std::span<const UsecodeHandlerRow>> tables);
+// The same over other tables (tests and benchmarks). The first talkTables of them are talk tables:
+// a talk row for a type at or above talkNpcLimit, or a second row of one NPC and event across them,
+// would put a talk on an item type or replace another NPC's talk; such a row is refused and logged.
+std::vector<UsecodeHandler> buildUsecodeTablesFrom(std::span<const std::span<const UsecodeHandlerRow>> tables,
+                                                   std::size_t talkTables = 0);

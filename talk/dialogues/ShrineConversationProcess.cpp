@@ -37,10 +37,25 @@ void ShrineConversationProcess::askMantra(std::int32_t right, std::int32_t wrong
                        TypedEntryValue, right, wrong);
 }
 
+const char* ShrineConversationProcess::text(const char* own, const char* shared)
+{
+    return own ? own : shared;
+}
+
 void ShrineConversationProcess::wrongMantra()
 {
-    shrineSays(getFlag(script.cleansedFlag) ? "That is not my mantra. It seems thou hast forgotten it."
-                                            : "Thou dost lack this virtue. Return when thou knowest my mantra.");
+    if (getFlag(script.cleansedFlag)) {
+        shrineSays(text(script.forgotten, "That is not my mantra. It seems thou hast forgotten it."));
+        return;
+    }
+    if (!script.failureLines[0]) {
+        shrineSays("Thou dost lack this virtue. Return when thou knowest my mantra.");
+        return;
+    }
+    for (const char* line : script.failureLines) {
+        if (line)
+            shrineSays(line);
+    }
 }
 
 void ShrineConversationProcess::chooseAdvancement()
@@ -58,7 +73,9 @@ void ShrineConversationProcess::chooseAdvancement()
         then(script.strength + (low[0] ? 0 : low[1] ? 1 : 2));
         return;
     }
-    choicePromptLine = makeLine(getParticipant(0), "In which attribute wilt thou advance?", -1, 0).release();
+    choicePromptLine =
+        makeLine(getParticipant(0), text(script.attributeQuestion, "In which attribute wilt thou advance?"), -1, 0)
+            .release();
     constexpr const char* names[3] = {"Strength", "Dexterity", "Intelligence"};
     for (int i = 0; i < 3; ++i) {
         if (low[i])
@@ -118,12 +135,20 @@ bool ShrineConversationProcess::step(std::int32_t current)
         wrongMantra();
         end();
     } else if (current == s.offer) {
-        shrineSays("Thou hast restored me. Dost thou wish to perform the ritual of restoration?");
+        if (s.restoredLines[0]) {
+            for (const char* line : s.restoredLines) {
+                if (line)
+                    shrineSays(line);
+            }
+            shrineSays("Dost thou wish to perform the ritual of restoration?");
+        } else {
+            shrineSays("Thou hast restored me. Dost thou wish to perform the ritual of restoration?");
+        }
         addChoice(s.words, nullptr, "Yes.");
         addChoice(s.parting, nullptr, "No");
         offerChoices();
     } else if (current == s.parting) {
-        shrineSays("Go then, and walk ever in virtue.");
+        shrineSays(text(s.farewell, "Go then, and walk ever in virtue."));
         end();
     } else if (current == s.words) {
         requestTypedAnswer(makeLine(getParticipant(0), "Speak the words of restoration.", -1, 0),
@@ -137,7 +162,7 @@ bool ShrineConversationProcess::step(std::int32_t current)
             shrineSays("The words were not spoken. Concentrate, and speak them again.");
             then(s.words);
         } else {
-            shrineSays("Learn the words of restoration, then return to me.");
+            shrineSays(text(s.learnTheWords, "Learn the words of restoration, then return to me."));
             end();
         }
     } else if (current == s.aid) {
@@ -145,6 +170,12 @@ bool ShrineConversationProcess::step(std::int32_t current)
             if (line)
                 shrineSays(line);
         }
+        if (s.instructionSpell >= 0) {
+            if (NPCRecord* avatar = avatarRecord())
+                avatar->learnSpell(s.instructionSpell);
+        }
+        if (s.instructionJournal)
+            addJournalEntryOnce(s.instructionJournalGuard, makeUiLine(s.instructionJournal), false);
         then(s.afterAid);
     } else if (s.afterAid != 0 && current == s.afterAid) {
         if (!getFlag(AidTriggerFlag)) {

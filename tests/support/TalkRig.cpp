@@ -192,6 +192,7 @@ void TalkRig::reset()
     journal.clear();
     buyPages.clear();
     sellPages.clear();
+    merchantPages.clear();
     restorations = 0;
     cameraHoldReleases = 0;
     returnMoves = 0;
@@ -320,10 +321,12 @@ void TalkRig::install()
     hooks.hasGoodsForMerchant = [](int list) { return rig->merchantGoods.count(list) > 0; };
     hooks.openMerchantBuyPage = [](int list) -> JournalBook* {
         rig->buyPages.push_back(list);
+        rig->merchantPages.push_back(list);
         return nullptr;
     };
     hooks.openMerchantSellPage = [](int list) -> JournalBook* {
         rig->sellPages.push_back(list);
+        rig->merchantPages.push_back(-list);
         return nullptr;
     };
     setTalkHooks(hooks);
@@ -460,4 +463,15 @@ void RigAreas::cover(const std::vector<int>& numbers)
     }
     if (AreaTable::createAreaArchive(folder.file("areas.flx"), list))
         table = std::make_unique<AreaTable>(folder.file("areas.flx"));
+}
+
+UsecodeHandler talkHandlerOf(int npc)
+{
+    for (int n = 1; n <= talkTableCount; ++n) {
+        for (const UsecodeHandlerRow& row : talkTable(n)) {
+            if (row.type == npc && row.event == 3)
+                return row.handler;
+        }
+    }
+    return nullptr;
 }

@@ -127,6 +127,7 @@ public:
     std::vector<std::string> journal;
     std::vector<int> buyPages;          // merchant lists opened as buying pages
     std::vector<int> sellPages;
+    std::vector<int> merchantPages;   // list n opened to buy, -n to sell
     int restorations = 0;
     int cameraHoldReleases = 0;
     int returnMoves = 0;
@@ -187,3 +188,5 @@ PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, con
 
 // The talk handler talk table n binds to the NPC, or null.
 UsecodeHandler talkTableHandler(int table, int npc);
+// The event-3 handler of the NPC's row pair in the twelve talk tables, or null.
+UsecodeHandler talkHandlerOf(int npc);

@@ -280,4 +280,26 @@ TEST(ConversationSampleGame, TheShrinesMantraTypedCallsForAidAndRunsItsTrigger)
     }
 }
 
+// Bella stands west of the start in the sample world: `choose 1` picks the valve question of her
+// first talk (state 7), whose journal entry reaches the diary; the goodbye (the second option then)
+// ends the talk.
+TEST(ConversationSampleGame, BellasValveQuestionAndTheJournal)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game,
+                              "0 use 174\n" + skipLine("The windmill") + "0 choose 1\n" + skipLine("The cart driver") +
+                                  skipLine("The troll") + "0 choose 2\n" +
+                                  "0 wait talk: BellaConversationProcess state 10\n0 quit\n",
+                              log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: BellaConversationProcess state 5", "talk: BellaConversationProcess state 7",
+                             "speech: The cart driver", "talk: BellaConversationProcess state 10"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt")).find("Millbrook has no fresh water"),
+              std::string::npos);
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "FakeUsecodeWorld.h"
 
+#include "core/CrashBox.h"
+
 #include "effects/WorldEffects.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/CollisionWorld.h"
@@ -114,6 +116,39 @@ TEST_F(UsecodeDispatchTest, HandlerOfTypeElseNearestBaseElseDefault)
     // 526 (fast area only) shares 522's array; 527's other use handler needs an array of its own.
     EXPECT_EQ(Type::get(526)->usecodeHandlers, Type::get(522)->usecodeHandlers);
     EXPECT_NE(Type::get(522)->usecodeHandlers, Type::get(527)->usecodeHandlers);
+}
+
+// A talk row on an item type, or a second talk row of one NPC, would give an item a talk or take
+// another NPC's: the talk tables' rows are refused (each logged), item tables still replace.
+TEST_F(UsecodeDispatchTest, TalkTablesRefuseItemTypesAndSecondRowsOfOneNpc)
+{
+    const UsecodeHandlerRow talkA[] = {
+        {5, usecodeEvent::None, 0, usecodeNoop},
+        {5, usecodeEvent::Use, 0, baseUse},
+        {522, usecodeEvent::Use, 0, otherUse},
+        {0, 0, 0, nullptr},
+    };
+    const UsecodeHandlerRow talkB[] = {
+        {6, usecodeEvent::Use, 0, ownContact},
+        {5, usecodeEvent::Use, 0, laterUse},
+        {0, 0, 0, nullptr},
+    };
+    const UsecodeHandlerRow items[] = {
+        {6, usecodeEvent::Use, 0, midFastArea},
+        {0, 0, 0, nullptr},
+    };
+    std::vector<std::string> log;
+    const LogSink previous = setLogSink([&log](const char* text) { log.emplace_back(text); });
+    const std::span<const UsecodeHandlerRow> tables[] = {talkA, talkB, items};
+    shared = buildUsecodeTablesFrom(tables, 2);
+    setLogSink(previous);
+
+    EXPECT_EQ(findUsecodeHandler(Type::get(5), usecodeEvent::Use), baseUse) << "the first row pair holds";
+    EXPECT_EQ(findUsecodeHandler(Type::get(5), usecodeEvent::None), usecodeNoop);
+    EXPECT_EQ(findUsecodeHandler(Type::get(522), usecodeEvent::Use), defaultUseHandler);
+    EXPECT_EQ(findUsecodeHandler(Type::get(6), usecodeEvent::Use), midFastArea) << "item tables still replace";
+    EXPECT_EQ(log, (std::vector<std::string>{"buildUsecodeTables - talk row for type 522 refused: not an NPC",
+                                             "buildUsecodeTables - second talk row for NPC 5 event 3 refused"}));
 }
 
 TEST_F(UsecodeDispatchTest, DispatchPassesItemsAndValuesOnlyInAGameMode)

@@ -1,0 +1,170 @@
+// The register of the regional dialogues' story flags (data/story-flags.json): its names agree with
+// the flag-name table, so the character file's "Flags" keys round-trip, and each flag stands under
+// one kind.
+
+#include "core/CrashBox.h"
+#include "talk/GlobalFlags.h"
+#include "tests/support/TalkRig.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json loadRegister()
+{
+    std::ifstream in(STORY_FLAGS_SOURCE);
+    return Json::parse(in);
+}
+
+TEST(StoryFlagsRegisterTest, NamesMatchTheFlagTableAndFlagsAbove479HaveNone)
+{
+    const Json reg = loadRegister();
+    int named = 0;
+    auto check = [&named](const Json& entry) {
+        const int flag = entry.at("flag").get<int>();
+        SCOPED_TRACE(testing::Message() << "flag " << flag);
+        ASSERT_GE(flag, 0);
+        ASSERT_LT(flag, GlobalFlags::count);
+        if (!entry.contains("name"))
+            return;
+        ASSERT_LT(flag, GlobalFlags::namedCount) << "only flags 0 to 479 have names";
+        const std::string name = entry.at("name").get<std::string>();
+        EXPECT_EQ(name, GlobalFlags::name(flag));
+        EXPECT_EQ(GlobalFlags::findByName(name.c_str()), flag) << "the character file's key finds the flag";
+        ++named;
+    };
+    for (const Json& entry : reg.at("links"))
+        check(entry);
+    for (const Json& entry : reg.at("setElsewhere"))
+        check(entry);
+    for (const auto& [group, entries] : reg.at("kept").items()) {
+        for (const Json& entry : entries)
+            check(entry);
+    }
+    EXPECT_GT(named, 200);
+}
+
+TEST(StoryFlagsRegisterTest, EveryFlagStandsUnderOneKindInKnownGroups)
+{
+    const Json reg = loadRegister();
+    std::set<std::string> groups;
+    for (const Json& group : reg.at("groups"))
+        EXPECT_TRUE(groups.insert(group.at("id").get<std::string>()).second);
+
+    std::map<int, std::string> kindOf;
+    auto file = [&kindOf](int flag, const std::string& kind) {
+        const auto [at, added] = kindOf.emplace(flag, kind);
+        EXPECT_TRUE(added) << "flag " << flag << " under " << kind << " and " << at->second;
+    };
+    std::set<int> linkFlags;
+    for (const Json& link : reg.at("links")) {
+        file(link.at("flag").get<int>(), "link");
+        linkFlags.insert(link.at("flag").get<int>());
+        EXPECT_TRUE(groups.count(link.at("setIn").get<std::string>()));
+        for (const Json& reader : link.at("readIn"))
+            EXPECT_TRUE(groups.count(reader.get<std::string>())) << reader;
+    }
+    for (const Json& entry : reg.at("setElsewhere")) {
+        file(entry.at("flag").get<int>(), "set elsewhere");
+        if (entry.contains("readIn")) {
+            for (const Json& reader : entry.at("readIn"))
+                EXPECT_TRUE(groups.count(reader.get<std::string>())) << reader;
+        }
+    }
+    for (const auto& [group, entries] : reg.at("kept").items()) {
+        EXPECT_TRUE(groups.count(group)) << group;
+        for (const Json& entry : entries)
+            file(entry.at("flag").get<int>(), "kept by " + group);
+    }
+    // A journal guard stands only under its kind, except a link whose guard is how it is set.
+    std::set<int> guards;
+    for (const auto& [group, flags] : reg.at("journalGuards").items()) {
+        EXPECT_TRUE(groups.count(group)) << group;
+        for (const Json& flag : flags) {
+            const int n = flag.get<int>();
+            EXPECT_TRUE(guards.insert(n).second) << "guard " << n << " twice";
+            if (!linkFlags.count(n))
+                file(n, "journal guard of " + group);
+        }
+    }
+    for (const Json& flag : reg.at("journalGuardsReadAsFlags"))
+        EXPECT_TRUE(guards.count(flag.get<int>())) << flag;
+    EXPECT_EQ(kindOf.size(), 347u);
+}
+
+// The flags every path of the built regional dialogues sets stand in the register: under the
+// journal guards, the kept flags or the links.
+TEST(StoryFlagsRegisterTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
+{
+    const Json reg = loadRegister();
+    std::set<int> registered;
+    for (const Json& link : reg.at("links"))
+        registered.insert(link.at("flag").get<int>());
+    for (const auto& [group, entries] : reg.at("kept").items()) {
+        for (const Json& entry : entries)
+            registered.insert(entry.at("flag").get<int>());
+    }
+    for (const auto& [group, flags] : reg.at("journalGuards").items()) {
+        for (const Json& flag : flags)
+            registered.insert(flag.get<int>());
+    }
+
+    struct Speaker {
+        int npc;
+        std::vector<int> entries;
+    };
+    // The regional classes built so far, with their entry states (0: the player's talk).
+    const std::vector<Speaker> speakers = {
+        {109, {0}}, {129, {0, 2, 100}}, {268, {100}}, {269, {100, 101, 102, 103, 104, 105}}, {272, {100}},
+        {84, {0, 100}}, {246, {0, 100}}, {174, {0, 2}}, {270, {0, 100}}, {281, {0}},
+        {279, {0, 2}}, {95, {0, 7}}, {71, {0, 2}}, {72, {0, 100}}, {280, {0, 2}}, {162, {0}}, {275, {0}},
+        {147, {0}}, {20, {100}}, {146, {0, 2}}, {240, {0, 2, 100, 101}}, {292, {6, 7, 100, 101}}, {282, {100}}, {93, {0, 2}}, {65, {0, 2, 100}}, {276, {0}}, {290, {0, 100}}, {273, {0, 16, 41, 100}}, {278, {0, 100, 101, 102, 103}}, {96, {100, 106}}, {294, {0, 100, 101}}, {58, {0, 100, 101}}, {291, {0, 100, 101}},
+    };
+    std::vector<TalkRig::Character> characters;
+    for (const Speaker& speaker : speakers)
+        characters.push_back({speaker.npc, "Someone", -1, 1000, 1000, speaker.npc == 162});
+    characters.push_back({27, "Aidon"});
+    TalkRig rig{characters};
+
+    static std::set<int>* seen = nullptr;
+    std::set<int> set;
+    seen = &set;
+    static LogSink forward;
+    forward = setLogSink([](const char* text) {
+        int n = 0, from = 0, to = 0;
+        if (std::sscanf(text, "flag: %d %d -> %d", &n, &from, &to) == 3 && to != 0 && seen)
+            seen->insert(n);
+        if (forward)
+            forward(text);
+    });
+    const std::vector<std::map<int, int>> flagSets = {
+        {}, {{2, 1}}, {{2, 1}, {12, 1}, {280, 1}}, {{49, 1}}, {{279, 1}, {487, 1}}, {{44, 1}}, {{381, 1}}, {{222, 1}}, {{41, 1}}, {{46, 1}, {70, 1}, {72, 1}}, {{71, 1}}, {{38, 1}}, {{114, 1}}, {{173, 1}, {113, 1}}, {{236, 1}}};
+    for (const Speaker& speaker : speakers) {
+        for (int entry : speaker.entries) {
+            for (const auto& flags : flagSets) {
+                std::set<int> before = set;
+                walkPaths(rig, talkHandlerOf(speaker.npc), speaker.npc, entry, flags, 300, 5);
+                for (const auto& [flag, value] : flags)
+                    if (!before.count(flag))
+                        set.erase(flag);
+            }
+        }
+    }
+    setLogSink(forward);
+    seen = nullptr;
+    EXPECT_GT(set.size(), 15u);
+    for (int flag : set)
+        EXPECT_TRUE(registered.count(flag)) << "flag " << flag << " is set by a regional dialogue";
+}
+
+} // namespace
