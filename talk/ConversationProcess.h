@@ -103,6 +103,31 @@ public:
     // Runs before the step's lines; refused (logged once) beyond MaxExtraProcesses.
     bool addExtraProcess(Process* process);
 
+    // The card scene at the seer's table. showCards queues the card animations as extra processes
+    // of the step: both virtues (0..7) reveal the pair, card A showing b and card B showing a (the
+    // first reveal fades the cards in); -1 on one side takes both away, the card of the other side
+    // turning last. Nothing is queued unless both cards are found near the avatar.
+    static constexpr int CardAType = 4955;
+    static constexpr int CardATag = 1002;
+    static constexpr int CardBType = 4952;
+    static constexpr int CardBTag = 1003;
+    static constexpr int TableType = 2218;
+    static constexpr int CardDistanceProperty = 61;
+    static int cardAppearance(int virtue);
+    void showCards(int a, int b);
+    // The camera over the table of the tag, held until endTableCamera lets the next line's shot
+    // release it; nothing without the table.
+    void startTableCamera(int tag, int durationMs, int flags);
+    void endTableCamera() { cameraHold = 2; }
+    // The item is put back in the scene and faded in to its own translucency; or faded out and
+    // then taken out of the scene (kept). Each answers the fade's process, null when none was made.
+    static Process* fadeItemIn(Item* item);
+    static Process* fadeItemOut(Item* item);
+
+    // Extra process i of the step being built (chained by endStep), or null.
+    Process* getExtraProcess(int i) const { return i >= 0 && i < MaxExtraProcesses ? extraProcesses[i] : nullptr; }
+    std::int32_t getCardsShown() const { return cardsShown; }
+
     void beginStaging();
     void endStaging();
     void closeParticipantGumps();

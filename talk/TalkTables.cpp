@@ -16,6 +16,7 @@
 #include "talk/dialogues/GenericPeasantFemaleConversationProcess.h"
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
+#include "talk/dialogues/GypsyConversationProcess.h"
 #include "talk/dialogues/QuestionsProcess.h"
 #include "talk/dialogues/ShrineHonorConversationProcess.h"
 #include "talk/dialogues/ShrineHumilityConversationProcess.h"
@@ -53,7 +54,7 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ShrineSpiritualityConversationProcess>(),  row<ShrineJusticeConversationProcess>(),
         row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
-        row<VudizorConversationProcess>(),
+        row<VudizorConversationProcess>(),             row<GypsyConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
