@@ -86,8 +86,11 @@ void raiseSkill(Skill skill)
         ++level;
 }
 
+// The talk world's test when the game installed one, else the current store's entry.
 bool inFastArea(Item* item)
 {
+    if (const TalkWorld& world = TalkWorld::get(); world.inFastArea)
+        return world.fast(item);
     return item && currentItemStore && currentItemStore->getFastAreaEntry(item);
 }
 
@@ -378,7 +381,9 @@ void ScriptServices::requestFight(Item* attacker, Item* target)
     fightPending = 1;
     fightAttacker = attacker;
     fightTarget = target;
-    if (combatSystem)
+    if (const TalkWorld& world = TalkWorld::get(); world.setEnemy)
+        world.setEnemy(attacker, target);
+    else if (combatSystem)
         combatSystem->setEnemy(attacker, target);
 }
 

@@ -18,11 +18,15 @@
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
 #include "talk/dialogues/GypsyConversationProcess.h"
 #include "talk/dialogues/QuestionsProcess.h"
+#include "talk/dialogues/RestlessSpiritConversationProcess.h"
+#include "talk/dialogues/RuvuzoriConversationProcess.h"
+#include "talk/dialogues/SentinelConversationProcess.h"
 #include "talk/dialogues/ShrineHonorConversationProcess.h"
 #include "talk/dialogues/ShrineHumilityConversationProcess.h"
 #include "talk/dialogues/ShrineJusticeConversationProcess.h"
 #include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
 #include "talk/dialogues/ShrineValorConversationProcess.h"
+#include "talk/dialogues/UsurperConversationProcess.h"
 #include "talk/dialogues/VudizorConversationProcess.h"
 #include "world/Item.h"
 
@@ -55,6 +59,8 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ShrineValorConversationProcess>(),         row<ShrineHonorConversationProcess>(),
         row<CircleStonesConversationProcess>(),        row<QuestionsProcess>(),
         row<VudizorConversationProcess>(),             row<GypsyConversationProcess>(),
+        row<RuvuzoriConversationProcess>(),            row<UsurperConversationProcess>(),
+        row<SentinelConversationProcess>(),            row<RestlessSpiritConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

@@ -43,10 +43,10 @@ private:
     std::function<void()> onEnd;
 };
 
-Process* speechGump(Item* item, const char* text, int mode, bool voiced)
+Process* speechGump(Item* item, const char* text, int mode, bool voiced, int textValue = -1)
 {
     const int gestures = 0;
-    rig->lines.push_back({item ? item->type() : -1, text ? text : "", mode, voiced, gestures});
+    rig->lines.push_back({item ? item->type() : -1, text ? text : "", mode, voiced, gestures, textValue});
     return new AnsweringGump(nullptr);
 }
 
@@ -318,7 +318,9 @@ void TalkRig::install()
         return true;
     };
     w.startTurnToAngle = [](int npc, float heading) { rig->turns.emplace_back(npc, heading); };
-    w.showSpeechText = [](Item* item, const char* text, int, int mode) { return speechGump(item, text, mode, false); };
+    w.showSpeechText = [](Item* item, const char* text, int textValue, int mode) {
+        return speechGump(item, text, mode, false, textValue);
+    };
     w.showVoicedText = [](Item* item, const char*, const char* text, int, int, bool, bool, int mode) {
         return speechGump(item, text, mode, true);
     };

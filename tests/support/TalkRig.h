@@ -80,6 +80,7 @@ public:
         int displayMode;
         bool voiced;
         int gestures;       // of the line when shown
+        int textValue = -1; // the camera block's text value of an unvoiced line, -1 when voiced
     };
     struct Offer {
         std::vector<std::string> texts;   // as shown, from the top
