@@ -2,6 +2,14 @@
 
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
+#include "talk/dialogues/DurirGhostConversationProcess.h"
+#include "talk/dialogues/TamsinConversationProcess.h"
+#include "talk/dialogues/TamsinGhostConversationProcess.h"
+#include "talk/dialogues/OrielConversationProcess.h"
+#include "talk/dialogues/OrielGhostConversationProcess.h"
+#include "talk/dialogues/AldericConversationProcess.h"
+#include "talk/dialogues/AldericGhostConversationProcess.h"
+#include "talk/dialogues/CiredlaConversationProcess.h"
 #include "talk/dialogues/CircleStonesConversationProcess.h"
 #include "talk/dialogues/GendryConversationProcess.h"
 #include "talk/dialogues/GenericChildFemaleConversationProcess.h"
@@ -61,6 +69,10 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<VudizorConversationProcess>(),             row<GypsyConversationProcess>(),
         row<RuvuzoriConversationProcess>(),            row<UsurperConversationProcess>(),
         row<SentinelConversationProcess>(),            row<RestlessSpiritConversationProcess>(),
+        row<TamsinConversationProcess>(),              row<TamsinGhostConversationProcess>(),
+        row<OrielConversationProcess>(),               row<OrielGhostConversationProcess>(),
+        row<AldericConversationProcess>(),             row<AldericGhostConversationProcess>(),
+        row<CiredlaConversationProcess>(),             row<DurirGhostConversationProcess>(),
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)
