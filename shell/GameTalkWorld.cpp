@@ -198,6 +198,13 @@ void installGameTalkWorld()
             camera->queueNextMove(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.z), heading,
                                   pitch, distance, ms);
     };
+    w.finishScriptedCamera = [] {
+        if (ScriptedCamera* camera = ScriptedCamera::running()) {
+            camera->finish();
+            camera->clear();
+            delete camera;
+        }
+    };
     w.startReturnCamera = [](int ms) {
         if (cameraMayStart())
             new ScriptedCamera(gameApp->worldView, 0, 0, 0, 0.0f, 0.0f, 150.0f, ms,

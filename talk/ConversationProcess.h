@@ -134,6 +134,13 @@ public:
     // The camera return and endStaging of the destructor, for a talk that ends its staging early.
     void restoreCamera();
 
+    // Ends the talk's own scene within the step, as a scene that hands over to trigger data does:
+    // the state becomes 0 and the process terminates (it is reaped after the step returns), the
+    // avatar's hold is cleared, a running scripted camera is finished at once with no return move,
+    // and the interface bar gets its saved mode and slots back now (the destructor does not
+    // restore them again).
+    void endSceneNow();
+
     // The request queued last (the head of the queue), or null; next() walks toward older ones.
     LineRequest* firstLineRequest() const;
     int queuedLineCount() const { return lineQueue.count(); }
@@ -251,6 +258,8 @@ protected:
 
 private:
     void stageForLine();
+    // The interface bar's saved mode and slots back, while the talk changed them and a bar exists.
+    void restoreHud();
     bool awaitedHasArrived(const NPCRecord& record) const;
     unsigned loggedFaults = 0;
 };

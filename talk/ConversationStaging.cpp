@@ -43,6 +43,30 @@ void ConversationProcess::restoreCamera()
         endStaging();
 }
 
+void ConversationProcess::restoreHud()
+{
+    TalkWorld& world = TalkWorld::get();
+    if (hudChanged && world.hudExists && world.hudExists()) {
+        if (world.setHudMode)
+            world.setHudMode(savedHudMode);
+        if (world.setHudSlots)
+            world.setHudSlots(savedHudSlots);
+    }
+}
+
+void ConversationProcess::endSceneNow()
+{
+    TalkWorld& world = TalkWorld::get();
+    cameraMoved = 0;
+    state = 0;
+    checkEnded();
+    avatarRecord()->clearScriptHeld();
+    if (world.scriptedCameraRunning && world.scriptedCameraRunning() && world.finishScriptedCamera)
+        world.finishScriptedCamera();
+    restoreHud();
+    hudChanged = 0;
+}
+
 void ConversationProcess::closeParticipantGumps()
 {
     TalkWorld& world = TalkWorld::get();
@@ -134,12 +158,7 @@ void ConversationProcess::endStaging()
     resumeNpcActivity(0);
     if (world.setMusicScale)
         world.setMusicScale(100);
-    if (hudChanged && world.hudExists && world.hudExists()) {
-        if (world.setHudMode)
-            world.setHudMode(savedHudMode);
-        if (world.setHudSlots)
-            world.setHudSlots(savedHudSlots);
-    }
+    restoreHud();
     if (world.setConversationListener)
         world.setConversationListener(false);
     if (fightPending && world.setEnemy && fightAttacker.get() && fightTarget.get())

@@ -2,6 +2,9 @@
 
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
+#include "talk/dialogues/DuzaruzConversationProcess.h"
+#include "talk/dialogues/DuzaruzVoiceConversationProcess.h"
+#include "talk/dialogues/ZirezuvConversationProcess.h"
 #include "talk/dialogues/DurirGhostConversationProcess.h"
 #include "talk/dialogues/TamsinConversationProcess.h"
 #include "talk/dialogues/TamsinGhostConversationProcess.h"
@@ -73,6 +76,9 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<OrielConversationProcess>(),               row<OrielGhostConversationProcess>(),
         row<AldericConversationProcess>(),             row<AldericGhostConversationProcess>(),
         row<CiredlaConversationProcess>(),             row<DurirGhostConversationProcess>(),
+        row<DuzaruzConversationProcess>(),             row<DuzaruzVoiceConversationProcess>(),
+        // Zirezuv's talk is built only by the spirit-return ritual.
+        {static_cast<std::uint16_t>(ZirezuvConversationProcess::Npc), talkNoop},
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

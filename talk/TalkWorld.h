@@ -70,6 +70,9 @@ struct TalkWorld {
                                    int durationMs) = nullptr;
     void (*startReturnCamera)(int durationMs) = nullptr;
     void (*setCameraRestoreControl)(int enabled) = nullptr;
+    // Finishes the running scripted camera at once (its pose and state before the chain back, its
+    // slot emptied, the camera deleted); nothing when none runs.
+    void (*finishScriptedCamera)() = nullptr;
     // The eye of the current view.
     Vector3 (*viewCameraPosition)() = nullptr;
     // Whether an object other than items of exceptType (and, with charactersPass, other than
