@@ -2,6 +2,11 @@
 
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
+#include "talk/dialogues/LeiroConversationProcess.h"
+#include "talk/dialogues/NismatConversationProcess.h"
+#include "talk/dialogues/EveConversationProcess.h"
+#include "talk/dialogues/ColandoConversationProcess.h"
+#include "talk/dialogues/AgmarConversationProcess.h"
 #include "talk/dialogues/DuzaruzConversationProcess.h"
 #include "talk/dialogues/DuzaruzVoiceConversationProcess.h"
 #include "talk/dialogues/ZirezuvConversationProcess.h"
@@ -77,6 +82,9 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<AldericConversationProcess>(),             row<AldericGhostConversationProcess>(),
         row<CiredlaConversationProcess>(),             row<DurirGhostConversationProcess>(),
         row<DuzaruzConversationProcess>(),             row<DuzaruzVoiceConversationProcess>(),
+        row<LeiroConversationProcess>(),               row<NismatConversationProcess>(),
+        row<EveConversationProcess>(),                 row<ColandoConversationProcess>(),
+        row<AgmarConversationProcess>(),
         // Zirezuv's talk is built only by the spirit-return ritual.
         {static_cast<std::uint16_t>(ZirezuvConversationProcess::Npc), talkNoop},
     };

@@ -1,0 +1,19 @@
+#pragma once
+// Eve (NPC 75), a Scaleguard who challenges the avatar as he comes near and fights.
+
+#include "talk/ConversationProcess.h"
+
+class EveConversationProcess : public ConversationProcess {
+public:
+    static constexpr int Npc = 75;
+
+    EveConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b);
+
+protected:
+    bool step(std::int32_t current) override;
+
+private:
+    void says(const char* text, std::int32_t gesture = -1, std::int32_t delayMs = 0);
+    void reply(std::int32_t next, std::int32_t gesture, const char* text);
+    void fight();
+};
