@@ -253,6 +253,27 @@ void ConversationProcess::addChoice(std::int32_t next, NPCRecord* chooser, const
     choices.appendChoice(next, std::move(line));
 }
 
+void ConversationProcess::speak(NPCRecord* speaker, const char* text, std::int32_t gesture, std::int32_t delayMs)
+{
+    say(makeLine(speaker, text, -1, 0), gesture, delayMs, 0, 1, 100);
+}
+
+void ConversationProcess::addReply(std::int32_t next, std::int32_t gesture, const char* text)
+{
+    std::unique_ptr<ConversationLine> line = makeLine(avatarRecord(), text, gesture, 0);
+    if (!line) {
+        logOnce(1u << 1, "made a line that cannot be queued; it is ignored");
+        return;
+    }
+    choices.appendChoice(next, std::move(line));
+}
+
+void ConversationProcess::fightAvatar()
+{
+    setEnemy(participants[0], avatarRecord());
+    state = 0;
+}
+
 void ConversationProcess::offerChoices()
 {
     returnState = state;

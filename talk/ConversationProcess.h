@@ -216,6 +216,12 @@ protected:
     void sayLine(NPCRecord* speaker, const char* text, std::int32_t gesture = -1);
     void sayLineUnstaged(NPCRecord* speaker, const char* text, std::int32_t gesture = -1);
     void addChoice(std::int32_t next, NPCRecord* chooser, const char* text);
+    // The story dialogues' words: a staged line with positional voice whose gesture starts after
+    // delayMs; an avatar option with its gesture, shown after those added before it; the talk's
+    // own character attacks the avatar and the talk ends into the fight.
+    void speak(NPCRecord* speaker, const char* text, std::int32_t gesture = -1, std::int32_t delayMs = 0);
+    void addReply(std::int32_t next, std::int32_t gesture, const char* text);
+    void fightAvatar();
     void offerChoices();
     void then(std::int32_t next) { state = next; }
     void end() { state = 0; }

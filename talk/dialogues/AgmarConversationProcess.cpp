@@ -7,22 +7,6 @@ AgmarConversationProcess::AgmarConversationProcess(Item* item, Item* other, std:
     init({Npc});
 }
 
-void AgmarConversationProcess::says(const char* text, std::int32_t gesture, std::int32_t delayMs)
-{
-    say(makeLine(getParticipant(0), text, -1, 0), gesture, delayMs, 0, 1, 100);
-}
-
-void AgmarConversationProcess::reply(std::int32_t next, std::int32_t gesture, const char* text)
-{
-    choices.appendChoice(next, makeLine(avatarRecord(), text, gesture, 0));
-}
-
-void AgmarConversationProcess::fight()
-{
-    setEnemy(getParticipant(0), avatarRecord());
-    end();
-}
-
 bool AgmarConversationProcess::step(std::int32_t current)
 {
     constexpr std::int32_t Fight = 9;
@@ -34,10 +18,10 @@ bool AgmarConversationProcess::step(std::int32_t current)
             then(Fight);
             return true;
         }
-        says("Thou hast made a grave error, Dureviriri. I have waited long for this.", 38);
-        reply(7, 54, Confused);
-        reply(6, 5, "I am not Dureviriri.");
-        reply(4, -1, Leave);
+        speak(getParticipant(0), "Thou hast made a grave error, Dureviriri. I have waited long for this.", 38);
+        addReply(7, 54, Confused);
+        addReply(6, 5, "I am not Dureviriri.");
+        addReply(4, -1, Leave);
         offerChoices();
         return true;
     case 2:
@@ -45,41 +29,41 @@ bool AgmarConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 4:
-        says("Dureviriri is going nowhere. Vengeance!", 38);
+        speak(getParticipant(0), "Dureviriri is going nowhere. Vengeance!", 38);
         then(Fight);
         return true;
     case 5:
-        says("Mad, am I? I will show thee mad!", 2);
+        speak(getParticipant(0), "Mad, am I? I will show thee mad!", 2);
         then(Fight);
         return true;
     case 6:
-        says("I knew the coward would say that.", 0);
-        says("No Usurper to protect thee now.", 108);
-        says("The Usurper was fooled. I was once his favourite.");
-        says("This land was to be mine, until thou didst turn him against me.", 9);
-        reply(7, 54, Confused);
-        reply(5, 0, "Agmar, thou art as mad as a hatter.");
-        reply(4, -1, Leave);
+        speak(getParticipant(0), "I knew the coward would say that.", 0);
+        speak(getParticipant(0), "No Usurper to protect thee now.", 108);
+        speak(getParticipant(0), "The Usurper was fooled. I was once his favourite.");
+        speak(getParticipant(0), "This land was to be mine, until thou didst turn him against me.", 9);
+        addReply(7, 54, Confused);
+        addReply(5, 0, "Agmar, thou art as mad as a hatter.");
+        addReply(4, -1, Leave);
         offerChoices();
         return true;
     case 7:
-        says("The biggest lie yet!", 42);
-        says("Thou wilt stop at nothing to save thy skin.", 39);
+        speak(getParticipant(0), "The biggest lie yet!", 42);
+        speak(getParticipant(0), "Thou wilt stop at nothing to save thy skin.", 39);
         then(10);
         return true;
     case 8:
-        says("Mocking me as well as cheating me!", 2);
-        says("Once the Usurper learns of this, he will take me back.", 0);
+        speak(getParticipant(0), "Mocking me as well as cheating me!", 2);
+        speak(getParticipant(0), "Once the Usurper learns of this, he will take me back.", 0);
         then(Fight);
         return true;
     case Fight:
         setFlag(Attacked);
-        fight();
+        fightAvatar();
         return true;
     case 10:
-        says("My time for revenge has come.", 2);
-        reply(8, 40, "Listen: I am the A-V-A-T-A-R.");
-        reply(4, -1, Leave);
+        speak(getParticipant(0), "My time for revenge has come.", 2);
+        addReply(8, 40, "Listen: I am the A-V-A-T-A-R.");
+        addReply(4, -1, Leave);
         offerChoices();
         return true;
     default:

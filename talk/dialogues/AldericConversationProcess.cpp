@@ -20,13 +20,13 @@ bool AldericConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 4:
-        sayLine(alderic, "To face the Usurper is an act of valor.", 29);
-        sayLine(alderic, "Go bravely, my friend.", 12);
+        speak(alderic, "To face the Usurper is an act of valor.", 29);
+        speak(alderic, "Go bravely, my friend.", 12);
         end();
         return true;
     case 5:
-        sayLine(alderic, "Valor has returned, and the order of knights is rising again.", 29);
-        sayLine(alderic, "Thank thee. We will meet again.", 12);
+        speak(alderic, "Valor has returned, and the order of knights is rising again.", 29);
+        speak(alderic, "Thank thee. We will meet again.", 12);
         end();
         return true;
     default:

@@ -34,7 +34,7 @@ bool CiredlaConversationProcess::step(std::int32_t current)
     case 1:
         if (getFlag(Begged)) {
             const Cower& line = Cowering[randomBelow(3)];
-            sayLine(ciredla, line.text, line.gesture);
+            speak(ciredla, line.text, line.gesture);
             end();
         } else if (getFlag(Fought)) {
             then(10);
@@ -49,79 +49,78 @@ bool CiredlaConversationProcess::step(std::int32_t current)
             then(getFlag(Fought) ? 10 : 12);
         return true;
     case 4:
-        sayLine(ciredla, "I will take thy head, Avatar!");
-        addChoice(5, avatarRecord(), NoWish);
-        addChoice(7, avatarRecord(), "I hear thee talk, but I see no deeds.");
+        speak(ciredla, "I will take thy head, Avatar!");
+        addReply(5, -1, NoWish);
+        addReply(7, -1, "I hear thee talk, but I see no deeds.");
         offerChoices();
         return true;
     case 5:
-        sayLine(ciredla, "That is the fear of death speaking. Prepare thyself!");
+        speak(ciredla, "That is the fear of death speaking. Prepare thyself!");
         then(10);
         return true;
     case 6:
-        sayLine(ciredla, "I am the Scaleguard who will take thy life.");
-        addChoice(5, avatarRecord(), NoWish);
-        addChoice(4, avatarRecord(), TryIt);
+        speak(ciredla, "I am the Scaleguard who will take thy life.");
+        addReply(5, -1, NoWish);
+        addReply(4, -1, TryIt);
         offerChoices();
         return true;
     case 7:
-        sayLine(ciredla, "Stay where thou art!");
+        speak(ciredla, "Stay where thou art!");
         say(makeLine(ciredla, "One move, and I call every Scaleguard here!", -1, 0), 60, 1250, 0, 1, 100);
-        sayLine(avatarRecord(), "Enough. Draw thy weapon.");
-        sayLine(ciredla, "Please, do not hurt me!");
+        speak(avatarRecord(), "Enough. Draw thy weapon.");
+        speak(ciredla, "Please, do not hurt me!");
         setFlag(Begged);
-        addChoice(9, avatarRecord(), "Thou didst start this. Now I will finish it.");
-        addChoice(8, avatarRecord(), "Stay there and quiver, coward.");
+        addReply(9, -1, "Thou didst start this. Now I will finish it.");
+        addReply(8, -1, "Stay there and quiver, coward.");
         offerChoices();
         return true;
     case 8:
-        sayLine(ciredla, "Thank thee! I will stay right here.");
+        speak(ciredla, "Thank thee! I will stay right here.");
         setFlag(Spared);
         end();
         return true;
     case 9:
-        sayLine(ciredla, "No, please!");
+        speak(ciredla, "No, please!");
         then(10);
         return true;
     case 10:
         setFlag(Fought);
-        setEnemy(ciredla, avatarRecord());
-        end();
+        fightAvatar();
         return true;
     case 11:
-        sayLine(alderic, "I behaved shamefully, Avatar. I beg thy forgiveness.");
-        addChoice(15, avatarRecord(), HowHelp);
-        addChoice(14, avatarRecord(), Coward);
-        addChoice(13, avatarRecord(), "There is no need to ask forgiveness.");
+        speak(alderic, "I behaved shamefully, Avatar. I beg thy forgiveness.");
+        addReply(15, -1, HowHelp);
+        addReply(14, -1, Coward);
+        addReply(13, -1, "There is no need to ask forgiveness.");
         offerChoices();
         return true;
     case 12:
-        sayLine(ciredla, "I will bring thy head to the Usurper!");
-        addChoice(6, avatarRecord(), "Who art thou?");
-        addChoice(5, avatarRecord(), NoWish);
-        addChoice(4, avatarRecord(), TryIt);
+        speak(ciredla, "I will bring thy head to the Usurper!");
+        addReply(6, -1, "Who art thou?");
+        addReply(5, -1, NoWish);
+        addReply(4, -1, TryIt);
         offerChoices();
         return true;
     case 13:
-        sayLine(alderic, "Something of the Usurper's corrupted me and drained my courage.");
-        sayLine(alderic, "I even renounced my sovereign.");
-        sayLine(alderic, "Something thou didst set me free.");
-        addChoice(15, avatarRecord(), HowHelp);
-        addChoice(14, avatarRecord(), Coward);
-        addChoice(16, avatarRecord(), "It was not thy fault. The column corrupted thee.");
+        speak(alderic, "Something of the Usurper's corrupted me and drained my courage.");
+        speak(alderic, "I even renounced my sovereign.");
+        speak(alderic, "Something thou didst set me free.");
+        addReply(15, -1, HowHelp);
+        addReply(14, -1, Coward);
+        addReply(16, -1, "It was not thy fault. The column corrupted thee.");
         offerChoices();
         return true;
     case 14:
-        sayLine(alderic, "My deeds will haunt me. I go back to the ruler to confess.");
+        speak(alderic, "My deeds will haunt me. I go back to the ruler to confess.");
         end();
         return true;
     case 15:
-        sayLine(alderic, "Thou hast helped me already. I go back to the ruler.");
+        speak(alderic, "Thou hast helped me already. I go back to the ruler.");
         addGesture(alderic, 12, 8000);
         end();
         return true;
     case 16:
-        sayLine(alderic, "Be that as it may, I go back to the ruler.");
+        speak(alderic, "Be that as it may, I go back to the ruler.");
         end();
         return true;
     default:

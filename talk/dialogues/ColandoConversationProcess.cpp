@@ -9,22 +9,6 @@ ColandoConversationProcess::ColandoConversationProcess(Item* item, Item* other, 
     init({Npc});
 }
 
-void ColandoConversationProcess::says(const char* text, std::int32_t gesture, std::int32_t delayMs)
-{
-    say(makeLine(getParticipant(0), text, -1, 0), gesture, delayMs, 0, 1, 100);
-}
-
-void ColandoConversationProcess::reply(std::int32_t next, std::int32_t gesture, const char* text)
-{
-    choices.appendChoice(next, makeLine(avatarRecord(), text, gesture, 0));
-}
-
-void ColandoConversationProcess::fight()
-{
-    setEnemy(getParticipant(0), avatarRecord());
-    end();
-}
-
 bool ColandoConversationProcess::step(std::int32_t current)
 {
     NPCRecord* colando = getParticipant(0);
@@ -38,11 +22,11 @@ bool ColandoConversationProcess::step(std::int32_t current)
         } else if (getFlag(Declared)) {
             then(8);
         } else {
-            says("Thou art too late, Avatar. The land is ours, and my master will be pleased.", 0, 0);
+            speak(getParticipant(0), "Thou art too late, Avatar. The land is ours, and my master will be pleased.", 0, 0);
             addGesture(colando, 32, 3000);
-            reply(6, 100, "Who art thou?");
-            reply(5, 70, WhoIsMaster);
-            reply(4, 4, OutOfTheWay);
+            addReply(6, 100, "Who art thou?");
+            addReply(5, 70, WhoIsMaster);
+            addReply(4, 4, OutOfTheWay);
             offerChoices();
         }
         return true;
@@ -57,20 +41,20 @@ bool ColandoConversationProcess::step(std::int32_t current)
         }
         return true;
     case 4:
-        says("So it is a fight thou wantest.", 3);
+        speak(getParticipant(0), "So it is a fight thou wantest.", 3);
         addGesture(colando, 0, 0);
         setFlag(Declared);
         then(7);
         return true;
     case 5:
-        says("My master is Lord Dureviriri, whom thou wilt meet soon enough.", 93, 1000);
+        speak(getParticipant(0), "My master is Lord Dureviriri, whom thou wilt meet soon enough.", 93, 1000);
         setFlag(Declared);
         then(7);
         return true;
     case 6:
-        says("I am Colando of the Scaleguard, and thy capture will raise my rank.", 45, 3000);
-        reply(5, 70, WhoIsMaster);
-        reply(4, 4, OutOfTheWay);
+        speak(getParticipant(0), "I am Colando of the Scaleguard, and thy capture will raise my rank.", 45, 3000);
+        addReply(5, 70, WhoIsMaster);
+        addReply(4, 4, OutOfTheWay);
         offerChoices();
         return true;
     case 7:
@@ -78,7 +62,7 @@ bool ColandoConversationProcess::step(std::int32_t current)
         then(8);
         return true;
     case 8:
-        fight();
+        fightAvatar();
         return true;
     default:
         return false;

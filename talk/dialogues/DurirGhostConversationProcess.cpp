@@ -31,12 +31,12 @@ DurirGhostConversationProcess* DurirGhostConversationProcess::startFromRitual(It
 
 void DurirGhostConversationProcess::says(const char* text)
 {
-    sayLine(getParticipant(0), text);
+    speak(getParticipant(0), text);
 }
 
 void DurirGhostConversationProcess::avatarSays(const char* text)
 {
-    sayLine(avatarRecord(), text);
+    speak(avatarRecord(), text);
 }
 
 bool DurirGhostConversationProcess::step(std::int32_t current)

@@ -21,17 +21,12 @@ DuzaruzConversationProcess::DuzaruzConversationProcess(Item* item, Item* other, 
 
 void DuzaruzConversationProcess::says(const char* text, std::int32_t gesture)
 {
-    sayLine(getParticipant(0), text, gesture);
+    speak(getParticipant(0), text, gesture);
 }
 
 void DuzaruzConversationProcess::avatarSays(const char* text)
 {
-    sayLine(avatarRecord(), text);
-}
-
-void DuzaruzConversationProcess::reply(std::int32_t next, const char* text)
-{
-    addChoice(next, avatarRecord(), text);
+    speak(avatarRecord(), text);
 }
 
 void DuzaruzConversationProcess::usurperLines(std::int32_t current)
@@ -47,9 +42,9 @@ void DuzaruzConversationProcess::usurperLines(std::int32_t current)
     const std::int32_t toTrouble = current == 15 ? 17 : 29;
     const std::int32_t toDisbelief = current == 15 ? 18 : 29;
     const std::int32_t toHow = current == 15 ? 19 : 29;
-    reply(toHow, "How can that be true?");
-    reply(toDisbelief, "I don't believe a word of it.");
-    reply(toTrouble, "I am having trouble with this idea.");
+    addReply(toHow, -1, "How can that be true?");
+    addReply(toDisbelief, -1, "I don't believe a word of it.");
+    addReply(toTrouble, -1, "I am having trouble with this idea.");
     offerChoices();
 }
 
@@ -61,8 +56,8 @@ void DuzaruzConversationProcess::explanation(std::int32_t current)
     says("The Usurper must be defeated. And there is the ruler's absence.");
     setFlag(KnowsAboutUsurper);
     if (current == 18) {
-        reply(14, AskRuler);
-        reply(16, MustGo);
+        addReply(14, -1, AskRuler);
+        addReply(16, -1, MustGo);
         offerChoices();
     } else {
         says("That is all about the Usurper. Now go and call up the creature from the Abyss.");
@@ -103,23 +98,23 @@ bool DuzaruzConversationProcess::step(std::int32_t current)
     case 5:
         says("Thank thee for bringing me back.", 11);
         says("On my quest of the spirit I learned important things about the Usurper and the ruler.");
-        reply(15, AskUsurper);
-        reply(14, AskRuler);
-        reply(13, "There is time for that later. A drink first!");
+        addReply(15, -1, AskUsurper);
+        addReply(14, -1, AskRuler);
+        addReply(13, -1, "There is time for that later. A drink first!");
         offerChoices();
         return true;
     case 13:
         says("Who dost thou think thou art, Durir? There is serious work to do.");
-        reply(15, AskUsurper);
-        reply(14, AskRuler);
-        reply(16, MustGo);
+        addReply(15, -1, AskUsurper);
+        addReply(14, -1, AskRuler);
+        addReply(16, -1, MustGo);
         offerChoices();
         return true;
     case 14:
         says("The ruler has left his castle for the Abyss to confront Dureviriri. It is very dangerous.");
-        reply(22, "Don't worry about the old boy.");
-        reply(21, FollowHim);
-        reply(16, MustGo);
+        addReply(22, -1, "Don't worry about the old boy.");
+        addReply(21, -1, FollowHim);
+        addReply(16, -1, MustGo);
         offerChoices();
         return true;
     case 15:
@@ -147,15 +142,15 @@ bool DuzaruzConversationProcess::step(std::int32_t current)
     case 21:
         says("The ruler sealed the Abyss with the gate ritual.");
         says("I know one way to defeat it, but I doubt we should use it.");
-        reply(26, UseRitual);
-        reply(25, Physical);
-        reply(23, Defeat);
+        addReply(26, -1, UseRitual);
+        addReply(25, -1, Physical);
+        addReply(23, -1, Defeat);
         offerChoices();
         return true;
     case 22:
         says("I disagree. Thou shouldst go into the Abyss to protect thy liege.");
-        reply(21, FollowHim);
-        reply(16, MustGo);
+        addReply(21, -1, FollowHim);
+        addReply(16, -1, MustGo);
         offerChoices();
         return true;
     case 23:
@@ -175,14 +170,14 @@ bool DuzaruzConversationProcess::step(std::int32_t current)
         return true;
     case 25:
         says("Unfortunately there are no physical means. There is only one way.");
-        reply(26, UseRitual);
-        reply(23, Defeat);
+        addReply(26, -1, UseRitual);
+        addReply(23, -1, Defeat);
         offerChoices();
         return true;
     case 26:
         says("It will not work. Thou lackest that strength of magic.");
-        reply(25, Physical);
-        reply(23, Defeat);
+        addReply(25, -1, Physical);
+        addReply(23, -1, Defeat);
         offerChoices();
         return true;
     case 11:

@@ -24,7 +24,6 @@ protected:
 private:
     void says(const char* text, std::int32_t gesture = -1);
     void avatarSays(const char* text);
-    void reply(std::int32_t next, const char* text);
     void usurperLines(std::int32_t current);
     void explanation(std::int32_t current);
 };

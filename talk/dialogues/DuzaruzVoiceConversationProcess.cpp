@@ -12,12 +12,12 @@ DuzaruzVoiceConversationProcess::DuzaruzVoiceConversationProcess(Item* item, Ite
 
 void DuzaruzVoiceConversationProcess::says(const char* text)
 {
-    sayLine(getParticipant(0), text);
+    speak(getParticipant(0), text);
 }
 
 void DuzaruzVoiceConversationProcess::avatarSays(const char* text)
 {
-    sayLine(avatarRecord(), text);
+    speak(avatarRecord(), text);
 }
 
 void DuzaruzVoiceConversationProcess::columnsLines(bool withFarewell)

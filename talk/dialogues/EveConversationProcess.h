@@ -11,9 +11,4 @@ public:
 
 protected:
     bool step(std::int32_t current) override;
-
-private:
-    void says(const char* text, std::int32_t gesture = -1, std::int32_t delayMs = 0);
-    void reply(std::int32_t next, std::int32_t gesture, const char* text);
-    void fight();
 };

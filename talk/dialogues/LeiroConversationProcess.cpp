@@ -22,19 +22,13 @@ LeiroConversationProcess::LeiroConversationProcess(Item* item, Item* other, std:
 
 void LeiroConversationProcess::says(const char* text, std::int32_t gesture)
 {
-    sayLine(getParticipant(0), text, gesture);
-}
-
-void LeiroConversationProcess::reply(std::int32_t next, std::int32_t gesture, const char* text)
-{
-    choices.appendChoice(next, makeLine(avatarRecord(), text, gesture, 0));
+    speak(getParticipant(0), text, gesture);
 }
 
 void LeiroConversationProcess::fight()
 {
     setFlag(TurnedOnAvatar);
-    setEnemy(getParticipant(0), avatarRecord());
-    end();
+    fightAvatar();
 }
 
 bool LeiroConversationProcess::step(std::int32_t current)
@@ -47,33 +41,33 @@ bool LeiroConversationProcess::step(std::int32_t current)
         }
         says("Well, if it isn't the world's own little hero.");
         says("Of all the Scaleguard, I have the most reason to kill thee.");
-        reply(18, 38, WantFight);
-        reply(17, 100, WhatReason);
-        reply(16, 64, NotEnemy);
-        reply(4, -1, HaveToGo);
+        addReply(18, 38, WantFight);
+        addReply(17, 100, WhatReason);
+        addReply(16, 64, NotEnemy);
+        addReply(4, -1, HaveToGo);
         offerChoices();
         return true;
     case 16:
         says("Once we were friends. Now things are different.");
-        sayLine(avatarRecord(), "We can go back. That is why I came.");
+        speak(avatarRecord(), "We can go back. That is why I came.");
         says("My name is Leiro.", 2);
-        reply(18, 38, WantFight);
-        reply(17, 100, WhatReason);
-        reply(4, -1, HaveToGo);
+        addReply(18, 38, WantFight);
+        addReply(17, 100, WhatReason);
+        addReply(4, -1, HaveToGo);
         offerChoices();
         return true;
     case 17:
         says("Do not play the innocent.", 1);
         says("It is thy fault.");
         says("Now my hate has free rein.");
-        reply(18, 38, WantFight);
-        reply(16, 64, NotEnemy);
-        reply(4, -1, HaveToGo);
+        addReply(18, 38, WantFight);
+        addReply(16, 64, NotEnemy);
+        addReply(4, -1, HaveToGo);
         offerChoices();
         return true;
     case 18:
         says("What dost thou intend?");
-        sayLine(avatarRecord(), "To rid the land of every last Scaleguard.", 2);
+        speak(avatarRecord(), "To rid the land of every last Scaleguard.", 2);
         then(Fight);
         return true;
     case 4:
@@ -86,9 +80,9 @@ bool LeiroConversationProcess::step(std::int32_t current)
     case 100:
     case 101:
         says(current == 100 ? "Let me out of here!" : "Thou! Let me out!");
-        reply(8, 60, Promise);
-        reply(7, 54, "That will not happen. Thou stayest.");
-        reply(current == 100 ? 6 : 5, -1, StayAWhile);
+        addReply(8, 60, Promise);
+        addReply(7, 54, "That will not happen. Thou stayest.");
+        addReply(current == 100 ? 6 : 5, -1, StayAWhile);
         offerChoices();
         return true;
     case 5:
@@ -101,9 +95,9 @@ bool LeiroConversationProcess::step(std::int32_t current)
         return true;
     case 7:
         says("I may be in the cell, but thou needest me too.", 100);
-        reply(12, 38, "Then open that portcullis.");
-        reply(11, 54, NoHelp);
-        reply(5, -1, StayAWhile);
+        addReply(12, 38, "Then open that portcullis.");
+        addReply(11, 54, NoHelp);
+        addReply(5, -1, StayAWhile);
         offerChoices();
         return true;
     case 8:
@@ -123,22 +117,22 @@ bool LeiroConversationProcess::step(std::int32_t current)
         return true;
     case 12:
         says("My name is Leiro. We need each other.");
-        reply(11, 54, NoHelp);
-        reply(13, -1, "Thou openest the portcullis and I open thy cell.");
-        reply(5, -1, StayAWhile);
+        addReply(11, 54, NoHelp);
+        addReply(13, -1, "Thou openest the portcullis and I open thy cell.");
+        addReply(5, -1, StayAWhile);
         offerChoices();
         return true;
     case 13:
         says("No. Thou openest my cell first.", 54);
-        sayLine(avatarRecord(), "I will not. Trust me, or we both sit here.", 38);
+        speak(avatarRecord(), "I will not. Trust me, or we both sit here.", 38);
         says("All right. Thou hadst better keep thy word.");
         then(9);
         return true;
     case 9:
         triggerItem(getParticipant(0), 1);
         says("Now let me out.");
-        reply(15, 57, "Thanks. I will let thee out now.");
-        reply(14, 54, "On second thought, I will leave thee there.");
+        addReply(15, 57, "Thanks. I will let thee out now.");
+        addReply(14, 54, "On second thought, I will leave thee there.");
         offerChoices();
         return true;
     case 14:

@@ -19,17 +19,12 @@ NismatConversationProcess::NismatConversationProcess(Item* item, Item* other, st
 
 void NismatConversationProcess::says(const char* text, std::int32_t gesture)
 {
-    sayLine(getParticipant(0), text, gesture);
+    speak(getParticipant(0), text, gesture);
 }
 
 void NismatConversationProcess::avatarSays(const char* text, std::int32_t gesture)
 {
-    sayLine(avatarRecord(), text, gesture);
-}
-
-void NismatConversationProcess::reply(std::int32_t next, std::int32_t gesture, const char* text)
-{
-    choices.appendChoice(next, makeLine(avatarRecord(), text, gesture, 0));
+    speak(avatarRecord(), text, gesture);
 }
 
 bool NismatConversationProcess::step(std::int32_t current)
@@ -62,13 +57,13 @@ bool NismatConversationProcess::step(std::int32_t current)
     case 21:
         says("The Usurper will be pleased with thy carcass.", 32);
         if (getFlag(KnowsNismat)) {
-            reply(7, 45, "Think about it. I will defeat the Usurper.");
-            reply(5, 38, "Thou didst turn against Lord Harrowmere. Thou must die.");
-            reply(4, 5, DontHurt);
+            addReply(7, 45, "Think about it. I will defeat the Usurper.");
+            addReply(5, 38, "Thou didst turn against Lord Harrowmere. Thou must die.");
+            addReply(4, 5, DontHurt);
         } else {
-            reply(9, 100, KnowHer);
-            reply(8, 54, NoFear);
-            reply(6, 37, "The Usurper will see me only when he is hunted down.");
+            addReply(9, 100, KnowHer);
+            addReply(8, 54, NoFear);
+            addReply(6, 37, "The Usurper will see me only when he is hunted down.");
         }
         offerChoices();
         return true;
@@ -82,24 +77,24 @@ bool NismatConversationProcess::step(std::int32_t current)
     case 6:
         says("Thou wast always so confident.");
         says("But they are not with thee this time.");
-        reply(9, 100, KnowHer);
-        reply(8, 54, NoFear);
-        reply(13, -1, "What dost thou mean, we?");
+        addReply(9, 100, KnowHer);
+        addReply(8, 54, NoFear);
+        addReply(13, -1, "What dost thou mean, we?");
         offerChoices();
         return true;
     case 7:
         says("Such arrogance.", 0);
         says("Always the hero of the land.", 97);
         says("The Usurper rewards us well.", 38);
-        reply(12, 0, MustDie);
-        reply(10, 5, "I do not want to hurt thee. Join me again.");
+        addReply(12, 0, MustDie);
+        addReply(10, 5, "I do not want to hurt thee. Join me again.");
         offerChoices();
         return true;
     case 8:
         says("Thou dost not know who I am.", 42);
-        reply(18, -1, "Who art thou?");
-        reply(17, 54, "No. Should I?");
-        reply(9, 5, "A Scaleguard. I know that much.");
+        addReply(18, -1, "Who art thou?");
+        addReply(17, 54, "No. Should I?");
+        addReply(9, 5, "A Scaleguard. I know that much.");
         offerChoices();
         return true;
     case 9:
@@ -112,16 +107,16 @@ bool NismatConversationProcess::step(std::int32_t current)
         says("Always the hero of the land.", 97);
         says("I am Nismat. Once I was Tamsin.");
         addJournalEntry(makeUiLine("The Scaleguard Nismat is Tamsin, turned by the Usurper."), false);
-        reply(12, 0, MustDie);
-        reply(10, 5, DontHurt);
+        addReply(12, 0, MustDie);
+        addReply(10, 5, DontHurt);
         offerChoices();
         return true;
     case 10:
         says("Why join thee? To fall in love with thee again?");
         addJournalEntry(makeUiLine("Nismat, once Tamsin, loved me."), false);
-        reply(16, 112, "Love? Why didst thou never tell me?");
-        reply(15, 64, "Thou must resist the Usurper.");
-        reply(14, 54, "I only wish to subdue thee.");
+        addReply(16, 112, "Love? Why didst thou never tell me?");
+        addReply(15, 64, "Thou must resist the Usurper.");
+        addReply(14, 54, "I only wish to subdue thee.");
         offerChoices();
         return true;
     case 12:
@@ -134,8 +129,7 @@ bool NismatConversationProcess::step(std::int32_t current)
         return true;
     case Fight:
         setFlag(Fought);
-        setEnemy(getParticipant(0), avatarRecord());
-        end();
+        fightAvatar();
         return true;
     case 15:
         says("It is so hard. The Usurper is in my mind.", 24);

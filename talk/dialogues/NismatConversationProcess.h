@@ -25,5 +25,4 @@ protected:
 private:
     void says(const char* text, std::int32_t gesture = -1);
     void avatarSays(const char* text, std::int32_t gesture = -1);
-    void reply(std::int32_t next, std::int32_t gesture, const char* text);
 };

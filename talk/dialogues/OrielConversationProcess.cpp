@@ -34,33 +34,33 @@ bool OrielConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 4:
-        sayLine(oriel, "Art thou ready for the final push?");
-        sayLine(avatarRecord(), "I had better be.");
-        sayLine(oriel, "Justice must be done. Goodbye, my friend.");
+        speak(oriel, "Art thou ready for the final push?");
+        speak(avatarRecord(), "I had better be.");
+        speak(oriel, "Justice must be done. Goodbye, my friend.");
         end();
         return true;
     case 5:
-        sayLine(oriel, "Thank thee for freeing me. Back in Thornwick I work for justice now.");
-        addChoice(8, avatarRecord(), NoThanks);
-        addChoice(7, avatarRecord(), AskThornwick);
-        addChoice(6, avatarRecord(), Goodbye);
+        speak(oriel, "Thank thee for freeing me. Back in Thornwick I work for justice now.");
+        addReply(8, -1, NoThanks);
+        addReply(7, -1, AskThornwick);
+        addReply(6, -1, Goodbye);
         offerChoices();
         return true;
     case 6:
-        sayLine(oriel, "Farewell, Avatar.");
+        speak(oriel, "Farewell, Avatar.");
         end();
         return true;
     case 7:
-        sayLine(oriel, "Things are getting better. The town is putting justice right.");
-        addChoice(8, avatarRecord(), NoThanks);
-        addChoice(6, avatarRecord(), Goodbye);
+        speak(oriel, "Things are getting better. The town is putting justice right.");
+        addReply(8, -1, NoThanks);
+        addReply(6, -1, Goodbye);
         offerChoices();
         return true;
     case 8:
-        sayLine(oriel, "Thou art as humble as thou art just.");
-        sayLine(oriel, "Without thee I would be dead or still a Scaleguard, and I would rather be dead.");
-        addChoice(7, avatarRecord(), AskThornwick);
-        addChoice(6, avatarRecord(), Goodbye);
+        speak(oriel, "Thou art as humble as thou art just.");
+        speak(oriel, "Without thee I would be dead or still a Scaleguard, and I would rather be dead.");
+        addReply(7, -1, AskThornwick);
+        addReply(6, -1, Goodbye);
         offerChoices();
         return true;
     default:

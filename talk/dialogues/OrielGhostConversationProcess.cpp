@@ -20,40 +20,40 @@ bool OrielGhostConversationProcess::step(std::int32_t current)
     NPCRecord* ghost = getParticipant(0);
     switch (current) {
     case 1:
-        sayLine(ghost, "I am glad to see thee, Avatar. I ask thy forgiveness.");
-        addChoice(5, avatarRecord(), "Thou art forgiven.");
-        addChoice(4, avatarRecord(), "Why dost thou ask my forgiveness?");
-        addChoice(6, avatarRecord(), BegMine);
+        speak(ghost, "I am glad to see thee, Avatar. I ask thy forgiveness.");
+        addReply(5, -1, "Thou art forgiven.");
+        addReply(4, -1, "Why dost thou ask my forgiveness?");
+        addReply(6, -1, BegMine);
         offerChoices();
         return true;
     case 4:
-        sayLine(ghost, "I did two wrongs: I turned from the virtues, and I attacked thee.");
-        sayLine(ghost, "I repent, and I wish that we were friends again.");
-        addChoice(8, avatarRecord(), CannotForgive);
-        addChoice(6, avatarRecord(), BegMine);
-        addChoice(7, avatarRecord(), "Thou hast my forgiveness. We never ceased to be friends.");
+        speak(ghost, "I did two wrongs: I turned from the virtues, and I attacked thee.");
+        speak(ghost, "I repent, and I wish that we were friends again.");
+        addReply(8, -1, CannotForgive);
+        addReply(6, -1, BegMine);
+        addReply(7, -1, "Thou hast my forgiveness. We never ceased to be friends.");
         offerChoices();
         return true;
     case 5:
-        sayLine(ghost, "Thou art just and honorable.");
-        sayLine(ghost, "I am grateful to thee forever.");
+        speak(ghost, "Thou art just and honorable.");
+        speak(ghost, "I am grateful to thee forever.");
         end();
         return true;
     case 6:
-        sayLine(ghost, "Thou art right to be angry.");
-        sayLine(ghost, "But canst thou not forgive me?");
-        addChoice(8, avatarRecord(), CannotForgive);
-        addChoice(7, avatarRecord(), "Thou hast my forgiveness.");
+        speak(ghost, "Thou art right to be angry.");
+        speak(ghost, "But canst thou not forgive me?");
+        addReply(8, -1, CannotForgive);
+        addReply(7, -1, "Thou hast my forgiveness.");
         offerChoices();
         return true;
     case 7:
-        sayLine(ghost, "A great weight is lifted from me.");
-        sayLine(ghost, "Thank thee, Avatar.");
+        speak(ghost, "A great weight is lifted from me.");
+        speak(ghost, "Thank thee, Avatar.");
         end();
         return true;
     case 8:
-        sayLine(ghost, "I abide by thy judgement.");
-        sayLine(ghost, "Still, thank thee for freeing me from the Usurper. Goodbye.");
+        speak(ghost, "I abide by thy judgement.");
+        speak(ghost, "Still, thank thee for freeing me from the Usurper. Goodbye.");
         adjustMaxMana(avatarRecord(), -1);
         end();
         return true;

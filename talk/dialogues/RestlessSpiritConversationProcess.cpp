@@ -10,7 +10,7 @@ RestlessSpiritConversationProcess::RestlessSpiritConversationProcess(Item* item,
 
 void RestlessSpiritConversationProcess::says(const char* text)
 {
-    sayLine(getParticipant(0), text);
+    speak(getParticipant(0), text);
 }
 
 void RestlessSpiritConversationProcess::complains(const char* text)
@@ -34,9 +34,9 @@ bool RestlessSpiritConversationProcess::step(std::int32_t current)
         says("Help me! My grave could be anywhere.");
         says("Carry me, and look at every grave thou findest.");
         says("I will tell thee when thou hast found the right one.");
-        addChoice(7, avatarRecord(), "Alright, I'll help thee.");
-        addChoice(6, avatarRecord(), "Go away, I have no time.");
-        addChoice(5, avatarRecord(), "I've got to go.");
+        addReply(7, -1, "Alright, I'll help thee.");
+        addReply(6, -1, "Go away, I have no time.");
+        addReply(5, -1, "I've got to go.");
         offerChoices();
         return true;
     case 5:

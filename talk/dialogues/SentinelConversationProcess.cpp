@@ -18,12 +18,7 @@ SentinelConversationProcess::SentinelConversationProcess(Item* item, Item* other
 
 void SentinelConversationProcess::says(const char* text)
 {
-    sayLine(getParticipant(0), text);
-}
-
-void SentinelConversationProcess::reply(std::int32_t next, const char* text)
-{
-    addChoice(next, avatarRecord(), text);
+    speak(getParticipant(0), text);
 }
 
 bool SentinelConversationProcess::step(std::int32_t current)
@@ -41,9 +36,9 @@ bool SentinelConversationProcess::step(std::int32_t current)
     case 4:
         says("I watched over Vorlasse until the columns destroyed it.");
         says("I know thee to be worthy. How may I serve thee?");
-        reply(7, AskDuzaruz);
-        reply(6, AskVorlasse);
-        reply(5, Thanks);
+        addReply(7, -1, AskDuzaruz);
+        addReply(6, -1, AskVorlasse);
+        addReply(5, -1, Thanks);
         offerChoices();
         return true;
     case 5:
@@ -52,9 +47,9 @@ bool SentinelConversationProcess::step(std::int32_t current)
         return true;
     case 6:
         says("The Usurper laid Vorlasse to waste.");
-        reply(8, AskTemple);
-        reply(7, AskDuzaruz);
-        reply(5, Thanks);
+        addReply(8, -1, AskTemple);
+        addReply(7, -1, AskDuzaruz);
+        addReply(5, -1, Thanks);
         offerChoices();
         return true;
     case 7:
@@ -63,16 +58,16 @@ bool SentinelConversationProcess::step(std::int32_t current)
         addJournalEntryOnce(DuzaruzGuard,
                             makeUiLine("The Sentinel told me Duzaruz entered the Temple of Souls and never returned."),
                             false);
-        reply(8, AskTemple);
-        reply(6, AskVorlasse);
-        reply(5, Thanks);
+        addReply(8, -1, AskTemple);
+        addReply(6, -1, AskVorlasse);
+        addReply(5, -1, Thanks);
         offerChoices();
         return true;
     case 8:
         says("The Temple is a gate to the nether world, where spirits seek what they have lost.");
-        reply(7, AskDuzaruz);
-        reply(6, AskVorlasse);
-        reply(5, Thanks);
+        addReply(7, -1, AskDuzaruz);
+        addReply(6, -1, AskVorlasse);
+        addReply(5, -1, Thanks);
         offerChoices();
         return true;
     case 100:

@@ -19,5 +19,4 @@ protected:
 
 private:
     void says(const char* text);
-    void reply(std::int32_t next, const char* text);
 };

@@ -32,50 +32,50 @@ bool TamsinConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 4:
-        sayLine(tamsin, "I have loved thee for a long time, though thou never knewest.");
-        sayLine(tamsin, "It is too late for regrets now.");
-        sayLine(tamsin, "Go, knowing that I love thee. Giving up a life of thine own is a noble thing.");
-        sayLine(tamsin, "Thy last deed as the Avatar will serve all the people.");
-        addChoice(9, avatarRecord(), "Thank thee for thy kindness.");
-        addChoice(8, avatarRecord(), "Had I only known thou lovedst me...");
-        addChoice(10, avatarRecord(), "Thou art a dear friend. Goodbye.");
+        speak(tamsin, "I have loved thee for a long time, though thou never knewest.");
+        speak(tamsin, "It is too late for regrets now.");
+        speak(tamsin, "Go, knowing that I love thee. Giving up a life of thine own is a noble thing.");
+        speak(tamsin, "Thy last deed as the Avatar will serve all the people.");
+        addReply(9, -1, "Thank thee for thy kindness.");
+        addReply(8, -1, "Had I only known thou lovedst me...");
+        addReply(10, -1, "Thou art a dear friend. Goodbye.");
         offerChoices();
         return true;
     case 5:
-        sayLine(tamsin, "I am so glad to see thee.");
-        sayLine(tamsin, "I am still ashamed of how selfishly I behaved in Mawdeep. I am sorry.");
-        addChoice(12, avatarRecord(), AskRerov);
-        addChoice(11, avatarRecord(), NoNeed);
-        addChoice(7, avatarRecord(), MustGo);
+        speak(tamsin, "I am so glad to see thee.");
+        speak(tamsin, "I am still ashamed of how selfishly I behaved in Mawdeep. I am sorry.");
+        addReply(12, -1, AskRerov);
+        addReply(11, -1, NoNeed);
+        addReply(7, -1, MustGo);
         offerChoices();
         return true;
     case 7:
-        sayLine(tamsin, "Goodbye, Avatar.");
+        speak(tamsin, "Goodbye, Avatar.");
         end();
         return true;
     case 8:
-        sayLine(tamsin, "It is better this way. Thou wast not meant to settle down. Goodbye, my love.");
+        speak(tamsin, "It is better this way. Thou wast not meant to settle down. Goodbye, my love.");
         end();
         return true;
     case 9:
-        sayLine(tamsin, "Thank thee. Goodbye.");
+        speak(tamsin, "Thank thee. Goodbye.");
         end();
         return true;
     case 10:
-        sayLine(tamsin, "As art thou. Farewell.");
+        speak(tamsin, "As art thou. Farewell.");
         end();
         return true;
     case 11:
-        sayLine(tamsin, "I should have fought the Usurper's hold on me.");
-        addChoice(12, avatarRecord(), AskRerov);
-        addChoice(7, avatarRecord(), MustGo);
+        speak(tamsin, "I should have fought the Usurper's hold on me.");
+        addReply(12, -1, AskRerov);
+        addReply(7, -1, MustGo);
         offerChoices();
         return true;
     case 12:
-        sayLine(tamsin, "Dureviriri's attack nearly destroyed the town.");
-        sayLine(tamsin, "Rebuilding it is rewarding work.");
-        addChoice(11, avatarRecord(), NoNeed);
-        addChoice(7, avatarRecord(), MustGo);
+        speak(tamsin, "Dureviriri's attack nearly destroyed the town.");
+        speak(tamsin, "Rebuilding it is rewarding work.");
+        addReply(11, -1, NoNeed);
+        addReply(7, -1, MustGo);
         offerChoices();
         return true;
     default:

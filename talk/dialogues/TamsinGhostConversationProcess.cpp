@@ -13,9 +13,9 @@ bool TamsinGhostConversationProcess::step(std::int32_t current)
     if (current != 1)
         return false;
     NPCRecord* ghost = getParticipant(0);
-    sayLine(ghost, "I am no longer a Scaleguard, Avatar.");
-    sayLine(ghost, "I am ashamed of what the corruption made of me.");
-    sayLine(ghost, "Thank thee for freeing me. I will not keep thee.");
+    speak(ghost, "I am no longer a Scaleguard, Avatar.");
+    speak(ghost, "I am ashamed of what the corruption made of me.");
+    speak(ghost, "Thank thee for freeing me. I will not keep thee.");
     end();
     return true;
 }

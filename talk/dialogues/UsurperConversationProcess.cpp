@@ -30,8 +30,7 @@ bool UsurperConversationProcess::step(std::int32_t current)
     switch (current) {
     case Attack:
     case Lesson:
-        setEnemy(getParticipant(0), avatarRecord());
-        end();
+        fightAvatar();
         return true;
     case 100:
         says(Usurper, "Thou and thy friend will learn what it costs to meddle with me.");

@@ -19,7 +19,7 @@ ZirezuvConversationProcess::ZirezuvConversationProcess(Item* item, Item* other, 
 
 void ZirezuvConversationProcess::says(const char* text, std::int32_t gesture)
 {
-    sayLine(getParticipant(0), text, gesture);
+    speak(getParticipant(0), text, gesture);
 }
 
 void ZirezuvConversationProcess::duzaruzSays(const char* text, std::int32_t gesture)
@@ -29,12 +29,7 @@ void ZirezuvConversationProcess::duzaruzSays(const char* text, std::int32_t gest
 
 void ZirezuvConversationProcess::avatarSays(const char* text)
 {
-    sayLine(avatarRecord(), text);
-}
-
-void ZirezuvConversationProcess::reply(std::int32_t next, const char* text)
-{
-    addChoice(next, avatarRecord(), text);
+    speak(avatarRecord(), text);
 }
 
 bool ZirezuvConversationProcess::step(std::int32_t current)
@@ -42,9 +37,9 @@ bool ZirezuvConversationProcess::step(std::int32_t current)
     switch (current) {
     case 1:
         says("Who has called me from my rest, and why?", 2);
-        reply(6, "I am the Avatar, and thou wilt do as I bid.");
-        reply(5, "Greetings, restless spirit. I need thy help.");
-        reply(4, "Forgive me for disturbing thy rest. I must beg a favor.");
+        addReply(6, -1, "I am the Avatar, and thou wilt do as I bid.");
+        addReply(5, -1, "Greetings, restless spirit. I need thy help.");
+        addReply(4, -1, "Forgive me for disturbing thy rest. I must beg a favor.");
         offerChoices();
         return true;
     case 4:
@@ -52,8 +47,8 @@ bool ZirezuvConversationProcess::step(std::int32_t current)
     case 6:
         says("The Avatar! Thou art the one who made Pyros destroy me.", 0);
         duzaruzSays("Hast thou lost thy mind? We need his help.");
-        reply(8, "Thou art right. I should be more tactful.");
-        reply(7, "I am the Avatar. I know what I am doing.");
+        addReply(8, -1, "Thou art right. I should be more tactful.");
+        addReply(7, -1, "I am the Avatar. I know what I am doing.");
         offerChoices();
         return true;
     case 7:
@@ -69,15 +64,15 @@ bool ZirezuvConversationProcess::step(std::int32_t current)
         avatarSays("Zirezuv, I beg a favor of thee.");
         says("Why should I help the one who caused my death and my torment?");
         says("I would strike thee down if I could.");
-        reply(12, WhatTorture);
-        reply(10, ThatIsThat);
-        reply(9, "Please. This world depends on it.");
+        addReply(12, -1, WhatTorture);
+        addReply(10, -1, ThatIsThat);
+        addReply(9, -1, "Please. This world depends on it.");
         offerChoices();
         return true;
     case 9:
         says("Thou didst ruin my world. Why should I help save another? Leave me alone.");
-        reply(12, WhatTorture);
-        reply(11, ThatIsThat);
+        addReply(12, -1, WhatTorture);
+        addReply(11, -1, ThatIsThat);
         offerChoices();
         return true;
     case 10:
@@ -95,14 +90,14 @@ bool ZirezuvConversationProcess::step(std::int32_t current)
         says("And now thou wantest my help.");
         duzaruzSays("Thou burnest from thine own hatred, not from the flames of Pyros.");
         says("Who art thou? What dost thou know of my pain?");
-        reply(14, "Go on, Duzaruz. Talk to him.");
-        reply(13, "Let me handle this, Duzaruz.");
+        addReply(14, -1, "Go on, Duzaruz. Talk to him.");
+        addReply(13, -1, "Let me handle this, Duzaruz.");
         offerChoices();
         return true;
     case 13:
         duzaruzSays("Let me talk to him, Avatar. He is angry with thee.");
-        reply(16, "I said I will handle it.");
-        reply(15, "Alright, thou talk to him.");
+        addReply(16, -1, "I said I will handle it.");
+        addReply(15, -1, "Alright, thou talk to him.");
         offerChoices();
         return true;
     case 15:

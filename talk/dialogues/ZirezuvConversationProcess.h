@@ -21,5 +21,4 @@ private:
     // Duzaruz's lines, with positional voice off.
     void duzaruzSays(const char* text, std::int32_t gesture = -1);
     void avatarSays(const char* text);
-    void reply(std::int32_t next, const char* text);
 };

@@ -9,6 +9,7 @@
 #include "talk/ConversationLine.h"
 #include "talk/GlobalFlags.h"
 #include "talk/TalkHooks.h"
+#include "talk/TalkTables.h"
 #include "talk/TalkWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
@@ -394,4 +395,15 @@ PathWalk walkPaths(TalkRig& rig, UsecodeHandler handler, int npc, int entry, con
         }
     }
     return walk;
+}
+
+UsecodeHandler registeredTalkHandler(int npc)
+{
+    for (int table = 1; table <= talkTableCount; ++table) {
+        for (const UsecodeHandlerRow& row : talkTable(table)) {
+            if (row.type == npc && row.event == 3)
+                return row.handler;
+        }
+    }
+    return nullptr;
 }

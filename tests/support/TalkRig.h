@@ -141,6 +141,9 @@ private:
     friend Process* showRigChoiceBox(Item*, const char*, const char* const*, int, int*, int);
 };
 
+// The event-3 handler the talk tables register for the NPC (the first table listing it), or null.
+UsecodeHandler registeredTalkHandler(int npc);
+
 // Follows every reply of a dialogue from an entry value under given flags: each path is run from
 // the start, picking by position, until every choice point is explored or maxRuns is reached.
 // Choice points deeper than maxDepth are not branched (loops back to a topic make the tree

@@ -23,15 +23,6 @@ constexpr int Eve = EveConversationProcess::Npc;
 constexpr int Colando = ColandoConversationProcess::Npc;
 constexpr int Agmar = AgmarConversationProcess::Npc;
 
-UsecodeHandler handlerOf(int npc)
-{
-    for (const UsecodeHandlerRow& row : talkTable(9)) {
-        if (row.type == npc && row.event == 3)
-            return row.handler;
-    }
-    return nullptr;
-}
-
 class ChallengersTest : public ::testing::Test {
 protected:
     TalkRig rig{{{Leiro, "Leiro"}, {Nismat, "Nismat"}, {Eve, "Eve"}, {Colando, "Colando"}, {Agmar, "Agmar"}}};
@@ -42,7 +33,7 @@ protected:
         for (int flag : flags)
             GlobalFlags::set(flag, 1);
         rig.pickStates.assign(picks.begin(), picks.end());
-        rig.start(handlerOf(npc), npc, entry);
+        rig.start(registeredTalkHandler(npc), npc, entry);
         ASSERT_TRUE(rig.runUntilEnded());
     }
     bool fought(int npc) const { return !rig.fights.empty() && rig.fights.front() == std::pair<int, int>{npc, 0}; }
@@ -87,7 +78,7 @@ TEST_F(ChallengersTest, LeirosCellBargainEndsInHerAttackOrCostsManaWhenBroken)
     npcTable[0].setIntelligence(1);
     const int full = npcTable[0].maxMana;
     rig.pickStates = {7, 12, 13, 14};
-    rig.start(handlerOf(Leiro), Leiro, 100);
+    rig.start(registeredTalkHandler(Leiro), Leiro, 100);
     ASSERT_TRUE(rig.runUntilEnded());
     EXPECT_TRUE(rig.fights.empty());
     EXPECT_EQ(npcTable[0].maxMana, full - 1) << "a broken bargain costs mana once";
@@ -149,7 +140,7 @@ TEST_F(ChallengersTest, EveAndColandoChallengeAndFight)
         EXPECT_TRUE(rig.fights.empty());
         rig.reset();
         npcTable[Colando].flags |= NPCRecord::flagDead;
-        rig.start(handlerOf(Colando), Colando, entry);
+        rig.start(registeredTalkHandler(Colando), Colando, entry);
         ASSERT_TRUE(rig.runUntilEnded());
         EXPECT_TRUE(rig.lines.empty()) << "a dead Colando says nothing";
     }
@@ -166,7 +157,7 @@ TEST_F(ChallengersTest, ThePathWalkerEndsEveryPath)
         {Nismat, 2, {}},   {Colando, 1, {}},  {Colando, 2, {}},  {Agmar, 1, {}},  {Agmar, 2, {}},
     };
     for (const Case& c : cases) {
-        const PathWalk walk = walkPaths(rig, handlerOf(c.npc), c.npc, c.entry, c.flags, 120, 5);
+        const PathWalk walk = walkPaths(rig, registeredTalkHandler(c.npc), c.npc, c.entry, c.flags, 120, 5);
         EXPECT_TRUE(walk.unended.empty()) << c.npc << " entry " << c.entry;
     }
 }

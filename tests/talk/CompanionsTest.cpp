@@ -31,18 +31,6 @@ constexpr int Alderic = AldericConversationProcess::Npc;
 constexpr int AldericGhost = AldericGhostConversationProcess::Npc;
 constexpr int Ciredla = CiredlaConversationProcess::Npc;
 
-// The event-3 handler of the NPC in the table that lists it.
-UsecodeHandler handlerOf(int npc)
-{
-    for (int table = 1; table <= talkTableCount; ++table) {
-        for (const UsecodeHandlerRow& row : talkTable(table)) {
-            if (row.type == npc && row.event == 3)
-                return row.handler;
-        }
-    }
-    return nullptr;
-}
-
 class CompanionsTest : public ::testing::Test {
 protected:
     TalkRig rig{{{Durir, "Durir"},
@@ -60,7 +48,7 @@ protected:
         for (int flag : flags)
             GlobalFlags::set(flag, 1);
         rig.pickStates.assign(picks.begin(), picks.end());
-        rig.start(handlerOf(npc), npc, entry);
+        rig.start(registeredTalkHandler(npc), npc, entry);
         ASSERT_TRUE(rig.runUntilEnded());
     }
     // The flag numbers in the order their log lines came.
@@ -77,8 +65,8 @@ protected:
 TEST_F(CompanionsTest, TheTablesBindTheEightClasses)
 {
     for (int npc : {Durir, Tamsin, TamsinGhost, Oriel, OrielGhost, Alderic, AldericGhost, Ciredla}) {
-        EXPECT_NE(handlerOf(npc), nullptr) << npc;
-        EXPECT_NE(handlerOf(npc), talkHandler) << npc;
+        EXPECT_NE(registeredTalkHandler(npc), nullptr) << npc;
+        EXPECT_NE(registeredTalkHandler(npc), talkHandler) << npc;
     }
     bool inRavuvor = false;
     for (const UsecodeHandlerRow& row : talkTable(6))
@@ -132,7 +120,7 @@ TEST_F(CompanionsTest, LivingCompanionsGreetTalkAndSayFarewellOnceTheLastShrineI
         rig.reset();
         for (int flag : c.flags)
             GlobalFlags::set(flag, 1);
-        rig.start(handlerOf(c.npc), c.npc, c.entry);
+        rig.start(registeredTalkHandler(c.npc), c.npc, c.entry);
         ASSERT_TRUE(rig.runUntilEnded());
         EXPECT_EQ(rig.lines.size(), c.lines) << c.npc << " entry " << c.entry;
     }
@@ -144,7 +132,7 @@ TEST_F(CompanionsTest, LivingCompanionsGreetTalkAndSayFarewellOnceTheLastShrineI
 
     rig.reset();
     npcTable[Oriel].flags |= NPCRecord::flagDead;
-    rig.start(handlerOf(Oriel), Oriel, 1);
+    rig.start(registeredTalkHandler(Oriel), Oriel, 1);
     ASSERT_TRUE(rig.runUntilEnded());
     EXPECT_TRUE(rig.lines.empty()) << "a dead Oriel says nothing";
 }
@@ -166,7 +154,7 @@ TEST_F(CompanionsTest, RefusingOrInsultingAGhostCostsAPointOfMaximumManaEachTime
             npcTable[0].setIntelligence(1);
             const int full = npcTable[0].maxMana;
             rig.pickStates.assign(c.picks.begin(), c.picks.end());
-            rig.start(handlerOf(c.npc), c.npc, 1);
+            rig.start(registeredTalkHandler(c.npc), c.npc, 1);
             ASSERT_TRUE(rig.runUntilEnded());
             EXPECT_EQ(npcTable[0].maxMana, full - c.manaLost) << c.npc;
             EXPECT_EQ(npcTable[0].mana, full - c.manaLost) << c.npc;
@@ -213,7 +201,7 @@ TEST_F(CompanionsTest, ThePathWalkerEndsEveryPath)
     };
     for (const Case& c : cases) {
         for (int entry : c.entries) {
-            const PathWalk walk = walkPaths(rig, handlerOf(c.npc), c.npc, entry, c.flags, 80, 5);
+            const PathWalk walk = walkPaths(rig, registeredTalkHandler(c.npc), c.npc, entry, c.flags, 80, 5);
             EXPECT_TRUE(walk.unended.empty()) << c.npc << " entry " << entry;
         }
     }

@@ -21,15 +21,6 @@ constexpr int Duzaruz = DuzaruzConversationProcess::Npc;
 constexpr int Voice = DuzaruzVoiceConversationProcess::Npc;
 constexpr int Zirezuv = ZirezuvConversationProcess::Npc;
 
-UsecodeHandler handlerOf(int npc)
-{
-    for (const UsecodeHandlerRow& row : talkTable(9)) {
-        if (row.type == npc && row.event == 3)
-            return row.handler;
-    }
-    return nullptr;
-}
-
 void buildZirezuv(UsecodeArgs* args)
 {
     makeConversation<ZirezuvConversationProcess>(args);
@@ -70,7 +61,7 @@ TEST_F(DuzaruzTest, TheVoicesDispatcherStartsWhicheverTalkIsDue)
         rig.reset();
         for (int flag : c.flags)
             GlobalFlags::set(flag, 1);
-        rig.start(handlerOf(Voice), Voice, 104);
+        rig.start(registeredTalkHandler(Voice), Voice, 104);
         ASSERT_TRUE(rig.runUntilEnded());
         const std::string step = "talk: DuzaruzVoiceConversationProcess state " + std::to_string(c.state);
         EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), step), 1) << c.state;
@@ -83,23 +74,23 @@ TEST_F(DuzaruzTest, TheVoicesDispatcherStartsWhicheverTalkIsDue)
 
 TEST_F(DuzaruzTest, TheVoiceHintsOnceTeachesTheRitualAndIgnoresThePlayer)
 {
-    talk(handlerOf(Voice), Voice, 4);
+    talk(registeredTalkHandler(Voice), Voice, 4);
     EXPECT_EQ(rig.lines.size(), 2u) << "without the three artifacts";
     EXPECT_EQ(rig.journal.size(), 1u);
-    talk(handlerOf(Voice), Voice, 4, {DuzaruzVoiceConversationProcess::ArtifactsGuard});
+    talk(registeredTalkHandler(Voice), Voice, 4, {DuzaruzVoiceConversationProcess::ArtifactsGuard});
     EXPECT_EQ(rig.lines.size(), 2u);
     EXPECT_TRUE(rig.journal.empty()) << "the hint's entry once";
 
-    talk(handlerOf(Voice), Voice, 8);
+    talk(registeredTalkHandler(Voice), Voice, 8);
     EXPECT_EQ(rig.lines.size(), 8u);
     EXPECT_TRUE(npcTable[0].knowsSpell(42));
     EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{659, 1}}));
 
-    talk(handlerOf(Voice), Voice, 5);
+    talk(registeredTalkHandler(Voice), Voice, 5);
     EXPECT_EQ(rig.lines.size(), 13u);
     EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{258, 1}}));
     for (int entry : {1, 2}) {
-        talk(handlerOf(Voice), Voice, entry);
+        talk(registeredTalkHandler(Voice), Voice, entry);
         EXPECT_TRUE(rig.lines.empty()) << entry;
     }
 }
@@ -131,26 +122,26 @@ TEST_F(DuzaruzTest, ZirezuvForgivesAndTeachesTheCallOfPyrosOrLeaves)
     }
 
     rig.reset();
-    rig.start(handlerOf(Zirezuv), Zirezuv, 1);
+    rig.start(registeredTalkHandler(Zirezuv), Zirezuv, 1);
     EXPECT_EQ(rig.talk(), nullptr) << "talking to NPC 126 does nothing";
 }
 
 TEST_F(DuzaruzTest, DuzaruzOpensByHisStoryFlagsAndRaisesZirezuv)
 {
-    talk(handlerOf(Duzaruz), Duzaruz, 1);
+    talk(registeredTalkHandler(Duzaruz), Duzaruz, 1);
     EXPECT_TRUE(rig.lines.empty()) << "not yet back";
-    talk(handlerOf(Duzaruz), Duzaruz, 1, {256, 257});
+    talk(registeredTalkHandler(Duzaruz), Duzaruz, 1, {256, 257});
     ASSERT_FALSE(rig.lines.empty());
     EXPECT_EQ(rig.lines[0].text, "I am glad thou hast returned.");
     EXPECT_GE(rig.logged("talk: DuzaruzConversationProcess state 14"), 1);
 
-    talk(handlerOf(Duzaruz), Duzaruz, 1, {256, 257, 342});
+    talk(registeredTalkHandler(Duzaruz), Duzaruz, 1, {256, 257, 342});
     EXPECT_TRUE(rig.lines.empty());
-    talk(handlerOf(Duzaruz), Duzaruz, 1, {256, 257, 342, 222});
+    talk(registeredTalkHandler(Duzaruz), Duzaruz, 1, {256, 257, 342, 222});
     EXPECT_EQ(rig.lines.size(), 4u) << "the farewell";
 
     // The Usurper's explanation, then the ruler, the gate ritual and the demon: Zirezuv is raised.
-    talk(handlerOf(Duzaruz), Duzaruz, 1, {256}, {15, 18, 14, 21, 23});
+    talk(registeredTalkHandler(Duzaruz), Duzaruz, 1, {256}, {15, 18, 14, 21, 23});
     EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{257, 1}, {342, 1}}));
     EXPECT_EQ(rig.journal.size(), 2u);
 }
@@ -159,7 +150,7 @@ TEST_F(DuzaruzTest, StateTwelveEndsTheSceneAtOnceRestoringTheBarOnceWithNoCamera
 {
     rig.reset();
     rig.cameraRunning = true;   // a scripted camera of the scene
-    rig.start(handlerOf(Duzaruz), Duzaruz, 100);
+    rig.start(registeredTalkHandler(Duzaruz), Duzaruz, 100);
     ASSERT_TRUE(rig.runUntilEnded());
     EXPECT_EQ(rig.lines.size(), 2u);
     EXPECT_EQ(rig.journal.size(), 1u);
@@ -179,13 +170,13 @@ TEST_F(DuzaruzTest, ThePathWalkerEndsEveryPath)
         std::map<int, int> flags;
     };
     const std::vector<Case> cases = {
-        {handlerOf(Duzaruz), Duzaruz, 1, {{256, 1}}},
-        {handlerOf(Duzaruz), Duzaruz, 1, {{256, 1}, {257, 1}}},
-        {handlerOf(Duzaruz), Duzaruz, 2, {{256, 1}}},
+        {registeredTalkHandler(Duzaruz), Duzaruz, 1, {{256, 1}}},
+        {registeredTalkHandler(Duzaruz), Duzaruz, 1, {{256, 1}, {257, 1}}},
+        {registeredTalkHandler(Duzaruz), Duzaruz, 2, {{256, 1}}},
         {buildZirezuv, Zirezuv, 0, {}},
-        {handlerOf(Voice), Voice, 104, {}},
-        {handlerOf(Voice), Voice, 6, {}},
-        {handlerOf(Voice), Voice, 7, {}},
+        {registeredTalkHandler(Voice), Voice, 104, {}},
+        {registeredTalkHandler(Voice), Voice, 6, {}},
+        {registeredTalkHandler(Voice), Voice, 7, {}},
     };
     for (const Case& c : cases) {
         const PathWalk walk = walkPaths(rig, c.handler, c.npc, c.entry, c.flags, 120, 5);

@@ -19,15 +19,6 @@ namespace {
 
 constexpr int Seer = GypsyConversationProcess::Npc;
 
-UsecodeHandler handlerOf(int npc)
-{
-    for (const UsecodeHandlerRow& row : talkTable(9)) {
-        if (row.type == npc && row.event == 3)
-            return row.handler;
-    }
-    return nullptr;
-}
-
 // The pair whose question the prompt is, or (-1, -1).
 std::pair<int, int> pairOfPrompt(const std::string& prompt)
 {
@@ -50,7 +41,7 @@ protected:
         for (int flag : flags)
             GlobalFlags::set(flag, 1);
         rig.pickStates.assign(picks.begin(), picks.end());
-        rig.start(handlerOf(Seer), Seer, entry);
+        rig.start(registeredTalkHandler(Seer), Seer, entry);
         ASSERT_TRUE(rig.runUntilEnded());
     }
 
@@ -67,8 +58,8 @@ protected:
 
 TEST_F(GypsyConversationTest, TableNineBindsTheSeer)
 {
-    EXPECT_NE(handlerOf(Seer), nullptr);
-    EXPECT_NE(handlerOf(Seer), talkHandler);
+    EXPECT_NE(registeredTalkHandler(Seer), nullptr);
+    EXPECT_NE(registeredTalkHandler(Seer), talkHandler);
 }
 
 TEST_F(GypsyConversationTest, TheFirstShownAnswerAlwaysGivesHumilityAndTheSecondHonesty)
@@ -86,7 +77,7 @@ TEST_F(GypsyConversationTest, TheFirstShownAnswerAlwaysGivesHumilityAndTheSecond
             npcTable[0].setIntelligence(2);
             // Prepared, then ready, then the seven answers.
             rig.pickStates = {5, 8};
-            rig.start(handlerOf(Seer), Seer, 101);
+            rig.start(registeredTalkHandler(Seer), Seer, 101);
             for (int i = 0; i < 7; ++i)
                 rig.pickPositions.push_back(c.position);
             // The journey choices are picked by state: keep the positions for the reading.
@@ -158,7 +149,7 @@ TEST_F(GypsyConversationTest, ThePathWalkerEndsEveryPathFromEachEntry)
 {
     for (int entry : {1, 2, 100, 101, 14}) {
         for (const auto& flags : {std::map<int, int>{}, std::map<int, int>{{433, 1}}}) {
-            const PathWalk walk = walkPaths(rig, handlerOf(Seer), Seer, entry, flags, 60, 4);
+            const PathWalk walk = walkPaths(rig, registeredTalkHandler(Seer), Seer, entry, flags, 60, 4);
             EXPECT_TRUE(walk.unended.empty()) << "entry " << entry;
         }
     }

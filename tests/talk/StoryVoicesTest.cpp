@@ -26,15 +26,6 @@ constexpr int Usurper = UsurperConversationProcess::Npc;
 constexpr int Sentinel = SentinelConversationProcess::Npc;
 constexpr int Spirit = RestlessSpiritConversationProcess::Npc;
 
-UsecodeHandler handlerOf(int npc)
-{
-    for (const UsecodeHandlerRow& row : talkTable(9)) {
-        if (row.type == npc && row.event == 3)
-            return row.handler;
-    }
-    return nullptr;
-}
-
 std::set<int> barElements;
 
 class StoryVoicesTest : public ::testing::Test {
@@ -62,7 +53,7 @@ protected:
         for (int flag : flags)
             GlobalFlags::set(flag, 1);
         rig.pickStates.assign(picks.begin(), picks.end());
-        rig.start(handlerOf(npc == Home ? Ruvuzori : npc), npc, entry);
+        rig.start(registeredTalkHandler(npc == Home ? Ruvuzori : npc), npc, entry);
         ASSERT_TRUE(rig.runUntilEnded());
     }
 };
@@ -70,8 +61,8 @@ protected:
 TEST_F(StoryVoicesTest, TableNineBindsTheFourClasses)
 {
     for (int npc : {Ruvuzori, Usurper, Sentinel, Spirit}) {
-        EXPECT_NE(handlerOf(npc), nullptr) << npc;
-        EXPECT_NE(handlerOf(npc), talkHandler) << npc;
+        EXPECT_NE(registeredTalkHandler(npc), nullptr) << npc;
+        EXPECT_NE(registeredTalkHandler(npc), talkHandler) << npc;
     }
 }
 
@@ -130,7 +121,7 @@ TEST_F(StoryVoicesTest, RuvuzoriRaisesTheTwoHandedLevelOnlyAtTheRightLevelsAndTe
         npcTable[0].setDexterity(c.dexterity);
         for (int i = 0; i < c.twoHanded; ++i)
             ScriptServices::raiseTwoHandedLevel();
-        rig.start(handlerOf(Ruvuzori), Home, 188);
+        rig.start(registeredTalkHandler(Ruvuzori), Home, 188);
         ASSERT_TRUE(rig.runUntilEnded());
         EXPECT_EQ(ScriptServices::getTwoHandedLevel(), c.after) << c.dexterity << " " << c.twoHanded;
     }
@@ -231,11 +222,11 @@ TEST_F(StoryVoicesTest, TheSpiritDemandsItsGraveAndComplainsAtWrongOnes)
 TEST_F(StoryVoicesTest, ThePathWalkerEndsEveryPathOfTheSentinelAndTheSpirit)
 {
     for (int entry : {2, 4, 100}) {
-        const PathWalk walk = walkPaths(rig, handlerOf(Sentinel), Sentinel, entry, {}, 60, 4);
+        const PathWalk walk = walkPaths(rig, registeredTalkHandler(Sentinel), Sentinel, entry, {}, 60, 4);
         EXPECT_TRUE(walk.unended.empty()) << entry;
     }
     for (int entry : {99, 100, 101, 102, 103, 104}) {
-        const PathWalk walk = walkPaths(rig, handlerOf(Spirit), Spirit, entry, {}, 60, 4);
+        const PathWalk walk = walkPaths(rig, registeredTalkHandler(Spirit), Spirit, entry, {}, 60, 4);
         EXPECT_TRUE(walk.unended.empty()) << entry;
     }
 }
