@@ -4,6 +4,8 @@
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/CollisionWorld.h"
 #include "motion/physics/GlobalPhysics.h"
+#include "audio/archives/SfxCategoryFile.h"
+#include "audio/archives/SfxTemplateFile.h"
 #include "motion/supports/MovingSupport.h"
 #include "audio/archives/SoundDatabase.h"
 #include "audio/archives/SpeechFile.h"
@@ -25,6 +27,7 @@
 #include "ui/SpeechTextGump.h"
 #include "ui/TextEntryGump.h"
 #include "ui/VoicedTextGump.h"
+#include "usecode/FadeItem.h"
 #include "usecode/HeadTurning.h"
 #include "usecode/RestorationProcess.h"
 #include "usecode/ScriptedCamera.h"
@@ -171,10 +174,38 @@ void installGameTalkWorld()
                                static_cast<int>(at.z), heading, pitch, distance, ms,
                                static_cast<std::uint32_t>(flags), nullptr);
     };
+    w.startItemCamera = [](const Vector3& at, float heading, float pitch, float distance, int ms, int flags,
+                           Item* item) {
+        if (cameraMayStart())
+            new ScriptedCamera(gameApp->worldView, static_cast<int>(at.x), static_cast<int>(at.y),
+                               static_cast<int>(at.z), heading, pitch, distance, ms,
+                               static_cast<std::uint32_t>(flags), item);
+    };
+    w.fadeItem = [](Item* item, int ms, int from, int to, int endAction) -> Process* {
+        return new FadeItem(item, static_cast<std::uint32_t>(ms), from, to, endAction, 0);
+    };
+    w.lookAtPoint = [](Item* looker, int ms, const Vector3& point) { lookAtPoint(looker, ms, point); };
+    w.setHeadTurnRate = [](Item* item, float rate) { setHeadTurnRate(item, rate); };
+    w.playTemplateSound = [](const char* category, const char* name) {
+        SoundTemplateHeader header;
+        SfxCategoryRecord record;
+        if (!soundManager || !sfxTemplateFile || !sfxCategoryFile || sfxTemplateFile->findByName(name, &header) != 0 ||
+            sfxCategoryFile->findByName(category, &record) != 0)
+            return;
+        std::int32_t key = 0;
+        soundManager->playTemplate(static_cast<int>(header.id), record.id, false, &key);
+    };
     w.followUpScriptedCamera = [](const Vector3& at, float heading, float pitch, float distance, int ms) {
         if (ScriptedCamera* camera = ScriptedCamera::running())
             camera->queueNextMove(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.z), heading,
                                   pitch, distance, ms);
+    };
+    w.finishScriptedCamera = [] {
+        if (ScriptedCamera* camera = ScriptedCamera::running()) {
+            camera->finish();
+            camera->clear();
+            delete camera;
+        }
     };
     w.startReturnCamera = [](int ms) {
         if (cameraMayStart())

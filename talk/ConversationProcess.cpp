@@ -267,6 +267,17 @@ void ConversationProcess::appendOption(std::int32_t next, std::unique_ptr<Conver
     choices.appendChoice(next, std::move(line));
 }
 
+void ConversationProcess::speak(NPCRecord* speaker, const char* text, std::int32_t gesture, std::int32_t delayMs)
+{
+    say(makeLine(speaker, text, -1, 0), gesture, delayMs, 0, 1, 100);
+}
+
+void ConversationProcess::fightAvatar()
+{
+    setEnemy(participants[0], avatarRecord());
+    state = 0;
+}
+
 void ConversationProcess::offerChoices()
 {
     returnState = state;

@@ -103,6 +103,31 @@ public:
     // Runs before the step's lines; refused (logged once) beyond MaxExtraProcesses.
     bool addExtraProcess(Process* process);
 
+    // The card scene at the seer's table. showCards queues the card animations as extra processes
+    // of the step: both virtues (0..7) reveal the pair, card A showing b and card B showing a (the
+    // first reveal fades the cards in); -1 on one side takes both away, the card of the other side
+    // turning last. Nothing is queued unless both cards are found near the avatar.
+    static constexpr int CardAType = 4955;
+    static constexpr int CardATag = 1002;
+    static constexpr int CardBType = 4952;
+    static constexpr int CardBTag = 1003;
+    static constexpr int TableType = 2218;
+    static constexpr int CardDistanceProperty = 61;
+    static int cardAppearance(int virtue);
+    void showCards(int a, int b);
+    // The camera over the table of the tag, held until endTableCamera lets the next line's shot
+    // release it; nothing without the table.
+    void startTableCamera(int tag, int durationMs, int flags);
+    void endTableCamera() { cameraHold = 2; }
+    // The item is put back in the scene and faded in to its own translucency; or faded out and
+    // then taken out of the scene (kept). Each answers the fade's process, null when none was made.
+    static Process* fadeItemIn(Item* item);
+    static Process* fadeItemOut(Item* item);
+
+    // Extra process i of the step being built (chained by endStep), or null.
+    Process* getExtraProcess(int i) const { return i >= 0 && i < MaxExtraProcesses ? extraProcesses[i] : nullptr; }
+    std::int32_t getCardsShown() const { return cardsShown; }
+
     void beginStaging();
     void endStaging();
     void closeParticipantGumps();
@@ -116,6 +141,13 @@ public:
     void releaseTriggerCamera();
     // Whether the avatar rides a moving support (stands aboard a ship).
     static bool isAvatarOnSupport();
+
+    // Ends the talk's own scene within the step, as a scene that hands over to trigger data does:
+    // the state becomes 0 and the process terminates (it is reaped after the step returns), the
+    // avatar's hold is cleared, a running scripted camera is finished at once with no return move,
+    // and the interface bar gets its saved mode and slots back now (the destructor does not
+    // restore them again).
+    void endSceneNow();
 
     // The request queued last (the head of the queue), or null; next() walks toward older ones.
     LineRequest* firstLineRequest() const;
@@ -196,6 +228,10 @@ protected:
     void addChoice(std::int32_t next, NPCRecord* chooser, const char* text);
     // An avatar option with the avatar's gesture when picked (-1 none), shown after those before.
     void addReply(std::int32_t next, std::int32_t gesture, const char* text);
+    // The story dialogues' words: a staged line with positional voice whose gesture starts after
+    // delayMs; the talk's own character attacks the avatar and the talk ends into the fight.
+    void speak(NPCRecord* speaker, const char* text, std::int32_t gesture = -1, std::int32_t delayMs = 0);
+    void fightAvatar();
     void offerChoices();
     void then(std::int32_t next) { state = next; }
     void end() { state = 0; }
@@ -243,6 +279,8 @@ protected:
 private:
     void appendOption(std::int32_t next, std::unique_ptr<ConversationLine> line);
     void stageForLine();
+    // The interface bar's saved mode and slots back, while the talk changed them and a bar exists.
+    void restoreHud();
     bool awaitedHasArrived(const NPCRecord& record) const;
     unsigned loggedFaults = 0;
 };

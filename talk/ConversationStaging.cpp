@@ -43,6 +43,30 @@ void ConversationProcess::restoreCamera()
         endStaging();
 }
 
+void ConversationProcess::restoreHud()
+{
+    TalkWorld& world = TalkWorld::get();
+    if (hudChanged && world.hudExists && world.hudExists()) {
+        if ((hudSaved & HudModeSaved) && world.setHudMode)
+            world.setHudMode(savedHudMode);
+        if ((hudSaved & HudSlotsSaved) && world.setHudSlots)
+            world.setHudSlots(savedHudSlots);
+    }
+}
+
+void ConversationProcess::endSceneNow()
+{
+    TalkWorld& world = TalkWorld::get();
+    cameraMoved = 0;
+    state = 0;
+    checkEnded();
+    avatarRecord()->clearScriptHeld();
+    if (world.scriptedCameraRunning && world.scriptedCameraRunning() && world.finishScriptedCamera)
+        world.finishScriptedCamera();
+    restoreHud();
+    hudChanged = 0;
+}
+
 void ConversationProcess::closeParticipantGumps()
 {
     TalkWorld& world = TalkWorld::get();
@@ -113,10 +137,7 @@ void ConversationProcess::handBackInterfaceBar()
     TalkWorld& world = TalkWorld::get();
     if (!hudSaved || !hudChanged || !world.hudExists || !world.hudExists())
         return;
-    if ((hudSaved & HudModeSaved) && world.setHudMode)
-        world.setHudMode(savedHudMode);
-    if ((hudSaved & HudSlotsSaved) && world.setHudSlots)
-        world.setHudSlots(savedHudSlots);
+    restoreHud();
     hudChanged = 0;
 }
 
@@ -163,12 +184,7 @@ void ConversationProcess::endStaging()
     resumeNpcActivity(0);
     if (world.setMusicScale)
         world.setMusicScale(100);
-    if (hudChanged && world.hudExists && world.hudExists()) {
-        if ((hudSaved & HudModeSaved) && world.setHudMode)
-            world.setHudMode(savedHudMode);
-        if ((hudSaved & HudSlotsSaved) && world.setHudSlots)
-            world.setHudSlots(savedHudSlots);
-    }
+    restoreHud();
     if (world.setConversationListener)
         world.setConversationListener(false);
     if (!world.setEnemy)

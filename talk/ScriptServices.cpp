@@ -90,8 +90,7 @@ void raiseSkill(Skill skill)
 // else the current store's.
 bool inFastArea(Item* item)
 {
-    const TalkWorld& world = TalkWorld::get();
-    if (world.inFastArea)
+    if (const TalkWorld& world = TalkWorld::get(); world.inFastArea)
         return world.fast(item);
     return item && currentItemStore && currentItemStore->getFastAreaEntry(item);
 }
@@ -393,7 +392,9 @@ void ScriptServices::requestFight(Item* attacker, Item* target)
     fightPending = 1;
     fightAttacker = attacker;
     fightTarget = target;
-    if (combatSystem)
+    if (const TalkWorld& world = TalkWorld::get(); world.setEnemy)
+        world.setEnemy(attacker, target);
+    else if (combatSystem)
         combatSystem->setEnemy(attacker, target);
 }
 

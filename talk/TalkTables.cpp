@@ -2,11 +2,27 @@
 
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
+#include "talk/dialogues/AgmarConversationProcess.h"
+#include "talk/dialogues/AldericConversationProcess.h"
+#include "talk/dialogues/AldericGhostConversationProcess.h"
 #include "talk/dialogues/AshlingConversationProcess.h"
 #include "talk/dialogues/BarnyConversationProcess.h"
 #include "talk/dialogues/BellaConversationProcess.h"
 #include "talk/dialogues/BrockConversationProcess.h"
 #include "talk/dialogues/CalanConversationProcess.h"
+#include "talk/dialogues/CiredlaConversationProcess.h"
+#include "talk/dialogues/ColandoConversationProcess.h"
+#include "talk/dialogues/DurirGhostConversationProcess.h"
+#include "talk/dialogues/DuzaruzConversationProcess.h"
+#include "talk/dialogues/DuzaruzVoiceConversationProcess.h"
+#include "talk/dialogues/EveConversationProcess.h"
+#include "talk/dialogues/LeiroConversationProcess.h"
+#include "talk/dialogues/NismatConversationProcess.h"
+#include "talk/dialogues/OrielConversationProcess.h"
+#include "talk/dialogues/OrielGhostConversationProcess.h"
+#include "talk/dialogues/TamsinConversationProcess.h"
+#include "talk/dialogues/TamsinGhostConversationProcess.h"
+#include "talk/dialogues/ZirezuvConversationProcess.h"
 #include "talk/dialogues/CircleStonesConversationProcess.h"
 #include "talk/dialogues/CleoConversationProcess.h"
 #include "talk/dialogues/CorvinaConversationProcess.h"
@@ -28,11 +44,15 @@
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
 #include "talk/dialogues/GoblinBossConversationProcess.h"
+#include "talk/dialogues/GypsyConversationProcess.h"
 #include "talk/dialogues/HayleyConversationProcess.h"
 #include "talk/dialogues/PegLegJoeConversationProcess.h"
 #include "talk/dialogues/QuestionsProcess.h"
+#include "talk/dialogues/RestlessSpiritConversationProcess.h"
 #include "talk/dialogues/RichterConversationProcess.h"
 #include "talk/dialogues/RiruraConversationProcess.h"
+#include "talk/dialogues/RuvuzoriConversationProcess.h"
+#include "talk/dialogues/SentinelConversationProcess.h"
 #include "talk/dialogues/ShrineCompassionConversationProcess.h"
 #include "talk/dialogues/ShrineHonestyConversationProcess.h"
 #include "talk/dialogues/ShrineHonorConversationProcess.h"
@@ -69,6 +89,7 @@
 #include "talk/dialogues/TristanConversationProcess.h"
 #include "talk/dialogues/TydusConversationProcess.h"
 #include "talk/dialogues/UghConversationProcess.h"
+#include "talk/dialogues/UsurperConversationProcess.h"
 #include "talk/dialogues/ValkadeshConversationProcess.h"
 #include "talk/dialogues/VezereveGenericFemaleConversationProcess.h"
 #include "talk/dialogues/VoreshConversationProcess.h"
@@ -156,6 +177,19 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<SelineGhostConversationProcess>(),         row<LeelandConversationProcess>(),
         row<SelineConversationProcess>(),              row<JoshuaConversationProcess>(),
         row<BatistaConversationProcess>(),             row<TydusConversationProcess>(),
+        row<GypsyConversationProcess>(),
+        row<RuvuzoriConversationProcess>(),            row<UsurperConversationProcess>(),
+        row<SentinelConversationProcess>(),            row<RestlessSpiritConversationProcess>(),
+        row<TamsinConversationProcess>(),              row<TamsinGhostConversationProcess>(),
+        row<OrielConversationProcess>(),               row<OrielGhostConversationProcess>(),
+        row<AldericConversationProcess>(),             row<AldericGhostConversationProcess>(),
+        row<CiredlaConversationProcess>(),             row<DurirGhostConversationProcess>(),
+        row<DuzaruzConversationProcess>(),             row<DuzaruzVoiceConversationProcess>(),
+        row<LeiroConversationProcess>(),               row<NismatConversationProcess>(),
+        row<EveConversationProcess>(),                 row<ColandoConversationProcess>(),
+        row<AgmarConversationProcess>(),
+        // Zirezuv's talk is built only by the spirit-return ritual.
+        {static_cast<std::uint16_t>(ZirezuvConversationProcess::Npc), talkNoop},
     };
     for (const auto& [number, handler] : built) {
         if (number == npc)

@@ -70,6 +70,9 @@ struct TalkWorld {
                                    int durationMs) = nullptr;
     void (*startReturnCamera)(int durationMs) = nullptr;
     void (*setCameraRestoreControl)(int enabled) = nullptr;
+    // Finishes the running scripted camera at once (its pose and state before the chain back, its
+    // slot emptied, the camera deleted); nothing when none runs.
+    void (*finishScriptedCamera)() = nullptr;
     // The eye of the current view.
     Vector3 (*viewCameraPosition)() = nullptr;
     // Whether an object other than items of exceptType (and, with charactersPass, other than
@@ -84,6 +87,17 @@ struct TalkWorld {
     void (*startTurnToAngle)(int npc, float heading) = nullptr;
     // The item rides a moving support.
     bool (*ridesSupport)(Item* item) = nullptr;
+    // A scripted camera as startScriptedCamera, bound to the item (it ends when the item goes).
+    void (*startItemCamera)(const Vector3& at, float heading, float pitch, float distance, int durationMs, int flags,
+                            Item* item) = nullptr;
+    // The card scene: a translucency fade of the item (FadeItem, answering its process; null when
+    // none was made), the looker's head aimed at a point for a time, its head-turn rate (radians a
+    // second) and a keyed 2D sound of a template's category, both named (nothing when either is
+    // unknown).
+    Process* (*fadeItem)(Item* item, int durationMs, int startLevel, int targetLevel, int endAction) = nullptr;
+    void (*lookAtPoint)(Item* looker, int durationMs, const Vector3& point) = nullptr;
+    void (*setHeadTurnRate)(Item* item, float rate) = nullptr;
+    void (*playTemplateSound)(const char* category, const char* templateName) = nullptr;
     // The avatar steers a ship.
     bool (*avatarSteersShip)() = nullptr;
 

@@ -248,6 +248,7 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {238, "gate questioner", false, -1, -1, true},
         // Characters the conversations name.
         {148, "Vudizor", false, -1, -1},
+        {98, "gypsy seer", false, -1, -1},
         {79, "Gendry", false, -1, -1},
         {174, "Bella", false, -1, -1},
         // Generic kinds: one record for every person of the kind.

@@ -196,6 +196,7 @@ void TalkRig::reset()
     restorations = 0;
     cameraHoldReleases = 0;
     returnMoves = 0;
+    finishedCameras = 0;
     diarySignals = 0;
     diaryWritten = false;
     cameraRunning = false;
@@ -303,6 +304,10 @@ void TalkRig::install()
         rig->followUps.push_back({at, h * RadToDeg, p * RadToDeg, d, ms, 0});
     };
     w.startReturnCamera = [](int) { ++rig->returnMoves; };
+    w.finishScriptedCamera = [] {
+        rig->cameraRunning = false;
+        ++rig->finishedCameras;
+    };
     w.signalDiaryUpdate = [] { ++rig->diarySignals; };
     w.takeDiaryUpdate = [] { return std::exchange(rig->diaryWritten, false); };
     w.startRestoration = [](Item*) { ++rig->restorations; };

@@ -131,6 +131,7 @@ public:
     int restorations = 0;
     int cameraHoldReleases = 0;
     int returnMoves = 0;
+    int finishedCameras = 0;
     int diarySignals = 0;
     bool diaryWritten = false;   // a diary entry was written (the interface's flag)
     int passes = 0;

@@ -302,4 +302,34 @@ TEST(ConversationSampleGame, BellasValveQuestionAndTheJournal)
               std::string::npos);
 }
 
+// The opening: using the seer's post starts her talk at her welcome; answering every choice with
+// the first option shown (key 1) prepares, readies and answers the seven questions, so Humility
+// wins the reading, flag 480 becomes 7 and creation is done (flag 69).
+TEST(ConversationSampleGame, TheSeersReadingChoosesHumilityWithTheFirstAnswers)
+{
+    testsupport::TempDir game;
+    std::string log;
+    std::string script = "0 use 2641\n";
+    for (const char* line : {"Greetings, Avatar", "Thy greatest", "It is the final", "If thou takest", "thou shalt never",
+                             "Art thou prepared"})
+        script += skipLine(line);
+    script += "0 choose 1\n";
+    for (const char* line : {"Thou hast long", "Eight journeys", "This time", "Thy future", "Hast thou mastered"})
+        script += skipLine(line);
+    script += "0 choose 1\n";
+    for (const char* line : {"Then let the reading", "I shall ask", "Thine answers"})
+        script += skipLine(line);
+    script += "0 choose 1\n0 wait talk: GypsyConversationProcess state 11\n0 screenshot\n";
+    for (int question = 1; question < 7; ++question)
+        script += "0 choose 1\n";
+    for (const char* line : {"Humility guides", "A chest of supplies", "Good luck", "Seek out Lord", "Go now"})
+        script += skipLine(line);
+    script += "0 wait speech closed\n0 quit\n";
+    ASSERT_TRUE(runTalkScript(game, script, log));
+    EXPECT_NE(log.find("talk: GypsyConversationProcess state 101"), std::string::npos) << log;
+    EXPECT_NE(log.find("flag: 480 0 -> 7"), std::string::npos) << log;
+    EXPECT_NE(log.find("flag: 69 0 -> 1"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(game.file("q7-1.tga")) || std::filesystem::exists(game.file("q7-0.tga")));
+}
+
 } // namespace
