@@ -294,7 +294,12 @@ void TalkRig::install()
         return std::uint8_t{1};
     };
     w.ridesSupport = [](Item* item) { return item->type() == 0 && rig->avatarAboard; };
-    w.setEnemy = [](Item* a, Item* b) { rig->fights.emplace_back(a->type(), b->type()); };
+    // A talk's fight starts when its script sets it and again when the staging ends: one entry.
+    w.setEnemy = [](Item* a, Item* b) {
+        const std::pair<int, int> fight(a->type(), b->type());
+        if (std::find(rig->fights.begin(), rig->fights.end(), fight) == rig->fights.end())
+            rig->fights.push_back(fight);
+    };
     w.scriptedCameraRunning = [] { return rig->cameraRunning; };
     w.startScriptedCamera = [](const Vector3& at, float h, float p, float d, int ms, int flags) {
         rig->shots.push_back({at, h * RadToDeg, p * RadToDeg, d, ms, flags});

@@ -80,7 +80,7 @@ struct DomeCase {
     bool collapsed;
     std::size_t lines;
     int lineMode;   // of the first line
-    bool fights;    // a staged talk hands its fight over as it ends
+    bool fights;    // the talk starts a fight (an unstaged one at once)
 };
 
 TEST_F(GargoyleCityTest, GuardAndCommonGargoyleAnswerByTheDome)
@@ -88,7 +88,7 @@ TEST_F(GargoyleCityTest, GuardAndCommonGargoyleAnswerByTheDome)
     const std::vector<DomeCase> cases = {
         {Guard, 2, false, 1, 5, true},   {Guard, 2, true, 1, 5, true},    {Guard, 100, false, 1, 5, true},
         {Guard, 1, false, 0, 0, false},  {Guard, 1, true, 0, 0, false},   {Common, 1, false, 1, 1, false},
-        {Common, 1, true, 0, 0, false},  {Common, 2, true, 1, 1, false},   {Common, 2, false, 0, 0, false},
+        {Common, 1, true, 0, 0, false},  {Common, 2, true, 1, 1, true},   {Common, 2, false, 0, 0, false},
         {Common, 3, true, 0, 0, false},
     };
     for (const DomeCase& c : cases) {

@@ -265,8 +265,7 @@ TEST_F(GenericTownsfolkTest, GaolGuardChallengesShoutsAndAttacks)
     talkTo(GaolGuard, Jailer, 0);
     ASSERT_TRUE(rig.runUntilEnded());
     ASSERT_EQ(rig.lines.size(), 2u) << "a challenge, then a shout to stop";
-    EXPECT_EQ(rig.fights, (std::vector<std::pair<int, int>>{{Jailer, 0}, {Jailer, 0}}))
-        << "the fight starts at once and again when the staging ends";
+    EXPECT_EQ(rig.fights, (std::vector<std::pair<int, int>>{{Jailer, 0}}));
 
     const std::set<std::string> gossip = heard(GaolGuard, Jailer, 2);
     EXPECT_EQ(gossip.size(), 2u);

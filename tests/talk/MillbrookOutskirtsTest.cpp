@@ -75,9 +75,8 @@ TEST_F(MillbrookOutskirtsTest, Tristan)
         {"release the woman", {}, 100, {6}, {{6, 5, 4}}, 5, {{739, 1}}, 0, true, trigger, fight},
         {"who are you", {}, 100, {5}, {{6, 5, 4}}, 4, {{739, 1}}, 0, true, trigger, fight},
         {"I will leave", {}, 100, {4}, {{6, 5, 4}}, 6, {{739, 1}}, 0, true, trigger, fight},
-        // Unstaged, the fight starts in the combat system at once (the rig records the ones a staging
-        // starts when it ends).
-        {"the fight begun: straight to it", {739}, 100, {}, {}, 0, {}, 0, false, trigger},
+        // Unstaged, the fight starts in the combat system at once.
+        {"the fight begun: straight to it", {739}, 100, {}, {}, 0, {}, 0, false, trigger, fight},
         {"the player's talk ends at once", {}, 0, {}, {}, 0, {}, 0, false},
     };
     for (const DialogueCase& c : cases)
@@ -119,7 +118,7 @@ TEST_F(MillbrookOutskirtsTest, GoblinBoss)
 {
     runDialogueCase(rig, Boss,
                     {"gloats in passing and attacks (unstaged: in the combat system at once)", {}, 100, {}, {}, 3,
-                     {}, 0, false, {{Boss, 1}}});
+                     {}, 0, false, {{Boss, 1}}, {{Boss, 0}}});
     rig.reset();
     npcTable[Boss].flags |= NPCRecord::flagDead;
     rig.start(talkHandlerOf(Boss), Boss, 100);

@@ -49,7 +49,7 @@ TEST_F(RozavudTest, Randolas)
         {"no easy prey", {}, 100, {13, 15}, {{13, 11}, {14, 15}}, 10, {{674, 1}, {740, 1}}, 1, true,
          {{Randolas, 1}}, fight},
         // Without a line the talk is not staged: its fight starts in the combat system at once.
-        {"turned on the avatar: the fight at once", {740}, 100, {}, {}, 0, {}, 0, false},
+        {"turned on the avatar: the fight at once", {740}, 100, {}, {}, 0, {}, 0, false, {}, fight},
         {"the player's talk ends at once", {}, 0, {}, {}, 0, {}, 0, false},
     };
     for (const DialogueCase& c : cases)

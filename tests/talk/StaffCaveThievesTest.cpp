@@ -35,7 +35,9 @@ TEST_F(StaffCaveThievesTest, ByronGreetsOnceAndSetsTheLivingThievesOnTheAvatar)
                     {"the greeting, then both thieves fight", {}, 100, {}, {}, 2, {{38, 1}, {48, 1}}, 0, true, {},
                      {{Byron, 0}, {Richter, 0}}});
     // Without a line the talk is not staged: its fight starts in the combat system at once.
-    runDialogueCase(rig, Byron, {"greeted before: straight to the fight", {48}, 100, {}, {}, 0, {}, 0, false});
+    runDialogueCase(rig, Byron,
+                    {"greeted before: straight to the fight", {48}, 100, {}, {}, 0, {}, 0, false, {},
+                     {{Byron, 0}, {Richter, 0}}});
     runDialogueCase(rig, Byron, {"the player's talk ends at once", {}, 0, {}, {}, 0, {}, 0, false});
 
     rig.reset();
@@ -48,7 +50,7 @@ TEST_F(StaffCaveThievesTest, ByronGreetsOnceAndSetsTheLivingThievesOnTheAvatar)
 TEST_F(StaffCaveThievesTest, EllaTauntsInPassing)
 {
     for (int entry : {0, 2})
-        runDialogueCase(rig, Ella, {"her taunt", {}, entry, {}, {}, 1, {}, 0, false});
+        runDialogueCase(rig, Ella, {"her taunt", {}, entry, {}, {}, 1, {}, 0, false, {}, {{Ella, 0}}});
     runDialogueCase(rig, Ella, {"other entries end", {}, 100, {}, {}, 0, {}, 0, false});
 }
 
