@@ -90,6 +90,21 @@ inline int runStagedQ7(const TempDir& game, const char* options, const std::stri
     return exitCode;
 }
 
+// Script lines that press and release the key (virtual-key code, scan code).
+inline std::string keyPress(int key, int scanCode)
+{
+    char lines[96];
+    std::snprintf(lines, sizeof lines, "0 WM_KEYDOWN 0x%02X 0x%08X\n0 WM_KEYUP 0x%02X 0x%08X\n", key,
+                  unsigned(scanCode) << 16 | 1u, key, 0xC0000000u | unsigned(scanCode) << 16 | 1u);
+    return lines;
+}
+
+// The same with Ctrl held.
+inline std::string ctrlKeyPress(int key, int scanCode)
+{
+    return "0 WM_KEYDOWN 0x11 0x001D0001\n" + keyPress(key, scanCode) + "0 WM_KEYUP 0x11 0xC01D0001\n";
+}
+
 // Script lines that type the letters and spaces of text as a player does: a key press and release
 // per character (the key's virtual-key code, which the game also turns into the typed character),
 // then Enter.
@@ -100,20 +115,14 @@ inline std::string typedLine(const std::string& text)
                                                 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                                 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
     std::string lines;
-    char line[64];
-    const auto press = [&](int key, int scanCode) {
-        std::snprintf(line, sizeof line, "0 WM_KEYDOWN 0x%02X 0x%08X\n0 WM_KEYUP 0x%02X 0x%08X\n", key,
-                      scanCode << 16 | 1, key, 0xC0000000u | unsigned(scanCode) << 16 | 1u);
-        lines += line;
-    };
     for (const char c : text) {
         const int letter = std::toupper(static_cast<unsigned char>(c));
         if (letter >= 'A' && letter <= 'Z')
-            press(letter, letterScanCodes[letter - 'A']);
+            lines += keyPress(letter, letterScanCodes[letter - 'A']);
         else if (c == ' ')
-            press(' ', 0x39);
+            lines += keyPress(' ', 0x39);
     }
-    press(0x0D, 0x1C);
+    lines += keyPress(0x0D, 0x1C);
     return lines;
 }
 

@@ -7,13 +7,6 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
 
-namespace {
-
-const std::string ctrl1 = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x31 0x00020001\n"
-                          "0 WM_KEYUP 0x31 0xC0020001\n0 WM_KEYUP 0x11 0xC01D0001\n";
-
-} // namespace
-
 TEST(SpellbookGame, TheFirstCircleSpreadShowsLightKnown)
 {
     testsupport::TempDir game;
@@ -29,7 +22,7 @@ TEST(SpellbookGame, TheFirstCircleSpreadShowsLightKnown)
                                        "0 WM_KEYDOWN 0x42 0x00300001\n"
                                        "0 WM_KEYUP 0x42 0xC0300001\n"
                                        "0 wait book: open 1 mode 0\n" +
-                                           ctrl1 +
+                                           testsupport::ctrlKeyPress(0x31, 0x02) +
                                            "0 wait spellbook: spread 1 known\n"
                                            "0 WM_KEYDOWN 0x1B 0x00010001\n"
                                            "0 WM_KEYUP 0x1B 0xC0010001\n"
