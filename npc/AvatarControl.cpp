@@ -489,12 +489,17 @@ void AvatarControl::update(std::uint32_t frameMs)
         move(longitudinal < 0 ? Backward : Forward);
 }
 
+bool AvatarControl::useUnderWay() const
+{
+    return useTimer && Item::isLive(interactionItem.get());
+}
+
 int AvatarControl::approachAndUse(Item* item)
 {
     QOMovementCon* con = controller();
     if (!Item::isLive(item) || !con)
         return -1;
-    if (useTimer && Item::isLive(interactionItem.get()))
+    if (useUnderWay())
         return 0;
     interactionItem = item;
     item->setProperty(InUseProperty, 1);

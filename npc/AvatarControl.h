@@ -107,6 +107,8 @@ public:
 
     // While set, movement, buttons and drags are refused.
     bool locked() const { return castLock != 0 || mapChangeLock != 0; }
+    // An item's use animation runs: a further use is not taken until the item has been used.
+    bool useUnderWay() const;
 
     std::int32_t defaultWalking = 1;
     // 1: moves walk and Shift runs; 0: moves run and Shift walks.

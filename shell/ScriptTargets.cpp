@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/CrashBox.h"
@@ -16,6 +17,7 @@
 #include "motion/collision/TraceMovement.h"
 #include "motion/movement/QOMovementCon.h"
 #include "motion/physics/GlobalPhysics.h"
+#include "npc/AvatarControl.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/MessageQueue.h"
@@ -177,13 +179,29 @@ ScriptedInput::Targets ScriptTargets::game()
         }
         return true;
     };
-    targets.use = [](const ScriptedInput::Action& action) {
-        if (!playerInWorld())
+    // The use that finds no item of its type shown (its line, -1 none) and the paced time since
+    // when it has been looking.
+    auto unseen = std::make_shared<std::pair<int, std::uint32_t>>(-1, 0u);
+    targets.use = [unseen](const ScriptedInput::Action& action) {
+        // The game does not take a use while the one before plays its use animation: the use
+        // waits for it, as a player's second click would.
+        if (!playerInWorld() || (avatarControl && avatarControl->useUnderWay())) {
+            unseen->first = -1;
             return false;
+        }
         Item* item = nearestShown(action.number);
-        if (!item)
-            return false;
-        gameViewWorld().useItem(item);
+        if (!item) {
+            if (unseen->first != action.line)
+                *unseen = {action.line, ScriptedInput::pacedTime()};
+            if (ScriptedInput::pacedTime() - unseen->second < MaxUseHoldMs)
+                return false;
+            char what[96];
+            std::snprintf(what, sizeof what, "use %d: no item of the type was shown", action.number);
+            report(action, what);
+        } else {
+            gameViewWorld().useItem(item);
+        }
+        unseen->first = -1;
         return true;
     };
     targets.effect = [](const ScriptedInput::Action& action) {

@@ -4,6 +4,8 @@
 // character's gifts and uses through the game view's own paths, world effects, and the picks of
 // conversations' choice lists.
 
+#include <cstdint>
+
 #include "shell/ScriptedInput.h"
 
 class Item;
@@ -12,9 +14,11 @@ class ScriptTargets {
 public:
     // The running game's targets. A screenshot holds until the world view has drawn a frame with
     // no cell load of the fast area in flight; give and use hold until the player character stands
-    // in the world, use also until an item of the type is shown; an effect holds until the player
-    // character stands in the world.
+    // in the world, use also while the use before it plays its use animation and until an item of
+    // the type is shown (after MaxUseHoldMs of paced time in the world with none shown it is
+    // reported and dropped); an effect holds until the player character stands in the world.
     static ScriptedInput::Targets game();
+    static constexpr std::uint32_t MaxUseHoldMs = 60000;
 
     // The player character's item is in the world with its movement controller, under the game view.
     static bool playerInWorld();

@@ -14,7 +14,7 @@
 // - "give <type> [count]": one item of the type (a stack of count, 1 to 65535) goes into the
 //   player character's backpack, which it is given first when it has none;
 // - "use <type>": the player character uses the nearest shown item of the type (or person of that
-//   generic kind);
+//   generic kind) once the use before it has finished its use animation;
 // - "effect <number> <variant> [<x> <y> <z>]": starts the world effect at that point of the current
 //   map, or at the player character's item;
 // - "cast <spell> <castFlags> [<x> <y>]": the player character learns the spell, its mana is filled
@@ -34,8 +34,8 @@
 //   to the dialog for control 0; WM_COMMAND goes to the dialog as the control's notification
 //   wParam.
 // An action whose target answers that the game is not ready for it (a screenshot while the world
-// around the view loads, give and use before the player character stands in the world, use before
-// an item of the type is shown, an effect at the player character before it stands in the world,
+// around the view loads, give and use before the player character stands in the world, use while
+// the use before it plays its use animation or before an item of the type is shown, an effect at the player character before it stands in the world,
 // wait before its line) holds the script: it is tried again on the
 // next pass, and the actions after it wait. Blank lines and lines starting with '#' are skipped. A
 // malformed line is reported with its line number and the whole script is ignored.

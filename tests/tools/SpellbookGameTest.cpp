@@ -38,23 +38,24 @@ TEST(SpellbookGame, TheFirstCircleSpreadShowsLightKnown)
 }
 
 // East of the start: the urn breaks and the crystal ball plays its vision when used, and the Light
-// scroll beside them readies Light as read from a scroll (flags 1).
+// scroll beside them readies Light as read from a scroll (flags 1). Used right after the ball, whose
+// use animation still plays, the scroll's use waits for it instead of being dropped by the game.
 TEST(SpellbookGame, TheLightScrollByTheCrystalBallReadiesLight)
 {
-    testsupport::TempDir game;
-    std::string error;
-    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
-    std::string log;
-    ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
-                                       "0 view 8500 11200 0 -30\n"
-                                       "0 use 858\n"
-                                       "0 use 1408\n"
-                                       "0 screenshot\n"
-                                       "0 wait Screenshot\n"
-                                       "0 use 5342\n"
-                                       "0 wait avatar: spell 7 readied, flags 1\n"
-                                       "0 quit\n",
-                                       log),
-              0)
-        << log;
+    const char* const usesBefore[] = {"0 use 858\n0 use 1408\n0 screenshot\n0 wait Screenshot\n", "0 use 1408\n"};
+    for (const char* before : usesBefore) {
+        SCOPED_TRACE(before);
+        testsupport::TempDir game;
+        std::string error;
+        ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+        std::string log;
+        ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                                           std::string("0 view 8500 11200 0 -30\n") + before +
+                                               "0 use 5342\n"
+                                               "0 wait avatar: spell 7 readied, flags 1\n"
+                                               "0 quit\n",
+                                           log),
+                  0)
+            << log;
+    }
 }
