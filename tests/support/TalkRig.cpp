@@ -11,10 +11,15 @@
 #include "talk/TalkHooks.h"
 #include "talk/TalkTables.h"
 #include "talk/TalkWorld.h"
+#include "talk/ScriptServices.h"
+#include "tests/support/NpcWorldBase.h"
 #include "world/Area.h"
 #include "world/AreaTable.h"
+#include "world/GoldAndArrows.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
+#include "world/ItemProperty.h"
 #include "world/Type.h"
 #include "world/TypeDataWriter.h"
 
@@ -89,11 +94,15 @@ Process* showRigChoiceBox(Item*, const char* prompt, const char* const* texts, i
     return new AnsweringGump([chosen, pick] { *chosen = pick; });
 }
 
-TalkRig::TalkRig(std::vector<Character> characters)
+TalkRig::TalkRig(std::vector<Character> characters, Inventories inventories)
 {
     rig = this;
-    characters.insert(characters.begin(), Character{0, "Avatar", -1, 1000, 1100});
-    int typeCount = Type::npcTypeCount;
+    const auto avatar = std::find_if(characters.begin(), characters.end(), [](const Character& c) { return c.npc == 0; });
+    if (avatar == characters.end())
+        characters.insert(characters.begin(), Character{0, "Avatar", -1, 1000, 1100});
+    else
+        std::rotate(characters.begin(), avatar, avatar + 1);
+    int typeCount = inventories == WithItems ? 6000 : Type::npcTypeCount;
     for (const Character& c : characters)
         typeCount = std::max(typeCount, c.npc + 1);
     std::vector<Type> types(static_cast<std::size_t>(typeCount));
@@ -102,15 +111,32 @@ TalkRig::TalkRig(std::vector<Character> characters)
     for (const Character& c : characters) {
         if (c.baseType >= 0)
             types[static_cast<std::size_t>(c.npc)].baseType = static_cast<std::uint16_t>(c.baseType);
+        if (inventories == WithItems)
+            types[static_cast<std::size_t>(c.npc)].flags |= Type::flagContainer;
+    }
+    if (inventories == WithItems) {
+        for (const PileRow& row : CoinPileTable)
+            types[row.type].baseType = ScriptServices::GoldType;
     }
     Type::load(TypeDataWriter::typesFile(types));
     ItemHandleTable::init();
-    ItemHandleTable::setCurrentStore(&store);
+    if (inventories == NoItems)
+        ItemHandleTable::setCurrentStore(&store);
     resetNpcTable();
+    if (inventories == WithItems) {
+        world = std::make_unique<NpcWorldBase>(Map, Map + 1);
+        world->openWorld();
+    }
     records.resize(characters.size());
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const Character& c = characters[i];
-        if (c.npc >= NPCRecord::tableSize) {
+        if (world && world->map) {
+            if (c.npc >= NPCRecord::tableSize) {
+                objects[c.npc] = NpcWorldBase::make(*world->map->itemStore(), c.npc, c.x, c.y);
+                continue;
+            }
+            EXPECT_TRUE(world->placeNpc(c.npc, c.x, c.y, 0)) << c.name;
+        } else if (c.npc >= NPCRecord::tableSize) {
             Item* object = Item::at(records[i].data());
             object->setType(static_cast<std::uint16_t>(c.npc));
             object->setX(c.x);
@@ -124,12 +150,21 @@ TalkRig::TalkRig(std::vector<Character> characters)
         record.setMaxHitPoints(30);
         if (c.shared)
             record.flags |= NPCRecord::flagSharedRecord;
+        numbers.push_back(c.npc);
+        if (world)
+            continue;
         Item* item = Item::at(records[i].data());
         item->setType(static_cast<std::uint16_t>(c.npc));
         item->setX(c.x);
         item->setY(c.y);
         npcs.setLiveItem(c.npc, item);
-        numbers.push_back(c.npc);
+    }
+    if (world && world->map) {
+        // The map's NPCs get their live items as it loads; the avatar's is made where it stands.
+        npcs.onMapLoaded(*world->map);
+        const float avatarAt[3] = {float(characters[0].x), float(characters[0].y), 0.0f};
+        npcs.moveNpc(nullptr, Map, avatarAt);
+        EXPECT_NE(npcs.liveItem(0), nullptr);
     }
     savedTable.resize(sizeof(npcTable));
     std::memcpy(savedTable.data(), static_cast<const void*>(npcTable), sizeof(npcTable));
@@ -145,8 +180,13 @@ TalkRig::~TalkRig()
     TalkWorld::get() = TalkWorld{};
     setTalkHooks(TalkHooks{});
     setLogSink({});
-    ItemHandleTable::setCurrentStore(nullptr);
-    ItemHandleTable::destroy();
+    if (world) {
+        world->closeWorld();
+        world.reset();
+    } else {
+        ItemHandleTable::setCurrentStore(nullptr);
+        ItemHandleTable::destroy();
+    }
     Type::shutdown();
     resetNpcTable();
     GlobalFlags::clear();
@@ -157,6 +197,57 @@ Item* TalkRig::body(int npc) const
 {
     const auto object = objects.find(npc);
     return object != objects.end() ? object->second : npcs.liveItem(npc);
+}
+
+Item* TalkRig::give(int npc, int type, int quantity, int tag)
+{
+    Item* holder = body(npc);
+    if (!world || !world->map || !holder)
+        return nullptr;
+    MapItemStore& items = *world->map->itemStore();
+    Item* item = NpcWorldBase::make(items, type, holder->getWorldPosition().x, holder->getWorldPosition().y);
+    item = item ? items.addToContainer(holder, item, nullptr, false) : nullptr;
+    if (!item)
+        return nullptr;
+    item->setTag(static_cast<std::uint16_t>(tag));
+    if (quantity > 0)
+        ItemHandle(item).setProperty(ItemProperty::quantity, quantity);
+    return item;
+}
+
+namespace {
+
+template <class Visit>
+void visitInside(const Item* container, const Visit& visit, int depth = 0)
+{
+    if (!container || depth >= 16)
+        return;
+    for (Item* content = container->getFirstContent(); content; content = content->getNextSibling()) {
+        visitInside(content, visit, depth + 1);
+        visit(content);
+    }
+}
+
+} // namespace
+
+int TalkRig::quantity(int npc, int type) const
+{
+    int total = 0;
+    visitInside(body(npc), [&total, type](Item* item) {
+        if (item->type() == type)
+            total += item->getProperty(ItemProperty::quantity);
+    });
+    return total;
+}
+
+void TalkRig::emptyInventory(int npc)
+{
+    if (!world)
+        return;
+    while (Item* item = body(npc) ? body(npc)->getFirstContent() : nullptr) {
+        if (!ItemHandle(item).destroy())
+            break;
+    }
 }
 
 void TalkRig::reset()

@@ -20,6 +20,7 @@
 
 class AreaTable;
 class ConversationProcess;
+class NpcWorldBase;
 class Item;
 class Process;
 
@@ -37,8 +38,13 @@ public:
         // A number from NPCRecord::tableSize on makes an object item of that type without a record.
     };
 
-    // The avatar (record 0, "Avatar") is always there, at (1000, 1100).
-    explicit TalkRig(std::vector<Character> characters);
+    // Without items the bodies are bare records outside any store: inventories stay empty. With
+    // items they live in a real item store (the NPC store and map Map of a small world; types to
+    // 5999, characters' types containers, coin piles based on gold), so inventories hold items.
+    enum Inventories { NoItems, WithItems };
+
+    // The avatar (record 0, "Avatar") is always there, at (1000, 1100) unless listed.
+    explicit TalkRig(std::vector<Character> characters, Inventories inventories = NoItems);
     ~TalkRig();
     TalkRig(const TalkRig&) = delete;
     TalkRig& operator=(const TalkRig&) = delete;
@@ -48,6 +54,14 @@ public:
     void start(UsecodeHandler handler, int npc, int entry = 0);
     // One scheduler pass; awaited characters report their hold unless listed in neverHolds.
     void pass();
+    // With items only. A new item of the type inside the character's body with the tag and, above
+    // 0, the quantity (property 17: a stack, or the avatar's gold); null without items. Items
+    // stay through reset.
+    Item* give(int npc, int type, int quantity = 0, int tag = 0);
+    // The quantities of the character's items of exactly the type, anywhere inside it, added up.
+    int quantity(int npc, int type) const;
+    // Destroys every item the character holds.
+    void emptyInventory(int npc);
     // Passes until no conversation runs (true) or the limit is reached (false).
     bool runUntilEnded(int maxPasses = 3000);
     // The running conversation, or null.
@@ -148,6 +162,7 @@ private:
     void install();
 
     MapHandleStore store{Map};
+    std::unique_ptr<NpcWorldBase> world;   // with items
     NPCDataManager npcs;
     std::vector<std::array<std::uint8_t, 64>> records;
     std::vector<int> numbers;

@@ -2,6 +2,7 @@
 // talk rig: a table of cases per class and the path walker over every entry state.
 
 #include "npc/NPCRecord.h"
+#include "talk/ScriptServices.h"
 #include "talk/dialogues/BarnyConversationProcess.h"
 #include "talk/dialogues/GoblinBossConversationProcess.h"
 #include "talk/dialogues/TristanConversationProcess.h"
@@ -112,6 +113,30 @@ TEST_F(MillbrookOutskirtsTest, UghFramesEveryLineFromAfar)
     ASSERT_FALSE(rig.shots.empty());
     for (const TalkRig::Shot& shot : rig.shots)
         EXPECT_GE(shot.distance, UghConversationProcess::MinDistance);
+}
+
+// Ugh with real inventories: ten coins pay the toll (he adds them to his purse), nine mean the fight.
+TEST(UghToll, TenGoldPayAndNineBringTheFight)
+{
+    constexpr int Gold = ScriptServices::GoldType;
+    TalkRig rig{{{Ugh, "Ugh"}}, TalkRig::WithItems};
+    struct Case {
+        int gold;
+        bool pays;
+    };
+    for (const Case c : {Case{10, true}, Case{11, true}, Case{9, false}}) {
+        SCOPED_TRACE(c.gold);
+        rig.emptyInventory(0);
+        rig.emptyInventory(Ugh);
+        ASSERT_NE(rig.give(0, Gold, c.gold), nullptr);
+        ASSERT_NE(rig.give(Ugh, Gold, 5), nullptr);
+        ASSERT_TRUE(rig.talkFrom(talkHandlerOf(Ugh), Ugh, 100, {}, {4}));
+        EXPECT_EQ(rig.quantity(0, Gold), c.pays ? c.gold - 10 : c.gold);
+        EXPECT_EQ(rig.quantity(Ugh, Gold), c.pays ? 15 : 5);
+        EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{Ugh, c.pays ? 1 : 2}}));
+        EXPECT_EQ(rig.fights.size(), c.pays ? 0u : 1u);
+        EXPECT_EQ(rig.spoken()[2], c.pays ? "Here is your toll." : "I do not have ten gold.");
+    }
 }
 
 TEST_F(MillbrookOutskirtsTest, GoblinBoss)

@@ -1,14 +1,16 @@
 // Hayley and Peg Leg Joe of Millbrook through the talk rig: tables of cases and the path walker.
-// The rig gives the avatar no inventory, so these are the paths of an avatar without gold or
-// Wyvernwine.
+// The fixture's rig gives the avatar no inventory, so its cases are the paths of an avatar without
+// gold or Wyvernwine; the training is paid from real gold in a rig with items.
 
 #include "npc/NPCRecord.h"
+#include "talk/ScriptServices.h"
 #include "talk/dialogues/HayleyConversationProcess.h"
 #include "talk/dialogues/PegLegJoeConversationProcess.h"
 #include "tests/talk/DialogueCases.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -90,6 +92,33 @@ TEST_F(MillbrookTrainersTest, JoeOffersNoTrainingOnceTheStaffIsLearnt)
     ASSERT_TRUE(rig.runUntilEnded());
     ASSERT_FALSE(rig.offers.empty());
     EXPECT_EQ(rig.offers[0].states, (std::vector<int>{5, 7}));
+}
+
+TEST(JoeTraining, CostsTwoHundredAndFiftyGoldForTheFund)
+{
+    constexpr int Gold = ScriptServices::GoldType;
+    constexpr int Learn = 18;
+    TalkRig rig{{{Joe, "Peg Leg Joe"}, {PegLegJoeConversationProcess::Mayor, "Aidon"}}, TalkRig::WithItems};
+    for (const int gold : {250, 249}) {
+        SCOPED_TRACE(gold);
+        const bool enough = gold >= 250;
+        rig.reset();
+        rig.emptyInventory(0);
+        rig.emptyInventory(Joe);
+        rig.give(0, Gold, gold);
+        rig.give(Joe, Gold, 40);
+        npcTable[0].dexterity = 1;
+        GlobalFlags::set(114, 1);
+        rig.pickStates = {Learn};
+        rig.start(talkHandlerOf(Joe), Joe, 0);
+        ASSERT_TRUE(rig.runUntilEnded());
+        ASSERT_FALSE(rig.offers.empty());
+        const std::vector<int>& states = rig.offers[0].states;
+        EXPECT_EQ(std::find(states.begin(), states.end(), Learn) != states.end(), enough);
+        EXPECT_EQ(npcTable[0].skills[Staff], enough ? 1 : 0);
+        EXPECT_EQ(rig.quantity(0, Gold), enough ? 0 : gold);
+        EXPECT_EQ(rig.quantity(Joe, Gold), enough ? 290 : 40);
+    }
 }
 
 TEST_F(MillbrookTrainersTest, NoMoneyWithoutGoldCostsNoKarma)
