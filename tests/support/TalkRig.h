@@ -186,9 +186,6 @@ private:
     std::unique_ptr<AreaTable> table;
 };
 
-// The talk event's handler of the NPC in talk table n, or null without a row.
-UsecodeHandler talkTableHandler(int table, int npc);
-
 // Follows every reply of a dialogue from an entry value under given flags: each path is run from
 // the start, picking by position, until every choice point is explored or maxRuns is reached.
 // Choice points deeper than maxDepth are not branched (loops back to a topic make the tree
