@@ -30,6 +30,9 @@ namespace {
 TalkRig* rig = nullptr;
 
 constexpr float RadToDeg = 180.0f / std::numbers::pi_v<float>;
+// Body offsets of records in use: a stored record's (naming no body here) and a runtime copy's.
+constexpr std::uint32_t UnstoredBody = 2;
+constexpr std::uint32_t RuntimeCopy = 1;
 
 // A gump that answers after one pass: its answer is written as it ends.
 class AnsweringGump : public Process {
@@ -107,6 +110,10 @@ TalkRig::TalkRig(std::vector<Character> characters)
     ItemHandleTable::init();
     ItemHandleTable::setCurrentStore(&store);
     resetNpcTable();
+    // The table as a full npc.flx loads it: every stored record is in use. The rig has no NPC item
+    // store, so the offset names no body: the characters' items are their live items.
+    for (int n = 1; n < NPCRecord::storedCount; ++n)
+        npcTable[n].bodyItemOffset = UnstoredBody;
     records.resize(characters.size());
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const Character& c = characters[i];
@@ -119,6 +126,8 @@ TalkRig::TalkRig(std::vector<Character> characters)
             continue;
         }
         NPCRecord& record = npcTable[c.npc];
+        if (c.npc != 0)
+            record.bodyItemOffset = c.npc < NPCRecord::storedCount ? UnstoredBody : RuntimeCopy;
         record.setName(c.name);
         record.mapNumber = Map;
         record.setMaxHitPoints(30);
@@ -157,6 +166,12 @@ Item* TalkRig::body(int npc) const
 {
     const auto object = objects.find(npc);
     return object != objects.end() ? object->second : npcs.liveItem(npc);
+}
+
+void TalkRig::markAbsent(int npc)
+{
+    if (npc > 0 && npc < NPCRecord::tableSize)
+        npcTable[npc].bodyItemOffset = 0;
 }
 
 void TalkRig::reset()
