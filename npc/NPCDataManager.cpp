@@ -54,7 +54,7 @@ MapItemStore* storeHolding(const Item* item)
 
 bool NPCDataManager::recordInUse(int npc)
 {
-    return npc == 0 || (npc > 0 && npc < NPCDataManager::npcCount && npcTable[npc].bodyItemOffset != 0);
+    return npc >= 0 && npc < NPCDataManager::npcCount && npcTable[npc].inUse();
 }
 
 void NPCDataManager::copyTypeRow(int copy, int source)

@@ -87,6 +87,9 @@ public:
     Item* getItem() const;
     // The record's number in npcTable, or -1 for a record outside it.
     int getIndex() const;
+    // The record is one the table holds: the avatar's (its world item is made where the game
+    // starts), or one with a body (bodyItemOffset 0 marks an unused slot).
+    bool inUse() const { return bodyItemOffset != 0 || getIndex() == 0; }
     // No Dead or Withdrawn bit and hit points above 0.
     bool isAvailable() const { return !(flags & NPCFlag::UnavailableMask) && hitPoints != 0; }
     // Available and within 250 units (3D, folded on wrapping maps) of the avatar's item.

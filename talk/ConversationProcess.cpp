@@ -87,7 +87,8 @@ void ConversationProcess::init(std::initializer_list<int> npcs)
 {
     returnState = firstConversationState(conversationEntryState);
     for (int n : npcs) {
-        if (!getNpcRecord(n)) {
+        const NPCRecord* record = getNpcRecord(n);
+        if (!record || !record->inUse()) {
             logMessage("talk: %s names NPC %d, which the table does not hold", getName(), n);
             fail();
             return;

@@ -35,6 +35,9 @@ namespace {
 TalkRig* rig = nullptr;
 
 constexpr float RadToDeg = 180.0f / std::numbers::pi_v<float>;
+// Body offsets of records in use: a stored record's (naming no body here) and a runtime copy's.
+constexpr std::uint32_t UnstoredBody = 2;
+constexpr std::uint32_t RuntimeCopy = 1;
 
 // A gump that answers after one pass: its answer is written as it ends.
 class AnsweringGump : public Process {
@@ -145,6 +148,8 @@ TalkRig::TalkRig(std::vector<Character> characters, Inventories inventories)
             continue;
         }
         NPCRecord& record = npcTable[c.npc];
+        if (c.npc != 0 && !world)
+            record.bodyItemOffset = c.npc < NPCRecord::storedCount ? UnstoredBody : RuntimeCopy;
         record.setName(c.name);
         record.mapNumber = Map;
         record.setMaxHitPoints(30);
@@ -165,6 +170,12 @@ TalkRig::TalkRig(std::vector<Character> characters, Inventories inventories)
         const float avatarAt[3] = {float(characters[0].x), float(characters[0].y), 0.0f};
         npcs.moveNpc(nullptr, Map, avatarAt);
         EXPECT_NE(npcs.liveItem(0), nullptr);
+    }
+    // The table as a full npc.flx loads it: every stored record is in use. Records with no body in
+    // the rig's world name none.
+    for (int n = 1; n < NPCRecord::storedCount; ++n) {
+        if (npcTable[n].bodyItemOffset == 0)
+            npcTable[n].bodyItemOffset = UnstoredBody;
     }
     savedTable.resize(sizeof(npcTable));
     std::memcpy(savedTable.data(), static_cast<const void*>(npcTable), sizeof(npcTable));
@@ -248,6 +259,12 @@ void TalkRig::emptyInventory(int npc)
         if (!ItemHandle(item).destroy())
             break;
     }
+}
+
+void TalkRig::markAbsent(int npc)
+{
+    if (npc > 0 && npc < NPCRecord::tableSize)
+        npcTable[npc].bodyItemOffset = 0;
 }
 
 void TalkRig::reset()

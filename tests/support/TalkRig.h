@@ -68,6 +68,9 @@ public:
     ConversationProcess* talk() const;
     // Back to the state of construction: processes gone, flags cleared, records and recorders reset.
     void reset();
+    // The loaded table does not hold NPC n's record (its slot is unused) until the next reset. The
+    // table otherwise holds every stored record, named in the rig or not.
+    void markAbsent(int npc);
     // A whole talk from a reset: the flags set, the states to pick queued, run to its end (false when
     // it did not end).
     bool talkFrom(UsecodeHandler handler, int npc, int entry, const std::vector<int>& flags,
