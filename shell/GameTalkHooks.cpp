@@ -7,6 +7,7 @@
 #include "shell/GameViewWorld.h"
 #include "shell/WorldClock.h"
 #include "talk/TalkHooks.h"
+#include "talk/dialogues/SpiritConversations.h"
 #include "ui/DiaryNotes.h"
 #include "ui/MerchantPages.h"
 #include "usecode/SpiritReturn.h"
@@ -45,9 +46,10 @@ void installTalkHooks()
     hooks.startSpiritReturn = [](Item* marker, Item* other, int npc) { new SpiritReturn(marker, other, npc); };
     setTalkHooks(hooks);
 
-    // The called spirits: the NPC table moves them, the game view blocks use by clicking. Their
-    // conversations are not in the game yet: the spirit comes and goes without a word.
+    // The called spirits: the NPC table moves them, the game view blocks use by clicking, and the
+    // ritual waits for the spirit's talk.
     SpiritReturnHooks& spirits = SpiritReturnHooks::get();
+    spirits.startConversation = startSpiritConversation;
     spirits.moveNpc = [](int npc, int map, const WorldPoint& at) { return npcData ? npcData->moveNpc(npc, map, at) : nullptr; };
     spirits.setUseBlock = [](bool on) {
         if (GameViewGump* view = gameViewGump())

@@ -7,9 +7,13 @@
 #include "effects/PoofWorld.h"
 #include "effects/WorldEffects.h"
 #include "npc/NPCRecord.h"
+#include "talk/ConversationEntryState.h"
 #include "talk/GlobalFlags.h"
+#include "talk/dialogues/SpiritConversations.h"
+#include "tests/support/TalkRig.h"
 #include "usecode/UsecodeArgs.h"
 #include "world/Item.h"
+#include "world/ItemHandleTable.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,30 @@ public:
     void run() override {}
 };
 
+// The NPC's body comes to the point in the usecode world.
+Item* moveBody(int npc, int map, const WorldPoint& at)
+{
+    moves.push_back(std::to_string(npc) + " " + std::to_string(map) + " " + std::to_string(at.x) + " " +
+                    std::to_string(at.y));
+    Item* body = bodies[npc];
+    current->state(body).position = at;
+    return body;
+}
+
+// Ends every effect shown so far, as a frame that plays them out. Under another item store (the
+// talk rig's) its handles are let go there too.
+void endEffects()
+{
+    ItemHandleStore* store = ItemHandleTable::getCurrentStore();
+    for (Item* effect : current->created) {
+        if (current->state(effect).destroyed)
+            continue;
+        if (const std::uint32_t row = store && store != current ? store->getHandleRow(effect) : 0)
+            ItemHandleTable::relocate(row, nullptr, store);
+        current->destroy(effect);
+    }
+}
+
 class SpiritReturnTest : public ::testing::Test {
 protected:
     SpiritReturnTest()
@@ -59,13 +87,7 @@ protected:
         talks.clear();
         SpiritReturnHooks& hooks = SpiritReturnHooks::get();
         saved = hooks;
-        hooks.moveNpc = [](int npc, int map, const WorldPoint& at) {
-            moves.push_back(std::to_string(npc) + " " + std::to_string(map) + " " + std::to_string(at.x) + " " +
-                            std::to_string(at.y));
-            Item* body = bodies[npc];
-            current->state(body).position = at;
-            return body;
-        };
+        hooks.moveNpc = moveBody;
         hooks.setUseBlock = [](bool on) { blocks.push_back(on); };
         hooks.startConversation = [](int npc, Item*, Item*) -> Process* {
             talks.push_back(npc);
@@ -100,9 +122,7 @@ protected:
     void frame()
     {
         runProcesses();
-        for (Item* effect : world.created)
-            if (!world.state(effect).destroyed)
-                world.destroy(effect);
+        endEffects();
     }
     Item* offering(WorldPoint at = {2000, 2000, 40})
     {
@@ -194,6 +214,83 @@ TEST_F(SpiritReturnTest, AnOfferingOnTheAltarCallsTheGhostOnce)
     EXPECT_EQ(moves, std::vector<std::string>{"244 5 2000 2000"});
     drop(onAltar);
     EXPECT_EQ(countProcesses(-1), 1) << "an offering works once";
+}
+
+// The real talks under the talk rig (the rig's store holds the handles, the usecode world the
+// positions and properties): the ritual's talk is the spirit's own.
+class SpiritTalkTest : public ::testing::Test {
+protected:
+    SpiritTalkTest()
+    {
+        current = &world;
+        Poof::initStatics();
+        PoofWorld::install(&poofWorld);
+        moves.clear();
+        SpiritReturnHooks& hooks = SpiritReturnHooks::get();
+        saved = hooks;
+        hooks.moveNpc = moveBody;
+        hooks.setUseBlock = nullptr;
+        hooks.startConversation = startSpiritConversation;
+    }
+    ~SpiritTalkTest() override
+    {
+        killAllProcesses();
+        Poof::freeAll();
+        PoofWorld::install(nullptr);
+        SpiritReturnHooks::get() = saved;
+        conversationEntryState = 0;
+        bodies.clear();
+        current = nullptr;
+    }
+
+    FakeUsecodeWorld world;   // before the rig: the rig's item store stays the current one
+    TalkRig rig{{{SpiritReturn::AltarSpirit, "Durir"}, {SpiritReturn::CalledSpirit, "Zirezuv"}}};
+    ItemPoofWorld poofWorld;
+    SpiritReturnHooks saved;
+};
+
+TEST_F(SpiritTalkTest, TheGhostSpeaksFromState100AndGoesBackWhenItsTalkEnds)
+{
+    const int ghost = SpiritReturn::AltarSpirit;
+    Item* spirit = rig.body(ghost);
+    bodies[ghost] = spirit;
+    NPCRecord& record = *getNpcRecord(ghost);
+    record.positionX = Home.x;
+    record.positionY = Home.y;
+    world.setProperty(spirit, 32, 40);
+    Item* altar = world.add(SpiritReturn::AltarType, {2000, 2000, 0});
+    conversationEntryState = 2;   // the approach's value, left over
+
+    new SpiritReturn(altar, rig.body(0), ghost);
+    std::size_t linesAtParting = 0;
+    for (int pass = 0; pass < 3000 && countProcesses(-1) > 0; ++pass) {
+        const int requests = worldEffectRequests();
+        rig.pass();
+        if (worldEffectRequests() > requests && lastWorldEffectRequest().variant == 7)
+            linesAtParting = rig.lines.size();
+        endEffects();
+    }
+    ASSERT_EQ(countProcesses(-1), 0);
+    EXPECT_EQ(rig.logged("talk: DurirGhostConversationProcess state 100"), 1);
+    EXPECT_EQ(rig.lines.size(), 12u);
+    EXPECT_EQ(linesAtParting, 12u) << "the parting waits for the whole talk";
+    EXPECT_EQ(moves.back(), "244 14 7000 7000");
+    EXPECT_EQ(world.getProperty(spirit, 32), 40);
+    EXPECT_TRUE(spirit->flags() & 0x2);
+}
+
+TEST_F(SpiritTalkTest, EachSpiritHasItsOwnTalk)
+{
+    const struct {
+        int npc;
+        const char* name;   // null: none
+    } cases[] = {{244, "DurirGhostConversationProcess"}, {126, "ZirezuvConversationProcess"}, {6, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.npc);
+        Process* talk = startSpiritConversation(c.npc, rig.body(c.npc), rig.body(0));
+        EXPECT_EQ(talk ? std::string(talk->getName()) : "", c.name ? c.name : "");
+        killAllProcesses();
+    }
 }
 
 } // namespace
