@@ -255,6 +255,11 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {98, "gypsy seer", false, -1, -1},
         {79, "Gendry", false, -1, -1},
         {174, "Bella", false, -1, -1},
+        {27, "Aidon", false, -1, -1},
+        {84, "Peg Leg Joe", false, -1, -1},
+        {109, "Wilma", false, -1, -1},
+        {246, "Hayley", false, -1, -1},
+        {269, "Ugh", false, -1, -1},
         // Generic kinds: one record for every person of the kind.
         {303, "peasant woman", false, -1, -1, true},
         {277, "girl", false, -1, -1, true},
