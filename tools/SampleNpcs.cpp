@@ -142,6 +142,10 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
     npc.sightRange = optionalInteger(entry, "sightRange", where, 0, 65535, 0);
     npc.viewAngle = optionalInteger(entry, "viewAngle", where, 0, 255, 0);
     npc.nearSightPercent = optionalInteger(entry, "nearSightPercent", where, 0, 100, 0);
+    npc.nearTrigger = optionalInteger(entry, "nearTrigger", where, 0, 65535, 0);
+    npc.farTrigger = optionalInteger(entry, "farTrigger", where, 0, 65535, 0);
+    if ((npc.nearTrigger == 0) != (npc.farTrigger == 0) || npc.nearTrigger > npc.farTrigger)
+        fail(where, "an approach watch needs both nearTrigger and farTrigger, the near one not beyond the far one");
     npc.tag = optionalInteger(entry, "tag", where, 0, 65535, 0);
     npc.bodyFlags = static_cast<std::uint32_t>(optionalInteger(entry, "bodyFlags", where, 0, 0x3FFFF, 0));
     if (npc.bodyFlags & ~BodyFlagsAllowed)
@@ -251,6 +255,11 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {98, "gypsy seer", false, -1, -1},
         {79, "Gendry", false, -1, -1},
         {174, "Bella", false, -1, -1},
+        {27, "Aidon", false, -1, -1},
+        {84, "Peg Leg Joe", false, -1, -1},
+        {109, "Wilma", false, -1, -1},
+        {246, "Hayley", false, -1, -1},
+        {269, "Ugh", false, -1, -1},
         // Generic kinds: one record for every person of the kind.
         {303, "peasant woman", false, -1, -1, true},
         {277, "girl", false, -1, -1, true},
@@ -421,6 +430,8 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
         record.sightRange = static_cast<std::uint16_t>(npc.sightRange);
         record.viewAngle = static_cast<std::uint8_t>(npc.viewAngle);
         record.nearSightPercent = static_cast<std::uint8_t>(npc.nearSightPercent);
+        record.nearTriggerDistance = static_cast<std::uint16_t>(npc.nearTrigger);
+        record.farTriggerDistance = static_cast<std::uint16_t>(npc.farTrigger);
         record.mapNumber = npc.map;
         record.positionX = npc.x;
         record.positionY = npc.y;

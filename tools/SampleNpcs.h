@@ -41,6 +41,9 @@ public:
         int sightRange = 0;
         int viewAngle = 0;
         int nearSightPercent = 0;
+        // Within nearTrigger units of an NPC that last saw the player character beyond farTrigger,
+        // the NPC's talk runs its approach entry (0: no approach watch).
+        int nearTrigger = 0, farTrigger = 0;
         int tag = 0;                  // the body item's tag (0: none)
         // Item flags of the body: 0x4000 (a skeleton waits buried, a statue lies dormant, an
         // archer holds its ground), 0x8000 (an archer needs a clear shot), 0x20000 (the player

@@ -127,6 +127,33 @@ TEST_F(ConversationContent, PeopleTheConversationsNameHaveRecordsAndTheKindsTwoM
     EXPECT_NE(world.findType(908), nullptr) << "gold";
 }
 
+// The people of Millbrook the scripts name stand west of the start on dry ground, Wilma inside the
+// brigands' camp (area 20) and the others outside it.
+TEST_F(ConversationContent, MillbrookPeopleStandWestOfTheStartAndWilmaInTheCamp)
+{
+    const auto camp = std::find_if(world.areas.begin(), world.areas.end(),
+                                   [](const SampleWorld::Area& a) { return a.number == 20; });
+    ASSERT_NE(camp, world.areas.end());
+    EXPECT_EQ(camp->map, 14);
+    const auto inCamp = [&](const SampleNpcs::Npc& npc) {
+        return std::any_of(camp->boxes.begin(), camp->boxes.end(), [&](const SampleWorld::AreaBox& box) {
+            return npc.x >= box.x0 && npc.x <= box.x1 && npc.y >= box.y0 && npc.y <= box.y1;
+        });
+    };
+    std::set<int> found;
+    for (const SampleNpcs::Npc& npc : world.npcs) {
+        if (npc.number != 27 && npc.number != 84 && npc.number != 109 && npc.number != 174 && npc.number != 246 &&
+            npc.number != 269)
+            continue;
+        found.insert(npc.number);
+        EXPECT_EQ(npc.map, 14) << npc.name;
+        EXPECT_TRUE(npc.x >= 3000 && npc.x <= 4200 && npc.y >= 9000 && npc.y <= 11500) << npc.name;
+        EXPECT_GT(npc.z, map->waterHeight) << npc.name << " stands in the water";
+        EXPECT_EQ(inCamp(npc), npc.number == 109) << npc.name;
+    }
+    EXPECT_EQ(found, (std::set<int>{27, 84, 109, 174, 246, 269})) << "the mayor, Joe, Wilma, Bella, Hayley, Ugh";
+}
+
 TEST_F(ConversationContent, LinesAreTextsKeyedBySpeakerAndAFewAreVoiced)
 {
     SampleTexts texts;
@@ -300,6 +327,24 @@ TEST(ConversationSampleGame, BellasValveQuestionAndTheJournal)
     }
     EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt")).find("Millbrook has no fresh water"),
               std::string::npos);
+}
+
+// Peg Leg Joe talks with the mayor's record present: his middle option (of three) asks after the
+// mayor's daughter, whose journal entry reaches the diary.
+TEST(ConversationSampleGame, PegLegJoeTellsWhereTheMayorsDaughterIsHeld)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game,
+                              "0 use 84\n" + skipLine("Well met, stranger") + "0 choose 2\n" + skipLine("Goblins hold her") +
+                                  skipLine("I would help you") + "0 quit\n",
+                              log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: PegLegJoeConversationProcess state 13", "talk: PegLegJoeConversationProcess state 14"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt")).find("held by goblins"), std::string::npos);
 }
 
 // The opening: using the seer's post starts her talk at her welcome; answering every choice with
