@@ -251,6 +251,8 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {98, "gypsy seer", false, -1, -1},
         {79, "Gendry", false, -1, -1},
         {174, "Bella", false, -1, -1},
+        {231, "Vuvedor", false, -1, -1},
+        {228, "James", false, -1, -1},
         // Generic kinds: one record for every person of the kind.
         {303, "peasant woman", false, -1, -1, true},
         {277, "girl", false, -1, -1, true},
