@@ -8,16 +8,17 @@
 
 #include "platform/win/Profile.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 
 namespace {
 
-// Runs the staged game, with the sample texts, from the Thornwick character file with the
-// script; the log, or a failure when the game did not end well.
+// Runs the staged game, with the sample texts and the book art, from the Thornwick character file
+// with the script; the log, or a failure when the game did not end well.
 ::testing::AssertionResult runInThornwick(testsupport::TempDir& game, const std::string& script, std::string& log)
 {
     std::string error;
-    if (!testsupport::copyStagedGameWithTexts(game, error))
+    if (!testsupport::stageBookGame(game, error))
         return ::testing::AssertionFailure() << error;
     const std::string options = win::setProfileValue("", "Game", "Start", "sample-thornwick.ini");
     if (testsupport::runStagedQ7(game, options.c_str(), script, log) != 0)
@@ -56,4 +57,22 @@ TEST(ThornwickGame, VuvedorTrainsTheReadyAvatarForItsGold)
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;
     }
     EXPECT_EQ(log.find("talk: VuvedorConversationProcess state 15"), std::string::npos) << "the avatar is ready";
+}
+
+// With the trial over James offers provisions: "Yes." is the second option shown (choose 2) and
+// opens his buy page, list 177, as a book over the world.
+TEST(ThornwickGame, JamessYesOpensHisBuyPage)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runInThornwick(game,
+                               "0 use 228\n" + skipLine("Dost thou need") +
+                                   "0 choose 2\n0 wait book: section 0 spread 0\n0 quit\n",
+                               log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: JamesConversationProcess state 4", "talk: JamesConversationProcess state 14",
+                             "book: model of type 5293 shown", "book: open", "book: section 0 spread 0"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
 }
