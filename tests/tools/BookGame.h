@@ -2,14 +2,12 @@
 // The sample game staged for tests that show a book: its key map, texts and the book pages' art.
 
 #include <array>
-#include <filesystem>
 #include <string>
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/BookArt.h"
 #include "tools/GumpArt.h"
-#include "tools/SampleTexts.h"
 
 namespace testsupport {
 
@@ -17,11 +15,7 @@ namespace testsupport {
 // reason.
 inline bool stageBookGame(const TempDir& game, std::string& error)
 {
-    SampleTexts texts;
-    if (!copyStagedGame(game.path(), error) || !texts.parseFile(SAMPLE_TEXTS_SOURCE, error))
-        return false;
-    std::filesystem::create_directories(game.file("static"));
-    if (!texts.write(game.path(), error))
+    if (!copyStagedGameWithTexts(game, error))
         return false;
     for (const auto& [number, bytes] : BookArt::bitmaps())
         if (!GumpArt::storeBitmap(game.path(), number, bytes, error))
