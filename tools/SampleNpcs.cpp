@@ -260,6 +260,8 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {109, "Wilma", false, -1, -1},
         {246, "Hayley", false, -1, -1},
         {269, "Ugh", false, -1, -1},
+        {231, "Vuvedor", false, -1, -1},
+        {228, "James", false, -1, -1},
         // Generic kinds: one record for every person of the kind.
         {303, "peasant woman", false, -1, -1, true},
         {277, "girl", false, -1, -1, true},

@@ -85,7 +85,8 @@ public:
     // circle stones 124, the gate questioner 238) and the twelve generic kinds (303 the peasant
     // woman, 85 the peasant man, 277 the girl, 318 the boy, 302 the town guard, 74 the gaol guard,
     // 78 the gaol prisoner, 254 the miner, 253 the cult member, 332 the Scaleguard, 66 and 69 the
-    // two ghosts) are shared records, so templates too; 148 and 79 are Vudizor and Gendry.
+    // two ghosts) are shared records, so templates too; 148 and 79 are Vudizor and Gendry; 174, 231
+    // and 228 Bella, Vuvedor and James.
     struct Role {
         int number;
         const char* name;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -152,6 +153,21 @@ TEST_F(ConversationContent, MillbrookPeopleStandWestOfTheStartAndWilmaInTheCamp)
         EXPECT_EQ(inCamp(npc), npc.number == 109) << npc.name;
     }
     EXPECT_EQ(found, (std::set<int>{27, 84, 109, 174, 246, 269})) << "the mayor, Joe, Wilma, Bella, Hayley, Ugh";
+}
+
+// Thornwick's bowyer and grocer stand together west of the village; the bowyer carries gold, so
+// the training's fee goes onto his stack instead of vanishing.
+TEST_F(ConversationContent, VuvedorCarriesGoldBesideJames)
+{
+    std::map<int, const SampleNpcs::Npc*> records;
+    for (const SampleNpcs::Npc& npc : world.npcs)
+        records[npc.number] = &npc;
+    ASSERT_TRUE(records.count(231) && records.count(228));
+    const SampleNpcs::Npc& vuvedor = *records[231];
+    EXPECT_TRUE(std::any_of(vuvedor.carried.begin(), vuvedor.carried.end(),
+                            [](const SampleNpcs::Carried& item) { return item.type == 908; }));
+    EXPECT_EQ(records[228]->map, vuvedor.map);
+    EXPECT_LT(std::hypot(records[228]->x - vuvedor.x, records[228]->y - vuvedor.y), 600.0);
 }
 
 TEST_F(ConversationContent, LinesAreTextsKeyedBySpeakerAndAFewAreVoiced)

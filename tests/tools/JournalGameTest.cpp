@@ -7,28 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
-#include "tools/BookArt.h"
-#include "tools/GumpArt.h"
-#include "tools/SampleTexts.h"
 
 namespace {
 
-// The sample game with its key map and the book pages' art.
-bool stageBookGame(const testsupport::TempDir& game, std::string& error)
-{
-    SampleTexts texts;
-    if (!testsupport::copyStagedGame(game.path(), error) || !texts.parseFile(SAMPLE_TEXTS_SOURCE, error))
-        return false;
-    std::filesystem::create_directories(game.file("static"));
-    if (!texts.write(game.path(), error))
-        return false;
-    for (const auto& [number, bytes] : BookArt::bitmaps())
-        if (!GumpArt::storeBitmap(game.path(), number, bytes, error))
-            return false;
-    return true;
-}
+using testsupport::isParchment;
+using testsupport::stageBookGame;
 
 // Scripted key presses: Ctrl+s (journal_save), Ctrl+l (journal_load) and Enter.
 const std::string ctrlS = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x53 0x001F0001\n"
@@ -36,11 +22,6 @@ const std::string ctrlS = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x53 0x001
 const std::string ctrlL = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x4C 0x00260001\n"
                           "0 WM_KEYUP 0x4C 0xC0260001\n0 WM_KEYUP 0x11 0xC01D0001\n";
 const std::string enter = "0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
-
-bool isParchment(const std::array<int, 3>& rgb)
-{
-    return rgb[0] > 150 && rgb[1] > 120 && rgb[2] < rgb[0];
-}
 
 TEST(JournalGame, TheJournalKeyShowsTheBookOverTheStillWorldAndItsKeysTurnAndClose)
 {
