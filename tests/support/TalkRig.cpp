@@ -300,7 +300,6 @@ void TalkRig::reset()
     journal.clear();
     buyPages.clear();
     sellPages.clear();
-    merchantPages.clear();
     restorations = 0;
     cameraHoldReleases = 0;
     returnMoves = 0;
@@ -439,12 +438,10 @@ void TalkRig::install()
     hooks.hasGoodsForMerchant = [](int list) { return rig->merchantGoods.count(list) > 0; };
     hooks.openMerchantBuyPage = [](int list) -> JournalBook* {
         rig->buyPages.push_back(list);
-        rig->merchantPages.push_back(list);
         return nullptr;
     };
     hooks.openMerchantSellPage = [](int list) -> JournalBook* {
         rig->sellPages.push_back(list);
-        rig->merchantPages.push_back(-list);
         return nullptr;
     };
     setTalkHooks(hooks);

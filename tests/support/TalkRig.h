@@ -144,7 +144,6 @@ public:
     std::vector<std::string> journal;
     std::vector<int> buyPages;          // merchant lists opened as buying pages
     std::vector<int> sellPages;
-    std::vector<int> merchantPages;   // list n opened to buy, -n to sell
     int restorations = 0;
     int cameraHoldReleases = 0;
     int returnMoves = 0;

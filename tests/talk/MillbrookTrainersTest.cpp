@@ -51,7 +51,8 @@ TEST_F(MillbrookTrainersTest, HayleyOpensHerMerchantList)
     rig.pickStates = {13, 14, 12};
     rig.start(talkHandlerOf(Hayley), Hayley, 0);
     ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_EQ(rig.merchantPages, (std::vector<int>{199, 199}));
+    EXPECT_EQ(rig.buyPages, (std::vector<int>{199, 199}));
+    EXPECT_TRUE(rig.sellPages.empty());
     ASSERT_EQ(rig.offers.size(), 3u);
     EXPECT_EQ(rig.offers[1].states, (std::vector<int>{14, 11, 12}));
     EXPECT_EQ(rig.offers[2].states, (std::vector<int>{13, 11, 12}));

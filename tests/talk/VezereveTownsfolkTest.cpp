@@ -101,7 +101,8 @@ TEST_F(VezereveTownsfolkTest, Phillipa)
     for (const DialogueCase& c : cases)
         runDialogueCase(rig, Phillipa, c);
     runDialogueCase(rig, Phillipa, cases[0]);
-    EXPECT_EQ(rig.merchantPages, (std::vector<int>{PhillipaConversationProcess::MerchantList}));
+    EXPECT_EQ(rig.buyPages, (std::vector<int>{PhillipaConversationProcess::MerchantList}));
+    EXPECT_TRUE(rig.sellPages.empty());
 }
 
 TEST_F(VezereveTownsfolkTest, PhillipaHealsOnlyAHurtAvatarUpToTheMaximum)
