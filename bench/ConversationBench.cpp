@@ -1,12 +1,15 @@
 // Conversations: a staged talk's frame with seven participants, the camera's shot choice when all
 // four tries are blocked among 500 collision boxes, a script step queueing 19 lines and four
-// choices translated through the text archives, and Grey's court entry 120 (four unstaged lines
-// with their text values).
+// choices translated through the text archives, Grey's court entry 120 (four unstaged lines
+// with their text values), and Adreanna's trade (state 21) over a real item store with her lines
+// looked up in the sample's text archives.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,12 +22,26 @@
 #include "talk/ConversationCamera.h"
 #include "talk/ConversationProcess.h"
 #include "talk/TalkWorld.h"
+#include "talk/GlobalFlags.h"
+#include "talk/LineRequest.h"
+#include "talk/dialogues/AdreannaConversationProcess.h"
 #include "talk/regions/GreyConversationProcess.h"
+#include "tests/support/TalkRig.h"
+#include "talk/regions/RupertConversationProcess.h"
+#include "bench/BenchItemYard.h"
+#include "bench/BenchTalkCast.h"
+#include "shell/GameState.h"
+#include "shell/TextManager.h"
+#include "tests/support/TempDir.h"
+#include "tools/SampleTexts.h"
 #include "tests/support/MapHandleStore.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
+#include "world/ItemSearch.h"
 #include "world/ItemHandleTable.h"
 #include "world/Type.h"
 #include "world/TypeDataWriter.h"
+#include "world/fastarea/FastArea.h"
 
 namespace {
 
@@ -81,15 +98,8 @@ public:
         initProcessTable();
         for (int i = 0; i <= Participants; ++i) {
             const int n = i == 0 ? 0 : FirstNpc + i - 1;
-            NPCRecord& record = npcTable[n];
-            record.setName(i == 0 ? "Avatar" : "Villager");
-            record.mapNumber = Map;
-            record.setMaxHitPoints(30);
-            Item* item = Item::at(bodies[static_cast<std::size_t>(i)].data());
-            item->setType(static_cast<std::uint16_t>(n));
-            item->setX(static_cast<std::uint16_t>(1000 + 40 * i));
-            item->setY(1000);
-            npcs.setLiveItem(n, item);
+            placeBenchSpeaker(npcs, bodies[static_cast<std::size_t>(i)], n, i == 0 ? "Avatar" : "Villager", Map,
+                              static_cast<std::uint16_t>(1000 + 40 * i), 1000);
         }
         TalkWorld& w = TalkWorld::get();
         w.frameMs = [] { return std::uint32_t{16}; };
@@ -258,6 +268,120 @@ void greyCourt120(benchmark::State& state)
     initProcessTable();
 }
 BENCHMARK(greyCourt120)->Name("grey_court_120");
+
+// Adreanna's trade in the talk rig's item store: the avatar holds Darim's journal and she the piece
+// of the eggshell; state 21 takes and gives both, queues three lines with five gestures, sets flag
+// 229 and writes the journal entry. Her lines are looked up in the text archives written from the
+// sample's texts, as the game reads them. Only the step is timed; the items are laid out again between.
+class BenchAdreanna : public AdreannaConversationProcess {
+public:
+    explicit BenchAdreanna(Item* item) : AdreannaConversationProcess(item, nullptr, 0, 0) {}
+    bool runEntry(std::int32_t entry) { return step(entry); }
+};
+
+void adreannaTrade21(benchmark::State& state)
+{
+    constexpr int Adreanna = AdreannaConversationProcess::Npc;
+    constexpr int Journal = AdreannaConversationProcess::Journal;
+    testsupport::TempDir folder;
+    SampleTexts texts;
+    std::string error;
+    std::filesystem::create_directories(folder.file("static"));
+    if (!texts.parseFile(SAMPLE_TEXTS_SOURCE, error) || !texts.write(folder.path(), error)) {
+        state.SkipWithError(("the sample texts: " + error).c_str());
+        return;
+    }
+    const std::string previousFolder = dataFolder;
+    dataFolder = folder.path();
+    TextManager::open(false);
+    TalkRig rig{{{Adreanna, "Adreanna"}}, TalkRig::WithItems};
+    auto* talk = new BenchAdreanna(rig.body(Adreanna));
+    std::array<Item*, 16> lying{};
+    for (auto _ : state) {
+        rig.emptyInventory(0);
+        rig.give(0, Journal, 0, AdreannaConversationProcess::JournalTag);
+        rig.give(Adreanna, AdreannaConversationProcess::Eggshell, 0, AdreannaConversationProcess::EggshellTag);
+        const auto start = std::chrono::steady_clock::now();
+        talk->runEntry(21);
+        benchmark::DoNotOptimize(talk->firstLineRequest());
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        if (talk->queuedLineCount() != 3 || !GlobalFlags::get(229) || rig.journal.size() != 1) {
+            state.SkipWithError("state 21 did not queue its lines, set its flag and write its entry");
+            break;
+        }
+        if (!talk->firstLineRequest()->line->getTranslation()) {
+            state.SkipWithError("her first line has no translation in the sample texts");
+            break;
+        }
+        talk->clearLineQueue();
+        GlobalFlags::set(229, 0);
+        rig.journal.clear();
+        // The journal she was given lies beside her: the rig's bodies take no new items.
+        const int count = collectItemsOfType(lying.data(), static_cast<int>(lying.size()),
+                                             rig.body(Adreanna)->getWorldPosition(), TalkRig::NearRange, Journal, 0);
+        for (int i = 0; i < count; ++i)
+            ItemHandle(lying[static_cast<std::size_t>(i)]).destroy();
+    }
+    killAllProcesses();
+    initProcessTable();
+    dataFolder = previousFolder;
+    if (previousFolder.empty())
+        TextManager::close();
+    else
+        TextManager::open(false);
+}
+BENCHMARK(adreannaTrade21)->Name("adreanna_trade_21")->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Rupert's count of the Duskstone chunks in a pack of 50 items: 47 others, then three chunks, in a
+// real item store. Each count takes the three and gives them back, so the pack stays as it was.
+// It loads its own types and store, so it runs last.
+void rupertCount(benchmark::State& state)
+{
+    constexpr int Rupert = RupertConversationProcess::Npc;
+    constexpr int Chunk = RupertConversationProcess::Chunk;
+    constexpr int PackSize = 50;
+    constexpr int FirstOther = 2000;
+    std::vector<Type> types(6000);
+    for (std::size_t n = 0; n < types.size(); ++n)
+        types[n].baseType = static_cast<std::uint16_t>(n);
+    types[0].flags |= Type::flagContainer;
+    Type::load(TypeDataWriter::typesFile(types));
+    ItemHandleTable::init();
+    {
+        BenchItemYard yard("rupert-count");
+        currentItemStore = yard.map->itemStore();
+        resetNpcTable();
+        initProcessTable();
+        NPCDataManager people;
+        for (const int n : {0, Rupert}) {
+            NPCRecord& record = npcTable[n];
+            record.setName(n == 0 ? "Avatar" : "Rupert");
+            record.mapNumber = 1;
+            record.bodyItemOffset = 1;
+            people.setLiveItem(n, yard.item(n, 1000 + n, 1000));
+        }
+        Item* avatar = npcTable[0].getItem();
+        NPCRecord::takeIntoInventory = [](Item* item) {
+            return currentItemStore->addToContainer(npcTable[0].getItem(), item, nullptr, false);
+        };
+        for (int i = 0; i < PackSize; ++i) {
+            const int type = i < PackSize - 3 ? FirstOther + i : Chunk;
+            currentItemStore->addToContainer(avatar, yard.item(type, 1000, 1000), nullptr, false);
+        }
+        auto* talk = new RupertConversationProcess(npcTable[Rupert].getItem(), nullptr, 0, 0);
+        if (talk->countChunks() != 3)
+            state.SkipWithError("the pack's three chunks were not counted");
+        for (auto _ : state)
+            benchmark::DoNotOptimize(talk->countChunks());
+        if (talk->countChunks() != 3)
+            state.SkipWithError("the chunks did not come back");
+        NPCRecord::takeIntoInventory = nullptr;
+        killAllProcesses();
+        initProcessTable();
+        currentItemStore = nullptr;
+    }
+}
+BENCHMARK(rupertCount)->Name("Rupert count");
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <numbers>
 
+#include "bench/BenchTalkCast.h"
 #include "core/ProcessTable.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
@@ -46,17 +47,9 @@ public:
         resetNpcTable();
         initProcessTable();
         const int cast[3] = {0, GypsyConversationProcess::Npc, DuzaruzVoiceConversationProcess::Npc};
-        for (std::size_t i = 0; i < 3; ++i) {
-            NPCRecord& record = npcTable[cast[i]];
-            record.setName(i == 0 ? "Avatar" : "Speaker");
-            record.mapNumber = Map;
-            record.setMaxHitPoints(30);
-            Item* item = Item::at(bodies[i].data());
-            item->setType(static_cast<std::uint16_t>(cast[i]));
-            item->setX(static_cast<std::uint16_t>(1000 + 40 * i));
-            item->setY(1000);
-            npcs.setLiveItem(cast[i], item);
-        }
+        for (std::size_t i = 0; i < 3; ++i)
+            placeBenchSpeaker(npcs, bodies[i], cast[i], i == 0 ? "Avatar" : "Speaker", Map,
+                              static_cast<std::uint16_t>(1000 + 40 * i), 1000);
         for (std::size_t i = 0; i < 2; ++i) {
             Item* card = Item::at(cards[i].data());
             card->setType(static_cast<std::uint16_t>(i == 0 ? 4955 : 4952));
@@ -103,8 +96,10 @@ void voiceCatchUpStep(benchmark::State& state)
         state.ResumeTiming();
         voice->run();
         state.PauseTiming();
-        if (journalEntries != 3)
+        if (journalEntries != 3) {
             state.SkipWithError("the catch-up did not write its three entries");
+            break;
+        }
         killAllProcesses();
         initProcessTable();
         state.ResumeTiming();
@@ -133,8 +128,10 @@ void readingQuestion(benchmark::State& state)
         seer->askVirtuePair(0, 4);
         benchmark::DoNotOptimize(seer->getChoicePromptLine());
         state.PauseTiming();
-        if (seer->getChoiceCount() != 2)
+        if (seer->getChoiceCount() != 2) {
             state.SkipWithError("the question offered no two answers");
+            break;
+        }
         killAllProcesses();
         initProcessTable();
         state.ResumeTiming();

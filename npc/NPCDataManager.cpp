@@ -159,6 +159,7 @@ void NPCDataManager::resetLiveItems()
     // The rows belong to the handle table of the world that goes; they are not released into it.
     liveRows_.fill(0);
     templates_.fill(0);
+    stowedAvatarContents_.clear();
 }
 
 Item* NPCDataManager::liveItem(int npc) const

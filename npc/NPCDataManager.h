@@ -153,12 +153,23 @@ private:
     // Makes NPC n's world item in the map's store at the record's position, without a body item
     // (the avatar of a world whose NPC store holds none); null when it cannot.
     Item* makeWorldItem(int npc, GameMap& map, std::int32_t x, std::int32_t y, std::int32_t z);
+    // A body-less avatar's contents across a map change: copied into the NPC item store off every
+    // list as its item goes, and into its new item (in their order) once that is made.
+    void stowAvatarContents(MapItemStore& store, Item* live);
+    void unstowAvatarContents(MapItemStore& store);
 
     std::unique_ptr<FlexFile> archive_;
     bool open_ = false;
     // Handle rows of the live items, each holding a reference (0: none).
     std::array<std::uint32_t, npcCount> liveRows_{};
     std::array<std::uint32_t, 3> reservedWords_{};
+    // What the avatar carries between two maps: offsets in the NPC item store, and the equipment
+    // slots (bits 0 to 6) that named each.
+    struct Stowed {
+        std::uint32_t offset = 0;
+        std::uint32_t slots = 0;
+    };
+    std::vector<Stowed> stowedAvatarContents_;
     // Per stored NPC: 0 not looked up, 1 none, else the template item's handle row (referenced).
     std::array<std::uint32_t, storedNpcCount> templates_{};
     int avatarMap_ = -1;

@@ -87,7 +87,8 @@ Item* NPCDataManager::buildBodyItem(int npc, GameMap& map)
             continue;
         store->setProperty(placed, id, possessions->getProperty(body, id));
     }
-    possessions->setProperty(body, ItemProperty::firstContent, 0);
+    // The body keeps its first possession: the world item only mirrors it, and the contents are
+    // reached, given and taken through the body.
     setLiveItem(npc, placed);
     return placed;
 }
@@ -205,6 +206,7 @@ void NPCDataManager::moveNpc(void* /*destination*/, int map, const float positio
     if (!live) {
         makeWorldItem(0, *target, static_cast<std::int32_t>(point.x), static_cast<std::int32_t>(point.y),
                       static_cast<std::int32_t>(point.z));
+        unstowAvatarContents(*store);
         return;
     }
     const ItemHandle handle(live);
@@ -225,9 +227,63 @@ void NPCDataManager::beforeMapChange()
     MapItemStore* store = live ? ItemHandle(live).itemStore() : nullptr;
     if (!store)
         return;
+    // Without a body there, what the avatar carries is its item's own contents: they wait in the
+    // NPC store until its item on the next map takes them.
+    if (!bodyItem(0))
+        stowAvatarContents(*store, live);
+    live = liveItem(0);
     store->setProperty(live, ItemProperty::firstContent, 0);
     store->destroyItem(live, false);
     setLiveItem(0, nullptr);
+}
+
+void NPCDataManager::stowAvatarContents(MapItemStore& store, Item* live)
+{
+    MapItemStore* possessions = MapItemStore::possessionsStore();
+    if (!possessions || possessions == &store)
+        return;
+    NPCRecord& avatar = npcTable[0];
+    for (std::uint32_t offset : store.contentOffsets(live)) {
+        Item* content = store.full().itemAt(offset);
+        const int type = content->type();
+        // The equipment slots naming it follow it (their store is its item's while it has no body).
+        std::uint32_t slots = 0;
+        for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot)
+            if (avatar.equipment[slot] == offset) {
+                slots |= 1u << slot;
+                avatar.equipment[slot] = 0;
+            }
+        if (Item* stowed = possessions->copyFromStore(content, WorldPoint(0, 0, 0), store))
+            stowedAvatarContents_.push_back({possessions->full().offsetOf(stowed), slots});
+        else
+            logMessage("NPC 0: no room in the NPC item store: a carried item of type %d is lost", type);
+    }
+}
+
+void NPCDataManager::unstowAvatarContents(MapItemStore& store)
+{
+    MapItemStore* possessions = MapItemStore::possessionsStore();
+    Item* live = liveItem(0);
+    if (stowedAvatarContents_.empty() || !possessions || !live || !store.ownsRecord(live))
+        return;
+    const WorldPoint at = live->getWorldPosition();
+    // Each goes in front of the chain: the last first, so the chain keeps its order.
+    for (auto stowed = stowedAvatarContents_.rbegin(); stowed != stowedAvatarContents_.rend(); ++stowed) {
+        Item* back = store.copyBackFromNpcStore(possessions->full().itemAt(stowed->offset), at);
+        live = liveItem(0);
+        if (!back || !live) {
+            logMessage("NPC 0: a carried item found no room on map %d", store.getMapNumber());
+            continue;
+        }
+        back->setFlags(back->flags() | Item::flagContained);
+        back->setContainer(store.full().offsetOf(live), false);
+        back->setNext(static_cast<std::uint32_t>(store.getProperty(live, ItemProperty::firstContent)));
+        store.setProperty(live, ItemProperty::firstContent, static_cast<std::int32_t>(store.full().offsetOf(back)));
+        for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot)
+            if (stowed->slots & (1u << slot))
+                npcTable[0].equipment[slot] = store.full().offsetOf(back);
+    }
+    stowedAvatarContents_.clear();
 }
 
 void NPCDataManager::showAllEquipment()

@@ -29,19 +29,33 @@ QualityRow qualityRow(int index)
 // Lights a save may hold; more is taken for damage.
 constexpr std::int32_t MaxSavedLights = 100000;
 
+// Never destroyed: managers may be destroyed late at exit.
+std::vector<const LightManager*>& liveManagers()
+{
+    static auto* managers = new std::vector<const LightManager*>;
+    return *managers;
+}
+
 } // namespace
 
 LightManager::LightManager() : vertexScratch_(ScratchSize), cornerScratch_(ScratchSize)
 {
     resetOptions();
+    liveManagers().push_back(this);
     lightManager = this;
 }
 
 LightManager::~LightManager()
 {
     removeAll();
+    std::erase(liveManagers(), this);
     if (lightManager == this)
         lightManager = nullptr;
+}
+
+bool LightManager::isLive(const LightManager* manager)
+{
+    return manager && std::find(liveManagers().begin(), liveManagers().end(), manager) != liveManagers().end();
 }
 
 void LightManager::resetOptions()

@@ -57,6 +57,9 @@ public:
     ~LightManager();
     LightManager(const LightManager&) = delete;
     LightManager& operator=(const LightManager&) = delete;
+    // Whether the manager exists (constructed and not yet destroyed). A private manager may stand in
+    // for the global one a while; whoever handed lights to a manager asks it, and only while it lives.
+    static bool isLive(const LightManager* manager);
 
     void setView(WorldView* view) { view_ = view; }
     void setItemHooks(const LightItemHooks& hooks) { hooks_ = hooks; }

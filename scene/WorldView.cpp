@@ -521,6 +521,11 @@ void WorldView::enterStillScene()
     stillScene_ = true;
 }
 
+LightManager* WorldView::worldLights() const
+{
+    return stillScene_ ? savedLights_ : ::lightManager;
+}
+
 void WorldView::leaveStillScene()
 {
     if (!stillScene_)

@@ -112,6 +112,8 @@ public:
     void enterStillScene();
     void leaveStillScene();
     bool inStillScene() const { return stillScene_; }
+    // The game's light manager: the one the still scene stands aside while it is up, else the current one.
+    LightManager* worldLights() const;
     const DList& stillSceneList() const { return stillList_; }
     // The frozen picture (640 x 480, in the layout of ScreenCapture) and the canvas it is shown
     // from; empty and null when none was captured.

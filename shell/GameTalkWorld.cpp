@@ -207,6 +207,10 @@ void installGameTalkWorld()
             delete camera;
         }
     };
+    w.restoreScriptedCameraState = [] {
+        if (ScriptedCamera* camera = ScriptedCamera::running())
+            camera->restoreState();
+    };
     w.startReturnCamera = [](int ms) {
         if (cameraMayStart())
             new ScriptedCamera(gameApp->worldView, 0, 0, 0, 0.0f, 0.0f, 150.0f, ms,

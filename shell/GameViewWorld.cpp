@@ -265,6 +265,12 @@ void GameViewWorld::stopItemMotion(Item* item)
         item->stopMotion();
 }
 
+void GameViewWorld::registerOnSupport(Item* item)
+{
+    if (Item::isLive(item))
+        ItemHandle(item).touchSupportBelow();
+}
+
 void GameViewWorld::setPointerVisible(bool visible)
 {
     if (!gameApp || !gameApp->pointer)

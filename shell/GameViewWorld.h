@@ -170,6 +170,8 @@ public:
     Item* avatarItem() override;
     void releaseItemMotion(Item* item) override;
     void stopItemMotion(Item* item) override;
+    // A dropped item touches what it rests on, so that the support hears of it.
+    void registerOnSupport(Item* item) override;
     void sendUsecodeEvent(Item* item, int event, Item* other) override;
     void stopItemEffects(Item* item) override;
     // The camera: its eye, and the hold point in front of what lies under the pointer.

@@ -97,6 +97,12 @@ WorldView* gameView()
     return gameApp ? gameApp->worldView : nullptr;
 }
 
+LightManager* worldLights()
+{
+    WorldView* view = gameView();
+    return view ? view->worldLights() : ::lightManager;
+}
+
 // The bar of the game view on top, or null.
 InterfaceBar* gameBar()
 {
@@ -315,9 +321,10 @@ SaveBlocks SaveBlocks::game()
             return InterfaceBar().load();
         },
     };
-    // Without a game light manager a stand-in writes and reads an empty one (and becomes current
-    // only while it lives).
-    game.lights = {[] { saveRecord(::lightManager); }, [] { return loadRecord(::lightManager); }};
+    // The world's lights, also while a still scene (a book) has its own manager current. Without a
+    // game light manager a stand-in writes and reads an empty one (and becomes current only while
+    // it lives).
+    game.lights = {[] { saveRecord(worldLights()); }, [] { return loadRecord(worldLights()); }};
     game.weather = {saveWeather, loadWeather};
     // Without a manager an empty list stands in.
     game.magic = {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Gumps/Gump.h"
 #include "core/CrashBox.h"
 #include "core/window/Framework.h"
 #include "effects/WorldEffects.h"
@@ -28,11 +29,14 @@
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "talk/GlobalFlags.h"
+#include "ui/ContainerGump.h"
 #include "ui/ConversationTextGump.h"
 #include "ui/InterfaceBar.h"
+#include "ui/ItemGump.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
+#include "world/ItemDrag.h"
 #include "world/ItemHandle.h"
 #include "world/ItemProperty.h"
 #include "world/ItemSearch.h"
@@ -79,6 +83,22 @@ bool isOfType(const Item* item, int type)
            own->baseType == type;
 }
 
+// The first item of the type inside container, depth first through the containers it holds.
+Item* carriedOfType(const Item* container, int type, int depth = 0)
+{
+    constexpr int MaxDepth = 8;
+    for (Item* content = container->getFirstContent(); content; content = content->getNextSibling()) {
+        if (!Item::isLive(content))
+            continue;
+        if (content->type() == type)
+            return content;
+        if (depth < MaxDepth && content->isContainer())
+            if (Item* inside = carriedOfType(content, type, depth + 1))
+                return inside;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool ScriptTargets::playerInWorld()
@@ -105,6 +125,23 @@ bool ScriptTargets::give(int type, int count)
         return true;
     item.destroy();
     return false;
+}
+
+bool ScriptTargets::drop(int type, int x, int y)
+{
+    Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
+    ItemDrag* drag = ItemGump::worldDrag ? ItemGump::worldDrag() : nullptr;
+    Item* carried = Item::isLive(avatar) && drag ? carriedOfType(avatar, type) : nullptr;
+    if (!carried)
+        return false;
+    Item* out = ContainerGump::liftOut(carried, avatar->getWorldPosition());
+    if (!out)
+        return false;
+    // In the world it is solid, as a pile moved out of a bag is (an item made for the pack is not).
+    out->setFlagWord(out->flags() | Item::flagSolid);
+    drag->dropAt(out, WorldPoint(x, y, static_cast<std::int16_t>(groundUnder(x, y))));
+    gameViewWorld().refreshContainerGumps();
+    return true;
 }
 
 Item* ScriptTargets::nearestShown(int type)
@@ -134,7 +171,8 @@ Item* ScriptTargets::nearestShown(int type)
 ScriptedInput::Targets ScriptTargets::game()
 {
     // Passes in a row that found no cell load in flight: the second one's screenshot shows a
-    // frame drawn with the world loaded.
+    // frame drawn with the world loaded. While a gump holds the input grab the loaders are not
+    // served, so loads in flight cannot finish: the frozen frame is taken as it is drawn.
     auto quietPasses = std::make_shared<int>(0);
     ScriptedInput::Targets targets;
     targets.post = [](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
@@ -142,7 +180,7 @@ ScriptedInput::Targets ScriptTargets::game()
             win::postMessage(mainWindow, message, wParam, lParam);
     };
     targets.screenshot = [quietPasses] {
-        *quietPasses = worldLoaded() ? *quietPasses + 1 : 0;
+        *quietPasses = worldLoaded() || Gump::grabbingGump() ? *quietPasses + 1 : 0;
         if (*quietPasses < 2)
             return false;
         *quietPasses = 0;
@@ -175,6 +213,25 @@ ScriptedInput::Targets ScriptTargets::game()
             char what[96];
             std::snprintf(what, sizeof what, "give %d %d: no such type, or the backpack does not take it",
                           action.number, action.value);
+            report(action, what);
+        }
+        return true;
+    };
+    targets.drop = [](const ScriptedInput::Action& action) {
+        if (!playerInWorld())
+            return false;
+        const GameMap* map = gameApp->currentMap;
+        const float width = map ? static_cast<float>(map->terrain().width) * 128.0f : 0.0f;
+        const float height = map ? static_cast<float>(map->terrain().height) * 128.0f : 0.0f;
+        if (!(action.x >= 0.0f && action.x < width && action.y >= 0.0f && action.y < height)) {
+            report(action, "drop: the point lies outside the current map");
+            return true;
+        }
+        const int x = static_cast<int>(action.x), y = static_cast<int>(action.y);
+        if (!drop(action.number, x, y)) {
+            char what[96];
+            std::snprintf(what, sizeof what, "drop %d: the player character carries no item of the type",
+                          action.number);
             report(action, what);
         }
         return true;

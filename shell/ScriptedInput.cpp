@@ -186,6 +186,14 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
                 return fail("give takes a type number and a count (1 to 65535), which may be left out");
             action.number = static_cast<int>(type);
             action.value = static_cast<int>(count);
+        } else if (word == "drop") {
+            action.kind = Kind::Drop;
+            arguments = 3;
+            unsigned long long type = 0;
+            if (words.size() != 5 || !parseNumber(words[2], 0xFFFF, type) || !parseCoordinate(words[3], action.x) ||
+                !parseCoordinate(words[4], action.y))
+                return fail("drop takes a type number and a point x y (finite numbers)");
+            action.number = static_cast<int>(type);
         } else if (word == "use") {
             action.kind = Kind::Use;
             arguments = 1;
@@ -378,6 +386,8 @@ bool ScriptedInput::perform(const Action& action, const Targets& targets)
         return true;
     case Kind::Give:
         return !targets.give || targets.give(action);
+    case Kind::Drop:
+        return !targets.drop || targets.drop(action);
     case Kind::Use:
         return !targets.use || targets.use(action);
     case Kind::Effect:
@@ -420,7 +430,8 @@ void ScriptedInput::runDue(std::uint32_t elapsed, const Targets& targets)
     while (next_ < actions_.size() && actions_[next_].time <= elapsed) {
         const Action& action = actions_[next_];
         const bool waitsForAFrame = action.kind == Kind::View || action.kind == Kind::Screenshot ||
-                                    action.kind == Kind::Flag || action.kind == Kind::Give || action.kind == Kind::Use ||
+                                    action.kind == Kind::Flag || action.kind == Kind::Give || action.kind == Kind::Drop ||
+                                    action.kind == Kind::Use ||
                                     action.kind == Kind::Effect || action.kind == Kind::Choose;
         if (sent && waitsForAFrame)
             return;

@@ -13,6 +13,8 @@
 // - "flag <number> <value>": sets a story flag (0 to 1023) to a value (0 to 255);
 // - "give <type> [count]": one item of the type (a stack of count, 1 to 65535) goes into the
 //   player character's backpack, which it is given first when it has none;
+// - "drop <type> <x> <y>": the player character's carried item of the type is let go over the world
+//   at (x, y) of the current map, as dragging it out of its pack window there drops it;
 // - "use <type>": the player character uses the nearest shown item of the type (or person of that
 //   generic kind) once the use before it has finished its use animation;
 // - "effect <number> <variant> [<x> <y> <z>]": starts the world effect at that point of the current
@@ -34,7 +36,7 @@
 //   to the dialog for control 0; WM_COMMAND goes to the dialog as the control's notification
 //   wParam.
 // An action whose target answers that the game is not ready for it (a screenshot while the world
-// around the view loads, give and use before the player character stands in the world, use while
+// around the view loads, give, drop and use before the player character stands in the world, use while
 // the use before it plays its use animation or before an item of the type is shown, an effect at the player character before it stands in the world,
 // wait before its line) holds the script: it is tried again on the
 // next pass, and the actions after it wait. Blank lines and lines starting with '#' are skipped. A
@@ -52,18 +54,18 @@
 
 class ScriptedInput {
 public:
-    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait, Effect, Cast, Choose, Seen };
+    enum class Kind { Message, View, Screenshot, Quit, Dialog, Flag, Give, Use, Wait, Effect, Cast, Choose, Seen, Drop };
     struct Action {
         std::uint32_t time = 0;
         Kind kind = Kind::Message;
         win::UINT message = 0;
         win::WPARAM wParam = 0;
         win::LPARAM lParam = 0;
-        float x = 0, y = 0, yaw = 0, pitch = 0; // a view's target, heading and pitch (radians)
+        float x = 0, y = 0, yaw = 0, pitch = 0; // a view's target, heading and pitch (radians); a drop's point
         float z = 0;                            // with x and y an effect's point
         bool atPoint = false;                   // an effect at x, y, z instead of the player character
         int control = 0;                        // a dialog action's control (0 the dialog)
-        int number = 0;                         // a flag's number, the type given or used, an effect's number,
+        int number = 0;                         // a flag's number, the type given, dropped or used, an effect's number,
                                                 // the option chosen
         int value = 0;                          // a flag's value, the count given, an effect's variant
         std::string text;                       // the start of the log line a wait or seen holds for
@@ -79,6 +81,7 @@ public:
         std::function<void(float x, float y, float yaw, float pitch)> view;
         std::function<void(int flag, int value)> flag;
         std::function<bool(const Action& action)> give;
+        std::function<bool(const Action& action)> drop;
         std::function<bool(const Action& action)> use;
         std::function<bool(const Action& action)> effect;
         std::function<bool(const Action& action)> cast;
@@ -112,7 +115,7 @@ public:
     static std::uint32_t pacedTime();
 
     // Sends every action due at elapsed milliseconds that has not gone yet, in time order, until
-    // one holds. A view, screenshot, flag, give, use or effect due after a message or view sent in the same
+    // one holds. A view, screenshot, flag, give, drop, use or effect due after a message or view sent in the same
     // call waits for the next call, so that the game has taken the message and drawn a frame first.
     void runDue(std::uint32_t elapsed, const Targets& targets);
     // A line of the log, from any thread: it releases the wait of the next action when it starts

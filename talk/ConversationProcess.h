@@ -49,6 +49,7 @@ public:
     ConversationProcess();
     // The talk event: the item talked to, the other item and the event's two words.
     ConversationProcess(Item* item, Item* other, std::int32_t valueA, std::int32_t valueB);
+    // Undoes the staging and logs "talk: <class> ended".
     ~ConversationProcess() override;
 
     // One step: nothing while waiting or once ended; else the script's step for the state (a state

@@ -2,6 +2,7 @@
 // the camera's return and the fight after the talk.
 #include "talk/ConversationProcess.h"
 
+#include "core/CrashBox.h"
 #include "npc/NPCActivityManager.h"
 #include "npc/NPCRecord.h"
 #include "talk/DestinationRequest.h"
@@ -31,6 +32,8 @@ ConversationProcess::~ConversationProcess()
     if (world.takeDiaryUpdate && world.hudExists && world.hudExists() && world.takeDiaryUpdate() &&
         world.signalDiaryUpdate)
         world.signalDiaryUpdate();
+    // The characters are let go by now: the player's input reaches the game again.
+    logMessage("talk: %s ended", getName());
 }
 
 void ConversationProcess::restoreCamera()

@@ -74,6 +74,19 @@ Item* findTagged(NPCRecord* npc, int type, int tag)
     });
 }
 
+// What a talk did to an item, for the log: the type, the change in count, the tag and the NPC.
+void logItemChange(const NPCRecord* npc, const Item* item, int type, int amount)
+{
+    logMessage("talk: item %d %d tag %d NPC %d", type, amount, item ? int(item->tag()) : 0,
+               npc ? npc->getIndex() : -1);
+}
+
+// How many a single item or a stack counts: its quantity when that is above 1, else 1.
+int countOf(const Item* item)
+{
+    return std::max(item->getProperty(ItemProperty::quantity), 1);
+}
+
 int levelOf(std::int32_t stored)
 {
     return std::min(stored, ScriptServices::MaxLevel);
@@ -144,7 +157,7 @@ bool ScriptServices::hasItem(NPCRecord* npc, int type, int tag)
     return findTagged(npc, type, tag) != nullptr;
 }
 
-Item* ScriptServices::giveItem(NPCRecord* npc, int type, int tag, int pickupSound)
+Item* ScriptServices::giveItem(NPCRecord* npc, int type, int tag, int pickupSound, int quantity)
 {
     if (!itemOf(npc))
         return nullptr;
@@ -152,6 +165,9 @@ Item* ScriptServices::giveItem(NPCRecord* npc, int type, int tag, int pickupSoun
     if (!Item::isLive(made))
         return nullptr;
     made->setTag(static_cast<std::uint16_t>(tag));
+    if (quantity > 1)
+        ItemHandle(made).setProperty(ItemProperty::quantity, quantity);
+    logItemChange(npc, made, type, std::max(quantity, 1));
     if (npc->getIndex() == 0 && made->getContainer() && (pickupSound & 0xFF)) {
         if (const auto hook = talkHooks().playPickupSound)
             hook(made);
@@ -165,8 +181,10 @@ Item* ScriptServices::giveItem(NPCRecord* npc, int type, int tag, int pickupSoun
 
 void ScriptServices::takeItem(NPCRecord* npc, int type, int tag)
 {
-    if (Item* found = findTagged(npc, type, tag))
+    if (Item* found = findTagged(npc, type, tag)) {
+        logItemChange(npc, found, found->type(), -countOf(found));
         ItemHandle(found).destroy();
+    }
 }
 
 int ScriptServices::countItem(NPCRecord* npc, int type)
@@ -178,6 +196,8 @@ int ScriptServices::countItem(NPCRecord* npc, int type)
 void ScriptServices::giveItemQuantity(NPCRecord* npc, int type, int amount)
 {
     if (npc && npc->getIndex() == 0 && type == GoldType) {
+        if (amount > 0)
+            logItemChange(npc, nullptr, type, amount);
         payGoldToAvatar(itemOf(npc), amount, [](ItemHandle& pile) {
             if (const auto hook = talkHooks().dropNearAvatar)
                 hook(pile);
@@ -186,14 +206,18 @@ void ScriptServices::giveItemQuantity(NPCRecord* npc, int type, int amount)
         });
         return;
     }
-    if (Item* found = firstOfType(npc, type))
+    if (Item* found = firstOfType(npc, type)) {
+        logItemChange(npc, found, type, amount);
         ItemHandle(found).addQuantity(amount);
+    }
 }
 
 void ScriptServices::removeItemQuantity(NPCRecord* npc, int type, int amount)
 {
-    if (Item* found = firstOfType(npc, type))
+    if (Item* found = firstOfType(npc, type)) {
+        logItemChange(npc, found, type, -std::min(amount, countOf(found)));
         ItemHandle(found).addQuantity(-amount);
+    }
 }
 
 int ScriptServices::getStrengthLevel(NPCRecord* npc)

@@ -4,7 +4,8 @@
 // own, so scripts call them by their plain names. An NPC argument is a record of npcTable (record
 // 0 the avatar); "the NPC's items" are the contents of its item, searched depth first through
 // containers. A record without an item, or an item the search does not find, makes the tests
-// answer false or 0 and the changes do nothing.
+// answer false or 0 and the changes do nothing. Every item given, taken or changed in quantity is
+// logged as "talk: item <type> <signed count> tag <tag> NPC <n>" (a stack counts its quantity).
 
 #include "world/ItemHandle.h"
 
@@ -39,8 +40,8 @@ public:
     // A new item of the type for the NPC (its inventory, else the ground at it) with the tag. For
     // the avatar, a new item that went into a container plays the interface bar's pick-up sound
     // when the low byte of pickupSound is set. Types 4938, 4956, 5450, 5465, 5496 and 5508 get
-    // property 83 = 2. The item, or null.
-    static Item* giveItem(NPCRecord* npc, int type, int tag, int pickupSound);
+    // property 83 = 2. A quantity above 1 makes the item a stack of that many. The item, or null.
+    static Item* giveItem(NPCRecord* npc, int type, int tag, int pickupSound, int quantity = 0);
     // Destroys the item hasItem finds, with everything inside it.
     static void takeItem(NPCRecord* npc, int type, int tag);
     // Quantity (property 17) of the first item of exactly the type; 0 when none.

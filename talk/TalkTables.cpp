@@ -111,6 +111,50 @@
 #include "talk/regions/TeresaConversationProcess.h"
 #include "talk/regions/ThornwickGenericConversationProcess.h"
 #include "talk/regions/VuvedorConversationProcess.h"
+#include "talk/regions/SgtLambertConversationProcess.h"
+#include "talk/regions/SirErisConversationProcess.h"
+#include "talk/regions/SirArtosConversationProcess.h"
+#include "talk/regions/SirReynaldConversationProcess.h"
+#include "talk/regions/SirReynaldGhostConversationProcess.h"
+#include "talk/regions/DemonTriumvirateConversationProcess.h"
+#include "talk/regions/GenericDemonTriumvirateConversationProcess.h"
+#include "talk/regions/MeranthonConversationProcess.h"
+#include "talk/regions/LiselleConversationProcess.h"
+#include "talk/regions/OldJakConversationProcess.h"
+#include "talk/regions/SirRobinConversationProcess.h"
+#include "talk/dialogues/ZeroririConversationProcess.h"
+#include "talk/dialogues/SapheraConversationProcess.h"
+#include "talk/dialogues/DartaneConversationProcess.h"
+#include "talk/dialogues/BaneConversationProcess.h"
+#include "talk/dialogues/AdreannaConversationProcess.h"
+#include "talk/dialogues/MollyConversationProcess.h"
+#include "talk/dialogues/LotharConversationProcess.h"
+#include "talk/dialogues/KhelerethConversationProcess.h"
+#include "talk/dialogues/GroldekConversationProcess.h"
+#include "talk/dialogues/LyssaConversationProcess.h"
+#include "talk/dialogues/ScaleguardOrrikConversationProcess.h"
+#include "talk/dialogues/CiaraConversationProcess.h"
+#include "talk/dialogues/BakuraConversationProcess.h"
+#include "talk/regions/VirgilConversationProcess.h"
+#include "talk/regions/VidosConversationProcess.h"
+#include "talk/regions/LuceroConversationProcess.h"
+#include "talk/regions/LindoniaConversationProcess.h"
+#include "talk/regions/MyreaConversationProcess.h"
+#include "talk/regions/LucianConversationProcess.h"
+#include "talk/regions/BastionHostilesConversationProcess.h"
+#include "talk/regions/DurirConversationProcess.h"
+#include "talk/regions/RupertConversationProcess.h"
+#include "talk/regions/RaphaelConversationProcess.h"
+#include "talk/regions/SergioConversationProcess.h"
+#include "talk/regions/SynnoveaConversationProcess.h"
+#include "talk/regions/EmileConversationProcess.h"
+#include "talk/regions/LorenceConversationProcess.h"
+#include "talk/regions/RavuvorGenericConversationProcess.h"
+#include "talk/dialogues/WorldTravelerConversationProcess.h"
+#include "talk/dialogues/UmbertoConversationProcess.h"
+#include "talk/dialogues/MarekConversationProcess.h"
+#include "talk/dialogues/PellyConversationProcess.h"
+#include "talk/dialogues/MariaConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -153,6 +197,18 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ThornwickGenericFemaleConversationProcess>(), row<LucConversationProcess>(),
         row<SvenConversationProcess>(), row<HarrisonConversationProcess>(), row<LucyConversationProcess>(),
         row<JamesConversationProcess>(), row<ElainaConversationProcess>(),
+        // Ravuvor
+        row<AmandeConversationProcess>(),   row<DurirConversationProcess>(),     row<EmileConversationProcess>(),
+        row<LandisConversationProcess>(),   row<LindoniaConversationProcess>(),  row<LorenceConversationProcess>(),
+        row<LuceroConversationProcess>(),   row<LucianConversationProcess>(),    row<MyreaConversationProcess>(),
+        row<RaphaelConversationProcess>(),  row<RupertConversationProcess>(),    row<SalvadorConversationProcess>(),
+        row<SergioConversationProcess>(),   row<SynnoveaConversationProcess>(),
+        row<RavuvorGenericFemaleConversationProcess>(), row<RavuvorGenericMaleConversationProcess>(),
+        row<VidosConversationProcess>(),    row<VirgilConversationProcess>(),
+        // the roads and the fishermen
+        row<WorldTravelerGenericMaleConversationProcess>(), row<WorldTravelerGenericFemaleConversationProcess>(),
+        row<UmbertoConversationProcess>(),  row<MarekConversationProcess>(),     row<PellyConversationProcess>(),
+        row<MariaConversationProcess>(),
         // the gargoyle city
         row<GenericGargoyleConversationProcess>(), row<GenericGargoyleGuardConversationProcess>(),
         row<ValkadeshConversationProcess>(),       row<VoreshConversationProcess>(),
@@ -188,6 +244,32 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<LeiroConversationProcess>(),               row<NismatConversationProcess>(),
         row<EveConversationProcess>(),                 row<ColandoConversationProcess>(),
         row<AgmarConversationProcess>(),
+        // Darevuz
+        row<SgtLambertConversationProcess>(),
+        row<SirErisConversationProcess>(),
+        row<SirArtosConversationProcess>(),
+        row<SirReynaldConversationProcess>(),
+        row<SirReynaldGhostConversationProcess>(),
+        row<DemonTriumvirateConversationProcess>(),
+        row<GenericDemonTriumvirateConversationProcess>(),
+        row<MeranthonConversationProcess>(),
+        row<LiselleConversationProcess>(),
+        row<OldJakConversationProcess>(),
+        row<SirRobinConversationProcess>(),
+        // the dragon dungeon and the dungeons' keepers
+        row<ZeroririConversationProcess>(),
+        row<SapheraConversationProcess>(),
+        row<DartaneConversationProcess>(),
+        row<BaneConversationProcess>(),
+        row<AdreannaConversationProcess>(),
+        row<MollyConversationProcess>(),
+        row<LotharConversationProcess>(),
+        row<KhelerethConversationProcess>(),
+        row<GroldekConversationProcess>(),
+        row<LyssaConversationProcess>(),
+        row<ScaleguardOrrikConversationProcess>(),
+        row<CiaraConversationProcess>(),
+        row<BakuraConversationProcess>(),
         // Zirezuv's talk is built only by the spirit-return ritual.
         {static_cast<std::uint16_t>(ZirezuvConversationProcess::Npc), talkNoop},
     };

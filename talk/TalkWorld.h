@@ -73,6 +73,9 @@ struct TalkWorld {
     // Finishes the running scripted camera at once (its pose and state before the chain back, its
     // slot emptied, the camera deleted); nothing when none runs.
     void (*finishScriptedCamera)() = nullptr;
+    // Gives back the running scripted camera's saved input, music and interface state, keeping the
+    // camera; nothing when none runs.
+    void (*restoreScriptedCameraState)() = nullptr;
     // The eye of the current view.
     Vector3 (*viewCameraPosition)() = nullptr;
     // Whether an object other than items of exceptType (and, with charactersPass, other than

@@ -2,6 +2,7 @@
 // Checked reading of the sample data's JSON sources: a refused source throws SourceError whose
 // text names the offending entry ("maps[2].width: 40 is outside 16..1024").
 
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -52,6 +53,26 @@ inline int optionalInteger(const Json& object, const char* key, const std::strin
                            int fallback)
 {
     return object.contains(key) ? integer(object, key, where, low, high) : fallback;
+}
+
+// The trigger script ids of an entry's optional "triggers" list (up to four, for trigger codes 0
+// to 3 in order; 0 runs none); all 0 without the list.
+inline std::array<int, 4> triggerIds(const Json& entry, const std::string& where)
+{
+    std::array<int, 4> ids{};
+    if (!entry.contains("triggers"))
+        return ids;
+    const Json& list = entry["triggers"];
+    if (!list.is_array())
+        fail(where + ".triggers", "is not a list");
+    if (list.size() > ids.size())
+        fail(where + ".triggers", "names more than four scripts");
+    for (std::size_t t = 0; t < list.size(); ++t) {
+        if (!list[t].is_number_integer() || list[t].get<long long>() < 0 || list[t].get<long long>() > 65535)
+            fail(where + ".triggers", "holds a script id outside 0..65535");
+        ids[t] = list[t].get<int>();
+    }
+    return ids;
 }
 
 // The whole text of a source file; false, with "<path>: cannot be read" in error, when it cannot be.

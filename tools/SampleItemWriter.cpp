@@ -61,13 +61,7 @@ bool place(const SampleWorld& world, MapItemStore& store, const SampleWorld::Pla
         placed->setTag(static_cast<std::uint16_t>(item.tag));
         placed->setFlags(placed->flags() | item.flags | (item.solid ? Item::flagSolid : 0u) |
                          (item.hidden ? Item::flagHidden : 0u));
-        // Triggers 0 and 1 in property 62, 2 and 3 in property 59, low half first.
-        for (int pair = 0; pair < 2; ++pair) {
-            const std::uint32_t ids = static_cast<std::uint32_t>(item.triggers[2 * pair])
-                | static_cast<std::uint32_t>(item.triggers[2 * pair + 1]) << 16;
-            if (ids)
-                store.setProperty(placed, pair == 0 ? 62 : 59, static_cast<std::int32_t>(ids));
-        }
+        SampleItemWriter::setTriggers(store, placed, item.triggers);
         for (const auto& [number, value] : item.properties)
             store.setProperty(placed, number, value);
     }
@@ -75,6 +69,16 @@ bool place(const SampleWorld& world, MapItemStore& store, const SampleWorld::Pla
 }
 
 } // namespace
+
+void SampleItemWriter::setTriggers(MapItemStore& store, Item* item, const std::array<int, 4>& triggers)
+{
+    for (int pair = 0; pair < 2; ++pair) {
+        const std::uint32_t ids = static_cast<std::uint32_t>(triggers[2 * pair]) |
+                                  static_cast<std::uint32_t>(triggers[2 * pair + 1]) << 16;
+        if (ids)
+            store.setProperty(item, pair == 0 ? 62 : 59, static_cast<std::int32_t>(ids));
+    }
+}
 
 bool SampleItemWriter::write(const SampleWorld& world, const SampleWorld::Map& map, const std::string& gameFolder,
                              std::string& failedPath)
@@ -124,3 +128,4 @@ bool SampleItemWriter::write(const SampleWorld& world, const SampleWorld::Map& m
     }
     return true;
 }
+

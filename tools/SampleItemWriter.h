@@ -3,9 +3,13 @@
 // folder: static/fixed.N (compact records: top-level items of immovable types, weight 255) and
 // RUNTIME/nonfixed.N (full records: every other item, containers with their contents).
 
+#include <array>
 #include <string>
 
 #include "tools/SampleWorld.h"
+
+class Item;
+class MapItemStore;
 
 class SampleItemWriter {
 public:
@@ -14,4 +18,7 @@ public:
     // room for an item or a pool file cannot be written.
     static bool write(const SampleWorld& world, const SampleWorld::Map& map, const std::string& gameFolder,
                       std::string& failedPath);
+    // The item's trigger script ids, codes 0 to 3 (0: none): 0 and 1 in property 62, 2 and 3 in
+    // property 59, low half first.
+    static void setTriggers(MapItemStore& store, Item* item, const std::array<int, 4>& triggers);
 };

@@ -10,6 +10,7 @@
 #include "core/FlexFile.h"
 #include "npc/NPCRecord.h"
 #include "npc/WeaponTable.h"
+#include "tools/SampleItemWriter.h"
 #include "tools/SampleWorld.h"
 #include "world/Item.h"
 #include "world/ItemProperty.h"
@@ -72,6 +73,7 @@ std::vector<SampleNpcs::Carried> readCarried(const SampleWorld& world, const Jso
         SampleNpcs::Carried item;
         item.type = integer(list[n], "type", at, SampleNpcs::firstItemType, highestType);
         checkType(world, item.type, at + ".type");
+        item.tag = optionalInteger(list[n], "tag", at, 0, 65535, 0);
         if (list[n].contains("contents")) {
             if (!world.findType(item.type)->container)
                 fail(at + ".contents", "type " + std::to_string(item.type) + " is no container");
@@ -150,6 +152,21 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
     npc.bodyFlags = static_cast<std::uint32_t>(optionalInteger(entry, "bodyFlags", where, 0, 0x3FFFF, 0));
     if (npc.bodyFlags & ~BodyFlagsAllowed)
         fail(where + ".bodyFlags", "may hold only the bits 0x4000, 0x8000 and 0x20000");
+    if (entry.contains("triggers")) {
+        const Json& ids = entry["triggers"];
+        if (!ids.is_array() || ids.size() > 4)
+            fail(where + ".triggers", "is not a list of at most four script ids");
+        for (std::size_t t = 0; t < ids.size(); ++t) {
+            if (!ids[t].is_number_integer() || ids[t].get<int>() < 0 || ids[t].get<int>() > 65535)
+                fail(where + ".triggers", "holds a script id outside 0..65535");
+            const int id = ids[t].get<int>();
+            const bool listed = std::any_of(world.triggerScripts.begin(), world.triggerScripts.end(),
+                                            [&](const SampleWorld::TriggerScript& s) { return s.id == id; });
+            if (id != 0 && !listed)
+                fail(where + ".triggers", ids[t].dump() + " is not a listed trigger script");
+            npc.triggers[t] = id;
+        }
+    }
     npc.flags = readFlags(entry, "flags", where, npcFlagNames);
     npc.stateFlags = readFlags(entry, "stateFlags", where, stateFlagNames);
     if (entry.contains("equipment")) {
@@ -168,8 +185,8 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
             npc.equipment.push_back(equipped);
         }
     }
-    if (npc.number == 0 && (!npc.equipment.empty() || entry.contains("carries")))
-        fail(where, "the avatar has no body item here (the game makes it), so nothing to wear or carry");
+    if (npc.number == 0 && (!npc.equipment.empty() || entry.contains("carries") || entry.contains("triggers")))
+        fail(where, "the avatar has no body item here (the game makes it), so nothing to wear, carry or trigger");
     if (entry.contains("carries"))
         npc.carried = readCarried(world, entry["carries"], where + ".carries");
     if (entry.contains("inventoryTemplate")) {
@@ -204,21 +221,28 @@ std::uint32_t placeFree(const SampleWorld& world, MapItemStore& store, int type,
 }
 
 // Puts an item of the type into the container; the offset of the record inside, 0 when no room.
-std::uint32_t putInto(const SampleWorld& world, MapItemStore& store, std::uint32_t container, int type)
+std::uint32_t putInto(const SampleWorld& world, MapItemStore& store, std::uint32_t container, int type, int tag = 0)
 {
     const Item* holder = store.full().itemAt(container);
     const std::int32_t x = store.worldX(holder);
     const std::int32_t y = store.worldY(holder);
     Item* created = store.createItem(static_cast<std::uint16_t>(type), appearanceOf(world, type), x, y, 0, 0);
     Item* inside = created ? store.addToContainer(store.full().itemAt(container), created, nullptr, false) : nullptr;
-    return inside ? store.full().offsetOf(inside) : 0;
+    if (!inside)
+        return 0;
+    if (tag != 0)
+        inside->setTag(static_cast<std::uint16_t>(tag));
+    // As the game marks what it gives an NPC: the container lies in the NPC possessions store, so
+    // handles and property writes find this store whichever map is current.
+    inside->setContainer(inside->containerOffset(), true);
+    return store.full().offsetOf(inside);
 }
 
 bool fill(const SampleWorld& world, MapItemStore& store, std::uint32_t container,
           const std::vector<SampleNpcs::Carried>& contents)
 {
     for (const SampleNpcs::Carried& content : contents) {
-        const std::uint32_t inside = putInto(world, store, container, content.type);
+        const std::uint32_t inside = putInto(world, store, container, content.type, content.tag);
         if (inside == 0 || !fill(world, store, inside, content.contents))
             return false;
     }
@@ -248,6 +272,9 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {51, "shrine of justice", false, -1, -1, true},
         {68, "shrine of valor", false, -1, -1, true},
         {313, "shrine of honor", false, -1, -1, true},
+        {294, "shrine of honesty", false, -1, -1, true},
+        {58, "shrine of sacrifice", false, -1, -1, true},
+        {291, "shrine of compassion", false, -1, -1, true},
         {124, "circle stones", false, -1, -1, true},
         {238, "gate questioner", false, -1, -1, true},
         // Characters the conversations name.
@@ -262,6 +289,100 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {269, "Ugh", false, -1, -1},
         {231, "Vuvedor", false, -1, -1},
         {228, "James", false, -1, -1},
+        {67, "Sgt Lambert", false, -1, -1},
+        {63, "Sir Eris", false, -1, -1},
+        {180, "Sir Artos", false, -1, -1},
+        {64, "Sir Reynald", false, -1, -1},
+        {48, "Sir Reynald's ghost", false, -1, -1},
+        {333, "the Demon Triumvirate", false, -1, -1},
+        {54, "Meranthon", false, -1, -1},
+        {157, "Liselle", false, -1, -1},
+        {176, "Old Jak", false, -1, -1},
+        {143, "Sir Robin", false, -1, -1},
+        {247, "Zeroriri", false, -1, -1},
+        {252, "Saphera", false, -1, -1},
+        {248, "Dartane", false, -1, -1},
+        {249, "Bane", false, -1, -1},
+        {245, "Adreanna", false, -1, -1},
+        {250, "Molly", false, -1, -1},
+        {306, "Lothar", false, -1, -1},
+        {305, "Khelereth", false, -1, -1},
+        {121, "Groldek", false, -1, -1},
+        {104, "Lyssa", false, -1, -1},
+        {175, "Orrik", false, -1, -1},
+        {319, "Ciara", false, -1, -1},
+        {99, "Bakura", false, -1, -1},
+        {270, "Ashling", false, -1, -1}, {129, "Barny", false, -1, -1}, {268, "Tristan", false, -1, -1},
+        {272, "goblin boss", false, -1, -1}, {281, "Richter", false, -1, -1}, {279, "Marna", false, -1, -1},
+        {95, "Markus", false, -1, -1}, {275, "Tommy", false, -1, -1}, {71, "Janus", false, -1, -1},
+        {147, "Linda", false, -1, -1}, {72, "Phillipa", false, -1, -1}, {280, "Kyra", false, -1, -1},
+        {290, "Batista", false, -1, -1}, {273, "Tydus", false, -1, -1}, {292, "Oracle", false, -1, -1},
+        {282, "Randolas", false, -1, -1}, {240, "Duncan", false, -1, -1}, {20, "Byron", false, -1, -1},
+        {146, "Ella", false, -1, -1}, {96, "Eniles", false, -1, -1}, {65, "Seline", false, -1, -1},
+        {93, "Seline's ghost", false, -1, -1}, {276, "Joshua", false, -1, -1}, {278, "Leeland", false, -1, -1},
+        {6, "Duzaruz", false, -1, -1},
+        {126, "Zirezuv", false, -1, -1},
+        {9, "Zuriv", false, -1, -1},
+        {92, "false Zuriv", false, -1, -1},
+        {114, "Zuriv at home", false, -1, -1},
+        {18, "Tamsel", false, -1, -1},
+        {111, "Rirura", false, -1, -1},
+        {117, "Elizabeth", false, -1, -1},
+        {113, "Calan", false, -1, -1},
+        {102, "Brock", false, -1, -1},
+        {161, "Dureviriri", false, -1, -1},
+        {7, "Dureviriri's gypsy", false, -1, -1},
+        {11, "Dureviriri's daughter", false, -1, -1},
+        {233, "Grey", false, -1, -1},
+        {172, "Korvessal", false, -1, -1},
+        {173, "Desbet", false, -1, -1},
+        {5, "Valkadesh", false, -1, -1},
+        {21, "the Nameless", false, -1, -1},
+        {10, "Thaddol", false, -1, -1},
+        {128, "Yastar", false, -1, -1},
+        // The opening and the companions.
+        {160, "Usurper", false, -1, -1},
+        {36, "Dodozevi", false, -1, -1},
+        {237, "Sentinel", false, -1, -1},
+        {307, "restless spirit", false, -1, -1},
+        {80, "Tamsin", false, -1, -1},
+        {178, "Tamsin's ghost", false, -1, -1},
+        {53, "Oriel", false, -1, -1},
+        {153, "Oriel's ghost", false, -1, -1},
+        {334, "Alderic", false, -1, -1},
+        {177, "Alderic's ghost", false, -1, -1},
+        {52, "Ciredla", false, -1, -1},
+        {244, "Durir's ghost", false, -1, -1},
+        {239, "Duzaruz's voice", false, -1, -1},
+        {179, "Leiro", false, -1, -1},
+        {77, "Nismat", false, -1, -1},
+        {75, "Eve", false, -1, -1},
+        {235, "Colando", false, -1, -1},
+        {316, "Agmar", false, -1, -1},
+        {309, "Synnovea", false, -1, -1},
+        {29, "Emile", false, -1, -1},
+        {90, "Amande", false, -1, -1},
+        {243, "Durir", false, -1, -1},
+        {311, "Landis", false, -1, -1},
+        {310, "Lindonia", false, -1, -1},
+        {122, "Lorence", false, -1, -1},
+        {112, "Lucero", false, -1, -1},
+        {31, "Lucian", false, -1, -1},
+        {70, "Myrea", false, -1, -1},
+        {312, "Raphael", false, -1, -1},
+        {308, "Rupert", false, -1, -1},
+        {89, "Salvador", false, -1, -1},
+        {225, "Sergio", false, -1, -1},
+        {211, "Ravuvor woman", false, -1, -1},
+        {218, "Ravuvor man", false, -1, -1},
+        {321, "Vidos", false, -1, -1},
+        {322, "Virgil", false, -1, -1},
+        {159, "road traveller, male", false, -1, -1},
+        {151, "road traveller, female", false, -1, -1},
+        {324, "Umberto", false, -1, -1},
+        {325, "Marek", false, -1, -1},
+        {127, "Pelly", false, -1, -1},
+        {331, "Maria", false, -1, -1},
         // Generic kinds: one record for every person of the kind.
         {303, "peasant woman", false, -1, -1, true},
         {277, "girl", false, -1, -1, true},
@@ -273,8 +394,10 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {254, "miner", false, -1, -1, true},
         {253, "cult member", false, -1, -1, true},
         {332, "Scaleguard", false, -1, -1, true},
+        {162, "Vezereve woman", false, -1, -1, true},
         {66, "ghost 1", false, -1, -1, true},
         {69, "ghost 2", false, -1, -1, true},
+        {107, "demon of the triumvirate", false, -1, -1, true},
     };
     return list;
 }
@@ -313,7 +436,7 @@ const std::vector<SampleNpcs::NamedNumber>& SampleNpcs::namedNumbers()
             {252, "Saphera"}, {256, "Tyson"}, {257, "Keller"}, {258, "Jastral"}, {259, "Nico"}, {260, "Jared"},
             {261, "Margery"}, {262, "the first skeleton"}, {263, "the second skeleton"}, {264, "Felix"},
             {265, "Thadious"}, {268, "Tristan"}, {269, "Ugh"}, {270, "Ashling"}, {272, "the goblin boss"},
-            {273, "Tydus"}, {275, "Markus"}, {276, "Joshua"}, {278, "Leeland"}, {279, "Marna"}, {280, "Kyra"},
+            {273, "Tydus"}, {275, "Tommy"}, {276, "Joshua"}, {278, "Leeland"}, {279, "Marna"}, {280, "Kyra"},
             {281, "Richter"}, {282, "Randolas"}, {283, "Siona"}, {284, "Bailey"}, {285, "Tobrin"}, {286, "Evidious"},
             {289, "Castro"}, {290, "Batista"}, {292, "the Oracle"}, {295, "Hans"}, {305, "Khelereth"},
             {306, "Lothar"}, {307, "the restless spirit"}, {308, "Rupert"}, {309, "Synnovea"}, {310, "Lindonia"},
@@ -414,6 +537,7 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
                 Item* placed = store.full().itemAt(body);
                 placed->setFlags(placed->flags() | npc.bodyFlags);
             }
+            SampleItemWriter::setTriggers(store, store.full().itemAt(body), npc.triggers);
         }
         record.bodyItemOffset = body;
         std::memcpy(record.name, npc.name.data(), std::min(npc.name.size(), sizeof record.name - 1));

@@ -25,6 +25,7 @@ public:
     };
     struct Carried {
         int type = 0;
+        int tag = 0;
         std::vector<Carried> contents;
     };
     struct Npc {
@@ -45,6 +46,8 @@ public:
         // the NPC's talk runs its approach entry (0: no approach watch).
         int nearTrigger = 0, farTrigger = 0;
         int tag = 0;                  // the body item's tag (0: none)
+        // The trigger scripts of the body item, codes 0 to 3 (0: none), which its talk runs.
+        std::array<int, 4> triggers{};
         // Item flags of the body: 0x4000 (a skeleton waits buried, a statue lies dormant, an
         // archer holds its ground), 0x8000 (an archer needs a clear shot), 0x20000 (the player
         // character may board the vehicle that is the body).

@@ -17,7 +17,11 @@ namespace {
 constexpr int maxHeight = 16380;
 constexpr int tileUnits = 128;
 constexpr int highestType = 8190; // 8191 marks freed records
-constexpr int behaviourFlags = 0x3C000;
+// The flag bits an item entry may set: dying (0x100), the behaviour bits its usecode reads
+// (0x4000 to 0x20000) and dormant (0x40000); dying and dormant together keep an item out of sight and
+// out of searches until something restores it. Solid and hidden have their own keys; the game
+// sets the rest.
+constexpr int storedFlags = 0x100 | 0x3C000 | 0x40000;
 constexpr int spaceSlots = 8192;
 
 using namespace jsonsource;
@@ -139,14 +143,7 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
         item.tag = optionalInteger(entry, "tag", at, 0, 65535, 0);
         if (!contained) {
             if (entry.contains("triggers")) {
-                const Json& ids = array(entry, "triggers", at);
-                if (ids.size() > 4)
-                    fail(at + ".triggers", "names more than four scripts");
-                for (std::size_t t = 0; t < ids.size(); ++t) {
-                    if (!ids[t].is_number_integer() || ids[t].get<int>() < 0 || ids[t].get<int>() > 65535)
-                        fail(at + ".triggers", "holds a script id outside 0..65535");
-                    item.triggers[t] = ids[t].get<int>();
-                }
+                item.triggers = triggerIds(entry, at);
                 // The trigger system runs no script for an item (not an NPC) whose tag is 0.
                 if (item.tag == 0 && item.type >= world.npcBodyTypes &&
                     item.triggers != std::array<int, 4>{})
@@ -154,9 +151,10 @@ void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json
             }
         }
         if (!contained) {
-            const int flags = optionalInteger(entry, "flags", at, 0, behaviourFlags, 0);
-            if (flags & ~behaviourFlags)
-                fail(at + ".flags", "may hold only the behaviour bits 0x4000 to 0x20000");
+            const int flags = optionalInteger(entry, "flags", at, 0, INT32_MAX, 0);
+            if (flags & ~storedFlags)
+                fail(at + ".flags", "may hold only the bits 0x100 (dying), 0x4000 to 0x20000 (behaviour) and "
+                                    "0x40000 (dormant); solid and hidden have their own keys, the game sets the rest");
             item.flags = static_cast<std::uint32_t>(flags);
             if (entry.contains("solid")) {
                 if (!entry["solid"].is_boolean())

@@ -59,7 +59,8 @@ public:
         int tag = 0;                     // full records only (an area marker's area number)
         // Script ids of triggers 0 to 3 (0: none); an item with a tag or a script is a full record.
         std::array<int, 4> triggers{};
-        // Behaviour bits of the flag word (0x4000 to 0x20000) its usecode reads; full records only.
+        // Bits of the flag word: the behaviour bits its usecode reads (0x4000 to 0x20000), and dying
+        // and dormant (0x100 | 0x40000) for an item that waits unseen until restored; full records only.
         std::uint32_t flags = 0;
         // Solid (flag 0x2): characters stand on it and collide with it; full records only.
         bool solid = false;

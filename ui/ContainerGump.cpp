@@ -300,14 +300,9 @@ void ContainerGump::overflow(Item* item)
     Item* owner = container();
     if (!owner)
         return;
-    WorldPoint away = owner->getWorldPosition();
-    away.z = LiftedHeight;
-    Item* out = item->moveOutOfContainer(away);
-    if (!Item::isLive(out))
+    ItemHandle handle(liftOut(item, owner->getWorldPosition()));
+    if (!Item::isLive(handle.get()))
         return;
-    ItemHandle handle(out);
-    handle.setProperty(BeltProperty, 0);
-    handle.setProperty(SupplyProperty, 0);
     dropBeside(handle, owner->getWorldPosition(), ItemGump::dragHost());
 }
 
@@ -427,16 +422,21 @@ bool ContainerGump::takeOut(Item* item)
 {
     if (!Item::isLive(item) || !(item->flags() & ContainedFlag))
         return false;
-    WorldPoint away = item->getWorldPosition();
-    away.z = LiftedHeight;
-    Item* out = item->moveOutOfContainer(away);
-    if (!Item::isLive(out))
+    if (!liftOut(item, item->getWorldPosition()))
         return false;
+    refresh();
+    return true;
+}
+
+Item* ContainerGump::liftOut(Item* item, const WorldPoint& point)
+{
+    Item* out = item->moveOutOfContainer(WorldPoint(point.x, point.y, static_cast<std::int16_t>(LiftedHeight)));
+    if (!Item::isLive(out))
+        return nullptr;
     ItemHandle handle(out);
     handle.setProperty(BeltProperty, 0);
     handle.setProperty(SupplyProperty, 0);
-    refresh();
-    return true;
+    return handle.get();
 }
 
 void ContainerGump::releaseCell(Item* item)

@@ -106,6 +106,9 @@ public:
     // Puts an item on the ground near the point: a free spot around it (host given), else the
     // nearest free place, else the point itself; never left out of sight.
     static void dropBeside(ItemHandle& item, const WorldPoint& point, ItemDragHost* host);
+    // Moves the contained item out of its container, high above point (x, y), no longer on the
+    // toolbelt nor in a supply; the record out, or null.
+    static Item* liftOut(Item* item, const WorldPoint& point);
     // Puts the item into the container through the current store: an item already inside it stays
     // (no pile merge), one inside another container leaves it first. The record now inside, or null.
     static Item* putInto(Item* container, Item* item, bool* merged, bool mergePiles);

@@ -4,6 +4,7 @@
 
 #include "Gumps/ChoiceListGump.h"
 #include "Gumps/TextBlockGump.h"
+#include "core/CrashBox.h"
 #include "world/Item.h"
 
 namespace {
@@ -37,6 +38,7 @@ ConversationTextGump::ConversationTextGump(Item* speaker, const char* prompt, co
     eventMask |= GumpEvent::Idle | GumpEvent::LeftUp | GumpEvent::Move;
     setKeys({-1});
     surface.animated = 1;
+    logMessage("choices: %d under \"%s\"\n", choiceCount_, prompt_.c_str());
 }
 
 ConversationTextGump::~ConversationTextGump()

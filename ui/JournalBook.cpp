@@ -498,12 +498,13 @@ void JournalBook::close()
     for (int i = 0; i < int(pageSlots_.size()); ++i)
         releaseSlot(i);
 
+    // The game's field of view is back before a save records the view.
+    host.setFieldOfView(savedFieldOfView);
     if (loadPending)
         host.requestLoad(slot);
     else if (savePending)
         host.save(slot, pendingLabel.c_str());
 
-    host.setFieldOfView(savedFieldOfView);
     if (model_) {
         host.removeModel(model_.get());
         model_.reset();

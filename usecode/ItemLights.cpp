@@ -12,10 +12,18 @@
 
 namespace {
 
+// The manager the light was handed to: a private manager may be current a while (the still
+// scene's), and the light stays in the one that took it.
 struct Entry {
     ItemHandle item;
     std::unique_ptr<LightSource> light;
+    LightManager* manager = nullptr;
 };
+
+bool heldByManager(const Entry& e)
+{
+    return LightManager::isLive(e.manager) && e.manager->contains(e.light.get());
+}
 
 // Never destroyed: the entries hold item handles, which may not outlive the handle table; the
 // game clears the list while the table lives.
@@ -25,13 +33,18 @@ std::vector<Entry>& entries()
     return *list;
 }
 
-// Frees the lights the manager no longer refers to.
+// Frees the lights their manager no longer refers to (or that outlived it).
 void prune()
 {
     auto& list = entries();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const Entry& e) { return !lightManager || !lightManager->contains(e.light.get()); }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return !heldByManager(e); }), list.end());
+}
+
+// Takes the entry's light out of its manager.
+void withdraw(const Entry& e, bool resetLit)
+{
+    if (LightManager::isLive(e.manager))
+        e.manager->removeLight(e.light.get(), resetLit);
 }
 
 std::vector<Entry>::iterator findEntry(const Item* item)
@@ -71,7 +84,7 @@ LightSource* ItemLights::attach(Item* item, const LightSource::Params& params, c
     if (!lightManager->contains(light.get()))
         return nullptr;
     LightSource* added = light.get();
-    entries().push_back({std::move(handle), std::move(light)});
+    entries().push_back({std::move(handle), std::move(light), lightManager});
     return added;
 }
 
@@ -81,8 +94,7 @@ void ItemLights::remove(Item* item, bool resetLit)
     if (!item)
         return;
     if (auto it = findEntry(item); it != entries().end()) {
-        if (lightManager)
-            lightManager->removeLight(it->light.get(), resetLit);
+        withdraw(*it, resetLit);
         entries().erase(it);
         return;
     }
@@ -101,9 +113,8 @@ LightSource* ItemLights::find(const Item* item)
 
 void ItemLights::clear()
 {
-    for (Entry& e : entries())
-        if (lightManager)
-            lightManager->removeLight(e.light.get(), false);
+    for (const Entry& e : entries())
+        withdraw(e, false);
     entries().clear();
 }
 

@@ -2,8 +2,9 @@
 // Point lights that item behaviours attach to their items while the items are in the fast area.
 // A light is built here at the item's world position (the usecode world's, plus an offset), handed to the global light
 // manager riding on the item, and owned here until the behaviour removes it (normally when the
-// item leaves the fast area). Lights the manager dropped by itself (their item gone, a cleared
-// manager) are freed at the next attach or remove.
+// item leaves the fast area). Each light stays with the manager that took it, even while another
+// manager is current; lights that manager dropped by itself (their item gone, a cleared or
+// destroyed manager) are freed at the next attach or remove.
 
 #include <cstddef>
 
@@ -34,7 +35,7 @@ public:
     static void remove(Item* item, bool resetLit = true);
     // The light attached here to the item; null when there is none.
     static LightSource* find(const Item* item);
-    // Takes every light attached here out of the manager and frees it.
+    // Takes every light attached here out of its manager and frees it.
     static void clear();
     // Lights held here.
     static std::size_t count();

@@ -1,5 +1,6 @@
 #include "usecode/SpiritReturn.h"
 
+#include "core/CrashBox.h"
 #include "effects/PoofEmitter.h"
 #include "effects/WorldEffects.h"
 #include "npc/NPCRecord.h"
@@ -59,6 +60,8 @@ SpiritReturn::SpiritReturn(Item* callItem, Item* listener, int npc)
     world->setProperty(spirit, TranslucencyProperty, Translucent);
     if (hooks.setUseBlock)
         hooks.setUseBlock(true);
+    const WorldPoint at = world->position(spirit);
+    logMessage("ritual: spirit %d called to %d %d", npc, static_cast<int>(at.x), static_cast<int>(at.y));
 }
 
 SpiritReturn::~SpiritReturn()
@@ -79,6 +82,8 @@ void SpiritReturn::giveBack()
     }
     if (SpiritReturnHooks::get().moveNpc)
         SpiritReturnHooks::get().moveNpc(npc_, savedMap_, pointOf(savedPosition_));
+    logMessage("ritual: spirit %d back on map %d at %d %d", static_cast<int>(npc_), savedMap_,
+               static_cast<int>(savedPosition_.x), static_cast<int>(savedPosition_.y));
     if (SpiritReturnHooks::get().setUseBlock)
         SpiritReturnHooks::get().setUseBlock(false);
 }

@@ -1,5 +1,6 @@
 #include "usecode/SupportUsecodeHandlers.h"
 
+#include "core/CrashBox.h"
 #include "motion/supports/FloatingPlatform.h"
 #include "motion/supports/LevitationPlatform.h"
 #include "motion/supports/NewFloatingLanthorn.h"
@@ -82,8 +83,12 @@ void platformContact(UsecodeArgs* args)
     if (!item || !other)
         return;
     if (args->value == contactBegan) {
-        if (MovingSupport::addRider(item, other))
+        if (MovingSupport::addRider(item, other)) {
+            // Characters only: an item coming to rest on the platform is no news.
+            if (other->type() < MovingSupport::firstItemType)
+                logMessage("platform: %d carries NPC %d", item->type(), other->type());
             runTrigger(item, 0);
+        }
     } else if (MovingSupport::removeRider(item, other)) {
         runTrigger(item, 1);
     }

@@ -484,16 +484,20 @@ std::vector<UsecodeHandler> buildUsecodeTablesFrom(std::span<const std::span<con
     };
     std::vector<Group> groups;
     std::vector<int> groupOf(static_cast<std::size_t>(count), -1);
-    for (int t = 0; t < count; ++t) {
-        if (groupOf[static_cast<std::size_t>(t)] != -1)
-            continue;
+    // The types no group holds yet, in type order; the first of them starts the next group.
+    std::vector<int> open(static_cast<std::size_t>(count));
+    for (int t = 0; t < count; ++t)
+        open[static_cast<std::size_t>(t)] = t;
+    std::vector<int> left;
+    while (!open.empty()) {
+        const int t = open.front();
         const int g = static_cast<int>(groups.size());
         groups.push_back({grid[static_cast<std::size_t>(t)], highest[static_cast<std::size_t>(t)]});
         Group& group = groups.back();
         groupOf[static_cast<std::size_t>(t)] = g;
-        for (int u = t + 1; u < count; ++u) {
-            if (groupOf[static_cast<std::size_t>(u)] != -1)
-                continue;
+        left.clear();
+        for (std::size_t k = 1; k < open.size(); ++k) {
+            const int u = open[k];
             const std::uint16_t mask = Type::get(u)->usecodeEvents;
             const auto& row = grid[static_cast<std::size_t>(u)];
             bool fits = true;
@@ -501,8 +505,10 @@ std::vector<UsecodeHandler> buildUsecodeTablesFrom(std::span<const std::span<con
                 if ((mask & (1u << e)) && group.merged[e] && group.merged[e] != row[e])
                     fits = false;
             }
-            if (!fits)
+            if (!fits) {
+                left.push_back(u);
                 continue;
+            }
             groupOf[static_cast<std::size_t>(u)] = g;
             for (int e = 0; e < usecodeEvent::Count; ++e) {
                 if (row[e])
@@ -511,6 +517,7 @@ std::vector<UsecodeHandler> buildUsecodeTablesFrom(std::span<const std::span<con
             if (highest[static_cast<std::size_t>(u)] > group.highest)
                 group.highest = highest[static_cast<std::size_t>(u)];
         }
+        open.swap(left);
     }
 
     // One shared array: each group's events 0..highest.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/CrashBox.h"
 #include "effects/PoofEmitter.h"
 #include "effects/WorldEffects.h"
 #include "usecode/ScriptedCamera.h"
@@ -63,10 +64,12 @@ void crystalBallEffect::run()
     case 2:
         if (ScriptedCamera* camera = ScriptedCamera::running()) {
             camera->attachEyeEffect();
+            logMessage("crystal ball: eye effect given to the scripted camera");
             fail();
             break;
         }
         effectItem_ = playAt(ball_.get(), VisionVariant);
+        logMessage("crystal ball: vision at the ball");
         elapsed_ = 0;
         stage_ = 3;
         break;

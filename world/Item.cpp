@@ -15,17 +15,24 @@ std::int16_t packComponent(float value)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(scaled));
 }
 
+Quaternion unpackOrientation(std::int16_t x, std::int16_t y, std::int16_t z, std::int16_t w)
+{
+    if (x == 0 && y == 0 && z == 0 && w == -32768)
+        return Quaternion::identity;
+    return Quaternion(w / 32768.0f, x / 32768.0f, y / 32768.0f, z / 32768.0f);
+}
+
 } // namespace
 
 Quaternion Item::getOrientation() const
 {
-    const std::int16_t x = orientationComponent(0);
-    const std::int16_t y = orientationComponent(1);
-    const std::int16_t z = orientationComponent(2);
-    const std::int16_t w = orientationComponent(3);
-    if (x == 0 && y == 0 && z == 0 && w == -32768)
-        return Quaternion::identity;
-    return Quaternion(w / 32768.0f, x / 32768.0f, y / 32768.0f, z / 32768.0f);
+    return unpackOrientation(orientationComponent(0), orientationComponent(1), orientationComponent(2),
+                             orientationComponent(3));
+}
+
+Quaternion Item::storedOrientation(const Quaternion& q)
+{
+    return unpackOrientation(packComponent(q.x), packComponent(q.y), packComponent(q.z), packComponent(q.w));
 }
 
 void Item::setOrientation(const Quaternion& q)

@@ -98,6 +98,8 @@ public:
     Quaternion getOrientation() const;
     // Components are clamped to -1..1 before packing; 1.0 packs as -32768.
     void setOrientation(const Quaternion& q);
+    // The orientation q reads back as once stored in a record.
+    static Quaternion storedOrientation(const Quaternion& q);
     // The mark of a record just taken out of a container: (0, 0, 0, -32768).
     void setOrientationAfterContainer();
 

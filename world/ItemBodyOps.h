@@ -21,6 +21,9 @@ struct ItemBodyOps {
     int (*contactCount)(void* body) = nullptr;
     // The item whose body supports this one lowered by depth, or null.
     Item* (*probeBelow)(void* body, float depth) = nullptr;
+    // As probeBelow, and a support the body holds no contact record of gets a touching one, for
+    // the next contact pass to announce.
+    Item* (*touchSupport)(void* body, float depth) = nullptr;
     // The pair of the two bodies never collides again.
     void (*ignorePair)(void* a, void* b) = nullptr;
     // Seats rider on the moving support whose platform is support, or on the support that carries

@@ -309,6 +309,19 @@ bool ItemDrag::returnItem()
     return acted;
 }
 
+void ItemDrag::dropAt(Item* item, const WorldPoint& point)
+{
+    if (!Item::isLive(item))
+        return;
+    heldItem = item;
+    startPosition = point;
+    startOrientation = item->getOrientation();
+    host_.sendUsecodeEvent(item, UsecodeLetGo, nullptr);
+    if (Item* held = heldItem.get(); Item::isLive(held))
+        dropIntoWorld(held, true);
+    finish();
+}
+
 void ItemDrag::finish()
 {
     fromBody = 0;

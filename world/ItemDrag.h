@@ -43,6 +43,10 @@ public:
     bool release(const GumpEvent& event);
     bool returnItem();
     void cancel();
+    // A carried item, already out of its container, let go over the world at point as a release
+    // there lets go of it: its let-go event, then dropped at the first spot from point toward the
+    // eye where it fits, its motion stopped.
+    void dropAt(Item* item, const WorldPoint& point);
 
     ItemDragHost& host() { return host_; }
 

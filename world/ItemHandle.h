@@ -111,6 +111,9 @@ public:
     // Probes below the item for an item on a moving support and rides it; property 79 gets that
     // item's base type (high 16 bits) and tag, or 0. True when a support was found.
     bool attachToSupportBelow();
+    // An item come to rest: the support within a few units below is recorded as touched, as a move
+    // into it would record it, and the contact pass announces it. False when none was found.
+    bool touchSupportBelow();
 
     // The saved form: the bare row index.
     std::uint32_t save() const { return index; }

@@ -119,10 +119,13 @@ bool ItemHandle::moveWithCollision(const Vector3& to, const Quaternion& orientat
         return false;
     const WorldPoint position(to);
     // A shown item's move brings its body to the new pose and region after the store has filed it,
-    // so a body that fits need not be moved back first.
+    // so a body that fits need not be moved back first. The test takes the orientation the record
+    // will hold: a body it placed there is not placed again by the filing.
     const bool movedAfter = store->isShown() && (item->flags() & Item::flagShown);
     const bool tested = fitTest && (item->flags() & Item::flagSolid);
-    if (tested && !item->fitsAtPose(position, orientation, true, movedAfter)) {
+    const PhysicsBodySink::PoseScope keepPlacedBody;
+    const Quaternion stored = Item::storedOrientation(orientation);
+    if (tested && !item->fitsAtPose(position, stored, true, movedAfter)) {
         // Placed again where it is, so that what the test touched hears of it.
         if ((item = get()))
             store->moveItem(item, item->getWorldPosition(), nullptr);

@@ -24,6 +24,8 @@ constexpr float SlideMinimumStep = 0.01f;
 // The bisection of a pose sweep ends once its step, a fraction of the way, is no longer above this.
 constexpr float PoseStepLimit = 0.01f;
 constexpr float ProbeLimit = 128.0f;
+// How far below a resting item its support may lie: the drop's fit search steps 2 units.
+constexpr float SupportTouchDepth = 4.0f;
 constexpr int PropertySupportReference = 79;
 
 Vector3 toVector(const WorldPoint& p)
@@ -293,6 +295,23 @@ bool ItemHandle::attachToSupportBelow()
     if ((item = get()))
         item->setProperty(PropertySupportReference, reference);
     return reference != 0;
+}
+
+bool ItemHandle::touchSupportBelow()
+{
+    Item* item = get();
+    MapItemStore* store = itemStore();
+    const ItemBodyOps& ops = ItemBodyOps::get();
+    void* body = Item::isLive(item) && store ? getPhysicsBody() : nullptr;
+    if (!body || !ops.touchSupport)
+        return false;
+    bool touched = false;
+    for (float depth = 1.0f; depth <= SupportTouchDepth && !touched; depth += 1.0f)
+        touched = ops.touchSupport(body, depth) != nullptr;
+    // Placed again where it is, so that the contact pass announces the touch.
+    if (touched && (item = get()))
+        store->moveItem(item, item->getWorldPosition(), nullptr);
+    return touched;
 }
 
 bool Item::canBePlacedAt(const WorldPoint& position, const Quaternion* orientation)

@@ -84,6 +84,11 @@ public:
     // Copies an item of the map-0 store and its contents into this store at position, moves its
     // handle row to the copy and destroys the original; answers the copy.
     Item* copyBackFromNpcStore(Item* item, const WorldPoint& position);
+    // The offsets of a container's contents here in chain order, bounded by the pool's walk limit.
+    std::vector<std::uint32_t> contentOffsets(const Item* container) const;
+    // As copyBackFromNpcStore from any other store: the copy is off every list here, its contents
+    // linked inside it; the original and its contents are destroyed there. Null when no cell room.
+    Item* copyFromStore(Item* item, const WorldPoint& position, MapItemStore& source);
 
     // Moves a free item to the position inside this map (wrapped or clamped as a placement is),
     // keeping its fast-area entry and Element; answers its record after the move, which may be a

@@ -29,6 +29,19 @@
 
 static_assert(MapItemStore::subCellSize == FastArea::cellSize && MapItemStore::subCellShift == FastArea::cellShift);
 
+namespace {
+
+// Exactly, not within the tolerance of the vector and quaternion comparisons.
+bool atPose(const Element& element, const Vector3& at, const Quaternion& turn)
+{
+    const Vector3& p = element.getPosition();
+    const Quaternion& q = element.getOrientation();
+    return p.x == at.x && p.y == at.y && p.z == at.z && q.w == turn.w && q.x == turn.x && q.y == turn.y &&
+           q.z == turn.z;
+}
+
+} // namespace
+
 bool MapItemStore::boundToFastArea() const { return fastArea && currentItemStore == this; }
 
 bool MapItemStore::isDormant(const Item* item) const
@@ -342,9 +355,14 @@ void MapItemStore::positionElement(Item* item, FastAreaEntry& entry)
             y = storeCellOrigin(terrain->placedRow()) + item->y();
         }
     }
-    entry.element->setPosition(static_cast<float>(x), static_cast<float>(y), static_cast<float>(item->z()));
-    entry.element->setOrientation(item->getOrientation());
-    PhysicsBodySink::elementMoved(entry.element);
+    const Vector3 at(static_cast<float>(x), static_cast<float>(y), static_cast<float>(item->z()));
+    const Quaternion turn = item->getOrientation();
+    // An element already at this very pose (as a fit-tested move leaves it) keeps its transforms.
+    if (!atPose(*entry.element, at, turn)) {
+        entry.element->setPosition(at.x, at.y, at.z);
+        entry.element->setOrientation(turn);
+    }
+    PhysicsBodySink::elementMovedUnlessPlaced(entry.element);
     if (EnclosedSpaceLink* spaces = EnclosedSpaceLink::installed())
         spaces->placeModel(*entry.element, *item);
 }

@@ -51,7 +51,7 @@ Item* MapItemStore::afterBodyMove(Item* item)
     entry = getFastAreaEntry(item);
     if (entry && entry->element) {
         entry->element->item = item;
-        PhysicsBodySink::elementMoved(entry->element);
+        PhysicsBodySink::elementMovedUnlessPlaced(entry->element);
         PhysicsBodySink::assignRegion(entry->element);
     }
     return item;

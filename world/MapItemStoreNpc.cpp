@@ -20,14 +20,15 @@ MapItemStore* storeOfMap(int map)
     return dynamic_cast<MapItemStore*>(ItemHandleTable::storeOf(map, false));
 }
 
-// The offsets of a container's contents in chain order, bounded by the pool's walk limit.
-std::vector<std::uint32_t> contentOffsets(MapItemStore& store, const Item* container)
+} // namespace
+
+std::vector<std::uint32_t> MapItemStore::contentOffsets(const Item* container) const
 {
     std::vector<std::uint32_t> offsets;
-    std::uint32_t steps = store.full().walkLimit();
-    for (auto offset = static_cast<std::uint32_t>(store.getProperty(container, ItemProperty::firstContent));
+    std::uint32_t steps = fullPool.walkLimit();
+    for (auto offset = static_cast<std::uint32_t>(getProperty(container, ItemProperty::firstContent));
          offset && steps--;) {
-        const Item* content = store.full().itemAt(offset);
+        const Item* content = fullPool.itemAt(offset);
         if (!Item::isLive(content))
             break;
         offsets.push_back(offset);
@@ -35,8 +36,6 @@ std::vector<std::uint32_t> contentOffsets(MapItemStore& store, const Item* conta
     }
     return offsets;
 }
-
-} // namespace
 
 Item* MapItemStore::copyItemFrom(const Item* item, const WorldPoint& position, MapItemStore& source)
 {
@@ -101,7 +100,7 @@ Item* MapItemStore::giveToNpc(Item* target, Item* item, int sourceMap)
     }
     // The contents follow, depth first, each into the copy.
     if (!item->isCompact())
-        for (std::uint32_t offset : contentOffsets(*source, item))
+        for (std::uint32_t offset : source->contentOffsets(item))
             if (Item* content = source->full().itemAt(offset))
                 giveToNpc(possessions->full().itemAt(copyOffset), content, source->mapNumber);
     item->setFlags(item->flags() & ~Item::flagContained);
@@ -136,22 +135,29 @@ Item* MapItemStore::copyBackFromNpcStore(Item* item, const WorldPoint& position)
     MapItemStore* possessions = possessionsStore();
     if (!item || !possessions || possessions == this)
         return item;
-    const std::uint32_t itemOffset = possessions->full().offsetOf(item);
+    return copyFromStore(item, position, *possessions);
+}
+
+Item* MapItemStore::copyFromStore(Item* item, const WorldPoint& position, MapItemStore& source)
+{
+    if (!item || &source == this)
+        return item;
+    const std::uint32_t itemOffset = source.full().offsetOf(item);
     const bool compact = item->isCompact();
-    Item* copy = copyItemFrom(item, position, *possessions);
+    Item* copy = copyItemFrom(item, position, source);
     if (!copy)
         return nullptr;
     const std::int32_t copyLink = linkOf(copy);
     if (!compact) {
-        const std::vector<std::uint32_t> contents = contentOffsets(*possessions, item);
+        const std::vector<std::uint32_t> contents = source.contentOffsets(item);
         std::uint32_t previous = 0;
         for (std::uint32_t offset : contents) {
-            Item* back = copyBackFromNpcStore(possessions->full().itemAt(offset), position);
+            Item* back = copyFromStore(source.full().itemAt(offset), position, source);
             if (!back)
                 continue;
             copy = recordAtLink(copyLink);
             back->setFlags(back->flags() | Item::flagContained);
-            back->setContainer(fullPool.offsetOf(copy), false);
+            back->setContainer(fullPool.offsetOf(copy), mapNumber == 0);
             back->setNext(0);
             const std::uint32_t backOffset = fullPool.offsetOf(back);
             if (previous == 0)
@@ -162,16 +168,16 @@ Item* MapItemStore::copyBackFromNpcStore(Item* item, const WorldPoint& position)
         }
     }
     copy = recordAtLink(copyLink);
-    item = compact ? item : possessions->full().itemAt(itemOffset);
-    if (const std::uint32_t row = possessions->getHandleRow(item)) {
+    item = compact ? item : source.full().itemAt(itemOffset);
+    if (const std::uint32_t row = source.getHandleRow(item)) {
         // Handles to the item follow it here.
-        possessions->setHandleRow(item, 0);
+        source.setHandleRow(item, 0);
         setHandleRow(copy, row);
         ItemHandleTable::relocate(row, copy, this);
     }
     item->setFlags(item->flags() & ~Item::flagContained);
     if (!compact)
-        possessions->setProperty(item, ItemProperty::firstContent, 0);
-    possessions->destroyItem(item, false);
+        source.setProperty(item, ItemProperty::firstContent, 0);
+    source.destroyItem(item, false);
     return recordAtLink(copyLink);
 }

@@ -26,7 +26,10 @@ public:
         void (*setMap)(GameMap* map) = nullptr;
         // After a move or placement: the body's touches that began, ended or were flagged are
         // reported as contact events (UsecodeEventSink::sendContact) and the finished ones dropped.
-        void (*contactPass)(void* body) = nullptr;
+        // True when the body had touches to pass.
+        bool (*contactPass)(void* body) = nullptr;
+        // The body's place is read from its element's pose alone (not from a collision position).
+        bool (*placedByPose)(void* body) = nullptr;
         // The physics system places the body's region after a move.
         void (*assignRegion)(void* body) = nullptr;
         // Rigid-body motion for a shown item (added to the motion it has); false when refused.
@@ -51,11 +54,24 @@ public:
     static void createBody(Item* item, Element* element);
     static void refreshShape(void* body, Element* element)
     {
+        forgetPlaced();
         if (body && element && hooks_.refreshShape)
             hooks_.refreshShape(body, element);
     }
     // The element's body follows the element's pose.
     static void elementMoved(Element* element);
+    // While a PoseScope is open: a body placed by its pose alone that elementMoved last placed at
+    // the element's present pose is left as it is; otherwise as elementMoved. Any other change a
+    // body hears of through this sink, and the touches of a contact pass, make it follow again.
+    static void elementMovedUnlessPlaced(Element* element);
+    // One item's move: its fit test places the body and the store's filing need not again.
+    class PoseScope {
+    public:
+        PoseScope();
+        ~PoseScope();
+        PoseScope(const PoseScope&) = delete;
+        PoseScope& operator=(const PoseScope&) = delete;
+    };
     // Removes the element's body now, sending its contact events.
     static void removeWithEvents(Element* element);
     static void sortIfNeeded()
@@ -69,24 +85,30 @@ public:
     static void assignRegion(Element* element);
     static bool setVelocity(Item* item, const Vector3& linear, const Vector3& angular)
     {
+        forgetPlaced();
         return hooks_.setVelocity && hooks_.setVelocity(item, linear, angular);
     }
     static void setSolid(void* body, bool solid)
     {
+        forgetPlaced();
         if (body && hooks_.setSolid)
             hooks_.setSolid(body, solid);
     }
     static void releaseMotion(void* body)
     {
+        forgetPlaced();
         if (body && hooks_.releaseMotion)
             hooks_.releaseMotion(body);
     }
     static void setMap(GameMap* map)
     {
+        forgetPlaced();
         if (hooks_.setMap)
             hooks_.setMap(map);
     }
 
 private:
+    static void forgetPlaced();
+
     static Hooks hooks_;
 };

@@ -9,10 +9,7 @@ int CollisionEndpoint::axis() const
     return static_cast<int>(this - owner->ends) & 1;
 }
 
-namespace {
-
-// The pair bookkeeping of first and second trading places, first being before second.
-void crossed(const CollisionEndpoint& first, const CollisionEndpoint& second)
+void CollisionEndpoint::crossed(const CollisionEndpoint& first, const CollisionEndpoint& second)
 {
     CollisionObject* a = first.owner;
     CollisionObject* b = second.owner;
@@ -33,8 +30,6 @@ void crossed(const CollisionEndpoint& first, const CollisionEndpoint& second)
         }
     }
 }
-
-} // namespace
 
 void CollisionEndpoint::resort()
 {

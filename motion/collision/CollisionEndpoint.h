@@ -23,6 +23,10 @@ public:
     // Links this end directly before / after other.
     void insertBefore(CollisionEndpoint* other);
     void insertAfter(CollisionEndpoint* other);
+    // The pair bookkeeping of first and second trading places, first being before second: a
+    // minimum end passing a maximum end finishes their pair, a maximum end passing a minimum end
+    // begins it when the boxes overlap.
+    static void crossed(const CollisionEndpoint& first, const CollisionEndpoint& second);
 
     std::int32_t key = 0;
     CollisionObject* owner = nullptr;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/ScalarMath.h"
@@ -23,22 +24,45 @@ constexpr std::uint32_t TriangleTwoSided = 0x400;
 
 // The moving side's triangles in world space, worked out once per pair test rather than once per
 // partner triangle: a test numbers itself, and the list is kept for that test's pair and mesh.
+// While a fit test runs no mesh changes, so the list also serves the fit test's other pairs with
+// the same mesh placed by the very same transform: each fit test numbers itself too.
 struct MovingTriangles {
     std::uint64_t test = 0;
+    std::uint64_t fit = 0;
     const PairContact* pair = nullptr;
     const MeshBuffer* mesh = nullptr;
+    Matrix34 world;
     std::vector<WorldTriangle> triangles;
 };
 thread_local std::uint64_t pairTests = 0;
+thread_local std::uint64_t fitTests = 0;
+thread_local int fitDepth = 0;
 thread_local MovingTriangles moving;
+
+// Open while a fit test (with its parts' tests) runs.
+struct FitScope {
+    FitScope()
+    {
+        if (fitDepth++ == 0)
+            ++fitTests;
+    }
+    ~FitScope() { --fitDepth; }
+    FitScope(const FitScope&) = delete;
+    FitScope& operator=(const FitScope&) = delete;
+};
 
 const std::vector<WorldTriangle>& movingTriangles(const PairContact& pair, const MeshBuffer& mesh,
                                                   const Matrix34& world)
 {
-    if (moving.test != pairTests || moving.pair != &pair || moving.mesh != &mesh) {
+    const bool sameTest = moving.test == pairTests && moving.pair == &pair && moving.mesh == &mesh;
+    const bool sameFit = fitDepth > 0 && moving.fit == fitTests && moving.mesh == &mesh &&
+                         std::memcmp(&moving.world, &world, sizeof world) == 0;
+    if (!sameTest && !sameFit) {
         moving.test = pairTests;
+        moving.fit = fitDepth > 0 ? fitTests : 0;
         moving.pair = &pair;
         moving.mesh = &mesh;
+        moving.world = world;
         moving.triangles.clear();
         for (int i = 0; i < mesh.triangleCount(); ++i)
             moving.triangles.push_back(worldTriangle(mesh, i, world));
@@ -346,6 +370,7 @@ bool CollisionObject::outsideMap(const Vector3& point) const
 
 bool CollisionObject::testFit(bool ignored, bool full)
 {
+    const FitScope scope;
     if (full)
         for (ContactRecord* r = contacts; r; r = r->next)
             r->flags &= ~ContactRecord::FlagTouching;

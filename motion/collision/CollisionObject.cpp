@@ -220,7 +220,8 @@ void CollisionObject::enterLists()
         return;
     ends[XMin].key = ends[YMin].key = -3;
     ends[XMax].key = ends[YMax].key = -2;
-    resortEnds();
+    if (!sendEndsToFront())
+        resortEnds();
     refreshPairs();
     if (model)
         model->updateTransforms();
@@ -230,7 +231,8 @@ void CollisionObject::enterLists()
         position = at;
         computeBounds(at);
     }
-    resortEnds();
+    if (!bringEndsFromFront())
+        resortEnds();
     refreshPairs();
     flags = (flags & ~(FlagNotInLists | FlagFirstPlacement)) | FlagInLists;
 }

@@ -319,6 +319,12 @@ private:
     // refreshes the pair). The probe then makes no pair of it.
     bool floorOnlyPartner(const CollisionObject& partner) const;
     void resortEnds();
+    // enterLists' walks of the ends from beside their places to the list starts (holding the keys
+    // -3 and -2), and from there to the places of their keys, each done as one relink per list
+    // with the pair bookkeeping the walk would do; false, with nothing changed, where the walk
+    // might do more.
+    bool sendEndsToFront();
+    bool bringEndsFromFront();
     void computeOwnBounds(const Vector3& position);
     void writeKeys(const Vector3& position);
     // Writes the keys of a fixed box from lo to hi (margins added), sets flag 0x10 and re-sorts.

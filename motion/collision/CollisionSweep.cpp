@@ -408,16 +408,26 @@ float CollisionObject::sweep(Vector3& stop, const Vector3& from, const Vector3& 
         }
     }
     const bool prune = !(flags & SweepFlags::NoPruning);
+    const auto half = [](const CollisionEndpoint* e) { return static_cast<float>(e->key >> 1); };
+    // A single-part mesh lies within its key box, so an object the walks meet whose box the segment's,
+    // widened by the margin and a unit, misses on x or y cannot be struck and is passed by untested.
+    const Vector3 low(std::min(from.x, to.x) - margin - 1.0f, std::min(from.y, to.y) - margin - 1.0f, 0.0f);
+    const Vector3 high(std::max(from.x, to.x) + margin + 1.0f, std::max(from.y, to.y) + margin + 1.0f, 0.0f);
+    const auto outOfReach = [&](const CollisionObject* o) {
+        if (o->root != o || o->nextPart || !o->isMesh() || (o->flags & FlagFixedBounds))
+            return false;
+        return half(&o->ends[XMax]) < low.x || half(&o->ends[XMin]) > high.x || half(&o->ends[YMax]) < low.y ||
+               half(&o->ends[YMin]) > high.y;
+    };
     for (int axis = 0; axis < 2; ++axis) {
         const auto coordinate = [axis](const Vector3& v) { return axis ? v.y : v.x; };
-        const auto half = [](const CollisionEndpoint* e) { return static_cast<float>(e->key >> 1); };
         // Toward +axis: minimum ends from the start up to the stop point.
         if (!(prune && half(&ends[axis + 2]) >= coordinate(stop) + margin)) {
             CollisionEndpoint* e = &ends[axis + 2];
             while (e->prev && half(e) > coordinate(from))
                 e = e->prev;
             for (; e && half(e) <= coordinate(stop) + margin; e = e->next)
-                if (e->isMinimum() && e->owner->root != root)
+                if (e->isMinimum() && e->owner->root != root && !outOfReach(e->owner))
                     test(e->owner);
         }
         // Toward -axis: maximum ends.
@@ -426,7 +436,7 @@ float CollisionObject::sweep(Vector3& stop, const Vector3& from, const Vector3& 
             while (e->next && half(e) < coordinate(from))
                 e = e->next;
             for (; e && half(e) >= coordinate(stop) - margin; e = e->prev)
-                if (!e->isMinimum() && e->owner->root != root)
+                if (!e->isMinimum() && e->owner->root != root && !outOfReach(e->owner))
                     test(e->owner);
         }
     }

@@ -100,10 +100,21 @@ void setMapHook(GameMap* map)
         globalPhysics->setMap(map);
 }
 
-void contactPassHook(void* body)
+bool contactPassHook(void* body)
 {
+    auto* object = static_cast<CollisionObject*>(body);
+    const bool touches = object->contacts != nullptr;
     syncRunState();
-    runContactPass(*static_cast<CollisionObject*>(body), CollisionWorld::loadingSave);
+    runContactPass(*object, CollisionWorld::loadingSave);
+    return touches;
+}
+
+bool placedByPoseHook(void* body)
+{
+    for (const CollisionObject* o = static_cast<CollisionObject*>(body); o; o = o->nextPart)
+        if (o->flags & (CollisionObject::FlagCylinder | CollisionObject::FlagOverlapBox))
+            return false;
+    return true;
 }
 
 void assignRegionHook(void* body)
@@ -153,6 +164,16 @@ Item* probeBelowHook(void* body, float depth)
 {
     CollisionObject* support = static_cast<CollisionObject*>(body)->findSupport(depth);
     return support ? support->root->item : nullptr;
+}
+
+Item* touchSupportHook(void* body, float depth)
+{
+    auto* object = static_cast<CollisionObject*>(body);
+    CollisionObject* support = object->findSupport(depth);
+    Item* item = support ? support->root->item : nullptr;
+    if (item && item != object->root->item && !object->hasContact(item))
+        object->addContact(item, ContactRecord::FlagFullFit, 0);
+    return item;
 }
 
 void ignorePairHook(void* a, void* b)
@@ -293,6 +314,7 @@ GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<Co
     hooks.sortIfNeeded = ::sortIfNeeded;
     hooks.setMap = setMapHook;
     hooks.contactPass = contactPassHook;
+    hooks.placedByPose = placedByPoseHook;
     hooks.assignRegion = assignRegionHook;
     hooks.setVelocity = setVelocityHook;
     hooks.setSolid = setSolidHook;
@@ -305,6 +327,7 @@ GlobalPhysics::GlobalPhysics(int mode) : mode_(mode), world_(std::make_unique<Co
     ops.centre = centreHook;
     ops.contactCount = contactCountHook;
     ops.probeBelow = probeBelowHook;
+    ops.touchSupport = touchSupportHook;
     ops.ignorePair = ignorePairHook;
     ops.addRider = addRiderHook;
     ops.queueRiderLink = MovingSupport::queueRiderLink;
@@ -333,6 +356,7 @@ void GlobalPhysics::clearBodies()
 void GlobalPhysics::clear()
 {
     snapshots_.clear();
+    unannounced_.clear();
     clearBodies();
     // Elements that still hold an object forget it as it goes.
     world_->removeAll();
@@ -468,6 +492,15 @@ bool GlobalPhysics::floatAtSurface(Item* item, Item* surface)
 
 void GlobalPhysics::step(float seconds)
 {
+    if (!unannounced_.empty())
+        syncRunState();
+    if (!unannounced_.empty() && !CollisionWorld::loadingSave) {
+        std::vector<ItemHandle> owners;
+        owners.swap(unannounced_);
+        for (const ItemHandle& owner : owners)
+            if (CollisionObject* object = Item::isLive(owner.get()) ? objectOf(owner.get()) : nullptr)
+                runContactPass(*object, false);
+    }
     if (itemPhysicsValue > 0.0f)
         ItemPhysicsBody::gravity = itemPhysicsValue;
     for (std::size_t i = 0; i < bodies_.size();) {
@@ -615,12 +648,20 @@ bool GlobalPhysics::load(std::span<const std::uint8_t> data, std::size_t& offset
         CollisionObject* object = owner.get() ? objectOf(owner.get()) : nullptr;
         if (!object)
             continue;
+        bool pending = false;
         for (const SavedContact& c : group.records) {
             ItemHandle touched;
             touched.load(c.row);
-            if (touched.get())
-                object->addContact(touched.get(), c.flags, c.value);
+            ContactRecord* record = touched.get() ? object->addContact(touched.get(), c.flags, c.value) : nullptr;
+            // The loading pass marks the touches it finds announced; one the saved game had not
+            // announced yet keeps that state, so that its events are still sent.
+            if (record && !(c.flags & ContactRecord::FlagAnnounced)) {
+                record->flags &= ~ContactRecord::FlagAnnounced;
+                pending = true;
+            }
         }
+        if (pending)
+            unannounced_.push_back(owner);
     }
     return true;
 }

@@ -33,7 +33,8 @@ public:
     GlobalPhysics(const GlobalPhysics&) = delete;
     GlobalPhysics& operator=(const GlobalPhysics&) = delete;
 
-    // Advances every body; seconds of game time.
+    // Advances every body; seconds of game time. The first step after a load announces the touches
+    // the saved game had recorded but not announced yet.
     void step(float seconds);
     void tick(float seconds) { step(seconds); }
 
@@ -113,6 +114,8 @@ private:
         const CollisionObject* object;
     };
     mutable std::vector<Snapshot> snapshots_;
+    // Items whose loaded contact records hold a touch still to be announced.
+    std::vector<ItemHandle> unannounced_;
     std::mt19937 scatterRandom_;
 };
 

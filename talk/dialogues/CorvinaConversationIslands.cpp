@@ -122,8 +122,8 @@ bool CorvinaConversationProcess::rozezidadoRid(std::int32_t current)
         end();
         return true;
     case 40:
-        says("The password of the tunnel is: the tide turns.");
-        journalOnce(ReceivedPassword, "The password of the tunnel to New Dizirura is: the tide turns.");
+        says("The password of the tunnel is: tarnwisp.");
+        journalOnce(ReceivedPassword, "The password of the tunnel to New Dizirura is: tarnwisp.");
         reply(37, ConnectedToShrine);
         reply(39, OnMyWay);
         offerChoices();

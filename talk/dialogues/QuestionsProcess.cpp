@@ -36,6 +36,11 @@ int QuestionsProcess::variantOf(const Item* gate)
     return gate ? static_cast<int>((gate->flags() >> VariantShift) & VariantMask) : 0;
 }
 
+const char* QuestionsProcess::answerOf(int variant)
+{
+    return variant >= 0 && variant < Variants - 1 ? questions[variant].answer : "";
+}
+
 void QuestionsProcess::runGateTrigger(int which)
 {
     Item* gate = npcItem.get();

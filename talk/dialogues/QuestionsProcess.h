@@ -16,11 +16,15 @@ public:
     static constexpr std::int32_t Opens = 4;
     static constexpr std::int32_t Refused = 5;
     static constexpr std::int32_t HonorMantra = 6;
+    // The variant of the tunnel gate that halts sailors.
+    static constexpr int SailorsGate = 1;
 
     QuestionsProcess(Item* item, Item* other, std::int32_t a, std::int32_t b);
 
     // The variant of a gate item.
     static int variantOf(const Item* gate);
+    // The answer a variant expects; empty for one that asks nothing.
+    static const char* answerOf(int variant);
 
 protected:
     bool step(std::int32_t current) override;

@@ -220,3 +220,67 @@ TEST_F(SaveGameTest, ASaveOfALoadedGameHoldsWhatTheSaveItWasLoadedFromHeld)
 }
 
 } // namespace
+
+namespace {
+
+// The lights block's record of the game as it stands.
+std::string savedLights()
+{
+    std::FILE* file = std::tmpfile();
+    SaveStream::current = file;
+    SaveStream::error = false;
+    SaveBlocks::game().lights.save();
+    std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    SaveStream::current = nullptr;
+    return bytes;
+}
+
+// While a book's still scene is up its own manager (the book lamp) is current: a save then holds
+// the world's lights all the same, and a load restores them to the world, not to the book.
+TEST_F(SaveGameTest, TheWorldsLightsAreSavedAndLoadedWhileAStillSceneIsUp)
+{
+    std::string outside;
+    std::string inside;
+    bool loaded = false;
+    std::int32_t worldAmbient = 0;
+    std::int32_t stillAmbient = 0;
+    runGame([&](int frame) {
+        if (frame != 1)
+            return false;
+        LightManager* world = ::lightManager;
+        WorldView* view = gameApp->worldView;
+        if (!world || !view) {
+            ADD_FAILURE() << "the game made no light manager or view";
+            return false;
+        }
+        world->ambientColour[0] = 11;
+        outside = savedLights();
+        const std::int32_t skip = world->currentSkip;
+        view->enterStillScene();
+        // Entering draws the world a last time, which counts down to the manager's next pass.
+        world->currentSkip = skip;
+        inside = savedLights();
+        world->ambientColour[0] = 99;
+        std::FILE* file = std::tmpfile();
+        std::fwrite(inside.data(), 1, inside.size(), file);
+        std::rewind(file);
+        SaveStream::current = file;
+        loaded = SaveBlocks::game().lights.load();
+        SaveStream::current = nullptr;
+        std::fclose(file);
+        stillAmbient = ::lightManager->ambientColour[0];
+        view->leaveStillScene();
+        worldAmbient = world->ambientColour[0];
+        return false;
+    });
+    EXPECT_FALSE(outside.empty());
+    EXPECT_TRUE(inside == outside) << firstDifference(inside, outside);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(worldAmbient, 11);
+    EXPECT_EQ(stillAmbient, 74);
+}
+
+} // namespace

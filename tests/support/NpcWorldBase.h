@@ -3,14 +3,13 @@
 // not loaded, and the handle table over the maps' stores: the world NPC and talk tests place their
 // characters in. The types are the caller's, loaded before openWorld.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "tests/support/FixtureCheck.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TerrainWriter.h"
 #include "world/GameMap.h"
@@ -35,9 +34,9 @@ public:
         std::filesystem::create_directories(folder.path() + "/savegame");
         std::filesystem::create_directories(folder.path() + "/RUNTIME");
         maps = std::make_unique<GameMapTable>(GameMapContext{folder.path(), &mode, false, nullptr});
-        ASSERT_NE(maps->getMap(0), nullptr);
+        FIXTURE_ASSERT(maps->getMap(0) != nullptr);
         map = maps->getMap(loadedNumber);
-        ASSERT_NE(map, nullptr);
+        FIXTURE_ASSERT(map != nullptr);
         ItemHandleTable::setStoreLookup([this](int number, bool) -> ItemHandleStore* {
             GameMap* found = maps->findMap(number);
             return found ? found->itemStore() : nullptr;

@@ -7,11 +7,14 @@
 #include "talk/ConversationEntryState.h"
 #include "talk/ConversationProcess.h"
 #include "talk/ConversationLine.h"
+#include "talk/LineRequest.h"
 #include "talk/GlobalFlags.h"
+#include "talk/LineRequest.h"
 #include "talk/TalkHooks.h"
 #include "talk/TalkTables.h"
 #include "talk/TalkWorld.h"
 #include "talk/ScriptServices.h"
+#include "tests/support/FixtureCheck.h"
 #include "tests/support/NpcWorldBase.h"
 #include "world/Area.h"
 #include "world/AreaTable.h"
@@ -20,8 +23,10 @@
 #include "world/ItemHandle.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemProperty.h"
+#include "world/ItemSearch.h"
 #include "world/Type.h"
 #include "world/TypeDataWriter.h"
+#include "world/TypeNameManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,10 +59,30 @@ private:
     std::function<void()> onEnd;
 };
 
+// The request of the line a gump shows: the one of a running talk whose line holds the text shown.
+const LineRequest* shownRequest(const char* text)
+{
+    for (int pid = 0; pid < ProcessTable::SlotCount; ++pid) {
+        auto* conversation = dynamic_cast<ConversationProcess*>(getProcess(pid));
+        if (!conversation)
+            continue;
+        for (ListNode* node = conversation->firstLineRequest(); node; node = node->next()) {
+            const auto* request = static_cast<const LineRequest*>(node);
+            if (request->line && request->line->getText() == text)
+                return request;
+        }
+    }
+    return nullptr;
+}
+
 Process* speechGump(Item* item, const char* text, int mode, bool voiced, int textValue = -1)
 {
-    const int gestures = 0;
-    rig->lines.push_back({item ? item->type() : -1, text ? text : "", mode, voiced, gestures, textValue});
+    const LineRequest* request = shownRequest(text);
+    const int gestures = request ? request->line->getGestureCount() : 0;
+    const bool positional = request && request->positional;
+    const CameraBlock camera = request ? request->line->camera : CameraBlock{};
+    rig->lines.push_back(
+        {item ? item->type() : -1, text ? text : "", mode, voiced, gestures, textValue, positional, camera});
     return new AnsweringGump(nullptr);
 }
 
@@ -91,13 +116,14 @@ Process* showRigChoiceBox(Item*, const char* prompt, const char* const* texts, i
         offer.texts.emplace_back(texts[i] ? texts[i] : "");
         offer.states.push_back(talk ? talk->getChoices().findStateByText(texts[i]) : -1);
     }
+    offer.cameraMode = talk ? talk->getCameraBlock().shotMode : -1;
     const int pick = pickFor(offer.states, rig->offerVisits[offer.texts]++);
     rig->picks.push_back(pick);
     rig->offers.push_back(std::move(offer));
     return new AnsweringGump([chosen, pick] { *chosen = pick; });
 }
 
-TalkRig::TalkRig(std::vector<Character> characters, Inventories inventories)
+TalkRig::TalkRig(std::vector<Character> characters, Inventories inventories, const std::vector<int>& givenTypes)
 {
     rig = this;
     const auto avatar = std::find_if(characters.begin(), characters.end(), [](const Character& c) { return c.npc == 0; });
@@ -121,6 +147,21 @@ TalkRig::TalkRig(std::vector<Character> characters, Inventories inventories)
         for (const PileRow& row : CoinPileTable)
             types[row.type].baseType = ScriptServices::GoldType;
     }
+    if (inventories == WithItems && !givenTypes.empty()) {
+        // Items given in a talk go into a body only when their type has a gump shape.
+        std::vector<std::vector<std::uint8_t>> names(types.size());
+        for (int type : givenTypes) {
+            if (type > 0 && static_cast<std::size_t>(type) < names.size())
+                names[static_cast<std::size_t>(type)] = TypeDataWriter::typeNameEntry(type, 100, "thing");
+        }
+        namesFolder = std::make_unique<testsupport::TempDir>();
+        const std::string path = namesFolder->file("typename.flx");
+        if (TypeDataWriter::writeTypeNames(path, names)) {
+            typeNames = std::make_unique<TypeNameManager>(path);
+            if (typeNames->open(false))
+                typeNameManager = typeNames.get();
+        }
+    }
     Type::load(TypeDataWriter::typesFile(types));
     ItemHandleTable::init();
     if (inventories == NoItems)
@@ -129,6 +170,10 @@ TalkRig::TalkRig(std::vector<Character> characters, Inventories inventories)
     if (inventories == WithItems) {
         world = std::make_unique<NpcWorldBase>(Map, Map + 1);
         world->openWorld();
+        // The game's pick-up path for the avatar's new items: into its item.
+        NPCRecord::takeIntoInventory = [](Item* item) {
+            return currentItemStore->addToContainer(npcTable[0].getItem(), item, nullptr, false);
+        };
     }
     records.resize(characters.size());
     for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -138,7 +183,7 @@ TalkRig::TalkRig(std::vector<Character> characters, Inventories inventories)
                 objects[c.npc] = NpcWorldBase::make(*world->map->itemStore(), c.npc, c.x, c.y);
                 continue;
             }
-            EXPECT_TRUE(world->placeNpc(c.npc, c.x, c.y, 0)) << c.name;
+            FIXTURE_EXPECT(world->placeNpc(c.npc, c.x, c.y, 0)) << c.name;
         } else if (c.npc >= NPCRecord::tableSize) {
             Item* object = Item::at(records[i].data());
             object->setType(static_cast<std::uint16_t>(c.npc));
@@ -169,7 +214,7 @@ TalkRig::TalkRig(std::vector<Character> characters, Inventories inventories)
         npcs.onMapLoaded(*world->map);
         const float avatarAt[3] = {float(characters[0].x), float(characters[0].y), 0.0f};
         npcs.moveNpc(nullptr, Map, avatarAt);
-        EXPECT_NE(npcs.liveItem(0), nullptr);
+        FIXTURE_EXPECT(npcs.liveItem(0) != nullptr);
     }
     // The table as a full npc.flx loads it: every stored record is in use. Records with no body in
     // the rig's world name none.
@@ -191,12 +236,18 @@ TalkRig::~TalkRig()
     TalkWorld::get() = TalkWorld{};
     setTalkHooks(TalkHooks{});
     setLogSink({});
+    NPCRecord::takeIntoInventory = nullptr;
     if (world) {
         world->closeWorld();
         world.reset();
     } else {
         ItemHandleTable::setCurrentStore(nullptr);
         ItemHandleTable::destroy();
+    }
+    if (typeNames) {
+        typeNameManager = nullptr;
+        typeNames.reset();
+        namesFolder.reset();
     }
     Type::shutdown();
     resetNpcTable();
@@ -249,6 +300,35 @@ int TalkRig::quantity(int npc, int type) const
             total += item->getProperty(ItemProperty::quantity);
     });
     return total;
+}
+
+std::vector<int> TalkRig::tagsNear(int npc, int type) const
+{
+    std::vector<int> tags;
+    for (const Item* item : held(npc, type))
+        tags.push_back(item->tag());
+    const Item* holder = body(npc);
+    if (!world || !holder)
+        return tags;
+    std::array<Item*, 64> lying{};
+    const int count = collectItemsOfType(lying.data(), static_cast<int>(lying.size()), holder->getWorldPosition(),
+                                         NearRange, type, 0);
+    for (int i = 0; i < count; ++i) {
+        const Item* item = lying[static_cast<std::size_t>(i)];
+        if (Item::isLive(item) && !item->isContained())
+            tags.push_back(item->tag());
+    }
+    return tags;
+}
+
+std::vector<Item*> TalkRig::held(int npc, int type) const
+{
+    std::vector<Item*> found;
+    visitInside(body(npc), [&found, type](Item* item) {
+        if (item->type() == type)
+            found.push_back(item);
+    });
+    return found;
 }
 
 void TalkRig::emptyInventory(int npc)
@@ -304,6 +384,7 @@ void TalkRig::reset()
     cameraHoldReleases = 0;
     returnMoves = 0;
     finishedCameras = 0;
+    cameraStateRestores = 0;
     diarySignals = 0;
     diaryWritten = false;
     cameraRunning = false;
@@ -419,6 +500,10 @@ void TalkRig::install()
     w.finishScriptedCamera = [] {
         rig->cameraRunning = false;
         ++rig->finishedCameras;
+    };
+    w.restoreScriptedCameraState = [] {
+        if (rig->cameraRunning)
+            ++rig->cameraStateRestores;
     };
     w.signalDiaryUpdate = [] { ++rig->diarySignals; };
     w.takeDiaryUpdate = [] { return std::exchange(rig->diaryWritten, false); };

@@ -4,6 +4,7 @@
 // target state, typed answers from a table and recorders of what the talk did. One rig at a time.
 
 #include "core/Vector3.h"
+#include "talk/CameraBlock.h"
 #include "npc/NPCDataManager.h"
 #include "tests/support/MapHandleStore.h"
 #include "tests/support/TempDir.h"
@@ -23,6 +24,7 @@ class ConversationProcess;
 class NpcWorldBase;
 class Item;
 class Process;
+class TypeNameManager;
 
 class TalkRig {
 public:
@@ -43,8 +45,10 @@ public:
     // 5999, characters' types containers, coin piles based on gold), so inventories hold items.
     enum Inventories { NoItems, WithItems };
 
-    // The avatar (record 0, "Avatar") is always there, at (1000, 1100) unless listed.
-    explicit TalkRig(std::vector<Character> characters, Inventories inventories = NoItems);
+    // The avatar (record 0, "Avatar") is always there, at (1000, 1100) unless listed. With items, a
+    // body takes an item a talk gives only when its type is among givenTypes (they get a gump shape).
+    explicit TalkRig(std::vector<Character> characters, Inventories inventories = NoItems,
+                     const std::vector<int>& givenTypes = {});
     ~TalkRig();
     TalkRig(const TalkRig&) = delete;
     TalkRig& operator=(const TalkRig&) = delete;
@@ -60,6 +64,12 @@ public:
     Item* give(int npc, int type, int quantity = 0, int tag = 0);
     // The quantities of the character's items of exactly the type, anywhere inside it, added up.
     int quantity(int npc, int type) const;
+    // The tags of the items of exactly the type the character holds, then of those lying within
+    // NearRange of it (where an item given to a body that cannot take it is put down).
+    static constexpr int NearRange = 512;
+    std::vector<int> tagsNear(int npc, int type) const;
+    // The character's items of exactly the type, anywhere inside it.
+    std::vector<Item*> held(int npc, int type) const;
     // Destroys every item the character holds.
     void emptyInventory(int npc);
     // Passes until no conversation runs (true) or the limit is reached (false).
@@ -107,11 +117,14 @@ public:
         bool voiced;
         int gestures;       // of the line when shown
         int textValue = -1; // of an unvoiced line's text gump
+        bool positional = false;   // its request asks for a positional voice
+        CameraBlock camera = {};  // the line's block as it was shown
     };
     struct Offer {
         std::vector<std::string> texts;   // as shown, from the top
         std::vector<int> states;
         std::string prompt;
+        int cameraMode = -1;   // the shot mode of the talk's own block when offered
     };
     struct Shot {
         Vector3 at;
@@ -148,6 +161,7 @@ public:
     int cameraHoldReleases = 0;
     int returnMoves = 0;
     int finishedCameras = 0;
+    int cameraStateRestores = 0;   // a running scripted camera gave back its saved state
     int diarySignals = 0;
     bool diaryWritten = false;   // a diary entry was written (the interface's flag)
     int passes = 0;
@@ -165,6 +179,8 @@ private:
 
     MapHandleStore store{Map};
     std::unique_ptr<NpcWorldBase> world;   // with items
+    std::unique_ptr<testsupport::TempDir> namesFolder;   // with given types
+    std::unique_ptr<TypeNameManager> typeNames;   // with items
     NPCDataManager npcs;
     std::vector<std::array<std::uint8_t, 64>> records;
     std::vector<int> numbers;

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include <gtest/gtest.h>
+#include "tests/support/FixtureCheck.h"
 
 namespace testsupport {
 
@@ -24,7 +24,7 @@ std::string TerrainWriter::write(const std::string& gameFolder, int map, const T
 {
     std::filesystem::create_directories(gameFolder + "/static");
     const std::string path = gameFolder + "/static/terrain." + std::to_string(map);
-    EXPECT_TRUE(terrain.writeFile(path)) << path;
+    FIXTURE_EXPECT(terrain.writeFile(path)) << path;
     return path;
 }
 

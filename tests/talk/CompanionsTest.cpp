@@ -85,6 +85,14 @@ TEST_F(CompanionsTest, TheRitualsGhostStartsAt100WhateverTheEntryWordAndSetsTheH
     EXPECT_EQ(flagOrder(), (std::vector<int>{350, 126, 286, 287, 375}));
     EXPECT_EQ(rig.journal.size(), 1u);
     EXPECT_EQ(rig.logged("talk: DurirGhostConversationProcess state 100"), 1);
+    // Every line is a moving two-shot held no nearer than 400 units.
+    for (const TalkRig::Line& line : rig.lines)
+        EXPECT_EQ(line.camera.shotMode, 3) << line.text;
+    ASSERT_FALSE(rig.shots.empty());
+    for (const TalkRig::Shot& shot : rig.shots) {
+        EXPECT_FLOAT_EQ(shot.distance, 400.0f);
+        EXPECT_EQ(shot.flags, 0x21);
+    }
 }
 
 TEST_F(CompanionsTest, DurirAfterTheAbyssWritesHisJournalOnceAndTheChaliceTalkFiresHisTrigger)

@@ -75,4 +75,21 @@ TEST_F(DureviririConversationTest, EachRerovEntrySaysItsOneLine)
     }
 }
 
+// The daughter's record missing from the loaded table: the talk fails as it starts, before any line,
+// staging or trigger, and says which record it names; with the record back the same entry speaks.
+TEST_F(DureviririConversationTest, FailsAtItsStartWithoutTheDaughtersRecord)
+{
+    rig.reset();
+    rig.markAbsent(Daughter);
+    rig.start(talkTableHandler(9, Dureviriri), Dureviriri, 120);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_TRUE(rig.lines.empty());
+    EXPECT_TRUE(rig.triggers.empty());
+    EXPECT_TRUE(rig.changedFlags().empty());
+    EXPECT_EQ(rig.logged("talk: DureviririConversationProcess names NPC 11"), 1);
+
+    talk(120);
+    EXPECT_EQ(rig.lines.size(), 1u);
+}
+
 } // namespace

@@ -13,6 +13,8 @@
 #include "talk/dialogues/VoreshConversationProcess.h"
 #include "talk/dialogues/YastarConversationProcess.h"
 #include "talk/dialogues/ZhahConversationProcess.h"
+#include "npc/NPCRecord.h"
+#include "talk/ScriptServices.h"
 #include "tests/support/TalkRig.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +308,53 @@ TEST_F(GargoyleStrangersTest, YastarSendsTheAvatarBackWithoutTheComponents)
     EXPECT_EQ(rig.lines.size(), 1u);
     talk(Yastar, 1, {123, 447});
     EXPECT_EQ(rig.lines.size(), 2u);
+}
+
+// With real items: Yastar takes one of each reagent once every reagent and the three tagged bones
+// are carried, and leaves the bones; without one of them he waits.
+TEST(GargoyleItems, YastarTakesTheReagentsAndLeavesTheBones)
+{
+    using Yastar = YastarConversationProcess;
+    struct Case {
+        const char* what;
+        std::vector<int> reagents;
+        std::vector<int> boneTags;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"all", {2197, 2195, 2198}, {8, 9, 10}, true},
+        {"the first reagent missing", {2195, 2198}, {8, 9, 10}, false},
+        {"a bone short", {2197, 2195, 2198}, {8, 10}, false},
+    };
+    TalkRig rig{{{Yastar::Npc, "Yastar"}}, TalkRig::WithItems};
+    NPCRecord* avatar = &npcTable[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.emptyInventory(0);
+        for (int type : c.reagents)
+            rig.give(0, type, 2);
+        for (int tag : c.boneTags)
+            rig.give(0, Yastar::Bone, 0, tag);
+        ASSERT_TRUE(rig.talkFrom(handlerOf(Yastar::Npc), Yastar::Npc, 1, {447}));
+        EXPECT_EQ(rig.changedFlags().count(448), c.taken ? 1u : 0u);
+        for (int type : c.reagents)
+            EXPECT_EQ(rig.quantity(0, type), c.taken ? 1 : 2) << type;
+        for (int tag : c.boneTags)
+            EXPECT_TRUE(ScriptServices::hasItem(avatar, Yastar::Bone, tag)) << "bone " << tag;
+        EXPECT_EQ(rig.triggers.size(), c.taken ? 1u : 0u);
+    }
+}
+
+// Thaddol's gift of the power cube comes out of his own: he holds none afterwards.
+TEST(GargoyleItems, ThaddolsCubeComesFromHim)
+{
+    using Thaddol = ThaddolConversationProcess;
+    TalkRig rig{{{Thaddol::Npc, "Thaddol"}}, TalkRig::WithItems};
+    rig.emptyInventory(Thaddol::Npc);
+    rig.give(Thaddol::Npc, Thaddol::PowerCube);
+    ASSERT_TRUE(rig.talkFrom(handlerOf(Thaddol::Npc), Thaddol::Npc, 1, {}, {8, 17, 6}));
+    EXPECT_EQ(rig.changedFlags().count(430), 1u);
+    EXPECT_FALSE(ScriptServices::hasItem(&npcTable[Thaddol::Npc], Thaddol::PowerCube, 0));
 }
 
 TEST_F(GargoyleStrangersTest, WalkerEndsEveryPath)

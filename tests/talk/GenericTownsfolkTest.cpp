@@ -133,7 +133,7 @@ TEST_F(GenericTownsfolkTest, SilentMembersEndAtOnceWithoutALine)
         EXPECT_TRUE(rig.runUntilEnded(3));
         EXPECT_TRUE(rig.lines.empty());
         EXPECT_TRUE(rig.musicScales.empty()) << "nothing is staged";
-        EXPECT_EQ(rig.logged("talk: "), 1) << "one step, no fault";
+        EXPECT_EQ(rig.logged("talk: "), 2) << "one step and the talk's end, no fault";
     }
 }
 

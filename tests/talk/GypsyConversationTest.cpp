@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -143,6 +144,74 @@ TEST_F(GypsyConversationTest, PuttingOffAndComingBackAndTheEndingsAfterCreation)
     talk(101, {GypsyConversationProcess::CreationDone});
     EXPECT_TRUE(rig.spoken().empty());
     EXPECT_TRUE(rig.changedFlags().empty());
+}
+
+// A line's camera block as the script left it: the defaults are 150 and 100, offset 30, pitch -20,
+// angle 60 and flags 63.
+struct ExpectedShot {
+    const char* line;
+    int mode;
+    float distance, second;
+    int angleOffset, pitch, shot6Angle, flags;
+};
+
+void expectShots(const std::vector<TalkRig::Line>& lines, const std::vector<ExpectedShot>& shots)
+{
+    for (const ExpectedShot& want : shots) {
+        SCOPED_TRACE(want.line);
+        const auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const TalkRig::Line& l) { return l.text == want.line; });
+        ASSERT_NE(line, lines.end());
+        const CameraBlock& got = line->camera;
+        EXPECT_EQ(got.shotMode, want.mode);
+        EXPECT_FLOAT_EQ(got.distance, want.distance);
+        EXPECT_FLOAT_EQ(got.secondDistance, want.second);
+        EXPECT_EQ(got.angleOffset, want.angleOffset);
+        EXPECT_EQ(got.pitch, want.pitch);
+        EXPECT_EQ(got.shot6Angle, want.shot6Angle);
+        EXPECT_EQ(got.shotFlags, want.flags);
+    }
+}
+
+TEST_F(GypsyConversationTest, TheScriptSetsTheShotsOfItsLinesAndFramesItsChoices)
+{
+    talk(101, {}, {6, 5, 9, 7});
+    expectShots(rig.lines, {
+                               {"Greetings, Avatar. I have waited long for thee.", 7, 250, 120, 0, -10, 60, 0x2B},
+                               {"Thy greatest challenge lies before thee.", 0, 150, 100, 30, -20, 60, 63},
+                               {"It is the final battle for the world itself.", 0, 150, 100, 30, -20, 60, 63},
+                               {"If thou takest this journey,", 0, 150, 100, 30, -20, 60, 63},
+                               {"thou shalt never return to the land thou knowest.", 6, 120, 100, 30, -10, 60, 0x0B},
+                               {"Art thou prepared?", 0, 150, 100, 30, -20, 60, 63},
+                               {"Search this forest first.", 2, 150, 100, 30, -20, 60, 0x0B},
+                               {"Learn to swim and to fight here, where it is safe.", 0, 150, 100, 30, -20, 60, 63},
+                               {"Thou hast long been the saviour of this world.", 2, 150, 100, 0, -10, 60, 0x2B},
+                               {"Eight journeys thou hast made before this one.", 2, 150, 100, 0, -10, 60, 0x0B},
+                               {"This time thou must finish the task.", 6, 150, 100, 0, -10, -20, 0x0B},
+                               {"Thy future lies upon another path.", 0, 150, 100, 30, -20, 60, 63},
+                               {"That I cannot see.", 2, 150, 100, 30, -20, 60, 0x0B},
+                               {"Art thou ready?", 0, 150, 100, 30, -20, 60, 63},
+                               {"I understand.", 2, 150, 100, 0, -20, 60, 0x0B},
+                               {"Come back to me when thou art ready.", 0, 150, 100, 30, -20, 60, 63},
+                           });
+    ASSERT_EQ(rig.offers.size(), 4u);
+    for (const TalkRig::Offer& offer : rig.offers)
+        EXPECT_EQ(offer.cameraMode, 2) << "the choices are framed by a single shot";
+
+    // The reading's opening and the last line.
+    seedRandom(5);
+    rig.reset();
+    rig.pickStates = {5, 8};
+    for (int i = 0; i < 7; ++i)
+        rig.pickPositions.push_back(0);
+    rig.start(talkHandlerOf(Seer), Seer, 101);
+    ASSERT_TRUE(rig.runUntilEnded());
+    expectShots(rig.lines, {
+                               {"Then let the reading begin.", 8, 140, 100, -30, -10, 60, 0x2B},
+                               {"I shall ask thee seven questions.", 2, 150, 100, 30, -20, 60, 63},
+                               {"Thine answers decide how thy journey begins.", 2, 150, 100, 30, -20, 60, 63},
+                               {"Go now to Esterwold.", 2, 150, 100, 30, -20, 60, 63},
+                           });
 }
 
 TEST_F(GypsyConversationTest, ThePathWalkerEndsEveryPathFromEachEntry)

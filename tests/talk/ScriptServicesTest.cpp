@@ -178,6 +178,38 @@ TEST_F(ScriptServicesTest, QuantitiesChangeTheFirstStackAndGoldForTheAvatarStops
     EXPECT_EQ(seen.dropped, (std::vector<int>{301, 40}));
 }
 
+// Every item a service gives, takes or changes in quantity is logged with its signed count, its tag
+// and the NPC; what changes nothing logs nothing.
+TEST_F(ScriptServicesTest, ItemChangesAreLogged)
+{
+    std::vector<std::string> logged;
+    const LogSink before = setLogSink([&logged](const char* text) {
+        if (std::string(text).rfind("talk: item", 0) == 0)
+            logged.emplace_back(text);
+    });
+    NPCRecord* keeper = &npcTable[Keeper];
+    NPCRecord* avatar = &npcTable[0];
+    ScriptServices::giveItem(keeper, Ring, 7, 0);
+    ScriptServices::giveItem(keeper, Bread, 0, 0, 12);
+    // What the keeper holds (put there without a service).
+    ItemHandle(put(body(Keeper), Bread)).setProperty(ItemProperty::quantity, 12);
+    put(body(Keeper), Ring, 7);
+    ScriptServices::removeItemQuantity(keeper, Bread, 5);
+    ScriptServices::giveItemQuantity(keeper, Bread, 2);
+    ScriptServices::takeItem(keeper, Bread, 0);
+    ScriptServices::takeItem(keeper, Ring, 7);
+    ScriptServices::removeItemQuantity(keeper, Bread, 3);   // none left: nothing
+    ScriptServices::giveItemQuantity(avatar, Gold, 50);
+    ScriptServices::giveItemQuantity(avatar, Gold, 0);      // no amount: nothing
+    ScriptServices::removeItemQuantity(avatar, Gold, 80);   // more than there is: what there was
+    setLogSink(before);
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "talk: item 2100 1 tag 7 NPC 30", "talk: item 2300 12 tag 0 NPC 30",
+                          "talk: item 2300 -5 tag 0 NPC 30", "talk: item 2300 2 tag 0 NPC 30",
+                          "talk: item 2300 -9 tag 0 NPC 30", "talk: item 2100 -1 tag 7 NPC 30",
+                          "talk: item 908 50 tag 0 NPC 0", "talk: item 908 -50 tag 0 NPC 0"}));
+}
+
 TEST_F(ScriptServicesTest, LevelsReadAtMostThreeAndRaisesStopThere)
 {
     NPCRecord& avatar = npcTable[0];

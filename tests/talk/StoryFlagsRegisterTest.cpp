@@ -4,6 +4,7 @@
 
 #include "core/CrashBox.h"
 #include "talk/GlobalFlags.h"
+#include "tests/support/RegionalSpeakers.h"
 #include "tests/support/TalkRig.h"
 
 #include <gtest/gtest.h>
@@ -119,22 +120,7 @@ TEST(StoryFlagsRegisterTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
             registered.insert(flag.get<int>());
     }
 
-    struct Speaker {
-        int npc;
-        std::vector<int> entries;
-    };
-    // The regional classes built so far, with their entry states (0: the player's talk).
-    const std::vector<Speaker> speakers = {
-        {109, {0}}, {129, {0, 2, 100}}, {268, {100}}, {269, {100, 101, 102, 103, 104, 105}}, {272, {100}},
-        {84, {0, 100}}, {246, {0, 100}}, {174, {0, 2}}, {270, {0, 100}}, {281, {0}},
-        {279, {0, 2}}, {95, {0, 7}}, {71, {0, 2}}, {72, {0, 100}}, {280, {0, 2}}, {162, {0}}, {275, {0}},
-        {147, {0}}, {20, {100}}, {146, {0, 2}}, {240, {0, 2, 100, 101}}, {292, {6, 7, 100, 101}}, {282, {100}}, {93, {0, 2}}, {65, {0, 2, 100}}, {276, {0}}, {290, {0, 100}}, {273, {0, 16, 41, 100}}, {278, {0, 100, 101, 102, 103}}, {96, {100, 106}}, {294, {0, 100, 101}}, {58, {0, 100, 101}}, {291, {0, 100, 101}},
-    };
-    std::vector<TalkRig::Character> characters;
-    for (const Speaker& speaker : speakers)
-        characters.push_back({speaker.npc, "Someone", -1, 1000, 1000, speaker.npc == 162});
-    characters.push_back({27, "Aidon"});
-    TalkRig rig{characters};
+    TalkRig rig{regionalCast()};
 
     static std::set<int>* seen = nullptr;
     std::set<int> set;
@@ -149,7 +135,7 @@ TEST(StoryFlagsRegisterTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
     });
     const std::vector<std::map<int, int>> flagSets = {
         {}, {{2, 1}}, {{2, 1}, {12, 1}, {280, 1}}, {{49, 1}}, {{279, 1}, {487, 1}}, {{44, 1}}, {{381, 1}}, {{222, 1}}, {{41, 1}}, {{46, 1}, {70, 1}, {72, 1}}, {{71, 1}}, {{38, 1}}, {{114, 1}}, {{173, 1}, {113, 1}}, {{236, 1}}};
-    for (const Speaker& speaker : speakers) {
+    for (const RegionalSpeaker& speaker : regionalSpeakers()) {
         for (int entry : speaker.entries) {
             for (const auto& flags : flagSets) {
                 std::set<int> before = set;

@@ -185,6 +185,25 @@ TEST_F(StoryVoicesTest, FourOfTheUsurpersScenesEndInHisAttack)
     EXPECT_EQ(rig.logged("talk: UsurperConversationProcess has no case for its state"), 1);
 }
 
+TEST_F(StoryVoicesTest, TheUsurpersSceneFailsAtItsStartWithoutDodozevisRecord)
+{
+    rig.reset();
+    rig.markAbsent(UsurperConversationProcess::Dodozevi);
+    rig.start(talkHandlerOf(Usurper), Usurper, 113);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_TRUE(rig.lines.empty());
+    EXPECT_TRUE(rig.fights.empty());
+    EXPECT_TRUE(rig.journal.empty());
+    EXPECT_TRUE(rig.changedFlags().empty());
+    EXPECT_EQ(rig.logged("talk: UsurperConversationProcess names NPC 36"), 1);
+
+    for (int entry : {113, 108}) {   // the record is back: the scene plays, the attack included
+        talk(Usurper, entry);
+        EXPECT_FALSE(rig.lines.empty()) << entry;
+    }
+    EXPECT_EQ(rig.fights.size(), 1u);
+}
+
 TEST_F(StoryVoicesTest, TheSentinelBlessesOnceAndThenOnlyGreets)
 {
     talk(Sentinel, 2, {}, {6, 5});

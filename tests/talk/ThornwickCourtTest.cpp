@@ -4,6 +4,7 @@
 
 #include "npc/NPCRecord.h"
 #include "talk/GlobalFlags.h"
+#include "talk/ScriptServices.h"
 #include "talk/TalkTables.h"
 #include "talk/regions/DesbetConversationProcess.h"
 #include "talk/regions/EustusConversationProcess.h"
@@ -149,6 +150,22 @@ TEST_F(ThornwickCourtTest, UnservedEntryEndsWithoutALine)
     EXPECT_TRUE(rig.triggers.empty());
 }
 
+// The court names Zuriv (NPC 9): without her record in the loaded table entry 120 fails at its
+// start, with no line and flag 195 still clear.
+TEST_F(ThornwickCourtTest, EntryOneTwentyFailsWithoutZurivsRecord)
+{
+    rig.reset();
+    rig.markAbsent(Zuriv);
+    rig.start(handlerOf(Grey), Grey, 120);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_TRUE(rig.lines.empty());
+    EXPECT_FALSE(GlobalFlags::get(195));
+    EXPECT_EQ(rig.logged("talk: GreyConversationProcess names NPC 9"), 1);
+
+    talk(Grey, 120, {});
+    EXPECT_EQ(rig.changedFlags().count(195), 1u) << "with the record back the verdict is read";
+}
+
 struct Opening {
     std::vector<int> flags;
     std::size_t lines;                      // with the farewell picked
@@ -279,6 +296,27 @@ TEST_F(ThornwickCourtTest, FreeingJeanPaulRaisesMaximumManaOnce)
     EXPECT_TRUE(rig.lines.empty());
     talk(JeanPaul, 2, {330});
     EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"Please do not walk by again!"}));
+}
+
+// With real items: a Queen's egg of any tag convinces Desbet, who only looks at it; Korvessal takes it.
+TEST(ThornwickCourtItems, AnyEggConvincesDesbetAndKorvessalTakesIt)
+{
+    TalkRig rig{cast(), TalkRig::WithItems};
+    NPCRecord* avatar = &npcTable[0];
+    for (const int tag : {0, 3}) {
+        SCOPED_TRACE(tag);
+        rig.emptyInventory(0);
+        rig.give(0, DesbetConversationProcess::QueensEgg, 0, tag);
+        ASSERT_TRUE(rig.talkFrom(handlerOf(Desbet), Desbet, 1, {}, {4, 7, 8}));
+        EXPECT_EQ(rig.offeredStates().back(), (std::vector<int>{10, 9, 8}));
+        EXPECT_TRUE(rig.fights.empty());
+        EXPECT_EQ(rig.changedFlags().count(737), 0u);
+        EXPECT_TRUE(ScriptServices::hasItem(avatar, DesbetConversationProcess::QueensEgg, 0)) << "he only looks";
+    }
+
+    ASSERT_TRUE(rig.talkFrom(handlerOf(Korvessal), Korvessal, 8, {2}));
+    EXPECT_FALSE(ScriptServices::hasItem(avatar, KorvessalConversationProcess::QueensEgg, 0));
+    EXPECT_EQ(rig.changedFlags().count(301), 1u) << "the egg given";
 }
 
 TEST_F(ThornwickCourtTest, WalkerEndsEveryPath)

@@ -3,6 +3,7 @@
 
 #include "npc/NPCRecord.h"
 #include "talk/GlobalFlags.h"
+#include "talk/ScriptServices.h"
 #include "core/Random.h"
 #include "talk/regions/ElainaConversationProcess.h"
 #include "talk/regions/HarrisonConversationProcess.h"
@@ -81,6 +82,41 @@ TEST_F(ThornwickTradesTest, TrainingTestsDexterityRangedLevelAndGold)
     train(2, 2, {22, 13, 9});
     EXPECT_EQ(rig.offers.back().states, (std::vector<int>{9, 4}));
     EXPECT_EQ(rig.buyPages, (std::vector<int>{180}));
+}
+
+// With real gold: 1999 is refused and 2000 taken, the avatar trained and the bowyer out back; the
+// fee joins his own gold, and vanishes when he holds none (it is added only to a pile he has).
+TEST(VuvedorFee, TwoThousandGoldTrainAndTheFeeJoinsHisGold)
+{
+    constexpr int Gold = ScriptServices::GoldType;
+    struct Case {
+        int paid;
+        int his;
+        bool trained;
+        int hisAfter;
+    };
+    TalkRig rig{{{Vuvedor, "Vuvedor"}}, TalkRig::WithItems};
+    for (const Case& c : {Case{1999, 5, false, 5}, Case{2000, 5, true, 2005}, Case{2000, 0, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.paid << " paid, he holds " << c.his);
+        rig.reset();
+        rig.emptyInventory(0);
+        rig.emptyInventory(Vuvedor);
+        rig.give(0, Gold, c.paid);
+        if (c.his > 0)
+            rig.give(Vuvedor, Gold, c.his);
+        GlobalFlags::set(195, 1);
+        GlobalFlags::set(249, 1);
+        npcTable[0].dexterity = 2;
+        npcTable[0].skills[RangedSkill] = 1;
+        rig.pickStates = {22, 13};
+        rig.start(talkTableHandler(ThornwickTable, Vuvedor), Vuvedor, 1);
+        ASSERT_TRUE(rig.runUntilEnded());
+        EXPECT_EQ(npcTable[0].skills[RangedSkill], c.trained ? 2 : 1);
+        EXPECT_EQ(rig.quantity(0, Gold), c.trained ? 0 : c.paid);
+        EXPECT_EQ(rig.quantity(Vuvedor, Gold), c.hisAfter);
+        EXPECT_EQ(rig.logged("talk: VuvedorConversationProcess state 26"), c.trained ? 1 : 0);
+        EXPECT_EQ(rig.triggers.size(), c.trained ? 1u : 0u);
+    }
 }
 
 TEST_F(ThornwickTradesTest, AfterTheTrainingHeGoesOutBackAndPraises)

@@ -260,33 +260,116 @@ int dispatchToShrine(Item* item, int event, Item*, int)
     return 0;
 }
 
-// The sequence takes the shrine's answer off its item; the advancement talk it then starts finds
-// the avatar still held by the ritual's talk (its view is kept for the sequence), so the advancement
-// is run on its own above. Off for now: the full sequence needs the avatar's body, its walk and its
-// animations, which the talk rig's world does not give it.
-TEST_F(VirtueShrinesTest, DISABLED_CleansingSequenceTakesTheRitualsAnswerFromTheShrine)
+// The cleansing sequence starts the shrine's real talks itself and takes their answers off the
+// shrine's item. The rig's avatar has no animation controller, so each animation the sequence asks
+// for is refused and its callbacks are given here by hand; the virtue's flow is answered on the
+// shrine's item as its trigger 1 would.
+class CleansingSequence {
+public:
+    CleansingSequence(TalkRig& rig, const Member& m) : rig(rig), shrine(rig.body(m.script.npc))
+    {
+        rig.reset();
+        npcTable[0].clearScriptHeld();
+        shrine->setFlags(Item::flagShown);   // in the fast area, where the sequence keeps its shrine
+        sequenceTalk = talkHandlerOf(m.script.npc);
+        pid = (new ShrineCleansing(shrine))->getPid();
+    }
+    ~CleansingSequence() { sequenceTalk = nullptr; }
+    int stage() const
+    {
+        const auto* p = dynamic_cast<const ShrineCleansing*>(getProcess(pid));
+        return p && !p->hasFlag(Process::FlagTerminated) ? p->stage() : -100;
+    }
+    bool until(int wanted)
+    {
+        for (int i = 0; i < 400 && stage() != wanted; ++i)
+            rig.pass();
+        return stage() == wanted;
+    }
+    void animation(int id, int kind, int argument = 0)
+    {
+        ShrineCleansing::animationEvent(id, kind, pid, argument);
+        rig.pass();
+    }
+    std::vector<int> stages() const
+    {
+        std::vector<int> seen;
+        for (const std::string& line : rig.log)
+            if (line.rfind("ritual: shrine stage ", 0) == 0)
+                seen.push_back(std::stoi(line.substr(21)));
+        return seen;
+    }
+
+    TalkRig& rig;
+    Item* shrine;
+    int pid = -1;
+};
+
+constexpr int Ended = ShrineCleansing::AnimationEnded;
+
+TEST_F(VirtueShrinesTest, CleansingSequenceRunsTheShrinesTalksAndTakesTheirAnswers)
 {
     ItemServices& services = ItemServices::get();
     const ItemServices saved = services;
     services.dispatchEvent = dispatchToShrine;
     for (const Member& m : members) {
         SCOPED_TRACE(m.name);
-        rig.reset();
-        npcTable[0].clearScriptHeld();
-        Item* shrine = rig.body(m.script.npc);
-        shrine->setFlags(0);
-        sequenceTalk = talkHandlerOf(m.script.npc);
-        rig.typedAnswers = {m.script.mantra};
-        rig.pickPositions = {0};
-        new ShrineCleansing(shrine);
-        for (int i = 0; i < 5000 && countProcesses(-1) > 0; ++i)
+        // Acceptance: the mantra at the first talk, the advancement at the closing one.
+        {
+            CleansingSequence sequence(rig, m);
+            rig.typedAnswers = {m.script.mantra};
+            rig.pickPositions = {0};
+            ASSERT_TRUE(sequence.until(4)) << "kneeling";
+            sequence.animation(465, Ended, 5);
+            ASSERT_TRUE(sequence.until(8));
+            EXPECT_EQ(sequence.shrine->flags() & 0xC000u, 0u) << "the answer taken by the sequence";
+            EXPECT_EQ(rig.logged(std::string("talk: ") + m.script.className + " state 100"), 1);
+            EXPECT_EQ(rig.journal, (std::vector<std::string>{m.script.journal}));
+            EXPECT_TRUE(npcTable[0].isScriptHeld()) << "held through the virtue's flow";
+            for (std::uint32_t answer : {ShrineCleansing::MantraAccepted, ShrineCleansing::TurnOver,
+                                         ShrineCleansing::MantraAccepted}) {
+                sequence.shrine->setFlagWord(sequence.shrine->flags() | answer);
+                rig.pass();
+            }
+            ASSERT_EQ(sequence.stage(), 4) << "rising";
+            sequence.animation(466, Ended, 11);
+            sequence.animation(423, 1);
+            sequence.animation(423, 2);
+            sequence.animation(423, Ended, 14);
+            for (int i = 0; i < 3000 && sequence.stage() != -100; ++i)
+                rig.pass();
+            EXPECT_EQ(sequence.stage(), -100) << "the sequence ends at the closing talk's answer";
+            ASSERT_TRUE(rig.runUntilEnded());
+            EXPECT_EQ(countProcesses(-1), 0);
+            EXPECT_EQ(sequence.stages(),
+                      (std::vector<int>{0, 2, 3, 4, 5, 6, 8, 9, 10, 4, 11, -1, 12, -1, 13, -1, 14, 15}));
+            EXPECT_EQ(rig.logged(std::string("talk: ") + m.script.className + " state 101"), 1);
+            EXPECT_EQ(rig.changedFlags().count(m.script.cleansedFlag), 1u);
+            EXPECT_FALSE(npcTable[0].isScriptHeld());
+            ASSERT_FALSE(rig.hudModes.empty());
+            EXPECT_EQ(rig.hudModes.back(), 7) << "the bar's mode given back";
+        }
+        // Refusal: wrong words; the avatar rises and play comes back.
+        {
+            CleansingSequence sequence(rig, m);
+            rig.typedAnswers = {"no"};
+            ASSERT_TRUE(sequence.until(4));
+            sequence.animation(465, Ended, 5);
+            for (int i = 0; i < 400 && !rig.logged(std::string("talk: ") + m.script.className + " state"); ++i)
+                rig.pass();
+            ASSERT_TRUE(rig.runUntilEnded());
+            ASSERT_TRUE(sequence.until(4)) << "rising after the refusal";
+            sequence.animation(466, Ended, 7);
             rig.pass();
-        EXPECT_EQ(countProcesses(-1), 0);
-        EXPECT_EQ(shrine->flags() & 0xC000u, 0u) << "the answer taken by the sequence";
-        EXPECT_EQ(rig.logged(std::string("talk: ") + m.script.className + " state 100"), 1);
-        EXPECT_EQ(rig.journal, (std::vector<std::string>{m.script.journal}));
+            EXPECT_EQ(sequence.stage(), -100);
+            EXPECT_EQ(sequence.stages(), (std::vector<int>{0, 2, 3, 4, 5, 6, 4, 7}));
+            EXPECT_EQ(sequence.shrine->flags() & 0xC000u, 0u);
+            EXPECT_TRUE(rig.journal.empty());
+            EXPECT_FALSE(npcTable[0].isScriptHeld());
+            EXPECT_EQ(rig.hudModes.back(), 7);
+            EXPECT_EQ(rig.hudSlots.back(), 1);
+        }
     }
-    sequenceTalk = nullptr;
     services = saved;
 }
 

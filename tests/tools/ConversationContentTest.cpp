@@ -1,11 +1,14 @@
 // The sample world's conversation content, read from its sources: the talking objects and the
 // people the conversations name stand near the start of map 14 with what their scripts read (the
 // talking-object property, the gate variants, the trigger scripts of triggers 2 and 3, area 42),
-// and their lines are texts, a few of them voiced.
+// and their lines are texts, a few of them voiced. The regional people stand west of Millbrook with
+// the items and merchant lists their talks use, and each trigger their talks fire sets the marker
+// flag to its own value.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,10 +16,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "npc/NPCRecord.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
+#include "tests/tools/TalkGame.h"
+#include "tests/tools/TalkScripts.h"
 #include "tools/JsonSource.h"
 #include "tools/SampleNpcs.h"
 #include "tools/SampleTexts.h"
@@ -24,8 +31,12 @@
 
 namespace {
 
+using testsupport::runTalkScript;
+using testsupport::skipLine;
+
 constexpr int TalkingObjectProperty = 89;
 constexpr int SetFlagCommand = 13;
+constexpr int TalkingObjectRecord = 215;
 
 bool nearTheStart(int x, int y)
 {
@@ -56,15 +67,26 @@ protected:
         return nullptr;
     }
 
+    std::map<int, const SampleNpcs::Npc*> recordsByNumber() const
+    {
+        std::map<int, const SampleNpcs::Npc*> records;
+        for (const SampleNpcs::Npc& npc : world.npcs)
+            records[npc.number] = &npc;
+        return records;
+    }
+    static bool westOfMillbrook(int x, int y) { return x >= 1000 && x <= 2900 && y >= 9000 && y <= 13000; }
+
     SampleWorld world;
     const SampleWorld::Map* map = nullptr;
 };
 
 TEST_F(ConversationContent, TalkingObjectsStandNearTheStartWithTheirTriggersAndVariants)
 {
-    // Object kind, and whether its item runs triggers 2 and 3.
-    const std::map<int, bool> kinds = {{60, true},  {59, true},  {51, true},  {68, true},
-                                       {313, true}, {124, false}, {238, true}};
+    // Object kind, and whether its item runs triggers 2 and 3. The shrines of honesty, sacrifice and
+    // compassion stand with the regional people west of Millbrook, the others near the start.
+    const std::map<int, bool> kinds = {{60, true},  {59, true},  {51, true},   {68, true},  {313, true},
+                                       {124, false}, {238, true}, {294, true}, {58, true}, {291, true}};
+    const std::set<int> western = {294, 58, 291};
     std::set<int> found;
     std::set<int> gateVariants;
     for (const SampleWorld::PlacedItem& item : map->items) {
@@ -72,7 +94,12 @@ TEST_F(ConversationContent, TalkingObjectsStandNearTheStartWithTheirTriggersAndV
         if (item.type < SampleNpcs::firstItemType || kind == kinds.end())
             continue;
         found.insert(kind->first);
-        EXPECT_TRUE(nearTheStart(item.x, item.y)) << item.type;
+        if (western.count(kind->first)) {
+            EXPECT_TRUE(westOfMillbrook(item.x, item.y)) << item.type;
+            EXPECT_GT(item.z, map->waterHeight) << item.type << " stands in the water";
+        }
+        else
+            EXPECT_TRUE(nearTheStart(item.x, item.y)) << item.type;
         const auto property = std::find(item.properties.begin(), item.properties.end(),
                                         std::pair<int, std::int32_t>(TalkingObjectProperty, 1));
         EXPECT_NE(property, item.properties.end()) << item.type << " talks as an object";
@@ -84,19 +111,24 @@ TEST_F(ConversationContent, TalkingObjectsStandNearTheStartWithTheirTriggersAndV
         for (int trigger : {2, 3}) {
             const SampleWorld::TriggerScript* run = script(item.triggers[std::size_t(trigger)]);
             ASSERT_NE(run, nullptr) << item.type << " trigger " << trigger;
-            ASSERT_EQ(run->commands.size(), 1u);
+            // The valor shrine's trigger 2 goes on to start its cleansing.
+            ASSERT_FALSE(run->commands.empty());
             EXPECT_EQ(run->commands[0][0], SetFlagCommand) << "a marker flag shows the script ran";
         }
     }
     EXPECT_EQ(found.size(), kinds.size());
+    const auto records = recordsByNumber();
+    for (int shrine : western) {
+        ASSERT_TRUE(records.count(shrine)) << shrine;
+        EXPECT_TRUE(records.at(shrine)->flags & NPCFlag::Template) << "the items share the record " << shrine;
+        EXPECT_TRUE(westOfMillbrook(records.at(shrine)->x, records.at(shrine)->y)) << shrine;
+    }
     EXPECT_EQ(gateVariants, (std::set<int>{0, 2, 5})) << "a password, the mantra of honor, the found things";
 }
 
 TEST_F(ConversationContent, PeopleTheConversationsNameHaveRecordsAndTheKindsTwoMembers)
 {
-    std::map<int, const SampleNpcs::Npc*> records;
-    for (const SampleNpcs::Npc& npc : world.npcs)
-        records[npc.number] = &npc;
+    auto records = recordsByNumber();
     for (int number : {215, 60, 59, 51, 68, 313, 124, 238, 148, 79}) {
         ASSERT_TRUE(records.count(number)) << number;
         EXPECT_TRUE(nearTheStart(records[number]->x, records[number]->y)) << number;
@@ -128,8 +160,8 @@ TEST_F(ConversationContent, PeopleTheConversationsNameHaveRecordsAndTheKindsTwoM
     EXPECT_NE(world.findType(908), nullptr) << "gold";
 }
 
-// The people of Millbrook the scripts name stand west of the start on dry ground, Wilma inside the
-// brigands' camp (area 20) and the others outside it.
+// The people of Millbrook the scripts name stand west of the start on dry ground, Wilma and Tristan
+// inside the brigands' camp (area 20) and the others outside it.
 TEST_F(ConversationContent, MillbrookPeopleStandWestOfTheStartAndWilmaInTheCamp)
 {
     const auto camp = std::find_if(world.areas.begin(), world.areas.end(),
@@ -141,33 +173,353 @@ TEST_F(ConversationContent, MillbrookPeopleStandWestOfTheStartAndWilmaInTheCamp)
             return npc.x >= box.x0 && npc.x <= box.x1 && npc.y >= box.y0 && npc.y <= box.y1;
         });
     };
+    const std::set<int> millbrook = {27, 84, 109, 129, 174, 246, 268, 269, 270, 272};
     std::set<int> found;
     for (const SampleNpcs::Npc& npc : world.npcs) {
-        if (npc.number != 27 && npc.number != 84 && npc.number != 109 && npc.number != 174 && npc.number != 246 &&
-            npc.number != 269)
+        if (!millbrook.count(npc.number))
             continue;
         found.insert(npc.number);
         EXPECT_EQ(npc.map, 14) << npc.name;
         EXPECT_TRUE(npc.x >= 3000 && npc.x <= 4200 && npc.y >= 9000 && npc.y <= 11500) << npc.name;
         EXPECT_GT(npc.z, map->waterHeight) << npc.name << " stands in the water";
-        EXPECT_EQ(inCamp(npc), npc.number == 109) << npc.name;
+        EXPECT_EQ(inCamp(npc), npc.number == 109 || npc.number == 268) << npc.name;
     }
-    EXPECT_EQ(found, (std::set<int>{27, 84, 109, 174, 246, 269})) << "the mayor, Joe, Wilma, Bella, Hayley, Ugh";
+    EXPECT_EQ(found, millbrook);
+}
+
+// The people of Vezereve and the Rozavud stand west of Millbrook on dry ground, the townswoman a
+// kind with two members there.
+TEST_F(ConversationContent, VezereveAndTheRozavudStandWestOfMillbrookOnDryGround)
+{
+    const auto records = recordsByNumber();
+    const int people[] = {281, 279, 95, 275, 71, 147, 72, 280, 290, 273, 292, 282, 240, 20, 146, 96, 65, 93, 276, 278};
+    for (int number : people) {
+        ASSERT_TRUE(records.count(number)) << number;
+        const SampleNpcs::Npc& npc = *records.at(number);
+        EXPECT_EQ(npc.map, 14) << npc.name;
+        EXPECT_TRUE(westOfMillbrook(npc.x, npc.y)) << npc.name;
+        EXPECT_GT(npc.z, map->waterHeight) << npc.name << " stands in the water";
+        EXPECT_FALSE(npc.flags & NPCFlag::Template) << npc.name;
+    }
+    // The townswoman is a kind: a shared record and two members there.
+    ASSERT_TRUE(records.count(162));
+    EXPECT_TRUE(records.at(162)->flags & NPCFlag::Template);
+    int members = 0;
+    for (const SampleWorld::PlacedItem& item : map->items) {
+        if (item.type != 162)
+            continue;
+        ++members;
+        EXPECT_TRUE(westOfMillbrook(item.x, item.y));
+        EXPECT_GT(item.z, map->waterHeight);
+    }
+    EXPECT_EQ(members, 2);
+}
+
+// The items the regional talks move are types; merchant lists 179 and 199 are books of listed goods.
+TEST_F(ConversationContent, TheItemsTheTalksMoveAreTypesAndTheMerchantListsListThem)
+{
+    const auto records = recordsByNumber();
+    for (int type : {908, 3130, 4934, 4935, 4936, 4937, 4938, 5347, 5354})
+        EXPECT_NE(world.findType(type), nullptr) << type;
+    EXPECT_EQ(records.at(290)->carried.size(), 1u) << "Batista holds the writ";
+    EXPECT_EQ(records.at(290)->carried.front().type, 4938);
+
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    for (int list : {179, 199}) {
+        SCOPED_TRACE(testing::Message() << "merchant list " << list);
+        const auto book = std::find_if(texts.books.begin(), texts.books.end(),
+                                       [&](const SampleTexts::BookText& b) { return b.number == list; });
+        ASSERT_NE(book, texts.books.end());
+        std::ifstream in(texts.sourceFolder + "/" + book->file);
+        ASSERT_TRUE(in);
+        std::string line;
+        int goods = 0;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] != '#')
+                continue;
+            ++goods;
+            EXPECT_NE(world.findType(std::stoi(line.substr(1))), nullptr) << line;
+        }
+        EXPECT_GE(goods, 3);
+    }
+}
+
+// The register's markers: each names a script that first sets flag 508 to the marker's value, on
+// the trigger of the NPC's body it names; the values differ.
+TEST_F(ConversationContent, EachFiredTriggerSetsTheMarkerFlagToItsOwnValue)
+{
+    const auto records = recordsByNumber();
+    std::ifstream in(STORY_FLAGS_SOURCE);
+    const jsonsource::Json markers = jsonsource::Json::parse(in).at("markers");
+    const int flag = markers.at("flag").get<int>();
+    ASSERT_EQ(flag, 508);
+    std::set<int> values;
+    std::set<std::pair<int, int>> fired;
+    for (const jsonsource::Json& marker : markers.at("values")) {
+        const int value = marker.at("value").get<int>();
+        const int id = marker.at("script").get<int>();
+        const int npc = marker.at("npc").get<int>();
+        const int trigger = marker.at("trigger").get<int>();
+        SCOPED_TRACE(testing::Message() << "script " << id);
+        EXPECT_TRUE(values.insert(value).second) << "value " << value << " twice";
+        EXPECT_TRUE(value >= 1 && value <= 127);
+        EXPECT_TRUE(fired.insert({npc, trigger}).second);
+        const SampleWorld::TriggerScript* marking = script(id);
+        ASSERT_NE(marking, nullptr);
+        ASSERT_FALSE(marking->commands.empty());
+        EXPECT_EQ(marking->commands.front(), (std::array<int, 4>{SetFlagCommand, 0, 0, flag | value << 9}))
+            << "the marker comes first; what follows brings the story back";
+        ASSERT_TRUE(records.count(npc)) << "NPC " << npc;
+        ASSERT_TRUE(trigger >= 0 && trigger <= 3);
+        EXPECT_EQ(records.at(npc)->triggers[static_cast<std::size_t>(trigger)], id) << records.at(npc)->name;
+    }
+    // The triggers the talks of these people fire.
+    const std::set<std::pair<int, int>> talksFire = {
+        {268, 1}, {269, 1}, {269, 2}, {269, 3}, {272, 1}, {84, 1},  {246, 1}, {290, 1}, {290, 2}, {273, 1},
+        {273, 2}, {273, 3}, {292, 2}, {282, 1}, {282, 2}, {240, 1}, {240, 2}, {65, 1},  {278, 2}, {278, 3}};
+    EXPECT_EQ(fired, talksFire);
 }
 
 // Thornwick's bowyer and grocer stand together west of the village; the bowyer carries gold, so
 // the training's fee goes onto his stack instead of vanishing.
 TEST_F(ConversationContent, VuvedorCarriesGoldBesideJames)
 {
-    std::map<int, const SampleNpcs::Npc*> records;
-    for (const SampleNpcs::Npc& npc : world.npcs)
-        records[npc.number] = &npc;
+    auto records = recordsByNumber();
     ASSERT_TRUE(records.count(231) && records.count(228));
     const SampleNpcs::Npc& vuvedor = *records[231];
     EXPECT_TRUE(std::any_of(vuvedor.carried.begin(), vuvedor.carried.end(),
                             [](const SampleNpcs::Carried& item) { return item.type == 908; }));
     EXPECT_EQ(records[228]->map, vuvedor.map);
     EXPECT_LT(std::hypot(records[228]->x - vuvedor.x, records[228]->y - vuvedor.y), 600.0);
+}
+
+// The triggers the Thornwick and gargoyle-city talks fire are scripts that set marker flag 488, a
+// value of its own each: (NPC, trigger code) pairs and no value twice.
+TEST_F(ConversationContent, ThornwickAndGargoyleTriggersSetTheirOwnMarkerValues)
+{
+    constexpr int Marker = 488;
+    const std::vector<std::pair<int, int>> fired = {{231, 1}, {233, 1}, {233, 3}, {172, 2}, {172, 3}, {173, 1},
+                                                    {5, 3},   {21, 1},  {21, 2},  {10, 1},  {128, 1}};
+    std::set<int> values;
+    for (const auto& [number, code] : fired) {
+        SCOPED_TRACE(testing::Message() << "NPC " << number << " code " << code);
+        const auto npc = std::find_if(world.npcs.begin(), world.npcs.end(),
+                                      [&](const SampleNpcs::Npc& n) { return n.number == number; });
+        ASSERT_NE(npc, world.npcs.end());
+        const int id = npc->triggers[static_cast<std::size_t>(code)];
+        const auto script = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),
+                                         [&](const SampleWorld::TriggerScript& t) { return t.id == id; });
+        ASSERT_NE(script, world.triggerScripts.end()) << id;
+        ASSERT_EQ(script->commands.size(), 1u);
+        const std::array<int, 4>& set = script->commands[0];
+        EXPECT_EQ(set[0], 13);
+        EXPECT_EQ(set[3] & 511, Marker);
+        EXPECT_TRUE(values.insert(set[3] >> 9).second) << "value " << (set[3] >> 9) << " twice";
+    }
+}
+
+// The Ravuvor table's people and the roads' stand south of the village; Sergio in his shop (area 35),
+// Lindonia and Durir outside the grave (36) and the gathering place (34). Each trigger script their
+// talks fire sets marker flag 507 to its own value, as the markers list names it. The chalices and
+// the statue the quest speaks of lie among them.
+TEST_F(ConversationContent, RavuvorPeopleStandSouthWithTheirTriggerMarkers)
+{
+    std::map<int, const SampleNpcs::Npc*> records;
+    for (const SampleNpcs::Npc& npc : world.npcs)
+        records[npc.number] = &npc;
+    for (int n : {90, 243, 29, 311, 310, 122, 112, 31, 70, 312, 308, 89, 225, 309, 211, 218, 321, 322, 159, 151, 324,
+                  325, 127, 331}) {
+        ASSERT_TRUE(records.count(n)) << n;
+        const SampleNpcs::Npc& npc = *records[n];
+        EXPECT_EQ(npc.map, 14) << n;
+        EXPECT_TRUE(npc.x >= 5500 && npc.x <= 8000 && npc.y >= 13600 && npc.y <= 15200) << n;
+    }
+    const auto inArea = [this](const SampleNpcs::Npc& npc, int number) {
+        for (const SampleWorld::Area& area : world.areas)
+            for (const SampleWorld::AreaBox& box : area.boxes)
+                if (area.number == number && npc.x >= box.x0 && npc.x <= box.x1 && npc.y >= box.y0 && npc.y <= box.y1)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inArea(*records[225], 35));
+    EXPECT_FALSE(inArea(*records[310], 36));
+    EXPECT_FALSE(inArea(*records[243], 34));
+
+    std::ifstream in(SAMPLE_WORLD_SOURCE);
+    const jsonsource::Json source = jsonsource::Json::parse(in);
+    const jsonsource::Json& markers = source.at("ravuvorMarkers");
+    const int flag = markers.at("flag").get<int>();
+    std::set<int> values;
+    std::set<int> fired;
+    for (const auto& [n, npc] : records)
+        for (int id : npc->triggers)
+            fired.insert(id);
+    for (const auto& [id, value] : markers.at("values").items()) {
+        const SampleWorld::TriggerScript* s = script(std::stoi(id));
+        ASSERT_NE(s, nullptr) << id;
+        EXPECT_TRUE(values.insert(value.get<int>()).second) << "value " << value.get<int>() << " twice";
+        const std::array<int, 4> setMarker = {SetFlagCommand, 0, 0, flag | value.get<int>() << 9};
+        EXPECT_NE(std::find(s->commands.begin(), s->commands.end(), setMarker), s->commands.end()) << id;
+        EXPECT_TRUE(fired.count(std::stoi(id))) << "script " << id << " is no body's trigger";
+    }
+    EXPECT_EQ(values.size(), 9u);
+
+    // The chalices: the Chalice of Honor lies with two plain chalices to choose one from, and the
+    // statue at whose foot a chalice is set stands by Vidos, all on dry ground. Each has a look of
+    // its own in the art, the chalices an inventory picture and a weight to carry.
+    std::ifstream artIn(SAMPLE_ART_SOURCE);
+    const jsonsource::Json art = jsonsource::Json::parse(artIn);
+    std::set<int> looks;
+    for (const jsonsource::Json& look : art.at("appearances"))
+        looks.insert(look.at("id").get<int>());
+    constexpr int ChaliceOfHonor = 5811, PlainChalice = 5812, Statue = 5813;
+    std::map<int, std::vector<const SampleWorld::PlacedItem*>> lying;
+    for (const SampleWorld::PlacedItem& item : map->items)
+        lying[item.type].push_back(&item);
+    std::set<int> ownLooks;
+    for (const auto& [type, count] : std::map<int, std::size_t>{{ChaliceOfHonor, 1}, {PlainChalice, 2}, {Statue, 1}}) {
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        const SampleWorld::ItemType* record = world.findType(type);
+        ASSERT_NE(record, nullptr);
+        EXPECT_TRUE(looks.count(record->appearance) && ownLooks.insert(record->appearance).second);
+        if (type != Statue)
+            EXPECT_TRUE(record->gumpShape == 7118 && record->weight > 0 && record->weight < 255);
+        ASSERT_EQ(lying[type].size(), count);
+        for (const SampleWorld::PlacedItem* item : lying[type])
+            EXPECT_TRUE(item->x >= 5500 && item->x <= 8000 && item->y >= 13600 && item->y <= 15200 &&
+                        item->z > map->waterHeight);
+    }
+    const SampleWorld::PlacedItem& honor = *lying[ChaliceOfHonor][0];
+    for (const SampleWorld::PlacedItem* plain : lying[PlainChalice])
+        EXPECT_LE(std::hypot(plain->x - honor.x, plain->y - honor.y), 100.0) << "one room to choose from";
+    const SampleWorld::PlacedItem& statue = *lying[Statue][0];
+    EXPECT_TRUE(statue.solid);
+    EXPECT_LE(std::hypot(statue.x - records[321]->x, statue.y - records[321]->y), 300.0) << "by Vidos";
+}
+
+// The opening's and the companions' people stand north of the start on dry ground, the ghosts
+// Durir's ghost looks for inside area 34 and Durir outside it; the items their talks test for, the
+// spirit's ritual spot, the voice's stone and the Sentinel's palm are there. Each script of the
+// marker list sets flag 509 to its own value and is held by the listed character's body at the
+// listed trigger.
+TEST_F(ConversationContent, TheOpeningsPeopleItemsAndMarkerScriptsStandNorthOfTheStart)
+{
+    std::map<int, const SampleNpcs::Npc*> records;
+    for (const SampleNpcs::Npc& npc : world.npcs)
+        records[npc.number] = &npc;
+    const auto area34 = std::find_if(world.areas.begin(), world.areas.end(),
+                                     [](const SampleWorld::Area& a) { return a.number == 34; });
+    ASSERT_NE(area34, world.areas.end());
+    const auto inArea34 = [&](const SampleNpcs::Npc& npc) {
+        return npc.map == area34->map &&
+               std::any_of(area34->boxes.begin(), area34->boxes.end(), [&](const SampleWorld::AreaBox& box) {
+                   return npc.x >= box.x0 && npc.x <= box.x1 && npc.y >= box.y0 && npc.y <= box.y1;
+               });
+    };
+    // Duzaruz (6) and Zirezuv (126) stand by the ritual circle, Dureviriri (161) by Zuriv's ship.
+    for (int number : {98, 160, 36, 237, 307, 80, 178, 53, 153, 334, 177, 52, 244, 239, 179, 77, 75, 235, 316}) {
+        ASSERT_TRUE(records.count(number)) << number;
+        const SampleNpcs::Npc& npc = *records[number];
+        EXPECT_EQ(npc.map, 14) << npc.name;
+        EXPECT_TRUE(npc.x >= 5000 && npc.x <= 7000 && npc.y >= 6500 && npc.y <= 9000) << npc.name;
+        EXPECT_GT(npc.z, map->waterHeight) << npc.name << " stands in the water";
+        EXPECT_EQ(inArea34(npc), number == 178 || number == 153 || number == 177) << npc.name;
+    }
+    const auto placed = [&](int type, int tag) {
+        return std::any_of(map->items.begin(), map->items.end(),
+                           [&](const SampleWorld::PlacedItem& item) { return item.type == type && item.tag == tag; });
+    };
+    for (int type : {1678, 1646, 3128, 4887, 5518})
+        EXPECT_TRUE(placed(type, 0)) << type;
+    EXPECT_TRUE(placed(1134, 54046)) << "the spirit's ritual spot";
+    EXPECT_TRUE(placed(2652, 2652)) << "the voice's stone";
+    EXPECT_TRUE(placed(2655, 2655)) << "the Sentinel's palm";
+
+    std::string text, error;
+    ASSERT_TRUE(jsonsource::readSource(OPENING_MARKERS_SOURCE, text, error)) << error;
+    const jsonsource::Json list = jsonsource::Json::parse(text);
+    const int flag = list.at("flag").get<int>();
+    std::set<int> values;
+    for (const jsonsource::Json& marker : list.at("markers")) {
+        const int id = marker.at("script").get<int>(), value = marker.at("value").get<int>();
+        SCOPED_TRACE("script " + std::to_string(id));
+        EXPECT_TRUE(value >= 1 && value <= 127 && values.insert(value).second) << "its own value";
+        const SampleWorld::TriggerScript* run = script(id);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->commands, (std::vector<std::array<int, 4>>{{SetFlagCommand, 0, 0, flag | value << 9}}));
+        const int npc = marker.at("npc").get<int>();
+        ASSERT_TRUE(records.count(npc));
+        EXPECT_EQ(records[npc]->triggers.at(marker.at("trigger").get<std::size_t>()), id);
+    }
+    EXPECT_EQ(values.size(), 8u);
+}
+
+// Talks the player's own talk never opens are started by scripts on items near the talker: each
+// script is one talk command (action 48) naming the talker and its entry state, an item on map 14
+// holds it at trigger 0 (its use), and the talker stands within the trigger's default reach of it.
+// The counsellor's orb is a talking object that reaches his record.
+TEST_F(ConversationContent, ScriptedTalksAreBoundToItemsWithinReachOfTheirTalkers)
+{
+    constexpr int TalkCommand = 48, TriggerReach = 1280;
+    struct Case {
+        int script, holder, talker, entry;
+    };
+    const Case cases[] = {
+        {96, 2641, 98, 101},  // the seer's post: her welcome
+        {198, 2652, 239, 104}, // the voice's stone: his due talk
+        {199, 2655, 237, 100}, // the Sentinel's palm: the blessing
+        {250, 2664, 2656, 99}, // a counsel bell: the counsellor's wake-up speech
+        {251, 2664, 2656, 194}, // a counsel bell: a taunt the counsellor carries
+        {252, 2665, 160, 108}, // the Usurper's mirror: the cleansed columns, then his attack
+        {253, 2665, 160, 118}, // the Usurper's mirror: the one land, then his attack
+        {254, 2666, 307, 99},  // the skull: its spirit's demand
+        {255, 2667, 179, 100}, // the cell lever: Leiro in her cell
+        {256, 2668, 179, 102}, // a banner: Leiro's lair
+        {257, 2668, 77, 2},    // a banner: Nismat's approach taunt
+        {258, 2668, 75, 2},    // a banner: Eve's challenge
+        {259, 2668, 235, 2},   // a banner: Colando's approach line
+        {270, 2668, 316, 2},   // a banner: Agmar's approach line
+        {271, 2667, 179, 101}, // a second cell lever: Leiro in her cell again
+        {272, 2665, 160, 109}, // the Usurper's mirror: the moons put off, then his attack
+        {273, 2665, 160, 116}, // the Usurper's mirror: Dureviriri sent away, then the lesson
+        {274, 2669, 307, 100}, // grave mounds: the restless spirit's verdict on each grave
+        {275, 2669, 307, 101},
+        {276, 2669, 307, 102},
+        {277, 2669, 307, 103},
+        {278, 2669, 307, 104},
+    };
+    std::map<int, const SampleNpcs::Npc*> records;
+    for (const SampleNpcs::Npc& npc : world.npcs)
+        records[npc.number] = &npc;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("script " + std::to_string(c.script));
+        const SampleWorld::TriggerScript* run = script(c.script);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->commands, (std::vector<std::array<int, 4>>{{TalkCommand, 0, c.talker, c.entry}}));
+        const auto holder = std::find_if(map->items.begin(), map->items.end(), [&](const SampleWorld::PlacedItem& item) {
+            return item.type == c.holder && item.triggers[0] == c.script;
+        });
+        ASSERT_NE(holder, map->items.end()) << "no item of type " << c.holder << " holds it at trigger 0";
+        int x = 0, y = 0;
+        if (c.talker < NPCRecord::tableSize) {
+            ASSERT_TRUE(records.count(c.talker));
+            EXPECT_EQ(records[c.talker]->map, 14);
+            x = records[c.talker]->x;
+            y = records[c.talker]->y;
+        } else {
+            const auto object = std::find_if(map->items.begin(), map->items.end(),
+                                             [&](const SampleWorld::PlacedItem& item) { return item.type == c.talker; });
+            ASSERT_NE(object, map->items.end());
+            EXPECT_EQ(baseOf(c.talker), TalkingObjectRecord);
+            EXPECT_NE(std::find(object->properties.begin(), object->properties.end(), std::make_pair(TalkingObjectProperty, 1)),
+                      object->properties.end());
+            x = object->x;
+            y = object->y;
+        }
+        EXPECT_LE(std::hypot(x - holder->x, y - holder->y), TriggerReach);
+    }
 }
 
 TEST_F(ConversationContent, LinesAreTextsKeyedBySpeakerAndAFewAreVoiced)
@@ -181,7 +533,9 @@ TEST_F(ConversationContent, LinesAreTextsKeyedBySpeakerAndAFewAreVoiced)
             speakers.insert(text.key.substr(0, colon));
     for (const char* name : {"Peasant Woman", "Girl", "Vudizor", "Avatar", "UI", "Shrine of Humility",
                              "Circle Stones", "Gate Questioner", "Peasant Man", "Boy", "Town Guard",
-                             "Gaol Guard", "Miner", "Cult Member", "Scaleguard"})
+                             "Gaol Guard", "Miner", "Cult Member", "Scaleguard", "Ugh", "Hayley", "Wilma",
+                             "Tristan", "Bella", "Peg Leg Joe", "Batista", "Tydus", "Duncan", "Seline",
+                             "Shrine of Honesty", "Shrine of Sacrifice", "Shrine of Compassion"})
         EXPECT_TRUE(speakers.count(name)) << name;
     // A line's key names its speaker's record, as the game makes the key from the record's name.
     std::set<std::string> names = {"Avatar", "UI"};
@@ -201,21 +555,6 @@ TEST_F(ConversationContent, LinesAreTextsKeyedBySpeakerAndAFewAreVoiced)
         voicedLines += texts.texts[std::size_t(number - 1)].key.find(" : ") != std::string::npos ? 1 : 0;
     }
     EXPECT_GE(voicedLines, 3);
-}
-
-// Runs the staged game with the script (and a savegame folder for the diary); the log, or a
-// failure when the game did not end well.
-::testing::AssertionResult runTalkScript(testsupport::TempDir& game, const std::string& script, std::string& log)
-{
-    std::string error;
-    if (!testsupport::copyStagedGame(game.path(), error))
-        return ::testing::AssertionFailure() << error;
-    std::filesystem::create_directories(game.file("savegame"));
-    if (testsupport::runStagedQ7(game, nullptr, script, log) != 0)
-        return ::testing::AssertionFailure() << log;
-    if (log.find("Q7_SCRIPT") != std::string::npos)
-        return ::testing::AssertionFailure() << "the script was refused:\n" << log;
-    return ::testing::AssertionSuccess();
 }
 
 // The text of the first line shown in the log, empty when none was.
@@ -267,13 +606,6 @@ TEST(ConversationSampleGame, AShrineSpeaksThroughItsObject)
     std::string log;
     ASSERT_TRUE(runTalkScript(game, "0 use 6460\n0 wait talk: ShrineHumility\n0 quit\n", log));
     EXPECT_NE(log.find("talk: ShrineHumilityConversationProcess state 1"), std::string::npos) << log;
-}
-
-// The script waits for the line with this start to show, then hands it on with Enter (an unvoiced
-// line would otherwise stay its ten seconds).
-std::string skipLine(const std::string& start)
-{
-    return "0 wait speech: " + start + "\n0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
 }
 
 // Vudizor's first talk offers its choices last-added first: the whirlpools on top (choose 1), then
@@ -332,7 +664,7 @@ TEST(ConversationSampleGame, BellasValveQuestionAndTheJournal)
     std::string log;
     ASSERT_TRUE(runTalkScript(game,
                               "0 use 174\n" + skipLine("The windmill") + "0 choose 1\n" + skipLine("The cart driver") +
-                                  skipLine("The troll") + "0 choose 2\n" +
+                                  skipLine("The troll") + "0 wait choices:\n0 choose 2\n" +
                                   "0 wait talk: BellaConversationProcess state 10\n0 quit\n",
                               log));
     std::size_t at = 0;
@@ -343,6 +675,8 @@ TEST(ConversationSampleGame, BellasValveQuestionAndTheJournal)
     }
     EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt")).find("Millbrook has no fresh water"),
               std::string::npos);
+    // After the valve question her list holds the mayor's question and the goodbye.
+    EXPECT_NE(log.find("choices: 2 under"), std::string::npos) << log;
 }
 
 // Peg Leg Joe talks with the mayor's record present: his middle option (of three) asks after the
@@ -370,27 +704,216 @@ TEST(ConversationSampleGame, TheSeersReadingChoosesHumilityWithTheFirstAnswers)
 {
     testsupport::TempDir game;
     std::string log;
-    std::string script = "0 use 2641\n";
-    for (const char* line : {"Greetings, Avatar", "Thy greatest", "It is the final", "If thou takest", "thou shalt never",
-                             "Art thou prepared"})
-        script += skipLine(line);
-    script += "0 choose 1\n";
-    for (const char* line : {"Thou hast long", "Eight journeys", "This time", "Thy future", "Hast thou mastered"})
-        script += skipLine(line);
-    script += "0 choose 1\n";
-    for (const char* line : {"Then let the reading", "I shall ask", "Thine answers"})
-        script += skipLine(line);
-    script += "0 choose 1\n0 wait talk: GypsyConversationProcess state 11\n0 screenshot\n";
-    for (int question = 1; question < 7; ++question)
-        script += "0 choose 1\n";
-    for (const char* line : {"Humility guides", "A chest of supplies", "Good luck", "Seek out Lord", "Go now"})
-        script += skipLine(line);
-    script += "0 wait speech closed\n0 quit\n";
+    const std::string script =
+        testsupport::seerReadingScript("0 wait talk: GypsyConversationProcess state 11\n0 screenshot\n") + "0 quit\n";
     ASSERT_TRUE(runTalkScript(game, script, log));
     EXPECT_NE(log.find("talk: GypsyConversationProcess state 101"), std::string::npos) << log;
     EXPECT_NE(log.find("flag: 480 0 -> 7"), std::string::npos) << log;
     EXPECT_NE(log.find("flag: 69 0 -> 1"), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::exists(game.file("q7-1.tga")) || std::filesystem::exists(game.file("q7-0.tga")));
+}
+
+// The talks a trigger script starts for an item of the tag: every action 48 of a plain script; in a
+// script that first picks a label by the tag (condition 47), those under the picked label.
+std::set<std::pair<int, int>> talksStartedBy(const SampleWorld::TriggerScript& script, int tag)
+{
+    constexpr int TalkCommand = 48, PickByTag = 47, Label = 22, Jump = 23;
+    std::set<std::pair<int, int>> talks;
+    std::size_t at = 0;
+    const auto& commands = script.commands;
+    for (; at < commands.size() && commands[at][0] == PickByTag; ++at) {
+        if ((commands[at][3] >> 8) != tag || (commands[at][3] & 7) != 0)
+            continue;
+        const int label = commands[at][3] >> 5 & 7;
+        const auto found = std::find(commands.begin(), commands.end(), std::array<int, 4>{Label, 0, 0, label});
+        at = static_cast<std::size_t>(found - commands.begin()) + 1;
+        break;
+    }
+    for (; at < commands.size() && commands[at][0] != Jump; ++at)
+        if (commands[at][0] == TalkCommand)
+            talks.insert({commands[at][2], commands[at][3]});
+    return talks;
+}
+
+// The talks the world starts: for each NPC and entry state a placed item within a trigger's reach
+// of the NPC runs a script that starts the talk there (action 48); Barny's entry 2 comes from his
+// approach radius.
+TEST_F(ConversationContent, WorldStartedEntriesAreBoundToTriggers)
+{
+    constexpr float TriggerReach = 1280.0f;
+    const auto records = recordsByNumber();
+    const std::map<int, std::vector<int>> entries = {
+        {269, {100, 101, 102, 103, 104, 105}}, {268, {100}}, {84, {100}}, {129, {100}}, {270, {100}},
+        {272, {100}}, {246, {100}}, {72, {100}}, {95, {7}}, {290, {100}}, {273, {16, 41, 100}},
+        {292, {6, 7, 100, 101}}, {282, {100}}, {240, {16, 35, 36, 100, 101}}, {278, {100, 101, 102, 103}}, {65, {100}},
+        {20, {100}}, {96, {100, 101, 102, 103, 104, 105, 106}}};
+    for (const auto& [npc, states] : entries) {
+        ASSERT_TRUE(records.count(npc)) << npc;
+        const SampleNpcs::Npc& record = *records.at(npc);
+        std::set<int> started;
+        for (const SampleWorld::PlacedItem& item : map->items) {
+            if (std::hypot(float(item.x - record.x), float(item.y - record.y)) > TriggerReach)
+                continue;
+            for (int id : item.triggers)
+                if (const SampleWorld::TriggerScript* run = id ? script(id) : nullptr)
+                    for (const auto& [who, entry] : talksStartedBy(*run, item.tag))
+                        if (who == npc)
+                            started.insert(entry);
+        }
+        EXPECT_EQ(started, std::set<int>(states.begin(), states.end())) << record.name;
+    }
+    EXPECT_GT(records.at(129)->nearTrigger, 0) << "Barny's entry 2";
+}
+
+// The reading's outcome saved through the journal's save page (Ctrl+s, a typed label, Enter) and
+// loaded from its load page (Ctrl+l, the save's load button) after the virtue was spoiled: the
+// script's next change of flag 480 starts from Humility again. The save key waits for a frame drawn
+// after the journal is given, which puts it on the interface bar.
+TEST(ConversationSampleGame, TheSeersReadingOutlivesASaveAndLoadThroughTheJournal)
+{
+    testsupport::TempDir game;
+    std::string error, log;
+    ASSERT_TRUE(testsupport::stageBookGame(game, error)) << error;
+    std::filesystem::create_directories(game.file("savegame"));
+    // The only save's load button lies about (280, 268) on the screen, on the left page.
+    const std::string clickLoad = "0 WM_MOUSEMOVE 0 0x010C0118\n0 WM_LBUTTONDOWN 1 0x010C0118\n0 WM_LBUTTONUP 0 0x010C0118\n";
+    const std::string script = testsupport::seerReadingScript() + "0 give 946\n0 screenshot\n0 wait Screenshot\n" +
+                               testsupport::ctrlKeyPress(0x53, 0x1F) +
+                               "0 wait book: section 6 spread 0\n" + testsupport::typedLine("seer") +
+                               "0 wait book: closed\n0 flag 480 2\n" + testsupport::ctrlKeyPress(0x4C, 0x26) +
+                               "0 wait book: section 6 spread 2\n" + clickLoad +
+                               "0 wait book: closed\n0 wait Map 14 loaded\n0 flag 480 3\n0 quit\n";
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, script, log), 0) << log;
+    ASSERT_EQ(log.find("Q7_SCRIPT"), std::string::npos) << log;
+    std::size_t at = 0;
+    for (const char* line : {"flag: 480 0 -> 7", "flag: 69 0 -> 1", "book: closed", "flag: 480 7 -> 2", "book: closed",
+                             "flag: 480 7 -> 3"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/q7game1.sav")).find("seer"), std::string::npos);
+}
+
+// Runs the script in q7 started among the opening's people north of the start (by default at
+// (5800, 7250), on the ground), the sample texts written; false with the log when q7 fails or
+// refuses the script.
+::testing::AssertionResult runOpeningScript(testsupport::TempDir& game, const std::string& script, std::string& log,
+                                            int x = 5800, int y = 7250)
+{
+    SampleWorld world;
+    std::string error;
+    if (!world.parseFile(SAMPLE_WORLD_SOURCE, error) || !testsupport::copyStagedGameWithTexts(game, error))
+        return ::testing::AssertionFailure() << error;
+    const auto map = std::find_if(world.maps.begin(), world.maps.end(), [](const SampleWorld::Map& m) { return m.number == 14; });
+    const int z = map->heightAt(x / 128.0, y / 128.0) + 2;
+    testsupport::writeStartHere(game, 14, x, y, z, 1200);
+    if (testsupport::runStagedQ7(game, testsupport::startHereOptions, script, log) != 0)
+        return ::testing::AssertionFailure() << log;
+    if (log.find("Q7_SCRIPT") != std::string::npos)
+        return ::testing::AssertionFailure() << "the script was refused:\n" << log;
+    return ::testing::AssertionSuccess();
+}
+
+// The value the opening's marker list gives the script.
+int openingMarker(int script)
+{
+    std::string text, error;
+    if (!jsonsource::readSource(OPENING_MARKERS_SOURCE, text, error))
+        return -1;
+    const jsonsource::Json list = jsonsource::Json::parse(text);
+    for (const jsonsource::Json& marker : list.at("markers"))
+        if (marker.at("script").get<int>() == script)
+            return marker.at("value").get<int>();
+    return -1;
+}
+
+// Using the stone of spirituality before any of Duzaruz's talks was heard: his voice's dispatcher
+// catches up on all three, setting their flags.
+TEST(ConversationSampleGame, TheStoneLetsDuzaruzsVoiceCatchUpOnHisTalks)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runOpeningScript(game, "0 use 2652\n0 wait flag: 260 0 -> 1\n0 quit\n", log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: DuzaruzVoiceConversationProcess state 104",
+                             "talk: DuzaruzVoiceConversationProcess state 9", "flag: 258 0 -> 1", "flag: 259 0 -> 1",
+                             "flag: 260 0 -> 1"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
+// Standing in the palm of the Sentinel's statue (its use) lets him bless the avatar: flag 479, then
+// the mantra's journal entry guarded by flag 377.
+TEST(ConversationSampleGame, TheSentinelsPalmBringsHisBlessing)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runOpeningScript(game, "0 use 2655\n0 wait flag: 377 0 -> 1\n0 quit\n", log, 6700, 7450));
+    std::size_t at = 0;
+    for (const char* line : {"talk: SentinelConversationProcess state 100", "flag: 479 0 -> 1", "flag: 377 0 -> 1"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
+// Items bound to scripted talks start them in the game: a counsel bell makes the counsellor's orb
+// give his wake-up speech, which marks it given (flag 213); the Usurper's mirror plays his scene of
+// the cleansed columns and Eve's banner her challenge, both ending in the talker's attack; the
+// grave mound nearest gives the restless spirit's thanks.
+TEST(ConversationSampleGame, BoundItemsStartTheirScriptedTalks)
+{
+    struct Case {
+        int holder, x, y;
+        std::vector<std::string> lines; // in log order, the last one waited for
+    };
+    const Case cases[] = {
+        {2664, 5150, 8450, {"talk: RuvuzoriConversationProcess state 99", "flag: 213 0 -> 1"}},
+        {2665, 6050, 6950, {"talk: UsurperConversationProcess state 108", "talk: UsurperConversationProcess state 4"}},
+        {2668, 6650, 6550, {"talk: EveConversationProcess state 2", "talk: EveConversationProcess state 4"}},
+        {2669, 6950, 7500, {"talk: RestlessSpiritConversationProcess state 104"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("use " + std::to_string(c.holder));
+        testsupport::TempDir game;
+        std::string log;
+        ASSERT_TRUE(runOpeningScript(game, "0 use " + std::to_string(c.holder) + "\n0 wait " + c.lines.back() + "\n0 quit\n",
+                                     log, c.x, c.y));
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = log.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        }
+    }
+}
+
+// Duzaruz, back and knowing of the Usurper, is asked how to defeat the ruler's ritual: his state 11
+// calls Zirezuv's spirit to the ritual spot; the avatar's pride fails the talk, so Zirezuv's flag
+// 489 and his trigger 1 (its marker) are set, and the ritual then sets flag 359.
+TEST(ConversationSampleGame, DuzaruzCallsZirezuvWhoLeavesTheProudAvatarUnhelped)
+{
+    testsupport::TempDir game;
+    std::string log;
+    std::string script = "0 flag 256 1\n0 flag 257 1\n0 use 6\n" + skipLine("I am glad") + skipLine("The ruler has left") +
+                         "0 choose 2\n" + skipLine("The ruler sealed") + skipLine("I know one way") + "0 choose 3\n" +
+                         skipLine("The ritual sealed") + skipLine("A creature born") + skipLine("That means a great") +
+                         skipLine("They may do as") + skipLine("Who has called me") + "0 choose 1\n" +
+                         skipLine("The Avatar! Thou art") + skipLine("Hast thou lost") + "0 choose 2\n";
+    for (const char* line : {"Please, Avatar", "Do not worry", "Now, spirit", "What a fool", "That is something"})
+        script += skipLine(line);
+    script += "0 wait flag: 359 0 -> 1\n0 quit\n";
+    // Duzaruz stands east of the start, by the ritual spot his call uses.
+    ASSERT_TRUE(runOpeningScript(game, script, log, 8800, 11000));
+    const int marker = openingMarker(193);
+    ASSERT_GT(marker, 0);
+    std::size_t at = 0;
+    for (const std::string line : {std::string("talk: DuzaruzConversationProcess state 11"), std::string("flag: 342 0 -> 1"),
+                                   std::string("talk: ZirezuvConversationProcess state 1"),
+                                   std::string("talk: ZirezuvConversationProcess state 17"), std::string("flag: 489 0 -> 1"),
+                                   "flag: 509 0 -> " + std::to_string(marker), std::string("flag: 359 0 -> 1")}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
 }
 
 } // namespace

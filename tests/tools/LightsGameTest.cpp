@@ -1,10 +1,12 @@
 // The lights in the running game: at night, using the dark lamp by the plastered wall lights it and
-// the wall beside it grows brighter on screen; using it again darkens it.
+// the wall beside it grows brighter on screen; using it again darkens it; a game saved from the
+// journal with the lamp lit comes back with the wall lit.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
 
@@ -26,17 +28,24 @@ double wallBrightness(const Picture& p)
     return sum / (3.0 * n);
 }
 
+// The game with the book pages' art, at 22:00 by the lamp corner's start marker; false with the
+// reason.
+bool stageAtTheLampAtNight(const testsupport::TempDir& game, const testsupport::TempDir& lockFolder, std::string& error)
+{
+    if (!testsupport::stageBookGame(game, error))
+        return false;
+    testsupport::writeWholeFile(game.file("options.ini"), "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=2200\r\n");
+    setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
+    return testsupport::makeStartSlot(game.path(), 3, 14, lampMarker, error) == 0;
+}
+
 } // namespace
 
 TEST(LightsGame, UsingTheDarkLampLightsTheWallAndUsingItAgainDarkensIt)
 {
     testsupport::TempDir game, lockFolder;
     std::string error;
-    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
-    testsupport::writeWholeFile(game.file("options.ini"), "[Game]\r\nGame Rasterizer=2\r\nStartTimeOfDay=2200\r\n");
-    setenv("Q7_TEST_INSTANCE_DIR", lockFolder.path().c_str(), 1);
-    std::string output;
-    ASSERT_EQ(testsupport::makeStartSlot(game.path(), 3, 14, lampMarker, output), 0) << output;
+    ASSERT_TRUE(stageAtTheLampAtNight(game, lockFolder, error)) << error;
 
     const std::string view = "0 view 7540 11400 0 -15\n0 screenshot\n";
     const std::string script = view + "0 use 574\n0 wait light: 575 lit\n" + view +
@@ -54,4 +63,31 @@ TEST(LightsGame, UsingTheDarkLampLightsTheWallAndUsingItAgainDarkensIt)
     }
     EXPECT_GT(brightness[1], brightness[0] * 1.5 + 10.0) << "the lit lamp did not brighten the wall";
     EXPECT_LT(brightness[2], brightness[1] * 0.7) << "the doused lamp left the wall bright";
+}
+
+// At night by the lit lamp, a game saved from the journal (its still scene lit by the book's own
+// lamp) and started again: the wall is lit as it was when the game was saved.
+TEST(LightsGame, AGameSavedFromTheJournalComesBackWithTheWorldsLights)
+{
+    testsupport::TempDir game, lockFolder;
+    std::string error;
+    ASSERT_TRUE(stageAtTheLampAtNight(game, lockFolder, error)) << error;
+
+    const std::string view = "0 view 7540 11400 0 -15\n0 screenshot\n";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 give 946\n0 use 574\n0 wait light: 575 lit\n" + view +
+                                           "0 wait Screenshot q7-0\n" + testsupport::ctrlKeyPress('S', 0x1F) +
+                                           "0 wait book: section 6 spread 0\n" + testsupport::typedLine("lamp") +
+                                           "0 wait book: closed\n0 quit\n",
+                                       log),
+              0)
+        << log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, view + "0 wait Screenshot q7-1\n0 quit\n", log), 0) << log;
+
+    Picture saved, loaded;
+    ASSERT_TRUE(saved.read(game.file("q7-0.tga")) && loaded.read(game.file("q7-1.tga"))) << log;
+    const double before = wallBrightness(saved);
+    const double after = wallBrightness(loaded);
+    EXPECT_NEAR(after, before, before * 0.2) << "the wall's lighting changed across the save";
 }

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +116,164 @@ TEST(RitualsGame, WrongWordsTypedAtTheCircleTeachNothing)
               0)
         << log;
     EXPECT_EQ(log.find("ritual: bind spell 7 learnt"), std::string::npos) << log;
+}
+
+// Duzaruz (NPC 6) east of the start, back from the dead and knowing of the Usurper, answers the
+// question how the ruler's seal can be passed by calling up Zirezuv's spirit at the marker beside
+// him. The spirit comes, is spoken to without tact, leaves without helping (flag 359 marks the
+// call done) and goes back to its own place (9400, 11700).
+TEST(RitualsGame, DuzaruzCallsUpZirezuvsSpiritWhichGoesBackAfterItsTalk)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    testsupport::writeStartHere(game, 14, 8800, 11000, 2100, 1200);
+
+    std::string log;
+    // "I will follow him" is the second of Duzaruz's three options, "How can we defeat the ruler's
+    // ritual?" the third of the next; the spirit is commanded, and the avatar insists. Each line is
+    // handed on with Enter once shown (unvoiced lines would stay ten seconds).
+    std::string script = "0 flag 256 1\n0 flag 257 1\n0 use 6\n";
+    const std::vector<std::string> steps = {
+        "I am glad", "The ruler has left", "#2", "The ruler sealed", "I know one way", "#3", "The ritual sealed",
+        "A creature born", "That means", "They may do", "Who has called", "#1", "The Avatar!", "Hast thou lost", "#2",
+        "Please, Avatar", "Do not worry", "Now, spirit", "What a fool", "That is something"};
+    for (const std::string& step : steps)
+        script += step[0] == '#' ? "0 choose " + step.substr(1) + "\n"
+                                 : "0 wait speech: " + step + "\n" + testsupport::keyPress(0x0D, 0x1C);
+    ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions,
+                                       script + "0 wait ritual: spirit 126 back\n0 quit\n", log),
+              0)
+        << log;
+    std::size_t at = 0;
+    for (const char* line : {"talk: DuzaruzConversationProcess state 11", "ritual: spirit 126 called to 8900 11000",
+                             "talk: ZirezuvConversationProcess state 1", "flag: 359 0 -> 1",
+                             "ritual: spirit 126 back on map 14 at 9400 11700"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
+// The valor shrine with its rune and second piece laid on its plate (both rune bits on the shrine,
+// written into a copy of the sample world): its talk hands over to its trigger 2, which starts the
+// cleansing. The avatar kneels, the mantra typed at the first talk is accepted, the shrine's timers
+// answer the virtue's flow, the gesture's events restore the shrine and the closing talk grants
+// the advancement.
+TEST(RitualsGame, TheValorShrineIsCleansedFromItsTalkToItsAdvancement)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    std::string world = testsupport::readWholeFile(SAMPLE_WORLD_SOURCE);
+    const std::string shrine = "{\"type\": 6463, \"x\": 5000, \"y\": 12550, \"tag\": 65530, ";
+    const std::size_t at = world.find(shrine);
+    ASSERT_NE(at, std::string::npos);
+    world.insert(at + shrine.size(), "\"flags\": 196608, ");
+    testsupport::writeWholeFile(game.file("world.json"), world);
+    const std::string build = std::string("\"") + MAKE_SAMPLE_WORLD + "\" \"" + game.file("world.json") + "\" \"" +
+                              game.path() + "\" >/dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    testsupport::writeStartHere(game, 14, 5000, 12300, 2100, 1200);
+
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions,
+                                       "0 use 6463\n0 wait text entry: Speak the mantra of valor.\n" +
+                                           testsupport::typedLine("ka") + "0 wait ritual: shrine stage 14\n0 choose 1\n"
+                                           "0 wait ritual: shrine stage 15\n0 wait speech: Thine\n0 quit\n",
+                                       log),
+              0)
+        << log;
+    std::size_t from = 0;
+    for (const char* line : {"flag: 490 0 -> 1", "ritual: shrine stage 0", "ritual: shrine stage 5",
+                             "talk: ShrineValorConversationProcess state 100", "ritual: shrine stage 8",
+                             "ritual: shrine stage 9", "ritual: shrine stage 10", "ritual: shrine stage 11",
+                             "ritual: shrine stage 12", "ritual: shrine stage 13", "ritual: shrine stage 14",
+                             "talk: ShrineValorConversationProcess state 101"}) {
+        from = log.find(line, from);
+        ASSERT_NE(from, std::string::npos) << line << "\n" << log;
+    }
+}
+
+// The valor shrine's rune and second piece, carried and dropped on its plate as a drag out of the
+// pack lets go of them: the plate feels each piece come to rest, and with both laid its trigger
+// starts the cleansing. Off: the sample's plate is not solid, so nothing below a dropped piece is
+// found to touch and the cleansing never starts.
+TEST(RitualsGame, DISABLED_TheRuneAndSecondPieceDroppedOnTheValorPlateStartTheCleansing)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    testsupport::writeStartHere(game, 14, 5000, 12300, 2100, 1200);
+
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions,
+                                       "0 give 4890\n0 give 5288\n0 drop 4890 4980 12410\n0 drop 5288 5008 12440\n"
+                                       "0 wait ritual: shrine stage 0\n0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_EQ(log.find("Q7_SCRIPT line"), std::string::npos) << log;
+}
+
+// With the altars open (flag 280), a shrine stone carried and dropped on a free virtue altar, as a
+// drag out of the pack window lets go of it there, takes the altar: the stone's effect plays. A type
+// not carried is reported and the script goes on.
+TEST(RitualsGame, AShrineStoneDroppedOnAVirtueAltarTakesIt)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    testsupport::writeStartHere(game, 14, 9200, 9300, 2100, 1200);
+
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions,
+                                       "0 flag 280 1\n0 give 5288\n0 drop 4890 9350 9500\n0 drop 5288 9200 9500\n"
+                                       "0 wait spell effect 144 variant 3\n0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_NE(log.find("Q7_SCRIPT line 3: drop 4890: the player character carries no item of the type"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Q7_SCRIPT line 4"), std::string::npos) << log;
+}
+
+// The eight virtue altars east of the start each take a shrine stone dropped on them; the eighth
+// taken sets flag 302.
+TEST(RitualsGame, TheEighthAltarTakingAStoneSetsFlag302)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    testsupport::writeStartHere(game, 14, 9200, 9300, 2100, 1200);
+
+    const int altars[][2] = {{9200, 9500}, {9350, 9500}, {9050, 9500}, {9050, 9650},
+                             {9200, 9650}, {9350, 9650}, {9050, 9800}, {9200, 9800}};
+    std::string script = "0 flag 280 1\n";
+    for (const auto& [x, y] : altars)
+        script += "0 give 5288\n0 drop 5288 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions, script + "0 wait flag: 302 0 -> 1\n0 quit\n",
+                                       log),
+              0)
+        << log;
+    EXPECT_EQ(count(log, "spell effect 144 variant 3"), 8u) << log;
+    EXPECT_EQ(log.find("Q7_SCRIPT line"), std::string::npos) << log;
+}
+
+// The crystal ball's trigger swings the camera to the seer's table beside it; the ball's vision then
+// goes to that running camera as its eye effect.
+TEST(RitualsGame, TheCrystalBallsTriggerStartsACameraThatTakesTheEyeEffect)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 view 8500 11200 0 -30\n0 use 1408\n0 wait crystal ball: \n0 quit\n", log),
+              0)
+        << log;
+    EXPECT_NE(log.find("crystal ball: eye effect given to the scripted camera"), std::string::npos) << log;
 }
 
 } // namespace

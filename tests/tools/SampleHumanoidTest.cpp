@@ -146,6 +146,27 @@ TEST(SampleHumanoid, TheGreatSpellsCastClipsMarkTheirRelease)
     }
 }
 
+// The shrine's cleansing gesture (423) reports events 1 and 2 (the virtue leaving the hands, the
+// shrine restored) in that order before its end; the kneeling (465), kneeling loop (464) and rising
+// (466) clips and the standing idle (172) are there.
+TEST(SampleHumanoid, TheCleansingGestureMarksEventsOneAndTwoBeforeItsEnd)
+{
+    const SkeletonSource humanoid = loadHumanoid();
+    const AnimationClip* gesture = clipOf(humanoid, 423);
+    ASSERT_NE(gesture, nullptr);
+    std::vector<std::pair<std::uint32_t, std::int32_t>> events;
+    for (const auto& m : gesture->markers)
+        if (m.id == 4)
+            events.emplace_back(m.parameter, m.time);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].first, 1u);
+    EXPECT_EQ(events[1].first, 2u);
+    EXPECT_LT(events[0].second, events[1].second);
+    EXPECT_LT(events[1].second, gesture->lengthMs());
+    for (std::int32_t id : {464, 465, 466, 172})
+        EXPECT_NE(clipOf(humanoid, id), nullptr) << id;
+}
+
 // The walking clips loop over the cycle the movement controller's motion table gives them: from
 // its start time, one period long, so the stride the table sets matches the legs.
 TEST(SampleHumanoid, MovementCyclesFollowTheMotionTable)

@@ -13,6 +13,8 @@
 #include "shell/KeymapManager.h"
 #include "shell/TextManager.h"
 #include "tests/support/TempDir.h"
+#include "tools/SampleWorld.h"
+#include "ui/MerchantList.h"
 
 namespace {
 
@@ -100,6 +102,29 @@ TEST(SampleTexts, TheBookArchiveHoldsTheBookTexts)
                                    "books": [{"number": 5, "file": "../secret.txt"}]})",
                                error));
     EXPECT_NE(error.find("books[0].file"), std::string::npos) << error;
+}
+
+// The merchant lists the Thornwick and gargoyle-city talks open (provisions, drinks, bows, what
+// James buys, Grond's goods and what he buys) name sample item types with prices.
+TEST(SampleTexts, TheTalksMerchantListsNameSampleTypes)
+{
+    SampleTexts source;
+    testsupport::TempDir game;
+    ASSERT_NO_FATAL_FAILURE(writeSampleTexts(source, game));
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    ASSERT_TRUE(BookArchive::open(game.file("static/books-en.flx")));
+    for (int number : {177, 178, 180, 207, 224, 347}) {
+        SCOPED_TRACE(number);
+        const std::vector<MerchantItem> items = MerchantList::parse(BookArchive::readText(number));
+        EXPECT_FALSE(items.empty());
+        for (const MerchantItem& item : items) {
+            EXPECT_NE(world.findType(item.type), nullptr) << item.type;
+            EXPECT_GT(item.price, 0) << item.type;
+        }
+    }
+    BookArchive::close();
 }
 
 TEST(SampleTexts, ParseNamesTheOffendingEntry)

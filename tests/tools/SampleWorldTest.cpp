@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -185,7 +186,7 @@ TEST_F(SampleWorldTest, BuilderWritesAWorldTheGameLoads)
             }
             ASSERT_NE(placed, nullptr) << item.type;
             EXPECT_EQ(placed->tag(), item.tag);
-            EXPECT_EQ(placed->flags() & 0x3C000u, item.flags) << item.type;
+            EXPECT_EQ(placed->flags() & 0x7C100u, item.flags) << item.type;
             EXPECT_EQ((placed->flags() & Item::flagHidden) != 0, item.hidden) << item.type;
             EXPECT_EQ(store.getProperty(placed, 62), item.triggers[0] | item.triggers[1] << 16);
             EXPECT_EQ(store.getProperty(placed, 59), item.triggers[2] | item.triggers[3] << 16);
@@ -379,6 +380,64 @@ TEST_F(SampleWorldTest, Map14HoldsTheAltarWithItsEightShrinesInReach)
     }
 }
 
+// The valor shrine (the object based on NPC 68, tag 65530) has its cleansing set within the
+// sequence's reach of 1280: the rune plate of its tag, whose trigger 2 runs trigger effect 0 on the
+// shrine of its tag (as the shrine's own trigger 2 does), the solid rune 4890 and second piece 5288, the marker 49995 and the pieces 4382,
+// 3239 and 5288 tagged 1330. Duzaruz (NPC 6) stands within 400 of the three artefacts, with the
+// spirit marker 54046 beside him.
+TEST_F(SampleWorldTest, Map14HoldsTheValorShrinesCleansingSetAndDuzaruzsArtefacts)
+{
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const SampleWorld::Map* start = mapNumbered(world, 14);
+    ASSERT_NE(start, nullptr);
+    auto find = [&](int type, int tag, bool solid = false) -> const SampleWorld::PlacedItem* {
+        for (const SampleWorld::PlacedItem& item : start->items)
+            if (item.type == type && item.tag == tag && (!solid || item.solid))
+                return &item;
+        return nullptr;
+    };
+    auto within = [](const SampleWorld::PlacedItem* a, int x, int y, double reach) {
+        return a && std::hypot(a->x - x, a->y - y) < reach;
+    };
+    const SampleWorld::PlacedItem* shrine = find(6463, 65530);
+    ASSERT_NE(shrine, nullptr);
+    ASSERT_NE(world.findType(6463), nullptr);
+    EXPECT_EQ(world.findType(6463)->baseType, 68);
+    const SampleWorld::PlacedItem* plate = find(1111, 65530);
+    ASSERT_TRUE(within(plate, shrine->x, shrine->y, 1280));
+    const auto script = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),
+                                     [&](const auto& s) { return s.id == plate->triggers[2]; });
+    ASSERT_NE(script, world.triggerScripts.end());
+    EXPECT_EQ(script->commands, (std::vector<std::array<int, 4>>{{61, 16, 68, 0}}));
+    // The shrine's own trigger 2 (its talk while it holds both rune bits) starts it again on itself.
+    const auto again = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),
+                                    [&](const auto& s) { return s.id == shrine->triggers[2]; });
+    ASSERT_NE(again, world.triggerScripts.end());
+    EXPECT_EQ(again->commands.back(), (std::array<int, 4>{61, 16, 68, 0}));
+    EXPECT_EQ(again->commands[again->commands.size() - 2], (std::array<int, 4>{20, 0, 0, 1})) << "itself included";
+    for (const auto& [type, tag, solid] : std::initializer_list<std::tuple<int, int, bool>>{
+             {4890, 0, true}, {5288, 0, true}, {1134, 49995, false}, {4382, 1330, false}, {3239, 1330, false},
+             {5288, 1330, false}}) {
+        SCOPED_TRACE(testing::Message() << type << " tag " << tag);
+        ASSERT_NE(world.findType(type), nullptr);
+        EXPECT_TRUE(within(find(type, tag, solid), shrine->x, shrine->y, 1280));
+    }
+    // The restored base and piece wait dying and dormant, unseen, until the cleansing restores them.
+    for (int type : {3239, 5288}) {
+        ASSERT_NE(find(type, 1330), nullptr) << type;
+        EXPECT_EQ(find(type, 1330)->flags, 0x40100u) << type;
+    }
+
+    const auto duzaruz = std::find_if(world.npcs.begin(), world.npcs.end(), [](const auto& npc) { return npc.number == 6; });
+    ASSERT_NE(duzaruz, world.npcs.end());
+    EXPECT_EQ(duzaruz->map, 14);
+    for (int artefact : {1646, 3128, 1678})
+        EXPECT_TRUE(within(find(artefact, 0, true), duzaruz->x, duzaruz->y, 400)) << artefact;
+    EXPECT_TRUE(within(find(1134, 54046), duzaruz->x, duzaruz->y, 400));
+}
+
 // npc.flx holds the listed characters; each body lies in the NPC item store (map 0) holding what
 // the character wears and carries, and the born-hostile creature stands within sight of the start.
 TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStore)
@@ -400,7 +459,7 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
     ASSERT_TRUE(store.loadPools());
 
     bool hostileInSight = false, templateWithInventory = false;
-    int equipped = 0, inUse = 0;
+    int equipped = 0, inUse = 0, triggered = 0;
     for (const NPCRecord& record : records)
         inUse += record.bodyItemOffset != 0 ? 1 : 0;
     // The avatar's record has no body: the game makes its world item where it starts.
@@ -419,6 +478,10 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
         const Item* body = store.full().itemAt(record.bodyItemOffset);
         ASSERT_NE(body, nullptr) << npc.name;
         EXPECT_EQ(body->type(), npc.number);
+        // The body carries its trigger scripts as items do: 0 and 1 in property 62, 2 and 3 in 59.
+        EXPECT_EQ(store.getProperty(body, 62), npc.triggers[0] | npc.triggers[1] << 16) << npc.name;
+        EXPECT_EQ(store.getProperty(body, 59), npc.triggers[2] | npc.triggers[3] << 16) << npc.name;
+        triggered += npc.triggers != std::array<int, 4>{} ? 1 : 0;
         for (const SampleNpcs::Equipped& worn : npc.equipment) {
             const Item* item = store.full().itemAt(record.equipment[worn.slot]);
             ASSERT_NE(item, nullptr) << npc.name << " slot " << worn.slot;
@@ -427,6 +490,13 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
             EXPECT_EQ(store.getProperty(item, 116), 1);
             ++equipped;
         }
+        // What it carries lies in its body, beside what it wears.
+        std::multiset<int> inBody;
+        for (const Item* item = store.full().itemAt(static_cast<std::uint32_t>(store.getProperty(body, ItemProperty::firstContent)));
+             item && inBody.size() < 100; item = store.full().itemAt(item->next()))
+            inBody.insert(item->type());
+        for (const SampleNpcs::Carried& carried : npc.carried)
+            EXPECT_TRUE(inBody.count(carried.type)) << npc.name << " carries " << carried.type;
         if ((record.flags & NPCFlag::BornHostile) && record.creatureType >= 0 && npc.map == 14)
             hostileInSight = hostileInSight || std::hypot(npc.x - 6155.0, npc.y - 10125.0) < record.sightRange;
         if (record.flags & NPCFlag::Template) {
@@ -436,6 +506,7 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
         }
     }
     EXPECT_GE(equipped, 2);
+    EXPECT_GE(triggered, 1);
     EXPECT_TRUE(hostileInSight);
     EXPECT_TRUE(templateWithInventory);
     // The rider carrier makes its riders from NPC 15's record, a daemon its servants from 47's and a
@@ -547,7 +618,10 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
         {R"({"types": [], "maps": [], "triggerScripts": [{"id": 2, "commands": []}, {"id": 2, "commands": []}]})",
          "triggerScripts[1]: script 2 is listed twice"},
         {source(R"("items": [{"type": 600, "x": 5, "y": 1, "flags": 2}])"),
-         "maps[0].items[0].flags: may hold only the behaviour bits"},
+         "maps[0].items[0].flags: may hold only the bits 0x100 (dying), 0x4000 to 0x20000"},
+        {source(R"("items": [{"type": 600, "x": 5, "y": 1, "flags": 266496}])"),
+         "maps[0].items[0].flags: may hold only the bits"},
+        {source(R"("items": [{"type": 600, "x": 5, "y": 1, "flags": -1}])"), "maps[0].items[0].flags: -1 is outside"},
         {npcSource(R"({"number": 9, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8})"),
          "npcs[0].number: 9 has a meaning of its own"},
         {R"({"types": [], "maps": [{"number": 1, "width": 16, "height": 16, "baseHeight": 0, "waterHeight": 0,
@@ -588,12 +662,24 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
          "npcs[0].flags: \"Sleepy\" is not a known flag"},
         {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8, "nearTrigger": 300})"),
          "npcs[0]: an approach watch needs both nearTrigger and farTrigger"},
+        {npcSource(R"({"number": 300, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8,
+                       "triggers": [1, 2, 3, 4, 5]})"),
+         "npcs[0].triggers: is not a list of at most four script ids"},
+        {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8,
+                       "triggers": [0, 70000]})"),
+         "npcs[0].triggers: holds a script id outside 0..65535"},
         {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8, "nearTrigger": 600,
                        "farTrigger": 500})"),
          "npcs[0]: an approach watch needs both nearTrigger and farTrigger"},
         {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8,
                        "inventoryTemplate": {"type": 600, "contents": []}})"),
          "npcs[0].inventoryTemplate: only a Template NPC has one"},
+        {npcSource(R"({"number": 50, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8, "triggers": [0, 7]})"),
+         "npcs[0].triggers: 7 is not a listed trigger script"},
+        {npcSource(R"({"number": 0, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8, "triggers": [0]})"),
+         "npcs[0]: the avatar has no body item here (the game makes it), so nothing to wear, carry or trigger"},
+        {npcSource(R"({"number": 50, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8, "triggers": [0, -5]})"),
+         "npcs[0].triggers: holds a script id outside 0..65535"},
         {source(R"("spaces": [{"index": 4, "lo": [0, 0, 0], "hi": [10, 0, 10]}])"),
          "maps[0].spaces[0]: lo must lie below hi"},
         {source(R"("spaces": [{"index": 4, "lo": [0, 0, 0], "hi": [9, 9, 9], "portals": [{"plane": 0,

@@ -4,6 +4,7 @@
 // seconds of script time for the hint marker to shrink, stretches with a slow machine.
 
 #include "npc/NPCDataManager.h"
+#include "npc/NPCRecord.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
 #include "tests/tools/SampleGame.h"
@@ -145,23 +146,36 @@ int carried(Item* avatar)
     return n;
 }
 
-// The belongings effects on the player character: without the companion (not in the sample world)
-// effect 12 leaves everything, and effect 14 takes everything away.
-TEST_F(TriggerEffectsGame, BelongingsStayWithoutTheCompanionAndEffectFourteenTakesThem)
+// The belongings effects on the player character: effect 12 hands everything to the companion, who
+// stands in the sample world (Zuriv on her ship), and marks it kept for the avatar.
+TEST_F(TriggerEffectsGame, EffectTwelveHandsTheBelongingsToTheCompanion)
 {
-    int before = -1, afterTaking = -1, afterClearing = -1;
+    int before = -1, afterTaking = -1, kept = -1;
     std::uint8_t taken = 0;
     withGivenBelongings([&](Item* avatar) {
         before = carried(avatar);
         runTriggerEffect(12, nullptr);
         afterTaking = carried(avatar);
         taken = GlobalFlags::get(378);
+        const NPCRecord* companion = getNpcRecord(9);
+        kept = companion ? carried(companion->getItem()) : -1;
+    });
+    EXPECT_GE(before, 2);
+    EXPECT_EQ(afterTaking, 0);
+    EXPECT_EQ(taken, 1);
+    EXPECT_GE(kept, before);
+}
+
+// Effect 14 takes everything the player character carries away.
+TEST_F(TriggerEffectsGame, EffectFourteenTakesTheBelongings)
+{
+    int before = -1, afterClearing = -1;
+    withGivenBelongings([&](Item* avatar) {
+        before = carried(avatar);
         runTriggerEffect(14, nullptr);
         afterClearing = carried(avatar);
     });
     EXPECT_GE(before, 2);
-    EXPECT_EQ(afterTaking, before);
-    EXPECT_EQ(taken, 0) << "nothing was taken";
     EXPECT_EQ(afterClearing, 0);
 }
 

@@ -18,9 +18,7 @@ namespace {
 constexpr int Brigand = 34;
 const std::string brigand = std::to_string(Brigand);
 
-// Off for now: on a loaded machine the village wolf (274) sometimes reaches the brigand first, he
-// turns on the wolf and then on the net mender, and the net mender never walks round the wall.
-TEST(YardFightGame, DISABLED_TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
+TEST(YardFightGame, TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
 {
     testsupport::TempDir game;
     std::string error;

@@ -62,6 +62,7 @@ struct FakeHost : BookHost {
     {
         saved = slot;
         savedLabel = label;
+        savedFov = fov;
     }
     void readySpell(int spell) override { readied = spell; }
 
@@ -77,6 +78,7 @@ struct FakeHost : BookHost {
     int loaded = -1;
     int saved = -1;
     std::string savedLabel;
+    float savedFov = 0.0f;
     int readied = -1;
 };
 
@@ -273,6 +275,8 @@ TEST_F(JournalBookTest, ClosingRemembersThePlaceAndGivesTheViewBack)
     closeJournal();
     EXPECT_EQ(host.saved, 13);
     EXPECT_EQ(host.savedLabel, "by the lake");
+    // The save holds the game's field of view, not the book's.
+    EXPECT_EQ(host.savedFov, 75.0f);
 }
 
 // Books opened from items beyond the remembered table are not remembered, and reopen at page 0.

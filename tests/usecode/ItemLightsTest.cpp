@@ -167,6 +167,38 @@ TEST_F(ItemLightsTest, LampsAndTreeShadowsByTypeAndOneLightPerItem)
     EXPECT_EQ(ItemLights::count(), 0u);
 }
 
+// While another manager is current (the still scene's), the item lights stay with the manager that
+// took them: the calls here neither free a light that manager still draws nor leave it a freed one.
+TEST_F(ItemLightsTest, LightsStayWithTheirManagerWhileAnotherIsCurrent)
+{
+    const Vector3 lampAt(100, 150, 30);
+    Item* lamp = enter(lampPost, WorldPoint(100, 150, 30));
+    LightSource* light = ItemLights::find(lamp);
+    ASSERT_NE(light, nullptr);
+    float colour[3], highlight[3];
+    manager_->computeLightAt(lampAt, 0.0f, colour, highlight);
+    const float lit = colour[0];
+
+    auto other = FakeUsecodeWorld::makeLightManager(); // current from here
+    EXPECT_EQ(ItemLights::find(lamp), light) << "the lamp's own manager still holds its light";
+    Item* lantern = enter(1015, WorldPoint(5000, 0, 100));
+    ASSERT_NE(ItemLights::find(lantern), nullptr);
+    EXPECT_TRUE(other->contains(ItemLights::find(lantern)));
+    other.reset();
+    lightManager = manager_.get();
+    EXPECT_EQ(ItemLights::find(lantern), nullptr) << "a light outlives its destroyed manager only until here";
+    manager_->computeLightAt(lampAt, 0.0f, colour, highlight);
+    EXPECT_FLOAT_EQ(colour[0], lit);
+
+    {
+        LightManager stillScene;
+        ItemLights::clear();
+    }
+    lightManager = manager_.get();
+    EXPECT_EQ(managedLights(), 0u) << "clearing takes each light out of the manager that holds it";
+    manager_->computeLightAt(lampAt, 0.0f, colour, highlight);
+}
+
 TEST_F(ItemLightsTest, TheLampPostLightsTheVerticesBesideIt)
 {
     const Vector3 lampAt(100, 150, 30);

@@ -3,6 +3,7 @@
 #include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "effects/WeatherSystem.h"
+#include "npc/NPCRecord.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleWorld.h"
@@ -16,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -176,3 +180,90 @@ TEST_F(SampleTriggersTest, TheSampleCreatureFamilyDropsItsTreasureAsSampleItems)
 }
 
 } // namespace
+
+// Zuriv's trigger 1 on her body reads flag 292: the ship takes the path tag of that destination
+// (2950 + 3 x value) and gets its command; a value past the nine sails nowhere. (The command word
+// lives in an item property, which this fake world's items do not hold.)
+TEST_F(SampleTriggersTest, ZurivsTriggerOneSendsTheShipAlongItsDestinationsPath)
+{
+    constexpr int ship = 6480, zuriv = 9;
+    constexpr std::uint32_t commandFlag = 0x10000;
+    ASSERT_EQ(items.count(ship), 1u);
+    const auto record = std::find_if(sample.npcs.begin(), sample.npcs.end(),
+                                     [](const SampleNpcs::Npc& npc) { return npc.number == zuriv; });
+    ASSERT_NE(record, sample.npcs.end());
+    Item* body = world->add(zuriv, {record->x, record->y, static_cast<std::int16_t>(record->z)}, Item::flagShown, 0);
+    world->setProperty(body, 62, record->triggers[0] | record->triggers[1] << 16);
+    Item* boat = items[ship];
+    const std::uint16_t moored = boat->tag();
+    for (int value = 0; value <= 9; ++value) {
+        boat->setTag(moored);
+        boat->setFlags(boat->flags() & ~commandFlag);
+        GlobalFlags::clear();
+        GlobalFlags::set(292, static_cast<std::uint8_t>(value));
+        system->triggerItem(body, 1, 0);
+        EXPECT_EQ(GlobalFlags::get(510), 1) << "the voyage's marker value, " << value;
+        if (value <= 8) {
+            EXPECT_EQ(boat->tag(), 2950 + 3 * value) << value;
+            EXPECT_TRUE(boat->flags() & commandFlag) << "told to run its path, " << value;
+        } else {
+            EXPECT_EQ(boat->tag(), moored) << "no destination " << value;
+            EXPECT_FALSE(boat->flags() & commandFlag);
+        }
+    }
+}
+
+// The triggers the talks of Zuriv's story fire, run on the bodies of the people as the sample
+// places them: each sets its marker value; the false Zuriv and Dureviriri refused turn on the
+// player character, the ghosts and Dureviriri with the lenses fade out and are gone, and the
+// demonstration at Rerov strikes the gypsy (NPC 7) from no attacker.
+TEST_F(SampleTriggersTest, TheTriggersOfZurivsStoryActOnTheirPeople)
+{
+    constexpr int gypsy = 7;
+    resetNpcTable();
+    std::map<int, Item*> bodies;
+    for (const SampleNpcs::Npc& npc : sample.npcs) {
+        if (npc.map != startMap || (npc.number != gypsy && npc.triggers[1] < 210))
+            continue;
+        Item* body = world->add(npc.number, {npc.x, npc.y, static_cast<std::int16_t>(npc.z)}, Item::flagShown, 0);
+        world->setProperty(body, 62, npc.triggers[0] | npc.triggers[1] << 16);
+        world->setProperty(body, 59, npc.triggers[2] | npc.triggers[3] << 16);
+        bodies.emplace(npc.number, body);
+        getNpcRecord(npc.number)->stateFlags |= NPCStateFlag::Passive;
+    }
+    world->avatarItem = world->add(0, {9000, 5100, 0});
+    world->step = 100;
+    const struct {
+        int npc;
+        int trigger;
+        int marker;
+        const char* outcome;  // "fight", "gone" or "strike"
+    } cases[] = {{92, 1, 2, "fight"}, {111, 1, 3, "gone"}, {113, 1, 4, "gone"}, {117, 1, 5, "gone"},
+                 {161, 1, 6, "strike"}, {161, 3, 8, "fight"}, {161, 2, 7, "gone"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(bodies.count(c.npc), 1u) << c.npc;
+        Item* body = bodies[c.npc];
+        GlobalFlags::clear();
+        world->npcCalls.clear();
+        const int blows = getNpcRecord(gypsy)->blows();
+        system->triggerItem(body, c.trigger, 0);
+        for (int frame = 0; frame < 60; ++frame)
+            runProcesses();
+        EXPECT_EQ(GlobalFlags::get(510), c.marker) << c.npc << " " << c.trigger;
+        const std::string outcome = c.outcome;
+        const std::string n = std::to_string(c.npc);
+        if (outcome == "fight") {
+            EXPECT_EQ(world->npcCalls, (std::vector<std::string>{"engage " + n + " 1", "hostile " + n + " 0"}));
+            EXPECT_EQ(getNpcRecord(c.npc)->stateFlags & NPCStateFlag::Passive, 0u) << n;
+        } else {
+            EXPECT_TRUE(world->npcCalls.empty()) << n;
+        }
+        EXPECT_EQ((body->flags() & 0x40100) == 0x40100, outcome == "gone") << n << " " << c.trigger;
+        EXPECT_EQ(getNpcRecord(gypsy)->blows() - blows, outcome == "strike" ? 1 : 0) << n;
+        if (outcome == "strike") {
+            EXPECT_EQ(getNpcRecord(gypsy)->lastBlow().amount, 30);
+            EXPECT_EQ(getNpcRecord(gypsy)->lastBlow().attacker, -1) << "he does not fight back";
+        }
+    }
+    resetNpcTable();
+}

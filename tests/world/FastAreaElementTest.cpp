@@ -15,6 +15,7 @@
 #include "tests/world/FastAreaWorld.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 #include "world/MapItemStore.h"
 #include "world/UsecodeEventSink.h"
 #include "world/fastarea/FastAreaEntry.h"
@@ -283,6 +284,57 @@ TEST_F(FastAreaElementTest, AChangedAppearanceGivesAnItemThatNeedsABodyANewOne)
     EXPECT_EQ(store().getFastAreaEntry(item)->body, &token);
     EXPECT_EQ(made, 1);
     EXPECT_EQ(regions, 1);
+    elementOf(item)->collisionBody = nullptr;
+    store().getFastAreaEntry(item)->body = nullptr;
+}
+
+// A fit-tested move of a body placed by its pose alone places it once, at the orientation the
+// record holds; a character's body, or one whose contact pass had touches, follows again.
+TEST_F(FastAreaElementTest, AFitTestedMovePlacesAPosedBodyOnce)
+{
+    static int moves = 0;
+    static bool posed = false;
+    static bool touches = false;
+    static int token = 0;
+    struct Case {
+        bool posed;
+        bool touches;
+        int moves;
+    };
+    const Case cases[] = {{true, false, 1}, {true, true, 2}, {false, false, 3}};
+    Item* item = place(8704, 8704, SmallAppearance);
+    ASSERT_NE(item, nullptr);
+    item->setFlags(item->flags() | Item::flagSolid);
+    const std::int32_t link = store().linkOf(item);
+    lookAt(8704, 8704);
+    item = store().recordAtLink(link);
+    ASSERT_NE(elementOf(item), nullptr);
+    elementOf(item)->collisionBody = &token;
+    store().getFastAreaEntry(item)->body = &token;
+    PhysicsBodySink::Hooks hooks;
+    hooks.bodyMoved = [](void*) { ++moves; };
+    hooks.placedByPose = [](void*) { return posed; };
+    hooks.contactPass = [](void*) { return touches; };
+    PhysicsBodySink::install(hooks);
+    const Quaternion turn = Quaternion::fromEuler(0.0f, 0.0f, 0.3f);
+    std::int32_t x = 8704;
+    for (const Case& c : cases) {
+        posed = c.posed;
+        touches = c.touches;
+        moves = 0;
+        x += 16;
+        EXPECT_TRUE(ItemHandle(item).place(WorldPoint(x, 8704, 0), turn, true));
+        EXPECT_EQ(moves, c.moves) << "posed " << c.posed << ", touches " << c.touches;
+        item = store().recordAtLink(link);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->getWorldPosition().x, x);
+        const Quaternion held = elementOf(item)->getOrientation();
+        const Quaternion stored = Item::storedOrientation(turn);
+        EXPECT_EQ(held.x, stored.x);
+        EXPECT_EQ(held.z, stored.z);
+        EXPECT_EQ(held.w, stored.w);
+    }
+    PhysicsBodySink::uninstall();
     elementOf(item)->collisionBody = nullptr;
     store().getFastAreaEntry(item)->body = nullptr;
 }

@@ -163,25 +163,56 @@ std::vector<int> layout(const CollisionWorld& world, const std::vector<Collision
     return out;
 }
 
-TEST(Broadphase, ResortingEndsInOneWalkLeavesListsAndPairsAsExchangesOneAtATime)
+// Boxes on a ten-unit grid over 0 to 300, from seed: they share many keys, so ends pass runs of
+// equal keys both ways.
+void addGridBoxes(CollisionScene& scene, std::vector<CollisionObject*>& objects, unsigned seed, int count)
 {
-    // Boxes on a ten-unit grid share many keys, so ends pass runs of equal keys both ways.
-    const auto build = [](CollisionScene& scene, std::vector<CollisionObject*>& objects) {
-        std::mt19937 random(77);
-        std::uniform_int_distribution<int> cell(0, 30);
-        std::uniform_int_distribution<int> span(1, 6);
-        for (int i = 0; i < 40; ++i) {
-            MeshBuffer* box = scene.box(Vector3(0, 0, 0), Vector3(10.0f * span(random), 10.0f * span(random), 10));
-            objects.push_back(
-                scene.add(scene.model({box}, Vector3(10.0f * cell(random), 10.0f * cell(random), 0.0f))));
-        }
-    };
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> cell(0, 30);
+    std::uniform_int_distribution<int> span(1, 6);
+    for (int i = 0; i < count; ++i) {
+        MeshBuffer* box = scene.box(Vector3(0, 0, 0), Vector3(10.0f * span(random), 10.0f * span(random), 10));
+        objects.push_back(scene.add(scene.model({box}, Vector3(10.0f * cell(random), 10.0f * cell(random), 0.0f))));
+    }
+}
+
+// Two scenes built alike by build(scene, objects): the code under test runs in one, the exchanges
+// one at a time in the other.
+struct TwinScenes {
+    template <class Build>
+    explicit TwinScenes(const Build& build)
+    {
+        build(walked, walkedObjects);
+        build(stepped, steppedObjects);
+    }
     CollisionScene walked;
     CollisionScene stepped;
     std::vector<CollisionObject*> walkedObjects;
     std::vector<CollisionObject*> steppedObjects;
-    build(walked, walkedObjects);
-    build(stepped, steppedObjects);
+};
+
+// The object's keys at to, its ends re-sorted one exchange at a time and finished pairs dropped.
+void placeByExchanges(CollisionObject& o, const Vector3& to)
+{
+    o.model->updateTransforms();
+    o.position = to;
+    o.computeBounds(to);
+    for (CollisionEndpoint& end : o.ends)
+        resortByExchanges(end);
+    o.refreshPairs();
+}
+
+TEST(Broadphase, ResortingEndsInOneWalkLeavesListsAndPairsAsExchangesOneAtATime)
+{
+    // Boxes on a ten-unit grid share many keys, so ends pass runs of equal keys both ways.
+    const auto build = [](CollisionScene& scene, std::vector<CollisionObject*>& objects) {
+        addGridBoxes(scene, objects, 77, 40);
+    };
+    TwinScenes twins(build);
+    CollisionScene& walked = twins.walked;
+    CollisionScene& stepped = twins.stepped;
+    std::vector<CollisionObject*>& walkedObjects = twins.walkedObjects;
+    std::vector<CollisionObject*>& steppedObjects = twins.steppedObjects;
     ASSERT_EQ(layout(walked.world, walkedObjects), layout(stepped.world, steppedObjects));
 
     std::mt19937 random(5);
@@ -196,16 +227,90 @@ TEST(Broadphase, ResortingEndsInOneWalkLeavesListsAndPairsAsExchangesOneAtATime)
             o->model->setPosition(to.x, to.y, to.z);
         walkedObjects[i]->updatePosition();
 
-        CollisionObject& o = *steppedObjects[i];
-        o.model->updateTransforms();
-        o.position = to;
-        o.computeBounds(to);
-        for (CollisionEndpoint& end : o.ends)
-            resortByExchanges(end);
-        o.refreshPairs();
+        placeByExchanges(*steppedObjects[i], to);
         ASSERT_EQ(layout(walked.world, walkedObjects), layout(stepped.world, steppedObjects)) << "move " << move;
     }
     expectSorted(walked.world, walkedObjects.size());
+}
+
+// Entering the lists as the ends walking one exchange at a time to the list starts with the keys
+// -3 and -2 and then out to the keys of their box at, dropping finished pairs after each walk.
+void enterByExchanges(CollisionObject& o, const Vector3& at)
+{
+    o.ends[CollisionObject::XMin].key = o.ends[CollisionObject::YMin].key = -3;
+    o.ends[CollisionObject::XMax].key = o.ends[CollisionObject::YMax].key = -2;
+    for (CollisionEndpoint& end : o.ends)
+        resortByExchanges(end);
+    o.refreshPairs();
+    placeByExchanges(o, at);
+}
+
+TEST(Broadphase, EnteringTheListsLeavesListsAndPairsAsExchangesOneAtATime)
+{
+    enum class Start { Fresh, Filed };
+    struct Case {
+        const char* name;
+        Start start;
+        // Where it is filed, and where its box is when it enters.
+        Vector3 filedAt;
+        Vector3 at;
+        bool excludedPair;
+        std::uint32_t partnerFlags;
+        // The size of a box from (-40, -40), which reaches below the front keys; 0 for none.
+        float boxAcrossTheOrigin;
+    };
+    const Case cases[] = {
+        {"fresh beside the anchor", Start::Fresh, {}, {150, 150, 0}, false, 0, 0},
+        {"filed at its keys with pairs", Start::Filed, {150, 150, 0}, {150, 150, 0}, false, 0, 0},
+        {"filed with an excluded pair", Start::Filed, {150, 150, 0}, {150, 150, 0}, true, 0, 0},
+        {"filed beside a partner never finished", Start::Filed, {150, 150, 0}, {150, 150, 0}, false,
+         CollisionObject::FlagReportedOverlap, 0},
+        {"fresh beside a box across the origin", Start::Fresh, {}, {150, 150, 0}, false, 0, 60},
+        {"filed beyond a box across the origin", Start::Filed, {150, 150, 0}, {150, 150, 0}, false, 0, 60},
+        {"filed beyond a box across the origin it then reaches", Start::Filed, {150, 150, 0}, {0, 0, 0}, false, 0,
+         60},
+        {"filed within a box across the origin", Start::Filed, {150, 150, 0}, {150, 150, 0}, false, 0, 300},
+        {"filed first in both lists", Start::Filed, {-60, -60, 0}, {-60, -60, 0}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto build = [&](CollisionScene& scene, std::vector<CollisionObject*>& objects) {
+            addGridBoxes(scene, objects, 31, 30);
+            MeshBuffer* square = scene.box(Vector3(0, 0, 0), Vector3(40, 40, 10));
+            objects.push_back(scene.add(scene.model({square}, c.at + Vector3(10, 10, 0))));
+            objects.back()->flags |= c.partnerFlags;
+            if (c.boxAcrossTheOrigin > 0.0f) {
+                const Vector3 size(c.boxAcrossTheOrigin, c.boxAcrossTheOrigin, 10);
+                objects.push_back(scene.add(scene.model({scene.box(Vector3(0, 0, 0), size)}, Vector3(-40, -40, 0))));
+            }
+            for (CollisionObject* o : objects)
+                o->flags = (o->flags & ~CollisionObject::FlagNotInLists) | CollisionObject::FlagInLists;
+            CollisionObject* entering = scene.world.addObject(scene.model({square}, c.at));
+            entering->flags |= CollisionObject::FlagActive;
+            if (c.start == Start::Filed) {
+                entering->computeBounds(c.filedAt);
+                entering->insertEndpoints();
+            }
+            if (c.excludedPair && entering->pairs)
+                entering->pairs->contact.flags |= PairContact::FlagExcluded;
+            objects.push_back(entering);
+        };
+        TwinScenes twins(build);
+        CollisionScene& walked = twins.walked;
+        CollisionScene& stepped = twins.stepped;
+        std::vector<CollisionObject*>& walkedObjects = twins.walkedObjects;
+        std::vector<CollisionObject*>& steppedObjects = twins.steppedObjects;
+        ASSERT_EQ(layout(walked.world, walkedObjects), layout(stepped.world, steppedObjects)) << c.name;
+        if (c.start == Start::Filed) {
+            ASSERT_NE(walkedObjects.back()->pairs, nullptr) << c.name;
+        }
+
+        CollisionObject& entered = *walkedObjects.back();
+        entered.enterLists();
+        enterByExchanges(*steppedObjects.back(), entered.position);
+        EXPECT_EQ(layout(walked.world, walkedObjects), layout(stepped.world, steppedObjects)) << c.name;
+        EXPECT_NE(entered.pairs, nullptr) << c.name;
+        EXPECT_TRUE(entered.flags & CollisionObject::FlagInLists) << c.name;
+    }
 }
 
 TEST(Broadphase, FullSortTracksOverlapsOfManyMovedObjects)

@@ -193,6 +193,40 @@ TEST_F(SweepTest, SweepStopsAtTheNearestTargetAndAtTheMapEdge)
     EXPECT_FLOAT_EQ(stop.x, 100.0f);
 }
 
+TEST_F(SweepTest, AWallBesideThePathIsMetWithinTheMarginOnly)
+{
+    // The mover (a 4-unit box at 100, 500) sweeps east or west past a wall whose long side lies
+    // gap units north of the path; the margin is 5.
+    struct Case {
+        const char* name;
+        float wallX;
+        float toX;
+        float gap;
+        bool met;
+    };
+    const Case cases[] = {
+        {"east, within the margin", 300, 900, 3, true},
+        {"east, beyond the margin", 300, 900, 8, false},
+        {"west, within the margin", -300, -600, 3, true},
+        {"west, beyond the margin", -300, -600, 8, false},
+    };
+    MeshBuffer* wallMesh = scene.box(Vector3(0, 0, 0), Vector3(10, 200, 100));
+    CollisionObject* mover =
+        scene.add(scene.model({scene.box(Vector3(-2, -2, 0), Vector3(2, 2, 4))}, Vector3(100, 500, 20)));
+    bind(mover, item(Plain));
+    mover->flags |= CollisionObject::FlagActive;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollisionObject* wall = scene.add(scene.model({wallMesh}, Vector3(c.wallX, 500 + c.gap, 0)));
+        bind(wall, item(Plain));
+        Vector3 stop;
+        const float t = mover->sweep(stop, Vector3(100, 500, 20), Vector3(c.toX, 500, 20), 5.0f, SweepFlags::NoMapClamp);
+        EXPECT_EQ(t < 1.0f, c.met);
+        EXPECT_EQ(mover->hitModel, c.met ? wall->model : nullptr);
+        scene.world.removeObject(wall, false);
+    }
+}
+
 TEST_F(SweepTest, DroppingStraightDownAndFindingObjectsNearby)
 {
     const auto [near, far, mover] = wallsAndMover();

@@ -244,6 +244,30 @@ TEST_F(ItemMotionTest, FitTestsAndPlacementsWorkAgainstTheBodies)
     EXPECT_TRUE(objectOf(crate.get())->flags & CollisionObject::FlagActive);
 }
 
+// An item come to rest just above another (as a drop's fit search leaves it) records that support
+// as touched and announces it once; nothing is touched when the gap below is wider.
+TEST_F(ItemMotionTest, AnItemAtRestTouchesItsSupportOnce)
+{
+    ItemHandle plate(box(Rock, 500, 500, 1600, true, 4.0f));
+    ItemHandle piece(box(Heavy, 500, 500, 1606));
+    ItemHandle high(box(Heavy, 560, 500, 1620));
+    ItemHandle floorPlate(box(Rock, 560, 500, 1600, true, 4.0f));
+    ASSERT_TRUE(piece.moveTo(WorldPoint(500, 500, 1606), true));
+    ASSERT_TRUE(high.moveTo(WorldPoint(560, 500, 1620), true));
+    contactEvents.clear();
+
+    EXPECT_TRUE(piece.touchSupportBelow());
+    EXPECT_EQ(contactEvents, (std::vector<ContactEvent>{{piece.get(), plate.get(), 0, 1},
+                                                        {plate.get(), piece.get(), 0, 1}}));
+    contactEvents.clear();
+    EXPECT_TRUE(piece.touchSupportBelow());
+    EXPECT_TRUE(contactEvents.empty());
+
+    EXPECT_FALSE(high.touchSupportBelow());
+    EXPECT_TRUE(contactEvents.empty());
+    EXPECT_EQ(objectOf(high.get())->contacts, nullptr);
+}
+
 TEST_F(ItemMotionTest, AnItemSweepFindsTheFurthestFittingPose)
 {
     ItemHandle mover(box(Heavy, 570, 500, 1610));

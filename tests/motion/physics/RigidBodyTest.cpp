@@ -1,5 +1,7 @@
 #include "tests/motion/physics/PhysicsWorldFixture.h"
 
+#include <tuple>
+
 namespace collisiontest {
 namespace {
 
@@ -363,6 +365,51 @@ TEST_F(PhysicsWorldTest, TheSaveRecordRoundTrips)
     std::copy(nan, nan + 4, turned.begin() + 28);
     EXPECT_FALSE(physics->load(turned, at, nullptr));
     EXPECT_EQ(physics->bodyCount(), 1u);
+}
+
+// Contact events sent to usecode: (first, second, kind).
+std::vector<std::tuple<Item*, Item*, int>> sentContacts;
+
+void recordSentContact(Item* first, Item* second, int, int kind) { sentContacts.emplace_back(first, second, kind); }
+
+// A save made while a touch was recorded but not yet announced (a character teleported onto a deck
+// that then stays still): the load keeps it unannounced although the loading pass marks every touch
+// it finds announced, and the first step after the load sends its events once. A touch announced
+// before the save sends nothing again.
+TEST_F(PhysicsWorldTest, ATouchNotYetAnnouncedAtTheSaveIsAnnouncedAfterTheLoad)
+{
+    Item* deck = box(Heavy, 500, 500, 1600);
+    Item* rider = box(Heavy, 530, 500, 1600);
+    Item* crate = box(Heavy, 470, 500, 1600);
+    ASSERT_TRUE(deck && rider && crate);
+    const ItemHandle keep[] = {ItemHandle(deck), ItemHandle(rider), ItemHandle(crate)};
+    auto* riderBody = static_cast<CollisionObject*>(store().getFastAreaEntry(rider)->body);
+    auto* crateBody = static_cast<CollisionObject*>(store().getFastAreaEntry(crate)->body);
+    riderBody->addContact(deck, 0, 0)->flags = ContactRecord::FlagTouching;
+    crateBody->addContact(deck, 0, 0)->flags = ContactRecord::FlagTouching | ContactRecord::FlagAnnounced;
+    std::vector<std::uint8_t> saved;
+    physics->prepareSave();
+    physics->save(saved);
+
+    // The loading pass has found both touches again and marked them announced, without events.
+    riderBody->findContact(deck)->flags |= ContactRecord::FlagAnnounced;
+    static GameMap* map = nullptr;
+    map = maps[FirstMap].get();
+    sentContacts.clear();
+    UsecodeEventSink::setContactHandler(recordSentContact);
+    loadingSavedGame = true;
+    std::size_t offset = 0;
+    ASSERT_TRUE(physics->load(saved, offset, [](int) { return map; }));
+    physics->step(0.01f);
+    EXPECT_TRUE(sentContacts.empty()) << "nothing is sent while the game is read";
+    loadingSavedGame = false;
+    physics->step(0.01f);
+    physics->step(0.01f);
+    UsecodeEventSink::setContactHandler(nullptr);
+    using Sent = std::tuple<Item*, Item*, int>;
+    EXPECT_EQ(sentContacts, (std::vector<Sent>{{rider, deck, 1}, {deck, rider, 1}}));
+    ASSERT_NE(riderBody->findContact(deck), nullptr);
+    EXPECT_TRUE(riderBody->findContact(deck)->flags & ContactRecord::FlagAnnounced);
 }
 
 TEST_F(PhysicsWorldTest, ALoadedBodyBringsItsShownItemBackIntoTheFastArea)

@@ -1,0 +1,61 @@
+#pragma once
+// Talks in the staged sample game: a script's line that waits for a spoken line and hands it on,
+// and a run of the game with a script and a savegame folder for the diary.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/win/Profile.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+
+namespace testsupport {
+
+// Waits for the line that starts so and hands it on with Enter (an unvoiced line would otherwise
+// stay its ten seconds).
+inline std::string skipLine(const std::string& start)
+{
+    return "0 wait speech: " + start + "\n0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
+}
+
+// Runs the staged game with the script (and a savegame folder for the diary), from the character
+// file start when one is named; the log, or a failure when the game did not end well.
+inline ::testing::AssertionResult runTalkScript(TempDir& game, const std::string& script, std::string& log,
+                                                const char* start = nullptr)
+{
+    std::string error;
+    if (!copyStagedGame(game.path(), error))
+        return ::testing::AssertionFailure() << error;
+    std::filesystem::create_directories(game.file("savegame"));
+    const std::string options = start ? win::setProfileValue("", "Game", "Start", start) : "";
+    if (runStagedQ7(game, start ? options.c_str() : nullptr, script, log) != 0)
+        return ::testing::AssertionFailure() << log;
+    if (log.find("Q7_SCRIPT") != std::string::npos)
+        return ::testing::AssertionFailure() << "the script was refused:\n" << log;
+    return ::testing::AssertionSuccess();
+}
+
+// Where each line stands in the log, in order: a failure naming the first one missing.
+inline ::testing::AssertionResult loggedInOrder(const std::string& log, std::initializer_list<const char*> lines)
+{
+    std::size_t at = 0;
+    for (const char* line : lines) {
+        at = log.find(line, at);
+        if (at == std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << line << "\" is not logged in order:\n" << log;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// How often the part stands in the text.
+inline int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace testsupport
