@@ -155,6 +155,21 @@
 #include "talk/dialogues/MarekConversationProcess.h"
 #include "talk/dialogues/PellyConversationProcess.h"
 #include "talk/dialogues/MariaConversationProcess.h"
+#include "talk/dialogues/AngusConversationProcess.h"
+#include "talk/dialogues/BaileyConversationProcess.h"
+#include "talk/dialogues/BrisellConversationProcess.h"
+#include "talk/dialogues/CameronConversationProcess.h"
+#include "talk/dialogues/CaptainBillConversationProcess.h"
+#include "talk/dialogues/CastroConversationProcess.h"
+#include "talk/dialogues/DaraConversationProcess.h"
+#include "talk/dialogues/DaveyConversationProcess.h"
+#include "talk/dialogues/DermotConversationProcess.h"
+#include "talk/dialogues/ElvaConversationProcess.h"
+#include "talk/dialogues/EvidiousConversationProcess.h"
+#include "talk/dialogues/FarmerBobConversationProcess.h"
+#include "talk/dialogues/FelixConversationProcess.h"
+#include "talk/dialogues/FlannConversationProcess.h"
+#include "talk/dialogues/GiovanniConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -270,6 +285,12 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ScaleguardOrrikConversationProcess>(),
         row<CiaraConversationProcess>(),
         row<BakuraConversationProcess>(),
+        // the capital's tavern and impostor, townsfolk in need, traders, Scornhold's captives, the drowned crew
+        row<DaraConversationProcess>(), row<AngusConversationProcess>(), row<EvidiousConversationProcess>(),
+        row<FarmerBobConversationProcess>(), row<BrisellConversationProcess>(), row<FlannConversationProcess>(),
+        row<ElvaConversationProcess>(), row<DermotConversationProcess>(), row<GiovanniConversationProcess>(),
+        row<CameronConversationProcess>(), row<BaileyConversationProcess>(), row<CastroConversationProcess>(),
+        row<FelixConversationProcess>(), row<CaptainBillConversationProcess>(), row<DaveyConversationProcess>(),
         // Zirezuv's talk is built only by the spirit-return ritual.
         {static_cast<std::uint16_t>(ZirezuvConversationProcess::Npc), talkNoop},
     };

@@ -25,17 +25,23 @@ inline const std::vector<RegionalSpeaker>& regionalSpeakers()
         {278, {0, 100, 101, 102, 103}}, {96, {100, 106}},
         // The virtue shrines of honesty, sacrifice and compassion.
         {294, {0, 100, 101}}, {58, {0, 100, 101}}, {291, {0, 100, 101}},
+        // The capital's tavern and impostor, townsfolk in need and traders.
+        {101, {0, 100}}, {116, {0, 2, 100}}, {286, {0, 2, 9, 11}}, {49, {0, 2, 8}}, {82, {0, 2}}, {100, {0, 2}},
+        {227, {0}}, {166, {0, 2}}, {40, {0, 2}}, {24, {0, 100, 101}}, {284, {0, 100}},
+        // Scornhold's captives and the drowned crew.
+        {289, {0, 100, 101, 102, 103, 11, 13}}, {264, {0}}, {118, {2}}, {182, {0}},
     };
     return speakers;
 }
 
-// Every speaker as a rig character (the generic townsman 162 as a shared record), and the mayor
-// (27), whom Peg Leg Joe's talk names.
+// Every speaker as a rig character (the generic townsman 162 as a shared record), the mayor (27),
+// whom Peg Leg Joe's talk names, and Simon (119), who speaks in Captain Bill's.
 inline std::vector<TalkRig::Character> regionalCast()
 {
     std::vector<TalkRig::Character> characters;
     for (const RegionalSpeaker& speaker : regionalSpeakers())
         characters.push_back({speaker.npc, "Someone", -1, 1000, 1000, speaker.npc == 162});
     characters.push_back({27, "Aidon"});
+    characters.push_back({119, "Simon"});
     return characters;
 }

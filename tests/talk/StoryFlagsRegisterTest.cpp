@@ -103,6 +103,39 @@ TEST(StoryFlagsRegisterTest, EveryFlagStandsUnderOneKindInKnownGroups)
     EXPECT_EQ(kindOf.size(), 347u);
 }
 
+// A flag the dialogues take beyond the register comes from the reserved block, belongs to a known
+// group and is none of the register's own.
+TEST(StoryFlagsRegisterTest, FlagsTakenFromTheReservedBlockStayInItAndApart)
+{
+    const Json reg = loadRegister();
+    std::set<std::string> groups;
+    for (const Json& group : reg.at("groups"))
+        groups.insert(group.at("id").get<std::string>());
+    std::set<int> own;
+    for (const Json& link : reg.at("links"))
+        own.insert(link.at("flag").get<int>());
+    for (const Json& entry : reg.at("setElsewhere"))
+        own.insert(entry.at("flag").get<int>());
+    for (const auto& [group, entries] : reg.at("kept").items()) {
+        for (const Json& entry : entries)
+            own.insert(entry.at("flag").get<int>());
+    }
+    for (const auto& [group, flags] : reg.at("journalGuards").items()) {
+        for (const Json& flag : flags)
+            own.insert(flag.get<int>());
+    }
+    const Json& taken = reg.at("takenFromReservedBlock").at("flags");
+    ASSERT_FALSE(taken.empty());
+    for (const Json& entry : taken) {
+        const int flag = entry.at("flag").get<int>();
+        SCOPED_TRACE(testing::Message() << "flag " << flag);
+        EXPECT_GE(flag, 770);
+        EXPECT_LT(flag, GlobalFlags::count);
+        EXPECT_FALSE(own.count(flag));
+        EXPECT_TRUE(groups.count(entry.at("group").get<std::string>()));
+    }
+}
+
 // The flags every path of the built regional dialogues sets stand in the register: under the
 // journal guards, the kept flags or the links.
 TEST(StoryFlagsRegisterTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
@@ -119,6 +152,8 @@ TEST(StoryFlagsRegisterTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
         for (const Json& flag : flags)
             registered.insert(flag.get<int>());
     }
+    for (const Json& entry : reg.at("takenFromReservedBlock").at("flags"))
+        registered.insert(entry.at("flag").get<int>());
 
     TalkRig rig{regionalCast()};
 
@@ -134,7 +169,7 @@ TEST(StoryFlagsRegisterTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
             forward(text);
     });
     const std::vector<std::map<int, int>> flagSets = {
-        {}, {{2, 1}}, {{2, 1}, {12, 1}, {280, 1}}, {{49, 1}}, {{279, 1}, {487, 1}}, {{44, 1}}, {{381, 1}}, {{222, 1}}, {{41, 1}}, {{46, 1}, {70, 1}, {72, 1}}, {{71, 1}}, {{38, 1}}, {{114, 1}}, {{173, 1}, {113, 1}}, {{236, 1}}};
+        {}, {{2, 1}}, {{2, 1}, {12, 1}, {280, 1}}, {{49, 1}}, {{279, 1}, {487, 1}}, {{44, 1}}, {{381, 1}}, {{222, 1}}, {{41, 1}}, {{46, 1}, {70, 1}, {72, 1}}, {{71, 1}}, {{38, 1}}, {{114, 1}}, {{173, 1}, {113, 1}}, {{236, 1}}, {{3, 1}, {216, 1}}, {{427, 1}, {59, 1}}};
     for (const RegionalSpeaker& speaker : regionalSpeakers()) {
         for (int entry : speaker.entries) {
             for (const auto& flags : flagSets) {
