@@ -89,7 +89,8 @@ public:
     // woman, 85 the peasant man, 277 the girl, 318 the boy, 302 the town guard, 74 the gaol guard,
     // 78 the gaol prisoner, 254 the miner, 253 the cult member, 332 the Scaleguard, 66 and 69 the
     // two ghosts) are shared records, so templates too; 148 and 79 are Vudizor and Gendry; 174, 231
-    // and 228 Bella, Vuvedor and James.
+    // and 228 Bella, Vuvedor and James; the capital's tavern, traders, captives and drowned crew go by
+    // their names.
     struct Role {
         int number;
         const char* name;

@@ -1,0 +1,142 @@
+// The capital in the game. From the tavern character file in the impostor phase, Dara demands the
+// tab, the avatar pays it from 100 gold and declines a drink; talked to again she asks for nothing
+// and offers a drink, whose choice opens her menu as a book. Cameron takes a lighthouse gem and his
+// cutting brings his talk back with his advice. In-process, the player character walks into the
+// tavern from the south until Angus remarks on his arrival, once.
+
+#include "motion/movement/QOMovementCon.h"
+#include "npc/NPCDataManager.h"
+#include "shell/GameApp.h"
+#include "talk/GlobalFlags.h"
+#include "tests/support/GameRunner.h"
+#include "tests/tools/ApproachWalk.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/BookGame.h"
+#include "tests/tools/SampleGame.h"
+#include "tests/tools/ScreenshotPicture.h"
+#include "tests/tools/TalkGame.h"
+#include "world/Item.h"
+#include "world/ItemHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testsupport::skipLine;
+
+std::size_t occurrences(const std::string& log, const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// Her choices, top first: at the demand, refusing then paying (choose 2: pay); after the payment,
+// no thanks then the menu (choose 1: no thanks); in the second talk, a drink then not now (choose
+// 1: a drink, which opens the menu).
+TEST(CapitalGame, DarasTabIsPaidOnceAndHerMenuOpensAfter)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(testsupport::runBookGameFrom(
+        game, "sample-tavern.ini",
+        "0 flag 2 1\n0 flag 12 1\n0 give 908 100\n0 use 101\n" + skipLine("You! You ran out") +
+            skipLine("You owe me 75 gold") + "0 choose 2\n" + skipLine("Thank you. Can I get you") +
+            "0 choose 1\n" + skipLine("You're welcome back") + "0 wait talk: DaraConversationProcess ended\n" +
+            "0 use 101\n" + skipLine("Is there anything else") + "0 choose 1\n" +
+            "0 wait book: section 0 spread 0\n0 screenshot\n0 wait Screenshot q7-0\n0 quit\n",
+        log));
+    EXPECT_EQ(occurrences(log, "talk: DaraConversationProcess state 17"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "talk: DaraConversationProcess state 8"), 1u) << log;
+    const std::size_t second = log.find("talk: DaraConversationProcess state 20");
+    ASSERT_NE(second, std::string::npos) << log;
+    for (const char* line : {"flag: 1023 0 -> 1", "talk: DaraConversationProcess state 24",
+                             "talk: DaraConversationProcess state 23", "book: open", "book: section 0 spread 0",
+                             "Screenshot q7-0"})
+        EXPECT_NE(log.find(line, line[0] == 'f' ? 0 : second), std::string::npos) << line << "\n" << log;
+
+    Picture page;
+    ASSERT_TRUE(page.read(game.file("q7-0.tga"))) << log;
+    for (const auto& [x, y] : {std::pair{page.width * 3 / 10, page.height / 2}, {page.width * 7 / 10, page.height / 2}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_TRUE(testsupport::isParchment(page.at(x, y)));
+    }
+}
+
+// With a ruby in the pack his choices are the cutting and farewell (choose 1: the cutting); his
+// trigger 1 starts the timer beside him, which brings his talk back at entry 101.
+TEST(CapitalGame, CameronsCuttingBringsHisAdviceBack)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(testsupport::runBookGameFrom(
+        game, "sample-tavern.ini",
+        "0 give 5223\n0 use 24\n" + skipLine("Welcome, traveller") + skipLine("I am Cameron") +
+            skipLine("I can cut gems") + "0 choose 1\n" + skipLine("These are the magic gems") +
+            skipLine("I will polish them") + "0 wait talk: CameronConversationProcess state 101\n" +
+            skipLine("The gems must be placed") + skipLine("The keeper of the lighthouse") +
+            skipLine("Thank you, Cameron") + skipLine("Farewell") +
+            "0 wait talk: CameronConversationProcess ended\n0 quit\n",
+        log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: CameronConversationProcess state 6", "flag: 362 0 -> 1",
+                             "talk: CameronConversationProcess state 8", "talk: CameronConversationProcess state 101",
+                             "flag: 558 0 -> 1"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
+class TavernApproach : public SampleGame {
+protected:
+    void TearDown() override
+    {
+        GlobalFlags::clear();
+        SampleGame::TearDown();
+    }
+};
+
+// Angus stands at (13900, 13250) with a near range of 300 and a far range of 500; the walk starts
+// 650 units south of him, facing north, and goes on a while after his remark.
+TEST_F(TavernApproach, AngussRemarkShowsOnceOnTheWayIn)
+{
+    constexpr int startX = 13900, startY = 12600;
+    constexpr int stepsAfter = 60;
+    Vector3 start;
+    ASSERT_TRUE(testsupport::stageWalkOnMap14(game_, startX, startY, start));
+    testsupport::KeptLog log;
+    testsupport::WalkStart walkStart(start);
+    int phase = 0, after = 0;
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        QOMovementCon* controller = avatar ? QOMovementCon::controllerOf(ItemHandle(avatar)) : nullptr;
+        if (!controller)
+            return frame < 3000;
+        switch (phase) {
+        case 0:
+            if (walkStart.reached(*avatar, *controller))
+                phase = 2;
+            break;
+        case 2:   // a step forward each frame, as a held key does, until he speaks
+            controller->moveForward(-1, 0);
+            if (log.count("speech: Another poor soul") > 0)
+                phase = 3;
+            break;
+        default:   // a few steps more inside his near range
+            controller->moveForward(-1, 0);
+            if (++after >= stepsAfter)
+                return false;
+        }
+        return frame < 5000;
+    }, 6000);
+    const std::string talk = log.talk();
+    EXPECT_EQ(log.count("speech: Another poor soul"), 1) << talk;
+    EXPECT_EQ(log.count("talk: AngusConversationProcess state 2"), 1) << talk;
+    EXPECT_EQ(log.count("flag: 73 0 -> 1"), 1) << talk;
+    EXPECT_EQ(log.count("talk: AngusConversationProcess state 4"), 0) << "the walk opened his talk" << talk;
+}
+
+} // namespace
