@@ -199,25 +199,13 @@ TEST_F(ConversationContent, TheItemsTheTalksMoveAreTypesAndTheMerchantListsListT
     EXPECT_EQ(records.at(290)->carried.size(), 1u) << "Batista holds the writ";
     EXPECT_EQ(records.at(290)->carried.front().type, 4938);
 
-    SampleTexts texts;
-    std::string error;
-    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
     for (int list : {179, 199}) {
         SCOPED_TRACE(testing::Message() << "merchant list " << list);
-        const auto book = std::find_if(texts.books.begin(), texts.books.end(),
-                                       [&](const SampleTexts::BookText& b) { return b.number == list; });
-        ASSERT_NE(book, texts.books.end());
-        std::ifstream in(texts.sourceFolder + "/" + book->file);
-        ASSERT_TRUE(in);
-        std::string line;
-        int goods = 0;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] != '#')
-                continue;
-            ++goods;
-            EXPECT_NE(world.findType(std::stoi(line.substr(1))), nullptr) << line;
-        }
-        EXPECT_GE(goods, 3);
+        std::vector<int> goods;
+        ASSERT_TRUE(merchantGoods(list, goods));
+        for (int type : goods)
+            EXPECT_NE(world.findType(type), nullptr) << type;
+        EXPECT_GE(goods.size(), 3u);
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -18,7 +17,6 @@
 #include "tests/tools/SampleWorldContent.h"
 #include "tests/tools/ScreenshotPicture.h"
 #include "tests/tools/TalkGame.h"
-#include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 
 namespace {
@@ -76,25 +74,13 @@ TEST_F(RidContent, TheItemsMovedAreCarriableAndTheMerchantListsListKnownGoods)
         ASSERT_NE(record, nullptr) << type;
         EXPECT_GT(record->volume, 0) << type;
     }
-    SampleTexts texts;
-    std::string error;
-    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
     for (int list : {162, 175, 176, 425, 428}) {
         SCOPED_TRACE(testing::Message() << "merchant list " << list);
-        const auto book = std::find_if(texts.books.begin(), texts.books.end(),
-                                       [&](const SampleTexts::BookText& b) { return b.number == list; });
-        ASSERT_NE(book, texts.books.end());
-        std::ifstream in(texts.sourceFolder + "/" + book->file);
-        ASSERT_TRUE(in);
-        std::string line;
-        bool goods = false;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] != '#')
-                continue;
-            goods = true;
-            EXPECT_NE(world.findType(std::stoi(line.substr(1))), nullptr) << line;
-        }
-        EXPECT_TRUE(goods);
+        std::vector<int> goods;
+        ASSERT_TRUE(merchantGoods(list, goods));
+        EXPECT_FALSE(goods.empty());
+        for (int type : goods)
+            EXPECT_NE(world.findType(type), nullptr) << type;
     }
 }
 
