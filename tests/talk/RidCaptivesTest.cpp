@@ -162,6 +162,7 @@ TEST_F(RidCaptivesTest, LinusWithoutBrutusRecordFailsAtItsStart)
     EXPECT_TRUE(rig.lines.empty());
     EXPECT_TRUE(rig.changedFlags().empty());
     EXPECT_EQ(rig.logged("talk: LinusConversationProcess state"), 0);
+    EXPECT_EQ(rig.logged("talk: LinusConversationProcess names NPC 346, which the table does not hold"), 1);
 }
 
 TEST_F(RidCaptivesTest, WalkerEndsEveryPathOfEveryEntry)
