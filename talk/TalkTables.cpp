@@ -299,8 +299,8 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<AneassaConversationProcess>(), row<BjornConversationProcess>(), row<KeaganConversationProcess>(),
         row<HerzogConversationProcess>(), row<PhineusConversationProcess>(), row<JonahConversationProcess>(),
         row<JadeConversationProcess>(), row<SashaConversationProcess>(), row<OmarConversationProcess>(),
-        row<GabeConversationProcess>(), row<FitzConversationProcess>(), row<BucDenGenericPirateMaleConversationProcess>(),
-        row<BucDenGenericPirateFemaleConversationProcess>(),
+        row<GabeConversationProcess>(), row<FitzConversationProcess>(),
+        row<BucDenGenericPirateMaleConversationProcess>(), row<BucDenGenericPirateFemaleConversationProcess>(),
         // Zirezuv's talk is built only by the spirit-return ritual.
         {static_cast<std::uint16_t>(ZirezuvConversationProcess::Npc), talkNoop},
     };

@@ -5,7 +5,8 @@
 namespace {
 
 constexpr const char* Remarks[] = {"Arr. What do you want?",
-                                   "Well, look what the tide washed in. A fish out of water... wait, aren't you the Avatar?",
+                                   "Well, look what the tide washed in. A fish out of water... "
+                                   "wait, aren't you the Avatar?",
                                    "I'm out of gold. Off to sea for some plunder."};
 
 } // namespace

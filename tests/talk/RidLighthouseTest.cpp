@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -55,8 +56,8 @@ TEST_F(RidLighthouseTest, SashaCases)
 TEST(RidSashaRum, TheRumGoesToSashaForTheWreck)
 {
     TalkRig rig{{{Sasha, "Sasha"}}, TalkRig::WithItems, {Rum}};
-    for (const auto& [flags, picks, lines] :
-         {std::tuple{std::vector<int>{}, std::vector<int>{7, 11}, 6u}, std::tuple{std::vector<int>{163}, std::vector<int>{}, 6u}}) {
+    using Run = std::tuple<std::vector<int>, std::vector<int>, std::size_t>;
+    for (const auto& [flags, picks, lines] : {Run{{}, {7, 11}, 6u}, Run{{163}, {}, 6u}}) {
         SCOPED_TRACE(flags.size());
         rig.reset();
         rig.emptyInventory(0);
@@ -131,7 +132,8 @@ TEST_F(RidLighthouseTest, GabeAndFitzAskForGold)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heard);
-        ASSERT_TRUE(rig.talkFrom(talkHandlerOf(c.npc), c.npc, 0, c.flag < 0 ? std::vector<int>{} : std::vector<int>{c.flag}));
+        const std::vector<int> flags = c.flag < 0 ? std::vector<int>{} : std::vector<int>{c.flag};
+        ASSERT_TRUE(rig.talkFrom(talkHandlerOf(c.npc), c.npc, 0, flags));
         ASSERT_EQ(rig.spoken(), std::vector<std::string>{c.heard});
         EXPECT_EQ(rig.lines[0].speaker, c.npc);
         ASSERT_TRUE(rig.talkFrom(talkHandlerOf(c.npc), c.npc, 2, {}));

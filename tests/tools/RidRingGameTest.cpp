@@ -94,7 +94,8 @@ TEST_F(RidRingGame, APaidBoutKeepsTheGearWithNpc9UntilTheWinGivesItBack)
     SampleWorld world;
     std::string error;
     ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
-    const auto map = std::find_if(world.maps.begin(), world.maps.end(), [](const SampleWorld::Map& m) { return m.number == 14; });
+    const auto map =
+        std::find_if(world.maps.begin(), world.maps.end(), [](const SampleWorld::Map& m) { return m.number == 14; });
     ASSERT_NE(map, world.maps.end());
     const Vector3 start(startX, startY, static_cast<float>(map->heightAt(startX / 128.0, startY / 128.0)));
     // The interface items put the bar's controls on (the map's once it is found, below). Phineus asked before (flag 370): his box holds "sure" on top, then the price's box and the
