@@ -170,6 +170,28 @@
 #include "talk/dialogues/FelixConversationProcess.h"
 #include "talk/dialogues/FlannConversationProcess.h"
 #include "talk/dialogues/GiovanniConversationProcess.h"
+#include "talk/dialogues/AneassaConversationProcess.h"
+#include "talk/dialogues/AriaConversationProcess.h"
+#include "talk/dialogues/BjornConversationProcess.h"
+#include "talk/dialogues/BrutusConversationProcess.h"
+#include "talk/dialogues/BucDenGenericPirateFemaleConversationProcess.h"
+#include "talk/dialogues/BucDenGenericPirateMaleConversationProcess.h"
+#include "talk/dialogues/DodozeviConversationProcess.h"
+#include "talk/dialogues/DunstonConversationProcess.h"
+#include "talk/dialogues/FitzConversationProcess.h"
+#include "talk/dialogues/GabeConversationProcess.h"
+#include "talk/dialogues/HerzogConversationProcess.h"
+#include "talk/dialogues/JadeConversationProcess.h"
+#include "talk/dialogues/JonahConversationProcess.h"
+#include "talk/dialogues/KatieConversationProcess.h"
+#include "talk/dialogues/KeaganConversationProcess.h"
+#include "talk/dialogues/LinusConversationProcess.h"
+#include "talk/dialogues/MontegoConversationProcess.h"
+#include "talk/dialogues/OmarConversationProcess.h"
+#include "talk/dialogues/PearliConversationProcess.h"
+#include "talk/dialogues/PhineusConversationProcess.h"
+#include "talk/dialogues/SashaConversationProcess.h"
+#include "talk/dialogues/WarrickConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -291,6 +313,15 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<ElvaConversationProcess>(), row<DermotConversationProcess>(), row<GiovanniConversationProcess>(),
         row<CameronConversationProcess>(), row<BaileyConversationProcess>(), row<CastroConversationProcess>(),
         row<FelixConversationProcess>(), row<CaptainBillConversationProcess>(), row<DaveyConversationProcess>(),
+        // Rozezidad'o Rid
+        row<DodozeviConversationProcess>(), row<WarrickConversationProcess>(), row<PearliConversationProcess>(),
+        row<DunstonConversationProcess>(), row<AriaConversationProcess>(), row<MontegoConversationProcess>(),
+        row<KatieConversationProcess>(), row<LinusConversationProcess>(), row<BrutusConversationProcess>(),
+        row<AneassaConversationProcess>(), row<BjornConversationProcess>(), row<KeaganConversationProcess>(),
+        row<HerzogConversationProcess>(), row<PhineusConversationProcess>(), row<JonahConversationProcess>(),
+        row<JadeConversationProcess>(), row<SashaConversationProcess>(), row<OmarConversationProcess>(),
+        row<GabeConversationProcess>(), row<FitzConversationProcess>(),
+        row<BucDenGenericPirateMaleConversationProcess>(), row<BucDenGenericPirateFemaleConversationProcess>(),
         // Zirezuv's talk is built only by the spirit-return ritual.
         {static_cast<std::uint16_t>(ZirezuvConversationProcess::Npc), talkNoop},
     };

@@ -30,17 +30,23 @@ inline const std::vector<RegionalSpeaker>& regionalSpeakers()
         {227, {0}}, {166, {0, 2}}, {40, {0, 2}}, {24, {0, 100, 101}}, {284, {0, 100}},
         // Scornhold's captives and the drowned crew.
         {289, {0, 100, 101, 102, 103, 11, 13}}, {264, {0}}, {118, {2}}, {182, {0}},
+        // Rozezidad'o Rid.
+        {36, {0, 100, 6, 18}}, {349, {0, 2, 8}}, {338, {100}}, {348, {2, 100}}, {347, {0}}, {336, {0, 2, 10}},
+        {337, {0}}, {345, {0, 101}}, {346, {0, 100}}, {342, {0, 100}}, {341, {0}}, {343, {0, 23, 31}},
+        {339, {0, 2}}, {344, {0, 100, 101, 102, 103, 104}}, {335, {0, 2}}, {189, {0, 100, 101}}, {340, {0, 2}},
+        {350, {0, 2}}, {351, {0}}, {156, {0}}, {168, {0}}, {167, {0}},
     };
     return speakers;
 }
 
-// Every speaker as a rig character (the generic townsman 162 as a shared record), the mayor (27),
-// whom Peg Leg Joe's talk names, and Simon (119), who speaks in Captain Bill's.
+// Every speaker as a rig character (the generic townsman 162 and the pirates 167 and 168 as shared
+// records), the mayor (27), whom Peg Leg Joe's talk names, and Simon (119), who speaks in Captain Bill's.
 inline std::vector<TalkRig::Character> regionalCast()
 {
     std::vector<TalkRig::Character> characters;
     for (const RegionalSpeaker& speaker : regionalSpeakers())
-        characters.push_back({speaker.npc, "Someone", -1, 1000, 1000, speaker.npc == 162});
+        characters.push_back({speaker.npc, "Someone", -1, 1000, 1000,
+                              speaker.npc == 162 || speaker.npc == 167 || speaker.npc == 168});
     characters.push_back({27, "Aidon"});
     characters.push_back({119, "Simon"});
     return characters;

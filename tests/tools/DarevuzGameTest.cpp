@@ -12,6 +12,7 @@
 #include "shell/ScriptTargets.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
+#include "tests/tools/LogLines.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/JsonSource.h"
 #include "tools/SampleTexts.h"
@@ -44,43 +45,6 @@ protected:
         GlobalFlags::clear();
         SampleGame::TearDown();
     }
-};
-
-// The game's log lines from construction until stop (or destruction).
-class LogLines {
-public:
-    LogLines()
-        : previous(setLogSink([this](const char* text) {
-              std::lock_guard lock(mutex);
-              lines.emplace_back(text);
-          }))
-    {
-    }
-    ~LogLines() { stop(); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-    // True once a line starting with the text was logged.
-    bool seen(const std::string& start)
-    {
-        std::lock_guard lock(mutex);
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
-    }
-    // Gives the sink back (once) and answers the lines logged.
-    std::vector<std::string> stop()
-    {
-        if (!stopped) {
-            setLogSink(std::move(previous));
-            stopped = true;
-        }
-        std::lock_guard lock(mutex);
-        return lines;
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    LogSink previous;
-    bool stopped = false;
 };
 
 bool holdsHead()

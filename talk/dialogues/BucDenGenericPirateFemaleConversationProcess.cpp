@@ -1,0 +1,16 @@
+#include "talk/dialogues/BucDenGenericPirateFemaleConversationProcess.h"
+
+#include "core/Random.h"
+
+namespace {
+
+constexpr const char* Remarks[] = {"Out of my way, landlubber!",
+                                   "A pirate's life for me: plunder and more plunder!",
+                                   "I can't wait to lay my hands on some loot."};
+
+} // namespace
+
+const char* BucDenGenericPirateFemaleConversationProcess::remark()
+{
+    return Remarks[randomBelow(3)];
+}

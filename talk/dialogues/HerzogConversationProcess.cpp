@@ -1,0 +1,98 @@
+#include "talk/dialogues/HerzogConversationProcess.h"
+
+namespace {
+
+constexpr int GuildAccepted = 338;
+constexpr int HerzogFirstConvo = 420;
+constexpr int KatieFreed = 451;
+constexpr int KatieWorking = 452;
+constexpr int Goods = 175;
+constexpr int Buys = 425;
+
+constexpr const char* Whirlpools = "Do you know anything about the whirlpools?";
+constexpr const char* Wares = "Yes, I'd like to see a list of your wares.";
+constexpr const char* Sell = "I would like to sell some items.";
+constexpr const char* NoThankYou = "No thank you, I'll be going.";
+constexpr const char* Goodbye = "I've got to go. Goodbye.";
+
+} // namespace
+
+HerzogConversationProcess::HerzogConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
+    : RidDialogue("HerzogConversationProcess", {Npc}, item, other, a, b)
+{
+}
+
+void HerzogConversationProcess::offerTrade(std::int32_t farewell, const char* text)
+{
+    option(6, Wares);
+    if (hasGoodsForMerchant(Buys))
+        option(7, Sell);
+    offer({{farewell, text}});
+}
+
+bool HerzogConversationProcess::step(std::int32_t current)
+{
+    switch (current) {
+    case 1:
+        then(5);
+        return true;
+    case 2:
+        saysUnstaged(Npc, "Hello there!", true);
+        if (getWeatherAtSpeaker() != 0)
+            saysUnstaged(Npc, "I have had enough of this bad weather.", true);
+        end();
+        return true;
+    case 5:
+        if (getFlag(KatieWorking)) {
+            says(Npc, "Thank you for sending Katie. She has proved a fine hand. Will you buy or sell?");
+        } else if (getFlag(HerzogFirstConvo)) {
+            says(Npc, "Welcome back! Will you buy or sell?");
+        } else {
+            setFlag(HerzogFirstConvo);
+            says(Npc, "I am Herzog, and this is my shop. Supplies for every need.");
+        }
+        if (getFlag(GuildAccepted))
+            says(Npc, "For a member of the Guild, my special price.");
+        option(10, Whirlpools);
+        option(9, "What do you sell here?");
+        offerTrade(8, NoThankYou);
+        return true;
+    case 6:
+        openMerchantBuyPage(Goods);
+        then(13);
+        return true;
+    case 7:
+        openMerchantSellPage(Buys);
+        then(13);
+        return true;
+    case 8:
+        says(Npc, "Come again soon.");
+        end();
+        return true;
+    case 9:
+        says(Npc, "I sell supplies for adventurers and explorers.");
+        option(10, Whirlpools);
+        offerTrade(8, NoThankYou);
+        return true;
+    case 10:
+        says(Npc, "The whirlpools are good for business.");
+        says(Npc, "Those who go to find out about them stock up here first.");
+        if (!getFlag(KatieWorking))
+            says(Npc, "Business is so good that I want to hire some help.");
+        if (getFlag(KatieFreed))
+            option(11, "I may know someone who could help you.");
+        offerTrade(8, NoThankYou);
+        return true;
+    case 11:
+        setFlag(KatieWorking);
+        says(Npc, "By all means, send them to me.");
+        offerTrade(12, Goodbye);
+        return true;
+    case 13:
+        says(Npc, "Is there anything else?");
+        offerTrade(12, Goodbye);
+        return true;
+    default:
+        return false;
+    }
+}

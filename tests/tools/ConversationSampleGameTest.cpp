@@ -1,0 +1,341 @@
+// The sample world's conversations in the game: people, shrines and bound items speak, choose, write
+// the journal and run their triggers; the seer's reading outlives a save and load.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "npc/NPCRecord.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/BookGame.h"
+#include "tests/tools/SampleGame.h"
+#include "tests/tools/SampleWorldContent.h"
+#include "tests/tools/TalkGame.h"
+#include "tests/tools/TalkScripts.h"
+#include "tools/JsonSource.h"
+#include "tools/SampleNpcs.h"
+#include "tools/SampleTexts.h"
+#include "tools/SampleWorld.h"
+
+namespace {
+
+using testsupport::runTalkScript;
+using testsupport::skipLine;
+
+// The text of the first line shown in the log, empty when none was.
+std::string firstSpeech(const std::string& log)
+{
+    const std::size_t speech = log.find("speech: ");
+    return speech == std::string::npos ? "" : log.substr(speech + 8, log.find('\n', speech) - speech - 8);
+}
+
+// In the game, `use` finds a person of the peasant woman's kind (a runtime copy of record 303): her
+// dialogue runs its step and her remark shows over her.
+TEST(ConversationSampleGame, APeasantWomanRemarks)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game, "0 use 303\n0 wait speech closed\n0 quit\n", log));
+    EXPECT_NE(log.find("talk: GenericPeasantFemaleConversationProcess state 1"), std::string::npos) << log;
+    const std::string remark = firstSpeech(log);
+    EXPECT_TRUE(remark == "What a lovely day it is." || remark == "Hello. Dreadful weather, is it not?" ||
+                remark == "I am far too busy to chat.")
+        << remark;
+}
+
+// A town guard of the sample stands in the village (area 42) and the avatar has not met the ruler
+// yet: the guard's talk sends the avatar to him.
+TEST(ConversationSampleGame, ATownGuardSendsTheAvatarToTheRuler)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game, "0 use 302\n0 wait speech: \n0 quit\n", log));
+    EXPECT_NE(log.find("talk: GenericGuardConversationProcess state 1"), std::string::npos) << log;
+    EXPECT_EQ(firstSpeech(log), "Lord Harrowmere is waiting for you, Avatar. Hurry!") << log;
+}
+
+// Quitting while the remark still shows ends the talk with the game: the talk's camera does not
+// start again (and bind the world to a map that is being freed) on the way out.
+TEST(ConversationSampleGame, QuittingWhileARemarkShowsEndsCleanly)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game, "0 use 303\n0 wait speech: \n0 quit\n", log));
+    EXPECT_NE(log.find("speech: "), std::string::npos) << log;
+}
+
+// A shrine of the sample world is an object based on the shrine's record: its talk runs.
+TEST(ConversationSampleGame, AShrineSpeaksThroughItsObject)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game, "0 use 6460\n0 wait talk: ShrineHumility\n0 quit\n", log));
+    EXPECT_NE(log.find("talk: ShrineHumilityConversationProcess state 1"), std::string::npos) << log;
+}
+
+// Vudizor's first talk offers its choices last-added first: the whirlpools on top (choose 1), then
+// the glyph, the sigil and the mantra (choose 3 from the whirlpools' box); the mantra's journal
+// entry reaches the diary; the goodbye (last shown) ends the talk.
+TEST(ConversationSampleGame, VudizorsChoicesAndTheJournal)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game,
+                              "0 use 148\n" + skipLine("Welcome") + skipLine("I keep") + "0 choose 1\n" +
+                                  skipLine("The whirlpools") + skipLine("Only the currents") + "0 choose 3\n" +
+                                  skipLine("The mantra of humility") + "0 choose 5\n" + skipLine("Goodbye") +
+                                  "0 wait speech closed\n0 quit\n",
+                              log));
+    EXPECT_NE(log.find("talk: VudizorConversationProcess state 18"), std::string::npos) << log;
+    std::size_t at = 0;
+    for (const char* line : {"talk: VudizorConversationProcess state 16", "talk: VudizorConversationProcess state 26",
+                             "speech: The whirlpools", "talk: VudizorConversationProcess state 4"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt"))
+                  .find("Vudizor told me the mantra of humility: tor."),
+              std::string::npos);
+}
+
+// The humility shrine asks for its mantra: the letters typed into its text entry and Enter answer
+// it; a shrine not yet cleansed calls for aid, and after its third line its trigger 3 sets the story
+// flag 491.
+TEST(ConversationSampleGame, TheShrinesMantraTypedCallsForAidAndRunsItsTrigger)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game,
+                              "0 use 6460\n0 wait text entry: Speak the mantra of humility.\n" +
+                                  testsupport::typedLine("tor") + "0 wait text entry closed\n" +
+                                  skipLine("I am corrupted") + skipLine("Bring me") + skipLine("Then shall") +
+                                  "0 wait flag: 491 0 -> 1\n0 quit\n",
+                              log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: ShrineHumilityConversationProcess state 22", "text entry: ",
+                             "talk: ShrineHumilityConversationProcess state 18",
+                             "talk: ShrineHumilityConversationProcess state 20", "flag: 491 0 -> 1"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
+// Bella stands west of the start in the sample world: `choose 1` picks the valve question of her
+// first talk (state 7), whose journal entry reaches the diary; the goodbye (the second option then)
+// ends the talk.
+TEST(ConversationSampleGame, BellasValveQuestionAndTheJournal)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game,
+                              "0 use 174\n" + skipLine("The windmill") + "0 choose 1\n" + skipLine("The cart driver") +
+                                  skipLine("The troll") + "0 wait choices:\n0 choose 2\n" +
+                                  "0 wait talk: BellaConversationProcess state 10\n0 quit\n",
+                              log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: BellaConversationProcess state 5", "talk: BellaConversationProcess state 7",
+                             "speech: The cart driver", "talk: BellaConversationProcess state 10"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt")).find("Millbrook has no fresh water"),
+              std::string::npos);
+    // After the valve question her list holds the mayor's question and the goodbye.
+    EXPECT_NE(log.find("choices: 2 under"), std::string::npos) << log;
+}
+
+// Peg Leg Joe talks with the mayor's record present: his middle option (of three) asks after the
+// mayor's daughter, whose journal entry reaches the diary.
+TEST(ConversationSampleGame, PegLegJoeTellsWhereTheMayorsDaughterIsHeld)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game,
+                              "0 use 84\n" + skipLine("Well met, stranger") + "0 choose 2\n" + skipLine("Goblins hold her") +
+                                  skipLine("I would help you") + "0 quit\n",
+                              log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: PegLegJoeConversationProcess state 13", "talk: PegLegJoeConversationProcess state 14"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt")).find("held by goblins"), std::string::npos);
+}
+
+// The opening: using the seer's post starts her talk at her welcome; answering every choice with
+// the first option shown (key 1) prepares, readies and answers the seven questions, so Humility
+// wins the reading, flag 480 becomes 7 and creation is done (flag 69).
+TEST(ConversationSampleGame, TheSeersReadingChoosesHumilityWithTheFirstAnswers)
+{
+    testsupport::TempDir game;
+    std::string log;
+    const std::string script =
+        testsupport::seerReadingScript("0 wait talk: GypsyConversationProcess state 11\n0 screenshot\n") + "0 quit\n";
+    ASSERT_TRUE(runTalkScript(game, script, log));
+    EXPECT_NE(log.find("talk: GypsyConversationProcess state 101"), std::string::npos) << log;
+    EXPECT_NE(log.find("flag: 480 0 -> 7"), std::string::npos) << log;
+    EXPECT_NE(log.find("flag: 69 0 -> 1"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(game.file("q7-1.tga")) || std::filesystem::exists(game.file("q7-0.tga")));
+}
+
+// The reading's outcome saved through the journal's save page (Ctrl+s, a typed label, Enter) and
+// loaded from its load page (Ctrl+l, the save's load button) after the virtue was spoiled: the
+// script's next change of flag 480 starts from Humility again. The save key waits for a frame drawn
+// after the journal is given, which puts it on the interface bar.
+TEST(ConversationSampleGame, TheSeersReadingOutlivesASaveAndLoadThroughTheJournal)
+{
+    testsupport::TempDir game;
+    std::string error, log;
+    ASSERT_TRUE(testsupport::stageBookGame(game, error)) << error;
+    std::filesystem::create_directories(game.file("savegame"));
+    // The only save's load button lies about (280, 268) on the screen, on the left page.
+    const std::string clickLoad = "0 WM_MOUSEMOVE 0 0x010C0118\n0 WM_LBUTTONDOWN 1 0x010C0118\n0 WM_LBUTTONUP 0 0x010C0118\n";
+    const std::string script = testsupport::seerReadingScript() + "0 give 946\n0 screenshot\n0 wait Screenshot\n" +
+                               testsupport::ctrlKeyPress(0x53, 0x1F) +
+                               "0 wait book: section 6 spread 0\n" + testsupport::typedLine("seer") +
+                               "0 wait book: closed\n0 flag 480 2\n" + testsupport::ctrlKeyPress(0x4C, 0x26) +
+                               "0 wait book: section 6 spread 2\n" + clickLoad +
+                               "0 wait book: closed\n0 wait Map 14 loaded\n0 flag 480 3\n0 quit\n";
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, script, log), 0) << log;
+    ASSERT_EQ(log.find("Q7_SCRIPT"), std::string::npos) << log;
+    std::size_t at = 0;
+    for (const char* line : {"flag: 480 0 -> 7", "flag: 69 0 -> 1", "book: closed", "flag: 480 7 -> 2", "book: closed",
+                             "flag: 480 7 -> 3"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/q7game1.sav")).find("seer"), std::string::npos);
+}
+
+// Runs the script in q7 started among the opening's people north of the start (by default at
+// (5800, 7250), on the ground), the sample texts written; false with the log when q7 fails or
+// refuses the script.
+::testing::AssertionResult runOpeningScript(testsupport::TempDir& game, const std::string& script, std::string& log,
+                                            int x = 5800, int y = 7250)
+{
+    SampleWorld world;
+    std::string error;
+    if (!world.parseFile(SAMPLE_WORLD_SOURCE, error) || !testsupport::copyStagedGameWithTexts(game, error))
+        return ::testing::AssertionFailure() << error;
+    const auto map = std::find_if(world.maps.begin(), world.maps.end(), [](const SampleWorld::Map& m) { return m.number == 14; });
+    const int z = map->heightAt(x / 128.0, y / 128.0) + 2;
+    testsupport::writeStartHere(game, 14, x, y, z, 1200);
+    if (testsupport::runStagedQ7(game, testsupport::startHereOptions, script, log) != 0)
+        return ::testing::AssertionFailure() << log;
+    if (log.find("Q7_SCRIPT") != std::string::npos)
+        return ::testing::AssertionFailure() << "the script was refused:\n" << log;
+    return ::testing::AssertionSuccess();
+}
+
+// The value the opening's marker list gives the script.
+int openingMarker(int script)
+{
+    std::string text, error;
+    if (!jsonsource::readSource(OPENING_MARKERS_SOURCE, text, error))
+        return -1;
+    const jsonsource::Json list = jsonsource::Json::parse(text);
+    for (const jsonsource::Json& marker : list.at("markers"))
+        if (marker.at("script").get<int>() == script)
+            return marker.at("value").get<int>();
+    return -1;
+}
+
+// Using the stone of spirituality before any of Duzaruz's talks was heard: his voice's dispatcher
+// catches up on all three, setting their flags.
+TEST(ConversationSampleGame, TheStoneLetsDuzaruzsVoiceCatchUpOnHisTalks)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runOpeningScript(game, "0 use 2652\n0 wait flag: 260 0 -> 1\n0 quit\n", log));
+    std::size_t at = 0;
+    for (const char* line : {"talk: DuzaruzVoiceConversationProcess state 104",
+                             "talk: DuzaruzVoiceConversationProcess state 9", "flag: 258 0 -> 1", "flag: 259 0 -> 1",
+                             "flag: 260 0 -> 1"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
+// Standing in the palm of the Sentinel's statue (its use) lets him bless the avatar: flag 479, then
+// the mantra's journal entry guarded by flag 377.
+TEST(ConversationSampleGame, TheSentinelsPalmBringsHisBlessing)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runOpeningScript(game, "0 use 2655\n0 wait flag: 377 0 -> 1\n0 quit\n", log, 6700, 7450));
+    std::size_t at = 0;
+    for (const char* line : {"talk: SentinelConversationProcess state 100", "flag: 479 0 -> 1", "flag: 377 0 -> 1"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
+// Items bound to scripted talks start them in the game: a counsel bell makes the counsellor's orb
+// give his wake-up speech, which marks it given (flag 213); the Usurper's mirror plays his scene of
+// the cleansed columns and Eve's banner her challenge, both ending in the talker's attack; the
+// grave mound nearest gives the restless spirit's thanks.
+TEST(ConversationSampleGame, BoundItemsStartTheirScriptedTalks)
+{
+    struct Case {
+        int holder, x, y;
+        std::vector<std::string> lines; // in log order, the last one waited for
+    };
+    const Case cases[] = {
+        {2664, 5150, 8450, {"talk: RuvuzoriConversationProcess state 99", "flag: 213 0 -> 1"}},
+        {2665, 6050, 6950, {"talk: UsurperConversationProcess state 108", "talk: UsurperConversationProcess state 4"}},
+        {2668, 6650, 6550, {"talk: EveConversationProcess state 2", "talk: EveConversationProcess state 4"}},
+        {2669, 6950, 7500, {"talk: RestlessSpiritConversationProcess state 104"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("use " + std::to_string(c.holder));
+        testsupport::TempDir game;
+        std::string log;
+        ASSERT_TRUE(runOpeningScript(game, "0 use " + std::to_string(c.holder) + "\n0 wait " + c.lines.back() + "\n0 quit\n",
+                                     log, c.x, c.y));
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = log.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        }
+    }
+}
+
+// Duzaruz, back and knowing of the Usurper, is asked how to defeat the ruler's ritual: his state 11
+// calls Zirezuv's spirit to the ritual spot; the avatar's pride fails the talk, so Zirezuv's flag
+// 489 and his trigger 1 (its marker) are set, and the ritual then sets flag 359.
+TEST(ConversationSampleGame, DuzaruzCallsZirezuvWhoLeavesTheProudAvatarUnhelped)
+{
+    testsupport::TempDir game;
+    std::string log;
+    std::string script = "0 flag 256 1\n0 flag 257 1\n0 use 6\n" + skipLine("I am glad") + skipLine("The ruler has left") +
+                         "0 choose 2\n" + skipLine("The ruler sealed") + skipLine("I know one way") + "0 choose 3\n" +
+                         skipLine("The ritual sealed") + skipLine("A creature born") + skipLine("That means a great") +
+                         skipLine("They may do as") + skipLine("Who has called me") + "0 choose 1\n" +
+                         skipLine("The Avatar! Thou art") + skipLine("Hast thou lost") + "0 choose 2\n";
+    for (const char* line : {"Please, Avatar", "Do not worry", "Now, spirit", "What a fool", "That is something"})
+        script += skipLine(line);
+    script += "0 wait flag: 359 0 -> 1\n0 quit\n";
+    // Duzaruz stands east of the start, by the ritual spot his call uses.
+    ASSERT_TRUE(runOpeningScript(game, script, log, 8800, 11000));
+    const int marker = openingMarker(193);
+    ASSERT_GT(marker, 0);
+    std::size_t at = 0;
+    for (const std::string line : {std::string("talk: DuzaruzConversationProcess state 11"), std::string("flag: 342 0 -> 1"),
+                                   std::string("talk: ZirezuvConversationProcess state 1"),
+                                   std::string("talk: ZirezuvConversationProcess state 17"), std::string("flag: 489 0 -> 1"),
+                                   "flag: 509 0 -> " + std::to_string(marker), std::string("flag: 359 0 -> 1")}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
+} // namespace
