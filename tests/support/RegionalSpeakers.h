@@ -25,17 +25,21 @@ inline const std::vector<RegionalSpeaker>& regionalSpeakers()
         {278, {0, 100, 101, 102, 103}}, {96, {100, 106}},
         // The virtue shrines of honesty, sacrifice and compassion.
         {294, {0, 100, 101}}, {58, {0, 100, 101}}, {291, {0, 100, 101}},
+        // The capital: the ruler and the mayor.
+        {1, {0, 100, 101, 102, 103, 104, 105, 106}}, {27, {0, 22, 33, 100, 101, 102, 103}},
     };
     return speakers;
 }
 
-// Every speaker as a rig character (the generic townsman 162 as a shared record), and the mayor
-// (27), whom Peg Leg Joe's talk names.
+// Every speaker as a rig character (the generic townsman 162 as a shared record), and those who
+// speak in their talks without a dialogue of their own here: Dureviriri (161) at the ruler's duel,
+// Bailey (284), Leon (42) and Margery (261) at the mayor's speech.
 inline std::vector<TalkRig::Character> regionalCast()
 {
     std::vector<TalkRig::Character> characters;
     for (const RegionalSpeaker& speaker : regionalSpeakers())
         characters.push_back({speaker.npc, "Someone", -1, 1000, 1000, speaker.npc == 162});
-    characters.push_back({27, "Aidon"});
+    for (int npc : {161, 284, 42, 261})
+        characters.push_back({npc, "Someone"});
     return characters;
 }
