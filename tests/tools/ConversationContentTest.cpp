@@ -278,7 +278,8 @@ TEST_F(ConversationContent, EachFiredTriggerSetsTheMarkerFlagToItsOwnValue)
     // The triggers the talks of these people fire.
     const std::set<std::pair<int, int>> talksFire = {
         {268, 1}, {269, 1}, {269, 2}, {269, 3}, {272, 1}, {84, 1},  {246, 1}, {290, 1}, {290, 2}, {273, 1},
-        {273, 2}, {273, 3}, {292, 2}, {282, 1}, {282, 2}, {240, 1}, {240, 2}, {65, 1},  {278, 2}, {278, 3}};
+        {273, 2}, {273, 3}, {292, 2}, {282, 1}, {282, 2}, {240, 1}, {240, 2}, {65, 1},  {278, 2}, {278, 3},
+        {1, 1},   {1, 2},   {1, 3},   {27, 1}};
     EXPECT_EQ(fired, talksFire);
 }
 
