@@ -12,6 +12,7 @@
 
 #include "core/CrashBox.h"
 #include "npc/NPCDataManager.h"
+#include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
@@ -19,6 +20,7 @@
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/SampleWorldGame.h"
 #include "tests/tools/TalkGame.h"
+#include "ui/InterfaceBar.h"
 #include "world/Item.h"
 
 namespace {
@@ -48,15 +50,15 @@ TEST(CapitalCourtGame, ThePledgeGivesTheMapAndItsJournalEntries)
     testsupport::TempDir game;
     std::string log;
     ASSERT_TRUE(testsupport::runTalkScript(game,
-                                           pledgeScript() + "0 screenshot\n0 wait Screenshot q7-0\n" +
-                                               testsupport::keyPress(0x4D, 0x32) + "0 wait map: open\n0 quit\n",
+                                           pledgeScript() + testsupport::keyPress(0x4D, 0x32) +
+                                               "0 wait map: open\n0 quit\n",
                                            log, "sample-capital.ini"));
     EXPECT_TRUE(testsupport::loggedInOrder(log, {"talk: LordHarrowmereConversationProcess state 16",
                                                  "talk: LordHarrowmereConversationProcess state 8",
                                                  "talk: LordHarrowmereConversationProcess state 57",
                                                  "talk: LordHarrowmereConversationProcess state 58",
                                                  "flag: 78 0 -> 1", "talk: LordHarrowmereConversationProcess ended",
-                                                 "Screenshot q7-0", "map: open"}));
+                                                 "map: open"}));
     EXPECT_EQ(testsupport::occurrences(log, "flag: 78 0 -> 1"), 1) << "the script never sets it";
     const std::string diary = testsupport::readWholeFile(game.file("savegame/diary.txt"));
     for (const char* entry : {"I am to go first to Scornhold", "Lord Harrowmere has given me a map",
@@ -70,7 +72,8 @@ TEST(CapitalCourtGame, ThePledgeGivesTheMapAndItsJournalEntries)
 using CapitalCourtSave = SampleWorldTextsGame;
 
 // Pledged, then saved from the journal's save pages once the talk is over; the saved game, loaded
-// in this process, keeps flag 78, and using the ruler opens his talk as a later visit (state 15).
+// in this process, keeps flag 78 and the bar's map element, and using the ruler opens his talk as a
+// later visit (state 15).
 TEST_F(CapitalCourtSave, ThePledgeSurvivesASaveAndTheNextTalkIsALaterVisit)
 {
     testsupport::TempDir played;
@@ -100,6 +103,7 @@ TEST_F(CapitalCourtSave, ThePledgeSurvivesASaveAndTheNextTalkIsALaterVisit)
         return false;
     };
     int questFlag = -1;
+    bool mapOnBar = false;
     bool used = false;
     testsupport::runGameFrames(
         [&](int) {
@@ -108,6 +112,8 @@ TEST_F(CapitalCourtSave, ThePledgeSurvivesASaveAndTheNextTalkIsALaterVisit)
                 return true;
             if (!used) {
                 questFlag = GlobalFlags::get(QuestReceived);
+                const GameViewGump* view = gameViewGump();
+                mapOnBar = view && view->interfaceBar && view->interfaceBar->isAvailable(InterfaceBar::Map);
                 gameViewWorld().useItem(ruler);
                 used = true;
             }
@@ -116,6 +122,7 @@ TEST_F(CapitalCourtSave, ThePledgeSurvivesASaveAndTheNextTalkIsALaterVisit)
         6000);
     setLogSink(previous);
     EXPECT_EQ(questFlag, 1);
+    EXPECT_TRUE(mapOnBar);
     EXPECT_TRUE(seen("talk: LordHarrowmereConversationProcess state 15"));
     EXPECT_FALSE(seen("talk: LordHarrowmereConversationProcess state 14"));
 }
