@@ -33,7 +33,8 @@ private:
     // The choices offered to the avatar's item through a handle held for the call.
     void offerToAvatar();
     // A new readable item in the avatar's pack (else on the ground at him): tag (0 keeps the
-    // created one) and book text. A creation that made no item is logged once and skipped.
+    // created one) and book text; each call makes one, whatever the avatar already carries. A
+    // creation that made no item is logged once and skipped.
     void giveReadable(int type, int tag, int text);
     void roadToScornhold();
     void voidCharge(bool rebuke);
