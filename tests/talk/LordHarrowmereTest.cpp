@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -58,9 +59,9 @@ TEST_F(LordHarrowmereTest, ThePledgeEnablesTheMapOnceAndGuardsItsEntries)
 {
     ASSERT_TRUE(rig.talkFrom(talkHandlerOf(Lord), Lord, 0, {}, {7, 8, 56}));
     EXPECT_EQ(rig.mapsEnabled, std::vector<bool>{true});
+    const std::set<int> guarded = {576, 577, 578, 579, 584};
     for (int guard = 576; guard <= 584; ++guard)
-        EXPECT_EQ(GlobalFlags::get(guard), (guard == 576 || guard == 577 || guard == 578 || guard == 579 ||
-                                            guard == 584) ? 1 : 0) << guard;
+        EXPECT_EQ(GlobalFlags::get(guard), guarded.count(guard) ? 1 : 0) << guard;
     const std::size_t written = rig.journal.size();
 
     // The same pledge again (world entry 8 over the set guards) writes nothing new.
