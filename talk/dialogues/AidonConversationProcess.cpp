@@ -165,15 +165,11 @@ bool AidonConversationProcess::beforeRaid(std::int32_t current)
         offerChoices();
         return true;
     case 21:
-        sayVoiced(aidon, "The castle disapproves, but Lord Harrowmere does not govern this city.");
-        addChoice(5, nullptr, AskHelp);
-        addChoice(20, nullptr, CityOfCompassion);
-        addChoice(11, nullptr, AskMillbrook);
-        addChoice(9, nullptr, Farewell);
-        offerChoices();
-        return true;
     case 22:
-        sayVoiced(aidon, "The sick would infect the children. My own daughter too.");
+        if (current == 21)
+            sayVoiced(aidon, "The castle disapproves, but Lord Harrowmere does not govern this city.");
+        else
+            sayVoiced(aidon, "The sick would infect the children. My own daughter too.");
         addChoice(5, nullptr, AskHelp);
         addChoice(20, nullptr, CityOfCompassion);
         addChoice(11, nullptr, AskMillbrook);

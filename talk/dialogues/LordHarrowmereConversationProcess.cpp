@@ -43,12 +43,10 @@ constexpr const char* AskEscape = "Escape with me to my world.";
 constexpr const char* Pledge = "On my word, I will help you.";
 constexpr const char* Unsure = "I'm not sure I'm up to this.";
 constexpr const char* Resist = "I must resist this hardship. Farewell.";
-constexpr const char* Weary = "I'm weary, but well enough.";
-constexpr const char* AskNews = "Have you any news that may help me?";
-constexpr const char* Linked = "The shrines' corruption is linked to the columns.";
 constexpr const char* TakeLeave = "I'll take my leave.";
 constexpr const char* AllWell = "All is well, thank you.";
 constexpr const char* AskThornwick = "I need to get to Thornwick, but I don't know how.";
+constexpr const char* Weary = "I'm weary, but well enough.";
 constexpr const char* AskNewsOfUse = "Have you any news of use?";
 constexpr const char* Goodbye = "Goodbye, my lord.";
 
@@ -83,6 +81,18 @@ void LordHarrowmereConversationProcess::giveReadable(int type, int tag, int text
     if (tag != 0)
         made->setTag(static_cast<std::uint16_t>(tag));
     handle.setProperty(BookTextProperty, text);
+}
+
+void LordHarrowmereConversationProcess::offerReportTopics(int without)
+{
+    if (without != 12)
+        addChoice(12, nullptr, Weary);
+    if (without != 25)
+        addChoice(25, nullptr, "Have you any news that may help me?");
+    if (without != 24)
+        addChoice(24, nullptr, "The shrines' corruption is linked to the columns.");
+    addChoice(23, nullptr, TakeLeave);
+    offerToAvatar();
 }
 
 void LordHarrowmereConversationProcess::roadToScornhold()
@@ -301,35 +311,22 @@ bool LordHarrowmereConversationProcess::reports(std::int32_t current)
         sayVoiced(ruler, "A welcome respite! Yet seven more shrines remain.");
         sayVoiced(ruler, "The others may be corrupted as well.");
         setFlag(CompassionReported);
-        addChoice(12, nullptr, Weary);
-        addChoice(25, nullptr, AskNews);
-        addChoice(24, nullptr, Linked);
-        addChoice(23, nullptr, TakeLeave);
-        offerToAvatar();
+        offerReportTopics(0);
         return true;
     case 25:
         sayVoiced(ruler, "An astronomer reports that the moons behave strangely; I will look into it.");
         addJournalEntryOnce(MoonsJournal,
                             makeUiLine("Lord Harrowmere's astronomers report that the moons behave strangely."),
                             false);
-        addChoice(12, nullptr, Weary);
-        addChoice(24, nullptr, Linked);
-        addChoice(23, nullptr, TakeLeave);
-        offerToAvatar();
+        offerReportTopics(25);
         return true;
     case 24:
         sayVoiced(ruler, "Then cleansing the shrines should weaken the columns' influence.");
-        addChoice(12, nullptr, Weary);
-        addChoice(25, nullptr, AskNews);
-        addChoice(23, nullptr, TakeLeave);
-        offerToAvatar();
+        offerReportTopics(24);
         return true;
     case 12:
         sayVoiced(ruler, "Draw your strength from the virtues.");
-        addChoice(25, nullptr, AskNews);
-        addChoice(24, nullptr, Linked);
-        addChoice(23, nullptr, TakeLeave);
-        offerToAvatar();
+        offerReportTopics(12);
         return true;
     case 23:
         if (getFlag(CompassionReported)) {
@@ -343,11 +340,7 @@ bool LordHarrowmereConversationProcess::reports(std::int32_t current)
         sayVoiced(ruler, "Is there nothing else you would tell me?");
         sayVoiced(avatar, "Forgive me, I am tired. The Shrine of Compassion is cleansed and restored.");
         setFlag(CompassionReported);
-        addChoice(12, nullptr, Weary);
-        addChoice(25, nullptr, AskNews);
-        addChoice(24, nullptr, Linked);
-        addChoice(23, nullptr, TakeLeave);
-        offerToAvatar();
+        offerReportTopics(0);
         return true;
     case 27:
         setFlag(HonestyTalk);

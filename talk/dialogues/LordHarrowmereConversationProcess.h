@@ -36,6 +36,8 @@ private:
     // created one) and book text; each call makes one, whatever the avatar already carries. A
     // creation that made no item is logged once and skipped.
     void giveReadable(int type, int tag, int text);
+    // The report topics of the compassion phase, but the one just answered (0: all), then leave.
+    void offerReportTopics(int without);
     void roadToScornhold();
     void voidCharge(bool rebuke);
 };
