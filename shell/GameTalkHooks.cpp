@@ -9,6 +9,7 @@
 #include "talk/TalkHooks.h"
 #include "talk/dialogues/SpiritConversations.h"
 #include "ui/DiaryNotes.h"
+#include "ui/InterfaceBar.h"
 #include "ui/MerchantPages.h"
 #include "usecode/SpiritReturn.h"
 #include "usecode/TriggerEffects.h"
@@ -27,6 +28,10 @@ void installTalkHooks()
     hooks.hasGoodsForMerchant = hasGoodsForMerchant;
     hooks.barElementAvailable = [](int element) { return gameViewWorld().barElementAvailable(element); };
     hooks.playPickupSound = [](Item* item) { gameViewWorld().playPickupSound(item, 1); };
+    hooks.enableMap = [](bool on) {
+        if (GameViewGump* view = gameViewGump(); view && view->interfaceBar)
+            view->interfaceBar->enableMap(on);
+    };
     hooks.triggerItem = [](Item* item, int which) {
         // An item without a script for the trigger has nothing to run.
         if (triggerSystem && TriggerSystem::scriptId(item, which) != 0)

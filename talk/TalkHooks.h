@@ -21,6 +21,8 @@ struct TalkHooks {
     bool (*hasGoodsForMerchant)(int list) = nullptr;
     // The interface bar reports element n available (8: the journal).
     bool (*barElementAvailable)(int element) = nullptr;
+    // The interface bar makes its map element available (on) or takes it away.
+    void (*enableMap)(bool on) = nullptr;
     // The interface bar plays the pick-up sound of the item (nothing without an interface bar).
     void (*playPickupSound)(Item* item) = nullptr;
     // Runs trigger script which (0..3) of the item at once.

@@ -3,6 +3,7 @@
 #include "core/CrashBox.h"
 #include "talk/DialogueClass.h"
 #include "talk/dialogues/AgmarConversationProcess.h"
+#include "talk/dialogues/AidonConversationProcess.h"
 #include "talk/dialogues/AldericConversationProcess.h"
 #include "talk/dialogues/AldericGhostConversationProcess.h"
 #include "talk/dialogues/AshlingConversationProcess.h"
@@ -17,6 +18,7 @@
 #include "talk/dialogues/DuzaruzVoiceConversationProcess.h"
 #include "talk/dialogues/EveConversationProcess.h"
 #include "talk/dialogues/LeiroConversationProcess.h"
+#include "talk/dialogues/LordHarrowmereConversationProcess.h"
 #include "talk/dialogues/NismatConversationProcess.h"
 #include "talk/dialogues/OrielConversationProcess.h"
 #include "talk/dialogues/OrielGhostConversationProcess.h"
@@ -322,6 +324,9 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<JadeConversationProcess>(), row<SashaConversationProcess>(), row<OmarConversationProcess>(),
         row<GabeConversationProcess>(), row<FitzConversationProcess>(),
         row<BucDenGenericPirateMaleConversationProcess>(), row<BucDenGenericPirateFemaleConversationProcess>(),
+        // the capital: the ruler and the mayor
+        row<LordHarrowmereConversationProcess>(),
+        row<AidonConversationProcess>(),
         // Zirezuv's talk is built only by the spirit-return ritual.
         {static_cast<std::uint16_t>(ZirezuvConversationProcess::Npc), talkNoop},
     };

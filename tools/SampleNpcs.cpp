@@ -283,6 +283,7 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {79, "Gendry", false, -1, -1},
         {174, "Bella", false, -1, -1},
         {27, "Aidon", false, -1, -1},
+        {1, "Lord Harrowmere", false, -1, -1},
         {84, "Peg Leg Joe", false, -1, -1},
         {109, "Wilma", false, -1, -1},
         {246, "Hayley", false, -1, -1},

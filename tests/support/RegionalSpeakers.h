@@ -5,6 +5,7 @@
 
 #include "tests/support/TalkRig.h"
 
+#include <algorithm>
 #include <vector>
 
 struct RegionalSpeaker {
@@ -35,19 +36,27 @@ inline const std::vector<RegionalSpeaker>& regionalSpeakers()
         {337, {0}}, {345, {0, 101}}, {346, {0, 100}}, {342, {0, 100}}, {341, {0}}, {343, {0, 23, 31}},
         {339, {0, 2}}, {344, {0, 100, 101, 102, 103, 104}}, {335, {0, 2}}, {189, {0, 100, 101}}, {340, {0, 2}},
         {350, {0, 2}}, {351, {0}}, {156, {0}}, {168, {0}}, {167, {0}},
+        // The capital: the ruler and the mayor.
+        {1, {0, 100, 101, 102, 103, 104, 105, 106}}, {27, {0, 22, 33, 100, 101, 102, 103}},
     };
     return speakers;
 }
 
 // Every speaker as a rig character (the generic townsman 162 and the pirates 167 and 168 as shared
-// records), the mayor (27), whom Peg Leg Joe's talk names, and Simon (119), who speaks in Captain Bill's.
+// records), and those who speak in their talks without a dialogue of their own here: Simon (119) in
+// Captain Bill's, Dureviriri (161) at the ruler's duel, Leon (42) and Margery (261) at the mayor's
+// speech.
 inline std::vector<TalkRig::Character> regionalCast()
 {
     std::vector<TalkRig::Character> characters;
     for (const RegionalSpeaker& speaker : regionalSpeakers())
         characters.push_back({speaker.npc, "Someone", -1, 1000, 1000,
                               speaker.npc == 162 || speaker.npc == 167 || speaker.npc == 168});
-    characters.push_back({27, "Aidon"});
-    characters.push_back({119, "Simon"});
+    for (int npc : {119, 161, 42, 261}) {
+        const bool speaks = std::any_of(characters.begin(), characters.end(),
+                                        [npc](const TalkRig::Character& c) { return c.npc == npc; });
+        if (!speaks)
+            characters.push_back({npc, "Someone"});
+    }
     return characters;
 }

@@ -380,6 +380,7 @@ void TalkRig::reset()
     journal.clear();
     buyPages.clear();
     sellPages.clear();
+    mapsEnabled.clear();
     restorations = 0;
     cameraHoldReleases = 0;
     returnMoves = 0;
@@ -521,6 +522,7 @@ void TalkRig::install()
         rig->diaryWritten = true;
     };
     hooks.hasGoodsForMerchant = [](int list) { return rig->merchantGoods.count(list) > 0; };
+    hooks.enableMap = [](bool on) { rig->mapsEnabled.push_back(on); };
     hooks.openMerchantBuyPage = [](int list) -> JournalBook* {
         rig->buyPages.push_back(list);
         return nullptr;

@@ -157,6 +157,7 @@ public:
     std::vector<std::string> journal;
     std::vector<int> buyPages;          // merchant lists opened as buying pages
     std::vector<int> sellPages;
+    std::vector<bool> mapsEnabled;      // each call of the bar's map switch
     int restorations = 0;
     int cameraHoldReleases = 0;
     int returnMoves = 0;

@@ -19,6 +19,7 @@
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/TempDir.h"
+#include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 
 class SampleWorldGame : public ::testing::Test {
@@ -54,4 +55,18 @@ protected:
     testsupport::TempDir runtime;
     testsupport::TempDir game;
     std::filesystem::path previousFolder;
+};
+
+// The same with the sample texts written too, for loading a save that a staged run made.
+class SampleWorldTextsGame : public SampleWorldGame {
+protected:
+    void SetUp() override
+    {
+        SampleWorldGame::SetUp();
+        SampleTexts texts;
+        std::string error;
+        ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+        std::filesystem::create_directories(game.file("static"));
+        ASSERT_TRUE(texts.write(game.path(), error)) << error;
+    }
 };

@@ -19,7 +19,6 @@
 #include "tests/tools/SampleWorldGame.h"
 #include "tests/tools/ScreenshotPicture.h"
 #include "tests/tools/TalkGame.h"
-#include "tools/SampleTexts.h"
 #include "world/Item.h"
 
 namespace {
@@ -44,18 +43,7 @@ using testsupport::skipLine;
 
 // The sample world and texts made fresh in this process's game folder, to load the Thornwick run's
 // save in.
-class ThornwickSave : public SampleWorldGame {
-protected:
-    void SetUp() override
-    {
-        SampleWorldGame::SetUp();
-        SampleTexts texts;
-        std::string error;
-        ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
-        std::filesystem::create_directories(game.file("static"));
-        ASSERT_TRUE(texts.write(game.path(), error)) << error;
-    }
-};
+using ThornwickSave = SampleWorldTextsGame;
 
 constexpr int Vuvedor = 231;
 constexpr int JournalType = 946;

@@ -198,6 +198,30 @@ TEST_F(InterfaceBarTest, SignalsFlashAndSoundByTheirSwitches)
     EXPECT_EQ(played(), std::vector<int>{Sound::ItemSmall});
 }
 
+// The map handed over in a talk: available, the new-part sound and the backpack's flash, each
+// only while its switch is on; taking it away signals nothing.
+TEST_F(InterfaceBarTest, EnableMapMakesTheMapAvailableWithSoundAndFlashByTheSwitches)
+{
+    bar.setAvailable(InterfaceBar::Backpack, true);
+    for (const bool switches : {true, false}) {
+        SCOPED_TRACE(switches ? "switches on" : "switches off");
+        bar.enableMap(false);
+        flashed();
+        played();
+        bar.setFlashEnabled(switches);
+        bar.setSoundsEnabled(switches);
+        bar.enableMap(true);
+        EXPECT_TRUE(bar.isAvailable(InterfaceBar::Map));
+        EXPECT_EQ(flashed(), switches ? std::vector<int>{InterfaceBar::Backpack} : std::vector<int>{});
+        EXPECT_EQ(played(), switches ? std::vector<int>{Sound::GetOtherPart} : std::vector<int>{});
+    }
+    bar.setFlashEnabled(true);
+    bar.setSoundsEnabled(true);
+    bar.enableMap(false);
+    EXPECT_FALSE(bar.isAvailable(InterfaceBar::Map));
+    EXPECT_EQ(played(), std::vector<int>{});
+}
+
 TEST_F(InterfaceBarTest, JournalNoteSignalNeedsTheJournal)
 {
     bar.signalJournalNote();

@@ -7,7 +7,9 @@
 #include "motion/collision/CollisionWorld.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
+#include "talk/DialogueClass.h"
 #include "talk/TalkTables.h"
+#include "talk/dialogues/AidonConversationProcess.h"
 #include "usecode/ItemUsecodeHandlers.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeTables.h"
@@ -254,7 +256,7 @@ TEST(UsecodeTablesTest, ShippedTablesOverALargeTypeTable)
 {
     FakeUsecodeWorld world(std::vector<int>(8000, 0));
     const std::vector<UsecodeHandler> shared = buildUsecodeTables();
-    EXPECT_EQ(findUsecodeHandler(Type::get(27), usecodeEvent::Use), talkHandler);
+    EXPECT_EQ(findUsecodeHandler(Type::get(27), usecodeEvent::Use), makeConversation<AidonConversationProcess>);
     EXPECT_EQ(Type::get(27)->usecodeEvents, 0x9);
     EXPECT_EQ(Type::get(968)->usecodeEvents, 1u << usecodeEvent::Use);
     EXPECT_EQ(findUsecodeHandler(Type::get(5682), usecodeEvent::FastArea), glowMarkerFastArea);

@@ -1,0 +1,128 @@
+// Lord Harrowmere's court in the game: the capital's character file starts the avatar in the
+// castle a few steps south of the ruler. Greeted before but undecided (flag 79), the avatar
+// pledges and takes the map without instructions; the talk alone unlocks the world map, and a
+// saved game keeps the pledge for the ruler's next talk.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/CrashBox.h"
+#include "npc/NPCDataManager.h"
+#include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
+#include "talk/GlobalFlags.h"
+#include "tests/support/GameRunner.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+#include "tests/tools/SampleWorldGame.h"
+#include "tests/tools/TalkGame.h"
+#include "ui/InterfaceBar.h"
+#include "world/Item.h"
+
+namespace {
+
+using testsupport::skipLine;
+
+constexpr int Ruler = 1;
+constexpr int JournalType = 946;
+constexpr int QuestReceived = 78;
+
+// Flag 79 set, the ruler's talk opens as a return to the undecided avatar (state 16); the pledge
+// is the first option shown and "no instructions" the second, so the map is offered and given
+// (state 58).
+std::string pledgeScript()
+{
+    return "0 flag 79 1\n0 use 1\n" + skipLine("I have no time for you") + skipLine("Have you changed") +
+           "0 choose 1\n" + skipLine("Thank you, Avatar") + skipLine("Go first to the dungeon") +
+           skipLine("Do you need detailed") + "0 choose 2\n" + skipLine("Take this map") +
+           skipLine("Scornhold holds") + skipLine("Take any supplies") + skipLine("There is money") +
+           skipLine("I will aid") + "0 wait talk: LordHarrowmereConversationProcess ended\n";
+}
+
+} // namespace
+
+TEST(CapitalCourtGame, ThePledgeGivesTheMapAndItsJournalEntries)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(testsupport::runTalkScript(game,
+                                           pledgeScript() + testsupport::keyPress(0x4D, 0x32) +
+                                               "0 wait map: open\n0 quit\n",
+                                           log, "sample-capital.ini"));
+    EXPECT_TRUE(testsupport::loggedInOrder(log, {"talk: LordHarrowmereConversationProcess state 16",
+                                                 "talk: LordHarrowmereConversationProcess state 8",
+                                                 "talk: LordHarrowmereConversationProcess state 57",
+                                                 "talk: LordHarrowmereConversationProcess state 58",
+                                                 "flag: 78 0 -> 1", "talk: LordHarrowmereConversationProcess ended",
+                                                 "map: open"}));
+    EXPECT_EQ(testsupport::occurrences(log, "flag: 78 0 -> 1"), 1) << "the script never sets it";
+    const std::string diary = testsupport::readWholeFile(game.file("savegame/diary.txt"));
+    for (const char* entry : {"I am to go first to Scornhold", "Lord Harrowmere has given me a map",
+                              "The castle's supplies and the bedroom upstairs"})
+        EXPECT_NE(diary.find(entry), std::string::npos) << entry << "\n" << diary;
+    EXPECT_EQ(diary.find("To reach Scornhold"), std::string::npos) << "no instructions were asked for";
+}
+
+// The sample world and texts made fresh in this process's game folder, to load the pledge run's
+// save in.
+using CapitalCourtSave = SampleWorldTextsGame;
+
+// Pledged, then saved from the journal's save pages once the talk is over; the saved game, loaded
+// in this process, keeps flag 78 and the bar's map element, and using the ruler opens his talk as a
+// later visit (state 15).
+TEST_F(CapitalCourtSave, ThePledgeSurvivesASaveAndTheNextTalkIsALaterVisit)
+{
+    testsupport::TempDir played;
+    std::string log;
+    ASSERT_TRUE(testsupport::runTalkScript(played,
+                                           "0 give " + std::to_string(JournalType) + "\n" + pledgeScript() +
+                                               testsupport::ctrlKeyPress(0x53, 0x1F) +
+                                               "0 wait book: section 6 spread 0\n" + testsupport::typedLine("pledged") +
+                                               "0 wait book: closed\n0 quit\n",
+                                           log, "sample-capital.ini"));
+    ASSERT_NE(log.find("talk: LordHarrowmereConversationProcess state 58"), std::string::npos) << log;
+    // The played game's folder, with its save and start.dat naming it, starts the game here.
+    std::filesystem::copy(played.path(), game.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](const char* text) {
+        std::lock_guard lock(mutex);
+        lines.emplace_back(text);
+    });
+    const auto seen = [&](const char* start) {
+        std::lock_guard lock(mutex);
+        for (const std::string& line : lines)
+            if (line.starts_with(start))
+                return true;
+        return false;
+    };
+    int questFlag = -1;
+    bool mapOnBar = false;
+    bool used = false;
+    testsupport::runGameFrames(
+        [&](int) {
+            Item* ruler = npcData ? npcData->liveItem(Ruler) : nullptr;
+            if (!ruler || !npcData->liveItem(0))
+                return true;
+            if (!used) {
+                questFlag = GlobalFlags::get(QuestReceived);
+                const GameViewGump* view = gameViewGump();
+                mapOnBar = view && view->interfaceBar && view->interfaceBar->isAvailable(InterfaceBar::Map);
+                gameViewWorld().useItem(ruler);
+                used = true;
+            }
+            return !seen("talk: LordHarrowmereConversationProcess state 15");
+        },
+        6000);
+    setLogSink(previous);
+    EXPECT_EQ(questFlag, 1);
+    EXPECT_TRUE(mapOnBar);
+    EXPECT_TRUE(seen("talk: LordHarrowmereConversationProcess state 15"));
+    EXPECT_FALSE(seen("talk: LordHarrowmereConversationProcess state 14"));
+}
