@@ -25,6 +25,11 @@ inline const std::vector<RegionalSpeaker>& regionalSpeakers()
         {278, {0, 100, 101, 102, 103}}, {96, {100, 106}},
         // The virtue shrines of honesty, sacrifice and compassion.
         {294, {0, 100, 101}}, {58, {0, 100, 101}}, {291, {0, 100, 101}},
+        // The capital: the shrine keeper, the exile policy, the castle household, the charity money, the
+        // museum, the seer, the abbot and the mage.
+        {83, {0, 2, 5}}, {261, {0, 2}}, {150, {0}}, {223, {0, 2, 100, 101}}, {138, {0, 2}}, {171, {0, 2, 99}},
+        {135, {0, 2}}, {115, {0, 100}}, {133, {0, 2}}, {257, {0, 2, 100}}, {94, {0, 2}}, {55, {0, 2, 100}},
+        {200, {0}}, {88, {0, 2}}, {216, {0, 100}}, {22, {0, 2}}, {91, {0, 2}}, {3, {0}}, {13, {0, 2, 17}},
     };
     return speakers;
 }
