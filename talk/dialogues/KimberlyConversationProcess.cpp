@@ -250,7 +250,7 @@ bool KimberlyConversationProcess::step(std::int32_t current)
             sayVoiced(kimberly, "Take two vials from the first batch.");
             sayVoiced(avatar, "Thank you, Kimberly.");
             // A new stack when he carries no Wyvernwine, so the vials arrive.
-            giveQuantity(avatar, Wyvernwine, VialsGiven, 1);
+            giveQuantity(avatar, Wyvernwine, VialsGiven, 0);
         }
         end();
         return true;

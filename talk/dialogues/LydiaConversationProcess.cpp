@@ -53,7 +53,7 @@ bool LydiaConversationProcess::step(std::int32_t current)
         sayVoiced(lydia, "I am glad to see you! Things are better since you did your part. Here, take some food.");
         addGesture(avatar, TakerGesture, 0);
         // A new stack when he carries no food, so the food the line speaks of arrives.
-        giveQuantity(avatar, Food, FoodGiven, 1);
+        giveQuantity(avatar, Food, FoodGiven, 0);
         end();
         return true;
     default:
