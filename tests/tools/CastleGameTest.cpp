@@ -2,7 +2,7 @@
 // 14 on dry ground, Aleena in the museum (area 7); Keller's and Zizu's lessons close through the timer
 // beside each with their entry 100; the items and the note's text their talks use are there. In the
 // game, Keller's sword lesson from the castle character file takes the 300 gold and closes at entry
-// 100 through that timer.
+// 100 through that timer, and Hennington hands over the note the ruler left, written to the diary.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +137,23 @@ TEST(CastleGame, KellersLessonTakesTheGoldAndClosesAtEntry100)
     EXPECT_TRUE(loggedInOrder(log, {"talk: KellerConversationProcess state 6", "talk: KellerConversationProcess state 18",
                                     "talk: item 908 -300", "talk: KellerConversationProcess state 23",
                                     "talk: KellerConversationProcess state 100"}));
+}
+
+// With the shrines of compassion, valor and honor cleansed Hennington tells of the note the ruler read
+// and gives it: flag 314 is set and the diary holds his account.
+TEST(CastleGame, HenningtonHandsOverTheNoteTheRulerLeft)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game,
+                              "0 flag 2 1\n0 flag 123 1\n0 flag 117 1\n0 use 133\n" + skipLine("Thank goodness you came") +
+                                  skipLine("I tried to stop him") + skipLine("Lord Harrowmere should not") +
+                                  "0 wait talk: HenningtonConversationProcess ended\n0 quit\n",
+                              log, "sample-castle.ini"));
+    EXPECT_TRUE(loggedInOrder(log, {"talk: HenningtonConversationProcess state 4", "flag: 314 0 -> 1"}));
+    EXPECT_EQ(log.find("could not make the ruler's note"), std::string::npos);
+    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt")).find("read a note left for me"),
+              std::string::npos);
 }
 
 } // namespace
