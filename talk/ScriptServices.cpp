@@ -212,6 +212,14 @@ void ScriptServices::giveItemQuantity(NPCRecord* npc, int type, int amount)
     }
 }
 
+void ScriptServices::giveQuantity(NPCRecord* npc, int type, int amount, int pickupSound)
+{
+    if (firstOfType(npc, type))
+        giveItemQuantity(npc, type, amount);
+    else
+        giveItem(npc, type, 0, pickupSound, amount);
+}
+
 void ScriptServices::removeItemQuantity(NPCRecord* npc, int type, int amount)
 {
     if (Item* found = firstOfType(npc, type)) {

@@ -50,6 +50,8 @@ public:
     // is put down near it. Otherwise the amount is added to the first item of the type; nothing
     // when the NPC has none.
     static void giveItemQuantity(NPCRecord* npc, int type, int amount);
+    // The amount added to the first item of the type, or a new stack of it when the NPC has none.
+    static void giveQuantity(NPCRecord* npc, int type, int amount, int pickupSound);
     // Subtracts from the first item of the type, destroying it at 0 or below.
     static void removeItemQuantity(NPCRecord* npc, int type, int amount);
 

@@ -194,6 +194,25 @@
 #include "talk/dialogues/PhineusConversationProcess.h"
 #include "talk/dialogues/SashaConversationProcess.h"
 #include "talk/dialogues/WarrickConversationProcess.h"
+#include "talk/dialogues/SarahConversationProcess.h"
+#include "talk/dialogues/MargeryConversationProcess.h"
+#include "talk/dialogues/LydiaConversationProcess.h"
+#include "talk/dialogues/MeribethConversationProcess.h"
+#include "talk/dialogues/NimrondConversationProcess.h"
+#include "talk/dialogues/RenaldConversationProcess.h"
+#include "talk/dialogues/RoprickConversationProcess.h"
+#include "talk/dialogues/RobisonConversationProcess.h"
+#include "talk/dialogues/HenningtonConversationProcess.h"
+#include "talk/dialogues/KellerConversationProcess.h"
+#include "talk/dialogues/LauranaConversationProcess.h"
+#include "talk/dialogues/ZizuConversationProcess.h"
+#include "talk/dialogues/ZizuGhostConversationProcess.h"
+#include "talk/dialogues/KimberlyConversationProcess.h"
+#include "talk/dialogues/KilliganConversationProcess.h"
+#include "talk/dialogues/AleenaConversationProcess.h"
+#include "talk/dialogues/AltaraConversationProcess.h"
+#include "talk/dialogues/AmoranthConversationProcess.h"
+#include "talk/dialogues/AltomarConversationProcess.h"
 #include "world/Item.h"
 
 #include <array>
@@ -327,6 +346,15 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         // the capital: the ruler and the mayor
         row<LordHarrowmereConversationProcess>(),
         row<AidonConversationProcess>(),
+        // the capital: the shrine keeper, the exile policy, the castle household, the charity money,
+        // the museum, the seer, the abbot and the mage
+        row<SarahConversationProcess>(), row<MargeryConversationProcess>(), row<LydiaConversationProcess>(),
+        row<MeribethConversationProcess>(), row<NimrondConversationProcess>(), row<RenaldConversationProcess>(),
+        row<RoprickConversationProcess>(), row<RobisonConversationProcess>(), row<HenningtonConversationProcess>(),
+        row<KellerConversationProcess>(), row<LauranaConversationProcess>(), row<ZizuConversationProcess>(),
+        row<ZizuGhostConversationProcess>(), row<KimberlyConversationProcess>(), row<KilliganConversationProcess>(),
+        row<AleenaConversationProcess>(), row<AltaraConversationProcess>(), row<AmoranthConversationProcess>(),
+        row<AltomarConversationProcess>(),
         // Zirezuv's talk is built only by the spirit-return ritual.
         {static_cast<std::uint16_t>(ZirezuvConversationProcess::Npc), talkNoop},
     };

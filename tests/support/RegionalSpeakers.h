@@ -38,6 +38,11 @@ inline const std::vector<RegionalSpeaker>& regionalSpeakers()
         {350, {0, 2}}, {351, {0}}, {156, {0}}, {168, {0}}, {167, {0}},
         // The capital: the ruler and the mayor.
         {1, {0, 100, 101, 102, 103, 104, 105, 106}}, {27, {0, 22, 33, 100, 101, 102, 103}},
+        // The capital: the shrine keeper, the exile policy, the castle household, the charity money, the
+        // museum, the seer, the abbot and the mage.
+        {83, {0, 2, 5}}, {261, {0, 2}}, {150, {0}}, {223, {0, 2, 100, 101}}, {138, {0, 2}}, {171, {0, 2, 99}},
+        {135, {0, 2}}, {115, {0, 100}}, {133, {0, 2}}, {257, {0, 2, 100}}, {94, {0, 2}}, {55, {0, 2, 100}},
+        {200, {0}}, {88, {0, 2}}, {216, {0, 100}}, {22, {0, 2}}, {91, {0, 2}}, {3, {0}}, {13, {0, 2, 17}},
     };
     return speakers;
 }

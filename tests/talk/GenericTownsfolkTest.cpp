@@ -17,6 +17,7 @@
 #include "talk/dialogues/GenericPeasantMaleConversationProcess.h"
 #include "talk/dialogues/GenericScaleguardConversationProcess.h"
 #include "effects/weather/WeatherWorld.h"
+#include "tests/support/RainyWorld.h"
 #include "tests/support/TalkRig.h"
 #include "world/Type.h"
 
@@ -44,12 +45,6 @@ constexpr int PeasantMale = GenericPeasantMaleConversationProcess::Npc;
 constexpr int PeasantFemale = GenericPeasantFemaleConversationProcess::Npc;
 constexpr int Guard = GenericGuardConversationProcess::Npc;
 constexpr int GaolGuard = GenericGaolGuardConversationProcess::Npc;
-
-// The storm map: every point has rain.
-class RainyWorld : public WeatherWorld {
-public:
-    int mapNumber() override { return 61; }
-};
 
 class GenericTownsfolkTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 
 #include "core/Random.h"
 #include "effects/weather/WeatherWorld.h"
+#include "tests/support/RainyWorld.h"
 #include "npc/NPCRecord.h"
 #include "talk/ScriptServices.h"
 #include "talk/regions/EmileConversationProcess.h"
@@ -353,12 +354,6 @@ TEST_F(RavuvorTownTest, LorenceRefusesToSellUntilTheTownIsConvinced)
     ASSERT_TRUE(rig.talkFrom(talkHandlerOf(Lorence), Lorence, 9, {435, 120}, {6}));
     EXPECT_EQ(rig.buyPages, std::vector<int>{206});
 }
-
-// The storm map: every point has rain.
-class RainyWorld : public WeatherWorld {
-public:
-    int mapNumber() override { return 61; }
-};
 
 TEST_F(RavuvorTownTest, TownsfolkRemarkByTheShrineTheRainAndTheEvening)
 {
