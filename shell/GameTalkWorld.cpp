@@ -10,6 +10,7 @@
 #include "audio/archives/SoundDatabase.h"
 #include "audio/archives/SpeechFile.h"
 #include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
 #include "scene/Element.h"
 #include "scene/ViewState.h"
 #include "scene/WorldView.h"
@@ -165,6 +166,10 @@ void installGameTalkWorld()
     w.setEnemy = [](Item* attacker, Item* target) {
         if (combatSystem)
             combatSystem->setEnemy(attacker, target);
+    };
+    w.enterCombat = [](Item* npc) {
+        if (Combatant* combatant = combatSystem ? combatSystem->getCombatant(npc->type()) : nullptr)
+            combatant->engage(false);
     };
 
     w.scriptedCameraRunning = [] { return ScriptedCamera::running() != nullptr; };

@@ -417,6 +417,16 @@ void ScriptServices::setSpeakerEnemy(NPCRecord* target)
         requestFight(a, b);
 }
 
+void ScriptServices::makeNpcCombatReady(NPCRecord* npc)
+{
+    if (!npc || !(npc->stateFlags & NPCStateFlag::Passive))
+        return;
+    npc->stateFlags &= ~NPCStateFlag::Passive;
+    Item* item = itemOf(npc);
+    if (item && TalkWorld::get().enterCombat)
+        TalkWorld::get().enterCombat(item);
+}
+
 void ScriptServices::requestFight(Item* attacker, Item* target)
 {
     if (fightPending && (fightAttacker.get() != attacker || fightTarget.get() != target))

@@ -98,6 +98,9 @@ public:
     void setEnemy(NPCRecord* attacker, NPCRecord* target);
     // The same with the speaker as attacker; both items need only exist.
     void setSpeakerEnemy(NPCRecord* target);
+    // An NPC kept out of target searches (state bit 0x80) loses the mark and its combatant enters
+    // combat with no target; nothing when the mark is clear.
+    static void makeNpcCombatReady(NPCRecord* npc);
     // The ritual bringing the spirit back, at the item of type 1134 with the tag on the current map.
     void startSpiritReturn(int npc, int tag);
     // The first item of the type with the tag within 12800 units of the avatar, or null.

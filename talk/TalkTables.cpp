@@ -4,6 +4,24 @@
 #include "talk/DialogueClass.h"
 #include "talk/dialogues/AgmarConversationProcess.h"
 #include "talk/dialogues/AidonConversationProcess.h"
+#include "talk/dialogues/HansConversationProcess.h"
+#include "talk/dialogues/JaredConversationProcess.h"
+#include "talk/dialogues/JarlathConversationProcess.h"
+#include "talk/dialogues/JastralConversationProcess.h"
+#include "talk/dialogues/LeonConversationProcess.h"
+#include "talk/dialogues/NicodemusConversationProcess.h"
+#include "talk/dialogues/OlsenConversationProcess.h"
+#include "talk/dialogues/OlwynConversationProcess.h"
+#include "talk/dialogues/OoliConversationProcess.h"
+#include "talk/dialogues/OrsonConversationProcess.h"
+#include "talk/dialogues/PeiterConversationProcess.h"
+#include "talk/dialogues/SimonConversationProcess.h"
+#include "talk/dialogues/SionaConversationProcess.h"
+#include "talk/dialogues/Skeleton1ConversationProcess.h"
+#include "talk/dialogues/Skeleton2ConversationProcess.h"
+#include "talk/dialogues/ThadiousConversationProcess.h"
+#include "talk/dialogues/TobrinConversationProcess.h"
+#include "talk/dialogues/TysonConversationProcess.h"
 #include "talk/dialogues/AldericConversationProcess.h"
 #include "talk/dialogues/AldericGhostConversationProcess.h"
 #include "talk/dialogues/AshlingConversationProcess.h"
@@ -302,6 +320,16 @@ UsecodeHandler handlerOf(std::uint16_t npc)
         row<LeiroConversationProcess>(),               row<NismatConversationProcess>(),
         row<EveConversationProcess>(),                 row<ColandoConversationProcess>(),
         row<AgmarConversationProcess>(),
+        // the capital: the jail, Scornhold, Lakemere's cell and the townsfolk
+        row<TysonConversationProcess>(),       row<ThadiousConversationProcess>(),
+        row<Skeleton1ConversationProcess>(),   row<Skeleton2ConversationProcess>(),
+        row<SionaConversationProcess>(),       row<SimonConversationProcess>(),
+        row<NicodemusConversationProcess>(),   row<OoliConversationProcess>(),
+        row<OrsonConversationProcess>(),       row<OlwynConversationProcess>(),
+        row<PeiterConversationProcess>(),      row<TobrinConversationProcess>(),
+        row<OlsenConversationProcess>(),       row<LeonConversationProcess>(),
+        row<HansConversationProcess>(),        row<JastralConversationProcess>(),
+        row<JarlathConversationProcess>(),     row<JaredConversationProcess>(),
         // Darevuz
         row<SgtLambertConversationProcess>(),
         row<SirErisConversationProcess>(),

@@ -59,6 +59,8 @@ struct TalkWorld {
     void (*closeItemGumps)(Item* item) = nullptr;
     // CombatSystem::setEnemy.
     void (*setEnemy)(Item* attacker, Item* target) = nullptr;
+    // The NPC's combatant enters combat with no target.
+    void (*enterCombat)(Item* npc) = nullptr;
 
     // The scripted camera: a shot at the point (heading and pitch in radians), a follow-up move of
     // the running one, the return move to the avatar, and the control switch a running one

@@ -43,21 +43,26 @@ inline const std::vector<RegionalSpeaker>& regionalSpeakers()
         {83, {0, 2, 5}}, {261, {0, 2}}, {150, {0}}, {223, {0, 2, 100, 101}}, {138, {0, 2}}, {171, {0, 2, 99}},
         {135, {0, 2}}, {115, {0, 100}}, {133, {0, 2}}, {257, {0, 2, 100}}, {94, {0, 2}}, {55, {0, 2, 100}},
         {200, {0}}, {88, {0, 2}}, {216, {0, 100}}, {22, {0, 2}}, {91, {0, 2}}, {3, {0}}, {13, {0, 2, 17}},
+        // The capital: the jail, Scornhold, Lakemere's cell, the docks and the townsfolk.
+        {256, {0, 2, 3, 100, 101, 102, 103, 104}}, {265, {0, 100, 101, 102}}, {262, {0, 100}}, {263, {0}},
+        {283, {0, 100, 101}}, {119, {0}}, {259, {0, 100, 101}}, {57, {0, 2, 101, 102, 103, 104}}, {132, {0, 2}},
+        {38, {0, 100}}, {226, {0, 2}}, {285, {0, 100}}, {141, {0, 2}}, {42, {0, 2, 100, 101}}, {295, {0, 2}},
+        {258, {0, 2}}, {136, {0, 2, 7, 8, 10, 11}}, {260, {0, 2}},
     };
     return speakers;
 }
 
 // Every speaker as a rig character (the generic townsman 162 and the pirates 167 and 168 as shared
-// records), and those who speak in their talks without a dialogue of their own here: Simon (119) in
-// Captain Bill's, Dureviriri (161) at the ruler's duel, Leon (42) and Margery (261) at the mayor's
-// speech.
+// records), and those who speak or stand in their talks without a dialogue of their own here:
+// Dureviriri (161) at the ruler's duel, Keller (257), Roprick (135) and Elva (227) in the jail's and the
+// docks' talks.
 inline std::vector<TalkRig::Character> regionalCast()
 {
     std::vector<TalkRig::Character> characters;
     for (const RegionalSpeaker& speaker : regionalSpeakers())
         characters.push_back({speaker.npc, "Someone", -1, 1000, 1000,
                               speaker.npc == 162 || speaker.npc == 167 || speaker.npc == 168});
-    for (int npc : {119, 161, 42, 261}) {
+    for (int npc : {119, 161, 42, 261, 257, 135, 227}) {
         const bool speaks = std::any_of(characters.begin(), characters.end(),
                                         [npc](const TalkRig::Character& c) { return c.npc == npc; });
         if (!speaks)

@@ -369,6 +369,7 @@ void TalkRig::reset()
     triggerEffects.clear();
     triggerEffectAtLine.clear();
     fights.clear();
+    combatReady.clear();
     turns.clear();
     animations.clear();
     clearedCallbacks.clear();
@@ -484,6 +485,7 @@ void TalkRig::install()
     };
     w.ridesSupport = [](Item* item) { return item->type() == 0 && rig->avatarAboard; };
     // A talk's fight starts when its script sets it and again when the staging ends: one entry.
+    w.enterCombat = [](Item* npc) { rig->combatReady.push_back(npc->type()); };
     w.setEnemy = [](Item* a, Item* b) {
         const std::pair<int, int> fight(a->type(), b->type());
         if (std::find(rig->fights.begin(), rig->fights.end(), fight) == rig->fights.end())

@@ -147,6 +147,7 @@ public:
     std::vector<int> hudModes;
     std::vector<int> hudSlots;
     std::vector<std::pair<int, int>> fights;   // attacker and target types
+    std::vector<int> combatReady;              // types whose combatant entered combat
     std::vector<std::pair<int, float>> turns;  // NPC and heading (radians)
     std::vector<std::pair<int, int>> animations;  // performer type and animation
     std::vector<std::pair<int, int>> clearedCallbacks;  // performer type and animation

@@ -1,0 +1,130 @@
+// The capital's sample content, read from its sources: the jail's, Scornhold's and Lakemere's
+// people and the townsfolk stand on dry ground in their places, the items their talks move are
+// types, their merchant lists list known goods, and each post starts its talker's talk at an entry
+// the talk answers, within reach.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "npc/NPCRecord.h"
+#include "tools/SampleNpcs.h"
+#include "tools/SampleTexts.h"
+#include "tools/SampleWorld.h"
+
+namespace {
+
+class CapitalJailContent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+        for (const SampleWorld::Map& m : world.maps)
+            map = m.number == 14 ? &m : map;
+        ASSERT_NE(map, nullptr);
+        for (const SampleNpcs::Npc& npc : world.npcs)
+            records[npc.number] = &npc;
+    }
+
+    bool inArea(int x, int y, int number) const
+    {
+        for (const SampleWorld::Area& area : world.areas)
+            for (const SampleWorld::AreaBox& box : area.boxes)
+                if (area.number == number && x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1)
+                    return true;
+        return false;
+    }
+
+    SampleWorld world;
+    const SampleWorld::Map* map = nullptr;
+    std::map<int, const SampleNpcs::Npc*> records;
+};
+
+TEST_F(CapitalJailContent, PeopleStandOnDryGroundInTheirPlaces)
+{
+    for (int n : {256, 257, 285, 135, 262, 263, 265, 283, 119, 42, 258, 259, 57, 132, 38, 226, 141, 295, 136, 227,
+                  260}) {
+        ASSERT_TRUE(records.count(n)) << n;
+        const SampleNpcs::Npc& npc = *records[n];
+        EXPECT_EQ(npc.map, 14) << n;
+        EXPECT_TRUE(npc.x >= 13300 && npc.x <= 16000 && npc.y >= 9500 && npc.y <= 12400) << n;
+        EXPECT_GT(npc.z, map->waterHeight) << n << " stands in the water";
+        EXPECT_TRUE(npc.stateFlags & NPCStateFlag::Passive) << n;
+    }
+    const struct {
+        int npc;
+        int area;
+        bool inside;
+    } places[] = {{262, 6, true}, {263, 6, true}, {265, 51, true}, {42, 14, true}, {258, 11, true}, {259, 18, false}};
+    for (const auto& p : places)
+        EXPECT_EQ(inArea(records[p.npc]->x, records[p.npc]->y, p.area), p.inside) << p.npc << " area " << p.area;
+    ASSERT_EQ(records[265]->carried.size(), 1u) << "Thadious holds his piece of the Kiran Stone";
+    EXPECT_EQ(records[265]->carried.front().type, 5008);
+    EXPECT_EQ(records[265]->carried.front().tag, 46);
+    ASSERT_EQ(records[42]->carried.size(), 1u) << "Leon's gold stack";
+    EXPECT_EQ(records[42]->carried.front().type, 908);
+}
+
+TEST_F(CapitalJailContent, TheItemsAndMerchantListsOfTheTalksAreKnown)
+{
+    for (int type : {908, 3130, 5008, 5467, 5492, 5525})
+        EXPECT_NE(world.findType(type), nullptr) << type;
+    const SampleWorld::ItemType* key = world.findType(5492);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->baseType, 573) << "the cell key is a key";
+    EXPECT_TRUE(std::any_of(map->items.begin(), map->items.end(), [](const SampleWorld::PlacedItem& item) {
+        return item.type == 5492;
+    })) << "the cell key lies in the world";
+
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    for (int list = 187; list <= 195; ++list) {
+        SCOPED_TRACE(testing::Message() << "merchant list " << list);
+        const auto book = std::find_if(texts.books.begin(), texts.books.end(),
+                                       [&](const SampleTexts::BookText& b) { return b.number == list; });
+        ASSERT_NE(book, texts.books.end());
+        std::ifstream in(texts.sourceFolder + "/" + book->file);
+        ASSERT_TRUE(in);
+        std::string line;
+        int goods = 0;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] != '#')
+                continue;
+            ++goods;
+            EXPECT_NE(world.findType(std::stoi(line.substr(1))), nullptr) << line;
+        }
+        EXPECT_GE(goods, 2);
+    }
+}
+
+TEST_F(CapitalJailContent, EachPostStartsItsTalkersTalkAtAnAnsweredEntryWithinReach)
+{
+    constexpr int TalkCommand = 48, Reach = 1280;
+    const struct {
+        int script, talker, entry;
+    } posts[] = {{440, 256, 100}, {441, 256, 101}, {442, 256, 102}, {443, 256, 103}, {444, 265, 100},
+                 {445, 265, 101}, {446, 265, 102}, {447, 283, 101}, {448, 42, 101},  {449, 57, 101},
+                 {450, 57, 102},  {451, 57, 103},  {452, 57, 104},  {453, 259, 100}, {454, 259, 101}};
+    for (const auto& p : posts) {
+        SCOPED_TRACE(testing::Message() << "script " << p.script);
+        const auto script = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),
+                                         [&](const SampleWorld::TriggerScript& s) { return s.id == p.script; });
+        ASSERT_NE(script, world.triggerScripts.end());
+        ASSERT_EQ(script->commands.size(), 1u);
+        EXPECT_EQ(script->commands.front(), (std::array<int, 4>{TalkCommand, 0, p.talker, p.entry}));
+        const auto post = std::find_if(map->items.begin(), map->items.end(), [&](const SampleWorld::PlacedItem& item) {
+            return item.triggers[0] == p.script;
+        });
+        ASSERT_NE(post, map->items.end());
+        const SampleNpcs::Npc& talker = *records.at(p.talker);
+        EXPECT_LE(std::hypot(post->x - talker.x, post->y - talker.y), Reach);
+    }
+}
+
+} // namespace
