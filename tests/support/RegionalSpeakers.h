@@ -25,17 +25,26 @@ inline const std::vector<RegionalSpeaker>& regionalSpeakers()
         {278, {0, 100, 101, 102, 103}}, {96, {100, 106}},
         // The virtue shrines of honesty, sacrifice and compassion.
         {294, {0, 100, 101}}, {58, {0, 100, 101}}, {291, {0, 100, 101}},
+        // The gypsy camp near Rerov and Lakemere.
+        {7, {0, 100}}, {11, {0, 2}}, {62, {0, 12}}, {26, {0, 9, 10, 100}}, {81, {0, 2, 100}}, {39, {0, 4, 23}},
+        {30, {0, 26}}, {41, {0, 2}}, {23, {0, 9, 31}}, {25, {0, 100}}, {12, {0, 100, 101}}, {170, {0}}, {169, {0}},
     };
     return speakers;
 }
 
-// Every speaker as a rig character (the generic townsman 162 as a shared record), and the mayor
-// (27), whom Peg Leg Joe's talk names.
+// The records that stand for a kind: the townsman 162, the guards 81 and the gypsies 169 and 170.
+inline bool isSharedRecord(int npc)
+{
+    return npc == 162 || npc == 81 || npc == 169 || npc == 170;
+}
+
+// Every speaker as a rig character (the kinds as shared records), and the mayor (27), whom Peg Leg
+// Joe's talk names.
 inline std::vector<TalkRig::Character> regionalCast()
 {
     std::vector<TalkRig::Character> characters;
     for (const RegionalSpeaker& speaker : regionalSpeakers())
-        characters.push_back({speaker.npc, "Someone", -1, 1000, 1000, speaker.npc == 162});
+        characters.push_back({speaker.npc, "Someone", -1, 1000, 1000, isSharedRecord(speaker.npc)});
     characters.push_back({27, "Aidon"});
     return characters;
 }

@@ -38,14 +38,15 @@ TEST(TalkTablesTest, EveryNpcHasOneRowPairBelow512EventZeroThenUse)
         EXPECT_EQ(talkTable(n).size(), regionSizes[n - 1] * 2 + 1) << "table " << n;
 }
 
-// Vezereve's and Millbrook's tables build a dialogue for every NPC; the shrines of sacrifice and of
-// compassion do in theirs.
-TEST(TalkTablesTest, MillbrookAndVezereveRowsBuildTheirDialogues)
+// Rerov's, Vezereve's and Millbrook's tables build a dialogue for every NPC; the shrine of compassion
+// does in its table.
+TEST(TalkTablesTest, RerovMillbrookAndVezereveRowsBuildTheirDialogues)
 {
-    for (int n : {4, 5}) {
+    for (int n : {3, 4, 5}) {
         for (const UsecodeHandlerRow& row : talkTable(n)) {
-            if (row.handler && row.event == 3)
+            if (row.handler && row.event == 3) {
                 EXPECT_NE(row.handler, talkHandler) << "NPC " << row.type << " of table " << n;
+            }
         }
     }
     for (int shrine : {58, 291})

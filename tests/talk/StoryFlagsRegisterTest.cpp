@@ -134,7 +134,7 @@ TEST(StoryFlagsRegisterTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
             forward(text);
     });
     const std::vector<std::map<int, int>> flagSets = {
-        {}, {{2, 1}}, {{2, 1}, {12, 1}, {280, 1}}, {{49, 1}}, {{279, 1}, {487, 1}}, {{44, 1}}, {{381, 1}}, {{222, 1}}, {{41, 1}}, {{46, 1}, {70, 1}, {72, 1}}, {{71, 1}}, {{38, 1}}, {{114, 1}}, {{173, 1}, {113, 1}}, {{236, 1}}};
+        {}, {{2, 1}}, {{2, 1}, {12, 1}, {280, 1}}, {{49, 1}}, {{279, 1}, {487, 1}}, {{44, 1}}, {{381, 1}}, {{222, 1}}, {{41, 1}}, {{46, 1}, {70, 1}, {72, 1}}, {{71, 1}}, {{38, 1}}, {{114, 1}}, {{173, 1}, {113, 1}}, {{236, 1}}, {{235, 1}}};
     for (const RegionalSpeaker& speaker : regionalSpeakers()) {
         for (int entry : speaker.entries) {
             for (const auto& flags : flagSets) {
