@@ -34,7 +34,7 @@ void RaxosConversationProcess::firstOptions()
 void RaxosConversationProcess::handOverKey()
 {
     NPCRecord* avatar = avatarRecord();
-    if (getFlag(PrisonerFreed) || hasItem(avatar, CellKey, CellKeyTag))
+    if (getFlag(PrisonerFreed) || hasItem(avatar, CellKey, CellKeyTag) || hasItem(avatar, KeyBase, CellKeyTag))
         return;
     says(Npc, "Free the prisoner with this key.");
     giveItem(avatar, CellKey, CellKeyTag, 1);

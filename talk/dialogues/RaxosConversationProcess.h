@@ -10,6 +10,8 @@ public:
     static constexpr int Npc = 26;
     static constexpr int CellKey = 5492;
     static constexpr int CellKeyTag = 45;
+    // The type keys are based on: a key of any type with the cell's tag opens the cell.
+    static constexpr int KeyBase = 573;
     static constexpr int PrisonerFreed = 83;
 
     RaxosConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b);
@@ -19,6 +21,6 @@ protected:
 
 private:
     void firstOptions();
-    // The cell key while the prisoner still needs it and the avatar carries none.
+    // The cell key while the prisoner still needs it and the avatar carries none with its tag.
     void handOverKey();
 };
