@@ -21,6 +21,7 @@
 #include "npc/NPCRecord.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/BookGame.h"
+#include "tests/tools/MerchantBooks.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/TalkGame.h"
 #include "tests/tools/TalkScripts.h"
@@ -224,26 +225,7 @@ TEST_F(ConversationContent, TheItemsTheTalksMoveAreTypesAndTheMerchantListsListT
     EXPECT_EQ(records.at(290)->carried.size(), 1u) << "Batista holds the writ";
     EXPECT_EQ(records.at(290)->carried.front().type, 4938);
 
-    SampleTexts texts;
-    std::string error;
-    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
-    for (int list : {179, 199}) {
-        SCOPED_TRACE(testing::Message() << "merchant list " << list);
-        const auto book = std::find_if(texts.books.begin(), texts.books.end(),
-                                       [&](const SampleTexts::BookText& b) { return b.number == list; });
-        ASSERT_NE(book, texts.books.end());
-        std::ifstream in(texts.sourceFolder + "/" + book->file);
-        ASSERT_TRUE(in);
-        std::string line;
-        int goods = 0;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] != '#')
-                continue;
-            ++goods;
-            EXPECT_NE(world.findType(std::stoi(line.substr(1))), nullptr) << line;
-        }
-        EXPECT_GE(goods, 3);
-    }
+    expectMerchantListsOfTypes(world, {179, 199}, 3);
 }
 
 // The register's markers: each names a script that first sets flag 508 to the marker's value, on

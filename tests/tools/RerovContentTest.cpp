@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "npc/NPCRecord.h"
+#include "tests/tools/MerchantBooks.h"
 #include "tools/SampleNpcs.h"
-#include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 
 namespace {
@@ -87,26 +86,7 @@ TEST_F(RerovContent, TheItemsTheTalksMoveAreTypesAndTheMerchantListsListThem)
 {
     for (int type : {908, 840, 5464, 5489, 5492, 5432, 5493})
         EXPECT_NE(world.findType(type), nullptr) << type;
-    SampleTexts texts;
-    std::string error;
-    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
-    for (int list : {208, 210, 212, 214, 216, 218, 221, 222, 225, 342, 343, 344, 418}) {
-        SCOPED_TRACE(testing::Message() << "merchant list " << list);
-        const auto book = std::find_if(texts.books.begin(), texts.books.end(),
-                                       [&](const SampleTexts::BookText& b) { return b.number == list; });
-        ASSERT_NE(book, texts.books.end());
-        std::ifstream in(texts.sourceFolder + "/" + book->file);
-        ASSERT_TRUE(in);
-        std::string line;
-        int goods = 0;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] != '#')
-                continue;
-            ++goods;
-            EXPECT_NE(world.findType(std::stoi(line.substr(1))), nullptr) << line;
-        }
-        EXPECT_GE(goods, 1);
-    }
+    expectMerchantListsOfTypes(world, {208, 210, 212, 214, 216, 218, 221, 222, 225, 342, 343, 344, 418}, 1);
 }
 
 } // namespace
