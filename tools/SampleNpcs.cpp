@@ -446,6 +446,14 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {118, "Captain Bill", false, -1, -1},
         {182, "Davey", false, -1, -1},
         {119, "Simon", false, -1, -1},
+        {62, "Morganna", false, -1, -1},
+        {26, "Raxos", false, -1, -1},
+        {39, "Irene", false, -1, -1},
+        {30, "Algar", false, -1, -1},
+        {41, "Dayla", false, -1, -1},
+        {23, "Vaclav", false, -1, -1},
+        {25, "Elena", false, -1, -1},
+        {12, "Alara", false, -1, -1},
         // Generic kinds: one record for every person of the kind.
         {303, "peasant woman", false, -1, -1, true},
         {277, "girl", false, -1, -1, true},
@@ -463,6 +471,9 @@ const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
         {66, "ghost 1", false, -1, -1, true},
         {69, "ghost 2", false, -1, -1, true},
         {107, "demon of the triumvirate", false, -1, -1, true},
+        {81, "Rerov guard", false, -1, -1, true},
+        {169, "Rerov gypsy woman", false, -1, -1, true},
+        {170, "Rerov gypsy man", false, -1, -1, true},
     };
     return list;
 }

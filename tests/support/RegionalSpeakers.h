@@ -48,8 +48,18 @@ inline const std::vector<RegionalSpeaker>& regionalSpeakers()
         {283, {0, 100, 101}}, {119, {0}}, {259, {0, 100, 101}}, {57, {0, 2, 101, 102, 103, 104}}, {132, {0, 2}},
         {38, {0, 100}}, {226, {0, 2}}, {285, {0, 100}}, {141, {0, 2}}, {42, {0, 2, 100, 101}}, {295, {0, 2}},
         {258, {0, 2}}, {136, {0, 2, 7, 8, 10, 11}}, {260, {0, 2}},
+        // The gypsy camp near Rerov and Lakemere.
+        {7, {0, 100}}, {11, {0, 2}}, {62, {0, 12}}, {26, {0, 9, 10, 100}}, {81, {0, 2, 100}}, {39, {0, 4, 23}},
+        {30, {0, 26}}, {41, {0, 2}}, {23, {0, 9, 31}}, {25, {0, 100}}, {12, {0, 100, 101}}, {170, {0}}, {169, {0}},
     };
     return speakers;
+}
+
+// The records that stand for a kind: the townsman 162, the guards 81, the gypsies 169 and 170 and the
+// pirates 167 and 168.
+inline bool isSharedRecord(int npc)
+{
+    return npc == 162 || npc == 81 || npc == 169 || npc == 170 || npc == 167 || npc == 168;
 }
 
 // Every speaker as a rig character (the generic townsman 162 and the pirates 167 and 168 as shared
@@ -60,8 +70,7 @@ inline std::vector<TalkRig::Character> regionalCast()
 {
     std::vector<TalkRig::Character> characters;
     for (const RegionalSpeaker& speaker : regionalSpeakers())
-        characters.push_back({speaker.npc, "Someone", -1, 1000, 1000,
-                              speaker.npc == 162 || speaker.npc == 167 || speaker.npc == 168});
+        characters.push_back({speaker.npc, "Someone", -1, 1000, 1000, isSharedRecord(speaker.npc)});
     for (int npc : {119, 161, 42, 261, 257, 135, 227}) {
         const bool speaks = std::any_of(characters.begin(), characters.end(),
                                         [npc](const TalkRig::Character& c) { return c.npc == npc; });

@@ -38,11 +38,11 @@ TEST(TalkTablesTest, EveryNpcHasOneRowPairBelow512EventZeroThenUse)
         EXPECT_EQ(talkTable(n).size(), regionSizes[n - 1] * 2 + 1) << "table " << n;
 }
 
-// Rozezidad'o Rid's, Vezereve's and Millbrook's tables build a dialogue for every NPC; the shrines of
-// sacrifice and of compassion do in theirs.
-TEST(TalkTablesTest, RidMillbrookAndVezereveRowsBuildTheirDialogues)
+// Rozezidad'o Rid's, Rerov's, Vezereve's and Millbrook's tables build a dialogue for every NPC; the
+// shrines of sacrifice and of compassion do in theirs.
+TEST(TalkTablesTest, RidRerovMillbrookAndVezereveRowsBuildTheirDialogues)
 {
-    for (int n : {2, 4, 5}) {
+    for (int n : {2, 3, 4, 5}) {
         for (const UsecodeHandlerRow& row : talkTable(n)) {
             if (row.handler && row.event == 3) {
                 EXPECT_NE(row.handler, talkHandler) << "NPC " << row.type << " of table " << n;

@@ -21,6 +21,7 @@
 #include "npc/NPCRecord.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/BookGame.h"
+#include "tests/tools/MerchantBooks.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/SampleWorldContent.h"
 #include "tests/tools/TalkGame.h"
@@ -199,14 +200,7 @@ TEST_F(ConversationContent, TheItemsTheTalksMoveAreTypesAndTheMerchantListsListT
     EXPECT_EQ(records.at(290)->carried.size(), 1u) << "Batista holds the writ";
     EXPECT_EQ(records.at(290)->carried.front().type, 4938);
 
-    for (int list : {179, 199}) {
-        SCOPED_TRACE(testing::Message() << "merchant list " << list);
-        std::vector<int> goods;
-        ASSERT_TRUE(merchantGoods(list, goods));
-        for (int type : goods)
-            EXPECT_NE(world.findType(type), nullptr) << type;
-        EXPECT_GE(goods.size(), 3u);
-    }
+    expectMerchantListsOfTypes(world, {179, 199}, 3);
 }
 
 // The register's markers: each names a script that first sets flag 508 to the marker's value, on

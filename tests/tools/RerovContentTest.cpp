@@ -1,0 +1,92 @@
+// The sample world's people of the gypsy camp near Rerov and of Lakemere, read from its sources:
+// they stand on dry ground in their place of map 14, the guards and the gypsies as kinds with
+// several bodies each, Raxos and the guards in the First Citizen's house (area 40), Elena in her
+// shop (area 50); the items their talks move are types and their merchant lists list types.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "npc/NPCRecord.h"
+#include "tests/tools/MerchantBooks.h"
+#include "tools/SampleNpcs.h"
+#include "tools/SampleWorld.h"
+
+namespace {
+
+class RerovContent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+        for (const SampleWorld::Map& m : world.maps)
+            map = m.number == 14 ? &m : map;
+        ASSERT_NE(map, nullptr);
+        for (const SampleNpcs::Npc& npc : world.npcs)
+            records[npc.number] = &npc;
+    }
+
+    static bool inPlace(int x, int y) { return x >= 1000 && x <= 5000 && y >= 1000 && y <= 4000; }
+
+    bool inArea(int number, int x, int y) const
+    {
+        for (const SampleWorld::Area& area : world.areas) {
+            if (area.number != number || area.map != 14)
+                continue;
+            for (const SampleWorld::AreaBox& box : area.boxes) {
+                if (x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    SampleWorld world;
+    const SampleWorld::Map* map = nullptr;
+    std::map<int, const SampleNpcs::Npc*> records;
+};
+
+TEST_F(RerovContent, PeopleStandOnDryGroundInTheirPlaceWithTheirAreas)
+{
+    for (int npc : {62, 26, 81, 39, 30, 41, 23, 25, 12, 169, 170}) {
+        SCOPED_TRACE(npc);
+        ASSERT_TRUE(records.count(npc));
+        const SampleNpcs::Npc& record = *records.at(npc);
+        EXPECT_EQ(record.map, 14);
+        EXPECT_TRUE(inPlace(record.x, record.y)) << record.name;
+        EXPECT_GT(record.z, map->waterHeight) << record.name << " stands in the water";
+        const bool kind = npc == 81 || npc == 169 || npc == 170;
+        EXPECT_EQ((record.flags & NPCRecord::flagSharedRecord) != 0, kind) << "a kind's record stands for its bodies";
+        EXPECT_EQ(inArea(40, record.x, record.y), npc == 26 || npc == 81) << "the First Citizen's house";
+        EXPECT_EQ(inArea(50, record.x, record.y), npc == 25) << "Elena's shop";
+    }
+    // Several bodies of each kind; the guards' bodies stand in the house.
+    std::map<int, int> bodies;
+    for (const SampleWorld::PlacedItem& item : map->items) {
+        if (item.type != 81 && item.type != 169 && item.type != 170)
+            continue;
+        ++bodies[item.type];
+        EXPECT_TRUE(inPlace(item.x, item.y));
+        EXPECT_GT(item.z, map->waterHeight);
+        EXPECT_EQ(inArea(40, item.x, item.y), item.type == 81);
+    }
+    for (int kind : {81, 169, 170})
+        EXPECT_GE(bodies[kind], 3) << kind;
+    for (int area : {41, 44, 48})
+        EXPECT_TRUE(std::any_of(world.areas.begin(), world.areas.end(), [&](const SampleWorld::Area& a) {
+            return a.number == area && a.map == 14 && !a.boxes.empty() && inPlace(a.boxes[0].x0, a.boxes[0].y0);
+        })) << area;
+}
+
+TEST_F(RerovContent, TheItemsTheTalksMoveAreTypesAndTheMerchantListsListThem)
+{
+    for (int type : {908, 840, 5464, 5489, 5492, 5432, 5493})
+        EXPECT_NE(world.findType(type), nullptr) << type;
+    expectMerchantListsOfTypes(world, {208, 210, 212, 214, 216, 218, 221, 222, 225, 342, 343, 344, 418}, 1);
+}
+
+} // namespace
