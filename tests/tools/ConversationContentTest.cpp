@@ -49,8 +49,7 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
-        for (const SampleWorld::Map& m : world.maps)
-            map = m.number == 14 ? &m : map;
+        map = world.findMap(14);
         ASSERT_NE(map, nullptr);
     }
     // The base type of an item type, the type itself when it has none.

@@ -1,33 +1,16 @@
 // The lost souls in q7 on the sample world (map 14): Elizabeth takes back her baby and ascends, Calan
-// admits the truth after his three arguments and ascends; each ascent is the body's trigger 1, whose
-// script sets the marker flag to its own value and conceals the body.
+// admits the truth after his three arguments and ascends; each ascent is the body's trigger 1, whose script
+// sets the marker flag to its own value and conceals the body.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
+#include "tests/tools/TalkGame.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-void expectInOrder(const std::string& log, std::initializer_list<const char*> lines)
-{
-    std::size_t at = 0;
-    for (const char* line : lines) {
-        at = log.find(line, at);
-        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
-    }
-}
-
-// Script lines that wait for each choice list before picking from it.
-std::string choose(std::initializer_list<int> options)
-{
-    std::string lines;
-    for (int option : options)
-        lines += "0 wait choices:\n0 choose " + std::to_string(option) + "\n";
-    return lines;
-}
 
 std::string playNear(int x, int y, const std::string& script)
 {
@@ -40,17 +23,19 @@ std::string playNear(int x, int y, const std::string& script)
     return log;
 }
 
-// Promised to look for her baby (264) and carrying it, the player character is met by her cry; she
-// takes the baby (275), points to the Candle's keepers and ascends.
+// Promised to look for her baby (264) and carrying it, the player character is met by her cry; she takes
+// the baby (275), points to the Candle's keepers and ascends.
 TEST(LostSoulsGame, ElizabethTakesHerBabyAndAscends)
 {
     const std::string log = playNear(7250, 5250,
-                                     "0 flag 264 1\n0 give 5451\n0 use 117\n" + choose({1}) +
+                                     "0 flag 264 1\n0 give 5451\n0 use 117\n" + testsupport::chooseWhenShown({1}) +
                                          "0 wait trigger: 117 concealed\n0 quit\n");
-    expectInOrder(log, {"talk: ElizabethConversationProcess state 1", "talk: ElizabethConversationProcess state 2",
-                        "talk: ElizabethConversationProcess state 19", "flag: 275 0 -> 1",
-                        "talk: ElizabethConversationProcess state 22", "talk: ElizabethConversationProcess state 25",
-                        "flag: 510 0 -> 5", "trigger: 117 concealed"});
+    EXPECT_TRUE(testsupport::loggedInOrder(
+        log,
+        {"talk: ElizabethConversationProcess state 1", "talk: ElizabethConversationProcess state 2",
+         "talk: ElizabethConversationProcess state 19", "flag: 275 0 -> 1",
+         "talk: ElizabethConversationProcess state 22", "talk: ElizabethConversationProcess state 25",
+         "flag: 510 0 -> 5", "trigger: 117 concealed"}));
 }
 
 // Calan hears lying, then the children, then responsibility: the last argument goes straight to his
@@ -58,13 +43,14 @@ TEST(LostSoulsGame, ElizabethTakesHerBabyAndAscends)
 TEST(LostSoulsGame, CalanAdmitsAfterHisThreeArgumentsAndAscends)
 {
     const std::string log = playNear(7400, 5250,
-                                     "0 use 113\n" + choose({2, 2, 1, 1, 1, 2, 3}) +
+                                     "0 use 113\n" + testsupport::chooseWhenShown({2, 2, 1, 1, 1, 2, 3}) +
                                          "0 wait trigger: 113 concealed\n0 quit\n");
-    expectInOrder(log, {"talk: CalanConversationProcess state 8", "talk: CalanConversationProcess state 12",
-                        "flag: 263 0 -> 1", "talk: CalanConversationProcess state 11", "flag: 261 0 -> 1",
-                        "talk: CalanConversationProcess state 10", "talk: CalanConversationProcess state 14",
-                        "flag: 278 0 -> 1", "talk: CalanConversationProcess state 18", "flag: 510 0 -> 4",
-                        "trigger: 113 concealed"});
+    EXPECT_TRUE(testsupport::loggedInOrder(
+        log,
+        {"talk: CalanConversationProcess state 8", "talk: CalanConversationProcess state 12", "flag: 263 0 -> 1",
+         "talk: CalanConversationProcess state 11", "flag: 261 0 -> 1", "talk: CalanConversationProcess state 10",
+         "talk: CalanConversationProcess state 14", "flag: 278 0 -> 1", "talk: CalanConversationProcess state 18",
+         "flag: 510 0 -> 4", "trigger: 113 concealed"}));
     EXPECT_EQ(log.find("flag: 262 0 -> 1"), std::string::npos) << "the third argument says no line of its own";
 }
 

@@ -20,6 +20,15 @@ inline std::string skipLine(const std::string& start)
     return "0 wait speech: " + start + "\n0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
 }
 
+// Script lines that wait for each choice list and pick its option (1: the top one) from it.
+inline std::string chooseWhenShown(std::initializer_list<int> options)
+{
+    std::string lines;
+    for (int option : options)
+        lines += "0 wait choices:\n0 choose " + std::to_string(option) + "\n";
+    return lines;
+}
+
 // Runs the staged game with the script (and a savegame folder for the diary), from the character
 // file start when one is named; the log, or a failure when the game did not end well.
 inline ::testing::AssertionResult runTalkScript(TempDir& game, const std::string& script, std::string& log,
