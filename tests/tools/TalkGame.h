@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,15 +48,26 @@ inline ::testing::AssertionResult runTalkScript(TempDir& game, const std::string
 }
 
 // Where each line stands in the log, in order: a failure naming the first one missing.
-inline ::testing::AssertionResult loggedInOrder(const std::string& log, std::initializer_list<const char*> lines)
+template <typename Lines>
+::testing::AssertionResult loggedInOrderOf(const std::string& log, const Lines& lines)
 {
     std::size_t at = 0;
-    for (const char* line : lines) {
+    for (const auto& line : lines) {
         at = log.find(line, at);
         if (at == std::string::npos)
             return ::testing::AssertionFailure() << "\"" << line << "\" is not logged in order:\n" << log;
     }
     return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult loggedInOrder(const std::string& log, std::initializer_list<const char*> lines)
+{
+    return loggedInOrderOf(log, lines);
+}
+
+inline ::testing::AssertionResult loggedInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    return loggedInOrderOf(log, lines);
 }
 
 // How often the part stands in the text.

@@ -83,11 +83,7 @@ TEST_P(ZurivScenesGame, ThePostStartsTheScene)
                                        "0 use " + std::to_string(scene.post) + "\n" + scene.script + "0 quit\n", log),
               0)
         << log;
-    std::size_t at = 0;
-    for (const std::string& line : scene.lines) {
-        at = log.find(line, at);
-        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
-    }
+    EXPECT_TRUE(testsupport::loggedInOrder(log, scene.lines));
 }
 
 const std::string zuriv = "talk: CorvinaConversationProcess state ";
