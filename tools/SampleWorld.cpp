@@ -121,6 +121,15 @@ const SampleWorld::ItemType* SampleWorld::findType(int number) const
     return nullptr;
 }
 
+const SampleWorld::Map* SampleWorld::findMap(int number) const
+{
+    for (const Map& map : maps) {
+        if (map.number == number)
+            return &map;
+    }
+    return nullptr;
+}
+
 namespace {
 
 void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json& list, const std::string& where,

@@ -138,6 +138,7 @@ public:
     // Record count of types.dat: past the NPC bodies and the highest listed type.
     int typeCount() const;
     const ItemType* findType(int number) const;
+    const Map* findMap(int number) const;
 
     int npcBodyTypes = 512;
     std::vector<ItemType> types;

@@ -4,17 +4,21 @@
 // brings back flag 480 and levels 0 (30 hit points, 10 mana). Her trigger 1 ran its marker script.
 
 #include "core/CrashBox.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "shell/SaveGameManager.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
+#include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/TalkScripts.h"
 #include "tools/JsonSource.h"
+#include "tools/SampleWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -123,6 +127,45 @@ TEST_F(SeerReadingSave, TheChosenVirtueAndLevelZeroOutliveASaveAndLoad)
     EXPECT_EQ(virtueAtLoad, Humility) << "flag 480 did not come back with the load";
     EXPECT_EQ(atLoad, zero) << "strength " << atLoad.strength << ", hit points " << atLoad.maxHitPoints << ", mana "
                             << atLoad.maxMana;
+}
+
+// In q7, started beside the seer's post with levels 1, 2 and 1 and 60 hit points, the reading sets
+// them to 0; the game saved then from the journal's save pages (Ctrl+s, a label, Enter) and loaded in
+// this process holds Humility and levels 0, not the levels the game started with.
+TEST_F(SeerReadingSave, TheReadingSavedFromTheJournalLoadsWithLevelZero)
+{
+    SampleWorld world;
+    std::string error, log;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const int x = 5950, y = 8650;
+    testsupport::TempDir played;
+    ASSERT_TRUE(testsupport::stageBookGame(played, error)) << error;
+    std::filesystem::create_directories(played.file("savegame"));
+    testsupport::writeStartHere(played, 14, x, y, world.findMap(14)->heightAt(x / 128.0, y / 128.0) + 2, 1200,
+                                "Strength=1\r\nDexterity=2\r\nIntelligence=1\r\nCurrentHP=60\r\nMaxHP=60\r\n");
+    const std::string script = testsupport::seerReadingScript() + "0 give 946\n0 screenshot\n0 wait Screenshot\n" +
+                               testsupport::ctrlKeyPress(0x53, 0x1F) + "0 wait book: section 6 spread 0\n" +
+                               testsupport::typedLine("seer") + "0 wait book: closed\n0 quit\n";
+    ASSERT_EQ(testsupport::runStagedQ7(played, testsupport::startHereOptions, script, log), 0) << log;
+    ASSERT_EQ(log.find("Q7_SCRIPT"), std::string::npos) << log;
+    ASSERT_NE(log.find("flag: 480 0 -> 7"), std::string::npos) << log;
+    // The played folder, its save named by start.dat, starts the game in this process.
+    std::filesystem::copy(played.path(), game_.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    GlobalFlags::clear();
+    Levels loaded{-1, -1, -1, -1, -1, -1, -1};
+    testsupport::runGameFrames(
+        [&](int) {
+            if (!npcData || !npcData->liveItem(0))
+                return true;
+            loaded = avatarLevels();
+            return false;
+        },
+        3000);
+    EXPECT_EQ(GlobalFlags::get(ChosenVirtue), Humility);
+    EXPECT_EQ(loaded, (Levels{0, 0, 0, 30, 30, 10, 10}))
+        << "strength " << loaded.strength << ", dexterity " << loaded.dexterity << ", hit points "
+        << loaded.maxHitPoints;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,15 @@ namespace testsupport {
 inline std::string skipLine(const std::string& start)
 {
     return "0 wait speech: " + start + "\n0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
+}
+
+// Script lines that wait for each choice list and pick its option (1: the top one) from it.
+inline std::string chooseWhenShown(std::initializer_list<int> options)
+{
+    std::string lines;
+    for (int option : options)
+        lines += "0 wait choices:\n0 choose " + std::to_string(option) + "\n";
+    return lines;
 }
 
 // Runs the staged game with the script (and a savegame folder for the diary), from the character
@@ -38,15 +48,26 @@ inline ::testing::AssertionResult runTalkScript(TempDir& game, const std::string
 }
 
 // Where each line stands in the log, in order: a failure naming the first one missing.
-inline ::testing::AssertionResult loggedInOrder(const std::string& log, std::initializer_list<const char*> lines)
+template <typename Lines>
+::testing::AssertionResult loggedInOrderOf(const std::string& log, const Lines& lines)
 {
     std::size_t at = 0;
-    for (const char* line : lines) {
+    for (const auto& line : lines) {
         at = log.find(line, at);
         if (at == std::string::npos)
             return ::testing::AssertionFailure() << "\"" << line << "\" is not logged in order:\n" << log;
     }
     return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult loggedInOrder(const std::string& log, std::initializer_list<const char*> lines)
+{
+    return loggedInOrderOf(log, lines);
+}
+
+inline ::testing::AssertionResult loggedInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    return loggedInOrderOf(log, lines);
 }
 
 // How often the part stands in the text.

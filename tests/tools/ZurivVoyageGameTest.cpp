@@ -72,9 +72,7 @@ TEST(ZurivVoyageSource, TheShipMarkersAndPortsStandApart)
     SampleWorld world;
     std::string error;
     ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
-    const SampleWorld::Map* map = nullptr;
-    for (const SampleWorld::Map& m : world.maps)
-        map = m.number == 14 ? &m : map;
+    const SampleWorld::Map* map = world.findMap(14);
     ASSERT_NE(map, nullptr);
 
     const SampleWorld::ItemType* ship = world.findType(Ship);

@@ -1,0 +1,122 @@
+// Scene posts in the sample world (map 14): using one runs its trigger script, which starts a talk of
+// Zuriv's story at the scene's entry (action 48). In q7 the player character, started beside a post, plays
+// the scene.
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+#include "tests/tools/TalkGame.h"
+#include "tools/SampleWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The scene posts' types, one a post.
+constexpr int FirstPost = 6780, LastPost = 6809;
+
+// Every post's script starts a talk at an entry; the talker stands close enough to be shown with the post,
+// no two posts start the same talk at the same entry and each post has its own type.
+TEST(ZurivScenesSource, EachScenePostStartsItsOwnEntryNearItsTalker)
+{
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const SampleWorld::Map* map = world.findMap(14);
+    ASSERT_NE(map, nullptr);
+    std::map<std::pair<int, int>, int> started;
+    std::map<int, int> placed;
+    for (const SampleWorld::PlacedItem& post : map->items) {
+        if (post.type < FirstPost || post.type > LastPost)
+            continue;
+        EXPECT_EQ(++placed[post.type], 1) << post.type;
+        const int id = post.triggers[0];
+        const auto script = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),
+                                         [id](const SampleWorld::TriggerScript& s) { return s.id == id; });
+        ASSERT_NE(script, world.triggerScripts.end()) << id;
+        ASSERT_EQ(script->commands.size(), 1u) << id;
+        const std::array<int, 4>& talk = script->commands[0];
+        EXPECT_EQ(talk[0], 48) << id;
+        const auto npc = std::find_if(world.npcs.begin(), world.npcs.end(),
+                                      [&](const SampleNpcs::Npc& n) { return n.number == talk[2]; });
+        ASSERT_NE(npc, world.npcs.end()) << id;
+        EXPECT_EQ(npc->map, 14) << id;
+        EXPECT_LT(std::hypot(npc->x - post.x, npc->y - post.y), 2000.0) << id;
+        EXPECT_TRUE(started.emplace(std::pair(talk[2], talk[3]), id).second) << id << " repeats a scene";
+    }
+    for (const auto& scene : std::vector<std::pair<int, int>>{
+             {9, 133}, {92, 100}, {114, 100}, {114, 101}, {111, 21}, {161, 108}, {161, 123}})
+        EXPECT_EQ(started.count(scene), 1u) << scene.first << " entry " << scene.second;
+}
+
+struct Scene {
+    const char* name;
+    int post;                       // its type
+    int x, y;                       // the start, beside it
+    std::string script;             // after the use of the post
+    std::vector<std::string> lines; // in the log, in this order
+};
+
+void PrintTo(const Scene& scene, std::ostream* out)
+{
+    *out << scene.name;
+}
+
+class ZurivScenesGame : public ::testing::TestWithParam<Scene> { };
+
+TEST_P(ZurivScenesGame, ThePostStartsTheScene)
+{
+    const Scene& scene = GetParam();
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    testsupport::writeStartHere(game, 14, scene.x, scene.y, 2600, 1200);
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions,
+                                       "0 use " + std::to_string(scene.post) + "\n" + scene.script + "0 quit\n", log),
+              0)
+        << log;
+    EXPECT_TRUE(testsupport::loggedInOrder(log, scene.lines));
+}
+
+const std::string zuriv = "talk: CorvinaConversationProcess state ";
+const std::string dress = "talk: CorvinaDressConversationProcess state ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Posts, ZurivScenesGame,
+    ::testing::Values(
+        // Back from Vorlasse after the Abyss, Zuriv's three lines, and the talk ends.
+        Scene{"VorlasseEnd", 6786, 8900, 6150,
+              "0 wait talk: CorvinaConversationProcess ended\n",
+              {zuriv + "133", "speech: How did it go?", "speech: Let us sail back to Verevir.",
+               "talk: CorvinaConversationProcess ended"}},
+        // The creature in the cell mocks the player character; its trigger 1 turns it on him.
+        Scene{"FalseZuriv", 6788, 7785, 7500,
+              "0 wait flag: 510 0 -> 2\n",
+              {"talk: CorvinaCourtConversationProcess state 100", "talk: CorvinaCourtConversationProcess state 4",
+               "flag: 510 0 -> 2"}},
+        // In her house Zuriv asks for his trust; with his life, the branding may begin.
+        Scene{"BrandingAgreed", 6789, 7050, 7500,
+              testsupport::chooseWhenShown({1}) + "0 wait flag: 201 0 -> 1\n",
+              {dress + "100", dress + "4", dress + "6", "flag: 201 0 -> 1"}},
+        // After the branding she sends him to the dock: the guild accepted him.
+        Scene{"Branded", 6790, 7200, 7250, "0 wait flag: 338 0 -> 1\n", {dress + "101", "flag: 338 0 -> 1"}},
+        // Dureviriri's bargain: the lenses handed over, he gloats and his trigger 2 runs.
+        Scene{"BargainLensesGiven", 6794, 9000, 4200,
+              testsupport::chooseWhenShown({3}) + "0 wait flag: 510 0 -> 7\n",
+              {"talk: DureviririConversationProcess state 108", "talk: DureviririConversationProcess state 5",
+               "talk: DureviririConversationProcess state 9", "flag: 510 0 -> 7"}},
+        // At Rerov his demonstration is his trigger 1.
+        Scene{"RerovDemonstration", 6801, 9300, 4350,
+              "0 wait flag: 510 0 -> 6\n",
+              {"talk: DureviririConversationProcess state 123", "flag: 510 0 -> 6"}}),
+    [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+
+} // namespace
