@@ -137,8 +137,12 @@ TEST(StoryFlagsRegisterTest, FlagsTakenFromTheReservedBlockStayInItAndApart)
 }
 
 // The flags every path of the built regional dialogues sets stand in the register: under the
-// journal guards, the kept flags or the links.
-TEST(StoryFlagsRegisterTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
+// journal guards, the kept flags or the links. The speakers are walked in shards that run apart.
+constexpr int registerShards = 8;
+
+class RegisteredFlagsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(RegisteredFlagsTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
 {
     const Json reg = loadRegister();
     std::set<int> registered;
@@ -172,7 +176,9 @@ TEST(StoryFlagsRegisterTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
         {}, {{2, 1}}, {{2, 1}, {12, 1}, {280, 1}}, {{49, 1}}, {{279, 1}, {487, 1}}, {{44, 1}}, {{381, 1}}, {{222, 1}}, {{41, 1}}, {{46, 1}, {70, 1}, {72, 1}}, {{71, 1}}, {{38, 1}}, {{114, 1}}, {{173, 1}, {113, 1}}, {{236, 1}}, {{3, 1}, {216, 1}}, {{427, 1}, {59, 1}},
         {{164, 1}}, {{338, 1}}, {{149, 1}}, {{386, 1}}, {{199, 1}}, {{451, 1}}, {{768, 1}}, {{163, 1}},
         {{59, 1}, {12, 1}}, {{17, 1}, {62, 1}}, {{2, 1}, {123, 1}, {117, 1}}, {{83, 1}}, {{55, 1}, {56, 1}, {57, 1}}, {{235, 1}}};
-    for (const RegionalSpeaker& speaker : regionalSpeakers()) {
+    const std::vector<RegionalSpeaker>& speakers = regionalSpeakers();
+    for (std::size_t i = static_cast<std::size_t>(GetParam()); i < speakers.size(); i += registerShards) {
+        const RegionalSpeaker& speaker = speakers[i];
         for (int entry : speaker.entries) {
             for (const auto& flags : flagSets) {
                 std::set<int> before = set;
@@ -185,9 +191,11 @@ TEST(StoryFlagsRegisterTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
     }
     setLogSink(forward);
     seen = nullptr;
-    EXPECT_GT(set.size(), 15u);
+    EXPECT_FALSE(set.empty()) << "the walks set no flag: the log is not read";
     for (int flag : set)
         EXPECT_TRUE(registered.count(flag)) << "flag " << flag << " is set by a regional dialogue";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, RegisteredFlagsTest, ::testing::Range(0, registerShards));
 
 } // namespace
