@@ -34,6 +34,8 @@
 #include "shell/TextManager.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleTexts.h"
+#include "tools/SampleWorld.h"
+#include "tools/SampleWorldWriter.h"
 #include "tests/support/MapHandleStore.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
@@ -269,10 +271,12 @@ void greyCourt120(benchmark::State& state)
 }
 BENCHMARK(greyCourt120)->Name("grey_court_120");
 
-// Adreanna's trade in the talk rig's item store: the avatar holds Darim's journal and she the piece
-// of the eggshell; state 21 takes and gives both, queues three lines with five gestures, sets flag
-// 229 and writes the journal entry. Her lines are looked up in the text archives written from the
-// sample's texts, as the game reads them. Only the step is timed; the items are laid out again between.
+// Adreanna's trade in the talk rig's item store over the sample's types: the avatar holds Darim's
+// journal and she the piece of the eggshell; state 21 takes and gives both, queues three lines with
+// five gestures, sets flag 229 and writes the journal entry. The types and their names come from the
+// type archives the tools write from the sample world, her lines from the text archives written from
+// the sample's texts, as the game reads them. Only the step is timed; the items are laid out again
+// between.
 class BenchAdreanna : public AdreannaConversationProcess {
 public:
     explicit BenchAdreanna(Item* item) : AdreannaConversationProcess(item, nullptr, 0, 0) {}
@@ -291,14 +295,22 @@ void adreannaTrade21(benchmark::State& state)
         state.SkipWithError(("the sample texts: " + error).c_str());
         return;
     }
+    SampleWorld world;
+    if (!world.parseFile(SAMPLE_WORLD_SOURCE, error) ||
+        !TypeDataWriter::writeTypes(folder.file("static/types.dat"), SampleWorldWriter::typeRecords(world)) ||
+        !TypeDataWriter::writeTypeNames(folder.file("static/typename.flx"), SampleWorldWriter::typeNames(world))) {
+        state.SkipWithError(("the sample types: " + error).c_str());
+        return;
+    }
     const std::string previousFolder = dataFolder;
     dataFolder = folder.path();
     TextManager::open(false);
-    TalkRig rig{{{Adreanna, "Adreanna"}}, TalkRig::WithItems};
+    TalkRig rig{{{Adreanna, "Adreanna"}}, TalkRig::SampleTypes{folder.path()}};
     auto* talk = new BenchAdreanna(rig.body(Adreanna));
     std::array<Item*, 16> lying{};
     for (auto _ : state) {
         rig.emptyInventory(0);
+        rig.emptyInventory(Adreanna);
         rig.give(0, Journal, 0, AdreannaConversationProcess::JournalTag);
         rig.give(Adreanna, AdreannaConversationProcess::Eggshell, 0, AdreannaConversationProcess::EggshellTag);
         const auto start = std::chrono::steady_clock::now();
@@ -310,6 +322,10 @@ void adreannaTrade21(benchmark::State& state)
             state.SkipWithError("state 21 did not queue its lines, set its flag and write its entry");
             break;
         }
+        if (rig.held(0, AdreannaConversationProcess::Eggshell).size() != 1) {
+            state.SkipWithError("the eggshell piece did not reach the avatar's pack");
+            break;
+        }
         if (!talk->firstLineRequest()->line->getTranslation()) {
             state.SkipWithError("her first line has no translation in the sample texts");
             break;
@@ -317,7 +333,7 @@ void adreannaTrade21(benchmark::State& state)
         talk->clearLineQueue();
         GlobalFlags::set(229, 0);
         rig.journal.clear();
-        // The journal she was given lies beside her: the rig's bodies take no new items.
+        // A journal she could not take lies beside her.
         const int count = collectItemsOfType(lying.data(), static_cast<int>(lying.size()),
                                              rig.body(Adreanna)->getWorldPosition(), TalkRig::NearRange, Journal, 0);
         for (int i = 0; i < count; ++i)

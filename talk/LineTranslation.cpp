@@ -1,5 +1,6 @@
 #include "talk/LineTranslation.h"
 
+#include "core/CrashBox.h"
 #include "npc/NPCRecord.h"
 #include "shell/TextManager.h"
 
@@ -37,8 +38,12 @@ std::unique_ptr<ConversationLine> translateLineByKey(const char* prefix, const c
 {
     const std::string key = std::string(prefix ? prefix : "") + (englishText ? englishText : "");
     std::int32_t number = -1;
-    if (!TextManager::findTextId(key.c_str(), number))
+    if (!TextManager::findTextId(key.c_str(), number)) {
+        // With a key table open, a line without its entry is shown in English: a gap in the texts.
+        if (TextManager::hasKeyTable())
+            logMessage("talk: no text for \"%s\"", key.c_str());
         return lineWithText(englishText, {}, -1);
+    }
     return lineWithText(englishText, entryText(number, TextManager::getTextLength, TextManager::readText), number);
 }
 

@@ -379,6 +379,7 @@ void ShrineCleansing::restoreShrineParts(Item* shrine)
         part->maskFlags(~SearchHidden);
         world->place(part, world->position(part), world->orientation(part), false);
         world->setVelocity(part, Vector3(), Vector3());
+        logMessage("ritual: shrine part %d shown", static_cast<int>(part->type()));
     }
 }
 

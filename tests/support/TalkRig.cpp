@@ -123,30 +123,54 @@ Process* showRigChoiceBox(Item*, const char* prompt, const char* const* texts, i
     return new AnsweringGump([chosen, pick] { *chosen = pick; });
 }
 
+namespace {
+
+// The avatar first, added when not listed.
+std::vector<TalkRig::Character> avatarFirst(std::vector<TalkRig::Character> characters)
+{
+    const auto avatar = std::find_if(characters.begin(), characters.end(),
+                                     [](const TalkRig::Character& c) { return c.npc == 0; });
+    if (avatar == characters.end())
+        characters.insert(characters.begin(), TalkRig::Character{0, "Avatar", -1, 1000, 1100});
+    else
+        std::rotate(characters.begin(), avatar, avatar + 1);
+    return characters;
+}
+
+// At least count records; those added are their own base.
+void extendTypes(std::vector<Type>& types, int count)
+{
+    for (std::size_t n = types.size(); n < static_cast<std::size_t>(count); ++n) {
+        types.emplace_back();
+        types.back().baseType = static_cast<std::uint16_t>(n);
+    }
+}
+
+// The records of a types.dat as the game reads them; none when it cannot be read.
+std::vector<Type> typesFrom(const std::string& path)
+{
+    std::vector<Type> types;
+    if (!Type::init(path))
+        return types;
+    for (int n = 0; n < Type::typeCount(); ++n)
+        types.push_back(*Type::get(n));
+    Type::shutdown();
+    return types;
+}
+
+} // namespace
+
 TalkRig::TalkRig(std::vector<Character> characters, Inventories inventories, const std::vector<int>& givenTypes)
 {
     rig = this;
-    const auto avatar = std::find_if(characters.begin(), characters.end(), [](const Character& c) { return c.npc == 0; });
-    if (avatar == characters.end())
-        characters.insert(characters.begin(), Character{0, "Avatar", -1, 1000, 1100});
-    else
-        std::rotate(characters.begin(), avatar, avatar + 1);
-    int typeCount = inventories == WithItems ? 6000 : Type::npcTypeCount;
+    characters = avatarFirst(std::move(characters));
+    std::vector<Type> types;
+    extendTypes(types, inventories == WithItems ? 6000 : Type::npcTypeCount);
     for (const Character& c : characters)
-        typeCount = std::max(typeCount, c.npc + 1);
-    std::vector<Type> types(static_cast<std::size_t>(typeCount));
-    for (std::size_t n = 0; n < types.size(); ++n)
-        types[n].baseType = static_cast<std::uint16_t>(n);
-    for (const Character& c : characters) {
-        if (c.baseType >= 0)
+        if (c.baseType >= 0) {
+            extendTypes(types, c.npc + 1);
             types[static_cast<std::size_t>(c.npc)].baseType = static_cast<std::uint16_t>(c.baseType);
-        if (inventories == WithItems)
-            types[static_cast<std::size_t>(c.npc)].flags |= Type::flagContainer;
-    }
-    if (inventories == WithItems) {
-        for (const PileRow& row : CoinPileTable)
-            types[row.type].baseType = ScriptServices::GoldType;
-    }
+        }
     if (inventories == WithItems && !givenTypes.empty()) {
         // Items given in a talk go into a body only when their type has a gump shape.
         std::vector<std::vector<std::uint8_t>> names(types.size());
@@ -156,11 +180,41 @@ TalkRig::TalkRig(std::vector<Character> characters, Inventories inventories, con
         }
         namesFolder = std::make_unique<testsupport::TempDir>();
         const std::string path = namesFolder->file("typename.flx");
-        if (TypeDataWriter::writeTypeNames(path, names)) {
-            typeNames = std::make_unique<TypeNameManager>(path);
-            if (typeNames->open(false))
-                typeNameManager = typeNames.get();
-        }
+        if (TypeDataWriter::writeTypeNames(path, names))
+            openTypeNames(path);
+    }
+    setUp(std::move(characters), inventories, std::move(types));
+}
+
+TalkRig::TalkRig(std::vector<Character> characters, const SampleTypes& sample)
+{
+    rig = this;
+    std::vector<Type> types = typesFrom(sample.gameFolder + "/static/types.dat");
+    FIXTURE_EXPECT(!types.empty()) << sample.gameFolder << "/static/types.dat: " << Type::loadError();
+    extendTypes(types, 6000);
+    openTypeNames(sample.gameFolder + "/static/typename.flx");
+    setUp(avatarFirst(std::move(characters)), WithItems, std::move(types));
+}
+
+void TalkRig::openTypeNames(const std::string& path)
+{
+    typeNames = std::make_unique<TypeNameManager>(path);
+    if (typeNames->open(false))
+        typeNameManager = typeNames.get();
+    else
+        typeNames.reset();
+}
+
+void TalkRig::setUp(std::vector<Character> characters, Inventories inventories, std::vector<Type> types)
+{
+    for (const Character& c : characters) {
+        extendTypes(types, c.npc + 1);
+        if (inventories == WithItems)
+            types[static_cast<std::size_t>(c.npc)].flags |= Type::flagContainer;
+    }
+    if (inventories == WithItems) {
+        for (const PileRow& row : CoinPileTable)
+            types[row.type].baseType = ScriptServices::GoldType;
     }
     Type::load(TypeDataWriter::typesFile(types));
     ItemHandleTable::init();

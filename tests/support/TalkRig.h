@@ -24,6 +24,7 @@ class ConversationProcess;
 class NpcWorldBase;
 class Item;
 class Process;
+class Type;
 class TypeNameManager;
 
 class TalkRig {
@@ -49,6 +50,12 @@ public:
     // body takes an item a talk gives only when its type is among givenTypes (they get a gump shape).
     explicit TalkRig(std::vector<Character> characters, Inventories inventories = NoItems,
                      const std::vector<int>& givenTypes = {});
+    // With items, over the sample's types: static/types.dat and static/typename.flx of a game
+    // folder the tools wrote (characters' types still made containers, coin piles based on gold).
+    struct SampleTypes {
+        std::string gameFolder;
+    };
+    TalkRig(std::vector<Character> characters, const SampleTypes& sample);
     ~TalkRig();
     TalkRig(const TalkRig&) = delete;
     TalkRig& operator=(const TalkRig&) = delete;
@@ -177,6 +184,8 @@ public:
     int logged(const std::string& prefix) const;
 
 private:
+    void setUp(std::vector<Character> characters, Inventories inventories, std::vector<Type> types);
+    void openTypeNames(const std::string& path);
     void install();
 
     MapHandleStore store{Map};

@@ -9,11 +9,18 @@
 #include "talk/dialogues/MollyConversationProcess.h"
 #include "talk/dialogues/SapheraConversationProcess.h"
 #include "talk/dialogues/ZeroririConversationProcess.h"
+#include "tests/support/TempDir.h"
 #include "tests/talk/DialogueCases.h"
+#include "tools/SampleWorld.h"
+#include "tools/SampleWorldWriter.h"
+#include "world/Item.h"
+#include "world/TypeDataWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -222,6 +229,32 @@ TEST(DragonDungeonItems, KeyAndJournalAreTakenWithAnyTag)
         ASSERT_TRUE(rig.talkFrom(talkHandlerOf(Adreanna), Adreanna, 0, {226, 229}));
         EXPECT_EQ(rig.tagsNear(0, Eggshell), std::vector<int>{53});
     }
+}
+
+// Over the sample's own types (its type archives as the tools write them), the trade moves real
+// items: the journal, a type with a gump shape, goes into her pack and the eggshell piece into his.
+TEST(DragonDungeonSampleTypes, AdreannasTradeFillsBothPacks)
+{
+    testsupport::TempDir game;
+    SampleWorld world;
+    std::string error;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    std::filesystem::create_directories(game.file("static"));
+    ASSERT_TRUE(TypeDataWriter::writeTypes(game.file("static/types.dat"), SampleWorldWriter::typeRecords(world)));
+    ASSERT_TRUE(
+        TypeDataWriter::writeTypeNames(game.file("static/typename.flx"), SampleWorldWriter::typeNames(world)));
+    TalkRig rig{{{Adreanna, "Adreanna"}}, TalkRig::SampleTypes{game.path()}};
+    constexpr int Journal = AdreannaConversationProcess::Journal;
+    constexpr int Eggshell = AdreannaConversationProcess::Eggshell;
+    rig.give(0, Journal, 0, AdreannaConversationProcess::JournalTag);
+    rig.give(Adreanna, Eggshell, 0, AdreannaConversationProcess::EggshellTag);
+    ASSERT_TRUE(rig.talkFrom(talkHandlerOf(Adreanna), Adreanna, 0, {226}));
+    EXPECT_TRUE(rig.held(0, Journal).empty());
+    ASSERT_EQ(rig.held(Adreanna, Journal).size(), 1u);
+    EXPECT_EQ(rig.held(Adreanna, Journal)[0]->tag(), AdreannaConversationProcess::JournalTag);
+    ASSERT_EQ(rig.held(0, Eggshell).size(), 1u);
+    EXPECT_EQ(rig.held(0, Eggshell)[0]->tag(), AdreannaConversationProcess::EggshellTag);
+    EXPECT_TRUE(rig.held(Adreanna, Eggshell).empty());
 }
 
 TEST_F(DragonDungeonTest, WalkerEndsEveryPathOfEveryEntry)

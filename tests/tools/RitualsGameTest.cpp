@@ -194,11 +194,10 @@ TEST(RitualsGame, TheValorShrineIsCleansedFromItsTalkToItsAdvancement)
     }
 }
 
-// The valor shrine's rune and second piece, carried and dropped on its plate as a drag out of the
-// pack lets go of them: the plate feels each piece come to rest, and with both laid its trigger
-// starts the cleansing. Off: the sample's plate is not solid, so nothing below a dropped piece is
-// found to touch and the cleansing never starts.
-TEST(RitualsGame, DISABLED_TheRuneAndSecondPieceDroppedOnTheValorPlateStartTheCleansing)
+// The valor shrine's rune and second piece, carried and dropped on its solid plate as a drag out of
+// the pack lets go of them: each comes to rest on the plate, which feels it touch, and with both
+// laid its trigger starts the cleansing, which in time shows the shrine's restored base and piece.
+TEST(RitualsGame, TheRuneAndSecondPieceDroppedOnTheValorPlateStartTheCleansing)
 {
     testsupport::TempDir game;
     std::string error;
@@ -207,12 +206,25 @@ TEST(RitualsGame, DISABLED_TheRuneAndSecondPieceDroppedOnTheValorPlateStartTheCl
 
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions,
-                                       "0 give 4890\n0 give 5288\n0 drop 4890 4980 12410\n0 drop 5288 5008 12440\n"
-                                       "0 wait ritual: shrine stage 0\n0 quit\n",
+                                       "0 give 4890\n0 give 5288\n0 drop 4890 5020 12410\n0 drop 5288 4985 12410\n"
+                                       "0 wait ritual: shrine stage 0\n0 wait ritual: shrine stage 5\n"
+                                       "0 wait text entry: Speak the mantra of valor.\n" +
+                                           testsupport::typedLine("ka") +
+                                           "0 wait ritual: shrine stage 14\n0 choose 1\n"
+                                           "0 wait talk: ShrineValorConversationProcess ended\n0 quit\n",
                                        log),
               0)
         << log;
     EXPECT_EQ(log.find("Q7_SCRIPT line"), std::string::npos) << log;
+    // Hidden until the gesture's events restore the shrine, then shown before its closing talk.
+    const std::size_t restored = log.find("ritual: shrine stage 13");
+    ASSERT_NE(restored, std::string::npos) << log;
+    for (const char* part : {"ritual: shrine part 3239 shown", "ritual: shrine part 5288 shown"}) {
+        const std::size_t shown = log.find(part);
+        ASSERT_NE(shown, std::string::npos) << part << "\n" << log;
+        EXPECT_GT(shown, restored) << part;
+        EXPECT_LT(shown, log.find("ritual: shrine stage 14")) << part;
+    }
 }
 
 // With the altars open (flag 280), a shrine stone carried and dropped on a free virtue altar, as a

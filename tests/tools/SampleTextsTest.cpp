@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "Gumps/BookArchive.h"
+#include "core/CrashBox.h"
 #include "core/RegistryManager.h"
 #include "shell/GameState.h"
 #include "shell/KeyNames.h"
 #include "shell/KeymapManager.h"
 #include "shell/TextManager.h"
+#include "talk/LineTranslation.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleWorld.h"
 #include "ui/MerchantList.h"
@@ -76,6 +78,32 @@ TEST(SampleTexts, TheGameReadsTheBuiltKeyMapTextsAndNames)
     for (const SampleTexts::Name& name : source.registry)
         EXPECT_EQ(registry.getNumber(name.name.c_str()), name.number) << name.name;
     EXPECT_EQ(registry.size(), source.registry.size());
+}
+
+// With the sample's key table open, a talk line without its entry is reported (and shown in
+// English); a line that has one is not. Without a key table nothing is reported.
+TEST(SampleTexts, ALineWithoutItsTextEntryIsReported)
+{
+    SampleTexts source;
+    testsupport::TempDir game;
+    ASSERT_NO_FATAL_FAILURE(writeSampleTexts(source, game));
+    std::vector<std::string> log;
+    LogSink previous = setLogSink([&](const char* text) { log.emplace_back(text); });
+    const std::string savedFolder = dataFolder;
+    TextManager::close();
+    EXPECT_STREQ(translateUiLine("No such remark.")->getText(), "No such remark.");
+    EXPECT_TRUE(log.empty());
+    dataFolder = game.path();
+    TextManager::open(false);
+    const std::string listed = "Vudizor told me the mantra of humility: tor.";
+    EXPECT_NE(translateUiLine(listed.c_str())->getTranslation(), nullptr);
+    EXPECT_TRUE(log.empty());
+    EXPECT_STREQ(translateUiLine("No such remark.")->getText(), "No such remark.");
+    TextManager::close();
+    dataFolder = savedFolder;
+    setLogSink(std::move(previous));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].substr(0, log[0].find_last_not_of('\n') + 1), "talk: no text for \"UI : No such remark.\"");
 }
 
 // The book archive holds the journal's texts, a book, a scroll stored in UTF-16, a note of two

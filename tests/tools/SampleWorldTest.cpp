@@ -381,7 +381,7 @@ TEST_F(SampleWorldTest, Map14HoldsTheAltarWithItsEightShrinesInReach)
 }
 
 // The valor shrine (the object based on NPC 68, tag 65530) has its cleansing set within the
-// sequence's reach of 1280: the rune plate of its tag, whose trigger 2 runs trigger effect 0 on the
+// sequence's reach of 1280: the solid rune plate of its tag (pieces dropped on it rest on it), whose trigger 2 runs trigger effect 0 on the
 // shrine of its tag (as the shrine's own trigger 2 does), the solid rune 4890 and second piece 5288, the marker 49995 and the pieces 4382,
 // 3239 and 5288 tagged 1330. Duzaruz (NPC 6) stands within 400 of the three artefacts, with the
 // spirit marker 54046 beside him.
@@ -405,7 +405,7 @@ TEST_F(SampleWorldTest, Map14HoldsTheValorShrinesCleansingSetAndDuzaruzsArtefact
     ASSERT_NE(shrine, nullptr);
     ASSERT_NE(world.findType(6463), nullptr);
     EXPECT_EQ(world.findType(6463)->baseType, 68);
-    const SampleWorld::PlacedItem* plate = find(1111, 65530);
+    const SampleWorld::PlacedItem* plate = find(1111, 65530, true);
     ASSERT_TRUE(within(plate, shrine->x, shrine->y, 1280));
     const auto script = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),
                                      [&](const auto& s) { return s.id == plate->triggers[2]; });

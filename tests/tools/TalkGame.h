@@ -31,7 +31,8 @@ inline std::string chooseWhenShown(std::initializer_list<int> options)
 }
 
 // Runs the staged game with the script (and a savegame folder for the diary), from the character
-// file start when one is named; the log, or a failure when the game did not end well.
+// file start when one is named; the log, or a failure when the game did not end well or a line the
+// talks walked has no text entry.
 inline ::testing::AssertionResult runTalkScript(TempDir& game, const std::string& script, std::string& log,
                                                 const char* start = nullptr)
 {
@@ -44,6 +45,12 @@ inline ::testing::AssertionResult runTalkScript(TempDir& game, const std::string
         return ::testing::AssertionFailure() << log;
     if (log.find("Q7_SCRIPT") != std::string::npos)
         return ::testing::AssertionFailure() << "the script was refused:\n" << log;
+    std::string gaps;
+    for (std::size_t gap = log.find("talk: no text for"); gap != std::string::npos;
+         gap = log.find("talk: no text for", gap + 1))
+        gaps += log.substr(gap, log.find('\n', gap) + 1 - gap);
+    if (!gaps.empty())
+        return ::testing::AssertionFailure() << "lines walked without their text entries:\n" << gaps;
     return ::testing::AssertionSuccess();
 }
 
