@@ -19,6 +19,7 @@
 #include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/SampleWorldContent.h"
+#include "tests/tools/ScreenshotPicture.h"
 #include "tests/tools/TalkGame.h"
 #include "tests/tools/TalkScripts.h"
 #include "tools/JsonSource.h"
@@ -129,16 +130,30 @@ TEST(ConversationSampleGame, TheShrinesMantraTypedCallsForAidAndRunsItsTrigger)
     }
 }
 
+// Whether a pixel of the band of rows [top, bottom) has the glyphs' near-white colour.
+bool textInBand(const Picture& shot, int top, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (const auto c = shot.at(x, y); std::min({c[0], c[1], c[2]}) >= 220)
+                return true;
+    return false;
+}
+
 // Bella stands west of the start in the sample world: `choose 1` picks the valve question of her
 // first talk (state 7), whose journal entry reaches the diary; the goodbye (the second option then)
-// ends the talk.
+// ends the talk. Screenshots show her line at the top of the screen and her choices at the bottom,
+// where the one taken before the talk shows no text.
 TEST(ConversationSampleGame, BellasValveQuestionAndTheJournal)
 {
     testsupport::TempDir game;
     std::string log;
     ASSERT_TRUE(runTalkScript(game,
-                              "0 use 174\n" + skipLine("The windmill") + "0 choose 1\n" + skipLine("The cart driver") +
-                                  skipLine("The troll") + "0 wait choices:\n0 choose 2\n" +
+                              "0 screenshot\n0 wait Screenshot q7-0\n0 use 174\n0 wait speech: The windmill\n"
+                              "0 screenshot\n0 wait Screenshot q7-1\n" +
+                                  testsupport::keyPress(0x0D, 0x1C) + "0 wait choices:\n0 screenshot\n0 wait Screenshot q7-2\n" +
+                                  "0 choose 1\n" + skipLine("The cart driver") + skipLine("The troll") +
+                                  "0 wait choices:\n0 choose 2\n" +
                                   "0 wait talk: BellaConversationProcess state 10\n0 quit\n",
                               log));
     std::size_t at = 0;
@@ -151,6 +166,16 @@ TEST(ConversationSampleGame, BellasValveQuestionAndTheJournal)
               std::string::npos);
     // After the valve question her list holds the mayor's question and the goodbye.
     EXPECT_NE(log.find("choices: 2 under"), std::string::npos) << log;
+
+    Picture before, line, choices;
+    ASSERT_TRUE(before.read(game.file("q7-0.tga")) && line.read(game.file("q7-1.tga")) &&
+                choices.read(game.file("q7-2.tga")))
+        << log;
+    const int band = before.height / 6;
+    EXPECT_FALSE(textInBand(before, 0, band));
+    EXPECT_FALSE(textInBand(before, before.height - band, before.height));
+    EXPECT_TRUE(textInBand(line, 0, band)) << "her line is not drawn";
+    EXPECT_TRUE(textInBand(choices, choices.height - band, choices.height)) << "her choices are not drawn";
 }
 
 // Peg Leg Joe talks with the mayor's record present: his middle option (of three) asks after the
