@@ -47,8 +47,8 @@ protected:
 
 TEST_F(CapitalJailContent, PeopleStandOnDryGroundInTheirPlaces)
 {
-    for (int n : {256, 257, 285, 135, 262, 263, 265, 283, 119, 42, 258, 259, 57, 132, 38, 226, 141, 295, 136, 227,
-                  260}) {
+    // Keller (257) and Roprick (135) stand in the castle household, Simon (119) on the crew's shore.
+    for (int n : {256, 285, 262, 263, 265, 283, 42, 258, 259, 57, 132, 38, 226, 141, 295, 136, 227, 260}) {
         ASSERT_TRUE(records.count(n)) << n;
         const SampleNpcs::Npc& npc = *records[n];
         EXPECT_EQ(npc.map, 14) << n;

@@ -76,9 +76,12 @@ TEST_F(RerovContent, PeopleStandOnDryGroundInTheirPlaceWithTheirAreas)
     }
     for (int kind : {81, 169, 170})
         EXPECT_GE(bodies[kind], 3) << kind;
+    // Areas 41 and 44 also hold a box in Rozezidad'o Rid.
     for (int area : {41, 44, 48})
         EXPECT_TRUE(std::any_of(world.areas.begin(), world.areas.end(), [&](const SampleWorld::Area& a) {
-            return a.number == area && a.map == 14 && !a.boxes.empty() && inPlace(a.boxes[0].x0, a.boxes[0].y0);
+            return a.number == area && a.map == 14 &&
+                   std::any_of(a.boxes.begin(), a.boxes.end(),
+                               [&](const SampleWorld::AreaBox& box) { return inPlace(box.x0, box.y0); });
         })) << area;
 }
 
