@@ -90,14 +90,7 @@ class BenchCast {
 public:
     BenchCast()
     {
-        std::vector<Type> types(Type::npcTypeCount);
-        for (std::size_t n = 0; n < types.size(); ++n)
-            types[n].baseType = static_cast<std::uint16_t>(n);
-        Type::load(TypeDataWriter::typesFile(types));
-        ItemHandleTable::init();
-        ItemHandleTable::setCurrentStore(&store);
-        resetNpcTable();
-        initProcessTable();
+        resetBenchWorld(Type::npcTypeCount, store);
         for (int i = 0; i <= Participants; ++i) {
             const int n = i == 0 ? 0 : FirstNpc + i - 1;
             placeBenchSpeaker(npcs, bodies[static_cast<std::size_t>(i)], n, i == 0 ? "Avatar" : "Villager", Map,
@@ -232,11 +225,7 @@ void stepOfNineteenLinesAndFourChoices(benchmark::State& state)
 BENCHMARK(stepOfNineteenLinesAndFourChoices);
 
 // Grey's court with its four speakers on the bench map; its step run directly, entry after entry.
-class BenchCourt : public GreyConversationProcess {
-public:
-    explicit BenchCourt(Item* item) : GreyConversationProcess(item, nullptr, 0, 0) {}
-    bool runEntry(std::int32_t entry) { return step(entry); }
-};
+using BenchCourt = BenchTalk<GreyConversationProcess>;
 
 void greyCourt120(benchmark::State& state)
 {
@@ -277,11 +266,7 @@ BENCHMARK(greyCourt120)->Name("grey_court_120");
 // type archives the tools write from the sample world, her lines from the text archives written from
 // the sample's texts, as the game reads them. Only the step is timed; the items are laid out again
 // between.
-class BenchAdreanna : public AdreannaConversationProcess {
-public:
-    explicit BenchAdreanna(Item* item) : AdreannaConversationProcess(item, nullptr, 0, 0) {}
-    bool runEntry(std::int32_t entry) { return step(entry); }
-};
+using BenchAdreanna = BenchTalk<AdreannaConversationProcess>;
 
 void adreannaTrade21(benchmark::State& state)
 {

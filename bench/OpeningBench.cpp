@@ -38,14 +38,7 @@ class OpeningCast {
 public:
     OpeningCast()
     {
-        std::vector<Type> types(5000);
-        for (std::size_t n = 0; n < types.size(); ++n)
-            types[n].baseType = static_cast<std::uint16_t>(n);
-        Type::load(TypeDataWriter::typesFile(types));
-        ItemHandleTable::init();
-        ItemHandleTable::setCurrentStore(&store);
-        resetNpcTable();
-        initProcessTable();
+        resetBenchWorld(5000, store);
         const int cast[3] = {0, GypsyConversationProcess::Npc, DuzaruzVoiceConversationProcess::Npc};
         for (std::size_t i = 0; i < 3; ++i)
             placeBenchSpeaker(npcs, bodies[i], cast[i], i == 0 ? "Avatar" : "Speaker", Map,

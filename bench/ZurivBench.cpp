@@ -48,14 +48,7 @@ class VoyageCast {
 public:
     VoyageCast() : texts(textKeys())
     {
-        std::vector<Type> types(Type::npcTypeCount);
-        for (std::size_t n = 0; n < types.size(); ++n)
-            types[n].baseType = static_cast<std::uint16_t>(n);
-        Type::load(TypeDataWriter::typesFile(types));
-        ItemHandleTable::init();
-        ItemHandleTable::setCurrentStore(&store);
-        resetNpcTable();
-        initProcessTable();
+        resetBenchWorld(Type::npcTypeCount, store);
         placeBenchSpeaker(npcs, bodies[0], 0, "Avatar", Map, 1000, 1000);
         placeBenchSpeaker(npcs, bodies[1], Zuriv, "Zuriv", Map, 1040, 1000);
         std::vector<Area> list;
@@ -93,11 +86,7 @@ VoyageCast& cast()
     return instance;
 }
 
-class BenchZuriv : public CorvinaConversationProcess {
-public:
-    explicit BenchZuriv(Item* item) : CorvinaConversationProcess(item, nullptr, 0, 0) {}
-    bool runEntry(std::int32_t entry) { return step(entry); }
-};
+using BenchZuriv = BenchTalk<CorvinaConversationProcess>;
 
 void openingToFullMenu(benchmark::State& state)
 {
