@@ -12,23 +12,20 @@
 #include <string>
 
 #include "npc/NPCRecord.h"
+#include "tests/tools/MerchantBooks.h"
+#include "tests/tools/SampleWorldContent.h"
 #include "tools/SampleNpcs.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 
 namespace {
 
-class CapitalJailContent : public ::testing::Test {
+class CapitalJailContent : public SampleWorldContent {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
-        for (const SampleWorld::Map& m : world.maps)
-            map = m.number == 14 ? &m : map;
-        ASSERT_NE(map, nullptr);
-        for (const SampleNpcs::Npc& npc : world.npcs)
-            records[npc.number] = &npc;
+        SampleWorldContent::SetUp();
+        records = recordsByNumber();
     }
 
     bool inArea(int x, int y, int number) const
@@ -40,8 +37,6 @@ protected:
         return false;
     }
 
-    SampleWorld world;
-    const SampleWorld::Map* map = nullptr;
     std::map<int, const SampleNpcs::Npc*> records;
 };
 
@@ -81,26 +76,7 @@ TEST_F(CapitalJailContent, TheItemsAndMerchantListsOfTheTalksAreKnown)
         return item.type == 5492;
     })) << "the cell key lies in the world";
 
-    SampleTexts texts;
-    std::string error;
-    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
-    for (int list = 187; list <= 195; ++list) {
-        SCOPED_TRACE(testing::Message() << "merchant list " << list);
-        const auto book = std::find_if(texts.books.begin(), texts.books.end(),
-                                       [&](const SampleTexts::BookText& b) { return b.number == list; });
-        ASSERT_NE(book, texts.books.end());
-        std::ifstream in(texts.sourceFolder + "/" + book->file);
-        ASSERT_TRUE(in);
-        std::string line;
-        int goods = 0;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] != '#')
-                continue;
-            ++goods;
-            EXPECT_NE(world.findType(std::stoi(line.substr(1))), nullptr) << line;
-        }
-        EXPECT_GE(goods, 2);
-    }
+    expectMerchantListsOfTypes(world, {187, 188, 189, 190, 191, 192, 193, 194, 195}, 2);
 }
 
 TEST_F(CapitalJailContent, EachPostStartsItsTalkersTalkAtAnAnsweredEntryWithinReach)

@@ -241,37 +241,4 @@ TEST(ConversationSampleGame, TheSeersReadingOutlivesASaveAndLoadThroughTheJourna
     EXPECT_NE(testsupport::readWholeFile(game.file("savegame/q7game1.sav")).find("seer"), std::string::npos);
 }
 
-// Runs the script in q7 started among the opening's people north of the start (by default at
-// (5800, 7250), on the ground), the sample texts written; false with the log when q7 fails or
-// refuses the script.
-::testing::AssertionResult runOpeningScript(testsupport::TempDir& game, const std::string& script, std::string& log,
-                                            int x = 5800, int y = 7250)
-{
-    SampleWorld world;
-    std::string error;
-    if (!world.parseFile(SAMPLE_WORLD_SOURCE, error) || !testsupport::copyStagedGameWithTexts(game, error))
-        return ::testing::AssertionFailure() << error;
-    const auto map = std::find_if(world.maps.begin(), world.maps.end(), [](const SampleWorld::Map& m) { return m.number == 14; });
-    const int z = map->heightAt(x / 128.0, y / 128.0) + 2;
-    testsupport::writeStartHere(game, 14, x, y, z, 1200);
-    if (testsupport::runStagedQ7(game, testsupport::startHereOptions, script, log) != 0)
-        return ::testing::AssertionFailure() << log;
-    if (log.find("Q7_SCRIPT") != std::string::npos)
-        return ::testing::AssertionFailure() << "the script was refused:\n" << log;
-    return ::testing::AssertionSuccess();
-}
-
-// The value the opening's marker list gives the script.
-int openingMarker(int script)
-{
-    std::string text, error;
-    if (!jsonsource::readSource(OPENING_MARKERS_SOURCE, text, error))
-        return -1;
-    const jsonsource::Json list = jsonsource::Json::parse(text);
-    for (const jsonsource::Json& marker : list.at("markers"))
-        if (marker.at("script").get<int>() == script)
-            return marker.at("value").get<int>();
-    return -1;
-}
-
 } // namespace

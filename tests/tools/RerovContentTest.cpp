@@ -12,22 +12,18 @@
 
 #include "npc/NPCRecord.h"
 #include "tests/tools/MerchantBooks.h"
+#include "tests/tools/SampleWorldContent.h"
 #include "tools/SampleNpcs.h"
 #include "tools/SampleWorld.h"
 
 namespace {
 
-class RerovContent : public ::testing::Test {
+class RerovContent : public SampleWorldContent {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
-        for (const SampleWorld::Map& m : world.maps)
-            map = m.number == 14 ? &m : map;
-        ASSERT_NE(map, nullptr);
-        for (const SampleNpcs::Npc& npc : world.npcs)
-            records[npc.number] = &npc;
+        SampleWorldContent::SetUp();
+        records = recordsByNumber();
     }
 
     static bool inPlace(int x, int y) { return x >= 1000 && x <= 5000 && y >= 1000 && y <= 4000; }
@@ -45,8 +41,6 @@ protected:
         return false;
     }
 
-    SampleWorld world;
-    const SampleWorld::Map* map = nullptr;
     std::map<int, const SampleNpcs::Npc*> records;
 };
 
