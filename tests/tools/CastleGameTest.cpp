@@ -2,7 +2,8 @@
 // 14 on dry ground, Aleena in the museum (area 7); Keller's and Zizu's lessons close through the timer
 // beside each with their entry 100; the items and the note's text their talks use are there. In the
 // game, Keller's sword lesson from the castle character file takes the 300 gold and closes at entry
-// 100 through that timer, and Hennington hands over the note the ruler left, written to the diary.
+// 100 through that timer, Hennington hands over the note the ruler left, written to the diary, and
+// Killigan, shown his notes, runs the trigger that marks his unmasking.
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,23 @@ TEST(CastleGame, HenningtonHandsOverTheNoteTheRulerLeft)
     EXPECT_EQ(log.find("could not make the ruler's note"), std::string::npos);
     EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt")).find("read a note left for me"),
               std::string::npos);
+}
+
+// Carrying Killigan's notes, the avatar confronts him: after the seven lines his trigger 1 runs its
+// script, which marks story flag 508 with 115.
+TEST(CastleGame, KilligansNotesUnmaskHimAndHisTriggerRuns)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runTalkScript(game,
+                              "0 give 5597\n0 use 216\n" + skipLine("How long have you been spying") +
+                                  skipLine("Spying? Nonsense!") + skipLine("These notes were") +
+                                  skipLine("I have never seen") + skipLine("Do not lie") +
+                                  skipLine("Please, do not turn me in") + skipLine("The Usurper plans") +
+                                  "0 wait flag: 508 0 -> 115\n0 quit\n",
+                              log, "sample-castle.ini"));
+    EXPECT_TRUE(loggedInOrder(log, {"talk: KilliganConversationProcess state 1",
+                                    "talk: KilliganConversationProcess state 14", "flag: 508 0 -> 115"}));
 }
 
 } // namespace

@@ -237,7 +237,7 @@ TEST_F(ConversationContent, EachFiredTriggerSetsTheMarkerFlagToItsOwnValue)
         {268, 1}, {269, 1}, {269, 2}, {269, 3}, {272, 1}, {84, 1},  {246, 1}, {290, 1}, {290, 2}, {273, 1}, {344, 1},
         {344, 3}, {189, 2},
         {273, 2}, {273, 3}, {292, 2}, {282, 1}, {282, 2}, {240, 1}, {240, 2}, {65, 1},  {278, 2}, {278, 3},
-        {1, 1},   {1, 2},   {1, 3},   {27, 1}};
+        {1, 1},   {1, 2},   {1, 3},   {27, 1},  {216, 1}};
     EXPECT_EQ(fired, talksFire);
 }
 
@@ -343,8 +343,9 @@ TEST_F(ConversationContent, RavuvorPeopleStandSouthWithTheirTriggerMarkers)
         const SampleWorld::ItemType* record = world.findType(type);
         ASSERT_NE(record, nullptr);
         EXPECT_TRUE(looks.count(record->appearance) && ownLooks.insert(record->appearance).second);
-        if (type != Statue)
+        if (type != Statue) {
             EXPECT_TRUE(record->gumpShape == 7118 && record->weight > 0 && record->weight < 255);
+        }
         ASSERT_EQ(lying[type].size(), count);
         for (const SampleWorld::PlacedItem* item : lying[type])
             EXPECT_TRUE(item->x >= 5500 && item->x <= 8000 && item->y >= 13600 && item->y <= 15200 &&
