@@ -1,7 +1,7 @@
 // The capital's court in the sample world: the ruler stands in the castle on dry ground, the square
-// of the speech (area 4) and the mayor's house (area 2) lie in the capital, the readable items the
-// ruler hands over show their book texts, and the mayor's trigger 1 plays the raid as his talk's
-// entries 101 to 103.
+// of the speech (area 4) and the mayor's house (area 2) lie in the capital with the mayor at home in
+// it, the readable items the ruler hands over show their book texts, and the mayor's trigger 1 plays
+// the raid as his talk's entries 101 to 103.
 
 #include <gtest/gtest.h>
 
@@ -39,20 +39,27 @@ TEST(CapitalContent, TheRulersCourtTheSquareAndTheMayorsHouse)
     EXPECT_TRUE(inTheCapital(ruler->x, ruler->y));
     EXPECT_GT(ruler->z, map->waterHeight);
 
+    const auto aidon = std::find_if(world.npcs.begin(), world.npcs.end(), [](const auto& n) { return n.number == Aidon; });
+    ASSERT_NE(aidon, world.npcs.end());
+    EXPECT_EQ(aidon->map, 14);
+    EXPECT_GT(aidon->z, map->waterHeight);
     std::set<int> areas;
+    bool mayorAtHome = false;
     for (const SampleWorld::Area& area : world.areas) {
         if (area.number != 2 && area.number != 4)
             continue;
         areas.insert(area.number);
         EXPECT_EQ(area.map, 14);
-        for (const SampleWorld::AreaBox& box : area.boxes)
+        for (const SampleWorld::AreaBox& box : area.boxes) {
             EXPECT_TRUE(inTheCapital(box.x0, box.y0) && inTheCapital(box.x1, box.y1)) << area.number;
+            mayorAtHome |= area.number == 2 && aidon->x >= box.x0 && aidon->x <= box.x1 && aidon->y >= box.y0 &&
+                           aidon->y <= box.y1;
+        }
     }
     EXPECT_EQ(areas, (std::set<int>{2, 4}));
+    EXPECT_TRUE(mayorAtHome) << "the mayor stands in his house";
 
     // The mayor's trigger 1: the marker, then his talk from each of the raid's entries.
-    const auto aidon = std::find_if(world.npcs.begin(), world.npcs.end(), [](const auto& n) { return n.number == Aidon; });
-    ASSERT_NE(aidon, world.npcs.end());
     const auto raid = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),
                                    [&](const auto& s) { return s.id == aidon->triggers[1]; });
     ASSERT_NE(raid, world.triggerScripts.end());

@@ -149,7 +149,7 @@ TEST_F(ConversationContent, MillbrookPeopleStandWestOfTheStartAndWilmaInTheCamp)
             return npc.x >= box.x0 && npc.x <= box.x1 && npc.y >= box.y0 && npc.y <= box.y1;
         });
     };
-    const std::set<int> millbrook = {27, 84, 109, 129, 174, 246, 268, 269, 270, 272};
+    const std::set<int> millbrook = {84, 109, 129, 174, 246, 268, 269, 270, 272};
     std::set<int> found;
     for (const SampleNpcs::Npc& npc : world.npcs) {
         if (!millbrook.count(npc.number))
