@@ -1,10 +1,12 @@
 // Lord Harrowmere's court in the game: the capital's character file starts the avatar in the
 // castle a few steps south of the ruler. Greeted before but undecided (flag 79), the avatar
-// pledges and takes the map without instructions; the talk alone unlocks the world map, and a
-// saved game keeps the pledge for the ruler's next talk.
+// pledges and takes the map without instructions; the talk alone unlocks the world map, the
+// backpack window then shows the map, and a saved game keeps the pledge for the ruler's next talk.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -19,6 +21,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/SampleWorldGame.h"
+#include "tests/tools/ScreenshotPicture.h"
 #include "tests/tools/TalkGame.h"
 #include "ui/InterfaceBar.h"
 #include "world/Item.h"
@@ -65,6 +68,44 @@ TEST(CapitalCourtGame, ThePledgeGivesTheMapAndItsJournalEntries)
                               "The castle's supplies and the bedroom upstairs"})
         EXPECT_NE(diary.find(entry), std::string::npos) << entry << "\n" << diary;
     EXPECT_EQ(diary.find("To reach Scornhold"), std::string::npos) << "no instructions were asked for";
+}
+
+// The map's picture in the backpack window, opened with the inventory key before the talk and again
+// after the pledge: the window's map place shows the map only after it. The screenshots are 640 x
+// 480 like the view, where the window stands at (-25, 5) and its map place at (113, 88).
+TEST(CapitalCourtGame, AfterThePledgeTheBackpackWindowShowsTheMap)
+{
+    testsupport::TempDir game;
+    std::string log;
+    const std::string inventoryKey = testsupport::keyPress(0x49, 0x17);
+    ASSERT_TRUE(testsupport::runTalkScript(game,
+                                           "0 screenshot\n0 wait Screenshot q7-0\n" + inventoryKey +
+                                               "0 screenshot\n0 wait Screenshot q7-1\n" + inventoryKey +
+                                               pledgeScript() + inventoryKey +
+                                               "0 screenshot\n0 wait Screenshot q7-2\n0 quit\n",
+                                           log, "sample-capital.ini"));
+    Picture before, after;
+    ASSERT_TRUE(before.read(game.file("q7-1.tga")) && after.read(game.file("q7-2.tga"))) << log;
+    ASSERT_EQ(before.width, after.width);
+    ASSERT_EQ(before.height, after.height);
+    const auto sameIn = [&](int left, int top, int width, int height) {
+        int same = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) {
+                const auto p = before.at(x, y);
+                const auto q = after.at(x, y);
+                same += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= 30 ? 1 : 0;
+            }
+        return static_cast<double>(same) / (width * height);
+    };
+    const int windowLeft = -25, windowTop = 5;
+    const int mapLeft = windowLeft + 113, mapTop = windowTop + 88;
+    EXPECT_LT(sameIn(mapLeft + 6, mapTop + 6, 48, 14), 0.2) << "the map's place did not change";
+    EXPECT_GT(sameIn(windowLeft + 110, windowTop + 124, 100, 100), 0.9) << "the window's cells changed";
+    // The map's picture is sky blue; the empty place is the window's grey.
+    const auto bluish = [](const std::array<int, 3>& c) { return c[2] - c[0] > 60; };
+    EXPECT_TRUE(bluish(after.at(mapLeft + 30, mapTop + 13)));
+    EXPECT_FALSE(bluish(before.at(mapLeft + 30, mapTop + 13)));
 }
 
 // The sample world and texts made fresh in this process's game folder, to load the pledge run's
