@@ -94,7 +94,6 @@ protected:
                  {Shrine, "Shrine of Compassion"}},
                 TalkRig::WithItems,
                 {Heart, Potion, Food, Wine, Money}};
-    RigAreas areas;
 
     Holding holding() const
     {
@@ -156,8 +155,6 @@ protected:
 
 TEST_F(CompassionStoryTest, FromSarahsIntroductionToTheMoneyReturned)
 {
-    // The townsfolk hear the speech on the square.
-    areas.cover({Mayor::SpeechSquare});
     for (int holder : holders)
         rig.emptyInventory(holder);
     rig.give(Aidon, Heart);
@@ -173,7 +170,7 @@ TEST_F(CompassionStoryTest, FromSarahsIntroductionToTheMoneyReturned)
          {{401, 1}, {575, 1}}, 1},
         {"Aidon's first meeting: uneasy about the sigil", {}, {}, Aidon, 0, {5, 25, 9}, {}, {1, 32, 35, 5, 25, 9},
          {{361, 1}, {545, 1}}, 1},
-        {"the speech, heard on the square, hands over to his trigger", {}, {}, Aidon, 100, {}, {}, {100, 29, 7}, {},
+        {"the speech hands over to his trigger", {}, {}, Aidon, 100, {}, {}, {100, 29, 7}, {},
          0, {}, 0, {{Aidon, 1}}},
         {"the trigger plays the raid: the cry", {}, {}, Aidon, 101, {}, {}, {101}, {}, 0},
         {"the raid: his daughter, Joe's warning", {}, {}, Aidon, 102, {}, {}, {102}, {}, 0},
