@@ -121,6 +121,30 @@ void MeshBuffer::buildListBounds() const
             place[3] = b[4];
         }
     }
+    const int count = std::max(triangleCount_, 0);
+    const auto runs = static_cast<std::size_t>((count + ListRun - 1) / ListRun);
+    listRunsCache_.assign(runs * 4 * 8, 0.0f);
+    for (int k = 0; k < 4; ++k) {
+        const float* placed = listBoundsCache_.data() + static_cast<std::size_t>(k) * places * 4;
+        float* out = listRunsCache_.data() + static_cast<std::size_t>(k) * runs * 8;
+        for (std::size_t r = 0; r < runs; ++r) {
+            float* run = out + r * 8;
+            const int first = static_cast<int>(r) * ListRun + 1;
+            const int last = std::min(first + ListRun - 1, count);
+            bool number = true;
+            for (int j = 0; j < 4; ++j) {
+                run[j] = run[4 + j] = placed[first * 4 + j];
+                for (int i = first; i <= last; ++i) {
+                    const float v = placed[i * 4 + j];
+                    number = number && !std::isnan(v);
+                    run[j] = std::min(run[j], v);
+                    run[4 + j] = std::max(run[4 + j], v);
+                }
+            }
+            if (!number)
+                std::fill(run, run + 8, std::numeric_limits<float>::quiet_NaN());
+        }
+    }
 }
 
 void MeshBuffer::buildBoundsCache() const

@@ -5,6 +5,7 @@
 // orders, the flag word and the bounds, and the attachment set (a second triangle set with its
 // own positions, never drawn), and packs them into the stored record that appearance meshes use.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -139,6 +140,18 @@ public:
             buildListBounds();
         return listBoundsCache_.data() + static_cast<std::size_t>(k) * (static_cast<std::size_t>(triangleCount_) + 2) * 4;
     }
+    // The places of list k from place 1 on, in runs of ListRun (the last may be shorter): per run
+    // the least and then the greatest of each of listBounds' four bounds over its places, eight
+    // floats a run, all NaN for a run holding a NaN. A walk passes a whole run by them. Kept and
+    // dropped with listBounds.
+    static constexpr int ListRun = 16;
+    const float* listRuns(int k) const
+    {
+        if (listBoundsCache_.empty())
+            buildListBounds();
+        const auto runs = static_cast<std::size_t>((std::max(triangleCount_, 0) + ListRun - 1) / ListRun);
+        return listRunsCache_.data() + static_cast<std::size_t>(k) * runs * 8;
+    }
 
     // Taken anew by every change through a non-const accessor, and never shared by two buffers: what
     // is worked out from the triangles stays valid while the revision does.
@@ -225,6 +238,7 @@ private:
             boundsCache_.clear();
         if (!listBoundsCache_.empty())
             listBoundsCache_.clear();
+        listRunsCache_.clear();
     }
     static std::uint64_t nextRevision();
 
@@ -255,5 +269,7 @@ private:
     mutable std::vector<float> boundsCache_;
     // Four lists of (triangleCount_ + 2) places, four floats a place; empty until asked for.
     mutable std::vector<float> listBoundsCache_;
+    // Four lists of runs, eight floats a run (see listRuns); built with listBoundsCache_.
+    mutable std::vector<float> listRunsCache_;
     std::uint64_t revision_ = nextRevision();
 };

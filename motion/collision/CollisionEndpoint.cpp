@@ -35,29 +35,34 @@ void CollisionEndpoint::resort()
 {
     // The walk keeps this end's place as the neighbours it would have in the list without it and
     // relinks it once at the end: the exchanges one at a time leave the other ends in their order.
+    // Passing an end of its own kind changes no pair, so only the other kind is handed to crossed.
     CollisionEndpoint* before = prev;
     CollisionEndpoint* after = next;
     const auto previous = [this](CollisionEndpoint* e) { return e->prev == this ? prev : e->prev; };
     const auto following = [this](CollisionEndpoint* e) { return e->next == this ? next : e->next; };
     if (isMinimum()) {
         while (before && key < before->key) {
-            crossed(*before, *this);
+            if (!before->isMinimum())
+                crossed(*before, *this);
             after = before;
             before = previous(before);
         }
         while (after && (key >= after->key || after->owner == owner)) {
-            crossed(*this, *after);
+            if (!after->isMinimum())
+                crossed(*this, *after);
             before = after;
             after = following(after);
         }
     } else {
         while (after && after->key < key) {
-            crossed(*this, *after);
+            if (after->isMinimum())
+                crossed(*this, *after);
             before = after;
             after = following(after);
         }
         while (before && before->key >= key && before->owner != owner) {
-            crossed(*before, *this);
+            if (before->isMinimum())
+                crossed(*before, *this);
             after = before;
             before = previous(before);
         }

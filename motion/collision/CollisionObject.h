@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/Matrix34.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "motion/collision/CollisionEndpoint.h"
@@ -253,6 +254,16 @@ public:
     ContactRecord* contacts = nullptr;
     std::int32_t watchedType = -1;
     float rotationCache[3][4] = {};
+    // The inverse of the collision node's world transform and the length of its x axis, taken
+    // while that transform stays the same bit for bit: every pair following into this mesh reads
+    // them instead of inverting again.
+    struct LocalFrame {
+        Matrix34 world;
+        Matrix34 toLocal;
+        float scale = 1.0f;
+        bool valid = false;
+    };
+    LocalFrame localFrame;
     float localBox[6] = {};
     Vector3 refusedPosition;
     Quaternion refusedOrientation;

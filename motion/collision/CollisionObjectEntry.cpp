@@ -49,10 +49,15 @@ bool CollisionObject::sendEndsToFront()
         if (!beforeLow)
             return false;
     }
+    // Only a partner's pair can be finished, and never one just begun: a pair begins with an
+    // object whose minimum ends lie below the maximum's key, and the minimum ends passed lie at or
+    // above it. The bucket test reads nothing of the other object.
+    const std::uint64_t partnersBefore = partnerMask;
     for (CollisionEndpoint* e : begun)
         CollisionEndpoint::crossed(*e, ends[e->axis()]);
     for (CollisionEndpoint* e : passed)
-        CollisionEndpoint::crossed(*e, ends[e->axis() + 2]);
+        if (partnersBefore >> partnerBucket(e->owner) & 1)
+            CollisionEndpoint::crossed(*e, ends[e->axis() + 2]);
     for (int axis = 0; axis < 2; ++axis) {
         CollisionEndpoint& low = ends[axis];
         CollisionEndpoint& high = ends[axis + 2];

@@ -118,7 +118,6 @@ void PairContact::reset()
     loose_ = 0;
     hitTriangleA = hitTriangleB = -1;
     hitMeshA = hitMeshB = nullptr;
-    toLocalValid_ = false;
     flags = a && b && a->root == b->root ? FlagExcluded : 0;
 }
 
@@ -158,15 +157,16 @@ void PairContact::followIntoMesh()
     const MeshBuffer& mesh = *b->meshRef;
     b->model->updateTransforms();
     const Matrix34& world = b->node->worldTransform;
-    if (!toLocalValid_ || std::memcmp(cachedWorld_.m, world.m, sizeof world.m) != 0) {
-        cachedWorld_ = world;
-        toLocal_ = Matrix34();
-        world.invertSafe(toLocal_);
-        scale_ = std::max(world.getAxisX().length(), 1e-6f);
-        toLocalValid_ = true;
+    CollisionObject::LocalFrame& frame = b->localFrame;
+    if (!frame.valid || std::memcmp(frame.world.m, world.m, sizeof world.m) != 0) {
+        frame.world = world;
+        frame.toLocal = Matrix34();
+        world.invertSafe(frame.toLocal);
+        frame.scale = std::max(world.getAxisX().length(), 1e-6f);
+        frame.valid = true;
     }
-    const Matrix34& toLocal = toLocal_;
-    const float scale = scale_;
+    const Matrix34& toLocal = frame.toLocal;
+    const float scale = frame.scale;
     const Quaternion& turn = b->model->getOrientation();
     bool sticky = true;
     if ((a->flags & CollisionObject::FlagCylinder) && turn.x == 0.0f && turn.y == 0.0f && turn.z > 0.0f) {
@@ -231,10 +231,12 @@ void PairContact::followIntoMesh()
     // Walks list k (sorted on the bound at slot of each place, ascending or descending) from its
     // cursor back to the last place whose edge lies within the box, then on over every place whose
     // edge enters it, listing the triangles near the box met on the way.
+    constexpr int run = MeshBuffer::ListRun;
     const auto walk = [&](int k, auto ascending) {
         const std::uint16_t* list = mesh.getIndexList(k);
         // The bounds of the triangles in the list's order, so that the walks read them in a row.
         const float* placed = mesh.listBounds(k);
+        const float* runs = mesh.listRuns(k);
         const int axis = k & 1;
         const int slot = (ascending ? 0 : 2) + axis;
         const float boxLo = boxInB[axis];
@@ -247,10 +249,22 @@ void PairContact::followIntoMesh()
             const float edge = placed[4 * i + slot];
             return ascending ? edge < boxHi : edge > boxLo;
         };
+        // A run whose every edge enters the box and none of whose places is near it is passed
+        // whole: the walk would step over all of it listing nothing.
+        const auto passable = [&](const float* r) {
+            const bool entering = ascending ? r[4 + slot] < boxHi : r[slot] > boxLo;
+            return entering && (r[6] < nearLo[0] || r[0] > nearHi[0] || r[7] < nearLo[1] || r[1] > nearHi[1]);
+        };
         int cursor = std::clamp(cursors[k], 0, count);
         while (cursor > 0 && beyond(cursor))
             --cursor;
-        while (cursor < count && inside(cursor + 1)) {
+        while (cursor < count) {
+            if (cursor % run == 0 && passable(runs + 8 * (cursor / run))) {
+                cursor = std::min(cursor + run, count);
+                continue;
+            }
+            if (!inside(cursor + 1))
+                break;
             ++cursor;
             if (!near(placed + 4 * cursor))
                 continue;

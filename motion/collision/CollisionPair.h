@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Matrix34.h"
 
 class CollisionObject;
 class MeshBuffer;
@@ -54,12 +53,6 @@ public:
     const MeshBuffer* hitMeshA = nullptr;
 
 private:
-    // b's node transform when toLocal_ and scale_ were last taken from it: while it stays the
-    // same bit for bit, refreshCandidates reuses them instead of inverting again.
-    Matrix34 cachedWorld_;
-    Matrix34 toLocal_;
-    float scale_ = 1.0f;
-    bool toLocalValid_ = false;
     // How many candidates are not sticky: a refresh drops none of the others, and most lists hold
     // none but those.
     std::size_t loose_ = 0;

@@ -122,6 +122,57 @@ std::vector<Vector3> clipPolygonByTriangleEdges(const std::vector<Vector3>& poly
 
 namespace {
 
+// A polygon clipped in fixed storage, for the touch tests that only ask whether anything is left.
+struct SmallPolygon {
+    static constexpr int Capacity = 16;
+    Vector3 k[Capacity];
+    int size = 0;
+};
+
+// clipPolygonBetweenPlanes's steps on a small polygon; false when a step would outgrow it.
+bool clipSmallBetweenPlanes(SmallPolygon& polygon, const Vector3& origin, const Vector3& normal, float lo, float hi)
+{
+    for (int side = 0; side < 2; ++side) {
+        SmallPolygon kept;
+        const auto value = [&](const Vector3& p) {
+            const float d = normal.dot(p - origin);
+            return side == 0 ? d - lo : hi - d;
+        };
+        for (int i = 0; i < polygon.size; ++i) {
+            if (kept.size + 2 > SmallPolygon::Capacity)
+                return false;
+            const Vector3& a = polygon.k[i];
+            const Vector3& b = polygon.k[(i + 1) % polygon.size];
+            const float va = value(a);
+            const float vb = value(b);
+            if (va >= 0.0f)
+                kept.k[kept.size++] = a;
+            if ((va >= 0.0f) != (vb >= 0.0f) && polygon.size > 1)
+                kept.k[kept.size++] = a + (b - a) * (va / (va - vb));
+        }
+        polygon = kept;
+        if (polygon.size == 0)
+            break;
+    }
+    return true;
+}
+
+// Whether clipPolygonByTriangleEdges leaves anything of the polygon, worked out without the heap
+// while the polygon stays small.
+bool clipLeavesSome(const SmallPolygon& polygon, const WorldTriangle& b)
+{
+    SmallPolygon result = polygon;
+    for (int i = 0; i < 3 && result.size > 0; ++i) {
+        Vector3 inward = edgeInward(b, i);
+        const float length = inward.length();
+        if (length <= 0.0f)
+            return false;
+        if (!clipSmallBetweenPlanes(result, b.k[i], inward / length, 0.0f, 1e38f))
+            return !clipPolygonByTriangleEdges(std::vector<Vector3>(polygon.k, polygon.k + polygon.size), b).empty();
+    }
+    return result.size > 0;
+}
+
 // The touch of cylinderTouchesTriangle; point, when given, takes the point of the triangle where
 // the touch was found.
 int cylinderTriangleTouch(const Vector3& base, const WorldTriangle& t, float height, float r, Vector3* point)
@@ -201,20 +252,25 @@ bool triangleTouchesTriangle(const WorldTriangle& a, const WorldTriangle& b)
     }
     if (!front || !behind)
         return false;
-    std::vector<Vector3> crossing;
+    SmallPolygon crossing;
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
         if ((d[i] > 0.0f && d[j] < 0.0f) || (d[i] < 0.0f && d[j] > 0.0f))
-            crossing.push_back(a.k[i] + (a.k[j] - a.k[i]) * (d[i] / (d[i] - d[j])));
+            crossing.k[crossing.size++] = a.k[i] + (a.k[j] - a.k[i]) * (d[i] / (d[i] - d[j]));
         else if (d[i] == 0.0f)
-            crossing.push_back(a.k[i]);
+            crossing.k[crossing.size++] = a.k[i];
     }
-    return !clipPolygonByTriangleEdges(crossing, b).empty();
+    return clipLeavesSome(crossing, b);
 }
 
 bool trianglesIntersect(const WorldTriangle& a, const WorldTriangle& b)
 {
-    return !clipPolygonByTriangleEdges({a.k[0], a.k[1], a.k[2]}, b).empty();
+    SmallPolygon corners;
+    corners.k[0] = a.k[0];
+    corners.k[1] = a.k[1];
+    corners.k[2] = a.k[2];
+    corners.size = 3;
+    return clipLeavesSome(corners, b);
 }
 
 ColumnTriangle columnTriangle(const WorldTriangle& t)

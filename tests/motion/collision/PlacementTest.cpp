@@ -124,6 +124,68 @@ TEST(PairContactTest, CandidatesAreKeyedByMeshAndTriangleAndMustMeetTheWidenedBo
     EXPECT_TRUE(contact.candidates[0].sticky);
 }
 
+// A cube set down fresh over a field of 1152 small triangles crossed by long slivers (many runs of
+// every sorted list, short and long triangles in one run) lists exactly the triangles near its box;
+// stepped about, it keeps every triangle its box overlaps. Nothing is listed twice.
+TEST(PairContactTest, WalksIntoALargeMeshListTheTrianglesNearTheBox)
+{
+    CollisionScene scene;
+    std::vector<Vector3> corners;
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 24; ++j) {
+            const float x = 10.0f * static_cast<float>(i);
+            const float y = 10.0f * static_cast<float>(j);
+            corners.insert(corners.end(), {Vector3(x, y, 0), Vector3(x, y + 10, 0), Vector3(x + 10, y, 0),
+                                           Vector3(x + 10, y, 0), Vector3(x, y + 10, 0), Vector3(x + 10, y + 10, 0)});
+        }
+    for (int i = 0; i < 8; ++i) {
+        const float at = 30.0f * static_cast<float>(i) + 2.0f;
+        corners.insert(corners.end(), {Vector3(0, at, 0), Vector3(240, at + 1, 0), Vector3(0, at + 2, 0),
+                                       Vector3(at, 0, 0), Vector3(at + 2, 0, 0), Vector3(at + 1, 240, 0)});
+    }
+    CollisionObject* ground = scene.add(scene.model({scene.mesh(corners)}, Vector3(0, 0, 0)));
+    const MeshBuffer& field = *ground->meshRef;
+    ASSERT_EQ(field.triangleCount(), 1168);
+    const Vector3 stops[] = {Vector3(120, 120, 2), Vector3(131, 126, 2), Vector3(30, 200, 2), Vector3(34, 196, 2),
+                             Vector3(225, 15, 2),  Vector3(5, 5, 2),     Vector3(200, 230, 2)};
+    for (const bool fresh : {true, false}) {
+        CollisionObject* cube = nullptr;
+        for (const Vector3& at : stops) {
+            if (fresh || !cube) {
+                cube = scene.add(scene.model({scene.box(Vector3(-6, -6, 0), Vector3(6, 6, 8))}, at));
+            } else {
+                cube->model->setPosition(at.x, at.y, at.z);
+                cube->updatePosition();
+            }
+            const CollisionPair* pair = cube->findPair(ground);
+            ASSERT_NE(pair, nullptr);
+            ASSERT_EQ(pair->a, cube);
+            const PairContact& contact = pair->contact;
+            std::vector<int> listed;
+            for (const CandidateTriangle& c : contact.candidates)
+                listed.push_back(c.triangle);
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end());
+            std::vector<int> near;
+            std::vector<int> overlapped;
+            const float* box = contact.boxInB;
+            for (int t = 0; t < field.triangleCount(); ++t) {
+                if (contact.triangleNearBox(field, t))
+                    near.push_back(t);
+                const float* b = field.triangleBounds(t);
+                if (b[0] < box[2] && b[3] > box[0] && b[1] < box[3] && b[4] > box[1])
+                    overlapped.push_back(t);
+            }
+            ASSERT_FALSE(overlapped.empty());
+            if (fresh)
+                EXPECT_EQ(listed, near) << "fresh at " << at.x << "," << at.y;
+            else
+                EXPECT_TRUE(std::includes(listed.begin(), listed.end(), overlapped.begin(), overlapped.end()))
+                    << "stepped to " << at.x << "," << at.y;
+        }
+    }
+}
+
 TEST(TriangleTests, TrianglesCrossingCoplanarAndApart)
 {
     const WorldTriangle b = flat(0);
