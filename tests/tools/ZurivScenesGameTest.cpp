@@ -25,7 +25,7 @@
 namespace {
 
 // The scene posts' types, one a post.
-constexpr int FirstPost = 6780, LastPost = 6809;
+constexpr int FirstPost = 6780, LastPost = 6809, VoyagePost = 6920;
 
 // Every post's script starts a talk at an entry; the talker stands close enough to be shown with the post,
 // no two posts start the same talk at the same entry and each post has its own type.
@@ -39,7 +39,7 @@ TEST(ZurivScenesSource, EachScenePostStartsItsOwnEntryNearItsTalker)
     std::map<std::pair<int, int>, int> started;
     std::map<int, int> placed;
     for (const SampleWorld::PlacedItem& post : map->items) {
-        if (post.type < FirstPost || post.type > LastPost)
+        if ((post.type < FirstPost || post.type > LastPost) && post.type != VoyagePost)
             continue;
         EXPECT_EQ(++placed[post.type], 1) << post.type;
         const int id = post.triggers[0];
@@ -57,7 +57,7 @@ TEST(ZurivScenesSource, EachScenePostStartsItsOwnEntryNearItsTalker)
         EXPECT_TRUE(started.emplace(std::pair(talk[2], talk[3]), id).second) << id << " repeats a scene";
     }
     for (const auto& scene : std::vector<std::pair<int, int>>{
-             {9, 133}, {92, 100}, {114, 100}, {114, 101}, {111, 21}, {161, 108}, {161, 123}})
+             {9, 102}, {9, 133}, {92, 100}, {114, 100}, {114, 101}, {111, 21}, {161, 108}, {161, 123}})
         EXPECT_EQ(started.count(scene), 1u) << scene.first << " entry " << scene.second;
 }
 
@@ -118,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
               testsupport::chooseWhenShown({3}) + "0 wait flag: 510 0 -> 7\n",
               {"talk: DureviririConversationProcess state 108", "talk: DureviririConversationProcess state 5",
                "talk: DureviririConversationProcess state 9", "flag: 510 0 -> 7"}},
+        // Zuriv casts off at once: her trigger 1 sails the ship to the destination of flag 292 (Verevir).
+        Scene{"VoyageAtOnce", VoyagePost, 8900, 5100, "0 wait flag: 510 1 -> 10\n",
+              {zuriv + "102", "flag: 510 0 -> 1", "talk: CorvinaConversationProcess ended", "flag: 510 1 -> 10"}},
         // At Rerov his demonstration is his trigger 1.
         Scene{"RerovDemonstration", 6801, 9300, 4350,
               "0 wait flag: 510 0 -> 6\n",
