@@ -82,10 +82,10 @@ TEST(ConversationSampleGame, TheSentinelsPalmBringsHisBlessing)
 }
 
 // Items bound to scripted talks start them in the game: a counsel bell gives the counsellor's wake-up
-// speech, which marks it given (flag 213), another his reproach and a taunt; each of the Usurper's mirrors plays its
-// scene, ending in his attack or his lesson; Eve's banner her challenge, ending in her attack; the
-// two cell levers Leiro's cries, left unanswered; Agmar's banner his approach line; the grave mound
-// nearest gives the restless spirit's thanks.
+// speech, which marks it given (flag 213), another his reproach and a taunt; each of the Usurper's
+// mirrors plays its scene, ending in his attack or his lesson; Eve's banner her challenge, ending in
+// her attack; the two cell levers Leiro's cries, left unanswered; Agmar's banner his approach line;
+// the grave mound nearest gives the restless spirit's thanks.
 struct BoundItem {
     const char* name;
     int holder, x, y;
@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     ConversationSampleGame, BoundItemGame,
     ::testing::Values(
         BoundItem{"CounselBell", 2664, 5150, 8450, handOn(5),
-                  {"talk: RuvuzoriConversationProcess state 99", "speech: Wake up, Avatar!", "speech: For my next counsel",
-                   "flag: 213 0 -> 1"}},
+                  {"talk: RuvuzoriConversationProcess state 99", "speech: Wake up, Avatar!",
+                   "speech: For my next counsel", "flag: 213 0 -> 1"}},
         BoundItem{"ReproachBell", 6922, 5550, 8250, handOn(2),
                   {"talk: RuvuzoriConversationProcess state 193", "speech: ", "speech: ",
                    "talk: RuvuzoriConversationProcess ended"}},
@@ -155,8 +155,9 @@ TEST(ConversationSampleGame, TheDoorBellNamesWhatIsMissingUntilAllIsGathered)
 {
     const std::string ruvuzoriEnded = "0 wait talk: RuvuzoriConversationProcess ended\n";
     std::string script;
-    for (const auto& [given, line] : std::vector<std::pair<std::string, std::string>>{
-             {"", "Thy tool belt is upstairs"}, {"0 give 5300\n", "Thy compass lies"}, {"0 give 5299\n", "Thy journal is"}})
+    for (const auto& [given, line] : std::vector<std::pair<std::string, std::string>>{{"", "Thy tool belt is upstairs"},
+                                                                                      {"0 give 5300\n", "Thy compass lies"},
+                                                                                      {"0 give 5299\n", "Thy journal is"}})
         script += given + "0 use 6926\n" + skipLine(line) + ruvuzoriEnded;
     script += "0 give 946\n0 use 6926\n0 wait flag: 214 0 -> 1\n" + ruvuzoriEnded + "0 quit\n";
     testsupport::TempDir game;

@@ -159,7 +159,8 @@ TEST(ZurivScenesVoices, TheVoicedSceneLinesPlayTheirSamples)
     std::string error;
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
     // The staged sounds are empty: the speech samples are made into the copy.
-    const std::string sounds = "\"" MAKE_SAMPLE_SOUNDS "\" \"" SAMPLE_SOUNDS_SOURCE "\" \"" + game.path() + "\" >/dev/null 2>&1";
+    const std::string sounds =
+        "\"" MAKE_SAMPLE_SOUNDS "\" \"" SAMPLE_SOUNDS_SOURCE "\" \"" + game.path() + "\" >/dev/null 2>&1";
     ASSERT_EQ(std::system(sounds.c_str()), 0);
     testsupport::writeStartHere(game, 14, 8900, 5400, 2600, 1200);
     std::string log;
