@@ -10,6 +10,7 @@
 #include "audio/archives/SfxTemplateFile.h"
 #include "audio/archives/SoundTemplate.h"
 #include "audio/archives/SpeechFile.h"
+#include "core/CrashBox.h"
 #include "world/ItemHandle.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ int SoundManager::playSpeech(const ItemHandle& speaker, int entry, bool is3D, in
     record->speaker = speaker;
     record->buffer->play(false);
     speech_.push_back(std::move(record));
+    logMessage("voice: %d by NPC %d\n", entry, npc);
     return Done;
 }
 

@@ -419,7 +419,7 @@ TEST_F(ConversationContent, TheOpeningsPeopleItemsAndMarkerScriptsStandNorthOfTh
 // Talks the player's own talk never opens are started by scripts on items near the talker: each
 // script is one talk command (action 48) naming the talker and its entry state, an item on map 14
 // holds it at trigger 0 (its use), and the talker stands within the trigger's default reach of it.
-// The counsellor's orb is a talking object that reaches his record.
+// The counsellor's bells name the talking objects' record: the bell used speaks his lines.
 TEST_F(ConversationContent, ScriptedTalksAreBoundToItemsWithinReachOfTheirTalkers)
 {
     constexpr int TalkCommand = 48, TriggerReach = 1280;
@@ -430,8 +430,14 @@ TEST_F(ConversationContent, ScriptedTalksAreBoundToItemsWithinReachOfTheirTalker
         {96, 2641, 98, 101},  // the seer's post: her welcome
         {198, 2652, 239, 104}, // the voice's stone: his due talk
         {199, 2655, 237, 100}, // the Sentinel's palm: the blessing
-        {250, 2664, 2656, 99}, // a counsel bell: the counsellor's wake-up speech
-        {251, 2664, 2656, 194}, // a counsel bell: a taunt the counsellor carries
+        {250, 2664, 215, 99},  // a counsel bell: the counsellor's wake-up speech
+        {251, 2664, 215, 194}, // a counsel bell: a taunt the counsellor carries
+        {671, 6921, 215, 158}, // counsel bells of their own: praise or silence,
+        {672, 6922, 215, 193}, // a reproach and a taunt,
+        {673, 6923, 215, 188}, // the two-handed lesson,
+        {674, 6924, 215, 189}, // spell 44,
+        {675, 6925, 215, 190}, // spell 45,
+        {676, 6926, 215, 153}, // and the check by the door
         {252, 2665, 160, 108}, // the Usurper's mirror: the cleansed columns, then his attack
         {253, 2665, 160, 118}, // the Usurper's mirror: the one land, then his attack
         {254, 2666, 307, 99},  // the skull: its spirit's demand
@@ -462,22 +468,12 @@ TEST_F(ConversationContent, ScriptedTalksAreBoundToItemsWithinReachOfTheirTalker
             return item.type == c.holder && item.triggers[0] == c.script;
         });
         ASSERT_NE(holder, map->items.end()) << "no item of type " << c.holder << " holds it at trigger 0";
-        int x = 0, y = 0;
-        if (c.talker < NPCRecord::tableSize) {
-            ASSERT_TRUE(records.count(c.talker));
-            EXPECT_EQ(records[c.talker]->map, 14);
-            x = records[c.talker]->x;
-            y = records[c.talker]->y;
-        } else {
-            const auto object = std::find_if(map->items.begin(), map->items.end(),
-                                             [&](const SampleWorld::PlacedItem& item) { return item.type == c.talker; });
-            ASSERT_NE(object, map->items.end());
-            EXPECT_EQ(baseOf(c.talker), TalkingObjectRecord);
-            EXPECT_NE(std::find(object->properties.begin(), object->properties.end(), std::make_pair(TalkingObjectProperty, 1)),
-                      object->properties.end());
-            x = object->x;
-            y = object->y;
-        }
+        // The narrator's talk: the holder itself speaks as the talking objects' record.
+        if (c.talker == TalkingObjectRecord)
+            continue;
+        ASSERT_TRUE(records.count(c.talker));
+        EXPECT_EQ(records[c.talker]->map, 14);
+        const int x = records[c.talker]->x, y = records[c.talker]->y;
         EXPECT_LE(std::hypot(x - holder->x, y - holder->y), TriggerReach);
     }
 }

@@ -81,11 +81,11 @@ TEST(ConversationSampleGame, TheSentinelsPalmBringsHisBlessing)
     }
 }
 
-// Items bound to scripted talks start them in the game: a counsel bell makes the counsellor's orb
-// give his wake-up speech, which marks it given (flag 213); each of the Usurper's mirrors plays its
-// scene, ending in his attack or his lesson; Eve's banner her challenge, ending in her attack; the
-// two cell levers Leiro's cries, left unanswered; Agmar's banner his approach line; the grave mound
-// nearest gives the restless spirit's thanks.
+// Items bound to scripted talks start them in the game: a counsel bell gives the counsellor's wake-up
+// speech, which marks it given (flag 213), another his reproach and a taunt; each of the Usurper's
+// mirrors plays its scene, ending in his attack or his lesson; Eve's banner her challenge, ending in
+// her attack; the two cell levers Leiro's cries, left unanswered; Agmar's banner his approach line;
+// the grave mound nearest gives the restless spirit's thanks.
 struct BoundItem {
     const char* name;
     int holder, x, y;
@@ -99,6 +99,15 @@ void PrintTo(const BoundItem& item, std::ostream* out)
 }
 
 class BoundItemGame : public ::testing::TestWithParam<BoundItem> { };
+
+// Hands on the next lines shown, whatever they say.
+std::string handOn(int lines)
+{
+    std::string script;
+    for (int i = 0; i < lines; ++i)
+        script += skipLine("");
+    return script;
+}
 
 TEST_P(BoundItemGame, TheItemStartsItsScriptedTalk)
 {
@@ -114,7 +123,12 @@ TEST_P(BoundItemGame, TheItemStartsItsScriptedTalk)
 INSTANTIATE_TEST_SUITE_P(
     ConversationSampleGame, BoundItemGame,
     ::testing::Values(
-        BoundItem{"CounselBell", 2664, 5150, 8450, "", {"talk: RuvuzoriConversationProcess state 99", "flag: 213 0 -> 1"}},
+        BoundItem{"CounselBell", 2664, 5150, 8450, handOn(5),
+                  {"talk: RuvuzoriConversationProcess state 99", "speech: Wake up, Avatar!",
+                   "speech: For my next counsel", "flag: 213 0 -> 1"}},
+        BoundItem{"ReproachBell", 6922, 5550, 8250, handOn(2),
+                  {"talk: RuvuzoriConversationProcess state 193", "speech: ", "speech: ",
+                   "talk: RuvuzoriConversationProcess ended"}},
         BoundItem{"MirrorOfTheColumns", 2665, 6050, 6950, "",
                   {"talk: UsurperConversationProcess state 108", "talk: UsurperConversationProcess state 4"}},
         BoundItem{"MirrorOfTheOneLand", 2665, 6350, 6950, "",
@@ -133,6 +147,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {"talk: AgmarConversationProcess state 2", "speech: Dureviriri is back"}},
         BoundItem{"GraveMound", 2669, 6950, 7500, "", {"talk: RestlessSpiritConversationProcess state 104"}}),
     [](const ::testing::TestParamInfo<BoundItem>& info) { return std::string(info.param.name); });
+
+// The counsellor's bell by the door: each use names the first of the tool belt, the backpack (which
+// comes with the first item given), the compass and the journal still missing; with all four the
+// check marks them gathered (flag 214) and the talk ends.
+TEST(ConversationSampleGame, TheDoorBellNamesWhatIsMissingUntilAllIsGathered)
+{
+    const std::string ruvuzoriEnded = "0 wait talk: RuvuzoriConversationProcess ended\n";
+    std::string script;
+    for (const auto& [given, line] : std::vector<std::pair<std::string, std::string>>{{"", "Thy tool belt is upstairs"},
+                                                                                      {"0 give 5300\n", "Thy compass lies"},
+                                                                                      {"0 give 5299\n", "Thy journal is"}})
+        script += given + "0 use 6926\n" + skipLine(line) + ruvuzoriEnded;
+    script += "0 give 946\n0 use 6926\n0 wait flag: 214 0 -> 1\n" + ruvuzoriEnded + "0 quit\n";
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(runOpeningScript(game, script, log, 5400, 8650));
+    EXPECT_TRUE(testsupport::loggedInOrder(
+        log, {"talk: RuvuzoriConversationProcess state 153", "speech: Thy tool belt is upstairs in the hallway.",
+              "speech: Thy compass lies near the fireplace.", "speech: Thy journal is in the living room.",
+              "flag: 214 0 -> 1"}));
+    EXPECT_EQ(log.find("speech: Thy backpack"), std::string::npos) << log;
+    const std::size_t gathered = log.find("flag: 214 0 -> 1");
+    EXPECT_EQ(log.find("speech: ", gathered), std::string::npos) << "a line after all was gathered\n" << log;
+}
 
 // Duzaruz, back and knowing of the Usurper, is asked how to defeat the ruler's ritual: his state 11
 // calls Zirezuv's spirit to the ritual spot; the avatar's pride fails the talk, so Zirezuv's flag
