@@ -254,6 +254,33 @@ TEST_F(ConversationContent, VuvedorCarriesGoldBesideJames)
     EXPECT_LT(std::hypot(records[228]->x - vuvedor.x, records[228]->y - vuvedor.y), 600.0);
 }
 
+// Thornwick's people stand in the town round the start on dry ground, each a person of its own;
+// Cleo stands in her cell (area 45), so her prison talk runs. The items their talks move are types.
+TEST_F(ConversationContent, ThornwickPeopleStandInTownAndCleoInHerCell)
+{
+    const auto records = recordsByNumber();
+    for (int number : {233, 172, 173, 228, 231, 221, 139, 241, 232, 230, 181, 229, 188}) {
+        ASSERT_TRUE(records.count(number)) << number;
+        const SampleNpcs::Npc& npc = *records.at(number);
+        EXPECT_EQ(npc.map, 14) << npc.name;
+        EXPECT_TRUE(npc.x >= 2800 && npc.x <= 4200 && npc.y >= 11500 && npc.y <= 13100) << npc.name;
+        EXPECT_GT(npc.z, map->waterHeight) << npc.name << " stands in the water";
+        EXPECT_FALSE(npc.flags & NPCFlag::Template) << npc.name;
+    }
+    ASSERT_TRUE(records.count(236));
+    const SampleNpcs::Npc& cleo = *records.at(236);
+    const auto cell = std::find_if(world.areas.begin(), world.areas.end(),
+                                   [](const SampleWorld::Area& a) { return a.number == 45; });
+    ASSERT_NE(cell, world.areas.end());
+    EXPECT_EQ(cell->map, cleo.map);
+    EXPECT_TRUE(std::any_of(cell->boxes.begin(), cell->boxes.end(), [&](const SampleWorld::AreaBox& box) {
+        return cleo.x >= box.x0 && cleo.x <= box.x1 && cleo.y >= box.y0 && cleo.y <= box.y1;
+    }));
+    EXPECT_GT(cleo.z, map->waterHeight);
+    for (int type : {5521, 5450, 5508})
+        EXPECT_NE(world.findType(type), nullptr) << type;
+}
+
 // The triggers the Thornwick and gargoyle-city talks fire are scripts that set marker flag 488, a
 // value of its own each: (NPC, trigger code) pairs and no value twice.
 TEST_F(ConversationContent, ThornwickAndGargoyleTriggersSetTheirOwnMarkerValues)
@@ -547,7 +574,7 @@ TEST_F(ConversationContent, WorldStartedEntriesAreBoundToTriggers)
         {272, {100}}, {246, {100}}, {72, {100}}, {95, {7}}, {290, {100}}, {273, {16, 41, 100}},
         {292, {6, 7, 100, 101}}, {282, {100}}, {240, {16, 35, 36, 100, 101}}, {278, {100, 101, 102, 103}}, {65, {100}},
         {20, {100}}, {96, {100, 101, 102, 103, 104, 105, 106}}, {344, {101, 102, 103, 104}}, {345, {101}},
-        {346, {100}}, {342, {100}}};
+        {346, {100}}, {342, {100}}, {233, {108, 120, 122}}};
     for (const auto& [npc, states] : entries) {
         ASSERT_TRUE(records.count(npc)) << npc;
         const SampleNpcs::Npc& record = *records.at(npc);

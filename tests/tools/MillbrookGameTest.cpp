@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 
 #include "core/HashTableFile.h"
@@ -16,14 +15,7 @@ namespace {
 using testsupport::loggedInOrder;
 using testsupport::runTalkScript;
 using testsupport::skipLine;
-
-std::string skipLines(std::initializer_list<const char*> starts)
-{
-    std::string script;
-    for (const char* start : starts)
-        script += skipLine(start);
-    return script;
-}
+using testsupport::skipLines;
 
 // From the Millbrook character file (ten gold, by the bridge): the post starts Ugh's talk at his toll
 // (entry 100); the top choice pays it, and his trigger 1 sets the marker flag 508 to 2. The staged

@@ -17,14 +17,7 @@ namespace {
 using testsupport::loggedInOrder;
 using testsupport::runTalkScript;
 using testsupport::skipLine;
-
-std::string skipLines(const std::vector<const char*>& starts)
-{
-    std::string script;
-    for (const char* start : starts)
-        script += skipLine(start);
-    return script;
-}
+using testsupport::skipLines;
 
 struct ShrineCase {
     int object;   // the shrine's object, based on its record

@@ -21,6 +21,15 @@ inline std::string skipLine(const std::string& start)
     return "0 wait speech: " + start + "\n0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
 }
 
+// skipLine for each start, in order.
+inline std::string skipLines(const std::vector<const char*>& starts)
+{
+    std::string script;
+    for (const char* start : starts)
+        script += skipLine(start);
+    return script;
+}
+
 // Script lines that wait for each choice list and pick its option (1: the top one) from it.
 inline std::string chooseWhenShown(std::initializer_list<int> options)
 {
@@ -28,6 +37,18 @@ inline std::string chooseWhenShown(std::initializer_list<int> options)
     for (int option : options)
         lines += "0 wait choices:\n0 choose " + std::to_string(option) + "\n";
     return lines;
+}
+
+// A failure naming the lines a run walked without their text entries (a gap the key table shows).
+inline ::testing::AssertionResult walkedLinesHaveTexts(const std::string& log)
+{
+    std::string gaps;
+    for (std::size_t gap = log.find("talk: no text for"); gap != std::string::npos;
+         gap = log.find("talk: no text for", gap + 1))
+        gaps += log.substr(gap, log.find('\n', gap) + 1 - gap);
+    if (!gaps.empty())
+        return ::testing::AssertionFailure() << "lines walked without their text entries:\n" << gaps;
+    return ::testing::AssertionSuccess();
 }
 
 // Runs the staged game with the script (and a savegame folder for the diary), from the character
@@ -45,13 +66,7 @@ inline ::testing::AssertionResult runTalkScript(TempDir& game, const std::string
         return ::testing::AssertionFailure() << log;
     if (log.find("Q7_SCRIPT") != std::string::npos)
         return ::testing::AssertionFailure() << "the script was refused:\n" << log;
-    std::string gaps;
-    for (std::size_t gap = log.find("talk: no text for"); gap != std::string::npos;
-         gap = log.find("talk: no text for", gap + 1))
-        gaps += log.substr(gap, log.find('\n', gap) + 1 - gap);
-    if (!gaps.empty())
-        return ::testing::AssertionFailure() << "lines walked without their text entries:\n" << gaps;
-    return ::testing::AssertionSuccess();
+    return walkedLinesHaveTexts(log);
 }
 
 // Where each line stands in the log, in order: a failure naming the first one missing.

@@ -1,11 +1,13 @@
-// Thornwick's trades in the game: the Thornwick character file starts the avatar between Vuvedor
-// the bowyer and James, ready for the bowyer's training (dexterity 2, ranged level 1, 2000 gold,
-// the trial over and the justice shrine cleansed).
+// Thornwick in the game: the Thornwick character file starts the avatar between Vuvedor the bowyer
+// and James, ready for the bowyer's training (dexterity 2, ranged level 1, 2000 gold, the trial over
+// and the justice shrine cleansed). The courthouse posts start Grey's court scenes; the townsfolk,
+// Korvessal, Desbet and Cleo answer talks.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
@@ -23,7 +25,9 @@
 
 namespace {
 
+using testsupport::loggedInOrder;
 using testsupport::skipLine;
+using testsupport::skipLines;
 
 // Runs the staged game, with the sample texts and the book art, from the Thornwick character file
 // with the script; the log, or a failure when the game did not end well.
@@ -39,6 +43,20 @@ using testsupport::skipLine;
     if (log.find("Q7_SCRIPT") != std::string::npos)
         return ::testing::AssertionFailure() << "the script was refused:\n" << log;
     return ::testing::AssertionSuccess();
+}
+
+// The same run for talks whose every walked line must have its text entry.
+::testing::AssertionResult talkInThornwick(testsupport::TempDir& game, const std::string& script, std::string& log)
+{
+    const ::testing::AssertionResult ran = runInThornwick(game, script, log);
+    return ran ? testsupport::walkedLinesHaveTexts(log) : ran;
+}
+
+// Script lines that clear a flag the character file sets, once the file has set it.
+std::string clearStartFlag(int flag)
+{
+    const std::string number = std::to_string(flag);
+    return "0 seen flag: " + number + " 0 -> 1\n0 flag " + number + " 0\n";
 }
 
 // The sample world and texts made fresh in this process's game folder, to load the Thornwick run's
@@ -198,4 +216,138 @@ TEST(ThornwickGame, ThaddolAfterTheDomeFallsFiresHisTrigger)
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;
     }
+}
+
+// The courthouse posts start Grey's court at three of its entries. The verdict on the tavern keeper
+// (108) goes on to Grey's trigger 1 (marker 2); the condemnation (120) sets flag 195, cleared here
+// after the character file set it; taking Zuriv away (122) writes the journal and goes on to Grey's
+// trigger 3 (marker 3) and Korvessal's trigger 2 (marker 4).
+TEST(ThornwickGame, TheCourthousePostsStartGreysCourtScenes)
+{
+    struct Scene {
+        int post;
+        std::string before;
+        std::vector<const char*> lines;
+        std::string until; // the script action the run ends after
+        std::vector<std::string> logged;
+    };
+    const std::string grey = "talk: GreyConversationProcess state ";
+    const Scene scenes[] = {
+        {6880, "", {"It is."}, "seen flag: 488 0 -> 2", {grey + "108", grey + "4", "flag: 488 0 -> 2"}},
+        {6881,
+         clearStartFlag(195),
+         {"Be quiet.", "One more word", "Zuriv is guilty", "She goes to the prison"},
+         "wait talk: GreyConversationProcess ended",
+         {"flag: 195 1 -> 0", grey + "120", "flag: 195 0 -> 1"}},
+        {6882,
+         "",
+         {"Take her away."},
+         "seen flag: 488 3 -> 4",
+         {grey + "122", grey + "5", "flag: 488 0 -> 3", grey + "6", "flag: 488 3 -> 4"}},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.post);
+        testsupport::TempDir game;
+        std::string log;
+        ASSERT_TRUE(talkInThornwick(game,
+                                    scene.before + "0 use " + std::to_string(scene.post) + "\n" +
+                                        skipLines(scene.lines) + "0 " + scene.until + "\n0 quit\n",
+                                    log));
+        EXPECT_TRUE(loggedInOrder(log, scene.logged));
+    }
+}
+
+// With the egg restored, the sigil and the mantra told, Korvessal's only topic left is the lens (the
+// top choice): he gives it, and with all three topics done in the same talk he sends the avatar to
+// Blackgaol and runs his trigger 3 (marker 5).
+TEST(ThornwickGame, KorvessalGivesTheLensThenSendsTheAvatarToBlackgaol)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(talkInThornwick(game,
+                                "0 flag 2 1\n0 flag 301 1\n0 flag 356 1\n0 flag 357 1\n0 use 172\n" +
+                                    skipLine("I am glad to see thee") + "0 choose 1\n" +
+                                    skipLines({"I found the red lens", "I am to blame", "I will meet thee"}) +
+                                    "0 seen flag: 488 0 -> 5\n0 quit\n",
+                                log));
+    const std::string korvessal = "talk: KorvessalConversationProcess state ";
+    EXPECT_TRUE(loggedInOrder(log, std::vector<std::string>{korvessal + "1", korvessal + "16", korvessal + "13",
+                                                            korvessal + "32", "flag: 355 0 -> 1", korvessal + "16",
+                                                            "flag: 358 0 -> 1", korvessal + "17", "flag: 488 0 -> 5"}));
+}
+
+// Before the shrine's cleansing Desbet accuses the avatar; denying it (top choice) and offering to
+// prove it (top choice), the Queen's egg in the pack convinces him, and asking what to do with it
+// (top choice) opens the lift: his trigger 1 (marker 6).
+TEST(ThornwickGame, DesbetSeesTheQueensEggAndOpensTheLift)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(talkInThornwick(game,
+                                clearStartFlag(249) + "0 give 5521\n0 use 173\n" +
+                                    skipLine("Thou hast come to join") + "0 choose 1\n" + skipLine("Liar!") +
+                                    "0 choose 1\n" +
+                                    skipLines({"Very well.", "Prove thyself.", "The true enemy", "It twisted",
+                                               "The dome was", "The statue of the Queen", "Without a Queen",
+                                               "I brought a Queen's egg", "Then there is hope", "And yet I mourn"}) +
+                                    "0 choose 1\n" + skipLine("I will activate the lift") +
+                                    "0 seen flag: 488 0 -> 6\n0 quit\n",
+                                log));
+    const std::string desbet = "talk: DesbetConversationProcess state ";
+    EXPECT_TRUE(loggedInOrder(log, std::vector<std::string>{desbet + "1", desbet + "4", desbet + "7", "flag: 714 0 -> 1",
+                                                            desbet + "10", desbet + "11", "flag: 488 0 -> 6"}));
+    EXPECT_EQ(log.find("flag: 737 0 -> 1"), std::string::npos) << "no fight";
+}
+
+// Cleo stands in her cell (area 45): asked what she is accused of and where Smith is (the second
+// choice each time), the avatar agrees to let her out (flag 450); the next talk only thanks him.
+TEST(ThornwickGame, CleoInHerCellIsPromisedHerFreedomThenThanks)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(talkInThornwick(game,
+                                "0 use 236\n" + skipLine("Free me!") + "0 choose 2\n" +
+                                    skipLines({"Of killing all", "If Smith were here", "Let me out!"}) +
+                                    "0 choose 2\n" + skipLines({"Smith is outside", "In a tree?", "Go to Millbrook"}) +
+                                    "0 choose 2\n" + skipLine("Thank thee!") +
+                                    "0 wait talk: CleoConversationProcess ended\n0 use 236\n" +
+                                    skipLine("Thank thee for letting me out.") +
+                                    "0 wait talk: CleoConversationProcess ended\n0 quit\n",
+                                log));
+    const std::string cleo = "talk: CleoConversationProcess state ";
+    EXPECT_TRUE(loggedInOrder(log, std::vector<std::string>{cleo + "12", cleo + "4", cleo + "6", "flag: 625 0 -> 1",
+                                                            cleo + "7", "flag: 450 0 -> 1", cleo + "11"}));
+    EXPECT_EQ(log.find(cleo + "13"), std::string::npos) << "she stands inside the prison";
+}
+
+// Jean-Paul in his cell begs; asking how the doors open (the top choice) frees him (flag 449).
+TEST(ThornwickGame, JeanPaulIsFreedFromHisCell)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(talkInThornwick(game,
+                                "0 use 230\n" + skipLine("Please, help me!") + "0 choose 1\n" +
+                                    skipLines({"The doors open", "Thank thee. I will tell"}) +
+                                    "0 wait talk: JeanPaulConversationProcess ended\n0 quit\n",
+                                log));
+    EXPECT_TRUE(loggedInOrder(log, {"talk: JeanPaulConversationProcess state 5", "talk: JeanPaulConversationProcess state 8",
+                                    "flag: 449 0 -> 1"}));
+}
+
+// Before the cleansing, the form signed, a drink (the second choice) opens Lucy's drinks page in
+// state 6. The open page holds the world, her line under it too; once the page is closed her talk
+// goes on and offers its choices.
+TEST(ThornwickGame, LucysTalkGoesOnOnceHerDrinksPageCloses)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(talkInThornwick(game,
+                                clearStartFlag(249) + "0 flag 205 1\n0 flag 206 1\n0 use 229\n" +
+                                    skipLines({"What can I do for thee?", "Didst thou see"}) + "0 choose 2\n" +
+                                    skipLine("I am glad the form is signed") + "0 wait book: open\n" +
+                                    testsupport::keyPress(0x1B, 0x01) + "0 wait book: closed\n" +
+                                    "0 wait choices:\n0 quit\n",
+                                log));
+    EXPECT_TRUE(loggedInOrder(log, {"talk: LucyConversationProcess state 6", "book: open 179 mode 2",
+                                    "speech: Anything else?", "book: closed", "choices:"}));
 }
