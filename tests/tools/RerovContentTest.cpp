@@ -1,11 +1,16 @@
 // The sample world's people of the gypsy camp near Rerov and of Lakemere, read from its sources:
 // they stand on dry ground in their place of map 14, the guards and the gypsies as kinds with
 // several bodies each, Raxos and the guards in the First Citizen's house (area 40), Elena in her
-// shop (area 50); the items their talks move are types and their merchant lists list types.
+// shop (area 50); the items their talks move are types and their merchant lists list types. The
+// Rom Baro and his daughter stand where Dureviriri's scenes find them, and the Rom Baro's vision is a
+// camera point his trigger reaches.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -84,6 +89,57 @@ TEST_F(RerovContent, TheItemsTheTalksMoveAreTypesAndTheMerchantListsListThem)
     for (int type : {908, 840, 5464, 5489, 5492, 5432, 5493})
         EXPECT_NE(world.findType(type), nullptr) << type;
     expectMerchantListsOfTypes(world, {208, 210, 212, 214, 216, 218, 221, 222, 225, 342, 343, 344, 418}, 1);
+}
+
+// Laszlo and Irina are single people beside Dureviriri, on dry ground and outside Irina's shop
+// (area 48), so her talk there only invites the player character to it.
+TEST_F(RerovContent, TheRomBaroAndHisDaughterStandByDureviririOutsideHerShop)
+{
+    ASSERT_TRUE(records.count(161));
+    const SampleNpcs::Npc& dureviriri = *records.at(161);
+    for (int npc : {7, 11}) {
+        SCOPED_TRACE(npc);
+        ASSERT_TRUE(records.count(npc));
+        const SampleNpcs::Npc& record = *records.at(npc);
+        EXPECT_EQ(record.map, 14);
+        EXPECT_EQ(record.flags & NPCRecord::flagSharedRecord, 0u) << "one person, with a body of its own";
+        EXPECT_GT(record.z, map->waterHeight);
+        EXPECT_LT(std::hypot(record.x - dureviriri.x, record.y - dureviriri.y), 400.0);
+        EXPECT_FALSE(inArea(48, record.x, record.y));
+    }
+}
+
+// Laszlo's trigger 1 sends a timed hold to the one hidden camera point of its tag within the
+// trigger's reach of him (a square of 1280 units), which has a viewing distance.
+TEST_F(RerovContent, TheRomBarosVisionIsACameraPointWithinHisTriggersReach)
+{
+    constexpr int CameraPoint = 2218, SetTag = 17, SignalTagged = 1;
+    const SampleNpcs::Npc& laszlo = *records.at(7);
+    const SampleWorld::TriggerScript* vision = script(laszlo.triggers[1]);
+    ASSERT_NE(vision, nullptr);
+    int tag = -1, operand = 0;
+    for (const std::array<int, 4>& command : vision->commands) {
+        if (command[0] == SetTag)
+            tag = command[3];
+        if (command[0] == SignalTagged && command[2] == CameraPoint)
+            operand = command[3];
+    }
+    ASSERT_GT(tag, 0);
+    EXPECT_GT(operand & 0x7FF, 0) << "the camera holds for a time";
+    int points = 0;
+    for (const SampleWorld::PlacedItem& item : map->items) {
+        if (item.type != CameraPoint || item.tag != tag)
+            continue;
+        ++points;
+        EXPECT_LT(std::abs(item.x - laszlo.x), 1280);
+        EXPECT_LT(std::abs(item.y - laszlo.y), 1280);
+        EXPECT_TRUE(item.hidden);
+        const auto distance = std::find_if(item.properties.begin(), item.properties.end(),
+                                           [](const auto& property) { return property.first == 61; });
+        ASSERT_NE(distance, item.properties.end());
+        EXPECT_GT(distance->second & 0xFFFF, 0);
+    }
+    EXPECT_EQ(points, 1);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #pragma once
-// A screenshot the game wrote (q7-<n>.tga, 24 bits) read back for its pixels.
+// A screenshot the game wrote (q7-<n>.tga, 24 bits) read back for its pixels, and the camera's eye
+// the game logged with it.
 
 #include "tests/support/TempDir.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstddef>
 #include <string>
@@ -48,4 +50,13 @@ inline double changedShare(const Picture& a, const Picture& b)
             changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30 ? 1 : 0;
         }
     return static_cast<double>(changed) / (a.width * a.height);
+}
+
+// The camera's eye in the log line of screenshot n; false when there is none.
+inline bool screenshotEye(const std::string& log, int n, std::array<float, 3>& eye)
+{
+    const std::string key = "Screenshot q7-" + std::to_string(n) + ".tga: eye";
+    const std::size_t at = log.find(key);
+    return at != std::string::npos &&
+           std::sscanf(log.c_str() + at + key.size(), "%f %f %f", &eye[0], &eye[1], &eye[2]) == 3;
 }

@@ -364,15 +364,6 @@ constexpr const char* FlameAim = "0 cast 23 0 4450 13500\n"
                                  "300 WM_LBUTTONUP 0 0x00960140\n"
                                  "300 wait spell effect 23 variant 3:\n";
 
-// The camera's eye in the log line of screenshot n; false when there is none.
-bool screenshotEye(const std::string& log, int n, std::array<float, 3>& eye)
-{
-    const std::string key = "Screenshot q7-" + std::to_string(n) + ".tga: eye";
-    const std::size_t at = log.find(key);
-    return at != std::string::npos &&
-           std::sscanf(log.c_str() + at + key.size(), "%f %f %f", &eye[0], &eye[1], &eye[2]) == 3;
-}
-
 } // namespace
 
 // Cast with its cost paid, the ring shows in the view and sets the burnables around the caster
