@@ -157,16 +157,14 @@ TEST(StoryFlagsRegisterTest, FlagsTakenFromTheReservedBlockStayInItAndApart)
     }
 }
 
-// Every flag of the register is named by some dialogue's flag operation (a test, set or clear, a
-// journal guard), outright or through a named constant of its source or the dialogue headers it
-// includes. Cameron's gems reach their flags through a table, and Dara's entry 100 tests flag 29
-// with no effect on where the talk goes: these stand named here.
+// The file's text, empty when it cannot be read.
 std::string readText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Appends the source's text and, once each, that of the dialogue headers it includes.
 void appendWithDialogueHeaders(const std::filesystem::path& root, const std::string& relative,
                                std::set<std::string>& seen, std::string& text)
 {
@@ -179,6 +177,11 @@ void appendWithDialogueHeaders(const std::filesystem::path& root, const std::str
         appendWithDialogueHeaders(root, (*at)[1].str(), seen, text);
 }
 
+// Every flag of the register is named by some dialogue's flag operation (a test, set or clear, a
+// journal guard), outright or through a named constant of its source or the dialogue headers it
+// includes. Cameron's gems reach their flags through a table, and flag 29 matters only to Dara's
+// entry 100, which ends the same either way, so her source leaves its test out: these stand named
+// here.
 TEST(StoryFlagsRegisterTest, EveryRegisteredFlagIsNamedByADialogue)
 {
     const Json reg = loadRegister();
