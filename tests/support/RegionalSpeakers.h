@@ -1,7 +1,7 @@
 #pragma once
-// The regional dialogue classes built so far, each by its NPC with its entry states (0: the
-// player's talk), and a talk rig cast that holds all of them. The regions still to come append
-// their speakers here; the register check and the dialogue benchmark read this one list.
+// The regional dialogue classes, each by its NPC with its entry states (0: the player's talk), and
+// a talk rig cast that holds all of them. The region tables' check, the register check and the
+// dialogue benchmark read this one list.
 
 #include "tests/support/TalkRig.h"
 

@@ -1,10 +1,12 @@
 #include "talk/TalkTables.h"
 #include "talk/dialogues/RichterConversationProcess.h"
+#include "tests/support/RegionalSpeakers.h"
 #include "tests/support/TalkRig.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -38,17 +40,26 @@ TEST(TalkTablesTest, EveryNpcHasOneRowPairBelow512EventZeroThenUse)
         EXPECT_EQ(talkTable(n).size(), regionSizes[n - 1] * 2 + 1) << "table " << n;
 }
 
-// Rozezidad'o Rid's, Rerov's, Vezereve's and Millbrook's tables build a dialogue for every NPC; the
-// shrines of sacrifice and of compassion do in theirs.
-TEST(TalkTablesTest, RidRerovMillbrookAndVezereveRowsBuildTheirDialogues)
+// The five region tables (the capital, Rozezidad'o Rid, Rerov, Vezereve, Millbrook) build a dialogue
+// for every NPC, none the stand-in, and hold just the regional speakers the walks and the bench take.
+TEST(TalkTablesTest, RegionTablesBuildEveryRegionalDialogue)
 {
-    for (int n : {2, 3, 4, 5}) {
+    std::set<int> tabled;
+    for (int n = 1; n <= 5; ++n) {
         for (const UsecodeHandlerRow& row : talkTable(n)) {
             if (row.handler && row.event == 3) {
                 EXPECT_NE(row.handler, talkHandler) << "NPC " << row.type << " of table " << n;
+                tabled.insert(row.type);
             }
         }
     }
+    EXPECT_EQ(tabled.size(), 122u);
+    std::set<int> listed;
+    for (const RegionalSpeaker& speaker : regionalSpeakers()) {
+        EXPECT_TRUE(listed.insert(speaker.npc).second) << "NPC " << speaker.npc << " listed twice";
+        EXPECT_FALSE(speaker.entries.empty()) << "NPC " << speaker.npc;
+    }
+    EXPECT_EQ(listed, tabled);
     for (int shrine : {58, 291})
         EXPECT_NE(talkHandlerOf(shrine), talkHandler) << shrine;
 }

@@ -10,11 +10,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,6 +31,33 @@ Json loadRegister()
 {
     std::ifstream in(STORY_FLAGS_SOURCE);
     return Json::parse(in);
+}
+
+// The flags the register files under the kinds named: "links", "setElsewhere", "kept",
+// "journalGuards" and "takenFromReservedBlock".
+std::set<int> flagsOfKinds(const Json& reg, std::initializer_list<std::string_view> kinds)
+{
+    std::set<int> flags;
+    for (std::string_view kind : kinds) {
+        if (kind == "links" || kind == "setElsewhere") {
+            for (const Json& entry : reg.at(std::string(kind)))
+                flags.insert(entry.at("flag").get<int>());
+        } else if (kind == "kept") {
+            for (const auto& [group, entries] : reg.at("kept").items()) {
+                for (const Json& entry : entries)
+                    flags.insert(entry.at("flag").get<int>());
+            }
+        } else if (kind == "journalGuards") {
+            for (const auto& [group, guards] : reg.at("journalGuards").items()) {
+                for (const Json& flag : guards)
+                    flags.insert(flag.get<int>());
+            }
+        } else if (kind == "takenFromReservedBlock") {
+            for (const Json& entry : reg.at("takenFromReservedBlock").at("flags"))
+                flags.insert(entry.at("flag").get<int>());
+        }
+    }
+    return flags;
 }
 
 TEST(StoryFlagsRegisterTest, NamesMatchTheFlagTableAndFlagsAbove479HaveNone)
@@ -111,19 +144,7 @@ TEST(StoryFlagsRegisterTest, FlagsTakenFromTheReservedBlockStayInItAndApart)
     std::set<std::string> groups;
     for (const Json& group : reg.at("groups"))
         groups.insert(group.at("id").get<std::string>());
-    std::set<int> own;
-    for (const Json& link : reg.at("links"))
-        own.insert(link.at("flag").get<int>());
-    for (const Json& entry : reg.at("setElsewhere"))
-        own.insert(entry.at("flag").get<int>());
-    for (const auto& [group, entries] : reg.at("kept").items()) {
-        for (const Json& entry : entries)
-            own.insert(entry.at("flag").get<int>());
-    }
-    for (const auto& [group, flags] : reg.at("journalGuards").items()) {
-        for (const Json& flag : flags)
-            own.insert(flag.get<int>());
-    }
+    const std::set<int> own = flagsOfKinds(reg, {"links", "setElsewhere", "kept", "journalGuards"});
     const Json& taken = reg.at("takenFromReservedBlock").at("flags");
     ASSERT_FALSE(taken.empty());
     for (const Json& entry : taken) {
@@ -136,8 +157,72 @@ TEST(StoryFlagsRegisterTest, FlagsTakenFromTheReservedBlockStayInItAndApart)
     }
 }
 
-// The flags every path of the built regional dialogues sets stand in the register: under the
-// journal guards, the kept flags or the links. The speakers are walked in shards that run apart.
+// The file's text, empty when it cannot be read.
+std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Appends the source's text and, once each, that of the dialogue headers it includes.
+void appendWithDialogueHeaders(const std::filesystem::path& root, const std::string& relative,
+                               std::set<std::string>& seen, std::string& text)
+{
+    if (!seen.insert(relative).second || !std::filesystem::exists(root / relative))
+        return;
+    const std::string own = readText(root / relative);
+    text += own;
+    static const std::regex include(R"re(#include "(talk/(?:dialogues|regions)/[^"]+\.h)")re");
+    for (std::sregex_iterator at(own.begin(), own.end(), include), end; at != end; ++at)
+        appendWithDialogueHeaders(root, (*at)[1].str(), seen, text);
+}
+
+// Every flag of the register is named by some dialogue's flag operation (a test, set or clear, a
+// journal guard), outright or through a named constant of its source or the dialogue headers it
+// includes. Cameron's gems reach their flags through a table, and flag 29 matters only to Dara's
+// entry 100, which ends the same either way, so her source leaves its test out: these stand named
+// here.
+TEST(StoryFlagsRegisterTest, EveryRegisteredFlagIsNamedByADialogue)
+{
+    const Json reg = loadRegister();
+    const std::set<int> registered =
+        flagsOfKinds(reg, {"links", "setElsewhere", "kept", "journalGuards", "takenFromReservedBlock"});
+    ASSERT_EQ(registered.size(), 348u);
+
+    const std::filesystem::path root = std::filesystem::path(STORY_FLAGS_SOURCE).parent_path().parent_path();
+    static const std::regex constant(R"re(constexpr\s+(?:int|std::int32_t)\s+(\w+)\s*=\s*(\d+)\s*;)re");
+    static const std::regex operation(
+        R"re(\b\w*(?:Flag|[Jj]ournal\w*Once|[Gg]uard)\w*\s*\(\s*(\w+)|\.\w*[Gg]uard\s*=\s*(\d+))re");
+    std::set<int> named = {362, 363, 364, 29};
+    int sources = 0;
+    for (const char* folder : {"talk/dialogues", "talk/regions"}) {
+        for (const auto& file : std::filesystem::directory_iterator(root / folder)) {
+            if (file.path().extension() != ".cpp")
+                continue;
+            ++sources;
+            std::set<std::string> seen;
+            std::string text;
+            appendWithDialogueHeaders(root, std::string(folder) + "/" + file.path().filename().string(), seen, text);
+            std::map<std::string, int> constants;
+            for (std::sregex_iterator at(text.begin(), text.end(), constant), end; at != end; ++at)
+                constants[(*at)[1].str()] = std::stoi((*at)[2].str());
+            for (std::sregex_iterator at(text.begin(), text.end(), operation), end; at != end; ++at) {
+                const std::string argument = (*at)[1].matched ? (*at)[1].str() : (*at)[2].str();
+                if (std::isdigit(static_cast<unsigned char>(argument.front())))
+                    named.insert(std::stoi(argument));
+                else if (const auto found = constants.find(argument); found != constants.end())
+                    named.insert(found->second);
+            }
+        }
+    }
+    ASSERT_GT(sources, 100) << "the dialogue sources are read from " << root;
+    for (int flag : registered)
+        EXPECT_TRUE(named.count(flag)) << "flag " << flag << " is named by no dialogue";
+}
+
+// The walker takes every entry state of every regional dialogue and each path ends; the flags every
+// path sets stand in the register: under the journal guards, the kept flags or the links. The
+// speakers are walked in shards that run apart.
 constexpr int registerShards = 8;
 
 class RegisteredFlagsTest : public ::testing::TestWithParam<int> {};
@@ -145,19 +230,7 @@ class RegisteredFlagsTest : public ::testing::TestWithParam<int> {};
 TEST_P(RegisteredFlagsTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
 {
     const Json reg = loadRegister();
-    std::set<int> registered;
-    for (const Json& link : reg.at("links"))
-        registered.insert(link.at("flag").get<int>());
-    for (const auto& [group, entries] : reg.at("kept").items()) {
-        for (const Json& entry : entries)
-            registered.insert(entry.at("flag").get<int>());
-    }
-    for (const auto& [group, flags] : reg.at("journalGuards").items()) {
-        for (const Json& flag : flags)
-            registered.insert(flag.get<int>());
-    }
-    for (const Json& entry : reg.at("takenFromReservedBlock").at("flags"))
-        registered.insert(entry.at("flag").get<int>());
+    const std::set<int> registered = flagsOfKinds(reg, {"links", "kept", "journalGuards", "takenFromReservedBlock"});
 
     TalkRig rig{regionalCast()};
 
@@ -182,7 +255,9 @@ TEST_P(RegisteredFlagsTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
         for (int entry : speaker.entries) {
             for (const auto& flags : flagSets) {
                 std::set<int> before = set;
-                walkPaths(rig, talkHandlerOf(speaker.npc), speaker.npc, entry, flags, 300, 5);
+                const PathWalk walk = walkPaths(rig, talkHandlerOf(speaker.npc), speaker.npc, entry, flags, 300, 5);
+                EXPECT_TRUE(walk.unended.empty()) << "NPC " << speaker.npc << " entry " << entry;
+                EXPECT_GT(walk.runs, 0) << "NPC " << speaker.npc << " entry " << entry;
                 for (const auto& [flag, value] : flags)
                     if (!before.count(flag))
                         set.erase(flag);

@@ -1,8 +1,9 @@
 // The capital in the game. From the tavern character file in the impostor phase, Dara demands the
 // tab, the avatar pays it from 100 gold and declines a drink; talked to again she asks for nothing
 // and offers a drink, whose choice opens her menu as a book. Cameron takes a lighthouse gem and his
-// cutting brings his talk back with his advice. In-process, the player character walks into the
-// tavern from the south until Angus remarks on his arrival, once.
+// cutting brings his talk back with his advice. In the jail, Tyson warns the avatar off the bars and
+// then talks. In-process, the player character walks into the tavern from the south until Angus
+// remarks on his arrival, once.
 
 #include "motion/movement/QOMovementCon.h"
 #include "npc/NPCDataManager.h"
@@ -88,6 +89,28 @@ TEST(CapitalGame, CameronsCuttingBringsHisAdviceBack)
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;
     }
+}
+
+// From the jail's start the nearest bars are the first cell's: handling them brings Tyson's first
+// warning (his entry 100). Talked to after, he asks what brings the avatar (choose 1: his name, then
+// choose 2: going), and he is met.
+TEST(CapitalGame, TysonWarnsOffTheBarsThenTalks)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(testsupport::runTalkScript(
+        game,
+        "0 use 6660\n0 wait talk: TysonConversationProcess state 100\n" + skipLine("I told you not to do that") +
+            "0 wait talk: TysonConversationProcess ended\n0 use 256\n" + skipLine("I know you. What brings you") +
+            "0 choose 1\n" + skipLine("The name's Tyson") + "0 choose 2\n" + skipLine("I don't blame you") +
+            "0 wait talk: TysonConversationProcess ended\n0 quit\n",
+        log, "sample-jail.ini"));
+    EXPECT_TRUE(testsupport::loggedInOrder(
+        log, {"talk: TysonConversationProcess state 100", "speech: I told you not to do that",
+              "talk: TysonConversationProcess state 8", "talk: TysonConversationProcess state 5", "flag: 250 0 -> 1",
+              "talk: TysonConversationProcess state 6", "speech: I don't blame you"}));
+    EXPECT_EQ(occurrences(log, "talk: TysonConversationProcess state 100"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "flag: 251 0 -> 1"), 0u) << "one warning locks nobody up\n" << log;
 }
 
 class TavernApproach : public SampleGame {

@@ -67,7 +67,7 @@ TEST_F(CapitalJailContent, PeopleStandOnDryGroundInTheirPlaces)
 
 TEST_F(CapitalJailContent, TheItemsAndMerchantListsOfTheTalksAreKnown)
 {
-    for (int type : {908, 3130, 5008, 5467, 5492, 5525})
+    for (int type : {908, 3130, 4883, 5008, 5467, 5492, 5525})
         EXPECT_NE(world.findType(type), nullptr) << type;
     const SampleWorld::ItemType* key = world.findType(5492);
     ASSERT_NE(key, nullptr);
@@ -75,6 +75,9 @@ TEST_F(CapitalJailContent, TheItemsAndMerchantListsOfTheTalksAreKnown)
     EXPECT_TRUE(std::any_of(map->items.begin(), map->items.end(), [](const SampleWorld::PlacedItem& item) {
         return item.type == 5492;
     })) << "the cell key lies in the world";
+    EXPECT_TRUE(std::any_of(map->items.begin(), map->items.end(), [this](const SampleWorld::PlacedItem& item) {
+        return item.type == 4883 && inArea(item.x, item.y, 25);
+    })) << "the find Orson asks about lies in Scornhold";
 
     expectMerchantListsOfTypes(world, {187, 188, 189, 190, 191, 192, 193, 194, 195}, 2);
 }
