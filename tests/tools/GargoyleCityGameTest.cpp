@@ -58,3 +58,26 @@ TEST(GargoyleCityGame, ThaddolHandsOverTheSculpturesCube)
                                     "talk: item 5498 -1 tag 0 NPC 10", "flag: 430 0 -> 1",
                                     "talk: ThaddolConversationProcess state 6"}));
 }
+
+// Asked for the bone armour (flag 447) and carrying the three reagents and the three ritual bones
+// (tags 8, 9 and 10), the avatar hears Yastar's ritual instructions: he takes one of each reagent
+// as his payment, leaves the bones, and his trigger 1 runs its script (marker flag 488 = 11).
+TEST(GargoyleCityGame, YastarTakesTheReagentsAndFiresHisTrigger)
+{
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(testsupport::runTalkScript(
+        game,
+        "0 flag 447 1\n0 give 2195\n0 give 2197\n0 give 2198\n0 give 2653 tag 8\n0 give 2653 tag 9\n"
+        "0 give 2653 tag 10\n0 use 128\n" +
+            skipLine("Take the bones along") + skipLine("Place them on the circle") + skipLine("And thou?") +
+            skipLine("I will watch from safety") + skipLine("The reagents are my payment") +
+            skipLine("Very well") + skipLine("Farewell, then") +
+            "0 wait talk: YastarConversationProcess ended\n0 seen flag: 488 0 -> 11\n0 quit\n",
+        log, Start));
+    EXPECT_TRUE(loggedInOrder(log, {"talk: YastarConversationProcess state 1", "talk: YastarConversationProcess state 10",
+                                    "flag: 448 0 -> 1", "talk: item 2197 -1 tag 0 NPC 0",
+                                    "talk: item 2198 -1 tag 0 NPC 0", "talk: item 2195 -1 tag 0 NPC 0",
+                                    "talk: YastarConversationProcess state 13", "flag: 488 0 -> 11"}));
+    EXPECT_EQ(log.find("talk: item 2653"), std::string::npos) << "the bones stay with the avatar";
+}
