@@ -14,7 +14,9 @@
 #include "core/Vector3.h"
 #include "motion/movement/QOMovementCon.h"
 #include "shell/GameApp.h"
+#include "talk/GlobalFlags.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 #include "world/Item.h"
@@ -103,3 +105,13 @@ private:
 };
 
 } // namespace testsupport
+
+// The sample game for an approach walk; the story flags the walk set are cleared when it ends.
+class ApproachGame : public SampleGame {
+protected:
+    void TearDown() override
+    {
+        GlobalFlags::clear();
+        SampleGame::TearDown();
+    }
+};
