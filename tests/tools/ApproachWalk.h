@@ -97,6 +97,16 @@ public:
                 text += line;
         return text;
     }
+    // The lines that start with the text, in order.
+    std::vector<std::string> starting(const std::string& start)
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> found;
+        for (const std::string& line : lines_)
+            if (line.starts_with(start))
+                found.push_back(line);
+        return found;
+    }
 
 private:
     std::mutex mutex_;
