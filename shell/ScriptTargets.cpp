@@ -107,7 +107,7 @@ bool ScriptTargets::playerInWorld()
     return Item::isLive(avatar) && QOMovementCon::controllerOf(ItemHandle(avatar)) && gameViewGump();
 }
 
-bool ScriptTargets::give(int type, int count)
+bool ScriptTargets::give(int type, int count, int tag)
 {
     Item* avatar = gameApp ? gameApp->getAvatar() : nullptr;
     if (!Type::get(type) || !Item::isLive(avatar))
@@ -117,6 +117,7 @@ bool ScriptTargets::give(int type, int count)
         return false;
     if (count != 1)
         item.setProperty(ItemProperty::quantity, count);
+    item.get()->setTag(static_cast<std::uint16_t>(tag));
     // A player character without its backpack gets it, as picking one up gives it.
     GameViewWorld& world = gameViewWorld();
     if (!world.barElementAvailable(InterfaceBar::Backpack))
@@ -209,7 +210,7 @@ ScriptedInput::Targets ScriptTargets::game()
     targets.give = [](const ScriptedInput::Action& action) {
         if (!playerInWorld())
             return false;
-        if (!give(action.number, action.value)) {
+        if (!give(action.number, action.value, action.tag)) {
             char what[96];
             std::snprintf(what, sizeof what, "give %d %d: no such type, or the backpack does not take it",
                           action.number, action.value);

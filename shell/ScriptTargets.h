@@ -23,10 +23,10 @@ public:
 
     // The player character's item is in the world with its movement controller, under the game view.
     static bool playerInWorld();
-    // One item of the type (a stack of count) made at the player character and taken into its
+    // One item of the type (a stack of count, with the tag) made at the player character and taken into its
     // backpack as a picked-up item is, the backpack first given to a player character without one;
     // false when the type is unknown or the backpack does not take it, which destroys the item.
-    static bool give(int type, int count);
+    static bool give(int type, int count, int tag = 0);
     // The player character's carried item of the type (the first found, depth first through its
     // bags) lifted out of its container and let go over the world at (x, y) on the ground there,
     // as a drag out of its pack window released over that spot drops it; false when it carries none.

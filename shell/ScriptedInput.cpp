@@ -179,13 +179,23 @@ bool ScriptedInput::parse(std::string_view text, std::string& error)
             action.value = static_cast<int>(flagValue);
         } else if (word == "give") {
             action.kind = Kind::Give;
-            unsigned long long type = 0, count = 1;
+            unsigned long long type = 0, count = 1, tag = 0;
             arguments = words.size() - 2;
-            if ((words.size() != 3 && words.size() != 4) || !parseNumber(words[2], 0xFFFF, type) ||
-                (words.size() == 4 && (!parseNumber(words[3], 0xFFFF, count) || count == 0)))
-                return fail("give takes a type number and a count (1 to 65535), which may be left out");
+            // The count and the tag words come after the type: "give <type> [count] [tag <tag>]".
+            std::size_t counted = words.size();
+            const bool tagged = words.size() >= 5 && words[words.size() - 2] == "tag";
+            if (tagged) {
+                counted -= 2;
+                if (!parseNumber(words.back(), 0xFFFF, tag))
+                    counted = 0;
+            }
+            if ((counted != 3 && counted != 4) || !parseNumber(words[2], 0xFFFF, type) ||
+                (counted == 4 && (!parseNumber(words[3], 0xFFFF, count) || count == 0)))
+                return fail("give takes a type number and a count (1 to 65535), which may be left out, and then "
+                            "\"tag\" and a tag (0 to 65535)");
             action.number = static_cast<int>(type);
             action.value = static_cast<int>(count);
+            action.tag = static_cast<int>(tag);
         } else if (word == "drop") {
             action.kind = Kind::Drop;
             arguments = 3;

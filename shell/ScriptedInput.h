@@ -11,8 +11,9 @@
 //   the camera turns to that heading and pitch, in degrees, as at the start of a game;
 // - "screenshot", "quit";
 // - "flag <number> <value>": sets a story flag (0 to 1023) to a value (0 to 255);
-// - "give <type> [count]": one item of the type (a stack of count, 1 to 65535) goes into the
-//   player character's backpack, which it is given first when it has none;
+// - "give <type> [count] [tag <tag>]": one item of the type (a stack of count, 1 to 65535; with
+//   that tag, 0 when left out) goes into the player character's backpack, which it is given first
+//   when it has none;
 // - "drop <type> <x> <y>": the player character's carried item of the type is let go over the world
 //   at (x, y) of the current map, as dragging it out of its pack window there drops it;
 // - "use <type>": the player character uses the nearest shown item of the type (or person of that
@@ -68,6 +69,7 @@ public:
         int number = 0;                         // a flag's number, the type given, dropped or used, an effect's number,
                                                 // the option chosen
         int value = 0;                          // a flag's value, the count given, an effect's variant
+        int tag = 0;                            // the tag of the item given
         std::string text;                       // the start of the log line a wait or seen holds for
         int line = 0;                           // the script's line
     };

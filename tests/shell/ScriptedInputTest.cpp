@@ -32,9 +32,12 @@ TEST(ScriptedInput, MalformedLinesAreNamedByNumberAndDropTheWholeScript)
         {"100 flag 1024 1\n", "line 1: flag takes a flag number (0 to 1023) and a value (0 to 255)"},
         {"100 flag 5 256\n", "line 1: flag takes a flag number (0 to 1023) and a value (0 to 255)"},
         {"100 flag 5\n", "line 1: flag takes a flag number (0 to 1023) and a value (0 to 255)"},
-        {"100 give\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out"},
-        {"100 give 2060 0\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out"},
-        {"100 give 2060 3 4\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out"},
+        {"100 give\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out, and then \"tag\" and a tag (0 to 65535)"},
+        {"100 give 2060 0\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out, and then \"tag\" and a tag (0 to 65535)"},
+        {"100 give 2060 3 4\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out, and then \"tag\" and a tag (0 to 65535)"},
+        {"100 give 2653 1 tag\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out, and then \"tag\" and a tag (0 to 65535)"},
+        {"100 give 2653 1 tag 70000\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out, and then \"tag\" and a tag (0 to 65535)"},
+        {"100 give 2653 1 label 8\n", "line 1: give takes a type number and a count (1 to 65535), which may be left out, and then \"tag\" and a tag (0 to 65535)"},
         {"100 drop 4890 5000\n", "line 1: drop takes a type number and a point x y (finite numbers)"},
         {"100 drop 70000 5000 12400\n", "line 1: drop takes a type number and a point x y (finite numbers)"},
         {"100 drop 4890 5000 nan\n", "line 1: drop takes a type number and a point x y (finite numbers)"},
@@ -169,7 +172,7 @@ TEST(ScriptedInput, AnActionThatIsNotReadyHoldsTheScriptAndItsClock)
 {
     ScriptedInput script;
     std::string error;
-    ASSERT_TRUE(script.parse("0 flag 766 1\n10 give 2060 3\n10 give 908\n20 use 185\n30 quit\n", error)) << error;
+    ASSERT_TRUE(script.parse("0 flag 766 1\n10 give 2060 3\n10 give 908\n10 give 2653 tag 9\n20 use 185\n30 quit\n", error)) << error;
     std::vector<std::string> sent;
     bool ready = false;
     ScriptedInput::Targets targets;
@@ -177,8 +180,8 @@ TEST(ScriptedInput, AnActionThatIsNotReadyHoldsTheScriptAndItsClock)
     targets.give = [&](const ScriptedInput::Action& a) {
         if (!ready)
             return false;
-        sent.push_back("give " + std::to_string(a.number) + " " + std::to_string(a.value) + " line " +
-                       std::to_string(a.line));
+        sent.push_back("give " + std::to_string(a.number) + " " + std::to_string(a.value) + " tag " +
+                       std::to_string(a.tag) + " line " + std::to_string(a.line));
         return true;
     };
     targets.use = [&](const ScriptedInput::Action& a) {
@@ -198,14 +201,14 @@ TEST(ScriptedInput, AnActionThatIsNotReadyHoldsTheScriptAndItsClock)
     EXPECT_EQ(heldAt, 10u);
     ready = true;
     script.runDue(heldAt, targets);
-    EXPECT_EQ(sent, (std::vector<std::string>{"flag 766 1", "give 2060 3 line 2", "give 908 1 line 3"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"flag 766 1", "give 2060 3 tag 0 line 2", "give 908 1 tag 0 line 3", "give 2653 1 tag 9 line 4"}));
     EXPECT_FALSE(script.holding());
     // The actions after the hold keep their distance from it.
     script.runDue(script.clock(tick += 5), targets);
-    EXPECT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent.size(), 4u);
     script.runDue(script.clock(tick += 20), targets);
     script.runDue(script.clock(tick += 20), targets);
-    EXPECT_EQ(sent, (std::vector<std::string>{"flag 766 1", "give 2060 3 line 2", "give 908 1 line 3", "use 185",
+    EXPECT_EQ(sent, (std::vector<std::string>{"flag 766 1", "give 2060 3 tag 0 line 2", "give 908 1 tag 0 line 3", "give 2653 1 tag 9 line 4", "use 185",
                                               "quit"}));
 }
 

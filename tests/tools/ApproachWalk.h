@@ -14,7 +14,9 @@
 #include "core/Vector3.h"
 #include "motion/movement/QOMovementCon.h"
 #include "shell/GameApp.h"
+#include "talk/GlobalFlags.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 #include "world/Item.h"
@@ -95,6 +97,16 @@ public:
                 text += line;
         return text;
     }
+    // The lines that start with the text, in order.
+    std::vector<std::string> starting(const std::string& start)
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> found;
+        for (const std::string& line : lines_)
+            if (line.starts_with(start))
+                found.push_back(line);
+        return found;
+    }
 
 private:
     std::mutex mutex_;
@@ -103,3 +115,13 @@ private:
 };
 
 } // namespace testsupport
+
+// The sample game for an approach walk; the story flags the walk set are cleared when it ends.
+class ApproachGame : public SampleGame {
+protected:
+    void TearDown() override
+    {
+        GlobalFlags::clear();
+        SampleGame::TearDown();
+    }
+};

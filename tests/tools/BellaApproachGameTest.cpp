@@ -24,14 +24,7 @@ constexpr int PipeQuestReceived = 19;
 constexpr int WaterPipeFixed = 112;
 constexpr int startX = 4190, startY = 9500;
 
-class BellaApproach : public SampleGame {
-protected:
-    void TearDown() override
-    {
-        GlobalFlags::clear();
-        SampleGame::TearDown();
-    }
-};
+using BellaApproach = ApproachGame;
 
 TEST_F(BellaApproach, HerRemarkShowsOnTheWayInAndTheValveFlagOutlivesASaveAndLoad)
 {

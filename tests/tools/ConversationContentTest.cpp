@@ -54,6 +54,15 @@ protected:
         return record && record->baseType >= 0 ? record->baseType : type;
     }
     static bool westOfMillbrook(int x, int y) { return x >= 1000 && x <= 2900 && y >= 9000 && y <= 13000; }
+    // Whether the NPC stands inside a box of the area of that number.
+    bool inArea(const SampleNpcs::Npc& npc, int number) const
+    {
+        for (const SampleWorld::Area& area : world.areas)
+            for (const SampleWorld::AreaBox& box : area.boxes)
+                if (area.number == number && npc.x >= box.x0 && npc.x <= box.x1 && npc.y >= box.y0 && npc.y <= box.y1)
+                    return true;
+        return false;
+    }
 };
 
 TEST_F(ConversationContent, TalkingObjectsStandNearTheStartWithTheirTriggersAndVariants)
@@ -307,6 +316,60 @@ TEST_F(ConversationContent, ThornwickAndGargoyleTriggersSetTheirOwnMarkerValues)
     }
 }
 
+// The gargoyle city's people stand south-west of Thornwick on dry ground, Valkadesh in his home
+// (area 22) and the Nameless one in his cell (area 39), nobody in Cleo's box (area 45). The guard,
+// the common gargoyle and Thornwick's woman and man are kinds: a shared record each and two members
+// on dry ground, in the city or in the village. Thaddol holds the cube his statue talk takes from
+// him, the three ritual bones lie by Yastar, and Grond's lists name goods.
+TEST_F(ConversationContent, GargoyleCityPeopleKindsAndItemsStandSouthWestOfThornwick)
+{
+    const auto records = recordsByNumber();
+    const auto inCity = [](int x, int y) { return x >= 1000 && x <= 2400 && y >= 13000 && y <= 15000; };
+    const auto inVillage = [](int x, int y) { return x >= 3000 && x <= 4100 && y >= 11500 && y <= 13000; };
+    for (int number : {5, 21, 10, 128, 190, 213, 131, 217, 61, 330}) {
+        ASSERT_TRUE(records.count(number)) << number;
+        const SampleNpcs::Npc& npc = *records.at(number);
+        EXPECT_EQ(npc.map, 14) << npc.name;
+        EXPECT_TRUE(inCity(npc.x, npc.y)) << npc.name;
+        EXPECT_GT(npc.z, map->waterHeight) << npc.name << " stands in the water";
+        EXPECT_EQ(inArea(npc, 22), number == 5) << npc.name;
+        EXPECT_EQ(inArea(npc, 39), number == 21) << npc.name;
+        EXPECT_FALSE(inArea(npc, 45)) << npc.name;
+    }
+    for (const auto& [kind, city] : std::map<int, bool>{{61, true}, {330, true}, {163, false}, {164, false}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        ASSERT_TRUE(records.count(kind));
+        EXPECT_TRUE(records.at(kind)->flags & NPCFlag::Template);
+        EXPECT_NE(world.findType(kind), nullptr) << "the members' bodies copy the kind's type";
+        int members = 0;
+        for (const SampleWorld::PlacedItem& item : map->items) {
+            if (item.type != kind)
+                continue;
+            ++members;
+            EXPECT_TRUE(city ? inCity(item.x, item.y) : inVillage(item.x, item.y)) << item.x << ", " << item.y;
+            EXPECT_GT(item.z, map->waterHeight);
+        }
+        EXPECT_EQ(members, 2);
+    }
+
+    for (int type : {5498, 5501, 2653, 2195, 2197, 2198})
+        EXPECT_NE(world.findType(type), nullptr) << type;
+    const std::vector<SampleNpcs::Carried>& thaddol = records.at(10)->carried;
+    EXPECT_TRUE(std::any_of(thaddol.begin(), thaddol.end(),
+                            [](const SampleNpcs::Carried& item) { return item.type == 5498; }));
+    std::set<int> boneTags;
+    const SampleNpcs::Npc& yastar = *records.at(128);
+    for (const SampleWorld::PlacedItem& item : map->items) {
+        if (item.type != 2653)
+            continue;
+        boneTags.insert(item.tag);
+        EXPECT_LE(std::hypot(item.x - yastar.x, item.y - yastar.y), 400.0) << "tag " << item.tag;
+        EXPECT_GT(item.z, map->waterHeight);
+    }
+    EXPECT_EQ(boneTags, (std::set<int>{8, 9, 10}));
+    expectMerchantListsOfTypes(world, {224, 347}, 3);
+}
+
 // The Ravuvor table's people and the roads' stand south of the village; Sergio in his shop (area 35),
 // Lindonia and Durir outside the grave (36) and the gathering place (34). Each trigger script their
 // talks fire sets marker flag 507 to its own value, as the markers list names it. The chalices and
@@ -323,13 +386,6 @@ TEST_F(ConversationContent, RavuvorPeopleStandSouthWithTheirTriggerMarkers)
         EXPECT_EQ(npc.map, 14) << n;
         EXPECT_TRUE(npc.x >= 5500 && npc.x <= 8000 && npc.y >= 13600 && npc.y <= 15200) << n;
     }
-    const auto inArea = [this](const SampleNpcs::Npc& npc, int number) {
-        for (const SampleWorld::Area& area : world.areas)
-            for (const SampleWorld::AreaBox& box : area.boxes)
-                if (area.number == number && npc.x >= box.x0 && npc.x <= box.x1 && npc.y >= box.y0 && npc.y <= box.y1)
-                    return true;
-        return false;
-    };
     EXPECT_TRUE(inArea(*records[225], 35));
     EXPECT_FALSE(inArea(*records[310], 36));
     EXPECT_FALSE(inArea(*records[243], 34));
