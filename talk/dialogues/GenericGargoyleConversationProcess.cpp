@@ -18,9 +18,9 @@ bool GenericGargoyleConversationProcess::step(std::int32_t current)
 {
     const bool collapsed = getFlag(DomeCollapsed);
     if (current == 1 && !collapsed) {
-        sayLineUnstaged(getParticipant(0), "I am too busy to talk to a wingless one.");
+        saysUnstaged(Npc, "I am too busy to talk to a wingless one.", true);
     } else if (current == 2 && collapsed) {
-        sayLineUnstaged(getParticipant(0), "Death to the False Prophet!");
+        saysUnstaged(Npc, "Death to the False Prophet!", true);
         then(4);
         return true;
     } else if (current == 4) {
