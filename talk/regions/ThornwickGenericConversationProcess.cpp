@@ -1,6 +1,7 @@
 #include "talk/regions/ThornwickGenericConversationProcess.h"
 
 #include "core/Random.h"
+#include "npc/NPCRecord.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool ThornwickGenericConversationProcess::step(std::int32_t current)
 {
     if (current == 1) {
         const Remarks& remarks = getFlag(JusticeCleansed) ? after : before;
-        sayLine(getParticipant(0), remarks[randomBelow(2) == 1 ? 0 : 1]);
+        sayLine(getNpcRecord(npc), remarks[randomBelow(2) == 1 ? 0 : 1]);
     }
     end();
     return true;

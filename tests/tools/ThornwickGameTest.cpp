@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -350,4 +351,35 @@ TEST(ThornwickGame, LucysTalkGoesOnOnceHerDrinksPageCloses)
                                 log));
     EXPECT_TRUE(loggedInOrder(log, {"talk: LucyConversationProcess state 6", "book: open 179 mode 2",
                                     "speech: Anything else?", "book: closed", "choices:"}));
+}
+
+// The townsfolk kinds speak through the member talked to: with the shrine cleansed (the character
+// file sets flag 249) each says one of its two remarks of after the cleansing, shown with its text.
+TEST(ThornwickGame, TownsfolkOfEachKindSpeakThroughTheMemberTalkedTo)
+{
+    struct Kind {
+        int type;
+        const char* talk;
+        std::vector<std::string> remarks;
+    };
+    const Kind kinds[] = {
+        {163, "ThornwickGenericFemaleConversationProcess",
+         {"The pirate woman was wrongly convicted.",
+          "I am ashamed that I wanted pirates hanged without a trial. Thank thee."}},
+        {164, "ThornwickGenericMaleConversationProcess",
+         {"I should look to myself before judging others.", "I do not know what came over me."}},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.talk);
+        testsupport::TempDir game;
+        std::string log;
+        ASSERT_TRUE(talkInThornwick(game,
+                                    "0 use " + std::to_string(kind.type) + "\n0 wait talk: " + kind.talk +
+                                        " ended\n0 quit\n",
+                                    log));
+        EXPECT_EQ(log.find("cannot be queued"), std::string::npos) << log;
+        EXPECT_TRUE(std::any_of(kind.remarks.begin(), kind.remarks.end(), [&](const std::string& remark) {
+            return log.find("speech: " + remark) != std::string::npos;
+        })) << log;
+    }
 }
