@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/SampleWorldContent.h"
 #include "tests/tools/TalkGame.h"
 #include "tools/SampleNpcs.h"
 #include "tools/SampleTexts.h"
@@ -37,26 +38,7 @@ constexpr int StartTalkCommand = 48;
 
 const std::set<int> people = {83, 261, 150, 223, 138, 171, 135, 115, 133, 257, 94, 55, 200, 88, 216, 22, 91, 3, 13};
 
-class CastleContent : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
-        for (const SampleWorld::Map& m : world.maps)
-            map = m.number == 14 ? &m : map;
-        ASSERT_NE(map, nullptr);
-    }
-    const SampleWorld::TriggerScript* script(int id) const
-    {
-        const auto found = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),
-                                        [id](const SampleWorld::TriggerScript& s) { return s.id == id; });
-        return found == world.triggerScripts.end() ? nullptr : &*found;
-    }
-
-    SampleWorld world;
-    const SampleWorld::Map* map = nullptr;
-};
+using CastleContent = SampleWorldContent;
 
 TEST_F(CastleContent, PeopleStandInTheEastOnDryGroundAndAleenaInTheMuseum)
 {
