@@ -64,11 +64,13 @@ TEST_F(SummonGame, EachServantHasItsOwnRecordAndADeathFreesOnlyItsSlot)
         while (made < liche->summons.size() && liche->summons[made].get())
             ++made;
         if (records.empty() && made < liche->summons.size()) {
-            // One summoning after the other, each at the spot of a marker, as the liche casts.
+            // One summoning after the other, each at the spot of a marker, as the liche casts: side
+            // by side, so that none stands between another and the avatar.
             if (summoning)
                 return true;
             WorldPoint at = avatar->getWorldPosition();
-            at.x += 300 + 150 * static_cast<std::int32_t>(made);
+            at.x += 300;
+            at.y += 150 * (static_cast<std::int32_t>(made) - 1);
             ItemHandle marker = createItemOfType(LicheCombatant::MarkerType, at, 0x400);
             npcTable[0].mana = 1000;
             const CreatureCast cast =

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int propertyAge = 32;
 constexpr int propertyTint = 78;
+// Element::collisionShape of a character's cylinder.
+constexpr std::uint16_t CylinderShape = 2;
 
 } // namespace
 
@@ -39,6 +41,8 @@ Element* FastAreaEntry::getElement(MapItemStore& store, Item* item)
 
 Element* FastAreaEntry::createElement(MapItemStore& store, Item* item)
 {
+    // An element the loader built is not bound to an item yet.
+    const bool built = !element || !element->item;
     if (!element)
         element = getAppearanceElement(item->appearance());
     if (!element)
@@ -64,6 +68,11 @@ Element* FastAreaEntry::createElement(MapItemStore& store, Item* item)
         element->colour[2] = 10.0f;
     }
     store.positionElement(item, *this);
+    // A character's collision cylinder stands on its collision position, which its movement sets as
+    // it moves: a new model starts it where the item stands, so that a character that has not moved
+    // yet is met there rather than at the world origin.
+    if (built && element->collisionShape == CylinderShape)
+        element->previousPosition = element->getPosition();
     PhysicsBodySink::attachItemBody(item, element);
     body = element->collisionBody;
     return element;

@@ -215,6 +215,47 @@ TEST_F(ItemMotionTest, SweepsAndSlidesStopAtWhatIsInTheWay)
 namespace collisiontest {
 namespace {
 
+// A character that has not moved since its model was built: its collision cylinder stands where the
+// item stands, so that a sweep and a fit test meet it there.
+TEST_F(ItemMotionTest, ACharacterThatHasNotMovedIsMetWhereItStands)
+{
+    struct Running {
+        bool was = CollisionWorld::gameRunning;
+        Running() { CollisionWorld::gameRunning = true; }
+        ~Running() { CollisionWorld::gameRunning = was; }
+    } running;
+    Item* made = store().createItem(Heavy, 7, 500, 500, 1600, Item::flagSolid);
+    Item* item = made ? store().placeItem(500, 500, 1600, nullptr) : nullptr;
+    FastAreaEntry* entry = item ? store().getFastAreaEntry(item) : nullptr;
+    ASSERT_NE(entry, nullptr);
+    // The model as the loader leaves it: a cylinder, bound to no item yet.
+    auto* element = new Element;
+    element->collisionShape = 2;
+    element->cylinderRadius = 20.0f;
+    element->cylinderHeight = 60.0f;
+    element->radius = 40.0f;
+    delete entry->element;
+    entry->element = element;
+    ASSERT_EQ(entry->getElement(store(), item), element);
+    EXPECT_EQ(element->previousPosition, Vector3(500, 500, 1600));
+    auto* object = static_cast<CollisionObject*>(element->collisionBody);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->flags & CollisionObject::FlagCylinder);
+    Vector3 low;
+    Vector3 high;
+    object->keyBounds(low, high);
+    EXPECT_TRUE(low.x < 500 && high.x > 500 && low.y < 500 && high.y > 500)
+        << low.x << ".." << high.x << ", " << low.y << ".." << high.y;
+
+    ItemHandle mover(box(Crate, 400, 500, 1610));
+    Vector3 target(600, 500, 1610);
+    Quaternion pose;
+    float fraction = 1.0f;
+    EXPECT_FALSE(mover.sweepTo(target, pose, fraction, false, 0.01f, false));
+    EXPECT_LT(target.x, 480.0f);
+    EXPECT_FALSE(mover.get()->fitsAt(WorldPoint(500, 500, 1610)));
+}
+
 TEST_F(ItemMotionTest, FitTestsAndPlacementsWorkAgainstTheBodies)
 {
     ItemHandle mover(box(Heavy, 500, 500, 1610));
