@@ -19,6 +19,11 @@ bool CollisionObject::sendEndsToFront()
     thread_local std::vector<CollisionEndpoint*> passed;
     begun.clear();
     passed.clear();
+    // Only a partner's pair can be finished, and never one just begun: a pair begins with an
+    // object whose minimum ends lie below the maximum's key, and the minimum ends passed lie at or
+    // above it. The bucket test reads nothing of the other object, so the walk keeps only the
+    // minimum ends of objects that may be partners.
+    const std::uint64_t partnersBefore = partnerMask;
     CollisionEndpoint* stops[2] = {};
     CollisionEndpoint* heads[2] = {};
     for (int axis = 0; axis < 2; ++axis) {
@@ -40,24 +45,20 @@ bool CollisionObject::sendEndsToFront()
                 stops[axis] = e;
                 break;
             }
-            if (e->isMinimum())
-                passed.push_back(e);
-            else if (beforeLow && e->owner->keysOverlap(*this))
+            if (e->isMinimum()) {
+                if (partnersBefore >> partnerBucket(e->owner) & 1)
+                    passed.push_back(e);
+            } else if (beforeLow && e->owner->keysOverlap(*this))
                 begun.push_back(e);
             heads[axis] = e;
         }
         if (!beforeLow)
             return false;
     }
-    // Only a partner's pair can be finished, and never one just begun: a pair begins with an
-    // object whose minimum ends lie below the maximum's key, and the minimum ends passed lie at or
-    // above it. The bucket test reads nothing of the other object.
-    const std::uint64_t partnersBefore = partnerMask;
     for (CollisionEndpoint* e : begun)
         CollisionEndpoint::crossed(*e, ends[e->axis()]);
     for (CollisionEndpoint* e : passed)
-        if (partnersBefore >> partnerBucket(e->owner) & 1)
-            CollisionEndpoint::crossed(*e, ends[e->axis() + 2]);
+        CollisionEndpoint::crossed(*e, ends[e->axis() + 2]);
     for (int axis = 0; axis < 2; ++axis) {
         CollisionEndpoint& low = ends[axis];
         CollisionEndpoint& high = ends[axis + 2];
@@ -100,10 +101,13 @@ bool CollisionObject::bringEndsFromFront()
                 highStops[axis] = e;
                 break;
             }
-            // Only a partner's pair can be finished; the bucket test reads nothing of it.
-            if (e->isMinimum())
-                opened[axis].push_back(e);
-            else if (!lowStops[axis] && (partnerMask >> partnerBucket(e->owner) & 1))
+            // Only a partner's pair can be finished; the bucket test reads nothing of it. A pair
+            // begins only with an object whose keys overlap this one's, which the walks leave as
+            // they are, so the others are not kept.
+            if (e->isMinimum()) {
+                if (e->owner != this && keysOverlap(*e->owner))
+                    opened[axis].push_back(e);
+            } else if (!lowStops[axis] && (partnerMask >> partnerBucket(e->owner) & 1))
                 CollisionEndpoint::crossed(low, *e);
             lasts[axis] = e;
         }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/CrashBox.h"
 #include "core/Matrix34.h"
@@ -155,8 +156,19 @@ float CollisionObject::intersectMesh(ElementInstance* meshNode, const MeshBuffer
     const float zLo = std::min(start.z, end.z) - zReach;
     const float zHi = std::max(start.z, end.z) + zReach;
 
+    // A run of the list whose places all lie beyond the segment's box on one side is passed whole:
+    // the test below would pass each of them.
+    constexpr int run = MeshBuffer::ListRun;
+    const float* runs = mesh.listRuns(order);
     int hitTriangleIndex = -1;
     for (int i = 0; i < mesh.triangleCount(); ++i) {
+        if (i % run == 0) {
+            const float* r = runs + 8 * (i / run);
+            if (r[6] < xLo - rl || r[0] > xHi + rl || r[7] < yLo - rl || r[1] > yHi + rl) {
+                i += run - 1;
+                continue;
+            }
+        }
         const int tri = list[i];
         const TriangleBounds tb = triangleBounds(mesh, tri);
         if (tb.hi[0] < xLo - rl || tb.lo[0] > xHi + rl || tb.hi[1] < yLo - rl || tb.lo[1] > yHi + rl ||
@@ -423,12 +435,28 @@ float CollisionObject::sweep(Vector3& stop, const Vector3& from, const Vector3& 
         const auto coordinate = [axis](const Vector3& v) { return axis ? v.y : v.x; };
         // Toward +axis: minimum ends from the start up to the stop point.
         if (!(prune && half(&ends[axis + 2]) >= coordinate(stop) + margin)) {
+            // The ends passed on the way back are met again, in the list's order, before those
+            // beyond the maximum end: kept, they are not walked twice.
+            thread_local std::vector<CollisionEndpoint*> passed;
+            passed.clear();
             CollisionEndpoint* e = &ends[axis + 2];
-            while (e->prev && half(e) > coordinate(from))
+            while (e->prev && half(e) > coordinate(from)) {
+                passed.push_back(e);
                 e = e->prev;
-            for (; e && half(e) <= coordinate(stop) + margin; e = e->next)
-                if (e->isMinimum() && e->owner->root != root && !outOfReach(e->owner))
-                    test(e->owner);
+            }
+            const auto reached = [&](CollisionEndpoint* end) {
+                if (half(end) > coordinate(stop) + margin)
+                    return false;
+                if (end->isMinimum() && end->owner->root != root && !outOfReach(end->owner))
+                    test(end->owner);
+                return true;
+            };
+            bool going = reached(e);
+            for (auto it = passed.rbegin(); going && it != passed.rend(); ++it)
+                going = reached(*it);
+            if (going)
+                for (e = (passed.empty() ? e : passed.front())->next; e && reached(e); e = e->next) {
+                }
         }
         // Toward -axis: maximum ends.
         if (!(prune && half(&ends[axis]) <= coordinate(stop) - margin)) {
