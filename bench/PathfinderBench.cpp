@@ -313,8 +313,11 @@ void BM_CollectStruck(benchmark::State& state)
 }
 BENCHMARK(BM_CollectStruck)->Name("collectStruck over 150 combatants (goal < 20 us)")->Unit(benchmark::kMicrosecond);
 
-// 100 arrows flying north 80 units above the start map from a row 40 units apart, a step of 33 ms
-// each frame through the arrow body's sweep; every 12 frames (paused) the flights start afresh.
+// 100 arrows in flight every frame, flying north 80 units above the start map from a row 50 units
+// apart (an arrow's box is 44 wide, so no arrow's box touches its neighbour's and refuses its
+// moves), a step of 33 ms each frame through the arrow body's sweep. A flight lasts 12 frames: each
+// frame (paused) the flights of every twelfth arrow start afresh, as shots follow one another in a
+// fight, so that every frame has new arrows entering the collision lists.
 void BM_ArrowsInFlight(benchmark::State& state)
 {
     GameMap* map = sampleGameMap();
@@ -326,38 +329,36 @@ void BM_ArrowsInFlight(benchmark::State& state)
     constexpr int framesPerFlight = 12;
     const ArrowWorld saved = ArrowWorld::get();
     ArrowWorld::get().frameMs = [] { return 33u; };
-    std::vector<std::unique_ptr<ArrowProjectile>> flights;
-    const auto launch = [&] {
-        for (auto& flight : flights)
-            if (flight)
-                ItemHandle(flight->arrowItem()).destroy();
-        flights.clear();
-        for (int i = 0; i < arrowCount; ++i) {
-            Item* arrow = placeNear(*map, 1298, 0, (i - arrowCount / 2) * 40, -600, 80);
-            if (!arrow)
-                continue;
-            const Vector3 from = arrow->getElementPosition();
-            setProcessRegistrationEnabled(false);
-            flights.push_back(std::make_unique<ArrowProjectile>(-1, 4836, ItemHandle(arrow), from + Vector3(0, 5000, 0),
-                                                                0, ArrowProjectile::DefaultSpeed, 0));
-            setProcessRegistrationEnabled(true);
-        }
+    std::vector<std::unique_ptr<ArrowProjectile>> flights(arrowCount);
+    const auto launch = [&](int i) {
+        if (flights[i])
+            ItemHandle(flights[i]->arrowItem()).destroy();
+        flights[i].reset();
+        Item* arrow = placeNear(*map, 1298, 0, (i - arrowCount / 2) * 50, -600, 80);
+        if (!arrow)
+            return;
+        const Vector3 from = arrow->getElementPosition();
+        setProcessRegistrationEnabled(false);
+        flights[i] = std::make_unique<ArrowProjectile>(-1, 4836, ItemHandle(arrow), from + Vector3(0, 5000, 0), 0,
+                                                       ArrowProjectile::DefaultSpeed, 0);
+        setProcessRegistrationEnabled(true);
     };
-    launch();
-    const std::size_t launched = flights.size();
+    for (int i = 0; i < arrowCount; ++i)
+        launch(i);
+    const auto launched = std::count_if(flights.begin(), flights.end(), [](const auto& f) { return f != nullptr; });
     int frame = 0;
     std::int64_t steps = 0;
     for (auto _ : state) {
         for (auto& flight : flights)
-            if (!flight->hasFlag(Process::FlagTerminated)) {
+            if (flight && !flight->hasFlag(Process::FlagTerminated)) {
                 flight->run();
                 ++steps;
             }
-        if (++frame % framesPerFlight == 0) {
-            state.PauseTiming();
-            launch();
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        ++frame;
+        for (int i = frame % framesPerFlight; i < arrowCount; i += framesPerFlight)
+            launch(i);
+        state.ResumeTiming();
     }
     state.counters["arrows"] = static_cast<double>(launched);
     state.counters["steps/frame"] = frame ? static_cast<double>(steps) / frame : 0.0;
