@@ -290,8 +290,24 @@ int PairContact::test(bool full)
         const WorldBox sphere = byBox ? placedSphereBox(*a->meshRef, a->node->worldTransform) : WorldBox{};
         bool cornersKnown = false;
         WorldBox corners{};
-        const auto beyondReach = [&](const CandidateTriangle& candidate) {
-            const WorldBox placed = placedTriangleBox(*candidate.mesh, candidate.triangle, b->node->worldTransform);
+        // The candidates' placed boxes stay while b's transform does, bit for bit.
+        const Matrix34& under = b->node->worldTransform;
+        if (byBox && (!placedValid || std::memcmp(placedUnder.m, under.m, sizeof under.m) != 0)) {
+            placedUnder = under;
+            placedValid = true;
+            for (CandidateTriangle& candidate : candidates)
+                candidate.placedRevision = 0;
+        }
+        const auto beyondReach = [&](CandidateTriangle& candidate) {
+            if (candidate.placedRevision != candidate.mesh->revision()) {
+                const WorldBox box = placedTriangleBox(*candidate.mesh, candidate.triangle, under);
+                std::copy_n(box.lo, 3, candidate.placed);
+                std::copy_n(box.hi, 3, candidate.placed + 3);
+                candidate.placedRevision = candidate.mesh->revision();
+            }
+            WorldBox placed;
+            std::copy_n(candidate.placed, 3, placed.lo);
+            std::copy_n(candidate.placed + 3, 3, placed.hi);
             if (boxesApart(sphere, placed))
                 return true;
             if (!cornersKnown) {
@@ -300,7 +316,7 @@ int PairContact::test(bool full)
             }
             return boxesApart(corners, placed);
         };
-        for (const CandidateTriangle& candidate : candidates) {
+        for (CandidateTriangle& candidate : candidates) {
             if (byBox && beyondReach(candidate))
                 continue;
             const WorldTriangle triangle = worldTriangle(*candidate.mesh, candidate.triangle, b->node->worldTransform);

@@ -118,6 +118,7 @@ void PairContact::reset()
     loose_ = 0;
     hitTriangleA = hitTriangleB = -1;
     hitMeshA = hitMeshB = nullptr;
+    placedValid = false;
     flags = a && b && a->root == b->root ? FlagExcluded : 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Matrix34.h"
 
 class CollisionObject;
 class MeshBuffer;
@@ -15,6 +16,10 @@ struct CandidateTriangle {
     int triangle = 0;
     const MeshBuffer* mesh = nullptr;
     bool sticky = false;
+    // The triangle's box placed by b's world transform (lo x, y, z, hi x, y, z), kept by the fit
+    // test under PairContact::placedUnder for the mesh revision it was worked out from (0: none).
+    std::uint64_t placedRevision = 0;
+    float placed[6] = {};
 };
 
 class PairContact {
@@ -51,6 +56,9 @@ public:
     const MeshBuffer* hitMeshB = nullptr;
     int hitTriangleA = -1;
     const MeshBuffer* hitMeshA = nullptr;
+    // b's world transform the candidates' placed boxes were worked out under, while placedValid.
+    Matrix34 placedUnder;
+    bool placedValid = false;
 
 private:
     // How many candidates are not sticky: a refresh drops none of the others, and most lists hold

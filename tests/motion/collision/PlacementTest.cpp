@@ -377,6 +377,28 @@ TEST_F(PlacementTest, FitTestsBlockSolidOverlapsAndRecordReportOnlyOnes)
     ASSERT_TRUE(box->hasContact(floor->item) || floor->hasContact(box->item));
 }
 
+TEST_F(PlacementTest, AFitTestFollowsAMeshThatMovedSinceTheLastTest)
+{
+    // A slab 20 thick just under a box, then lifted so that its underside cuts through the box: the
+    // slab's triangles are placed where the slab is now, not where the last test found them.
+    CollisionObject* slab = scene.add(scene.model({scene.box(Vector3(-100, -100, -20), Vector3(100, 100, 0))},
+                                                  Vector3(500, 500, -1)));
+    bind(slab, item(Immovable));
+    // With its bounding sphere, as an item's mesh has, the box passes by triangles out of its reach.
+    MeshBuffer* shape = scene.box(Vector3(-5, -5, 0), Vector3(5, 5, 10));
+    shape->computeBounds(false);
+    CollisionObject* box = scene.add(scene.model({shape}, Vector3(500, 500, 0)));
+    bind(box, item(Plain));
+    ASSERT_GT(box->meshRef->radius, 0.0f);
+    ASSERT_TRUE(box->keysOverlap3d(*slab));
+    EXPECT_TRUE(box->testFit(false, true));
+    EXPECT_TRUE(box->testFit(false, false));
+    slab->model->setPosition(500, 500, 25);
+    slab->updatePosition();
+    EXPECT_FALSE(box->testFit(false, true));
+    EXPECT_FALSE(box->testFit(false, false));
+}
+
 TEST_F(PlacementTest, StoredAppearanceMeshesCollideLikeRunTimeOnes)
 {
     // A floor slab and a box whose meshes are stored records, as appearance meshes are.
