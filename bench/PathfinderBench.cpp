@@ -276,10 +276,6 @@ void BM_CollectStruck(benchmark::State& state)
     int placed = 0;
     for (int i = 0; i < bodyCount; ++i) {
         const int npc = firstBody + i;
-        if (npcData->liveItem(npc) && combatSystem->getCombatant(npc)) {
-            ++placed;
-            continue;
-        }
         Item* body = placeNear(*map, static_cast<std::uint16_t>(npc), humanoidAppearance, (i % 15 - 7) * 60,
                                (i / 15 - 5) * 60, 0);
         if (!body)
@@ -310,6 +306,15 @@ void BM_CollectStruck(benchmark::State& state)
     state.counters["combatants"] = static_cast<double>(combatSystem->activeCount());
     state.counters["bodies"] = placed;
     state.counters["struck"] = static_cast<double>(found);
+    // The bodies go again, so that the benchmarks after this one meet the start map as it was.
+    for (int i = 0; i < bodyCount; ++i) {
+        const int npc = firstBody + i;
+        combatSystem->destroyCombatant(npc);
+        if (Item* body = npcData->liveItem(npc)) {
+            npcData->setLiveItem(npc, nullptr);
+            ItemHandle(body).destroy();
+        }
+    }
 }
 BENCHMARK(BM_CollectStruck)->Name("collectStruck over 150 combatants (goal < 20 us)")->Unit(benchmark::kMicrosecond);
 
