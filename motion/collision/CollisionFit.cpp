@@ -292,12 +292,12 @@ int PairContact::test(bool full)
         WorldBox corners{};
         // The candidates' placed boxes stay while b's transform does, bit for bit.
         const Matrix34& under = b->node->worldTransform;
-        if (byBox && (!placedValid || std::memcmp(placedUnder.m, under.m, sizeof under.m) != 0)) {
-            placedUnder = under;
-            placedValid = true;
-            for (CandidateTriangle& candidate : candidates)
-                candidate.placedRevision = 0;
-        }
+        if (byBox)
+            if (const std::uint64_t serial = b->noteNodeTransform(); serial != placedSerial) {
+                placedSerial = serial;
+                for (CandidateTriangle& candidate : candidates)
+                    candidate.placedRevision = 0;
+            }
         const auto beyondReach = [&](CandidateTriangle& candidate) {
             if (candidate.placedRevision != candidate.mesh->revision()) {
                 const WorldBox box = placedTriangleBox(*candidate.mesh, candidate.triangle, under);

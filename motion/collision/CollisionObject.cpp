@@ -2,6 +2,7 @@
 #include "scene/MeshBuffer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/ScalarMath.h"
 #include "motion/collision/CollisionShapes.h"
@@ -22,6 +23,17 @@ WorldTriangleCache& CollisionObject::worldTriangles()
         worldTriangles_ = std::make_unique<WorldTriangleCache>();
     worldTriangles_->bind(*meshRef, node->worldTransform);
     return *worldTriangles_;
+}
+
+std::uint64_t CollisionObject::noteNodeTransform()
+{
+    const Matrix34& world = node->worldTransform;
+    if (!localFrame.serial || std::memcmp(localFrame.world.m, world.m, sizeof world.m) != 0) {
+        localFrame.world = world;
+        ++localFrame.serial;
+        localFrame.inverted = false;
+    }
+    return localFrame.serial;
 }
 
 const Type* CollisionObject::itemType() const

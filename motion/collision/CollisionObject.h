@@ -254,16 +254,20 @@ public:
     ContactRecord* contacts = nullptr;
     std::int32_t watchedType = -1;
     float rotationCache[3][4] = {};
-    // The inverse of the collision node's world transform and the length of its x axis, taken
-    // while that transform stays the same bit for bit: every pair following into this mesh reads
-    // them instead of inverting again.
+    // The collision node's world transform as last noted, with a serial that changes whenever a
+    // note finds it changed bit for bit (0 before the first), and its inverse and the length of its
+    // x axis once worked out for it: every pair following into this mesh reads them instead of
+    // inverting again, and keeps what it placed by the transform while the serial stays.
     struct LocalFrame {
         Matrix34 world;
         Matrix34 toLocal;
         float scale = 1.0f;
-        bool valid = false;
+        std::uint64_t serial = 0;
+        bool inverted = false;
     };
     LocalFrame localFrame;
+    // Notes the collision node's world transform in localFrame; its serial. Only with a node.
+    std::uint64_t noteNodeTransform();
     float localBox[6] = {};
     Vector3 refusedPosition;
     Quaternion refusedOrientation;

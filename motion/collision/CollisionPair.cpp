@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -118,7 +117,7 @@ void PairContact::reset()
     loose_ = 0;
     hitTriangleA = hitTriangleB = -1;
     hitMeshA = hitMeshB = nullptr;
-    placedValid = false;
+    placedSerial = 0;
     flags = a && b && a->root == b->root ? FlagExcluded : 0;
 }
 
@@ -157,14 +156,13 @@ void PairContact::followIntoMesh()
 {
     const MeshBuffer& mesh = *b->meshRef;
     b->model->updateTransforms();
-    const Matrix34& world = b->node->worldTransform;
+    b->noteNodeTransform();
     CollisionObject::LocalFrame& frame = b->localFrame;
-    if (!frame.valid || std::memcmp(frame.world.m, world.m, sizeof world.m) != 0) {
-        frame.world = world;
+    if (!frame.inverted) {
         frame.toLocal = Matrix34();
-        world.invertSafe(frame.toLocal);
-        frame.scale = std::max(world.getAxisX().length(), 1e-6f);
-        frame.valid = true;
+        frame.world.invertSafe(frame.toLocal);
+        frame.scale = std::max(frame.world.getAxisX().length(), 1e-6f);
+        frame.inverted = true;
     }
     const Matrix34& toLocal = frame.toLocal;
     const float scale = frame.scale;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Matrix34.h"
 
 class CollisionObject;
 class MeshBuffer;
@@ -17,7 +16,7 @@ struct CandidateTriangle {
     const MeshBuffer* mesh = nullptr;
     bool sticky = false;
     // The triangle's box placed by b's world transform (lo x, y, z, hi x, y, z), kept by the fit
-    // test under PairContact::placedUnder for the mesh revision it was worked out from (0: none).
+    // test under PairContact::placedSerial for the mesh revision it was worked out from (0: none).
     std::uint64_t placedRevision = 0;
     float placed[6] = {};
 };
@@ -56,9 +55,8 @@ public:
     const MeshBuffer* hitMeshB = nullptr;
     int hitTriangleA = -1;
     const MeshBuffer* hitMeshA = nullptr;
-    // b's world transform the candidates' placed boxes were worked out under, while placedValid.
-    Matrix34 placedUnder;
-    bool placedValid = false;
+    // The serial of b's noted transform the candidates' placed boxes were worked out under (0: none).
+    std::uint64_t placedSerial = 0;
 
 private:
     // How many candidates are not sticky: a refresh drops none of the others, and most lists hold
