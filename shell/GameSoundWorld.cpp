@@ -11,7 +11,9 @@
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "npc/NPCDataManager.h"
 #include "scene/WorldView.h"
+#include "platform/win/Profile.h"
 #include "shell/GameApp.h"
+#include "shell/GameSettings.h"
 #include "shell/WorldClock.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
@@ -28,6 +30,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <strings.h>
 
 namespace {
 
@@ -121,6 +125,33 @@ bool soundPlaying(const ItemHandle& item, bool withSpeech)
 std::uint32_t worldTimeOfDay()
 {
     return worldClock ? worldClock->clock.timeOfDay : 0;
+}
+
+constexpr const char* SoundSection = "Sound";
+
+// The game's integer setting of a key of section Sound, or null.
+IntSetting* soundSetting(const char* key)
+{
+    for (const SettingDescriptor& row : settingsTable)
+        if (strcasecmp(row.section, SoundSection) == 0 && strcasecmp(row.key, key) == 0
+            && row.setting->kind == Setting::Integer)
+            return static_cast<IntSetting*>(row.setting);
+    return nullptr;
+}
+
+// The setting takes the value, which is written to options.ini as decimal text; a failed write
+// leaves the value for this session only.
+void storeSoundSetting(const char* key, int value)
+{
+    if (IntSetting* setting = soundSetting(key))
+        setting->value = value;
+    win::writePrivateProfileString(SoundSection, key, std::to_string(value).c_str(), gameSettings.iniPath);
+}
+
+// The key as options.ini holds it now; 0 when it is missing.
+int readStoredSoundSetting(const char* key)
+{
+    return static_cast<int>(win::getPrivateProfileInt(SoundSection, key, 0, gameSettings.iniPath));
 }
 
 } // namespace
@@ -262,6 +293,8 @@ void installGameSoundWorld()
 {
     soundWorld = &gameSoundWorld;
     soundSettings.timeOfDay = worldTimeOfDay;
+    soundSettings.storeSetting = storeSoundSetting;
+    soundSettings.readStoredSetting = readStoredSoundSetting;
     WorldSoundSink::Hooks hooks;
     hooks.itemEntered = [](Item* item) {
         // Most items have no sound of their own: those take no handle.
@@ -323,4 +356,8 @@ void uninstallGameSoundWorld()
     ItemServices::get().playAutoUseSound = nullptr;
     if (soundWorld == &gameSoundWorld)
         soundWorld = nullptr;
+    if (soundSettings.storeSetting == storeSoundSetting)
+        soundSettings.storeSetting = nullptr;
+    if (soundSettings.readStoredSetting == readStoredSoundSetting)
+        soundSettings.readStoredSetting = nullptr;
 }

@@ -23,6 +23,7 @@ public:
     std::uint32_t spaceSoundWord(int space) override;
 };
 
-// Installs the game's sound world, the clocks the sound system reads and the world's sound hooks.
+// Installs the game's sound world, the clocks the sound system reads, the writing and reading of
+// the volumes in options.ini, and the world's sound hooks.
 void installGameSoundWorld();
 void uninstallGameSoundWorld();
