@@ -1,0 +1,163 @@
+// The journal's sound options in the running game, heard through OpenAL Soft's wave writer: the
+// page shows the volumes options.ini holds, closing it untouched keeps them (and the music), and a
+// volume set there is heard at once, stored, and heard again after a restart.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/win/Profile.h"
+#include "tests/support/SampleSoundFiles.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/BookGame.h"
+#include "tests/tools/SampleGame.h"
+#include "tests/tools/WaveSamples.h"
+
+namespace {
+
+using testsupport::WaveSamples;
+
+// The journal given, "o" (journal_options) opens its options, the next-page key turns to the
+// spread whose left page holds the volume sliders.
+const std::string openSoundOptions = "0 give 946\n"
+                                     "0 screenshot\n"
+                                     "0 wait Screenshot\n"
+                                     "0 WM_KEYDOWN 0x4F 0x00180001\n"
+                                     "0 WM_KEYUP 0x4F 0xC0180001\n"
+                                     "0 wait book: section 5 spread 0\n"
+                                     "0 WM_KEYDOWN 0x66 0x004D0001\n"
+                                     "0 WM_KEYUP 0x66 0xC04D0001\n"
+                                     "0 wait book: section 5 spread 2\n"
+                                     "0 wait book: turn complete\n";
+// Escape closes the book; the game goes on for five seconds of script time (at least as long in
+// wall time, which the wave writer follows) before it quits, so the last three seconds of what
+// was heard come after the book closed.
+const std::string closeAndListen = "0 WM_KEYDOWN 0x1B 0x00010001\n"
+                                   "0 WM_KEYUP 0x1B 0xC0010001\n"
+                                   "0 wait book: closed\n"
+                                   "5000 quit\n";
+constexpr double tailSeconds = 3.0;
+
+// Runs the game as runStagedQ7 does, heard through the wave writer into heard.wav.
+int runHeard(const testsupport::TempDir& game, const char* options, const std::string& script, std::string& log,
+             WaveSamples& heard)
+{
+    const std::string wave = game.file("heard.wav");
+    testsupport::writeWholeFile(game.file("alsoft.conf"), "[general]\ndrivers=wave\n[wave]\nfile=" + wave + "\n");
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    const std::string savedDrivers = drivers ? drivers : "";
+    setenv("ALSOFT_CONF", game.file("alsoft.conf").c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    const int exitCode = testsupport::runStagedQ7(game, options, script, log);
+    unsetenv("ALSOFT_CONF");
+    if (drivers)
+        setenv("ALSOFT_DRIVERS", savedDrivers.c_str(), 1);
+    else
+        unsetenv("ALSOFT_DRIVERS");
+    heard = WaveSamples::read(testsupport::readWholeFile(wave));
+    return exitCode;
+}
+
+// The strength of the sample music in frames [from, to): the largest amplitude of one of its
+// notes (220, 277, 330 and 440 Hz, half a second each) in any whole second there. A note that
+// fills half a window gives half its amplitude; the other sounds of the world are noises and
+// tones at other pitches, which give next to nothing at these.
+double musicLevel(const WaveSamples& heard, std::size_t from, std::size_t to = SIZE_MAX)
+{
+    const auto window = static_cast<std::size_t>(heard.rate);
+    to = std::min(to, heard.frames.size());
+    double level = 0.0;
+    for (std::size_t start = from; window > 0 && start + window <= to; start += window / 4)
+        for (const double note : {220.0, 277.0, 330.0, 440.0}) {
+            const double step = 2.0 * M_PI * note / heard.rate;
+            double re = 0.0, im = 0.0;
+            for (std::size_t i = 0; i < window; ++i) {
+                re += heard.frames[start + i] * std::cos(step * double(i));
+                im -= heard.frames[start + i] * std::sin(step * double(i));
+            }
+            level = std::max(level, 2.0 * std::hypot(re, im) / double(window));
+        }
+    return level;
+}
+
+std::size_t tailStart(const WaveSamples& heard)
+{
+    const auto tail = static_cast<std::size_t>(tailSeconds * heard.rate);
+    return heard.frames.size() > tail ? heard.frames.size() - tail : 0;
+}
+
+int stored(const testsupport::TempDir& game, const char* key)
+{
+    return static_cast<int>(win::getPrivateProfileInt("Sound", key, -1, game.file("options.ini").c_str()));
+}
+
+TEST(OptionsVolumeGame, TheSoundOptionsShownAndClosedUntouchedKeepTheVolumesAndTheMusic)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::stageBookGame(game, error)) << error;
+    ASSERT_TRUE(testsupport::writeSampleSounds(SAMPLE_SOUNDS_SOURCE, game, error)) << error;
+    std::string log;
+    WaveSamples heard;
+    ASSERT_EQ(runHeard(game, "[Game]\r\nGame Rasterizer=2\r\n[Sound]\r\nMusicVolume=60\r\nSpeechVolume=80\r\n",
+                       openSoundOptions + closeAndListen, log, heard),
+              0)
+        << log;
+    ASSERT_NE(log.find("book: closed"), std::string::npos) << log;
+    EXPECT_EQ(stored(game, "MasterVolume"), 100);
+    EXPECT_EQ(stored(game, "MusicVolume"), 60);
+    EXPECT_EQ(stored(game, "SpeechVolume"), 80);
+
+    // The hollow's music plays on after the book closed as loud as it played before.
+    ASSERT_GT(heard.rate, 0) << log;
+    const double whole = musicLevel(heard, 0);
+    const double after = musicLevel(heard, tailStart(heard));
+    EXPECT_GT(whole, 0.01) << log;
+    EXPECT_GT(after, whole * 0.6) << "music " << whole << " while the game ran, " << after << " after the book closed";
+}
+
+TEST(OptionsVolumeGame, AMusicVolumeSetOnTheSoundOptionsIsHeardAtOnceStoredAndHeardAfterARestart)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::stageBookGame(game, error)) << error;
+    ASSERT_TRUE(testsupport::writeSampleSounds(SAMPLE_SOUNDS_SOURCE, game, error)) << error;
+    std::string log;
+    WaveSamples heard;
+    // A click on the music slider's track about a quarter along, at (165, 287) on the screen.
+    ASSERT_EQ(runHeard(game, "[Game]\r\nGame Rasterizer=2\r\n",
+                       openSoundOptions +
+                           "0 WM_MOUSEMOVE 0 0x011F00A5\n"
+                           "0 WM_LBUTTONDOWN 1 0x011F00A5\n"
+                           "0 WM_LBUTTONUP 0 0x011F00A5\n" +
+                           closeAndListen,
+                       log, heard),
+              0)
+        << log;
+    const int music = stored(game, "MusicVolume");
+    EXPECT_GT(music, 5) << log;
+    EXPECT_LT(music, 50) << log;
+    EXPECT_EQ(stored(game, "SpeechVolume"), 100);
+    EXPECT_EQ(stored(game, "MasterVolume"), 100);
+
+    // Before the click the music played at the default 75, after the book closed at the new volume.
+    ASSERT_GT(heard.rate, 0) << log;
+    const double atDefault = musicLevel(heard, 0);
+    const double changed = musicLevel(heard, tailStart(heard));
+    const double expected = atDefault * music / 75.0;
+    EXPECT_GT(changed, expected * 0.7) << atDefault << " at 75, " << changed << " at " << music;
+    EXPECT_LT(changed, expected * 1.4) << atDefault << " at 75, " << changed << " at " << music;
+
+    // The next game reads the stored volume: its music never plays louder than that.
+    WaveSamples restarted;
+    ASSERT_EQ(runHeard(game, nullptr, "0 screenshot\n0 wait Screenshot\n5000 quit\n", log, restarted), 0) << log;
+    ASSERT_GT(restarted.rate, 0) << log;
+    const double again = musicLevel(restarted, 0);
+    EXPECT_GT(again, changed * 0.7) << changed << " before the restart, " << again << " after it";
+    EXPECT_LT(again, changed * 1.4) << changed << " before the restart, " << again << " after it";
+    EXPECT_EQ(stored(game, "MusicVolume"), music);
+}
+
+} // namespace
