@@ -48,6 +48,7 @@
 #include "shell/GameAnimationHooks.h"
 #include "shell/GameActivityWorld.h"
 #include "shell/GameTalkWorld.h"
+#include "talk/ConversationProcess.h"
 #include "shell/GameArrowWorld.h"
 #include "shell/GameMonsterWorld.h"
 #include "shell/GameAvatarCombat.h"
@@ -263,6 +264,15 @@ std::vector<const Item*> GameApp::keptItems() const
         if (const Item* object = ItemHandleTable::getItem(avatarControl->controlledHandle);
             object && store->ownsRecord(object))
             items.push_back(object);
+    // The staged conversation's participants, up to the first empty slot.
+    if (const ConversationProcess* talk = fastArea ? fastArea->activeConversation() : nullptr)
+        for (int i = 0; i <= ConversationProcess::MaxParticipants; ++i) {
+            const NPCRecord* record = talk->getParticipant(i);
+            if (!record)
+                break;
+            if (const Item* item = record->getItem(); item && store->ownsRecord(item))
+                items.push_back(item);
+        }
     return items;
 }
 

@@ -104,8 +104,9 @@ private:
     void applyMapFlags();
     // The far and middle clip distances of the current map's flags, given to the world view.
     void applyClippingDistances();
-    // Gives the fast area the camera controller and the items whose cells it keeps (the avatar's
-    // and the object the player controls instead), or takes them back.
+    // Gives the fast area the camera controller and the items whose cells it keeps (the avatar's,
+    // the object the player controls instead and the staged conversation's participants), or takes
+    // them back.
     void connectFastArea(bool connect);
     std::vector<const Item*> keptItems() const;
     // Where the avatar stands (world units) and which way it faces (radians).

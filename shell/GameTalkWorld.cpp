@@ -1,6 +1,7 @@
 #include "shell/GameTalkWorld.h"
 
 #include "audio/SoundManager.h"
+#include "core/DataFileNames.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/CollisionWorld.h"
 #include "motion/physics/GlobalPhysics.h"
@@ -9,6 +10,7 @@
 #include "motion/supports/MovingSupport.h"
 #include "audio/archives/SoundDatabase.h"
 #include "audio/archives/SpeechFile.h"
+#include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "scene/Element.h"
@@ -18,8 +20,11 @@
 #include "shell/GameSettings.h"
 #include "shell/GameState.h"
 #include "shell/GameSkygateInput.h"
+#include "shell/GameTalkAnimations.h"
 #include "shell/GameUsecodeWorld.h"
 #include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
+#include "shell/PointerState.h"
 #include "talk/TalkWorld.h"
 #include "ui/ConversationTextGump.h"
 #include "ui/DiaryNotes.h"
@@ -32,7 +37,6 @@
 #include "usecode/HeadTurning.h"
 #include "usecode/RestorationProcess.h"
 #include "usecode/ScriptedCamera.h"
-#include "usecode/TurnToAngleProcess.h"
 #include "world/Item.h"
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
@@ -143,6 +147,17 @@ void installGameTalkWorld()
         if (GameViewGump* view = gameViewGump())
             mode == 1 ? view->enterCursorMode() : view->enterMouseLook();
     };
+    // The free cursor's place in the game view's pixels; setting it moves the system cursor too.
+    w.cursorPosition = [](int& x, int& y) {
+        x = pointerState.cursorX;
+        y = pointerState.cursorY;
+    };
+    w.setCursorPosition = [](int x, int y) {
+        pointerState.cursorX = x;
+        pointerState.cursorY = y;
+        gameViewWorld().moveSystemCursor(x, y);
+    };
+    w.resyncPointer = resyncPointer;
     w.setMusicScale = [](int percent) {
         if (soundManager)
             soundManager->setMusicScale(percent);
@@ -151,6 +166,17 @@ void installGameTalkWorld()
         if (soundManager)
             soundManager->setConversationListener(on);
     };
+    w.setListenerSwitches = [](bool on) {
+        if (soundManager) {
+            soundManager->setConversationListener(on);
+            soundManager->setCutsceneListener(on);
+        }
+    };
+    w.setActiveConversation = [](ConversationProcess* talk) {
+        if (fastArea)
+            fastArea->setActiveConversation(talk);
+    };
+    w.activeConversation = []() -> ConversationProcess* { return fastArea ? fastArea->activeConversation() : nullptr; };
     w.hudExists = [] { return interfaceBar() != nullptr; };
     w.ridesSupport = [](Item* item) { return MovingSupport::findCarrying(item) != nullptr; };
     w.setHudMode = [](int mode) { return interfaceBar() ? interfaceBar()->setMode(mode) : mode; };
@@ -212,6 +238,12 @@ void installGameTalkWorld()
             delete camera;
         }
     };
+    w.setCameraRestoreControl = [](int enabled) {
+        if (ScriptedCamera* camera = ScriptedCamera::running())
+            camera->setSavedInput(enabled != 0);
+    };
+    w.viewCameraPosition = [] { return gameApp && gameApp->worldView ? gameApp->worldView->eye() : Vector3(); };
+    w.avatarSteersShip = [] { return avatarControl && avatarControl->shipMode != 0; };
     w.restoreScriptedCameraState = [] {
         if (ScriptedCamera* camera = ScriptedCamera::running())
             camera->restoreState();
@@ -242,7 +274,6 @@ void installGameTalkWorld()
     };
     w.startRestoration = [](Item* giver) { new RestorationProcess(giver); };
     w.releaseCameraHold = ScriptedCamera::releaseHold;
-    w.startTurnToAngle = [](int npc, float heading) { startTurnToAngle(npc, nullptr, heading, nullptr, 0); };
 
     w.showSpeechText = [](Item* item, const char* text, int textValue, int mode) {
         return waitForText(item, ItemAnchoredGump::open<SpeechTextGump>(item, text, textValue, true, mode));
@@ -280,4 +311,7 @@ void installGameTalkWorld()
     w.enableAudio = [] { return gameSettings.enableAudio.value != 0; };
     w.enableText = [] { return gameSettings.enableText.value != 0; };
     w.enableConvoReplies = [] { return gameSettings.enableConvoReplies.value != 0; };
+    w.languageIsEnglish = [] { return languageIndex == 0; };
+
+    installGameTalkAnimations(w);
 }

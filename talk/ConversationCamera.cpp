@@ -1,5 +1,6 @@
 #include "talk/ConversationCamera.h"
 
+#include "core/CrashBox.h"
 #include "core/Random.h"
 #include "npc/NPCRecord.h"
 #include "talk/CameraBlock.h"
@@ -109,7 +110,7 @@ bool placeConversationCamera(const Vector3& at, float heading, float pitch, floa
     return false;
 }
 
-float turnSpeakerToward(int npc, const Vector3& own, const Vector3& other)
+float turnSpeakerToward(int npc, const Vector3& own, const Vector3& other, int otherNpc)
 {
     const TalkWorld& world = TalkWorld::get();
     const float heading = headingToward(world.delta(own, other));
@@ -122,8 +123,10 @@ float turnSpeakerToward(int npc, const Vector3& own, const Vector3& other)
         return item && world.itemHeading ? world.itemHeading(item) : heading;
     float current = 0.0f;
     if (world.fast(item) && world.controllerHeading && world.controllerHeading(item, current) &&
-        std::fabs(wrapPi(heading * DegToRad - current)) > 0.05f && world.startTurnToAngle)
+        std::fabs(wrapPi(heading * DegToRad - current)) > 0.05f && world.startTurnToAngle) {
         world.startTurnToAngle(npc, heading * DegToRad);
+        logMessage("talk: NPC %d faces NPC %d", npc, otherNpc);
+    }
     return heading;
 }
 
@@ -156,7 +159,7 @@ void aimConversationCamera(CameraBlock& block, ConversationProcess& talk, Item* 
     Vector3 listenerPos = world.position(listenerItem);
     float heading = 0.0f;
     if (block.shotFlags & 1)
-        heading = turnSpeakerToward(speakerType, speakerPos, listenerPos);
+        heading = turnSpeakerToward(speakerType, speakerPos, listenerPos, listener->getIndex());
     else if (world.itemHeading)
         heading = world.itemHeading(speaker);
     if (Item* target = block.target.get()) {

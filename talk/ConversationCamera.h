@@ -27,8 +27,9 @@ bool placeConversationCamera(const Vector3& at, float heading, float pitch, floa
 // characters). Always clear for an item outside the fast area.
 bool isCameraShotClear(const Vector3& at, float heading, float pitch, float distance, int flags, Item* item);
 // The heading (degrees) from own toward other; the character turns to it unless it is posed,
-// seated or steering the ship (then its current heading is answered).
-float turnSpeakerToward(int npc, const Vector3& own, const Vector3& other);
+// seated or steering the ship (then its current heading is answered). otherNpc, the character
+// at other (-1 for none), names the turn in the log.
+float turnSpeakerToward(int npc, const Vector3& own, const Vector3& other, int otherNpc = -1);
 // The height a shot adds for a character: fixed for a few kinds, else the model's height times
 // factor.
 float getCreatureHeightFactor(Item* item, float factor);

@@ -85,7 +85,9 @@ struct TalkWorld {
     bool (*segmentBlocked)(const Vector3& from, const Vector3& to, int exceptType, bool charactersPass) = nullptr;
     // The model's height times its scale; 0 without a model in the fast area.
     float (*modelHeight)(Item* item) = nullptr;
-    // The item's heading in degrees; the movement controller's in radians (false without one).
+    // Headings are the model's turn about the vertical axis, half a turn from the way a character
+    // faces. The item's heading in degrees; the movement controller's in radians (false without
+    // one).
     float (*itemHeading)(Item* item) = nullptr;
     bool (*controllerHeading)(Item* item, float& radians) = nullptr;
     // A turn process for the NPC toward the heading (radians).

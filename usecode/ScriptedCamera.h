@@ -73,6 +73,8 @@ public:
     void hold() { flags_ |= Hold; }
     // The camera switch given back when the chain ends.
     void setSavedCameraSwitch(bool on) { savedCameraMode_ = on ? 1 : 0; }
+    // The world input switch given back when the chain ends.
+    void setSavedInput(bool on) { savedInput_ = on ? 1 : 0; }
     // The camera in the game camera controller's slot, or null.
     static ScriptedCamera* running();
 

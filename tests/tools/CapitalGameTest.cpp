@@ -1,6 +1,7 @@
 // The capital in the game. From the tavern character file in the impostor phase, Dara demands the
 // tab, the avatar pays it from 100 gold and declines a drink; talked to again she asks for nothing
-// and offers a drink, whose choice opens her menu as a book. Cameron takes a lighthouse gem and his
+// and offers a drink, whose choice opens her menu as a book; started off to her side, she and the
+// avatar turn to each other and play their talk idles. Cameron takes a lighthouse gem and his
 // cutting brings his talk back with his advice. In the jail, Tyson warns the avatar off the bars and
 // then talks. In-process, the player character walks into the tavern from the south until Angus
 // remarks on his arrival, once.
@@ -16,11 +17,13 @@
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
 #include "tests/tools/TalkGame.h"
+#include "platform/win/Profile.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 namespace {
@@ -64,6 +67,44 @@ TEST(CapitalGame, DarasTabIsPaidOnceAndHerMenuOpensAfter)
     for (const auto& [x, y] : {std::pair{page.width * 3 / 10, page.height / 2}, {page.width * 7 / 10, page.height / 2}}) {
         SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
         EXPECT_TRUE(testsupport::isParchment(page.at(x, y)));
+    }
+}
+
+// From a start beside the tavern's, off the line between her and the player character, Dara turns
+// to him for her lines and he turns to her for his replies; each line's speaker plays a talk idle
+// (581 or 316), which the paid tab's talk shows for both.
+TEST(CapitalGame, DaraAndTheAvatarTurnToEachOtherAndGestureWhileTheyTalk)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    // Dara stands at (13600, 12950); the tavern's start is 200 units south of her, facing her.
+    std::string start = testsupport::readWholeFile(game.file("sample-tavern.ini"));
+    start = win::setProfileValue(start, "Init", "X", "13480");
+    start = win::setProfileValue(start, "Init", "Y", "12800");
+    testsupport::writeWholeFile(game.file("sample-tavern-aside.ini"), start);
+    const std::string options = win::setProfileValue("", "Game", "Start", "sample-tavern-aside.ini");
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(),
+                                       "0 flag 2 1\n0 flag 12 1\n0 give 908 100\n0 use 101\n" +
+                                           skipLine("You! You ran out") + skipLine("You owe me 75 gold") +
+                                           "0 choose 2\n" + skipLine("Thank you. Can I get you") + "0 choose 1\n" +
+                                           skipLine("You're welcome back") +
+                                           "0 wait talk: DaraConversationProcess ended\n0 quit\n",
+                                       log),
+              0)
+        << log;
+    ASSERT_NE(log.find("talk: DaraConversationProcess state 8"), std::string::npos) << log;
+    EXPECT_TRUE(testsupport::loggedInOrder(
+        log, {"talk: NPC 101 faces NPC 0", "speech: You! You ran out", "talk: NPC 0 faces NPC 101",
+              "talk: DaraConversationProcess state 8"}));
+    // Turned the right way, neither needs to turn again for the later lines.
+    EXPECT_EQ(occurrences(log, "talk: NPC 101 faces NPC 0"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "talk: NPC 0 faces NPC 101"), 1u) << log;
+    for (const char* npc : {"101", "0"}) {
+        SCOPED_TRACE(npc);
+        EXPECT_TRUE(std::regex_search(log, std::regex(std::string("talk: gesture (581|316) by NPC ") + npc + "\n")))
+            << log;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "world/fastarea/TerrainMeshCache.h"
 
 class CameraController;
+class ConversationProcess;
 class GameMap;
 class Item;
 class MapItemStore;
@@ -77,6 +78,10 @@ public:
     // The game's camera controller, whose following of a target decides which way round the far
     // plane's corners run in an upside-down view; null while there is none.
     void setCameraController(const CameraController* camera) { camera_ = camera; }
+    // The staged conversation whose participants keep their cells: set when its staging begins,
+    // cleared when it ends (borrowed; null for none).
+    void setActiveConversation(ConversationProcess* talk) { activeConversation_ = talk; }
+    ConversationProcess* activeConversation() const { return activeConversation_; }
     // Keeps the cell under the item (in currentItemStore; nothing outside the grid) in the current
     // slot: its pending load is finished now and its terrain object taken from the previous slot
     // or made.
@@ -277,6 +282,7 @@ private:
     GameMap* map_ = nullptr;
     KeptItemsSource keptItemsSource_;
     const CameraController* camera_ = nullptr;
+    ConversationProcess* activeConversation_ = nullptr;
 };
 
 // Published by the constructor; null while none exists.
