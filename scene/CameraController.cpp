@@ -292,6 +292,16 @@ void CameraController::update()
     world_->applyVehicleView(*view_);
 }
 
+void CameraController::refresh()
+{
+    if (!view_ || !world_ || hasScriptedCamera())
+        return;
+    // A step of no time would stop the target's smoothing.
+    const Vector3 velocity = targetVelocity;
+    follow(0.0f);
+    targetVelocity = velocity;
+}
+
 void CameraController::follow(float dt)
 {
     CameraWorld::Body body;

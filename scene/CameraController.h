@@ -58,6 +58,8 @@ public:
 
     // Once per frame.
     void update();
+    // Recomputes the camera at once, the pick under the pointer included (no time passes).
+    void refresh();
     // The reticle colour step, each frame from the view while the world runs: wave offsets,
     // reticle spin, then (pointer-mode flag set, camera mode 1 or 2) every corner of the reticle's
     // mesh and the element's tint take the colour of the reticle state, and it is drawn.
@@ -198,6 +200,12 @@ public:
     std::int32_t scriptedMode = 0;
     std::int32_t scriptedArgument = 0;
     ScriptedCameraControl* scriptedController = nullptr;
+
+    // A positive count forbids using, dragging and dropping items.
+    std::int32_t blockCount = 0;
+    // World units between the pick and the hold point of a dragged item; a drag sets the item's
+    // radius and restores it afterwards.
+    float holdRadius = 0.0f;
 
 private:
     void stepShake(float gameMs);

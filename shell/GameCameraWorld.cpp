@@ -11,6 +11,7 @@
 #include "motion/collision/CollisionPick.h"
 #include "motion/collision/CollisionWorld.h"
 #include "motion/physics/GlobalPhysics.h"
+#include "motion/spaces/EnclosedSpaceSystem.h"
 #include "motion/supports/SteerableVehicle.h"
 #include "motion/collision/TraceMovement.h"
 #include "motion/cameras/UnderwaterCamCon.h"
@@ -173,6 +174,12 @@ void GameCameraWorld::updateFastArea()
 {
     if (fastArea && game_.worldView)
         fastArea->update(game_.worldView, game_.currentMap, false, true);
+}
+
+void GameCameraWorld::updateSpacesForViewer(WorldView& view)
+{
+    if (enclosedSpaceSystem)
+        enclosedSpaceSystem->updateForViewer(view);
 }
 
 void GameCameraWorld::applyVehicleView(WorldView& view)

@@ -177,6 +177,19 @@ public:
     // The camera: its eye, and the hold point in front of what lies under the pointer.
     Vector3 eyePosition() override;
     Vector3 holdPoint() override;
+    // The camera controller's refresh, hold radius and block count (the base's answers without
+    // one).
+    void refreshCamera() override;
+    float holdRadius() override;
+    void setHoldRadius(float radius) override;
+    int cameraBlockCount() override;
+    // The avatar's collision object in the collision world and its movement controller's cylinder.
+    bool avatarHasBody() override;
+    void avatarCylinder(float& radius, float& height) override;
+    float sweepAvatar(const Vector3& from, const Vector3& to, Item* passedBy, Item*& firstContact) override;
+    // A moving support carrying the item drops it as a rider.
+    void leaveSupport(Item* item) override;
+    void modelBounds(Item* item, float& radius, Vector3& centre, Vector3& halfSize) override;
 
 private:
     ViewState ownViewState_;

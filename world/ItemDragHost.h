@@ -29,8 +29,9 @@ public:
         radius = 20.0f;
         height = 80.0f;
     }
-    // The avatar's body sweeps from one point to another: the free fraction and the item first met.
-    virtual float sweepAvatar(const Vector3& /*from*/, const Vector3& /*to*/, Item*& firstContact)
+    // The avatar's body sweeps from one point to another, passing through passedBy (the item the
+    // sweep starts in; may be null): the free fraction and the item first met.
+    virtual float sweepAvatar(const Vector3& /*from*/, const Vector3& /*to*/, Item* /*passedBy*/, Item*& firstContact)
     {
         firstContact = nullptr;
         return 1.0f;

@@ -199,7 +199,8 @@ bool findDropSpot(ItemHandle& item, const WorldPoint& p, ItemDragHost& host)
         Vector3 from;
         from = placed->getWorldPosition();
         Item* contact = nullptr;
-        const float free = host.sweepAvatar(from + centre, target, contact);
+        // The sweep starts inside the item, which does not stand in its own way.
+        const float free = host.sweepAvatar(from + centre, target, placed, contact);
         if (free < 1.0f && contact != placed)
             return false;
         host.stopItemMotion(placed);

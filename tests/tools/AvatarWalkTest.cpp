@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +122,7 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
 
     Vector3 standing, stopped, vesselBefore, vesselAfter;
     bool walking = false, stoppedOnRelease = false, boarded = false, steered = false;
+    bool pointerOffAboard = false, pointerOnWalking = false;
     float walked = 0.0f;
     int phase = 0, stillFrames = 0;
     testsupport::runGameFrames([&](int frame) {
@@ -151,6 +153,7 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
         case 2:  // the key came up: the avatar stops
             if (avatarControl && !avatarControl->longitudinal && controller->isIdle()) {
                 stopped = positionOf(avatar);
+                pointerOnWalking = ViewState::pointerModeFlag;
                 phase = 3;
             }
             break;
@@ -169,6 +172,8 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
                 boarded = SteerableVehicle::boardedByAvatar() == vehicle && avatarControl && avatarControl->shipMode;
                 if (!boarded)
                     return false;
+                // Taking the controls hides the world pointer.
+                pointerOffAboard = !ViewState::pointerModeFlag;
                 vesselBefore = vehicle->position;
                 forward(true);
                 phase = 5;
@@ -190,6 +195,8 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
     EXPECT_GE(walked, 120.0f) << "holding forward did not carry the avatar's item";
     EXPECT_TRUE(stoppedOnRelease) << "the avatar walked on after the key came up";
     EXPECT_TRUE(boarded) << "the avatar did not take the vehicle's controls (phase " << phase << ")";
+    EXPECT_TRUE(pointerOnWalking) << "the world pointer was off after a walk on foot";
+    EXPECT_TRUE(pointerOffAboard) << "the world pointer stayed on with the vehicle's controls taken";
     EXPECT_TRUE(steered) << "the key did not move the vehicle: " << (vesselAfter - vesselBefore).length();
 }
 
@@ -215,6 +222,7 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
     bool shownAtHand = false, picked = false, dragged = false, offBody = false, dropped = false;
     std::int32_t pickedInstance = 0;
     WorldPoint droppedAt;
+    float holdWhileDragging = -1.0f, itemRadius = -1.0f, holdAfter = -1.0f;
     const auto post = [](win::UINT message, win::WPARAM buttons, int x, int y) {
         win::postMessage(gameApp->getWindow(), message, buttons, win::MAKELPARAM(x, y));
     };
@@ -278,6 +286,8 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
             if (!dragged)
                 return frame < phaseFrame + 30;
             offBody = npcTable[0].isSlotEmpty(weaponHand) && !model->findNode(hardPoint, nullptr, 0)->firstChild;
+            holdWhileDragging = gameApp->camera->holdRadius;
+            itemRadius = gameViewGump()->itemDrag.itemRadius;
             // Over the ground well in front of the avatar, and let go.
             post(win::WM_MOUSEMOVE, win::MK_LBUTTON, 320, 420);
             phase = 3;
@@ -294,6 +304,7 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
         default:
             if (gameViewGump() && gameViewGump()->isDragging())
                 return frame < phaseFrame + 60;
+            holdAfter = gameApp->camera->holdRadius;
             if (Item* item = sword.get()) {
                 droppedAt = item->getWorldPosition();
                 dropped = droppedAt.z < 30000 && !item->isContained() && npcTable[0].findEquipSlot(item) < 0;
@@ -306,6 +317,11 @@ TEST_F(AvatarGame, AnEquippedSwordIsShownInTheHandAndDraggedOffOntoTheGround)
                         << " (at " << screenX << ", " << screenY << ")";
     EXPECT_TRUE(dragged) << "dragging the avatar's sword did not start";
     EXPECT_TRUE(offBody) << "the sword stayed in the hand or its model on the body";
+    // The camera holds the dragged sword its model's radius (at most 15) in front of the pick, and
+    // gets its own hold radius back on the release.
+    EXPECT_GT(itemRadius, 0.0f) << "the dragged sword's model has no radius";
+    EXPECT_FLOAT_EQ(holdWhileDragging, std::min(itemRadius, 15.0f));
+    EXPECT_FLOAT_EQ(holdAfter, 0.0f);
     EXPECT_TRUE(dropped) << "the sword was not put on the ground (at " << droppedAt.x << ", " << droppedAt.y << ", "
                          << droppedAt.z << ")";
 }
