@@ -369,6 +369,7 @@ void AvatarControl::lieInNearestBed()
     con->teleport(place, heading, 0.0f, false);
     con->setCollisionOff(false);
     bedState = Seated;
+    logMessage("avatar: lies on %d", bed->type());
     if (QOAnimCon* anim = body->getAnimController())
         anim->setIdleAnimation(bed->type() == LongBed ? Lying + VariantOffset : Lying);
     Vector3 half = (point - con->getPositionRef()) * 0.5f;

@@ -213,6 +213,13 @@ void GameAvatarControlWorld::signalRestored()
 
 Item* GameAvatarControlWorld::nearestBed(Item* from)
 {
-    Item* bed = findNearestItem(from, BedBaseType, 512, 256, 17, nullptr);
+    // Searched from the height of the body's bounds centre in the world (the item's own bounds
+    // centre is in model space, which put every bed of a raised map out of the height band).
+    ActivityQuery query = queryFromItem(from, 256, 17, nullptr);
+    if (Element* model = Item::isLive(from) ? from->getElement() : nullptr)
+        query.z = static_cast<std::int16_t>(WorldPoint(model->getWorldCentre()).z);
+    else if (Item::isLive(from))
+        query.z = static_cast<std::int16_t>(from->getWorldPosition().z);
+    Item* bed = findNearestItem(BedBaseType, 512, query);
     return bed && (bed->flags() & InFastArea) ? bed : nullptr;
 }

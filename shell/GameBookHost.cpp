@@ -9,12 +9,16 @@
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
 #include "core/Quaternion.h"
+#include "scene/CameraController.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "scene/MousePointer.h"
 #include "scene/ScreenCapture.h"
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/QOAnimCon.h"
+#include "npc/AvatarCombatant.h"
+#include "npc/AvatarControl.h"
+#include "npc/AvatarDeathProcess.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/Profile.h"
 #include "scene/ViewState.h"
@@ -34,6 +38,7 @@
 #include "ui/HudHost.h"
 #include "ui/InterfaceBar.h"
 #include "ui/ToolbeltGump.h"
+#include "usecode/TriggerSystem.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
@@ -318,6 +323,48 @@ void GameBookHost::quitGame()
 {
     quitRequested = true;
     showPointer(true);
+}
+
+// The avatar-control enable is the program-wide pointer-mode flag: while it is clear the camera
+// controller keeps the view scripted (no picks, no reticle).
+bool GameBookHost::avatarControlEnabled() const
+{
+    return ViewState::pointerModeFlag;
+}
+
+void GameBookHost::setAvatarControlEnabled(bool on)
+{
+    ViewState::pointerModeFlag = on;
+}
+
+void GameBookHost::prepareForBook()
+{
+    AvatarDeathProcess::endCurrent();
+    CameraController* camera = gameApp ? gameApp->camera : nullptr;
+    if (!camera || !camera->isScripted())
+        return;
+    AvatarCombatant* combatant = avatarCombatant();
+    // A spell asked for or waiting for its target; not one being cast.
+    const bool spellReady = combatant && combatant->spellId >= 0 &&
+                            (combatant->actionStep == AvatarRequest::AimSpell || combatant->isAimingSpell());
+    if (spellReady) {
+        logMessage("avatar: readied spell %d cancelled\n", combatant->spellId);
+        combatant->cancelSpellAim();
+    }
+    while (camera->isScripted())
+        camera->endScriptedControl();
+}
+
+void GameBookHost::toggleMovementSpeed()
+{
+    if (avatarControl)
+        avatarControl->walkToggle ^= 1;
+}
+
+void GameBookHost::runClosingTrigger(Item* item)
+{
+    if (triggerSystem && Item::isLive(item))
+        triggerSystem->triggerItem(item, 1, 0);
 }
 
 int GameBookHost::findSoundTemplate(const char* name) const

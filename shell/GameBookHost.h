@@ -25,6 +25,11 @@ public:
     bool pointerShown() const override;
     bool setViewScripted(bool scripted) override;
     void quitGame() override;
+    bool avatarControlEnabled() const override;
+    void setAvatarControlEnabled(bool on) override;
+    void prepareForBook() override;
+    void toggleMovementSpeed() override;
+    void runClosingTrigger(Item* item) override;
     int findSoundTemplate(const char* name) const override;
     int findSoundCategory(const char* name) const override;
     void playTemplate(int templateId, int category) override;

@@ -65,6 +65,11 @@ int GameHudHost::armourRating() const
     return getArmourDefence(0) + getShieldDefence(0);
 }
 
+int GameHudHost::bestArmourRating() const
+{
+    return getBestArmourTotal();
+}
+
 void GameHudHost::wieldedWeapon(float& value, std::uint32_t& flags) const
 {
     value = 0.0f;

@@ -10,6 +10,7 @@ public:
     HudVitals vitals() const override;
     bool avatarAlive() const override;
     int armourRating() const override;
+    int bestArmourRating() const override;
     void wieldedWeapon(float& value, std::uint32_t& flags) const override;
     float bestWeaponValue() const override;
     float cameraYaw() const override;

@@ -1,5 +1,5 @@
 // The trigger effects' hooks on the running game: lighting, the view's roll, the bar's sounds, the
-// combat key, the journal and the avatar's belongings; and the treasure presentation's: the avatar's readiness, the view's clipping and the circling
+// combat key, the journal, the helm and the avatar's belongings; and the treasure presentation's: the avatar's readiness, the view's clipping and the circling
 // camera. Services not in the game yet stay unbound (noted once, or nothing, when asked for).
 
 #include "shell/GameTriggerEffects.h"
@@ -267,6 +267,16 @@ void installTriggerEffectHooks()
             combatSystem->toggleAvatarWeapon();
     };
     hooks.openJournal = [] { openJournal(); };
+    // The helm is a lying place of the bed family: taking it lays the avatar there at once, and
+    // leaving it stands the avatar up as a click does.
+    hooks.takeHelm = [] {
+        if (avatarControl)
+            avatarControl->lieInNearestBed();
+    };
+    hooks.leaveHelm = [] {
+        if (avatarControl)
+            avatarControl->getUp(true);
+    };
     hooks.takeBelongings = takeBelongings;
     hooks.returnBelongings = returnBelongings;
     hooks.clearInventory = clearInventory;

@@ -23,6 +23,7 @@
 #include "ui/MessageGump.h"
 #include "ui/SpellEntry.h"
 #include "ui/SpellbookPages.h"
+#include "world/Item.h"
 
 JournalBook* currentBook = nullptr;
 
@@ -517,9 +518,9 @@ void JournalBook::close()
     host.setAvatarControlEnabled(savedAvatarControl);
     if (savedViewMode == 0)
         host.showPointer(false);
-    if (boundItem)
-        host.runClosingTrigger(boundItem);
-    boundItem = nullptr;
+    if (Item* item = boundItem.get(); Item::isLive(item))
+        host.runClosingTrigger(item);
+    boundItem.release();
     if (optionsShown)
         host.storeOptions(options);
     logMessage("book: closed\n");

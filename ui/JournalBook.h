@@ -15,6 +15,7 @@
 #include "Gumps/TextRegion.h"
 #include "ui/BookModel.h"
 #include "ui/BookOptions.h"
+#include "world/ItemHandle.h"
 
 class BookElement;
 class Canvas;
@@ -141,8 +142,9 @@ public:
     std::int32_t stopTurnPending = 0;
     std::int32_t turnAnimation = 0;
     const std::int32_t mode;
-    // The world item the book was opened from (its closing trigger runs), or null.
-    Item* boundItem = nullptr;
+    // The world item the book was opened from, whose closing trigger runs when the book closes;
+    // null when none. Held by handle: the item may go while the book is open.
+    ItemHandle boundItem;
     // The message box the book's pages opened, or null; the box clears it when it goes.
     Gump* messageBox = nullptr;
     std::int32_t flipped = 0;

@@ -16,6 +16,8 @@
 #include "tests/tools/SampleGame.h"
 #include "tools/GumpArt.h"
 #include "tools/HudArt.h"
+#include "npc/ArmourTable.h"
+#include "ui/ArmourBarGump.h"
 #include "ui/BackpackIconGump.h"
 #include "ui/ContainerGump.h"
 #include "ui/ItemGump.h"
@@ -171,6 +173,24 @@ TEST_F(HudGame, InterfaceItemsShowTheirElementsAndTheBackpackIconOpensTheWindow)
     EXPECT_NE(phase, BagUsed) << "using the bag opened no window on it";
     EXPECT_EQ(bagWindow, "9 cells, 2 items") << "the bag's window";
     EXPECT_EQ(phase, Done);
+}
+
+// The armour bar's full length stands for the best total the armour table allows plus 10, not for
+// 10 alone (which any armour fills).
+TEST_F(HudGame, TheArmourBarsMaximumFollowsTheArmourTable)
+{
+    int maximum = -1;
+    testsupport::runGameFrames([&](int) {
+        GameViewGump* view = gameViewGump();
+        InterfaceBar* bar = view ? view->interfaceBar : nullptr;
+        const auto* armour = bar ? dynamic_cast<const ArmourBarGump*>(bar->getElement(InterfaceBar::Armour)) : nullptr;
+        if (!armour)
+            return true;
+        maximum = armour->maximum();
+        return false;
+    }, 600);
+    ASSERT_GT(getBestArmourTotal(), 0);
+    EXPECT_EQ(maximum, getBestArmourTotal() + 10);
 }
 
 } // namespace

@@ -191,8 +191,8 @@ TEST(JournalGame, LoadingASaveFromTheBookPutsTheAvatarBackWhereItWasSaved)
 }
 
 // The readables by the start: using the book opens its text as a book, using the scroll opens its
-// text as a scroll, using the folded note opens its text as a book, and picking one up shows it as
-// a note and writes it in the diary.
+// text as a scroll (each runs its trigger 1 when it closes), using the folded note opens its text as
+// a book, and picking one up shows it as a note and writes it in the diary.
 TEST(JournalGame, TheReadablesByTheStartOpenTheirTexts)
 {
     testsupport::TempDir game;
@@ -230,11 +230,13 @@ TEST(JournalGame, TheReadablesByTheStartOpenTheirTexts)
                                        log),
               0)
         << log;
-    // Book texts 620 (the almanac), 621 (the scroll) and 622 (the note), each on its own model.
+    // Book texts 620 (the almanac), 621 (the scroll) and 622 (the note), each on its own model; the
+    // almanac and the scroll run their trigger 1 when their books close (marker flag 494 set to 1,
+    // then 2).
     std::size_t at = 0;
-    for (const char* line : {"book: model of type 3487 shown", "book: open 621 mode 0", "book: closed",
-                             "book: model of type 5292 shown", "book: open 622 mode 1", "book: closed",
-                             "book: open 623 mode 0", "book: closed", "hud: note 622",
+    for (const char* line : {"book: model of type 3487 shown", "book: open 621 mode 0", "flag: 494 0 -> 1",
+                             "book: closed", "book: model of type 5292 shown", "book: open 622 mode 1",
+                             "flag: 494 1 -> 2", "book: closed", "book: open 623 mode 0", "book: closed", "hud: note 622",
                              "book: model of type 5777 shown", "book: open 623 mode 4"}) {
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;

@@ -1,8 +1,11 @@
 // The ship on the deep pond (NPC 185, map 9): coming into the fast area it gets the ship's
 // controller, which floats it on the water, and the script's `use 185` finds its body; in q7 the
-// player character starting beside it boards it, takes the helm and sails it with "w".
+// player character starting beside it boards it, takes the helm and sails it with "w". Trigger
+// effects 15 and 16 take the nearest helm of the bed family (the island's bed) and leave it.
 
 #include "creatures/ShipMovementController.h"
+#include "motion/movement/QOMovementCon.h"
+#include "npc/AvatarControl.h"
 #include "npc/NPCDataManager.h"
 #include "platform/win/Profile.h"
 #include "shell/GameSettings.h"
@@ -10,6 +13,7 @@
 #include "tests/support/GameRunner.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
+#include "usecode/TriggerEffects.h"
 #include "world/Item.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +101,54 @@ TEST(ShipSailing, UsedTwiceTheShipTakesThePlayerAboardAndWSailsIt)
     std::smatch moved;
     ASSERT_TRUE(std::regex_search(log, moved, std::regex("vehicle: 185 moved to (-?\\d+) (-?\\d+)\\n"))) << log;
     EXPECT_NEAR(std::hypot(std::stof(moved[1]) - 1500.0f, std::stof(moved[2]) - 7000.0f), 200.0f, 20.0f) << log;
+}
+
+TEST_F(ShipGame, TriggerEffectsFifteenAndSixteenTakeTheNearestHelmAndLeaveIt)
+{
+    // On the island, 196 units south of its bed (type 546).
+    std::string start = testsupport::readWholeFile(game_.file("sample-pond.ini"));
+    start = win::setProfileValue(start, "Init", "X", "4096");
+    start = win::setProfileValue(start, "Init", "Y", "3900");
+    start = win::setProfileValue(start, "Init", "Z", "2600");
+    testsupport::writeWholeFile(game_.file("island.ini"), start);
+    std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "island.ini");
+    enum { Start, AtHelm, Leaving, Done } phase = Start;
+    int helmType = 0, stateAtHelm = -1, stateLeaving = -1, phaseFrame = 0;
+    testsupport::runGameFrames(
+        [&](int frame) {
+            if (!ScriptTargets::playerInWorld() || !avatarControl)
+                return true;
+            switch (phase) {
+            case Start:
+                // Once the bed is in the fast area and the avatar has come to rest by it.
+                if (!ScriptTargets::nearestShown(546) || !avatarControl->controller() ||
+                    !avatarControl->controller()->isIdle())
+                    return frame < 600;
+                runTriggerEffect(15, nullptr);
+                stateAtHelm = avatarControl->bedState;
+                if (stateAtHelm != AvatarControl::Seated)
+                    return frame < 600;
+                if (const Item* helm = avatarControl->interactionItem.get())
+                    helmType = helm->type();
+                runTriggerEffect(16, nullptr);
+                stateLeaving = avatarControl->bedState;
+                phase = Leaving;
+                phaseFrame = frame;
+                return true;
+            case Leaving:
+                // The getting-up animation takes 1.5 s of game time.
+                if (avatarControl->bedState != AvatarControl::NoSeat)
+                    return frame < phaseFrame + 600;
+                phase = Done;
+                return false;
+            default:
+                return false;
+            }
+        },
+        3000);
+    ASSERT_NE(phase, Start) << "the island's bed never came into the fast area";
+    EXPECT_EQ(stateAtHelm, AvatarControl::Seated) << "effect 15 did not put the avatar at the helm";
+    EXPECT_EQ(helmType, 546);
+    EXPECT_EQ(stateLeaving, AvatarControl::GettingUp) << "effect 16 did not start the avatar leaving the helm";
+    EXPECT_EQ(phase, Done) << "the avatar never left the helm";
 }
