@@ -311,3 +311,17 @@ TEST_F(HookInventoryGame, InstallersFillEveryHook)
     EXPECT_EQ(unlistedAndStale(connections), "");
 }
 
+// The whole-game runners fail a run whose log holds one of these lines.
+TEST(HookInventory, MissingServiceLinesAreFound)
+{
+    const std::string log = "map: 14 loaded\n"
+                            "Trigger effect 12: no service: ignored\n"
+                            "talk: no appendDiaryLine hook\n"
+                            "talk: no text for 5 3\n"
+                            "usecode: ship steering is not in the game yet\n"
+                            "Trigger effect 12: done\n";
+    EXPECT_EQ(testsupport::missingServiceLines(log), "Trigger effect 12: no service: ignored\n"
+                                                     "talk: no appendDiaryLine hook\n"
+                                                     "usecode: ship steering is not in the game yet\n");
+    EXPECT_EQ(testsupport::missingServiceLines("map: 14 loaded\n"), "");
+}
