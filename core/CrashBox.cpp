@@ -102,6 +102,11 @@ void setCrashReportHooks(const CrashReportHooks& hooks)
     crashHooks = hooks;
 }
 
+const CrashReportHooks& crashReportHooks()
+{
+    return crashHooks;
+}
+
 void crashBox()
 {
     if (crashHooks.releaseWorldView)

@@ -25,6 +25,7 @@ struct CrashReportHooks {
     bool (*avatarLocation)(int* map, float pos[3]) = nullptr;
 };
 void setCrashReportHooks(const CrashReportHooks& hooks);
+const CrashReportHooks& crashReportHooks();
 
 // Shows the crash report: "Game Crash at Map:%d Coord:%d,%d,%d", or "Tavorin has crashed." when
 // no map is known, under the caption "Tavorin v" and the version text; waits until it is closed.

@@ -196,6 +196,7 @@ public:
         void (*putOutTorch)(ItemProcess& process) = nullptr;
     };
     static void setEquipEffectPort(const EquipEffectPort& port);
+    static const EquipEffectPort& equipEffectPort();
     // Builds the default-appearance model of the item type and hangs it at the node of the body
     // model with identity orientation and the uniform scale; the body's physics body takes the new
     // shape. Answers the attachment instance, 0 when the body is not shown or the node or model is

@@ -126,6 +126,11 @@ void NPCRecord::setEquipEffectPort(const EquipEffectPort& replacement)
     port.putOutTorch = replacement.putOutTorch ? replacement.putOutTorch : defaultPort.putOutTorch;
 }
 
+const NPCRecord::EquipEffectPort& NPCRecord::equipEffectPort()
+{
+    return port;
+}
+
 bool NPCRecord::equipEffectRunning(int slot) const
 {
     const std::uint8_t* running = runningOf(*this);

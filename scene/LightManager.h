@@ -63,6 +63,7 @@ public:
 
     void setView(WorldView* view) { view_ = view; }
     void setItemHooks(const LightItemHooks& hooks) { hooks_ = hooks; }
+    const LightItemHooks& itemHooks() const { return hooks_; }
     void resetOptions();
     void applySettings(const LightingSettings& settings);
 

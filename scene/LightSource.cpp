@@ -31,6 +31,11 @@ void LightSource::setRowCounting(const RowCounting& counting)
     rowCounting = counting;
 }
 
+const LightSource::RowCounting& LightSource::boundRowCounting()
+{
+    return rowCounting;
+}
+
 LightSource::ItemRow& LightSource::ItemRow::operator=(const ItemRow& other)
 {
     if (this != &other)

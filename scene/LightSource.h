@@ -35,6 +35,7 @@ public:
         void (*drop)(std::uint32_t row) = nullptr;
     };
     static void setRowCounting(const RowCounting& counting);
+    static const RowCounting& boundRowCounting();
 
     LightSource() = default;
     explicit LightSource(const Params& params);

@@ -56,6 +56,7 @@ void installGameActivityWorld()
     world.startTurnToAngle = [](int npc, float heading) { startTurnToAngle(npc, nullptr, heading, nullptr, 0); };
     world.lookAtItem = lookAtItem;
     world.lookAtPoint = lookAtPoint;
+    world.isHeadTurning = hasHeadLimiter;
     world.talkEvent = [](Item* body, int entryState) {
         startTalkWithEntryState(entryState, [body] { body->use(nullptr); });
     };

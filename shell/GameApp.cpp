@@ -57,6 +57,7 @@
 #include "shell/GameCameraWorld.h"
 #include "shell/GameMechanismHooks.h"
 #include "shell/GameTriggerEffects.h"
+#include "shell/GameVehicleHooks.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
 #include "shell/GameLightHooks.h"
@@ -327,6 +328,7 @@ GameApp::GameApp()
     installScriptedCameraHooks();
     installMechanismHooks();
     installWizardEyeHooks();
+    installGameVehicleHooks();
     installTriggerEffectHooks();
     installGameHumanoidHooks();
     installGameAvatarMoveHooks();
@@ -669,6 +671,11 @@ void GameApp::registerCommands()
     // A use of an item by the avatar waits until its controller stands still.
     ItemServices::get().approachAndUse = [](Item* item, Item*) {
         return avatarControl ? avatarControl->approachAndUse(item) : -1;
+    };
+    // While the camera is under scripted control with a controller, every item counts as shown.
+    ItemServices::get().cameraScripted = [] {
+        return gameApp && gameApp->camera && gameApp->camera->isScripted() &&
+               gameApp->camera->scriptedController != nullptr;
     };
     if (keymapManager)
         keymapManager->registerCommand("log_camera_items", dumpCameraItems, 10, "undefined");

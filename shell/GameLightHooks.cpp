@@ -5,6 +5,7 @@
 #include "scene/LightManager.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
+#include "world/fastarea/FastArea.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ void installGameLightHooks(LightManager& manager)
     };
     hooks.elementItemType = [](const Element& element) {
         return Item::isLive(element.item) ? static_cast<int>(element.item->type()) : -1;
+    };
+    // The terrain cells read the manager's new colour scale themselves.
+    hooks.terrainColourScale = [](const float*) {
+        if (fastArea)
+            fastArea->refreshLighting();
     };
     manager.setItemHooks(hooks);
     LightSource::RowCounting counting;

@@ -21,6 +21,7 @@ public:
 
     static void install(const Hooks& hooks) { hooks_ = hooks; }
     static void uninstall() { hooks_ = Hooks{}; }
+    static const Hooks& hooks() { return hooks_; }
 
     static void entered(Item* item, bool loading)
     {

@@ -37,6 +37,11 @@ void SpellArmageddon::setHooks(const Hooks& h)
     hooks = h;
 }
 
+const SpellArmageddon::Hooks& SpellArmageddon::boundHooks()
+{
+    return hooks;
+}
+
 SpellArmageddon::SpellArmageddon(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation,
                                  int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)

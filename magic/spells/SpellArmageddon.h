@@ -25,6 +25,7 @@ public:
         int (*playMovie)(int index, void (*callback)(int played)) = nullptr;
     };
     static void setHooks(const Hooks& hooks);
+    static const Hooks& boundHooks();
     // No save lock, the movie player's movies.
     static Hooks defaultHooks();
 

@@ -46,4 +46,5 @@ public:
         void (*restoreAvatarControl)() = nullptr;
     };
     static void setHooks(const Hooks& hooks);
+    static const Hooks& boundHooks();
 };

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include <sys/wait.h>
@@ -64,9 +66,23 @@ inline void writeStartHere(const TempDir& game, int map, int x, int y, int z, in
                                                     std::to_string(time) + "\r\n" + extra);
 }
 
+// The lines of the log where the game asked for a service it has not connected: a trigger effect
+// or a talk hook without its service, a usecode service not in the game.
+inline std::string missingServiceLines(const std::string& log)
+{
+    static const std::regex missing(
+        R"(Trigger effect -?\d+: no service: ignored|talk: no \w+ hook|usecode: .* is not in the game yet)");
+    std::string lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, missing))
+            lines += line + "\n";
+    return lines;
+}
+
 // Starts a copy of q7 in game (a copy of the staged game) with the options (none: those there)
 // and the script, headless, with the log on; answers the exit code (-2 when q7 did not start) and
-// the log.
+// the log. A log where the game asked for a service it lacks fails the test.
 inline int runStagedQ7(const TempDir& game, const char* options, const std::string& script, std::string& log)
 {
     using namespace std::chrono_literals;
@@ -87,6 +103,8 @@ inline int runStagedQ7(const TempDir& game, const char* options, const std::stri
     unsetenv("Q7_SCRIPT");
     unsetenv("Q7_LOG");
     log = readWholeFile(game.file("stderr.txt"));
+    if (const std::string lines = missingServiceLines(log); !lines.empty())
+        ADD_FAILURE() << "the game asked for services it lacks:\n" << lines;
     return exitCode;
 }
 
