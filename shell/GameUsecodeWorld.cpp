@@ -5,9 +5,6 @@
 #include "magic/BindRitual.h"
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
-#include "motion/collision/CollisionObject.h"
-#include "motion/collision/TraceMovement.h"
-#include "motion/physics/GlobalPhysics.h"
 #include "npc/ArmourTable.h"
 #include "npc/AvatarCombatant.h"
 #include "npc/AvatarControl.h"
@@ -31,7 +28,6 @@
 #include "world/ItemHandleTable.h"
 #include "world/ItemProperty.h"
 #include "world/MapItemStore.h"
-#include "world/Type.h"
 #include "world/fastarea/FastAreaEntry.h"
 
 #include <algorithm>
@@ -42,8 +38,6 @@ namespace {
 
 constexpr int scaleProperties[3] = {73, 74, 75};
 constexpr int maxContainerDepth = 32;
-// Guards list walks against a damaged chain.
-constexpr int maxChain = 1 << 16;
 
 } // namespace
 
@@ -118,6 +112,15 @@ Item* GameUsecodeWorld::findContentDeep(Item* container, int baseType, int tag)
 {
     MapItemStore* items = holder(container);
     return items ? items->findContentOfBaseTypeAndTagDeep(container, baseType, tag) : nullptr;
+}
+
+Item* GameUsecodeWorld::findInAvatarInventory(int type, int tag)
+{
+    Item* owner = avatar();
+    MapItemStore* items = holder(owner);
+    if (!items)
+        return nullptr;
+    return tag ? items->findContentOfBaseTypeAndTagDeep(owner, type, tag) : items->findContentOfTypeDeep(owner, type);
 }
 
 void GameUsecodeWorld::castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,
@@ -230,13 +233,6 @@ void GameUsecodeWorld::closeContainerGump(Item* container)
         closeContainerGumpsOf(view, container);
 }
 
-namespace {
-CollisionObject* collisionOf(const UsecodeWorld& world, const Item* item)
-{
-    const Element* model = world.element(item);
-    return model ? static_cast<CollisionObject*>(model->collisionBody) : nullptr;
-}
-} // namespace
 
 bool GameUsecodeWorld::isInWater(const Item* item) const
 {
@@ -249,39 +245,6 @@ bool GameUsecodeWorld::isInWater(const Item* item) const
     const float y = static_cast<float>(at.y);
     const int cell = map.getCellAttribute(x, y);
     return static_cast<float>(at.z) < map.getWaterSurface(x, y) && (cell == 0 || cell == 3);
-}
-
-Item* GameUsecodeWorld::landsOn(Item* dropped)
-{
-    const Vector3 at = Vector3::fromPosition(position(dropped));
-    return sweepHits(dropped, at + Vector3(0.0f, 0.0f, 10.0f), Vector3(at.x, at.y, 0.0f), 10.0f);
-}
-
-Item* GameUsecodeWorld::sweepHits(Item* item, const Vector3& from, const Vector3& to, float margin)
-{
-    CollisionObject* body = collisionOf(*this, item);
-    if (!body)
-        return nullptr;
-    Vector3 stop;
-    body->hitItem = ItemHandle();
-    const float fraction = body->sweep(stop, from, to, margin, 0);
-    return fraction < 1.0f ? body->hitItem.get() : nullptr;
-}
-
-bool GameUsecodeWorld::standsOn(const Item* item, Item* base)
-{
-    CollisionObject* body = collisionOf(*this, base);
-    if (!body)
-        return false;
-    const Vector3 at = Vector3::fromPosition(position(item));
-    return body->blocksSegment(at + Vector3(0.0f, 0.0f, 1.0f), at - Vector3(0.0f, 0.0f, 50.0f), 1.0f, 0);
-}
-
-bool GameUsecodeWorld::segmentMeets(Item* body, const Vector3& a, const Vector3& b)
-{
-    CollisionObject* object = collisionOf(*this, body);
-    Vector3 hit;
-    return object && object->intersectSegment(hit, a, b, 0.0f, 0) < 1.0f;
 }
 
 void GameUsecodeWorld::openReadable(Item* item, int bookKind, bool scroll)
@@ -350,151 +313,6 @@ void GameUsecodeWorld::setProperty(Item* item, int id, std::int32_t value)
         items->setProperty(item, id, value);
 }
 
-void GameUsecodeWorld::collectSquare(float x, float y, float halfSize, std::vector<Item*>& out, std::size_t max) const
-{
-    if (MapItemStore* items = store())
-        collectSquare(*items, x, y, halfSize, out, max);
-}
-
-MapItemStore* GameUsecodeWorld::storeOfMap(int map) const
-{
-    if (map == currentMap())
-        return store();
-    GameMap* other = gameMapTable ? gameMapTable->getMap(map) : nullptr;
-    return other ? other->itemStore() : nullptr;
-}
-
-void GameUsecodeWorld::collectSquare(MapItemStore& store, float x, float y, float halfSize, std::vector<Item*>& out,
-                                     std::size_t max)
-{
-    MapItemStore* items = &store;
-    if (halfSize < 0.0f)
-        return;
-    const auto first = [](float v) { return static_cast<std::int32_t>(std::floor(v / MapItemStore::subCellSize)); };
-    const std::int32_t x0 = std::max(0, first(x - halfSize));
-    const std::int32_t y0 = std::max(0, first(y - halfSize));
-    const std::int32_t x1 = first(x + halfSize);
-    const std::int32_t y1 = first(y + halfSize);
-    for (ItemPagePool* pool : {&items->compact(), &items->full()}) {
-        const std::int32_t across = static_cast<std::int32_t>(pool->getColumns()) * 4;
-        for (std::int32_t sy = y0; sy <= y1; ++sy) {
-            for (std::int32_t sx = x0; sx <= std::min(x1, across - 1); ++sx) {
-                int steps = maxChain;
-                for (Item* item = items->firstInSubCell(*pool, sx, sy); item && steps--; item = pool->itemAt(item->next())) {
-                    if (out.size() >= max)
-                        return;
-                    if (item->type() == Item::freedType)
-                        continue;
-                    const float ix = static_cast<float>(items->worldX(item));
-                    const float iy = static_cast<float>(items->worldY(item));
-                    if (std::fabs(ix - x) <= halfSize && std::fabs(iy - y) <= halfSize)
-                        out.push_back(item);
-                }
-            }
-        }
-    }
-}
-
-void GameUsecodeWorld::collectInSquare(const Vector3& centre, float halfSize, std::vector<Item*>& out, std::size_t max)
-{
-    collectSquare(centre.x, centre.y, halfSize, out, max);
-}
-
-void GameUsecodeWorld::collectInSphere(const Vector3& centre, float radius, std::vector<Item*>& out, std::size_t max)
-{
-    std::vector<Item*> square;
-    collectSquare(centre.x, centre.y, radius, square, static_cast<std::size_t>(-1));
-    for (Item* item : square) {
-        if (out.size() >= max)
-            return;
-        if ((boundsCentre(item) - centre).length() <= radius)
-            out.push_back(item);
-    }
-}
-
-Item* GameUsecodeWorld::findItemOfTypeWithTag(int map, int tag, int type, const WorldPoint& point, int radius)
-{
-    if (map != currentMap())
-        return nullptr;
-    std::vector<Item*> found;
-    collectSquare(static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(radius), found, 255);
-    for (Item* item : found) {
-        const Type* itemType = Type::get(item->type());
-        if (item->tag() == tag && (item->type() == type || (itemType && itemType->baseType == type)))
-            return item;
-    }
-    return nullptr;
-}
-
-Item* GameUsecodeWorld::findItemWithTag(int map, int type, int tag)
-{
-    MapItemStore* items = storeOfMap(map);
-    if (!items)
-        return nullptr;
-    const float half = static_cast<float>(items->full().getColumns()) * MapItemStore::cellSize / 2.0f;
-    std::vector<Item*> found;
-    collectSquare(*items, half, half, half, found, static_cast<std::size_t>(-1));
-    for (Item* item : found) {
-        if (item->type() == type && item->tag() == tag)
-            return item;
-    }
-    return nullptr;
-}
-
-float GameUsecodeWorld::totalWeight(const Item* item) const
-{
-    const Type* type = Type::get(item->type());
-    if (!type || type->weight == Type::weightImmovable)
-        return 0.0f;
-    return std::pow(10.0f, type->weight / 32.0f);
-}
-
-void GameUsecodeWorld::setVelocity(Item* item, const Vector3& linear, const Vector3& angular)
-{
-    if (Item::isLive(item))
-        item->setVelocity(linear, angular);
-}
-
-void GameUsecodeWorld::launch(Item* item, const Vector3& velocity)
-{
-    if (Item::isLive(item))
-        item->launch(velocity);
-}
-
-void GameUsecodeWorld::floatAtSurface(Item* item, Item* surface)
-{
-    if (globalPhysics && Item::isLive(item))
-        globalPhysics->floatAtSurface(item, surface);
-}
-
-bool GameUsecodeWorld::place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool fit)
-{
-    MapItemStore* items = currentHolder(item);
-    if (!items || item->isContained())
-        return false;
-    // A solid item placed with the fit test goes only where its body overlaps nothing; what it
-    // touches there hears of it.
-    if (fit && (item->flags() & Item::flagSolid))
-        return ItemHandle(item).place(point, orientation, true);
-    items->unlinkItem(item);
-    return items->placeItem(point.x, point.y, point.z, &orientation) != nullptr;
-}
-
-bool GameUsecodeWorld::slideTo(Item* item, const WorldPoint& point, const Quaternion& orientation, float, bool,
-                               WorldPoint* reached)
-{
-    const bool placed = place(item, point, orientation, true);
-    if (placed && reached)
-        *reached = point;
-    return placed;
-}
-
-bool GameUsecodeWorld::canPlace(int appearance, const WorldPoint& point, const Quaternion& orientation)
-{
-    const Vector3 at(static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z));
-    return !globalPhysics || globalPhysics->canPlaceAppearance(appearance, at, orientation);
-}
-
 Vector3 GameUsecodeWorld::scale(const Item* item) const
 {
     Vector3 factors(1.0f, 1.0f, 1.0f);
@@ -552,6 +370,14 @@ Element* GameUsecodeWorld::element(const Item* item) const
         return nullptr;
     FastAreaEntry* entry = items->getFastAreaEntry(item);
     return entry ? entry->getElement(*items, const_cast<Item*>(item)) : nullptr;
+}
+
+MapItemStore* GameUsecodeWorld::storeOfMap(int map) const
+{
+    if (map == currentMap())
+        return store();
+    GameMap* other = gameMapTable ? gameMapTable->getMap(map) : nullptr;
+    return other ? other->itemStore() : nullptr;
 }
 
 void GameUsecodeWorld::changeMap(int map, Item* destination, std::uint32_t flags)
@@ -673,11 +499,6 @@ float GameUsecodeWorld::waterSurface(float x, float y) const
 {
     const MapItemStore* items = store();
     return items ? items->getMap().getWaterSurface(x, y) : 0.0f;
-}
-
-Vector3 GameUsecodeWorld::sweep(const Vector3& from, const Vector3& to, float margin, std::uint32_t flags)
-{
-    return globalPhysics ? traceMovement(globalPhysics->collisionWorld(), from, to, margin, flags) : to;
 }
 
 std::uint32_t GameUsecodeWorld::mapFlags() const

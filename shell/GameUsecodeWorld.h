@@ -1,7 +1,8 @@
 #pragma once
 // The usecode subsystem's view of the running game: the current map's item store, the game mode,
 // the world clock and the frame step. Items move without a collision test while there is no
-// collision world, and velocities go nowhere while there is no physics.
+// collision world, and velocities go nowhere while there is no physics. Searches live in
+// GameUsecodeSearches.cpp, placement and motion in GameUsecodeMotion.cpp.
 
 #include "usecode/UsecodeWorld.h"
 
@@ -26,15 +27,20 @@ public:
     void setProperty(Item* item, int id, std::int32_t value) override;
     void collectInSphere(const Vector3& centre, float radius, std::vector<Item*>& out, std::size_t max) override;
     void collectInSquare(const Vector3& centre, float halfSize, std::vector<Item*>& out, std::size_t max) override;
+    // Tag-first through the cell lists' tag collector: crowds of other items hide nothing.
+    void collectWithTag(const Vector3& centre, float halfSize, int tag, std::vector<Item*>& out,
+                        std::size_t max) override;
     Item* findItemOfTypeWithTag(int map, int tag, int type, const WorldPoint& point, int radius) override;
     float totalWeight(const Item* item) const override;
     void setVelocity(Item* item, const Vector3& linear, const Vector3& angular) override;
     void launch(Item* item, const Vector3& velocity) override;
     void floatAtSurface(Item* item, Item* surface) override;
     bool place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool fitTest) override;
+    // The collision slide of the item's body (ItemHandle::slideToWithOrientation).
     bool slideTo(Item* item, const WorldPoint& point, const Quaternion& orientation, float speed, bool slideSwitch,
                  WorldPoint* reached) override;
     bool canPlace(int appearance, const WorldPoint& point, const Quaternion& orientation) override;
+    bool fitsAt(Item* item, const WorldPoint& point) override;
     Vector3 scale(const Item* item) const override;
     void setScale(Item* item, const Vector3& scale, bool persist) override;
     int appearance(const Item* item) const override;
@@ -89,6 +95,7 @@ public:
     Gump* showItemMessage(Item* item, const char* text, int displaySeconds, bool acceptAllKeys) override;
     void refreshContainerGumps() override;
     Item* findContentDeep(Item* container, int baseType, int tag) override;
+    Item* findInAvatarInventory(int type, int tag) override;
     void castSpell(Item* caster, int spell, Item* target, std::uint32_t castFlags, int castAnimation,
                    int endCallback) override;
     void endSpell(Item* caster, int spell) override;

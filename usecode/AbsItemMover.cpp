@@ -79,7 +79,7 @@ void AbsItemMover::run()
     if (used == moveFree) {
         world->place(moved, candidate, world->orientation(moved), false);
     } else if (used == slideBlocked || used == slideWait) {
-        if (!world->slideTo(moved, candidate, world->orientation(moved), defaultSpeed, false, nullptr)) {
+        if (!world->slideTo(moved, candidate, world->orientation(moved), defaultSpeed, true, nullptr)) {
             if (used == slideWait)
                 return;
             report(moved, 3);

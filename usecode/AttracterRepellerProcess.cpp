@@ -142,7 +142,7 @@ void AttracterRepellerProcess::pull()
         }
         const Quaternion pose = world->orientation(target);
         const WorldPoint to(at.x + move[0], at.y + move[1], static_cast<std::int16_t>(at.z + move[2]));
-        if (to == at || world->slideTo(target, to, pose, -1.0f, false, nullptr))
+        if (to == at || world->slideTo(target, to, pose, -1.0f, true, nullptr))
             continue;
         if ((move[0] != 0) + (move[1] != 0) + (move[2] != 0) < 2)
             continue;
@@ -156,7 +156,7 @@ void AttracterRepellerProcess::pull()
                 single.y += move[1];
             else
                 single.z = static_cast<std::int16_t>(at.z + move[2]);
-            if (world->slideTo(target, single, pose, -1.0f, false, nullptr))
+            if (world->slideTo(target, single, pose, -1.0f, true, nullptr))
                 break;
         }
     }

@@ -24,6 +24,9 @@ namespace {
 constexpr int aimed = 0x200;
 constexpr int facing = 0x400;
 constexpr std::uint32_t moverMode = 0x302;
+// A target is looked for among the first 100 items with the search tag in this square.
+constexpr float targetReach = 2048.0f;
+constexpr std::size_t targetCandidates = 100;
 constexpr float pi = 3.14159265358979f;
 
 struct MissileKind {
@@ -98,12 +101,12 @@ Item* findMissileTarget(Item* launcher, int tag, int type)
         tag = launcher->tag();
     const WorldPoint from = world->position(launcher);
     std::vector<Item*> near;
-    world->collectInSphere(Vector3::fromPosition(from), 2048.0f, near, 100);
+    world->collectWithTag(Vector3::fromPosition(from), targetReach, tag, near, targetCandidates);
     const int wantedBase = baseOf(type);
     Item* best = nullptr;
     std::int64_t bestDistance = 0;
     for (Item* candidate : near) {
-        if (!Item::isLive(candidate) || candidate == launcher || candidate->tag() != tag)
+        if (!Item::isLive(candidate) || candidate == launcher)
             continue;
         if ((candidate->flags() & Item::flagsDormantAndDying) == Item::flagsDormantAndDying)
             continue;

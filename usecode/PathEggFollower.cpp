@@ -102,7 +102,7 @@ void PathEggFollower::run()
         const WorldPoint at(static_cast<std::int32_t>(legStart.x + direction.x * t),
                             static_cast<std::int32_t>(legStart.y + direction.y * t),
                             static_cast<std::int16_t>(legStart.z + direction.z * t));
-        if (!world->slideTo(moved, at, world->orientation(moved), defaultSpeed, false, nullptr)) {
+        if (!world->slideTo(moved, at, world->orientation(moved), defaultSpeed, true, nullptr)) {
             report(moved, 3);
             fail();
         }

@@ -12,6 +12,9 @@ using namespace savefields;
 
 namespace {
 constexpr int markerType = 1134;
+// The marker is looked for among the first 100 items with the block's tag in this square.
+constexpr float markerReach = 128.0f;
+constexpr std::size_t markerCandidates = 100;
 constexpr int backOff = 8;
 } // namespace
 
@@ -47,10 +50,11 @@ void StoneBlockProcess::setup()
         break;
     case 2: {
         std::vector<Item*> near;
-        world->collectInSphere(Vector3::fromPosition(world->position(block)), 128.0f, near, 100);
+        world->collectWithTag(Vector3::fromPosition(world->position(block)), markerReach, block->tag(), near,
+                              markerCandidates);
         const Item* marker = nullptr;
         for (const Item* candidate : near)
-            if (!marker && Item::isLive(candidate) && candidate->type() == markerType && candidate->tag() == block->tag())
+            if (!marker && Item::isLive(candidate) && candidate->type() == markerType)
                 marker = candidate;
         if (!marker) {
             // Nothing to move toward: the block stays.
@@ -74,7 +78,7 @@ void StoneBlockProcess::slide(Item* block, std::int32_t z)
     UsecodeWorld* world = usecodeWorld();
     WorldPoint to = world->position(block);
     to.z = static_cast<std::int16_t>(z);
-    world->slideTo(block, to, world->orientation(block), -1.0f, false, nullptr);
+    world->slideTo(block, to, world->orientation(block), -1.0f, true, nullptr);
 }
 
 void StoneBlockProcess::run()
@@ -100,7 +104,7 @@ void StoneBlockProcess::run()
     if (retryHeight_ >= 0) {
         WorldPoint probe = here;
         probe.z = static_cast<std::int16_t>(retryHeight_);
-        if (world->canPlace(world->appearance(block), probe, world->orientation(block))) {
+        if (world->fitsAt(block, probe)) {
             retryHeight_ = -1;
             interval_ = stepMs;
             elapsed_ = 0;
@@ -113,7 +117,7 @@ void StoneBlockProcess::run()
     WorldPoint to = here;
     to.z = static_cast<std::int16_t>(here.z + step);
     WorldPoint reached = here;
-    if (world->slideTo(block, to, world->orientation(block), -1.0f, false, &reached))
+    if (world->slideTo(block, to, world->orientation(block), -1.0f, true, &reached))
         return;
     const std::int32_t actual = world->position(block).z;
     const std::int32_t probe = d > 0 ? actual - backOff : actual + backOff;

@@ -280,6 +280,24 @@ void UsecodeWorld::setEngaged(Item* npc, bool engaged)
         combatant->disengage();
 }
 
+void UsecodeWorld::collectWithTag(const Vector3& centre, float halfSize, int tag, std::vector<Item*>& out,
+                                  std::size_t max)
+{
+    std::vector<Item*> square;
+    collectInSquare(centre, halfSize, square, static_cast<std::size_t>(-1));
+    for (Item* item : square) {
+        if (out.size() >= max)
+            return;
+        if (!item->isCompact() && item->tag() == tag)
+            out.push_back(item);
+    }
+}
+
+bool UsecodeWorld::fitsAt(Item* item, const WorldPoint& point)
+{
+    return canPlace(appearance(item), point, orientation(item));
+}
+
 Item* UsecodeWorld::findItemWithTag(int, int, int)
 {
     return nullptr;

@@ -46,8 +46,13 @@ public:
     virtual void collectInSphere(const Vector3& centre, float radius, std::vector<Item*>& out, std::size_t max) = 0;
     // Items of the current map inside the square of halfSize around centre.
     virtual void collectInSquare(const Vector3& centre, float halfSize, std::vector<Item*>& out, std::size_t max) = 0;
-    // The first item of the type (or base type) carrying the tag within radius of point on the
-    // map, or null.
+    // Full records of the current map carrying the tag inside the square of halfSize around centre;
+    // at most max, appended to out. The tag is tested before max counts. The default filters
+    // collectInSquare.
+    virtual void collectWithTag(const Vector3& centre, float halfSize, int tag, std::vector<Item*>& out,
+                                std::size_t max);
+    // The first item of the type (or base type) among the first 254 items carrying the tag within
+    // radius of point on the map, or null.
     virtual Item* findItemOfTypeWithTag(int map, int tag, int type, const WorldPoint& point, int radius) = 0;
 
     // The item's weight with its contents'; 0 for an item that cannot be moved.
@@ -59,11 +64,17 @@ public:
     // Puts the item at point with the orientation; with fitTest a solid item that does not fit
     // stays and the call answers false.
     virtual bool place(Item* item, const WorldPoint& point, const Quaternion& orientation, bool fitTest) = 0;
-    // Sweeps a solid item toward point; reached receives where it got to. False when blocked.
+    // Sweeps a solid item toward point at speed (units a millisecond; -1 covers the way in one
+    // frame), stopping at what is in the way. slideSwitch is the fit test of the placing at point
+    // once the way is free. When the slide stops short, reached (when given) receives the stop
+    // point the sweep reports. False when blocked.
     virtual bool slideTo(Item* item, const WorldPoint& point, const Quaternion& orientation, float speed, bool slideSwitch,
                          WorldPoint* reached) = 0;
     // Whether the model of the appearance fits at point with the orientation.
     virtual bool canPlace(int appearance, const WorldPoint& point, const Quaternion& orientation) = 0;
+    // Whether the item's own body fits at point with its orientation (Item::fitsAt). The default
+    // asks canPlace with its appearance.
+    virtual bool fitsAt(Item* item, const WorldPoint& point);
     // The scale of the item's model while it is shown, else its stored factors (properties 73 to 75).
     virtual Vector3 scale(const Item* item) const = 0;
     // With persist, each factor x 100 goes into properties 73 to 75.

@@ -91,12 +91,12 @@ public:
     bool sweepTo(Vector3& target, Quaternion& pose, float& fraction, bool fromCentre, float minStep,
                  bool recordContacts);
     // Slides at speed (units a millisecond; -1 covers the distance in one frame): placed at the
-    // target with the fit test when the way is free; otherwise the stop point goes to outStop and,
-    // unless the last sweep touched something, the item is put where the sweep got. False for a
-    // compact record.
+    // target (with the fit test unless fitTest is off) when the way is free; otherwise the stop
+    // point goes to outStop and, unless the last sweep touched something, the item is put where
+    // the sweep got. False for a compact record.
     bool slideTo(const WorldPoint& target, float speed);
     bool slideToWithOrientation(const WorldPoint& target, const Quaternion& orientation, float speed,
-                                WorldPoint* outStop);
+                                WorldPoint* outStop, bool fitTest = true);
     // The fast-area entry's body rebuild: with keepShape the body is kept and its shape built again
     // from the Element; otherwise it is removed (its touches told) and made again. Nothing for an
     // item without a body.

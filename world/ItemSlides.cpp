@@ -207,7 +207,7 @@ bool ItemHandle::slideTo(const WorldPoint& target, float speed)
 }
 
 bool ItemHandle::slideToWithOrientation(const WorldPoint& target, const Quaternion& orientation, float speed,
-                                        WorldPoint* outStop)
+                                        WorldPoint* outStop, bool fitTest)
 {
     if (speed != -1.0f)
         speed *= 1000.0f;
@@ -230,8 +230,14 @@ bool ItemHandle::slideToWithOrientation(const WorldPoint& target, const Quaterni
     if (void* body = getPhysicsBody()) {
         const ItemBodyOps& ops = ItemBodyOps::get();
         const int before = ops.contactCount ? ops.contactCount(body) : 0;
+        // The body's volume moves from where its centre is by the slide's displacement; the stop
+        // point is given back as the item's position, as the target is.
+        Element* element = get() ? elementOf(*store, get()) : nullptr;
+        const Vector3 start = element ? element->getPosition() : reached;
+        const Vector3 centre = ops.centre ? ops.centre(body) : start;
         Vector3 stop;
-        sweepBody(body, ops.centre ? ops.centre(body) : reached, to, 1.0f, true, stop);
+        sweepBody(body, centre, centre + (to - start), 1.0f, true, stop);
+        stop = stop - (centre - start);
         touched = ops.contactCount && ops.contactCount(body) > before;
         if (outStop && stop.x != to.x && stop.y != to.y && stop.z != to.z) {
             *outStop = toPoint(stop);
@@ -239,7 +245,7 @@ bool ItemHandle::slideToWithOrientation(const WorldPoint& target, const Quaterni
         }
     }
     if (arrived)
-        return place(target, orientation, true);
+        return place(target, orientation, fitTest);
     if (!touched)
         place(toPoint(reached), pose, false);
     return false;

@@ -58,7 +58,8 @@ public:
     // Whether a model of the type's appearance fits at the pose (true without test): the model
     // and its collision object are made, tested without the full test and removed again.
     bool canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test);
-    // The same for a model of that appearance.
+    // The same for a model of that appearance. The model stands for a solid item: solid items'
+    // bodies in the way refuse it.
     bool canPlaceAppearance(int appearance, const Vector3& position, const Quaternion& orientation);
 
     // For an object flagged 0x400 and not 0x800: the item gets a body (zero velocities), whose

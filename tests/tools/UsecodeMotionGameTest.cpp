@@ -1,0 +1,177 @@
+// The game's usecode world over the sample world's real collision world and cell lists: slides
+// stop at what stands in the way, tag searches see past crowds of other items, and placement
+// probes are refused by solid items.
+
+#include "npc/NPCDataManager.h"
+#include "shell/GameApp.h"
+#include "shell/GameUsecodeWorld.h"
+#include "tests/support/GameRunner.h"
+#include "tests/tools/SampleGame.h"
+#include "world/GameMap.h"
+#include "world/Item.h"
+#include "world/ItemCreation.h"
+#include "world/ItemHandle.h"
+#include "world/MapItemStore.h"
+#include "world/Type.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int crateType = 6412;
+constexpr int eggType = 1134;
+
+// The point lift units above the terrain.
+WorldPoint ground(int x, int y, int lift = 0)
+{
+    return WorldPoint(x, y, static_cast<std::int16_t>(GameUsecodeWorld::instance().terrainHeight(x, y) + lift));
+}
+
+// The crates' fit tests with contacts count the terrain: the moved crate goes this far above it.
+constexpr int hover = 12;
+
+bool shown(const ItemHandle& item)
+{
+    return item.get() && (item.get()->flags() & Item::flagShown);
+}
+
+class UsecodeMotionGame : public SampleGame {};
+
+// A crate stands 200 units east of a second one, the block: the probe of a crate's model and the
+// block's own body are refused where the crate stands and fit beside it; a free slide of the block
+// gets to its target, and a slide through the crate stops short of it and reports where.
+TEST_F(UsecodeMotionGame, SolidItemsRefuseProbesAndStopSlides)
+{
+    GameUsecodeWorld& world = GameUsecodeWorld::instance();
+    ItemHandle block, wall;
+    int phase = 0, phaseFrame = 0;
+    WorldPoint from, far;
+    bool freeBefore = false, refusedAtWall = true, fitsBeside = false, blockRefusedAtWall = true, blockFitsBeside = false;
+    bool slid = true;
+    WorldPoint reached(-1, -1, -1), afterSlide, freeSlide, freeTarget;
+    bool freeSlid = false;
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        if (!avatar || !(avatar->flags() & Item::flagShown))
+            return frame < 3000;
+        const int appearance = Type::get(crateType)->defaultAppearance;
+        switch (phase) {
+        case 0: {
+            // An open place west of the start, in its fast-area cell.
+            from = ground(5675, 9875, hover);
+            far = ground(from.x + 400, from.y + 40, hover);
+            freeBefore = world.canPlace(appearance, ground(from.x + 200, from.y), Quaternion());
+            wall = createItemOfType(crateType, ground(from.x + 200, from.y), Item::flagSolid);
+            block = createItemOfType(crateType, from, Item::flagSolid);
+            phase = 1;
+            phaseFrame = frame;
+            return true;
+        }
+        case 1: {
+            if (!shown(wall) || !shown(block))
+                return frame < phaseFrame + 100;
+            const WorldPoint at = wall.get()->getWorldPosition();
+            const WorldPoint beside = ground(from.x - 200, from.y);
+            const Quaternion own = world.orientation(block.get());
+            refusedAtWall = !world.canPlace(appearance, at, Quaternion());
+            fitsBeside = world.canPlace(appearance, beside, Quaternion());
+            blockRefusedAtWall = !world.fitsAt(block.get(), at);
+            blockFitsBeside = world.fitsAt(block.get(), beside);
+            freeTarget = ground(from.x, from.y - 40, hover);
+            freeSlid = world.slideTo(block.get(), freeTarget, own, 0.1f, true, nullptr);
+            freeSlide = block.get()->getWorldPosition();
+            world.place(block.get(), from, own, false);
+            slid = world.slideTo(block.get(), far, own, -1.0f, true, &reached);
+            afterSlide = block.get()->getWorldPosition();
+            world.place(block.get(), from, own, false);
+            return false;
+        }
+        default:
+            return false;
+        }
+    }, 4000);
+    const int wallX = from.x + 200;
+    EXPECT_TRUE(freeBefore);
+    EXPECT_TRUE(refusedAtWall) << "the crate's model fits where a crate stands";
+    EXPECT_TRUE(fitsBeside);
+    EXPECT_TRUE(blockRefusedAtWall) << "the block's body fits where a crate stands";
+    EXPECT_TRUE(blockFitsBeside);
+    EXPECT_TRUE(freeSlid) << "a free slide was refused";
+    EXPECT_EQ(freeSlide, freeTarget);
+    EXPECT_FALSE(slid) << "the slide went through the crate";
+    EXPECT_LT(afterSlide.x, wallX);
+    EXPECT_GT(reached.x, from.x) << "no stop point";
+    EXPECT_LT(reached.x, wallX) << "the stop point lies past the crate";
+}
+
+// 300 untagged markers crowd the square around two tagged ones, one filed before them and one
+// after: the searches by tag find both.
+TEST_F(UsecodeMotionGame, TagSearchesSeePastACrowdOfOtherItems)
+{
+    GameUsecodeWorld& world = GameUsecodeWorld::instance();
+    Item* first = nullptr;
+    Item* last = nullptr;
+    Item* foundFirst = nullptr;
+    Item* foundLast = nullptr;
+    std::size_t collected = 0;
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        if (!avatar || !(avatar->flags() & Item::flagShown))
+            return frame < 3000;
+        const WorldPoint a = avatar->getWorldPosition();
+        const WorldPoint centre(a.x + 200, a.y - 200, a.z);
+        first = createItemOfType(eggType, WorldPoint(centre.x + 30, centre.y, centre.z), 0).get();
+        if (!first)
+            return false;
+        first->setTag(4711);
+        for (int n = 0; n < 300; ++n)
+            createItemOfType(eggType, WorldPoint(centre.x + n % 20 * 4, centre.y + n / 20 * 4, centre.z), 0);
+        last = createItemOfType(eggType, WorldPoint(centre.x - 30, centre.y, centre.z), 0).get();
+        if (!last)
+            return false;
+        last->setTag(4712);
+        foundFirst = world.findItemOfTypeWithTag(world.currentMap(), 4711, eggType, centre, 1280);
+        foundLast = world.findItemOfTypeWithTag(world.currentMap(), 4712, eggType, centre, 1280);
+        std::vector<Item*> tagged;
+        world.collectWithTag(Vector3::fromPosition(centre), 128.0f, 4711, tagged, 100);
+        collected = tagged.size();
+        return false;
+    }, 4000);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(foundFirst, first);
+    EXPECT_EQ(foundLast, last);
+    EXPECT_EQ(collected, 1u);
+}
+
+// Trigger condition 75 counts what the avatar carries.
+TEST_F(UsecodeMotionGame, TheAvatarsInventoryIsSearchedDepthFirst)
+{
+    GameUsecodeWorld& world = GameUsecodeWorld::instance();
+    Item* carried = nullptr;
+    Item* found = nullptr;
+    Item* foundByTag = nullptr;
+    Item* missing = reinterpret_cast<Item*>(1);
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        if (!avatar || !(avatar->flags() & Item::flagShown))
+            return frame < 3000;
+        ItemHandle jug = createItemOfType(2060, avatar->getWorldPosition(), 0);
+        if (!jug.get() || !gameApp->currentMap->itemStore()->addToContainer(avatar, jug.get(), nullptr, true))
+            return false;
+        carried = jug.get();
+        carried->setTag(77);
+        found = world.findInAvatarInventory(2060, 0);
+        const Type* type = Type::get(2060);
+        foundByTag = world.findInAvatarInventory(type ? type->baseType : 2060, 77);
+        missing = world.findInAvatarInventory(eggType, 0);
+        return false;
+    }, 4000);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(found, carried);
+    EXPECT_EQ(foundByTag, carried);
+    EXPECT_EQ(missing, nullptr);
+}
+
+} // namespace
