@@ -13,9 +13,6 @@ public:
     Vector3 aimPoint() override;
     int pointerMode() override;
     bool dragging() override;
-    // The world pointer is the program-wide pointer-mode flag: while it is clear the reticle is
-    // not drawn and the camera suppresses picks.
-    void setWorldPointer(bool on) override;
     std::uint32_t heldModifiers() override;
     int defaultToWalking() override;
     int speedFactor() override;

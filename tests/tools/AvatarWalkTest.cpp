@@ -122,7 +122,6 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
 
     Vector3 standing, stopped, vesselBefore, vesselAfter;
     bool walking = false, stoppedOnRelease = false, boarded = false, steered = false;
-    bool pointerOffAboard = false, pointerOnWalking = false;
     float walked = 0.0f;
     int phase = 0, stillFrames = 0;
     testsupport::runGameFrames([&](int frame) {
@@ -153,7 +152,6 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
         case 2:  // the key came up: the avatar stops
             if (avatarControl && !avatarControl->longitudinal && controller->isIdle()) {
                 stopped = positionOf(avatar);
-                pointerOnWalking = ViewState::pointerModeFlag;
                 phase = 3;
             }
             break;
@@ -172,8 +170,6 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
                 boarded = SteerableVehicle::boardedByAvatar() == vehicle && avatarControl && avatarControl->shipMode;
                 if (!boarded)
                     return false;
-                // Taking the controls hides the world pointer.
-                pointerOffAboard = !ViewState::pointerModeFlag;
                 vesselBefore = vehicle->position;
                 forward(true);
                 phase = 5;
@@ -195,8 +191,6 @@ TEST_F(AvatarGame, TheSampleKeysWalkTheAvatarAndSteerTheBoardedVehicle)
     EXPECT_GE(walked, 120.0f) << "holding forward did not carry the avatar's item";
     EXPECT_TRUE(stoppedOnRelease) << "the avatar walked on after the key came up";
     EXPECT_TRUE(boarded) << "the avatar did not take the vehicle's controls (phase " << phase << ")";
-    EXPECT_TRUE(pointerOnWalking) << "the world pointer was off after a walk on foot";
-    EXPECT_TRUE(pointerOffAboard) << "the world pointer stayed on with the vehicle's controls taken";
     EXPECT_TRUE(steered) << "the key did not move the vehicle: " << (vesselAfter - vesselBefore).length();
 }
 
