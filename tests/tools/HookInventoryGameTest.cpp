@@ -93,11 +93,9 @@ const std::set<std::string> notYetConnected = {
 // Structs of function pointers that are the rows of a table, filled entry by entry: not hook tables.
 const std::set<std::string> rowTypes = {"FrameCallbackEntry", "ActivityMaker"};
 
-// Interfaces named like hosts that the game does not install as one: strategies each subsystem
-// implements for itself.
+// Interfaces named like hosts that the game does not install as one.
 const std::set<std::string> notHosts = {
-    "ScriptServices",        // a conversation's own services, implemented by ConversationProcess
-    "ScriptedCameraControl", // a scripted camera's targeting, implemented by each who starts one
+    "ScriptServices", // a conversation's own services, implemented by ConversationProcess itself
 };
 
 std::string readSource(const std::string& path)
@@ -229,14 +227,14 @@ TEST(HookInventory, EveryHookInTheSourceIsChecked)
     EXPECT_EQ(unknown, "") << "checks of hooks the source does not declare";
 }
 
-// Every interface named like a host (...Host, ...World) with methods of its own is a checked host
+// Every interface named like a host (...Host, ...World, ...Services, ...Sink) with methods of its own is a checked host
 // of the game or named as none; a host's methods with defaults all have their checks.
 TEST(HookInventory, EveryHostMethodInTheSourceIsChecked)
 {
     std::map<std::string, std::string> hostHeaders;
     for (const HostInterface& host : hostInterfaces())
         hostHeaders[host.name] = host.header;
-    static const std::regex hostName(R"((Host|World)$)");
+    static const std::regex hostName(R"((Host|World|Services|Sink)$)");
     std::string unknownHosts;
     for (const auto& [header, declarations] : parsedHeaders())
         for (const std::string& interface : declarations.interfaces)
