@@ -24,51 +24,6 @@ namespace {
 
 using namespace hookinventory;
 
-// Hooks and host methods that work under way connects; emptied as it lands.
-const std::set<std::string> beingConnected = {
-    "TalkWorld::activeConversation",
-    "TalkWorld::setActiveConversation",
-    "TalkWorld::avatarSteersShip",
-    "TalkWorld::clearAnimationCallback",
-    "TalkWorld::currentAnimation",
-    "TalkWorld::hasAnimationController",
-    "TalkWorld::idleAnimation",
-    "TalkWorld::restartIdleAnimation",
-    "TalkWorld::startAnimation",
-    "TalkWorld::controllerHeading",
-    "TalkWorld::itemHeading",
-    "TalkWorld::cursorPosition",
-    "TalkWorld::setCursorPosition",
-    "TalkWorld::resyncPointer",
-    "TalkWorld::languageIsEnglish",
-    "TalkWorld::movementIdle",
-    "TalkWorld::setCameraRestoreControl",
-    "TalkWorld::setListenerSwitches",
-    "TalkWorld::viewCameraPosition",
-    "SoundSettings::readStoredSetting",
-    "SoundSettings::storeSetting",
-    "BookHost::runClosingTrigger",
-    "BookHost::prepareForBook",
-    "BookHost::toggleMovementSpeed",
-    "BookHost::avatarControlEnabled",
-    "BookHost::setAvatarControlEnabled",
-    "HudHost::bestArmourRating",
-    "TriggerEffectHooks::takeHelm",
-    "TriggerEffectHooks::leaveHelm",
-    "ItemDragHost::sweepAvatar",
-    "ItemDragHost::avatarCylinder",
-    "ItemDragHost::avatarHasBody",
-    "ItemDragHost::holdRadius",
-    "ItemDragHost::setHoldRadius",
-    "ItemDragHost::leaveSupport",
-    "ItemDragHost::refreshCamera",
-    "ItemDragHost::cameraBlockCount",
-    "CameraWorld::updateSpacesForViewer",
-    "AvatarControlWorld::controlledObjectChanged",
-    "AvatarControlWorld::setWorldPointer",
-    "UsecodeWorld::findInAvatarInventory",
-};
-
 // Hooks and host methods the game still lacks; each needs a service the game does not have yet.
 const std::set<std::string> notYetConnected = {
     // The camera controller's two limits, saved and set while the avatar drives a vehicle.
@@ -84,10 +39,11 @@ const std::set<std::string> notYetConnected = {
     "NPCRecord::takeIntoInventory",
     // The map's water height plus its wave amplitude times the wave table's value at a point.
     "LightItemHooks::waterLevelAt",
-    // The model's radius, centre offset and box half extents of a dragged item.
-    "ItemDragHost::modelBounds",
     // Ship steering from the helm or the oars.
     "UsecodeWorld::takeShipControl",
+    // The world pointer drawn while the switch is on: the view state's pointer-mode flag it would
+    // drive outlives a game, so a game that turned it off leaves the next one's picks suppressed.
+    "AvatarControlWorld::setWorldPointer",
 };
 
 // Structs of function pointers that are the rows of a table, filled entry by entry: not hook tables.
@@ -135,7 +91,7 @@ std::map<std::string, std::string> defaultedByName()
 
 bool listed(const std::string& name)
 {
-    return defaultedByName().count(name) || beingConnected.count(name) || notYetConnected.count(name);
+    return defaultedByName().count(name) || notYetConnected.count(name);
 }
 
 // The names not connected that no list holds, and the listed ones that are connected after all.
@@ -270,8 +226,6 @@ TEST(HookInventory, ListedNamesExist)
         EXPECT_GT(std::string(reason).size(), 20u) << name << ": a reason says why the default is right";
     }
     EXPECT_EQ(defaultedByName().size(), defaultedHooks().size()) << "a name stands twice in the product's list";
-    for (const std::string& name : beingConnected)
-        ++lists[name];
     for (const std::string& name : notYetConnected)
         ++lists[name];
     for (const auto& [name, count] : lists) {
