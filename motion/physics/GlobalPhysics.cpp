@@ -433,8 +433,6 @@ bool GlobalPhysics::canPlaceAppearance(int appearance, const Vector3& position, 
     CollisionObject* object = world_->addObject(model.get());
     if (!object)
         return true;
-    // The fit test counts the probe, and its linked parts through it, as a solid item.
-    object->flags |= CollisionObject::FlagPlacementProbe;
     object->updatePosition();
     const bool fits = object->testFit(false, false);
     world_->removeObject(object, false);

@@ -307,6 +307,8 @@ const std::vector<HostMethodCheck>& hostMethodChecks()
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, findItemWithTag),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, avatar),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, findInAvatarInventory),
+        OVERRIDE(GameUsecodeWorld, UsecodeWorld, collectWithTag),
+        OVERRIDE(GameUsecodeWorld, UsecodeWorld, fitsAt),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, timeOfDay),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, setTimeOfDay),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, setMapChanging),
