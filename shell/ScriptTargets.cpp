@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Gumps/Gump.h"
+#include "audio/movie/MoviePlayer.h"
 #include "core/CrashBox.h"
 #include "core/window/Framework.h"
 #include "effects/WorldEffects.h"
@@ -175,12 +176,30 @@ ScriptedInput::Targets ScriptTargets::game()
     // frame drawn with the world loaded. While a gump holds the input grab the loaders are not
     // served, so loads in flight cannot finish: the frozen frame is taken as it is drawn.
     auto quietPasses = std::make_shared<int>(0);
+    // A view or screenshot due while a movie plays waits for it to end and, when the movie opened
+    // a new game, for the player character to stand in the world the movie led to.
+    auto afterMovie = std::make_shared<bool>(false);
+    auto heldByMovie = [afterMovie] {
+        if (moviePlayerExists()) {
+            *afterMovie = true;
+            return true;
+        }
+        if (*afterMovie && !playerInWorld())
+            return true;
+        *afterMovie = false;
+        return false;
+    };
     ScriptedInput::Targets targets;
+    targets.moviePlaying = [] { return moviePlayerExists(); };
     targets.post = [](win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
         if (mainWindow)
             win::postMessage(mainWindow, message, wParam, lParam);
     };
-    targets.screenshot = [quietPasses] {
+    targets.screenshot = [quietPasses, heldByMovie] {
+        if (heldByMovie()) {
+            *quietPasses = 0;
+            return false;
+        }
         *quietPasses = worldLoaded() || Gump::grabbingGump() ? *quietPasses + 1 : 0;
         if (*quietPasses < 2)
             return false;
@@ -193,9 +212,11 @@ ScriptedInput::Targets ScriptTargets::game()
         if (mainWindow)
             win::postMessage(mainWindow, win::WM_CLOSE, 0, 0);
     };
-    targets.view = [](float x, float y, float yaw, float pitch) {
+    targets.view = [heldByMovie](float x, float y, float yaw, float pitch) {
+        if (heldByMovie())
+            return false;
         if (!gameApp || !gameApp->worldView)
-            return;
+            return true;
         // A fixed view: the camera no longer follows the avatar.
         gameApp->cameraDetached = true;
         gameApp->worldView->setYaw(yaw);
@@ -205,6 +226,7 @@ ScriptedInput::Targets ScriptTargets::game()
             gameApp->camera->yaw = yaw;
             gameApp->camera->pitch = pitch;
         }
+        return true;
     };
     targets.flag = [](int flag, int value) { GlobalFlags::set(flag, value); };
     targets.give = [](const ScriptedInput::Action& action) {

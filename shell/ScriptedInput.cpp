@@ -377,13 +377,21 @@ bool ScriptedInput::perform(const Action& action, const Targets& targets)
 {
     switch (action.kind) {
     case Kind::Message:
+        if (targets.moviePlaying && targets.moviePlaying() && !movieNoted_) {
+            // Once a movie: its keys (Enter, Escape, Space) end it, and nothing reaches the game.
+            movieNoted_ = true;
+            std::fprintf(stderr, "Q7_SCRIPT line %d: a movie plays: this message and those after it go to the movie, "
+                                 "not to the game, until it ends\n", action.line);
+            logMessage("Q7_SCRIPT line %d: a movie plays: this message and those after it go to the movie, not to "
+                       "the game, until it ends", action.line);
+        } else if (targets.moviePlaying && !targets.moviePlaying()) {
+            movieNoted_ = false;
+        }
         if (targets.post)
             targets.post(action.message, action.wParam, action.lParam);
         return true;
     case Kind::View:
-        if (targets.view)
-            targets.view(action.x, action.y, action.yaw, action.pitch);
-        return true;
+        return !targets.view || targets.view(action.x, action.y, action.yaw, action.pitch);
     case Kind::Screenshot:
         return !targets.screenshot || targets.screenshot();
     case Kind::Quit:

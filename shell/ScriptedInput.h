@@ -80,7 +80,8 @@ public:
         std::function<void(win::UINT, win::WPARAM, win::LPARAM)> post;
         std::function<bool()> screenshot;
         std::function<void()> quit;
-        std::function<void(float x, float y, float yaw, float pitch)> view;
+        // False while the view cannot be set yet (a movie plays, the game it ends has not started).
+        std::function<bool(float x, float y, float yaw, float pitch)> view;
         std::function<void(int flag, int value)> flag;
         std::function<bool(const Action& action)> give;
         std::function<bool(const Action& action)> drop;
@@ -89,6 +90,8 @@ public:
         std::function<bool(const Action& action)> cast;
         // False while no choice list is shown.
         std::function<bool(const Action& action)> choose;
+        // True while a movie plays: posted keys and clicks go to it, not to the game.
+        std::function<bool()> moviePlaying;
     };
 
     ScriptedInput() = default;
@@ -151,6 +154,7 @@ private:
     bool clockStarted_ = false;
     bool held_ = false;
     bool chooseHeld_ = false;          // a choose waits for its list since chooseSince_ (paced time)
+    bool movieNoted_ = false;          // the messages going to a playing movie have been reported
     std::uint32_t chooseSince_ = 0;
     std::size_t armedFor_ = static_cast<std::size_t>(-1); // the action whose wait is armed
     std::mutex waitMutex_;                     // guards the three below: logLine runs on any thread

@@ -99,6 +99,7 @@ TEST(ScriptedInput, ActionsGoOutOnceEachWhenDueInTimeOrder)
         char text[64];
         std::snprintf(text, sizeof text, "view %.1f %.1f %.4f %.4f", x, y, yaw, pitch);
         sent.push_back(text);
+        return true;
     };
 
     script.runDue(99, targets);
