@@ -37,7 +37,8 @@ TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
     std::string output;
     ASSERT_EQ(testsupport::makeStartSlot(game.path(), 4, BattleGround, FacingMarker, output), 0) << output;
 
-    // "w" walks on until the skeleton starts to rise.
+    // "w" walks on until the skeleton starts to rise; the second picture is taken once it has risen
+    // (its rise action over), whatever the frame rate.
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
                                        "0 wait creature: ArcherCombatant NPC 297 state\n"
@@ -45,21 +46,21 @@ TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
                                        "0 WM_KEYDOWN 0x57 0x00110001\n"
                                        "0 wait creature: SkeletonCombatant NPC 296 state 0 -> 11\n"
                                        "0 WM_KEYUP 0x57 0xC0110001\n"
+                                       "0 wait creature: SkeletonCombatant NPC 296 state 11 ->\n"
                                        "0 screenshot\n"
-                                       "5000 screenshot\n"
-                                       "10000 screenshot\n"
-                                       "10000 quit\n",
+                                       "0 wait Screenshot q7-1\n"
+                                       "0 quit\n",
                                        log),
               0)
         << log;
     EXPECT_NE(log.find("creature: ArcherCombatant NPC 297 state "), std::string::npos) << log;
     EXPECT_NE(log.find("creature: SkeletonCombatant NPC 296 state 0 -> 11\n"), std::string::npos) << log;
-    for (const char* shot : {"q7-0.tga", "q7-1.tga", "q7-2.tga", "q7-3.tga"})
+    for (const char* shot : {"q7-0.tga", "q7-1.tga"})
         EXPECT_TRUE(std::filesystem::is_regular_file(game.file(shot))) << shot;
     // Buried, the skeleton lies flat below the middle of the view, with grass above it; risen, it
     // stands there and the grass above is hidden.
     Picture buried, risen;
-    ASSERT_TRUE(buried.read(game.file("q7-0.tga")) && risen.read(game.file("q7-3.tga"))) << log;
+    ASSERT_TRUE(buried.read(game.file("q7-0.tga")) && risen.read(game.file("q7-1.tga"))) << log;
     ASSERT_EQ(buried.width, 640);
     ASSERT_EQ(buried.height, 480);
     EXPECT_LT(notGrass(buried, 220, 400, 20, 130), 100);
