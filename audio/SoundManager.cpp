@@ -286,6 +286,9 @@ void SoundManager::setPaused(bool paused)
     for (auto& association : associations_)
         if (association->buffer)
             association->buffer->setPaused(paused);
+    for (auto& sound : positional_)
+        if (sound->buffer)
+            sound->buffer->setPaused(paused);
     for (auto& record : speech_)
         record->buffer->setPaused(paused);
     for (auto& record : keyed_)
@@ -389,14 +392,16 @@ void SoundManager::dumpSounds(const char* path)
     for (const auto& a : associations_) {
         SoundTemplateHeader header;
         a->associationTemplate.getHeader(&header);
+        SfxCategoryRecord category;
+        a->associationTemplate.getCategoryHeader(a->category, &category);
         Vector3 at, facing;
         if (soundWorld)
             soundWorld->itemPosition(a->item, &at, &facing);
         std::fprintf(log,
                      "\nAssoc -- Type: %d, Position: (%.0f,%.0f,%.0f), DistSqr: %f, Playing: %d, Template: %s, Category: "
-                     "%d, Specifier: %d",
+                     "%s, Specifier: %d",
                      a->type, at.x, at.y, at.z, static_cast<double>(a->distanceSquared), a->buffer ? 1 : 0, header.name,
-                     a->category, a->variant);
+                     category.name, a->variant);
     }
     for (const auto& sound : positional_)
         std::fprintf(log, "\nNonAssoc -- Position: (%.0f,%.0f,%.0f), DistSqr: %f, Playing: %d, Sample: %d", sound->position.x,

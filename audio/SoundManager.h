@@ -108,6 +108,7 @@ public:
     int setSampleVolume(std::int32_t key, int percent);
     int setSamplePitch(std::int32_t key, int pitch);
     int getSampleStatus(std::int32_t key);
+    const std::list<std::unique_ptr<SoundRecord>>& keyedSounds() const { return keyed_; }
 
     // The music stack: the smallest priority number is heard.
     int pushMusic(std::int32_t id, std::int32_t priority, std::int32_t entry, std::uint32_t fade);

@@ -53,9 +53,11 @@ SoundRecord* SoundManager::findSpeech(int npc)
 
 SoundRecord* SoundManager::findKeyed(std::int32_t key)
 {
-    for (auto& record : keyed_)
-        if (record->key == key)
-            return record.get();
+    // Newest first: a reused key names the new sound, while the one it stopped waits for the
+    // next update to go.
+    for (auto record = keyed_.rbegin(); record != keyed_.rend(); ++record)
+        if ((*record)->key == key)
+            return record->get();
     return nullptr;
 }
 

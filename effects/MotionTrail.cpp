@@ -93,7 +93,7 @@ void MotionTrail::setLength(int n)
     // A ring of one sample has no band to draw and no u step.
     length_ = std::max(n, MinLength);
     samples_.assign(static_cast<std::size_t>(length_), Sample{});
-    uStep_ = 1.0f / static_cast<float>(length_ - 1);
+    uStep_ = length_ > 1 ? 1.0f / static_cast<float>(length_ - 1) : 0.0f;
     head_ = tail_ = 0;
     started_ = false;
     fadeOutCount_ = std::min(fadeOutCount_, length_);

@@ -19,7 +19,7 @@ class ElementInstance;
 class MotionTrail : public ViewEffect {
 public:
     static constexpr int DefaultLength = 6;
-    static constexpr int MinLength = 2;
+    static constexpr int MinLength = 1;
     static constexpr int DefaultBitmap = 3052;
     // setMaterial arguments besides a bitmap number.
     static constexpr int NoBitmap = -1;

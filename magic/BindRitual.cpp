@@ -52,7 +52,7 @@ std::string text(int number, const char* english)
 void say(Item* item, int number, const char* english, int seconds)
 {
     if (UsecodeWorld* world = usecodeWorld())
-        world->showItemMessage(item, text(number, english).c_str(), seconds, false);
+        world->showItemMessage(item, text(number, english).c_str(), seconds, true);
 }
 
 const int noParameters[4] = {-1, -1, -1, -1};

@@ -72,12 +72,18 @@ void setUpSpells(const std::array<int, 12>& spells)
     NPCRecord* record = getNpcRecord(0);
     if (!avatar || !record || !currentItemStore || (combatSystem && combatSystem->isAvatarInCombat()))
         return;
+    GameViewGump* view = gameViewGump();
+    InterfaceBar* bar = view ? view->interfaceBar : nullptr;
     fillMana(*record);
+    const std::uint16_t hitPointsBefore = record->hitPoints;
     record->hitPoints = record->maxHitPoints = record->baseMaxHitPoints = FullValue;
+    if (bar && hitPointsBefore < FullValue)
+        bar->signalHealthGain();
+    else if (bar && hitPointsBefore > FullValue)
+        bar->signalHealthLoss();
 
     // Everything the avatar held goes; the belt's slots let their items go with it.
-    GameViewGump* view = gameViewGump();
-    ToolbeltGump* belt = view && view->interfaceBar ? view->interfaceBar->toolbelt() : nullptr;
+    ToolbeltGump* belt = bar ? bar->toolbelt() : nullptr;
     for (Item* inside = avatar->getFirstContent(); inside; inside = avatar->getFirstContent()) {
         if (belt)
             belt->releaseCell(inside);
@@ -115,15 +121,18 @@ void setUpSpells(const std::array<int, 12>& spells)
     record->setHighestSpellCircle(8);
     for (int n = 0; n < NPCRecord::spellCount; ++n)
         record->learnSpell(n);
-    if (view && view->interfaceBar) {
+    if (bar) {
         for (int n = 0; n < InterfaceBar::ElementCount; ++n) {
             if (n == InterfaceBar::Breath)
                 continue;
-            view->interfaceBar->setAvailable(n, true);
-            view->interfaceBar->setShown(n, true);
+            bar->setAvailable(n, true);
+            bar->setShown(n, true);
         }
-        view->interfaceBar->setMode(0);
+        bar->setMode(0);
     }
+    // Item gumps placed while the belt was hidden stay hidden until it is refreshed.
+    if (ToolbeltGump* shownBelt = bar ? bar->toolbelt() : nullptr)
+        shownBelt->refresh();
 }
 
 // A test aid: the avatar knows every spell and may cast up to the eighth circle.

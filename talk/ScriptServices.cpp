@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr int ClockUnitsPerHour = 540000;
 constexpr int ClockUnitsPerMinute = 9000;
 constexpr int ReadyProperty = 83;
 constexpr int NearbyRange = 12800;
+// Tagged items looked at by findNearbyItemOfType.
+constexpr std::size_t NearbySearchLimit = 1023;
 constexpr int NoModelLift = 32;
 constexpr std::array<int, 6> ReadyTypes = {4938, 4956, 5450, 5465, 5496, 5508};
 
@@ -459,7 +462,7 @@ Item* ScriptServices::findNearbyItemOfType(int type, int tag)
     Item* avatar = itemOf(&npcTable[0]);
     if (!avatar)
         return nullptr;
-    std::array<Item*, 256> found{};
+    std::vector<Item*> found(NearbySearchLimit);
     const int count =
         collectItemsWithTag(found.data(), static_cast<int>(found.size()), avatar->getWorldPosition(), NearbyRange, tag);
     for (int i = 0; i < count; ++i)

@@ -151,5 +151,5 @@ void tellTime(UsecodeArgs* args)
         return;
     char text[128];
     spokenTime(world->timeOfDay(), languageIndex == 0, text, sizeof text);
-    world->showItemMessage(clock, text, 2, false);
+    world->showItemMessage(clock, text, 2, true);
 }

@@ -1,6 +1,7 @@
 #include "usecode/FadeItem.h"
 
 #include "core/SaveFields.h"
+#include "motion/movement/QOMovementCon.h"
 #include "usecode/AppearDisappear.h"
 #include "usecode/ItemTranslucency.h"
 #include "usecode/ScaleItem.h"
@@ -8,6 +9,7 @@
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemProcessLookup.h"
+#include "world/Type.h"
 
 #include <cmath>
 #include <numbers>
@@ -20,6 +22,15 @@ constexpr int usecodeRunMask = 63;
 constexpr int translucencyProperty = 32;
 constexpr int busyProperty = 88;
 constexpr std::uint32_t translucentFlag = 0x1000;
+
+// An NPC's shadow follows its translucency level (0 opaque to 255 invisible).
+void shadeNpc(Item* item, int level)
+{
+    if (item->type() >= Type::npcTypeCount)
+        return;
+    if (QOMovementCon* con = QOMovementCon::controllerOf(ItemHandle(item)))
+        con->setShadowStrength(level);
+}
 
 } // namespace
 
@@ -66,7 +77,9 @@ void FadeItem::run()
         return;
     }
     const float ease = 1.0f - (std::cos(std::numbers::pi_v<float> * t) + 1.0f) * 0.5f;
-    writeTranslucency(*world, faded, startLevel + static_cast<int>(ease * static_cast<float>(targetLevel - startLevel)));
+    const int level = startLevel + static_cast<int>(ease * static_cast<float>(targetLevel - startLevel));
+    writeTranslucency(*world, faded, level);
+    shadeNpc(faded, level);
 }
 
 void FadeItem::terminate()
@@ -80,6 +93,7 @@ void FadeItem::terminate()
         return;
     world->setProperty(faded, busyProperty, savedBusy);
     restoreTranslucency(*world, faded, savedLevel, savedTranslucent);
+    shadeNpc(faded, savedLevel);
     if (endAction != 0)
         disappearStep(endAction, 0, faded, endArgument);
 }

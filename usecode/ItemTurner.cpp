@@ -73,7 +73,9 @@ void ItemTurner::run()
         fail();
         return;
     }
-    if (!world->place(moved, at, orientationAt(static_cast<float>(elapsed) / static_cast<float>(duration)), true)) {
+    // Without a duration nothing turns until a frame's step passes it.
+    const float fraction = duration > 0 ? static_cast<float>(elapsed) / static_cast<float>(duration) : 0.0f;
+    if (!world->place(moved, at, orientationAt(fraction), true)) {
         result = Blocked;
         fail();
     }
@@ -81,13 +83,14 @@ void ItemTurner::run()
 
 void ItemTurner::terminate()
 {
+    // The report runs before the turner ends; a report that stops it again finds no result left.
     const std::uint32_t which = result == Reached ? 2 : result == Blocked ? 3 : 0;
     result = None;
     ItemHandle reported = item;
     item = ItemHandle();
-    ItemProcess::terminate();
     if (which && triggerSystem && reported.get())
         triggerSystem->triggerItem(reported.get(), static_cast<int>(which), 0);
+    ItemProcess::terminate();
 }
 
 int ItemTurner::save(std::FILE* file)

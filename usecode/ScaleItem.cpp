@@ -1,12 +1,15 @@
 #include "usecode/ScaleItem.h"
 
 #include "core/SaveFields.h"
+#include "core/WorldPoint.h"
+#include "motion/movement/QOMovementCon.h"
 #include "usecode/AppearDisappear.h"
 #include "usecode/FadeItem.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/ItemProcessLookup.h"
+#include "world/Type.h"
 
 #include <cmath>
 #include <numbers>
@@ -17,6 +20,15 @@ namespace {
 
 constexpr int usecodeRunMask = 63;
 constexpr int busyProperty = 88;
+
+// An NPC's controller takes its new size by being seated again where it stands, as it faces.
+void reseatNpc(Item* item)
+{
+    if (item->type() >= Type::npcTypeCount)
+        return;
+    if (QOMovementCon* con = QOMovementCon::controllerOf(ItemHandle(item)))
+        con->cacheIn(Vector3::fromPosition(WorldPoint(con->getPositionRef())), con->getYaw(), false);
+}
 
 } // namespace
 
@@ -63,6 +75,7 @@ void ScaleItem::run()
     }
     const float ease = 1.0f - (std::cos(std::numbers::pi_v<float> * t) + 1.0f) * 0.5f;
     world->setScale(scaled, startScale + (endScale - startScale) * ease, true);
+    reseatNpc(scaled);
 }
 
 void ScaleItem::terminate()

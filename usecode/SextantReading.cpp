@@ -65,5 +65,5 @@ void readSextant(UsecodeArgs* args)
     const WorldPoint at = world->position(user);
     char text[128];
     SextantReading::fromPosition(at.x, at.y).format(text, sizeof text);
-    world->showItemMessage(user, text, 2, false);
+    world->showItemMessage(user, text, 2, true);
 }

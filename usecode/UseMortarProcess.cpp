@@ -1,7 +1,21 @@
 #include "usecode/UseMortarProcess.h"
 
+#include "talk/LineTranslation.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
+
+#include <string>
+
+namespace {
+
+// Miscellaneous text number, in English where the archive lacks it.
+std::string miscText(int number, const char* english)
+{
+    const auto line = translateLineByNumber(number, english);
+    return line && line->getText() ? line->getText() : english;
+}
+
+} // namespace
 
 UseMortarProcess::UseMortarProcess()
 {
@@ -24,7 +38,7 @@ void UseMortarProcess::setup()
         fail();
         return;
     }
-    world->showItemMessage(mortar, "Grind WHAT with the mortar?", 2, false);
+    world->showItemMessage(mortar, miscText(269, "Grind WHAT with the mortar?").c_str(), 2, true);
     if (!world->beginItemPick()) {
         fail();
         return;
@@ -41,7 +55,7 @@ void UseMortarProcess::run()
     Item* mortar = item.get();
     if (picked->type() < 2192 || picked->type() > 2199) {
         if (Item::isLive(mortar))
-            world->showItemMessage(mortar, "You can't grind that.", 2, false);
+            world->showItemMessage(mortar, miscText(270, "You can't grind that.").c_str(), 2, true);
         fail();
         return;
     }

@@ -55,7 +55,7 @@ namespace {
 using Row = UsecodeHandlerRow;
 constexpr Row end{0, 0, 0, nullptr};
 
-// The item usecode table: the rows whose handlers exist so far.
+// The item usecode table; a later row for the same type and event replaces an earlier one.
 const Row itemUsecodeTable[] = {
     {968, usecodeEvent::Use, 0, usecodeNoop},
     {4773, usecodeEvent::FastArea, 0, usecodeNoop},
@@ -188,6 +188,7 @@ const Row itemUsecodeTable[] = {
     {1412, usecodeEvent::Use, 0, readSextant},
     {2167, usecodeEvent::Use, 0, useMortar},
     {885, usecodeEvent::Use, 0, useBellows},
+    {859, usecodeEvent::Trigger, 0, useSpit},
     {859, usecodeEvent::Use, 0, useSpit},
     {859, usecodeEvent::FastArea, 0, spitEnteredFastArea},
     {537, usecodeEvent::Use, 0, eatFood},

@@ -103,21 +103,19 @@ bool WeatherSystem::updateSkyFactors()
         return false;
     float oldDimness = 0.0f, oldDaylight = 0.0f;
     lightManager->getSkyFactors(oldDimness, oldDaylight);
-    float dimness = 1.0f, daylight = 1.0f;
-    if (!underground) {
-        const float t = static_cast<float>(lastLightingTime);
-        if (lastLightingTime >= 23400 && lastLightingTime <= 27000)
-            daylight = (t - 23400.0f) / 3600.0f;
-        else if (lastLightingTime >= 59400 && lastLightingTime <= 66600)
-            daylight = 1.0f - (t - 59400.0f) / 3600.0f;
-        else if (lastLightingTime > 27000 && lastLightingTime < 59400)
-            daylight = 1.0f;
-        else
-            daylight = 0.0f;
-        // Past 63000 the ramp would fall below 0.
-        daylight = std::clamp(daylight, 0.0f, 1.0f);
-        dimness = std::min(1.0f, 1.0f - daylightFactor * daylight + localStrength);
+    if (underground) {
+        lightManager->setSkyFactors(1.0f, 1.0f);
+        return oldDimness != 1.0f || oldDaylight != 1.0f;
     }
+    const std::int32_t t = lastLightingTime;
+    float daylight = 0.0f;
+    if (t >= 23400 && t <= 27000)
+        daylight = static_cast<float>(t - 23400) / 3600.0f;
+    else if (t >= 59400 && t <= 66600)
+        daylight = 1.0f - static_cast<float>(t - 59400) / 3600.0f; // not clamped: -1 at 66600
+    else if (t > 27000 && t < 59400)
+        daylight = 1.0f;
+    const float dimness = std::min(1.0f, 1.0f - daylightFactor * daylight + localStrength);
     const bool needsRelight = lightManager->setSkyFactors(dimness, daylight);
     return needsRelight && (dimness != oldDimness || daylight != oldDaylight);
 }

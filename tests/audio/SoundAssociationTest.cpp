@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -170,6 +172,18 @@ TEST_F(SoundAssociationTest, OneShotsTooFarAreDroppedAndStereoSamplesAreRefused)
     EXPECT_EQ(manager->playItemTemplateSound(items[0], 7, 2, false), SoundManager::Failed);
     EXPECT_EQ(manager->removeItemSounds(items[0]), SoundManager::Done);
     EXPECT_EQ(manager->getItemSoundStatus(items[0]), SoundManager::Failed);
+}
+
+// The dump names each association's template and category.
+TEST_F(SoundAssociationTest, SoundDumpNamesTheTemplateAndCategory)
+{
+    ASSERT_EQ(manager->addItemAssociation(items[0], true), SoundManager::Done);
+    frames(1);
+    manager->dumpSounds(dir.file("barf.log").c_str());
+    std::ifstream log(dir.file("barf.log"));
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("Template: Hum, Category: Idle, Specifier: "), std::string::npos) << text.str();
 }
 
 } // namespace

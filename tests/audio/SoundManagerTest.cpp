@@ -194,6 +194,22 @@ TEST_F(SoundManagerTest, KeyedSoundsEndAndKeepTheirKeys)
     EXPECT_GT(missing, first);
 }
 
+// A key reused while its sound plays names the new sound at once, before the update drops the old.
+TEST_F(SoundManagerTest, AReusedKeyNamesTheNewSoundInTheSameFrame)
+{
+    std::int32_t key = 0;
+    ASSERT_EQ(manager->playSample(1, true, &key, 100), SoundManager::Done);
+    frame();
+    ASSERT_EQ(manager->playSample(1, true, &key, 40), SoundManager::Done);
+    EXPECT_EQ(manager->getSampleStatus(key), SoundBuffer::Playing);
+    EXPECT_EQ(manager->setSampleVolume(key, 70), SoundBuffer::Done);
+    int volume = 0;
+    manager->keyedSounds().back()->buffer->getVolume(&volume);
+    EXPECT_EQ(volume, 70);
+    EXPECT_EQ(manager->stopSample(key), SoundBuffer::Done);
+    EXPECT_EQ(manager->getSampleStatus(key), SoundBuffer::Stopped);
+}
+
 TEST_F(SoundManagerTest, PausingTwiceKeepsTheSoundsPaused)
 {
     std::int32_t key = 0;
@@ -204,6 +220,24 @@ TEST_F(SoundManagerTest, PausingTwiceKeepsTheSoundsPaused)
     EXPECT_EQ(manager->update(), SoundManager::Failed);
     manager->setPaused(false);
     EXPECT_EQ(manager->getSampleStatus(key), SoundBuffer::Playing);
+}
+
+// Pausing holds the positional sounds and the ambience as well: nothing is heard until resumed.
+TEST_F(SoundManagerTest, PausingHoldsPositionalSoundsAndTheAmbience)
+{
+    std::int32_t near = 0, wind = 0;
+    ASSERT_EQ(manager->addPositionalSound(1, Vector3(100, 0, 0), &near, false, 0, 2000, 100), SoundManager::Done);
+    ASSERT_EQ(manager->playAmbient(SoundManager::Wind, Vector3(), &wind, false, 0, 2200, 100), SoundManager::Done);
+    frame();
+    ASSERT_EQ(manager->getPositionalStatus(near), SoundBuffer::Playing);
+    ASSERT_EQ(manager->getPositionalStatus(wind), SoundBuffer::Playing);
+    manager->setPaused(true);
+    EXPECT_EQ(manager->getPositionalStatus(near), SoundBuffer::Paused);
+    EXPECT_EQ(manager->getPositionalStatus(wind), SoundBuffer::Paused);
+    EXPECT_EQ(frame(), 0.0f);
+    manager->setPaused(false);
+    EXPECT_EQ(manager->getPositionalStatus(near), SoundBuffer::Playing);
+    EXPECT_EQ(manager->getPositionalStatus(wind), SoundBuffer::Playing);
 }
 
 TEST_F(SoundManagerTest, SpeechReplacesTheSpeakersLineAndIgnoresNonCharacters)

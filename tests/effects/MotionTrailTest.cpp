@@ -167,18 +167,27 @@ TEST_F(MotionTrailTest, DrawsTwoTrianglesBetweenConsecutiveSamples)
 
 TEST_F(MotionTrailTest, LengthsAndFadeCountsAreKeptInRange)
 {
+    // A ring of one sample (also for lengths below 1) draws nothing.
     for (int length : {1, 0, -4}) {
         MotionTrail::Description d = description();
         d.length = length;
         auto trail = attached(d);
-        EXPECT_EQ(trail->getLength(), 2) << length;
-        EXPECT_EQ(trail->getFadeInCount() + trail->getFadeOutCount(), 2) << length;
+        EXPECT_EQ(trail->getLength(), 1) << length;
+        EXPECT_EQ(trail->getFadeInCount() + trail->getFadeOutCount(), 1) << length;
         frames(*trail, 3);
-        EXPECT_EQ(newest(*trail, 1).vertex[0].u, 1.0f);
+        EXPECT_EQ(newest(*trail, 0).vertex[0].u, 0.0f);
         TriangleRecorder raster;
         trail->draw(raster);
-        EXPECT_EQ(raster.triangles.size(), 2u);
+        EXPECT_TRUE(raster.triangles.empty()) << length;
     }
+    MotionTrail::Description two = description();
+    two.length = 2;
+    auto pair = attached(two);
+    frames(*pair, 3);
+    EXPECT_EQ(newest(*pair, 1).vertex[0].u, 1.0f);
+    TriangleRecorder raster;
+    pair->draw(raster);
+    EXPECT_EQ(raster.triangles.size(), 2u);
     MotionTrail trail;
     EXPECT_EQ(trail.getLength(), 6);
     EXPECT_EQ(trail.getFadeOutCount(), 6);

@@ -97,9 +97,9 @@ TEST_F(WeatherLightingTest, InterpolationAndTheDaylightFactor)
     EXPECT_EQ(lights.ambientColour[2], 90);
 }
 
-// The daylight sky factor ramps up at dawn and down at dusk without going below 0; the dimness
-// grows with the weather.
-TEST_F(WeatherLightingTest, SkyFactorsStayWithinZeroAndOne)
+// The daylight sky factor ramps up at dawn and down at dusk, through 0 at 63000 to -1 at 66600;
+// the dimness grows with the weather, at most 1.
+TEST_F(WeatherLightingTest, SkyFactorsFollowTheDayAndTheDuskRampGoesBelowZero)
 {
     struct Case {
         int time;
@@ -108,8 +108,8 @@ TEST_F(WeatherLightingTest, SkyFactorsStayWithinZeroAndOne)
     };
     const Case cases[] = {
         {0, 0.0f, 0.0f, 1.0f},         {25200, 0.0f, 0.5f, 0.5f}, {43200, 0.0f, 1.0f, 0.0f},
-        {43200, 0.3f, 1.0f, 0.3f},     {61200, 0.0f, 0.5f, 0.5f}, {64800, 0.0f, 0.0f, 1.0f},
-        {66600, 0.0f, 0.0f, 1.0f},
+        {43200, 0.3f, 1.0f, 0.3f},     {61200, 0.0f, 0.5f, 0.5f}, {64800, 0.0f, -0.5f, 1.0f},
+        {66600, 0.0f, -1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
@@ -119,6 +119,29 @@ TEST_F(WeatherLightingTest, SkyFactorsStayWithinZeroAndOne)
         EXPECT_NEAR(daylight, c.daylight, 1e-5);
         EXPECT_NEAR(dimness, c.dimness, 1e-5);
     }
+}
+
+// A change is reported past 63000 when a light needs relighting; underground, whenever a factor
+// is not 1.0, relighting light or not.
+TEST_F(WeatherLightingTest, SkyFactorChangesAreReportedAtDuskAndUnderground)
+{
+    weather.lastLightingTime = 64800;
+    EXPECT_FALSE(weather.updateSkyFactors()) << "no light needs relighting";
+    LightSource relit;
+    relit.flags = 0x18;
+    lights.addFreeLight(&relit, false);
+    weather.lastLightingTime = 66600;
+    EXPECT_TRUE(weather.updateSkyFactors());
+    EXPECT_FALSE(weather.updateSkyFactors()) << "unchanged";
+    lights.removeLight(&relit, false);
+
+    weather.underground = 1;
+    EXPECT_TRUE(weather.updateSkyFactors());
+    float dimness = 0.0f, daylight = 0.0f;
+    lights.getSkyFactors(dimness, daylight);
+    EXPECT_EQ(dimness, 1.0f);
+    EXPECT_EQ(daylight, 1.0f);
+    EXPECT_FALSE(weather.updateSkyFactors());
 }
 
 // The fog's grey follows the light, darkens through the night and in bad weather.

@@ -193,6 +193,7 @@ TEST_F(BindRitualTest, AWrongArrangementOrWrongWordsTeachNothing)
         damage.clear();
         log.clear();
         world.messages.clear();
+        world.messageSwitches.clear();
         openedCircles = c.circles;
         typedWords = c.words;
         arrange(spell, c.candles, c.missing);
@@ -201,6 +202,7 @@ TEST_F(BindRitualTest, AWrongArrangementOrWrongWordsTeachNothing)
         EXPECT_FALSE(npcTable[0].knowsSpell(spell));
         EXPECT_EQ(doused(), c.doused);
         EXPECT_EQ(world.messages, *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(world.messageSwitches, std::vector<bool>(world.messages.size(), true));
         EXPECT_EQ(log.empty() ? "" : log.back(), c.logged);
         EXPECT_EQ(countProcesses(-1), 0);
     }

@@ -110,6 +110,39 @@ TEST_F(MagicCommandsTest, ASpellSetUpWipesTheInventoryAndGivesItsTwelveSpellItem
     EXPECT_EQ(view->interfaceBar->getMode(), 0);
 }
 
+// The set-up flashes the health element when the hit points change, and the belt, shown only at
+// the end, shows the spell items it took while hidden.
+TEST_F(MagicCommandsTest, ASpellSetUpSignalsHealthAndShowsTheBeltsItems)
+{
+    makeAvatar();
+    nameTypes({5523});
+    InterfaceBar& bar = *view->interfaceBar;
+    bar.setShown(InterfaceBar::Toolbelt, false);
+    bar.setAvailable(InterfaceBar::Health, true);
+    bar.setShown(InterfaceBar::Health, true);
+    HudElement* health = bar.getElement(InterfaceBar::Health);
+    ASSERT_NE(health, nullptr);
+    for (const std::uint16_t before : {200, 50, 250}) {
+        SCOPED_TRACE(before);
+        health->draw(nullptr, 0, 0); // a drawing of the element's single frame ends its flash
+        ASSERT_FALSE(health->isFlashing());
+        getNpcRecord(0)->hitPoints = before;
+        bar.setShown(InterfaceBar::Toolbelt, false);
+        run("spells_0-2");
+        EXPECT_EQ(health->isFlashing(), before != 200);
+    }
+    ToolbeltGump* belt = bar.toolbelt();
+    ASSERT_NE(belt, nullptr);
+    bool anyItem = false;
+    for (Gump* child = belt->children.first(); child; child = GumpList::after(child)) {
+        if (dynamic_cast<ItemGump*>(child)) {
+            anyItem = true;
+            EXPECT_TRUE(child->state & Gump::Visible);
+        }
+    }
+    EXPECT_TRUE(anyItem);
+}
+
 TEST_F(MagicCommandsTest, TheUnregisteredCastHandlerCastsTheNamedSpellOnAFreshPress)
 {
     enum class Event { Press, Repeat, Release };

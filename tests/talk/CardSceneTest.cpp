@@ -106,6 +106,20 @@ TEST_F(CardSceneTest, AMissingCardQueuesNothing)
     EXPECT_EQ(talk->getCardsShown(), 0);
 }
 
+// The card search looks at up to 1023 items of the card's tag.
+TEST_F(CardSceneTest, ACardBehindManyItemsOfItsTagIsFound)
+{
+    for (int n = 0; n < 400; ++n) {
+        Item* decoy = make(*map->itemStore(), ConversationProcess::CardBType, 2050 + n % 20, 3000 + n / 20);
+        ASSERT_NE(decoy, nullptr) << n;
+        decoy->setTag(static_cast<std::uint16_t>(ConversationProcess::CardATag));
+    }
+    layCards();
+    auto* talk = new ConversationProcess();
+    talk->showCards(2, 5);
+    EXPECT_EQ(talk->getCardsShown(), 1);
+}
+
 TEST_F(CardSceneTest, TheFirstRevealFadesTheCardsInAndTheSecondTurnsThemAwayAndBack)
 {
     layCards();

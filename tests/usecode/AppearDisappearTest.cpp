@@ -1,6 +1,7 @@
 #include "TriggerFixture.h"
 
 #include "core/ProcessTable.h"
+#include "motion/movement/QOMovementCon.h"
 #include "usecode/AppearDisappear.h"
 #include "usecode/DelayConcealDestroy.h"
 #include "usecode/FadeItem.h"
@@ -11,6 +12,7 @@
 #include "world/ItemProcessLookup.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -21,6 +23,19 @@ bool isDisappeared(const Item* item)
     return (item->flags() & disappearedFlags) == disappearedFlags;
 }
 
+// A controller that records where it is seated again.
+struct SeatRecorder : QOMovementCon {
+    std::vector<std::pair<Vector3, float>> seats;
+    bool cacheIn(const Vector3& point, float yaw, bool) override
+    {
+        seats.emplace_back(point, yaw);
+        return true;
+    }
+};
+
+const Item* controlledItem = nullptr;
+QOMovementCon* itemController = nullptr;
+
 class AppearDisappearTest : public TriggerFixture {
 protected:
     AppearDisappearTest()
@@ -28,6 +43,20 @@ protected:
         world.step = 100;
         world.placeShows = true;
     }
+    ~AppearDisappearTest() override { QOMovementCon::setControllerLookup(nullptr); }
+    // Gives the item a recording controller, as an NPC's body has.
+    SeatRecorder& control(const Item* item)
+    {
+        setProcessRegistrationEnabled(false);
+        recorder = std::make_unique<SeatRecorder>();
+        setProcessRegistrationEnabled(true);
+        controlledItem = item;
+        itemController = recorder.get();
+        QOMovementCon::setControllerLookup(
+            [](const ItemHandle& h) { return h.get() == controlledItem ? itemController : nullptr; });
+        return *recorder;
+    }
+    std::unique_ptr<SeatRecorder> recorder;
     static bool runs(const Item* item, int procType) { return findItemProcess(item, procType) != nullptr; }
 
     // Runs frames until no process is left or the frames are used up; answers the frames run.
@@ -141,6 +170,29 @@ TEST_F(AppearDisappearTest, FadeEasesAlongACosineAndGivesTheLevelBack)
     std::vector<std::uint8_t> cut = bytes;
     cut.resize(bytes.size() - 4);
     EXPECT_EQ(restored<FadeItem>(cut), nullptr);
+}
+
+// An NPC's shadow follows the fade and gets the NPC's own level back; a scale step seats its
+// controller again where it stands, as it faces.
+TEST_F(AppearDisappearTest, NpcShadowFollowsAFadeAndItsControllerIsSeatedAfterEachScale)
+{
+    Item* npc = world.add(7, {50, 0, 0});
+    world.setProperty(npc, 32, 40);
+    SeatRecorder& con = control(npc);
+    new FadeItem(npc, 4000, 0, 255, 0, 0);
+    for (int n = 0; n < 20; ++n)
+        runProcesses();
+    EXPECT_EQ(con.shadowStrength(), 127 + 64);
+    runOut(30);
+    EXPECT_EQ(con.shadowStrength(), 40 + 64);
+
+    con.setYaw(1.5f);
+    new ScaleItem(npc, 1000, Vector3(1, 1, 1), Vector3(2, 2, 2), 0, 0);
+    runProcesses();
+    runProcesses();
+    ASSERT_EQ(con.seats.size(), 2u);
+    EXPECT_EQ(WorldPoint(con.seats[1].first), WorldPoint(con.getPositionRef()));
+    EXPECT_FLOAT_EQ(con.seats[1].second, 1.5f);
 }
 
 TEST_F(AppearDisappearTest, AppearInPlaceWaitsForAFreePlaceEverySixteenFrames)

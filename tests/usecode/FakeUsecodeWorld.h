@@ -16,6 +16,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class LightManager;
@@ -164,13 +165,20 @@ public:
     Item* avatar() override { return avatarItem; }
     Item* findContentDeep(Item* container, int baseType, int tag) override;
     void destroyItem(Item* item) override { destroy(item); }
-    // Texts shown over items, and the container windows' refreshes.
+    // Texts shown over items with their accept-all-keys switches, and the container windows'
+    // refreshes.
     std::vector<std::string> messages;
-    Gump* showItemMessage(Item*, const char* text, int, bool) override
+    std::vector<bool> messageSwitches;
+    Gump* showItemMessage(Item*, const char* text, int, bool acceptAllKeys) override
     {
         messages.emplace_back(text);
+        messageSwitches.push_back(acceptAllKeys);
         return nullptr;
     }
+    // The item-pick mode: the item the player picks, taken once.
+    Item* pickedItem = nullptr;
+    bool beginItemPick() override { return true; }
+    Item* takePickedItem() override { return std::exchange(pickedItem, nullptr); }
     int containerRefreshes = 0;
     void refreshContainerGumps() override { ++containerRefreshes; }
 

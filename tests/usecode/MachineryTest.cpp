@@ -5,9 +5,14 @@
 #include "TriggerFixture.h"
 
 #include "core/DataFileNames.h"
+#include "core/HashTableWriter.h"
 #include "core/RegistryManager.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
+#include "shell/GameState.h"
+#include "shell/TextManager.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tests/support/TempDir.h"
 #include "usecode/AnimateBellowsProcess.h"
 #include "usecode/AnimateClockProcess.h"
 #include "usecode/AnimateWindmill.h"
@@ -24,6 +29,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -160,6 +166,7 @@ TEST_F(MachineryTest, ClockHandsAndPendulumFollowTheTime)
     sendUsecodeEvent(sextant, usecodeEvent::Use, user, 0, 0);
     ASSERT_EQ(world.messages.size(), 3u) << "the telescope form shows nothing";
     EXPECT_EQ(world.messages[2], "0\xB0 0'N, 1\xB0 19'E");
+    EXPECT_EQ(world.messageSwitches, std::vector<bool>(3, true));
 }
 
 TEST(WindmillHub, TurnsAtMostMaxTurnTheShortWay)
@@ -263,6 +270,14 @@ TEST_F(MachineryTest, SpitRoastsItsChosenMeat)
     EXPECT_TRUE(both->flags() & 0x4000);
     EXPECT_TRUE(world.ofType(3546).empty() && world.ofType(3547).empty()) << "both choices roast nothing";
 
+    // A trigger's signal starts (1) and stops (2) a spit as a use does.
+    Item* triggered = world.add(859, {8000, 8000, 0}, Item::flagShown | 0x8000);
+    sendUsecodeEvent(triggered, usecodeEvent::Trigger, nullptr, 1, 0);
+    EXPECT_TRUE(triggered->flags() & 0x4000);
+    EXPECT_EQ(world.ofType(3546).size(), 1u);
+    sendUsecodeEvent(triggered, usecodeEvent::Trigger, nullptr, 2, 0);
+    EXPECT_FALSE(triggered->flags() & 0x4000);
+
     Item* bellows = world.add(885, {0, 0, 0});
     sendUsecodeEvent(bellows, usecodeEvent::Use, nullptr, 0, 0);
     EXPECT_NE(findItemProcess(bellows, AnimateBellowsProcess::type), nullptr);
@@ -270,6 +285,48 @@ TEST_F(MachineryTest, SpitRoastsItsChosenMeat)
     EXPECT_EQ(findItemProcess(bellows, AnimateBellowsProcess::type), nullptr);
     sendUsecodeEvent(bellows, usecodeEvent::Use, nullptr, 0, 0);
     EXPECT_EQ(findItemProcess(bellows, AnimateBellowsProcess::type), nullptr) << "used once for good";
+}
+
+// The mortar's texts come from the miscellaneous archive and take any key.
+TEST_F(MachineryTest, MortarGrindsReagentsAndSaysItsTextsByNumber)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/static");
+    const auto utf16 = [](const std::string& text) {
+        std::string bytes;
+        for (char c : text)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    // The miscellaneous archive opens only beside a key table and a text archive.
+    ASSERT_TRUE(HashTableWriter::write(dir.path() + "/static/text.dat", {{"Hello.", 1}}, 31));
+    ASSERT_TRUE(testsupport::ArchiveWriter(2).entry(1, utf16("Salut.")).writeTo(dir.path() + "/static/text.flx"));
+    ASSERT_TRUE(testsupport::ArchiveWriter(280)
+                    .entry(269, utf16("Moudre QUOI ?"))
+                    .entry(270, utf16("Impossible."))
+                    .writeTo(dir.path() + "/static/misctext.flx"));
+    const std::string savedFolder = dataFolder;
+    dataFolder = dir.path();
+    dataFileNames.reset();
+    TextManager::open(false);
+
+    Item* mortar = world.add(2167, {0, 0, 0});
+    Item* reagent = world.add(2195, {300, 0, 0});
+    sendUsecodeEvent(mortar, usecodeEvent::Use, nullptr, 0, 0);
+    world.pickedItem = reagent;
+    frames(1);
+    EXPECT_EQ(world.ofType(1388).size(), 1u);
+    EXPECT_FALSE(world.state(reagent).destroyed);
+    sendUsecodeEvent(mortar, usecodeEvent::Use, nullptr, 0, 0);
+    world.pickedItem = mortar;
+    frames(1);
+    EXPECT_EQ(world.ofType(1388).size(), 1u);
+    EXPECT_EQ(world.messages, (std::vector<std::string>{"Moudre QUOI ?", "Moudre QUOI ?", "Impossible."}));
+    EXPECT_EQ(world.messageSwitches, std::vector<bool>(3, true));
+
+    TextManager::close();
+    dataFolder = savedFolder;
+    dataFileNames.reset();
 }
 
 TEST_F(MachineryTest, MachineryRecordsRoundTripAndNamesAreBounded)

@@ -307,6 +307,42 @@ TEST_F(TriggerActionsTest, TimedTurnsStepToTheirEndAndReportAfterASaveAndLoad)
     expectSameRotation(world.orientation(slab), Quaternion::fromAxisLetter('Y', halfTurn / 2));
 }
 
+// The report runs while the turner is still running; a turn without duration, stepped by a frame
+// of 0 ms, does not divide by zero.
+TEST_F(TriggerActionsTest, TurnerReportsBeforeItEndsAndAZeroDurationTurnStaysFinite)
+{
+    // Trigger 2 turns the slab at once by 10 degrees: refused, so trigger 3 sets flag 3.
+    startSystem({{1, {cmd(34, 0, otherType, 90 | 1 << 11)}}, {3, {cmd(34, 0, otherType, 10)}}, {4, {setFlag(3)}}});
+    Item* trigger = itemWithScript(itemType, 1, 0, 1, {0, 0, 0});
+    Item* slab = itemWithScript(otherType, 5, 2, 3, {100, 0, 0});
+    world.setProperty(slab, 59, 3 | 4 << 16);
+    world.step = 100;
+    std::vector<bool> turnerRunning;
+    world.fits = [&](const Item* item, const Quaternion&) {
+        turnerRunning.push_back(findItemProcess(item, ItemTurner::type) != nullptr);
+        return turnerRunning.size() <= 6; // five steps and the whole turn
+    };
+    system->triggerItem(trigger, 0, 0);
+    for (int n = 0; n < 10 && countProcesses(-1); ++n)
+        runProcesses();
+    ASSERT_EQ(turnerRunning.size(), 7u);
+    EXPECT_TRUE(turnerRunning[6]) << "the report's own turn found the turner ended";
+    EXPECT_EQ(GlobalFlags::get(3), 1);
+    expectSameRotation(world.orientation(slab), Quaternion::fromAxisLetter('Z', halfTurn / 2));
+
+    world.fits = nullptr;
+    world.step = 0;
+    Item* plain = world.add(otherType, {5000, 0, 0}); // no scripts of its own
+    new ItemTurner(45, plain, 0);
+    runProcesses();
+    runProcesses();
+    const Quaternion held = world.orientation(plain);
+    EXPECT_TRUE(std::isfinite(held.w) && std::isfinite(held.x) && std::isfinite(held.y) && std::isfinite(held.z));
+    world.step = 100;
+    runProcesses();
+    expectSameRotation(world.orientation(plain), Quaternion::fromAxisLetter('Z', halfTurn / 4));
+}
+
 TEST_F(TriggerActionsTest, TriggerItemTurnsTowardTheNearestTargetTheShorterWay)
 {
     struct Case {
