@@ -74,14 +74,19 @@ constexpr int pronounSelectedColumn = 0;
 
 } // namespace
 
-std::string Font::translateWord(const char*& cursor)
+std::string Font::translateWord(const char*& cursor, const char* end)
 {
-    if (!cursor || !cursor[0])
+    if (!cursor || cursor >= end)
         return "NO TRANSLATION";
+    if (end - cursor < 2) {
+        // The marker is the text's last byte: no index byte and no word follow it.
+        cursor = end;
+        return "NO TRANSLATION";
+    }
     const int table = static_cast<unsigned char>(cursor[1]);
     const char* word = cursor + 2;
     std::size_t length = 0;
-    while (word[length] && std::isalnum(static_cast<unsigned char>(word[length])))
+    while (word + length < end && word[length] && std::isalnum(static_cast<unsigned char>(word[length])))
         ++length;
     cursor = word + length;
     if (table != 0 || length == 0)

@@ -30,9 +30,10 @@ public:
     int textWidth(const char* text) const;
 
     // cursor points at a translation marker followed by a table index byte (the sequence is read
-    // as a whole, the index byte even when it is 0); answers the translation of
-    // the alphanumeric word after them ("NO TRANSLATION" when none) and moves cursor past the word.
-    static std::string translateWord(const char*& cursor);
+    // as a whole, the index byte even when it is 0) inside the text that ends before end; answers
+    // the translation of the alphanumeric word after them ("NO TRANSLATION" when none) and moves
+    // cursor past the word. Nothing at or after end is read.
+    static std::string translateWord(const char*& cursor, const char* end);
 
     std::int32_t spacing = 0;
     std::int32_t lineSpacing = 0;

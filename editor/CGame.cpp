@@ -143,9 +143,14 @@ void CGame::OnMovieFolder()
     QString folder = platform_.ChooseFolder(this, QStringLiteral("Choose folder"), baseFolder_);
     if (folder.isEmpty())
         return;
-    auto* path = qobject_cast<QLineEdit*>(Control(1036));
-    path->setText(folder);
-    File().SetString("MoviePath", COptionsFile::Game, folder.toLocal8Bit().toStdString());
+    if (File().SetString("MoviePath", COptionsFile::Game, folder.toLocal8Bit().toStdString()) == CIniFile::Refused) {
+        platform_.MessageBox(this,
+                             QStringLiteral("The movie folder was not stored: a settings line cannot hold a line "
+                                            "break.\n\n") + folder,
+                             CEditorPlatform::Buttons::Ok, CEditorPlatform::Icon::Warning);
+        return;
+    }
+    qobject_cast<QLineEdit*>(Control(1036))->setText(folder);
 }
 
 void CGame::OnKeymapFile()

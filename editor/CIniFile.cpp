@@ -98,7 +98,7 @@ bool CIniFile::Load(const std::string& path)
 void CIniFile::LoadBytes(std::string_view bytes, const std::string& path)
 {
     lines_.clear();
-    for (std::string_view line : SplitLines(bytes))
+    for (std::string_view line : SplitSettingsLines(bytes))
         lines_.emplace_back(line);
     IndexSections();
     fileName_ = path;

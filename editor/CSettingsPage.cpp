@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -215,11 +216,12 @@ void CSettingsPage::LoadField(Field& field)
     case FieldType::Integer:
         static_cast<CSpinEdit*>(field.widget)->SetText(QString::number(integer()));
         break;
+    // The stored number taken as an unsigned 32-bit one: a stored -1 shows 4194303 kilobytes.
     case FieldType::Kilo:
-        static_cast<CSpinEdit*>(field.widget)->SetText(QString::number(integer() / 1024));
+        static_cast<CSpinEdit*>(field.widget)->SetText(QString::number(static_cast<std::uint32_t>(integer()) >> 10));
         break;
     case FieldType::Milli:
-        static_cast<CSpinEdit*>(field.widget)->SetText(QString::number(integer() / 1000));
+        static_cast<CSpinEdit*>(field.widget)->SetText(QString::number(static_cast<std::uint32_t>(integer()) / 1000));
         break;
     case FieldType::Real100:
         static_cast<CSpinEdit*>(field.widget)->SetText(ShowReal(file_.GetReal(key, spec.slot).value_or(-1.0) * 100.0));

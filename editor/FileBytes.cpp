@@ -84,3 +84,20 @@ std::vector<std::string_view> SplitLines(std::string_view bytes)
     }
     return lines;
 }
+
+std::vector<std::string_view> SplitSettingsLines(std::string_view bytes)
+{
+    constexpr size_t piece = 255;
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        std::string_view line = bytes.substr(start, piece);
+        if (size_t feed = line.find('\n'); feed != std::string_view::npos)
+            line = line.substr(0, feed + 1);
+        start += line.size();
+        if (size_t end = line.find_first_of("\r\n"); end != std::string_view::npos)
+            line = line.substr(0, end);
+        lines.push_back(line);
+    }
+    return lines;
+}

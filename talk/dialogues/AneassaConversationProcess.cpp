@@ -119,7 +119,8 @@ bool AneassaConversationProcess::step(std::int32_t current)
     case 13:
         says(Npc, "Not so loud!");
         avatarSays("What is it?");
-        says(Npc, "Wyvern's Venom. It improves your fighting, and more. Do you want some?");
+        says(Npc, "I can offer you Wyvern's Venom, a concoction that improves your fighting, and more.");
+        says(Npc, "Do you want some?");
         offer({{16, "Sure, I'll try the special."}, {12, MustGo}});
         return true;
     case 14:

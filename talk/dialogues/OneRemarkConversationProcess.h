@@ -1,7 +1,7 @@
 #pragma once
 // The one-remark family: on the player's talk (entry 1) the member says one staged line that its
-// remark() chooses (by a story flag, a draw or both), then the talk ends; every other entry ends the
-// talk without a line.
+// remark() chooses (by a story flag, a draw or both), in its positional voice (speech flag 1), then
+// the talk ends; every other entry ends the talk without a line.
 
 #include "talk/dialogues/GenericConversationProcess.h"
 
@@ -18,9 +18,8 @@ protected:
     bool step(std::int32_t current) override
     {
         if (current == 1)
-            sayRemark(remark(), false);
-        else
-            end();
+            sayVoiced(kind(), remark());
+        end();
         return true;
     }
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "Gumps/FontTable.h"
@@ -64,6 +66,50 @@ TEST(SampleFonts, TheRenderedFontsAndButtonsLoadFromTheBitmapArchiveAndTextPrint
     EXPECT_EQ(pressed.width, 64);
     EXPECT_GT(inside, 20);
     EXPECT_EQ(outside, 0);
+}
+
+TEST(SampleFonts, TheChoicePrefixByteDrawsASmallFilledBullet)
+{
+    testsupport::TempDir game;
+    std::filesystem::create_directories(game.file("static"));
+    std::string error;
+    ASSERT_TRUE(GumpArt::write(game.path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
+    BitmapManager bitmaps(game.file("static/bitmapsh.flx"), game.file("static/sdInfo.flx"));
+    FontTable::destroy();
+    FontTable::create([&bitmaps](int bitmap) { return bitmaps.readBitmap(bitmap); });
+
+    // The prefix fonts of the choice list and the highlight font: a bullet is a compact blob in
+    // the middle of the line, where a fraction or letter is tall and thin-stroked.
+    for (int fontIndex = 0; fontIndex <= 7; ++fontIndex) {
+        Canvas canvas;
+        canvas.create(40, 40, 8, nullptr, 0);
+        canvas.clear(0);
+        gumps::currentCanvas = &canvas;
+        TextPen pen(fontIndex);
+        pen.x = 10;
+        pen.y = 25;
+        pen.print("\xBD");
+        gumps::currentCanvas = nullptr;
+        int left = canvas.width, right = -1, top = canvas.height, bottom = -1, ink = 0;
+        for (int y = 0; y < canvas.height; ++y) {
+            for (int x = 0; x < canvas.width; ++x) {
+                if ((canvas.getPixel(x, y) & 0xFF) == 0)
+                    continue;
+                ++ink;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GT(ink, 0) << "font " << fontIndex;
+        const int width = right - left + 1, height = bottom - top + 1;
+        const int ascent = FontTable::font(fontIndex).ascent();
+        EXPECT_LE(height, ascent / 2) << "font " << fontIndex;
+        EXPECT_LE(std::abs(width - height), 1) << "font " << fontIndex;
+        EXPECT_GE(ink * 2, width * height) << "font " << fontIndex;
+        EXPECT_LT(bottom, 25) << "sits above the baseline, font " << fontIndex;
+        EXPECT_GT(top, 25 - ascent) << "font " << fontIndex;
+    }
+    FontTable::destroy();
 }
 
 } // namespace

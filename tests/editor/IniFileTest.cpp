@@ -50,9 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditCase{"unchanged_lf_file_gets_crlf", "[Game]\nA=1\n\nB=2", [](CIniFile&) {},
                  "[Game]\r\nA=1\r\n\r\nB=2\r\n"},
-        EditCase{"long_line_kept_whole", "[Game]\r\nMoviePath=" + kLong + "\r\n",
+        // "MoviePath=" and 300 characters: a first line of 255 characters, then the other 55.
+        EditCase{"long_line_split_after_255_characters", "[Game]\r\nMoviePath=" + kLong + "\r\n",
                  [](CIniFile& f) { f.SetInteger("X", COptionsFile::Game, 1); },
-                 "[Game]\r\nMoviePath=" + kLong + "\r\nX=1\r\n"},
+                 "[Game]\r\nMoviePath=" + kLong.substr(0, 245) + "\r\nX=1\r\n" + kLong.substr(245) + "\r\n"},
+        EditCase{"line_of_255_characters_leaves_an_empty_line", "A=" + std::string(253, 'y') + "\nB=1\n",
+                 [](CIniFile&) {}, "A=" + std::string(253, 'y') + "\r\n\r\nB=1\r\n"},
+        EditCase{"lone_carriage_return_ends_the_line", "[Game]\rA=1\nB=2\r\nC=3\rD=4",
+                 [](CIniFile&) {}, "[Game]\r\nB=2\r\nC=3\r\n"},
         EditCase{"missing_key_goes_second_in_section", "[Game]\r\nDefaultToWalking=1\r\nStartTimeOfDay=1500\r\n",
                  [](CIniFile& f) { f.SetValue("Force4444Alpha", COptionsFile::Game, 0, CIniFile::Integer); },
                  "[Game]\r\nDefaultToWalking=1\r\nForce4444Alpha=0\r\nStartTimeOfDay=1500\r\n"},

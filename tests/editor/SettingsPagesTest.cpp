@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Performance
         PageCase{"mesh_cache_kept_when_untouched", 0, {}, 1068, "23437", nullptr, {"MeshCacheMemorySize=24000000"}, {}},
         PageCase{"mesh_cache_in_kilobytes", 0, {}, 1068, "23437", Typed("6144"), {"MeshCacheMemorySize=6291456"}, {}},
+        PageCase{"missing_mesh_cache_shows_unsigned_kilobytes", 0, {{"MeshCacheMemorySize=24000000", ""}}, 1068, "4194303", nullptr, {}, {}},
+        PageCase{"stored_minus_one_mesh_cache_unsigned", 0, {{"MeshCacheMemorySize=24000000", "MeshCacheMemorySize=-1"}}, 1068, "4194303", nullptr, {"MeshCacheMemorySize=-1"}, {}},
         PageCase{"typed_number_not_clamped", 0, {}, 1051, "4000", Typed("60000"), {"FarClippingPlaneDistance=60000"}, {}},
         PageCase{"arrow_steps", 0, {}, 1054, "100", Key(Qt::Key_Up), {"CameraZoom=101"}, {}},
         PageCase{"arrow_stops_at_range", 0, {{"DeadPoolSize=32", "DeadPoolSize=128"}}, 1064, "128", Key(Qt::Key_Up), {"DeadPoolSize=128"}, {}},
@@ -155,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Game
         PageCase{"milliseconds_as_seconds", 3, {}, 1034, "2", Typed("3"), {"TooltipDisplayTime=3000"}, {}},
         PageCase{"milliseconds_kept_when_untouched", 3, {}, 1034, "2", nullptr, {"TooltipDisplayTime=2500"}, {}},
+        PageCase{"stored_minus_one_milliseconds_unsigned", 3, {{"TooltipDisplayTime=2500", "TooltipDisplayTime=-1"}}, 1034, "4294967", nullptr, {"TooltipDisplayTime=-1"}, {}},
         PageCase{"rasterizer_without_text", 3, {{"Game Rasterizer=2", "Game Rasterizer=1"}}, 1004, "", nullptr, {"Game Rasterizer=1"}, {}},
         PageCase{"lower_case_language_shows_none", 3, {{"Language=En", "Language=en"}}, 1142, "", nullptr, {"Language=en"}, {}},
         PageCase{"language_choice", 3, {}, 1142, "English", Chosen("French"), {"Language=Fr"}, {}},
@@ -238,6 +241,14 @@ TEST(GamePage, TheMovieFolderButtonStoresTheChosenFolder)
     f.platform.chosenPath = "/srv/game/movies";
     button->click();
     EXPECT_EQ(f.platform.chooserFolders, QStringList{QString::fromStdString(f.dir.path())});
+    EXPECT_EQ(f.app->Options().GetString("MoviePath", 6), "/srv/game/movies");
+    EXPECT_EQ(Shown(page->findChild<QWidget*>("1036")), "/srv/game/movies");
+
+    // A folder whose name the settings file cannot hold is reported and changes nothing.
+    f.platform.chosenPath = "/srv/game/new\nmovies";
+    button->click();
+    ASSERT_EQ(f.platform.messages.size(), 1);
+    EXPECT_TRUE(f.platform.messages.front().contains("movie folder was not stored")) << f.platform.messages.front().toStdString();
     EXPECT_EQ(f.app->Options().GetString("MoviePath", 6), "/srv/game/movies");
     EXPECT_EQ(Shown(page->findChild<QWidget*>("1036")), "/srv/game/movies");
 }

@@ -150,6 +150,7 @@ TEST_F(GypsyCampFolkTest, GypsiesRemarkByTheCleansingAndSpeakAsTheOneTalkedTo)
             EXPECT_EQ(rig.lines.size(), 1u);
             for (const TalkRig::Line& line : rig.lines) {
                 EXPECT_EQ(line.speaker, body);
+                EXPECT_TRUE(line.positional) << "speech flag 1: " << line.text;
                 texts.insert(line.text);
             }
             EXPECT_FALSE(rig.musicScales.empty()) << "the remark is staged";

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -32,7 +33,7 @@ TEST_F(RidTavernTest, AneassaCases)
         {"the way to New Dizirura asked", {}, 0, {18, 19, 8}, {{18, 10, 9, 8}, {19, 10, 9, 8}, {10, 9, 8}}, 6,
          {{386, 1}}, 0},
         {"the password asked after", {386, 387}, 0, {20, 8}, {{20, 10, 9, 8}, {10, 9, 8}}, 4, {}, 0},
-        {"the special bought", {}, 0, {9, 13, 16, 8}, {{18, 10, 9, 8}, {17, 13, 12}, {16, 12}, {18, 10, 9, 8}}, 7,
+        {"the special bought", {}, 0, {9, 13, 16, 8}, {{18, 10, 9, 8}, {17, 13, 12}, {16, 12}, {18, 10, 9, 8}}, 8,
          {{388, 1}}, 0},
         {"the wyvern freed: no special, plain drinks", {59}, 0, {9, 17, 8}, {{18, 10, 9, 8}, {17, 12}, {18, 10, 9, 8}},
          4, {{388, 1}}, 0},
@@ -45,6 +46,17 @@ TEST_F(RidTavernTest, AneassaCases)
     };
     for (const DialogueCase& c : cases)
         runDialogueCase(rig, Aneassa, c);
+
+    // The special offered: three lines of hers, the avatar asking after the first.
+    ASSERT_TRUE(rig.talkFrom(talkHandlerOf(Aneassa), Aneassa, 0, {}, {9, 13, 12}));
+    auto first = std::find_if(rig.lines.begin(), rig.lines.end(),
+                              [](const TalkRig::Line& line) { return line.text == "Not so loud!"; });
+    ASSERT_GE(rig.lines.end() - first, 4);
+    std::vector<int> speakers;
+    for (auto line = first; line != first + 4; ++line)
+        speakers.push_back(line->speaker);
+    EXPECT_EQ(speakers, (std::vector<int>{Aneassa, 0, Aneassa, Aneassa}));
+    EXPECT_EQ(first[3].text, "Do you want some?");
 }
 
 TEST_F(RidTavernTest, AneassaOpensHerDrinksAndHerSpecial)

@@ -138,6 +138,18 @@ TEST_F(VezereveTownsfolkTest, OneLinersChangeWithTheShrine)
     }
 }
 
+// The people with one remark speak it in their positional voice (speech flag 1), as the other
+// regional lines are spoken.
+TEST_F(VezereveTownsfolkTest, OneRemarkIsSpokenInThePositionalVoice)
+{
+    for (int npc : {Linda, Tommy, Townswoman}) {
+        SCOPED_TRACE(npc);
+        runDialogueCase(rig, npc, {"one remark", {}, 0, {}, {}, 1, {}, 0});
+        ASSERT_EQ(rig.lines.size(), 1u);
+        EXPECT_TRUE(rig.lines.front().positional) << rig.lines.front().text;
+    }
+}
+
 TEST_F(VezereveTownsfolkTest, WalkerEndsEveryPathOfEveryEntry)
 {
     const std::vector<std::map<int, int>> flagSets = {{}, {{HonestyCleansed, 1}}};

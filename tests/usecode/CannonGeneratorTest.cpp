@@ -79,6 +79,25 @@ TEST_F(CannonGeneratorTest, AFlightDropsUnderGravityAndComesBackFromASave)
     EXPECT_EQ(world.state(shot).linear, Vector3());
 }
 
+// The landing sets off an explosion of strength 50 (reach 200, blast 150) where the ball stops: a
+// movable item beside it is thrown away from it, one beyond the reach is left alone.
+TEST_F(CannonGeneratorTest, TheLandingExplodesWhereTheBallStops)
+{
+    Item* gun = world.add(cannon::cannonType, {0, 0, 100});
+    Item* shot = ball({100, 0, 100});
+    send(gun, usecodeEvent::Use, nullptr, 0, 0);
+    NewItemMover* mover = flight(shot);
+    ASSERT_NE(mover, nullptr);
+    world.place(shot, {2000, 0, 100}, world.orientation(shot), false);
+    Item* beside = world.add(601, {2060, 0, 100});
+    Item* away = world.add(601, {2300, 0, 100});
+    cannonBallLanded(mover, 1, 0, 0);
+    EXPECT_EQ(world.state(beside).launches, 1);
+    EXPECT_GT(world.state(beside).linear.x, 0.0f) << "thrown away from the ball";
+    EXPECT_EQ(world.state(away).launches, 0);
+    EXPECT_EQ(world.state(gun).launches, 0);
+}
+
 TEST_F(CannonGeneratorTest, GeneratorsSpawnWhileFewerOfTheirKindAreAbout)
 {
     struct Case {
