@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileSystem.h"
@@ -11,6 +13,7 @@
 namespace {
 
 std::unique_ptr<FlexFile> openArchive;
+std::string openPath;
 
 constexpr char FontCode = 12;
 // Larger entries are not book texts.
@@ -21,6 +24,15 @@ std::uint32_t loadU32(std::span<const unsigned char> bytes, std::size_t at)
 {
     return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
            std::uint32_t(bytes[at + 3]) << 24;
+}
+
+// Whether the entry's offset and length keep the text record inside it.
+bool holdsItsText(std::span<const unsigned char> entry)
+{
+    if (entry.size() < 4)
+        return false;
+    const std::uint64_t offset = loadU32(entry, 0);
+    return offset + 8 <= entry.size() && offset + 8 + loadU32(entry, std::size_t(offset) + 4) <= entry.size();
 }
 
 char fontFor(char digit)
@@ -42,15 +54,19 @@ bool BookArchive::open(const std::string& path)
     if (!win::fileExists(path.c_str()))
         return false;
     auto archive = std::make_unique<FlexFile>(path.c_str(), win::GENERIC_READ, 0, 1);
-    if (!archive->isOpen())
+    if (!archive->isOpen()) {
+        FileProblems::report(path, FileProblems::describe(path, archive->refusal()) + "; every book is blank");
         return false;
+    }
     openArchive = std::move(archive);
+    openPath = path;
     return true;
 }
 
 void BookArchive::close()
 {
     openArchive.reset();
+    openPath.clear();
 }
 
 FlexFile* BookArchive::archive()
@@ -132,11 +148,18 @@ std::string BookArchive::readText(int n)
     std::optional<std::string> text;
     if (FlexFile* flex = archive(); flex && n >= 1) {
         const std::int32_t size = flex->entrySize(n - 1);
+        bool whole = size == 0;
         if (size > 0 && size <= MaxEntrySize) {
             std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-            if (flex->readEntry(n - 1, bytes.data(), size, 0) == size)
+            if (flex->readEntry(n - 1, bytes.data(), size, 0) == size) {
                 text = textOfEntry(bytes);
+                whole = holdsItsText(bytes);
+            }
         }
+        // An empty entry or text is a book left blank; one that cannot be read, or whose record
+        // leaves it, is damage.
+        if (!whole)
+            FileProblems::report(openPath, "is damaged: text " + std::to_string(n) + " cannot be read; the book is blank");
     }
     std::string result = text ? std::move(*text) : std::string(BlankText);
     convertMarkup(result);

@@ -521,9 +521,13 @@ int Poof::load(std::FILE* file)
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         if (!emitterAt(parents[i], loaded[i]->parent))
             return refuse();
-        for (int k = 0; k < 10; ++k)
-            if (!emitterAt(children[i][static_cast<std::size_t>(k)], loaded[i]->attached[static_cast<std::size_t>(k)]))
+        // An attached emitter was spawned from the node's attached node in the same slot; holding to
+        // that keeps the emitters' attachments as free of loops as the nodes' are.
+        for (std::size_t k = 0; k < 10; ++k) {
+            PoofEmitter*& child = loaded[i]->attached[k];
+            if (!emitterAt(children[i][k], child) || (child && child->spec != loaded[i]->spec->attached[k]))
                 return refuse();
+        }
     }
     s.clock->accumulatedMs = 0;
     return 1;

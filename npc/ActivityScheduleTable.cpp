@@ -1,11 +1,13 @@
 #include "npc/ActivityScheduleTable.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/CrashBox.h"
 #include "core/File.h"
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "core/detail/LittleEndian.h"
 #include "npc/NPCActivityManager.h"
@@ -61,6 +63,7 @@ std::size_t parseRecord(std::span<const std::uint8_t> bytes, ScheduleRecord& rec
 ActivityScheduleTable::ActivityScheduleTable(const std::string& archivePath)
     : manager_(std::make_unique<NPCActivityManager>(*this)), schedules_(scheduledNpcCount)
 {
+    archivePath_ = archivePath;
     if (!archivePath.empty()) {
         std::error_code ignored;
         if (!std::filesystem::exists(archivePath, ignored)) {
@@ -119,6 +122,13 @@ void ActivityScheduleTable::reloadSchedules()
     }
 }
 
+void ActivityScheduleTable::entryRefused(int npc, const std::string& fault) const
+{
+    FileProblems::report(archivePath_.empty() ? std::string(archiveName) : archivePath_,
+                         "is damaged: entry " + std::to_string(npc) + " " + fault + "; NPC " + std::to_string(npc) +
+                             " has no schedule");
+}
+
 bool ActivityScheduleTable::loadSchedule(int npc)
 {
     if (!archive_ || npc < 0 || npc >= scheduledNpcCount)
@@ -126,7 +136,7 @@ bool ActivityScheduleTable::loadSchedule(int npc)
     const std::int32_t size = archive_->entrySize(npc);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size > 0 ? size : 0));
     if (size > 0 && archive_->readEntry(npc, bytes.data(), size, 0) != size) {
-        logMessage("activity.flx: entry %d cannot be read; NPC %d has no schedule", npc, npc);
+        entryRefused(npc, "cannot be read");
         schedules_[static_cast<std::size_t>(npc)].clear();
         return false;
     }
@@ -142,7 +152,7 @@ bool ActivityScheduleTable::setSchedule(int npc, std::span<const std::uint8_t> b
     if (bytes.empty())
         return true;
     if (bytes.size() < entryHeaderSize) {
-        logMessage("activity.flx: entry %d is shorter than its 8-byte header; NPC %d has no schedule", npc, npc);
+        entryRefused(npc, "is shorter than its 8-byte header");
         return false;
     }
     const std::uint32_t count = detail::loadU32(bytes.data());
@@ -150,15 +160,14 @@ bool ActivityScheduleTable::setSchedule(int npc, std::span<const std::uint8_t> b
     if (count == 0 || size == 0)
         return true;
     if (size > bytes.size() - entryHeaderSize) {
-        logMessage("activity.flx: entry %d claims %u bytes of records but holds %zu; NPC %d has no schedule", npc,
-                   size, bytes.size() - entryHeaderSize, npc);
+        entryRefused(npc, "claims " + std::to_string(size) + " bytes of records but holds " +
+                              std::to_string(bytes.size() - entryHeaderSize));
         return false;
     }
     // Every record takes at least its header and one instruction, which bounds the count.
     constexpr std::uint32_t smallestRecord = ScheduleRecord::headerSize + ScheduleEntry::storedSize;
     if (count > size / smallestRecord) {
-        logMessage("activity.flx: entry %d claims %u records in %u bytes; NPC %d has no schedule", npc, count, size,
-                   npc);
+        entryRefused(npc, "claims " + std::to_string(count) + " records in " + std::to_string(size) + " bytes");
         return false;
     }
     std::span<const std::uint8_t> rest = bytes.subspan(entryHeaderSize, size);
@@ -167,8 +176,7 @@ bool ActivityScheduleTable::setSchedule(int npc, std::span<const std::uint8_t> b
         ScheduleRecord record;
         const std::size_t used = parseRecord(rest, record);
         if (used == 0) {
-            logMessage("activity.flx: entry %d record %u runs past the entry's %u bytes; NPC %d has no schedule", npc,
-                       i, size, npc);
+            entryRefused(npc, "record " + std::to_string(i) + " runs past the entry's " + std::to_string(size) + " bytes");
             list.clear();
             return false;
         }

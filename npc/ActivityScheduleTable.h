@@ -69,6 +69,10 @@ private:
     std::int32_t roundRobinNpc_ = 0;
     std::int32_t roundRobinState_ = 0;
     bool open_ = false;
+    // Reports entry npc of the archive as damaged: fault says how; the NPC has no schedule.
+    void entryRefused(int npc, const std::string& fault) const;
+
+    std::string archivePath_;
     std::unique_ptr<FlexFile> archive_;
     std::unique_ptr<NPCActivityManager> manager_;
     std::vector<std::vector<ScheduleRecord>> schedules_;

@@ -649,11 +649,15 @@ bool CombatSystem::loadBlock(std::FILE* stream)
         if (!c->load(stream))
             return false;
     }
-    if (version > 1 && (!SaveStream::readI32(musicLevel, stream) || !SaveStream::readI32(musicNodeId, stream)))
+    // Read whole before any is kept: a block cut inside them leaves the music as it was.
+    std::int32_t level = musicLevel, node = musicNodeId, countdown = musicCountdown;
+    if (version > 1 && (!SaveStream::readI32(level, stream) || !SaveStream::readI32(node, stream)))
         return false;
-    if (version > 2 && !SaveStream::readI32(musicCountdown, stream))
+    if (version > 2 && !SaveStream::readI32(countdown, stream))
         return false;
-    musicLevel = std::clamp(musicLevel, 0, 6);
+    musicLevel = std::clamp(level, 0, 6);
+    musicNodeId = node;
+    musicCountdown = countdown;
     if (musicCountdown > 0)
         musicLastTick = now();
     return true;

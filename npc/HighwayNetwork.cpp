@@ -1,9 +1,10 @@
 #include "npc/HighwayNetwork.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdarg>
+#include <cstdio>
 
-#include "core/CrashBox.h"
+#include "core/File.h"
+#include "core/FileProblems.h"
 #include "core/detail/LittleEndian.h"
 
 namespace {
@@ -11,26 +12,36 @@ namespace {
 constexpr std::size_t nodeSize = 12;
 constexpr std::size_t edgeHeaderSize = 10;
 
+// Reports the file named source as damaged, with the reason formatted from format.
+[[gnu::format(printf, 2, 3)]] void damaged(const std::string& source, const char* format, ...)
+{
+    char reason[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(reason, sizeof reason, format, args);
+    va_end(args);
+    FileProblems::report(source, std::string("is damaged: ") + reason);
+}
+
 } // namespace
 
 bool HighwayNetwork::read(std::span<const std::uint8_t> bytes, const std::string& source)
 {
     nodes_.clear();
     edges_.clear();
-    const char* name = source.c_str();
     if (bytes.size() < 8) {
-        logMessage("%s: shorter than its two counts", name);
+        damaged(source, "it is shorter than its two counts");
         return false;
     }
     const std::int32_t nodeCount = detail::loadI32(bytes.data());
     const std::int32_t edgeCount = detail::loadI32(bytes.data() + 4);
     if (nodeCount < 0 || edgeCount < 0) {
-        logMessage("%s: negative counts (%d nodes, %d edges)", name, nodeCount, edgeCount);
+        damaged(source, "negative counts (%d nodes, %d edges)", nodeCount, edgeCount);
         return false;
     }
     std::size_t at = 8;
     if (static_cast<std::uint64_t>(nodeCount) * nodeSize + 4 > bytes.size() - at) {
-        logMessage("%s: %d nodes run past the file's %zu bytes", name, nodeCount, bytes.size());
+        damaged(source, "%d nodes run past the file's %zu bytes", nodeCount, bytes.size());
         return false;
     }
     nodes_.reserve(static_cast<std::size_t>(nodeCount));
@@ -40,7 +51,7 @@ bool HighwayNetwork::read(std::span<const std::uint8_t> bytes, const std::string
     const std::uint32_t blockSize = detail::loadU32(bytes.data() + at);
     at += 4;
     if (blockSize > bytes.size() - at) {
-        logMessage("%s: edge block of %u bytes runs past the file's %zu bytes", name, blockSize, bytes.size());
+        damaged(source, "edge block of %u bytes runs past the file's %zu bytes", blockSize, bytes.size());
         nodes_.clear();
         return false;
     }
@@ -48,7 +59,7 @@ bool HighwayNetwork::read(std::span<const std::uint8_t> bytes, const std::string
     std::size_t pos = 0;
     for (std::int32_t i = 0; i < edgeCount; ++i) {
         if (block.size() - pos < edgeHeaderSize) {
-            logMessage("%s: edges %d to %d run past the edge block", name, i, edgeCount - 1);
+            damaged(source, "edges %d to %d run past the edge block", i, edgeCount - 1);
             break;
         }
         const std::uint8_t* p = block.data() + pos;
@@ -59,7 +70,7 @@ bool HighwayNetwork::read(std::span<const std::uint8_t> bytes, const std::string
         edge.length = detail::loadI32(p + 6);
         pos += edgeHeaderSize;
         if (block.size() - pos < std::size_t{pointCount} * 2) {
-            logMessage("%s: edges %d to %d run past the edge block", name, i, edgeCount - 1);
+            damaged(source, "edges %d to %d run past the edge block", i, edgeCount - 1);
             break;
         }
         edge.points.reserve(pointCount);
@@ -69,7 +80,7 @@ bool HighwayNetwork::read(std::span<const std::uint8_t> bytes, const std::string
         for (std::uint16_t point : edge.points)
             known = known && findNode(point) >= 0;
         if (edge.points.empty() || edge.points.back() != edge.to || !known) {
-            logMessage("%s: edge %d (%d to %d) %s; dropped", name, i, edge.from, edge.to,
+            damaged(source, "edge %d (%d to %d) %s; dropped", i, edge.from, edge.to,
                        edge.points.empty()           ? "has no points"
                        : edge.points.back() != edge.to ? "does not end at its to-node"
                                                        : "names a node not in the network");
@@ -84,12 +95,16 @@ bool HighwayNetwork::readFile(const std::string& path)
 {
     nodes_.clear();
     edges_.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // A regular file only: nothing waits on a FIFO in its place.
+    File file;
+    if (!FileProblems::checkReadable(path) ||
+        !file.open(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ, win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL))
         return false;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad())
+    std::vector<std::uint8_t> bytes(file.size());
+    if (file.read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0) != bytes.size()) {
+        FileProblems::report(path, "cannot be read whole");
         return false;
+    }
     return read(bytes, path);
 }
 

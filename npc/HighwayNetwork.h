@@ -29,10 +29,11 @@ public:
     // Replaces the network by the one in bytes. Counts that run past the bytes or are negative
     // refuse the whole file (empty network, false). Edges are kept only when whole within the
     // edge block and the bytes, with at least one point, every node number (from, to, each point)
-    // in the network and the last point the to-node; others are dropped. Each problem is logged
-    // with source as the file's name.
+    // in the network and the last point the to-node; others are dropped. Each problem is reported
+    // (FileProblems) with source as the file's name.
     bool read(std::span<const std::uint8_t> bytes, const std::string& source);
-    // Reads the file at path; false with an empty network when it cannot be read or is refused.
+    // Reads the regular file at path; false with an empty network when it cannot be read or is
+    // refused. Why it cannot be read is reported unless it is missing.
     bool readFile(const std::string& path);
 
     const std::vector<HighwayNode>& nodes() const { return nodes_; }

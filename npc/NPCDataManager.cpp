@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "core/Quaternion.h"
 #include "core/SaveStream.h"
@@ -25,6 +27,7 @@
 #include "world/ItemProperty.h"
 #include "world/MapItemStore.h"
 #include "world/NpcPresenceSink.h"
+#include "world/TerrainFile.h"
 #include "world/Type.h"
 #include "world/fastarea/FastArea.h"
 
@@ -77,19 +80,22 @@ NPCDataManager::NPCDataManager(const std::string& npcArchivePath)
             std::error_code ignored;
             std::filesystem::create_directories(std::filesystem::path(npcArchivePath).parent_path(), ignored);
         }
+        archivePath_ = npcArchivePath;
         archive_ = std::make_unique<FlexFile>();
         if (!archive_->open(npcArchivePath.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, storedNpcCount, 1)) {
-            logMessage("npc.flx: cannot be opened or created");
+            FileProblems::report(npcArchivePath, existed ? FileProblems::describe(npcArchivePath, archive_->refusal())
+                                                         : "is missing and cannot be made");
             archive_.reset();
             return;
         }
         if (!existed) {
             const std::vector<std::uint8_t> zeros(StoredBytes);
             if (archive_->writeEntry(0, zeros.data(), StoredBytes, AllocAtEnd) != StoredBytes) {
-                logMessage("npc.flx: cannot be written");
+                FileProblems::report(npcArchivePath, "is missing and cannot be made: it cannot be written");
                 archive_.reset();
                 return;
             }
+            FileProblems::report(npcArchivePath, "was missing and is made anew without characters: no character acts");
         }
         if (!reloadRecords()) {
             archive_.reset();
@@ -139,19 +145,37 @@ bool NPCDataManager::reloadRecords()
     const std::int32_t size = std::clamp(entry.size, 0, StoredBytes);
     const std::int32_t read = size > 0 ? archive_->readEntry(0, bytes.data(), size, 0) : 0;
     if (read < 0 || (size > 0 && read != size)) {
-        logMessage("npc.flx: entry 0 cannot be read");
+        FileProblems::report(archivePath_, "is damaged: entry 0, the records, cannot be read");
         return false;
     }
     if (read < StoredBytes)
-        logMessage("npc.flx: entry 0 holds %d of %d bytes; the rest of the records start unused", read, StoredBytes);
+        FileProblems::report(archivePath_, "is damaged: entry 0 holds " + std::to_string(read) + " of " +
+                                               std::to_string(StoredBytes) + " bytes of records; the rest start unused");
     std::memcpy(static_cast<void*>(npcTable), bytes.data(), StoredBytes);
     // A record cut short is not half used.
     if (const int partial = read / recordSize; partial < storedNpcCount && read % recordSize != 0)
         npcTable[partial] = NPCRecord{};
+    emptyRecordsOutsideTheWorld();
     forgetShownModels(0, storedNpcCount);
     for (int npc = 0; npc < storedNpcCount; ++npc)
         npcTable[npc].forgetEquipEffects();
     return true;
+}
+
+void NPCDataManager::emptyRecordsOutsideTheWorld()
+{
+    const auto spanned = [](std::int32_t v) { return v >= -TerrainFile::MaxWorldUnits && v <= TerrainFile::MaxWorldUnits; };
+    for (int npc = 0; npc < storedNpcCount; ++npc) {
+        NPCRecord& record = npcTable[npc];
+        if (!record.inUse() || (record.mapNumber >= 0 && record.mapNumber < GameMapTable::mapCount &&
+                                spanned(record.positionX) && spanned(record.positionY)))
+            continue;
+        FileProblems::report(archivePath_, "is damaged: NPC " + std::to_string(npc) + " is placed on map " +
+                                               std::to_string(record.mapNumber) + " at " + std::to_string(record.positionX) +
+                                               ", " + std::to_string(record.positionY) +
+                                               ", outside the world; the NPC is left out");
+        record = NPCRecord{};
+    }
 }
 
 void NPCDataManager::resetLiveItems()

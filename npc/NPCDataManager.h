@@ -30,9 +30,11 @@ public:
 
     // Without a path no archive is used and every record starts unused. With one, a missing
     // npc.flx is created (352 entries, entry 0 the zero-filled records 0 to 351) and entry 0 is
-    // read into records 0 to 351; a short entry fills what it holds and is logged. A body offset
-    // that is no item of that NPC in the NPC item store empties the record's slot, logged. When the
-    // file cannot be created, opened or read, the manager stays unpublished (npcData null).
+    // read into records 0 to 351; a short entry fills what it holds. A record in use whose map or
+    // x and y no map holds is emptied. A body offset that is no item of that NPC in the NPC item
+    // store empties the record's slot, logged. When the file cannot be created, opened or read,
+    // the manager stays unpublished (npcData null). Each fault, and a file made anew, is reported
+    // to the player naming npc.flx (FileProblems).
     explicit NPCDataManager(const std::string& npcArchivePath = {});
     ~NPCDataManager();
     NPCDataManager(const NPCDataManager&) = delete;
@@ -158,7 +160,11 @@ private:
     void stowAvatarContents(MapItemStore& store, Item* live);
     void unstowAvatarContents(MapItemStore& store);
 
+    // Records whose place no map holds are emptied, each reported against npc.flx.
+    void emptyRecordsOutsideTheWorld();
+
     std::unique_ptr<FlexFile> archive_;
+    std::string archivePath_;
     bool open_ = false;
     // Handle rows of the live items, each holding a reference (0: none).
     std::array<std::uint32_t, npcCount> liveRows_{};

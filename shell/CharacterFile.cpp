@@ -3,9 +3,11 @@
 #include "platform/win/FileIo.h"
 #include "platform/win/Profile.h"
 #include "talk/GlobalFlags.h"
+#include "world/TerrainFile.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -105,16 +107,27 @@ std::uint32_t CharacterFile::timeOfDay() const
            static_cast<std::uint32_t>(clamped / 100) * UnitsPerHour;
 }
 
-bool parseCharacterFile(std::string_view text, CharacterFile& file)
+bool parseCharacterFile(std::string_view text, CharacterFile& file, std::string* refusal)
 {
     const Reader in(text);
-    if (in.integer("Init", "Version") != CharacterFile::Version)
+    if (in.integer("Init", "Version") != CharacterFile::Version) {
+        if (refusal)
+            *refusal = "it is no character file of version 100";
         return false;
+    }
     CharacterFile f;
     f.map = in.integer("Init", "Map", 9);
     f.x = in.integer("Init", "X");
     f.y = in.integer("Init", "Y");
     f.z = in.integer("Init", "Z");
+    // A place no map spans: the world keeps x and y within a map's extent and the height in 16 bits.
+    const auto spanned = [](int v) { return v >= -TerrainFile::MaxWorldUnits && v <= TerrainFile::MaxWorldUnits; };
+    if (!spanned(f.x) || !spanned(f.y) || f.z < INT16_MIN || f.z > INT16_MAX) {
+        if (refusal)
+            *refusal = "its place " + std::to_string(f.x) + ", " + std::to_string(f.y) + ", " + std::to_string(f.z) +
+                       " is outside the map";
+        return false;
+    }
     f.yaw = in.integer("Init", "Yaw");
     f.day = in.integer("Init", "Day");
     f.time = in.integer("Init", "Time");

@@ -61,8 +61,10 @@ struct CharacterFile {
     static int backpackColumn(int slot) { return slot % BackpackColumns; }
 };
 
-// Reads the text into file; false (file untouched) unless "Init"/"Version" is 100.
-bool parseCharacterFile(std::string_view text, CharacterFile& file);
+// Reads the text into file; false (file untouched, the reason in refusal when given) unless
+// "Init"/"Version" is 100 and the place is one a map can hold: X and Y within the largest map's
+// extent either side of 0, Z within 16 bits.
+bool parseCharacterFile(std::string_view text, CharacterFile& file, std::string* refusal = nullptr);
 
 // The file's text as the writer lays it out: "Init" (version 100, place, clock, statistics, points,
 // weapon levels, gold, arrows), then "Flags" (only those not 0), "Backpack" and "Toolbelt" (only

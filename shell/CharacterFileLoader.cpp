@@ -4,6 +4,8 @@
 #include "shell/CharacterFile.h"
 
 #include "core/CrashBox.h"
+#include "core/File.h"
+#include "core/FileProblems.h"
 #include "core/WorldPoint.h"
 #include "npc/ArmourTable.h"
 #include "npc/NPCRecord.h"
@@ -21,9 +23,6 @@
 #include "world/ItemHandle.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -36,15 +35,28 @@ constexpr int BeltProperty = 112;
 constexpr int GoldType = 908;
 constexpr int ArrowType = 1298;
 constexpr int QuiverSlot = 5;
+constexpr std::uint32_t MaxTextBytes = 1u << 20;
 
-bool readText(const char* name, std::string& text)
+// The text of a regular file only: a FIFO, device or folder in its place is refused without
+// waiting on it. False with why reported when it cannot be read.
+bool readText(const std::string& path, std::string& text)
 {
-    std::ifstream in(win::resolvePath(dataFolder + "/" + name), std::ios::binary);
-    if (!in)
+    const std::string fault = win::describeOpenFailure(path.c_str());
+    File file;
+    if (!fault.empty() || !file.open(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ, win::OPEN_EXISTING,
+                                     win::FILE_ATTRIBUTE_NORMAL)) {
+        FileProblems::report(path, fault.empty() ? std::string("cannot be opened") : fault);
         return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
+    }
+    if (file.size() > MaxTextBytes) {
+        FileProblems::report(path, "is damaged: it is longer than a character file can be");
+        return false;
+    }
+    text.resize(file.size());
+    if (file.read(text.data(), static_cast<std::uint32_t>(text.size()), 0) != text.size()) {
+        FileProblems::report(path, "cannot be read whole");
+        return false;
+    }
     return true;
 }
 
@@ -143,10 +155,15 @@ void applyCharacterStatistics(const CharacterFile& file, NPCRecord& avatar)
 
 bool loadCharacterFile(const char* name, void (*restartSound)())
 {
-    std::string text;
+    if (!name)
+        return false;
+    const std::string path = win::resolvePath(dataFolder + "/" + name);
+    std::string text, refusal;
     CharacterFile file;
-    if (!name || !readText(name, text) || !parseCharacterFile(text, file)) {
-        logMessage("Character file %s not loaded\n", name ? name : "");
+    if (!readText(path, text) || !parseCharacterFile(text, file, &refusal)) {
+        if (!refusal.empty())
+            FileProblems::report(path, "is refused: " + refusal);
+        logMessage("Character file %s not loaded\n", name);
         return false;
     }
     auto* app = new GameApp;

@@ -17,6 +17,7 @@ public:
     static constexpr std::size_t ChunkSize = 1024;      // 16 x 16 tiles of 4 bytes
     static constexpr int ChunkTiles = 16;               // tiles per chunk side
     static constexpr int MaxExtent = 1 << 16;           // tiles per side, keeps world units in an int
+    static constexpr int MaxWorldUnits = MaxExtent * 128; // world units per side of the largest map
 
     // Checks the header against the size: W and H powers of two from 16 to MaxExtent, the chunk table
     // and at least the filler chunk 0 inside the bytes, every chunk number naming a whole chunk.

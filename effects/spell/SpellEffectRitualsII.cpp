@@ -87,7 +87,9 @@ PoofEmitter* spiritSpeak(int variant, SpellEffectParameters& b, SpellEffectConte
 {
     if (variant != 3 && variant != 7)
         return nullptr;
-    const auto [r, h] = shownSize(b.source, 5000.0f, 50.0f);
+    const auto shown = shownSize(b.source, 5000.0f, 50.0f);
+    const float r = shown.first;
+    const float h = shown.second;
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
     PoofForceRef* lightRamp = use(force(LightColorRamp));
     const PoofRgb dark{0, 0, 0};

@@ -29,6 +29,22 @@ bool finite(const Vector3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// False for NaN as for values outside [low, high].
+bool within(float v, float low, float high)
+{
+    return v >= low && v <= high;
+}
+
+bool within(const Vector3& v, float limit)
+{
+    return within(v.x, -limit, limit) && within(v.y, -limit, limit) && within(v.z, -limit, limit);
+}
+
+constexpr std::int32_t SecondsPerDay = 86400;
+constexpr std::int32_t MaxWind = 255;
+constexpr float MaxWindSpeed = 255.0f;
+constexpr float MaxClock = 4294967296.0f;
+
 } // namespace
 
 bool WeatherSystem::save(std::FILE* file) const
@@ -84,19 +100,30 @@ bool WeatherSystem::load(std::FILE* file)
     if (!readVector(file, position) || !readVector(file, velocity) || !readFloat(file, strength) ||
         !readFloat(file, radius) || !readFloat(file, intensity))
         return false;
-    // The radius divides distances and spreads strikes over half of it.
-    if (!std::isfinite(radius) || radius < 2.0f || !finite(position) || !finite(velocity) || !std::isfinite(strength) ||
-        !std::isfinite(intensity))
+    // The radius divides distances and spreads strikes over half of it; strength and intensity are
+    // fractions the sounds and drops scale to whole numbers.
+    if (!within(radius, 2.0f, WorldSize) || !finite(position) || !within(velocity, WorldSize) ||
+        !within(strength, 0.0f, 1.0f) || !within(intensity, 0.0f, 1.0f))
         return false;
+    // Times of day are seconds since midnight; the stepped times go back at most a day.
+    for (int i : {0, 1, 2})
+        if (head[i] < 0 || head[i] >= SecondsPerDay)
+            return false;
     std::int32_t wind = 0, step = 0;
     float wx = 0, wy = 0, angle = 0;
     std::uint32_t ticks[3] = {};
     if (!readInt(file, wind) || !readFloat(file, wx) || !readFloat(file, wy) || !readFloat(file, angle) ||
         !readInt(file, step) || !readWord(file, ticks[0]) || !readWord(file, ticks[1]) || !readWord(file, ticks[2]))
         return false;
+    if (wind < 0 || wind > MaxWind || step < 0 || step > MaxWind || !within(wx, -MaxWindSpeed, MaxWindSpeed) ||
+        !within(wy, -MaxWindSpeed, MaxWindSpeed) || !std::isfinite(angle))
+        return false;
     std::int32_t target = 0;
     float dropTime = 0, remaining = 0, flashTime = 0;
     if (!readInt(file, target) || !readFloat(file, dropTime) || !readFloat(file, remaining) || !readFloat(file, flashTime))
+        return false;
+    // Drop and flash times are clock units of a 32-bit clock; a flash lasts under a second.
+    if (!within(dropTime, 0.0f, MaxClock) || !within(flashTime, 0.0f, MaxClock) || !within(remaining, -MaxClock, 1.0f))
         return false;
     std::int32_t present[3] = {};
     std::uint8_t colours[3][3] = {};
@@ -109,7 +136,7 @@ bool WeatherSystem::load(std::FILE* file)
     for (std::int16_t& v : shorts)
         if (!readShort(file, v))
             return false;
-    if (!readFloat(file, factor) || !readInt(file, count))
+    if (!readFloat(file, factor) || !within(factor, 0.0f, 1.0f) || !readInt(file, count))
         return false;
     if (count < 0 || count > MaxBlockers)
         return false;

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "Gumps/BookArchive.h"
+#include "core/FileProblems.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -96,6 +99,8 @@ TEST(BookArchive, TextsAreReadByNumberAndMissingOnesAreBlank)
     const std::string path = folder.path() + "/books-en.flx";
     ASSERT_TRUE(testsupport::ArchiveWriter(3).entry(0, entryOf("History`pmore")).entry(2, entryOf("x", 9)).writeTo(path));
     EXPECT_EQ(BookArchive::readText(1), BookArchive::BlankText) << "no archive open";
+    std::vector<std::string> reported;
+    FileProblems::setSink([&](const std::string& line) { reported.push_back(line); });
     ASSERT_TRUE(BookArchive::open(path));
     EXPECT_EQ(BookArchive::readText(1), "History\x0Bmore");
     for (int n : {0, 2, 3, 4, -1}) {
@@ -103,6 +108,16 @@ TEST(BookArchive, TextsAreReadByNumberAndMissingOnesAreBlank)
         EXPECT_EQ(BookArchive::readText(n), BookArchive::BlankText);
     }
     BookArchive::close();
+    // Only the text whose length leaves its entry is damage; absent texts are books left blank.
+    EXPECT_EQ(reported, std::vector<std::string>{path + " is damaged: text 3 cannot be read; the book is blank"});
+
+    reported.clear();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "not an archive";
+    EXPECT_FALSE(BookArchive::open(path));
+    FileProblems::setSink(nullptr);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].rfind(path + " is damaged", 0), 0u) << reported[0];
+    EXPECT_TRUE(reported[0].ends_with("; every book is blank")) << reported[0];
 }
 
 } // namespace

@@ -199,6 +199,9 @@ TEST_F(PoofSaveTest, RecordsOutOfRangeAreRefused)
              other->attached[0] = &n;
              n.attached[0] = other;
          }},
+        {"emitter attached to itself", [](PoofEmitterDesc&, PoofEmitter& e) { e.attached[0] = &e; }},
+        {"emitter attached from a node that attaches none",
+         [](PoofEmitterDesc& n, PoofEmitter& e) { e.attached[0] = Poof::startEffect(PoofEmitterDesc::create(n.particle)); }},
     };
     for (const Case& c : cases) {
         Poof::freeAll();
@@ -211,6 +214,7 @@ TEST_F(PoofSaveTest, RecordsOutOfRangeAreRefused)
         const Bytes bytes = save();
         n->birthChild = nullptr;
         n->attached.fill(nullptr);
+        e->attached.fill(nullptr);
         EXPECT_EQ(load(bytes), 0) << c.what;
         EXPECT_EQ(Poof::activeCount(), 0) << c.what;
         EXPECT_EQ(Poof::descriptionCount(), 0) << c.what;

@@ -48,6 +48,7 @@ void putFloat(std::vector<std::uint8_t>& bytes, std::size_t offset, float value)
 }
 
 // Offsets in a version-2 record.
+constexpr std::size_t TimeOfDayAt = 4;
 constexpr std::size_t RadiusAt = 4 + 40 + 24 + 4;
 constexpr std::size_t LightsAt = RadiusAt + 8 + 32 + 16;
 constexpr std::size_t BlockerCountAt = LightsAt + 21 + 8 + 4;
@@ -149,6 +150,19 @@ TEST_F(WeatherRecordTest, RefusesBadVersionsCountsRadiiFadesAndShortRecords)
         {"version 3", 0, 3, false, 0},           {"blockers 101", BlockerCountAt, 101, false, 0},
         {"blockers -1", BlockerCountAt, 0xFFFFFFFF, false, 0}, {"radius 0", RadiusAt, 0, true, 0.0f},
         {"radius NaN", RadiusAt, 0, true, std::nanf("")},    {"fade interval 0", FadeAt, 1, false, 0},
+        // Values past what the weather's whole-number conversions hold.
+        {"time of day past midnight", TimeOfDayAt, 86400, false, 0},
+        {"velocity past the world", RadiusAt - 16, 0, true, 1e30f},
+        {"strength 1e10", RadiusAt - 4, 0, true, 1e10f},
+        {"radius past the world", RadiusAt, 0, true, 1e30f},
+        {"intensity 2", RadiusAt + 4, 0, true, 2.0f},
+        {"wind strength", RadiusAt + 8, 0x7FFFFFFF, false, 0},
+        {"wind x NaN", RadiusAt + 12, 0, true, std::nanf("")},
+        {"gust step", RadiusAt + 24, 0x7FFFFFF0, false, 0},
+        {"drop time -1", RadiusAt + 44, 0, true, -1.0f},
+        {"flash remaining 1e10", RadiusAt + 48, 0, true, 1e10f},
+        {"flash time 1e20", RadiusAt + 52, 0, true, 1e20f},
+        {"daylight factor 3e9", BlockerCountAt - 4, 0, true, 3e9f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileProblems.h"
 #include "npc/ActivityScheduleTable.h"
 #include "npc/ScheduleRecord.h"
 #include "tests/support/ArchiveWriter.h"
@@ -244,7 +245,15 @@ TEST(ActivityScheduleTable, ReadsTheArchiveAndRunsWithoutOneWhenItIsMissing)
     const std::string damaged = entryClaiming(5, 4000, record(1, {{End, 0, 0, 0, 0}}));
     ASSERT_TRUE(testsupport::ArchiveWriter(352).entry(7, smithDay).entry(9, damaged).writeTo(path));
     {
+        // The damaged entry reaches the player, naming the file, the entry and the NPC left without.
+        std::vector<std::string> reported;
+        FileProblems::setSink([&](const std::string& line) { reported.push_back(line); });
         ActivityScheduleTable table(path);
+        FileProblems::setSink(nullptr);
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0].rfind(path + " is damaged: entry 9 claims 4000 bytes of records but holds ", 0), 0u)
+            << reported[0];
+        EXPECT_TRUE(reported[0].ends_with("; NPC 9 has no schedule")) << reported[0];
         ASSERT_TRUE(table.isOpen());
         EXPECT_EQ(table.schedule(7).size(), 2u);
         EXPECT_TRUE(table.schedule(9).empty());

@@ -350,6 +350,7 @@ TEST_F(CombatSystemTest, ACombatBlockWithABadCountOrIndexIsRefused)
         {{3, 1, 600}, "index outside the table"},
         {{3, 1, 5}, "an NPC that cannot get a combatant"},
         {{3, 0}, "cut short before the music"},
+        {{3, 0, 11136}, "cut right after the music level"},
     };
     for (const Case& c : cases) {
         std::FILE* file = std::tmpfile();
@@ -358,6 +359,7 @@ TEST_F(CombatSystemTest, ACombatBlockWithABadCountOrIndexIsRefused)
         std::rewind(file);
         SaveStream::error = false;
         EXPECT_FALSE(combat.load(file)) << c.what;
+        EXPECT_EQ(combat.musicLevel, 0) << c.what << ": a refused block keeps the music as it was";
         std::fclose(file);
     }
     std::FILE* file = std::tmpfile();

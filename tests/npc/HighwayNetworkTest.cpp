@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/FileProblems.h"
 #include "npc/HighwayNetwork.h"
 #include "tests/support/TempDir.h"
 
@@ -119,7 +122,13 @@ TEST(HighwayNetwork, DropsBadEdgesAndRefusesCountsPastTheFile)
     };
     for (const Case& c : cases) {
         HighwayNetwork net;
+        // Every problem reaches the player, naming the file.
+        std::vector<std::string> reported;
+        FileProblems::setSink([&](const std::string& line) { reported.push_back(line); });
         EXPECT_EQ(net.read(bytesOf(c.bytes), "highway.dat"), c.accepted) << c.what;
+        FileProblems::setSink(nullptr);
+        ASSERT_EQ(reported.size(), 1u) << c.what;
+        EXPECT_EQ(reported[0].rfind("highway.dat is damaged: ", 0), 0u) << reported[0];
         std::vector<std::int32_t> from;
         for (const HighwayEdge& e : net.edges())
             from.push_back(e.from);
@@ -139,4 +148,13 @@ TEST(HighwayNetwork, ReadsTheFileAndLeavesAnEmptyNetworkWithoutOne)
     std::ofstream(folder.file("highway.dat"), std::ios::binary) << network({road});
     EXPECT_TRUE(net.readFile(folder.file("highway.dat")));
     EXPECT_EQ(net.edgeLength(10, 12), 2000);
+
+    // A pipe in the file's place is refused at once and reported.
+    ASSERT_EQ(::mkfifo(folder.file("pipe.dat").c_str(), 0600), 0);
+    std::vector<std::string> reported;
+    FileProblems::setSink([&](const std::string& line) { reported.push_back(line); });
+    EXPECT_FALSE(net.readFile(folder.file("pipe.dat")));
+    FileProblems::setSink(nullptr);
+    EXPECT_TRUE(net.edges().empty());
+    EXPECT_EQ(reported, std::vector<std::string>{folder.file("pipe.dat") + " is not a regular file"});
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CrashBox.h"
+#include "core/FileProblems.h"
 #include "core/FlexFile.h"
 #include "core/SaveStream.h"
 #include "npc/NPCDataManager.h"
@@ -134,6 +135,84 @@ TEST(NpcArchive, AFolderThatCannotHoldTheArchiveLeavesTheManagerUnpublished)
     NPCDataManager npcs(file + "/npc.flx");
     EXPECT_FALSE(npcs.isOpen());
     EXPECT_EQ(npcData, nullptr);
+}
+
+// Each fault of npc.flx reaches the player naming the file; a record whose place no map holds is
+// emptied, and a missing file made anew is told, since no character acts then.
+TEST(NpcArchive, FaultsAreReportedNamingTheFile)
+{
+    const auto withRecords = [](const std::string& path, void (*spoil)(std::vector<NPCRecord>&)) {
+        FlexFile archive;
+        ASSERT_TRUE(archive.open(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, 352, 1));
+        std::vector<NPCRecord> records(NPCDataManager::storedNpcCount);
+        records[7].bodyItemOffset = 2;
+        records[7].hitPoints = 30;
+        spoil(records);
+        const auto size = static_cast<std::int32_t>(records.size() * sizeof(NPCRecord));
+        ASSERT_EQ(archive.writeEntry(0, records.data(), size, AllocAtEnd), size);
+    };
+    const struct Case {
+        const char* what;
+        void (*prepare)(const std::string& path);
+        const char* fault;
+        bool opens;
+    } cases[] = {
+        {"missing", [](const std::string& path) { std::filesystem::remove(path); },
+         " was missing and is made anew without characters: no character acts", true},
+        {"no archive",
+         [](const std::string& path) {
+             std::FILE* f = std::fopen(path.c_str(), "wb");
+             std::fputs("not an archive at all", f);
+             std::fclose(f);
+         },
+         " is damaged", false},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directories(path); },
+         " is a folder, not a file", false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratchFile((std::string(c.what) + ".flx").c_str());
+        std::filesystem::remove_all(path);
+        c.prepare(path);
+        std::vector<std::string> reported;
+        FileProblems::setSink([&](const std::string& line) { reported.push_back(line); });
+        {
+            NPCDataManager npcs(path);
+            EXPECT_EQ(npcs.isOpen(), c.opens) << c.what;
+        }
+        FileProblems::setSink(nullptr);
+        ASSERT_EQ(reported.size(), 1u) << c.what;
+        EXPECT_EQ(reported[0].rfind(path + c.fault, 0), 0u) << reported[0];
+    }
+
+    const struct Place {
+        std::int32_t map, x, y;
+    } places[] = {{0x7fffffff, 100, 100}, {-1, 100, 100}, {14, 0x7fffffff, 9715}, {14, 5000, -0x7fffffff - 1}};
+    for (const Place& place : places) {
+        const std::string path = scratchFile("npc.flx");
+        std::filesystem::remove(path);
+        static Place spoiled;
+        spoiled = place;
+        withRecords(path, [](std::vector<NPCRecord>& records) {
+            records[7].mapNumber = spoiled.map;
+            records[7].positionX = spoiled.x;
+            records[7].positionY = spoiled.y;
+            records[9].bodyItemOffset = 3;
+            records[9].mapNumber = 14;
+            records[9].positionX = 8000;
+        });
+        std::vector<std::string> reported;
+        FileProblems::setSink([&](const std::string& line) { reported.push_back(line); });
+        NPCDataManager npcs(path);
+        FileProblems::setSink(nullptr);
+        ASSERT_TRUE(npcs.isOpen());
+        const std::string expected = path + " is damaged: NPC 7 is placed on map " + std::to_string(place.map) + " at " +
+                                     std::to_string(place.x) + ", " + std::to_string(place.y) +
+                                     ", outside the world; the NPC is left out";
+        EXPECT_EQ(reported, std::vector<std::string>{expected});
+        EXPECT_FALSE(npcTable[7].inUse());
+        EXPECT_EQ(npcTable[7].hitPoints, 0);
+        EXPECT_EQ(npcTable[9].positionX, 8000) << "an NPC in the world stays";
+    }
 }
 
 // Saved records name a record's 32-bit field by index x 316 + its stored offset; only listed

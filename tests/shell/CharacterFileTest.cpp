@@ -8,11 +8,13 @@
 #include "npc/NPCRecord.h"
 #include "tests/support/TempDir.h"
 #include "talk/GlobalFlags.h"
+#include "world/TerrainFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,24 @@ TEST(CharacterFileTest, InitValuesAreClampedToWhatTheRecordHolds)
     EXPECT_EQ(file.maxMana, 0);
     EXPECT_EQ(file.gold, 250);
     EXPECT_EQ(file.arrows, 0);
+}
+
+TEST(CharacterFileTest, APlaceNoMapHoldsIsRefusedWithItsReason)
+{
+    const std::string bigX = std::to_string(TerrainFile::MaxWorldUnits + 1);
+    for (const std::string& place : std::vector<std::string>{"X=2147483647", "X=-2147483648", "Y=2147483647", "X=" + bigX,
+                                                             "Z=32768", "Z=-32769"}) {
+        CharacterFile file;
+        file.map = 77;
+        std::string refusal;
+        EXPECT_FALSE(parseCharacterFile("[Init]\nVersion=100\nMap=14\n" + place + "\n", file, &refusal)) << place;
+        EXPECT_NE(refusal.find("outside the map"), std::string::npos) << place << ": " << refusal;
+        EXPECT_EQ(file.map, 77) << place;
+    }
+    const std::string edge = std::to_string(TerrainFile::MaxWorldUnits);
+    const CharacterFile file = parsed("[Init]\nVersion=100\nX=" + edge + "\nY=-" + edge + "\nZ=-32768\n");
+    EXPECT_EQ(file.x, TerrainFile::MaxWorldUnits);
+    EXPECT_EQ(file.z, -32768);
 }
 
 TEST(CharacterFileTest, ItemsTakeTheirTypePropertyAndGridPlace)
