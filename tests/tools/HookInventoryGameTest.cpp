@@ -39,8 +39,6 @@ const std::set<std::string> notYetConnected = {
     "NPCRecord::takeIntoInventory",
     // The map's water height plus its wave amplitude times the wave table's value at a point.
     "LightItemHooks::waterLevelAt",
-    // Ship steering from the helm or the oars.
-    "UsecodeWorld::takeShipControl",
     // The world pointer drawn while the switch is on: the view state's pointer-mode flag it would
     // drive outlives a game, so a game that turned it off leaves the next one's picks suppressed.
     "AvatarControlWorld::setWorldPointer",
