@@ -26,9 +26,6 @@ using namespace hookinventory;
 
 // Hooks and host methods the game still lacks; each needs a service the game does not have yet.
 const std::set<std::string> notYetConnected = {
-    // The camera controller's two limits, saved and set while the avatar drives a vehicle.
-    "VehicleHooks::cameraLimits",
-    "VehicleHooks::setCameraLimits",
     // The camera controller's selected item, the spell target when the combat system has none.
     "AvatarCombatantServices::selectedItem",
     // A gump event of type 2 at the pointer sent to the top gump.
@@ -37,8 +34,6 @@ const std::set<std::string> notYetConnected = {
     "AvatarCombatantServices::endActiveSpells",
     // The avatar's pick-up path answering the item kept, or the pile it joined.
     "NPCRecord::takeIntoInventory",
-    // The map's water height plus its wave amplitude times the wave table's value at a point.
-    "LightItemHooks::waterLevelAt",
     // The world pointer drawn while the switch is on: the view state's pointer-mode flag it would
     // drive outlives a game, so a game that turned it off leaves the next one's picks suppressed.
     "AvatarControlWorld::setWorldPointer",
