@@ -91,6 +91,17 @@ public:
     static void setScriptedCameraLoader(ScriptedCameraLoader loader);
 
     void setFarClip(float distance);
+    // The two camera limits (the first two reserved words).
+    void limits(std::int32_t& first, std::int32_t& second) const
+    {
+        first = reservedWords[0];
+        second = reservedWords[1];
+    }
+    void setLimits(std::int32_t first, std::int32_t second)
+    {
+        reservedWords[0] = first;
+        reservedWords[1] = second;
+    }
     void setDistance(float distance);
 
     // Key commands (flags: 0x20 key down, 0x10000 auto-repeat).
@@ -192,6 +203,7 @@ public:
     float lastDistance = 0.0f;
     float firstPersonBlend = 0.0f;
     std::int32_t firstPerson = 0;
+    // Saved; the first two are the camera limits a vehicle keeps and sets while the avatar drives it.
     std::int32_t reservedWords[4] = {0, 0, 0, 0};
     std::int32_t overrideActive = 0;
     std::int32_t secondOverride = 0;

@@ -280,6 +280,8 @@ std::vector<const Item*> GameApp::keptItems() const
 GameApp::GameApp()
 {
     viewState = new ViewState;
+    // The flag is program-wide: a game run before this one in the process may have left it clear.
+    ViewState::pointerModeFlag = true;
     GameSetup::notifyObserver("ViewState", true);
     new GameTick;
     GameSetup::notifyObserver("GameTick", true);

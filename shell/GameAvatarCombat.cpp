@@ -1,5 +1,7 @@
 #include "shell/GameAvatarCombat.h"
 
+#include "Gumps/GumpDispatcher.h"
+#include "Gumps/GumpEvent.h"
 #include "core/WorldPoint.h"
 #include "motion/animation/FrameCallbackTable.h"
 #include "magic/MagicManager.h"
@@ -20,6 +22,7 @@
 #include "shell/GameSettings.h"
 #include "shell/GameTime.h"
 #include "shell/GameViewGump.h"
+#include "shell/GameViewWorld.h"
 #include "ui/InterfaceBar.h"
 #include "ui/JournalBook.h"
 #include "world/ItemCreation.h"
@@ -160,6 +163,31 @@ void installGameAvatarCombat()
     };
     s.createItemAt = [](int type, const Vector3& at, std::uint32_t flags) {
         return createItemOfType(type, WorldPoint(at), flags);
+    };
+    // The item the camera's target pick chose, held by the game view.
+    s.selectedItem = []() -> Item* {
+        GameViewGump* view = gameViewGump();
+        return view ? view->world().followedItem() : nullptr;
+    };
+    // A left button release at the last pointer position, queued for the top gump.
+    s.pokeTopGump = [] {
+        Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
+        if (top)
+            gumpDispatcher->postNotify(GumpEvent(GumpEvent::LeftUp, gumpDispatcher->lastPointerX,
+                                                 gumpDispatcher->lastPointerY, 0, nullptr, top, 0));
+    };
+    s.endActiveSpells = [](Item* caster, std::int32_t spell) {
+        // Without a live caster the search would match every caster's spells.
+        if (!magicManager || !Item::isLive(caster))
+            return;
+        // Each ended spell leaves the list; the bound guards a spell that would not end.
+        for (std::size_t left = magicManager->activeSpells().size(); left > 0; --left) {
+            ActiveSpellEntry* entry = magicManager->findActiveSpellByCaster(spell, caster);
+            Spell* running = entry ? entry->getSpell() : nullptr;
+            if (!running)
+                return;
+            running->terminate();
+        }
     };
     installDeathServices();
 }

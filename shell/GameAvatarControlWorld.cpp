@@ -71,6 +71,11 @@ bool GameAvatarControlWorld::dragging()
     return view && view->isDragging();
 }
 
+void GameAvatarControlWorld::setWorldPointer(bool on)
+{
+    ViewState::pointerModeFlag = on;
+}
+
 std::uint32_t GameAvatarControlWorld::heldModifiers()
 {
     struct Key {

@@ -13,6 +13,8 @@ public:
     Vector3 aimPoint() override;
     int pointerMode() override;
     bool dragging() override;
+    // The view state's pointer-mode flag: picks and the reticle while it is set.
+    void setWorldPointer(bool on) override;
     std::uint32_t heldModifiers() override;
     int defaultToWalking() override;
     int speedFactor() override;

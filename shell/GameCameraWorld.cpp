@@ -4,6 +4,7 @@
 
 #include "Gumps/Gump.h"
 #include "Gumps/GumpDispatcher.h"
+#include "core/CrashBox.h"
 #include "core/WorldPoint.h"
 #include "effects/WeatherSystem.h"
 #include "motion/cameras/CameraEffectHooks.h"
@@ -277,5 +278,16 @@ void installCameraEffectHooks()
     vehicle.setCameraYaw = [](float yaw) {
         if (gameApp && gameApp->camera)
             gameApp->camera->yaw = yaw;
+    };
+    vehicle.cameraLimits = [](std::int32_t& first, std::int32_t& second) {
+        first = second = 0;
+        if (gameApp && gameApp->camera)
+            gameApp->camera->limits(first, second);
+    };
+    vehicle.setCameraLimits = [](std::int32_t first, std::int32_t second) {
+        if (!gameApp || !gameApp->camera)
+            return;
+        gameApp->camera->setLimits(first, second);
+        logMessage("camera: limits %d %d", first, second);
     };
 }

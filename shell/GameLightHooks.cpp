@@ -3,6 +3,8 @@
 #include "core/WorldPoint.h"
 #include "scene/Element.h"
 #include "scene/LightManager.h"
+#include "shell/GameApp.h"
+#include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
 #include "world/fastarea/FastArea.h"
@@ -34,6 +36,14 @@ void installGameLightHooks(LightManager& manager)
     };
     hooks.elementItemType = [](const Element& element) {
         return Item::isLive(element.item) ? static_cast<int>(element.item->type()) : -1;
+    };
+    // The current map's water surface, its waves included; no water without a map.
+    hooks.waterLevelAt = [](const Vector3& point, float& level) {
+        GameMap* map = gameApp ? gameApp->currentMap : nullptr;
+        if (!map)
+            return false;
+        level = map->getWaterSurface(point.x, point.y);
+        return true;
     };
     // The terrain cells read the manager's new colour scale themselves.
     hooks.terrainColourScale = [](const float*) {

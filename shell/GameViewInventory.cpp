@@ -118,6 +118,29 @@ void installInventoryHooks()
         InterfaceBar* interfaceBar = bar();
         return interfaceBar ? interfaceBar->toolbelt() : nullptr;
     };
+    // The avatar's new items go the way a picked-up item does. Without the backpack on the bar (or
+    // without a game view) they go into the avatar's item all the same; what it cannot hold is put
+    // down beside it.
+    NPCRecord::takeIntoInventory = [](Item* item) -> Item* {
+        GameViewGump* view = gameViewGump();
+        Item* kept = nullptr;
+        if (view && view->world().keepInBackpack(item, kept))
+            return kept;
+        NPCRecord* record = getNpcRecord(0);
+        Item* avatar = record ? record->getItem() : nullptr;
+        if (!Item::isLive(avatar) || !Item::isLive(item))
+            return item;
+        bool merged = false;
+        if (avatar->canAccept(item, merged) && currentItemStore && currentItemStore->ownsRecord(item))
+            if (Item* inside = currentItemStore->addToContainer(avatar, item, nullptr, true))
+                return inside;
+        ItemHandle left(item);
+        if (view)
+            findDropSpot(left, avatar->getWorldPosition(), view->world());
+        else
+            left.placeNearestFree(avatar->getWorldPosition());
+        return left.get();
+    };
 }
 
 void GameViewWorld::toggleBackpack()
@@ -220,6 +243,13 @@ void GameViewWorld::playPickupSound(Item* item, int flags)
 
 bool GameViewWorld::takeIntoBackpack(Item* item)
 {
+    Item* kept = nullptr;
+    return keepInBackpack(item, kept);
+}
+
+bool GameViewWorld::keepInBackpack(Item* item, Item*& kept)
+{
+    kept = nullptr;
     Item* avatar = avatarItem();
     if (!Item::isLive(avatar) || !Item::isLive(item) || !currentItemStore)
         return false;
@@ -255,9 +285,13 @@ bool GameViewWorld::takeIntoBackpack(Item* item)
             equipQuiver(inside);
         if (inside && (gold || arrows))
             ItemHandle(inside).setProperty(ItemDrag::PropertyInSupply, 1);
+        kept = inside;
     }
     if (Item::isLive(overflow.get()))
         findDropSpot(overflow, avatar->getWorldPosition(), *this);
+    // A supply with no room at all leaves the whole pile on the ground.
+    if (!kept && Item::isLive(overflow.get()))
+        kept = overflow.get();
     refreshContainerGumps();
     return true;
 }

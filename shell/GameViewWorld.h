@@ -149,6 +149,9 @@ public:
     void flashBarElement(int element) override;
     void playPickupSound(Item* item, int flags) override;
     bool takeIntoBackpack(Item* item) override;
+    // takeIntoBackpack answering the item kept: the one inside the avatar (after a merge, the pile it joined),
+    // a supply's overflow left on the ground, or null for a bar part that became its element.
+    bool keepInBackpack(Item* item, Item*& kept);
     bool toolbeltTake(Item* item) override;
     Item* quiver() override;
     void equipQuiver(Item* pile) override;

@@ -20,7 +20,6 @@ constexpr int candleType = 2912;
 constexpr float pentagonRadius = 62.0f;
 constexpr std::uint32_t doneFlag = 0x4000;
 constexpr std::uint32_t compactCreation = 1024;
-constexpr int helmType = 546;
 constexpr int bookTextProperty = 77;
 
 void runTrigger0(Item* item)
@@ -69,17 +68,6 @@ void altarFastArea(UsecodeArgs* args)
         world->setProperty(candle, 61, 1);
     }
     altar->setFlags(altar->flags() | doneFlag);
-}
-
-void useShipControl(UsecodeArgs* args)
-{
-    Item* control = args->item.get();
-    UsecodeWorld* world = usecodeWorld();
-    if (!control || !world || (control->flags() & doneFlag))
-        return;
-    runTrigger0(control);
-    if (Item::isLive(control))
-        world->takeShipControl(control, control->type() == helmType);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// Handlers of the item usecode table that start no process of their own: the ritual altar, the
-// ship's helm and oars, the readable scrolls and books.
+// Handlers of the item usecode table that start no process of their own: the ritual altar and the
+// readable scrolls and books.
 
 struct UsecodeArgs;
 
@@ -8,9 +8,6 @@ struct UsecodeArgs;
 // starts the bind ritual; its first entry into the fast area sets its pentagon of candles.
 void altarDamage(UsecodeArgs* args);
 void altarFastArea(UsecodeArgs* args);
-// The helm (546) and oars (551, 1981): unless the item is marked 0x4000, its trigger 0 runs and the
-// avatar takes the control.
-void useShipControl(UsecodeArgs* args);
 // Scrolls (2165, 2171): with property 77 above 0 and no book open, book text property 77 opens as a
 // scroll bound to the item; the item's trigger 0 runs in every case.
 void useScroll(UsecodeArgs* args);

@@ -249,14 +249,6 @@ void UsecodeWorld::startBindRitual(Item*)
     noted = true;
 }
 
-void UsecodeWorld::takeShipControl(Item*, bool)
-{
-    static bool noted = false;
-    if (!noted)
-        logMessage("usecode: ship steering is not in the game yet");
-    noted = true;
-}
-
 void UsecodeWorld::openReadable(Item*, int, bool) {}
 
 int UsecodeWorld::avatarGoldRoom()

@@ -227,8 +227,6 @@ public:
     virtual Item* npcItem(int npc);
     // Starts the bind ritual at the altar; noted once while the ritual is not in the game.
     virtual void startBindRitual(Item* altar);
-    // The avatar takes the helm (or the oars); noted once while ship steering is not in the game.
-    virtual void takeShipControl(Item* control, bool helm);
     // Sound lookups by name: a template's id and a category's id, -1 when not found or without
     // sound; and a template's category played as a sound riding on the item.
     virtual int soundTemplateId(const char* name) const;

@@ -24,28 +24,6 @@ namespace {
 
 using namespace hookinventory;
 
-// Hooks and host methods the game still lacks; each needs a service the game does not have yet.
-const std::set<std::string> notYetConnected = {
-    // The camera controller's two limits, saved and set while the avatar drives a vehicle.
-    "VehicleHooks::cameraLimits",
-    "VehicleHooks::setCameraLimits",
-    // The camera controller's selected item, the spell target when the combat system has none.
-    "AvatarCombatantServices::selectedItem",
-    // A gump event of type 2 at the pointer sent to the top gump.
-    "AvatarCombatantServices::pokeTopGump",
-    // Ending every active spell of an id cast by the caster.
-    "AvatarCombatantServices::endActiveSpells",
-    // The avatar's pick-up path answering the item kept, or the pile it joined.
-    "NPCRecord::takeIntoInventory",
-    // The map's water height plus its wave amplitude times the wave table's value at a point.
-    "LightItemHooks::waterLevelAt",
-    // Ship steering from the helm or the oars.
-    "UsecodeWorld::takeShipControl",
-    // The world pointer drawn while the switch is on: the view state's pointer-mode flag it would
-    // drive outlives a game, so a game that turned it off leaves the next one's picks suppressed.
-    "AvatarControlWorld::setWorldPointer",
-};
-
 // Structs of function pointers that are the rows of a table, filled entry by entry: not hook tables.
 const std::set<std::string> rowTypes = {"FrameCallbackEntry", "ActivityMaker"};
 
@@ -91,7 +69,7 @@ std::map<std::string, std::string> defaultedByName()
 
 bool listed(const std::string& name)
 {
-    return defaultedByName().count(name) || notYetConnected.count(name);
+    return defaultedByName().count(name) != 0;
 }
 
 // The names not connected that no list holds, and the listed ones that are connected after all.
@@ -212,7 +190,7 @@ TEST(HookInventory, EveryHostMethodInTheSourceIsChecked)
     EXPECT_EQ(parsed, checked) << "tests/tools/HostMethodChecks.cpp differs from the host headers";
 }
 
-// Each entry of the lists names a hook or host method that exists, and stands in one list only.
+// Each entry of the product's list names a hook or host method that exists, once, with its reason.
 TEST(HookInventory, ListedNamesExist)
 {
     std::set<std::string> known;
@@ -220,18 +198,11 @@ TEST(HookInventory, ListedNamesExist)
         known.insert(check.name);
     for (const HostMethodCheck& check : hostMethodChecks())
         known.insert(check.name);
-    std::map<std::string, int> lists;
     for (const auto& [name, reason] : defaultedByName()) {
-        ++lists[name];
+        EXPECT_TRUE(known.count(name)) << name << " is no hook or host method with a default";
         EXPECT_GT(std::string(reason).size(), 20u) << name << ": a reason says why the default is right";
     }
     EXPECT_EQ(defaultedByName().size(), defaultedHooks().size()) << "a name stands twice in the product's list";
-    for (const std::string& name : notYetConnected)
-        ++lists[name];
-    for (const auto& [name, count] : lists) {
-        EXPECT_TRUE(known.count(name)) << name << " is no hook or host method with a default";
-        EXPECT_EQ(count, 1) << name << " stands in more than one list";
-    }
 }
 
 // The game's host classes override every method with a default that they are not listed for.

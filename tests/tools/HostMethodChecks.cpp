@@ -372,7 +372,6 @@ const std::vector<HostMethodCheck>& hostMethodChecks()
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, placeNearestFree),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, npcItem),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, startBindRitual),
-        OVERRIDE(GameUsecodeWorld, UsecodeWorld, takeShipControl),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, soundTemplateId),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, soundCategoryId),
         OVERRIDE(GameUsecodeWorld, UsecodeWorld, playItemTemplateSound),

@@ -1,6 +1,7 @@
 // The ship on the deep pond (NPC 185, map 9): coming into the fast area it gets the ship's
-// controller, which floats it on the water, and the script's `use 185` finds its body; in q7 the
-// player character starting beside it boards it, takes the helm and sails it with "w". Trigger
+// controller, which floats it on the water, the lighting finds the pond's surface under it, and
+// the script's `use 185` finds its body; in q7 the player character starting beside it boards it,
+// takes the helm (the camera limits become 50 and 0) and sails it with "w". Trigger
 // effects 15 and 16 take the nearest helm of the bed family (the island's bed) and leave it.
 
 #include "creatures/ShipMovementController.h"
@@ -8,6 +9,7 @@
 #include "npc/AvatarControl.h"
 #include "npc/NPCDataManager.h"
 #include "platform/win/Profile.h"
+#include "scene/LightManager.h"
 #include "shell/GameSettings.h"
 #include "shell/ScriptTargets.h"
 #include "tests/support/GameRunner.h"
@@ -53,8 +55,8 @@ TEST_F(ShipGame, TheShipFloatsUnderItsOwnControllerAndUseFindsIt)
 {
     testsupport::writeWholeFile(game_.file("ship.ini"), besideTheShip(game_));
     std::snprintf(gameSettings.start.value, sizeof gameSettings.start.value, "%s", "ship.ini");
-    bool controllerIsShips = false, found = false;
-    float water = 0.0f;
+    bool controllerIsShips = false, found = false, lit = false;
+    float water = 0.0f, lightingWater = 0.0f;
     Item* body = nullptr;
     testsupport::runGameFrames(
         [&](int) {
@@ -69,12 +71,17 @@ TEST_F(ShipGame, TheShipFloatsUnderItsOwnControllerAndUseFindsIt)
             GroundRecord ground;
             controller->probeGround(ground, Vector3::fromPosition(body->getWorldPosition()));
             water = ground.water;
+            const LightItemHooks hooks = lightManager->itemHooks();
+            lit = hooks.waterLevelAt && hooks.waterLevelAt(Vector3::fromPosition(body->getWorldPosition()), lightingWater);
             found = ScriptTargets::nearestShown(Ship) == body;
             return false;
         },
         3000);
     ASSERT_TRUE(controllerIsShips) << "NPC 185 came into the fast area without the ship's controller";
     EXPECT_NEAR(water, PondSurface, 32.0f) << "the ground probe does not give the pond's surface";
+    ASSERT_TRUE(lit) << "the lighting finds no water on the pond";
+    // The surface with its waves: the pond's height give or take its wave amplitude.
+    EXPECT_NEAR(lightingWater, PondSurface, 8.0f) << "the lighting's water level is not the pond's surface";
     EXPECT_TRUE(found) << "use 185 would not find the ship";
 }
 
@@ -97,6 +104,9 @@ TEST(ShipSailing, UsedTwiceTheShipTakesThePlayerAboardAndWSailsIt)
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(), script, log), 0) << log;
     EXPECT_NE(log.find("vehicle: 185 seats NPC 0\n"), std::string::npos) << log;
+    const std::size_t steered = log.find("vehicle: 185 steered by NPC 0\n");
+    EXPECT_NE(log.find("camera: limits 50 0\n", steered), std::string::npos) << "taking the helm set no camera limits\n"
+                                                                             << log;
     // One travel step carries the ship 200 units from where it floated.
     std::smatch moved;
     ASSERT_TRUE(std::regex_search(log, moved, std::regex("vehicle: 185 moved to (-?\\d+) (-?\\d+)\\n"))) << log;

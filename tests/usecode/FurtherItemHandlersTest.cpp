@@ -1,4 +1,4 @@
-// The ritual altar, the helm and oars and the scrolls of the item usecode table.
+// The ritual altar and the scrolls of the item usecode table.
 #include "TriggerFixture.h"
 
 #include "usecode/FurtherItemHandlers.h"
@@ -17,16 +17,12 @@ namespace {
 constexpr int altarType = 5318;
 constexpr int torchType = 1580; // a light source: base type 576
 
-// Records the rituals, helms and scrolls asked of the world.
+// Records the rituals and scrolls asked of the world.
 class HandlerWorld : public FakeUsecodeWorld {
 public:
     using FakeUsecodeWorld::FakeUsecodeWorld;
     std::vector<std::string> asked;
     void startBindRitual(Item* altar) override { asked.push_back("ritual " + std::to_string(altar->type())); }
-    void takeShipControl(Item* control, bool helm) override
-    {
-        asked.push_back((helm ? "helm " : "oars ") + std::to_string(control->type()));
-    }
     void openReadable(Item*, int bookKind, bool scroll) override
     {
         asked.push_back((scroll ? "scroll " : "book ") + std::to_string(bookKind));
@@ -81,32 +77,19 @@ TEST_F(FurtherItemHandlersTest, TheAltarSetsItsPentagonOfCandlesOnce)
     EXPECT_EQ(world.ofType(2912).size(), 5u);
 }
 
-TEST_F(FurtherItemHandlersTest, ShipControlsHandOverUnlessMarkedAndScrollsAndBooksOpenTheirText)
+TEST_F(FurtherItemHandlersTest, ScrollsAndBooksOpenTheirText)
 {
-    Item* helm = world.add(546, {0, 0, 0});
-    Item* oars = world.add(1981, {10, 0, 0});
     Item* scroll = world.add(2165, {20, 0, 0});
     Item* blank = world.add(2171, {30, 0, 0});
     Item* book = world.add(826, {40, 0, 0});
     Item* blankBook = world.add(826, {50, 0, 0});
     world.setProperty(scroll, 77, 12);
     world.setProperty(book, 77, 620);
-    // The helm and oar types are also the bed and chair types, whose use seats the avatar; the ship
-    // controls' handler is called as the steering will call it.
-    const auto useControl = [](Item* item) {
-        UsecodeArgs args;
-        args.item = ItemHandle(item);
-        useShipControl(&args);
-    };
-    useControl(helm);
-    useControl(oars);
-    oars->setFlags(oars->flags() | 0x4000);
-    useControl(oars);
     sendUsecodeEvent(scroll, usecodeEvent::Use, nullptr, 0, 0);
     sendUsecodeEvent(blank, usecodeEvent::Use, nullptr, 0, 0);
     sendUsecodeEvent(book, usecodeEvent::Use, nullptr, 0, 0);
     sendUsecodeEvent(blankBook, usecodeEvent::Use, nullptr, 0, 0);
-    EXPECT_EQ(world.asked, (std::vector<std::string>{"helm 546", "oars 1981", "scroll 13", "book 621"}));
+    EXPECT_EQ(world.asked, (std::vector<std::string>{"scroll 13", "book 621"}));
 }
 
 } // namespace
