@@ -314,7 +314,6 @@ void HumanoidCombatant::onAnimContact(int animation, int marker)
             ItemHandle held(weapon);
             int clean = 0;
             if (getCleanType(weapon->type(), clean)) {
-                const CreationBeside beside(bodyItem());
                 ItemHandle fresh = createItemAt(clean, weapon->getCarrierPosition(), weapon->getOrientation(), 2);
                 if (fresh.get()) {
                     held.destroy();

@@ -412,17 +412,15 @@ CollisionObject* GlobalPhysics::reattach(Item* item)
     return objectOf(item);
 }
 
-bool GlobalPhysics::canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test,
-                             Item* passBy)
+bool GlobalPhysics::canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test)
 {
     const Type* record = Type::get(type);
     if (!test || !record)
         return true;
-    return canPlaceAppearance(record->defaultAppearance, position, orientation, passBy);
+    return canPlaceAppearance(record->defaultAppearance, position, orientation);
 }
 
-bool GlobalPhysics::canPlaceAppearance(int appearance, const Vector3& position, const Quaternion& orientation,
-                                       Item* passBy)
+bool GlobalPhysics::canPlaceAppearance(int appearance, const Vector3& position, const Quaternion& orientation)
 {
     if (!isFinite(position))
         return false;
@@ -435,15 +433,8 @@ bool GlobalPhysics::canPlaceAppearance(int appearance, const Vector3& position, 
     CollisionObject* object = world_->addObject(model.get());
     if (!object)
         return true;
-    object->flags |= CollisionObject::FlagPlacementProbe;
     object->updatePosition();
-    // The item passed by counts as not solid for the test, as an asker does in Item::canBePlacedAt.
-    const bool hidePassBy = Item::isLive(passBy) && (passBy->flags() & Item::flagSolid);
-    if (hidePassBy)
-        passBy->setFlags(passBy->flags() & ~Item::flagSolid);
     const bool fits = object->testFit(false, false);
-    if (hidePassBy)
-        passBy->setFlags(passBy->flags() | Item::flagSolid);
     world_->removeObject(object, false);
     return fits;
 }
