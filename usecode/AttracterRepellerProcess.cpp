@@ -28,7 +28,8 @@ int attractionClass(const Item* item)
     if (isCharacter(item) || item->type() == pillarType)
         return 1;
     const Type* type = Type::get(item->type());
-    return type ? static_cast<std::int8_t>(type->reserved) : 0;
+    // The type's weight byte, read signed: light items (classes 1 to 127) are pulled.
+    return type ? static_cast<std::int8_t>(type->weight) : 0;
 }
 
 } // namespace

@@ -24,10 +24,18 @@ constexpr int pillarType = 2234;
 constexpr int sensorType = 5113;
 constexpr int timerType = 1094;
 constexpr int crateType = 3000;
+constexpr int heavyCrateType = 3001;
 
 class PuzzleProcessesTest : public MechanismFixture {
 protected:
-    PuzzleProcessesTest() { Type::get(crateType)->reserved = 1; }
+    PuzzleProcessesTest()
+    {
+        // The attraction class is the type's weight byte read signed; the byte after volume is
+        // never read.
+        Type::get(crateType)->weight = 1;
+        Type::get(heavyCrateType)->weight = 200;
+        Type::get(heavyCrateType)->reserved = 1;
+    }
 
     int z(const Item* item) { return world.position(item).z; }
     // Frames until no process of the type runs on the item (at most limit); the count.
@@ -125,6 +133,7 @@ TEST_F(PuzzleProcessesTest, AttractersPullWithinReachEverySecondFrame)
         int code;
         WorldPoint start;
         WorldPoint afterPull;
+        int type = crateType;
     };
     const Case cases[] = {
         {"out of reach", 0x13, {500, 0, 0}, {500, 0, 0}},
@@ -134,11 +143,12 @@ TEST_F(PuzzleProcessesTest, AttractersPullWithinReachEverySecondFrame)
         {"vertical too", 0x13, {200, 0, 200}, {167, 0, 167}},
         {"bit 14 keeps the height", 0x4013, {200, 0, 200}, {167, 0, 200}},
         {"strength 2 steps 16", 0x23, {300, 0, 16}, {284, 0, 16}},
+        {"a heavy crate (class -56) stays", 0x13, {300, 100, 0}, {300, 100, 0}, heavyCrateType},
     };
     for (const Case& c : cases) {
         killAllProcesses();
         Item* pillar = world.add(pillarType, {0, 0, 0});
-        Item* box = crate(c.start);
+        Item* box = world.add(c.type, c.start, 0x10 | Item::flagSolid);
         send(pillar, usecodeEvent::Trigger, nullptr, c.code, 0);
         EXPECT_TRUE(pillar->flags() & AttracterRepellerProcess::flagOn) << c.what;
         frames(2);
