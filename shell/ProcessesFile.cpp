@@ -155,6 +155,8 @@ bool readProcessList()
         char text[160];
         Process* process = ProcessFactory::create(type);
         if (!process) {
+            std::snprintf(text, sizeof text, "process list (no constructor for procType=%d)", type);
+            SaveGameManager::failedBlock = text;
             std::snprintf(text, sizeof text, "Error: no constructor for procType=%d (prev=%d).", type, previous);
             logMessage("%s", text);
             SaveGameManager::fatal(text);
@@ -162,6 +164,8 @@ bool readProcessList()
             break;
         }
         if (!reloadUnderSavedPid(process)) {
+            std::snprintf(text, sizeof text, "process list (procType=%d could not be read)", type);
+            SaveGameManager::failedBlock = text;
             std::snprintf(text, sizeof text, "Error: procType=%d (prev=%d) could not be read.", type, previous);
             logMessage("%s", text);
             SaveGameManager::fatal(text);
@@ -243,6 +247,16 @@ void tearDownGame()
         gameMapTable->destroyAll();
 }
 
+// Whether the block was read whole; the first that was not is kept as the load's failed block.
+bool blockRead(bool read, const char* block)
+{
+    if (read && !SaveStream::error)
+        return true;
+    if (SaveGameManager::failedBlock.empty())
+        SaveGameManager::failedBlock = block;
+    return false;
+}
+
 bool readClockProcesses()
 {
     initProcessTable();
@@ -268,6 +282,8 @@ void finishReading(bool failed)
     }
     if (failed) {
         SaveStream::error = true;
+        logMessage("%s: the %s is damaged", SaveGameManager::currentFile.c_str(),
+                   SaveGameManager::failedBlock.c_str());
         SaveGameManager::showMessage("Error reading save game.");
         win::deleteFile(dataPath("savegame", "start.dat").c_str());
     }
@@ -351,6 +367,7 @@ bool SaveGameManager::readProcesses(const char* path)
 {
     saveLockCount = 0;
     streamError = false;
+    failedBlock.clear();
     currentFile = path;
     loading = true;
     stream = std::fopen(path, "rb");
@@ -362,6 +379,7 @@ bool SaveGameManager::readProcesses(const char* path)
     if (!SaveStream::readU32(version) || version != ProcessesVersion || !SaveStream::readU32(second) ||
         second != ProcessesSecondVersion) {
         // A file that is not a processes file changes nothing.
+        failedBlock = "processes file version";
         if (stream)
             std::fclose(stream);
         stream = nullptr;
@@ -374,11 +392,12 @@ bool SaveGameManager::readProcesses(const char* path)
     tearDownGame();
 
     Vector3 avatarPosition;
-    bool ok = blocks.storyFlags.load() && blocks.npcTable.load() && readAvatarPosition(avatarPosition) &&
-              blocks.armour.load();
+    bool ok = blockRead(blocks.storyFlags.load(), "story flag block") && blockRead(blocks.npcTable.load(), "NPC table") &&
+              blockRead(readAvatarPosition(avatarPosition), "avatar position") &&
+              blockRead(blocks.armour.load(), "armour block");
     if (gameApp)
         gameApp->startPosition = avatarPosition;
-    ok = ok && readClockProcesses();
+    ok = ok && blockRead(readClockProcesses(), "clock block");
 
     GameMap* map = nullptr;
     if (ok) {
@@ -388,7 +407,7 @@ bool SaveGameManager::readProcesses(const char* path)
             gameMapTable->init();
             map = gameMapTable->getMap(npcData ? npcData->avatarMap() : -1);
         }
-        ok = map != nullptr;
+        ok = blockRead(map != nullptr, "avatar's map");
         if (gameApp)
             gameApp->currentMap = map;
         if (map && soundSwitch && soundManager) {
@@ -396,13 +415,14 @@ bool SaveGameManager::readProcesses(const char* path)
             soundManager->setAcousticEnvironment((map->flags >> 2) & 0x7Fu);
         }
     }
-    ok = ok && ItemHandleTable::load(static_cast<std::FILE*>(nullptr));
+    ok = ok && blockRead(ItemHandleTable::load(static_cast<std::FILE*>(nullptr)), "item handle table");
     if (ok && combatSystem)
         combatSystem->reset();
-    ok = ok && blocks.worldView.load() && blocks.camera.load();
+    ok = ok && blockRead(blocks.worldView.load(), "world view block") && blockRead(blocks.camera.load(), "camera block");
     if (ok && gameApp)
         map->itemStore()->setView(gameApp->worldView);
     if (ok && !readProcessList()) {
+        blockRead(false, "process list");
         finishReading(true);
         return false;
     }
@@ -411,20 +431,22 @@ bool SaveGameManager::readProcesses(const char* path)
     if (ok && fastArea && gameApp) {
         fastArea->update(gameApp->worldView, map, false, false);
     }
-    ok = ok && blocks.fastArea.load() && blocks.npcData.load();
+    ok = ok && blockRead(blocks.fastArea.load(), "fast-area block") && blockRead(blocks.npcData.load(), "NPC data block");
     if (ok && npcData)
         npcData->bindRegionNpcs(map);
     if (ok && gameApp)
         gameApp->startWorld();
-    ok = ok && blocks.interfaceBar.load();
+    ok = ok && blockRead(blocks.interfaceBar.load(), "interface bar block");
     if (ok) {
         reapplyAvatarArmourLooks();
         if (npcData)
             npcData->showAllEquipment();
         QOAnimCon::postLoadAll();
     }
-    ok = ok && blocks.lights.load() && blocks.weather.load() && blocks.magic.load() &&
-         blocks.physics.load() && blocks.movingSupports.load() && blocks.highways.load() && blocks.hints.load();
+    ok = ok && blockRead(blocks.lights.load(), "light block") && blockRead(blocks.weather.load(), "weather block") &&
+         blockRead(blocks.magic.load(), "magic block") && blockRead(blocks.physics.load(), "physics block") &&
+         blockRead(blocks.movingSupports.load(), "moving-support block") &&
+         blockRead(blocks.highways.load(), "highway block") && blockRead(blocks.hints.load(), "hint block");
     if (ok) {
         for (Process* process = firstProcess(ItemProcessKind); process; process = nextProcess())
             if (process->getProcType() > 0)
@@ -432,7 +454,7 @@ bool SaveGameManager::readProcesses(const char* path)
         if (magicManager)
             magicManager->fixLoadedEntries();
     }
-    ok = ok && blocks.combat.load();
+    ok = ok && blockRead(blocks.combat.load(), "combat block");
     ItemHandleTable::finishLoad();
     if (ok && gameApp)
         gameApp->bindAvatarControl();
@@ -442,7 +464,7 @@ bool SaveGameManager::readProcesses(const char* path)
             if (combatSystem->getCombatant(npc))
                 clearGestureCallbacks(npc);
     }
-    ok = ok && blocks.journalNotes.load() && blocks.sound.load() && !streamError;
+    ok = ok && blockRead(blocks.journalNotes.load(), "journal notes block") && blockRead(blocks.sound.load(), "sound block");
     finishReading(!ok);
     return ok;
 }

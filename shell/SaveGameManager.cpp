@@ -14,6 +14,7 @@ bool SaveGameManager::quickSavePending = false;
 bool SaveGameManager::loadPending = false;
 int SaveGameManager::requestedSlot = -1;
 std::string SaveGameManager::currentFile;
+std::string SaveGameManager::failedBlock;
 int SaveGameManager::saveLockCount = 0;
 SaveGameHeader SaveGameManager::header;
 
@@ -99,9 +100,9 @@ void SaveGameManager::showMessage(const char* text)
     messageSink(text);
 }
 
-void SaveGameManager::setFatalHandler(FatalHandler handler)
+SaveGameManager::FatalHandler SaveGameManager::setFatalHandler(FatalHandler handler)
 {
-    fatalHandler = handler ? handler : defaultFatalHandler;
+    return std::exchange(fatalHandler, handler ? handler : defaultFatalHandler);
 }
 
 void SaveGameManager::fatal(const char* text)

@@ -79,6 +79,9 @@ public:
     // version words are wrong changes nothing. Both answer false on failure.
     static bool writeProcesses(const char* path);
     static bool readProcesses(const char* path);
+    // The part of the processes file the last readProcesses refused ("physics block", "process
+    // list (no constructor for procType=9)", ...); empty when it read the file whole.
+    static std::string failedBlock;
 
     // Reads the header of the slot (-1: the slot named in start.dat) into header. Answers the slot
     // read, or 0 when nothing valid was read (header then holds the default header when the file
@@ -97,15 +100,17 @@ public:
     // A saved process the game cannot rebuild ends the program after its message; replaced by tests
     // and the fuzz targets, after which readProcesses stops and answers false.
     using FatalHandler = void (*)(const char* text);
-    static void setFatalHandler(FatalHandler handler);
+    // Answers the handler replaced; null restores the default one.
+    static FatalHandler setFatalHandler(FatalHandler handler);
     static void fatal(const char* text);
 
     // Save games in slots: the slot file q7game%d.sav with its header and members.
     static void save(int slot, const char* firstText, const char* label);
     // A missing slot starts a new game. A slot that cannot be read whole is refused with the game
     // and its member files as they were; when its processes file fails after the game was torn
-    // down, the game comes back as it was when the load began. Both failures are shown and delete
-    // start.dat.
+    // down (a process it cannot rebuild included), the game comes back as it was when the load
+    // began. Both failures are shown, naming the slot file and what of it is damaged, on standard
+    // error and in the box, and delete start.dat.
     static void load(int slot);
     // Names the slot in start.dat, replacing the file whole.
     static void writeStartFile(int slot);

@@ -77,12 +77,31 @@ void saveFailed()
     deleteStartFile();
 }
 
-void loadFailed()
+// The slot's file name, as the player's messages name it.
+std::string slotName(int slot)
+{
+    return "q7game" + std::to_string(slot) + ".sav";
+}
+
+// "Error reading save game", with the slot file and what of it is damaged, on standard error and
+// in the box.
+void reportLoadFailure(int slot, const std::string& reason)
+{
+    const std::string text = std::string(LoadFailed) + " " + slotName(slot) + ": " + reason;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    SaveGameManager::showMessage(text.c_str());
+}
+
+void loadFailed(int slot, const std::string& reason)
 {
     SaveGameManager::streamError = true;
-    SaveGameManager::showMessage(LoadFailed);
+    reportLoadFailure(slot, reason);
     deleteStartFile();
 }
+
+// While a slot loads, the running game is kept: a process the slot cannot rebuild refuses the slot
+// like any other damaged block instead of ending the game. The reader has logged its text.
+void refuseSlot(const char*) {}
 
 // The header of the running game: where the avatar stands and looks, the camera, map and time.
 SaveGameHeader runningGameHeader()
@@ -322,9 +341,9 @@ int SaveGameManager::readHeader(int slot, SaveGameHeader& result)
     if (read != SaveGameFile::HeaderResult::Read) {
         // The game the player meant to continue cannot be: the player is told, the log says why.
         if (named) {
-            logMessage("%s, named by start.dat, %s; a new game starts", path.c_str(),
-                       read == SaveGameFile::HeaderResult::WrongTag ? "is not a save game" : "has a damaged header");
-            showMessage(LoadFailed);
+            const char* why = read == SaveGameFile::HeaderResult::WrongTag ? "is not a save game" : "has a damaged header";
+            logMessage("%s, named by start.dat, %s; a new game starts", path.c_str(), why);
+            reportLoadFailure(slot, std::string("it ") + why);
         }
         return 0;
     }
@@ -436,21 +455,26 @@ void SaveGameManager::load(int slot)
                        SaveGameFile::readMembers(file, read.processesOffset, members, why);
     if (!valid || !gameMapTable || !gameMapTable->getMap(read.startMap)) {
         std::fclose(file);
-        if (!why.empty())
-            logMessage("%s: %s", slotPath(slot, "sav").c_str(), why.c_str());
-        loadFailed();
+        if (why.empty())
+            why = valid ? "its map " + std::to_string(read.startMap) + " does not exist" : "its header is damaged";
+        logMessage("%s: %s", slotPath(slot, "sav").c_str(), why.c_str());
+        loadFailed(slot, why);
         return;
     }
     const bool staged = stageMembers(file, members);
     std::fclose(file);
-    if (!staged || !keepRunningGame()) {
-        loadFailed();
+    if (!staged) {
+        loadFailed(slot, "its members could not be unpacked into savegame");
+        return;
+    }
+    if (!keepRunningGame()) {
+        loadFailed(slot, "the running game could not be kept while it loads");
         return;
     }
     if (!moveMembers(StagingFolder, "")) {
         moveMembers(KeptFolder, "");
         win::deleteFile(memberPath(KeptFolder, RunningGame).c_str());
-        loadFailed();
+        loadFailed(slot, "its members could not be moved into savegame");
         return;
     }
     const SaveGameHeader previous = header;
@@ -459,11 +483,15 @@ void SaveGameManager::load(int slot)
         worldClock->clock.set(read.timeOfDay, read.day);
     applyCameraAngles(read);
 
-    if (!readProcesses(savegamePath("processes.dat").c_str())) {
+    const FatalHandler ending = setFatalHandler(refuseSlot);
+    const bool loaded = readProcesses(savegamePath("processes.dat").c_str());
+    setFatalHandler(ending);
+    if (!loaded) {
         // The slot's members go; the running game comes back as it was when the load began.
+        const std::string damaged = "the " + failedBlock + " is damaged";
         header = previous;
         restoreKeptGame();
-        loadFailed();
+        loadFailed(slot, damaged);
         return;
     }
     deleteMembers(KeptFolder);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using namespace savefields;
 
@@ -167,6 +168,12 @@ int AnimatePortcullisProcess::load(std::FILE* file)
         || stage < Start || stage > Move)
         return 0;
     if (!skipReservedWords(file))
+        return 0;
+    // The values prepare and moveSteps leave: a step count outside the lift, or an interval of
+    // none, would keep the step loop going for ever; an offset beyond the lift or a height beyond
+    // the world would not fit the item's height.
+    if (stepsLeft < 0 || stepsLeft > fullSteps || interval == 0 || interval > 100 || std::fabs(step) > rise
+        || std::fabs(offset) > openRise + rise || base < INT16_MIN || base > INT16_MAX)
         return 0;
     elapsed_ = elapsed;
     stepInterval_ = interval;

@@ -79,6 +79,9 @@ int FireDamageProcess::load(std::FILE* file)
     if (!readWord(file, version) || version != ownVersion || !readWord(file, rows[0]) || !readWord(file, rows[1])
         || !readWord(file, elapsed) || !skipReservedWords(file, reservedWords))
         return 0;
+    // A run leaves at most one hit's time: more would send a hit for every second of it at once.
+    if (elapsed > hitMs)
+        return 0;
     victim_.load(rows[0]);
     source_.load(rows[1]);
     elapsed_ = elapsed;

@@ -80,6 +80,9 @@ int FloatingItemProcess::load(std::FILE* file)
         || !readShort(file, z) || !readShort(file, padding) || !readFloat(file, phase) || !readFloat(file, angle)
         || !skipReservedWords(file, reservedWords))
         return 0;
+    // A phase outside its cycle would keep the step loop of run going for ever.
+    if (!std::isfinite(phase) || phase < 0.0f || phase > cycleMs || !std::isfinite(angle))
+        return 0;
     base_ = WorldPoint(x, y, z);
     phase_ = phase;
     angle_ = angle;

@@ -358,7 +358,12 @@ void GlobalPhysics::clear()
     snapshots_.clear();
     unannounced_.clear();
     clearBodies();
-    // Elements that still hold an object forget it as it goes.
+    // Elements that still hold an object forget it as it goes, and so do the fast-area entries
+    // that keep it (a map change or a load emptying the world while a map is bound).
+    if (MapItemStore* store = currentItemStore)
+        for (CollisionObject* o : world_->objects())
+            if (FastAreaEntry* entry = o->item ? store->getFastAreaEntry(o->item) : nullptr; entry && entry->body == o)
+                entry->body = nullptr;
     world_->removeAll();
 }
 

@@ -329,24 +329,30 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         return good.substr(0, processesAt) + std::string(size, 4) + good.substr(processesAt + 4, length) +
                good.substr(diaryAt);
     };
+    // Each case with what the message says of the slot after its name.
     const struct {
         const char* what;
         std::string bytes;
+        const char* reason;
     } cases[] = {
-        {"wrong tag", patched(0, "Q7:009")},
-        {"cut in the header", good.substr(0, 30)},
-        {"cut in a member", good.substr(0, good.size() / 2)},
-        {"no end mark", good.substr(0, good.size() - 4)},
-        {"processes version", patched(processesAt + 4, std::string("\x07\0\0\0", 4))},
-        {"label without its zero byte", patched(6 + 4 + 4 + 4, "X")},
-        {"text length past the end", patched(6, "\xff\xff\xff\x0f")},
-        {"position not a number", patched(6 + 4 + 4 + 5, std::string("\x00\x00\xc0\x7f", 4))},
-        {"height beyond the world", patched(6 + 4 + 4 + 5 + 8, std::string("\x00\x00\x80\x47", 4))},
-        {"pool image of another kind", patched(poolAt + 8 + 4 + 24, "\x07")},
+        {"wrong tag", patched(0, "Q7:009"), "its header is damaged"},
+        {"cut in the header", good.substr(0, 30), "its header is damaged"},
+        {"cut in a member", good.substr(0, good.size() / 2), "a member of the save game runs past its end"},
+        {"no end mark", good.substr(0, good.size() - 4), "the save game has no end mark"},
+        {"processes version", patched(processesAt + 4, std::string("\x07\0\0\0", 4)),
+         "the save game's processes file has the wrong version"},
+        {"label without its zero byte", patched(6 + 4 + 4 + 4, "X"), "its header is damaged"},
+        {"text length past the end", patched(6, "\xff\xff\xff\x0f"), "its header is damaged"},
+        {"position not a number", patched(6 + 4 + 4 + 5, std::string("\x00\x00\xc0\x7f", 4)),
+         "its header is damaged"},
+        {"height beyond the world", patched(6 + 4 + 4 + 5 + 8, std::string("\x00\x00\x80\x47", 4)),
+         "its header is damaged"},
+        {"pool image of another kind", patched(poolAt + 8 + 4 + 24, "\x07"),
+         "the save game's item pool of map 14 is damaged"},
         // Found damaged only while the running game is already torn down: it comes back.
-        {"processes cut in the story flags", processesCut(100)},
-        {"processes cut halfway", processesCut(processesLength / 2)},
-        {"processes without their last byte", processesCut(processesLength - 1)},
+        {"processes cut in the story flags", processesCut(100), "the story flag block is damaged"},
+        {"processes cut halfway", processesCut(processesLength / 2), "the NPC data block is damaged"},
+        {"processes without their last byte", processesCut(processesLength - 1), "the sound block is damaged"},
     };
     for (const auto& c : cases) {
         testsupport::writeWholeFile(game_.file("savegame/q7game3.sav"), c.bytes);
@@ -374,7 +380,7 @@ TEST_F(SaveGameTest, ADamagedSlotIsReportedAndNeitherTheGameNorTheFilesChange)
         EXPECT_FALSE(processesBefore.empty()) << c.what;
         EXPECT_EQ(testsupport::readWholeFile(game_.file("savegame/processes.dat")), processesBefore) << c.what;
         ASSERT_FALSE(messages().empty()) << c.what;
-        EXPECT_EQ(messages().back(), "Error reading save game") << c.what;
+        EXPECT_EQ(messages().back(), "Error reading save game q7game3.sav: " + std::string(c.reason)) << c.what;
         EXPECT_EQ(testsupport::readWholeFile(game_.file("savegame/q7game3.sav")), c.bytes) << c.what;
         EXPECT_TRUE(fatals().empty()) << c.what;
     }
@@ -407,7 +413,8 @@ TEST_F(SaveGameTest, AStartThatCannotContinueTheSlotOfStartDatSaysWhyAndBeginsAN
         const LogSink previous = setLogSink([&](const char* text) { log.emplace_back(text); });
         runGame([&](int) { return false; });
         setLogSink(previous);
-        EXPECT_EQ(messages(), std::vector<std::string>{"Error reading save game"}) << c.what;
+        EXPECT_EQ(messages(), std::vector<std::string>{"Error reading save game q7game3.sav: it " + std::string(c.reason)})
+            << c.what;
         const std::string expected = "q7game3.sav, named by start.dat, " + std::string(c.reason) + "; a new game starts";
         EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
             return line.ends_with(expected);

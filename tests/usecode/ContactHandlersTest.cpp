@@ -14,6 +14,7 @@
 #include "world/ItemProcessLookup.h"
 
 #include <array>
+#include <cstring>
 #include <numeric>
 #include <span>
 #include <string>
@@ -183,6 +184,13 @@ TEST_F(ContactHandlersTest, FireDamageRecordRoundTripsAndEndsWithItsFire)
     fire->setFlags(fire->flags() & ~Item::flagShown);
     frames(1);
     EXPECT_EQ(findItemProcess(walker, FireDamageProcess::type), nullptr) << "its fire left the fast area";
+
+    // More than a hit's time waiting would send a hit for every second of it in one frame.
+    for (const std::uint32_t elapsed : {1001u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        std::vector<std::uint8_t> late = bytes;
+        std::memcpy(late.data() + bytes.size() - 20, &elapsed, 4);
+        EXPECT_EQ(restored<FireDamageProcess>(late), nullptr) << elapsed;
+    }
 }
 
 TEST_F(ContactHandlersTest, PressurePlateCountsTheItemsOnIt)

@@ -20,6 +20,8 @@
 #include "world/ItemProcessLookup.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -218,6 +220,47 @@ TEST_F(FittingsTest, FittingRecordsRoundTrip)
     runProcesses();
     bytes[bytes.size() - 29] = 1;
     EXPECT_EQ(restored<AnimateWardrobeProcess>(bytes), nullptr) << "version 1 is refused";
+}
+
+// A floating item's phase outside its 3 s cycle, or an angle that is not a number, would hang or
+// poison its step: the record is refused.
+TEST_F(FittingsTest, FloatingRecordsOutsideTheCycleAreRefused)
+{
+    Item* item = wardrobe(0);
+    const ItemHandle kept(item);
+    UsecodeArgs args;
+    args.item = item;
+    auto* floating = new FloatingItemProcess(args);
+    const std::vector<std::uint8_t> good = testsupport::savedProcess(*floating);
+    floating->terminate();
+    runProcesses();
+    // The phase and the angle stand before the four reserved words.
+    const std::size_t phaseAt = good.size() - 24;
+    const std::size_t angleAt = good.size() - 20;
+    const struct {
+        const char* what;
+        std::size_t at;
+        float value;
+    } cases[] = {
+        {"infinite phase", phaseAt, std::numeric_limits<float>::infinity()},
+        {"huge phase", phaseAt, 3.0e38f},
+        {"phase past the cycle", phaseAt, 3000.5f},
+        {"negative phase", phaseAt, -1.0f},
+        {"phase not a number", phaseAt, std::numeric_limits<float>::quiet_NaN()},
+        {"angle not a number", angleAt, std::numeric_limits<float>::quiet_NaN()},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        std::memcpy(bytes.data() + c.at, &c.value, 4);
+        EXPECT_EQ(restored<FloatingItemProcess>(bytes), nullptr) << c.what;
+    }
+    std::vector<std::uint8_t> edge = good;
+    const float cycleEnd = 3000.0f;
+    std::memcpy(edge.data() + phaseAt, &cycleEnd, 4);
+    FloatingItemProcess* loaded = restored<FloatingItemProcess>(edge);
+    ASSERT_NE(loaded, nullptr) << "the end of the cycle is a phase a run leaves";
+    loaded->terminate();
+    runProcesses();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -272,6 +273,29 @@ TEST_F(PortcullisLeverTest, SavedProcessesFinishTheSameWay)
     gate->setFlags(gate->flags() | AnimatePortcullisProcess::flagMoving);
     framesUntilStill(gate, AnimatePortcullisProcess::flagMoving);
     EXPECT_EQ(z(gate), base + 124);
+
+    // Fields a run never leaves, which would keep the step loop going for billions of turns or
+    // move the gate beyond its lift, are refused. From the end: 4 zeros, stage, reserved, base
+    // height, offset, steps left, step, interval.
+    const auto at = [&](std::size_t fromEnd) { return bytes.size() - fromEnd; };
+    const struct {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+    } damaged[] = {
+        {"steps left negative", at(36), 0x80000000u},
+        {"steps left beyond the lift", at(36), 0x7FFFFFFFu},
+        {"no interval", at(44), 0},
+        {"interval of a month", at(44), 0x7FFFFFFFu},
+        {"offset beyond the lift", at(32), 0x7F7FFFFFu},
+        {"step beyond a rise", at(40), 0x4F000000u},
+        {"base height beyond the world", at(28), 0x7FFFFFFFu},
+    };
+    for (const auto& c : damaged) {
+        std::vector<std::uint8_t> record = bytes;
+        std::memcpy(record.data() + c.at, &c.value, 4);
+        EXPECT_EQ(restored<AnimatePortcullisProcess>(record), nullptr) << c.what;
+    }
 
     // The teleport's record has no process part.
     auto* teleport = new DelayedItemTeleport(ItemHandle(gate), WorldPoint(7, 8, 9), 0);

@@ -439,6 +439,8 @@ TEST_F(PhysicsWorldTest, AVersionZeroRecordLoadsAndOnlyAnotherMapEmptiesTheWorld
         return out;
     };
     physics->addBox(nullptr, Vector3(0, 0, 0), Vector3(10, 10, 10));
+    Item* crate = box(Heavy, 500, 500, 1700);
+    ASSERT_NE(store().getFastAreaEntry(crate)->body, nullptr);
     std::size_t offset = 0;
     ASSERT_TRUE(physics->load(record(0, maps[FirstMap]->number), offset, nullptr));
     EXPECT_EQ(offset, 12u);
@@ -447,6 +449,8 @@ TEST_F(PhysicsWorldTest, AVersionZeroRecordLoadsAndOnlyAnotherMapEmptiesTheWorld
     ASSERT_TRUE(physics->load(record(0, maps[FirstMap]->number + 1), offset, nullptr));
     EXPECT_TRUE(physics->collisionWorld().empty());
     EXPECT_EQ(physics->map(), nullptr);
+    // The shown item's entry lets go of the object with it, so that nothing rebuilds a freed one.
+    EXPECT_EQ(store().getFastAreaEntry(crate)->body, nullptr);
 }
 
 TEST_F(PhysicsWorldTest, AssignRegionStoresTheTerrainHeightOnceWhenAsked)
