@@ -152,7 +152,8 @@ void GameMerchant::completePurchase(const std::vector<int>& types, std::int64_t 
         if (isArrowPile(type))
             continue;
         ItemHandle item = createItemOfType(type, avatarPoint(avatar), Solid);
-        if (!item.get() || world.takeIntoBackpack(item.get()) || stowItem(item, world))
+        if (!item.get() || world.takeIntoBackpack(item.get()) || world.toolbeltTake(item.get()) ||
+            stowItem(item, world))
             continue;
         putDown(item, avatar);
     }

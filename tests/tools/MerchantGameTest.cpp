@@ -8,14 +8,17 @@
 #include <string>
 
 #include "shell/GameApp.h"
+#include "shell/GameViewWorld.h"
 #include "shell/ScriptTargets.h"
 #include "tests/support/GameRunner.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
+#include "ui/InterfaceBar.h"
 #include "ui/BookHost.h"
 #include "ui/JournalBook.h"
 #include "ui/MerchantPages.h"
 #include "world/GoldAndArrows.h"
+#include "world/Item.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ using MerchantGame = SampleGame;
 constexpr int PedlarsList = 623;
 constexpr int Loaf = 2063;
 constexpr int Gold = 908;
+constexpr int BeltProperty = 112;
 
 MerchantRow* rowOf(JournalBook& book, int type)
 {
@@ -104,6 +108,44 @@ TEST_F(MerchantGame, BuyingTakesTheGoldAndDeliversTheGoodsAndSellingPaysThemBack
     EXPECT_EQ(loavesBought, 3);
     EXPECT_EQ(goldAfterSelling, goldBefore);
     EXPECT_EQ(loavesLeft, 0);
+}
+
+// With the backpack full, bought goods go onto the toolbelt rather than the ground.
+TEST_F(MerchantGame, GoodsThatFitOnlyTheToolbeltGoThere)
+{
+    SampleTexts texts;
+    std::string error;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    std::filesystem::create_directories(game_.file("static"));
+    ASSERT_TRUE(texts.write(game_.path(), error)) << error;
+
+    bool done = false;
+    long loavesBefore = -1, loavesAfter = -1, onBelt = -1;
+    testsupport::runGameFrames([&](int) {
+        if (!ScriptTargets::playerInWorld())
+            return true;
+        EXPECT_TRUE(ScriptTargets::give(Gold, 30));
+        while (ScriptTargets::give(Loaf, 1)) {
+        }
+        gameViewWorld().setBarElementAvailable(InterfaceBar::Toolbelt);
+        loavesBefore = countOf(Loaf);
+        JournalBook* book = openMerchantBuyPage(PedlarsList);
+        MerchantRow* loaf = book ? rowOf(*book, Loaf) : nullptr;
+        if (!loaf)
+            return false;
+        loaf->amount = 1;
+        MerchantPages::settle(*book);
+        loavesAfter = countOf(Loaf);
+        onBelt = 0;
+        for (Item* item = gameApp->getAvatar()->getFirstContent(); item; item = item->getNextSibling())
+            if (item->type() == Loaf && item->getProperty(BeltProperty) != 0)
+                ++onBelt;
+        done = true;
+        return false;
+    }, 3000);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(loavesAfter, loavesBefore + 1);
+    EXPECT_EQ(onBelt, 1);
 }
 
 } // namespace
