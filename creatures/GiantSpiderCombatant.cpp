@@ -181,14 +181,14 @@ void GiantSpiderCombatant::resetSpider()
     attackNumber = 12;
 }
 
-bool GiantSpiderCombatant::playAnimation(int animation, int blendMs, int startFrame, float speed, int idleAnimation)
+bool GiantSpiderCombatant::playAnimation(int animation, int blendMs, int startMs, float speed, int idleAnimation)
 {
     beast::Clip clip;
     clip.animation = animation;
     clip.blendMs = blendMs;
-    clip.startMs = static_cast<int>(static_cast<float>(startFrame) * 1000.0f / 30.0f);
+    clip.startMs = startMs;
     clip.speed = speed;
-    if (!beast::play(*this, clip))
+    if (!playClip(clip))
         return false;
     lastAnimation = animation;
     if (idleAnimation != -1)
@@ -197,9 +197,14 @@ bool GiantSpiderCombatant::playAnimation(int animation, int blendMs, int startFr
     return true;
 }
 
-bool GiantSpiderCombatant::playCounted(int animation, int blendMs, int startFrame, float speed)
+bool GiantSpiderCombatant::playClip(const beast::Clip& clip)
 {
-    if (!playAnimation(animation, blendMs, startFrame, speed, -1))
+    return beast::play(*this, clip);
+}
+
+bool GiantSpiderCombatant::playCounted(int animation, int blendMs, int startMs, float speed)
+{
+    if (!playAnimation(animation, blendMs, startMs, speed, -1))
         return false;
     ++pendingAnimations;
     if (QOMovementCon* c = controller())
