@@ -1,5 +1,6 @@
 #include "creatures/GiantSpiderCombatant.h"
 
+#include "core/TickCount.h"
 #include "core/CrashBox.h"
 #include "core/Quaternion.h"
 #include "core/Random.h"
@@ -39,11 +40,6 @@ Vector3 unit(const Vector3& v)
     Vector3 u = v;
     u.normalize();
     return u;
-}
-
-bool past(std::uint32_t now, std::uint32_t deadline)
-{
-    return static_cast<std::int32_t>(now - deadline) > 0;
 }
 
 void setTranslucency(Item* item, std::int32_t value)
@@ -355,7 +351,7 @@ bool GiantSpiderCombatant::combatStep(std::uint32_t frameStep)
         drop(TurnInPlace);
         if (c)
             c->endAnimationOverride();
-    } else if (past(now, nextDecisionTime)) {
+    } else if (tickPassed(now, nextDecisionTime)) {
         renewDecision();
         setState(chooseState());
     }
@@ -390,7 +386,7 @@ void GiantSpiderCombatant::wanderState()
     QOMovementCon* c = controller();
     const std::uint32_t now = beast::now();
     if (has(Frozen)) {
-        if (!past(now, actionTime))
+        if (!tickPassed(now, actionTime))
             return;
         if (c)
             c->resume();
@@ -410,7 +406,7 @@ void GiantSpiderCombatant::wanderState()
     }
     if (c)
         c->moveForward(-1, 0);
-    if (past(now, actionTime)) {
+    if (tickPassed(now, actionTime)) {
         if (randomInRange(0, 1) != 0)
             raise(TurnDir);
         else
@@ -560,7 +556,7 @@ void GiantSpiderCombatant::attack()
         turnToward(target);
     }
     const std::uint32_t now = beast::now();
-    if (past(now, actionTime)) {
+    if (tickPassed(now, actionTime)) {
         if (canSee(target))
             approachTarget(target, 0.0f, 0, false, false);
         else

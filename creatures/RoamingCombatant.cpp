@@ -1,5 +1,6 @@
 #include "creatures/RoamingCombatant.h"
 
+#include "core/TickCount.h"
 #include "core/Random.h"
 #include "core/RegistryManager.h"
 #include "creatures/CreatureMoveCon.h"
@@ -256,7 +257,7 @@ void RoamingCombatant::breathLanded(int status, int effect, int radius, int low,
 
 bool RoamingCombatant::breathReady(std::uint32_t cooldown)
 {
-    if (now() < cooldown) {
+    if (!tickReached(now(), cooldown)) {
         if (randomInRange(0, 3) == 0)
             swoop();
         return false;

@@ -113,6 +113,16 @@ TEST_F(SpiderCombatantTest, ABiteStarts150MsIntoItsClipSoThatItsBlowMarkerFires)
     EXPECT_EQ(beast->clips[0].callbacks[CallbackContact].index, beast::ContactCallback);
 }
 
+TEST_F(SpiderCombatantTest, ASpiderChoosesItsStateLateInTheTickCountsRange)
+{
+    tick = 0x90000000u;
+    auto* spider = adopt<Scripted<GiantSpiderCombatant>>();
+    moveFoe(2000, 3200); // within the attack range: a choice is due at once
+    spider->combatStep(16);
+    EXPECT_EQ(spider->state, GiantSpiderCombatant::Attack);
+    EXPECT_GE(spider->nextDecisionTime, tick + 20000);
+}
+
 TEST_F(SpiderCombatantTest, TheRangesOfEachMemberComeFromItsSightWord)
 {
     struct Case {
