@@ -8,9 +8,11 @@
 #include "creatures/RoamingCombatant.h"
 #include "creatures/SpiderMovementController.h"
 #include "motion/animation/QOAnimCon.h"
+#include "motion/collision/CollisionObject.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
+#include "scene/Element.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 
@@ -453,8 +455,7 @@ bool GiantSpiderCombatant::shootWeb()
     if (const QOMovementCon* c = controller())
         c->getCylinder(radius, height);
     webStart = controllerPosition() + Vector3(0.0f, 0.0f, height);
-    // Something other than the prey across the way: no web.
-    if (!canSee(target))
+    if (!webPathClear(*prey))
         return false;
     webLaunchTime = beast::now();
     const Vector3 way = webAim - webStart;
@@ -462,6 +463,20 @@ bool GiantSpiderCombatant::shootWeb()
     webDirection = unit(way);
     webProjectile = createItemAt(FlyingWebType, WorldPoint(webStart), Quaternion::fromDirection(webDirection), WebFlags);
     return true;
+}
+
+bool GiantSpiderCombatant::webPathClear(const Item& prey) const
+{
+    Item* own = bodyItem();
+    const Element* element = Item::isLive(own) && (own->flags() & Item::flagShown) ? own->getElement() : nullptr;
+    auto* body = element ? static_cast<CollisionObject*>(element->collisionBody) : nullptr;
+    if (!body)
+        return true;
+    Vector3 stop;
+    if (body->sweep(stop, webStart, webAim, 0.0f, 0) >= 1.0f)
+        return true;
+    // Stopped short: only by the prey itself.
+    return body->hitItem.get() == &prey;
 }
 
 void GiantSpiderCombatant::flyWeb()

@@ -120,6 +120,9 @@ protected:
     Vector3 controllerPosition() const;
     float scaleOf() const;
     void refreshShown();
+    // The spider's own body swept from webStart to webAim meets nothing but the prey (a body with
+    // no collision object meets nothing).
+    bool webPathClear(const Item& prey) const;
     bool exhausted() const { return attacksExhausted(); }
     void renewDecision();
     void hitReaction(int hitDirection);

@@ -123,6 +123,24 @@ TEST_F(SpiderCombatantTest, ASpiderChoosesItsStateLateInTheTickCountsRange)
     EXPECT_GE(spider->nextDecisionTime, tick + 20000);
 }
 
+// A spider whose sight test always fails.
+struct BlindSpider : GiantSpiderCombatant {
+    using GiantSpiderCombatant::GiantSpiderCombatant;
+    bool decideAction(bool, bool) override { return target != -1; }
+    bool canSee(int) const override { return false; }
+};
+
+TEST_F(SpiderCombatantTest, AWebsWayIsTheSpidersOwnBodySweptToTheAimNotItsSight)
+{
+    auto* spider = adopt<BlindSpider>();
+    spider->perceive();
+    ASSERT_NE(spider->targetItem.get(), nullptr);
+    // Nothing solid lies between: the web flies whatever the sight test says.
+    EXPECT_TRUE(spider->shootWeb());
+    EXPECT_NE(spider->webProjectile.get(), nullptr);
+    EXPECT_NEAR(spider->webFlightLength, (spider->webAim - spider->webStart).length(), 0.01f);
+}
+
 TEST_F(SpiderCombatantTest, TheRangesOfEachMemberComeFromItsSightWord)
 {
     struct Case {
