@@ -6,12 +6,12 @@
 #include "motion/movement/QOMovementCon.h"
 #include "npc/NewPathfinder.h"
 
-AnimRequest BeastCombatant::clipRequest(int animation, int startFrame, float speed, int blendMs, bool contact,
+AnimRequest BeastCombatant::clipRequest(int animation, int startMs, float speed, int blendMs, bool contact,
                                         bool end)
 {
     beast::Clip clip;
     clip.animation = animation;
-    clip.startMs = static_cast<std::int32_t>(static_cast<float>(startFrame) * 1000.0f / 30.0f);
+    clip.startMs = startMs;
     clip.speed = speed;
     clip.blendMs = blendMs;
     clip.contact = contact;

@@ -23,7 +23,7 @@ public:
 
     // A request for the clip from the start frame (30 a second) at the speed with both blends (ms),
     // with the contact (13) and end (15) callbacks when asked.
-    static AnimRequest clipRequest(int animation, int startFrame, float speed, int blendMs, bool contact, bool end);
+    static AnimRequest clipRequest(int animation, int startMs, float speed, int blendMs, bool contact, bool end);
     // Gives the request to the body's animation controller (a transition, or at once when
     // immediate) only while the body is shown in the fast area; false otherwise or when refused.
     virtual bool playClip(const AnimRequest& request, bool immediate = false);

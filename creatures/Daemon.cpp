@@ -1,5 +1,6 @@
 #include "creatures/Daemon.h"
 
+#include "core/TickCount.h"
 #include "core/Quaternion.h"
 #include "core/Random.h"
 #include "core/WorldPoint.h"
@@ -42,7 +43,7 @@ std::uint32_t now()
 
 bool passed(std::uint32_t deadline)
 {
-    return now() > deadline;
+    return tickPassed(now(), deadline);
 }
 
 Combatant* combatantOf(int npc)

@@ -1,5 +1,6 @@
 #include "creatures/GiantRatCombatant.h"
 
+#include "core/TickCount.h"
 #include "core/CrashBox.h"
 #include "core/Random.h"
 #include "core/SaveStream.h"
@@ -107,7 +108,7 @@ bool GiantRatCombatant::combatStep(std::uint32_t frameStep)
 void GiantRatCombatant::wanderStep()
 {
     const std::uint32_t tick = now();
-    if (tick < nextWanderTime)
+    if (!tickReached(tick, nextWanderTime))
         return;
     nextWanderTime = tick + static_cast<std::uint32_t>(randomInRange(500, 4000));
     const float r = cylinderRadius();

@@ -1,5 +1,6 @@
 #include "creatures/GiantSpiderCombatant.h"
 
+#include "core/TickCount.h"
 #include "core/CrashBox.h"
 #include "core/Quaternion.h"
 #include "core/Random.h"
@@ -7,9 +8,11 @@
 #include "creatures/RoamingCombatant.h"
 #include "creatures/SpiderMovementController.h"
 #include "motion/animation/QOAnimCon.h"
+#include "motion/collision/CollisionObject.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
+#include "scene/Element.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 
@@ -39,11 +42,6 @@ Vector3 unit(const Vector3& v)
     Vector3 u = v;
     u.normalize();
     return u;
-}
-
-bool past(std::uint32_t now, std::uint32_t deadline)
-{
-    return static_cast<std::int32_t>(now - deadline) > 0;
 }
 
 void setTranslucency(Item* item, std::int32_t value)
@@ -181,14 +179,14 @@ void GiantSpiderCombatant::resetSpider()
     attackNumber = 12;
 }
 
-bool GiantSpiderCombatant::playAnimation(int animation, int blendMs, int startFrame, float speed, int idleAnimation)
+bool GiantSpiderCombatant::playAnimation(int animation, int blendMs, int startMs, float speed, int idleAnimation)
 {
     beast::Clip clip;
     clip.animation = animation;
     clip.blendMs = blendMs;
-    clip.startMs = static_cast<int>(static_cast<float>(startFrame) * 1000.0f / 30.0f);
+    clip.startMs = startMs;
     clip.speed = speed;
-    if (!beast::play(*this, clip))
+    if (!playClip(clip))
         return false;
     lastAnimation = animation;
     if (idleAnimation != -1)
@@ -197,9 +195,14 @@ bool GiantSpiderCombatant::playAnimation(int animation, int blendMs, int startFr
     return true;
 }
 
-bool GiantSpiderCombatant::playCounted(int animation, int blendMs, int startFrame, float speed)
+bool GiantSpiderCombatant::playClip(const beast::Clip& clip)
 {
-    if (!playAnimation(animation, blendMs, startFrame, speed, -1))
+    return beast::play(*this, clip);
+}
+
+bool GiantSpiderCombatant::playCounted(int animation, int blendMs, int startMs, float speed)
+{
+    if (!playAnimation(animation, blendMs, startMs, speed, -1))
         return false;
     ++pendingAnimations;
     if (QOMovementCon* c = controller())
@@ -350,7 +353,7 @@ bool GiantSpiderCombatant::combatStep(std::uint32_t frameStep)
         drop(TurnInPlace);
         if (c)
             c->endAnimationOverride();
-    } else if (past(now, nextDecisionTime)) {
+    } else if (tickPassed(now, nextDecisionTime)) {
         renewDecision();
         setState(chooseState());
     }
@@ -385,7 +388,7 @@ void GiantSpiderCombatant::wanderState()
     QOMovementCon* c = controller();
     const std::uint32_t now = beast::now();
     if (has(Frozen)) {
-        if (!past(now, actionTime))
+        if (!tickPassed(now, actionTime))
             return;
         if (c)
             c->resume();
@@ -405,7 +408,7 @@ void GiantSpiderCombatant::wanderState()
     }
     if (c)
         c->moveForward(-1, 0);
-    if (past(now, actionTime)) {
+    if (tickPassed(now, actionTime)) {
         if (randomInRange(0, 1) != 0)
             raise(TurnDir);
         else
@@ -452,8 +455,7 @@ bool GiantSpiderCombatant::shootWeb()
     if (const QOMovementCon* c = controller())
         c->getCylinder(radius, height);
     webStart = controllerPosition() + Vector3(0.0f, 0.0f, height);
-    // Something other than the prey across the way: no web.
-    if (!canSee(target))
+    if (!webPathClear(*prey))
         return false;
     webLaunchTime = beast::now();
     const Vector3 way = webAim - webStart;
@@ -461,6 +463,20 @@ bool GiantSpiderCombatant::shootWeb()
     webDirection = unit(way);
     webProjectile = createItemAt(FlyingWebType, WorldPoint(webStart), Quaternion::fromDirection(webDirection), WebFlags);
     return true;
+}
+
+bool GiantSpiderCombatant::webPathClear(const Item& prey) const
+{
+    Item* own = bodyItem();
+    const Element* element = Item::isLive(own) && (own->flags() & Item::flagShown) ? own->getElement() : nullptr;
+    auto* body = element ? static_cast<CollisionObject*>(element->collisionBody) : nullptr;
+    if (!body)
+        return true;
+    Vector3 stop;
+    if (body->sweep(stop, webStart, webAim, 0.0f, 0) >= 1.0f)
+        return true;
+    // Stopped short: only by the prey itself.
+    return body->hitItem.get() == &prey;
 }
 
 void GiantSpiderCombatant::flyWeb()
@@ -555,7 +571,7 @@ void GiantSpiderCombatant::attack()
         turnToward(target);
     }
     const std::uint32_t now = beast::now();
-    if (past(now, actionTime)) {
+    if (tickPassed(now, actionTime)) {
         if (canSee(target))
             approachTarget(target, 0.0f, 0, false, false);
         else

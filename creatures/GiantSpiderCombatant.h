@@ -8,6 +8,7 @@
 
 #include "core/MonoScreen.h"
 #include "core/Vector3.h"
+#include "creatures/BeastSupport.h"
 #include "npc/Combatant.h"
 #include "world/ItemHandle.h"
 
@@ -72,7 +73,8 @@ public:
     virtual void phase() {}
     virtual void turnRandomly();
     virtual void perceive();
-    virtual bool playAnimation(int animation, int blendMs, int startFrame, float speed, int idleAnimation);
+    // startMs: where in the clip it starts, ms.
+    virtual bool playAnimation(int animation, int blendMs, int startMs, float speed, int idleAnimation);
 
     bool has(std::uint32_t flag) const { return (flags & flag) != 0; }
     void raise(std::uint32_t flag) { flags |= flag; }
@@ -111,11 +113,16 @@ public:
 
 protected:
     // Counted animations: a bite, a hit, the web shot or the leash warning.
-    bool playCounted(int animation, int blendMs, int startFrame, float speed);
+    bool playCounted(int animation, int blendMs, int startMs, float speed);
+    // Starts the clip on the body (beast::play).
+    virtual bool playClip(const beast::Clip& clip);
     SpiderMovementController* spiderController() const;
     Vector3 controllerPosition() const;
     float scaleOf() const;
     void refreshShown();
+    // The spider's own body swept from webStart to webAim meets nothing but the prey (a body with
+    // no collision object meets nothing).
+    bool webPathClear(const Item& prey) const;
     bool exhausted() const { return attacksExhausted(); }
     void renewDecision();
     void hitReaction(int hitDirection);

@@ -1,5 +1,6 @@
 #include "creatures/GrazingAnimalCombatant.h"
 
+#include "core/TickCount.h"
 #include "core/CrashBox.h"
 #include "core/Random.h"
 #include "creatures/GoatMovementController.h"
@@ -73,7 +74,7 @@ bool GrazingAnimalCombatant::combatStep(std::uint32_t frameStep)
     }
     if (!tickStun(frameStep) || (flags & Grazing))
         return false;
-    if (nextStateCheckTime < now()) {
+    if (tickPassed(now(), nextStateCheckTime)) {
         nextStateCheckTime = now() + static_cast<std::uint32_t>(randomInRange(10000, 60000));
         setState(shouldGoHome() ? GoHome : Graze);
     }
@@ -102,7 +103,7 @@ void GrazingAnimalCombatant::walkOff(float degrees, float distance)
 
 void GrazingAnimalCombatant::grazeStep()
 {
-    if (now() < nextGrazeTime)
+    if (!tickReached(now(), nextGrazeTime))
         return;
     nextGrazeTime = now() + static_cast<std::uint32_t>(randomInRange(6000, 15000));
     if (randomInRange(0, 2) != 0) {

@@ -1,5 +1,6 @@
 #include "creatures/MagicDart.h"
 
+#include "core/TickCount.h"
 #include "creatures/MagicDartMovementController.h"
 #include "creatures/RoamingCombatant.h"
 #include "motion/collision/CollisionObject.h"
@@ -148,7 +149,7 @@ void CreatureCombatant55::bob()
 
 bool CreatureCombatant55::canDive()
 {
-    if (now() < diveAllowedTime)
+    if (!tickReached(now(), diveAllowedTime))
         return false;
     const QOMovementCon* c = controller();
     if (!c)
@@ -167,7 +168,7 @@ bool CreatureCombatant55::canDive()
     const QOMovementCon* theirs = other ? other->controller() : nullptr;
     if (!theirs || theirs->isIdle())
         return false;
-    if (now() <= nextSightCheckTime)
+    if (!tickPassed(now(), nextSightCheckTime))
         return false;
     nextSightCheckTime = now() + SightCheckMs;
     return lineToTargetClear();

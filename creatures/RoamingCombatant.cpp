@@ -1,5 +1,6 @@
 #include "creatures/RoamingCombatant.h"
 
+#include "core/TickCount.h"
 #include "core/Random.h"
 #include "core/RegistryManager.h"
 #include "creatures/CreatureMoveCon.h"
@@ -154,7 +155,7 @@ void RoamingCombatant::layDown(bool remains, bool pool, const Vector3& at)
     Combatant::die();
 }
 
-bool RoamingCombatant::playClip(int animation, int blendMs, int startFrame, float speed, std::uint32_t lockFlags)
+bool RoamingCombatant::playClip(int animation, int blendMs, int startMs, float speed, std::uint32_t lockFlags)
 {
     Item* body = bodyItem();
     if (animation == -1 || !body || !(body->flags() & Item::flagShown))
@@ -164,7 +165,7 @@ bool RoamingCombatant::playClip(int animation, int blendMs, int startFrame, floa
         return false;
     AnimRequest request;
     request.animationId = animation;
-    request.startTime = static_cast<std::int32_t>(static_cast<float>(startFrame) * 1000.0f / 30.0f);
+    request.startTime = startMs;
     request.speed = speed;
     request.rotationBlend = blendMs;
     request.translationBlend = blendMs;
@@ -174,13 +175,13 @@ bool RoamingCombatant::playClip(int animation, int blendMs, int startFrame, floa
     return anim->transitionToAnimation(request);
 }
 
-bool RoamingCombatant::playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int followIdle)
+bool RoamingCombatant::playSpecialAnimation(int animation, int blendMs, int startMs, float speed, int followIdle)
 {
     Item* body = bodyItem();
     QOAnimCon* anim = body && (body->flags() & Item::flagShown) ? body->getAnimController() : nullptr;
     if (animation == -1 || !anim)
         return false;
-    const bool played = playClip(animation, blendMs, startFrame, speed, 0);
+    const bool played = playClip(animation, blendMs, startMs, speed, 0);
     if (followIdle != -1)
         anim->setIdleAnimation(followIdle);
     specialAnimation = animation;
@@ -256,7 +257,7 @@ void RoamingCombatant::breathLanded(int status, int effect, int radius, int low,
 
 bool RoamingCombatant::breathReady(std::uint32_t cooldown)
 {
-    if (now() < cooldown) {
+    if (!tickReached(now(), cooldown)) {
         if (randomInRange(0, 3) == 0)
             swoop();
         return false;

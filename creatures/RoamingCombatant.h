@@ -19,7 +19,7 @@ public:
 
     // Fails without a shown body, an animation controller or a clip; otherwise plays the clip with
     // contact and end callbacks, sets the follow idle when given and remembers the clip.
-    virtual bool playSpecialAnimation(int animation, int blendMs, int startFrame, float speed, int followIdle);
+    virtual bool playSpecialAnimation(int animation, int blendMs, int startMs, float speed, int followIdle);
     // A flight toward a swoop point past the target; the families that swoop fill it in.
     virtual void swoop() {}
 
@@ -96,7 +96,7 @@ protected:
     void takeSightRange();
     // Plays the clip with the combatant's contact and end callbacks and the lock flags; false
     // without a shown body, an animation controller or a clip.
-    bool playClip(int animation, int blendMs, int startFrame, float speed, std::uint32_t lockFlags);
+    bool playClip(int animation, int blendMs, int startMs, float speed, std::uint32_t lockFlags);
     // Before the cooldown: a swoop one time in four, and false. After it: faces the avatar (when
     // there is one) and answers true.
     bool breathReady(std::uint32_t cooldown);

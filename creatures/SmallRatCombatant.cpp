@@ -259,7 +259,7 @@ void SmallRatCombatant::playIdle()
 {
     AnimRequest request;
     request.animationId = IdleAnimation;
-    request.startTime = static_cast<std::int32_t>(static_cast<float>(randomInRange(0, 1000)) * 1000.0f / 30.0f);
+    request.startTime = randomInRange(0, 1000);
     playClip(request);
 }
 

@@ -122,8 +122,8 @@ void TameWolfCombatant::attack()
 {
     Combatant::attack();
     if (mode == Roused) {
+        // The bite waits for its own clip or time.
         bite();
-        awaitClip();
         return;
     }
     if (beast::chance(2) && previousState != Chase) {

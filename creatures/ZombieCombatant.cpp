@@ -215,11 +215,9 @@ void ZombieCombatant::react()
 void ZombieCombatant::onDamaged(Combatant* attacker, int hitDirection, int amount, int value, int kind, int bleed)
 {
     Combatant::onDamaged(attacker, hitDirection, amount, value, kind, bleed);
-    bool reacts = false;
-    if (action != Dying && !isPathing())
-        reacts = value != 0 || randomInRange(0, 100) >= 50;
-    else
-        reacts = !attackedByAvatar;
+    // A blow the roll lets pass still stuns a zombie the avatar has not attacked.
+    const bool upright = action != Dying && !isPathing();
+    const bool reacts = (upright && (value != 0 || randomInRange(0, 100) >= 50)) || !attackedByAvatar;
     if (reacts)
         react();
     noteAttacker(attacker);

@@ -20,6 +20,12 @@
 #include "world/ItemHandle.h"
 #include "world/Type.h"
 #include "world/GameMap.h"
+#include "world/ItemProcessLookup.h"
+#include "world/MapItemStore.h"
+#include "world/fastarea/FastArea.h"
+#include "npc/NPCActivityManager.h"
+
+#include <vector>
 
 namespace {
 
@@ -30,6 +36,10 @@ constexpr int LightBearerType = 54;
 constexpr float DefaultRadius = 16.0f;
 constexpr float DefaultHeight = 64.0f;
 constexpr int BloodSplats[] = {1322, 1324, 1325};
+// The pathfinder's and the straight walk's item processes.
+constexpr int PathWalkProcTypes[] = {1, 17};
+// Height a dead body's belongings fall from.
+constexpr float DropHeight = 30000.0f;
 
 Combatant* combatantOf(int npc)
 {
@@ -68,6 +78,8 @@ template <typename T> bool get(std::FILE* stream, T& value)
 Combatant::Combatant(int npc) : npcIndex(npc)
 {
     weaponVulnerability.fill(1.0f);
+    if (Item* body = bodyItem(); body && !controller())
+        logNoMovesys(*body);
     reach_ = 1.5f * bodyRadius();
     anchor = WorldPoint(position());
     if (const NPCRecord* r = getNpcRecord(npc))
@@ -163,11 +175,38 @@ void Combatant::stun(std::int32_t ms)
     if (stunTime > 0)
         return;
     stunTime = std::max(stunTime, 0) + ms;
+    if (QOMovementCon* c = controller()) {
+        c->resetCommands(false);
+        c->beginAnimationOverride();
+    }
 }
 
 void Combatant::endStun()
 {
     stunTime = 0;
+    if (record().flags & NPCFlag::Dead)
+        return;
+    if (QOMovementCon* c = controller())
+        c->endAnimationOverride();
+}
+
+void Combatant::endPathWalks() const
+{
+    if (const Item* body = bodyItem())
+        for (int kind : PathWalkProcTypes)
+            killItemProcesses(body, kind);
+}
+
+void Combatant::logNoMovesys(const Item& body) const
+{
+    const NPCRecord& npc = record();
+    const Type* type = Type::get(body.type());
+    const WorldPoint at = body.getWorldPosition();
+    logMessage("No movesys for:\ncreatureType: %d\ntype: %d\nsearchType: %d\nname: %s\nlocation (%d,%d,%d)\nin "
+               "fastarea: %cfad: %p",
+               npc.creatureType, body.type(), type ? type->baseType : -1, npc.name[0] ? npc.name : "not specified",
+               at.x, at.y, at.z, (body.flags() & Item::flagShown) ? 'Y' : 'N',
+               static_cast<const void*>(currentItemStore ? currentItemStore->getFastAreaEntry(&body) : nullptr));
 }
 
 bool Combatant::canBlock(int strikeKind, int hitDirection) const
@@ -182,11 +221,38 @@ bool Combatant::canBlockAttack(int /*weaponClass*/, int /*attack*/, int hitDirec
 
 void Combatant::die()
 {
+    endPathWalks();
     record().flags |= NPCFlag::Dead;
-    // Every NPC but the avatar leaves its treasure.
-    if (npcIndex != 0 && itemFades.dropTreasure)
-        if (Item* body = bodyItem())
-            itemFades.dropTreasure(body, position());
+    if (QOMovementCon* c = controller())
+        c->hideShadow();
+    Item* body = bodyItem();
+    if (npcIndex == 0 || !body)
+        return;
+    // Every NPC but the avatar leaves what it carried: what it wore is destroyed, the rest falls
+    // from high above the body, then its treasure.
+    const Vector3 at = position();
+    const Vector3 drop(at.x, at.y, DropHeight);
+    body->setFlagWord(body->flags() | Item::flagSolid);
+    body->setFlagWord(body->flags() & ~Item::flagSolid);
+    NPCRecord& npc = record();
+    std::vector<Item*> worn;
+    for (int slot = 0; slot < NPCRecord::equipmentSlots; ++slot)
+        if (Item* held = npc.getEquipped(slot)) {
+            worn.push_back(held);
+            npc.equipment[slot] = 0;
+        }
+    while (Item* inside = body->getFirstContent()) {
+        const bool wornItem = std::find(worn.begin(), worn.end(), inside) != worn.end() || (inside->flags() & 0x80);
+        Item* out = inside->moveOutOfContainer(WorldPoint(at));
+        if (!out)
+            break;
+        if (wornItem)
+            destroyItemInMap(out, 0);
+        else if (itemFades.placeDropped)
+            itemFades.placeDropped(out, drop);
+    }
+    if (itemFades.dropTreasure)
+        itemFades.dropTreasure(body, drop);
 }
 
 void Combatant::noteAttacker(const Combatant* attacker)
@@ -198,6 +264,7 @@ void Combatant::noteAttacker(const Combatant* attacker)
 void Combatant::onDamaged(Combatant* attacker, int /*hitDirection*/, int amount, int /*value*/, int /*kind*/,
                           int bleed)
 {
+    endPathWalks();
     const bool foe = attacker && !isFriendOf(attacker);
     if (foe)
         attackers.add(attacker->npcIndex);
@@ -411,7 +478,9 @@ void Combatant::disengage()
     if (!(npc.flags & NPCFlag::BornHostile))
         npc.flags &= ~NPCFlag::Hostile;
     target = -1;
-    if (npc.pendingActivityType == 0xffff)
+    if (npcActivityManager)
+        npcActivityManager->releaseCombatHold(npcIndex);
+    else if (npc.pendingActivityType == NPCActivityManager::combatHold)
         npc.pendingActivityType = 0;
 }
 
@@ -431,12 +500,6 @@ void Combatant::removeTarget(Combatant* candidate)
             return;
         }
     }
-}
-
-bool Combatant::canAct()
-{
-    inActiveRange = 1;
-    return inActiveRange != 0;
 }
 
 bool Combatant::tickStun(std::uint32_t frameStep)
@@ -589,6 +652,9 @@ bool Combatant::acquireTarget()
     for (Combatant* c = candidates; c; c = c->nextCandidate) {
         const NPCRecord& other = c->record();
         if ((other.stateFlags & NPCStateFlag::Passive) || (other.flags & NPCFlag::ScriptHeld))
+            continue;
+        // An avatar busy in an open container is let be.
+        if (c->npcIndex == 0 && containerGumpOpen && containerGumpOpen())
             continue;
         if (scanThrottled) {
             if (scanCooldown > 0)

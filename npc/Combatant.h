@@ -32,6 +32,8 @@ struct CombatantItemFades {
     void (*fadeOut)(std::int32_t flags, std::uint32_t delayMs, Item* item, std::uint32_t stepMs,
                     std::uint32_t sinkDelayMs, std::uint32_t sinkStepMs) = nullptr;
     void (*dropTreasure)(Item* body, const Vector3& point) = nullptr;
+    // Lays a loose item taken out of a dead body down, falling from the point.
+    void (*placeDropped)(Item* item, const Vector3& point) = nullptr;
 };
 
 // The creature voice kinds, each a category of the body type's sounds.
@@ -128,7 +130,11 @@ public:
     virtual void disengage();
     virtual bool isNearAnchor(float distance) const;
     virtual void removeTarget(Combatant* candidate);
+    // Whether the body lies within the view's middle clipping distance of the avatar (always while
+    // a scripted camera holds the view); kept in inActiveRange.
     virtual bool canAct();
+    // The model's bounding sphere lies inside the view's frustum.
+    virtual bool isVisibleFromView() const;
     virtual bool tickStun(std::uint32_t frameStep);
     virtual bool keepWhenDown() const { return false; }
     virtual bool readyToAttack() const { return true; }
@@ -229,6 +235,15 @@ public:
     bool playCreatureSound(CreatureSound kind) const;
     static const char* creatureSoundName(CreatureSound kind);
 
+    // a - b, folded across the seam of the body's wrapping map.
+    Vector3 offsetBetween(const Vector3& a, const Vector3& b) const;
+    // The key of the treasure a dead body leaves: the top four bits of its type word above the
+    // type's search type.
+    static std::int32_t treasureKindOf(const Item* item);
+    // Whether a container gump is open over the game view (set by the game): the avatar is then
+    // not noticed.
+    static inline bool (*containerGumpOpen)() = nullptr;
+
     bool isInvulnerable() const;
     void tickRecovery(std::uint32_t ms);
     // The body's cylinder radius and height (world units).
@@ -317,6 +332,9 @@ public:
 
 private:
     bool isFriendOf(const Combatant* other, int depth) const;
+    // Ends the pathfinder's and the straight walk's processes moving the body.
+    void endPathWalks() const;
+    void logNoMovesys(const Item& body) const;
     bool verticallyNear(const Sphere& sphere) const;
     std::uint32_t walkFlags(const Vector3& offset, bool strike, bool extra) const;
     void setBoundingRadius(float radius) const;

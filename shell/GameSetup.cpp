@@ -46,6 +46,7 @@
 #include "usecode/ItemFades.h"
 #include "usecode/ShrineCleansing.h"
 #include "usecode/Treasure.h"
+#include "shell/GameViewGump.h"
 #include "npc/Combatant.h"
 #include "talk/GlobalFlags.h"
 #include "world/NpcRecords.h"
@@ -437,6 +438,11 @@ bool GameSetup::createManagers()
     Combatant::itemFades.dropTreasure = [](Item* body, const Vector3& point) {
         if (const Type* type = Type::get(body->type()))
             generateTreasure(type->baseType, point);
+    };
+    Combatant::itemFades.placeDropped = [](Item* item, const Vector3& point) { placeDroppedItem(item, point); };
+    Combatant::containerGumpOpen = [] {
+        const GameViewGump* view = gameViewGump();
+        return view && view->hasOpenContainerGump();
     };
     BlorpleMovementController::storyFlag = [](int flag) { return static_cast<int>(GlobalFlags::get(flag)); };
     RoamingCombatant::areaDamage = [](int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source,

@@ -1,5 +1,6 @@
 #include "creatures/flying/Dragon.h"
 
+#include "core/TickCount.h"
 #include "core/CrashBox.h"
 #include "core/Random.h"
 #include "creatures/flying/DragonMovementController.h"
@@ -74,7 +75,7 @@ bool DragonCombatant::combatStep(std::uint32_t frameStep)
         initHome();
         flightFlags &= ~HomePending;
     }
-    if (roarStopTime != 0 && now() >= roarStopTime) {
+    if (roarStopTime != 0 && tickReached(now(), roarStopTime)) {
         Poof::stopEffect(roarEffectId, false);
         roarStopTime = 0;
     }
@@ -84,7 +85,7 @@ bool DragonCombatant::combatStep(std::uint32_t frameStep)
     }
     if (!readyToDecide(frameStep))
         return false;
-    if (now() < stateDeadline)
+    if (!tickReached(now(), stateDeadline))
         return true;
     decided = 1;
     decide();
@@ -131,7 +132,7 @@ int DragonCombatant::chooseNextState()
             perchTimer = 0;
             return Watch;
         }
-        if (now() >= perchTimer && !(flightFlags & (Homing | Landing)))
+        if (tickReached(now(), perchTimer) && !(flightFlags & (Homing | Landing)))
             perchTimer = now() + static_cast<std::uint32_t>(randomInRange(3000, 10000));
         return Perch;
     case AttackRun:
@@ -147,7 +148,7 @@ int DragonCombatant::chooseNextState()
             circlingDeadline = 0;
             return Perch;
         }
-        if (now() < circlingDeadline)
+        if (!tickReached(now(), circlingDeadline))
             return Circle;
         circlingDeadline = 0;
         return Perch;

@@ -1,5 +1,6 @@
 #include "creatures/flying/FlyingCombatant.h"
 
+#include "core/TickCount.h"
 #include "core/Random.h"
 #include "creatures/flying/FlyingMovementController.h"
 #include "npc/CombatSystem.h"
@@ -113,7 +114,7 @@ bool FlyingCombatant::combatStep(std::uint32_t frameStep)
         }
     }
     flightFlags = (flightFlags & AvatarNear) ? (flightFlags | AvatarWasNear) : (flightFlags & ~AvatarWasNear);
-    if (now() >= stateDeadline) {
+    if (tickReached(now(), stateDeadline)) {
         setFlightState(chooseNextState());
         renewStateDeadline();
     }
@@ -269,7 +270,7 @@ void FlyingCombatant::keepFloorAndCeiling(bool turn)
 
 void FlyingCombatant::flyAround()
 {
-    if (now() >= headingDeadline) {
+    if (tickReached(now(), headingDeadline)) {
         pickHeading(false);
         playCreatureSound(CreatureSound::Reserved1);
         headingDeadline = nextHeadingDeadline(1);
@@ -281,7 +282,7 @@ void FlyingCombatant::flyAround()
 
 void FlyingCombatant::countHeadingChange()
 {
-    if (now() < headingDeadline)
+    if (!tickReached(now(), headingDeadline))
         return;
     if (++headingCount % 2 == 0) {
         flightFlags |= Homing;

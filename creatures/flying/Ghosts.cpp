@@ -1,5 +1,6 @@
 #include "creatures/flying/Ghosts.h"
 
+#include "core/TickCount.h"
 #include "core/Random.h"
 #include "creatures/CreatureMoveCon.h"
 #include "effects/WeatherSystem.h"
@@ -120,7 +121,7 @@ int NightGhostCombatant::chooseNextState()
 void NightGhostCombatant::attack()
 {
     FlyingCombatant::attack();
-    if ((flightFlags & KnockedDown) || now() < nextDarknessCheck)
+    if ((flightFlags & KnockedDown) || !tickReached(now(), nextDarknessCheck))
         return;
     nextDarknessCheck = now() + 1000;
     if ((flightFlags & Homing) && !isDarkAtTarget()) {

@@ -1,5 +1,6 @@
 #include "creatures/flying/Slasher.h"
 
+#include "core/TickCount.h"
 #include "core/CrashBox.h"
 #include "core/Random.h"
 #include "core/SaveStream.h"
@@ -43,7 +44,7 @@ template <typename T> bool get(std::FILE* stream, T& value)
 // Milliseconds left before a deadline (0 once passed).
 std::uint32_t remaining(std::uint32_t deadline, std::uint32_t now)
 {
-    return deadline > now ? deadline - now : 0;
+    return ticksLeft(now, deadline);
 }
 
 } // namespace
@@ -204,7 +205,7 @@ bool SlasherCombatant::combatStep(std::uint32_t frameStep)
     tendOrb();
     if (!readyToDecide(frameStep))
         return false;
-    decided = now() >= stateDeadline || forceDecision ? 1 : 0;
+    decided = tickReached(now(), stateDeadline) || forceDecision ? 1 : 0;
     if (!decided)
         return true;
     forceDecision = 0;
@@ -236,7 +237,7 @@ int SlasherCombatant::chooseNextState()
             circlingDeadline = 0;
             return Roam;
         }
-        if (now() < circlingDeadline)
+        if (!tickReached(now(), circlingDeadline))
             return Circle;
         circlingDeadline = 0;
         return Roam;

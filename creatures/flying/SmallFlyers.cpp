@@ -1,5 +1,6 @@
 #include "creatures/flying/SmallFlyers.h"
 
+#include "core/TickCount.h"
 #include "core/Random.h"
 #include "effects/WeatherSystem.h"
 #include "motion/animation/AnimRequest.h"
@@ -68,7 +69,7 @@ bool SongbirdCombatant::isNight()
 
 void SongbirdCombatant::perchedStep()
 {
-    if (now() < headingDeadline || isNight())
+    if (!tickReached(now(), headingDeadline) || isNight())
         return;
     int animation = SongAnimation;
     if (randomInRange(0, 3) == 2) {

@@ -1,5 +1,6 @@
 #include "creatures/flying/Vulture.h"
 
+#include "core/TickCount.h"
 #include "core/Random.h"
 #include "creatures/flying/VultureMovementController.h"
 #include "npc/CombatSystem.h"
@@ -149,7 +150,7 @@ void VultureCombatant::extraStateStep()
     if (dt > 1.0f)
         dt = 0.0f;
     lastSoaringTick = t;
-    if (t >= headingDeadline) {
+    if (tickReached(t, headingDeadline)) {
         if (randomInRange(0, 3) == 1 || headingDeadline == 0) {
             pickHeading(false);
             circlingDirection = static_cast<std::int16_t>(randomInRange(0, 1));
@@ -204,7 +205,7 @@ void VultureCombatant::approachPerch()
     const Vector3 landing = across2 > 0.0f ? spot + across * (40.0f / across2) : spot;
     const float d3 = (landing - at).length();
     const float d2 = Vector3(landing.x - at.x, landing.y - at.y, 0.0f).length();
-    if (now() >= headingDeadline) {
+    if (tickReached(now(), headingDeadline)) {
         if (++headingCount % 2 == 0) {
             if (d2 > 200.0f) {
                 flightFlags |= Homing;
@@ -255,7 +256,7 @@ void VultureCombatant::perchedStep()
     QOMovementCon* c = controller();
     if (Item* blood = perch_.get(); c && Item::isLive(blood))
         c->facePoint(itemPosition(*blood), -1);
-    if (now() < headingDeadline)
+    if (!tickReached(now(), headingDeadline))
         return;
     int animation = 767;
     if (randomInRange(0, 5) != 1) {

@@ -1,5 +1,7 @@
 #include "creatures/humanoid/GoblinCombatant.h"
 
+#include <algorithm>
+
 #include "core/Random.h"
 #include "core/SaveStream.h"
 #include "creatures/humanoid/GoblinMovementController.h"
@@ -173,7 +175,8 @@ bool GoblinCombatant::combatStep(std::uint32_t frameStep)
             state = Wander;
         }
     }
-    if (static_cast<std::int64_t>(now()) - waitStart > waitTime) {
+    // Elapsed time as an unsigned difference holds across the tick count's wrap.
+    if (now() - waitStart > static_cast<std::uint32_t>(std::max(waitTime, 0))) {
         waitDone = 1;
         waitTime = 0;
     }
@@ -288,7 +291,8 @@ std::int32_t GoblinCombatant::decideNextState()
         }
         break;
     case Crouch:
-        if (--crouches != 0)
+        // The count is not saved: a goblin loaded while crouching has none left.
+        if (--crouches > 0)
             next = Crouch;
         else
             next = randomInRange(0, 2) != 0 ? Wander : LeapBack;

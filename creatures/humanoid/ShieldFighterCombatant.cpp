@@ -120,6 +120,14 @@ void ShieldFighterCombatant::fightStep()
     }
 }
 
+void ShieldFighterCombatant::carryOut(std::int32_t pending)
+{
+    if (pending == static_cast<std::int32_t>(HumanoidAction::Block))
+        block();
+    else
+        HumanoidCombatant::carryOut(pending);
+}
+
 int ShieldFighterCombatant::chooseAttack(bool random)
 {
     if (random)

@@ -26,6 +26,8 @@ public:
     void equipDefaultWeapon() override;
     bool isReadyToAttack() override;
     void fightStep() override;
+    // The humanoid's pending actions and the pending block (4), which raises the guard.
+    void carryOut(std::int32_t pending) override;
     // true: a random attack of the four; false: by what the target does (no caller passes false).
     virtual int chooseAttack(bool random);
 

@@ -170,6 +170,9 @@ bool SkeletonCombatant::combatStep(std::uint32_t frameStep)
     if (isFree() && actionStep != 0) {
         switch (actionStep) {
         case static_cast<std::int32_t>(HumanoidAction::Attack):
+            // Taken: left pending, the swing would start again whenever the last one ended,
+            // however far the target had gone.
+            actionStep = 0;
             attack();
             return true;
         case static_cast<std::int32_t>(HumanoidAction::Block):

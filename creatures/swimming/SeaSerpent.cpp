@@ -1,5 +1,6 @@
 #include "creatures/swimming/SeaSerpent.h"
 
+#include "core/TickCount.h"
 #include "core/Random.h"
 #include "creatures/swimming/SwimmingMovementController.h"
 #include "effects/PoofEmitter.h"
@@ -68,7 +69,7 @@ bool SeaSerpentCombatant::combatStep(std::uint32_t frameStep)
     if (reverseAfterCollision())
         return true;
     refreshAvatar();
-    if (now() >= stateDeadline)
+    if (tickReached(now(), stateDeadline))
         setSwimState(chooseNextState());
     runState();
     return true;

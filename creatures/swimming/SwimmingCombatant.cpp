@@ -1,5 +1,6 @@
 #include "creatures/swimming/SwimmingCombatant.h"
 
+#include "core/TickCount.h"
 #include "core/Random.h"
 #include "creatures/swimming/SwimmingMovementController.h"
 #include "npc/CombatSystem.h"
@@ -52,7 +53,7 @@ bool SwimmingCombatant::combatStep(std::uint32_t frameStep)
         return true;
     if (reverseAfterCollision())
         return true;
-    if (now() >= stateDeadline) {
+    if (tickReached(now(), stateDeadline)) {
         setSwimState(chooseNextState());
         renewStateDeadline();
     }
@@ -175,7 +176,7 @@ void SwimmingCombatant::keepDepth()
 
 void SwimmingCombatant::swimAround()
 {
-    if (now() >= headingDeadline) {
+    if (tickReached(now(), headingDeadline)) {
         pickHeading(false);
         headingDeadline = nextHeadingDeadline(1);
     }
@@ -271,7 +272,7 @@ void SwimmingCombatant::attack()
     } else {
         foe = nullptr;
     }
-    if (now() >= headingDeadline) {
+    if (tickReached(now(), headingDeadline)) {
         if (++headingCount % 2 == 0 && foe) {
             swimFlags |= Homing;
             headingDeadline = nextHeadingDeadline(HomingPeriods);

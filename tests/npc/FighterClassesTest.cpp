@@ -113,6 +113,19 @@ TEST_F(FighterClassesTest, AShieldFighterStrikesFirstOrGuardsByItsRollAndCounter
     EXPECT_EQ(shield->counterReady, 1);
 }
 
+TEST_F(FighterClassesTest, APendingGuardIsRaisedWhenFreeAndEndsInTheCounterAttack)
+{
+    auto* shield = make<ShieldFighterCombatant>();
+    shield->opponents.add(Foe);
+    shield->actionStep = static_cast<std::int32_t>(HumanoidAction::Block);
+    shield->combatStep(16);
+    ASSERT_TRUE(shield->isBlocking()) << "the pending block is carried out, not left standing";
+    shield->combatStep(static_cast<std::uint32_t>(shield->blockTimer));
+    EXPECT_FALSE(shield->isBlocking());
+    EXPECT_TRUE(shield->isAttacking()) << "the guard's end is followed by the counter";
+    EXPECT_EQ(shield->counterReady, 1);
+}
+
 TEST_F(FighterClassesTest, TheSharedStepDrawsThenStrikesWithinReach)
 {
     auto* shield = make<ShieldFighterCombatant>();

@@ -195,6 +195,34 @@ TEST_F(GoblinCombatantTest, FinishedMovesTurnIntoCirclingAndTheWaitRunsOnTheTick
     EXPECT_EQ(goblin->waitDone, 1);
 }
 
+TEST_F(GoblinCombatantTest, AGoblinLoadedWhileCrouchingStopsAndAWaitRunsOutAcrossTheTickWrap)
+{
+    using G = GoblinCombatant;
+    goblin->state = G::Crouch;
+    goblin->crouches = 3;
+    std::FILE* file = std::tmpfile();
+    ASSERT_TRUE(goblin->save(file));
+    std::rewind(file);
+    TestGoblin copy(Goblin);
+    copy.resetCombatState();
+    ASSERT_TRUE(copy.load(file));
+    std::fclose(file);
+    ASSERT_EQ(copy.state, G::Crouch);
+    copy.target = Foe;
+    EXPECT_NE(copy.decideNextState(), G::Crouch) << "the crouch count is not saved: none is left";
+
+    tick = 0xffffff00u;
+    goblin->state = G::ReturnToIdle;
+    goblin->animationDone = goblin->moveDone = goblin->waitDone = 1;
+    goblin->combatStep(16);
+    ASSERT_EQ(goblin->state, G::Idle);
+    goblin->onAnimEnd(goblin->currentAnimation);
+    ASSERT_EQ(goblin->waitDone, 0);
+    tick += static_cast<std::uint32_t>(goblin->waitTime) + 1; // past the wrap
+    goblin->combatStep(16);
+    EXPECT_EQ(goblin->waitDone, 1);
+}
+
 TEST_F(GoblinCombatantTest, WithoutATargetOnlyIdlingWanderingOrCrouchingGoblinsStop)
 {
     using G = GoblinCombatant;

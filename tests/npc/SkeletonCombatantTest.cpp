@@ -167,6 +167,8 @@ TEST_F(SkeletonCombatantTest, PendingActionsAreCarriedOutWhenFreeAndFiveToNineSt
         std::int32_t pendingAfter;
     };
     const Case cases[] = {
+        // A pending attack is taken when it starts: left set it swings again at a foe out of reach.
+        {3, HumanoidAction::Attack, 0},
         {4, HumanoidAction::Block, 4},
         {SkeletonCombatant::Rising, static_cast<HumanoidAction>(SkeletonCombatant::Rising), 0},
         {5, HumanoidAction::None, 5},

@@ -14,6 +14,7 @@
 #include "core/SaveStream.h"
 #include "creatures/BeastSupport.h"
 #include "creatures/SpiderMovementController.h"
+#include "motion/animation/AnimRequest.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
@@ -82,6 +83,63 @@ protected:
     CombatSystem combat;
     Combatant* foe = nullptr;
 };
+
+// A spider beside its foe, facing it and seeing it, that records its clips. A clip request's
+// start is milliseconds into the clip.
+struct BitingSpider : GiantSpiderCombatant {
+    using GiantSpiderCombatant::GiantSpiderCombatant;
+    bool playClip(const beast::Clip& clip) override
+    {
+        clips.push_back(beast::request(clip));
+        return true;
+    }
+    bool decideAction(bool, bool) override { return target != -1; }
+    bool canSee(int) const override { return true; }
+    bool isFacing(int, float) const override { return true; }
+    float distanceTo(int, bool, bool) const override { return 40.0f; }
+    std::vector<AnimRequest> clips;
+};
+
+TEST_F(SpiderCombatantTest, ABiteStarts150MsIntoItsClipSoThatItsBlowMarkerFires)
+{
+    auto* beast = adopt<BitingSpider>();
+    beast->perceive();
+    ASSERT_NE(beast->targetItem.get(), nullptr);
+    beast->attack();
+    ASSERT_EQ(beast->clips.size(), 1u);
+    EXPECT_GE(beast->clips[0].animationId, 915);
+    EXPECT_LE(beast->clips[0].animationId, 917);
+    EXPECT_EQ(beast->clips[0].startTime, 150);
+    EXPECT_EQ(beast->clips[0].callbacks[CallbackContact].index, beast::ContactCallback);
+}
+
+TEST_F(SpiderCombatantTest, ASpiderChoosesItsStateLateInTheTickCountsRange)
+{
+    tick = 0x90000000u;
+    auto* spider = adopt<Scripted<GiantSpiderCombatant>>();
+    moveFoe(2000, 3200); // within the attack range: a choice is due at once
+    spider->combatStep(16);
+    EXPECT_EQ(spider->state, GiantSpiderCombatant::Attack);
+    EXPECT_GE(spider->nextDecisionTime, tick + 20000);
+}
+
+// A spider whose sight test always fails.
+struct BlindSpider : GiantSpiderCombatant {
+    using GiantSpiderCombatant::GiantSpiderCombatant;
+    bool decideAction(bool, bool) override { return target != -1; }
+    bool canSee(int) const override { return false; }
+};
+
+TEST_F(SpiderCombatantTest, AWebsWayIsTheSpidersOwnBodySweptToTheAimNotItsSight)
+{
+    auto* spider = adopt<BlindSpider>();
+    spider->perceive();
+    ASSERT_NE(spider->targetItem.get(), nullptr);
+    // Nothing solid lies between: the web flies whatever the sight test says.
+    EXPECT_TRUE(spider->shootWeb());
+    EXPECT_NE(spider->webProjectile.get(), nullptr);
+    EXPECT_NEAR(spider->webFlightLength, (spider->webAim - spider->webStart).length(), 0.01f);
+}
 
 TEST_F(SpiderCombatantTest, TheRangesOfEachMemberComeFromItsSightWord)
 {

@@ -336,6 +336,29 @@ TEST_F(WolfCombatantTest, TheTameWolfBitesOnlyOnceHurtAndASecondHitSendsItHome)
     EXPECT_EQ(wolf->currentState, WolfCombatant::GoHome);
 }
 
+TEST_F(WolfCombatantTest, TheRousedTameWolfsBiteKeepsTheBitesOwnWait)
+{
+    auto* wolf = adopt<Scripted<TameWolfCombatant>>();
+    wolf->mode = TameWolfCombatant::Roused;
+    bool bit = false, paused = false;
+    for (std::uint32_t seed = 1; seed < 40; ++seed) {
+        seedRandom15(seed);
+        wolf->backedOff = 0;
+        wolf->attack();
+        // The bite's clip waits 1200 ms, a backing off 1000 to 2000, else a short 650.
+        if (wolf->backedOff) {
+            EXPECT_GE(wolf->waitDuration, 1000u) << seed;
+            EXPECT_LE(wolf->waitDuration, 2000u) << seed;
+        } else {
+            EXPECT_TRUE(wolf->waitDuration == 1200u || wolf->waitDuration == 650u) << wolf->waitDuration;
+            bit = bit || wolf->waitDuration == 1200u;
+            paused = paused || wolf->waitDuration == 650u;
+        }
+    }
+    EXPECT_TRUE(bit);
+    EXPECT_TRUE(paused);
+}
+
 TEST_F(WolfCombatantTest, RecordsRoundTripAndOldOrBadOnesLoadSafely)
 {
     WolfCombatant* wolf = adopt<WolfCombatant>();

@@ -118,6 +118,29 @@ TEST_F(ZombieCombatantTest, AZombieStrikesOnlyWhenItsSightCheckIsDueAndItsTimerH
     EXPECT_EQ(zombie->attackTimer, timer - 500);
 }
 
+TEST_F(ZombieCombatantTest, AHitReactsByTheFlagOrRollElseOnlyWhenTheAvatarHasNotAttacked)
+{
+    struct Case {
+        bool byAvatar;
+        int value, roll;
+        bool reacts;
+    };
+    const Case cases[] = {
+        {true, 1, 0, true},   {true, 0, 50, true},  {true, 0, 49, false},
+        {false, 0, 49, true}, {false, 0, 50, true},
+    };
+    for (const Case& c : cases) {
+        zombie->action = ZombieCombatant::Free;
+        zombie->intent = ZombieCombatant::StrikeDue; // a reaction drops it
+        zombie->attackedByAvatar = c.byAvatar ? 1 : 0;
+        // The base reaction's blood rolls come first: none with no damage.
+        nextRollIs(0, 100, c.roll);
+        zombie->onDamaged(nullptr, 0, 0, c.value, 0, 0);
+        EXPECT_EQ(zombie->intent == ZombieCombatant::None, c.reacts)
+            << "by avatar " << c.byAvatar << " value " << c.value << " roll " << c.roll;
+    }
+}
+
 TEST_F(ZombieCombatantTest, AKilledZombieFallsApartOnceAfterItsCollapseIntoTwoCharmedParts)
 {
     zombie->die();
