@@ -91,6 +91,25 @@ TEST_F(LostSoulsTest, ElizabethsPromiseIsJournalledOnlyThroughItsGuard)
     EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"Please, find my baby."})) << "without the baby";
 }
 
+// The promise kept: the avatar brings the baby (type 5451), Elizabeth takes it, learns what love is
+// and, told of the Candle, ascends.
+TEST(ElizabethsReunion, TheBabyGoesToHerAndSheAscends)
+{
+    constexpr int BabyType = 5451;
+    TalkRig rig{{{Elizabeth, "Elizabeth"}}, TalkRig::WithItems};
+    ASSERT_NE(rig.give(0, BabyType), nullptr);
+    rig.pickStates.assign({22});
+    GlobalFlags::set(264, 1);
+    rig.start(talkTableHandler(9, Elizabeth), Elizabeth, 0);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_TRUE(rig.held(0, BabyType).empty());
+    EXPECT_EQ(rig.tagsNear(Elizabeth, BabyType), std::vector<int>{0}) << "a new one for her";
+    EXPECT_EQ(rig.offeredStates(), (std::vector<std::vector<int>>{{22, 21, 24}}));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{275, 1}}));
+    EXPECT_EQ(rig.journal.size(), 1u) << "the way to the Candle";
+    EXPECT_EQ(rig.triggers, (std::vector<std::pair<int, int>>{{Elizabeth, 1}})) << "she ascends";
+}
+
 TEST_F(LostSoulsTest, WalkerEndsEveryPath)
 {
     for (int npc : {Calan, Brock, Elizabeth}) {

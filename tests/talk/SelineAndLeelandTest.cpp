@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,6 +92,22 @@ TEST_F(SelineAndLeelandTest, JoshuaWithoutHisJournal)
     };
     for (const DialogueCase& c : cases)
         runDialogueCase(rig, Joshua, c);
+}
+
+// Joshua asked for his journal and the avatar carries it: it goes to Joshua, the avatar gets the
+// two scrolls, and the return is marked.
+TEST(JoshuaWithHisJournal, TheReturnTradesTheJournalForTwoScrolls)
+{
+    constexpr int JournalType = 4934, FirstScroll = 5354, SecondScroll = 5347;
+    TalkRig rig{{{Joshua, "Joshua"}}, TalkRig::WithItems};
+    ASSERT_NE(rig.give(0, JournalType), nullptr);
+    ASSERT_TRUE(rig.talkFrom(talkHandlerOf(Joshua), Joshua, 0, {41}));
+    EXPECT_EQ(rig.spoken(), (std::vector<std::string>{"You found my journal!", "Take these two scrolls as my thanks."}));
+    EXPECT_TRUE(rig.held(0, JournalType).empty());
+    EXPECT_EQ(rig.tagsNear(Joshua, JournalType), std::vector<int>{0}) << "a new one for him";
+    EXPECT_EQ(rig.held(0, FirstScroll).size(), 1u);
+    EXPECT_EQ(rig.held(0, SecondScroll).size(), 1u);
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{42, 1}}));
 }
 
 TEST_F(SelineAndLeelandTest, WalkerEndsEveryPathOfEveryEntry)
