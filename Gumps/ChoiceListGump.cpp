@@ -19,16 +19,23 @@ void ChoiceListGump::layout()
     const int p = prefix.empty() ? 0 : TextPen(prefixFont).measure(prefix.c_str()).right;
     int widest = 0;
     int total = 6;
+    const TextPen highlight(HighlightFont);
     for (int i = 0; i < choiceCount; ++i) {
         int from = 0, to = 0;
         if (pen.lines)
             pen.lines->pageRange(i, from, to);
         Rect box = to > from ? pen.measureLines(from, to) : Rect{0, 0, 0, 0};
+        // The choice is drawn in the highlight font under the pointer: it must fit then too.
+        for (int r = from; r < to; ++r) {
+            const LineRecord& record = pen.lines->records[static_cast<std::size_t>(r)];
+            box.right = std::max(box.right, record.x + highlight.measure(record.start, record.end).right);
+        }
         box.offset(p, 0);
         choiceRects[static_cast<std::size_t>(i)] = box;
         widest = std::max(widest, box.right);
         total += choiceHeight(i) - 4;
     }
+    widestChoice = widest;
     rect = Rect{rect.left, rect.top, rect.left + widest, rect.top + total};
     // The first highlight follows the pointer's last position, taken into this list's parent's
     // coordinates (gump space, not desktop pixels).

@@ -1,7 +1,8 @@
 #pragma once
 // The numbered reply choices of a conversation: one page of the text block per choice, an
-// optional prefix before each, the choice under the pointer highlighted in font 4, a click
-// reported to the parent (key: the choice's index).
+// optional prefix before each, the choice under the pointer highlighted in font 4 (the list is
+// wide enough for every choice in either font), a click reported to the parent (key: the
+// choice's index).
 
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     std::vector<Rect> choiceRects;
     std::int32_t choiceCount = 0;
     std::int32_t highlighted = -1;
+    // After layout: the right edge of the widest choice with its prefix, in its own font or the
+    // highlight font, whichever is wider (the list is as wide).
+    std::int32_t widestChoice = 0;
 
 private:
     void highlightAt(int y);

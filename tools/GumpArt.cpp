@@ -56,8 +56,9 @@ std::vector<GumpFontSpec> GumpArt::fontSpecs()
         {515, "DejaVuSans-Bold.ttf", 10, 0, textColour},
         {609, "DejaVuSerif-Bold.ttf", 14, 1, textColour},
         {610, "DejaVuSerif-Bold.ttf", 16, 1, textColour},
-        {607, "DejaVuSansMono.ttf", 12, 1, textColour},
-        {608, "DejaVuSansMono-Bold.ttf", 12, 1, textColour},
+        // The drop capitals of the book titles (fonts 17 and 18).
+        {607, "DejaVuSerif-Bold.ttf", 48, 1, textColour},
+        {608, "DejaVuSerif-Bold.ttf", 48, 1, textColour},
     };
 }
 

@@ -1,10 +1,12 @@
 #include "ui/ConversationTextGump.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Gumps/ChoiceListGump.h"
 #include "Gumps/TextBlockGump.h"
 #include "core/CrashBox.h"
+#include "scene/WorldView.h"
 #include "world/Item.h"
 
 namespace {
@@ -61,6 +63,26 @@ void ConversationTextGump::layout()
     rect = Rect{rect.left, rect.top, rect.left + w, rect.top + h};
     placeInitially();
     redraw();
+}
+
+void ConversationTextGump::onPlaced()
+{
+    if (!list_)
+        return;
+    const Rect place{rect.left + list_->rect.left, rect.top + list_->rect.top, rect.left + list_->rect.right,
+                     rect.top + list_->rect.bottom};
+    if (place.left == loggedPlace_.left && place.top == loggedPlace_.top && place.right == loggedPlace_.right &&
+        place.bottom == loggedPlace_.bottom)
+        return;
+    loggedPlace_ = place;
+    // Gumps stand in 640 x 480 space, which the view scales to its screen.
+    const WorldView* view = worldView();
+    const float sx = view ? view->scaleX() : 1.0f;
+    const float sy = view ? view->scaleY() : 1.0f;
+    const auto screen = [](int at, float scale) { return static_cast<int>(std::lround(static_cast<float>(at) * scale)); };
+    const int left = screen(place.left, sx), top = screen(place.top, sy);
+    logMessage("talk: choice list %d %d %d %d, widest option %d\n", left, top, screen(place.right, sx) - left,
+               screen(place.bottom, sy) - top, screen(place.left + list_->widestChoice, sx) - left);
 }
 
 int ConversationTextGump::onIdle(GumpEvent* event)

@@ -23,6 +23,8 @@ public:
     int onActivate(GumpEvent* event) override;
     int onKey(GumpEvent* event) override;
     void close() override;
+    // Logs where the choice list stands on the screen whenever that place changes.
+    void onPlaced() override;
 
     void layout();
     void choose(int choice);
@@ -39,5 +41,6 @@ private:
     TextBlockGump* promptBlock_ = nullptr;
     ChoiceListGump* list_ = nullptr;
     int choiceCount_ = 0;
+    Rect loggedPlace_{};
     std::shared_ptr<GumpAnswer> answer_ = std::make_shared<GumpAnswer>();
 };

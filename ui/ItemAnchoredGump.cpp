@@ -129,6 +129,7 @@ void placeGump(ItemAnchoredGump& gump, Item* item)
     }
     const Rect at = placement.place(Rect{x, y, x + w, y + h});
     gump.moveTo(at.left, at.top);
+    gump.onPlaced();
 }
 
 } // namespace

@@ -43,6 +43,9 @@ public:
     // Hiding pushes a hidden state every time; showing pops one (two hides need two shows) and
     // does nothing for follow mode 0. Both redraw; showing mode 0 answers 0.
     virtual int setShown(bool shown);
+    // Called each frame after followItemGumps has placed the shown gump (its rectangle is then in
+    // screen pixels).
+    virtual void onPlaced() {}
 
     bool isRefused() const { return refused_; }
     // Counts the display time afresh.

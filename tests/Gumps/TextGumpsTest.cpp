@@ -57,7 +57,9 @@ TEST_F(ChoiceFixture, ChoicesStackOverlappingAndTheFirstHighlightFollowsThePoint
 {
     EXPECT_EQ(list->pageCount(), 3);
     EXPECT_EQ(list->height(), 3 * 12 - 6);
-    EXPECT_EQ(list->width(), 12);
+    // Two glyphs of 6 in font 0, but 8 in the highlight font: the list fits a highlighted choice.
+    EXPECT_EQ(list->width(), 16);
+    EXPECT_EQ(list->widestChoice, 16);
     EXPECT_EQ(list->highlighted, 1);
     struct Case {
         int y, hit;

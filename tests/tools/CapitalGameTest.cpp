@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -67,6 +70,81 @@ TEST(CapitalGame, DarasTabIsPaidOnceAndHerMenuOpensAfter)
     for (const auto& [x, y] : {std::pair{page.width * 3 / 10, page.height / 2}, {page.width * 7 / 10, page.height / 2}}) {
         SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
         EXPECT_TRUE(testsupport::isParchment(page.at(x, y)));
+    }
+}
+
+// Dara's demand at each screen size the headless display offers: the pointer rests on the first
+// (longest) option, so it is drawn in the bold highlight font; the list stays inside the screen,
+// its widest option inside the list, and the highlighted option ends before the list's right edge
+// instead of being cut there. Each option starts with a small bullet.
+TEST(CapitalGame, DarasChoiceListShowsEveryOptionWholeInsideTheScreen)
+{
+    struct Size {
+        int width, height;
+    };
+    for (const Size& size : {Size{640, 480}, Size{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        testsupport::TempDir game;
+        std::string error;
+        ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+        std::string options = win::setProfileValue("", "Game", "Start", "sample-tavern.ini");
+        options = win::setProfileValue(options, "Game", "GameScreenWidth", std::to_string(size.width).c_str());
+        options = win::setProfileValue(options, "Game", "GameScreenHeight", std::to_string(size.height).c_str());
+        std::string log;
+        // The interface stands in 640 x 480, scaled to the screen; the list stands at its bottom,
+        // 462 - its height: the pointer at (320, 440) there is on its top option.
+        const float scaleX = size.width / 640.0f, scaleY = size.height / 480.0f;
+        char pointer[64];
+        std::snprintf(pointer, sizeof pointer, "0 WM_MOUSEMOVE 0 0x%08X\n",
+                      unsigned(std::lround(440 * scaleY)) << 16 | unsigned(std::lround(320 * scaleX)));
+        ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(),
+                                           "0 flag 2 1\n0 flag 12 1\n0 give 908 100\n0 use 101\n" +
+                                               skipLine("You! You ran out") + skipLine("You owe me 75 gold") +
+                                               "0 wait talk: choice list\n" + pointer +
+                                               "0 screenshot\n0 wait Screenshot q7-0\n0 quit\n",
+                                           log),
+                  0)
+            << log;
+        std::smatch place;
+        ASSERT_TRUE(std::regex_search(log, place,
+                                      std::regex(R"(talk: choice list (-?\d+) (-?\d+) (\d+) (\d+), widest option (\d+)\n)")))
+            << log;
+        const int x = std::stoi(place[1]), y = std::stoi(place[2]), w = std::stoi(place[3]), h = std::stoi(place[4]);
+        EXPECT_LE(std::stoi(place[5]), w) << place.str();
+        EXPECT_GE(x, 0) << place.str();
+        EXPECT_GE(y, 0) << place.str();
+        EXPECT_LE(x + w, size.width) << place.str();
+        EXPECT_LE(y + h, size.height) << place.str();
+
+        Picture shot;
+        ASSERT_TRUE(shot.read(game.file("q7-0.tga"))) << log;
+        ASSERT_EQ(shot.width, size.width);
+        ASSERT_EQ(shot.height, size.height);
+        // Glyph pixels are near-white or the highlight's yellow; the world behind is darker.
+        const auto ink = [&shot](int px, int py) {
+            const auto c = shot.at(px, py);
+            return c[0] + c[1] + c[2] > 500;
+        };
+        // The top option's rows: the list's upper half.
+        int rightmost = -1;
+        int bulletTop = y + h, bulletBottom = -1, bulletLeft = x + w, bulletRight = -1;
+        for (int row = y; row < y + h / 2; ++row) {
+            for (int column = x; column < x + w; ++column) {
+                if (!ink(column, row))
+                    continue;
+                rightmost = std::max(rightmost, column);
+                if (column < x + std::lround(8 * scaleX)) {
+                    bulletTop = std::min(bulletTop, row), bulletBottom = std::max(bulletBottom, row);
+                    bulletLeft = std::min(bulletLeft, column), bulletRight = std::max(bulletRight, column);
+                }
+            }
+        }
+        ASSERT_GE(rightmost, 0) << "no option drawn";
+        EXPECT_GT(rightmost, x + w / 2) << "the top option is the longest";
+        EXPECT_LT(rightmost, x + w - 1) << "the highlighted option is cut at the list's right edge";
+        ASSERT_GE(bulletBottom, 0) << "no bullet before the option";
+        EXPECT_LE(bulletBottom - bulletTop + 1, std::lround(5 * scaleY)) << "a tall mark before the option, not a bullet";
+        EXPECT_LE(bulletRight - bulletLeft + 1, std::lround(5 * scaleX)) << "a wide mark before the option, not a bullet";
     }
 }
 

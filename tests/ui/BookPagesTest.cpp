@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "Gumps/FontTable.h"
 #include "Gumps/GumpDispatcher.h"
 #include "Gumps/GumpLibrary.h"
 #include "core/BitmapHeader.h"
@@ -14,6 +18,8 @@
 #include "core/detail/LittleEndian.h"
 #include "scene/BitmapManager.h"
 #include "tests/support/SpriteFixtures.h"
+#include "tests/support/TempDir.h"
+#include "tools/GumpArt.h"
 #include "ui/BookElement.h"
 #include "ui/BookHost.h"
 #include "ui/BookPicker.h"
@@ -136,6 +142,43 @@ TEST_F(BookPagesTest, PagesHoldTheirBackgroundElementsAndCornerMarks)
     EXPECT_EQ(pixelOf(page(*book, 0), 50, 50), 5);
     EXPECT_EQ(pixelOf(page(*book, 1), 50, 50), 6);
     EXPECT_EQ(pixelOf(page(*book, 1), 105, 105), 6) << "the element lies in the section it was built for";
+}
+
+// The contents' right page with the sample fonts: the title's initial "T" is a capital at least
+// twice as tall as the title's own letters, before the rest of the word at x 110 and above "of".
+TEST_F(BookPagesTest, TheContentsPageDrawsTheTitlesInitialAsADropCapital)
+{
+    testsupport::TempDir game;
+    std::filesystem::create_directories(game.file("static"));
+    std::string error;
+    ASSERT_TRUE(GumpArt::write(game.path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
+    BitmapManager art(game.file("static/bitmapsh.flx"), game.file("static/sdInfo.flx"));
+    FontTable::destroy();
+    FontTable::create([&art](int bitmap) { return art.readBitmap(bitmap); });
+
+    JournalBook* book = openJournal();
+    ASSERT_NE(book, nullptr);
+    book->openSection(0, 0);
+    book->renderPages();
+    const std::vector<std::uint8_t>* contents = page(*book, 1);
+    ASSERT_NE(contents, nullptr);
+    // The ink left of the rest of the word and above "of" (baseline 105).
+    int left = 256, right = -1, top = 256, bottom = -1;
+    for (int y = 0; y < 88; ++y) {
+        for (int x = 40; x < 110; ++x) {
+            if (pixelOf(contents, x, y) != 255)
+                continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    const int titleAscent = FontTable::font(11).ascent();
+    FontTable::destroy();
+    ASSERT_GE(right, left) << "no initial drawn";
+    EXPECT_GE(left, 60) << "the initial starts at its label";
+    EXPECT_GE(bottom - top + 1, 2 * titleAscent) << "the initial is not larger than the title's letters";
+    EXPECT_GE(right - left + 1, titleAscent) << "the initial is narrow";
+    EXPECT_LE(bottom, 80 + titleAscent / 2) << "the initial stands on the title's baseline";
 }
 
 TEST_F(BookPagesTest, TurnsHoldAtMostFourTexturesAndTheLeafShowsTheOldPages)
