@@ -114,6 +114,8 @@ protected:
     void SetUp() override
     {
         testsupport::writeStartupData(game_.path());
+        // npc.flx as the game makes it where there is none (which it reports).
+        { const NPCDataManager made(game_.file("RUNTIME/npc.flx")); }
         std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s/", game_.path().c_str());
         std::snprintf(gameSettings.language.value, sizeof gameSettings.language.value, "%s", "En");
         dataFolder = game_.path();
