@@ -470,6 +470,7 @@ TEST(GameMainStartUp, FailedStartUpAnswersMinusOneAndLeavesNothingBehind)
     testsupport::TempDir game;
     setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
     testsupport::writeStartupData(game.path());
+    { const NPCDataManager made(game.file("RUNTIME/npc.flx")); }
     std::filesystem::create_directories(game.file("savegame"));
     std::filesystem::create_directory(game.file("static/bitmapsh.flx"));
     std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s/", game.path().c_str());
