@@ -114,6 +114,8 @@ protected:
     void SetUp() override
     {
         testsupport::writeStartupData(game_.path());
+        // npc.flx as the game makes it where there is none (which it reports).
+        { const NPCDataManager made(game_.file("RUNTIME/npc.flx")); }
         std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s/", game_.path().c_str());
         std::snprintf(gameSettings.language.value, sizeof gameSettings.language.value, "%s", "En");
         dataFolder = game_.path();
@@ -468,6 +470,7 @@ TEST(GameMainStartUp, FailedStartUpAnswersMinusOneAndLeavesNothingBehind)
     testsupport::TempDir game;
     setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
     testsupport::writeStartupData(game.path());
+    { const NPCDataManager made(game.file("RUNTIME/npc.flx")); }
     std::filesystem::create_directories(game.file("savegame"));
     std::filesystem::create_directory(game.file("static/bitmapsh.flx"));
     std::snprintf(gameSettings.programFolder, sizeof gameSettings.programFolder, "%s/", game.path().c_str());
