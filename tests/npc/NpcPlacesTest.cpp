@@ -448,8 +448,8 @@ TEST_F(NpcPlacesTest, TheAvatarsWeaponsStartAndStopTheirEquippingEffects)
 }
 
 // A weapon hangs along its hard point's own axis, which the sample body turns half round x so that
-// the blade runs down the hand; a held item that is no weapon (a cup, the smith's hammer) undoes
-// that turn and hangs as the hand holds it, upright.
+// the blade runs down the hand; a held item that is no weapon (a cup) undoes that turn and hangs
+// as the hand holds it, upright, unless an attach-adjust row (the smith's hammer) places it.
 TEST_F(NpcPlacesTest, OnlyWeaponsTakeTheTurnOfTheirHardPoint)
 {
     ItemHandle avatarItem;
@@ -462,7 +462,9 @@ TEST_F(NpcPlacesTest, OnlyWeaponsTakeTheTurnOfTheirHardPoint)
     const struct {
         int type;
         bool upright;
-    } cases[] = {{1042, false}, {3692, false}, {802, true}, {1386, true}};
+    } cases[] = {{1042, false}, {3692, false}, {802, true},
+                 // Its attach-adjust row (no turn) places it in the hand's frame, as a weapon lies.
+                 {1386, false}};
     for (const auto& c : cases) {
         ItemHandle held(make(*map->itemStore(), c.type, 2100, 3100));
         ASSERT_NE(held.get(), nullptr) << c.type;
