@@ -14,6 +14,7 @@
 #include "core/ProcessTable.h"
 #include "core/RegistryManager.h"
 #include "core/SaveStream.h"
+#include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "npc/WeaponTable.h"
@@ -444,6 +445,33 @@ TEST_F(NpcPlacesTest, TheAvatarsWeaponsStartAndStopTheirEquippingEffects)
     npcTable[0].equipItem(2, second.get());
     EXPECT_TRUE(burning->hasFlag(Process::FlagTerminated));
     EXPECT_NE(findItemProcess(avatarItem.get(), 212), nullptr);
+    removeShownAvatar();
+}
+
+// Binding the avatar's body shows its worn armour sets on it again; another NPC's binding asks for
+// no set model.
+TEST_F(NpcPlacesTest, BindingTheAvatarsBodyShowsItsWornArmourAgain)
+{
+    static std::vector<int> asked;
+    static Element* shownAvatar = nullptr;
+    asked.clear();
+    ItemHandle avatarItem;
+    RegistryManager registry;
+    Element body;
+    ASSERT_NO_FATAL_FAILURE(placeShownAvatar(avatarItem, registry, body));
+    shownAvatar = &body;
+    setArmourModelSources([](int appearance) -> Element* {
+        asked.push_back(appearance);
+        return nullptr;
+    }, [] { return shownAvatar; });
+    wornArmourSets = {3, 0, 0, 0, 0, 0};
+    npcs->bindBody(npcs->liveItem(Walker));
+    EXPECT_TRUE(asked.empty());
+    npcs->bindBody(avatarItem.get());
+    EXPECT_FALSE(asked.empty()) << "the worn set's model is asked for";
+    wornArmourSets = {};
+    setArmourModelSources(nullptr, nullptr);
+    shownAvatar = nullptr;
     removeShownAvatar();
 }
 
