@@ -12,6 +12,7 @@
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/ArmourTable.h"
+#include "npc/AvatarControl.h"
 #include "npc/AvatarDeathProcess.h"
 #include "npc/CombatSystem.h"
 #include "npc/DamageInfo.h"
@@ -35,6 +36,9 @@ constexpr std::uint32_t PlaceMarkerFlags = 0x400;
 constexpr int SpellEventType = 2;
 constexpr float DrawSpeed = 1.5f;
 constexpr float MaxPitch = 45.0f;
+constexpr int DeathAnimations[] = {599, 600};
+// Lock bits of both body channels.
+constexpr std::uint32_t BothChannels = 0x3;
 
 } // namespace
 
@@ -66,6 +70,7 @@ AvatarCombatant::AvatarCombatant(int npc) : HumanoidCombatant(npc)
     creatureType = 0;
     resetCombatState();
     applyArmourBonuses(*this);
+    refreshResistances();
 }
 
 AvatarCombatant::~AvatarCombatant() = default;
@@ -518,9 +523,36 @@ bool AvatarCombatant::playAttackShout()
     return randomInRange(0, 5) == 5 && HumanoidCombatant::playAttackShout();
 }
 
+// The player character's own death: its body stays solid and unfaded, nothing is scattered on it.
 void AvatarCombatant::die()
 {
-    HumanoidCombatant::die();
+    removeTrail(weaponTrail);
+    removeTrail(bloodTrail);
+    trailSettings.fill(0);
+    if (avatarControl)
+        avatarControl->stopAvatar(false);
+    const int animation = randomInRange(0, 1) == 0 ? DeathAnimations[0] : DeathAnimations[1];
+    currentAnimation = animation;
+    QOMovementCon* c = controller();
+    std::uint32_t flags = 0;
+    getAnimationFlags(animation, flags);
+    if (c && (flags & HoldsBody)) {
+        c->beginAnimationOverride();
+        c->resetCommands(false);
+    }
+    if (QOAnimCon* anim = c && c->getModel() ? c->getModel()->animController : nullptr) {
+        AnimRequest request;
+        request.animationId = animation;
+        request.rotationBlend = 0;
+        request.translationBlend = 0;
+        request.lockFlags = BothChannels;
+        anim->playAnimation(request);
+    }
+    logMessage("avatar: died, animation %d", animation);
+    playVoice("Death - Normal");
+    const Vector3 model = c ? c->getMeshPositionRef() : position();
+    spawnHitEffects(model, model, false, false, 1.0f, 1.0f, 0);
+    Combatant::die();
     AvatarDeathProcess::startOnce();
 }
 

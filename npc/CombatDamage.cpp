@@ -7,11 +7,17 @@
 #include "core/CrashBox.h"
 #include "core/Random.h"
 #include "core/ScalarMath.h"
+#include "effects/WorldEffects.h"
 #include "npc/ArmourTable.h"
+#include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
+#include "npc/CreatureSpellCaster.h"
+#include "npc/HumanoidCombatant.h"
+#include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "npc/WeaponTable.h"
 #include "world/GameMap.h"
+#include "world/ItemCreation.h"
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 #include "world/MapItemStore.h"
@@ -26,6 +32,92 @@ constexpr int PropertyArmourRange = 119;
 constexpr int PoisonSpecial = 4;
 constexpr int ManaDrainSpecial = 14;
 constexpr float RadiansToDegrees = 57.2957764f;
+// Weapon specials beyond poison, mana drain and the +10 against FoeClassA.
+constexpr int FlameBurstSpecial = 12;
+constexpr int SlowingSpecial = 15;
+constexpr int SparkSpecial = 16;
+constexpr int CurseSpecial = 17;
+constexpr int BreakingSpecial = 18;
+constexpr int SlowingSpell = 17;
+constexpr int CurseSpell = 20;
+constexpr int BrokenWeaponType = 4792;
+constexpr int DestroySound = 18;
+
+// The avatar's own combatant when c is it.
+AvatarCombatant* asAvatar(Combatant* c)
+{
+    return dynamic_cast<AvatarCombatant*>(c);
+}
+
+// Damage the avatar dealt to a creature of type 56 comes back to it, from the hit point mirrored
+// through the victim.
+void reflectToAvatar(AvatarCombatant& avatar, const Combatant& victim, const Vector3& hitPoint, int amount)
+{
+    const Vector3 at = victim.position();
+    const GameMap* map = currentGameMap();
+    const Vector3 offset = map ? map->wrapDelta(hitPoint, at) : hitPoint - at;
+    avatar.queueSelfDamage(amount, at - offset, 0, DamageInfo::Unfelt);
+}
+
+// Set when the avatar strikes a creature of type 56 (after dispelling its own spell): the damage
+// is to come back. Null otherwise.
+AvatarCombatant* avatarAgainstSelfDamaging(Combatant& attacker, const Combatant& victim)
+{
+    AvatarCombatant* avatar = asAvatar(&attacker);
+    if (!avatar)
+        return nullptr;
+    avatar->dispelOwnSpell();
+    return victim.creatureType == SelfDamagingType ? avatar : nullptr;
+}
+
+void effectAt(int effect, const Vector3& at, std::initializer_list<float> leading)
+{
+    float parameters[12];
+    std::fill(std::begin(parameters), std::end(parameters), -1.0f);
+    std::copy(leading.begin(), leading.end(), parameters);
+    createWorldEffectAtPoint(effect, 0, at, parameters);
+}
+
+// The weapon breaks on the blow: it goes, and a broken one (type 4792) made at its place is
+// equipped in the slot it held.
+void breakWeapon(Combatant& attacker, Item* weapon)
+{
+    NPCRecord& npc = attacker.record();
+    const int slot = npc.findEquipSlot(weapon);
+    const WorldPoint at = weapon->getWorldPosition();
+    if (slot >= 0)
+        npc.unequipSlot(slot);
+    ItemHandle(weapon).destroy();
+    if (Item* broken = createItemOfType(BrokenWeaponType, at, 0).get(); broken && slot >= 0)
+        npc.equipItem(slot, broken);
+    if (auto* humanoid = dynamic_cast<HumanoidCombatant*>(&attacker))
+        humanoid->playSwingSound(DestroySound);
+}
+
+// Specials 12 and 15 to 18 of a landed weapon blow; true when the weapon broke.
+bool weaponSpecial(Combatant& attacker, Combatant& victim, Item* weapon, int special, const Vector3& centre)
+{
+    switch (special) {
+    case FlameBurstSpecial:
+        effectAt(15, centre, {3.0f, 7.0f});
+        effectAt(30, centre, {3.0f, static_cast<float>(randomInRange(5, 7)), 20.0f, 3.0f});
+        return false;
+    case SlowingSpecial:
+    case CurseSpecial:
+        if (randomInRange(0, 4) == 0)
+            CreatureSpellCaster::castSpell(attacker.bodyItem(), special == SlowingSpecial ? SlowingSpell : CurseSpell,
+                                           victim.bodyItem(), 1, -1, 0);
+        return false;
+    case SparkSpecial:
+        effectAt(14, centre, {2.0f, 3.0f});
+        return false;
+    case BreakingSpecial:
+        breakWeapon(attacker, weapon);
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool onNoDamageMap()
 {
@@ -97,6 +189,16 @@ int landedAmount(const Combatant& attacker, const Combatant& victim, int h)
     return std::max(h, 0);
 }
 
+// The avatar's attack bonus, then the hard hitter's tenth more.
+int withAttackerBonus(Combatant& attacker, int h)
+{
+    if (const AvatarCombatant* avatar = asAvatar(&attacker))
+        h += avatar->getAttackBonus();
+    if (attacker.record().stateFlags & NPCStateFlag::HardHitter)
+        h = static_cast<int>(static_cast<float>(h) * 1.1f);
+    return h;
+}
+
 void deathSequence(CombatSystem& combat, Combatant& victim, Combatant* attacker)
 {
     victim.die();
@@ -153,9 +255,11 @@ bool CombatSystem::applyDamage(DamageInfo info)
     const NPCRecord& npc = victim->record();
     if (npc.hitPoints == 0 || (npc.flags & NPCFlag::Dead) || protectedAvatar(*victim))
         return false;
+    AvatarCombatant* reflected = nullptr;
     if (attacker) {
         if (attacker->npcIndex != 0 && attacker != victim && attacker->isFriendOf(victim))
             return false;
+        reflected = avatarAgainstSelfDamaging(*attacker, *victim);
         if (victim->bodyItem() && victim->bodyItem()->type() != 0)
             rallyAllies(*victim, *attacker);
         victim->onAttackedBy(attacker);
@@ -183,6 +287,8 @@ bool CombatSystem::applyDamage(DamageInfo info)
         if (info.damageTypes != DamageInfo::Unfelt)
             victim->onDamaged(attacker, direction, d, 0, 0, 0);
     }
+    if (reflected)
+        reflectToAvatar(*reflected, *victim, info.position, d);
     return true;
 }
 
@@ -193,6 +299,7 @@ bool CombatSystem::resolveStrikeHit(const Sphere& contact, Combatant& attacker, 
         return false;
     if (attacker.npcIndex != 0 && &attacker != &victim && attacker.isFriendOf(&victim))
         return false;
+    AvatarCombatant* reflected = avatarAgainstSelfDamaging(attacker, victim);
     int special = row.special;
     int e = propertyRoll(attacker.bodyItem(), PropertyDamageOverride);
     if (e < 0) {
@@ -211,11 +318,11 @@ bool CombatSystem::resolveStrikeHit(const Sphere& contact, Combatant& attacker, 
     const float m = victim.resistances.multiplierFor(row.damageTypes);
     int h = static_cast<int>(m * static_cast<float>(e));
     const int maxFlag = h == row.maximum ? 1 : 0;
-    if (attacker.record().stateFlags & NPCStateFlag::HardHitter)
-        h = static_cast<int>(static_cast<float>(h) * 1.1f);
+    h = withAttackerBonus(attacker, h);
     const int r = armourRoll(victim, true);
     const int direction = hitDirection(attacker, victim);
     const bool blocked = victim.canBlock(strikeKind, direction);
+    const int beforeArmour = h;
     h -= r;
     if (blocked) {
         blockedBlow(contact, attacker, victim, direction, h, row.damageTypes);
@@ -232,6 +339,8 @@ bool CombatSystem::resolveStrikeHit(const Sphere& contact, Combatant& attacker, 
     } else {
         deathSequence(*this, victim, &attacker);
     }
+    if (reflected)
+        reflectToAvatar(*reflected, victim, contact.centre, h != 0 ? h : beforeArmour);
     return true;
 }
 
@@ -245,6 +354,7 @@ bool CombatSystem::resolveWeaponHit(const Sphere& contact, Combatant& attacker, 
     WeaponRecord row;
     if (!getWeaponRecord(type, row))
         return false;
+    AvatarCombatant* reflected = avatarAgainstSelfDamaging(attacker, victim);
     const int weaponClass = row.weaponClass == 5 ? 1 : row.weaponClass;
     const int boundedAttack = std::clamp(attack, 0, 3);
     const int special = getWeaponAttackEffect(type, boundedAttack);
@@ -258,12 +368,11 @@ bool CombatSystem::resolveWeaponHit(const Sphere& contact, Combatant& attacker, 
                         ? victim.weaponVulnerability[std::size_t(weaponClass * 4 + boundedAttack)]
                         : 1.0f;
     const float m = victim.resistances.multiplierFor(types);
-    int h = static_cast<int>(m * f * static_cast<float>(e));
-    if (attacker.record().stateFlags & NPCStateFlag::HardHitter)
-        h = static_cast<int>(static_cast<float>(h) * 1.1f);
+    int h = withAttackerBonus(attacker, static_cast<int>(m * f * static_cast<float>(e)));
     const int r = armourRoll(victim, true);
     const int direction = hitDirection(attacker, victim);
     const bool blocked = victim.canBlockAttack(weaponClass, boundedAttack, direction);
+    const int beforeArmour = h;
     h -= r;
     if (blocked) {
         blockedBlow(contact, attacker, victim, direction, h, types);
@@ -273,14 +382,17 @@ bool CombatSystem::resolveWeaponHit(const Sphere& contact, Combatant& attacker, 
     applySpecial(*this, victim, special, h);
     if (special == 13 && (victim.record().stateFlags & NPCStateFlag::FoeClassA))
         h += 10;
+    const bool broke = weaponSpecial(attacker, victim, weapon, special, contact.centre);
     loseHitPoints(victim, &attacker, h);
     if (victim.bodyItem() && victim.bodyItem()->type() != 0)
         rallyAllies(victim, attacker);
-    attacker.onHitDealt(contact, &victim, h, types, victim.bleeds, 1);
+    attacker.onHitDealt(contact, &victim, h, types, victim.bleeds, broke ? 0 : 1);
     if (victim.record().hitPoints != 0)
         victim.onDamaged(&attacker, direction, h, maxFlag, special, 1);
     else
         deathSequence(*this, victim, &attacker);
+    if (reflected)
+        reflectToAvatar(*reflected, victim, contact.centre, h != 0 ? h : beforeArmour);
     return true;
 }
 
@@ -290,6 +402,7 @@ int CombatSystem::resolveMissileHit(const Sphere& contact, Combatant& shooter, C
         return 0;
     if (shooter.npcIndex != 0 && &shooter != &victim && shooter.isFriendOf(&victim))
         return 0;
+    AvatarCombatant* reflected = avatarAgainstSelfDamaging(shooter, victim);
     WeaponRecord row;
     const bool hasRow = getWeaponRecord(missileType, row);
     int e = propertyRoll(shooter.bodyItem(), PropertyDamageOverride);
@@ -299,7 +412,8 @@ int CombatSystem::resolveMissileHit(const Sphere& contact, Combatant& shooter, C
     const std::uint32_t types = getWeaponDamageTypes(missileType, 0);
     const int maxFlag = hasRow && e == row.damageMax ? 1 : 0;
     const int direction = hitDirection(shooter, victim);
-    int h = static_cast<int>(victim.resistances.multiplierFor(types) * static_cast<float>(e)) - armourRoll(victim, true);
+    const int beforeArmour = static_cast<int>(victim.resistances.multiplierFor(types) * static_cast<float>(e));
+    int h = beforeArmour - armourRoll(victim, true);
     h = landedAmount(shooter, victim, h);
     applySpecial(*this, victim, special, h);
     loseHitPoints(victim, &shooter, h);
@@ -311,5 +425,7 @@ int CombatSystem::resolveMissileHit(const Sphere& contact, Combatant& shooter, C
     } else {
         deathSequence(*this, victim, &shooter);
     }
+    if (reflected)
+        reflectToAvatar(*reflected, victim, contact.centre, h != 0 ? h : beforeArmour);
     return direction == 2 ? 3 : direction == 3 ? 2 : 1;
 }

@@ -6,6 +6,7 @@
 #include "core/CrashBox.h"
 #include "core/Process.h"
 #include "core/Random.h"
+#include "motion/animation/QOAnimCon.h"
 #include "motion/cameras/PoisonCamCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/Combatant.h"
@@ -178,14 +179,22 @@ void freezeCombatant(Combatant* combatant, bool freeze, bool pauseControllers)
     if (!combatant)
         return;
     QOMovementCon* controller = combatant->controller();
+    Item* body = combatant->bodyItem();
+    QOAnimCon* animation = body ? body->getAnimController() : nullptr;
     if (freeze) {
         combatant->frozen = 1;
-        if (pauseControllers && controller)
-            controller->suspend();
+        if (pauseControllers) {
+            if (controller)
+                controller->suspend();
+            if (animation)
+                animation->suspend();
+        }
     } else {
         combatant->frozen = 0;
         if (controller)
             controller->resume();
+        if (animation)
+            animation->resume();
     }
 }
 

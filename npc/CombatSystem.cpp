@@ -9,11 +9,13 @@
 #include "npc/AvatarCombatant.h"
 #include "npc/Combatant.h"
 #include "npc/CombatantFactory.h"
+#include "npc/NPCActivityManager.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "npc/StrikeZoneDebug.h"
 #include "world/Item.h"
 #include "world/ItemGroupRegistry.h"
+#include "world/ItemProcessLookup.h"
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 #include "world/Type.h"
@@ -46,6 +48,8 @@ namespace {
 constexpr std::uint32_t CombatFlags = 0x2 | 0x8 | 0x10 | 0x40 | 0x80 | 0x200 | 0x400 | 0x1000 | 0x2000 | 0x4000 |
                                       0x8000 | 0x10000 | 0x400000;
 constexpr std::uint16_t CombatHold = 0xffff;
+// Item processes of this procType bound to a body end with its combatant.
+constexpr int BodyBoundProcType = 208;
 constexpr const char* CombatSounds = "Combat Sounds";
 constexpr float MarkerScale = 0.5f;
 constexpr float MarkerLift = 16.0f;
@@ -250,8 +254,13 @@ void CombatSystem::destroyCombatant(int npc)
     std::replace(workList_.begin(), workList_.end(), combatant, static_cast<Combatant*>(nullptr));
     NPCRecord& record = npcTable[npc];
     record.flags &= ~CombatFlags;
-    for (Combatant::TimedAttachment& slot : combatant->timedAttachments)
+    for (Combatant::TimedAttachment& slot : combatant->timedAttachments) {
+        if (slot.id != 0)
+            record.detachBodyAttachment(static_cast<std::uint32_t>(slot.id));
         slot = Combatant::TimedAttachment{};
+    }
+    if (Item* body = npcData ? npcData->liveItem(npc) : nullptr)
+        killItemProcesses(body, BodyBoundProcType);
     unlink(combatant);
     combatants_[static_cast<std::size_t>(npc)] = nullptr;
     if (running_)
@@ -275,7 +284,7 @@ void CombatSystem::update(std::uint32_t frameStep)
         if ((npc.hitPoints != 0 || c->keepWhenDown()) && !(npc.stateFlags & NPCStateFlag::Passive))
             workList_.push_back(c);
         else if (npc.activityType == CombatHold)
-            npc.activityType = 0;
+            NPCActivityManager::releaseCombatHold(c->npcIndex);
     }
     for (Combatant* c = activeHead_; c; c = c->nextActive)
         c->tickTimers(frameStep);

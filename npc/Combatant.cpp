@@ -11,6 +11,7 @@
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/ContinuousBloodSpurt.h"
+#include "npc/NPCActivityManager.h"
 #include "core/Random.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
@@ -478,10 +479,7 @@ void Combatant::disengage()
     if (!(npc.flags & NPCFlag::BornHostile))
         npc.flags &= ~NPCFlag::Hostile;
     target = -1;
-    if (npcActivityManager)
-        npcActivityManager->releaseCombatHold(npcIndex);
-    else if (npc.pendingActivityType == NPCActivityManager::combatHold)
-        npc.pendingActivityType = 0;
+    NPCActivityManager::releaseCombatHold(npcIndex);
 }
 
 bool Combatant::isNearAnchor(float distance) const

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/CrashBox.h"
 #include "core/Random.h"
 #include "core/SaveStream.h"
 #include "creatures/HumanoidMoveCon.h"
@@ -241,6 +242,7 @@ void HumanoidCombatant::die()
     playVoice("Death - Normal");
     if (Item* body = bodyItem()) {
         body->maskFlags(static_cast<std::uint32_t>(-3));
+        logMessage("combat: NPC %d corpse fades", npcIndex);
         if (itemFades.fadeOut)
             itemFades.fadeOut(-1, static_cast<std::uint32_t>(corpseFadeTime), body,
                               static_cast<std::uint32_t>(corpseFadeParam), 0, 0);

@@ -45,7 +45,9 @@ public:
     // A highway walk of the NPC ended: its schedule goes on after the walk.
     void continueSchedule(int npc);
     void holdForCombat(int npc, int arg);
-    void releaseCombatHold(int npc);
+    // Ends the NPC's combat hold, pending or running (its timers cleared), and unpauses its highway
+    // walk; works without a manager (the combat system calls it when a fight ends).
+    static void releaseCombatHold(int npc);
     void endCurrentActivity(NPCRecord& record);
     void useNearestItemOfType(int npc, int type);
     void pollNpc(int npc);

@@ -15,6 +15,7 @@
 #include "core/detail/LittleEndian.h"
 #include "creatures/Movesys.h"
 #include "motion/movement/QOMovementCon.h"
+#include "npc/ArmourTable.h"
 #include "npc/CombatSystem.h"
 #include "npc/MasterActivityFactory.h"
 #include "npc/NPCRecord.h"
@@ -203,6 +204,8 @@ void NPCDataManager::bindBody(Item* item)
                 controller->lieInNearestBed();
         }
     }
+    if (n == 0)
+        reapplyAvatarArmourLooks();
     npc.air = npc.maxAir = npc.fullAir = 100;
 }
 

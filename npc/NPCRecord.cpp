@@ -5,6 +5,8 @@
 #include "npc/CombatSystem.h"
 #include "npc/DamageInfo.h"
 #include "npc/NPCDataManager.h"
+#include "npc/NpcHudSignal.h"
+#include "npc/AttachAdjustTable.h"
 #include "npc/WeaponTable.h"
 #include "scene/Element.h"
 #include "scene/ElementInstance.h"
@@ -171,12 +173,29 @@ void NPCRecord::heal(int n)
     if (hitPoints == 0 || n < 1)
         return;
     hitPoints = static_cast<std::uint16_t>(std::min<int>(maxHitPoints, hitPoints + n));
+    NpcHud::signalFor(*this, NpcHudSignal::HealthGain);
+}
+
+void NpcHud::signalFor(const NPCRecord& record, NpcHudSignal kind)
+{
+    if (record.getIndex() == 0 && signal)
+        signal(kind);
+}
+
+void NpcHud::setMaxHitPoints(NPCRecord& record, int n)
+{
+    const int before = record.maxHitPoints;
+    record.setMaxHitPoints(n);
+    if (record.maxHitPoints > before)
+        signalFor(record, NpcHudSignal::HealthGain);
+    else if (record.maxHitPoints < before)
+        signalFor(record, NpcHudSignal::HealthDropSound);
 }
 
 void NPCRecord::setStrength(int level)
 {
     level &= 0xFF;
-    setMaxHitPoints(level == 0 ? 30 : 30 * level);
+    NpcHud::setMaxHitPoints(*this, level == 0 ? 30 : 30 * level);
     strength = std::min(level, 3);
 }
 
@@ -277,7 +296,15 @@ namespace {
 // instance, or 0 when the node or the model is missing. A hard point may be turned to lay a weapon
 // along its axis; a model hung upright undoes that turn and hangs as the node's parent holds it, as
 // an item built to stand on the floor must.
-std::uint32_t hangModel(Element& body, int appearance, int node, float scale, bool upright = false)
+// Where a model sits on its node (relative to the node).
+struct AttachPlacement {
+    Vector3 location;
+    Vector3 scale{1.0f, 1.0f, 1.0f};
+    Quaternion orientation;
+};
+
+std::uint32_t hangModel(Element& body, int appearance, int node, float scale, bool upright = false,
+                        const AttachPlacement* placement = nullptr)
 {
     const ElementInstance* point = node >= 0 ? body.findNode(node, nullptr, 0) : nullptr;
     if (!point)
@@ -289,10 +316,16 @@ std::uint32_t hangModel(Element& body, int appearance, int node, float scale, bo
     root = model->detachNode(root, true);
     // The model hangs as it was built and is not posed by the body's animation.
     root->flags |= ElementInstance::NotPosed;
-    if (upright)
-        root->setOrientation(Quaternion::product(point->getOrientation().conjugated(), root->getOrientation()));
-    if (scale != 1.0f)
-        root->setScale(Vector3(scale, scale, scale));
+    if (placement) {
+        root->setPosition(placement->location);
+        root->setScale(placement->scale);
+        root->setOrientation(placement->orientation);
+    } else {
+        if (upright)
+            root->setOrientation(Quaternion::product(point->getOrientation().conjugated(), root->getOrientation()));
+        if (scale != 1.0f)
+            root->setScale(Vector3(scale, scale, scale));
+    }
     const std::uint32_t instance = body.attachAtNode(root, node, 0);
     if (instance == 0 || instance == static_cast<std::uint32_t>(-2)) {
         delete root;
@@ -310,9 +343,12 @@ void hangSlotModel(NPCRecord& record, int slot, Item& item, Element& body)
 {
     if (record.equipmentNodes[slot] != 0)
         return;
-    // Only a weapon lies along a turned hard point; anything else held there stays upright.
-    const std::uint32_t instance =
-        hangModel(body, item.appearance(), getHardPointNode(slot), 1.0f, !isWeaponType(item.type()));
+    // A type with an attach-adjust row sits as its row places it; otherwise only a weapon lies
+    // along a turned hard point and anything else held there stays upright.
+    AttachPlacement placement;
+    const bool adjusted = getAttachAdjust(item.type(), slot, placement.location, placement.scale, placement.orientation);
+    const std::uint32_t instance = hangModel(body, item.appearance(), getHardPointNode(slot), 1.0f,
+                                             !isWeaponType(item.type()), adjusted ? &placement : nullptr);
     if (instance == 0)
         return;
     record.equipmentNodes[slot] = instance;
@@ -578,6 +614,8 @@ Item* NPCRecord::unequipSlot(int slot, bool drop)
         item->setProperty(PropertyEquipped, 0);
         item->setFlagWord(item->flags() & ~FlagEquipped);
         UsecodeEventSink::send(item, EquipEvent, 0);
+        if (Item::isLive(item))
+            item->stopSound();
     }
     return item;
 }

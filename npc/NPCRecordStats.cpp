@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "npc/AvatarCombatant.h"
 #include "npc/CombatSystem.h"
+#include "npc/NpcHudSignal.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/ItemHandle.h"
@@ -33,13 +35,13 @@ std::uint16_t clampWord(int n)
 
 void NPCRecord::addMaxHitPoints(int n)
 {
-    setMaxHitPoints(maxHitPoints + n);
+    NpcHud::setMaxHitPoints(*this, maxHitPoints + n);
 }
 
 void NPCRecord::raiseStrength(int n)
 {
     n &= 0xFF;
-    setMaxHitPoints(maxHitPoints + HitPointsPerLevel * n);
+    NpcHud::setMaxHitPoints(*this, maxHitPoints + HitPointsPerLevel * n);
     strength = std::min(strength + n, MaxLevel);
 }
 
@@ -53,6 +55,9 @@ void NPCRecord::raiseIntelligence(int n)
     n &= 0xFF;
     addMaxMana(ManaPerLevel * n);
     intelligence = std::min(intelligence + n, MaxLevel);
+    if (getIndex() == 0)
+        if (AvatarCombatant* avatar = avatarCombatant())
+            avatar->refreshResistances();
 }
 
 void NPCRecord::addMaxMana(int n)
@@ -60,6 +65,7 @@ void NPCRecord::addMaxMana(int n)
     maxMana = clampWord(maxMana + n);
     baseMaxMana = clampWord(baseMaxMana + n);
     mana = static_cast<std::uint16_t>(std::min<int>(mana + n, maxMana));
+    NpcHud::signalFor(*this, NpcHudSignal::ManaGain);
 }
 
 void NPCRecord::reduceMaxMana(int n)
@@ -67,6 +73,7 @@ void NPCRecord::reduceMaxMana(int n)
     maxMana = clampWord(maxMana - n);
     baseMaxMana = clampWord(baseMaxMana - n);
     mana = clampWord(mana - n);
+    NpcHud::signalFor(*this, NpcHudSignal::ManaLoss);
 }
 
 bool NPCRecord::canCast() const

@@ -14,6 +14,7 @@
 #include "magic/SpellInfo.h"
 #include "magic/spells/SpellSummonUndead.h"
 #include "npc/CreatureSpellCaster.h"
+#include "npc/NpcHudSignal.h"
 #include "scene/Element.h"
 #include "usecode/TriggerSystem.h"
 #include "world/Item.h"
@@ -190,4 +191,23 @@ void installGameAvatarCombat()
         }
     };
     installDeathServices();
+    NpcHud::signal = [](NpcHudSignal signal) {
+        InterfaceBar* bar = hud();
+        if (!bar)
+            return;
+        switch (signal) {
+        case NpcHudSignal::HealthGain:
+            bar->signalHealthGain();
+            break;
+        case NpcHudSignal::HealthDropSound:
+            bar->playSound(InterfaceBar::DecreaseHealth);
+            break;
+        case NpcHudSignal::ManaGain:
+            bar->signalManaGain();
+            break;
+        case NpcHudSignal::ManaLoss:
+            bar->signalManaLoss();
+            break;
+        }
+    };
 }

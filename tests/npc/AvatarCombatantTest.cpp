@@ -5,6 +5,7 @@
 
 #include "npc/AvatarCombatant.h"
 #include "npc/ArmourTable.h"
+#include "npc/AvatarDeathProcess.h"
 
 #include "creatures/AvatarMovementCon.h"
 
@@ -20,6 +21,9 @@
 #include "core/Random.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
+#include "npc/CombatSystemQueries.h"
+#include "npc/CreatureSpellCaster.h"
+#include "npc/DamageInfo.h"
 #include "npc/NPCRecord.h"
 #include "npc/WeaponTable.h"
 #include "tests/npc/NpcWorld.h"
@@ -265,6 +269,171 @@ TEST_F(AvatarCombatantTest, SelfDamageComesAtTheNextStepAndNeverKills)
     avatar->selfDamage.kind = 1;
     avatar->combatStep(16);
     EXPECT_TRUE(logged("Bad self-damage type"));
+}
+
+TEST_F(AvatarCombatantTest, TheAvatarDiesItsOwnDeathOnceAndKeepsItsBody)
+{
+    static int fades = 0;
+    fades = 0;
+    const CombatantItemFades previous = Combatant::itemFades;
+    Combatant::itemFades.fadeOut = [](std::int32_t, std::uint32_t, Item*, std::uint32_t, std::uint32_t,
+                                      std::uint32_t) { ++fades; };
+    Item* body = npcs->liveItem(Avatar);
+    body->setFlagWord(body->flags() | Item::flagSolid);
+    for (int seed = 1; seed <= 8; ++seed) {
+        seedRandom(static_cast<std::uint32_t>(seed));
+        avatar->die();
+        EXPECT_TRUE(avatar->currentAnimation == 599 || avatar->currentAnimation == 600) << avatar->currentAnimation;
+    }
+    Combatant::itemFades = previous;
+    EXPECT_NE(npcTable[Avatar].flags & NPCFlag::Dead, 0u);
+    EXPECT_EQ(fades, 0) << "no corpse fade on the player character's body";
+    EXPECT_NE(body->flags() & Item::flagSolid, 0u) << "the body stays solid";
+    EXPECT_FALSE(logged("combat: NPC " + std::to_string(Avatar) + " corpse fades"));
+    AvatarDeathProcess* death = AvatarDeathProcess::current();
+    ASSERT_NE(death, nullptr);
+    EXPECT_EQ(AvatarDeathProcess::startOnce(), death) << "one death sequence for every death";
+    AvatarDeathProcess::endCurrent();
+}
+
+TEST_F(AvatarCombatantTest, TheAvatarsBlowsGetItsAttackBonusAndDispelItsOwnSpell)
+{
+    static std::vector<int> dispelled;
+    dispelled.clear();
+    AvatarCombatant::services.endActiveSpells = [](Item*, std::int32_t spell) { dispelled.push_back(spell); };
+    Combatant& foe = *combat.addCombatant(Foe);
+    npcTable[Foe].armour = 0;
+    foe.resistances = DamageResistances{};
+    const CombatSystem::StrikeRow row{10, 10, 0.0f, 1.0f, 2, 0};
+    // A roll of 10 plus 2 to the power of the strength (nothing at strength 0).
+    const struct {
+        int strength;
+        int dealt;
+    } cases[] = {{0, 10}, {1, 12}, {2, 14}, {3, 18}};
+    for (const auto& c : cases) {
+        npcTable[Avatar].strength = c.strength;
+        npcTable[Foe].hitPoints = 500;
+        npcTable[Foe].stateFlags &= ~NPCStateFlag::Recovering;
+        ASSERT_TRUE(combat.resolveStrikeHit(Sphere{foe.position(), 32.0f}, *avatar, foe, 0, row));
+        EXPECT_EQ(npcTable[Foe].hitPoints, 500 - c.dealt) << "strength " << c.strength;
+    }
+    EXPECT_EQ(dispelled, std::vector<int>(4, AvatarCombatant::ownDispelledSpell));
+}
+
+TEST_F(AvatarCombatantTest, DamageTheAvatarDealsToTypeFiftySixComesBackFromTheMirroredPoint)
+{
+    Combatant& foe = *combat.addCombatant(Foe);
+    npcTable[Foe].armour = 0;
+    foe.resistances = DamageResistances{};
+    foe.creatureType = 56;
+    npcTable[Avatar].strength = 0;
+    const Vector3 at = foe.position();
+    const CombatSystem::StrikeRow row{25, 25, 0.0f, 1.0f, 2, 0};
+    ASSERT_TRUE(combat.resolveStrikeHit(Sphere{at + Vector3(10.0f, 0.0f, 0.0f), 32.0f}, *avatar, foe, 0, row));
+    ASSERT_EQ(avatar->selfDamagePending, 1);
+    EXPECT_EQ(avatar->selfDamage.amount, 25);
+    EXPECT_EQ(avatar->selfDamage.damageTypes, 256u);
+    EXPECT_NEAR(avatar->selfDamage.position.x, at.x - 10.0f, 1e-3f);
+    const int before = npcTable[Avatar].hitPoints;
+    avatar->combatStep(16);
+    EXPECT_EQ(before - npcTable[Avatar].hitPoints, 25);
+
+    // Direct damage by the avatar comes back too; a creature of another type sends nothing.
+    DamageInfo info;
+    info.target = Foe;
+    info.amount = 7;
+    info.position = at;
+    info.attacker = Avatar;
+    npcTable[Foe].stateFlags &= ~NPCStateFlag::Recovering;
+    ASSERT_TRUE(combat.applyDamage(info));
+    EXPECT_EQ(avatar->selfDamage.amount, 7);
+    avatar->combatStep(16);
+    foe.creatureType = 38;
+    npcTable[Foe].stateFlags &= ~NPCStateFlag::Recovering;
+    ASSERT_TRUE(combat.resolveStrikeHit(Sphere{at, 32.0f}, *avatar, foe, 0, row));
+    EXPECT_EQ(avatar->selfDamagePending, 0);
+}
+
+TEST_F(AvatarCombatantTest, WeaponSpecialsCastTheirSpellsAndTheBreakingWeaponIsReplaced)
+{
+    struct Cast {
+        Item* caster;
+        int spell;
+        Item* target;
+        std::uint32_t parameter;
+        int animation, callback;
+    };
+    static std::vector<Cast> casts;
+    casts.clear();
+    const auto previous = CreatureSpellCaster::cast;
+    CreatureSpellCaster::cast = [](Item* caster, int spell, Item* target, std::uint32_t parameter, int animation,
+                                   int callback) {
+        casts.push_back({caster, spell, target, parameter, animation, callback});
+        return CreatureCast{};
+    };
+    Combatant& foe = *combat.addCombatant(Foe);
+    npcTable[Foe].armour = 0;
+    foe.resistances = DamageResistances{};
+    // Specials 15 and 17: one blow in five casts the weapon's spell on the victim.
+    const struct {
+        int weapon;
+        int spell;
+    } spells[] = {{5683, 17}, {5682, 20}};
+    for (const auto& c : spells) {
+        casts.clear();
+        npcTable[Avatar].equipItem(1, item(c.weapon));
+        Item* weapon = npcTable[Avatar].getEquipped(1);
+        ASSERT_NE(weapon, nullptr);
+        for (int blow = 0; blow < 40; ++blow) {
+            npcTable[Foe].hitPoints = 5000;
+            npcTable[Foe].stateFlags &= ~NPCStateFlag::Recovering;
+            combat.resolveWeaponHit(Sphere{foe.position(), 32.0f}, *avatar, foe, weapon, 0);
+        }
+        ASSERT_FALSE(casts.empty()) << c.weapon;
+        EXPECT_LT(casts.size(), 40u) << c.weapon;
+        for (const Cast& cast : casts) {
+            EXPECT_EQ(cast.spell, c.spell);
+            EXPECT_EQ(cast.caster, npcs->liveItem(Avatar));
+            EXPECT_EQ(cast.target, npcs->liveItem(Foe));
+            EXPECT_EQ(cast.parameter, 1u);
+            EXPECT_EQ(cast.animation, -1);
+            EXPECT_EQ(cast.callback, 0);
+        }
+        if (Item* held = npcTable[Avatar].unequipSlot(1))
+            ItemHandle(held).destroy();
+    }
+    CreatureSpellCaster::cast = previous;
+
+    // Special 18: the weapon breaks on the blow and a broken one takes its slot.
+    npcTable[Avatar].equipItem(1, item(4777));
+    ItemHandle breaking(npcTable[Avatar].getEquipped(1));
+    ASSERT_NE(breaking.get(), nullptr);
+    npcTable[Foe].hitPoints = 5000;
+    npcTable[Foe].stateFlags &= ~NPCStateFlag::Recovering;
+    ASSERT_TRUE(combat.resolveWeaponHit(Sphere{foe.position(), 32.0f}, *avatar, foe, breaking.get(), 0));
+    EXPECT_LT(npcTable[Foe].hitPoints, 5000);
+    EXPECT_EQ(breaking.get(), nullptr) << "the weapon is gone";
+    Item* broken = npcTable[Avatar].getEquipped(1);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->type(), 4792);
+}
+
+TEST_F(AvatarCombatantTest, BodiesInContactAndTheCombatantAheadOfAnItem)
+{
+    Combatant& foe = *combat.addCombatant(Foe);
+    for (int npc : {Avatar, Foe})
+        npcs->liveItem(npc)->setFlagWord(npcs->liveItem(npc)->flags() | Item::flagSolid);
+    float height = 0.0f;
+    ASSERT_TRUE(avatar->isInContactWith(foe));
+    EXPECT_FALSE(contactTopHeight(combat, Foe, height));
+    EXPECT_FLOAT_EQ(height, foe.position().z + foe.bodyHeight()) << "raised to the queried body's top";
+
+    // An item 200 units south of the avatar, facing north: steps of 60 reach the avatar on the third.
+    Item* post = make(*map->itemStore(), 1042, 2000, 2800);
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(findCombatantAhead(combat, post, nullptr, 60.0f, 2), nullptr);
+    EXPECT_EQ(findCombatantAhead(combat, post, nullptr, 60.0f, 4), avatar);
+    EXPECT_EQ(findCombatantAhead(combat, post, avatar, 60.0f, 4), &foe) << "the excluded one is passed";
 }
 
 TEST_F(AvatarCombatantTest, MagicResistanceFollowsIntelligenceAndTheMagicShield)

@@ -17,6 +17,7 @@
 #include "npc/Combatant.h"
 #include "npc/CombatantCallbacks.h"
 #include "npc/CombatantFactory.h"
+#include "npc/CombatSystemQueries.h"
 #include "npc/NPCRecord.h"
 #include "world/GameMap.h"
 #include "world/MapItemStore.h"
@@ -235,6 +236,45 @@ TEST_F(CombatSystemTest, BornHostileCombatantTargetsTheNearestFoeAndTheOthersOnl
     npcTable[32].flags |= NPCFlag::Hostile;
     EXPECT_TRUE(townsman.decideAction(true, true));
     EXPECT_EQ(townsman.target, 30);
+}
+
+TEST_F(CombatSystemTest, RequestsToEveryCombatantAndTheCandidateQuery)
+{
+    Combatant& hunter = add(30);
+    add(31);
+    Combatant& engaged = add(32);
+    npcTable[30].flags |= NPCFlag::Hostile | NPCFlag::BornHostile;
+    hunter.group = 1;
+    EXPECT_TRUE(hasCandidates(combat, 30));
+    EXPECT_FALSE(hasCandidates(combat, 40)) << "no combatant";
+
+    engaged.engaged = 1;
+    requestCombatForAll(combat);
+    EXPECT_EQ(npcTable[30].pendingActivityType, 0xffff);
+    EXPECT_EQ(npcTable[31].pendingActivityType, 0xffff);
+    EXPECT_EQ(npcTable[32].pendingActivityType, 0) << "already engaged";
+
+    withdrawAll(combat);
+    for (const Combatant* c = combat.activeHead(); c; c = c->nextActive)
+        EXPECT_EQ(c->withdrawing, 1) << c->npcIndex;
+    clearWithdrawAll(combat);
+    for (const Combatant* c = combat.activeHead(); c; c = c->nextActive)
+        EXPECT_EQ(c->withdrawing, 0) << c->npcIndex;
+}
+
+TEST_F(CombatSystemTest, TheContactQueryAnswersClearWithoutACheckOrACombatant)
+{
+    add(30);
+    float height = 5.0f;
+    EXPECT_TRUE(contactTopHeight(combat, 30, height)) << "a body alone is in contact with nobody";
+    EXPECT_EQ(height, -1.0f);
+    height = 5.0f;
+    EXPECT_TRUE(contactTopHeight(combat, 41, height));
+    EXPECT_EQ(height, -1.0f);
+    combat.contactCheckEnabled = 0;
+    EXPECT_TRUE(contactTopHeight(combat, 30, height));
+    EXPECT_EQ(height, -1.0f);
+    EXPECT_FALSE(isAvatarPlayerControlled(combat)) << "no avatar combatant";
 }
 
 TEST_F(CombatSystemTest, FogBreaksOffEveryFightUntilItLifts)
@@ -498,11 +538,43 @@ TEST_F(CombatSystemTest, TheWorkListSkipsTheDownAndEndsTheirCombatHold)
     };
     npcTable[50].hitPoints = 0;
     npcTable[50].activityType = 0xffff;
+    npcTable[50].activityTimer = -1;
     auto* down = static_cast<Counting*>(combat.adoptCombatant(new Counting(50)));
     combat.update(16);
     EXPECT_EQ(down->steps, 0);
     EXPECT_EQ(down->ticks, 1) << "its timers still run";
     EXPECT_EQ(npcTable[50].activityType, 0) << "the combat hold ends";
+    EXPECT_EQ(npcTable[50].activityTimer, 0);
+}
+
+TEST_F(CombatSystemTest, AFightThatEndsReleasesTheCombatHoldItRanIn)
+{
+    // The hold pending, running, or both: the schedule may go on once the fight is over.
+    const struct {
+        std::uint16_t pending;
+        std::uint16_t running;
+    } cases[] = {{0xffff, 0}, {0, 0xffff}, {0xffff, 0xffff}};
+    for (const auto& c : cases) {
+        Combatant& fighter = add(60);
+        NPCRecord& npc = npcTable[60];
+        npc.pendingActivityType = c.pending;
+        npc.activityType = c.running;
+        npc.activityTimer = npc.leafActivityTimer = -1;
+        npc.stateFlags |= NPCStateFlag::HighwayPaused;
+        fighter.engage(false);
+        fighter.disengage();
+        EXPECT_EQ(npc.pendingActivityType, 0) << c.pending << " " << c.running;
+        EXPECT_EQ(npc.activityType, 0) << c.pending << " " << c.running;
+        EXPECT_EQ(npc.activityTimer, c.running ? 0 : -1);
+        EXPECT_EQ(npc.stateFlags & NPCStateFlag::HighwayPaused, 0u);
+        combat.destroyCombatant(60);
+    }
+    // Another activity than the hold is left alone.
+    Combatant& fighter = add(61);
+    npcTable[61].activityType = 16;
+    fighter.engage(false);
+    fighter.disengage();
+    EXPECT_EQ(npcTable[61].activityType, 16);
 }
 
 } // namespace

@@ -1,9 +1,17 @@
 // Damage-type multipliers and the weapon tables' lookups.
 
+#include "npc/AttachAdjustTable.h"
 #include "npc/DamageResistances.h"
 #include "npc/WeaponTable.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/Quaternion.h"
+#include "core/Vector3.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -78,6 +86,64 @@ TEST(WeaponTable, Lookups)
         EXPECT_LE(roll, 27);
     }
     EXPECT_EQ(rollWeaponDamage(1), 0);
+}
+
+TEST(AttachAdjust, RowsPlaceModelsByTypeAndSlot)
+{
+    constexpr float Rad = 3.14159265358979f / 180.0f;
+    const struct {
+        int type, slot;
+        Vector3 location, scale, degrees;
+    } cases[] = {
+        {2640, 3, {3, -2, 13}, {1, 1, 1}, {0, 0, 91}},
+        {4814, 3, {3, -2, -18}, {1, 1, 1}, {0, 0, 27}},
+        {5683, 3, {3, -1, -5}, {1, 1, 1}, {4, 0, 0}},
+        {1298, 1, {0, -40, 0}, {1, 1, 1}, {180, 0, 0}},
+        {5630, 1, {0, 0, 80}, {1, 1, 1.5f}, {0, 180, 180}},
+        {4940, 1, {0, 0, 25}, {1, 1, 1}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Vector3 location, scale;
+        Quaternion orientation;
+        ASSERT_TRUE(getAttachAdjust(c.type, c.slot, location, scale, orientation)) << c.type;
+        EXPECT_EQ(location, c.location) << c.type;
+        EXPECT_EQ(scale, c.scale) << c.type;
+        const Quaternion expected = Quaternion::fromEuler(c.degrees.x * Rad, c.degrees.y * Rad, c.degrees.z * Rad);
+        EXPECT_NEAR(orientation.w, expected.w, 1e-6f) << c.type;
+        EXPECT_NEAR(orientation.z, expected.z, 1e-6f) << c.type;
+    }
+    // No row: the outputs stay as they were, the slot counts, and a type of another slot misses.
+    const Vector3 marker(7, 8, 9);
+    for (const auto& [type, slot] : {std::pair{1042, 1}, std::pair{2640, 1}}) {
+        Vector3 location = marker, scale = marker;
+        Quaternion orientation(0.5f, 0.5f, 0.5f, 0.5f);
+        EXPECT_FALSE(getAttachAdjust(type, slot, location, scale, orientation)) << type;
+        EXPECT_EQ(location, marker);
+        EXPECT_EQ(scale, marker);
+        EXPECT_EQ(orientation.w, 0.5f);
+    }
+}
+
+TEST(AttachAdjust, SettersOverwriteOneTripleAndTheDumpWritesEveryRow)
+{
+    Vector3 location, scale;
+    Quaternion orientation;
+    setAttachLocation(893, 1, 1, 2, 3);
+    setAttachScale(893, 1, 2, 2, 2);
+    ASSERT_TRUE(getAttachAdjust(893, 1, location, scale, orientation));
+    EXPECT_EQ(location, Vector3(1, 2, 3));
+    EXPECT_EQ(scale, Vector3(2, 2, 2));
+    testsupport::TempDir folder;
+    ASSERT_TRUE(dumpAttachTable(folder.file("attach.txt").c_str()));
+    const std::string text = testsupport::readWholeFile(folder.file("attach.txt"));
+    EXPECT_EQ(text.rfind("Type(2640)  Slot(3)  Location(3.000000, -2.000000, 13.000000)  Scale(1.000000, 1.000000, "
+                         "1.000000)  Orientation(0.000000, 0.000000, 91.000000)\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Type(893)  Slot(1)  Location(1.000000, 2.000000, 3.000000)  Scale(2.000000, 2.000000, "
+                        "2.000000)  Orientation(0.000000, 0.000000, 135.000000)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Type(4940)  Slot(1)"), std::string::npos) << text;
+    setAttachLocation(893, 1, 0, -10, 0);
+    setAttachScale(893, 1, 1, 1, 1);
+    EXPECT_FALSE(dumpAttachTable((folder.file("missing") + "/attach.txt").c_str()));
 }
 
 } // namespace

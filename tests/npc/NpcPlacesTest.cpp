@@ -14,6 +14,7 @@
 #include "core/ProcessTable.h"
 #include "core/RegistryManager.h"
 #include "core/SaveStream.h"
+#include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "npc/WeaponTable.h"
@@ -447,9 +448,36 @@ TEST_F(NpcPlacesTest, TheAvatarsWeaponsStartAndStopTheirEquippingEffects)
     removeShownAvatar();
 }
 
+// Binding the avatar's body shows its worn armour sets on it again; another NPC's binding asks for
+// no set model.
+TEST_F(NpcPlacesTest, BindingTheAvatarsBodyShowsItsWornArmourAgain)
+{
+    static std::vector<int> asked;
+    static Element* shownAvatar = nullptr;
+    asked.clear();
+    ItemHandle avatarItem;
+    RegistryManager registry;
+    Element body;
+    ASSERT_NO_FATAL_FAILURE(placeShownAvatar(avatarItem, registry, body));
+    shownAvatar = &body;
+    setArmourModelSources([](int appearance) -> Element* {
+        asked.push_back(appearance);
+        return nullptr;
+    }, [] { return shownAvatar; });
+    wornArmourSets = {3, 0, 0, 0, 0, 0};
+    npcs->bindBody(npcs->liveItem(Walker));
+    EXPECT_TRUE(asked.empty());
+    npcs->bindBody(avatarItem.get());
+    EXPECT_FALSE(asked.empty()) << "the worn set's model is asked for";
+    wornArmourSets = {};
+    setArmourModelSources(nullptr, nullptr);
+    shownAvatar = nullptr;
+    removeShownAvatar();
+}
+
 // A weapon hangs along its hard point's own axis, which the sample body turns half round x so that
-// the blade runs down the hand; a held item that is no weapon (a cup, the smith's hammer) undoes
-// that turn and hangs as the hand holds it, upright.
+// the blade runs down the hand; a held item that is no weapon (a cup) undoes that turn and hangs
+// as the hand holds it, upright, unless an attach-adjust row (the smith's hammer) places it.
 TEST_F(NpcPlacesTest, OnlyWeaponsTakeTheTurnOfTheirHardPoint)
 {
     ItemHandle avatarItem;
@@ -462,7 +490,9 @@ TEST_F(NpcPlacesTest, OnlyWeaponsTakeTheTurnOfTheirHardPoint)
     const struct {
         int type;
         bool upright;
-    } cases[] = {{1042, false}, {3692, false}, {802, true}, {1386, true}};
+    } cases[] = {{1042, false}, {3692, false}, {802, true},
+                 // Its attach-adjust row (no turn) places it in the hand's frame, as a weapon lies.
+                 {1386, false}};
     for (const auto& c : cases) {
         ItemHandle held(make(*map->itemStore(), c.type, 2100, 3100));
         ASSERT_NE(held.get(), nullptr) << c.type;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "npc/NPCRecord.h"
+#include "npc/NpcHudSignal.h"
 
 namespace {
 
@@ -73,6 +74,48 @@ TEST(NpcStats, LevelsSetAndRaiseHitPointsAndMana)
         EXPECT_EQ(record.baseMaxHitPoints, record.maxHitPoints) << c.what;
         EXPECT_EQ(record.baseMaxMana, record.maxMana) << c.what;
     }
+}
+
+TEST(NpcStats, TheAvatarsStatisticChangesSignalTheHeadsUpBar)
+{
+    using Signal = NpcHudSignal;
+    static std::vector<Signal> signals;
+    struct Case {
+        const char* what;
+        std::function<void(NPCRecord&)> change;
+        std::vector<Signal> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a raised maximum", [](NPCRecord& r) { r.addMaxHitPoints(10); }, {Signal::HealthGain}},
+        {"a lowered maximum plays the loss sound", [](NPCRecord& r) { r.addMaxHitPoints(-10); },
+         {Signal::HealthDropSound}},
+        {"the same maximum", [](NPCRecord& r) { r.addMaxHitPoints(0); }, {}},
+        {"strength set", [](NPCRecord& r) { r.setStrength(2); }, {Signal::HealthGain}},
+        {"healing", [](NPCRecord& r) { r.heal(5); }, {Signal::HealthGain}},
+        {"healing the dead", [](NPCRecord& r) {
+             r.hitPoints = 0;
+             r.heal(5);
+         }, {}},
+        {"raised intelligence", [](NPCRecord& r) { r.raiseIntelligence(1); }, {Signal::ManaGain}},
+        {"more mana", [](NPCRecord& r) { r.addMaxMana(3); }, {Signal::ManaGain}},
+        {"less mana", [](NPCRecord& r) { r.reduceMaxMana(3); }, {Signal::ManaLoss}},
+    };
+    NpcHud::signal = [](Signal signal) { signals.push_back(signal); };
+    resetNpcTable();
+    for (const Case& c : cases) {
+        for (int npc : {0, 5}) {
+            NPCRecord& record = npcTable[npc];
+            record.maxHitPoints = record.baseMaxHitPoints = 30;
+            record.hitPoints = 12;
+            record.maxMana = record.baseMaxMana = 30;
+            record.mana = 20;
+            signals.clear();
+            c.change(record);
+            EXPECT_EQ(signals, npc == 0 ? c.expected : std::vector<Signal>{}) << c.what << ", NPC " << npc;
+        }
+    }
+    NpcHud::signal = nullptr;
+    resetNpcTable();
 }
 
 TEST(NpcStats, CastingNeedsManaACircleAndNoBan)

@@ -258,6 +258,27 @@ TEST_F(StrikeTest, WeaponsStrikeFromTheirHardPoint)
 // A clip that turns the root node (BIP01) about x by the quarter turns keyed at their times, with
 // its markers, written to a folder of its own and played by a controller of the attacker's body,
 // whose right hand hangs off the root; the controller is run by hand.
+// A frozen body stops moving and animating: its animation controller is suspended with its
+// movement controller, and thawing resumes it whatever the third argument.
+TEST_F(StrikeTest, FreezingSuspendsTheBodysAnimationUntilItThaws)
+{
+    Combatant& frozen = body(4, 8650, 8595);
+    Element& element = *frozen.bodyItem()->getElement();
+    auto* animation = new QOAnimCon;
+    element.animController = animation;
+    ASSERT_EQ(frozen.bodyItem()->getAnimController(), animation);
+    freezeCombatant(&frozen, true, false);
+    EXPECT_EQ(frozen.frozen, 1);
+    EXPECT_EQ(animation->getFlags() & Process::FlagSuspended, 0u) << "the controllers run on";
+    freezeCombatant(&frozen, true, true);
+    EXPECT_NE(animation->getFlags() & Process::FlagSuspended, 0u);
+    freezeCombatant(&frozen, false, false);
+    EXPECT_EQ(frozen.frozen, 0);
+    EXPECT_EQ(animation->getFlags() & Process::FlagSuspended, 0u);
+    element.animController = nullptr;
+    animation->terminate();
+}
+
 class TurningStrikeTest : public StrikeTest {
 protected:
     static constexpr int Root = 9100;

@@ -2,9 +2,11 @@
 // story flags set as the game starts), it draws its weapon, locks the prowler and attacks with the
 // left button in the view; the bare-handed blow, struck from the fist's node, lands on the prowler.
 // In the deep pond it drowns, and dropped over the pond's island it takes fall damage on landing.
+// Drowned, it dies its own death: its body neither fades nor is strewn, and the journal opens.
 
 #include "platform/win/Profile.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
 
@@ -66,6 +68,18 @@ TEST(AvatarFightGame, InTheDeepPondTheAvatarDrowns)
     EXPECT_NE(log.find("Map 9 loaded"), std::string::npos) << log;
     // Without input: breath runs out under 2000 units of water and the deep water drowns by 20.
     EXPECT_NE(log.find("damage: NPC 0 by -1 20\n"), std::string::npos) << log;
+}
+
+TEST(AvatarFightGame, DrownedTheAvatarDiesItsOwnDeathAndTheJournalOpens)
+{
+    // With the journal in its pack, the drowned player character's death ends in the journal.
+    testsupport::TempDir game;
+    std::string log;
+    ASSERT_TRUE(testsupport::runBookGameFrom(game, "sample-pond.ini",
+                                             "0 give 946\n0 wait avatar: died\n0 wait book: open 0\n0 quit\n", log));
+    EXPECT_TRUE(std::regex_search(log, std::regex("avatar: died, animation (599|600)\\n"))) << log;
+    EXPECT_EQ(log.find("combat: NPC 0 corpse fades"), std::string::npos) << log;
+    EXPECT_GT(log.find("book: open 0"), log.find("avatar: died")) << log;
 }
 
 TEST(AvatarFightGame, AFallOntoThePondsIslandHurts)

@@ -36,6 +36,7 @@
 #include "npc/HumanoidCombatant.h"
 #include "npc/ItemApproach.h"
 #include "npc/NPCRecord.h"
+#include "npc/NpcHudSignal.h"
 #include "npc/StrikeZoneDebug.h"
 #include "scene/LightManager.h"
 #include "scene/LightSource.h"
@@ -237,6 +238,7 @@ const std::vector<HookCheck>& hookTableChecks()
         STATIC_HOOK(HumanoidCombatant::avatarAim),
         STATIC_HOOK(HumanoidCombatant::refreshContainers),
         STATIC_HOOK(activityAttachPoint),
+        STATIC_HOOK(NpcHud::signal),
         STATIC_HOOK(NPCRecord::storyFlag),
         STATIC_HOOK(NPCRecord::takeIntoInventory),
         HOOK(NPCRecord::EquipEffectPort, NPCRecord::equipEffectPort(), lightTorch),

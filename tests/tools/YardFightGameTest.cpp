@@ -1,6 +1,7 @@
 // The walled yard on the start map: the brigand goes for the armed miller and strikes him, the
 // miller's call brings the net mender from behind the yard wall, who walks round its end, and the
-// townsfolk's blows land on the brigand; a screenshot before and one after.
+// townsfolk's blows land on the brigand; a screenshot before and one after. Once the fight is
+// over, the miller's schedule starts his activity again.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
@@ -49,6 +50,30 @@ TEST(YardFightGame, TheTownsfolkWalkRoundTheWallAndFightTheBrigand)
     EXPECT_TRUE(std::regex_search(log, std::regex("damage: NPC " + brigand + " by 28[78] \\d+\\n"))) << log;
     EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-0.tga"))) << log;
     EXPECT_TRUE(std::filesystem::is_regular_file(game.file("q7-1.tga"))) << log;
+}
+
+TEST(YardFightGame, AfterTheFightTheMillersScheduleGoesOn)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    SampleTexts texts;
+    ASSERT_TRUE(texts.parseFile(SAMPLE_TEXTS_SOURCE, error)) << error;
+    std::filesystem::create_directories(game.file("static"));
+    ASSERT_TRUE(texts.write(game.path(), error)) << error;
+    // The miller stands by his schedule, is struck, and stands again once the fight has ended.
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 seen schedule: NPC 287 activity\n"
+                                       "0 seen damage: NPC 287 by " + brigand + "\n"
+                                       "0 wait schedule: NPC 287 activity\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    const std::size_t struck = log.find("damage: NPC 287 by " + brigand);
+    ASSERT_NE(struck, std::string::npos) << log;
+    EXPECT_NE(log.find("schedule: NPC 287 activity 1 at", struck), std::string::npos) << log;
 }
 
 } // namespace
