@@ -232,6 +232,8 @@ const std::vector<HookCheck>& hookTableChecks()
         HOOK(CombatantItemFades, Combatant::itemFades, dropTreasure),
         HOOK(CombatantItemFades, Combatant::itemFades, fadeIn),
         HOOK(CombatantItemFades, Combatant::itemFades, fadeOut),
+        HOOK(CombatantItemFades, Combatant::itemFades, placeDropped),
+        STATIC_HOOK(Combatant::containerGumpOpen),
         STATIC_HOOK(ContinuousBloodSpurt::tickCount),
         STATIC_HOOK(CreatureSpellCaster::isSpellActive),
         STATIC_HOOK(CreatureSpellCaster::spellRow),

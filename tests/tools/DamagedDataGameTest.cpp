@@ -1,0 +1,100 @@
+// A game folder whose data files are damaged: q7 starts all the same, and the start-up report on
+// standard error names each file and its fault (a character file placed outside the map, an NPC
+// placed outside the world, a road network cut short, a damaged schedule entry, a book archive
+// that is no archive).
+
+#include "core/FlexFile.h"
+#include "npc/NPCRecord.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/SampleGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Overwrites four bytes of the file at the position.
+void patchWord(const std::string& path, std::int64_t at, std::uint32_t value)
+{
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(at);
+    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    file.write(bytes, 4);
+}
+
+// The first of entries 1 to count - 1 of the archive that holds bytes, or -1, with its place.
+int firstEntryWithBytes(const std::string& path, int count, FlexEntry& entry)
+{
+    FlexFile archive(path.c_str(), win::GENERIC_READ, 0, 1);
+    for (int n = 1; archive.isOpen() && n < count; ++n)
+        if (entry = archive.getEntry(n); entry.size > 0)
+            return n;
+    return -1;
+}
+
+// Whether a line of the start-up report (caption, colon, the report) holds the text.
+bool reported(const std::string& log, const std::string& text)
+{
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Error!: ") != std::string::npos && line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(DamagedDataGame, EachDamagedFileIsReportedByNameAndTheGameGoesOn)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    testsupport::writeStartHere(game, 14, 2147483647, 9715, 1942, 800);
+
+    // The first NPC with a body is placed on map 0x7fffffff.
+    const std::string npcs = game.file("RUNTIME/npc.flx");
+    FlexEntry records;
+    int placed = -1;
+    {
+        FlexFile archive(npcs.c_str(), win::GENERIC_READ, 0, 1);
+        ASSERT_TRUE(archive.isOpen());
+        records = archive.getEntry(0);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records.size));
+        ASSERT_EQ(archive.readEntry(0, bytes.data(), records.size, 0), records.size);
+        for (int npc = 1; placed < 0 && (npc + 1) * NPCRecord::recordSize <= records.size; ++npc) {
+            NPCRecord record;
+            std::memcpy(static_cast<void*>(&record), bytes.data() + npc * NPCRecord::recordSize, NPCRecord::recordSize);
+            if (record.bodyItemOffset != 0)
+                placed = npc;
+        }
+    }
+    ASSERT_GE(placed, 1);
+    const auto mapAt = static_cast<std::int64_t>(offsetof(NPCRecord, mapNumber));
+    patchWord(npcs, records.offset + std::int64_t{placed} * NPCRecord::recordSize + mapAt, 0x7FFFFFFF);
+    // A schedule entry claims more records than its bytes hold.
+    const std::string schedules = game.file("static/activity.flx");
+    FlexEntry schedule;
+    const int scheduled = firstEntryWithBytes(schedules, 352, schedule);
+    ASSERT_GE(scheduled, 0);
+    patchWord(schedules, schedule.offset, 0xFFFFFFFF);
+    testsupport::writeWholeFile(game.file("static/highway.dat"), std::string("\x03\x00", 2));
+    testsupport::writeWholeFile(game.file("static/books-en.flx"), "not an archive");
+
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions, "0 quit\n", log), 0) << log;
+    for (const std::string& text : std::vector<std::string>{
+             "start-here.ini is refused: its place 2147483647, 9715, 1942 is outside the map",
+             "npc.flx is damaged: NPC " + std::to_string(placed) + " is placed on map 2147483647",
+             "activity.flx is damaged: entry " + std::to_string(scheduled) + " claims 4294967295 records",
+             std::string("highway.dat is damaged: it is shorter than its two counts"),
+             std::string("books-en.flx is damaged"),
+         })
+        EXPECT_TRUE(reported(log, text)) << text << "\n" << log;
+}
