@@ -227,7 +227,7 @@ void Combatant::die()
     if (QOMovementCon* c = controller())
         c->hideShadow();
     Item* body = bodyItem();
-    if (npcIndex == 0 || !body)
+    if (npcIndex == 0 || creatureType == 0 || !body)
         return;
     // Every NPC but the avatar leaves what it carried: what it wore is destroyed, the rest falls
     // from high above the body, then its treasure.

@@ -44,6 +44,8 @@ protected:
     void SetUp() override
     {
         CreatureWorld::SetUp();
+        // Any creature type but the player character's own, 0.
+        creature->creatureType = 1;
         previous = Combatant::itemFades;
         dropped.clear();
         treasures.clear();
