@@ -13,8 +13,11 @@ constexpr std::uint16_t windowsHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201
                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// The game's fonts draw a bullet at byte 0xBD: the mark before each conversation choice.
+// The game's fonts draw a bullet at byte 0xBD: the mark before each conversation choice. With the
+// bytes either side of it, dashes, it makes the ornament line between journal entries.
 constexpr int choiceBullet = 0xBD;
+constexpr int ornamentLeft = 0xBC;
+constexpr int ornamentRight = 0xBE;
 
 constexpr std::uint8_t transparent = 254;
 constexpr int coverageThreshold = 96;
@@ -27,6 +30,8 @@ std::uint32_t GumpFontRenderer::codePoint(int b)
         return windowsHigh[b - 0x80];
     if (b == choiceBullet)
         return 0x2022;
+    if (b == ornamentLeft || b == ornamentRight)
+        return 0x2014;
     return static_cast<std::uint32_t>(b);
 }
 

@@ -18,6 +18,7 @@ class GumpFontRenderer {
 public:
     // The stored bitmap of the font; empty, with error set, when the font file cannot be read.
     static std::vector<std::uint8_t> render(const GumpFontSpec& spec, const std::string& fontFolder, std::string& error);
-    // The Unicode character that byte b (32 to 255) of the game's texts shows; 0xBD is a bullet.
+    // The Unicode character that byte b (32 to 255) of the game's texts shows; 0xBD is a bullet,
+    // 0xBC and 0xBE dashes (the journal's ornament line).
     static std::uint32_t codePoint(int b);
 };

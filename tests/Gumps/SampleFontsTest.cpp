@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "Gumps/FontTable.h"
 #include "Gumps/GumpLibrary.h"
@@ -16,16 +17,26 @@
 
 namespace {
 
-TEST(SampleFonts, TheRenderedFontsAndButtonsLoadFromTheBitmapArchiveAndTextPrintsInsideItsMeasuredBox)
-{
-    testsupport::TempDir game;
-    std::filesystem::create_directories(game.file("static"));
-    std::string error;
-    ASSERT_TRUE(GumpArt::write(game.path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
+// The sample art written into a fresh game folder, its fonts loaded into the font table.
+class SampleFonts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(game.file("static"));
+        std::string error;
+        ASSERT_TRUE(GumpArt::write(game.path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
+        bitmaps = std::make_unique<BitmapManager>(game.file("static/bitmapsh.flx"), game.file("static/sdInfo.flx"));
+        FontTable::destroy();
+        FontTable::create([this](int bitmap) { return bitmaps->readBitmap(bitmap); });
+    }
+    void TearDown() override { FontTable::destroy(); }
 
-    BitmapManager bitmaps(game.file("static/bitmapsh.flx"), game.file("static/sdInfo.flx"));
-    FontTable::destroy();
-    FontTable::create([&bitmaps](int bitmap) { return bitmaps.readBitmap(bitmap); });
+    testsupport::TempDir game;
+    std::unique_ptr<BitmapManager> bitmaps;
+};
+
+TEST_F(SampleFonts, TheRenderedFontsAndButtonsLoadFromTheBitmapArchiveAndTextPrintsInsideItsMeasuredBox)
+{
     for (int i = 0; i < FontTable::FontCount; ++i) {
         const Font& font = FontTable::font(i);
         ASSERT_TRUE(font.loaded()) << i;
@@ -55,9 +66,8 @@ TEST(SampleFonts, TheRenderedFontsAndButtonsLoadFromTheBitmapArchiveAndTextPrint
         }
     }
     gumps::currentCanvas = nullptr;
-    FontTable::destroy();
 
-    const std::vector<std::uint8_t> buttons = bitmaps.readBitmap(GumpArt::InterfaceBitmap);
+    const std::vector<std::uint8_t> buttons = bitmaps->readBitmap(GumpArt::InterfaceBitmap);
     BitmapHeader header;
     ASSERT_TRUE(header.read(buttons));
     EXPECT_EQ(header.frameCount, 4);
@@ -68,16 +78,8 @@ TEST(SampleFonts, TheRenderedFontsAndButtonsLoadFromTheBitmapArchiveAndTextPrint
     EXPECT_EQ(outside, 0);
 }
 
-TEST(SampleFonts, TheChoicePrefixByteDrawsASmallFilledBullet)
+TEST_F(SampleFonts, TheChoicePrefixByteDrawsASmallFilledBullet)
 {
-    testsupport::TempDir game;
-    std::filesystem::create_directories(game.file("static"));
-    std::string error;
-    ASSERT_TRUE(GumpArt::write(game.path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
-    BitmapManager bitmaps(game.file("static/bitmapsh.flx"), game.file("static/sdInfo.flx"));
-    FontTable::destroy();
-    FontTable::create([&bitmaps](int bitmap) { return bitmaps.readBitmap(bitmap); });
-
     // The prefix fonts of the choice list and the highlight font: a bullet is a compact blob in
     // the middle of the line, where a fraction or letter is tall and thin-stroked.
     for (int fontIndex = 0; fontIndex <= 7; ++fontIndex) {
@@ -109,7 +111,37 @@ TEST(SampleFonts, TheChoicePrefixByteDrawsASmallFilledBullet)
         EXPECT_LT(bottom, 25) << "sits above the baseline, font " << fontIndex;
         EXPECT_GT(top, 25 - ascent) << "font " << fontIndex;
     }
-    FontTable::destroy();
+}
+
+TEST_F(SampleFonts, TheJournalOrnamentBytesDrawAsFlatStrokesNotFractions)
+{
+    // The separator between journal entries prints 0xBC, 0xBD, 0xBE: either side of the bullet a
+    // stroke a few pixels high, where a fraction would be as tall as a digit.
+    for (int fontIndex = 0; fontIndex < FontTable::FontCount; ++fontIndex) {
+        for (const char* ornament : {"\xBC", "\xBE"}) {
+            Canvas canvas;
+            canvas.create(80, 80, 8, nullptr, 0);
+            canvas.clear(0);
+            gumps::currentCanvas = &canvas;
+            TextPen pen(fontIndex);
+            pen.x = 10;
+            pen.y = 60;
+            pen.print(ornament);
+            gumps::currentCanvas = nullptr;
+            int left = canvas.width, right = -1, top = canvas.height, bottom = -1;
+            for (int y = 0; y < canvas.height; ++y) {
+                for (int x = 0; x < canvas.width; ++x) {
+                    if ((canvas.getPixel(x, y) & 0xFF) == 0)
+                        continue;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            }
+            ASSERT_GE(right, left) << "font " << fontIndex;
+            const int width = right - left + 1, height = bottom - top + 1;
+            EXPECT_GE(width, 3 * height) << "font " << fontIndex << " byte " << std::hex << (ornament[0] & 0xFF);
+        }
+    }
 }
 
 } // namespace
