@@ -490,7 +490,7 @@ void AvatarCombatant::refreshResistances()
 float AvatarCombatant::computeAimPitch() const
 {
     Combatant* other = target >= 0 && combatSystem ? combatSystem->getCombatant(target) : nullptr;
-    if (!other || !isFacing(target, Pi / 4.0f))
+    if (!other || !isFacing(target, Pi / 4.0f) || !other->isVisibleFromView())
         return 0.0f;
     const Vector3 from = position() + Vector3(0.0f, 0.0f, bodyHeight() * 0.5f);
     const Vector3 aim = avatarAim ? avatarAim() : Vector3();

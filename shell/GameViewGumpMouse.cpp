@@ -276,7 +276,7 @@ int GameViewGump::onLeftRelease(GumpEvent* event)
     }
     const bool cursor = world_.viewState().getMode() == 1;
     const bool fighting = world_.inCombat() && !cursor;
-    if (!world_.drivesSupport() && (!world_.hasControlledObject() || fighting))
+    if (!world_.drivesSupport() && (!world_.avatarPlayerControlled() || fighting))
         return 1;
     if (world_.cameraTargetMode() != 0) {
         if (!(world_.cameraTargetFlags() & ScriptedPickFlag))

@@ -12,6 +12,7 @@
 #include "motion/supports/SteerableVehicle.h"
 #include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
+#include "npc/CombatSystemQueries.h"
 #include "npc/NewPathfinder.h"
 #include "npc/NPCRecord.h"
 #include "platform/win/Input.h"
@@ -76,6 +77,11 @@ bool GameViewWorld::avatarBusy()
 bool GameViewWorld::avatarHasCombatant()
 {
     return combatSystem && combatSystem->getCombatant(0);
+}
+
+bool GameViewWorld::avatarPlayerControlled()
+{
+    return combatSystem && isAvatarPlayerControlled(*combatSystem);
 }
 
 float GameViewWorld::viewYaw()

@@ -32,6 +32,8 @@ public:
     virtual bool avatarBusy();
     // The avatar's combatant exists (its body is bound in the fast area).
     virtual bool avatarHasCombatant();
+    // The avatar's own movement controller is player controlled (false without its combatant).
+    virtual bool avatarPlayerControlled();
     // The camera controller holds a saved view record.
     virtual bool savedCameraView() { return false; }
     // The avatar control's lock field.

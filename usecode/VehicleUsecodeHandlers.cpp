@@ -6,6 +6,9 @@
 #include "motion/supports/VehicleHooks.h"
 #include "npc/ActivityWorldQueries.h"
 #include "npc/AvatarControl.h"
+#include "npc/CombatSystem.h"
+#include "npc/CombatSystemQueries.h"
+#include "npc/Combatant.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
 #include "talk/GlobalFlags.h"
@@ -20,7 +23,6 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -31,7 +33,10 @@ constexpr int missileDamage = 16;
 constexpr int missileDamageKind = 515;
 constexpr float missileReach = 3000.0f;
 constexpr float missileSpeed = 1.5f;
-constexpr float missileHitRadius = 32.0f;
+// The combat system's hit test looks for a combatant at the missile and up to four steps of 32
+// units along its heading.
+constexpr float missileHitStep = 32.0f;
+constexpr int missileHitSteps = 4;
 // The mover's time (its remaining distance) and rate (the speed it counts that down by).
 constexpr float missileTime = 4000.0f;
 constexpr float missileKeptTime = 3900.0f;
@@ -154,20 +159,15 @@ void missileStep(Process* mover, int credit, int trail)
     if (itemGroupRegistry)
         itemGroupRegistry->spawnAtItem(trail, ItemHandle(missile), Vector3(2, 2, 2), 140, true);
     UsecodeWorld* world = usecodeWorld();
-    if (!world)
+    if (!world || !combatSystem)
         return;
-    std::vector<Item*> near;
-    const Vector3 at = world->boundsCentre(missile);
-    world->collectInSphere(at, missileHitRadius, near, 32);
-    for (Item* item : near) {
-        if (!isCharacter(item) || item->type() == credit)
-            continue;
-        if (NPCRecord* record = getNpcRecord(item->type()))
-            record->receiveDamage(missileDamage, at, missileDamageKind, 0, credit);
-        ItemHandle(missile).destroy();
-        mover->terminate();
+    Combatant* hit = findCombatantAhead(*combatSystem, missile, combatSystem->getCombatant(credit), missileHitStep,
+                                        missileHitSteps);
+    if (!hit)
         return;
-    }
+    hit->record().receiveDamage(missileDamage, world->boundsCentre(missile), missileDamageKind, 0, credit);
+    ItemHandle(missile).destroy();
+    mover->terminate();
 }
 
 void missileEnd(Process* mover, int /*status*/, int /*credit*/, int /*trail*/)

@@ -436,6 +436,51 @@ TEST_F(AvatarCombatantTest, BodiesInContactAndTheCombatantAheadOfAnItem)
     EXPECT_EQ(findCombatantAhead(combat, post, avatar, 60.0f, 4), &foe) << "the excluded one is passed";
 }
 
+// A target whose visibility the test sets, standing in for the view's frustum test.
+struct ViewedFoe : Combatant {
+    using Combatant::Combatant;
+    bool isVisibleFromView() const override { return visible; }
+    bool visible = true;
+};
+
+Vector3 aimPoint;
+
+// A swing at a target above the avatar tilts up by the angle between the two body centres; it stays
+// level when the target's model is outside the view or when the camera's aim point is off the target.
+TEST_F(AvatarCombatantTest, TheAimPitchFollowsAFacedTargetInsideTheViewUnderTheAimPoint)
+{
+    auto* foe = static_cast<ViewedFoe*>(combat.adoptCombatant(new ViewedFoe(Foe)));
+    ASSERT_NE(foe, nullptr);
+    Item* foeBody = npcs->liveItem(Foe);
+    map->itemStore()->moveItem(foeBody, WorldPoint(2000, 3046, 30), nullptr);
+    HumanoidCombatant::avatarAim = [] { return aimPoint; };
+    const Vector3 foeCentre = foe->position() + Vector3(0.0f, 0.0f, foe->bodyHeight() * 0.5f);
+    ASSERT_GT(foe->position().z, avatar->position().z);
+    struct Case {
+        const char* what;
+        bool visible;
+        Vector3 aim;
+        bool level;
+    } cases[] = {
+        {"a faced target in view under the aim point", true, foeCentre, false},
+        {"the target's model outside the view", false, foeCentre, true},
+        {"the aim point off the target", true, foeCentre + Vector3(0.0f, 0.0f, foe->bodyRadius() + 5.0f), true},
+    };
+    for (const Case& c : cases) {
+        foe->visible = c.visible;
+        aimPoint = c.aim;
+        avatar->target = Foe;
+        const float pitch = avatar->computeAimPitch();
+        if (c.level)
+            EXPECT_EQ(pitch, 0.0f) << c.what;
+        else
+            EXPECT_NEAR(pitch, 33.11f, 0.05f) << c.what << ": 30 up over 46 across";
+    }
+    avatar->target = -1;
+    EXPECT_EQ(avatar->computeAimPitch(), 0.0f) << "no target";
+    HumanoidCombatant::avatarAim = nullptr;
+}
+
 TEST_F(AvatarCombatantTest, MagicResistanceFollowsIntelligenceAndTheMagicShield)
 {
     DamageResistances row;

@@ -64,6 +64,7 @@ struct CommandWorld : GameViewWorld {
     Item* equippedUnderPointer = nullptr;
     ViewState& viewState() override { return state; }
     bool hasControlledObject() override { return true; }
+    bool avatarPlayerControlled() override { return true; }
     bool avatarScriptHeld() override { return false; }
     Item* avatarItem() override { return avatar; }
     // The avatar's body stands in the fast area exactly while the test made one.

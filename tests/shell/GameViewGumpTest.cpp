@@ -50,6 +50,8 @@ struct FakeWorld : GameViewWorld {
 
     ViewState& viewState() override { return state; }
     bool hasControlledObject() override { return true; }
+    bool playerControlled = true;
+    bool avatarPlayerControlled() override { return playerControlled; }
     bool avatarScriptHeld() override { return false; }
     bool avatarBusy() override { return false; }
     float viewYaw() override { return yaw; }
@@ -251,12 +253,19 @@ TEST_F(GameViewGumpTest, AClickOnAnItemUsesItAndAReleaseOverAnotherItemDoesNothi
     mouse(win::WM_LBUTTONUP, 100, 100);
     EXPECT_EQ(world.used.size(), 1u);
 
-    // While use is blocked, nothing is used.
+    // While use is blocked, or while the avatar's own controller is not the player's (a script
+    // moves it), nothing is used.
+    world.picked = stone;
     view->useBlocked = 1;
     mouse(win::WM_LBUTTONDOWN, 100, 100);
     mouse(win::WM_LBUTTONUP, 100, 100);
     EXPECT_EQ(world.used.size(), 1u);
     view->useBlocked = 0;
+    world.playerControlled = false;
+    mouse(win::WM_LBUTTONDOWN, 100, 100);
+    mouse(win::WM_LBUTTONUP, 100, 100);
+    EXPECT_EQ(world.used.size(), 1u);
+    world.playerControlled = true;
 
     // The right button suppresses picks while held.
     mouse(win::WM_RBUTTONDOWN, 100, 100);

@@ -5,13 +5,18 @@
 
 #include <vector>
 
+#include "motion/animation/FrameCallbackTable.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/ContinuousBloodSpurt.h"
 #include "world/ItemHandle.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "shell/GameUsecodeWorld.h"
 #include "tests/world/FastAreaTestFixture.h"
+#include "usecode/NewItemMover.h"
+#include "usecode/UsecodeWorld.h"
+#include "usecode/VehicleUsecodeHandlers.h"
 
 namespace {
 
@@ -67,6 +72,47 @@ TEST_F(NpcBindingTest, ABodyInTheFastAreaHasItsCombatantAndKeepsItsHitPointsWhen
     body = store(FirstMap).placeItem(8650, 8650, 0, nullptr);
     EXPECT_NE(combat.getCombatant(3), nullptr);
     EXPECT_EQ(record.hitPoints, 25);
+}
+
+// The vehicle's missile asks the combat system for a combatant at it or up to four 32-unit steps
+// along its heading: the first met other than its shooter's takes the blow and the missile goes.
+TEST_F(NpcBindingTest, TheVehicleMissileHitsTheFirstCombatantAheadOtherThanItsShooter)
+{
+    installVehicleUsecode();
+    setUsecodeWorld(&GameUsecodeWorld::instance());
+    lookAt(8704, 8704);
+    for (int npc : {3, 4}) {
+        getNpcRecord(npc)->setStrength(1);
+        getNpcRecord(npc)->hitPoints = getNpcRecord(npc)->maxHitPoints;
+        getNpcRecord(npc)->mapNumber = FirstMap;
+    }
+    ASSERT_NE(place(FirstMap, 3, 8650, 8650), nullptr);
+    ASSERT_NE(place(FirstMap, 4, 8650, 8650 + 90), nullptr);  // 90 units ahead: +y at yaw 0
+    ASSERT_NE(combat.getCombatant(3), nullptr);
+    ASSERT_NE(combat.getCombatant(4), nullptr);
+
+    ItemHandle missile(place(FirstMap, PlainA, 8650, 8650));
+    ASSERT_NE(missile.get(), nullptr);
+    NewItemMover* mover = startItemMover(missile.get(), WorldPoint(11650, 8650, 0), 1.5f, NewItemMover::noCollision);
+    ASSERT_NE(mover, nullptr);
+    launchVehicleMissile(*mover, 3, 0);
+    FrameCallbackTable::get(3).moverStep(mover, 3, 0);
+    EXPECT_EQ(missile.get(), nullptr) << "the missile is gone with its blow";
+    EXPECT_TRUE(mover->hasFlag(Process::FlagTerminated));
+
+    // Fired by NPC 4 from its own place, with NPC 3 behind: its shooter is passed, nothing is hit.
+    ItemHandle second(place(FirstMap, PlainA, 8650, 8650 + 90));
+    ASSERT_NE(second.get(), nullptr);
+    NewItemMover* secondMover = startItemMover(second.get(), WorldPoint(8650, 11650, 0), 1.5f, NewItemMover::noCollision);
+    ASSERT_NE(secondMover, nullptr);
+    launchVehicleMissile(*secondMover, 4, 0);
+    FrameCallbackTable::get(3).moverStep(secondMover, 4, 0);
+    EXPECT_NE(second.get(), nullptr);
+    EXPECT_FALSE(secondMover->hasFlag(Process::FlagTerminated));
+
+    setUsecodeWorld(nullptr);
+    FrameCallbackTable::set(3, {});
+    FrameCallbackTable::set(4, {});
 }
 
 // Each generic NPC's item entering the fast area takes the highest free copy record from 511 down
