@@ -444,7 +444,9 @@ TEST(SpellGame, AFlameThrowerAimsWhereThePlayerClicksAndBurstsUntilItsTimeIsOver
 
 // The flames leave the character's hand, held up between its head and the camera (it faces the
 // view at the start), on every frame of the aim: the camera stays where it was instead of
-// closing in on the character's head.
+// closing in on the character's head. The picture is taken a burst after the first, a frame or two
+// into the aim: a busy machine's long frames could run the flames' three seconds out within the
+// script's half second.
 TEST(SpellGame, AFlameThrowersBurstsLeaveTheCameraWhereItWas)
 {
     testsupport::TempDir game;
@@ -453,9 +455,10 @@ TEST(SpellGame, AFlameThrowersBurstsLeaveTheCameraWhereItWas)
                                std::string("0 screenshot\n"
                                            "0 wait Screenshot q7-0\n") +
                                    FlameAim +
-                               "800 screenshot\n"
-                               "800 wait Screenshot q7-1\n"
-                               "800 quit\n",
+                               "300 wait spell effect 23 variant 3:\n"
+                               "300 screenshot\n"
+                               "300 wait Screenshot q7-1\n"
+                               "300 quit\n",
                                log),
               0)
         << log;
