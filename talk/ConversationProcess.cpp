@@ -86,14 +86,20 @@ bool ConversationProcess::addParticipant(int n)
 void ConversationProcess::init(std::initializer_list<int> npcs)
 {
     returnState = firstConversationState(conversationEntryState);
+    bool first = true;
     for (int n : npcs) {
         const NPCRecord* record = getNpcRecord(n);
         if (!record || !record->inUse()) {
             logMessage("talk: %s names NPC %d, which the table does not hold", getName(), n);
-            fail();
-            return;
+            // Without its own character the talk cannot run; it goes on without another one.
+            if (first) {
+                fail();
+                return;
+            }
+            continue;
         }
         addParticipant(n);
+        first = false;
     }
     resolveParticipants();
     state = returnState;

@@ -213,8 +213,8 @@ protected:
 
     // The class's init: the entry state (1, or conversationEntryState when set) through
     // returnState, the participants in order ([0] the class's own NPC), resolveParticipants and
-    // the first state. A participant the NPC table does not hold (no record, or an unused one)
-    // fails the talk.
+    // the first state. When the NPC table does not hold the first participant (no record, or an
+    // unused one) the talk fails; another participant it does not hold is left out of the list.
     void init(std::initializer_list<int> npcs);
     // Appends NPC n's record to the participants; refused (logged once) beyond MaxParticipants.
     bool addParticipant(int n);

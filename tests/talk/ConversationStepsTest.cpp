@@ -308,9 +308,17 @@ TEST_F(ConversationStepsTest, FixedListsRefuseTheExtraEntryLoggedOnce)
         talk->addExtraProcess(new ListsTalk(rig.body(Innkeeper)));
     EXPECT_EQ(rig.logged("talk: ListsTalk has more than 9 extra processes"), 1);
 
-    auto* missing = new ListsTalk(rig.body(Innkeeper));
-    missing->init({Innkeeper, 600});
-    EXPECT_TRUE(missing->hasFlag(Process::FlagTerminated)) << "a participant outside the table fails the talk";
+    // A first participant outside the table fails the talk; another one is left out of the list.
+    auto* missingFirst = new ListsTalk(rig.body(Innkeeper));
+    missingFirst->init({600, Innkeeper});
+    EXPECT_TRUE(missingFirst->hasFlag(Process::FlagTerminated));
+    auto* missingOther = new ListsTalk(rig.body(Innkeeper));
+    missingOther->init({Innkeeper, 600, 1});
+    EXPECT_FALSE(missingOther->hasFlag(Process::FlagTerminated));
+    EXPECT_EQ(missingOther->getParticipant(0), &npcTable[Innkeeper]);
+    EXPECT_EQ(missingOther->getParticipant(1), &npcTable[1]);
+    EXPECT_EQ(missingOther->getParticipant(2), nullptr);
+    EXPECT_EQ(rig.logged("talk: ListsTalk names NPC 600, which the table does not hold"), 2);
 }
 
 TEST_F(ConversationStepsTest, DestinationRequestRunsTheSkygateInput)

@@ -77,17 +77,9 @@ TEST_F(DarevuzTest, LambertAtTheGate)
         runDialogueCase(rig, Lambert, c);
 }
 
-TEST_F(DarevuzTest, LambertFailsAtItsStartWithoutErissRecord)
+TEST_F(DarevuzTest, LambertGoesOnWithoutErissRecord)
 {
-    rig.reset();
-    rig.markAbsent(Eris);
-    GlobalFlags::set(106, 1);
-    rig.start(talkHandlerOf(Lambert), Lambert, 0);
-    ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_TRUE(rig.lines.empty());
-    EXPECT_TRUE(rig.musicScales.empty()) << "never staged";
-    EXPECT_TRUE(rig.changedFlags().empty());
-    EXPECT_EQ(rig.logged("talk: SgtLambertConversationProcess names NPC 63"), 1);
+    expectGoesOnWithout(rig, talkHandlerOf(Lambert), Lambert, 0, Eris, "SgtLambertConversationProcess", {106});
 }
 
 TEST_F(DarevuzTest, KnightsAndReynald)
@@ -320,7 +312,7 @@ TEST(LambertItems, HeadAndShieldAreTakenByAnyTag)
     EXPECT_EQ(rig.logged("talk: SgtLambertConversationProcess state 8"), 1);
     EXPECT_EQ(rig.logged("talk: SgtLambertConversationProcess state 14"), 1);
 
-    // Without Eris's record the talk fails at its start: no line, and the head stays.
+    // Without Eris's record the talk goes on without her: the head is taken all the same.
     rig.reset();
     rig.emptyInventory(0);
     rig.give(0, SgtLambertConversationProcess::DragonHead, 0, 7);
@@ -328,8 +320,9 @@ TEST(LambertItems, HeadAndShieldAreTakenByAnyTag)
     GlobalFlags::set(106, 1);
     rig.start(talkHandlerOf(Lambert), Lambert, 0);
     ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_TRUE(rig.lines.empty());
-    EXPECT_TRUE(ScriptServices::hasItem(avatar, SgtLambertConversationProcess::DragonHead, 0));
+    EXPECT_FALSE(rig.lines.empty());
+    EXPECT_FALSE(ScriptServices::hasItem(avatar, SgtLambertConversationProcess::DragonHead, 0));
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{101, 1}}));
 
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,42 @@ inline void runDialogueCase(TalkRig& rig, int npc, const DialogueCase& c)
     EXPECT_EQ(!rig.musicScales.empty(), c.staged) << "staged";
     EXPECT_EQ(rig.triggers, c.triggers);
     EXPECT_EQ(rig.fights, c.fights);
+}
+
+// A talk whose table does not hold the record of one of its other participants (absent) goes on
+// without that character: it says so once, and from the same flags, entry and picks it speaks
+// the lines of the others it speaks with the record. The rig's recorders keep the run without
+// the record.
+inline std::vector<std::string> linesBesides(const TalkRig& rig, int absent)
+{
+    std::vector<std::string> texts;
+    for (const TalkRig::Line& line : rig.lines)
+        if (line.speaker != absent)
+            texts.push_back(line.text);
+    return texts;
+}
+
+inline void expectGoesOnWithout(TalkRig& rig, UsecodeHandler handler, int npc, int entry, int absent,
+                                const std::string& talkName, const std::vector<int>& flags = {},
+                                const std::vector<int>& picks = {})
+{
+    SCOPED_TRACE(testing::Message() << talkName << " entry " << entry << " without NPC " << absent);
+    ASSERT_TRUE(rig.talkFrom(handler, npc, entry, flags, picks));
+    ASSERT_FALSE(rig.lines.empty()) << "the talk speaks no line";
+    const std::vector<std::string> expected = linesBesides(rig, absent);
+
+    rig.reset();
+    for (int flag : flags)
+        GlobalFlags::set(flag, 1);
+    rig.pickStates.assign(picks.begin(), picks.end());
+    rig.markAbsent(absent);
+    rig.start(handler, npc, entry);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_EQ(rig.logged("talk: " + talkName + " names NPC " + std::to_string(absent) +
+                         ", which the table does not hold"),
+              1);
+    EXPECT_FALSE(rig.lines.empty());
+    EXPECT_EQ(linesBesides(rig, absent), expected);
 }
 
 // The path walker from every entry state under every flag set: each path ends.

@@ -1,5 +1,6 @@
 #include "talk/TalkTables.h"
 #include "talk/dialogues/DureviririConversationProcess.h"
+#include "tests/talk/DialogueCases.h"
 #include "tests/support/TalkRig.h"
 
 #include <gtest/gtest.h>
@@ -75,21 +76,11 @@ TEST_F(DureviririConversationTest, EachRerovEntrySaysItsOneLine)
     }
 }
 
-// The daughter's record missing from the loaded table: the talk fails as it starts, before any line,
-// staging or trigger, and says which record it names; with the record back the same entry speaks.
-TEST_F(DureviririConversationTest, FailsAtItsStartWithoutTheDaughtersRecord)
+// The daughter's record missing from the loaded table: the talk goes on without her.
+TEST_F(DureviririConversationTest, GoesOnWithoutTheDaughtersRecord)
 {
-    rig.reset();
-    rig.markAbsent(Daughter);
-    rig.start(talkTableHandler(9, Dureviriri), Dureviriri, 120);
-    ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_TRUE(rig.lines.empty());
-    EXPECT_TRUE(rig.triggers.empty());
-    EXPECT_TRUE(rig.changedFlags().empty());
-    EXPECT_EQ(rig.logged("talk: DureviririConversationProcess names NPC 11"), 1);
-
-    talk(120);
-    EXPECT_EQ(rig.lines.size(), 1u);
+    expectGoesOnWithout(rig, talkTableHandler(9, Dureviriri), Dureviriri, 120, Daughter,
+                        "DureviririConversationProcess");
 }
 
 } // namespace

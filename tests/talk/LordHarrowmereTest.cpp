@@ -146,16 +146,10 @@ TEST_F(LordHarrowmereTest, AReadableThatCannotBeMadeIsLoggedOnceAndSkipped)
     EXPECT_EQ(GlobalFlags::get(341), 1);
 }
 
-TEST_F(LordHarrowmereTest, FailsAtItsStartWithoutDureviririsRecord)
+TEST_F(LordHarrowmereTest, GoesOnWithoutDureviririsRecord)
 {
-    rig.markAbsent(Ruler::Dureviriri);
-    rig.start(talkHandlerOf(Lord), Lord, 0);
-    ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_TRUE(rig.lines.empty());
-    EXPECT_TRUE(rig.offers.empty());
-    EXPECT_TRUE(rig.musicScales.empty());
-    EXPECT_EQ(GlobalFlags::get(79), 0);
-    EXPECT_EQ(rig.logged("talk: LordHarrowmereConversationProcess names NPC 161"), 1);
+    expectGoesOnWithout(rig, talkHandlerOf(Lord), Lord, 0, Ruler::Dureviriri, "LordHarrowmereConversationProcess");
+    EXPECT_EQ(GlobalFlags::get(79), 1);
 }
 
 TEST_F(LordHarrowmereTest, WalkerEndsEveryPathOfEveryEntry)

@@ -122,23 +122,14 @@ TEST(JoeTraining, CostsTwoHundredAndFiftyGoldForTheFund)
     }
 }
 
-TEST_F(MillbrookTrainersTest, JoeFailsAtItsStartWithoutTheMayorsRecord)
+// The mayor is Joe's second participant: without his record Joe's talk goes on without him, and
+// releases Joe at its end.
+TEST_F(MillbrookTrainersTest, JoeGoesOnWithoutTheMayorsRecord)
 {
-    rig.reset();
-    rig.markAbsent(PegLegJoeConversationProcess::Mayor);
-    rig.start(talkHandlerOf(Joe), Joe, 0);
-    ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_TRUE(rig.lines.empty());
-    EXPECT_TRUE(rig.offers.empty());
-    EXPECT_TRUE(rig.musicScales.empty());   // never staged
-    EXPECT_TRUE(rig.changedFlags().empty());
+    expectGoesOnWithout(rig, talkHandlerOf(Joe), Joe, 0, PegLegJoeConversationProcess::Mayor,
+                        "PegLegJoeConversationProcess");
+    EXPECT_FALSE(rig.offers.empty());
     EXPECT_FALSE(npcTable[Joe].isScriptHeld());
-    EXPECT_EQ(rig.logged("talk: PegLegJoeConversationProcess names NPC 27"), 1);
-
-    rig.reset();   // the record is back: the same talk speaks
-    rig.start(talkHandlerOf(Joe), Joe, 0);
-    ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_FALSE(rig.lines.empty());
 }
 
 TEST_F(MillbrookTrainersTest, NoMoneyWithoutGoldCostsNoKarma)

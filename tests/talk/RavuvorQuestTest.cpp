@@ -137,15 +137,10 @@ TEST_F(RavuvorQuestTest, Lucero)
     EXPECT_EQ(rig.lines[1].speaker, Ghost);
 }
 
-TEST_F(RavuvorQuestTest, LuceroFailsAtItsStartWithoutTheGhostsRecord)
+TEST_F(RavuvorQuestTest, LuceroGoesOnWithoutTheGhostsRecord)
 {
-    rig.markAbsent(Ghost);
-    rig.start(talkHandlerOf(Lucero), Lucero, 0);
-    ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_TRUE(rig.lines.empty());
-    EXPECT_TRUE(rig.offers.empty());
-    EXPECT_TRUE(rig.musicScales.empty());
-    EXPECT_EQ(rig.logged("talk: LuceroConversationProcess names NPC 244"), 1);
+    for (int entry : {0, 102})
+        expectGoesOnWithout(rig, talkHandlerOf(Lucero), Lucero, entry, Ghost, "LuceroConversationProcess");
 }
 
 TEST_F(RavuvorQuestTest, Lindonia)

@@ -154,15 +154,27 @@ TEST_F(RidCaptivesTest, LinusAndBrutus)
     EXPECT_EQ(rig.lines[0].speaker, Brutus);
 }
 
-TEST_F(RidCaptivesTest, LinusWithoutBrutusRecordFailsAtItsStart)
+// A missing second participant is left out: Linus's own talk still runs.
+TEST_F(RidCaptivesTest, LinusWithoutBrutusRecordTalksWithoutHim)
 {
     rig.markAbsent(Brutus);
+    rig.start(talkHandlerOf(Linus), Linus, 0);
+    ASSERT_TRUE(rig.runUntilEnded());
+    EXPECT_EQ(rig.logged("talk: LinusConversationProcess names NPC 346, which the table does not hold"), 1);
+    EXPECT_EQ(rig.logged("talk: LinusConversationProcess state 1"), 1);
+    EXPECT_EQ(rig.changedFlags(), (std::map<int, int>{{421, 1}}));
+}
+
+// Without his own record the talk fails before its first step.
+TEST_F(RidCaptivesTest, LinusWithoutHisOwnRecordFailsAtItsStart)
+{
+    rig.markAbsent(Linus);
     rig.start(talkHandlerOf(Linus), Linus, 0);
     ASSERT_TRUE(rig.runUntilEnded());
     EXPECT_TRUE(rig.lines.empty());
     EXPECT_TRUE(rig.changedFlags().empty());
     EXPECT_EQ(rig.logged("talk: LinusConversationProcess state"), 0);
-    EXPECT_EQ(rig.logged("talk: LinusConversationProcess names NPC 346, which the table does not hold"), 1);
+    EXPECT_EQ(rig.logged("talk: LinusConversationProcess names NPC 345, which the table does not hold"), 1);
 }
 
 TEST_F(RidCaptivesTest, WalkerEndsEveryPathOfEveryEntry)

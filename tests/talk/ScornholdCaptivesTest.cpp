@@ -95,16 +95,9 @@ TEST_F(ScornholdCaptivesTest, FelixAndTheCrew)
     }
 }
 
-TEST_F(ScornholdCaptivesTest, CaptainBillFailsAtItsStartWithoutSimonsRecord)
+TEST_F(ScornholdCaptivesTest, CaptainBillGoesOnWithoutSimonsRecord)
 {
-    rig.reset();
-    rig.markAbsent(Simon);
-    rig.start(talkHandlerOf(Bill), Bill, 2);
-    ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_TRUE(rig.lines.empty());
-    EXPECT_TRUE(rig.musicScales.empty()) << "never staged";
-    EXPECT_EQ(rig.logged("talk: CaptainBillConversationProcess names NPC 119"), 1);
-    EXPECT_EQ(rig.logged("talk: CaptainBillConversationProcess state"), 0);
+    expectGoesOnWithout(rig, talkHandlerOf(Bill), Bill, 2, Simon, "CaptainBillConversationProcess");
 }
 
 TEST_F(ScornholdCaptivesTest, WalkerEndsEveryPathOfEveryEntry)

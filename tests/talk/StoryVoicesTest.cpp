@@ -10,6 +10,7 @@
 #include "talk/dialogues/RuvuzoriConversationProcess.h"
 #include "talk/dialogues/SentinelConversationProcess.h"
 #include "talk/dialogues/UsurperConversationProcess.h"
+#include "tests/talk/DialogueCases.h"
 #include "tests/support/TalkRig.h"
 
 #include <gtest/gtest.h>
@@ -185,23 +186,11 @@ TEST_F(StoryVoicesTest, FourOfTheUsurpersScenesEndInHisAttack)
     EXPECT_EQ(rig.logged("talk: UsurperConversationProcess has no case for its state"), 1);
 }
 
-TEST_F(StoryVoicesTest, TheUsurpersSceneFailsAtItsStartWithoutDodozevisRecord)
+TEST_F(StoryVoicesTest, TheUsurpersSceneGoesOnWithoutDodozevisRecord)
 {
-    rig.reset();
-    rig.markAbsent(UsurperConversationProcess::Dodozevi);
-    rig.start(talkHandlerOf(Usurper), Usurper, 113);
-    ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_TRUE(rig.lines.empty());
-    EXPECT_TRUE(rig.fights.empty());
-    EXPECT_TRUE(rig.journal.empty());
-    EXPECT_TRUE(rig.changedFlags().empty());
-    EXPECT_EQ(rig.logged("talk: UsurperConversationProcess names NPC 36"), 1);
-
-    for (int entry : {113, 108}) {   // the record is back: the scene plays, the attack included
-        talk(Usurper, entry);
-        EXPECT_FALSE(rig.lines.empty()) << entry;
-    }
-    EXPECT_EQ(rig.fights.size(), 1u);
+    for (int entry : {113, 108})
+        expectGoesOnWithout(rig, talkHandlerOf(Usurper), Usurper, entry, UsurperConversationProcess::Dodozevi,
+                            "UsurperConversationProcess");
 }
 
 TEST_F(StoryVoicesTest, TheSentinelBlessesOnceAndThenOnlyGreets)

@@ -11,6 +11,7 @@
 #include "talk/regions/GreyConversationProcess.h"
 #include "talk/regions/JeanPaulConversationProcess.h"
 #include "talk/regions/KorvessalConversationProcess.h"
+#include "tests/talk/DialogueCases.h"
 #include "tests/support/TalkRig.h"
 
 #include <gtest/gtest.h>
@@ -150,20 +151,12 @@ TEST_F(ThornwickCourtTest, UnservedEntryEndsWithoutALine)
     EXPECT_TRUE(rig.triggers.empty());
 }
 
-// The court names Zuriv (NPC 9): without her record in the loaded table entry 120 fails at its
-// start, with no line and flag 195 still clear.
-TEST_F(ThornwickCourtTest, EntryOneTwentyFailsWithoutZurivsRecord)
+// The court names Zuriv (NPC 9): without her record in the loaded table entry 120 goes on without
+// her, and the verdict is read.
+TEST_F(ThornwickCourtTest, EntryOneTwentyGoesOnWithoutZurivsRecord)
 {
-    rig.reset();
-    rig.markAbsent(Zuriv);
-    rig.start(handlerOf(Grey), Grey, 120);
-    ASSERT_TRUE(rig.runUntilEnded());
-    EXPECT_TRUE(rig.lines.empty());
-    EXPECT_FALSE(GlobalFlags::get(195));
-    EXPECT_EQ(rig.logged("talk: GreyConversationProcess names NPC 9"), 1);
-
-    talk(Grey, 120, {});
-    EXPECT_EQ(rig.changedFlags().count(195), 1u) << "with the record back the verdict is read";
+    expectGoesOnWithout(rig, handlerOf(Grey), Grey, 120, Zuriv, "GreyConversationProcess");
+    EXPECT_EQ(rig.changedFlags().count(195), 1u);
 }
 
 struct Opening {
