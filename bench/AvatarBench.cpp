@@ -11,6 +11,7 @@
 #include "core/ProcessTable.h"
 #include "creatures/AvatarMovementCon.h"
 #include "creatures/BSplineSampling.h"
+#include "creatures/CreatureFactory.h"
 #include "npc/AvatarControl.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
@@ -30,6 +31,7 @@ void avatarFrame(benchmark::State& state)
     npcTable[0].creatureType = 0;
     npcTable[0].hitPoints = npcTable[0].maxHitPoints = 100;
     CombatSystem combat;
+    installCreatureMakers();
     combat.createCombatant(0);
     AvatarControl control;
     control.init();

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/GameState.h"
 #include "core/ProcessTable.h"
 #include "core/window/Framework.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
-#include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
 #include "world/GameMapTable.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/FlexFile.h"
+#include "core/GameState.h"
 #include "core/HashTableWriter.h"
-#include "shell/GameState.h"
-#include "shell/TextManager.h"
+#include "talk/TextManager.h"
 
 class BenchTexts {
 public:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchTexts.h"
+#include "core/GameState.h"
 #include "core/ProcessTable.h"
 #include "npc/NPCActivityManager.h"
 #include "npc/NPCDataManager.h"
@@ -24,14 +25,13 @@
 #include "talk/TalkWorld.h"
 #include "talk/GlobalFlags.h"
 #include "talk/LineRequest.h"
+#include "talk/TextManager.h"
 #include "talk/dialogues/AdreannaConversationProcess.h"
 #include "talk/regions/GreyConversationProcess.h"
 #include "tests/support/TalkRig.h"
 #include "talk/regions/RupertConversationProcess.h"
 #include "bench/BenchItemYard.h"
 #include "bench/BenchTalkCast.h"
-#include "shell/GameState.h"
-#include "shell/TextManager.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"

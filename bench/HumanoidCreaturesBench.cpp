@@ -13,11 +13,11 @@
 #include "bench/BenchItemYard.h"
 #include "core/CrashBox.h"
 #include "core/ProcessTable.h"
+#include "creatures/CreatureFactory.h"
 #include "creatures/humanoid/SkeletonBoneWorld.h"
 #include "creatures/humanoid/SkeletonReform.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
-#include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
 
@@ -42,7 +42,7 @@ void humanoidCombatStep(benchmark::State& state)
             r.flags |= NPCFlag::BornHostile | NPCFlag::Hostile;
         r.positionX = 1000 + (npc % 10) * 60;
         r.positionY = 1000 + (npc / 10) * 60 + (creature ? 0 : 400);
-        Combatant* made = combat.adoptCombatant(buildCombatant(r.creatureType, npc));
+        Combatant* made = combat.adoptCombatant(makeCreatureCombatant(r.creatureType, npc));
         made->resetCombatState();
         made->engaged = 1;
     }

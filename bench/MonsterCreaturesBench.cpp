@@ -21,6 +21,7 @@
 #include "bench/BenchItemYard.h"
 #include "core/FlexFile.h"
 #include "core/RegistryManager.h"
+#include "creatures/CreatureFactory.h"
 #include "creatures/Gazer.h"
 #include "motion/animation/AnimFileManager.h"
 #include "motion/animation/AnimationClip.h"
@@ -35,7 +36,6 @@
 #include "creatures/monsters/MonsterCombatant.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
-#include "npc/CombatantFactory.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "world/GameMapTable.h"
@@ -130,7 +130,7 @@ void cellarCombatStep(benchmark::State& state)
     cellar.npcs->onMapLoaded(*cellar.map);
     NPCRecord& avatar = npcTable[0];
     avatar.hitPoints = avatar.maxHitPoints = avatar.baseMaxHitPoints = 30000;
-    combat.adoptCombatant(buildCombatant(0, 0))->resetCombatState();
+    combat.adoptCombatant(makeCreatureCombatant(0, 0))->resetCombatState();
     npc = 1;
     for (int type : CellarTypes) {
         NPCRecord& r = npcTable[npc];
@@ -138,7 +138,7 @@ void cellarCombatStep(benchmark::State& state)
         r.sightRange = 1000;
         r.creatureType = type;
         r.flags |= NPCFlag::BornHostile | NPCFlag::Hostile;
-        Combatant* made = combat.adoptCombatant(buildCombatant(type, npc));
+        Combatant* made = combat.adoptCombatant(makeCreatureCombatant(type, npc));
         made->creatureType = type;
         made->resetCombatState();
         made->engaged = 1;

@@ -10,12 +10,12 @@
 
 #include "bench/BenchSampleWorld.h"
 
+#include "core/GameState.h"
 #include "core/ProcessTable.h"
 #include "npc/NPCDataManager.h"
 #include "core/window/Framework.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
-#include "shell/GameState.h"
 #include "shell/ProcessFactory.h"
 #include "shell/SaveGameManager.h"
 #include "world/GameMap.h"

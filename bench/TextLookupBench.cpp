@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/BenchTexts.h"
-#include "shell/TextManager.h"
+#include "talk/TextManager.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "core/Random.h"
 #include "core/SaveFields.h"
-#include "creatures/AvatarAnimCon.h"
 #include "creatures/AvatarMoveHooks.h"
 #include "creatures/HumanoidHooks.h"
 #include "motion/animation/AnimRequest.h"
+#include "motion/animation/AvatarAnimCon.h"
 #include "motion/animation/ElementModel.h"
 #include "motion/movement/MovementBody.h"
 #include "scene/Element.h"

@@ -6,13 +6,14 @@
 // its pivot.
 
 #include "motion/movement/QOMovementCon.h"
+#include "npc/StanceControls.h"
 
 #include <cstdint>
 #include <cstdio>
 
 class QOAnimCon;
 
-class HumanoidMoveCon : public QOMovementCon {
+class HumanoidMoveCon : public QOMovementCon, public StanceControls {
 public:
     static constexpr std::int32_t ProcType = 85;
     static constexpr std::int32_t SaveVersion = 2;
@@ -37,13 +38,12 @@ public:
     void selectAnimation(std::int32_t animation) override;
     bool playMovementAnimation(bool immediate) override;
 
-    // The combat stance of a weapon class (0 to 4), or -1 for unarmed: the default walks return.
-    virtual void setWeaponStance(int weaponClass);
+    void setWeaponStance(int weaponClass) override;
     // Leaves a footprint of the footstep surface under the given foot (1 the left, any other the
     // right) when the surface or a bloody or burning foot asks for one.
     virtual void leaveFootprint(int surface, int foot);
     virtual void setFireFooted(bool on);
-    virtual void setLeavesFootprints(bool on);
+    void setLeavesFootprints(bool on) override;
 
     bool leavesFootprints() const { return leavesFootprints_ != 0; }
     bool fireFooted() const { return fireFooted_ != 0; }

@@ -1,7 +1,6 @@
 #include "creatures/Movesys.h"
 
 #include "core/CrashBox.h"
-#include "creatures/AvatarAnimCon.h"
 #include "creatures/BlorpleMovementController.h"
 #include "creatures/ChickenMovementController.h"
 #include "creatures/GiantRatMovementController.h"
@@ -13,7 +12,7 @@
 #include "creatures/GazerMovementController.h"
 #include "creatures/HumanoidMoveCon.h"
 #include "creatures/MagicDartMovementController.h"
-#include "creatures/MovementCon.h"
+#include "motion/animation/AvatarAnimCon.h"
 #include "creatures/NPCMovementController.h"
 #include "creatures/ShipMovementController.h"
 #include "creatures/SpiderMovementController.h"
@@ -40,6 +39,7 @@
 #include "motion/animation/ElementModel.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/ItemMovementBody.h"
+#include "motion/movement/MovementCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "scene/Element.h"
 #include "world/Item.h"
@@ -276,17 +276,6 @@ bool isLoiteringMovementType(int movementType)
     default:
         return false;
     }
-}
-
-MovementCon* movementConOf(Item* item)
-{
-    return Item::isLive(item) ? static_cast<MovementCon*>(item->getFastAreaExtra()) : nullptr;
-}
-
-QOMovementCon* movementControllerOf(Item* item)
-{
-    MovementCon* holder = movementConOf(item);
-    return holder ? holder->controller() : nullptr;
 }
 
 bool setItemFireFooted(Item* item, bool on)

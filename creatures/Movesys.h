@@ -3,12 +3,10 @@
 // again for a controller read back with a saved game, and ended when the body leaves. The item's
 // fast-area entry (current map's store) holds a MovementCon, which holds the controller.
 
-class Item;
-class MovementCon;
-class QOMovementCon;
+#include "motion/movement/MovementCon.h"
 
-// Movement types 0 to 37 have a controller; -1 is "none".
-constexpr int movesysTypeCount = 38;
+class Item;
+class QOMovementCon;
 
 // The class (and process name) of the controller of a movement type; null outside 0..37. Types whose
 // class is not built yet run the common controller.
@@ -32,10 +30,6 @@ QOMovementCon* attachMovementCon(Item* item);
 // Ends the item's holder and with it its controller (the scheduler deletes them) and clears the
 // entry's word.
 void destroyMovementCon(Item* item);
-// The holder in the item's fast-area entry, or null.
-MovementCon* movementConOf(Item* item);
-// The movement controller the item's holder keeps, or null.
-QOMovementCon* movementControllerOf(Item* item);
 // Sets or clears the fire-footed flag of the item's two-footed controller (the Avatar's, the
 // townsfolk's and the other humanoid ones); false, changing nothing, when it moves by no such one.
 bool setItemFireFooted(Item* item, bool on);

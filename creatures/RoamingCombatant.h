@@ -9,7 +9,7 @@
 
 class CreatureMoveCon;
 class PoofEmitter;
-struct SpellInfo;
+struct CreatureSpellRow;
 
 class RoamingCombatant : public Combatant {
 public:
@@ -41,8 +41,8 @@ public:
     // The world clock's time of day (clock units) and day; false without a clock. Installed by the
     // game.
     static inline bool (*worldTime)(std::uint32_t& timeOfDay, std::int32_t& day) = nullptr;
-    // The spell table's row of a spell, null for none; installed by the game.
-    static inline const SpellInfo* (*spellRow)(int spell) = nullptr;
+    // The spell table's row of a spell; false for none. Installed by the game.
+    static inline bool (*spellRow)(int spell, CreatureSpellRow& row) = nullptr;
     // Casts the spell (caster, spell, target, cast flags, cast animation, end callback); installed
     // by the game.
     static inline void (*castSpell)(Item* caster, int spell, Item* target, std::uint32_t flags, int animation,

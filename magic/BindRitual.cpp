@@ -8,12 +8,12 @@
 #include "talk/LineTranslation.h"
 #include "talk/TalkWorld.h"
 #include "usecode/AreaDamage.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/ItemProcessLookup.h"
 #include "world/Type.h"
+#include "world/UsecodeArgs.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 #include "core/ProcessTable.h"
 #include "core/Random.h"
 #include "motion/animation/AnimationAttributes.h"
-#include "creatures/AvatarAnimCon.h"
+#include "motion/animation/AvatarAnimCon.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/ArmourTable.h"

@@ -9,5 +9,6 @@ constexpr int creatureTypeCount = 64;
 
 // The class name of the creature type ("Combatant" for the plain types and values outside 0..63).
 const char* combatantClassName(int creatureType);
-// A new combatant of the creature type's class for the NPC (owned by the caller).
+// A new combatant of the creature type's class for the NPC (owned by the caller), made by the
+// installed CreatureMakers; the plain Combatant while none is installed.
 Combatant* buildCombatant(int creatureType, int npc);

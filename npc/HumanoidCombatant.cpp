@@ -5,7 +5,6 @@
 #include "core/CrashBox.h"
 #include "core/Random.h"
 #include "core/SaveStream.h"
-#include "creatures/HumanoidMoveCon.h"
 #include "effects/MotionTrail.h"
 #include "effects/Poof.h"
 #include "effects/WorldEffects.h"
@@ -15,6 +14,7 @@
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
+#include "npc/StanceControls.h"
 #include "npc/WeaponTable.h"
 #include "scene/Element.h"
 #include "world/Item.h"
@@ -415,13 +415,13 @@ bool HumanoidCombatant::load(std::FILE* stream)
 
 void HumanoidCombatant::setStance(int weaponClass)
 {
-    if (auto* c = dynamic_cast<HumanoidMoveCon*>(controller()))
+    if (auto* c = dynamic_cast<StanceControls*>(controller()))
         c->setWeaponStance(weaponClass);
 }
 
 void HumanoidCombatant::setLeavesFootprints(bool on)
 {
-    if (auto* c = dynamic_cast<HumanoidMoveCon*>(controller()))
+    if (auto* c = dynamic_cast<StanceControls*>(controller()))
         c->setLeavesFootprints(on);
 }
 

@@ -15,7 +15,6 @@
 #include "core/Vector3.h"
 #include "core/WorldPoint.h"
 #include "core/detail/LittleEndian.h"
-#include "creatures/Movesys.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"

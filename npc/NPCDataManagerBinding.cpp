@@ -13,11 +13,12 @@
 #include "core/Vector3.h"
 #include "core/WorldPoint.h"
 #include "core/detail/LittleEndian.h"
-#include "creatures/Movesys.h"
+#include "motion/movement/MovementCon.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/ArmourTable.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
+#include "npc/CreatureMakers.h"
 #include "npc/MasterActivityFactory.h"
 #include "npc/NPCRecord.h"
 #include "world/GameMap.h"
@@ -181,7 +182,7 @@ void NPCDataManager::bindBody(Item* item)
         else if (recordInUse(n))
             // An item of an unused record's number (scenery of a world without NPC bodies) keeps
             // its own motion.
-            createMovesys(npc.movementType, item);
+            CreatureMakers::makeMovesys(npc.movementType, item);
     }
     if (const std::int32_t stored = item->getProperty(PropertyHitPoints); stored != 0)
         npc.hitPoints = static_cast<std::uint16_t>(std::min<std::int32_t>(stored, npc.maxHitPoints));
@@ -235,8 +236,8 @@ void NPCDataManager::rebindBody(Item* item)
     if (npc.stateFlags & NPCStateFlag::Inert)
         return;
     // The movement controller first: the combatant moves the body through it.
-    if (!attachMovementCon(item) && npc.movementType >= 0 && npc.movementType < movesysTypeCount)
-        createMovesys(npc.movementType, item);
+    if (!CreatureMakers::attachLoaded(item) && npc.movementType >= 0 && npc.movementType < movesysTypeCount)
+        CreatureMakers::makeMovesys(npc.movementType, item);
     applyModelScale(n);
 }
 
@@ -251,7 +252,7 @@ void NPCDataManager::unbindBody(Item* item)
     if (!(npc.stateFlags & NPCStateFlag::Inert)) {
         if (combatSystem)
             combatSystem->destroyCombatant(n);
-        destroyMovementCon(item);
+        CreatureMakers::destroyMovesys(item);
     }
     npc.hideEquipment();
     if (npc.hitPoints != 0 && npc.hitPoints != npc.maxHitPoints)

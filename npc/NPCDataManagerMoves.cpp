@@ -13,9 +13,9 @@
 #include "core/Vector3.h"
 #include "core/WorldPoint.h"
 #include "core/detail/LittleEndian.h"
-#include "creatures/Movesys.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
+#include "npc/CreatureMakers.h"
 #include "npc/NPCRecord.h"
 #include "world/GameMap.h"
 #include "world/GameMapTable.h"
@@ -136,7 +136,7 @@ void NPCDataManager::removeFromMap(int npc)
     if (!store)
         return;
     if (store == currentItemStore && inFastArea(live)) {
-        destroyMovementCon(live);
+        CreatureMakers::destroyMovesys(live);
         store->removeFromFastArea(live, false);
     }
     if (store != currentItemStore)

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/CrashBox.h"
+#include "core/GameState.h"
 #include "scene/Element.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
-#include "shell/GameState.h"
 #include "world/Item.h"
 
 namespace {

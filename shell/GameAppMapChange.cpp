@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "core/GameState.h"
 #include "core/Matrix34.h"
 #include "core/Quaternion.h"
 #include "effects/Poof.h"
@@ -14,7 +15,6 @@
 #include "npc/NPCDataManager.h"
 #include "scene/CameraController.h"
 #include "scene/WorldView.h"
-#include "shell/GameState.h"
 #include "shell/GameViewGump.h"
 #include "ui/ContainerGump.h"
 #include "ui/InterfaceBar.h"

@@ -2,10 +2,10 @@
 // (runtime/avatar.bin).
 #include "shell/GameApp.h"
 
+#include "core/GameState.h"
 #include "core/SaveStream.h"
 #include "npc/CombatSystem.h"
 #include "platform/win/FileSystem.h"
-#include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
 
 #include <cstdio>

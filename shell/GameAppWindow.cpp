@@ -7,6 +7,7 @@
 
 #include "Gumps/GumpDispatcher.h"
 #include "audio/movie/MoviePlayer.h"
+#include "core/GameState.h"
 #include "core/window/Framework.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
@@ -15,7 +16,6 @@
 #include "render/Rasterizer.h"
 #include "scene/MousePointer.h"
 #include "scene/WorldView.h"
-#include "shell/GameState.h"
 #include "shell/ScriptedInput.h"
 
 void GameApp::clipPointer()

@@ -8,6 +8,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
+#include "core/GameState.h"
 #include "core/Quaternion.h"
 #include "scene/CameraController.h"
 #include "scene/Element.h"
@@ -26,7 +27,6 @@
 #include "shell/GameApp.h"
 #include "shell/GameMerchant.h"
 #include "shell/GamePalette.h"
-#include "shell/GameState.h"
 #include "shell/Thumbnail.h"
 #include "shell/GameSettings.h"
 #include "shell/GameViewGump.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "audio/SoundManager.h"
+#include "core/GameState.h"
 #include "effects/WorldEffects.h"
 #include "motion/supports/VehicleHooks.h"
 #include "npc/CombatSystem.h"
@@ -14,7 +15,6 @@
 #include "scene/CameraController.h"
 #include "scene/ViewState.h"
 #include "shell/GameApp.h"
-#include "shell/GameState.h"
 #include "shell/GameTime.h"
 #include "shell/GameViewGump.h"
 #include "ui/InterfaceBar.h"

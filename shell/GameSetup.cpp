@@ -13,6 +13,7 @@
 #include "core/DataFileNames.h"
 #include "core/FileProblems.h"
 #include "core/FlexFile.h"
+#include "core/GameState.h"
 #include "core/Random.h"
 #include "core/RegistryManager.h"
 #include "core/window/Framework.h"
@@ -31,17 +32,20 @@
 #include "npc/AvatarControl.h"
 #include "npc/ActivityScheduleTable.h"
 #include "creatures/BlorpleMovementController.h"
+#include "creatures/CreatureFactory.h"
 #include "creatures/Movesys.h"
 #include "creatures/RoamingCombatant.h"
 #include "magic/MagicManager.h"
 #include "shell/WorldClock.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantCallbacks.h"
+#include "npc/CreatureSpellCaster.h"
 #include "npc/HighwayManager.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "npc/StrikeKind.h"
 #include "npc/WeaponTable.h"
+#include "talk/TextManager.h"
 #include "usecode/AreaDamage.h"
 #include "usecode/ItemFades.h"
 #include "usecode/ShrineCleansing.h"
@@ -64,7 +68,6 @@
 #include "shell/GameSettings.h"
 #include "shell/TypeDimensionCache.h"
 #include "shell/GameSoundWorld.h"
-#include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
 #include "shell/SpellAimCamera.h"
 #include "shell/GameUsecodeWorld.h"
@@ -72,7 +75,6 @@
 #include "shell/GameWorldMapHost.h"
 #include "shell/KeymapManager.h"
 #include "shell/StartupReport.h"
-#include "shell/TextManager.h"
 #include "shell/debug/DebugDrawList.h"
 #include "shell/debug/FrameMetrics.h"
 #include "scene/WorldView.h"
@@ -426,6 +428,7 @@ bool GameSetup::createManagers()
     resolveStrikeNodeNames();
     resolveHardPoints();
     observe("hardPointNames", true);
+    installCreatureMakers();
     // Blows damage the items in their sphere (never NPCs: the blow resolves those itself).
     CombatSystem::itemAreaDamage = [](int radius, int amount, const Vector3& centre, std::uint32_t types, Item* source) {
         applyAreaDamage(radius, amount, centre, types, ItemHandle(source), 1);
@@ -456,8 +459,12 @@ bool GameSetup::createManagers()
         day = worldClock->clock.day;
         return true;
     };
-    RoamingCombatant::spellRow = [](int spell) -> const SpellInfo* {
-        return magicManager ? magicManager->getSpellInfo(spell) : nullptr;
+    RoamingCombatant::spellRow = [](int spell, CreatureSpellRow& out) {
+        const SpellInfo* info = magicManager ? magicManager->getSpellInfo(spell) : nullptr;
+        if (!info)
+            return false;
+        out = {info->id, info->targetMode, info->flags, info->minDamage, info->maxDamage, info->manaCost};
+        return true;
     };
     RoamingCombatant::castSpell = [](Item* caster, int spell, Item* target, std::uint32_t flags, int animation,
                                      int endCallback) {

@@ -6,6 +6,7 @@
 #include "audio/archives/SfxCategoryFile.h"
 #include "audio/archives/SfxTemplateFile.h"
 #include "audio/archives/SoundDatabase.h"
+#include "core/GameState.h"
 #include "effects/WeatherSystem.h"
 #include "motion/spaces/EnclosedSpace.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
@@ -26,7 +27,6 @@
 #include "world/fastarea/FastArea.h"
 #include "world/fastarea/FastAreaEntry.h"
 #include "scene/Element.h"
-#include "shell/GameState.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/DataFileNames.h"
+#include "core/GameState.h"
 #include "motion/collision/CollisionObject.h"
 #include "motion/collision/CollisionWorld.h"
 #include "motion/physics/GlobalPhysics.h"
@@ -18,7 +19,6 @@
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
-#include "shell/GameState.h"
 #include "shell/GameSkygateInput.h"
 #include "shell/GameTalkAnimations.h"
 #include "shell/GameUsecodeWorld.h"

@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/CrashBox.h"
+#include "core/GameState.h"
 #include "magic/BindRitual.h"
 #include "magic/MagicManager.h"
 #include "magic/Spell.h"
@@ -12,7 +13,6 @@
 #include "scene/Element.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
-#include "shell/GameState.h"
 #include "shell/GameTime.h"
 #include "shell/GameViewGump.h"
 #include "shell/SaveGameManager.h"

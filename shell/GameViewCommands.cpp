@@ -5,11 +5,11 @@
 
 #include "Gumps/GumpEvent.h"
 #include "audio/SoundManager.h"
+#include "core/GameState.h"
 #include "npc/NPCRecord.h"
 #include "scene/WorldView.h"
 #include "shell/GameApp.h"
 #include "shell/GameSettings.h"
-#include "shell/GameState.h"
 #include "shell/GameViewGump.h"
 #include "shell/GameViewWorld.h"
 #include "shell/KeymapManager.h"

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "creatures/AvatarAnimCon.h"
 #include "creatures/AvatarMovementCon.h"
 #include "creatures/BlorpleMovementController.h"
 #include "creatures/ChickenMovementController.h"
@@ -78,6 +77,7 @@
 #include "magic/spells/SpellLightningStorm.h"
 #include "magic/spells/SpellInferno.h"
 #include "magic/spells/SpellAcidRain.h"
+#include "motion/animation/AvatarAnimCon.h"
 #include "motion/animation/QOAnimCon.h"
 #include "motion/cameras/PoisonCamCon.h"
 #include "motion/cameras/UnderwaterCamCon.h"

@@ -6,12 +6,12 @@
 #include "core/CrashBox.h"
 #include "core/File.h"
 #include "core/FlexFile.h"
+#include "core/GameState.h"
 #include "core/detail/LittleEndian.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
 #include "motion/spaces/EnclosedSpaceSystem.h"
 #include "scene/Element.h"
-#include "shell/GameState.h"
 #include "world/Type.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // derives from ConversationProcess, calls init with its participants in its event constructor and
 // gives its script as step().
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <new>
 

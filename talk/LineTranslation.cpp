@@ -2,7 +2,7 @@
 
 #include "core/CrashBox.h"
 #include "npc/NPCRecord.h"
-#include "shell/TextManager.h"
+#include "talk/TextManager.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 // tables 2 to 8 the seven regions', 9 to 12 the story characters and townsfolk, the dragon
 // dungeon, the gargoyle city and the island town.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <span>
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/CrashBox.h"
+#include "core/GameState.h"
 #include "core/PathScratch.h"
 #include "core/ProcessTable.h"
 #include "core/Version.h"
@@ -24,7 +25,6 @@
 #include "shell/GameApp.h"
 #include "shell/GameMain.h"
 #include "shell/GameSettings.h"
-#include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
 #include "shell/ScriptTargets.h"
 #include "world/GameMap.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "shell/GameState.h"
+#include "core/GameState.h"
 #include "talk/ConversationLine.h"
 #include "ui/BookHost.h"
 #include "ui/BookLines.h"

@@ -5,12 +5,12 @@
 #include "usecode/FadeItem.h"
 #include "usecode/ItemTranslucency.h"
 #include "usecode/ScaleItem.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeWorld.h"
 #include "usecode/WaitToCreate.h"
 #include "world/Item.h"
 #include "world/ItemProcessLookup.h"
+#include "world/UsecodeArgs.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // ball flies under a fixed gravity step with a trail and explodes where it stops. Without a ball
 // the cannon's trigger 1 runs instead.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 class Process;
 

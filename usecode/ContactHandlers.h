@@ -3,7 +3,7 @@
 // break them, the fire that burns characters over time (FireDamageProcess) and the two handlers
 // that only keep an event from reaching the item's parent types.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 // Type 3757, damage: cold destroys a tagged item with its contents.
 void shatterOnCold(UsecodeArgs* args);

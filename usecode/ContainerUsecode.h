@@ -4,7 +4,7 @@
 // tag), which is used up. A chest coming into the fast area open shows its lid open. Five crate
 // types break apart into fixed debris under damage of the breakingDamage types.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <cstdint>
 

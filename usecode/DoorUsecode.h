@@ -7,7 +7,7 @@
 // registered for the three base types.
 
 #include "core/Vector3.h"
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <cstdint>
 

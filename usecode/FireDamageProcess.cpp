@@ -1,10 +1,10 @@
 #include "usecode/FireDamageProcess.h"
 
 #include "core/SaveFields.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
+#include "world/UsecodeArgs.h"
 
 using namespace savefields;
 

@@ -2,11 +2,11 @@
 
 #include "core/Quaternion.h"
 #include "usecode/TriggerSystem.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/Type.h"
+#include "world/UsecodeArgs.h"
 
 #include <numbers>
 #include <vector>

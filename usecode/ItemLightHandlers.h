@@ -4,7 +4,7 @@
 // shadows under trees (type 520 and the tree types under it, while TreeShadows is on). Entering
 // attaches the light through ItemLights, leaving removes it.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 // Properties 33 (colour 0xRRGGBB), 34 (bits 0-11 radius; bit 21 falloff 1.0 and a negative light;
 // bit 22 highlight; bit 23 flicker) and 35 (flicker: bits 0-7 rate in tenths a second, bits 8-14

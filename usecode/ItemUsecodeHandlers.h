@@ -2,7 +2,7 @@
 // The default usecode handlers and the small registered handlers that belong to no behaviour
 // family.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 // Does nothing.
 void usecodeNoop(UsecodeArgs* args);

@@ -2,9 +2,9 @@
 
 #include "effects/WorldEffects.h"
 #include "talk/GlobalFlags.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
+#include "world/UsecodeArgs.h"
 
 #include <vector>
 

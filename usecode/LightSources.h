@@ -5,7 +5,7 @@
 // around a point. The Torch process (usecode/Torch) burns lights down and switches night lights.
 
 #include "core/Vector3.h"
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <cstdint>
 

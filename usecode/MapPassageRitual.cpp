@@ -4,9 +4,9 @@
 #include "effects/PoofEmitter.h"
 #include "effects/WorldEffects.h"
 #include "usecode/LightSources.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
+#include "world/UsecodeArgs.h"
 
 #include <algorithm>
 #include <numbers>

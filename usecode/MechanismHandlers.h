@@ -3,7 +3,7 @@
 // story flags, breakable and harmful items, detectors, camera points, the skygate's contact,
 // effect pads, glow tiles and swap plates.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <cstdint>
 

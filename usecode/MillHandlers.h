@@ -3,7 +3,7 @@
 // make their moving parts and spin them, the one-model windmill (3922) turns its hub and blades,
 // and the shrine rune spawner (2922) makes its spinning rune once.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 void startWaterMill(UsecodeArgs* args);
 void startWindmill(UsecodeArgs* args);

@@ -3,7 +3,7 @@
 // AnimatePortcullisProcess, the sliding one (type 3284) carried by an item mover, both put at
 // their open or closed place by a DelayedItemTeleport when they enter the fast area.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include "core/Vector3.h"
 

@@ -3,7 +3,7 @@
 // using the mixing table (type 5649) turns the empty bottle standing on it into a potion by the one
 // reagent standing on it beside the bottle.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <cstdint>
 #include <span>

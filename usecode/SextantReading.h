@@ -3,7 +3,7 @@
 // per arc minute, 0 degrees at (64275, 71023)), and the sextant's use handler.
 
 #include "core/Vector3.h"
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // Item handlers that act at once: eating and drinking, signs, the pressure plate that counts the
 // items on it, the contact trap and the object that breaks in two steps.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <span>
 

@@ -3,10 +3,10 @@
 #include "core/Matrix34.h"
 #include "core/Quaternion.h"
 #include "usecode/TriggerSystem.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeWorld.h"
 #include "usecode/crystalBallEffect.h"
 #include "world/Item.h"
+#include "world/UsecodeArgs.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "effects/WorldEffects.h"
 #include "npc/NPCRecord.h"
 #include "talk/GlobalFlags.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
+#include "world/UsecodeArgs.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "talk/TalkWorld.h"
 #include "talk/dialogues/ShrineSpiritualityConversationProcess.h"
 #include "usecode/LightSources.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/ItemDistance.h"
+#include "world/UsecodeArgs.h"
 
 #include <strings.h>
 

@@ -3,7 +3,7 @@
 // roast (neither 3545, 0x8000 3546, 0x10000 3547, both: none); property 61 the half-turn time in
 // ms (5000 for 0). Starting it finds the roast on the spit, or makes one, and turns it for ever.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // removed with the fast area, riders seated on contact, command words stored from signals; the
 // contact-end handler of type 5129.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 void pathPlatformFastArea(UsecodeArgs* args);
 void floatingPlatformFastArea(UsecodeArgs* args);

@@ -2,7 +2,7 @@
 // Sends usecode events to item types: the handler the type registered, else that of the first
 // base type that registered the event, else the default table's.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 class Item;
 class Type;

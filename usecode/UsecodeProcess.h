@@ -6,8 +6,8 @@
 // Saved layer, after the ItemProcess record, little-endian: u32 version 0, u32 item row, u32 other
 // row, i32 arg, i32 value, 128 bytes data, i32 state.
 
-#include "usecode/UsecodeArgs.h"
 #include "world/ItemProcess.h"
+#include "world/UsecodeArgs.h"
 
 #include <cstdint>
 

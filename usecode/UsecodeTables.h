@@ -3,7 +3,7 @@
 // the item usecode table, the mechanism table, the container table and the query table; a later
 // row of the same type and event replaces an earlier one.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <span>
 #include <vector>

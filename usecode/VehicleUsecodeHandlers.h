@@ -4,7 +4,7 @@
 // usecode world (seats and muzzle on its model, the seat walk, nearest markers, the missile, the
 // music, story flags, NPC 9 and the player's controls).
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 class NewItemMover;
 

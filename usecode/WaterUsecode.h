@@ -4,7 +4,7 @@
 // of types (4727 empty, 5625 water, 5624 dry ingredient, 5623 both); two finishing ingredients
 // mark a finished vessel with tag 1492 for the trigger scripts.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 
 // The vessel a vessel becomes with water (water true) or the dry ingredient; the same type when

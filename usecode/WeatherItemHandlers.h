@@ -3,7 +3,7 @@
 // are in the fast area (event 5) and switch it on and off when used (event 3); daylight-blocking
 // items dim the sun and moon near them while they are in the fast area.
 
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 // Fog zones: property 97 the colour 0xRRGGBB, property 98 bits 0-14 the radius in units of 64
 // world units and bits 16-23 the strength in percent; item flag 0x4000 keeps the zone off.

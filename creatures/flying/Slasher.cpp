@@ -5,7 +5,6 @@
 #include "core/Random.h"
 #include "core/SaveStream.h"
 #include "creatures/flying/SlasherMovementController.h"
-#include "magic/SpellInfo.h"
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
@@ -131,16 +130,17 @@ void SlasherCombatant::buildSpellLists()
     const std::uint32_t high = body ? static_cast<std::uint32_t>(body->getProperty(KnownSpellsHigh)) : 0;
     for (int n = 0; n < SpellCount && spellRow; ++n) {
         const bool known = n < 32 ? (low >> n) & 1u : (high >> (n - 32)) & 1u;
-        const SpellInfo* info = known ? spellRow(n) : nullptr;
-        if (!info || info->targetMode < 0 || info->targetMode >= static_cast<int>(spellLists.size()))
+        CreatureSpellRow row;
+        if (!known || !spellRow(n, row) || row.targetMode < 0 || row.targetMode >= static_cast<int>(spellLists.size()))
             continue;
-        spellLists[static_cast<std::size_t>(info->targetMode)].push_back(info);
-        cheapestMana = std::min<std::int32_t>(cheapestMana, info->manaCost);
+        spellLists[static_cast<std::size_t>(row.targetMode)].push_back(row);
+        cheapestMana = std::min<std::int32_t>(cheapestMana, row.manaCost);
     }
     if (spellLists[0].empty()) {
-        if (const SpellInfo* info = spellRow ? spellRow(CastSpellNumber) : nullptr) {
-            spellLists[0].push_back(info);
-            cheapestMana = info->manaCost;
+        CreatureSpellRow row;
+        if (spellRow && spellRow(CastSpellNumber, row)) {
+            spellLists[0].push_back(row);
+            cheapestMana = row.manaCost;
         }
     }
 }
@@ -270,7 +270,7 @@ int SlasherCombatant::rankSpells(int mana)
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
         if (i == lastChosen[0] && list.size() >= 2 && randomInRange(0, 100) > 40)
             continue;
-        const SpellInfo& info = *list[static_cast<std::size_t>(i)];
+        const CreatureSpellRow& info = list[static_cast<std::size_t>(i)];
         // A spell that costs nothing ranks by its damage alone.
         const float cost = info.manaCost > 0 ? static_cast<float>(info.manaCost) : 1.0f;
         const float value = (static_cast<float>(info.minDamage + info.maxDamage) * 0.5f / cost) *

@@ -4,6 +4,7 @@
 // destroyed orb comes back ten game minutes later, on the same game day only.
 
 #include "creatures/flying/StrafingFlyer.h"
+#include "npc/CreatureSpellCaster.h"
 #include "world/ItemHandle.h"
 
 #include <array>
@@ -11,7 +12,6 @@
 #include <vector>
 
 class SlasherMovementController;
-struct SpellInfo;
 
 class SlasherCombatant : public StrafingFlyer {
 public:
@@ -56,7 +56,7 @@ public:
     std::int32_t orbCharge = OrbCharge;
     std::uint32_t orbRespawnTime = 0;
     std::int32_t orbRespawnDay = 0;
-    std::array<std::vector<const SpellInfo*>, 6> spellLists;
+    std::array<std::vector<CreatureSpellRow>, 6> spellLists;
     std::array<std::int32_t, 6> counters{};
     std::array<std::int32_t, 6> lastChosen{-1, -1, -1, -1, -1, -1};
     ItemHandle orb;

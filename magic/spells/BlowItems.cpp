@@ -4,11 +4,11 @@
 #include "core/SaveFields.h"
 #include "usecode/AreaDamage.h"
 #include "usecode/TriggerSystem.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/Type.h"
+#include "world/UsecodeArgs.h"
 
 #include <cmath>
 #include <vector>

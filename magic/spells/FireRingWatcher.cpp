@@ -7,11 +7,11 @@
 #include "npc/CombatSystem.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 #include "world/Type.h"
+#include "world/UsecodeArgs.h"
 
 #include <vector>
 

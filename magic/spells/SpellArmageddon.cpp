@@ -2,10 +2,10 @@
 
 #include "audio/movie/MoviePlayer.h"
 #include "core/CrashBox.h"
+#include "core/GameState.h"
 #include "magic/SpellClasses.h"
 #include "magic/spells/SpellMaker.h"
 #include "magic/SpellEffectStarter.h"
-#include "shell/GameState.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"

@@ -4,10 +4,10 @@
 #include "magic/spells/SpellMaker.h"
 #include "magic/spells/SpellTargets.h"
 #include "usecode/AreaDamage.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
+#include "world/UsecodeArgs.h"
 
 #include <vector>
 

@@ -4,9 +4,9 @@
 #include "magic/spells/SpellMaker.h"
 #include "magic/SpellEffectStarter.h"
 #include "magic/spells/SpellTargets.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
+#include "world/UsecodeArgs.h"
 
 namespace {
 

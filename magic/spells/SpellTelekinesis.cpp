@@ -2,9 +2,9 @@
 
 #include "magic/SpellEffectStarter.h"
 #include "magic/spells/PlainSpellRecord.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
+#include "world/UsecodeArgs.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // pressure), foul liquid, fall damage, levitation, the run toggle's stance, fidgets and the save
 // record; the animation controller's combat rotation.
 
-#include "creatures/AvatarAnimCon.h"
 #include "creatures/AvatarMoveHooks.h"
 #include "creatures/AvatarMovementCon.h"
 #include "creatures/HumanoidHooks.h"
+#include "motion/animation/AvatarAnimCon.h"
 
 #include "core/ProcessTable.h"
 #include "core/RegistryManager.h"

@@ -5,7 +5,7 @@
 #include "creatures/Movesys.h"
 
 #include "creatures/HumanoidMoveCon.h"
-#include "creatures/MovementCon.h"
+#include "motion/movement/MovementCon.h"
 
 #include "core/BackgroundLoader.h"
 #include "core/CrashBox.h"

@@ -4,10 +4,10 @@
 
 #include "SpellClassWorld.h"
 
+#include "core/GameState.h"
 #include "core/ProcessTable.h"
 #include "magic/SpellFailure.h"
 #include "magic/spells/SpellArmageddon.h"
-#include "shell/GameState.h"
 #include "talk/GlobalFlags.h"
 #include "world/Item.h"
 

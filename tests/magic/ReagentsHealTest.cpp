@@ -12,9 +12,9 @@
 #include "magic/spells/SpellTelekinesis.h"
 #include "npc/NPCRecord.h"
 #include "scene/Element.h"
-#include "usecode/UsecodeArgs.h"
 #include "world/Item.h"
 #include "world/Type.h"
+#include "world/UsecodeArgs.h"
 
 #include <cmath>
 #include <cstdio>

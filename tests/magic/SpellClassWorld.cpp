@@ -5,9 +5,9 @@
 #include "core/ProcessTable.h"
 #include "magic/SpellEffectStarter.h"
 #include "magic/spells/SpellRegistry.h"
-#include "usecode/UsecodeArgs.h"
 #include "world/Item.h"
 #include "world/Type.h"
+#include "world/UsecodeArgs.h"
 
 #include <cmath>
 

@@ -17,8 +17,8 @@
 #include "scene/WorldView.h"
 #include "talk/GlobalFlags.h"
 #include "usecode/MechanismHandlers.h"
-#include "usecode/UsecodeArgs.h"
 #include "world/Item.h"
+#include "world/UsecodeArgs.h"
 
 #include <algorithm>
 #include <string>

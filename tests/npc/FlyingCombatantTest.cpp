@@ -531,7 +531,13 @@ protected:
         boltRow.manaCost = 20;
         boltRow.minDamage = 10;
         boltRow.maxDamage = 20;
-        RoamingCombatant::spellRow = [](int spell) -> const SpellInfo* { return spell == 10 ? &boltRow : nullptr; };
+        RoamingCombatant::spellRow = [](int spell, CreatureSpellRow& row) {
+            if (spell != 10)
+                return false;
+            row = {boltRow.id, boltRow.targetMode, boltRow.flags, boltRow.minDamage, boltRow.maxDamage,
+                   boltRow.manaCost};
+            return true;
+        };
         RoamingCombatant::worldTime = [](std::uint32_t& time, std::int32_t& day) {
             time = clockTime;
             day = clockDay;
@@ -594,7 +600,8 @@ TEST_F(SlasherTest, TheOrbAbsorbsBlowsUntilItsChargeIsSpentAndComesBackOnlyThatD
 TEST_F(SlasherTest, WithoutKnownSpellsItCastsSpellTenOnlyWhileItsManaLasts)
 {
     ASSERT_EQ(creature->spellLists[0].size(), 1u);
-    EXPECT_EQ(creature->spellLists[0][0], &boltRow);
+    EXPECT_EQ(creature->spellLists[0][0].number, 10);
+    EXPECT_EQ(creature->spellLists[0][0].manaCost, 20);
     EXPECT_EQ(creature->cheapestMana, 20);
     creature->anchor = WorldPoint(9000, 9000, 0);
     creature->spellCooldown = testClock + 100000;

@@ -4,8 +4,8 @@
 #include "shell/CharacterFile.h"
 
 #include "core/FileProblems.h"
+#include "core/GameState.h"
 #include "shell/GameApp.h"
-#include "shell/GameState.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/GameState.h"
+#include "core/GameState.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 
 #include "core/Canvas.h"
 #include "core/CrashBox.h"
+#include "core/GameState.h"
 #include "core/ProcessTable.h"
 #include "core/window/Framework.h"
 #include "effects/WeatherSystem.h"
@@ -47,7 +48,6 @@
 #include "scene/MousePointer.h"
 #include "shell/GameSettings.h"
 #include "shell/GameViewWorld.h"
-#include "shell/GameState.h"
 #include "shell/CameraItemDump.h"
 #include "shell/KeyHook.h"
 #include "shell/KeymapManager.h"

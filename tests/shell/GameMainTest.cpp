@@ -23,7 +23,7 @@
 #include "shell/GameSetup.h"
 #include <string>
 #include <vector>
-#include "shell/GameState.h"
+#include "core/GameState.h"
 #include "shell/SaveGameManager.h"
 #include "scene/WorldView.h"
 #include "world/GameMap.h"

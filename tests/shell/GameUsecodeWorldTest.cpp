@@ -1,8 +1,8 @@
 #include "shell/GameUsecodeWorld.h"
 
+#include "core/GameState.h"
 #include "core/Random.h"
 #include "scene/WorldView.h"
-#include "shell/GameState.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TerrainWriter.h"
 #include "tests/support/TypeFileWriter.h"

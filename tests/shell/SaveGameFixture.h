@@ -16,13 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/GameState.h"
 #include "core/Process.h"
 #include "core/ProcessTable.h"
 #include "shell/FrameUpdate.h"
 #include "shell/GameApp.h"
 #include "shell/GameMain.h"
 #include "shell/GameSettings.h"
-#include "shell/GameState.h"
 #include "shell/GameViewGump.h"
 #include "shell/ProcessFactory.h"
 #include "shell/SaveGameFile.h"

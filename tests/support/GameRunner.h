@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/GameState.h"
 #include "shell/FrameUpdate.h"
 #include "shell/GameApp.h"
 #include "shell/GameMain.h"
-#include "shell/GameState.h"
 
 namespace testsupport {
 

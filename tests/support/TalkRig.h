@@ -8,7 +8,7 @@
 #include "npc/NPCDataManager.h"
 #include "tests/support/MapHandleStore.h"
 #include "tests/support/TempDir.h"
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <array>
 #include <cstdint>

@@ -25,11 +25,11 @@
 #include "shell/GameViewGump.h"
 #include "tests/support/GameRunner.h"
 #include "tests/tools/SampleGame.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/ItemHandle.h"
+#include "world/UsecodeArgs.h"
 
 #include <gtest/gtest.h>
 

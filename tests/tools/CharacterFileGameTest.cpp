@@ -2,9 +2,9 @@
 // back as a file that reads as the one it started from, and a file that cannot be written is
 // refused.
 
+#include "core/GameState.h"
 #include "shell/CharacterFile.h"
 #include "shell/GameSettings.h"
-#include "shell/GameState.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleWorldGame.h"

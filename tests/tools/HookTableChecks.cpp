@@ -32,6 +32,7 @@
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/ContinuousBloodSpurt.h"
+#include "npc/CreatureMakers.h"
 #include "npc/CreatureSpellCaster.h"
 #include "npc/HumanoidCombatant.h"
 #include "npc/ItemApproach.h"
@@ -228,6 +229,10 @@ const std::vector<HookCheck>& hookTableChecks()
         STATIC_HOOK(CombatSystem::cameraOverride),
         STATIC_HOOK(CombatSystem::itemAreaDamage),
         STATIC_HOOK(CombatSystem::tickCount),
+        STATIC_HOOK(CreatureMakers::combatant),
+        STATIC_HOOK(CreatureMakers::createMovesys),
+        STATIC_HOOK(CreatureMakers::attachMovementCon),
+        STATIC_HOOK(CreatureMakers::destroyMovementCon),
         STATIC_HOOK(CombatSystem::weaponSound),
         HOOK(CombatantItemFades, Combatant::itemFades, dropTreasure),
         HOOK(CombatantItemFades, Combatant::itemFades, fadeIn),

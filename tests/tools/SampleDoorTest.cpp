@@ -14,7 +14,6 @@
 #include "usecode/AutomaticDoorTimer.h"
 #include "usecode/DoorUsecode.h"
 #include "usecode/OpenDoorUsecode.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "world/Item.h"
 #include "world/GameMap.h"
@@ -23,6 +22,7 @@
 #include "world/ItemProcessLookup.h"
 #include "world/ItemSearch.h"
 #include "world/MapItemStore.h"
+#include "world/UsecodeArgs.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/GameState.h"
 #include "core/ProcessTable.h"
 #include "shell/GameSettings.h"
-#include "shell/GameState.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleTexts.h"

@@ -2,6 +2,7 @@
 // the next tag on the other map, standing where they stood by the stone, and the arrival marker's
 // script runs. A change without the link puts the player on the destination, facing its way.
 
+#include "core/GameState.h"
 #include "core/ProcessTable.h"
 #include "npc/AvatarControl.h"
 #include "npc/NPCDataManager.h"
@@ -10,7 +11,6 @@
 #include "shell/GameApp.h"
 #include "shell/GameMain.h"
 #include "shell/GameSettings.h"
-#include "shell/GameState.h"
 #include "shell/SaveGameManager.h"
 #include "talk/GlobalFlags.h"
 #include "tests/tools/SampleWorldGame.h"

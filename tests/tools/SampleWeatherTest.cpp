@@ -2,6 +2,7 @@
 // weather there turns to Storming, the light dims and the fog closes in.
 
 #include "core/CrashBox.h"
+#include "core/GameState.h"
 #include "core/ProcessTable.h"
 #include "effects/WeatherSystem.h"
 #include "scene/LightManager.h"
@@ -11,7 +12,6 @@
 #include "shell/GameApp.h"
 #include "shell/GameMain.h"
 #include "shell/GameSettings.h"
-#include "shell/GameState.h"
 #include "shell/KeyCommand.h"
 #include "shell/KeymapManager.h"
 #include "shell/WorldClock.h"

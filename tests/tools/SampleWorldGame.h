@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/GameState.h"
 #include "core/ProcessTable.h"
 #include "shell/GameSettings.h"
-#include "shell/GameState.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/TempDir.h"

@@ -10,7 +10,7 @@
 
 #include "Gumps/BookArchive.h"
 #include "Gumps/GumpDispatcher.h"
-#include "shell/GameState.h"
+#include "core/GameState.h"
 #include "talk/ConversationLine.h"
 #include "tests/Gumps/TestFonts.h"
 #include "tests/support/ArchiveWriter.h"

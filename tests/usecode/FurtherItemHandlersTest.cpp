@@ -2,11 +2,11 @@
 #include "TriggerFixture.h"
 
 #include "usecode/FurtherItemHandlers.h"
-#include "usecode/UsecodeArgs.h"
 #include "usecode/UsecodeDispatcher.h"
 #include "usecode/UsecodeTables.h"
 #include "world/Item.h"
 #include "world/Type.h"
+#include "world/UsecodeArgs.h"
 
 #include <cmath>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "core/ProcessTable.h"
 #include "tests/support/ProcessBytes.h"
-#include "usecode/UsecodeArgs.h"
+#include "world/UsecodeArgs.h"
 
 #include <gtest/gtest.h>
 

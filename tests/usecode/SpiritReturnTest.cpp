@@ -11,9 +11,9 @@
 #include "talk/GlobalFlags.h"
 #include "talk/dialogues/SpiritConversations.h"
 #include "tests/support/TalkRig.h"
-#include "usecode/UsecodeArgs.h"
 #include "world/Item.h"
 #include "world/ItemHandleTable.h"
+#include "world/UsecodeArgs.h"
 
 #include <gtest/gtest.h>
 

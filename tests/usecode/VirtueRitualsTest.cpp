@@ -13,9 +13,9 @@
 #include "talk/GlobalFlags.h"
 #include "talk/TalkWorld.h"
 #include "tests/support/TypedAnswerProcess.h"
-#include "usecode/UsecodeArgs.h"
 #include "world/Item.h"
 #include "world/ItemServices.h"
+#include "world/UsecodeArgs.h"
 
 #include <gtest/gtest.h>
 

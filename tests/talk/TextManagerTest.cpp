@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/DataFileNames.h"
+#include "core/GameState.h"
 #include "core/HashTableWriter.h"
-#include "shell/GameState.h"
-#include "shell/TextManager.h"
+#include "talk/TextManager.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 

@@ -1,12 +1,12 @@
-#include "shell/TextManager.h"
+#include "talk/TextManager.h"
 
 #include "core/DataFileNames.h"
 #include "core/FileProblems.h"
 #include "core/FlexFile.h"
+#include "core/GameState.h"
 #include "core/HashTableFile.h"
 #include "platform/win/FileIo.h"
 #include "platform/win/FileSystem.h"
-#include "shell/GameState.h"
 
 #include <memory>
 

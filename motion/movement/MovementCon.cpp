@@ -1,4 +1,4 @@
-#include "creatures/MovementCon.h"
+#include "motion/movement/MovementCon.h"
 
 #include "core/ProcessTable.h"
 #include "motion/movement/QOMovementCon.h"
@@ -45,4 +45,15 @@ void MovementCon::setController(QOMovementCon* held)
 {
     controller_ = held;
     controllerPid_ = held ? held->getPid() : -1;
+}
+
+MovementCon* movementConOf(Item* item)
+{
+    return Item::isLive(item) ? static_cast<MovementCon*>(item->getFastAreaExtra()) : nullptr;
+}
+
+QOMovementCon* movementControllerOf(Item* item)
+{
+    MovementCon* holder = movementConOf(item);
+    return holder ? holder->controller() : nullptr;
 }

@@ -6,7 +6,11 @@
 #include "core/Process.h"
 #include "world/ItemHandle.h"
 
+class Item;
 class QOMovementCon;
+
+// Movement types 0 to 37 have a controller; -1 is "none".
+constexpr int movesysTypeCount = 38;
 
 class MovementCon : public Process {
 public:
@@ -31,3 +35,8 @@ private:
     QOMovementCon* controller_ = nullptr;
     int controllerPid_ = -1;
 };
+
+// The holder in the item's fast-area entry, or null.
+MovementCon* movementConOf(Item* item);
+// The movement controller the item's holder keeps, or null.
+QOMovementCon* movementControllerOf(Item* item);

@@ -1,4 +1,4 @@
-#include "creatures/AvatarAnimCon.h"
+#include "motion/animation/AvatarAnimCon.h"
 
 #include "core/Quaternion.h"
 #include "core/RegistryManager.h"
