@@ -4,9 +4,11 @@
 #include "effects/PoofWorld.h"
 #include "effects/spell/SpellEffectFactory.h"
 #include "effects/world/WorldEffectFactory.h"
+#include "effects/world/detail/WorldEffectCases.h"
 
 #include "core/CrashBox.h"
 #include "world/Item.h"
+#include "world/ItemHandle.h"
 
 #include <algorithm>
 
@@ -95,6 +97,15 @@ PoofEmitter* createWorldEffectAtItem(int effect, int variant, Item* item, const 
     if (gone(item))
         return finish(nullptr);
     return world(effect, variant, item, nullptr, positionOf(item), {}, parameters);
+}
+
+PoofEmitter* startCarriedParticle(int type, Item* item)
+{
+    record(type, 0, item, item, {}, {}, WorldEffectRequest::CarriedParticle);
+    recordWords(static_cast<const float*>(nullptr), 0);
+    if (gone(item))
+        return finish(nullptr);
+    return finish(worldeffects::carriedParticle(type, ItemHandle(item), positionOf(item)));
 }
 
 PoofEmitter* createWorldEffectItemToItem(int effect, int variant, Item* from, Item* to, const float parameters[12])

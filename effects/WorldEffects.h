@@ -16,7 +16,7 @@ class PoofEmitter;
 
 struct WorldEffectRequest {
     enum Kind { AtItem, ItemToItem, BetweenPoints, SpellAtItem, AtPoint, ItemToPoint, PointToItem, SpellItemToItem,
-                SpellAtPoint, SpellItemToPoint, SpellPointToItem, SpellBetweenPoints };
+                SpellAtPoint, SpellItemToPoint, SpellPointToItem, SpellBetweenPoints, CarriedParticle };
     int effect = 0;
     int variant = 0;
     const Item* from = nullptr;
@@ -38,6 +38,10 @@ PoofEmitter* createWorldEffectItemToPoint(int effect, int variant, Item* from, c
                                           const float parameters[12]);
 PoofEmitter* createWorldEffectPointToItem(int effect, int variant, const Vector3& from, Item* to,
                                           const float parameters[12]);
+
+// A particle of the item type (a glow) that rides on the item until the item's particle effects
+// stop; recorded as a CarriedParticle request with the type as its effect.
+PoofEmitter* startCarriedParticle(int type, Item* item);
 
 PoofEmitter* createSpellEffectAtItem(int effect, int variant, Item* item, const int parameters[4]);
 PoofEmitter* createSpellEffectAtPoint(int effect, int variant, const Vector3& at, const int parameters[4]);

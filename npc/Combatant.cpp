@@ -39,6 +39,8 @@ constexpr float DefaultHeight = 64.0f;
 constexpr int BloodSplats[] = {1322, 1324, 1325};
 // The pathfinder's and the straight walk's item processes.
 constexpr int PathWalkProcTypes[] = {1, 17};
+// The fades of nodes on the body (a stuck arrow), ended with the combatant.
+constexpr int FadeOutElementProcType = 165;
 // Height a dead body's belongings fall from.
 constexpr float DropHeight = 30000.0f;
 
@@ -89,6 +91,8 @@ Combatant::Combatant(int npc) : npcIndex(npc)
 
 Combatant::~Combatant()
 {
+    if (const Item* body = bodyItem())
+        killItemProcesses(body, FadeOutElementProcType);
     QOMovementCon* c = controller();
     if (!c)
         return;

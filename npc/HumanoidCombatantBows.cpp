@@ -34,6 +34,8 @@ constexpr int FireArrowReagents[] = {1676, 968, 1677};
 constexpr int FireArrowType = 5687;
 constexpr int MagicArrowType = 5686;
 constexpr int MagicArrowEffect = 1008;
+// The glow that rides on a magic arrow (attack 3) in flight.
+constexpr int MagicArrowCompanion = 4562;
 constexpr int MagicBowType = 5689;
 constexpr int BloodPriceBowType = 5671;
 constexpr std::uint32_t BloodDamageType = 256;
@@ -252,6 +254,7 @@ void HumanoidCombatant::shootArrow(const Vector3& aim)
             parameters[5] = 0.9f;
             createWorldEffectAtItem(MagicArrowEffect, 0, arrow.get(), parameters);
             arrow.get()->playSound("Spell Pitch 1", "Arrow", 0);
+            startCarriedParticle(MagicArrowCompanion, arrow.get());
         } else {
             arrow.get()->playSound("Spell Fizzle 1", "Arrow", 0);
         }

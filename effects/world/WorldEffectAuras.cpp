@@ -230,4 +230,16 @@ PoofEmitter* headSwirl(WorldEffectParameters& b, const WorldEffectStyle& s)
     return nullptr;
 }
 
+PoofEmitter* carriedParticle(int type, const ItemHandle& item, const Vector3& at)
+{
+    PoofForce* followForce = force(SnapToItem);
+    followForce->item = item;
+    PoofParticleDesc* rider = particle(item);
+    rider->essential = 1;
+    rider->lifetime = Forever;
+    rider->origin = at;
+    rider->setType(type);
+    return Poof::startEffect(node(rider, nullptr, nullptr, nullptr, {}, Forces{use(followForce)}));
+}
+
 } // namespace worldeffects

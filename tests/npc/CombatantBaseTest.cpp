@@ -2,7 +2,8 @@
 // controller's queue; a hit and a death end the body's walks; a death hides the shadow, leaves the
 // body not solid and takes what it carried out (worn things destroyed, the rest dropped, then the
 // treasure); it acts only within the view's middle clipping distance of the avatar; an avatar in
-// an open container is not noticed; folded offsets and the treasure key.
+// an open container is not noticed; its end ends the fades of nodes on its body and nothing else;
+// folded offsets and the treasure key.
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,16 @@ struct Walk : ItemProcess {
     {
         procType = 1;
         addItem(body);
+    }
+    void run() override {}
+};
+
+// A fade of a node on an item's model (a stuck arrow), of the node fade's procType.
+struct NodeFade : ItemProcess {
+    explicit NodeFade(Item* item)
+    {
+        procType = 165;
+        addItem(item);
     }
     void run() override {}
 };
@@ -162,3 +173,20 @@ TEST_F(CombatantBaseTest, TheTreasureKeyIsTheTypeWordsTopBitsOverItsSearchType)
 }
 
 } // namespace
+
+TEST_F(CombatantBaseTest, ItsEndEndsTheNodeFadesOnItsBodyAndLeavesOtherProcesses)
+{
+    Item* other = NpcWorld::make(*map->itemStore(), 537, 2100, 3000);
+    ASSERT_NE(other, nullptr);
+    NodeFade* ownFade = new NodeFade(body());
+    NodeFade* secondFade = new NodeFade(body());
+    NodeFade* otherFade = new NodeFade(other);
+    Walk* walk = new Walk(body());
+
+    combat.destroyCombatant(Creature);
+    ASSERT_EQ(combat.getCombatant(Creature), nullptr);
+    EXPECT_TRUE(ownFade->hasFlag(Process::FlagTerminated));
+    EXPECT_TRUE(secondFade->hasFlag(Process::FlagTerminated));
+    EXPECT_FALSE(otherFade->hasFlag(Process::FlagTerminated)) << "another item's fade goes on";
+    EXPECT_FALSE(walk->hasFlag(Process::FlagTerminated)) << "only node fades end with the combatant";
+}

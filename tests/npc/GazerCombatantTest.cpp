@@ -190,7 +190,6 @@ TEST_F(GazerCombatantTest, TheRecordKeepsTheWaitLeftAndIgnoresPidsOfOtherProcess
     old[0] = 1;
     EXPECT_FALSE(loadInto(*loaded, old));
     EXPECT_FALSE(loadInto(*loaded, std::vector<char>(bytes.begin(), bytes.end() - 3)));
-    delete stranger;
 }
 
 TEST_F(GazerCombatantTest, ALoadedGazerDrivesTheStalkAnimatorOfItsBodyAgain)
@@ -213,7 +212,6 @@ TEST_F(GazerCombatantTest, ALoadedGazerDrivesTheStalkAnimatorOfItsBodyAgain)
     loaded.reset();
     EXPECT_TRUE(stalks->hasFlag(Process::FlagTerminated));
     stalks->attachModel(nullptr);
-    delete stalks;
 }
 
 TEST(GazerFactory, TypesTwelveAndThirtyBuildTheGazer)

@@ -18,6 +18,7 @@
 #include "core/Random.h"
 #include "core/SaveStream.h"
 #include "creatures/HumanoidMoveCon.h"
+#include "effects/WorldEffects.h"
 #include "npc/CombatSystem.h"
 #include "npc/CombatantFactory.h"
 #include "npc/NPCRecord.h"
@@ -527,7 +528,19 @@ TEST_F(HumanoidCombatantTest, AMagicArrowIsPaidForOrFizzlesIntoAPlainOne)
         fighter->attackIndex = 3;
         fighter->attack();
         fighter->onAnimContact(fighter->currentAnimation, 254);
+        const int requestsBefore = worldEffectRequests();
         fighter->onAnimContact(fighter->currentAnimation, 253);
+        ASSERT_EQ(launches.size(), pays ? 2u : 1u);
+        if (!pays) {
+            EXPECT_EQ(worldEffectRequests(), requestsBefore) << "a fizzle starts no effect";
+            continue;
+        }
+        // The paid arrow carries its glow (type 4562) besides the sparks of effect 1008.
+        EXPECT_EQ(worldEffectRequests(), requestsBefore + 2);
+        const WorldEffectRequest& glow = lastWorldEffectRequest();
+        EXPECT_EQ(glow.kind, WorldEffectRequest::CarriedParticle);
+        EXPECT_EQ(glow.effect, 4562);
+        EXPECT_EQ(glow.from, launches[1].arrowItem.get());
     }
     ASSERT_EQ(launches.size(), 2u);
     EXPECT_EQ(asked, (std::vector<int>{10, 10})) << "the magic bow asks for spell 10";

@@ -71,6 +71,8 @@ protected:
     void SetUp() override
     {
         using namespace monsterworld;
+        // Processes are owned by the table: what a test starts is deleted at its end.
+        initProcessTable();
         NpcWorld::SetUp();
         ASSERT_TRUE(placeNpc(Monster, 2000, 3000, 0));
         const int foes[4][2] = {{Near, 3010}, {Close, 3300}, {Mid, 3500}, {Far, 3700}};
@@ -108,6 +110,8 @@ protected:
         RoamingCombatant::tickCount = nullptr;
         monsterworld::monsterCon = monsterworld::foeCon = nullptr;
         combat.reset();
+        killAllProcesses();
+        initProcessTable();
         con.reset();
         foe.reset();
         NpcWorld::TearDown();

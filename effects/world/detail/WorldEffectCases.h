@@ -25,6 +25,8 @@ PoofEmitter* aura(int effect, WorldEffectParameters& b, const WorldEffectStyle& 
 PoofEmitter* headSwirl(WorldEffectParameters& b, const WorldEffectStyle& s);      // 31
 PoofEmitter* creature(int effect, int variant, WorldEffectParameters& b, const WorldEffectStyle& s); // 1001..1010
 PoofEmitter* overlayFlash(WorldEffectParameters& b);                              // 6001
+// A particle of the item type riding on the item until the item's effects stop.
+PoofEmitter* carriedParticle(int type, const ItemHandle& item, const Vector3& at);
 // 4, 18, 19 and 47 (hand-offs to the spell-effect factory), 12, 16, 20 and 41 to 46.
 PoofEmitter* pulsesAndHandOffs(int effect, WorldEffectParameters& b, const WorldEffectStyle& s);
 
