@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "core/CrashBox.h"
 #include "core/SaveStream.h"
 #include "core/detail/LittleEndian.h"
 #include "effects/WeatherSystem.h"
@@ -189,24 +190,30 @@ bool loadWeather()
     return weatherSystem.load(file);
 }
 
-// Whether a hint record stands at the file's position, which is kept: saves from before the hints
-// had a record hold nothing here and go on with the combat record, whose version word may equal the
-// hint record's. A hint record has its reserved words 0, its flags 0 or 1, and a combat version next.
-bool hintRecordAhead(std::FILE* file)
+// What stands at the file's position, which is kept: saves from before the hints had a record hold
+// nothing here and go on with the combat record, whose version word may equal the hint record's. A
+// hint record has its reserved words 0, its flags 0 or 1, and a combat version next. Neither a hint
+// record nor the head of a combat record (version 1 to the combat save version, a count of
+// combatants) is a damaged hint block, and so is a hint record running past the end of the file: an
+// old save's combat record of that count, with the blocks after it, would be longer.
+enum class HintRecord { Ahead, Absent, Damaged };
+
+HintRecord hintRecordAhead(std::FILE* file)
 {
     const long start = std::ftell(file);
     std::uint8_t head[8] = {};
     const std::size_t got = std::fread(head, 1, sizeof head, file);
     bool record = false;
-    if (got == sizeof head && detail::loadU32(head) == HintManager::recordVersion) {
+    bool cut = got != sizeof head;
+    if (!cut && detail::loadU32(head) == HintManager::recordVersion) {
         const std::uint64_t count = detail::loadU32(head + 4);
         std::vector<std::uint8_t> rest;
         const long here = std::ftell(file);
         if (here >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
             const long end = std::ftell(file);
             const std::uint64_t need = count * HintManager::entryBytes + 16 + 4;
-            if (end >= here && need <= static_cast<std::uint64_t>(end - here) &&
-                std::fseek(file, here, SEEK_SET) == 0) {
+            cut = end < here || need > static_cast<std::uint64_t>(end - here);
+            if (!cut && std::fseek(file, here, SEEK_SET) == 0) {
                 rest.resize(static_cast<std::size_t>(need));
                 record = std::fread(rest.data(), 1, rest.size(), file) == rest.size();
             }
@@ -228,7 +235,16 @@ bool hintRecordAhead(std::FILE* file)
             record = zeroFrom(tail, 4) && next >= 1 && next <= CombatSystem::saveVersion;
         }
     }
-    return std::fseek(file, start, SEEK_SET) == 0 && record;
+    if (std::fseek(file, start, SEEK_SET) != 0)
+        return HintRecord::Damaged;
+    if (record)
+        return HintRecord::Ahead;
+    const auto version = static_cast<std::int32_t>(detail::loadU32(head));
+    const auto count = static_cast<std::int32_t>(detail::loadU32(head + 4));
+    if (cut || version < 1 || version > CombatSystem::saveVersion || count < 0 ||
+        count > CombatSystem::combatantCount)
+        return HintRecord::Damaged;
+    return HintRecord::Absent;
 }
 
 bool loadHints()
@@ -236,8 +252,15 @@ bool loadHints()
     std::FILE* file = SaveStream::current;
     if (!file || SaveStream::error)
         return false;
-    if (!hintRecordAhead(file))
+    switch (hintRecordAhead(file)) {
+    case HintRecord::Absent:
         return true;
+    case HintRecord::Damaged:
+        logMessage("hint block: neither a hint record nor a combat record follows");
+        return false;
+    case HintRecord::Ahead:
+        break;
+    }
     if (::hintManager)
         return ::hintManager->load(file);
     std::uint32_t version = 0, count = 0;

@@ -13,7 +13,8 @@ namespace {
 
 // The hints' block of the processes file: its own record is read back, with or without a hint
 // manager; saves from before the hints had a record go straight on to the combat record (whose
-// version word is the hint record's too), which is left alone for the combat block.
+// version word is the hint record's too), which is left alone for the combat block; a damaged
+// record is the hint block's failure, not passed on to the combat block.
 TEST(HintsBlock, ReadsItsRecordAndPassesOverSavesWithoutOne)
 {
     const SaveBlocks::Block block = SaveBlocks::game().hints;
@@ -42,6 +43,11 @@ TEST(HintsBlock, ReadsItsRecordAndPassesOverSavesWithoutOne)
         // Taken as a record: the stand-in holds no entries, and the manager finds no such rows.
         {"record with an entry, no manager", false, oneEntry, false, 0},
         {"record with an entry, manager", true, oneEntry, false, 0},
+        // Damaged: neither a hint record nor the head of a combat record, or a record cut short.
+        {"every word 0x7fffffff", true, std::vector<std::uint32_t>(8, 0x7fffffff), false, 0},
+        {"every word 0x7fffffff, no manager", false, std::vector<std::uint32_t>(8, 0x7fffffff), false, 0},
+        {"record cut inside its entry", true, {3, 1, 0, 0, 1, 1500}, false, 0},
+        {"record cut inside its tail", false, {3, 0, 0, 0}, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
