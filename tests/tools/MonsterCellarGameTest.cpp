@@ -115,7 +115,15 @@ TEST(MonsterCellarGame, TheCreepersGobRaisesAYoungCreeperThatGrows)
 {
     testsupport::TempDir game;
     std::string log;
-    playFromMarker(game, CreeperMarker, "0 wait creature: CreeperGrowProcess grown NPC\n0 quit\n", log);
+    // On a busy machine the start slot's own run may already hold a gob's young creeper, which grows
+    // without a planting in this run: the wait is for a planting first, then (counted from the
+    // picture taken after it) for a creeper grown.
+    playFromMarker(game, CreeperMarker,
+                   "0 wait creature: CreeperGrowProcess planted NPC\n"
+                   "0 screenshot\n"
+                   "0 wait creature: CreeperGrowProcess grown NPC\n"
+                   "0 quit\n",
+                   log);
     ASSERT_FALSE(HasFatalFailure());
     int plant = 0, x = 0, y = 0, grown = 0;
     const std::size_t planted = log.find("creature: CreeperGrowProcess planted NPC ");
@@ -124,7 +132,7 @@ TEST(MonsterCellarGame, TheCreepersGobRaisesAYoungCreeperThatGrows)
               3)
         << log;
     EXPECT_LT(x, CreeperMarkerX) << "the young creeper grows beyond the player";
-    const std::size_t full = log.find("creature: CreeperGrowProcess grown NPC ");
+    const std::size_t full = log.find("creature: CreeperGrowProcess grown NPC ", planted);
     ASSERT_NE(full, std::string::npos) << log;
     ASSERT_EQ(std::sscanf(log.c_str() + full, "creature: CreeperGrowProcess grown NPC %d", &grown), 1);
     EXPECT_EQ(grown, plant);
