@@ -35,7 +35,7 @@ protected:
     std::string install(const std::string& name)
     {
         const std::string path = game_.file(name);
-        std::filesystem::copy_file(Q7_BINARY, path, std::filesystem::copy_options::overwrite_existing);
+        testsupport::placeProgram(Q7_BINARY, path);
         return path;
     }
 

@@ -153,7 +153,7 @@ TEST_F(StartupFailureTest, TheProgramExitsWithMinusOneAndTellsWhy)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("Q7_HEADLESS", "1", 1);
     const std::string binary = game_.file("q7");
-    fs::copy_file(Q7_BINARY, binary);
+    testsupport::placeProgram(Q7_BINARY, binary);
     fs::remove(game_.file("static/types.dat"));
     testsupport::ChildProcess game(binary, game_.file("stderr.txt"));
     ASSERT_TRUE(game.started());

@@ -36,4 +36,13 @@ void writeWholeFile(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
+void placeProgram(const std::string& source, const std::string& target)
+{
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+    std::filesystem::create_hard_link(source, target, ec);
+    if (ec)
+        std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+}
+
 } // namespace testsupport

@@ -22,4 +22,9 @@ private:
 std::string readWholeFile(const std::string& path);
 void writeWholeFile(const std::string& path, const std::string& bytes);
 
+// Puts the program at source into place at target (replacing what is there) as a hard link, so
+// the program's own folder is target's, without copying a large binary; copies it where no link
+// can be made (another file system).
+void placeProgram(const std::string& source, const std::string& target);
+
 } // namespace testsupport

@@ -73,7 +73,7 @@ TEST(CombatGame, TheCreatureTargetsTheAvatarAndTheLockKeyMarksIt)
     std::filesystem::create_directories(game.file("static"));
     ASSERT_TRUE(texts.write(game.path(), error)) << error;
     const std::string binary = game.file("q7");
-    std::filesystem::copy_file(Q7_BINARY, binary);
+    testsupport::placeProgram(Q7_BINARY, binary);
     testsupport::writeWholeFile(game.file("script.txt"),
                                 "0 wait combat: music\n"
                                 "0 WM_KEYDOWN 0x46 0x00210001\n"

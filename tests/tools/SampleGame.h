@@ -87,8 +87,7 @@ inline int runStagedQ7(const TempDir& game, const char* options, const std::stri
 {
     using namespace std::chrono_literals;
     TempDir runtime;
-    std::error_code failure;
-    std::filesystem::copy_file(Q7_BINARY, game.file("q7"), std::filesystem::copy_options::overwrite_existing, failure);
+    placeProgram(Q7_BINARY, game.file("q7"));
     if (options)
         writeWholeFile(game.file("options.ini"), options);
     writeWholeFile(game.file("script.txt"), script);

@@ -85,7 +85,7 @@ TEST(SampleWorldGame, PlaysSoundThroughTheWaveWriter)
     ASSERT_EQ(run(MAKE_SAMPLE_WORLD, "\"" SAMPLE_WORLD_SOURCE "\" \"" + game.path() + "\""), 0);
     ASSERT_EQ(run(MAKE_SAMPLE_SOUNDS, "\"" SAMPLE_SOUNDS_SOURCE "\" \"" + game.path() + "\""), 0);
     const std::string binary = game.file("q7");
-    std::filesystem::copy_file(Q7_BINARY, binary);
+    testsupport::placeProgram(Q7_BINARY, binary);
     const std::string wave = game.file("heard.wav");
     testsupport::writeWholeFile(game.file("alsoft.conf"), "[general]\ndrivers=wave\n[wave]\nfile=" + wave + "\n");
     testsupport::writeWholeFile(game.file("script.txt"), "2500 quit\n");

@@ -718,7 +718,7 @@ TEST(SampleWorldGame, StartsOnTheBuiltWorldWithTheStartMapsItemStore)
     testsupport::TempDir game;
     ASSERT_EQ(runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())), 0);
     const std::string binary = game.file("q7");
-    std::filesystem::copy_file(Q7_BINARY, binary);
+    testsupport::placeProgram(Q7_BINARY, binary);
     setenv("Q7_TEST_INSTANCE_DIR", runtime.path().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("Q7_HEADLESS", "1", 1);
@@ -760,7 +760,7 @@ int runScripted(const testsupport::TempDir& game, const std::string& script, std
     if (runBuilder(quoted(SAMPLE_WORLD_SOURCE) + " " + quoted(game.path())) != 0)
         return -2;
     const std::string binary = game.file("q7");
-    std::filesystem::copy_file(Q7_BINARY, binary);
+    testsupport::placeProgram(Q7_BINARY, binary);
     if (settings.size() != 0) {
         std::string options = std::filesystem::exists(game.file("options.ini"))
                                   ? testsupport::readWholeFile(game.file("options.ini"))
