@@ -5,6 +5,8 @@
 #include "audio/movie/MoviePlayer.h"
 #include "core/CrashBox.h"
 #include "effects/WeatherSystem.h"
+#include "npc/CombatSystem.h"
+#include "npc/CombatSystemQueries.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "talk/ConversationEntryState.h"
@@ -201,7 +203,8 @@ bool TriggerRun::interpret(const TriggerCommand& c, Next& next)
         world_.playSample(static_cast<int>(op & 0x1FFF), c.opcode == 76, static_cast<int>(op >> 13), 100);
         return true;
     case 52:
-        unavailable(52, "combat");
+        if (combatSystem)
+            withdrawAll(*combatSystem);
         return true;
     case 53:
         if (const Item* item = r.triggerItem.get())

@@ -1,5 +1,6 @@
 #include "creatures/humanoid/ShieldFighterCombatant.h"
 
+#include "core/CrashBox.h"
 #include "core/Random.h"
 #include "core/SaveStream.h"
 #include "npc/CombatSystem.h"
@@ -26,6 +27,9 @@ int ShieldFighterCombatant::shieldType() const
 void ShieldFighterCombatant::attack()
 {
     attackIndex = chooseAttack(true);
+    if (counterPending_)
+        logMessage("combat: NPC %d counters NPC %d", npcIndex, target);
+    counterPending_ = false;
     HumanoidCombatant::attack();
     attackDelay = randomInRange(attackDelayRange[0], attackDelayRange[1]);
 }
@@ -33,6 +37,8 @@ void ShieldFighterCombatant::attack()
 void ShieldFighterCombatant::block()
 {
     blockTimer = randomInRange(guardTimeRange[0], guardTimeRange[1]);
+    counterPending_ = false;
+    logMessage("combat: NPC %d blocks NPC %d", npcIndex, target);
     HumanoidCombatant::block();
 }
 
@@ -83,6 +89,7 @@ void ShieldFighterCombatant::equipDefaultWeapon()
     blockTimer = 0;
     action = HumanoidAction::None;
     actionStep = 0;
+    counterPending_ = false;
 }
 
 bool ShieldFighterCombatant::combatStep(std::uint32_t frameStep)
@@ -93,6 +100,7 @@ bool ShieldFighterCombatant::combatStep(std::uint32_t frameStep)
         attackDelay -= static_cast<std::int32_t>(frameStep);
     if (countGuardDown(blockTimer, frameStep)) {
         counterReady = 1;
+        counterPending_ = true;
         actionStep = static_cast<std::int32_t>(HumanoidAction::Attack);
     }
     return decideAndFight(frameStep);

@@ -2,6 +2,8 @@
 // The sword-and-shield fighter: it raises its guard or strikes first when a foe begins an attack,
 // lowers the guard after a random time and answers with a counter-attack. The bloodless kind
 // leaves no blood and fades at once when it dies.
+// With Q7_LOG it logs "combat: NPC <n> blocks NPC <m>" as it raises its guard and
+// "combat: NPC <n> counters NPC <m>" as the counter-attack after a guard begins.
 //
 // Saved layer, after the humanoid record: i32 version 1, i32 guard timer, u8 counter ready.
 
@@ -44,6 +46,11 @@ protected:
     // The shield and sword types this kind falls back on.
     virtual int shieldType() const;
     virtual int swordType() const { return 5388; }
+
+private:
+    // The pending attack is the answer to a guard that ended by time (logged as a counter); not
+    // saved.
+    bool counterPending_ = false;
 };
 
 // Creature type 61: the shield fighter without blood, gone 200 ms after it dies.

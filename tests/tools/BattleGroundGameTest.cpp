@@ -1,10 +1,12 @@
 // The battle ground on the stone ridge (map 2): a game saved on the marker that faces the buried
 // skeleton and the archer starts there; the archer takes up the fight at once, and when the player
-// walks on toward it the skeleton climbs out of the ground.
+// walks on toward it the skeleton climbs out of the ground. The shield guard in the row behind,
+// struck by the player, raises its guard against the blows and counters when the guard ends.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
+#include "tools/SampleWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,42 @@ TEST(BattleGroundGame, TheArcherFightsAndTheBuriedSkeletonRisesAsThePlayerComes)
     ASSERT_EQ(buried.height, 480);
     EXPECT_LT(notGrass(buried, 220, 400, 20, 130), 100);
     EXPECT_GT(notGrass(risen, 220, 400, 20, 130), 1000);
+}
+
+// The player character starts before the shield guard (NPC 35) with its weapon drawn and strikes
+// until the guard has engaged and blocked a blow, then waits for the guard's counter-attack. A
+// foe's attack is blocked on a roll, so the script strikes on, one attack after another, a blow
+// only once the one before it began.
+TEST(BattleGroundGame, TheShieldGuardBlocksTheAvatarsBlowAndCounters)
+{
+    constexpr int ShieldGuard = 35, x = 1200, y = 3635;
+    const std::string guard = std::to_string(ShieldGuard);
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
+    SampleWorld world;
+    ASSERT_TRUE(world.parseFile(SAMPLE_WORLD_SOURCE, error)) << error;
+    const SampleWorld::Map* map = world.findMap(BattleGround);
+    ASSERT_NE(map, nullptr);
+    // Yaw 0 faces the guard, further south at y 3700. The guard's blows deal up to 60 points: the
+    // player character gets enough hit points to outlast every blow of the run.
+    testsupport::writeStartHere(game, BattleGround, x, y, map->heightAt(x / 128.0, y / 128.0) + 2, 1200,
+                                "CurrentHP=30000\r\nMaxHP=30000\r\n");
+    std::string script = testsupport::keyPress(0x46, 0x21) +
+                         "0 wait combat: avatar weapon drawn\n";
+    for (int blow = 0; blow < 24; ++blow)
+        script += "0 WM_LBUTTONDOWN 1 0x00F00140\n"
+                  "0 wait avatar: attack\n"
+                  "0 WM_LBUTTONUP 0 0x00F00140\n";
+    script += "0 seen combat: NPC " + guard + " blocks NPC 0\n"
+              "0 seen combat: NPC " + guard + " counters NPC 0\n"
+              "0 quit\n";
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, testsupport::startHereOptions, script, log), 0) << log;
+    const std::size_t blocked = log.find("combat: NPC " + guard + " blocks NPC 0\n");
+    ASSERT_NE(blocked, std::string::npos) << log;
+    EXPECT_NE(log.find("combat: NPC " + guard + " counters NPC 0\n", blocked), std::string::npos) << log;
+    EXPECT_EQ(log.find("avatar: died"), std::string::npos) << log;
 }
 
 } // namespace

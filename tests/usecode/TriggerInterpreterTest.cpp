@@ -4,6 +4,8 @@
 #include "core/ProcessTable.h"
 #include "effects/WeatherSystem.h"
 #include "platform/win/FileSystem.h"
+#include "npc/CombatSystem.h"
+#include "npc/Combatant.h"
 #include "npc/NPCRecord.h"
 #include "talk/ConversationEntryState.h"
 #include "talk/GlobalFlags.h"
@@ -392,6 +394,26 @@ TEST_F(TriggerInterpreterTest, ArmourLookCommandPassesItsSet)
     startSystem({{1, {cmd(62, 0, 0, 3), cmd(62, 0, 0, 0)}}});
     system->triggerItem(itemWithScript(itemType, 1, 0, 1), 0, 0);
     EXPECT_EQ(world.armourLooks, (std::vector<int>{3, 0}));
+}
+
+// Command 52 calls every fighting combatant of the game's combat system off its fight for good.
+TEST_F(TriggerInterpreterTest, WithdrawCommandCallsEveryCombatantOff)
+{
+    resetNpcTable();
+    CombatSystem combat;
+    for (const int npc : {30, 31}) {
+        npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 40;
+        combat.addCombatant(npc)->engaged = 1;
+    }
+    startSystem({{1, {cmd(52, 0, 0, 0)}}});
+    system->triggerItem(itemWithScript(itemType, 1, 0, 1), 0, 0);
+    for (const int npc : {30, 31}) {
+        const Combatant* c = combat.getCombatant(npc);
+        ASSERT_NE(c, nullptr) << npc;
+        EXPECT_EQ(c->withdrawing, 1) << npc;
+        EXPECT_EQ(c->engaged, 0) << npc;
+    }
+    resetNpcTable();
 }
 
 // Command 99 fades the screen: two amounts and a direction start a fade; otherwise black or off.
