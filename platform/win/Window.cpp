@@ -445,6 +445,8 @@ HWND getActiveWindow() { return detail::inputState().active; }
 
 SIZE getDisplaySize()
 {
+    if (int w = 0, h = 0; detail::headlessDisplaySize(w, h))
+        return SIZE{w, h};
     SDL_DisplayMode mode;
     if (detail::sdlVideoReady() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
         return SIZE{mode.w, mode.h};

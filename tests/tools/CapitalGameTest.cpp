@@ -73,7 +73,7 @@ TEST(CapitalGame, DarasTabIsPaidOnceAndHerMenuOpensAfter)
     }
 }
 
-// Dara's demand at each screen size the headless display offers: the pointer rests on the first
+// Dara's demand at each screen size up to 1920 x 1080: the pointer rests on the first
 // (longest) option, so it is drawn in the bold highlight font; the list stays inside the screen,
 // its widest option inside the list, and the highlighted option ends before the list's right edge
 // instead of being cut there. Each option starts with a small bullet.
@@ -81,8 +81,15 @@ TEST(CapitalGame, DarasChoiceListShowsEveryOptionWholeInsideTheScreen)
 {
     struct Size {
         int width, height;
+        // The default rasterizer's card has no resolution of 1920 x 1080; Direct3D 7 (2) takes any.
+        const char* rasterizer;
     };
-    for (const Size& size : {Size{640, 480}, Size{1024, 768}}) {
+    // The offscreen display stands at 1024 x 768 unless the platform layer is given a larger one.
+    setenv("Q7_HEADLESS_DISPLAY", "1920x1080", 1);
+    struct DisplayReset {
+        ~DisplayReset() { unsetenv("Q7_HEADLESS_DISPLAY"); }
+    } displayReset;
+    for (const Size& size : {Size{640, 480, nullptr}, Size{1024, 768, nullptr}, Size{1920, 1080, "2"}}) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
         testsupport::TempDir game;
         std::string error;
@@ -90,6 +97,8 @@ TEST(CapitalGame, DarasChoiceListShowsEveryOptionWholeInsideTheScreen)
         std::string options = win::setProfileValue("", "Game", "Start", "sample-tavern.ini");
         options = win::setProfileValue(options, "Game", "GameScreenWidth", std::to_string(size.width).c_str());
         options = win::setProfileValue(options, "Game", "GameScreenHeight", std::to_string(size.height).c_str());
+        if (size.rasterizer)
+            options = win::setProfileValue(options, "Game", "Game Rasterizer", size.rasterizer);
         std::string log;
         // The interface stands in 640 x 480, scaled to the screen; the list stands at its bottom,
         // 462 - its height: the pointer at (320, 440) there is on its top option.

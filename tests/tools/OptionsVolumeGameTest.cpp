@@ -12,11 +12,14 @@
 #include "tests/support/SampleSoundFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/BookGame.h"
+#include "tests/tools/HeardGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/WaveSamples.h"
 
 namespace {
 
+using testsupport::musicLevel;
+using testsupport::runHeard;
 using testsupport::WaveSamples;
 
 // The journal given, "o" (journal_options) opens its options, the next-page key turns to the
@@ -39,48 +42,6 @@ const std::string closeAndListen = "0 WM_KEYDOWN 0x1B 0x00010001\n"
                                    "0 wait book: closed\n"
                                    "5000 quit\n";
 constexpr double tailSeconds = 3.0;
-
-// Runs the game as runStagedQ7 does, heard through the wave writer into heard.wav.
-int runHeard(const testsupport::TempDir& game, const char* options, const std::string& script, std::string& log,
-             WaveSamples& heard)
-{
-    const std::string wave = game.file("heard.wav");
-    testsupport::writeWholeFile(game.file("alsoft.conf"), "[general]\ndrivers=wave\n[wave]\nfile=" + wave + "\n");
-    const char* drivers = std::getenv("ALSOFT_DRIVERS");
-    const std::string savedDrivers = drivers ? drivers : "";
-    setenv("ALSOFT_CONF", game.file("alsoft.conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    const int exitCode = testsupport::runStagedQ7(game, options, script, log);
-    unsetenv("ALSOFT_CONF");
-    if (drivers)
-        setenv("ALSOFT_DRIVERS", savedDrivers.c_str(), 1);
-    else
-        unsetenv("ALSOFT_DRIVERS");
-    heard = WaveSamples::read(testsupport::readWholeFile(wave));
-    return exitCode;
-}
-
-// The strength of the sample music in frames [from, to): the largest amplitude of one of its
-// notes (220, 277, 330 and 440 Hz, half a second each) in any whole second there. A note that
-// fills half a window gives half its amplitude; the other sounds of the world are noises and
-// tones at other pitches, which give next to nothing at these.
-double musicLevel(const WaveSamples& heard, std::size_t from, std::size_t to = SIZE_MAX)
-{
-    const auto window = static_cast<std::size_t>(heard.rate);
-    to = std::min(to, heard.frames.size());
-    double level = 0.0;
-    for (std::size_t start = from; window > 0 && start + window <= to; start += window / 4)
-        for (const double note : {220.0, 277.0, 330.0, 440.0}) {
-            const double step = 2.0 * M_PI * note / heard.rate;
-            double re = 0.0, im = 0.0;
-            for (std::size_t i = 0; i < window; ++i) {
-                re += heard.frames[start + i] * std::cos(step * double(i));
-                im -= heard.frames[start + i] * std::sin(step * double(i));
-            }
-            level = std::max(level, 2.0 * std::hypot(re, im) / double(window));
-        }
-    return level;
-}
 
 std::size_t tailStart(const WaveSamples& heard)
 {

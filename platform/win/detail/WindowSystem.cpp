@@ -1,6 +1,8 @@
 #include "platform/win/detail/WindowSystem.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -146,6 +148,20 @@ bool sdlHasDesktop()
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+bool headlessDisplaySize(int& width, int& height)
+{
+    const char* given = std::getenv("Q7_HEADLESS_DISPLAY");
+    if (!given || !*given || !sdlVideoReady() || sdlHasDesktop())
+        return false;
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(given, "%dx%d%c", &w, &h, &tail) != 2 || w < 640 || h < 480 || w > 8192 || h > 8192)
+        return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 void createDesktopWindow(WindowData& window, bool openGl)

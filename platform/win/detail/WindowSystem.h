@@ -69,6 +69,10 @@ LRESULT windowTextMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 bool sdlVideoReady();
 // The SDL video driver in use names a real desktop (not "offscreen" or "dummy").
 bool sdlHasDesktop();
+// Without a desktop, the display size Q7_HEADLESS_DISPLAY gives as "<width>x<height>" (640 x 480
+// to 8192 x 8192 pixels), for headless runs at sizes beyond the driver's fixed mode; false when the
+// variable is unset or malformed, or a desktop is in use.
+bool headlessDisplaySize(int& width, int& height);
 
 // Creates the desktop window of a top-level window when it has none (needs a display).
 void createDesktopWindow(WindowData& window, bool openGl = false);
