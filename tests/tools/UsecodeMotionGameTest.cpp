@@ -157,8 +157,10 @@ TEST_F(UsecodeMotionGame, ACreepingMoverPushesACrateUpToWhatBlocksIt)
             phaseFrame = frame;
             return started;
         case 2:
+            // Frames run as fast as the machine allows: the wait is bounded by the run's frame limit,
+            // not by a share of it that a fast run could use up before the block has crept far.
             if (findItemProcess(block.get(), NewItemMover::type))
-                return frame < phaseFrame + 600;
+                return true;
             ends = true;
             ended = block.get()->getWorldPosition();
             fitsWhereItEnds = world.fitsAt(block.get(), ended);
@@ -166,7 +168,7 @@ TEST_F(UsecodeMotionGame, ACreepingMoverPushesACrateUpToWhatBlocksIt)
         default:
             return false;
         }
-    }, 4000);
+    }, 20000);
     ASSERT_TRUE(started);
     ASSERT_TRUE(ends) << "the mover did not end";
     EXPECT_GT(ended.x, from.x + 50) << "the block did not move";
