@@ -105,6 +105,17 @@ bool defaultWeaponStrike(Combatant& attacker, Item* weapon, int attack)
     return combatSystem && combatSystem->weaponStrike(attacker, weapon, attack);
 }
 
+// A weapon of the type in place of the held one, made solid once it exists: it is made in the
+// wielder's hand, where its shape overlaps the wielder and often what the blow struck, and goes
+// straight into a slot.
+ItemHandle makeInHand(int type, const Item* held, std::uint32_t flags)
+{
+    ItemHandle made = createItemAt(type, held->getCarrierPosition(), held->getOrientation(), flags);
+    if (Item* item = made.get())
+        item->setFlagWord(item->flags() | Item::flagSolid);
+    return made;
+}
+
 } // namespace
 
 void HumanoidCombatant::combatWeaponSound(Combatant& attacker, Item* weapon, int kind)
@@ -314,7 +325,7 @@ void HumanoidCombatant::onAnimContact(int animation, int marker)
             ItemHandle held(weapon);
             int clean = 0;
             if (getCleanType(weapon->type(), clean)) {
-                ItemHandle fresh = createItemAt(clean, weapon->getCarrierPosition(), weapon->getOrientation(), 2);
+                ItemHandle fresh = makeInHand(clean, weapon, 0);
                 if (fresh.get()) {
                     held.destroy();
                     held = fresh;
@@ -411,7 +422,7 @@ void HumanoidCombatant::onHitDealt(const Sphere& contact, Combatant* victim, int
         Item* weapon = weaponInHand();
         int bloody = 0;
         if (weapon && getWeaponClassInfo(record().weaponClass, info) && getBloodyType(weapon->type(), bloody)) {
-            ItemHandle fresh = createItemAt(bloody, weapon->getCarrierPosition(), weapon->getOrientation(), 2 | 128);
+            ItemHandle fresh = makeInHand(bloody, weapon, 128);
             if (fresh.get()) {
                 ItemHandle(record().unequipSlot(info.handSlot)).destroy();
                 record().equipItem(info.handSlot, fresh.get());

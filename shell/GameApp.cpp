@@ -506,7 +506,7 @@ bool GameApp::init(int startMap, const Vector3* position, float yaw)
     });
     gumpDispatcher->pushGump(new GameViewGump(gameViewWorld()));
     setShapeFitTest([](int type, int, const Vector3& at, const Quaternion& orientation) {
-        return !globalPhysics || globalPhysics->canPlace(type, at, orientation, true);
+        return !globalPhysics || globalPhysics->canPlace(type, at, orientation, true, creationBeside());
     });
     gameMode = 1;
     clipPointer();

@@ -65,11 +65,21 @@ std::int32_t clampedGold(std::int64_t value)
     return std::int32_t(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+// A new item at the player character's feet, made solid once it exists: its shape would not fit
+// there, and it goes into the character's inventory or onto a free spot beside it.
+ItemHandle makeAtAvatar(int type, Item* avatar)
+{
+    ItemHandle made = createItemOfType(type, avatarPoint(avatar), 0);
+    if (Item* item = made.get())
+        item->setFlagWord(item->flags() | Solid);
+    return made;
+}
+
 void deliverArrows(Item* avatar, std::int32_t arrows)
 {
     NPCRecord& record = npcTable[0];
     Item* quiver = record.getEquipped(QuiverSlot);
-    ItemHandle pile = createItemOfType(Arrows, avatarPoint(avatar), Solid);
+    ItemHandle pile = makeAtAvatar(Arrows, avatar);
     if (!pile.get())
         return;
     pile.setProperty(ItemProperty::quantity, arrows);
@@ -151,7 +161,7 @@ void GameMerchant::completePurchase(const std::vector<int>& types, std::int64_t 
     for (int type : types) {
         if (isArrowPile(type))
             continue;
-        ItemHandle item = createItemOfType(type, avatarPoint(avatar), Solid);
+        ItemHandle item = makeAtAvatar(type, avatar);
         if (!item.get() || world.takeIntoBackpack(item.get()) || world.toolbeltTake(item.get()) ||
             stowItem(item, world))
             continue;

@@ -139,8 +139,17 @@ void payGoldToAvatar(Item* avatar, std::int32_t amount, void (*putDown)(ItemHand
         if (pile.get() && putDown)
             putDown(pile);
     };
+    // The purse and the pile are made at the player character's feet, where no shape fits, and
+    // made solid afterwards: the purse goes into the character and the pile into the purse or,
+    // past its limit, onto a free spot beside the character.
+    const auto makeGold = [avatar] {
+        ItemHandle made = createItemOfType(Gold, avatar->getWorldPosition(), 0);
+        if (Item* item = made.get())
+            item->setFlagWord(item->flags() | Item::flagSolid);
+        return made;
+    };
     if (!avatar->findContentOfType(Gold)) {
-        ItemHandle purse = createItemOfType(Gold, avatar->getWorldPosition(), Item::flagSolid);
+        ItemHandle purse = makeGold();
         if (Item* item = purse.get()) {
             // An empty purse: the new item's own count of one is no coin.
             item->setProperty(ItemProperty::quantity, 0);
@@ -148,7 +157,7 @@ void payGoldToAvatar(Item* avatar, std::int32_t amount, void (*putDown)(ItemHand
             avatar->addContent(item);
         }
     }
-    ItemHandle pile = createItemOfType(Gold, avatar->getWorldPosition(), Item::flagSolid);
+    ItemHandle pile = makeGold();
     if (!pile.get())
         return;
     pile.setProperty(ItemProperty::quantity, amount);

@@ -10,6 +10,7 @@
 namespace {
 
 ShapeFitTest shapeFitTest = nullptr;
+Item* besideItem = nullptr;
 
 bool shapeFits(int type, int appearance, const WorldPoint& position, const Quaternion& orientation)
 {
@@ -43,6 +44,21 @@ ItemHandle makeAndPlace(int type, int appearance, const WorldPoint& position, co
 void setShapeFitTest(ShapeFitTest test)
 {
     shapeFitTest = test;
+}
+
+CreationBeside::CreationBeside(Item* item) : previous_(besideItem)
+{
+    besideItem = item;
+}
+
+CreationBeside::~CreationBeside()
+{
+    besideItem = previous_;
+}
+
+Item* creationBeside()
+{
+    return besideItem;
 }
 
 void copyOrientation(Quaternion& destination, const Quaternion& source)

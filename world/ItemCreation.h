@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class Item;
 class Quaternion;
 class Vector3;
 
@@ -15,6 +16,21 @@ class Vector3;
 // world. Without one every shape fits.
 using ShapeFitTest = bool (*)(int type, int appearance, const Vector3& position, const Quaternion& orientation);
 void setShapeFitTest(ShapeFitTest test);
+
+// While one lives, the fit test of new solid items leaves the item's body out: the character at
+// whose feet new items are made before they are put down beside it. Main thread; scopes nest.
+class CreationBeside {
+public:
+    explicit CreationBeside(Item* item);
+    ~CreationBeside();
+    CreationBeside(const CreationBeside&) = delete;
+    CreationBeside& operator=(const CreationBeside&) = delete;
+
+private:
+    Item* previous_;
+};
+// The item of the innermost live CreationBeside, or null.
+Item* creationBeside();
 
 // A handle to the new item, or the null handle when none was made (it does not fit, no current
 // store, no room).

@@ -8,6 +8,7 @@
 #include "talk/GlobalFlags.h"
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
+#include "world/ItemCreation.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void SpellLevitate::onCastContact(int, int)
     if (world && Item::isLive(casterItem)) {
         const WorldPoint at(Vector3::fromPosition(world->position(casterItem)));
         world->place(casterItem, at, world->orientation(casterItem), true);
+        const CreationBeside beside(casterItem);
         platform = world->createItem(PlatformType, at, Quaternion(), Item::flagSolid);
         if (Item* lift = platform.get(); Item::isLive(lift)) {
             new LevitationPlatform(lift, casterItem);

@@ -153,7 +153,7 @@ bool boxesApart(const WorldBox& a, const WorldBox& b)
 bool solidItem(const CollisionObject& o)
 {
     const Item* item = o.root->item;
-    return item && (item->flags() & Item::flagSolid);
+    return item ? (item->flags() & Item::flagSolid) != 0 : (o.root->flags & CollisionObject::FlagPlacementProbe) != 0;
 }
 
 } // namespace

@@ -47,6 +47,9 @@ public:
     static constexpr std::uint32_t FlagNotInLists = 0x20000;
     static constexpr std::uint32_t FlagInLists = 0x40000;
     static constexpr std::uint32_t FlagWatchedOverlap = 0x80000;
+    // A placement probe: a model without an item that stands for a solid item of its appearance,
+    // so that solid items in the way refuse it.
+    static constexpr std::uint32_t FlagPlacementProbe = 0x100000;
     // Pairs with an object carrying any of these are never finished by endpoint exchanges.
     static constexpr std::uint32_t NeverFinishedMask = 0x4240;
     static constexpr std::uint32_t ShapeMask = FlagCylinder | FlagSphere;

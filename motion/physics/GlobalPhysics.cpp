@@ -417,15 +417,17 @@ CollisionObject* GlobalPhysics::reattach(Item* item)
     return objectOf(item);
 }
 
-bool GlobalPhysics::canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test)
+bool GlobalPhysics::canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test,
+                             Item* passBy)
 {
     const Type* record = Type::get(type);
     if (!test || !record)
         return true;
-    return canPlaceAppearance(record->defaultAppearance, position, orientation);
+    return canPlaceAppearance(record->defaultAppearance, position, orientation, passBy);
 }
 
-bool GlobalPhysics::canPlaceAppearance(int appearance, const Vector3& position, const Quaternion& orientation)
+bool GlobalPhysics::canPlaceAppearance(int appearance, const Vector3& position, const Quaternion& orientation,
+                                       Item* passBy)
 {
     if (!isFinite(position))
         return false;
@@ -438,8 +440,15 @@ bool GlobalPhysics::canPlaceAppearance(int appearance, const Vector3& position, 
     CollisionObject* object = world_->addObject(model.get());
     if (!object)
         return true;
+    object->flags |= CollisionObject::FlagPlacementProbe;
     object->updatePosition();
+    // The item passed by counts as not solid for the test, as an asker does in Item::canBePlacedAt.
+    const bool hidePassBy = Item::isLive(passBy) && (passBy->flags() & Item::flagSolid);
+    if (hidePassBy)
+        passBy->setFlags(passBy->flags() & ~Item::flagSolid);
     const bool fits = object->testFit(false, false);
+    if (hidePassBy)
+        passBy->setFlags(passBy->flags() | Item::flagSolid);
     world_->removeObject(object, false);
     return fits;
 }

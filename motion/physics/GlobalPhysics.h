@@ -57,10 +57,13 @@ public:
 
     // Whether a model of the type's appearance fits at the pose (true without test): the model
     // and its collision object are made, tested without the full test and removed again.
-    bool canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test);
+    bool canPlace(int type, const Vector3& position, const Quaternion& orientation, bool test,
+                  Item* passBy = nullptr);
     // The same for a model of that appearance. The model stands for a solid item: solid items'
-    // bodies in the way refuse it.
-    bool canPlaceAppearance(int appearance, const Vector3& position, const Quaternion& orientation);
+    // bodies in the way refuse it, except passBy's (the item or character that asks, or beside
+    // whom the caller places), which is left out of the test.
+    bool canPlaceAppearance(int appearance, const Vector3& position, const Quaternion& orientation,
+                            Item* passBy = nullptr);
 
     // For an object flagged 0x400 and not 0x800: the item gets a body (zero velocities), whose
     // water-level field takes the terrain height of the tile under the centre of the object's key

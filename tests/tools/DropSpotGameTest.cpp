@@ -81,6 +81,7 @@ TEST_F(DropSpotGame, OverflowGoldLandsOnTheGroundThePlayerCharacterCanReachAndNo
             ItemHandle(avatar->findContentOfType(GoldCoin)).setProperty(ItemProperty::quantity, 9000);
             // A wall one unit thin that the character stands pressed against, across the far side:
             // the first ring's spots there lie behind it, clear of it.
+            const CreationBeside besideAvatar(avatar);
             wall = createItemOfType(PlasteredWall, WorldPoint(p.x, p.y - WallGap, p.z), Item::flagSolid);
             phase = 1;
             phaseFrame = frame;

@@ -105,9 +105,9 @@ TEST(TriggerWorldGame, AClickOnTheStarterPostMovesTheCrateFadesAndSpawnsTheLampA
     EXPECT_LT(atThird, atSecond - 15.0);
     // The lamp's pole fades toward the grass behind it: part way at the third egg (1.9 s of its 4 s
     // fade; the shot lands a few frames later on a busy machine), gone once concealed.
-    const double pole = brightness(before, 148, 161, 20, 180);
-    const double gone = brightness(concealed, 148, 161, 20, 180);
-    const double part = brightness(third, 148, 161, 20, 180);
+    const double pole = brightness(before, 181, 194, 20, 180);
+    const double gone = brightness(concealed, 181, 194, 20, 180);
+    const double part = brightness(third, 181, 194, 20, 180);
     EXPECT_GT(gone, pole + 150.0);
     EXPECT_GT(part, pole + 0.1 * (gone - pole));
     EXPECT_LT(part, pole + 0.9 * (gone - pole));

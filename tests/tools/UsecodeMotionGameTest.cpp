@@ -1,16 +1,21 @@
 // The game's usecode world over the sample world's real collision world and cell lists: slides
-// stop at what stands in the way, tag searches see past crowds of other items, and placement
-// probes are refused by solid items.
+// stop at what stands in the way, tag searches see past crowds of other items, placement probes
+// are refused by solid items, movers creep up to what blocks them, and an item that is to appear
+// waits while its place is taken.
 
 #include "npc/NPCDataManager.h"
 #include "shell/GameApp.h"
 #include "shell/GameUsecodeWorld.h"
 #include "tests/support/GameRunner.h"
+#include "usecode/AppearDisappear.h"
+#include "usecode/NewItemMover.h"
+#include "usecode/WaitToCreate.h"
 #include "tests/tools/SampleGame.h"
 #include "world/GameMap.h"
 #include "world/Item.h"
 #include "world/ItemCreation.h"
 #include "world/ItemHandle.h"
+#include "world/ItemProcessLookup.h"
 #include "world/MapItemStore.h"
 #include "world/Type.h"
 
@@ -22,6 +27,7 @@ namespace {
 
 constexpr int crateType = 6412;
 constexpr int eggType = 1134;
+constexpr int goldType = 908;
 
 // The point lift units above the terrain.
 WorldPoint ground(int x, int y, int lift = 0)
@@ -39,16 +45,18 @@ bool shown(const ItemHandle& item)
 
 class UsecodeMotionGame : public SampleGame {};
 
-// A crate stands 200 units east of a second one, the block: the block's own body is refused where
-// the crate stands, and it and the probe of a crate's model fit beside it; a free slide of the block
-// gets to its target, and a slide through the crate stops short of it and reports where.
+// A crate stands 200 units east of a second one, the block: the probe of a crate's model, a new
+// crate and the block's own body are refused where the crate stands and fit beside it; a new coin
+// at the player character's feet is refused unless it is made beside the character; a free slide
+// of the block gets to its target, and a slide through the crate stops short of it and reports where.
 TEST_F(UsecodeMotionGame, SolidItemsRefuseProbesAndStopSlides)
 {
     GameUsecodeWorld& world = GameUsecodeWorld::instance();
     ItemHandle block, wall;
     int phase = 0, phaseFrame = 0;
     WorldPoint from, far;
-    bool freeBefore = false, fitsBeside = false, blockRefusedAtWall = true, blockFitsBeside = false;
+    bool freeBefore = false, refusedAtWall = false, madeAtWall = true, fitsBeside = false;
+    bool blockRefusedAtWall = true, blockFitsBeside = false, coinRefusedAtFeet = false, coinPassesBy = false;
     bool slid = true;
     WorldPoint reached(-1, -1, -1), afterSlide, freeSlide, freeTarget;
     bool freeSlid = false;
@@ -75,7 +83,17 @@ TEST_F(UsecodeMotionGame, SolidItemsRefuseProbesAndStopSlides)
             const WorldPoint at = wall.get()->getWorldPosition();
             const WorldPoint beside = ground(from.x - 200, from.y);
             const Quaternion own = world.orientation(block.get());
+            refusedAtWall = !world.canPlace(appearance, at, Quaternion());
+            madeAtWall = createItemOfType(crateType, at, Item::flagSolid).get() != nullptr;
             fitsBeside = world.canPlace(appearance, beside, Quaternion());
+            const WorldPoint feet = avatar->getWorldPosition();
+            coinRefusedAtFeet = createItemOfType(goldType, feet, Item::flagSolid).get() == nullptr;
+            {
+                const CreationBeside besideAvatar(avatar);
+                ItemHandle coin = createItemOfType(goldType, feet, Item::flagSolid);
+                coinPassesBy = coin.get() != nullptr;
+                coin.destroy();
+            }
             blockRefusedAtWall = !world.fitsAt(block.get(), at);
             blockFitsBeside = world.fitsAt(block.get(), beside);
             freeTarget = ground(from.x, from.y - 40, hover);
@@ -93,7 +111,11 @@ TEST_F(UsecodeMotionGame, SolidItemsRefuseProbesAndStopSlides)
     }, 4000);
     const int wallX = from.x + 200;
     EXPECT_TRUE(freeBefore);
+    EXPECT_TRUE(refusedAtWall) << "the crate's model fits where a crate stands";
+    EXPECT_FALSE(madeAtWall) << "a solid crate was made where a crate stands";
     EXPECT_TRUE(fitsBeside);
+    EXPECT_TRUE(coinRefusedAtFeet) << "the player character's body does not refuse a coin at its feet";
+    EXPECT_TRUE(coinPassesBy) << "a coin made beside the player character is refused at its feet";
     EXPECT_TRUE(blockRefusedAtWall) << "the block's body fits where a crate stands";
     EXPECT_TRUE(blockFitsBeside);
     EXPECT_TRUE(freeSlid) << "a free slide was refused";
@@ -102,6 +124,112 @@ TEST_F(UsecodeMotionGame, SolidItemsRefuseProbesAndStopSlides)
     EXPECT_LT(afterSlide.x, wallX);
     EXPECT_GT(reached.x, from.x) << "no stop point";
     EXPECT_LT(reached.x, wallX) << "the stop point lies past the crate";
+}
+
+// A creeping mover with the slide's fit test (the mode the cannon's balls fly with) drives the
+// block east toward a point past a crate 200 units away: the block moves, stops short of the crate
+// and stands where its body fits.
+TEST_F(UsecodeMotionGame, ACreepingMoverPushesACrateUpToWhatBlocksIt)
+{
+    GameUsecodeWorld& world = GameUsecodeWorld::instance();
+    ItemHandle block, wall;
+    int phase = 0, phaseFrame = 0;
+    WorldPoint from, ended;
+    bool started = false, ends = false, fitsWhereItEnds = false;
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        if (!avatar || !(avatar->flags() & Item::flagShown))
+            return frame < 3000;
+        switch (phase) {
+        case 0:
+            from = ground(5675, 9875, hover);
+            wall = createItemOfType(crateType, ground(from.x + 200, from.y), Item::flagSolid);
+            block = createItemOfType(crateType, from, Item::flagSolid);
+            phase = 1;
+            phaseFrame = frame;
+            return true;
+        case 1:
+            if (!shown(wall) || !shown(block))
+                return frame < phaseFrame + 100;
+            started = startItemMover(block.get(), WorldPoint(from.x + 400, from.y, from.z), 0.1f,
+                                     NewItemMover::slideSwitch | NewItemMover::creep) != nullptr;
+            phase = 2;
+            phaseFrame = frame;
+            return started;
+        case 2:
+            // Frames run as fast as the machine allows: the wait is bounded by the run's frame limit,
+            // not by a share of it that a fast run could use up before the block has crept far.
+            if (findItemProcess(block.get(), NewItemMover::type))
+                return true;
+            ends = true;
+            ended = block.get()->getWorldPosition();
+            fitsWhereItEnds = world.fitsAt(block.get(), ended);
+            return false;
+        default:
+            return false;
+        }
+    }, 20000);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(ends) << "the mover did not end";
+    EXPECT_GT(ended.x, from.x + 50) << "the block did not move";
+    EXPECT_LT(ended.x, from.x + 200) << "the block went through the crate";
+    EXPECT_TRUE(fitsWhereItEnds) << "the block ended inside the crate";
+}
+
+// A crate is concealed, a second crate is put on its spot, and the first is to appear there: it
+// waits while the second stands there and appears once it is gone.
+TEST_F(UsecodeMotionGame, AnItemToAppearWaitsWhileACrateStandsOnItsSpot)
+{
+    constexpr std::uint32_t disappearedFlags = 0x40100;
+    constexpr int waitForPlace = 2 << 14;
+    ItemHandle egg, blocker;
+    int phase = 0, phaseFrame = 0;
+    bool waits = false, hiddenWhileTaken = false, appeared = false;
+    testsupport::runGameFrames([&](int frame) {
+        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+        if (!avatar || !(avatar->flags() & Item::flagShown))
+            return frame < 3000;
+        switch (phase) {
+        case 0:
+            egg = createItemOfType(crateType, ground(5675, 9875, hover), Item::flagSolid);
+            phase = 1;
+            phaseFrame = frame;
+            return egg.get() != nullptr;
+        case 1:
+            if (!shown(egg))
+                return frame < phaseFrame + 100;
+            disappearStep(9, 0, egg.get(), 0);
+            blocker = createItemOfType(crateType, egg.get()->getWorldPosition(), Item::flagSolid);
+            phase = 2;
+            phaseFrame = frame;
+            return blocker.get() != nullptr;
+        case 2:
+            if (!shown(blocker))
+                return frame < phaseFrame + 100;
+            appearStep(10, waitForPlace, egg.get());
+            waits = findItemProcess(egg.get(), WaitToCreate::type) != nullptr;
+            phase = 3;
+            phaseFrame = frame;
+            return waits;
+        case 3:
+            // Three checks of the waiting process.
+            if (frame < phaseFrame + 3 * WaitToCreate::checkFrames)
+                return true;
+            hiddenWhileTaken = (egg.get()->flags() & disappearedFlags) == disappearedFlags;
+            blocker.destroy();
+            phase = 4;
+            phaseFrame = frame;
+            return true;
+        case 4:
+            appeared = !(egg.get()->flags() & disappearedFlags);
+            return !appeared && frame < phaseFrame + 200;
+        default:
+            return false;
+        }
+    }, 4000);
+    EXPECT_TRUE(waits) << "the item appeared at once where a crate stands";
+    EXPECT_TRUE(hiddenWhileTaken) << "the item appeared while a crate stands on its spot";
+    EXPECT_TRUE(appeared) << "the item did not appear once its spot was free";
 }
 
 // 300 untagged markers crowd the square around two tagged ones, one filed before them and one
