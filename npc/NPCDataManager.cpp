@@ -161,19 +161,38 @@ bool NPCDataManager::reloadRecords()
     return true;
 }
 
+std::string NPCDataManager::placeFault(int npc, const NPCRecord& record)
+{
+    const auto spanned = [](std::int32_t v) { return v >= 0 && v <= TerrainFile::MaxWorldUnits; };
+    if ((record.bodyItemOffset == 0 && npc != 0) ||
+        (record.mapNumber >= 0 && record.mapNumber < GameMapTable::mapCount && spanned(record.positionX) &&
+         spanned(record.positionY)))
+        return {};
+    return "NPC " + std::to_string(npc) + " is placed on map " + std::to_string(record.mapNumber) + " at " +
+           std::to_string(record.positionX) + ", " + std::to_string(record.positionY) + ", outside the world";
+}
+
+std::string NPCDataManager::avatarPlaceFault(const NPCRecord& record)
+{
+    if (!gameMapTable)
+        return {};
+    const std::string place = "the player character is placed on map " + std::to_string(record.mapNumber) + " at " +
+                              std::to_string(record.positionX) + ", " + std::to_string(record.positionY);
+    if (record.mapNumber == 0)
+        return place + ", the NPC item store";
+    if (!gameMapTable->terrainCovers(record.mapNumber, record.positionX, record.positionY))
+        return place + ", where no terrain lies";
+    return {};
+}
+
 void NPCDataManager::emptyRecordsOutsideTheWorld()
 {
-    const auto spanned = [](std::int32_t v) { return v >= -TerrainFile::MaxWorldUnits && v <= TerrainFile::MaxWorldUnits; };
     for (int npc = 0; npc < storedNpcCount; ++npc) {
         NPCRecord& record = npcTable[npc];
-        if (!record.inUse() || (record.mapNumber >= 0 && record.mapNumber < GameMapTable::mapCount &&
-                                spanned(record.positionX) && spanned(record.positionY)))
-            continue;
-        FileProblems::report(archivePath_, "is damaged: NPC " + std::to_string(npc) + " is placed on map " +
-                                               std::to_string(record.mapNumber) + " at " + std::to_string(record.positionX) +
-                                               ", " + std::to_string(record.positionY) +
-                                               ", outside the world; the NPC is left out");
-        record = NPCRecord{};
+        if (const std::string fault = placeFault(npc, record); !fault.empty()) {
+            FileProblems::report(archivePath_, "is damaged: " + fault + "; the NPC is left out");
+            record = NPCRecord{};
+        }
     }
 }
 

@@ -17,6 +17,7 @@ class FlexFile;
 class GameMap;
 class Item;
 class MapItemStore;
+class NPCRecord;
 
 class NPCDataManager {
 public:
@@ -162,6 +163,13 @@ private:
 
     // Records whose place no map holds are emptied, each reported against npc.flx.
     void emptyRecordsOutsideTheWorld();
+    // Empty when record npc is unused or placed where a map can hold it (a map 0 to 255, x and y
+    // from 0 to the largest map's world units), else the fault: "NPC 7 is placed on map 300 at 5,
+    // 9, outside the world". npc.flx and a saved game's table are checked alike.
+    static std::string placeFault(int npc, const NPCRecord& record);
+    // Empty when the player character's record stands on a map of the world, not the NPC item
+    // store, whose terrain covers its x and y; else the fault. Empty without a map table.
+    static std::string avatarPlaceFault(const NPCRecord& record);
 
     std::unique_ptr<FlexFile> archive_;
     std::string archivePath_;

@@ -23,15 +23,11 @@
 #include "world/ItemHandleTable.h"
 #include "world/ItemProperty.h"
 #include "world/MapItemStore.h"
-#include "world/TerrainFile.h"
 #include "world/NpcPresenceSink.h"
 #include "world/Type.h"
 #include "world/fastarea/FastArea.h"
 
 namespace {
-
-// World units across the largest map a terrain file holds, 128 per tile.
-constexpr std::int32_t worldExtent = TerrainFile::MaxExtent * 128;
 
 void writeTypeRow(int type)
 {
@@ -86,17 +82,15 @@ bool NPCDataManager::loadTable()
     std::vector<NPCRecord> table(npcCount);
     if (SaveStream::read(table.data(), recordSize, npcCount) != std::size_t(npcCount))
         return false;
-    // A map or a position the world cannot hold refuses the table, which is kept as it was.
+    // A record placed where no map can hold it, or a player character on no terrain, refuses the
+    // table, which is kept as it was.
     for (int npc = 0; npc < npcCount; ++npc) {
         const NPCRecord& record = table[static_cast<std::size_t>(npc)];
-        if (record.mapNumber < 0 || record.mapNumber >= GameMapTable::mapCount) {
-            logMessage("NPC table: NPC %d's map %d is outside the world", npc, record.mapNumber);
-            return false;
-        }
-        if (record.positionX < 0 || record.positionX > worldExtent || record.positionY < 0 ||
-            record.positionY > worldExtent) {
-            logMessage("NPC table: NPC %d's position (%d, %d) is outside the world", npc, record.positionX,
-                       record.positionY);
+        std::string fault = placeFault(npc, record);
+        if (fault.empty() && npc == 0)
+            fault = avatarPlaceFault(record);
+        if (!fault.empty()) {
+            logMessage("NPC table: %s", fault.c_str());
             return false;
         }
     }

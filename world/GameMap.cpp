@@ -56,11 +56,17 @@ GameMap::GameMap(int number, GameMapContext context) : number(number), context_(
 
 GameMap::~GameMap() = default;
 
-void GameMap::buildPaths()
+std::string GameMap::terrainPathOf(const GameMapContext& context, int number)
 {
     char name[32];
     std::snprintf(name, sizeof name, "terrain.%d", number);
-    terrainPath_ = win::resolvePath(context_.dataFolder + "/static/" + name);
+    return win::resolvePath(context.dataFolder + "/static/" + name);
+}
+
+void GameMap::buildPaths()
+{
+    char name[32];
+    terrainPath_ = terrainPathOf(context_, number);
     std::snprintf(name, sizeof name, context_.textures16 ? "texture16.%d" : "texture8.%d", number);
     texturePath_ = win::resolvePath(context_.dataFolder + "/static/" + name);
 }

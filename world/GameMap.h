@@ -71,6 +71,8 @@ public:
 
     const TerrainFile& terrain() const { return terrain_; }
     const std::string& terrainPath() const { return terrainPath_; }
+    // The path of map number's terrain file in the context's data folder.
+    static std::string terrainPathOf(const GameMapContext& context, int number);
     const GameMapContext& context() const { return context_; }
     // The map's item store, made by load; null before.
     MapItemStore* itemStore() const { return itemStore_.get(); }

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/MappedFile.h"
+#include "platform/win/FileIo.h"
+#include "platform/win/FileSystem.h"
 #include "world/GameMap.h"
+#include "world/TerrainFile.h"
 #include "world/ItemHandleTable.h"
 #include "world/MapItemStore.h"
 
@@ -66,6 +70,24 @@ GameMap* GameMapTable::findMap(int number) const
     if (number < 0 || number >= mapCount)
         return nullptr;
     return maps_[static_cast<std::size_t>(number)].get();
+}
+
+bool GameMapTable::terrainCovers(int number, std::int32_t x, std::int32_t y) const
+{
+    if (number < 0 || number >= mapCount || x < 0 || y < 0)
+        return false;
+    const auto covers = [&](std::uint32_t width, std::uint32_t height) {
+        return static_cast<std::uint64_t>(x) < std::uint64_t{width} * 128 &&
+               static_cast<std::uint64_t>(y) < std::uint64_t{height} * 128;
+    };
+    if (const GameMap* map = findMap(number); map && map->loaded)
+        return covers(map->terrain().width, map->terrain().height);
+    const std::string path = GameMap::terrainPathOf(context_, number);
+    MappedFile file;
+    TerrainFile terrain;
+    return win::fileExists(path.c_str()) &&
+           file.open(path.c_str(), win::GENERIC_READ, 0, win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL) &&
+           terrain.parse(file.data(), file.size()) && covers(terrain.width, terrain.height);
 }
 
 void GameMapTable::destroyAll()

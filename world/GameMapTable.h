@@ -3,6 +3,7 @@
 // down or a saved game is loaded.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,10 @@ public:
     const std::string& lastLoadError() const { return lastLoadError_; }
     // The map of that number when it is loaded, else null; loads nothing.
     GameMap* findMap(int number) const;
+    // Whether map number's terrain covers the world point (x, y), 128 units per tile: false outside
+    // 0 to 255, for a terrain file missing or refused, and beyond its width or height. A map that is
+    // not loaded has its terrain file read for the answer and stays unloaded.
+    bool terrainCovers(int number, std::int32_t x, std::int32_t y) const;
     // Destroys every map, in slot order.
     void destroyAll();
 

@@ -217,6 +217,8 @@ TEST_F(NpcPlacesTest, LoadedEquipmentOffsetsAreCheckedAndTheNpcBlockRoundTrips)
     const std::uint32_t good = walker.equipment[1];
     ASSERT_NE(good, 0u);
     walker.equipmentNodes[1] = 7; // a model shown on a body that is gone after the load
+    // A saved table has the player character on a map with terrain, not on the NPC item store.
+    npcTable[0].mapNumber = Loaded;
 
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);

@@ -1,7 +1,7 @@
 // A slot saved by the game on the sample world, its processes file damaged block by block (cut
-// inside the block, every word 0x7fffffff) and loaded in the running game: each load either
-// reads the slot or refuses it naming the slot and the damaged block, and a refused one leaves the
-// running game playing on. The dev build runs it under AddressSanitizer and UBSan.
+// inside the block, every word 0x7fffffff, every word 0) and loaded in the running game: each load
+// either reads the slot or refuses it naming the slot and the damaged block, and a refused one
+// leaves the running game playing on. The dev build runs it under AddressSanitizer and UBSan.
 
 #include "core/SaveStream.h"
 #include "npc/NPCDataManager.h"
@@ -94,22 +94,33 @@ struct Damage {
     std::string refusal;
 };
 
-// The damaged processes files: every block and the parts between them, each cut inside and
-// filled with 0x7fffffff.
+// The span's words all set to word.
+std::string filled(const std::string& good, const Span& span, const char* word)
+{
+    std::string bytes = good;
+    for (std::size_t at = span.start; at + 4 <= span.end; at += 4)
+        std::memcpy(bytes.data() + at, word, 4);
+    return bytes;
+}
+
+// The damaged processes files: every block and the parts between them, each cut inside, filled
+// with 0x7fffffff and filled with zeros.
 std::vector<Damage> damagedFiles(const std::string& good, const std::vector<Span>& spans)
 {
     std::vector<Damage> files;
     for (const Span& span : spans) {
-        files.push_back({span.name + " cut", good.substr(0, span.start + (span.end - span.start) / 2), "the "});
-        std::string huge = good;
-        for (std::size_t at = span.start; at + 4 <= span.end; at += 4)
-            std::memcpy(huge.data() + at, "\xff\xff\xff\x7f", 4);
+        const bool hints = span.name == "hints";
+        files.push_back({span.name + " cut", good.substr(0, span.start + (span.end - span.start) / 2),
+                         hints ? "the hint block is damaged" : "the "});
         std::string refusal;
-        if (span.name == "NPC table")
-            refusal = "the NPC table is damaged";
+        if (span.name == "NPC table" || hints)
+            refusal = hints ? "the hint block is damaged" : "the NPC table is damaged";
         else if (span.name == "process list")
             refusal = "the process list (no constructor for procType=2147483647) is damaged";
-        files.push_back({span.name + " 0x7fffffff", huge, refusal});
+        files.push_back({span.name + " 0x7fffffff", filled(good, span, "\xff\xff\xff\x7f"), refusal});
+        // A zeroed table puts the player character on map 0, the NPC item store, at 0, 0.
+        refusal = span.name == "NPC table" ? "the NPC table is damaged" : hints ? "the hint block is damaged" : "";
+        files.push_back({span.name + " zeroed", filled(good, span, "\0\0\0\0"), refusal});
     }
     return files;
 }
