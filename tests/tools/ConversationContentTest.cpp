@@ -301,8 +301,9 @@ TEST_F(ConversationContent, ThornwickAndGargoyleTriggersSetTheirOwnMarkerValues)
     std::set<int> values;
     for (const auto& [number, code] : fired) {
         SCOPED_TRACE(testing::Message() << "NPC " << number << " code " << code);
+        const int wanted = number;
         const auto npc = std::find_if(world.npcs.begin(), world.npcs.end(),
-                                      [&](const SampleNpcs::Npc& n) { return n.number == number; });
+                                      [&](const SampleNpcs::Npc& n) { return n.number == wanted; });
         ASSERT_NE(npc, world.npcs.end());
         const int id = npc->triggers[static_cast<std::size_t>(code)];
         const auto script = std::find_if(world.triggerScripts.begin(), world.triggerScripts.end(),

@@ -303,8 +303,9 @@ TEST(CreatureSkeletons, TheClipsTheCodePlaysLoopOrEndAsItWaits)
         for (const auto& [id, value] : creature.contacts) {
             const AnimationClip* clip = skeleton->findClip(id);
             ASSERT_NE(clip, nullptr) << creature.name << " " << id;
+            const auto parameter = static_cast<std::uint32_t>(value);
             EXPECT_TRUE(std::any_of(clip->markers.begin(), clip->markers.end(), [&](const AnimationMarker& m) {
-                return m.id == 2 && m.parameter == static_cast<std::uint32_t>(value);
+                return m.id == 2 && m.parameter == parameter;
             })) << creature.name << " " << id;
         }
     }

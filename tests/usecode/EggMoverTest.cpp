@@ -257,7 +257,7 @@ TEST_F(EggMoverTest, ItemMoverBitsWaitKeepTheHeightOrSkipTheFitTest)
         GlobalFlags::clear();
         Item* crate = startScripts(27, 3 << 8 | c.bits | 1, {100, 0, 0});
         crate->setFlags(crate->flags() | Item::flagSolid);
-        Item* marker = world.add(markerType, {400, 0, c.bits == 0x40 ? 50 : 0}, Item::flagShown, 3);
+        Item* marker = world.add(markerType, {400, 0, static_cast<std::int16_t>(c.bits == 0x40 ? 50 : 0)}, Item::flagShown, 3);
         world.blocked = {{160, 0, 0}};
         if (c.bits == 0x40)
             world.blocked.clear();
