@@ -43,6 +43,13 @@ bool shown(const ItemHandle& item)
     return item.get() && (item.get()->flags() & Item::flagShown);
 }
 
+// The player character once it stands shown in the world (the game has started), else null.
+Item* shownAvatar()
+{
+    Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
+    return avatar && (avatar->flags() & Item::flagShown) ? avatar : nullptr;
+}
+
 class UsecodeMotionGame : public SampleGame {};
 
 // A crate stands 200 units east of a second one, the block: the probe of a crate's model, a new
@@ -61,8 +68,8 @@ TEST_F(UsecodeMotionGame, SolidItemsRefuseProbesAndStopSlides)
     WorldPoint reached(-1, -1, -1), afterSlide, freeSlide, freeTarget;
     bool freeSlid = false;
     testsupport::runGameFrames([&](int frame) {
-        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
-        if (!avatar || !(avatar->flags() & Item::flagShown))
+        Item* avatar = shownAvatar();
+        if (!avatar)
             return frame < 3000;
         const int appearance = Type::get(crateType)->defaultAppearance;
         switch (phase) {
@@ -137,8 +144,8 @@ TEST_F(UsecodeMotionGame, ACreepingMoverPushesACrateUpToWhatBlocksIt)
     WorldPoint from, ended;
     bool started = false, ends = false, fitsWhereItEnds = false;
     testsupport::runGameFrames([&](int frame) {
-        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
-        if (!avatar || !(avatar->flags() & Item::flagShown))
+        Item* avatar = shownAvatar();
+        if (!avatar)
             return frame < 3000;
         switch (phase) {
         case 0:
@@ -186,8 +193,8 @@ TEST_F(UsecodeMotionGame, AnItemToAppearWaitsWhileACrateStandsOnItsSpot)
     int phase = 0, phaseFrame = 0;
     bool waits = false, hiddenWhileTaken = false, appeared = false;
     testsupport::runGameFrames([&](int frame) {
-        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
-        if (!avatar || !(avatar->flags() & Item::flagShown))
+        Item* avatar = shownAvatar();
+        if (!avatar)
             return frame < 3000;
         switch (phase) {
         case 0:
@@ -243,8 +250,8 @@ TEST_F(UsecodeMotionGame, TagSearchesSeePastACrowdOfOtherItems)
     Item* foundLast = nullptr;
     std::size_t collected = 0;
     testsupport::runGameFrames([&](int frame) {
-        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
-        if (!avatar || !(avatar->flags() & Item::flagShown))
+        Item* avatar = shownAvatar();
+        if (!avatar)
             return frame < 3000;
         const WorldPoint a = avatar->getWorldPosition();
         const WorldPoint centre(a.x + 200, a.y - 200, a.z);
@@ -280,8 +287,8 @@ TEST_F(UsecodeMotionGame, TheAvatarsInventoryIsSearchedDepthFirst)
     Item* foundByTag = nullptr;
     Item* missing = reinterpret_cast<Item*>(1);
     testsupport::runGameFrames([&](int frame) {
-        Item* avatar = npcData ? npcData->liveItem(0) : nullptr;
-        if (!avatar || !(avatar->flags() & Item::flagShown))
+        Item* avatar = shownAvatar();
+        if (!avatar)
             return frame < 3000;
         ItemHandle jug = createItemOfType(2060, avatar->getWorldPosition(), 0);
         if (!jug.get() || !gameApp->currentMap->itemStore()->addToContainer(avatar, jug.get(), nullptr, true))
