@@ -231,8 +231,9 @@ TEST_F(HumanoidCombatantTest, AFinishedStepFreesTheBodyUnlessTheControllerMovesO
         controller.resetCommands(true);
         controller.setStateBits(~0u, false);
         controller.setStateBits(c.state, true);
-        if (c.queued)
+        if (c.queued) {
             ASSERT_TRUE(controller.queueCommand(MovementCommand{})) << c.what;
+        }
         fighter->action = HumanoidAction::Step;
         fighter->onMoveDone(0, 0, 1);
         EXPECT_EQ(fighter->action, c.after) << c.what;

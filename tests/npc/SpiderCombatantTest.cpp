@@ -261,8 +261,9 @@ TEST_F(SpiderCombatantTest, APhaseSpiderJumpsAsideNearItsEnemyAndTowardItFarther
         EXPECT_NEAR(goal.y, c.goal.y, 0.01f) << c.d << c.left;
         // It lands facing the enemy.
         const Vector3 toEnemy = e - goal;
-        if (toEnemy.length() > 1.0f)
+        if (toEnemy.length() > 1.0f) {
             EXPECT_NEAR(heading, std::atan2(-toEnemy.x, toEnemy.y), 0.01f);
+        }
     }
     // Being hit sends it jumping; it never shoots webs and chooses PHASE in its attack range.
     auto* spider = adopt<Scripted<PhaseSpiderCombatant>>();
