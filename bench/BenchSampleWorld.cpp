@@ -12,6 +12,7 @@
 #include "shell/SaveGameManager.h"
 #include "world/GameMapTable.h"
 
+#include "tests/support/TestPaths.h"
 #include "tools/SampleArt.h"
 #include "tools/SampleArtWriter.h"
 #include "tools/SampleWorld.h"

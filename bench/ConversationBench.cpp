@@ -33,6 +33,7 @@
 #include "bench/BenchItemYard.h"
 #include "bench/BenchTalkCast.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 #include "tools/SampleWorldWriter.h"

@@ -22,6 +22,7 @@
 #include "scene/LightManager.h"
 #include "scene/WorldView.h"
 #include "tests/support/MapHandleStore.h"
+#include "tests/support/TestPaths.h"
 #include "world/Item.h"
 #include "tools/SampleArt.h"
 #include "tools/SampleArtWriter.h"

@@ -6,6 +6,7 @@
 #include "audio/archives/SpeechFile.h"
 #include "tests/support/SampleSoundFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tools/SampleSounds.h"
 #include "tools/SoundDataWriter.h"
 

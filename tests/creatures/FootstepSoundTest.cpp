@@ -8,6 +8,7 @@
 #include "creatures/FootstepSound.h"
 #include "tests/support/SoundFolder.h"
 #include "tests/support/TerrainWriter.h"
+#include "tests/support/TestPaths.h"
 #include "tests/world/FastAreaWorld.h"
 #include "tools/SampleSounds.h"
 #include "tools/SoundDataWriter.h"

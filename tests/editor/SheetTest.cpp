@@ -3,6 +3,7 @@
 #include "editor/CSpinEdit.h"
 #include "editor/RequiredKeys.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <QAction>
 #include <QApplication>

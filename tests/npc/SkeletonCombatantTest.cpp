@@ -25,6 +25,7 @@
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
 #include "tests/support/SkeletonModel.h"
+#include "tests/support/TestPaths.h"
 #include "tools/SkeletonSource.h"
 #include "tools/SampleTexts.h"
 #include "world/ItemCreation.h"

@@ -13,6 +13,7 @@
 #include "platform/win/InstanceLock.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TypeFileWriter.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "tests/shell/SaveGameFixture.h"
+#include "tests/support/TestPaths.h"
 
 using namespace savetest;
 

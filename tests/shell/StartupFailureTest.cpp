@@ -20,6 +20,7 @@
 #include "tests/support/GameRunner.h"
 #include "tests/support/PoolFileWriter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TypeFileWriter.h"
 
 namespace {

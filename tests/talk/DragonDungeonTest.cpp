@@ -10,6 +10,7 @@
 #include "talk/dialogues/SapheraConversationProcess.h"
 #include "talk/dialogues/ZeroririConversationProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/talk/DialogueCases.h"
 #include "tools/SampleWorld.h"
 #include "tools/SampleWorldWriter.h"

@@ -6,6 +6,7 @@
 #include "talk/GlobalFlags.h"
 #include "tests/support/RegionalSpeakers.h"
 #include "tests/support/TalkRig.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -16,6 +16,7 @@
 #include "shell/GameApp.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"

@@ -6,6 +6,7 @@
 
 #include "platform/win/Profile.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"

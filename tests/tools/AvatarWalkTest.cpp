@@ -2,6 +2,7 @@
 // and animation controllers as it enters the fast area, walks on queued commands through the item
 // store, and the camera follows it.
 
+#include "tests/support/TestPaths.h"
 #include "tools/SampleTexts.h"
 #include "core/ProcessTable.h"
 #include "motion/animation/AnimationClip.h"

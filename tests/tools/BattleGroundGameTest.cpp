@@ -4,6 +4,7 @@
 // struck by the player, raises its guard against the blows and counters when the guard ends.
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
 #include "tools/SampleWorld.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestPaths.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 

@@ -2,6 +2,7 @@
 // Dermot in the tavern (area 8), Bailey in his shop (16), the captives in Scornhold (25) but out of
 // its trap chamber (51); everyone stands on dry ground.
 
+#include "tests/support/TestPaths.h"
 #include "tools/SampleWorld.h"
 
 #include <gtest/gtest.h>

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleWorldContent.h"
 #include "tests/tools/TalkGame.h"
 #include "tools/SampleNpcs.h"

@@ -7,6 +7,7 @@
 #include "shell/GameSettings.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleWorldGame.h"
 
 #include <gtest/gtest.h>

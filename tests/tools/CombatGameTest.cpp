@@ -5,6 +5,7 @@
 #include "npc/NPCRecord.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
 

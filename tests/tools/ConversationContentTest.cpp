@@ -20,6 +20,7 @@
 
 #include "npc/NPCRecord.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/BookGame.h"
 #include "tests/tools/MerchantBooks.h"
 #include "tests/tools/SampleGame.h"

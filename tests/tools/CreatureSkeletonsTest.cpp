@@ -20,6 +20,7 @@
 #include "scene/Element.h"
 #include "tests/support/SkeletonModel.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tools/SampleArt.h"
 #include "tools/SampleTexts.h"
 #include "tools/SkeletonSource.h"

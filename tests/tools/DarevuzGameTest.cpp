@@ -12,6 +12,7 @@
 #include "shell/ScriptTargets.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/LogLines.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/JsonSource.h"

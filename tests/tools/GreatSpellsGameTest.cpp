@@ -5,6 +5,7 @@
 // which the game ends by itself.
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
 #include "tools/SampleWorld.h"

@@ -15,6 +15,7 @@
 #include "npc/NPCDataManager.h"
 #include "shell/DefaultedHooks.h"
 #include "tests/support/GameRunner.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/HookInventory.h"
 #include "tests/tools/HookTableChecks.h"
 #include "tests/tools/HostMethodChecks.h"
@@ -146,7 +147,7 @@ TEST(HookInventory, EveryHookInTheSourceIsChecked)
         for (const std::string& hook : declarations.hooks)
             if (!rowTypes.count(tableOf(hook)))
                 parsed.insert(hook);
-    ASSERT_GT(parsed.size(), 300u) << "the headers under " SOURCE_ROOT " were not read";
+    ASSERT_GT(parsed.size(), 300u) << "the headers under " << SOURCE_ROOT << " were not read";
     std::set<std::string> checked;
     for (const HookCheck& check : hookTableChecks())
         checked.insert(check.name);

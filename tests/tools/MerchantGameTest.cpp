@@ -11,6 +11,7 @@
 #include "shell/GameViewWorld.h"
 #include "shell/ScriptTargets.h"
 #include "tests/support/GameRunner.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
 #include "ui/InterfaceBar.h"

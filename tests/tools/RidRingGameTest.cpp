@@ -15,6 +15,7 @@
 #include "talk/GlobalFlags.h"
 #include "talk/ScriptServices.h"
 #include "tests/support/GameRunner.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/LogLines.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"

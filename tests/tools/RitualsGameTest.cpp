@@ -5,6 +5,7 @@
 
 #include "magic/SpellTable.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "core/RegistryManager.h"
 #include "npc/ArmourTable.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleRegistry.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleArt.h"

@@ -11,6 +11,7 @@
 #include "scene/MeshBuffer.h"
 #include "scene/StoredBitmap.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tools/MeshShapes.h"
 #include "tools/SampleArtWriter.h"
 #include "tools/SkeletonSource.h"

@@ -21,6 +21,7 @@
 #include "shell/GameSettings.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tools/SampleTexts.h"
 
 namespace testsupport {
@@ -35,7 +36,7 @@ inline bool copyStagedGame(const std::string& folder, std::string& error)
     if (!failure)
         std::filesystem::create_directories(std::filesystem::path(folder) / "savegame", failure);
     if (failure)
-        error = "cannot copy the staged game " STAGED_GAME ": " + failure.message();
+        error = std::string("cannot copy the staged game ") + STAGED_GAME + ": " + failure.message();
     return !failure;
 }
 

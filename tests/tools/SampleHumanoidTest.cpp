@@ -19,6 +19,7 @@
 #include "scene/ElementInstance.h"
 #include "tests/support/SkeletonModel.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleRegistry.h"
 #include "tools/SampleTexts.h"
 

@@ -15,6 +15,7 @@
 #include "talk/LineTranslation.h"
 #include "talk/TextManager.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tools/SampleWorld.h"
 #include "ui/MerchantList.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestPaths.h"
 #include "tools/SampleNpcs.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"

@@ -19,6 +19,7 @@
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tools/SampleTexts.h"
 #include "tools/SampleWorld.h"
 

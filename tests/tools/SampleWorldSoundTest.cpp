@@ -6,6 +6,7 @@
 #include "audio/archives/SfxCategoryFile.h"
 #include "audio/archives/SfxTemplateFile.h"
 #include "audio/archives/SoundTemplate.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,8 @@ TEST(SampleWorldGame, PlaysSoundThroughTheWaveWriter)
 {
     testsupport::TempDir runtime;
     testsupport::TempDir game;
-    ASSERT_EQ(run(MAKE_SAMPLE_WORLD, "\"" SAMPLE_WORLD_SOURCE "\" \"" + game.path() + "\""), 0);
-    ASSERT_EQ(run(MAKE_SAMPLE_SOUNDS, "\"" SAMPLE_SOUNDS_SOURCE "\" \"" + game.path() + "\""), 0);
+    ASSERT_EQ(run(MAKE_SAMPLE_WORLD, std::string("\"") + SAMPLE_WORLD_SOURCE + "\" \"" + game.path() + "\""), 0);
+    ASSERT_EQ(run(MAKE_SAMPLE_SOUNDS, std::string("\"") + SAMPLE_SOUNDS_SOURCE + "\" \"" + game.path() + "\""), 0);
     const std::string binary = game.file("q7");
     testsupport::placeProgram(Q7_BINARY, binary);
     const std::string wave = game.file("heard.wav");

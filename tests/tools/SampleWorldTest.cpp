@@ -18,6 +18,7 @@
 
 #include "core/FlexFile.h"
 #include "platform/win/FileIo.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 
 TEST(ScriptDuringMovieGame, AScreenshotWaitsForTheWorldAndKeysToTheMovieAreReported)

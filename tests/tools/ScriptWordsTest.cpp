@@ -10,6 +10,7 @@
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
 #include "ui/ConversationTextGump.h"

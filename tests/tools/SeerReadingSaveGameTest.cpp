@@ -9,6 +9,7 @@
 #include "shell/SaveGameManager.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/TalkScripts.h"

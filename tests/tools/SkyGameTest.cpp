@@ -3,6 +3,7 @@
 // shows a moon.
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
 #include "tools/SampleTexts.h"

@@ -13,6 +13,7 @@
 #include "platform/win/Profile.h"
 #include "tests/support/SampleSoundFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/HeardGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/WaveSamples.h"

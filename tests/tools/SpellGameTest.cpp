@@ -11,6 +11,7 @@
 // reveals the hidden gold piles.
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
 #include "tools/SampleTexts.h"

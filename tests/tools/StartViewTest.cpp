@@ -7,6 +7,7 @@
 #include "scene/WorldView.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/ScreenshotPicture.h"
 #include "tools/SampleArt.h"

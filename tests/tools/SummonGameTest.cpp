@@ -10,6 +10,7 @@
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "tests/support/GameRunner.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
 #include "world/Item.h"

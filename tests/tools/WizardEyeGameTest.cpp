@@ -17,6 +17,7 @@
 #include "shell/SaveGameManager.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/GameRunner.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
 #include "ui/InterfaceBar.h"

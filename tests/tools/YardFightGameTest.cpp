@@ -4,6 +4,7 @@
 // over, the miller's schedule starts his activity again.
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/SampleTexts.h"
 

@@ -3,6 +3,7 @@
 // the scene.
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/TalkGame.h"
 #include "tools/JsonSource.h"
@@ -160,7 +161,7 @@ TEST(ZurivScenesVoices, TheVoicedSceneLinesPlayTheirSamples)
     ASSERT_TRUE(testsupport::copyStagedGameWithTexts(game, error)) << error;
     // The staged sounds are empty: the speech samples are made into the copy.
     const std::string sounds =
-        "\"" MAKE_SAMPLE_SOUNDS "\" \"" SAMPLE_SOUNDS_SOURCE "\" \"" + game.path() + "\" >/dev/null 2>&1";
+        std::string("\"") + MAKE_SAMPLE_SOUNDS + "\" \"" + SAMPLE_SOUNDS_SOURCE + "\" \"" + game.path() + "\" >/dev/null 2>&1";
     ASSERT_EQ(std::system(sounds.c_str()), 0);
     testsupport::writeStartHere(game, 14, 8900, 5400, 2600, 1200);
     std::string log;

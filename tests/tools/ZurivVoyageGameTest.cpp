@@ -4,6 +4,7 @@
 // follows.
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tools/SampleGame.h"
 #include "tools/JsonSource.h"
 #include "tools/SampleWorld.h"

@@ -19,6 +19,7 @@
 #include "Gumps/GumpLibrary.h"
 #include "tests/support/SampleSoundFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TypeFileWriter.h"
 #include "tests/ui/FakeHudHost.h"
 #include "tests/usecode/FakeUsecodeWorld.h"

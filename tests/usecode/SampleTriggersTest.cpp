@@ -6,6 +6,7 @@
 #include "npc/NPCRecord.h"
 #include "talk/GlobalFlags.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tools/SampleWorld.h"
 #include "tools/SampleWorldWriter.h"
 #include "usecode/Treasure.h"

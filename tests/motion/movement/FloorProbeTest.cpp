@@ -5,6 +5,7 @@
 #include "motion/collision/CollisionPair.h"
 #include "motion/movement/CollisionMovementBody.h"
 #include "tests/motion/physics/PhysicsWorldFixture.h"
+#include "tests/support/TestPaths.h"
 
 namespace collisiontest {
 namespace {

@@ -1,4 +1,5 @@
 #include "tests/motion/physics/PhysicsWorldFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <tuple>
 
