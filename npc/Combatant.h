@@ -101,8 +101,10 @@ public:
     virtual bool isPathing() const;
     bool attacksExhausted() const { return attackCount >= maxAttacks; }
     virtual bool isStunned() const { return stunTime > 0; }
-    // Free for a new action: not stunned.
-    virtual bool isFree() const { return !isStunned(); }
+    // Free for a new action: not attacking, blocking, walking or on a path. A stun does not count
+    // here (the combat step waits out the stun itself), so a body lying stunned on the ground is
+    // free to take its pending get-up.
+    virtual bool isFree() const { return !isAttacking() && !isBlocking() && !controllerBusy() && !isPathing(); }
     // The movement controller is carrying out a command.
     virtual bool controllerBusy() const;
     // One step by the offset (world units from the body) with a step animation of the direction

@@ -281,6 +281,37 @@ TEST_F(FighterClassesTest, APendingAttackIsTakenWhenItStarts)
     EXPECT_EQ(fighter->actionStep, 0);
 }
 
+// A fighter knocked down lies stunned until its stun is over and its fall has looped, and then
+// takes its pending get-up on its next step (left lying, its foes would swing at it for ever).
+TEST_F(FighterClassesTest, AKnockedDownFighterOfEachClassGetsUpOnceItsStunIsOver)
+{
+    const std::pair<const char*, std::function<HumanoidCombatant*()>> kinds[] = {
+        {"shield", [this] { return make<ShieldFighterCombatant>(); }},
+        {"two-handed", [this] { return make<TwoHandedFighterCombatant>(); }},
+        {"staff", [this] { return make<StaffFighterCombatant>(); }},
+        {"archer", [this] { return make<ArcherCombatant>(); }},
+        {"skirmisher", [this] { return make<SkirmisherCombatant>(); }},
+        {"spellcaster", [this] { return make<SpellcasterCombatant>(); }},
+    };
+    for (const auto& [name, makeFighter] : kinds) {
+        HumanoidCombatant* fighter = makeFighter();
+        fighter->opponents.add(Foe);
+        ASSERT_TRUE(fighter->knockDown()) << name;
+        fighter->combatStep(500);
+        fighter->onAnimLoop(HumanoidCombatant::knockDownAnimation, 0);
+        EXPECT_EQ(fighter->action, HumanoidAction::KnockedDown) << name << ": still stunned";
+        fighter->combatStep(500);
+        fighter->onAnimLoop(HumanoidCombatant::knockDownAnimation, 0);
+        ASSERT_EQ(fighter->action, HumanoidAction::None) << name;
+        EXPECT_TRUE(fighter->isStunned()) << name << ": lying down";
+        fighter->combatStep(16);
+        EXPECT_EQ(fighter->action, HumanoidAction::GetUp) << name;
+        EXPECT_EQ(fighter->actionStep, 0) << name;
+        fighter->onAnimEnd(HumanoidCombatant::getUpAnimation);
+        EXPECT_FALSE(fighter->isStunned()) << name << ": up again";
+    }
+}
+
 TEST_F(FighterClassesTest, ATwoHandedFighterChangesClassAtExactlyHalfAndFifteenPercent)
 {
     auto* fighter = make<TwoHandedFighterCombatant>();

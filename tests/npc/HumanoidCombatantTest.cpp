@@ -432,7 +432,7 @@ TEST_F(HumanoidCombatantTest, HitsStaggerByClassAndDirectionAndAKnockDownStaysDo
     EXPECT_EQ(foe->action, HumanoidAction::None);
     EXPECT_EQ(foe->actionStep, HumanoidCombatant::groundedStep);
     EXPECT_TRUE(foe->isStunned()) << "down until it gets up";
-    EXPECT_FALSE(foe->isFree());
+    EXPECT_TRUE(foe->isFree()) << "free to take its pending get-up";
     foe->getUp();
     EXPECT_EQ(foe->action, HumanoidAction::GetUp);
     EXPECT_EQ(foe->currentAnimation, HumanoidCombatant::getUpAnimation);

@@ -83,15 +83,16 @@ TEST(AirWaterGame, OnTheLakeShoreBirdsPerchAndTakeOffAndTheFishSchoolSwims)
     ASSERT_EQ(testsupport::makeStartSlot(game.path(), 3, 1, 2006, output), 0) << output;
 
     // A screenshot once the creatures have started, one when a songbird that took a perch at the
-    // start leaves it again (the player character standing near startles it), then more paced by the
-    // game's weather steps.
+    // start leaves it again (the player character standing near startles it), then one at each of
+    // the butterflies' next changes of state (setting off for the perch by the rock, or leaving it),
+    // when one is near that perch, rather than at steps of the game's clock.
     std::string script = "0 wait creature: FishSchoolCombatant\n"
                          "0 screenshot\n"
                          "0 wait creature: SongbirdCombatant NPC 103 state 1 -> 0\n"
                          "0 screenshot\n";
-    constexpr int pacedShots = 3;
-    for (int shot = 0; shot < pacedShots; ++shot)
-        script += "0 wait weather: state\n0 wait weather: state\n0 wait weather: state\n0 screenshot\n";
+    constexpr int butterflyShots = 3;
+    for (int shot = 0; shot < butterflyShots; ++shot)
+        script += "0 wait creature: ButterflyCombatant\n0 screenshot\n";
     script += "0 quit\n";
     std::string log;
     ASSERT_EQ(testsupport::runStagedQ7(game, "[Game]\r\nGame Rasterizer=2\r\n", script, log), 0) << log;
@@ -105,7 +106,7 @@ TEST(AirWaterGame, OnTheLakeShoreBirdsPerchAndTakeOffAndTheFishSchoolSwims)
     EXPECT_EQ(log.find("Animation "), std::string::npos) << log;
 
     std::vector<Spot> wings;
-    for (int shot = 0; shot < pacedShots + 2; ++shot) {
+    for (int shot = 0; shot < butterflyShots + 2; ++shot) {
         Picture picture;
         ASSERT_TRUE(picture.read(game.file("q7-" + std::to_string(shot) + ".tga"))) << "screenshot " << shot << "\n"
                                                                                     << log;
