@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/CrashBox.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "core/WorldPoint.h"
@@ -23,8 +24,11 @@ void requestCombatForAll(CombatSystem& combat)
 
 void withdrawAll(CombatSystem& combat)
 {
-    for (Combatant* c = combat.activeHead(); c; c = c->nextActive)
+    for (Combatant* c = combat.activeHead(); c; c = c->nextActive) {
         c->withdraw();
+        if (c->withdrawing)
+            logMessage("combat: NPC %d withdraws", c->npcIndex);
+    }
 }
 
 void clearWithdrawAll(CombatSystem& combat)
