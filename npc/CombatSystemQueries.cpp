@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/CrashBox.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
 #include "core/WorldPoint.h"
+#include "motion/collision/CollisionObject.h"
 #include "motion/movement/QOMovementCon.h"
 #include "npc/CombatSystem.h"
 #include "npc/Combatant.h"
 #include "npc/NPCRecord.h"
+#include "scene/Element.h"
 #include "world/Item.h"
 
 void requestCombatForAll(CombatSystem& combat)
@@ -21,8 +24,11 @@ void requestCombatForAll(CombatSystem& combat)
 
 void withdrawAll(CombatSystem& combat)
 {
-    for (Combatant* c = combat.activeHead(); c; c = c->nextActive)
+    for (Combatant* c = combat.activeHead(); c; c = c->nextActive) {
         c->withdraw();
+        if (c->withdrawing)
+            logMessage("combat: NPC %d withdraws", c->npcIndex);
+    }
 }
 
 void clearWithdrawAll(CombatSystem& combat)
@@ -40,18 +46,35 @@ bool hasCandidates(CombatSystem& combat, int npc)
     return c->candidates != nullptr;
 }
 
+namespace {
+
+// The physics object of the combatant's body while the body is shown; null otherwise.
+CollisionObject* bodyObject(const Combatant& combatant)
+{
+    Item* item = combatant.bodyItem();
+    const Element* element = item && (item->flags() & Item::flagShown) ? item->getElement() : nullptr;
+    return element ? static_cast<CollisionObject*>(element->collisionBody) : nullptr;
+}
+
+} // namespace
+
 bool contactTopHeight(const CombatSystem& combat, int npc, float& height)
 {
     height = -1.0f;
     const Combatant* queried = combat.contactCheckEnabled != 0 ? combat.getCombatant(npc) : nullptr;
     if (!queried)
         return true;
+    CollisionObject* body = bodyObject(*queried);
     bool clear = true;
     for (const Combatant* other = combat.activeHead(); other; other = other->nextActive) {
         if (other == queried || !other->isInContactWith(*queried))
             continue;
         clear = false;
         height = std::max(height, queried->position().z + queried->bodyHeight());
+        // The body's watched type names the partner its walk goes to: touching it ends the walk.
+        const Item* partner = other->bodyItem();
+        if (body && partner && partner->type() == body->watchedType)
+            body->flags |= CollisionObject::FlagWatchedOverlap;
     }
     return clear;
 }

@@ -15,7 +15,8 @@ void clearWithdrawAll(CombatSystem& combat);
 bool hasCandidates(CombatSystem& combat, int npc);
 // For the physics ground test: true with height -1 while contactCheckEnabled is 0, for an index
 // outside 0..511 or an NPC without a combatant. Otherwise false when another active combatant is
-// in contact with it, height then at least its own top (world units).
+// in contact with it, height then at least its own top (world units); a contact whose body item has
+// the type the NPC's shown body watches for marks that body's physics object (flag 0x80000).
 bool contactTopHeight(const CombatSystem& combat, int npc, float& height);
 // The first active combatant other than excluded met by a sphere of radius 1 at the item, moved
 // up to count times by step units along the item's heading; null when none.

@@ -29,8 +29,13 @@ void QOMovementCon::probeGround(GroundRecord& record, const Vector3& point)
         return;
     }
     if (body_->isSolid()) {
+        // The controller stands at the point for the query: a contact test the floor query asks
+        // of the combat system measures the character from there.
+        const Vector3 kept = cylinderPos_;
+        cylinderPos_ = point;
         std::uint32_t flags = 0;
         record.height = body_->findFloor(point, record.slope, record.normal, flags);
+        cylinderPos_ = kept;
         record.onNpc = (flags & MovementBody::FloorIsNpc) ? 1 : 0;
         ++probeCount_;
     } else {

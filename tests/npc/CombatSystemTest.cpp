@@ -255,8 +255,10 @@ TEST_F(CombatSystemTest, RequestsToEveryCombatantAndTheCandidateQuery)
     EXPECT_EQ(npcTable[32].pendingActivityType, 0) << "already engaged";
 
     withdrawAll(combat);
-    for (const Combatant* c = combat.activeHead(); c; c = c->nextActive)
+    for (const Combatant* c = combat.activeHead(); c; c = c->nextActive) {
         EXPECT_EQ(c->withdrawing, 1) << c->npcIndex;
+        EXPECT_TRUE(logged("combat: NPC " + std::to_string(c->npcIndex) + " withdraws")) << c->npcIndex;
+    }
     clearWithdrawAll(combat);
     for (const Combatant* c = combat.activeHead(); c; c = c->nextActive)
         EXPECT_EQ(c->withdrawing, 0) << c->npcIndex;

@@ -1,12 +1,17 @@
 // Line of sight and the sphere and contact tests of combatants whose bodies stand in the physics
-// world: a wall hides one body from another, a body without collision is never seen.
+// world: a wall hides one body from another, a body without collision is never seen; the ground
+// test, connected to the combat system's contact query, finds a body in contact at its own top.
 
 #include <gtest/gtest.h>
 
+#include "motion/collision/CollisionObject.h"
 #include "npc/CombatSystem.h"
+#include "npc/CombatSystemQueries.h"
 #include "npc/Combatant.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
+#include "scene/Element.h"
+#include "shell/GameContactHooks.h"
 #include "tests/motion/physics/PhysicsWorldFixture.h"
 
 namespace {
@@ -25,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        CollisionObject::setStandingOnCharacter(nullptr);
         combat.reset();
         currentItemStore = nullptr;
         PhysicsWorldTest::TearDown();
@@ -92,6 +98,61 @@ TEST_F(CombatantSightTest, SpheresAndContactMeasureTheBodyCylinder)
     EXPECT_TRUE(a.isInContactWith(b));
     b.reach_ = 19.0f;
     EXPECT_FALSE(a.isInContactWith(b));
+}
+
+// The ground test of a body that another combatant touches answers the body's own top as a floor
+// on a character; when the toucher is the partner the body's walk watches for, its physics object
+// is marked. Apart, the ground is the ground again and the mark is cleared.
+TEST_F(CombatantSightTest, AContactRaisesTheGroundTestToTheBodysTopAndMarksTheWatchedPartner)
+{
+    Combatant& walker = stand(Viewer, 600, 1000);
+    Combatant& partner = stand(Seen, 600, 1060);
+    walker.reach_ = 40.0f;
+    partner.reach_ = 24.0f;
+    ASSERT_TRUE(partner.isInContactWith(walker));
+    auto* body = static_cast<CollisionObject*>(npcs.liveItem(Viewer)->getElement()->collisionBody);
+    ASSERT_NE(body, nullptr);
+    float slope = 0.0f;
+    Vector3 normal;
+    std::uint32_t flags = 0;
+    CollisionObject::setStandingOnCharacter(nullptr); // a game run earlier in this process connected it
+    const float ground = body->findFloor(slope, normal, flags);
+    const std::uint32_t groundFlags = flags;
+    ASSERT_LT(ground, walker.position().z + 1.0f) << "unconnected, the ground test finds the ground";
+
+    installGameContactHooks();
+    const float top = walker.position().z + walker.bodyHeight();
+    const struct {
+        const char* what;
+        float partnerReach;
+        std::int32_t watched;
+        float floor;
+        std::uint32_t flags;
+        bool marked;
+    } cases[] = {
+        {"touched by the watched partner", 24.0f, Seen, top, 1, true},
+        {"touched by another", 24.0f, Seen + 1, top, 1, false},
+        {"nobody watched", 24.0f, -1, top, 1, false},
+        {"apart", 19.0f, Seen, ground, groundFlags, false},
+    };
+    for (const auto& c : cases) {
+        partner.reach_ = c.partnerReach;
+        body->watchedType = c.watched;
+        body->flags |= CollisionObject::FlagWatchedOverlap;
+        EXPECT_FLOAT_EQ(body->findFloor(slope, normal, flags), c.floor) << c.what;
+        EXPECT_EQ(flags, c.flags) << c.what;
+        EXPECT_EQ((body->flags & CollisionObject::FlagWatchedOverlap) != 0, c.marked) << c.what;
+    }
+
+    // The check switched off, or a body nobody touches, answers clear.
+    partner.reach_ = 24.0f;
+    float height = 0.0f;
+    combat.contactCheckEnabled = 0;
+    EXPECT_TRUE(contactTopHeight(combat, Viewer, height));
+    EXPECT_EQ(height, -1.0f);
+    combat.contactCheckEnabled = 1;
+    EXPECT_FALSE(contactTopHeight(combat, Viewer, height));
+    EXPECT_FLOAT_EQ(height, top);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The walled yard on the start map: the brigand goes for the armed miller and strikes him, the
 // miller's call brings the net mender from behind the yard wall, who walks round its end, and the
 // townsfolk's blows land on the brigand; a screenshot before and one after. Once the fight is
-// over, the miller's schedule starts his activity again.
+// over, the miller's schedule starts his activity again. The peace bell beside the yard calls
+// every fighter off.
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -75,6 +76,33 @@ TEST(YardFightGame, AfterTheFightTheMillersScheduleGoesOn)
     const std::size_t struck = log.find("damage: NPC 287 by " + brigand);
     ASSERT_NE(struck, std::string::npos) << log;
     EXPECT_NE(log.find("schedule: NPC 287 activity 1 at", struck), std::string::npos) << log;
+}
+
+// Rung while the brigand and the miller fight, the bell's trigger withdraws every combatant but the
+// player character at once; the miller, out of the fight, takes up his schedule again.
+TEST(YardFightGame, ThePeaceBellCallsEveryFighterOff)
+{
+    testsupport::TempDir game;
+    std::string error;
+    ASSERT_TRUE(testsupport::copyStagedGame(game.path(), error)) << error;
+    std::string log;
+    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr,
+                                       "0 seen combat: NPC " + brigand + " targets NPC 287\n"
+                                       "0 seen damage: NPC 287 by " + brigand + "\n"
+                                       "0 use 2113\n"
+                                       "0 wait combat: NPC " + brigand + " withdraws\n"
+                                       "0 wait schedule: NPC 287 activity\n"
+                                       "0 quit\n",
+                                       log),
+              0)
+        << log;
+    const std::size_t rung = log.find("combat: NPC " + brigand + " withdraws\n");
+    ASSERT_NE(rung, std::string::npos) << log;
+    for (const char* fighter : {"287", "288"})
+        EXPECT_NE(log.find("combat: NPC " + std::string(fighter) + " withdraws\n"), std::string::npos)
+            << fighter << "\n" << log;
+    EXPECT_EQ(log.find("combat: NPC 0 withdraws"), std::string::npos) << log;
+    EXPECT_NE(log.find("schedule: NPC 287 activity", rung), std::string::npos) << log;
 }
 
 } // namespace

@@ -86,6 +86,35 @@ TEST_F(MovementStep, StepUpToTheStepHeightOnly)
     }
 }
 
+// A floor query that notes where the controller stands while it runs.
+struct WatchedBody : TerrainBody {
+    const QOMovementCon* con = nullptr;
+    Vector3 standing;
+    float findFloor(const Vector3& p, float& slope, Vector3& normal, std::uint32_t& flags) override
+    {
+        standing = con->getPositionRef();
+        return TerrainBody::findFloor(p, slope, normal, flags);
+    }
+};
+
+// A contact test run by the floor query measures the character from the probed point, so a step
+// away from a combatant it touches is judged where it would stand.
+TEST_F(MovementStep, TheControllerStandsAtTheProbedPointForTheFloorQuery)
+{
+    WatchedBody watched;
+    watched.start = Vector3(0, 0, 0);
+    auto con = std::make_unique<QOMovementCon>();
+    ASSERT_TRUE(con->setItem(&watched));
+    watched.con = con.get();
+    const Vector3 before = con->getPositionRef();
+    GroundRecord record;
+    ASSERT_TRUE(con->canMoveTo(before, Vector3(15, 40, 0), record));
+    EXPECT_EQ(watched.standing.x, 15.0f);
+    EXPECT_EQ(watched.standing.y, 40.0f);
+    const Vector3 after = con->getPositionRef();
+    EXPECT_TRUE(after.x == before.x && after.y == before.y && after.z == before.z) << "back where it stood";
+}
+
 TEST_F(MovementStep, AFlyerFliesOverLandAndWater)
 {
     body.blocks = {{-1000, -1000, 1000, 1000, 50.0f, 0.0f}};
