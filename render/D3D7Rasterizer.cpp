@@ -369,7 +369,6 @@ bool D3D7Rasterizer::makeZBuffer(bool deepest)
     }
     PixelFormat best;
     best.bitCount = 0;
-    PixelFormat matching;
     if (deepest) {
         r = d3d_->enumZBufferFormats(DeviceType::Hardware, deepestZBufferFormat, &best);
         if (succeeded(r) && best.bitCount == 0)
