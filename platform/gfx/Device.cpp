@@ -522,9 +522,10 @@ Result Device::drawPrimitive(Primitive type, std::uint32_t vertexFormat, const v
         return r;
     const detail::DriverScope driver;
     applyGlState();
-    detail::GlCore& core = *target_->data().core;
-    const GLint first = core.streamVertices(vertices, count);
-    glDrawArrays(glMode(type), first, GLsizei(count));
+    const detail::GlCore& core = *target_->data().core;
+    glBindBuffer(GL_ARRAY_BUFFER, core.vertexBuffer());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * 32, vertices, GL_STREAM_DRAW);
+    glDrawArrays(glMode(type), 0, GLsizei(count));
     return kOk;
 }
 
@@ -542,10 +543,11 @@ Result Device::drawIndexedPrimitive(Primitive type, std::uint32_t vertexFormat, 
         return r;
     const detail::DriverScope driver;
     applyGlState();
-    detail::GlCore& core = *target_->data().core;
-    const GLint first = core.streamVertices(vertices, vertexCount);
-    const GLintptr at = core.streamIndices(indices, indexCount);
-    glDrawElementsBaseVertex(glMode(type), GLsizei(indexCount), GL_UNSIGNED_SHORT, reinterpret_cast<void*>(at), first);
+    const detail::GlCore& core = *target_->data().core;
+    glBindBuffer(GL_ARRAY_BUFFER, core.vertexBuffer());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount) * 32, vertices, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount) * 2, indices, GL_STREAM_DRAW);
+    glDrawElements(glMode(type), GLsizei(indexCount), GL_UNSIGNED_SHORT, nullptr);
     return kOk;
 }
 
