@@ -522,10 +522,9 @@ Result Device::drawPrimitive(Primitive type, std::uint32_t vertexFormat, const v
         return r;
     const detail::DriverScope driver;
     applyGlState();
-    const detail::GlCore& core = *target_->data().core;
-    glBindBuffer(GL_ARRAY_BUFFER, core.vertexBuffer());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * 32, vertices, GL_STREAM_DRAW);
-    glDrawArrays(glMode(type), 0, GLsizei(count));
+    detail::GlCore& core = *target_->data().core;
+    const GLint first = core.streamVertices(vertices, count);
+    glDrawArrays(glMode(type), first, GLsizei(count));
     return kOk;
 }
 
@@ -543,11 +542,10 @@ Result Device::drawIndexedPrimitive(Primitive type, std::uint32_t vertexFormat, 
         return r;
     const detail::DriverScope driver;
     applyGlState();
-    const detail::GlCore& core = *target_->data().core;
-    glBindBuffer(GL_ARRAY_BUFFER, core.vertexBuffer());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount) * 32, vertices, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount) * 2, indices, GL_STREAM_DRAW);
-    glDrawElements(glMode(type), GLsizei(indexCount), GL_UNSIGNED_SHORT, nullptr);
+    detail::GlCore& core = *target_->data().core;
+    const GLint first = core.streamVertices(vertices, vertexCount);
+    const GLintptr at = core.streamIndices(indices, indexCount);
+    glDrawElementsBaseVertex(glMode(type), GLsizei(indexCount), GL_UNSIGNED_SHORT, reinterpret_cast<void*>(at), first);
     return kOk;
 }
 

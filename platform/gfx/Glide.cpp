@@ -6,6 +6,7 @@
 #include "platform/win/Window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -181,16 +182,23 @@ float clamp255(float v)
 // The fog amount (0..255) of a vertex from the fog table by its W.
 float fogAmount(const Board& b, float oow)
 {
+    // The W of each entry, rising: entry i stands at 2^(i/4 + 3) / (8 - i % 4).
+    static const std::array<float, 64> wOf = [] {
+        std::array<float, 64> table{};
+        for (int i = 0; i < 64; ++i)
+            table[std::size_t(i)] = std::ldexp(1.0f, (i >> 2) + 3) / float(8 - (i & 3));
+        return table;
+    }();
     const float w = oow > 0.0f ? 1.0f / oow : 0.0f;
-    auto wOf = [](int i) { return std::ldexp(1.0f, (i >> 2) + 3) / float(8 - (i & 3)); };
-    if (w <= wOf(0))
+    if (w <= wOf[0])
         return b.fogTable[0];
-    for (int i = 0; i < 63; ++i) {
-        const float w0 = wOf(i), w1 = wOf(i + 1);
-        if (w < w1)
-            return float(b.fogTable[i]) + (float(b.fogTable[i + 1]) - float(b.fogTable[i])) * (w - w0) / (w1 - w0);
-    }
-    return b.fogTable[63];
+    // The first entry beyond w; the value lies between it and the one before.
+    const auto above = std::upper_bound(wOf.begin() + 1, wOf.end(), w);
+    if (above == wOf.end())
+        return b.fogTable[63];
+    const std::size_t i = std::size_t(above - wOf.begin()) - 1;
+    const float w0 = wOf[i], w1 = wOf[i + 1];
+    return float(b.fogTable[i]) + (float(b.fogTable[i + 1]) - float(b.fogTable[i])) * (w - w0) / (w1 - w0);
 }
 
 // Hands the waiting primitives to OpenGL under the state they were drawn with.
@@ -258,10 +266,8 @@ void flushBatch(Board& b)
     values.fogColor[2] = float(fogColour & 0xFF) / 255.0f;
     b.core->useProgram(s.depthMode == 2, values);
     glBindVertexArray(b.core->vertexArray());
-    glBindBuffer(GL_ARRAY_BUFFER, b.core->vertexBuffer());
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices.size() * sizeof(GlVertex)), batch.vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(batch.mode, 0, GLsizei(batch.vertices.size()));
+    const GLint first = b.core->streamVertices(batch.vertices.data(), batch.vertices.size());
+    glDrawArrays(batch.mode, first, GLsizei(batch.vertices.size()));
     batch.vertices.clear();
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -350,6 +351,46 @@ bool GlCore::buildProgram(Program& program, bool wBuffer, const std::string& fix
     return true;
 }
 
+GLintptr GlCore::stream(Stream& s, GLenum target, const void* data, GLsizeiptr bytes)
+{
+    // Room for many frames of drawing between two fresh starts.
+    constexpr GLsizeiptr kStreamBytes = GLsizeiptr(4) << 20;
+    glBindBuffer(target, s.buffer);
+    GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+    if (bytes > s.capacity) {
+        GLsizeiptr capacity = kStreamBytes;
+        while (capacity < bytes)
+            capacity *= 2;
+        glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
+        s.capacity = capacity;
+        s.head = 0;
+    } else if (s.head + bytes > s.capacity) {
+        // Draws handed over may still read the old contents: the whole buffer is given up.
+        access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+        s.head = 0;
+    }
+    const GLintptr at = s.head;
+    if (void* to = glMapBufferRange(target, at, bytes, access)) {
+        std::memcpy(to, data, std::size_t(bytes));
+        glUnmapBuffer(target);
+    } else {
+        glBufferSubData(target, at, bytes, data);
+    }
+    // Every start a multiple of the vertex size, so it is a whole vertex index.
+    s.head = at + ((bytes + 31) & ~GLsizeiptr(31));
+    return at;
+}
+
+GLint GlCore::streamVertices(const void* vertices, std::size_t count)
+{
+    return GLint(stream(vertices_, GL_ARRAY_BUFFER, vertices, GLsizeiptr(count * 32)) / 32);
+}
+
+GLintptr GlCore::streamIndices(const std::uint16_t* indices, std::size_t count)
+{
+    return stream(indices_, GL_ELEMENT_ARRAY_BUFFER, indices, GLsizeiptr(count * sizeof *indices));
+}
+
 bool GlCore::build()
 {
     if (!buildProgram(programs_[0], false) || !buildProgram(programs_[1], true))
@@ -370,6 +411,8 @@ bool GlCore::build()
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
 
+    vertices_.buffer = vbo_;
+    indices_.buffer = ibo_;
     glGenFramebuffers(1, &drawFbo_);
     glGenFramebuffers(1, &readFbo_);
     glGenSamplers(2, samplers_);

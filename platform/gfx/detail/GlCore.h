@@ -7,6 +7,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,6 +94,13 @@ public:
     GLuint vertexArray() const { return vao_; }
     GLuint vertexBuffer() const { return vbo_; }
     GLuint indexBuffer() const { return ibo_; }
+    // Copies count vertices of 32 bytes into the vertex buffer (left bound to GL_ARRAY_BUFFER) where
+    // no draw already handed to OpenGL reads, and answers the index of the first. The buffer keeps
+    // its storage from draw to draw: no allocation and no wait per draw.
+    GLint streamVertices(const void* vertices, std::size_t count);
+    // The same for 16-bit indices in the index buffer, with the vertex array bound (its element
+    // buffer); answers the byte offset of the first.
+    GLintptr streamIndices(const std::uint16_t* indices, std::size_t count);
     // Binds the drawing framebuffer with these attachments (depth 0: none), attaching only what
     // changed since the last call.
     void bindDrawTarget(GLuint colour, GLuint depth);
@@ -102,6 +111,13 @@ public:
     GLuint whiteTexture() const { return white_; }
 
 private:
+    // A buffer filled front to back; a write that does not fit starts it over on fresh storage.
+    struct Stream {
+        GLuint buffer = 0;
+        GLsizeiptr capacity = 0; // bytes
+        GLsizeiptr head = 0;     // bytes in use
+    };
+
     struct Program {
         GLuint id = 0;
         ProgramLocations loc;
@@ -114,6 +130,8 @@ private:
     // The program of the states, compiled on first use.
     Program& program(bool wBuffer, const PixelStates& states);
     static void setUniforms(Program& program, const DrawUniforms& uniforms);
+    // Writes the bytes into the stream's buffer, bound to target; answers their offset.
+    static GLintptr stream(Stream& stream, GLenum target, const void* data, GLsizeiptr bytes);
     // Asks for the swap interval of the current window once per window and change.
     void setSwapInterval(SDL_Window* window, int interval);
 
@@ -128,6 +146,7 @@ private:
     std::vector<std::unique_ptr<Program>> compiled_;
     GLuint attachedColour_ = 0, attachedDepth_ = 0;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, drawFbo_ = 0, readFbo_ = 0, white_ = 0;
+    Stream vertices_, indices_;
     GLuint samplers_[2] = {};
 };
 
