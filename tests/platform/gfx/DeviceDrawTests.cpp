@@ -50,6 +50,38 @@ TEST_F(DeviceDraw, UntexturedFansListsAndLinesKeepTheirColours)
     expectRgb(pixel(24, 16), 0, 0, 128);
 }
 
+// Draws of up to 65535 vertices and a long index list each: the layer's vertex and index streams
+// fill and start over several times in one scene, and every quad keeps its own vertices and colour.
+TEST_F(DeviceDraw, QuadsKeepTheirVerticesWhileTheStreamsStartOver)
+{
+    begin();
+    const std::uint32_t colours[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
+    for (int i = 0; i < 6; ++i) {
+        const float x = float(i * 10);
+        // A list quad, then empty triangles up to the largest vertex count a draw takes.
+        std::vector<ScreenVertex> list = quad(x, 0, x + 8, 8, 0.5f, colours[i]);
+        list = {list[0], list[1], list[2], list[0], list[2], list[3]};
+        list.resize(65535 - 65535 % 3, list[0]);
+        draw(Primitive::TriangleList, list);
+        // An indexed quad below it in the next colour, drawn from a list of 600,000 indices.
+        const auto below = quad(x, 20, x + 8, 28, 0.5f, colours[(i + 1) % 6]);
+        std::vector<std::uint16_t> indices = {0, 1, 2, 0, 2, 3};
+        indices.resize(600000, 0);
+        ASSERT_EQ(device->drawIndexedPrimitive(Primitive::TriangleList, kFvfScreenVertex, below.data(), 4,
+                                               indices.data(), std::uint32_t(indices.size()), 0),
+                  kOk);
+    }
+    end();
+    for (int i = 0; i < 6; ++i) {
+        const Rgb top = pixel(i * 10 + 4, 4);
+        const Rgb bottom = pixel(i * 10 + 4, 24);
+        const std::uint32_t want[2] = {colours[i], colours[(i + 1) % 6]};
+        const Rgb got[2] = {top, bottom};
+        for (int k = 0; k < 2; ++k)
+            expectRgb(got[k], int(want[k] >> 16 & 0xFF), int(want[k] >> 8 & 0xFF), int(want[k] & 0xFF));
+    }
+}
+
 TEST_F(DeviceDraw, DrawingOutsideASceneOrInAnotherVertexFormatFails)
 {
     const auto q = quad(8, 8, 24, 24, 0.5f, 0xFFFF0000u);

@@ -143,4 +143,29 @@ TEST_F(GlideDevice, MipMappedTexturesSampleTheSmallerLevelWhenShrunk)
     EXPECT_EQ(pixel(1, 1), rgb565(0, 255, 0));
 }
 
+// One batch of more vertices than the layer's vertex stream holds at first: the stream grows and
+// the first and last triangles of the batch both land.
+TEST_F(GlideDevice, ABatchLargerThanTheVertexStreamDrawsWhole)
+{
+    grColorCombine(1, 0, 0, 0, 0); // the vertex colour
+    grBufferClear(0, 0, 0);
+    auto coloured = [](float x, float y, float r, float g, float b) {
+        GrVertex v = vertex(x, y, 0, 0);
+        v.r = r, v.g = g, v.b = b;
+        return v;
+    };
+    const GrVertex red[3] = {coloured(0, 0, 255, 0, 0), coloured(100, 0, 255, 0, 0), coloured(0, 100, 255, 0, 0)};
+    const GrVertex blue[3] = {coloured(320, 200, 0, 0, 255), coloured(220, 200, 0, 0, 255),
+                              coloured(320, 100, 0, 0, 255)};
+    const GrVertex dot = coloured(160, 100, 0, 255, 0);
+    grDrawTriangle(&red[0], &red[1], &red[2]);
+    // Empty triangles: 150,000 vertices in all, 4.6 MB in the layer's form.
+    for (int i = 0; i < 50000; ++i)
+        grDrawTriangle(&dot, &dot, &dot);
+    grDrawTriangle(&blue[0], &blue[1], &blue[2]);
+    EXPECT_EQ(pixel(10, 10), rgb565(255, 0, 0));
+    EXPECT_EQ(pixel(310, 190), rgb565(0, 0, 255));
+    EXPECT_EQ(pixel(160, 40), rgb565(0, 0, 0));
+}
+
 } // namespace
