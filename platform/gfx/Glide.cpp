@@ -687,10 +687,17 @@ void grDrawPolygonVertexList(int count, const GrVertex* vertices)
 {
     if (!vertices || count < 3)
         return;
-    std::vector<const GrVertex*> v(static_cast<std::size_t>(count));
+    // Polygons of up to 64 corners need no allocation.
+    const GrVertex* few[64];
+    std::vector<const GrVertex*> many;
+    const GrVertex** v = few;
+    if (count > 64) {
+        many.resize(static_cast<std::size_t>(count));
+        v = many.data();
+    }
     for (int i = 0; i < count; ++i)
-        v[std::size_t(i)] = &vertices[i];
-    draw(GL_TRIANGLE_FAN, v.data(), count);
+        v[i] = &vertices[i];
+    draw(GL_TRIANGLE_FAN, v, count);
 }
 
 void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c)
