@@ -1,5 +1,6 @@
 #include "usecode/TurnToAngleProcess.h"
 
+#include "core/CrashBox.h"
 #include "core/SaveFields.h"
 #include "core/ScalarMath.h"
 #include "motion/movement/QOMovementCon.h"
@@ -75,6 +76,7 @@ void TurnToAngleProcess::run()
     const float turn = std::copysign(std::min(std::fabs(diff), step * turnRate_), diff);
     if (std::fabs(turn) < turnRate_) {
         con->setTargetYaw(normalizeAngle(target_), -1, false);
+        logMessage("turn: NPC %d done", npc_);
         fail();
         return;
     }

@@ -159,7 +159,8 @@ TEST(CapitalGame, DarasChoiceListShowsEveryOptionWholeInsideTheScreen)
 
 // From a start beside the tavern's, off the line between her and the player character, Dara turns
 // to him for her lines and he turns to her for his replies; each line's speaker plays a talk idle
-// (581 or 316), which the paid tab's talk shows for both.
+// (581 or 316), which the paid tab's talk shows for both. His turn starts when his first choices
+// show and takes game time; the choice waits until he faces her, as a player reading them would.
 TEST(CapitalGame, DaraAndTheAvatarTurnToEachOtherAndGestureWhileTheyTalk)
 {
     testsupport::TempDir game;
@@ -175,7 +176,8 @@ TEST(CapitalGame, DaraAndTheAvatarTurnToEachOtherAndGestureWhileTheyTalk)
     ASSERT_EQ(testsupport::runStagedQ7(game, options.c_str(),
                                        "0 flag 2 1\n0 flag 12 1\n0 give 908 100\n0 use 101\n" +
                                            skipLine("You! You ran out") + skipLine("You owe me 75 gold") +
-                                           "0 choose 2\n" + skipLine("Thank you. Can I get you") + "0 choose 1\n" +
+                                           "0 wait turn: NPC 0 done\n0 choose 2\n" +
+                                           skipLine("Thank you. Can I get you") + "0 choose 1\n" +
                                            skipLine("You're welcome back") +
                                            "0 wait talk: DaraConversationProcess ended\n0 quit\n",
                                        log),

@@ -3,6 +3,7 @@
 
 #include "FakeUsecodeWorld.h"
 
+#include "core/CrashBox.h"
 #include "core/ProcessTable.h"
 #include "core/ScalarMath.h"
 #include "motion/movement/QOMovementCon.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -179,6 +181,8 @@ TEST_F(NpcWalkTest, CollisionsRaiseTheWalkSignal)
 
 TEST_F(NpcWalkTest, AQuarterTurnTakesAbout196Milliseconds)
 {
+    std::vector<std::string> log;
+    const LogSink previousSink = setLogSink([&log](const char* text) { log.emplace_back(text); });
     con->setWalkingTurnTolerance(0.2f);
     startTurnToAngle(npc, nullptr, pi / 2, nullptr, 0);
     EXPECT_EQ(con->walkingTurnTolerance(), 0.0f);
@@ -186,6 +190,8 @@ TEST_F(NpcWalkTest, AQuarterTurnTakesAbout196Milliseconds)
     EXPECT_NEAR(static_cast<float>(frames * frameMs), 196.0f, 2.0f * frameMs);
     EXPECT_NEAR(angleDifference(con->getYaw(), pi / 2), 0.0f, 1e-5f);
     EXPECT_EQ(con->walkingTurnTolerance(), 0.2f) << "the threshold comes back";
+    EXPECT_EQ(log, std::vector<std::string>{"turn: NPC 7 done"}) << "a turn that reaches its heading says so once";
+    log.clear();
 
     // A countdown that runs out stops the turn where it is.
     record().dexterity = 50;
@@ -194,6 +200,8 @@ TEST_F(NpcWalkTest, AQuarterTurnTakesAbout196Milliseconds)
     EXPECT_EQ(record().dexterity, 0);
     EXPECT_GT(con->getYaw(), 0.5f);
     EXPECT_LT(con->getYaw(), pi / 2);
+    EXPECT_TRUE(log.empty()) << "a turn cut short is not done: " << log.front();
+    setLogSink(previousSink);
 }
 
 TEST_F(NpcWalkTest, WalkTurnHurlAndHeadTurnRecordsComeBack)
