@@ -445,7 +445,20 @@ TEST_F(SaveGameTest, ThumbnailPixelsTakeTheNearestPaletteColourOfTheirBrightness
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace {
+
+// Hands the memory this program has freed back to the system before a fork: a child that plays a
+// game reuses that memory, and each page of it the child writes would be copied from the parent.
+void releaseFreedMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+}
 
 // True when the slot file is whole: its header and every member read back.
 bool slotIsWhole(const std::string& path, std::string& label)
@@ -479,6 +492,7 @@ TEST_F(SaveGameTest, ASaveKilledWhileWritingLeavesTheSlotSavedBeforeIt)
     for (int i = 1; i <= 5; ++i)
         limits.push_back(kept.size() * static_cast<std::size_t>(i) / 5 - 3);
     for (rlim_t limit : limits) {
+        releaseFreedMemory();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

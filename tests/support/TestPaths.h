@@ -27,4 +27,5 @@ extern const char* const MAKE_SAMPLE_SOUNDS;
 extern const char* const MAKE_SAMPLE_ART;
 extern const char* const MAKE_START_SLOT;
 extern const char* const STAGED_GAME;
+extern const char* const START_SLOT_CACHE;
 extern const char* const SAMPLE_MOVIES;

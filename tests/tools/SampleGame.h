@@ -22,6 +22,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
+#include "tests/tools/StartSlotCache.h"
 #include "tools/SampleTexts.h"
 
 namespace testsupport {
@@ -144,15 +145,20 @@ inline std::string typedLine(const std::string& text)
     return lines;
 }
 
-// Runs make-start-slot on the folder; answers its exit code and, in output, what it wrote.
+// Runs make-start-slot on the folder; answers its exit code and, in output, what it wrote. A run
+// on the same folder contents with the same slot, map and tag, by the same build of the program,
+// is played once and then replayed (StartSlotCache).
 inline int makeStartSlot(const std::string& folder, int slot, int map, int tag, std::string& output)
 {
-    const std::string command = std::string("\"") + MAKE_START_SLOT + "\" \"" + folder + "\" " + std::to_string(slot) +
-                                " " + std::to_string(map) + " " + std::to_string(tag) + " >\"" + folder +
-                                "/out.txt\" 2>&1";
-    const int status = std::system(command.c_str());
-    output = readWholeFile(folder + "/out.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto make = [&](std::string& printed) {
+        const std::string command = std::string("\"") + MAKE_START_SLOT + "\" \"" + folder + "\" " +
+                                    std::to_string(slot) + " " + std::to_string(map) + " " + std::to_string(tag) +
+                                    " >\"" + folder + "/out.txt\" 2>&1";
+        const int status = std::system(command.c_str());
+        printed = readWholeFile(folder + "/out.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    return startSlotOnce({folder, slot, map, tag}, MAKE_START_SLOT, START_SLOT_CACHE, make, output);
 }
 
 } // namespace testsupport
