@@ -8,8 +8,12 @@
 // and the leak check at exit scans the bogus range and dies ("Tracer caught signal 11"). Without
 // the interception no dynamic TLS ranges are recorded; the static TLS of every thread is still
 // scanned.
+//
+// quarantine_size_mb=16: the GL driver allocates and frees in every draw, and the default 256 MB
+// quarantine hands it fresh pages to fault in each time (and a forked child copies every such page
+// it writes). Freed memory is still held back for reuse.
 
 extern "C" const char* __asan_default_options()
 {
-    return "intercept_tls_get_addr=0";
+    return "intercept_tls_get_addr=0:quarantine_size_mb=16";
 }

@@ -31,13 +31,6 @@ int main(int argc, char** argv)
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    // The programs a test starts (the game, its tools) hold freed memory back for reuse in a
-    // 16 MB quarantine: the GL driver allocates and frees in every draw, and the default 256 MB
-    // hands it fresh pages to fault in each time. Options already set come after and win. This
-    // program's own runtime has read its options already and keeps the default.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string childAsan = std::string("quarantine_size_mb=16") + (asan && *asan ? ":" + std::string(asan) : "");
-    setenv("ASAN_OPTIONS", childAsan.c_str(), 1);
     char lockFolder[] = "/tmp/q7-test-locks-XXXXXX";
     const bool ownLockFolder = mkdtemp(lockFolder) != nullptr;
     if (ownLockFolder)
