@@ -116,10 +116,9 @@ NewPathfinder::NewPathfinder(const PathRequest& request) : NewPathfinder()
         startSearch(startPosition_, requestGoal_);
 
     approachRadius_ = nearRadius_;
-    walker_->setWatchedType(request.targetNpc);
+    watchTarget();
     if (hasTarget) {
         if (Item* target = liveItem(request.targetNpc)) {
-            walker_->setWatchedType(target->type());
             const Combatant* combatant = combatSystem ? combatSystem->getCombatant(request.targetNpc) : nullptr;
             // A target without a combatant is approached to the near radius.
             const float reach = combatant ? combatant->reach() : nearRadius_;
@@ -341,6 +340,14 @@ void NewPathfinder::finish()
     ItemProcess::fail();
 }
 
+void NewPathfinder::watchTarget()
+{
+    walker_->setWatchedType(request_.targetNpc);
+    if (request_.targetNpc >= 0 && request_.targetNpc < NPCRecord::tableSize)
+        if (const Item* target = liveItem(request_.targetNpc))
+            walker_->setWatchedType(target->type());
+}
+
 void NewPathfinder::handleBlocked()
 {
     NPCRecord* record = getNpcRecord(request_.npc);
@@ -440,6 +447,7 @@ void NewPathfinder::run()
             return;
         }
         walker_->setOwner(this);
+        watchTarget();
     }
     if (request_.stepCallback) {
         const auto step = FrameCallbackTable::get(request_.stepCallback).walkStep;

@@ -110,6 +110,10 @@ private:
     void startSearch(const Vector3& from, const Vector3& to);
     bool walksOnGround() const;
     void endUnsuccessful();
+    // Sets the walker's physics object to watch for the target's item (the target's number, -1 for
+    // none, without a live item): touching it ends the walk. The object keeps no such state across a
+    // save, nor does a walker fetched again.
+    void watchTarget();
     // Ends the walk: successful unless the walker's TravelEnded is set.
     void finish();
     void handleBlocked();

@@ -172,6 +172,7 @@ void NewPathfinder::postLoad()
         return;
     }
     walker_->setOwner(this);
+    watchTarget();
     if (search_)
         search_->setWalker(walker_.get());
 }

@@ -56,6 +56,7 @@
 #include "shell/GameAvatarMoveHooks.h"
 #include "shell/GameHumanoidHooks.h"
 #include "shell/GameCameraWorld.h"
+#include "shell/GameContactHooks.h"
 #include "shell/GameMechanismHooks.h"
 #include "shell/GameTriggerEffects.h"
 #include "shell/GameVehicleHooks.h"
@@ -334,6 +335,7 @@ GameApp::GameApp()
     installTriggerEffectHooks();
     installGameHumanoidHooks();
     installGameAvatarMoveHooks();
+    installGameContactHooks();
     installGameArrowWorld();
     installGameMonsterWorld();
     installGameActivityWorld();

@@ -202,6 +202,10 @@ void QOMovementCon::checkGround()
     bool interrupted = classifyMove(cylinderPos_, to, record, interrupt, type);
     if (record.height == MovementBody::NoFloor)
         return;
+    // A floor on a character while the body stands on none is a combatant's reach touching it (its
+    // own top): no ground to settle on, as no step onto it is taken.
+    if (record.onNpc && isValidHeight(ground_.height) && ground_.onNpc == 0)
+        return;
     if (isValidHeight(record.height)) {
         ground_ = record;
         if (!hasAbility(NoShadow) && record.height - cylinderPos_.z < scaled(maxStep_)) {

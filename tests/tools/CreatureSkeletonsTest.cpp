@@ -3,6 +3,7 @@
 // (the strikes' 99, the breaths', the dragon's wing beat) and end where the code waits for an end.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "motion/animation/ElementAnimation.h"
 #include "motion/animation/FrameCallbackTable.h"
 #include "motion/animation/QOAnimCon.h"
+#include "npc/StrikeKind.h"
 #include "scene/Element.h"
 #include "tests/support/SkeletonModel.h"
 #include "tests/support/TempDir.h"
@@ -410,6 +412,62 @@ TEST(CreatureSkeletons, WrittenClipsFireTheirMarkersAndEnd)
     FrameCallbackTable::setAnimation(ContactEntry, nullptr);
     FrameCallbackTable::setAnimation(EndEntry, nullptr);
     FrameCallbackTable::setAnimation(StalkEntry, nullptr);
+    setProcessRegistrationEnabled(true);
+}
+
+// Where the wolf's bite strikes at its contact marker. A combatant stops where another's reach meets
+// its own (the wolf's 52.5 and a person's 30: 1.5 times a cylinder radius of 20), so the bite must land
+// there: the sphere of strike kind 6, 28 along HEAD's z axis with radius 20, meets a person standing
+// that far ahead (facing -y) when its centre lies within the radius plus the person's reach.
+Vector3 biteCentre;
+Element* biting = nullptr;
+QOAnimCon* bitingController = nullptr;
+
+void recordBite(std::int32_t, std::int32_t, const ItemHandle&, std::int32_t, std::int32_t)
+{
+    bitingController->poseNow();
+    biting->updateTransforms();
+    const ElementInstance* head = biting->findNode(1, nullptr, 0);
+    ASSERT_NE(head, nullptr);
+    biteCentre = head->worldTransform * Vector3(0.0f, 0.0f, getStrikeKind(6)->offset);
+}
+
+TEST(CreatureSkeletons, TheWolfsBiteReachesAPersonAtTheirContactDistance)
+{
+    constexpr float WolfReach = 52.5f, PersonReach = 30.0f, PersonHeight = 90.0f;
+    const std::vector<SkeletonSource> sources = loadCreatures();
+    const SkeletonSource* wolf = drawnAs(sources, 310);
+    ASSERT_NE(wolf, nullptr);
+    std::string failed;
+    testsupport::TempDir game;
+    std::filesystem::create_directories(game.file("static"));
+    ASSERT_TRUE(wolf->writeAnimations(game.path(), failed)) << failed;
+    AnimFileManager files(game.file("static/anim.flx"), false);
+    initProcessTable();
+    setProcessRegistrationEnabled(false);
+    FrameCallbackTable::setAnimation(ContactEntry, &recordBite);
+    Element body;
+    ASSERT_TRUE(testsupport::addSkeletonNodes(*wolf, body, failed)) << failed;
+    biting = &body;
+    bitingController = createAnimController(body);
+    ASSERT_TRUE(bitingController->setIdleAnimation(774));
+    for (const int bite : {773, 955, 956}) {
+        biteCentre = Vector3(0.0f, 0.0f, -1000.0f);
+        AnimRequest request;
+        request.animationId = bite;
+        request.callbacks[CallbackContact] = {ContactEntry, 0, 0};
+        ASSERT_TRUE(bitingController->playAnimation(request)) << bite;
+        for (std::int32_t t = 0; t < wolf->findClip(bite)->lengthMs() + 200; t += 40)
+            bitingController->update(40);
+        const float radius = getStrikeKind(6)->radiusFactor;
+        const Vector3 person(0.0f, -(WolfReach + PersonReach + 1.0f), 0.0f);
+        EXPECT_LE(std::hypot(biteCentre.x - person.x, biteCentre.y - person.y) - PersonReach, radius)
+            << bite << ": the bite lands " << -biteCentre.y << " ahead";
+        EXPECT_GE(biteCentre.z + radius, person.z) << bite;
+        EXPECT_LE(biteCentre.z - radius, person.z + PersonHeight) << bite;
+    }
+    deleteAnimController(body);
+    FrameCallbackTable::setAnimation(ContactEntry, nullptr);
     setProcessRegistrationEnabled(true);
 }
 

@@ -38,6 +38,8 @@ Item* walkerItem = nullptr;
 // A second body, for chases.
 QOMovementCon* other = nullptr;
 Item* otherItem = nullptr;
+// The item type the walker's physics object watches for (-1: none).
+std::int32_t watchedType = -1;
 
 // The walker's collision object over the test terrain: the ground of the grid's blocks.
 class GridWalker : public PathWalker {
@@ -63,7 +65,7 @@ public:
         return true;
     }
     Vector3 previousPosition() const override { return walker->getMeshPositionRef(); }
-    void setWatchedType(std::int32_t) override {}
+    void setWatchedType(std::int32_t type) override { watchedType = type; }
     bool touchesWatched() const override { return false; }
     void clearTouch() override {}
     void setOwner(void* p) override { owner_ = p; }
@@ -117,6 +119,7 @@ protected:
         walkerItem = nullptr;
         other = nullptr;
         otherItem = nullptr;
+        watchedType = -1;
         grid = nullptr;
         resetNpcTable();
     }
@@ -519,6 +522,31 @@ TEST_F(NewPathfinderTest, ARecordSavedMidWalkLoadsAndWalksOnToTheGoal)
         std::vector<std::uint8_t> shorter(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
         EXPECT_EQ(loadsFrom(shorter), 0) << cut;
     }
+}
+
+// A chaser's physics object watches for its target's item, so that touching it ends the walk; the
+// object keeps no such state across a save, so a loaded chase watches again.
+TEST_F(NewPathfinderTest, ALoadedChaseWatchesForItsTargetAgain)
+{
+    ASSERT_TRUE(addTarget(Vector3(0, 400, 0)));
+    PathRequest r = walkTo(0, 0);
+    r.targetNpc = 9;
+    NewPathfinder* walk = startPathfind(npc, 0, r);
+    EXPECT_EQ(watchedType, 301);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    const std::vector<std::uint8_t> bytes = testsupport::savedProcess(*walk);
+    walk->terminate();
+    record().moverCount = 1;
+    record().flags &= ~NPCFlag::TravelEnded;
+    watchedType = -1;
+
+    auto* loaded = new NewPathfinder;
+    ASSERT_EQ(testsupport::loadProcess(*loaded, bytes), 1);
+    loaded->postLoad();
+    EXPECT_EQ(watchedType, 301);
+    ASSERT_LT(untilIdle(), 3000);
+    EXPECT_TRUE(logged("path: NPC 7 arrived"));
 }
 
 } // namespace

@@ -164,6 +164,25 @@ TEST_F(MovementGround, CacheInFindsTheSecondRing)
     EXPECT_EQ(con->shadowStrength(), 255);
 }
 
+// A combatant touching a standing character makes its ground test answer the character's own top,
+// on a character: that is no ground to settle on, neither lifting the body by less than a step nor
+// caching it in elsewhere as if it stood inside something.
+TEST_F(MovementGround, AFloorOnACharacterLeavesAStandingBodyWhereItStands)
+{
+    for (const float top : {40.0f, 100.0f}) {
+        body.blocks = {{-1000, -1000, 1000, 1000, 0.0f}};
+        body.type = 7;
+        body.hasHome = true;
+        body.home = Vector3(300, 300, 0);
+        auto con = bind();
+        runFrames(*con, 2);
+        ASSERT_EQ(con->getPositionRef(), Vector3(0, 0, 0));
+        body.blocks.push_back({-30, -30, 30, 30, top, 0.0f, true});
+        con->checkGround();
+        EXPECT_EQ(con->getPositionRef(), Vector3(0, 0, 0)) << top;
+    }
+}
+
 TEST_F(MovementGround, FoundInsideSomethingIsCachedInNearbyOrAtHome)
 {
     body.blocks = {{-30, -30, 30, 30, 200.0f}};
