@@ -87,9 +87,8 @@ void NPCRecord::revive()
         return;
     hitPoints = maxHitPoints;
     flags &= ~NPCFlag::Dead;
-    // A new combatant starts from its class's reset, as a bound body's does.
-    if (Combatant* combatant = combatSystem ? combatSystem->createCombatant(getIndex()) : nullptr)
-        combatant->resetCombatState();
+    if (combatSystem)
+        combatSystem->createCombatant(getIndex());
 }
 
 void NPCRecord::forgetSpell(int n)

@@ -24,6 +24,7 @@
 #include <numbers>
 
 bool weatherLatch = false;
+bool mapChangeLatch = false;
 
 namespace {
 
