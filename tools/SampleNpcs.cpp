@@ -1,6 +1,7 @@
 #include "tools/SampleNpcs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -26,6 +27,10 @@ constexpr int highestType = 8190;
 constexpr int tileUnits = 128;
 constexpr int propertyEquipped = 116;
 constexpr std::uint32_t flagEquipped = 0x80;
+// The game seats a body with a ride link on the first item of the link's base type and tag within
+// this distance.
+constexpr double rideLinkReach = 1408.0;
+constexpr int propertyRideLink = 79;
 
 const std::map<std::string, std::uint32_t> npcFlagNames = {
     {"Invulnerable", NPCFlag::Invulnerable}, {"Untargetable", NPCFlag::Untargetable},
@@ -152,6 +157,21 @@ SampleNpcs::Npc readNpc(const SampleWorld& world, const Json& entry, const std::
     npc.bodyFlags = static_cast<std::uint32_t>(optionalInteger(entry, "bodyFlags", where, 0, 0x3FFFF, 0));
     if (npc.bodyFlags & ~BodyFlagsAllowed)
         fail(where + ".bodyFlags", "may hold only the bits 0x4000, 0x8000 and 0x20000");
+    if (entry.contains("rides")) {
+        const Json& rides = entry["rides"];
+        const int baseType = integer(rides, "baseType", where + ".rides", SampleNpcs::firstItemType, highestType);
+        const int tag = integer(rides, "tag", where + ".rides", 1, 65535);
+        const bool found = std::any_of(map->items.begin(), map->items.end(), [&](const SampleWorld::PlacedItem& item) {
+            const SampleWorld::ItemType* type = world.findType(item.type);
+            const int base = type && type->baseType >= 0 ? type->baseType : item.type;
+            return item.tag == tag && base == baseType &&
+                   std::hypot(item.x - npc.x, item.y - npc.y) < rideLinkReach;
+        });
+        if (!found)
+            fail(where + ".rides", "no item of base type " + std::to_string(baseType) + " with tag " +
+                                       std::to_string(tag) + " lies within reach on map " + std::to_string(npc.map));
+        npc.rideLink = static_cast<std::int32_t>(static_cast<std::uint32_t>(baseType) << 16 | static_cast<std::uint32_t>(tag));
+    }
     if (entry.contains("triggers")) {
         const Json& ids = entry["triggers"];
         if (!ids.is_array() || ids.size() > 4)
@@ -631,6 +651,8 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
                 placed->setFlags(placed->flags() | npc.bodyFlags);
             }
             SampleItemWriter::setTriggers(store, store.full().itemAt(body), npc.triggers);
+            if (npc.rideLink != 0)
+                store.setProperty(store.full().itemAt(body), propertyRideLink, npc.rideLink);
         }
         record.bodyItemOffset = body;
         std::memcpy(record.name, npc.name.data(), std::min(npc.name.size(), sizeof record.name - 1));

@@ -52,6 +52,10 @@ public:
         // archer holds its ground), 0x8000 (an archer needs a clear shot), 0x20000 (the player
         // character may board the vehicle that is the body).
         std::uint32_t bodyFlags = 0;
+        // The moving support the body stands on, as the body's ride link (item property 79): its
+        // base type in the high half, its tag in the low half; the game seats the body on it as the
+        // body enters the fast area. 0: none.
+        std::int32_t rideLink = 0;
         std::uint32_t flags = 0;      // NPC flag bits
         std::uint32_t stateFlags = 0; // NPC state flag bits
         std::vector<Equipped> equipment;

@@ -460,7 +460,7 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
     ASSERT_TRUE(store.loadPools());
 
     bool hostileInSight = false, templateWithInventory = false;
-    int equipped = 0, inUse = 0, triggered = 0;
+    int equipped = 0, inUse = 0, triggered = 0, riding = 0;
     for (const NPCRecord& record : records)
         inUse += record.bodyItemOffset != 0 ? 1 : 0;
     // The avatar's record has no body: the game makes its world item where it starts.
@@ -482,6 +482,10 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
         // The body carries its trigger scripts as items do: 0 and 1 in property 62, 2 and 3 in 59.
         EXPECT_EQ(store.getProperty(body, 62), npc.triggers[0] | npc.triggers[1] << 16) << npc.name;
         EXPECT_EQ(store.getProperty(body, 59), npc.triggers[2] | npc.triggers[3] << 16) << npc.name;
+        // A body standing on a moving support carries its ride link (property 79), which seats it there
+        // in the game.
+        EXPECT_EQ(store.getProperty(body, 79), npc.rideLink) << npc.name;
+        riding += npc.rideLink != 0 ? 1 : 0;
         triggered += npc.triggers != std::array<int, 4>{} ? 1 : 0;
         for (const SampleNpcs::Equipped& worn : npc.equipment) {
             const Item* item = store.full().itemAt(record.equipment[worn.slot]);
@@ -508,6 +512,7 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
     }
     EXPECT_GE(equipped, 2);
     EXPECT_GE(triggered, 1);
+    EXPECT_GE(riding, 1);
     EXPECT_TRUE(hostileInSight);
     EXPECT_TRUE(templateWithInventory);
     // The rider carrier makes its riders from NPC 15's record, a daemon its servants from 47's and a
@@ -681,6 +686,9 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
          "npcs[0]: the avatar has no body item here (the game makes it), so nothing to wear, carry or trigger"},
         {npcSource(R"({"number": 50, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8, "triggers": [0, -5]})"),
          "npcs[0].triggers: holds a script id outside 0..65535"},
+        {npcSource(R"({"number": 50, "name": "Ab", "map": 3, "x": 1, "y": 1, "movementType": 8,
+                       "rides": {"baseType": 600, "tag": 7}})"),
+         "npcs[0].rides: no item of base type 600 with tag 7 lies within reach on map 3"},
         {source(R"("spaces": [{"index": 4, "lo": [0, 0, 0], "hi": [10, 0, 10]}])"),
          "maps[0].spaces[0]: lo must lie below hi"},
         {source(R"("spaces": [{"index": 4, "lo": [0, 0, 0], "hi": [9, 9, 9], "portals": [{"plane": 0,

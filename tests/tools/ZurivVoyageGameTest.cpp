@@ -86,6 +86,11 @@ TEST(ZurivVoyageSource, TheShipMarkersAndPortsStandApart)
     ASSERT_NE(zuriv, world.npcs.end());
     EXPECT_EQ(zuriv->triggers[1], 200) << "her trigger 1 is the voyage";
     EXPECT_LT(std::hypot(zuriv->x - deck->x, zuriv->y - deck->y), 200.0) << "Zuriv stands on the deck";
+    // Standing on the deck she rides the ship: unseated, her body would stop it at its mooring.
+    const auto placedShip = std::find_if(map->items.begin(), map->items.end(),
+                                         [](const SampleWorld::PlacedItem& item) { return item.type == Ship; });
+    ASSERT_NE(placedShip, map->items.end());
+    EXPECT_EQ(zuriv->rideLink, ship->baseType << 16 | placedShip->tag) << "Zuriv rides the ship";
 
     std::vector<const SampleWorld::Area*> areas;
     for (int number : PortAreas)
