@@ -157,8 +157,8 @@ Combatant* CombatSystem::createCombatant(int npc)
     if (record.flags & NPCFlag::BornHostile)
         record.flags |= NPCFlag::Hostile;
     Combatant* combatant = buildCombatant(record.creatureType, npc);
-    // A loaded controller keeps the callbacks its record brought back, and a loaded combatant its
-    // state; a new one starts from its class's reset (weapons in hand, a skeleton buried).
+    // A loaded controller keeps the callbacks its record brought back. The class's reset comes
+    // from the binding of the body, once it is placed.
     if (!loading_)
         combatant->armControllerCallbacks();
     combatants_[static_cast<std::size_t>(npc)] = combatant;
@@ -166,8 +166,6 @@ Combatant* CombatSystem::createCombatant(int npc)
     combatant->nextActive = activeHead_;
     activeHead_ = combatant;
     resetAllegiance(*combatant);
-    if (!loading_)
-        combatant->resetCombatState();
     return combatant;
 }
 

@@ -54,7 +54,8 @@ public:
     // Builds the combatant of the NPC's creature type (nothing for type -1; refused outside 0..511
     // or without a live body item): an existing one is destroyed first; the NPC gets HasCombatant
     // and is hostile exactly when BornHostile; allegiance Tag with the item's tag, else Avatar for
-    // NPC 0 and Type (group = the search type) for the others.
+    // NPC 0 and Type (group = the search type) for the others. The class's reset is left to the
+    // binding of the body, which runs it once the body is placed.
     Combatant* createCombatant(int npc);
     // Removes the NPC's combatant: the lock moves on, the others forget it and their charms by it
     // end, combat flags clear, its attachments detach; with DestroyBodyWithCombatant its body goes.

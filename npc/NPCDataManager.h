@@ -66,7 +66,9 @@ public:
     // template's item takes a runtime copy record, the highest free one from 511 down to 353; none
     // free leaves the item without a record), properties 16, 67, 68 and 69 apply, the equipment
     // shows, and unless the record is Inert its movement controller and combatant are made, the
-    // model scale applied and the home position stored. A movement type outside 0..37 (or -1)
+    // model scale applied, the home position stored and the controller placed (on the nearest
+    // chair or bed for the two posture flags, else settled at the item's position facing its yaw
+    // plus pi); then the combatant runs its class's reset. A movement type outside 0..37 (or -1)
     // refuses the record: no controller and no combatant, logged.
     void bindBody(Item* item);
     // As bindBody while a saved game is read: the live item is set and the controller read with the
@@ -192,6 +194,11 @@ private:
 
 // Published by the constructor; null before the game set-up creates the managers.
 extern NPCDataManager* npcData;
+
+// Set by trigger effect 23 and cleared by the map change once it has seated the riders on the
+// mount: while it is set, binding the companion's or the mount's body (NPCs 9 and 185) leaves the
+// controller where it is instead of settling it at the item.
+extern bool mapChangeLatch;
 
 // NPC model scale (three percentages, 0 = 100) times item property 66 (a percentage, ignored at 0
 // and 100) on the body item, the x factor on its controller.

@@ -39,8 +39,15 @@ constexpr int PropertyPassive = 67;
 constexpr int PropertyDefaultActivity = 68;
 constexpr int PropertySight = 69;
 constexpr int PropertyScale = 66;
+// The companion and the mount: while the map-change latch is set they keep the place the mount
+// seating gives them.
+constexpr int CompanionNpc = 9;
+constexpr int MountNpc = 185;
+constexpr float Pi = 3.14159265f;
 
 } // namespace
+
+bool mapChangeLatch = false;
 
 void NPCDataManager::bindRegionNpcs(GameMap* map)
 {
@@ -204,7 +211,14 @@ void NPCDataManager::bindBody(Item* item)
                 controller->sitInNearestChair();
             else if (npc.stateFlags & NPCStateFlag::PostureB)
                 controller->lieInNearestBed();
+            else if (!(mapChangeLatch && (n == CompanionNpc || n == MountNpc)))
+                controller->cacheIn(Vector3::fromPosition(item->getWorldPosition()),
+                                    std::remainder(item->getOrientation().getRotationZ() + Pi, 2.0f * Pi), false);
         }
+        // The class's own start (weapons in hand, a buried skeleton sunk) comes once the body stands
+        // where it was placed.
+        if (Combatant* combatant = combatSystem ? combatSystem->getCombatant(n) : nullptr)
+            combatant->resetCombatState();
     }
     if (n == 0)
         reapplyAvatarArmourLooks();

@@ -24,7 +24,6 @@
 #include <numbers>
 
 bool weatherLatch = false;
-bool mapChangeLatch = false;
 
 namespace {
 

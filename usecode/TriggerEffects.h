@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "npc/NPCDataManager.h"
+
 class Item;
 
 struct TriggerEffectHooks {
@@ -57,7 +59,6 @@ void settleAfterMapChange();
 // Bit 14 of the avatar movement controller's state word; false without a controller.
 bool avatarBreathesFreely();
 
-// Set by effect 21 (read by the weather system) and by effect 23 (read by the map change and NPC
-// creation); the readers clear them.
+// Set by effect 21 (read by the weather system); its reader clears it. Effect 23's map-change latch
+// is kept with the NPC data manager, which reads it when it binds bodies.
 extern bool weatherLatch;
-extern bool mapChangeLatch;

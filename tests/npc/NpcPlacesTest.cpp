@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "core/ProcessTable.h"
 #include "core/RegistryManager.h"
 #include "core/SaveStream.h"
+#include "motion/movement/QOMovementCon.h"
 #include "npc/ArmourTable.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
@@ -621,3 +623,76 @@ TEST_F(NpcPlacesTest, NewItemsForTheAvatarTakeThePickUpPath)
     NPCRecord::takeIntoInventory = nullptr;
     npcs->setLiveItem(0, nullptr);
 }
+
+namespace {
+
+// The controller binding places: where and facing what it was settled.
+struct SettledCon : QOMovementCon {
+    bool cacheIn(const Vector3& point, float yaw, bool) override
+    {
+        ++cacheIns;
+        at = point;
+        heading = yaw;
+        return true;
+    }
+    int cacheIns = 0;
+    Vector3 at;
+    float heading = 0.0f;
+};
+
+SettledCon* settledCon = nullptr;
+
+class NpcSettlingTest : public NpcWorld {
+protected:
+    void SetUp() override
+    {
+        NpcWorld::SetUp();
+        for (int npc : {3, 9, 185}) {
+            ASSERT_TRUE(placeNpc(npc, 2000 + npc, 3000, 12));
+            npcTable[npc].creatureType = -1;
+        }
+        npcs->onMapLoaded(*map);
+        const bool registering = processTable().isRegistrationEnabled();
+        processTable().setRegistrationEnabled(false);
+        con = std::make_unique<SettledCon>();
+        processTable().setRegistrationEnabled(registering);
+        settledCon = con.get();
+        QOMovementCon::setControllerLookup([](const ItemHandle&) -> QOMovementCon* { return settledCon; });
+    }
+    void TearDown() override
+    {
+        QOMovementCon::setControllerLookup(nullptr);
+        mapChangeLatch = false;
+        settledCon = nullptr;
+        con.reset();
+        NpcWorld::TearDown();
+    }
+    std::unique_ptr<SettledCon> con;
+};
+
+// A bound body's controller is settled at its item facing the item's yaw plus pi; while trigger
+// effect 23's map-change latch is set, the companion (9) and the mount (185) are left where the
+// mount seating puts them.
+TEST_F(NpcSettlingTest, ABoundBodyIsSettledAtItsItemUnlessTheLatchHoldsTheRiders)
+{
+    const struct {
+        int npc;
+        bool latch;
+        bool settled;
+    } cases[] = {{3, false, true}, {3, true, true}, {9, true, false}, {185, true, false}, {9, false, true}};
+    for (const auto& c : cases) {
+        mapChangeLatch = c.latch;
+        con->cacheIns = 0;
+        Item* body = npcs->liveItem(c.npc);
+        ASSERT_NE(body, nullptr) << c.npc;
+        npcs->bindBody(body);
+        EXPECT_EQ(con->cacheIns, c.settled ? 1 : 0) << c.npc << " latch " << c.latch;
+        if (c.settled) {
+            EXPECT_EQ(con->at.x, static_cast<float>(2000 + c.npc)) << c.npc;
+            EXPECT_EQ(con->at.z, 12.0f) << c.npc;
+            EXPECT_NEAR(std::fabs(con->heading), std::numbers::pi_v<float>, 1e-4f) << "an unturned item faces pi";
+        }
+    }
+}
+
+} // namespace
