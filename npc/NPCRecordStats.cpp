@@ -87,8 +87,9 @@ void NPCRecord::revive()
         return;
     hitPoints = maxHitPoints;
     flags &= ~NPCFlag::Dead;
-    if (combatSystem)
-        combatSystem->createCombatant(getIndex());
+    // A new combatant starts from its class's reset, as a bound body's does.
+    if (Combatant* combatant = combatSystem ? combatSystem->createCombatant(getIndex()) : nullptr)
+        combatant->resetCombatState();
 }
 
 void NPCRecord::forgetSpell(int n)

@@ -116,6 +116,27 @@ TEST_F(BruteCombatantTest, TheBruteCannotBeKnockedDownAndFightsWithItsClub)
     EXPECT_EQ(club->type(), BruteCombatant::WeaponType);
 }
 
+// A revived NPC's new combatant starts from its class's reset (the brute's club and splat scales),
+// as a freshly bound body's does.
+TEST_F(BruteCombatantTest, ARevivedBruteStartsFromItsClassReset)
+{
+    CombatSystem* previous = combatSystem;
+    combatSystem = &combat;
+    NPCRecord& record = npcTable[Brute];
+    record.hitPoints = 0;
+    record.flags |= NPCFlag::Dead;
+    brute = nullptr;   // replaced by the revival
+    record.revive();
+    combatSystem = previous;
+    EXPECT_EQ(record.hitPoints, record.maxHitPoints);
+    EXPECT_FALSE(record.flags & NPCFlag::Dead);
+    const auto* revived = dynamic_cast<BruteCombatant*>(combat.getCombatant(Brute));
+    ASSERT_NE(revived, nullptr);
+    EXPECT_FLOAT_EQ(revived->deathSplatScale, 1.5f);
+    EXPECT_FLOAT_EQ(revived->poolScale, 1.5f);
+    EXPECT_EQ(record.weaponClass, 1);
+}
+
 TEST(BruteMoveConTest, ItWalksOnlyForwardOnTheSharedWalkSetAndItsRecordNeedsVersionOne)
 {
     initProcessTable();
