@@ -383,10 +383,10 @@ bool QOMovementCon::teleport(const Vector3& point, float yaw, float tolerance, b
         return false;
     }
     if (!keepHeight) {
-        if (record.water > record.height + scaled(swimDepth_) + scaled(maxStep_) && hasAbility(Swim)) {
+        // A swimmer keeps the point's height: it may be placed anywhere in the water.
+        if (record.water > record.height + scaled(swimDepth_) + scaled(maxStep_) && hasAbility(Swim))
             setTravelType(SWIM, true);
-            target.z = record.water - scaled(swimDepth_);
-        } else if (onFoot() &&
+        else if (onFoot() &&
                    (target.z < record.height || target.z - record.height < scaled(maxDrop_) + tolerance)) {
             target.z = record.height;
         }

@@ -147,11 +147,12 @@ TEST_F(MovementGround, TeleportRefusesAnNpcAndSwimsInDeepWater)
     EXPECT_EQ(con->getPositionRef(), Vector3(300, 300, 0));
     EXPECT_FLOAT_EQ(con->getYaw(), 1.0f);
 
+    // A swimmer placed in deep water swims where it was put, below the swim level (189).
     pool(290.0f);
     auto swimmer = bind();
     EXPECT_TRUE(swimmer->teleport(Vector3(0, 500, 0), 0.0f, 50.0f, false));
     EXPECT_EQ(swimmer->getTravelType(), QOMovementCon::SWIM);
-    EXPECT_NEAR(swimmer->getPositionRef().z, 189.0f, 1e-3f);
+    EXPECT_NEAR(swimmer->getPositionRef().z, 0.0f, 1e-3f);
 }
 
 TEST_F(MovementGround, CacheInFindsTheSecondRing)
