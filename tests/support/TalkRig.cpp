@@ -117,7 +117,13 @@ Process* showRigChoiceBox(Item*, const char* prompt, const char* const* texts, i
         offer.states.push_back(talk ? talk->getChoices().findStateByText(texts[i]) : -1);
     }
     offer.cameraMode = talk ? talk->getCameraBlock().shotMode : -1;
-    const int pick = pickFor(offer.states, rig->offerVisits[offer.texts]++);
+    std::string key;
+    for (const std::string& text : offer.texts) {
+        key += std::to_string(text.size());
+        key += ':';
+        key += text;
+    }
+    const int pick = pickFor(offer.states, rig->offerVisits[key]++);
     rig->picks.push_back(pick);
     rig->offers.push_back(std::move(offer));
     return new AnsweringGump([chosen, pick] { *chosen = pick; });
@@ -457,7 +463,10 @@ void TalkRig::start(UsecodeHandler handler, int npc, int entry)
 
 void TalkRig::pass()
 {
-    for (int n : numbers) {
+    // Indexes over the raw array: the pass runs millions of times in the dialogue walks.
+    const int* const end = numbers.data() + numbers.size();
+    for (const int* at = numbers.data(); at != end; ++at) {
+        const int n = *at;
         NPCRecord& record = npcTable[n];
         if (record.pendingActivityType == NPCActivityManager::conversationHold && !neverHolds.count(n)) {
             record.pendingActivityType = 0;

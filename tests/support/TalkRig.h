@@ -198,7 +198,7 @@ private:
     std::map<int, Item*> objects;
     std::vector<std::uint8_t> savedTable;
     std::array<std::uint8_t, 1024> flagsAtStart{};
-    std::map<std::vector<std::string>, int> offerVisits;
+    std::map<std::string, int> offerVisits;   // by the offer's texts, each after its length
     friend Process* showRigChoiceBox(Item*, const char*, const char* const*, int, int*, int);
 };
 

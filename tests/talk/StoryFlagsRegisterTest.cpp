@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -241,7 +242,8 @@ TEST_P(RegisteredFlagsTest, EveryFlagTheBuiltDialoguesSetIsRegistered)
     static LogSink forward;
     forward = setLogSink([](const char* text) {
         int n = 0, from = 0, to = 0;
-        if (std::sscanf(text, "flag: %d %d -> %d", &n, &from, &to) == 3 && to != 0 && seen)
+        if (std::strncmp(text, "flag: ", 6) == 0 && std::sscanf(text, "flag: %d %d -> %d", &n, &from, &to) == 3 &&
+            to != 0 && seen)
             seen->insert(n);
         if (forward)
             forward(text);

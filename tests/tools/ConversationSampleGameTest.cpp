@@ -1,5 +1,5 @@
 // The sample world's conversations in the game: people, shrines and bound items speak, choose, write
-// the journal and run their triggers; the seer's reading outlives a save and load.
+// the journal and run their triggers.
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,10 @@
 
 #include "npc/NPCRecord.h"
 #include "tests/support/TempDir.h"
-#include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 #include "tests/tools/SampleWorldContent.h"
 #include "tests/tools/ScreenshotPicture.h"
 #include "tests/tools/TalkGame.h"
-#include "tests/tools/TalkScripts.h"
 #include "tools/JsonSource.h"
 #include "tools/SampleNpcs.h"
 #include "tools/SampleTexts.h"
@@ -194,51 +192,6 @@ TEST(ConversationSampleGame, PegLegJoeTellsWhereTheMayorsDaughterIsHeld)
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;
     }
     EXPECT_NE(testsupport::readWholeFile(game.file("savegame/diary.txt")).find("held by goblins"), std::string::npos);
-}
-
-// The opening: using the seer's post starts her talk at her welcome; answering every choice with
-// the first option shown (key 1) prepares, readies and answers the seven questions, so Humility
-// wins the reading, flag 480 becomes 7 and creation is done (flag 69).
-TEST(ConversationSampleGame, TheSeersReadingChoosesHumilityWithTheFirstAnswers)
-{
-    testsupport::TempDir game;
-    std::string log;
-    const std::string script =
-        testsupport::seerReadingScript("0 wait talk: GypsyConversationProcess state 11\n0 screenshot\n") + "0 quit\n";
-    ASSERT_TRUE(runTalkScript(game, script, log));
-    EXPECT_NE(log.find("talk: GypsyConversationProcess state 101"), std::string::npos) << log;
-    EXPECT_NE(log.find("flag: 480 0 -> 7"), std::string::npos) << log;
-    EXPECT_NE(log.find("flag: 69 0 -> 1"), std::string::npos) << log;
-    EXPECT_TRUE(std::filesystem::exists(game.file("q7-1.tga")) || std::filesystem::exists(game.file("q7-0.tga")));
-}
-
-// The reading's outcome saved through the journal's save page (Ctrl+s, a typed label, Enter) and
-// loaded from its load page (Ctrl+l, the save's load button) after the virtue was spoiled: the
-// script's next change of flag 480 starts from Humility again. The save key waits for a frame drawn
-// after the journal is given, which puts it on the interface bar.
-TEST(ConversationSampleGame, TheSeersReadingOutlivesASaveAndLoadThroughTheJournal)
-{
-    testsupport::TempDir game;
-    std::string error, log;
-    ASSERT_TRUE(testsupport::stageBookGame(game, error)) << error;
-    std::filesystem::create_directories(game.file("savegame"));
-    // The only save's load button lies about (280, 268) on the screen, on the left page.
-    const std::string clickLoad = "0 WM_MOUSEMOVE 0 0x010C0118\n0 WM_LBUTTONDOWN 1 0x010C0118\n0 WM_LBUTTONUP 0 0x010C0118\n";
-    const std::string script = testsupport::seerReadingScript() + "0 give 946\n0 screenshot\n0 wait Screenshot\n" +
-                               testsupport::ctrlKeyPress(0x53, 0x1F) +
-                               "0 wait book: section 6 spread 0\n" + testsupport::typedLine("seer") +
-                               "0 wait book: closed\n0 flag 480 2\n" + testsupport::ctrlKeyPress(0x4C, 0x26) +
-                               "0 wait book: section 6 spread 2\n" + clickLoad +
-                               "0 wait book: closed\n0 wait Map 14 loaded\n0 flag 480 3\n0 quit\n";
-    ASSERT_EQ(testsupport::runStagedQ7(game, nullptr, script, log), 0) << log;
-    ASSERT_EQ(log.find("Q7_SCRIPT"), std::string::npos) << log;
-    std::size_t at = 0;
-    for (const char* line : {"flag: 480 0 -> 7", "flag: 69 0 -> 1", "book: closed", "flag: 480 7 -> 2", "book: closed",
-                             "flag: 480 7 -> 3"}) {
-        at = log.find(line, at);
-        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
-    }
-    EXPECT_NE(testsupport::readWholeFile(game.file("savegame/q7game1.sav")).find("seer"), std::string::npos);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
-// The seer's reading in the game on the sample world, then a save and a load: the post starts her
+// The seer's reading in the game on the sample world, then saves and loads: the post starts her
 // talk, the first option shown answers every choice (so Humility wins), and once the talk is over
-// the game is saved; the virtue and the avatar's levels are then spoiled and the save loaded, which
-// brings back flag 480 and levels 0 (30 hit points, 10 mana). Her trigger 1 ran its marker script.
+// the game is saved; the virtue is then spoiled and the save loaded, which brings back flag 480 and
+// levels 0 (30 hit points, 10 mana). Her trigger 1 ran its marker script.
 
-#include "core/CrashBox.h"
 #include "npc/NPCDataManager.h"
 #include "npc/NPCRecord.h"
 #include "shell/SaveGameManager.h"
@@ -18,11 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -65,75 +61,18 @@ Levels avatarLevels()
     return {a.strength, a.dexterity, a.intelligence, a.maxHitPoints, a.hitPoints, a.maxMana, a.mana};
 }
 
-TEST_F(SeerReadingSave, TheChosenVirtueAndLevelZeroOutliveASaveAndLoad)
-{
-    useScript(testsupport::seerReadingScript());
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    LogSink previous = setLogSink([&](const char* text) {
-        std::lock_guard lock(mutex);
-        lines.emplace_back(text);
-    });
-    const auto talkOver = [&] {
-        std::lock_guard lock(mutex);
-        return std::any_of(lines.begin(), lines.end(),
-                           [](const std::string& line) { return line.starts_with("speech closed"); });
-    };
-    int phase = 0;
-    Levels atSave{}, atLoad{};
-    int virtueAtSave = -1, virtueAtLoad = -1, markerAtSave = -1;
-    int markerFlag = -1;
-    const int seersMarker = markerValue(SeersTriggerScript, markerFlag);
-    ASSERT_GT(seersMarker, 0);
-    testsupport::runGameFrames([&](int frame) {
-        switch (phase) {
-        case 0:   // the reading, answered by the script
-            if (GlobalFlags::get(CreationDone) == 0 || !talkOver())
-                break;
-            virtueAtSave = GlobalFlags::get(ChosenVirtue);
-            markerAtSave = GlobalFlags::get(markerFlag);
-            atSave = avatarLevels();
-            SaveGameManager::requestQuickSave(0, 0x20);
-            phase = 1;
-            break;
-        case 1:   // the save is written in the frame after the request; then spoil what it holds
-            if (SaveGameManager::quickSavePending)
-                break;
-            GlobalFlags::set(ChosenVirtue, 2);
-            npcTable[0].setStrength(3);
-            npcTable[0].setDexterity(2);
-            npcTable[0].setIntelligence(1);
-            SaveGameManager::requestQuickLoad(0, 0x20);
-            phase = 2;
-            break;
-        default:
-            if (SaveGameManager::loadPending)
-                break;
-            virtueAtLoad = GlobalFlags::get(ChosenVirtue);
-            atLoad = avatarLevels();
-            return false;
-        }
-        return frame < 20000;
-    }, 24000);
-    setLogSink(std::move(previous));
-    std::string flags;
-    for (const std::string& line : lines)
-        if (line.starts_with("flag:") || line.starts_with("talk: Gypsy"))
-            flags += line;
-    ASSERT_EQ(phase, 2) << "the reading did not end" << flags;
-    EXPECT_EQ(virtueAtSave, Humility) << flags;
-    const Levels zero{0, 0, 0, 30, 30, 10, 10};
-    EXPECT_EQ(atSave, zero);
-    EXPECT_EQ(markerAtSave, seersMarker) << "the seer's trigger 1 ran its script" << flags;
-    EXPECT_EQ(virtueAtLoad, Humility) << "flag 480 did not come back with the load";
-    EXPECT_EQ(atLoad, zero) << "strength " << atLoad.strength << ", hit points " << atLoad.maxHitPoints << ", mana "
-                            << atLoad.maxMana;
-}
-
-// In q7, started beside the seer's post with levels 1, 2 and 1 and 60 hit points, the reading sets
-// them to 0; the game saved then from the journal's save pages (Ctrl+s, a label, Enter) and loaded in
-// this process holds Humility and levels 0, not the levels the game started with.
-TEST_F(SeerReadingSave, TheReadingSavedFromTheJournalLoadsWithLevelZero)
+// One run of q7, started beside the seer's post with levels 1, 2 and 1 and 60 hit points. Using the
+// post starts her talk at her welcome; answering every choice with the first option shown (key 1)
+// prepares, readies and answers the seven questions, so Humility wins the reading, flag 480 becomes 7,
+// creation is done (flag 69) and the levels become 0. The game is then saved from the journal's save
+// page (Ctrl+s, a typed label, Enter; the save key waits for a frame drawn after the journal is given,
+// which puts it on the interface bar), the virtue spoiled and the save loaded from the load page
+// (Ctrl+l, the save's load button): the script's next change of flag 480 starts from Humility again.
+// The played folder, its save named by start.dat, then starts the game in this process: it holds
+// Humility, levels 0 (30 hit points, 10 mana), not the levels the game started with, and the value
+// her trigger 1's marker script set. Saved there in slot 0, spoiled and loaded, it comes back with
+// flag 480 and levels 0.
+TEST_F(SeerReadingSave, TheReadingsVirtueAndLevelZeroOutliveTheJournalsAndAQuickSaveAndLoad)
 {
     SampleWorld world;
     std::string error, log;
@@ -144,29 +83,80 @@ TEST_F(SeerReadingSave, TheReadingSavedFromTheJournalLoadsWithLevelZero)
     std::filesystem::create_directories(played.file("savegame"));
     testsupport::writeStartHere(played, 14, x, y, world.findMap(14)->heightAt(x / 128.0, y / 128.0) + 2, 1200,
                                 "Strength=1\r\nDexterity=2\r\nIntelligence=1\r\nCurrentHP=60\r\nMaxHP=60\r\n");
-    const std::string script = testsupport::seerReadingScript() + "0 give 946\n0 screenshot\n0 wait Screenshot\n" +
-                               testsupport::ctrlKeyPress(0x53, 0x1F) + "0 wait book: section 6 spread 0\n" +
-                               testsupport::typedLine("seer") + "0 wait book: closed\n0 quit\n";
+    // The only save's load button lies about (280, 268) on the screen, on the left page.
+    const std::string clickLoad = "0 WM_MOUSEMOVE 0 0x010C0118\n0 WM_LBUTTONDOWN 1 0x010C0118\n0 WM_LBUTTONUP 0 0x010C0118\n";
+    const std::string script =
+        testsupport::seerReadingScript("0 wait talk: GypsyConversationProcess state 11\n0 screenshot\n") +
+        "0 give 946\n0 screenshot\n0 wait Screenshot\n" + testsupport::ctrlKeyPress(0x53, 0x1F) +
+        "0 wait book: section 6 spread 0\n" + testsupport::typedLine("seer") + "0 wait book: closed\n0 flag 480 2\n" +
+        testsupport::ctrlKeyPress(0x4C, 0x26) + "0 wait book: section 6 spread 2\n" + clickLoad +
+        "0 wait book: closed\n0 wait Map 14 loaded\n0 flag 480 3\n0 quit\n";
     ASSERT_EQ(testsupport::runStagedQ7(played, testsupport::startHereOptions, script, log), 0) << log;
     ASSERT_EQ(log.find("Q7_SCRIPT"), std::string::npos) << log;
-    ASSERT_NE(log.find("flag: 480 0 -> 7"), std::string::npos) << log;
-    // The played folder, its save named by start.dat, starts the game in this process.
+    EXPECT_NE(log.find("talk: GypsyConversationProcess state 101"), std::string::npos) << log;
+    std::size_t at = 0;
+    for (const char* line : {"flag: 480 0 -> 7", "flag: 69 0 -> 1", "book: closed", "flag: 480 7 -> 2", "book: closed",
+                             "flag: 480 7 -> 3"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    // Both screenshots are written: the one taken during the reading and the one after the journal.
+    for (const char* file : {"q7-0.tga", "q7-1.tga"}) {
+        EXPECT_NE(log.find(std::string("Screenshot ") + file), std::string::npos) << file << "\n" << log;
+        EXPECT_TRUE(std::filesystem::exists(played.file(file))) << file;
+    }
+    EXPECT_NE(testsupport::readWholeFile(played.file("savegame/q7game1.sav")).find("seer"), std::string::npos);
+
     std::filesystem::copy(played.path(), game_.path(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     GlobalFlags::clear();
-    Levels loaded{-1, -1, -1, -1, -1, -1, -1};
+    int markerFlag = -1;
+    const int seersMarker = markerValue(SeersTriggerScript, markerFlag);
+    ASSERT_GT(seersMarker, 0);
+    int phase = 0;
+    Levels loaded{-1, -1, -1, -1, -1, -1, -1}, atQuickLoad{-1, -1, -1, -1, -1, -1, -1};
+    int virtueLoaded = -1, markerLoaded = -1, virtueAtQuickLoad = -1;
     testsupport::runGameFrames(
-        [&](int) {
-            if (!npcData || !npcData->liveItem(0))
-                return true;
-            loaded = avatarLevels();
-            return false;
+        [&](int frame) {
+            switch (phase) {
+            case 0:   // the journal's save, loaded as the game starts; then saved in slot 0
+                if (!npcData || !npcData->liveItem(0))
+                    break;
+                loaded = avatarLevels();
+                virtueLoaded = GlobalFlags::get(ChosenVirtue);
+                markerLoaded = GlobalFlags::get(markerFlag);
+                SaveGameManager::requestQuickSave(0, 0x20);
+                phase = 1;
+                break;
+            case 1:   // the save is written in the frame after the request; then spoil what it holds
+                if (SaveGameManager::quickSavePending)
+                    break;
+                GlobalFlags::set(ChosenVirtue, 2);
+                npcTable[0].setStrength(3);
+                npcTable[0].setDexterity(2);
+                npcTable[0].setIntelligence(1);
+                SaveGameManager::requestQuickLoad(0, 0x20);
+                phase = 2;
+                break;
+            default:
+                if (SaveGameManager::loadPending)
+                    break;
+                virtueAtQuickLoad = GlobalFlags::get(ChosenVirtue);
+                atQuickLoad = avatarLevels();
+                return false;
+            }
+            return frame < 3000;
         },
-        3000);
-    EXPECT_EQ(GlobalFlags::get(ChosenVirtue), Humility);
-    EXPECT_EQ(loaded, (Levels{0, 0, 0, 30, 30, 10, 10}))
-        << "strength " << loaded.strength << ", dexterity " << loaded.dexterity << ", hit points "
-        << loaded.maxHitPoints;
+        4000);
+    const Levels zero{0, 0, 0, 30, 30, 10, 10};
+    EXPECT_EQ(virtueLoaded, Humility);
+    EXPECT_EQ(loaded, zero) << "strength " << loaded.strength << ", dexterity " << loaded.dexterity
+                            << ", hit points " << loaded.maxHitPoints;
+    EXPECT_EQ(markerLoaded, seersMarker) << "the seer's trigger 1 ran its script";
+    ASSERT_EQ(phase, 2) << "the quick save and load did not end";
+    EXPECT_EQ(virtueAtQuickLoad, Humility) << "flag 480 did not come back with the load";
+    EXPECT_EQ(atQuickLoad, zero) << "strength " << atQuickLoad.strength << ", hit points " << atQuickLoad.maxHitPoints
+                                 << ", mana " << atQuickLoad.maxMana;
 }
 
 } // namespace
