@@ -40,6 +40,14 @@ void GargoyleWingedMovementController::setDefaultTravelAnimations()
     setTravelAnimations(flyClips, FLY);
 }
 
+bool GargoyleWingedMovementController::groundAboveCandidate(Vector3& candidate, float groundHeight) const
+{
+    if (groundHeight - candidate.z > stepHeight())
+        return false;
+    candidate.z = groundHeight;
+    return true;
+}
+
 void GargoyleWingedMovementController::selectAnimation(std::int32_t animation)
 {
     NPCMovementController::selectAnimation(animation);

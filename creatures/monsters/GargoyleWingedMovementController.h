@@ -16,4 +16,9 @@ public:
     bool setItem(MovementBody* body) override;
     void setDefaultTravelAnimations() override;
     void selectAnimation(std::int32_t animation) override;
+
+protected:
+    // Ground up to the step height (unscaled) above a flying, swimming or treading candidate
+    // raises it onto the ground; higher ground refuses it.
+    bool groundAboveCandidate(Vector3& candidate, float groundHeight) const override;
 };

@@ -69,6 +69,9 @@ public:
     // A character's horizontal radius: a cylinder's is its model's collision cylinder radius (the
     // one the movement controller sets), a sphere's its model's bounding radius; 0 without a model.
     float characterRadius() const;
+    // The radius of the column a character's own floor is read in: its model's collision cylinder
+    // radius, a sphere's as well (its bounding radius counts only as a partner); 0 without a model.
+    float floorColumnRadius() const;
     // The collision node's mesh, or null.
     const MeshBuffer* mesh() const { return meshRef; }
 

@@ -90,6 +90,11 @@ float CollisionObject::characterRadius() const
     return (flags & FlagSphere) ? model->radius : model->cylinderRadius;
 }
 
+float CollisionObject::floorColumnRadius() const
+{
+    return model ? model->cylinderRadius : 0.0f;
+}
+
 Vector3 CollisionObject::getCenter() const
 {
     if (body)

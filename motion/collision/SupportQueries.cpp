@@ -215,7 +215,7 @@ void CollisionObject::addFloorOf(CollisionObject* partner, PairContact& contact,
         addCharacterFloorOf(partner, list);
         return;
     }
-    const float r = characterRadius();
+    const float r = floorColumnRadius();
     if (!partner->node || !partner->meshRef)
         return;
     const Matrix34& world = partner->node->worldTransform;
@@ -247,7 +247,7 @@ void CollisionObject::addFloorOf(CollisionObject* partner, PairContact& contact,
 void CollisionObject::addCharacterFloorOf(CollisionObject* partner, FloorSpanList& list)
 {
     Item* partnerItem = partner->root->item;
-    const float r = characterRadius();
+    const float r = floorColumnRadius();
     const bool sphere = partner->flags & FlagSphere;
     const Vector3 at = sphere && partner->node && partner->meshRef
                            ? partner->node->worldTransform * partner->meshRef->centre

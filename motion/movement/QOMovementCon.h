@@ -205,7 +205,12 @@ public:
 
     // Ground, water and placement.
     virtual void probeGround(GroundRecord& record, const Vector3& point);
-    virtual bool canMoveTo(const Vector3& from, const Vector3& to, GroundRecord& record);
+    // The standing test: probes the ground under the candidate into record and answers whether
+    // the controller may stand there; the candidate comes back where it would stand (a flyer may be
+    // raised onto ground, see groundAboveCandidate).
+    virtual bool canStandAt(const Vector3& from, Vector3& candidate, GroundRecord& record);
+    // canStandAt on a copy of the point.
+    bool canMoveTo(const Vector3& from, const Vector3& to, GroundRecord& record);
     virtual bool classifyMove(const Vector3& from, Vector3& to, GroundRecord& record, InterruptRecord& interrupt,
                               std::int16_t& travelType);
     virtual void applyGround(const Vector3& point, const GroundRecord* record);
@@ -335,6 +340,10 @@ protected:
     int playFootstepSurface(int surface) const;
     // Lock flags carried by the movement animation requests; none in the plain controller.
     virtual std::uint32_t movementLockFlags() const { return 0; }
+    // In FLY, SWIM and TREADWATER a candidate keeps its height; ground above it (read only for a
+    // solid body) refuses it unless this answers true, which may raise the candidate onto the
+    // ground. The plain controller refuses.
+    virtual bool groundAboveCandidate(Vector3& /*candidate*/, float /*groundHeight*/) const { return false; }
     bool hasAbility(std::uint32_t a) const { return (abilities_ & a) != 0; }
     bool hasState(std::uint32_t s) const { return (state_ & s) != 0; }
     bool onFoot() const { return travelType_ == WALK || travelType_ == RUN; }

@@ -47,7 +47,13 @@ void QOMovementCon::probeGround(GroundRecord& record, const Vector3& point)
 
 bool QOMovementCon::canMoveTo(const Vector3& from, const Vector3& to, GroundRecord& record)
 {
-    Vector3 target = body_ ? body_->wrap(to) : to;
+    Vector3 candidate = to;
+    return canStandAt(from, candidate, record);
+}
+
+bool QOMovementCon::canStandAt(const Vector3& from, Vector3& candidate, GroundRecord& record)
+{
+    Vector3 target = body_ ? body_->wrap(candidate) : candidate;
     GroundRecord probe;
     probeGround(probe, target);
     float h = probe.height;
@@ -63,6 +69,14 @@ bool QOMovementCon::canMoveTo(const Vector3& from, const Vector3& to, GroundReco
     if (!flying && hasAbility(AvoidLand) && h > swimLevel)
         return false;
     bool afloat = travelType_ == SWIM || travelType_ == TREADWATER;
+    // A body that is not solid reads its own height as the ground: nothing lies above it then.
+    const bool floorRead = body_ && body_->isSolid();
+    if ((flying || afloat) && floorRead && h > target.z) {
+        if (groundAboveCandidate(target, h))
+            candidate.z = target.z;
+        else if (travelType_ != TREADWATER)
+            return false;
+    }
     if ((flying || afloat) && h < swimLevel) {
         if (hasAbility(AvoidWater) && probe.water - swimLevel > scaled(swimDepth_))
             return false;
@@ -432,7 +446,7 @@ void QOMovementCon::swimRise()
 {
     Vector3 to(cylinderPos_.x, cylinderPos_.y, cylinderPos_.z + swimSpeed_ * 0.2f);
     GroundRecord record;
-    if (!canMoveTo(cylinderPos_, to, record))
+    if (!canStandAt(cylinderPos_, to, record))
         return;
     InterruptRecord interrupt;
     std::int16_t type = travelType_;

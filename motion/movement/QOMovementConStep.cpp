@@ -284,7 +284,7 @@ bool QOMovementCon::startStep(int direction)
                     return true;
                 }
                 GroundRecord record;
-                if (!canMoveTo(from, target, record))
+                if (!canStandAt(from, target, record))
                     continue;
                 InterruptRecord interrupt;
                 std::int16_t type = travelType_;
@@ -356,7 +356,7 @@ bool QOMovementCon::stepAlongLine(const Vector3& target, std::int32_t animation,
     for (int n = 0; n < std::max(strideTries_, 1); ++n, fraction /= divisor) {
         Vector3 to = from + (target - from) * fraction;
         GroundRecord record;
-        if (!canMoveTo(from, to, record))
+        if (!canStandAt(from, to, record))
             continue;
         InterruptRecord interrupt;
         std::int16_t type = travelType_;

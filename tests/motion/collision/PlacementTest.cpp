@@ -481,6 +481,29 @@ TEST_F(PlacementTest, ACharactersFloorComesFromItsCylinderNotItsBoundingRadius)
     EXPECT_TRUE(character->testFit(false, false));
 }
 
+// A character that collides as a sphere reads its floor in its cylinder's column too: its wide
+// bounding radius (a wingspan) would put the higher side of a slope under it.
+TEST_F(PlacementTest, ASphereCharactersFloorComesFromItsCylinderNotItsBoundingRadius)
+{
+    // Rising along x with slope 0.5 to its top corner at (800, 500, 100).
+    CollisionObject* ramp = scene.add(scene.model(
+        {scene.mesh({Vector3(0, -100, 0), Vector3(0, 100, 0), Vector3(200, 0, 100)})}, Vector3(600, 500, 0)));
+    bind(ramp, item(Immovable));
+    Element* body = scene.model({scene.box(Vector3(-130, -130, 0), Vector3(130, 130, 100))}, Vector3(700, 500, 50));
+    body->collisionShape = 1;
+    body->radius = 130.0f;
+    body->cylinderRadius = 10.0f;
+    body->cylinderHeight = 100.0f;
+    CollisionObject* character = scene.add(body);
+    bind(character, item(HeavyCharacter, 700, 500));
+    ASSERT_TRUE(character->flags & CollisionObject::FlagSphere);
+    float slope = -1.0f;
+    Vector3 normal;
+    std::uint32_t flags = 7;
+    EXPECT_NEAR(character->findFloor(slope, normal, flags), 55.0f, 0.01f);
+    EXPECT_NEAR(slope, std::atan(0.5f), 0.01f);
+}
+
 TEST_F(PlacementTest, FloorUnderACharacterOnAStepASlopeALedgeAndAGap)
 {
     CollisionObject* ground = scene.add(scene.model({scene.box(Vector3(-200, -200, -20), Vector3(200, 200, 0))},
