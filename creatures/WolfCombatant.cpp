@@ -156,12 +156,11 @@ void WolfCombatant::tickRest()
 
 bool WolfCombatant::chooseWhenReady()
 {
-    if (!(animationDone && moveDone && waitDone))
+    // A blocked move stops every later choice; only resetCombatState clears the flag.
+    if (!(animationDone && moveDone && waitDone) || lastMoveBlocked != 0)
         return false;
     previousState = currentState;
     currentState = nextState = chooseState();
-    // A blocked move is seen by this choice once; left set it would stop every later choice.
-    lastMoveBlocked = 0;
     actOn(currentState);
     return true;
 }

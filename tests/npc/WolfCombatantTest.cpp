@@ -1,5 +1,5 @@
 // The wolf family's machine as tables: the next state from distances and flags, notice widening,
-// the rest after the attack limit, a blocked move that no longer stops the wolf, the variants'
+// the rest after the attack limit, a blocked move that stops the choices until a reset, the variants'
 // bites, casts and cooldowns, and the records of every member.
 
 #include "creatures/WolfCombatant.h"
@@ -211,7 +211,7 @@ TEST_F(WolfCombatantTest, AfterItsAttackLimitTheWolfRestsFiveSecondsAndNoticesAg
     EXPECT_EQ(wolf->currentState, WolfCombatant::Notice);
 }
 
-TEST_F(WolfCombatantTest, ABlockedMoveIsSeenByOneChoiceAndNoLongerStopsTheWolf)
+TEST_F(WolfCombatantTest, ABlockedMoveStopsTheChoicesUntilTheCombatStateIsReset)
 {
     TestWolf* wolf = adopt<TestWolf>();
     wolf->distance = 400.0f;
@@ -219,9 +219,15 @@ TEST_F(WolfCombatantTest, ABlockedMoveIsSeenByOneChoiceAndNoLongerStopsTheWolf)
     wolf->onMoveDone(0, QOMovementCon::FORWARD, 1);
     EXPECT_EQ(wolf->lastMoveBlocked, 1);
     EXPECT_EQ(wolf->moveDone, 1);
+    for (int step = 0; step < 3; ++step) {
+        wolf->combatStep(16);
+        EXPECT_EQ(wolf->currentState, WolfCombatant::Idle) << "step " << step;
+        EXPECT_EQ(wolf->lastMoveBlocked, 1) << "step " << step;
+    }
+    wolf->resetCombatState();
+    EXPECT_EQ(wolf->lastMoveBlocked, 0);
     wolf->combatStep(16);
     EXPECT_EQ(wolf->currentState, WolfCombatant::Notice);
-    EXPECT_EQ(wolf->lastMoveBlocked, 0);
     wolf->combatStep(16);
     EXPECT_EQ(wolf->currentState, WolfCombatant::Chase);
     // A howl that cannot play (this body has no animation controller) is not waited for; a pause
