@@ -21,7 +21,7 @@
 
 using namespace monsterworld;
 
-namespace {
+namespace gargoylemonsters {
 
 using Queen = Steered<GargoyleQueenCombatant>;
 using Winged = Steered<WingedGargoyleCombatant>;

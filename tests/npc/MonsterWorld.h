@@ -82,8 +82,8 @@ protected:
         for (int npc : {Monster, Near, Close, Mid, Far})
             npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 500;
         npcTable[Monster].sightRange = 600;
-        tick = 100000;
-        RoamingCombatant::tickCount = [] { return tick; };
+        monsterworld::tick = 100000;
+        RoamingCombatant::tickCount = [] { return monsterworld::tick; };
         const bool registering = processTable().isRegistrationEnabled();
         processTable().setRegistrationEnabled(false);
         con = std::make_unique<MonsterCon<Con>>();
