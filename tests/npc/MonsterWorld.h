@@ -64,9 +64,7 @@ template <typename C> struct Steered : C {
     bool sees = true;
 };
 
-} // namespace monsterworld
-
-template <typename C, typename Con> class MonsterWorld : public NpcWorld {
+template <typename C, typename Con> class MonsterTestWorld : public NpcWorld {
 protected:
     void SetUp() override
     {
@@ -128,3 +126,5 @@ protected:
     std::unique_ptr<monsterworld::FoeCon> foe;
     monsterworld::Steered<C>* monster = nullptr;
 };
+
+} // namespace monsterworld
