@@ -25,7 +25,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace characterfilesaver {
 
 constexpr float RadiansToDegrees = 57.295776f;
 constexpr int BeltProperty = 112;
@@ -129,7 +129,7 @@ void saveInit(Item& body, const NPCRecord& avatar, CharacterFile& file)
     std::copy(avatar.skills.begin(), avatar.skills.end(), file.weaponLevels.begin());
 }
 
-} // namespace
+} // namespace characterfilesaver
 
 bool saveCharacterFile(const char* name)
 {
@@ -140,14 +140,14 @@ bool saveCharacterFile(const char* name)
         return false;
     }
     CharacterFile file;
-    saveInit(*body, *avatar, file);
+    characterfilesaver::saveInit(*body, *avatar, file);
     for (int n = 0; n < CharacterFile::FlagCount; ++n)
         file.flags[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(GlobalFlags::get(n));
-    saveBackpackSection(*body, file);
-    saveToolbeltSection(*body, file);
-    saveGoldAndArrows(*body, *avatar, file);
-    saveArmorSection(file);
-    saveInterfaceSection(file);
+    characterfilesaver::saveBackpackSection(*body, file);
+    characterfilesaver::saveToolbeltSection(*body, file);
+    characterfilesaver::saveGoldAndArrows(*body, *avatar, file);
+    characterfilesaver::saveArmorSection(file);
+    characterfilesaver::saveInterfaceSection(file);
     std::string error;
     if (!writeCharacterFile(win::resolvePath(dataFolder + "/" + name), file, error)) {
         logMessage("Character file %s not written: %s\n", name, error.c_str());

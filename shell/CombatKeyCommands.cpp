@@ -7,7 +7,7 @@
 #include "npc/Combatant.h"
 #include "shell/KeymapManager.h"
 
-namespace {
+namespace combatkeycommands {
 
 constexpr int CombatCategory = 2;
 
@@ -23,11 +23,11 @@ bool firstPress(const void* event)
     return pressed(event) && !(static_cast<const GumpEvent*>(event)->modifiers & GumpEvent::Repeat);
 }
 
-} // namespace
+} // namespace combatkeycommands
 
 int targetLockCommand(const void* event)
 {
-    if (!pressed(event))
+    if (!combatkeycommands::pressed(event))
         return 0;
     combatSystem->targetLockKey();
     return 1;
@@ -35,7 +35,7 @@ int targetLockCommand(const void* event)
 
 int getTargetLockCommand(const void* event)
 {
-    if (!pressed(event))
+    if (!combatkeycommands::pressed(event))
         return 0;
     combatSystem->cycleTarget();
     return 1;
@@ -43,7 +43,7 @@ int getTargetLockCommand(const void* event)
 
 int enterCombatCommand(const void* event)
 {
-    if (!firstPress(event) || (avatarControl && avatarControl->locked()))
+    if (!combatkeycommands::firstPress(event) || (avatarControl && avatarControl->locked()))
         return 0;
     const Combatant* avatar = combatSystem->getCombatant(0);
     const QOMovementCon* controller = avatar ? avatar->controller() : nullptr;
@@ -69,7 +69,7 @@ void registerCombatCommands()
     };
     for (const auto& command : commands) {
         const KeyCommand* known = keymapManager->findCommand(command.name);
-        keymapManager->registerCommand(command.name, command.handler, known ? known->category : CombatCategory,
+        keymapManager->registerCommand(command.name, command.handler, known ? known->category : combatkeycommands::CombatCategory,
                                        "undefined");
     }
 }

@@ -31,7 +31,7 @@
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 
-namespace {
+namespace gameappmapchange {
 
 constexpr int destinationMarkerType = 1134;
 constexpr float cameraHeightAboveDestination = 144.0f;
@@ -95,7 +95,7 @@ std::optional<Destination> readDestination(Item* item, GameMap& target)
     return d;
 }
 
-} // namespace
+} // namespace gameappmapchange
 
 // The avatar's movement controller's place, else its item's position and the camera's yaw, else
 // the place its NPC record was last moved to.
@@ -103,7 +103,7 @@ void GameApp::avatarPlace(Vector3& position, float& yaw) const
 {
     Item* avatar = getAvatar();
     yaw = camera->yaw;
-    if (QOMovementCon* controller = movementControllerOf(avatar)) {
+    if (QOMovementCon* controller = gameappmapchange::movementControllerOf(avatar)) {
         position = controller->getPositionRef();
         yaw = controller->getYaw();
     } else if (Item::isLive(avatar)) {
@@ -123,12 +123,12 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
     if (!target)
         return;
     // Held across the change: the fast area's updates may move the item's record.
-    const std::optional<Destination> destination = readDestination(destinationItem, *target);
+    const std::optional<gameappmapchange::Destination> destination = gameappmapchange::readDestination(destinationItem, *target);
 
     const bool effectWasRunning = triggerSystem && triggerSystem->specialEffectRunning();
     if (effectWasRunning)
         triggerSystem->suspendSpecialEffect();
-    setBarSignals(false);
+    gameappmapchange::setBarSignals(false);
     if (soundManager)
         soundManager->update();
     if (fastArea)
@@ -142,7 +142,7 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
     if (useLink) {
         Vector3 at;
         avatarPlace(at, linkYaw);
-        Item* marker = destination && currentMap ? findDestinationMarker(currentMap->number, destination->tag - 1)
+        Item* marker = destination && currentMap ? gameappmapchange::findDestinationMarker(currentMap->number, destination->tag - 1)
                                                  : nullptr;
         if (marker)
             linkOffset = at - Vector3::fromPosition(marker->getWorldPosition());
@@ -183,7 +183,7 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
         avatarPlace(to, unusedYaw);
     if (useLink)
         to = to + linkOffset;
-    worldView->setCameraTarget(to.x, to.y, to.z + cameraHeightAboveDestination);
+    worldView->setCameraTarget(to.x, to.y, to.z + gameappmapchange::cameraHeightAboveDestination);
     camera->setPosition(worldView->eye(), Vector3());
 
     inMapChange = 1;
@@ -203,8 +203,8 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
         fastArea->update(worldView, currentMap, true, true);
         // The destination's cell and its neighbours, each on its own: one outside the map or not
         // loaded does not keep the others from their bodies.
-        for (float dy = -cellSize; dy <= cellSize; dy += cellSize)
-            for (float dx = -cellSize; dx <= cellSize; dx += cellSize)
+        for (float dy = -gameappmapchange::cellSize; dy <= gameappmapchange::cellSize; dy += gameappmapchange::cellSize)
+            for (float dx = -gameappmapchange::cellSize; dx <= gameappmapchange::cellSize; dx += gameappmapchange::cellSize)
                 fastArea->activateCells(to.x + dx, to.y + dy, to.x + dx, to.y + dy, false);
     }
 
@@ -214,8 +214,8 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
     else if (destination)
         turn = destination->orientation;
     bindAvatarControl();
-    const float yaw = useLink ? linkYaw : yawOf(turn);
-    if (QOMovementCon* controller = movementControllerOf(getAvatar())) {
+    const float yaw = useLink ? linkYaw : gameappmapchange::yawOf(turn);
+    if (QOMovementCon* controller = gameappmapchange::movementControllerOf(getAvatar())) {
         controller->setCollisionOff(false);
         if (!controller->cacheIn(to, yaw, false)) {
             controller->setPosition(to, true, false);
@@ -251,7 +251,7 @@ void GameApp::changeMap(int targetMap, Item* destinationItem, bool useLink, cons
         magicManager->clearActiveList();
         magicManager->restoreCarriedSpells(true);
     }
-    setBarSignals(true);
+    gameappmapchange::setBarSignals(true);
     if (effectWasRunning && triggerSystem)
         triggerSystem->resumeSpecialEffect();
     Poof::reattachAll();
@@ -261,5 +261,5 @@ void GameApp::findMapMarker()
 {
     mapMarker.release();
     if (currentMap)
-        mapMarker = findDestinationMarker(currentMap->number, mapMarkerTag);
+        mapMarker = gameappmapchange::findDestinationMarker(currentMap->number, mapMarkerTag);
 }

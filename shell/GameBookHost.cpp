@@ -47,7 +47,7 @@
 #include "world/TypeNameManager.h"
 #include "world/GameMap.h"
 
-namespace {
+namespace gamebookhost {
 
 WorldView* view()
 {
@@ -101,7 +101,7 @@ int percentOf(float value)
     return int(std::trunc(value * 100.0f + 0.5f));
 }
 
-} // namespace
+} // namespace gamebookhost
 
 BookOptions GameBookHost::readOptions()
 {
@@ -111,29 +111,29 @@ BookOptions GameBookHost::readOptions()
         soundManager->getMusicVolumeSetting(&music);
         soundManager->getSpeechVolumeSetting(&speech);
     }
-    return BookOptions::read(gameSettings.iniPath, view() ? view()->middleClip() : 0.0f, master, music, speech);
+    return BookOptions::read(gameSettings.iniPath, gamebookhost::view() ? gamebookhost::view()->middleClip() : 0.0f, master, music, speech);
 }
 
 void GameBookHost::storeOptions(const BookOptions& options)
 {
-    if (WorldView* worldView = view()) {
+    if (WorldView* worldView = gamebookhost::view()) {
         const float middle = options.middleDistance();
         worldView->setMiddleClipDistance(middle);
         worldView->setFarClipDistance(options.farDistance(middle));
-        store(gameSettings.middleClippingPlaneDistance, int(worldView->middleClip()));
-        store(gameSettings.farClippingPlaneDistance, int(worldView->farClip()));
+        gamebookhost::store(gameSettings.middleClippingPlaneDistance, int(worldView->middleClip()));
+        gamebookhost::store(gameSettings.farClippingPlaneDistance, int(worldView->farClip()));
     }
-    store(gameSettings.enableText, options.conversationMode & 1);
-    store(gameSettings.enableAudio, (options.conversationMode >> 1) & 1);
-    store(gameSettings.enableConvoReplies, options.avatarVoice != 0 ? 1 : 0);
+    gamebookhost::store(gameSettings.enableText, options.conversationMode & 1);
+    gamebookhost::store(gameSettings.enableAudio, (options.conversationMode >> 1) & 1);
+    gamebookhost::store(gameSettings.enableConvoReplies, options.avatarVoice != 0 ? 1 : 0);
     if (soundManager) {
-        soundManager->setMasterVolume(percentOf(options.masterVolume), true);
-        soundManager->setMusicVolume(percentOf(options.musicVolume), true);
-        soundManager->setSpeechVolumeAll(percentOf(options.speechVolume), true);
+        soundManager->setMasterVolume(gamebookhost::percentOf(options.masterVolume), true);
+        soundManager->setMusicVolume(gamebookhost::percentOf(options.musicVolume), true);
+        soundManager->setSpeechVolumeAll(gamebookhost::percentOf(options.speechVolume), true);
     }
     BookOptions::forEachPresetValue(options.preset, [](const char* section, const char* key, int value) {
-        if (IntSetting* setting = findIntSetting(section, key))
-            store(*setting, value);
+        if (IntSetting* setting = gamebookhost::findIntSetting(section, key))
+            gamebookhost::store(*setting, value);
         else
             win::writePrivateProfileString(section, key, std::to_string(value).c_str(), gameSettings.iniPath);
     });
@@ -149,8 +149,8 @@ void GameBookHost::storeOptions(const BookOptions& options)
 
 std::unique_ptr<BookModel> GameBookHost::createModel(int mode)
 {
-    WorldView* worldView = view();
-    const ModelPlace place = placeOfMode(mode);
+    WorldView* worldView = gamebookhost::view();
+    const gamebookhost::ModelPlace place = gamebookhost::placeOfMode(mode);
     const Type* type = Type::get(place.type);
     if (!worldView || !type || type->defaultAppearance == 0)
         return nullptr;
@@ -181,7 +181,7 @@ std::unique_ptr<BookModel> GameBookHost::createModel(int mode)
     worldView->enterStillScene();
     worldView->addToStillScene(element.get());
     auto model = std::make_unique<ElementBookModel>(std::move(element), [] {
-        const WorldView* v = view();
+        const WorldView* v = gamebookhost::view();
         return v ? ElementBookModel::Projection{v->centreX(), v->centreY(), v->focalX(), v->focalY()}
                  : ElementBookModel::Projection{};
     }, controller);
@@ -191,7 +191,7 @@ std::unique_ptr<BookModel> GameBookHost::createModel(int mode)
 
 void GameBookHost::holdSaveThumbnail()
 {
-    WorldView* worldView = view();
+    WorldView* worldView = gamebookhost::view();
     int width = 0, height = 0;
     if (!worldView || worldView->grabbedFrame() || !ScreenCapture::size(worldView->stillPicture(), width, height))
         return;
@@ -212,14 +212,14 @@ void GameBookHost::releaseSaveThumbnail()
     if (!heldThumbnail_)
         return;
     heldThumbnail_ = false;
-    if (WorldView* worldView = view())
+    if (WorldView* worldView = gamebookhost::view())
         worldView->setGrabbedFrame(std::nullopt);
 }
 
 void GameBookHost::removeModel(BookModel* model)
 {
     releaseSaveThumbnail();
-    WorldView* worldView = view();
+    WorldView* worldView = gamebookhost::view();
     auto* shown = dynamic_cast<ElementBookModel*>(model);
     if (!worldView || !shown)
         return;
@@ -236,22 +236,22 @@ const win::PALETTEENTRY* GameBookHost::palette() const
 
 float GameBookHost::screenScaleX() const
 {
-    return view() ? view()->scaleX() : 1.0f;
+    return gamebookhost::view() ? gamebookhost::view()->scaleX() : 1.0f;
 }
 
 float GameBookHost::screenScaleY() const
 {
-    return view() ? view()->scaleY() : 1.0f;
+    return gamebookhost::view() ? gamebookhost::view()->scaleY() : 1.0f;
 }
 
 float GameBookHost::fieldOfView() const
 {
-    return view() ? view()->fovX() : 60.0f;
+    return gamebookhost::view() ? gamebookhost::view()->fovX() : 60.0f;
 }
 
 void GameBookHost::setFieldOfView(float degrees)
 {
-    if (WorldView* worldView = view())
+    if (WorldView* worldView = gamebookhost::view())
         worldView->setFieldOfView(degrees);
 }
 
@@ -292,13 +292,13 @@ const char* GameBookHost::commandForKey(const GumpEvent& event)
 
 int GameBookHost::viewMode() const
 {
-    ViewState* state = viewState();
+    ViewState* state = gamebookhost::viewState();
     return state ? state->getMode() : 1;
 }
 
 void GameBookHost::setViewMode(int mode)
 {
-    if (ViewState* state = viewState())
+    if (ViewState* state = gamebookhost::viewState())
         state->setMode(mode);
 }
 
@@ -315,7 +315,7 @@ bool GameBookHost::pointerShown() const
 
 bool GameBookHost::setViewScripted(bool scripted)
 {
-    ViewState* state = viewState();
+    ViewState* state = gamebookhost::viewState();
     return state ? state->setScripted(scripted) : false;
 }
 
@@ -463,7 +463,7 @@ std::vector<std::uint8_t> GameBookHost::saveThumbnail(int slot)
 
 std::vector<std::uint8_t> GameBookHost::worldThumbnail()
 {
-    const WorldView* worldView = view();
+    const WorldView* worldView = gamebookhost::view();
     const GrabbedFrame* frame = worldView ? worldView->grabbedFrame() : nullptr;
     if (!frame)
         return {};
@@ -490,7 +490,7 @@ void GameBookHost::readySpell(int spell)
         world->readyAvatarSpell(spell, 0);
 }
 
-namespace {
+namespace gamebookhost {
 
 ToolbeltGump* belt()
 {
@@ -502,11 +502,11 @@ constexpr int SpellItemType = 5523;
 constexpr int SpellProperty = 20;
 constexpr std::uint32_t SolidFlag = 0x2;
 
-} // namespace
+} // namespace gamebookhost
 
 bool GameBookHost::toolbeltFreeAt(int x, int y)
 {
-    ToolbeltGump* t = belt();
+    ToolbeltGump* t = gamebookhost::belt();
     if (!t || !(t->state & Gump::Visible))
         return false;
     const Rect& r = t->rect;
@@ -516,16 +516,16 @@ bool GameBookHost::toolbeltFreeAt(int x, int y)
 
 bool GameBookHost::dropSpellOnToolbelt(int spell, int x, int y)
 {
-    ToolbeltGump* t = belt();
+    ToolbeltGump* t = gamebookhost::belt();
     if (!t)
         return false;
     // Made at the camera (the origin without a world view) and taken into the belt at once.
-    const WorldView* v = view();
-    ItemHandle item = createItemOfType(SpellItemType, WorldPoint(v ? v->eye() : Vector3()), 0);
+    const WorldView* v = gamebookhost::view();
+    ItemHandle item = createItemOfType(gamebookhost::SpellItemType, WorldPoint(v ? v->eye() : Vector3()), 0);
     if (!Item::isLive(item.get()))
         return false;
-    item.get()->setFlagWord(item.get()->flags() | SolidFlag);
-    item.setProperty(SpellProperty, spell * 0x10000 + 0xFFFF);
+    item.get()->setFlagWord(item.get()->flags() | gamebookhost::SolidFlag);
+    item.setProperty(gamebookhost::SpellProperty, spell * 0x10000 + 0xFFFF);
     bool merged = false;
     const bool dropped = t->dropItem(item, merged, x - t->rect.left, y - t->rect.top, false);
     logMessage("spellbook: spell %d %s\n", spell, dropped ? "dropped on the toolbelt" : "refused by the toolbelt");

@@ -17,7 +17,7 @@
 #include "world/GoldAndArrows.h"
 #include "world/Item.h"
 
-namespace {
+namespace gamehudhost {
 
 constexpr std::uint32_t VenomMark = 0x400;
 
@@ -32,7 +32,7 @@ GameViewWorld* world()
     return view ? &view->world() : nullptr;
 }
 
-} // namespace
+} // namespace gamehudhost
 
 std::uint32_t GameHudHost::now() const
 {
@@ -45,9 +45,9 @@ HudVitals GameHudHost::vitals() const
     HudVitals v;
     v.hitPoints = avatar.hitPoints;
     v.maxHitPoints = avatar.maxHitPoints;
-    const Combatant* combatant = avatarCombatant();
+    const Combatant* combatant = gamehudhost::avatarCombatant();
     v.poison = combatant ? combatant->poisonAmount : 0;
-    v.venom = (avatar.stateFlags & VenomMark) != 0;
+    v.venom = (avatar.stateFlags & gamehudhost::VenomMark) != 0;
     v.mana = avatar.mana;
     v.maxMana = avatar.maxMana;
     v.breath = avatar.air;
@@ -57,7 +57,7 @@ HudVitals GameHudHost::vitals() const
 
 bool GameHudHost::avatarAlive() const
 {
-    return avatarCombatant() && npcTable[0].hitPoints != 0;
+    return gamehudhost::avatarCombatant() && npcTable[0].hitPoints != 0;
 }
 
 int GameHudHost::armourRating() const
@@ -95,13 +95,13 @@ float GameHudHost::bestWeaponValue() const
 
 float GameHudHost::cameraYaw() const
 {
-    GameViewWorld* w = world();
+    GameViewWorld* w = gamehudhost::world();
     return w ? w->viewYaw() : 0.0f;
 }
 
 int GameHudHost::avatarGold() const
 {
-    GameViewWorld* w = world();
+    GameViewWorld* w = gamehudhost::world();
     return w ? getAvatarGold(w->avatarItem()) : 0;
 }
 
@@ -133,13 +133,13 @@ void GameHudHost::openSmallPage(int text)
 
 void GameHudHost::toggleBackpackWindow()
 {
-    if (GameViewWorld* w = world())
+    if (GameViewWorld* w = gamehudhost::world())
         w->toggleBackpack();
 }
 
 bool GameHudHost::canTake(Item* item)
 {
-    GameViewWorld* w = world();
+    GameViewWorld* w = gamehudhost::world();
     Item* avatar = w ? w->avatarItem() : nullptr;
     bool merged = false;
     return Item::isLive(avatar) && Item::isLive(item) && avatar->canAccept(item, merged);
@@ -147,6 +147,6 @@ bool GameHudHost::canTake(Item* item)
 
 bool GameHudHost::take(Item* item)
 {
-    GameViewWorld* w = world();
+    GameViewWorld* w = gamehudhost::world();
     return w && w->takeIntoBackpack(item);
 }

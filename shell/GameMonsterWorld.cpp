@@ -19,7 +19,7 @@
 
 #include <memory>
 
-namespace {
+namespace gamemonsterworld {
 
 // The body's sweep with margin 1.0. The contact surface's flags are those of the texture touched:
 // for a contact with no item, the ground, that of the terrain tile under the point reached; for an
@@ -104,19 +104,19 @@ bool nodePosition(Item* body, int node, Vector3& at)
     return true;
 }
 
-} // namespace
+} // namespace gamemonsterworld
 
 void installGameMonsterWorld()
 {
     MonsterWorld& world = MonsterWorld::get();
-    world.sweep = sweep;
+    world.sweep = gamemonsterworld::sweep;
     world.tremor = [](float rise, float fall, int steps) {
         if (gameApp && gameApp->camera)
             gameApp->camera->startTremor(rise, fall, steps);
     };
-    world.attachLook = attachLook;
-    world.detachLook = detachLook;
-    world.nodePosition = nodePosition;
+    world.attachLook = gamemonsterworld::attachLook;
+    world.detachLook = gamemonsterworld::detachLook;
+    world.nodePosition = gamemonsterworld::nodePosition;
     world.inFastArea = [](const Vector3& point) { return !fastArea || fastArea->hasCellAt(point.x, point.y); };
     LightBearerCombatant::lights.attach = [](Item* item, int red, int green, int blue, float falloff, float radius,
                                              std::uint32_t flags, const Vector3& offset) {

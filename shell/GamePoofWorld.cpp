@@ -30,7 +30,7 @@
 #include <bit>
 #include <memory>
 
-namespace {
+namespace gamepoofworld {
 
 // Item property 76: the item is filed by its footprint.
 constexpr int footprintProperty = 76;
@@ -51,7 +51,7 @@ GameMap* currentMap()
     return gameApp ? gameApp->currentMap : nullptr;
 }
 
-} // namespace
+} // namespace gamepoofworld
 
 GamePoofWorld& GamePoofWorld::instance()
 {
@@ -78,24 +78,24 @@ void GamePoofWorld::takeRequestedScreenshot()
     if (!screenshotRequested_)
         return;
     screenshotRequested_ = false;
-    if (WorldView* v = view())
+    if (WorldView* v = gamepoofworld::view())
         v->takeScreenshot();
 }
 
 int GamePoofWorld::nodeOfInstance(std::uint32_t instance)
 {
-    const std::uint32_t bits = instance & ~highInstances;
-    if (std::popcount(bits) != 1 || bits >= (1u << bitsPerRange))
+    const std::uint32_t bits = instance & ~gamepoofworld::highInstances;
+    if (std::popcount(bits) != 1 || bits >= (1u << gamepoofworld::bitsPerRange))
         return 0;
-    return std::countr_zero(bits) + 1 + ((instance & highInstances) ? bitsPerRange : 0);
+    return std::countr_zero(bits) + 1 + ((instance & gamepoofworld::highInstances) ? gamepoofworld::bitsPerRange : 0);
 }
 
 std::uint32_t GamePoofWorld::instanceOfNode(int node)
 {
-    if (node < 1 || node > 2 * bitsPerRange)
+    if (node < 1 || node > 2 * gamepoofworld::bitsPerRange)
         return 0;
-    const bool high = node > bitsPerRange;
-    return (1u << (node - 1 - (high ? bitsPerRange : 0))) | (high ? highInstances : 0u);
+    const bool high = node > gamepoofworld::bitsPerRange;
+    return (1u << (node - 1 - (high ? gamepoofworld::bitsPerRange : 0))) | (high ? gamepoofworld::highInstances : 0u);
 }
 
 std::uint32_t GamePoofWorld::frameStepMs()
@@ -110,7 +110,7 @@ ItemHandle GamePoofWorld::createItem(int type, const WorldPoint& at, const Quate
 {
     // Particles are no obstacles to traces: a flame or fireball leaving the player character's hand
     // (solid while it slides) would otherwise stop the camera's sweep at the character's head.
-    return createItemAt(type, at, orientation, flags | IgnoredByTraces);
+    return createItemAt(type, at, orientation, flags | gamepoofworld::IgnoredByTraces);
 }
 
 void GamePoofWorld::destroyItem(Item* item)
@@ -180,7 +180,7 @@ void GamePoofWorld::updateFootprint(Item* item)
 {
     if (!Item::isLive(item))
         return;
-    item->setProperty(footprintProperty, 1);
+    item->setProperty(gamepoofworld::footprintProperty, 1);
     if (MapItemStore* store = item->holdingStore())
         store->updateFootprint(item);
 }
@@ -388,13 +388,13 @@ void GamePoofWorld::unhangModel(Item* item, int node)
 
 std::int32_t GamePoofWorld::groundHeight(std::int32_t x, std::int32_t y)
 {
-    const GameMap* map = currentMap();
+    const GameMap* map = gamepoofworld::currentMap();
     return map ? map->getHeight(x, y) : 0;
 }
 
 std::int32_t GamePoofWorld::waterHeight(std::int32_t x, std::int32_t y)
 {
-    const GameMap* map = currentMap();
+    const GameMap* map = gamepoofworld::currentMap();
     return map ? static_cast<std::int32_t>(map->getWaterHeight(static_cast<float>(x), static_cast<float>(y))) : 0;
 }
 
@@ -409,7 +409,7 @@ void GamePoofWorld::applyAreaDamage(int radius, int amount, const Vector3& centr
                                     Item* source)
 {
     ::applyAreaDamage(radius, amount, centre, static_cast<std::uint32_t>(damageBits),
-                      Item::isLive(source) ? ItemHandle(source) : ItemHandle(), damageCharactersAndItems);
+                      Item::isLive(source) ? ItemHandle(source) : ItemHandle(), gamepoofworld::damageCharactersAndItems);
 }
 
 // Lights.
@@ -507,13 +507,13 @@ void GamePoofWorld::removeItemSounds(Item* item)
 
 ScreenOverlay* GamePoofWorld::overlay(int number)
 {
-    WorldView* v = view();
+    WorldView* v = gamepoofworld::view();
     return v && number >= 0 && number < WorldView::OverlayCount ? &v->overlay(number) : nullptr;
 }
 
 Vector3 GamePoofWorld::cameraPosition()
 {
-    const WorldView* v = view();
+    const WorldView* v = gamepoofworld::view();
     return v ? v->eye() : Vector3();
 }
 

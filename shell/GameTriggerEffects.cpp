@@ -34,7 +34,7 @@
 #include <iterator>
 #include <vector>
 
-namespace {
+namespace gametriggereffects {
 
 constexpr float cameraPitch = 0.1745f;
 constexpr int spinMode = 4;
@@ -244,11 +244,11 @@ void installTreasureHooks()
     };
 }
 
-} // namespace
+} // namespace gametriggereffects
 
 void installTriggerEffectHooks()
 {
-    installTreasureHooks();
+    gametriggereffects::installTreasureHooks();
     TriggerEffectHooks& hooks = TriggerEffectHooks::get();
     hooks.relightView = [] {
         if (lightManager)
@@ -277,9 +277,9 @@ void installTriggerEffectHooks()
         if (avatarControl)
             avatarControl->getUp(true);
     };
-    hooks.takeBelongings = takeBelongings;
-    hooks.returnBelongings = returnBelongings;
-    hooks.clearInventory = clearInventory;
+    hooks.takeBelongings = gametriggereffects::takeBelongings;
+    hooks.returnBelongings = gametriggereffects::returnBelongings;
+    hooks.clearInventory = gametriggereffects::clearInventory;
     hooks.setInterfaceSounds = [](bool on) {
         GameViewGump* view = gameViewGump();
         if (view && view->interfaceBar)

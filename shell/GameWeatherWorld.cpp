@@ -24,7 +24,7 @@
 
 #include <cstring>
 
-namespace {
+namespace gameweatherworld {
 
 WorldView* view()
 {
@@ -41,7 +41,7 @@ bool soundOn()
     return soundSwitch && soundManager;
 }
 
-} // namespace
+} // namespace gameweatherworld
 
 GameWeatherWorld& GameWeatherWorld::instance()
 {
@@ -62,12 +62,12 @@ bool GameWeatherWorld::running()
 
 int GameWeatherWorld::mapNumber()
 {
-    return map() ? map()->number : -1;
+    return gameweatherworld::map() ? gameweatherworld::map()->number : -1;
 }
 
 int GameWeatherWorld::terrainFlags()
 {
-    return map() ? static_cast<int>(map()->flags) : 0;
+    return gameweatherworld::map() ? static_cast<int>(gameweatherworld::map()->flags) : 0;
 }
 
 int GameWeatherWorld::gameMode()
@@ -107,26 +107,26 @@ Vector3 GameWeatherWorld::cameraPosition()
 
 Vector3 GameWeatherWorld::cameraEye()
 {
-    return view() ? view()->eye() : Vector3();
+    return gameweatherworld::view() ? gameweatherworld::view()->eye() : Vector3();
 }
 
 Vector3 GameWeatherWorld::cameraTarget()
 {
-    return view() ? view()->target() : Vector3();
+    return gameweatherworld::view() ? gameweatherworld::view()->target() : Vector3();
 }
 
 Vector3 GameWeatherWorld::viewDirection()
 {
-    if (!view())
+    if (!gameweatherworld::view())
         return {0.0f, 1.0f, 0.0f};
-    const Vector3 d = view()->target() - view()->eye();
+    const Vector3 d = gameweatherworld::view()->target() - gameweatherworld::view()->eye();
     const float length = d.length();
     return length > 0.0f ? d / length : Vector3(0.0f, 1.0f, 0.0f);
 }
 
 int GameWeatherWorld::cameraDistance()
 {
-    return view() ? view()->getCameraDistance() : 0;
+    return gameweatherworld::view() ? gameweatherworld::view()->getCameraDistance() : 0;
 }
 
 bool GameWeatherWorld::underwater()
@@ -136,14 +136,14 @@ bool GameWeatherWorld::underwater()
 
 int GameWeatherWorld::cellAttribute(const Vector3& at)
 {
-    return map() ? map()->getCellAttribute(at.x, at.y) : 0;
+    return gameweatherworld::map() ? gameweatherworld::map()->getCellAttribute(at.x, at.y) : 0;
 }
 
 std::optional<float> GameWeatherWorld::waterSurface(float x, float y)
 {
-    if (!map())
+    if (!gameweatherworld::map())
         return std::nullopt;
-    return map()->getWaterSurface(x, y);
+    return gameweatherworld::map()->getWaterSurface(x, y);
 }
 
 std::optional<Vector3> GameWeatherWorld::avatarPosition()
@@ -213,7 +213,7 @@ bool GameWeatherWorld::soundCategory(const char* name, std::uint8_t& id)
 
 int GameWeatherWorld::playTemplate(std::int32_t id, std::uint8_t category, bool loop, std::int32_t& key)
 {
-    if (!soundOn())
+    if (!gameweatherworld::soundOn())
         return 2;
     if (id < 0)
         return 1;
@@ -222,19 +222,19 @@ int GameWeatherWorld::playTemplate(std::int32_t id, std::uint8_t category, bool 
 
 void GameWeatherWorld::stopSample(std::int32_t key)
 {
-    if (soundOn() && key)
+    if (gameweatherworld::soundOn() && key)
         soundManager->stopSample(key);
 }
 
 void GameWeatherWorld::setSampleVolume(std::int32_t key, int percent)
 {
-    if (soundOn() && key)
+    if (gameweatherworld::soundOn() && key)
         soundManager->setSampleVolume(key, percent);
 }
 
 void GameWeatherWorld::setSamplePitch(std::int32_t key, int pitch)
 {
-    if (soundOn() && key)
+    if (gameweatherworld::soundOn() && key)
         soundManager->setSamplePitch(key, pitch);
 }
 

@@ -13,7 +13,7 @@
 #include "ui/InterfaceBar.h"
 #include "world/Item.h"
 
-namespace {
+namespace gamewizardeye {
 
 InterfaceBar* bar()
 {
@@ -24,13 +24,13 @@ InterfaceBar* bar()
 // The mouse pointer's mode word before the eye went out, given back with the avatar's control.
 int cursorModeBeforeEye = 0;
 
-} // namespace
+} // namespace gamewizardeye
 
 void installWizardEyeHooks()
 {
     WizardEyeHost::Hooks hooks;
-    hooks.setHudMode = [](int mode) { return bar() ? bar()->setMode(mode) : 0; };
-    hooks.showHudSlots = [](bool on) { return bar() ? bar()->showSlots(on) : true; };
+    hooks.setHudMode = [](int mode) { return gamewizardeye::bar() ? gamewizardeye::bar()->setMode(mode) : 0; };
+    hooks.showHudSlots = [](bool on) { return gamewizardeye::bar() ? gamewizardeye::bar()->showSlots(on) : true; };
     // The camera controller hands the pointer-mode flag to the view state every frame: a scripted
     // view holds only while the flag is clear.
     hooks.setScripted = [](int on) {
@@ -46,14 +46,14 @@ void installWizardEyeHooks()
         if (eye) {
             gameApp->cameraStandIn = item;
             if (gameApp->pointer) {
-                cursorModeBeforeEye = gameApp->pointer->cursorMode;
+                gamewizardeye::cursorModeBeforeEye = gameApp->pointer->cursorMode;
                 gameApp->pointer->cursorMode = 0;
             }
             return;
         }
         gameApp->cameraStandIn.release();
         if (gameApp->pointer)
-            gameApp->pointer->cursorMode = cursorModeBeforeEye;
+            gameApp->pointer->cursorMode = gamewizardeye::cursorModeBeforeEye;
     };
     hooks.restoreAvatarControl = [] {
         if (gameApp)

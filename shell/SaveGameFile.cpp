@@ -8,7 +8,7 @@
 #include "shell/SaveGameManager.h"
 #include "world/ItemPoolFiles.h"
 
-namespace {
+namespace savegamefile {
 
 constexpr int MapCount = 256;
 constexpr std::size_t CopyChunk = 64 * 1024;
@@ -109,13 +109,13 @@ bool placeable(const SaveGameHeader& header)
     return ok && std::isfinite(header.yaw) && std::isfinite(header.pitch) && std::isfinite(header.roll);
 }
 
-} // namespace
+} // namespace savegamefile
 
 void SaveGameFile::writeHeader(const SaveGameHeader& header, const char* firstText, const char* label)
 {
     SaveStream::write(Tag, 1, sizeof Tag);
-    writeText(firstText);
-    writeText(label);
+    savegamefile::writeText(firstText);
+    savegamefile::writeText(label);
     for (float value : header.avatarPosition)
         SaveStream::writeF32(value);
     for (float value : header.orientation)
@@ -138,7 +138,7 @@ SaveGameFile::HeaderResult SaveGameFile::readHeader(std::FILE* file, SaveGameHea
         return HeaderResult::WrongTag;
     SaveGameHeader header = result;
     std::int32_t time = 0;
-    bool ok = readText(header.firstText, header.hasFirstText) && readText(header.label, header.hasLabel);
+    bool ok = savegamefile::readText(header.firstText, header.hasFirstText) && savegamefile::readText(header.label, header.hasLabel);
     for (float& value : header.avatarPosition)
         ok = ok && SaveStream::readF32(value);
     for (float& value : header.orientation)
@@ -148,7 +148,7 @@ SaveGameFile::HeaderResult SaveGameFile::readHeader(std::FILE* file, SaveGameHea
     std::uint32_t thumbnailLength = 0;
     ok = ok && SaveStream::readU32(thumbnailLength) && thumbnailLength <= MaxThumbnailLength;
     if (ok) {
-        const long end = fileSize(file);
+        const long end = savegamefile::fileSize(file);
         const long here = std::ftell(file);
         ok = end >= 0 && here >= 0 && std::uint64_t(thumbnailLength) <= std::uint64_t(end - here);
     }
@@ -157,7 +157,7 @@ SaveGameFile::HeaderResult SaveGameFile::readHeader(std::FILE* file, SaveGameHea
         ok = SaveStream::read(header.thumbnail.data(), 1, thumbnailLength) == thumbnailLength || thumbnailLength == 0;
     }
     const long offset = std::ftell(file);
-    if (!ok || SaveStream::error || offset < 0 || offset > INT32_MAX || !placeable(header))
+    if (!ok || SaveStream::error || offset < 0 || offset > INT32_MAX || !savegamefile::placeable(header))
         return HeaderResult::Damaged;
     header.timeOfDay = static_cast<std::uint32_t>(time);
     header.processesOffset = static_cast<std::int32_t>(offset);
@@ -169,16 +169,16 @@ bool SaveGameFile::readMembers(std::FILE* file, long processesOffset, std::vecto
 {
     SaveStreamScope scope(file);
     members.clear();
-    const long end = fileSize(file);
+    const long end = savegamefile::fileSize(file);
     if (end < 0 || processesOffset < 0 || processesOffset > end || std::fseek(file, processesOffset, SEEK_SET) != 0) {
         why = "the save game is shorter than its header";
         return false;
     }
-    if (!takeMember(file, end, Member::Processes, members) || !takeMember(file, end, Member::Diary, members)) {
+    if (!savegamefile::takeMember(file, end, Member::Processes, members) || !savegamefile::takeMember(file, end, Member::Diary, members)) {
         why = "a member of the save game runs past its end";
         return false;
     }
-    if (!processesVersionsAt(file, members.front())) {
+    if (!savegamefile::processesVersionsAt(file, members.front())) {
         why = "the save game's processes file has the wrong version";
         return false;
     }
@@ -191,16 +191,16 @@ bool SaveGameFile::readMembers(std::FILE* file, long processesOffset, std::vecto
         }
         if (map == -1)
             return true;
-        if (map <= previous || map >= MapCount) {
+        if (map <= previous || map >= savegamefile::MapCount) {
             why = "the save game names map " + std::to_string(map) + " out of order";
             return false;
         }
         previous = map;
-        if (!takeMember(file, end, map, members)) {
+        if (!savegamefile::takeMember(file, end, map, members)) {
             why = "a member of the save game runs past its end";
             return false;
         }
-        if (!poolMemberTaken(file, members.back())) {
+        if (!savegamefile::poolMemberTaken(file, members.back())) {
             why = "the save game's item pool of map " + std::to_string(map) + " is damaged";
             return false;
         }
@@ -213,7 +213,7 @@ bool SaveGameFile::extract(std::FILE* file, const Member& member, const std::str
     if (!out)
         return false;
     bool ok = std::fseek(file, member.offset, SEEK_SET) == 0;
-    std::array<char, CopyChunk> buffer;
+    std::array<char, savegamefile::CopyChunk> buffer;
     std::uint32_t left = member.length;
     while (ok && left > 0) {
         const std::size_t part = std::min<std::size_t>(left, buffer.size());
@@ -231,14 +231,14 @@ bool SaveGameFile::appendFile(const std::string& path, bool missingIsEmpty)
             SaveStream::writeU32(0);
         return missingIsEmpty;
     }
-    const long size = fileSize(in);
+    const long size = savegamefile::fileSize(in);
     if (size < 0 || size > INT32_MAX) {
         std::fclose(in);
         SaveStream::error = true;
         return false;
     }
     SaveStream::writeU32(static_cast<std::uint32_t>(size));
-    std::array<char, CopyChunk> buffer;
+    std::array<char, savegamefile::CopyChunk> buffer;
     long left = size;
     while (left > 0 && !SaveStream::error) {
         const std::size_t part = std::min<std::size_t>(static_cast<std::size_t>(left), buffer.size());

@@ -37,7 +37,7 @@
 #include "world/MapItemStore.h"
 #include "world/fastarea/FastArea.h"
 
-namespace {
+namespace savegameslots {
 
 constexpr const char* SaveFailed = "Error while saving game.";
 constexpr const char* LoadFailed = "Error reading save game";
@@ -292,11 +292,11 @@ void restoreKeptGame()
     win::deleteFile(running.c_str());
 }
 
-} // namespace
+} // namespace savegameslots
 
 void SaveGameManager::writeStartFile(int slot)
 {
-    const std::string path = savegamePath("start.dat");
+    const std::string path = savegameslots::savegamePath("start.dat");
     std::string bytes(SaveGameFile::StartTag, sizeof SaveGameFile::StartTag);
     for (int i = 0; i < 4; ++i)
         bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(slot) >> (8 * i)) & 0xFF));
@@ -313,7 +313,7 @@ int SaveGameManager::readHeader(int slot, SaveGameHeader& result)
     }
     const bool named = slot == -1;
     if (named) {
-        std::FILE* start = std::fopen(savegamePath("start.dat").c_str(), "rb");
+        std::FILE* start = std::fopen(savegameslots::savegamePath("start.dat").c_str(), "rb");
         if (!start) {
             result = SaveGameHeader{};
             return 0;
@@ -328,7 +328,7 @@ int SaveGameManager::readHeader(int slot, SaveGameHeader& result)
             return 0;
         slot = static_cast<int>(named);
     }
-    const std::string path = slotPath(slot, "sav");
+    const std::string path = savegameslots::slotPath(slot, "sav");
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         if (named)
@@ -343,7 +343,7 @@ int SaveGameManager::readHeader(int slot, SaveGameHeader& result)
         if (named) {
             const char* why = read == SaveGameFile::HeaderResult::WrongTag ? "is not a save game" : "has a damaged header";
             logMessage("%s, named by start.dat, %s; a new game starts", path.c_str(), why);
-            reportLoadFailure(slot, std::string("it ") + why);
+            savegameslots::reportLoadFailure(slot, std::string("it ") + why);
         }
         return 0;
     }
@@ -354,27 +354,27 @@ int SaveGameManager::readHeader(int slot, SaveGameHeader& result)
 void SaveGameManager::save(int slot, const char* firstText, const char* label)
 {
     if (saveLockCount > 0) {
-        saveFailed();
+        savegameslots::saveFailed();
         return;
     }
     streamError = false;
     if (slot <= 0)
         return;
-    const std::string temporary = slotPath(slot, "tmp");
+    const std::string temporary = savegameslots::slotPath(slot, "tmp");
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         win::createDirectory(dataPath("savegame", "").c_str());
         file = std::fopen(temporary.c_str(), "wb");
     }
     if (!file) {
-        saveFailed();
+        savegameslots::saveFailed();
         return;
     }
 
     bool ok = true;
     {
         SaveStreamScope scope(file);
-        SaveGameHeader written = runningGameHeader();
+        SaveGameHeader written = savegameslots::runningGameHeader();
         SaveGameFile::writeHeader(written, firstText, label);
         // Without a grabbed frame the picture now shown becomes the thumbnail (and is let go after,
         // so that the next save shows its own moment).
@@ -397,7 +397,7 @@ void SaveGameManager::save(int slot, const char* firstText, const char* label)
 
         // The processes file (and with it every loaded map's pool file) is written anew, into its
         // own stream.
-        const std::string processes = savegamePath("processes.dat");
+        const std::string processes = savegameslots::savegamePath("processes.dat");
         bool processesWritten = false;
         {
             SaveStreamScope own(nullptr);
@@ -406,14 +406,14 @@ void SaveGameManager::save(int slot, const char* firstText, const char* label)
         if (!processesWritten)
             SaveStream::error = true;
         SaveGameFile::appendFile(processes, false);
-        SaveGameFile::appendFile(savegamePath("diary.txt"), true);
-        for (int map = 0; map < MapCount && !SaveStream::error; ++map) {
-            const std::string pool = savegamePath(poolName(map));
+        SaveGameFile::appendFile(savegameslots::savegamePath("diary.txt"), true);
+        for (int map = 0; map < savegameslots::MapCount && !SaveStream::error; ++map) {
+            const std::string pool = savegameslots::savegamePath(savegameslots::poolName(map));
             if (!win::fileExists(pool.c_str()))
                 continue;
             SaveStream::writeI32(map);
             SaveGameFile::appendFile(pool, false);
-            runSoundUpdate();
+            savegameslots::runSoundUpdate();
         }
         SaveStream::writeI32(-1);
         ok = !SaveStream::error;
@@ -426,10 +426,10 @@ void SaveGameManager::save(int slot, const char* firstText, const char* label)
     if (std::fclose(file) != 0)
         ok = false;
     // The slot's old file stays whole until the new one replaces it in one step.
-    if (!ok || !win::replaceFile(temporary.c_str(), slotPath(slot, "sav").c_str())) {
+    if (!ok || !win::replaceFile(temporary.c_str(), savegameslots::slotPath(slot, "sav").c_str())) {
         streamError = true;
         win::deleteFile(temporary.c_str());
-        saveFailed();
+        savegameslots::saveFailed();
         return;
     }
     writeStartFile(slot);
@@ -441,10 +441,10 @@ void SaveGameManager::load(int slot)
     requestedSlot = -1;
     streamError = false;
     SaveGameHeader read = header;
-    std::FILE* file = std::fopen(slotPath(slot, "sav").c_str(), "rb");
+    std::FILE* file = std::fopen(savegameslots::slotPath(slot, "sav").c_str(), "rb");
     if (!file) {
         // No such slot: a new game, from the default header.
-        startNewGame(SaveGameHeader{});
+        savegameslots::startNewGame(SaveGameHeader{});
         return;
     }
     // Everything is checked before the running game is touched: a damaged slot is reported and the
@@ -457,47 +457,47 @@ void SaveGameManager::load(int slot)
         std::fclose(file);
         if (why.empty())
             why = valid ? "its map " + std::to_string(read.startMap) + " does not exist" : "its header is damaged";
-        logMessage("%s: %s", slotPath(slot, "sav").c_str(), why.c_str());
-        loadFailed(slot, why);
+        logMessage("%s: %s", savegameslots::slotPath(slot, "sav").c_str(), why.c_str());
+        savegameslots::loadFailed(slot, why);
         return;
     }
-    const bool staged = stageMembers(file, members);
+    const bool staged = savegameslots::stageMembers(file, members);
     std::fclose(file);
     if (!staged) {
-        loadFailed(slot, "its members could not be unpacked into savegame");
+        savegameslots::loadFailed(slot, "its members could not be unpacked into savegame");
         return;
     }
-    if (!keepRunningGame()) {
-        loadFailed(slot, "the running game could not be kept while it loads");
+    if (!savegameslots::keepRunningGame()) {
+        savegameslots::loadFailed(slot, "the running game could not be kept while it loads");
         return;
     }
-    if (!moveMembers(StagingFolder, "")) {
-        moveMembers(KeptFolder, "");
-        win::deleteFile(memberPath(KeptFolder, RunningGame).c_str());
-        loadFailed(slot, "its members could not be moved into savegame");
+    if (!savegameslots::moveMembers(savegameslots::StagingFolder, "")) {
+        savegameslots::moveMembers(savegameslots::KeptFolder, "");
+        win::deleteFile(savegameslots::memberPath(savegameslots::KeptFolder, savegameslots::RunningGame).c_str());
+        savegameslots::loadFailed(slot, "its members could not be moved into savegame");
         return;
     }
     const SaveGameHeader previous = header;
     header = read;
     if (worldClock)
         worldClock->clock.set(read.timeOfDay, read.day);
-    applyCameraAngles(read);
+    savegameslots::applyCameraAngles(read);
 
-    const FatalHandler ending = setFatalHandler(refuseSlot);
-    const bool loaded = readProcesses(savegamePath("processes.dat").c_str());
+    const FatalHandler ending = setFatalHandler(savegameslots::refuseSlot);
+    const bool loaded = readProcesses(savegameslots::savegamePath("processes.dat").c_str());
     setFatalHandler(ending);
     if (!loaded) {
         // The slot's members go; the running game comes back as it was when the load began.
         const std::string damaged = "the " + failedBlock + " is damaged";
         header = previous;
-        restoreKeptGame();
-        loadFailed(slot, damaged);
+        savegameslots::restoreKeptGame();
+        savegameslots::loadFailed(slot, damaged);
         return;
     }
-    deleteMembers(KeptFolder);
-    win::deleteFile(memberPath(KeptFolder, RunningGame).c_str());
+    savegameslots::deleteMembers(savegameslots::KeptFolder);
+    win::deleteFile(savegameslots::memberPath(savegameslots::KeptFolder, savegameslots::RunningGame).c_str());
     if (slot > 0)
         writeStartFile(slot);
     else
-        deleteStartFile();
+        savegameslots::deleteStartFile();
 }

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace flipitemprocess {
 
 constexpr float HeadTurnRate = 1.0472f;
 constexpr int CloseGesture = 608;
@@ -25,7 +25,7 @@ float headingOf(const Item& item)
     return item.getOrientation().getRotationZ();
 }
 
-} // namespace
+} // namespace flipitemprocess
 
 FlipItemProcess::FlipItemProcess(Item* item, float turn, float durationMs, NPCRecord* seerRecord, int seerGesture,
                                  int mode)
@@ -45,14 +45,14 @@ void FlipItemProcess::begin(Item* item)
         if (world.lookAtPoint)
             world.lookAtPoint(seerItem, static_cast<int>(duration), world.position(item));
         if (world.setHeadTurnRate)
-            world.setHeadTurnRate(seerItem, HeadTurnRate);
+            world.setHeadTurnRate(seerItem, flipitemprocess::HeadTurnRate);
     }
-    startHeading = headingOf(*item);
+    startHeading = flipitemprocess::headingOf(*item);
     if (seerItem && world.hasAnimationController && world.hasAnimationController(seerItem) && world.startAnimation) {
-        const int* variants = gesture == CloseGesture ? CloseVariants : OpenVariants;
+        const int* variants = gesture == flipitemprocess::CloseGesture ? flipitemprocess::CloseVariants : flipitemprocess::OpenVariants;
         world.startAnimation(seerItem, variants[randomBelow(3)], 1.0f, nullptr, 0);
     }
-    PlaySoundProcess::playCardSound(gesture == CloseGesture ? "Close" : "Open");
+    PlaySoundProcess::playCardSound(gesture == flipitemprocess::CloseGesture ? "Close" : "Open");
     PlaySoundProcess::playCardSound(soundMode == 1 ? "Reserved 0" : "Reserved 1");
 }
 
@@ -68,7 +68,7 @@ void FlipItemProcess::run()
         begin(item);
     }
     const TalkWorld& world = TalkWorld::get();
-    elapsed += static_cast<float>(world.frameMs ? world.frameMs() : FrameMsWithoutClock);
+    elapsed += static_cast<float>(world.frameMs ? world.frameMs() : flipitemprocess::FrameMsWithoutClock);
     const float t = duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f;
     const float eased = 1.0f - (std::cos(t * std::numbers::pi_v<float>) + 1.0f) / 2.0f;
     card.setOrientation(Quaternion::fromAxisLetter('Z', startHeading + angle * eased), false);

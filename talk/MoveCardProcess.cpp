@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace movecardprocess {
 
 constexpr std::uint32_t FrameMsWithoutClock = 16;
 
@@ -18,7 +18,7 @@ std::uint32_t frameMs()
     return world.frameMs ? world.frameMs() : FrameMsWithoutClock;
 }
 
-} // namespace
+} // namespace movecardprocess
 
 MoveCardProcess::MoveCardProcess(Item* moved, Item* other, float durationMs, std::int32_t wait)
     : duration(durationMs), card(moved), waitMs(wait)
@@ -61,7 +61,7 @@ void MoveCardProcess::run()
         return;
     }
     if (!done) {
-        elapsed += static_cast<float>(frameMs());
+        elapsed += static_cast<float>(movecardprocess::frameMs());
         const float t = duration > 0.0f ? std::min(elapsed / duration, 1.0f) : 1.0f;
         done = t >= 1.0f;
         const float eased = 1.0f - (std::cos(t * std::numbers::pi_v<float>) + 1.0f) / 2.0f;
@@ -70,7 +70,7 @@ void MoveCardProcess::run()
         card.moveWithCollision(start + halfOffset * eased, pose, false);
         return;
     }
-    waitMs -= static_cast<std::int32_t>(frameMs());
+    waitMs -= static_cast<std::int32_t>(movecardprocess::frameMs());
     if (waitMs <= 0) {
         clearMovingFlag();
         fail();

@@ -8,7 +8,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace absitemmover {
 
 constexpr int usecodeRunMask = 63;
 constexpr std::uint32_t slideBlocked = 0x00;
@@ -27,13 +27,13 @@ void report(Item* item, int which)
         triggerSystem->triggerItem(item, which, 0);
 }
 
-} // namespace
+} // namespace absitemmover
 
 AbsItemMover::AbsItemMover()
 {
     setName("AbsItemMover");
     procType = type;
-    setRunMask(usecodeRunMask);
+    setRunMask(absitemmover::usecodeRunMask);
 }
 
 AbsItemMover::AbsItemMover(std::uint32_t flags, Item* moved, bool fast) : AbsItemMover()
@@ -48,9 +48,9 @@ AbsItemMover::AbsItemMover(std::uint32_t flags, Item* moved, bool fast) : AbsIte
     const int shift = fast ? (faster ? 3 : 2) : (faster ? 1 : 0);
     size <<= shift;
     count >>= shift;
-    step.x = size * direction(flagWord & 0x3, 0x1, 0x2);
-    step.y = size * direction(flagWord & 0xC, 0x4, 0x8);
-    step.z = static_cast<std::int16_t>(size * direction(flagWord & 0x30, 0x10, 0x20));
+    step.x = size * absitemmover::direction(flagWord & 0x3, 0x1, 0x2);
+    step.y = size * absitemmover::direction(flagWord & 0xC, 0x4, 0x8);
+    step.z = static_cast<std::int16_t>(size * absitemmover::direction(flagWord & 0x30, 0x10, 0x20));
     mode = flagWord & 0xC0;
     firstRun = true;
 }
@@ -75,20 +75,20 @@ void AbsItemMover::run()
     accumulator -= stepMs;
     const WorldPoint from = world->position(moved);
     const WorldPoint candidate(from.x + step.x, from.y + step.y, static_cast<std::int16_t>(from.z + step.z));
-    const std::uint32_t used = (moved->flags() & Item::flagSolid) ? mode : moveFree;
-    if (used == moveFree) {
+    const std::uint32_t used = (moved->flags() & Item::flagSolid) ? mode : absitemmover::moveFree;
+    if (used == absitemmover::moveFree) {
         world->place(moved, candidate, world->orientation(moved), false);
-    } else if (used == slideBlocked || used == slideWait) {
-        if (!world->slideTo(moved, candidate, world->orientation(moved), defaultSpeed, true, nullptr)) {
-            if (used == slideWait)
+    } else if (used == absitemmover::slideBlocked || used == absitemmover::slideWait) {
+        if (!world->slideTo(moved, candidate, world->orientation(moved), absitemmover::defaultSpeed, true, nullptr)) {
+            if (used == absitemmover::slideWait)
                 return;
-            report(moved, 3);
+            absitemmover::report(moved, 3);
             fail();
             return;
         }
     }
     if (--count <= 1) {
-        report(moved, 2);
+        absitemmover::report(moved, 2);
         fail();
     }
 }

@@ -4,7 +4,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace animatechestoffourprocess {
 constexpr int reservedWords = 4;
 }
 
@@ -20,7 +20,7 @@ int AnimateChestOfFourProcess::save(std::FILE* file)
     for (std::int32_t word : words_)
         written = written && writeInt(file, word);
     written = written && writeVector(file, first_) && writeVector(file, second_)
-              && writeReservedWords(file, reservedWords);
+              && writeReservedWords(file, animatechestoffourprocess::reservedWords);
     return written ? 1 : 0;
 }
 
@@ -37,7 +37,7 @@ int AnimateChestOfFourProcess::load(std::FILE* file)
     for (std::int32_t& word : words)
         if (!readInt(file, word))
             return 0;
-    if (!readVector(file, first) || !readVector(file, second) || !skipReservedWords(file, reservedWords))
+    if (!readVector(file, first) || !readVector(file, second) || !skipReservedWords(file, animatechestoffourprocess::reservedWords))
         return 0;
     words_ = words;
     first_ = first;

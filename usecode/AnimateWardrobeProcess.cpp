@@ -12,7 +12,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace animatewardrobeprocess {
 
 constexpr float radiansPerDegree = 0.017453292f;
 constexpr int reservedWords = 4;
@@ -28,7 +28,7 @@ void setDoors(ElementInstance& left, ElementInstance& right, float degrees)
     right.setOrientation(Quaternion::fromAxisLetter('Z', degrees * radiansPerDegree));
 }
 
-} // namespace
+} // namespace animatewardrobeprocess
 
 AnimateWardrobeProcess::AnimateWardrobeProcess()
 {
@@ -42,8 +42,8 @@ AnimateWardrobeProcess::AnimateWardrobeProcess(const UsecodeArgs& args, Mode mod
     procType = type;
     Item* wardrobe = item.get();
     wasOpen_ = Item::isLive(wardrobe) && (wardrobe->flags() & flagOpen) ? 1 : 0;
-    leftName_ = nodeName("Hinge_L");
-    rightName_ = nodeName("Hinge_R");
+    leftName_ = animatewardrobeprocess::nodeName("Hinge_L");
+    rightName_ = animatewardrobeprocess::nodeName("Hinge_R");
     const UsecodeWorld* world = usecodeWorld();
     if (!world || !world->isShown(wardrobe)) {
         fail();
@@ -53,7 +53,7 @@ AnimateWardrobeProcess::AnimateWardrobeProcess(const UsecodeArgs& args, Mode mod
     ElementInstance* right = nullptr;
     if (mode == SetPose) {
         if (findHinges(left, right))
-            setDoors(*left, *right, wasOpen_ ? static_cast<float>(maxAngle_) : 0.0f);
+            animatewardrobeprocess::setDoors(*left, *right, wasOpen_ ? static_cast<float>(maxAngle_) : 0.0f);
         fail();
     }
 }
@@ -81,16 +81,16 @@ void AnimateWardrobeProcess::run()
     }
     const float w = std::clamp(left->getOrientation().w, -1.0f, 1.0f);
     // Whole thousandths of a degree, so that the steps add up to their limits exactly.
-    const float current = std::round(2.0f * std::acos(w) / radiansPerDegree * 1000.0f) / 1000.0f;
+    const float current = std::round(2.0f * std::acos(w) / animatewardrobeprocess::radiansPerDegree * 1000.0f) / 1000.0f;
     if (wasOpen_) {
         const float angle = std::max(current - static_cast<float>(step_), 0.0f);
-        setDoors(*left, *right, angle);
+        animatewardrobeprocess::setDoors(*left, *right, angle);
         if (angle > 0.0f)
             return;
         wardrobe->setFlags(wardrobe->flags() & ~flagOpen);
     } else {
         const float angle = std::min(current + static_cast<float>(step_), static_cast<float>(maxAngle_));
-        setDoors(*left, *right, angle);
+        animatewardrobeprocess::setDoors(*left, *right, angle);
         if (angle < static_cast<float>(maxAngle_))
             return;
         wardrobe->setFlags(wardrobe->flags() | flagOpen);
@@ -102,7 +102,7 @@ int AnimateWardrobeProcess::save(std::FILE* file)
 {
     const bool written = UsecodeProcess::save(file) == 1 && writeWord(file, ownVersion)
         && writeInt(file, maxAngle_) && writeInt(file, step_) && writeByte(file, wasOpen_)
-        && writeReservedWords(file, reservedWords);
+        && writeReservedWords(file, animatewardrobeprocess::reservedWords);
     return written ? 1 : 0;
 }
 
@@ -115,13 +115,13 @@ int AnimateWardrobeProcess::load(std::FILE* file)
     std::int32_t step = 0;
     std::uint8_t open = 0;
     if (!readWord(file, version) || version != ownVersion || !readInt(file, maxAngle) || !readInt(file, step)
-        || !readByte(file, open) || !skipReservedWords(file, reservedWords))
+        || !readByte(file, open) || !skipReservedWords(file, animatewardrobeprocess::reservedWords))
         return 0;
     maxAngle_ = maxAngle;
     step_ = step;
     wasOpen_ = open;
-    leftName_ = nodeName("Hinge_L");
-    rightName_ = nodeName("Hinge_R");
+    leftName_ = animatewardrobeprocess::nodeName("Hinge_L");
+    rightName_ = animatewardrobeprocess::nodeName("Hinge_R");
     return 1;
 }
 

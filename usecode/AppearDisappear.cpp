@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace appeardisappear {
 
 constexpr std::uint32_t disappearedFlags = 0x40100;
 constexpr std::uint32_t copiedFlags = 0x3D44B;
@@ -80,12 +80,12 @@ Item* spawnCopy(UsecodeWorld& world, Item* egg, bool fadesIn)
     return copy;
 }
 
-} // namespace
+} // namespace appeardisappear
 
 void appearStep(int action, int style, Item* item)
 {
     UsecodeWorld* world = usecodeWorld();
-    if (!world || !item || !disappeared(item))
+    if (!world || !item || !appeardisappear::disappeared(item))
         return;
     const WorldPoint at = world->position(item);
     const Quaternion orientation = world->orientation(item);
@@ -99,26 +99,26 @@ void appearStep(int action, int style, Item* item)
     const int grow = (style >> 2) & 3;
     Item* shown = item;
     if (action == 10) {
-        item->setFlags(item->flags() & ~disappearedFlags);
+        item->setFlags(item->flags() & ~appeardisappear::disappearedFlags);
         world->place(item, at, orientation, false);
         sendUsecodeEvent(item, usecodeEvent::Appeared, nullptr, style, 0);
         logMessage("trigger: %d appeared", item->type());
     } else {
-        shown = spawnCopy(*world, item, transitionMs(fade) != 0);
+        shown = appeardisappear::spawnCopy(*world, item, appeardisappear::transitionMs(fade) != 0);
         if (!shown)
             return;
         logMessage("trigger: %d spawned", shown->type());
     }
-    if (const std::uint32_t ms = transitionMs(fade)) {
+    if (const std::uint32_t ms = appeardisappear::transitionMs(fade)) {
         killItemProcesses(shown, FadeItem::type);
         new FadeItem(shown, ms, 255, getItemTranslucency(*world, shown), 0, 0);
     }
-    if (const std::uint32_t ms = transitionMs(grow)) {
+    if (const std::uint32_t ms = appeardisappear::transitionMs(grow)) {
         killItemProcesses(shown, ScaleItem::type);
-        new ScaleItem(shown, ms, Vector3(0.01f, 0.01f, 0.01f), storedScale(*world, shown), 0, 0);
+        new ScaleItem(shown, ms, Vector3(0.01f, 0.01f, 0.01f), appeardisappear::storedScale(*world, shown), 0, 0);
     }
-    if (const int sound = soundOf(style))
-        world->playNamedSound(shown, appearSounds[sound - 1], soundTemplate);
+    if (const int sound = appeardisappear::soundOf(style))
+        world->playNamedSound(shown, appeardisappear::appearSounds[sound - 1], appeardisappear::soundTemplate);
 }
 
 void disappearStep(int action, int style, Item* item, int argument)
@@ -126,14 +126,14 @@ void disappearStep(int action, int style, Item* item, int argument)
     UsecodeWorld* world = usecodeWorld();
     if (!world || !item)
         return;
-    const int sound = soundOf(style);
+    const int sound = appeardisappear::soundOf(style);
     if (sound)
-        world->playNamedSound(item, disappearSounds[sound - 1], soundTemplate);
+        world->playNamedSound(item, appeardisappear::disappearSounds[sound - 1], appeardisappear::soundTemplate);
 
     if (style & 0xF) {
         killItemProcesses(item, -1);
-        const std::uint32_t fadeMs = transitionMs(style & 3);
-        const std::uint32_t shrinkMs = transitionMs((style >> 2) & 3);
+        const std::uint32_t fadeMs = appeardisappear::transitionMs(style & 3);
+        const std::uint32_t shrinkMs = appeardisappear::transitionMs((style >> 2) & 3);
         if (fadeMs)
             new FadeItem(item, fadeMs, getItemTranslucency(*world, item), 255, action, static_cast<std::uint32_t>(style));
         if (shrinkMs)
@@ -142,15 +142,15 @@ void disappearStep(int action, int style, Item* item, int argument)
         return;
     }
 
-    const int waitSound = sound ? sound : soundOf(argument);
-    const std::uint32_t wait = waitSound ? disappearSoundMs[waitSound - 1] : 0;
-    const std::uint32_t spent = std::max(transitionMs(argument & 3), transitionMs((argument >> 2) & 3));
+    const int waitSound = sound ? sound : appeardisappear::soundOf(argument);
+    const std::uint32_t wait = waitSound ? appeardisappear::disappearSoundMs[waitSound - 1] : 0;
+    const std::uint32_t spent = std::max(appeardisappear::transitionMs(argument & 3), appeardisappear::transitionMs((argument >> 2) & 3));
     if (wait > spent) {
         new DelayConcealDestroy(item, action, wait - spent);
         return;
     }
 
-    if (!disappeared(item))
+    if (!appeardisappear::disappeared(item))
         sendUsecodeEvent(item, usecodeEvent::Disappearing, nullptr, style, 0);
     if (action == 11) {
         logMessage("trigger: %d destroyed", item->type());
@@ -159,7 +159,7 @@ void disappearStep(int action, int style, Item* item, int argument)
     }
     if (world->isShown(item))
         world->removeFromFastArea(item);
-    item->setFlags(item->flags() | disappearedFlags);
+    item->setFlags(item->flags() | appeardisappear::disappearedFlags);
     world->place(item, world->position(item), world->orientation(item), false);
     logMessage("trigger: %d concealed", item->type());
 }

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace cannonusecode {
 
 constexpr float pi = 3.14159265358979f;
 constexpr float reach = 512.0f;
@@ -53,7 +53,7 @@ Item* moverItem(Process* mover)
     return moving ? moving->getItem().get() : nullptr;
 }
 
-} // namespace
+} // namespace cannonusecode
 
 void useCannon(UsecodeArgs* args)
 {
@@ -61,7 +61,7 @@ void useCannon(UsecodeArgs* args)
     Item* gun = args->item.get();
     if (!world || !Item::isLive(gun))
         return;
-    Item* ball = chooseBall(*world, gun);
+    Item* ball = cannonusecode::chooseBall(*world, gun);
     if (!ball) {
         fireMechanismTrigger(gun, 1);
         return;
@@ -74,7 +74,7 @@ void useCannon(UsecodeArgs* args)
             muzzle = face.getPosition();
     }
     world->place(ball, WorldPoint(muzzle), world->orientation(ball), false);
-    const float a = world->orientation(gun).getRotationZ() + pi;
+    const float a = world->orientation(gun).getRotationZ() + cannonusecode::pi;
     const Vector3 direction(-std::sin(a), std::cos(a), 0.0f);
     const WorldPoint target(muzzle + direction * 2000.0f);
     NewItemMover* mover = startItemMover(ball, target, cannon::speed, 0x302);
@@ -101,7 +101,7 @@ void useCannon(UsecodeArgs* args)
 void cannonBallStep(Process* mover, int, int)
 {
     auto* moving = dynamic_cast<NewItemMover*>(mover);
-    Item* ball = moverItem(mover);
+    Item* ball = cannonusecode::moverItem(mover);
     UsecodeWorld* world = usecodeWorld();
     if (!moving || !world || !Item::isLive(ball) || !world->isShown(ball))
         return;
@@ -117,16 +117,16 @@ void cannonBallStep(Process* mover, int, int)
         }
     }
     LinearMotion& motion = moving->motion();
-    if (motion.remaining < keptDistance) {
-        motion.remaining = keptDistance;
-        motion.velocity.z -= gravityStep;
+    if (motion.remaining < cannonusecode::keptDistance) {
+        motion.remaining = cannonusecode::keptDistance;
+        motion.velocity.z -= cannonusecode::gravityStep;
     }
 }
 
 void cannonBallLanded(Process* mover, int, int, int)
 {
     UsecodeWorld* world = usecodeWorld();
-    Item* ball = moverItem(mover);
+    Item* ball = cannonusecode::moverItem(mover);
     if (!world || !Item::isLive(ball))
         return;
     Poof::stopEffectsOnItem(ItemHandle(ball));

@@ -8,7 +8,7 @@
 #include "world/ItemProcessLookup.h"
 #include "world/Type.h"
 
-namespace {
+namespace contacthandlers {
 
 constexpr std::int32_t fireDamage = 0x40;
 constexpr std::int32_t coldDamage = 0x80;
@@ -41,47 +41,47 @@ void destroy(Item* item)
         world->destroyItem(item);
 }
 
-} // namespace
+} // namespace contacthandlers
 
 void shatterOnCold(UsecodeArgs* args)
 {
     Item* item = args->item.get();
-    if (Item::isLive(item) && (args->value & coldDamage) && item->tag() != 0)
-        destroy(item);
+    if (Item::isLive(item) && (args->value & contacthandlers::coldDamage) && item->tag() != 0)
+        contacthandlers::destroy(item);
 }
 
 void breakOnDamage(UsecodeArgs* args)
 {
     Item* item = args->item.get();
-    if (Item::isLive(item) && (args->value & breakingDamage))
-        destroy(item);
+    if (Item::isLive(item) && (args->value & contacthandlers::breakingDamage))
+        contacthandlers::destroy(item);
 }
 
 void burnAndBreakOnContact(UsecodeArgs* args)
 {
     Item* item = args->item.get();
     Item* partner = args->other.get();
-    if (!Item::isLive(item) || !solid(partner))
+    if (!Item::isLive(item) || !contacthandlers::solid(partner))
         return;
-    sendUsecodeEvent(partner, usecodeEvent::Damage, item, signedByte(hitPoints(item)), fireDamage);
+    sendUsecodeEvent(partner, usecodeEvent::Damage, item, contacthandlers::signedByte(contacthandlers::hitPoints(item)), contacthandlers::fireDamage);
     if (Item::isLive(item))
-        destroy(item);
+        contacthandlers::destroy(item);
 }
 
 void burnOnContact(UsecodeArgs* args)
 {
     Item* item = args->item.get();
     Item* partner = args->other.get();
-    if (args->value == contactBegan && Item::isLive(item) && solid(partner))
-        sendUsecodeEvent(partner, usecodeEvent::Damage, item, signedByte(3 * hitPoints(item)), fireDamage);
+    if (args->value == contactBegan && Item::isLive(item) && contacthandlers::solid(partner))
+        sendUsecodeEvent(partner, usecodeEvent::Damage, item, contacthandlers::signedByte(3 * contacthandlers::hitPoints(item)), contacthandlers::fireDamage);
 }
 
 void scorchOnContact(UsecodeArgs* args)
 {
     Item* item = args->item.get();
     Item* partner = args->other.get();
-    if (args->value == contactBegan && Item::isLive(item) && solid(partner))
-        sendUsecodeEvent(partner, usecodeEvent::Damage, nullptr, scorchAmount, fireDamage);
+    if (args->value == contactBegan && Item::isLive(item) && contacthandlers::solid(partner))
+        sendUsecodeEvent(partner, usecodeEvent::Damage, nullptr, contacthandlers::scorchAmount, contacthandlers::fireDamage);
 }
 
 void ignoreContact(UsecodeArgs*) {}
@@ -98,7 +98,7 @@ void fireContact(UsecodeArgs* args)
     const bool light = fire->type() == lights::rootType || (type && type->baseType == lights::rootType);
     if (light && !(fire->flags() & lights::flagLit))
         return;
-    if (toucher->type() < characterTypes) {
+    if (toucher->type() < contacthandlers::characterTypes) {
         if (args->value == contactBegan) {
             if (!findItemProcess(toucher, FireDamageProcess::type))
                 new FireDamageProcess(toucher, fire);
@@ -108,5 +108,5 @@ void fireContact(UsecodeArgs* args)
         }
         return;
     }
-    sendUsecodeEvent(toucher, usecodeEvent::Damage, fire, fireTouchAmount, fireDamage);
+    sendUsecodeEvent(toucher, usecodeEvent::Damage, fire, contacthandlers::fireTouchAmount, contacthandlers::fireDamage);
 }

@@ -9,19 +9,19 @@
 
 using namespace savefields;
 
-namespace {
+namespace delayconcealdestroy {
 
 constexpr int usecodeRunMask = 63;
 constexpr int translucencyProperty = 32;
 constexpr std::uint32_t translucentFlag = 0x1000;
 
-} // namespace
+} // namespace delayconcealdestroy
 
 DelayConcealDestroy::DelayConcealDestroy()
 {
     setName("DelayConcealDestroy");
     procType = type;
-    setRunMask(usecodeRunMask);
+    setRunMask(delayconcealdestroy::usecodeRunMask);
 }
 
 DelayConcealDestroy::DelayConcealDestroy(Item* concealed, int vanishAction, std::uint32_t longestDelayMs)
@@ -35,8 +35,8 @@ DelayConcealDestroy::DelayConcealDestroy(Item* concealed, int vanishAction, std:
     UsecodeWorld* world = usecodeWorld();
     if (!world)
         return;
-    savedLevel = world->getProperty(concealed, translucencyProperty);
-    savedTranslucent = (concealed->flags() & translucentFlag) != 0;
+    savedLevel = world->getProperty(concealed, delayconcealdestroy::translucencyProperty);
+    savedTranslucent = (concealed->flags() & delayconcealdestroy::translucentFlag) != 0;
     writeTranslucency(*world, concealed, 255);
 }
 

@@ -9,19 +9,19 @@
 
 using namespace savefields;
 
-namespace {
+namespace fadeinitemprocess {
 
 constexpr int usecodeRunMask = 63;
 constexpr int translucencyProperty = 32;
 constexpr std::uint32_t translucentFlag = 0x1000;
 
-} // namespace
+} // namespace fadeinitemprocess
 
 FadeInItemProcess::FadeInItemProcess()
 {
     setName("FadeInItemProcess");
     procType = type;
-    setRunMask(usecodeRunMask);
+    setRunMask(fadeinitemprocess::usecodeRunMask);
 }
 
 FadeInItemProcess::FadeInItemProcess(std::uint32_t delayMs, std::uint32_t intervalMs, Item* shown)
@@ -34,10 +34,10 @@ FadeInItemProcess::FadeInItemProcess(std::uint32_t delayMs, std::uint32_t interv
     UsecodeWorld* world = usecodeWorld();
     if (!world || !shown)
         return;
-    hadTranslucency = (shown->flags() & translucentFlag) != 0;
-    savedLevel = hadTranslucency ? world->getProperty(shown, translucencyProperty) : 0;
-    shown->setFlags(shown->flags() | translucentFlag);
-    world->setProperty(shown, translucencyProperty, 255);
+    hadTranslucency = (shown->flags() & fadeinitemprocess::translucentFlag) != 0;
+    savedLevel = hadTranslucency ? world->getProperty(shown, fadeinitemprocess::translucencyProperty) : 0;
+    shown->setFlags(shown->flags() | fadeinitemprocess::translucentFlag);
+    world->setProperty(shown, fadeinitemprocess::translucencyProperty, 255);
 }
 
 void FadeInItemProcess::run()
@@ -58,8 +58,8 @@ void FadeInItemProcess::run()
     accumulator += step;
     while (accumulator > interval) {
         accumulator -= interval;
-        const std::int32_t level = world->getProperty(shown, translucencyProperty) - 1;
-        world->setProperty(shown, translucencyProperty, level);
+        const std::int32_t level = world->getProperty(shown, fadeinitemprocess::translucencyProperty) - 1;
+        world->setProperty(shown, fadeinitemprocess::translucencyProperty, level);
         if (level <= 0) {
             restoreTranslucency(*world, shown, hadTranslucency ? savedLevel : 0, hadTranslucency);
             fail();

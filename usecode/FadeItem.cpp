@@ -16,7 +16,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace fadeitem {
 
 constexpr int usecodeRunMask = 63;
 constexpr int translucencyProperty = 32;
@@ -32,13 +32,13 @@ void shadeNpc(Item* item, int level)
         con->setShadowStrength(level);
 }
 
-} // namespace
+} // namespace fadeitem
 
 FadeItem::FadeItem()
 {
     setName("FadeItem");
     procType = type;
-    setRunMask(usecodeRunMask);
+    setRunMask(fadeitem::usecodeRunMask);
 }
 
 FadeItem::FadeItem(Item* faded, std::uint32_t durationMs, int start, int target, int action, std::uint32_t argument)
@@ -55,15 +55,15 @@ FadeItem::FadeItem(Item* faded, std::uint32_t durationMs, int start, int target,
     UsecodeWorld* world = usecodeWorld();
     if (!world)
         return;
-    savedLevel = world->getProperty(faded, translucencyProperty);
-    savedTranslucent = (faded->flags() & translucentFlag) != 0;
+    savedLevel = world->getProperty(faded, fadeitem::translucencyProperty);
+    savedTranslucent = (faded->flags() & fadeitem::translucentFlag) != 0;
     // A fade and a scale together hand the item's own marker on, so that it comes back whichever
     // ends last.
     const auto* running = static_cast<const ScaleItem*>(findItemProcess(faded, ScaleItem::type));
-    savedBusy = running ? running->getSavedBusy() : world->getProperty(faded, busyProperty);
+    savedBusy = running ? running->getSavedBusy() : world->getProperty(faded, fadeitem::busyProperty);
     if (world->isShown(faded))
         writeTranslucency(*world, faded, start);
-    world->setProperty(faded, busyProperty, 1);
+    world->setProperty(faded, fadeitem::busyProperty, 1);
 }
 
 void FadeItem::run()
@@ -79,7 +79,7 @@ void FadeItem::run()
     const float ease = 1.0f - (std::cos(std::numbers::pi_v<float> * t) + 1.0f) * 0.5f;
     const int level = startLevel + static_cast<int>(ease * static_cast<float>(targetLevel - startLevel));
     writeTranslucency(*world, faded, level);
-    shadeNpc(faded, level);
+    fadeitem::shadeNpc(faded, level);
 }
 
 void FadeItem::terminate()
@@ -91,9 +91,9 @@ void FadeItem::terminate()
     ItemProcess::terminate();
     if (!faded || !world)
         return;
-    world->setProperty(faded, busyProperty, savedBusy);
+    world->setProperty(faded, fadeitem::busyProperty, savedBusy);
     restoreTranslucency(*world, faded, savedLevel, savedTranslucent);
-    shadeNpc(faded, savedLevel);
+    fadeitem::shadeNpc(faded, savedLevel);
     if (endAction != 0)
         disappearStep(endAction, 0, faded, endArgument);
 }

@@ -5,17 +5,17 @@
 #include "usecode/DelayCountdown.h"
 #include "usecode/UsecodeWorld.h"
 
-namespace {
+namespace fadeoutelementprocess {
 
 constexpr int usecodeRunMask = 63;
 
-} // namespace
+} // namespace fadeoutelementprocess
 
 FadeOutElementProcess::FadeOutElementProcess()
 {
     setName("FadeOutElementProcess");
     procType = type;
-    setRunMask(usecodeRunMask);
+    setRunMask(fadeoutelementprocess::usecodeRunMask);
 }
 
 FadeOutElementProcess::FadeOutElementProcess(Item* owner, ElementInstance* faded, std::uint32_t delayMs,

@@ -8,7 +8,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace firedamageprocess {
 
 constexpr std::uint32_t runMask = 63;
 constexpr std::int32_t fireDamage = 0x40;
@@ -19,20 +19,20 @@ bool present(const Item* item)
     return Item::isLive(item) && (item->flags() & Item::flagShown);
 }
 
-} // namespace
+} // namespace firedamageprocess
 
 FireDamageProcess::FireDamageProcess()
 {
     setName("FireDamageProcess");
     procType = type;
-    setRunMask(runMask);
+    setRunMask(firedamageprocess::runMask);
 }
 
 FireDamageProcess::FireDamageProcess(Item* victim, Item* source) : victim_(victim), source_(source)
 {
     setName("FireDamageProcess");
     procType = type;
-    setRunMask(runMask);
+    setRunMask(firedamageprocess::runMask);
     setMapToCurrent();
     addItem(victim);
 }
@@ -47,13 +47,13 @@ void FireDamageProcess::run()
 {
     const UsecodeWorld* world = usecodeWorld();
     elapsed_ += world ? world->frameStep() : 0;
-    if (!present(victim_.get()) || !present(source_.get())) {
+    if (!firedamageprocess::present(victim_.get()) || !firedamageprocess::present(source_.get())) {
         fail();
         return;
     }
     while (elapsed_ > hitMs) {
         elapsed_ -= hitMs;
-        sendUsecodeEvent(victim_.get(), usecodeEvent::Damage, source_.get(), hitAmount, fireDamage);
+        sendUsecodeEvent(victim_.get(), usecodeEvent::Damage, source_.get(), hitAmount, firedamageprocess::fireDamage);
         if (!Item::isLive(victim_.get()) || !Item::isLive(source_.get())) {
             fail();
             return;
@@ -65,7 +65,7 @@ int FireDamageProcess::save(std::FILE* file)
 {
     const bool written = ItemProcess::save(file) == 1 && writeWord(file, ownVersion)
         && writeWord(file, victim_.save()) && writeWord(file, source_.save()) && writeWord(file, elapsed_)
-        && writeReservedWords(file, reservedWords);
+        && writeReservedWords(file, firedamageprocess::reservedWords);
     return written ? 1 : 0;
 }
 
@@ -77,7 +77,7 @@ int FireDamageProcess::load(std::FILE* file)
     std::uint32_t rows[2] = {};
     std::uint32_t elapsed = 0;
     if (!readWord(file, version) || version != ownVersion || !readWord(file, rows[0]) || !readWord(file, rows[1])
-        || !readWord(file, elapsed) || !skipReservedWords(file, reservedWords))
+        || !readWord(file, elapsed) || !skipReservedWords(file, firedamageprocess::reservedWords))
         return 0;
     // A run leaves at most one hit's time: more would send a hit for every second of it at once.
     if (elapsed > hitMs)

@@ -19,7 +19,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace firemissleprocess {
 
 constexpr int aimed = 0x200;
 constexpr int facing = 0x400;
@@ -71,7 +71,7 @@ float speedOf(int kind)
     return 0.25f;
 }
 
-} // namespace
+} // namespace firemissleprocess
 
 FireMissleProcess::FireMissleProcess()
 {
@@ -101,8 +101,8 @@ Item* findMissileTarget(Item* launcher, int tag, int type)
         tag = launcher->tag();
     const WorldPoint from = world->position(launcher);
     std::vector<Item*> near;
-    world->collectWithTag(Vector3::fromPosition(from), targetReach, tag, near, targetCandidates);
-    const int wantedBase = baseOf(type);
+    world->collectWithTag(Vector3::fromPosition(from), firemissleprocess::targetReach, tag, near, firemissleprocess::targetCandidates);
+    const int wantedBase = firemissleprocess::baseOf(type);
     Item* best = nullptr;
     std::int64_t bestDistance = 0;
     for (Item* candidate : near) {
@@ -110,7 +110,7 @@ Item* findMissileTarget(Item* launcher, int tag, int type)
             continue;
         if ((candidate->flags() & Item::flagsDormantAndDying) == Item::flagsDormantAndDying)
             continue;
-        if (candidate->type() != type && baseOf(candidate->type()) != wantedBase)
+        if (candidate->type() != type && firemissleprocess::baseOf(candidate->type()) != wantedBase)
             continue;
         const WorldPoint at = world->position(candidate);
         const std::int64_t d[3] = {at.x - from.x, at.y - from.y, at.z - from.z};
@@ -160,11 +160,11 @@ void FireMissleProcess::fire()
     // The aim: a target or the free steps, carried on far past it.
     Vector3 delta;
     Vector3 target;
-    if (fireWord_ & aimed) {
+    if (fireWord_ & firemissleprocess::aimed) {
         Item* aim = nullptr;
-        if (fireWord_ & facing) {
+        if (fireWord_ & firemissleprocess::facing) {
             aim = world->avatar();
-            fireWord_ &= ~(aimed | facing);
+            fireWord_ &= ~(firemissleprocess::aimed | firemissleprocess::facing);
         } else {
             aim = findMissileTarget(launcher, searchTag_, searchType_);
         }
@@ -173,12 +173,12 @@ void FireMissleProcess::fire()
             return;
         }
         target = Vector3::fromPosition(world->position(aim));
-        if (isCharacter(aim) && world->isShown(aim))
+        if (firemissleprocess::isCharacter(aim) && world->isShown(aim))
             target.z = std::trunc(world->boundsCentre(aim).z);
         delta = target - from;
     } else {
-        delta = Vector3(static_cast<float>(stepOf(fireWord_ & 7)), static_cast<float>(stepOf((fireWord_ >> 3) & 7)),
-                        static_cast<float>(stepOf((fireWord_ >> 6) & 7)));
+        delta = Vector3(static_cast<float>(firemissleprocess::stepOf(fireWord_ & 7)), static_cast<float>(firemissleprocess::stepOf((fireWord_ >> 3) & 7)),
+                        static_cast<float>(firemissleprocess::stepOf((fireWord_ >> 6) & 7)));
         target = from + delta;
     }
     const auto largest = static_cast<int>(
@@ -187,7 +187,7 @@ void FireMissleProcess::fire()
     Vector3 end = target + delta * static_cast<float>(stretch);
 
     Quaternion pose;
-    if (fireWord_ & facing) {
+    if (fireWord_ & firemissleprocess::facing) {
         pose = launcherPose;
         end += Vector3(0.0f, 2000.0f, 0.0f).rotated(launcherPose);
     } else {
@@ -207,10 +207,10 @@ void FireMissleProcess::fire()
         visible = shown;
         explode_ = kind == 0x800 || kind == 0x1800 ? 1 : 0;
     } else {
-        for (const MissileKind& k : singleKinds)
+        for (const firemissleprocess::MissileKind& k : firemissleprocess::singleKinds)
             if (k.kind == kind)
                 visible = world->createItem(k.type, launch, k.kind == 0x2800
-                                                              ? Quaternion::product(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), pi), pose)
+                                                              ? Quaternion::product(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), firemissleprocess::pi), pose)
                                                               : pose,
                                             k.flags);
         missile1_ = visible;
@@ -233,13 +233,13 @@ void FireMissleProcess::fire()
     }
     const WorldPoint goal(end);
     world->setProperty(first, 88, 1);
-    if (NewItemMover* mover = startItemMover(first, goal, speedOf(kind), moverMode)) {
+    if (NewItemMover* mover = startItemMover(first, goal, firemissleprocess::speedOf(kind), firemissleprocess::moverMode)) {
         mover->setName("Missile1");
         waitFor(mover);
     }
     if (Item* second = missile2_.get(); Item::isLive(second)) {
         world->setProperty(second, 88, 1);
-        if (NewItemMover* mover = startItemMover(second, goal, speedOf(kind), moverMode))
+        if (NewItemMover* mover = startItemMover(second, goal, firemissleprocess::speedOf(kind), firemissleprocess::moverMode))
             mover->setName("Missile2");
     }
 }

@@ -12,19 +12,19 @@
 
 using namespace savefields;
 
-namespace {
+namespace floatingitem {
 
 constexpr int usecodeRunMask = 63;
 constexpr float radiansPerMs = 0.0005f;
 constexpr float unitsPerStep = 0.2f;
 
-} // namespace
+} // namespace floatingitem
 
 FloatingItem::FloatingItem()
 {
     setName("FloatingItem");
     procType = type;
-    setRunMask(usecodeRunMask);
+    setRunMask(floatingitem::usecodeRunMask);
 }
 
 FloatingItem::FloatingItem(std::uint32_t flags, Item* floated) : FloatingItem()
@@ -34,12 +34,12 @@ FloatingItem::FloatingItem(std::uint32_t flags, Item* floated) : FloatingItem()
     setMapToCurrent();
     // Below one millisecond: every floating item starts its bob at phase 0.
     phase = static_cast<float>(randomBelow(3000)) / periodMs;
-    angle = static_cast<float>(randomBelow(2000)) * radiansPerMs;
+    angle = static_cast<float>(randomBelow(2000)) * floatingitem::radiansPerMs;
     if (const UsecodeWorld* world = usecodeWorld())
         base = world->position(floated);
     reverse = (flags & 0x80) != 0;
-    radius = static_cast<float>(flags & 0x7F) * unitsPerStep;
-    height = static_cast<float>((flags >> 8) & 0x7F) * unitsPerStep;
+    radius = static_cast<float>(flags & 0x7F) * floatingitem::unitsPerStep;
+    height = static_cast<float>((flags >> 8) & 0x7F) * floatingitem::unitsPerStep;
 }
 
 void FloatingItem::run()
@@ -57,9 +57,9 @@ void FloatingItem::run()
     float p = phase / periodMs;
     if (reverse) {
         p = 1.0f - p;
-        angle -= static_cast<float>(step) * radiansPerMs;
+        angle -= static_cast<float>(step) * floatingitem::radiansPerMs;
     } else {
-        angle += static_cast<float>(step) * radiansPerMs;
+        angle += static_cast<float>(step) * floatingitem::radiansPerMs;
     }
     Element* model = world->element(floated);
     if (!model || (model->flags & Element::FlagOffScreen))

@@ -5,10 +5,10 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
-namespace {
+namespace gatetport {
 constexpr float pi = 3.14159265358979f;
 constexpr float hereRange = 256.0f;
-} // namespace
+} // namespace gatetport
 
 GateTport::GateTport(Item* gate, Item* traveller) : gate_(gate), traveller_(traveller)
 {
@@ -36,7 +36,7 @@ void GateTport::setup()
     SkygateDestinations table;
     buildSkygateDestinations(table);
     entry_ = table[static_cast<std::size_t>(number - 1)];
-    if ((entry_.position - Vector3::fromPosition(world->position(gate))).lengthSquared() < hereRange * hereRange) {
+    if ((entry_.position - Vector3::fromPosition(world->position(gate))).lengthSquared() < gatetport::hereRange * gatetport::hereRange) {
         GlobalFlags::set(skygate::arrivalFlag, 0);
         if (auto stop = MechanismHooks::get().stopEffect)
             stop(effect);
@@ -68,7 +68,7 @@ void GateTport::run()
             world->setProperty(gate, skygate::armedProperty, 0);
         if (auto change = MechanismHooks::get().changeMapTo)
             change(entry_.map, entry_.position,
-                   Quaternion::product(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), pi),
+                   Quaternion::product(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), gatetport::pi),
                                        world->orientation(traveller)));
         GlobalFlags::set(skygate::arrivalFlag, entry_.arrivalValue);
         startSkygateEffect(traveller, nullptr, 7, effectItem_, unusedId);

@@ -14,7 +14,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace hangingitem {
 
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float radiansPerDegree = 0.017453292f;
@@ -78,21 +78,21 @@ bool readQ(std::FILE* file, Quaternion& q)
     return readFloat(file, q.w) && readFloat(file, q.x) && readFloat(file, q.y) && readFloat(file, q.z);
 }
 
-} // namespace
+} // namespace hangingitem
 
 std::int32_t HangingItem::defaultSwingWord(int itemType)
 {
-    const Defaults& d = defaultsOf(itemType);
-    const int period = d.swingPeriod + draw(d.swingPeriodSpread);
-    const int decay = d.swingDecay + draw(d.swingDecaySpread);
+    const hangingitem::Defaults& d = hangingitem::defaultsOf(itemType);
+    const int period = d.swingPeriod + hangingitem::draw(d.swingPeriodSpread);
+    const int decay = d.swingDecay + hangingitem::draw(d.swingDecaySpread);
     return 1 | (period & 0x3F) << 1 | (d.swingAmplitude & 0x3F) << 7 | (decay & 0x3F) << 13;
 }
 
 std::int32_t HangingItem::defaultSpinWord(int itemType)
 {
-    const Defaults& d = defaultsOf(itemType);
-    const int period = d.spinPeriod + draw(d.spinPeriodSpread);
-    const int decay = d.spinDecay + draw(d.spinDecaySpread);
+    const hangingitem::Defaults& d = hangingitem::defaultsOf(itemType);
+    const int period = d.spinPeriod + hangingitem::draw(d.spinPeriodSpread);
+    const int decay = d.spinDecay + hangingitem::draw(d.spinDecaySpread);
     return 3 | (period & 0x3F) << 3 | (d.spinInDegrees ? 1 << 9 : 0) | (d.spinAmplitude & 0x3F) << 10
            | (decay & 0x3F) << 16;
 }
@@ -111,10 +111,10 @@ HangingItem::HangingItem(const UsecodeArgs& args) : UsecodeProcess(args)
     const UsecodeWorld* world = usecodeWorld();
     if (!Item::isLive(hanging) || !world)
         return;
-    w1_ = world->getProperty(hanging, swingProperty);
+    w1_ = world->getProperty(hanging, hangingitem::swingProperty);
     if (w1_ == 0)
         w1_ = defaultSwingWord(hanging->type());
-    w2_ = world->getProperty(hanging, spinProperty);
+    w2_ = world->getProperty(hanging, hangingitem::spinProperty);
     if (w2_ == 0)
         w2_ = defaultSpinWord(hanging->type());
     unpack();
@@ -140,8 +140,8 @@ void HangingItem::unpack()
     if (!(w2 & (1u << 9)))
         spin_.amplitude *= 360;
     spin_.decay = static_cast<float>((w2 >> 16) & 0x3F);
-    swing_.k = swing_.decay * lnOneAndAHalf;
-    spin_.k = spin_.decay * lnOneAndAHalf;
+    swing_.k = swing_.decay * hangingitem::lnOneAndAHalf;
+    spin_.k = spin_.decay * hangingitem::lnOneAndAHalf;
 }
 
 void HangingItem::excite(Oscillation& o, float s)
@@ -151,7 +151,7 @@ void HangingItem::excite(Oscillation& o, float s)
     if (period <= 0.0f || reach <= 0.0f)
         return; // such an axis stays still
     const float ratio = std::clamp(o.angle / reach, -1.0f, 1.0f);
-    o.phase = static_cast<std::int32_t>(std::asin(ratio) * period / twoPi);
+    o.phase = static_cast<std::int32_t>(std::asin(ratio) * period / hangingitem::twoPi);
     o.elapsed = o.decay > 0.0f ? static_cast<std::int32_t>(1000.0f * o.k / std::log(s + 1.0f)) : 0;
     o.running = 1;
 }
@@ -164,7 +164,7 @@ bool HangingItem::advance(Oscillation& o)
         o.strength = 0.0f;
         return false;
     }
-    o.angle = static_cast<float>(o.amplitude) * std::sin(twoPi * static_cast<float>(o.phase) / period);
+    o.angle = static_cast<float>(o.amplitude) * std::sin(hangingitem::twoPi * static_cast<float>(o.phase) / period);
     bool going = true;
     if (o.decay > 0.0f) {
         o.strength = std::exp(1000.0f * o.k / static_cast<float>(o.elapsed)) - 1.0f;
@@ -184,7 +184,7 @@ void HangingItem::creak(float lookahead)
     const std::int32_t sign = lookahead > 0.0f ? 1 : -1;
     Item* hanging = item.get();
     UsecodeWorld* world = usecodeWorld();
-    if (sign != lastSign_ && lastSign_ != 0 && swing_.strength > 0.05f && world && creaks(hanging->type())) {
+    if (sign != lastSign_ && lastSign_ != 0 && swing_.strength > 0.05f && world && hangingitem::creaks(hanging->type())) {
         if (const int use = world->soundCategoryId("Use"); use >= 0) {
             world->playItemSound(hanging, use, false);
             world->setItemSoundLevel(hanging, 2 + static_cast<int>(100.0f * (swing_.strength - 0.05f)),
@@ -209,7 +209,7 @@ void HangingItem::run()
         return;
     }
     const Element* model = world->element(hanging);
-    if (model && (model->flags & elementSkipsFrames) && draw(3) < 2) {
+    if (model && (model->flags & hangingitem::elementSkipsFrames) && hangingitem::draw(3) < 2) {
         lastWind_ = world->windStrength();
         return;
     }
@@ -248,13 +248,13 @@ void HangingItem::run()
         const float period = static_cast<float>(swing_.period) * 100.0f;
         if (!advance(swing_))
             hanging->setFlags(hanging->flags() & ~flagMoving);
-        swing_.rotation = Quaternion::fromAxisAngle(Vector3(1.0f, 0.0f, 0.0f), swing_.angle * radiansPerDegree);
+        swing_.rotation = Quaternion::fromAxisAngle(Vector3(1.0f, 0.0f, 0.0f), swing_.angle * hangingitem::radiansPerDegree);
         if (period > 0.0f)
-            creak(std::cos(twoPi * static_cast<float>(swing_.phase + 250) / period));
+            creak(std::cos(hangingitem::twoPi * static_cast<float>(swing_.phase + 250) / period));
     }
     if (spin_.running) {
         advance(spin_);
-        spin_.rotation = Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), spin_.angle * radiansPerDegree);
+        spin_.rotation = Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), spin_.angle * hangingitem::radiansPerDegree);
     }
     if (!swing_.active && !spin_.active)
         return;
@@ -289,7 +289,7 @@ int HangingItem::save(std::FILE* file)
             && writeFloat(file, o->decay);
     w = w && writeInt(file, flagSnapshot_);
     for (const Quaternion* q : {&rest_, &work_, &lastGood_, &swing_.rotation, &spin_.rotation})
-        w = w && writeQ(file, *q);
+        w = w && hangingitem::writeQ(file, *q);
     w = w && writeFloat(file, swing_.angle) && writeFloat(file, spin_.angle);
     for (const Oscillation* o : {&swing_, &spin_}) {
         w = w && writeInt(file, o->running) && writeFloat(file, o->strength) && writeInt(file, o->phase)
@@ -300,7 +300,7 @@ int HangingItem::save(std::FILE* file)
     w = w && writeInt(file, blocked_) && writeInt(file, impulse_) && writeFloat(file, newSwing_)
         && writeFloat(file, newSpin_) && writeInt(file, lastWind_) && writeInt(file, w1_) && writeInt(file, w2_)
         && writeInt(file, swingSide_) && writeFloat(file, hingeAxis_.x) && writeFloat(file, hingeAxis_.y)
-        && writeFloat(file, hingeAxis_.z) && writeReservedWords(file, reservedWords);
+        && writeFloat(file, hingeAxis_.z) && writeReservedWords(file, hangingitem::reservedWords);
     return w ? 1 : 0;
 }
 
@@ -318,7 +318,7 @@ int HangingItem::load(std::FILE* file)
             && readFloat(file, o->decay);
     r = r && readInt(file, flagSnapshot_);
     for (Quaternion* q : {&rest_, &work_, &lastGood_, &swing_.rotation, &spin_.rotation})
-        r = r && readQ(file, *q);
+        r = r && hangingitem::readQ(file, *q);
     r = r && readFloat(file, swing_.angle) && readFloat(file, spin_.angle);
     for (Oscillation* o : {&swing_, &spin_}) {
         r = r && readInt(file, o->running) && readFloat(file, o->strength) && readInt(file, o->phase)
@@ -329,7 +329,7 @@ int HangingItem::load(std::FILE* file)
     r = r && readInt(file, blocked_) && readInt(file, impulse_) && readFloat(file, newSwing_)
         && readFloat(file, newSpin_) && readInt(file, lastWind_) && readInt(file, w1_) && readInt(file, w2_)
         && readInt(file, swingSide_) && readFloat(file, hingeAxis_.x) && readFloat(file, hingeAxis_.y)
-        && readFloat(file, hingeAxis_.z) && skipReservedWords(file, reservedWords);
+        && readFloat(file, hingeAxis_.z) && skipReservedWords(file, hangingitem::reservedWords);
     return r ? 1 : 0;
 }
 

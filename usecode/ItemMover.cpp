@@ -11,7 +11,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace itemmover {
 
 constexpr int usecodeRunMask = 63;
 constexpr int tooManyMovers = 100;
@@ -27,14 +27,14 @@ int moverCount()
     return triggerSystem ? triggerSystem->registers().moverCount : 0;
 }
 
-} // namespace
+} // namespace itemmover
 
 ItemMover::ItemMover()
 {
     setName("ItemMover");
     procType = type;
-    setRunMask(usecodeRunMask);
-    countMover(1);
+    setRunMask(itemmover::usecodeRunMask);
+    itemmover::countMover(1);
     counted = true;
 }
 
@@ -61,7 +61,7 @@ ItemMover::ItemMover(std::uint32_t flags, Item* moved, Item* target) : ItemMover
 ItemMover::~ItemMover()
 {
     if (counted)
-        countMover(-1);
+        itemmover::countMover(-1);
 }
 
 void ItemMover::run()
@@ -104,9 +104,9 @@ void ItemMover::run()
         return;
     if (triggerSystem) {
         triggerSystem->triggerItem(item.get(), 2, 0);
-        const int before = moverCount();
+        const int before = itemmover::moverCount();
         triggerSystem->triggerItem(destination.get(), 2, 0);
-        if (moverCount() > tooManyMovers && moverCount() - before > 1)
+        if (itemmover::moverCount() > itemmover::tooManyMovers && itemmover::moverCount() - before > 1)
             logMessage("Item mover creating too many new item movers!");
     }
     fail();
@@ -115,7 +115,7 @@ void ItemMover::run()
 void ItemMover::terminate()
 {
     if (counted) {
-        countMover(-1);
+        itemmover::countMover(-1);
         counted = false;
     }
     ItemProcess::terminate();

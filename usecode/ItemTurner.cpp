@@ -10,20 +10,20 @@
 
 using namespace savefields;
 
-namespace {
+namespace itemturner {
 
 constexpr int usecodeRunMask = 63;
 constexpr float radiansPerDegree = 0.017453292f;
 
 enum Result : std::uint32_t { None = 0, Reached = 1, Blocked = 2 };
 
-} // namespace
+} // namespace itemturner
 
 ItemTurner::ItemTurner()
 {
     setName("ItemTurner");
     procType = type;
-    setRunMask(usecodeRunMask);
+    setRunMask(itemturner::usecodeRunMask);
 }
 
 ItemTurner::ItemTurner(std::uint32_t flags, Item* moved, int selector) : ItemTurner()
@@ -35,7 +35,7 @@ ItemTurner::ItemTurner(std::uint32_t flags, Item* moved, int selector) : ItemTur
     if (const UsecodeWorld* world = usecodeWorld())
         start = world->orientation(moved);
     duration = ((flagWord >> 11) & 0x1F) * 500;
-    angle = static_cast<float>(flagWord & 0x1FF) * radiansPerDegree * ((flagWord & 0x200) ? -1.0f : 1.0f);
+    angle = static_cast<float>(flagWord & 0x1FF) * itemturner::radiansPerDegree * ((flagWord & 0x200) ? -1.0f : 1.0f);
     axis = static_cast<std::uint32_t>(selector);
     firstRun = true;
 }
@@ -69,14 +69,14 @@ void ItemTurner::run()
         const bool fits = world->place(moved, at, whole, true);
         if (fits)
             start = whole;
-        result = fits ? Reached : Blocked;
+        result = fits ? itemturner::Reached : itemturner::Blocked;
         fail();
         return;
     }
     // Without a duration nothing turns until a frame's step passes it.
     const float fraction = duration > 0 ? static_cast<float>(elapsed) / static_cast<float>(duration) : 0.0f;
     if (!world->place(moved, at, orientationAt(fraction), true)) {
-        result = Blocked;
+        result = itemturner::Blocked;
         fail();
     }
 }
@@ -84,8 +84,8 @@ void ItemTurner::run()
 void ItemTurner::terminate()
 {
     // The report runs before the turner ends; a report that stops it again finds no result left.
-    const std::uint32_t which = result == Reached ? 2 : result == Blocked ? 3 : 0;
-    result = None;
+    const std::uint32_t which = result == itemturner::Reached ? 2 : result == itemturner::Blocked ? 3 : 0;
+    result = itemturner::None;
     ItemHandle reported = item;
     item = ItemHandle();
     if (which && triggerSystem && reported.get())
@@ -125,7 +125,7 @@ int ItemTurner::load(std::FILE* file)
         || !readWord(file, loadedResult) || !readWord(file, first) || !readBytes(file, reserved, sizeof reserved))
         return 0;
     if (!std::isfinite(loadedAngle) || !std::isfinite(loadedStart.w) || !std::isfinite(loadedStart.x)
-        || !std::isfinite(loadedStart.y) || !std::isfinite(loadedStart.z) || loadedResult > Blocked
+        || !std::isfinite(loadedStart.y) || !std::isfinite(loadedStart.z) || loadedResult > itemturner::Blocked
         || itemRow >= ItemHandleTable::getRowCount())
         return 0;
     flagWord = flags;

@@ -15,7 +15,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace magiceyeprocess {
 
 constexpr float pi = 3.14159265358979f;
 constexpr float degrees = pi / 180.0f;
@@ -65,7 +65,7 @@ Item* nearestTagged(Item* eye, int tag)
     return world ? world->findNearestCreature(eye, tag, true, 0) : nullptr;
 }
 
-} // namespace
+} // namespace magiceyeprocess
 
 MagicEyeProcess::MagicEyeProcess()
 {
@@ -106,32 +106,32 @@ void MagicEyeProcess::setup()
         world->setProperty(eye, mailbox, 0);
         const int kind = (word >> 12) & 15;
         if (kind == 2) {
-            target_ = nearestTagged(eye, word & 0xFFF);
+            target_ = magiceyeprocess::nearestTagged(eye, word & 0xFFF);
             targetAvatar_ = 0;
         } else if (kind == 3) {
             scripted_ = 1;
-            if (!has(eye, flagOpen)) {
+            if (!magiceyeprocess::has(eye, flagOpen)) {
                 setLidState(Opening);
-                set(eye, flagOpen, true);
+                magiceyeprocess::set(eye, flagOpen, true);
             }
         } else if (kind == 4) {
             scripted_ = 1;
-            if (has(eye, flagOpen)) {
+            if (magiceyeprocess::has(eye, flagOpen)) {
                 setLidState(Closing);
-                set(eye, flagOpen, false);
+                magiceyeprocess::set(eye, flagOpen, false);
             }
         }
     }
-    set(eye, flagWatching, true);
+    magiceyeprocess::set(eye, flagWatching, true);
 }
 
 void MagicEyeProcess::command(Item* eye, std::int32_t word)
 {
     if (word == -1) {
         scripted_ = 1;
-        if (has(eye, flagOpen)) {
+        if (magiceyeprocess::has(eye, flagOpen)) {
             setLidState(Closing);
-            set(eye, flagOpen, false);
+            magiceyeprocess::set(eye, flagOpen, false);
         }
         return;
     }
@@ -140,18 +140,18 @@ void MagicEyeProcess::command(Item* eye, std::int32_t word)
         target_ = usecodeWorld()->avatar();
         break;
     case 2:
-        target_ = nearestTagged(eye, word & 0xFFF);
+        target_ = magiceyeprocess::nearestTagged(eye, word & 0xFFF);
         break;
     case 3:
-        if (lidState_ == Still && !has(eye, flagOpen)) {
+        if (lidState_ == Still && !magiceyeprocess::has(eye, flagOpen)) {
             setLidState(Opening);
-            set(eye, flagOpen, true);
+            magiceyeprocess::set(eye, flagOpen, true);
         }
         break;
     case 4:
-        if (lidState_ == Still && has(eye, flagOpen)) {
+        if (lidState_ == Still && magiceyeprocess::has(eye, flagOpen)) {
             setLidState(Closing);
-            set(eye, flagOpen, false);
+            magiceyeprocess::set(eye, flagOpen, false);
         }
         break;
     default:
@@ -166,9 +166,9 @@ void MagicEyeProcess::moveLids(Item* eye)
     const bool done = d >= 1.0f;
     if (done)
         d = 1.0f;
-    const float g = 1.0f - (std::cos(d * pi) + 1.0f) * 0.5f;
+    const float g = 1.0f - (std::cos(d * magiceyeprocess::pi) + 1.0f) * 0.5f;
     const float theta = lidState_ == Opening ? closedAngle - closedAngle * g : closedAngle * g;
-    setLids(eye, theta);
+    magiceyeprocess::setLids(eye, theta);
     if (done) {
         lidState_ = Still;
         lidTime_ = 0;
@@ -190,24 +190,24 @@ bool MagicEyeProcess::sees(Item* eye, Item* target) const
     if (d.z < -200.0f || d.z > 200.0f || d.x * d.x + d.y * d.y >= 250000.0f)
         return false;
     const float yaw = std::atan2(-d.x, d.y);
-    const float rel = normalised(normalised(world->orientation(eye).getRotationZ() + pi) - yaw);
+    const float rel = magiceyeprocess::normalised(magiceyeprocess::normalised(world->orientation(eye).getRotationZ() + magiceyeprocess::pi) - yaw);
     const float r = std::sqrt(d.x * d.x + d.y * d.y);
-    const float half = (r >= 200.0f ? 60.0f : 90.0f) * degrees;
+    const float half = (r >= 200.0f ? 60.0f : 90.0f) * magiceyeprocess::degrees;
     if (rel < -half || rel > half)
         return false;
     const Item* excused[] = {eye, target, nullptr};
-    return isLineClear(from, to, excused, eye->type() == eyeType ? eyeExclusions : otherEyeExclusions);
+    return isLineClear(from, to, excused, eye->type() == eyeType ? magiceyeprocess::eyeExclusions : magiceyeprocess::otherEyeExclusions);
 }
 
 void MagicEyeProcess::aimPupil(Item* eye, float rel, float r, float dz) const
 {
-    ElementInstance* pitchNode = node(eye, "Sect_1");
-    ElementInstance* yawNode = node(eye, "Sect_2");
+    ElementInstance* pitchNode = magiceyeprocess::node(eye, "Sect_1");
+    ElementInstance* yawNode = magiceyeprocess::node(eye, "Sect_2");
     if (!pitchNode || !yawNode)
         return;
     rel = std::clamp(rel, -1.0471976f, 1.0471976f);
     yawNode->setOrientation(Quaternion::fromAxisAngle(Vector3(0.0f, 0.0f, 1.0f), -rel));
-    const float pitch = normalised(-std::atan2(-r, dz) - pi / 2.0f);
+    const float pitch = magiceyeprocess::normalised(-std::atan2(-r, dz) - magiceyeprocess::pi / 2.0f);
     pitchNode->setOrientation(Quaternion::fromEuler(pitch, 0.0f, 0.0f));
 }
 
@@ -215,7 +215,7 @@ void MagicEyeProcess::run()
 {
     UsecodeWorld* world = usecodeWorld();
     Item* eye = item.get();
-    if (!world || !Item::isLive(eye) || !world->isShown(eye) || !has(eye, flagWatching)) {
+    if (!world || !Item::isLive(eye) || !world->isShown(eye) || !magiceyeprocess::has(eye, flagWatching)) {
         fail();
         return;
     }
@@ -247,23 +247,23 @@ void MagicEyeProcess::run()
         return;
     }
     if (sees(eye, watched)) {
-        if (lidState_ == Still && !has(eye, flagOpen)) {
+        if (lidState_ == Still && !magiceyeprocess::has(eye, flagOpen)) {
             setLidState(Opening);
-            set(eye, flagOpen, true);
+            magiceyeprocess::set(eye, flagOpen, true);
             fireMechanismTrigger(eye, 0);
             eye->playSound("Open", "Magic Eye", 0);
         }
         const Vector3 d = world->wrapDelta(Vector3::fromPosition(world->position(watched)),
                                            Vector3::fromPosition(world->position(eye)));
         const float yaw = std::atan2(-d.x, d.y);
-        const float rel = normalised(normalised(world->orientation(eye).getRotationZ() + pi) - yaw);
+        const float rel = magiceyeprocess::normalised(magiceyeprocess::normalised(world->orientation(eye).getRotationZ() + magiceyeprocess::pi) - yaw);
         aimPupil(eye, rel, std::sqrt(d.x * d.x + d.y * d.y), d.z);
         lookTimer_ = 200;
         return;
     }
-    if (lidState_ == Still && has(eye, flagOpen)) {
+    if (lidState_ == Still && magiceyeprocess::has(eye, flagOpen)) {
         setLidState(Closing);
-        set(eye, flagOpen, false);
+        magiceyeprocess::set(eye, flagOpen, false);
         fireMechanismTrigger(eye, 1);
         eye->playSound("Close", "Magic Eye", 0);
     }
@@ -273,7 +273,7 @@ void MagicEyeProcess::run()
 void MagicEyeProcess::terminate()
 {
     if (Item* eye = item.get(); scripted_ && Item::isLive(eye))
-        set(eye, flagWatching, false);
+        magiceyeprocess::set(eye, flagWatching, false);
     UsecodeProcess::terminate();
 }
 
@@ -312,11 +312,11 @@ void eyeEnteredFastArea(UsecodeArgs* args)
     if (!world || !Item::isLive(eye) || args->arg == 0)
         return;
     world->setProperty(eye, MagicEyeProcess::mailbox, 0);
-    if (!has(eye, MagicEyeProcess::flagOpen))
-        setLids(eye, MagicEyeProcess::closedAngle);
-    if (has(eye, MagicEyeProcess::flagWatching))
+    if (!magiceyeprocess::has(eye, MagicEyeProcess::flagOpen))
+        magiceyeprocess::setLids(eye, MagicEyeProcess::closedAngle);
+    if (magiceyeprocess::has(eye, MagicEyeProcess::flagWatching))
         new MagicEyeProcess(*args);
-    if (has(eye, MagicEyeProcess::flagGlowing))
+    if (magiceyeprocess::has(eye, MagicEyeProcess::flagGlowing))
         if (Element* model = world->element(eye))
             model->setMaterialFrame(-1, 7);
 }
@@ -328,8 +328,8 @@ void signalEye(UsecodeArgs* args)
     if (!world || !Item::isLive(eye))
         return;
     const int kind = (args->arg >> 12) & 15;
-    const bool watching = has(eye, MagicEyeProcess::flagWatching);
-    const bool glowing = has(eye, MagicEyeProcess::flagGlowing);
+    const bool watching = magiceyeprocess::has(eye, MagicEyeProcess::flagWatching);
+    const bool glowing = magiceyeprocess::has(eye, MagicEyeProcess::flagGlowing);
     Element* model = world->isShown(eye) ? world->element(eye) : nullptr;
     switch (kind) {
     case 0:
@@ -338,14 +338,14 @@ void signalEye(UsecodeArgs* args)
         break;
     case 5:
         if (glowing) {
-            set(eye, MagicEyeProcess::flagGlowing, false);
+            magiceyeprocess::set(eye, MagicEyeProcess::flagGlowing, false);
             if (model)
                 model->setMaterialMode6(true, false);
         }
         break;
     case 6:
         if (!glowing) {
-            set(eye, MagicEyeProcess::flagGlowing, true);
+            magiceyeprocess::set(eye, MagicEyeProcess::flagGlowing, true);
             if (model)
                 model->setMaterialMode6(true, true);
         }

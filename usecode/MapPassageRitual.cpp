@@ -12,7 +12,7 @@
 #include <numbers>
 #include <vector>
 
-namespace {
+namespace mappassageritual {
 
 constexpr int PassageEffect = 143;
 constexpr std::uint32_t FireDamage = 0x40;
@@ -25,7 +25,7 @@ bool isOffering(int type)
            std::end(MapPassageRitual::OfferingTypes);
 }
 
-} // namespace
+} // namespace mappassageritual
 
 MapPassageRitual::MapPassageRitual(Item* focus, Item* vessel, Item* firstReagent, Item* secondReagent, Item* offering)
     : focus_(focus), vessel_(vessel), firstReagent_(firstReagent), secondReagent_(secondReagent), offering_(offering)
@@ -67,7 +67,7 @@ void MapPassageRitual::run()
     switch (state_) {
     case 0: {
         const int none[4] = {-1, -1, -1, -1};
-        PoofEmitter* effect = focus_.get() ? createSpellEffectAtItem(PassageEffect, 5, focus_.get(), none) : nullptr;
+        PoofEmitter* effect = focus_.get() ? createSpellEffectAtItem(mappassageritual::PassageEffect, 5, focus_.get(), none) : nullptr;
         if (!effect) {
             fail();
             return;
@@ -98,10 +98,10 @@ void lightPassageFire(UsecodeArgs* args)
     UsecodeWorld* world = usecodeWorld();
     if (!Item::isLive(fire) || !world)
         return;
-    if (args->value & (FireDamage | LightningDamage)) {
+    if (args->value & (mappassageritual::FireDamage | mappassageritual::LightningDamage)) {
         UsecodeArgs light = *args;
         lightDamageHandler(&light);
-    } else if (args->value & ColdDamage) {
+    } else if (args->value & mappassageritual::ColdDamage) {
         UsecodeArgs light = *args;
         lightDamageHandler(&light);
         return;
@@ -128,7 +128,7 @@ void lightPassageFire(UsecodeArgs* args)
         Item** slot = type == MapPassageRitual::VesselType          ? &vessel
                       : type == MapPassageRitual::FirstReagentType  ? &first
                       : type == MapPassageRitual::SecondReagentType ? &second
-                      : isOffering(type)                            ? &offering
+                      : mappassageritual::isOffering(type)                            ? &offering
                                                                     : nullptr;
         if (slot && !*slot)
             *slot = item;

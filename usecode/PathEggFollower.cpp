@@ -10,7 +10,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace patheggfollower {
 
 constexpr int usecodeRunMask = 63;
 constexpr int eggRadius = 1280;
@@ -22,13 +22,13 @@ void report(Item* item, int which)
         triggerSystem->triggerItem(item, which, 0);
 }
 
-} // namespace
+} // namespace patheggfollower
 
 PathEggFollower::PathEggFollower()
 {
     setName("PathEggFollower");
     procType = type;
-    setRunMask(usecodeRunMask);
+    setRunMask(patheggfollower::usecodeRunMask);
 }
 
 PathEggFollower::PathEggFollower(std::uint32_t flags, Item* moved) : PathEggFollower()
@@ -47,7 +47,7 @@ bool PathEggFollower::setUpLeg(std::int32_t tag)
     UsecodeWorld& world = *usecodeWorld();
     Item* moved = item.get();
     legStart = world.position(moved);
-    Item* found = world.findItemOfTypeWithTag(world.currentMap(), tag, pathEggType, legStart, eggRadius);
+    Item* found = world.findItemOfTypeWithTag(world.currentMap(), tag, pathEggType, legStart, patheggfollower::eggRadius);
     if (!found)
         return false;
     direction = Vector3::fromPosition(world.position(found)) - Vector3::fromPosition(legStart);
@@ -60,9 +60,9 @@ bool PathEggFollower::setUpLeg(std::int32_t tag)
 
 bool PathEggFollower::arrive()
 {
-    report(egg.get(), 2);
+    patheggfollower::report(egg.get(), 2);
     Item* moved = item.get();
-    report(moved, 2);
+    patheggfollower::report(moved, 2);
     if (!item.get())
         return false;
     ++currentTag;
@@ -102,8 +102,8 @@ void PathEggFollower::run()
         const WorldPoint at(static_cast<std::int32_t>(legStart.x + direction.x * t),
                             static_cast<std::int32_t>(legStart.y + direction.y * t),
                             static_cast<std::int16_t>(legStart.z + direction.z * t));
-        if (!world->slideTo(moved, at, world->orientation(moved), defaultSpeed, true, nullptr)) {
-            report(moved, 3);
+        if (!world->slideTo(moved, at, world->orientation(moved), patheggfollower::defaultSpeed, true, nullptr)) {
+            patheggfollower::report(moved, 3);
             fail();
         }
         return;

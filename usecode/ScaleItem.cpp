@@ -16,7 +16,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace scaleitem {
 
 constexpr int usecodeRunMask = 63;
 constexpr int busyProperty = 88;
@@ -30,13 +30,13 @@ void reseatNpc(Item* item)
         con->cacheIn(Vector3::fromPosition(WorldPoint(con->getPositionRef())), con->getYaw(), false);
 }
 
-} // namespace
+} // namespace scaleitem
 
 ScaleItem::ScaleItem()
 {
     setName("ScaleItem");
     procType = type;
-    setRunMask(usecodeRunMask);
+    setRunMask(scaleitem::usecodeRunMask);
 }
 
 ScaleItem::ScaleItem(Item* scaled, std::uint32_t durationMs, const Vector3& from, const Vector3& to, int action,
@@ -59,8 +59,8 @@ ScaleItem::ScaleItem(Item* scaled, std::uint32_t durationMs, const Vector3& from
     // A fade and a scale together hand the item's own marker on, so that it comes back whichever
     // ends last.
     const auto* running = static_cast<const FadeItem*>(findItemProcess(scaled, FadeItem::type));
-    savedBusy = running ? running->getSavedBusy() : world->getProperty(scaled, busyProperty);
-    world->setProperty(scaled, busyProperty, 1);
+    savedBusy = running ? running->getSavedBusy() : world->getProperty(scaled, scaleitem::busyProperty);
+    world->setProperty(scaled, scaleitem::busyProperty, 1);
 }
 
 void ScaleItem::run()
@@ -75,7 +75,7 @@ void ScaleItem::run()
     }
     const float ease = 1.0f - (std::cos(std::numbers::pi_v<float> * t) + 1.0f) * 0.5f;
     world->setScale(scaled, startScale + (endScale - startScale) * ease, true);
-    reseatNpc(scaled);
+    scaleitem::reseatNpc(scaled);
 }
 
 void ScaleItem::terminate()
@@ -87,7 +87,7 @@ void ScaleItem::terminate()
     ItemProcess::terminate();
     if (!scaled || !world)
         return;
-    world->setProperty(scaled, busyProperty, savedBusy);
+    world->setProperty(scaled, scaleitem::busyProperty, savedBusy);
     world->setScale(scaled, endScale, true);
     if (endAction != 0)
         disappearStep(endAction, 0, scaled, endArgument);

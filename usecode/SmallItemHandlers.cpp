@@ -15,7 +15,7 @@
 #include <array>
 #include <string>
 
-namespace {
+namespace smallitemhandlers {
 
 constexpr int avatarNpc = 0;
 constexpr int bookTextProperty = 77;
@@ -72,16 +72,16 @@ void setPlateFrame(Item* plate, int frame)
         model->setMaterialFrame(-1, frame);
 }
 
-} // namespace
+} // namespace smallitemhandlers
 
 std::span<const int> foodTypes()
 {
-    return food;
+    return smallitemhandlers::food;
 }
 
 std::span<const int> drinkTypes()
 {
-    return drinks;
+    return smallitemhandlers::drinks;
 }
 
 void eatFood(UsecodeArgs* args)
@@ -89,9 +89,9 @@ void eatFood(UsecodeArgs* args)
     Item* item = args->item.get();
     if (!Item::isLive(item) || item->isCompact())
         return;
-    healAvatar(1 + scaledRandom15(5));
-    consume(item);
-    avatarSound("Reserved 3");
+    smallitemhandlers::healAvatar(1 + smallitemhandlers::scaledRandom15(5));
+    smallitemhandlers::consume(item);
+    smallitemhandlers::avatarSound("Reserved 3");
 }
 
 void drink(UsecodeArgs* args)
@@ -99,9 +99,9 @@ void drink(UsecodeArgs* args)
     Item* item = args->item.get();
     if (!Item::isLive(item))
         return;
-    healAvatar(1 + scaledRandom15(5));
-    consume(item);
-    avatarSound("Reserved 2");
+    smallitemhandlers::healAvatar(1 + smallitemhandlers::scaledRandom15(5));
+    smallitemhandlers::consume(item);
+    smallitemhandlers::avatarSound("Reserved 2");
 }
 
 void eatRestorative(UsecodeArgs* args)
@@ -110,10 +110,10 @@ void eatRestorative(UsecodeArgs* args)
     if (!Item::isLive(item))
         return;
     if (item->type() == 3126)
-        healAvatar(1);
+        smallitemhandlers::healAvatar(1);
     else if (item->type() == 3125)
-        healAvatar(5 + scaledRandom15(6));
-    consume(item);
+        smallitemhandlers::healAvatar(5 + smallitemhandlers::scaledRandom15(6));
+    smallitemhandlers::consume(item);
 }
 
 void eatPoison(UsecodeArgs* args)
@@ -121,10 +121,10 @@ void eatPoison(UsecodeArgs* args)
     Item* item = args->item.get();
     if (!Item::isLive(item))
         return;
-    const int amount = item->type() == poisonType ? 5 : 5 + scaledRandom15(6);
-    if (Combatant* avatar = combatSystem ? combatSystem->getCombatant(avatarNpc) : nullptr)
+    const int amount = item->type() == smallitemhandlers::poisonType ? 5 : 5 + smallitemhandlers::scaledRandom15(6);
+    if (Combatant* avatar = combatSystem ? combatSystem->getCombatant(smallitemhandlers::avatarNpc) : nullptr)
         combatSystem->poison(*avatar, amount);
-    avatarSound("Reserved 3");
+    smallitemhandlers::avatarSound("Reserved 3");
 }
 
 void readSign(UsecodeArgs* args)
@@ -133,13 +133,13 @@ void readSign(UsecodeArgs* args)
     UsecodeWorld* world = usecodeWorld();
     if (!Item::isLive(sign) || !world)
         return;
-    const std::int32_t number = world->getProperty(sign, bookTextProperty);
+    const std::int32_t number = world->getProperty(sign, smallitemhandlers::bookTextProperty);
     if (number > 0) {
         const std::string text = BookArchive::readText(number);
         if (text != BookArchive::BlankText)
             world->showItemMessage(sign, text.c_str(), static_cast<int>(text.size() / 10 + 2), true);
     }
-    runTrigger(sign, 0);
+    smallitemhandlers::runTrigger(sign, 0);
 }
 
 int mapRecordOfType(int type)
@@ -181,7 +181,7 @@ void useCharacter(UsecodeArgs* args)
 void useTrigger0(UsecodeArgs* args)
 {
     if (Item* item = args->item.get(); Item::isLive(item))
-        runTrigger(item, 0);
+        smallitemhandlers::runTrigger(item, 0);
 }
 
 void plateContact(UsecodeArgs* args)
@@ -190,19 +190,19 @@ void plateContact(UsecodeArgs* args)
     UsecodeWorld* world = usecodeWorld();
     if (!Item::isLive(plate) || !world)
         return;
-    const std::int32_t count = world->getProperty(plate, plateCountProperty);
+    const std::int32_t count = world->getProperty(plate, smallitemhandlers::plateCountProperty);
     if (args->value == contactBegan) {
-        world->setProperty(plate, plateCountProperty, count + 1);
+        world->setProperty(plate, smallitemhandlers::plateCountProperty, count + 1);
         if (count == 0) {
-            setPlateFrame(plate, 1);
-            runTrigger(plate, 0);
+            smallitemhandlers::setPlateFrame(plate, 1);
+            smallitemhandlers::runTrigger(plate, 0);
         }
     } else if (args->value == contactEnded) {
         const std::int32_t left = count > 0 ? count - 1 : 0;
-        world->setProperty(plate, plateCountProperty, left);
+        world->setProperty(plate, smallitemhandlers::plateCountProperty, left);
         if (left == 0) {
-            setPlateFrame(plate, 0);
-            runTrigger(plate, 1);
+            smallitemhandlers::setPlateFrame(plate, 0);
+            smallitemhandlers::runTrigger(plate, 1);
         }
     }
 }
@@ -212,7 +212,7 @@ void plateFastArea(UsecodeArgs* args)
     Item* plate = args->item.get();
     UsecodeWorld* world = usecodeWorld();
     if (args->arg == 1 && Item::isLive(plate) && world)
-        world->setProperty(plate, plateCountProperty, 0);
+        world->setProperty(plate, smallitemhandlers::plateCountProperty, 0);
 }
 
 void ambientSoundFastArea(UsecodeArgs* args)
@@ -246,10 +246,10 @@ void trapContact(UsecodeArgs* args)
     const UsecodeWorld* world = usecodeWorld();
     if (args->value != contactBegan || !Item::isLive(trap) || !Item::isLive(toucher) || !world)
         return;
-    int amount = world->getProperty(trap, hitPointsProperty) & 0xFF;
-    if (world->getProperty(trap, hitPointsProperty) == 0)
-        amount = trapDefaultAmount;
-    sendUsecodeEvent(toucher, usecodeEvent::Damage, trap, amount, trapDamageBits);
+    int amount = world->getProperty(trap, smallitemhandlers::hitPointsProperty) & 0xFF;
+    if (world->getProperty(trap, smallitemhandlers::hitPointsProperty) == 0)
+        amount = smallitemhandlers::trapDefaultAmount;
+    sendUsecodeEvent(toucher, usecodeEvent::Damage, trap, amount, smallitemhandlers::trapDamageBits);
 }
 
 void waterBodyContact(UsecodeArgs* args)

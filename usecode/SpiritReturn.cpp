@@ -9,7 +9,7 @@
 #include "world/Item.h"
 #include "world/UsecodeArgs.h"
 
-namespace {
+namespace spiritreturn {
 
 constexpr std::uint32_t SolidFlag = 0x2;
 constexpr int TranslucencyProperty = 32;
@@ -24,7 +24,7 @@ WorldPoint pointOf(const Vector3& v)
     return WorldPoint(static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.y), static_cast<std::int16_t>(v.z));
 }
 
-} // namespace
+} // namespace spiritreturn
 
 SpiritReturnHooks& SpiritReturnHooks::get()
 {
@@ -55,9 +55,9 @@ SpiritReturn::SpiritReturn(Item* callItem, Item* listener, int npc)
     }
     borrowed_ = true;
     spiritItem_ = ItemHandle(spirit);
-    savedTranslucency_ = world->getProperty(spirit, TranslucencyProperty);
-    spirit->setFlagWord(spirit->flags() & ~SolidFlag);
-    world->setProperty(spirit, TranslucencyProperty, Translucent);
+    savedTranslucency_ = world->getProperty(spirit, spiritreturn::TranslucencyProperty);
+    spirit->setFlagWord(spirit->flags() & ~spiritreturn::SolidFlag);
+    world->setProperty(spirit, spiritreturn::TranslucencyProperty, spiritreturn::Translucent);
     if (hooks.setUseBlock)
         hooks.setUseBlock(true);
     const WorldPoint at = world->position(spirit);
@@ -77,11 +77,11 @@ void SpiritReturn::giveBack()
     borrowed_ = false;
     UsecodeWorld* world = usecodeWorld();
     if (Item* spirit = spiritItem_.get(); spirit && world) {
-        world->setProperty(spirit, TranslucencyProperty, savedTranslucency_);
-        spirit->setFlagWord(spirit->flags() | SolidFlag);
+        world->setProperty(spirit, spiritreturn::TranslucencyProperty, savedTranslucency_);
+        spirit->setFlagWord(spirit->flags() | spiritreturn::SolidFlag);
     }
     if (SpiritReturnHooks::get().moveNpc)
-        SpiritReturnHooks::get().moveNpc(npc_, savedMap_, pointOf(savedPosition_));
+        SpiritReturnHooks::get().moveNpc(npc_, savedMap_, spiritreturn::pointOf(savedPosition_));
     logMessage("ritual: spirit %d back on map %d at %d %d", static_cast<int>(npc_), savedMap_,
                static_cast<int>(savedPosition_.x), static_cast<int>(savedPosition_.y));
     if (SpiritReturnHooks::get().setUseBlock)
@@ -96,7 +96,7 @@ void SpiritReturn::terminate()
 
 bool SpiritReturn::keepEffect(int variant)
 {
-    PoofEmitter* emitter = createSpellEffectAtItem(CallEffect, variant, spiritItem_.get(), noParameters);
+    PoofEmitter* emitter = createSpellEffectAtItem(CallEffect, variant, spiritItem_.get(), spiritreturn::noParameters);
     effectItem_ = emitter ? emitter->item : ItemHandle();
     if (effectItem_.get())
         return true;
@@ -143,7 +143,7 @@ void placeSpiritOffering(UsecodeArgs* args)
     if (!Item::isLive(offering) || !world || (offering->flags() & SpiritReturn::OfferedFlag))
         return;
     const Vector3 at = Vector3::fromPosition(world->position(offering));
-    Item* below = world->sweepHits(offering, at, at - Vector3(0.0f, 0.0f, OfferingDrop), OfferingMargin);
+    Item* below = world->sweepHits(offering, at, at - Vector3(0.0f, 0.0f, spiritreturn::OfferingDrop), spiritreturn::OfferingMargin);
     if (!Item::isLive(below) || below->type() != SpiritReturn::AltarType)
         return;
     new SpiritReturn(offering, args->other.get(), SpiritReturn::AltarSpirit);

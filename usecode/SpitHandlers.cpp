@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-namespace {
+namespace spithandlers {
 
 constexpr std::uint32_t roastingFlag = 0x4000;
 constexpr int periodProperty = 61;
@@ -15,7 +15,7 @@ constexpr int defaultPeriod = 5000;
 constexpr float roastReach = 5.0f;
 constexpr std::uint32_t spinForEver = 9;
 
-} // namespace
+} // namespace spithandlers
 
 int spitRoastType(std::uint32_t flags)
 {
@@ -39,13 +39,13 @@ void startSpit(Item* spit)
     const int roastType = spitRoastType(spit->flags());
     if (roastType < 0)
         return; // both choices: nothing to roast
-    std::int32_t period = world->getProperty(spit, periodProperty);
+    std::int32_t period = world->getProperty(spit, spithandlers::periodProperty);
     if (period == 0)
-        period = defaultPeriod;
+        period = spithandlers::defaultPeriod;
     const Quaternion turn = world->orientation(spit);
     const Vector3 place = Vector3::fromPosition(world->position(spit)) + Vector3(0, -5, 58).rotated(turn);
     std::vector<Item*> near;
-    world->collectInSquare(place, roastReach, near, 63);
+    world->collectInSquare(place, spithandlers::roastReach, near, 63);
     Item* roast = nullptr;
     for (Item* item : near)
         if (item->type() == roastType) {
@@ -60,7 +60,7 @@ void startSpit(Item* spit)
     if (!Item::isLive(roast))
         return;
     const float rate = std::numbers::pi_v<float> / static_cast<float>(period);
-    if (NewItemMover* mover = startItemMoverWithVelocity(roast, Vector3(1.0f, 0.0f, 0.0f), rate, spinForEver, 0.0f))
+    if (NewItemMover* mover = startItemMoverWithVelocity(roast, Vector3(1.0f, 0.0f, 0.0f), rate, spithandlers::spinForEver, 0.0f))
         mover->setName("PigOnASpit");
 }
 
@@ -71,19 +71,19 @@ void useSpit(UsecodeArgs* args)
         return;
     switch (args->arg & 3) {
     case 0:
-        if (spit->flags() & roastingFlag) {
-            spit->setFlags(spit->flags() & ~roastingFlag);
+        if (spit->flags() & spithandlers::roastingFlag) {
+            spit->setFlags(spit->flags() & ~spithandlers::roastingFlag);
         } else {
-            spit->setFlags(spit->flags() | roastingFlag);
+            spit->setFlags(spit->flags() | spithandlers::roastingFlag);
             startSpit(spit);
         }
         break;
     case 1:
-        spit->setFlags(spit->flags() | roastingFlag);
+        spit->setFlags(spit->flags() | spithandlers::roastingFlag);
         startSpit(spit);
         break;
     case 2:
-        spit->setFlags(spit->flags() & ~roastingFlag);
+        spit->setFlags(spit->flags() & ~spithandlers::roastingFlag);
         break;
     default:
         break;

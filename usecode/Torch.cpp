@@ -10,7 +10,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace torch {
 
 constexpr std::uint32_t runMask = 63;
 constexpr float dimSeconds = 15.0f;
@@ -32,30 +32,30 @@ std::uint32_t ageOf(std::uint32_t tick, std::uint32_t now)
     return tick != 0 ? now - tick : 0;
 }
 
-} // namespace
+} // namespace torch
 
 void Torch::setClock(Clock clock)
 {
-    clockSource = clock ? clock : systemTicks;
+    torch::clockSource = clock ? clock : torch::systemTicks;
 }
 
 std::uint32_t Torch::now()
 {
-    return clockSource();
+    return torch::clockSource();
 }
 
 Torch::Torch()
 {
     setName("Torch");
     procType = type;
-    setRunMask(runMask);
+    setRunMask(torch::runMask);
 }
 
 Torch::Torch(Item* light) : item_(light)
 {
     setName("Torch");
     procType = type;
-    setRunMask(runMask);
+    setRunMask(torch::runMask);
     setMapToCurrent();
     addItem(light);
     const LightTypeInfo info = getLightTypeInfo(light);
@@ -129,8 +129,8 @@ void Torch::run()
             douseItem(light);
             return;
         }
-        if (burnLeft_ < dimSeconds && !(flags_ & flagFlaring)) {
-            const float intensity = burnLeft_ * (1.0f / dimSeconds);
+        if (burnLeft_ < torch::dimSeconds && !(flags_ & flagFlaring)) {
+            const float intensity = burnLeft_ * (1.0f / torch::dimSeconds);
             removeItemLight(light);
             attachItemLight(light, intensity, 0);
             setFlameScale(intensity);
@@ -140,8 +140,8 @@ void Torch::run()
         return;
     const UsecodeWorld* world = usecodeWorld();
     if ((flags_ & flagNightLight) && !(flags_ & flagByHand) && world) {
-        const std::uint32_t seconds = world->timeOfDay() / clockUnitsPerSecond;
-        const bool night = seconds <= dawnSeconds || seconds >= duskSeconds;
+        const std::uint32_t seconds = world->timeOfDay() / torch::clockUnitsPerSecond;
+        const bool night = seconds <= torch::dawnSeconds || seconds >= torch::duskSeconds;
         if (night && !(flags_ & flagBurning))
             lightItem(light);
         else if (!night && (flags_ & flagBurning))
@@ -154,7 +154,7 @@ int Torch::save(std::FILE* file)
     const std::uint32_t t = now();
     const bool written = ItemProcess::save(file) == 1 && writeWord(file, ownVersion) && writeWord(file, item_.save())
         && writeShort(file, static_cast<std::int16_t>(burnTime_)) && writeFloat(file, burnLeft_)
-        && writeWord(file, ageOf(lastTick_, t)) && writeWord(file, ageOf(flareStart_, t))
+        && writeWord(file, torch::ageOf(lastTick_, t)) && writeWord(file, torch::ageOf(flareStart_, t))
         && writeWord(file, flareTime_) && writeWord(file, flags_);
     return written ? 1 : 0;
 }

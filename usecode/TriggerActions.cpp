@@ -26,7 +26,7 @@
 #include <bitset>
 #include <cmath>
 
-namespace {
+namespace triggeractions {
 
 constexpr std::uint32_t disappearedFlags = 0x40100;
 constexpr int markerRadius = 1280;
@@ -208,7 +208,7 @@ void addToList(TriggerSystem::Registers& r, Item* target)
         r.targets[static_cast<std::size_t>(slot)] = target;
 }
 
-} // namespace
+} // namespace triggeractions
 
 unsigned itemFlagsOfScriptBits(unsigned bits)
 {
@@ -253,7 +253,7 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         appearStep(opcode, op, target);
         return;
     }
-    if (disappeared(target) && !r.includeHidden)
+    if (triggeractions::disappeared(target) && !r.includeHidden)
         return;
     const bool isTrigger = target == r.triggerItem.get();
     if ((opcode == 34 || opcode == 36 || opcode == 37) && (op & 0xF800)) {
@@ -264,7 +264,7 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         return;
     switch (opcode) {
     case 1:
-        nested(system, [&] { sendUsecodeEvent(target, usecodeEvent::Trigger, nullptr, op, 0); });
+        triggeractions::nested(system, [&] { sendUsecodeEvent(target, usecodeEvent::Trigger, nullptr, op, 0); });
         return;
     case 2:
         target->setTag(static_cast<std::uint16_t>(op));
@@ -275,11 +275,11 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         static constexpr int properties[4] = {17, 16, 19, 83};
         const int selector = op & 0xF;
         if (selector > 3) {
-            reportOnce(3, "property selector outside the table: ignored");
+            triggeractions::reportOnce(3, "property selector outside the table: ignored");
             return;
         }
         world->setProperty(target, properties[selector], op >> 4);
-        if (properties[selector] == hintProperty && (op >> 4) != 0 && hintManager)
+        if (properties[selector] == triggeractions::hintProperty && (op >> 4) != 0 && hintManager)
             hintManager->addItem(target);
         return;
     }
@@ -296,26 +296,26 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         target->setFlags(target->flags() ^ itemFlagsOfScriptBits(static_cast<unsigned>(op)));
         return;
     case 21:
-        if (!disappeared(target))
+        if (!triggeractions::disappeared(target))
             ++run->conditionValue;
         return;
     case 24:
-        world->setProperty(target, counterProperty, op);
+        world->setProperty(target, triggeractions::counterProperty, op);
         return;
     case 25:
-        world->setProperty(target, counterProperty, world->getProperty(target, counterProperty) + 1);
+        world->setProperty(target, triggeractions::counterProperty, world->getProperty(target, triggeractions::counterProperty) + 1);
         return;
     case 26:
         if (!run->condition)
-            run->condition = compare(op & 1, world->getProperty(target, counterProperty), (op >> 4) & 0xFF);
+            run->condition = triggeractions::compare(op & 1, world->getProperty(target, triggeractions::counterProperty), (op >> 4) & 0xFF);
         return;
     case 27:
         if (Item* marker = world->findItemOfTypeWithTag(world->currentMap(), op >> 8, TriggerRun::destinationMarkerType,
-                                                        world->position(target), markerRadius))
+                                                        world->position(target), triggeractions::markerRadius))
             new ItemMover(static_cast<std::uint32_t>(op), target, marker);
         return;
     case 28:
-        teleport(system, *world, op, target);
+        triggeractions::teleport(system, *world, op, target);
         return;
     case 29: {
         const Item* trigger = r.triggerItem.get();
@@ -332,15 +332,15 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         return;
     }
     case 33:
-        addToList(r, target);
+        triggeractions::addToList(r, target);
         return;
     case 39: {
-        const std::int32_t old = world->getProperty(target, counterProperty);
-        world->setProperty(target, counterProperty, (op ? randomBelow(op) : 0) | (old & 0x8000));
+        const std::int32_t old = world->getProperty(target, triggeractions::counterProperty);
+        world->setProperty(target, triggeractions::counterProperty, (op ? randomBelow(op) : 0) | (old & 0x8000));
         return;
     }
     case 40:
-        nested(system, [&] { system.triggerItem(target, op & 3, 0); });
+        triggeractions::nested(system, [&] { system.triggerItem(target, op & 3, 0); });
         return;
     case 41:
         if (target->flags() & itemFlagsOfScriptBits(static_cast<unsigned>(op & 0x1FFF)))
@@ -350,7 +350,7 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         killItemProcesses(target, -1);
         return;
     case 45:
-        if (!disappeared(target) && (target->flags() & 0x4000))
+        if (!triggeractions::disappeared(target) && (target->flags() & 0x4000))
             ++run->conditionValue;
         return;
     case 59: {
@@ -363,16 +363,16 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         writeTranslucency(*world, target, op & 0xFF);
         return;
     case 67: {
-        const int level = world->getProperty(target, translucencyProperty) + ((op & 0x8000) ? -(op & 0xFF) : (op & 0xFF));
+        const int level = world->getProperty(target, triggeractions::translucencyProperty) + ((op & 0x8000) ? -(op & 0xFF) : (op & 0xFF));
         writeTranslucency(*world, target, std::clamp(level, 0, 255));
         return;
     }
     case 69:
         if (!run->condition)
-            run->condition = compare(op & 0x1000, world->getProperty(target, translucencyProperty), op & 0xFF);
+            run->condition = triggeractions::compare(op & 0x1000, world->getProperty(target, triggeractions::translucencyProperty), op & 0xFF);
         return;
     case 80:
-        damage(system, *world, op, target);
+        triggeractions::damage(system, *world, op, target);
         return;
     case 87: {
         if ((op & 0x8000) && !isTrigger)
@@ -388,14 +388,14 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         if (!run->condition) {
             const int hitPoints = target->type() < Type::npcTypeCount ? getNpcRecord(target->type())->hitPoints
                                                                       : world->getProperty(target, 16);
-            run->condition = compare(op & 0x1000, hitPoints, op & 0xFF);
+            run->condition = triggeractions::compare(op & 0x1000, hitPoints, op & 0xFF);
         }
         return;
     case 48:
         // Talk to a shown target, starting in the operand's state; its gumps are not built yet.
         if (op != 0 && world->isShown(target)) {
             startTalkWithEntryState(op, [&] {
-                nested(system, [&] { sendUsecodeEvent(target, usecodeEvent::Use, world->avatar(), 0, 0); });
+                triggeractions::nested(system, [&] { sendUsecodeEvent(target, usecodeEvent::Use, world->avatar(), 0, 0); });
             });
         }
         return;
@@ -405,7 +405,7 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         return;
     case 73:
     case 89:
-        spell(system, *world, opcode, op, target);
+        triggeractions::spell(system, *world, opcode, op, target);
         return;
     case 46:
     case 84:
@@ -418,10 +418,10 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
         new PathEggFollower(static_cast<std::uint32_t>(op), target);
         return;
     case 61:
-        nested(system, [&] { runTriggerEffect(op, target); });
+        triggeractions::nested(system, [&] { runTriggerEffect(op, target); });
         return;
     case 74:
-        world->setProperty(target, footprintProperty, 1);
+        world->setProperty(target, triggeractions::footprintProperty, 1);
         world->refileFootprint(target);
         return;
     case 64:
@@ -429,7 +429,7 @@ void runEggAction(TriggerSystem& system, int opcode, int operand, Item* target)
     case 86:
     case 93:
         if (target->type() < Type::npcTypeCount)
-            npcAction(*world, opcode, op, target);
+            triggeractions::npcAction(*world, opcode, op, target);
         return;
     default:
         return;

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace triggeritemactions {
 
 constexpr int markerRadius = 1280;
 constexpr int colourProperty = 78;
@@ -182,7 +182,7 @@ bool compareBelow(bool below, float value, float against)
     return below ? value < against : value > against;
 }
 
-} // namespace
+} // namespace triggeritemactions
 
 bool runItemChangeAction(TriggerSystem& system, UsecodeWorld& world, int opcode, int op, Item* target)
 {
@@ -191,13 +191,13 @@ bool runItemChangeAction(TriggerSystem& system, UsecodeWorld& world, int opcode,
         world.setAppearance(target, op);
         return true;
     case 15:
-        playEffect(world, op, target);
+        triggeritemactions::playEffect(world, op, target);
         return true;
     case 16:
         Poof::stopEffectsOnItem(ItemHandle(target));
         return true;
     case 30:
-        push(world, op, target);
+        triggeritemactions::push(world, op, target);
         return true;
     case 32:
     case 38:
@@ -206,7 +206,7 @@ bool runItemChangeAction(TriggerSystem& system, UsecodeWorld& world, int opcode,
     case 34:
     case 36:
     case 37:
-        rotateAtOnce(system, world, opcode == 34 ? 0 : opcode == 36 ? 1 : 2, op, target);
+        triggeritemactions::rotateAtOnce(system, world, opcode == 34 ? 0 : opcode == 36 ? 1 : 2, op, target);
         return true;
     case 50:
         world.stopItemSound(target);
@@ -217,23 +217,23 @@ bool runItemChangeAction(TriggerSystem& system, UsecodeWorld& world, int opcode,
                                      (op & 0x800) ? WeatherSystem::HalfFog : 0);
         return true;
     case 66:
-        setScale(world, op, target);
+        triggeritemactions::setScale(world, op, target);
         return true;
     case 68:
-        changeScale(world, op, target);
+        triggeritemactions::changeScale(world, op, target);
         return true;
     case 70:
     case 71:
     case 72:
-        if (!testRunning(system))
-            test(system, compareBelow(op & 0x1000, scaleFactor(world.scale(target), opcode - 70),
+        if (!triggeritemactions::testRunning(system))
+            triggeritemactions::test(system, triggeritemactions::compareBelow(op & 0x1000, triggeritemactions::scaleFactor(world.scale(target), opcode - 70),
                                       static_cast<float>(op & 0xFFF) * 0.01f));
         return true;
     case 78:
-        colour(world, op, target);
+        triggeritemactions::colour(world, op, target);
         return true;
     case 79:
-        test(system, world.getProperty(target, colourProperty) != (op & 0x7FFF));
+        triggeritemactions::test(system, world.getProperty(target, triggeritemactions::colourProperty) != (op & 0x7FFF));
         return true;
     default:
         return false;

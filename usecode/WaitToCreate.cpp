@@ -8,17 +8,17 @@
 
 using namespace savefields;
 
-namespace {
+namespace waittocreate {
 
 constexpr int usecodeRunMask = 63;
 
-} // namespace
+} // namespace waittocreate
 
 WaitToCreate::WaitToCreate()
 {
     setName("WaitToCreate");
     procType = type;
-    setRunMask(usecodeRunMask);
+    setRunMask(waittocreate::usecodeRunMask);
 }
 
 WaitToCreate::WaitToCreate(Item* waiting, int appearAction, const WorldPoint& at, std::uint32_t appearArgument)

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace {
+namespace waterusecode {
 
 constexpr int emptyBottle = 798;
 constexpr int fullBottle = 5627;
@@ -74,14 +74,14 @@ bool fillUnderSource(UsecodeWorld& world, Item* bottle)
     return false;
 }
 
-} // namespace
+} // namespace waterusecode
 
 void dropWaterContainer(UsecodeArgs* args)
 {
     UsecodeWorld* world = usecodeWorld();
     Item* item = args->item.get();
     if (world && Item::isLive(item) && world->isInWater(item))
-        world->setItemType(item, fullContainer);
+        world->setItemType(item, waterusecode::fullContainer);
 }
 
 void dropEmptyBottle(UsecodeArgs* args)
@@ -90,8 +90,8 @@ void dropEmptyBottle(UsecodeArgs* args)
     Item* bottle = args->item.get();
     if (!world || !Item::isLive(bottle))
         return;
-    if (world->isInWater(bottle) || fillUnderSource(*world, bottle))
-        world->setItemType(bottle, fullBottle);
+    if (world->isInWater(bottle) || waterusecode::fillUnderSource(*world, bottle))
+        world->setItemType(bottle, waterusecode::fullBottle);
 }
 
 void useWaterPoint(UsecodeArgs* args)
@@ -100,9 +100,9 @@ void useWaterPoint(UsecodeArgs* args)
     Item* point = args->item.get();
     if (!world || !Item::isLive(point))
         return;
-    if (Item* vessel = nearOfType(*world, point, emptyBottle, emptyContainer))
-        world->setItemType(vessel, vessel->type() == emptyBottle ? fullBottle : fullContainer);
-    fireTrigger(point);
+    if (Item* vessel = waterusecode::nearOfType(*world, point, waterusecode::emptyBottle, waterusecode::emptyContainer))
+        world->setItemType(vessel, vessel->type() == waterusecode::emptyBottle ? waterusecode::fullBottle : waterusecode::fullContainer);
+    waterusecode::fireTrigger(point);
 }
 
 void dropFullBottle(UsecodeArgs* args)
@@ -112,9 +112,9 @@ void dropFullBottle(UsecodeArgs* args)
     if (!world || !Item::isLive(bottle))
         return;
     Item* vessel = world->landsOn(bottle);
-    if (Item::isLive(vessel) && (vessel->type() == dryVessel || vessel->type() == emptyVessel)) {
-        fillVessel(*world, vessel, true);
-        world->setItemType(bottle, emptyBottle);
+    if (Item::isLive(vessel) && (vessel->type() == waterusecode::dryVessel || vessel->type() == waterusecode::emptyVessel)) {
+        waterusecode::fillVessel(*world, vessel, true);
+        world->setItemType(bottle, waterusecode::emptyBottle);
     }
 }
 
@@ -124,11 +124,11 @@ void useFullBottle(UsecodeArgs* args)
     Item* bottle = args->item.get();
     if (!world || !Item::isLive(bottle))
         return;
-    if (Item* vessel = nearOfType(*world, bottle, dryVessel, emptyVessel)) {
-        fillVessel(*world, vessel, true);
-        world->setItemType(bottle, emptyBottle);
+    if (Item* vessel = waterusecode::nearOfType(*world, bottle, waterusecode::dryVessel, waterusecode::emptyVessel)) {
+        waterusecode::fillVessel(*world, vessel, true);
+        world->setItemType(bottle, waterusecode::emptyBottle);
     }
-    fireTrigger(bottle);
+    waterusecode::fireTrigger(bottle);
 }
 
 void dropDryIngredient(UsecodeArgs* args)
@@ -138,8 +138,8 @@ void dropDryIngredient(UsecodeArgs* args)
     if (!world || !Item::isLive(ingredient))
         return;
     Item* vessel = world->landsOn(ingredient);
-    if (Item::isLive(vessel) && (vessel->type() == waterVessel || vessel->type() == emptyVessel)) {
-        fillVessel(*world, vessel, false);
+    if (Item::isLive(vessel) && (vessel->type() == waterusecode::waterVessel || vessel->type() == waterusecode::emptyVessel)) {
+        waterusecode::fillVessel(*world, vessel, false);
         world->destroyItem(ingredient);
     }
 }
@@ -150,9 +150,9 @@ void useDrySource(UsecodeArgs* args)
     Item* source = args->item.get();
     if (!world || !Item::isLive(source))
         return;
-    if (Item* vessel = nearOfType(*world, source, waterVessel, emptyVessel))
-        fillVessel(*world, vessel, false);
-    fireTrigger(source);
+    if (Item* vessel = waterusecode::nearOfType(*world, source, waterusecode::waterVessel, waterusecode::emptyVessel))
+        waterusecode::fillVessel(*world, vessel, false);
+    waterusecode::fireTrigger(source);
 }
 
 void dropFinishingIngredient(UsecodeArgs* args)
@@ -162,18 +162,18 @@ void dropFinishingIngredient(UsecodeArgs* args)
     if (!world || !Item::isLive(ingredient))
         return;
     Item* vessel = world->landsOn(ingredient);
-    if (!Item::isLive(vessel) || vessel->type() != fullVessel)
+    if (!Item::isLive(vessel) || vessel->type() != waterusecode::fullVessel)
         return;
     const std::uint32_t flags = vessel->flags();
-    const std::uint32_t state = flags & (stepOne | stepTwo);
-    std::uint32_t next = stepOne | stepTwo;
+    const std::uint32_t state = flags & (waterusecode::stepOne | waterusecode::stepTwo);
+    std::uint32_t next = waterusecode::stepOne | waterusecode::stepTwo;
     if (state == 0)
-        next = stepOne;
-    else if (state == stepOne)
-        next = stepTwo;
-    vessel->setFlags((flags & ~(stepOne | stepTwo)) | next);
-    if (state == stepOne)
-        vessel->setTag(finishedTag);
+        next = waterusecode::stepOne;
+    else if (state == waterusecode::stepOne)
+        next = waterusecode::stepTwo;
+    vessel->setFlags((flags & ~(waterusecode::stepOne | waterusecode::stepTwo)) | next);
+    if (state == waterusecode::stepOne)
+        vessel->setTag(waterusecode::finishedTag);
     world->destroyItem(ingredient);
     vessel->playSound("Reserved 0", nullptr, 0);
 }
@@ -181,12 +181,12 @@ void dropFinishingIngredient(UsecodeArgs* args)
 int vesselAfter(int vessel, bool water)
 {
     switch (vessel) {
-    case emptyVessel:
-        return water ? waterVessel : dryVessel;
-    case waterVessel:
-        return water ? waterVessel : fullVessel;
-    case dryVessel:
-        return water ? fullVessel : dryVessel;
+    case waterusecode::emptyVessel:
+        return water ? waterusecode::waterVessel : waterusecode::dryVessel;
+    case waterusecode::waterVessel:
+        return water ? waterusecode::waterVessel : waterusecode::fullVessel;
+    case waterusecode::dryVessel:
+        return water ? waterusecode::fullVessel : waterusecode::dryVessel;
     default:
         return vessel;
     }

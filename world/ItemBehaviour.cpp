@@ -19,9 +19,9 @@
 namespace {
 
 constexpr int UsecodeEventNull = 0;
-constexpr int UsecodeEventUse = 3;
+constexpr int UseEventNumber = 3;
 constexpr int UsecodeEventContact = 4;
-constexpr int AvatarType = 0;
+constexpr int AvatarTypeNumber = 0;
 constexpr int NoApproachBaseA = 551;
 constexpr int NoApproachBaseB = 546;
 constexpr int PropertyScaleX = 73;
@@ -87,7 +87,7 @@ int Item::use(Item* user)
     ItemServices& services = ItemServices::get();
     const Type* record = Type::get(type());
     const int base = record ? record->baseType : -1;
-    if (user && (flags() & flagShown) && user->type() == AvatarType && base != NoApproachBaseA && base != NoApproachBaseB &&
+    if (user && (flags() & flagShown) && user->type() == AvatarTypeNumber && base != NoApproachBaseA && base != NoApproachBaseB &&
         isUsable() && services.approachAndUse) {
         const int result = services.approachAndUse(this, user);
         if (result >= 0)
@@ -95,7 +95,7 @@ int Item::use(Item* user)
     }
     if (services.playAutoUseSound)
         services.playAutoUseSound(this);
-    return services.dispatchEvent ? services.dispatchEvent(this, UsecodeEventUse, user, 0) : 0;
+    return services.dispatchEvent ? services.dispatchEvent(this, UseEventNumber, user, 0) : 0;
 }
 
 bool Item::reactsToContact() const

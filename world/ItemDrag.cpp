@@ -23,7 +23,7 @@ constexpr std::uint32_t CopyHiddenFlag = 0x1000;
 constexpr float MaxHoldRadius = 15.0f;
 constexpr int UsecodeLetGo = 11;
 
-int baseTypeOf(const Item* item)
+int draggedBaseType(const Item* item)
 {
     const Type* type = item ? Type::get(item->type()) : nullptr;
     return type ? type->baseType : -1;
@@ -175,7 +175,7 @@ bool ItemDrag::release(const GumpEvent& /*event*/)
 
 bool ItemDrag::releaseOnAvatar(Item* held)
 {
-    const int base = baseTypeOf(held);
+    const int base = draggedBaseType(held);
     const int element = host_.barElementFor(held);
     if (element >= 5) {
         prepareForWorld(held, true, true, host_);

@@ -10,9 +10,9 @@
 namespace {
 
 constexpr int PropertySpell = 20;
-constexpr int PropertySecondSharedRecord = 89;
-constexpr int SharedRecordA = 215;
-constexpr int SharedRecordB = 222;
+constexpr int HandlePropertySecondSharedRecord = 89;
+constexpr int HandleSharedRecordA = 215;
+constexpr int HandleSharedRecordB = 222;
 
 } // namespace
 
@@ -113,6 +113,6 @@ std::uint8_t* ItemHandle::getNpcRecord() const
     const bool inMapZero = outermost != item && outermost->type() < Type::npcTypeCount &&
                            NpcRecords::keepsPossessionsInMapZero(outermost->type());
     MapItemStore* store = inMapZero ? MapItemStore::possessionsStore() : itemStore();
-    const std::int32_t second = store ? store->getProperty(item, PropertySecondSharedRecord) : 0;
-    return NpcRecords::record(second != 0 ? SharedRecordA : SharedRecordB);
+    const std::int32_t second = store ? store->getProperty(item, HandlePropertySecondSharedRecord) : 0;
+    return NpcRecords::record(second != 0 ? HandleSharedRecordA : HandleSharedRecordB);
 }

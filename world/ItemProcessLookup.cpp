@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int ItemProcessKind = 1;
+constexpr int LookupItemProcessKind = 1;
 
 ItemProcess* asItemProcess(Process* process)
 {
@@ -39,7 +39,7 @@ void kill(ItemProcess* process)
 
 ItemProcess* findItemProcess(const Item* item, int procType)
 {
-    return scanFrom(firstProcess(ItemProcessKind), item, procType);
+    return scanFrom(firstProcess(LookupItemProcessKind), item, procType);
 }
 
 ItemProcess* findNextItemProcess(const Item* item, int procType)
@@ -56,7 +56,7 @@ void killItemProcesses(const Item* item, int procType)
 
 void killTaggedItemProcesses(int mapNumber)
 {
-    for (Process* process = firstProcess(ItemProcessKind); process; process = nextProcess()) {
+    for (Process* process = firstProcess(LookupItemProcessKind); process; process = nextProcess()) {
         ItemProcess* candidate = asItemProcess(process);
         if (candidate && candidate->isOnMap(mapNumber))
             kill(candidate);

@@ -30,7 +30,7 @@ void lastCells(const MapItemStore& store, std::int32_t& column, std::int32_t& ro
     row = static_cast<std::int32_t>(terrain.height / 8) - 1;
 }
 
-int baseTypeOf(int type)
+int searchBaseType(int type)
 {
     const Type* record = Type::get(type);
     return record ? record->baseType : -1;
@@ -202,7 +202,7 @@ bool ItemSearch::matches(const Item* item)
         return dz >= -radiusZ_ && dz <= radiusZ_;
     }
     if (test_ == Test::Type)
-        return (flags_ & exactType) ? item->type() == typeKey_ : baseTypeOf(item->type()) == typeKey_;
+        return (flags_ & exactType) ? item->type() == typeKey_ : searchBaseType(item->type()) == typeKey_;
     return true;
 }
 
@@ -327,7 +327,7 @@ int collectItemsOfBaseTypesInMap(Item** out, int n, int map, const WorldPoint& c
                                  const std::uint8_t* wanted, std::size_t wantedSize, int flags)
 {
     auto isWanted = [&](const Item* item) {
-        const int base = baseTypeOf(item->type());
+        const int base = searchBaseType(item->type());
         return base >= 0 && std::size_t(base) < wantedSize && wanted[base] != 0;
     };
     ItemSearch search;
@@ -401,7 +401,7 @@ Item* findItemOfTypeWithTag(int map, int tag, int baseType, const WorldPoint& ce
     Item* found[tagSearchCapacity];
     const int count = collectItemsWithTagInMap(found, tagSearchCapacity, map, centre, r, tag);
     for (int i = 0; i < count; ++i)
-        if (baseTypeOf(found[i]->type()) == baseType)
+        if (searchBaseType(found[i]->type()) == baseType)
             return found[i];
     return nullptr;
 }
@@ -409,7 +409,7 @@ Item* findItemOfTypeWithTag(int map, int tag, int baseType, const WorldPoint& ce
 Item* findItemWithTag(ItemSearch& cursor, int map, int tag, int baseType)
 {
     for (Item* item = cursor.startAllInMap(map, ItemSearch::fullOnly); item; item = cursor.nextAny())
-        if (item->tag() == tag && baseTypeOf(item->type()) == baseType)
+        if (item->tag() == tag && searchBaseType(item->type()) == baseType)
             return item;
     return nullptr;
 }

@@ -27,7 +27,7 @@ constexpr int PropertySupport = 79;
 constexpr int SinkSteps = 50;
 constexpr int SurfaceTries = 100;
 
-int baseTypeOf(const Item* item)
+int stowedBaseType(const Item* item)
 {
     const Type* type = item ? Type::get(item->type()) : nullptr;
     return type ? type->baseType : -1;
@@ -83,7 +83,7 @@ void prepareForWorld(Item* item, bool killProcesses, bool stopEffects, ItemDragH
     if (item->getProperty(PropertyNoSettle) == 1)
         item->setProperty(PropertyNoSettle, 0);
     host.releaseItemMotion(item);
-    if (killProcesses && baseTypeOf(item) != KeepProcessesBaseType)
+    if (killProcesses && stowedBaseType(item) != KeepProcessesBaseType)
         killItemProcesses(item, -1);
     if (stopEffects)
         host.stopItemEffects(item);
@@ -260,7 +260,7 @@ void lootCoinsAndArrows(Item* container, ItemDragHost& host)
         return;
     std::vector<ItemHandle> piles;
     for (Item* content = container->getFirstContent(); content; content = content->getNextSibling()) {
-        const int base = baseTypeOf(content);
+        const int base = stowedBaseType(content);
         if (base == MapItemStore::arrowsBaseType || base == MapItemStore::goldBaseType)
             piles.emplace_back(content);
     }
@@ -269,7 +269,7 @@ void lootCoinsAndArrows(Item* container, ItemDragHost& host)
         Item* record = pile.get();
         if (!Item::isLive(record))
             continue;
-        const bool arrows = baseTypeOf(record) == MapItemStore::arrowsBaseType;
+        const bool arrows = stowedBaseType(record) == MapItemStore::arrowsBaseType;
         Item* out = record->moveOutOfContainer(WorldPoint(at.x, at.y, 30000));
         if (!out)
             continue;

@@ -17,7 +17,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace fireringwatcher {
 
 constexpr std::uint32_t recordVersion = 1;
 constexpr int HitVariant = 5;
@@ -43,11 +43,11 @@ float heightOf(UsecodeWorld& world, const Item* item)
     return element ? element->maximum.z - element->minimum.z : 0.0f;
 }
 
-} // namespace
+} // namespace fireringwatcher
 
 void FireRingWatcher::setTargetCollector(TargetCollector collector)
 {
-    targetCollector = collector ? collector : combatTargets;
+    fireringwatcher::targetCollector = collector ? collector : fireringwatcher::combatTargets;
 }
 
 FireRingWatcher::FireRingWatcher(Item* ringItem, Item* casterItem, int spell)
@@ -79,17 +79,17 @@ void FireRingWatcher::collect()
     Item* ringItem = ring.get();
     if (!world || !Item::isLive(ringItem))
         return;
-    centre = positionOf(*world, ringItem);
+    centre = fireringwatcher::positionOf(*world, ringItem);
     topZ = centre.z + Above;
     bottomZ = centre.z - Below;
 
     Item* found[MaxTargets] = {};
-    targetCount = std::min(targetCollector(caster.get(), found, MaxTargets), static_cast<int>(MaxTargets));
+    targetCount = std::min(fireringwatcher::targetCollector(caster.get(), found, MaxTargets), static_cast<int>(MaxTargets));
     for (int i = 0; i < targetCount; ++i)
         targets[static_cast<std::size_t>(i)] = found[i];
 
     std::vector<Item*> near;
-    world->collectInSquare(centre, SearchHalfSize, near, static_cast<std::size_t>(-1));
+    world->collectInSquare(centre, fireringwatcher::SearchHalfSize, near, static_cast<std::size_t>(-1));
     for (Item* item : near) {
         if (burnableCount == MaxBurnables)
             break;
@@ -155,11 +155,11 @@ void FireRingWatcher::burnTargets(float radius)
         Item* t = targets[static_cast<std::size_t>(i)].get();
         if (!Item::isLive(t))
             break;
-        const Vector3 at = positionOf(world, t);
-        const float height = heightOf(world, t);
+        const Vector3 at = fireringwatcher::positionOf(world, t);
+        const float height = fireringwatcher::heightOf(world, t);
         if (!inBand(at.z, height) || !withinRadius(at, radius))
             continue;
-        SpellEffectStarter::itemToPoint(spellId, HitVariant, casterItem, at + Vector3(0, 0, 0.6f * height), noWords);
+        SpellEffectStarter::itemToPoint(spellId, fireringwatcher::HitVariant, casterItem, at + Vector3(0, 0, 0.6f * height), fireringwatcher::noWords);
         if (NPCRecord* record = t->type() < 512 ? getNpcRecord(t->type()) : nullptr)
             record->receiveDamage(magicManager ? magicManager->rollDamage(spellId, casterItem) : 0, at, 0, FireBits,
                                   Item::isLive(casterItem) ? casterItem->type() : -1);
@@ -180,8 +180,8 @@ void FireRingWatcher::burnBurnables(float radius)
             slot.release();
             continue;
         }
-        const Vector3 at = positionOf(world, item);
-        if (!inBand(at.z, heightOf(world, item))) {
+        const Vector3 at = fireringwatcher::positionOf(world, item);
+        if (!inBand(at.z, fireringwatcher::heightOf(world, item))) {
             slot.release();
             continue;
         }
@@ -197,7 +197,7 @@ void FireRingWatcher::burnBurnables(float radius)
 
 int FireRingWatcher::save(std::FILE* file)
 {
-    return ItemProcess::save(file) == 1 && writeWord(file, recordVersion) && writeWord(file, caster.save())
+    return ItemProcess::save(file) == 1 && writeWord(file, fireringwatcher::recordVersion) && writeWord(file, caster.save())
                    && writeWord(file, ring.save()) && writeInt(file, spellId) && writeZeros(file, 4)
                ? 1
                : 0;
@@ -207,7 +207,7 @@ int FireRingWatcher::load(std::FILE* file)
 {
     std::uint32_t version = 0, casterRow = 0, ringRow = 0;
     std::int32_t spell = 0;
-    if (ItemProcess::load(file) != 1 || !readWord(file, version) || version != recordVersion
+    if (ItemProcess::load(file) != 1 || !readWord(file, version) || version != fireringwatcher::recordVersion
         || !readWord(file, casterRow) || !readWord(file, ringRow) || !readInt(file, spell) || !skipWords(file, 4))
         return 0;
     caster.load(casterRow);

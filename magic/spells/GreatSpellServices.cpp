@@ -4,7 +4,7 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
-namespace {
+namespace greatspellservices {
 
 int combatTargets(Item* caster, Item** out, int capacity)
 {
@@ -13,30 +13,30 @@ int combatTargets(Item* caster, Item** out, int capacity)
 
 GreatSpellServices installed = GreatSpellServices::defaults();
 
-} // namespace
+} // namespace greatspellservices
 
 GreatSpellServices GreatSpellServices::defaults()
 {
     GreatSpellServices s;
-    s.collectTargets = combatTargets;
+    s.collectTargets = greatspellservices::combatTargets;
     return s;
 }
 
 void GreatSpellServices::install(const GreatSpellServices& services)
 {
-    installed = services;
+    greatspellservices::installed = services;
 }
 
 const GreatSpellServices& GreatSpellServices::get()
 {
-    return installed;
+    return greatspellservices::installed;
 }
 
 int GreatSpellServices::targetsOf(Item* caster, Item** out, int capacity)
 {
-    if (!installed.collectTargets || !Item::isLive(caster))
+    if (!greatspellservices::installed.collectTargets || !Item::isLive(caster))
         return 0;
-    const int n = installed.collectTargets(caster, out, capacity);
+    const int n = greatspellservices::installed.collectTargets(caster, out, capacity);
     return n < 0 ? 0 : (n > capacity ? capacity : n);
 }
 

@@ -15,14 +15,14 @@
 
 #include <cmath>
 
-namespace {
+namespace spellacidrain {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr std::uint32_t recordVersion = 1;
 constexpr float StormSeconds = 5.0f;
 constexpr std::uint32_t AcidBits = 128;
 
-} // namespace
+} // namespace spellacidrain
 
 SpellAcidRain::SpellAcidRain(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -75,9 +75,9 @@ void SpellAcidRain::hit(Item* casterItem)
     Item* victim = targets[static_cast<std::size_t>(randomInRange(0, targetCount - 1))].get();
     if (victim->type() < 512)
         if (NPCRecord* record = getNpcRecord(victim->type()))
-            record->receiveDamage(rollDamage(), GreatSpellServices::positionOf(victim), DamageInfo::Resisted, AcidBits,
+            record->receiveDamage(rollDamage(), GreatSpellServices::positionOf(victim), DamageInfo::Resisted, spellacidrain::AcidBits,
                                   casterItem->type());
-    SpellEffectStarter::itemToItem(SpellNumber, 5, casterItem, victim, noWords);
+    SpellEffectStarter::itemToItem(SpellNumber, 5, casterItem, victim, spellacidrain::noWords);
     sinceLastHit = 0.0f;
 }
 
@@ -89,7 +89,7 @@ void SpellAcidRain::run()
     if (result == 0) {
         if (stage == 2) {
             playCastAnimation();
-            Item* glow = SpellEffectStarter::atItem(SpellNumber, 2, casterItem, noWords);
+            Item* glow = SpellEffectStarter::atItem(SpellNumber, 2, casterItem, spellacidrain::noWords);
             if (!Item::isLive(glow)) {
                 fail();
                 return;
@@ -101,7 +101,7 @@ void SpellAcidRain::run()
             savedStormIntensity = weatherSystem.stormIntensity;
             WorldView* view = spellView();
             const Vector3 over = view ? view->target() : GreatSpellServices::positionOf(casterItem);
-            weatherSystem.setStormTarget(over, StormSeconds, 1.0f, AcidStormFlags);
+            weatherSystem.setStormTarget(over, spellacidrain::StormSeconds, 1.0f, AcidStormFlags);
             sinceLastHit = 0.0f;
             stage = 5;
         } else if (stage == 5) {
@@ -133,7 +133,7 @@ void SpellAcidRain::terminate()
         if (SpellAcidRain* twin = liveTwin())
             twin->takeStormFrom(*this);
         else if (holdsStorm())
-            weatherSystem.setStormTarget(savedStormPosition, StormSeconds, savedStormIntensity, 0);
+            weatherSystem.setStormTarget(savedStormPosition, spellacidrain::StormSeconds, savedStormIntensity, 0);
     }
     Spell::terminate();
 }
@@ -141,7 +141,7 @@ void SpellAcidRain::terminate()
 int SpellAcidRain::save(std::FILE* file)
 {
     using namespace savefields;
-    bool ok = Spell::save(file) == 1 && writeWord(file, recordVersion) && writeFloat(file, hitRate)
+    bool ok = Spell::save(file) == 1 && writeWord(file, spellacidrain::recordVersion) && writeFloat(file, hitRate)
               && writeFloat(file, sinceLastHit) && writeInt(file, targetCount);
     for (int i = 0; ok && i < targetCount; ++i)
         ok = writeWord(file, targets[static_cast<std::size_t>(i)].save());
@@ -154,7 +154,7 @@ int SpellAcidRain::load(std::FILE* file)
 {
     using namespace savefields;
     std::uint32_t version = 0;
-    if (Spell::load(file) != 1 || !readWord(file, version) || version != recordVersion || !readFloat(file, hitRate)
+    if (Spell::load(file) != 1 || !readWord(file, version) || version != spellacidrain::recordVersion || !readFloat(file, hitRate)
         || !readFloat(file, sinceLastHit) || !readInt(file, targetCount))
         return 0;
     // More entries than the list holds cannot be a record.

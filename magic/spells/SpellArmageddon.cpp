@@ -10,7 +10,7 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellarmageddon {
 
 constexpr int EffectVariant = 2;
 constexpr int WaitingForEffect = 1;
@@ -23,7 +23,7 @@ void quitAfterMovie(int)
     quitRequested = true;
 }
 
-} // namespace
+} // namespace spellarmageddon
 
 SpellArmageddon::Hooks SpellArmageddon::defaultHooks()
 {
@@ -34,12 +34,12 @@ SpellArmageddon::Hooks SpellArmageddon::defaultHooks()
 
 void SpellArmageddon::setHooks(const Hooks& h)
 {
-    hooks = h;
+    spellarmageddon::hooks = h;
 }
 
 const SpellArmageddon::Hooks& SpellArmageddon::boundHooks()
 {
-    return hooks;
+    return spellarmageddon::hooks;
 }
 
 SpellArmageddon::SpellArmageddon(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation,
@@ -49,8 +49,8 @@ SpellArmageddon::SpellArmageddon(Item* casterItem, Item* targetItem, std::uint32
     procType = ProcType;
     setName("SpellArmageddon");
     // The record is empty: a game saved now could not bring the spell back.
-    if (hooks.lockSaving) {
-        hooks.lockSaving(true);
+    if (spellarmageddon::hooks.lockSaving) {
+        spellarmageddon::hooks.lockSaving(true);
         holdsSaveLock = true;
     }
 }
@@ -71,8 +71,8 @@ void SpellArmageddon::releaseSaveLock()
     if (!holdsSaveLock)
         return;
     holdsSaveLock = false;
-    if (hooks.lockSaving)
-        hooks.lockSaving(false);
+    if (spellarmageddon::hooks.lockSaving)
+        spellarmageddon::hooks.lockSaving(false);
 }
 
 int SpellArmageddon::load(std::FILE*)
@@ -95,14 +95,14 @@ void SpellArmageddon::run()
     }
     if (result == 0) {
         playCastAnimation();
-        Item* effect = SpellEffectStarter::atItem(spellId, EffectVariant, caster.get(), noParameters);
+        Item* effect = SpellEffectStarter::atItem(spellId, spellarmageddon::EffectVariant, caster.get(), spellarmageddon::noParameters);
         if (!effect) {
             fail();
             return;
         }
         createdItem = effect;
-        result = WaitingForEffect;
-    } else if (result == WaitingForEffect) {
+        result = spellarmageddon::WaitingForEffect;
+    } else if (result == spellarmageddon::WaitingForEffect) {
         if (Item::isLive(createdItem.get()))
             return;
         if (UsecodeWorld* world = usecodeWorld()) {
@@ -111,8 +111,8 @@ void SpellArmageddon::run()
         }
         const int movie = GlobalFlags::get(EndingFlag) ? OtherEndingMovie : EndingMovie;
         logMessage("magic: armageddon movie %d", movie);
-        if (hooks.playMovie)
-            hooks.playMovie(movie, quitAfterMovie);
+        if (spellarmageddon::hooks.playMovie)
+            spellarmageddon::hooks.playMovie(movie, spellarmageddon::quitAfterMovie);
         holdCastPose();
         fail();
     }

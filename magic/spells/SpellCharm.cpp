@@ -9,7 +9,7 @@
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellcharm {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 
@@ -24,7 +24,7 @@ bool deadNpc(const Item* item)
     return record && (record->flags & NPCRecord::flagDead) != 0;
 }
 
-} // namespace
+} // namespace spellcharm
 
 SpellCharm::SpellCharm(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -72,7 +72,7 @@ void SpellCharm::join()
 void SpellCharm::run()
 {
     Item* charmed = target.get();
-    if (!shownItem(charmed)) {
+    if (!spellcharm::shownItem(charmed)) {
         fail();
         return;
     }
@@ -88,7 +88,7 @@ void SpellCharm::run()
         }
         result = 1;
         if (casterItem->type() == 0) {
-            createdItem = SpellEffectStarter::itemToItem(SpellNumber, 2, casterItem, charmed, noWords);
+            createdItem = SpellEffectStarter::itemToItem(SpellNumber, 2, casterItem, charmed, spellcharm::noWords);
             if (!Item::isLive(createdItem.get())) {
                 fail();
                 return;
@@ -119,7 +119,7 @@ void SpellCharm::runCharm(Item* charmed)
             if (combatSystem)
                 combatSystem->restoreAllegiance(charmed);
             fail();
-        } else if (deadNpc(charmed) || !shownItem(charmed)) {
+        } else if (spellcharm::deadNpc(charmed) || !spellcharm::shownItem(charmed)) {
             fail();
         }
         break;

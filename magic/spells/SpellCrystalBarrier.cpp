@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace {
+namespace spellcrystalbarrier {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr float SearchRadius = 80.0f;
@@ -18,7 +18,7 @@ constexpr float CrystalSpacing = 160.0f;
 constexpr float HeadRoom = 80.0f;
 constexpr std::size_t MostItems = 4096;
 
-} // namespace
+} // namespace spellcrystalbarrier
 
 SpellCrystalBarrier::SpellCrystalBarrier(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation,
                                          int callback)
@@ -43,21 +43,21 @@ bool SpellCrystalBarrier::canCastOn(Item*, Item* target)
         return false;
     const Vector3 p = Vector3::fromPosition(world->position(target));
     std::vector<Item*> near;
-    world->collectInSphere(p, SearchRadius, near, MostItems);
+    world->collectInSphere(p, spellcrystalbarrier::SearchRadius, near, spellcrystalbarrier::MostItems);
     for (Item* item : near) {
         if (!Item::isLive(item) || item == target)
             continue;
         const Vector3 at = Vector3::fromPosition(world->position(item));
         if (item->type() == CrystalType)
-            return (at - p).length() >= CrystalSpacing;
+            return (at - p).length() >= spellcrystalbarrier::CrystalSpacing;
         if (item->type() >= 512)
             continue;
         const Element* model = world->element(item);
-        const float reach = (model ? model->radius : 0.0f) + SearchRadius;
+        const float reach = (model ? model->radius : 0.0f) + spellcrystalbarrier::SearchRadius;
         if ((at - p).lengthXY() >= reach)
             return false;
         const float dz = at.z - p.z;
-        return dz <= 0.0f || dz >= HeadRoom;
+        return dz <= 0.0f || dz >= spellcrystalbarrier::HeadRoom;
     }
     return true;
 }
@@ -71,7 +71,7 @@ void SpellCrystalBarrier::run()
 {
     if (result == 0 && stage == 2) {
         playCastAnimation();
-        createdItem = SpellEffectStarter::itemToItem(SpellNumber, 2, caster.get(), target.get(), noWords);
+        createdItem = SpellEffectStarter::itemToItem(SpellNumber, 2, caster.get(), target.get(), spellcrystalbarrier::noWords);
         if (!Item::isLive(createdItem.get())) {
             fail();
             return;

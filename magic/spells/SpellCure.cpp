@@ -5,11 +5,11 @@
 #include "npc/CombatSystem.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellcure {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 
-} // namespace
+} // namespace spellcure
 
 SpellCure::SpellCure(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -34,7 +34,7 @@ void SpellCure::run()
             stage = 2;
         else if (!(castFlags & InstantCast))
             fireEndCallback();
-        SpellEffectStarter::atItem(SpellNumber, 2, caster.get(), noWords);
+        SpellEffectStarter::atItem(SpellNumber, 2, caster.get(), spellcure::noWords);
     } else if (stage == 3) {
         Item* c = caster.get();
         if (combatSystem && Item::isLive(c)) {

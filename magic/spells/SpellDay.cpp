@@ -6,12 +6,12 @@
 #include "magic/spells/SpellMaker.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellday {
 
 constexpr int CastVariant = 3;
 constexpr int SunVariant = 4;
 
-} // namespace
+} // namespace spellday
 
 SpellDay::SpellDay(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -47,7 +47,7 @@ void SpellDay::run()
         return;
     if (result == 0) {
         playCastAnimation();
-        if (!startEffectAtCaster(CastVariant))
+        if (!startEffectAtCaster(spellday::CastVariant))
             return;
         fireEndCallback();
         result = 1;
@@ -90,6 +90,6 @@ int SpellDay::load(std::FILE* file)
 void SpellDay::restoreState(SpellSnapshotNode& node)
 {
     Spell::restoreState(node);
-    if (startEffectAtCaster(SunVariant))
+    if (startEffectAtCaster(spellday::SunVariant))
         result = 1;
 }

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace spelldeath {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr std::uint32_t recordVersion = 1;
@@ -31,7 +31,7 @@ Vector3 positionOf(Item* item)
     return Vector3::fromPosition(world ? world->position(item) : item->getWorldPosition());
 }
 
-} // namespace
+} // namespace spelldeath
 
 SpellDeath::SpellDeath(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -45,12 +45,12 @@ SpellDeath::SpellDeath(Item* casterItem, Item* targetItem, std::uint32_t flags, 
     UsecodeWorld* world = usecodeWorld();
     if (world && Item::isLive(targetItem))
         targetScale = world->scale(targetItem).z;
-    if (const NPCRecord* victim = npcRecordOf(targetItem)) {
+    if (const NPCRecord* victim = spelldeath::npcRecordOf(targetItem)) {
         drainAmount = static_cast<std::uint16_t>(std::min<int>(victim->hitPoints, MostDrained));
         const float resistance = getCreatureResistance(victim->creatureType, DeathDamageType);
         lethal = resistance * static_cast<float>(drainAmount) >= static_cast<float>(victim->hitPoints) ? 1 : 0;
     }
-    if (const NPCRecord* payer = npcRecordOf(casterItem))
+    if (const NPCRecord* payer = spelldeath::npcRecordOf(casterItem))
         casterCost = static_cast<std::uint16_t>(static_cast<float>(payer->maxHitPoints) * 0.75f);
 }
 
@@ -62,7 +62,7 @@ SpellDeath::SpellDeath()
 
 bool SpellDeath::canCastOn(Item*, Item* targetItem)
 {
-    const NPCRecord* record = npcRecordOf(targetItem);
+    const NPCRecord* record = spelldeath::npcRecordOf(targetItem);
     return record && !(record->flags & NPCRecord::flagInvulnerable) && combatSystem
         && combatSystem->getCombatant(targetItem->type()) && record->baseMaxHitPoints < MostDrained
         && spelltargets::baseTypeOf(targetItem) != ImmuneBaseType;
@@ -94,14 +94,14 @@ void SpellDeath::run()
         if (stage == 2) {
             freezeTarget(true);
             playCastAnimation();
-            createdItem = SpellEffectStarter::itemToItem(SpellNumber, CastVariant, casterItem, targetItem, noWords);
+            createdItem = SpellEffectStarter::itemToItem(SpellNumber, spelldeath::CastVariant, casterItem, targetItem, spelldeath::noWords);
             if (!Item::isLive(createdItem.get())) {
                 fail();
                 return;
             }
             stage = 3;
         } else if (stage == 3 && !Item::isLive(createdItem.get())) {
-            createdItem = SpellEffectStarter::itemToItem(SpellNumber, StrikeVariant, casterItem, targetItem, noWords);
+            createdItem = SpellEffectStarter::itemToItem(SpellNumber, spelldeath::StrikeVariant, casterItem, targetItem, spelldeath::noWords);
             if (!Item::isLive(createdItem.get())) {
                 fail();
                 return;
@@ -134,8 +134,8 @@ void SpellDeath::run()
 
 void SpellDeath::drain(Item* casterItem, Item* targetItem, float t, std::uint32_t step)
 {
-    NPCRecord* victim = npcRecordOf(targetItem);
-    const Vector3 at = positionOf(targetItem);
+    NPCRecord* victim = spelldeath::npcRecordOf(targetItem);
+    const Vector3 at = spelldeath::positionOf(targetItem);
     const int attacker = casterItem->type();
     if (t < drainEndMs) {
         const float window = drainEndMs - drainStartMs;
@@ -150,7 +150,7 @@ void SpellDeath::drain(Item* casterItem, Item* targetItem, float t, std::uint32_
         }
         if (victim)
             victim->receiveDamage(static_cast<int>(static_cast<float>(drainAmount) * share), at, 0, DamageBits, attacker);
-        if (NPCRecord* payer = npcRecordOf(casterItem))
+        if (NPCRecord* payer = spelldeath::npcRecordOf(casterItem))
             payer->receiveDamage(static_cast<int>(static_cast<float>(casterCost) * share), at, 0, DamageBits, attacker);
         return;
     }
@@ -170,7 +170,7 @@ void SpellDeath::terminate()
 int SpellDeath::save(std::FILE* file)
 {
     using namespace savefields;
-    return Spell::save(file) == 1 && writeWord(file, recordVersion)
+    return Spell::save(file) == 1 && writeWord(file, spelldeath::recordVersion)
                    && writeShort(file, static_cast<std::int16_t>(casterCost)) && writeByte(file, lethal)
                    && writeFloat(file, drainEndMs) && writeFloat(file, targetScale) && writeFloat(file, finishMs)
                    && writeFloat(file, drainStartMs) && writeShort(file, static_cast<std::int16_t>(drainAmount))
@@ -184,7 +184,7 @@ int SpellDeath::load(std::FILE* file)
     using namespace savefields;
     std::uint32_t version = 0;
     std::int16_t cost = 0, amount = 0;
-    if (Spell::load(file) != 1 || !readWord(file, version) || version != recordVersion || !readShort(file, cost)
+    if (Spell::load(file) != 1 || !readWord(file, version) || version != spelldeath::recordVersion || !readShort(file, cost)
         || !readByte(file, lethal) || !readFloat(file, drainEndMs) || !readFloat(file, targetScale)
         || !readFloat(file, finishMs) || !readFloat(file, drainStartMs) || !readShort(file, amount)
         || !skipWords(file, 4))

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace spelletherealsight {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr int CastVariant = 2;
@@ -19,7 +19,7 @@ constexpr int GlowVariant = 3;
 constexpr int RevealVariant = 5;
 constexpr int TransparencyProperty = 32;
 
-} // namespace
+} // namespace spelletherealsight
 
 SpellEtherealSight::SpellEtherealSight(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation,
                                        int callback)
@@ -47,8 +47,8 @@ void SpellEtherealSight::run()
         return;
     if (result == 0) {
         playCastAnimation();
-        SpellEffectStarter::atItem(SpellNumber, CastVariant, casterItem, noWords);
-        if (!startEffectAtCaster(GlowVariant))
+        SpellEffectStarter::atItem(SpellNumber, spelletherealsight::CastVariant, casterItem, spelletherealsight::noWords);
+        if (!startEffectAtCaster(spelletherealsight::GlowVariant))
             return;
         result = 1;
         fireEndCallback();
@@ -79,12 +79,12 @@ void SpellEtherealSight::scan(Item* casterItem)
                            found, static_cast<std::size_t>(-1));
     for (Item* item : found) {
         if (!(item->flags() & Item::flagHidden) || item->tag() != 0
-            || world->getProperty(item, TransparencyProperty) != HiddenTransparency || revealRunsOn(item))
+            || world->getProperty(item, spelletherealsight::TransparencyProperty) != HiddenTransparency || revealRunsOn(item))
             continue;
         if (revealEffectId == -1)
             revealEffectId = Poof::newEffectId();
         const int words[4] = {revealEffectId, ScanHalfSize, -1, -1};
-        Item* watch = SpellEffectStarter::itemToItem(SpellNumber, RevealVariant, casterItem, item, words);
+        Item* watch = SpellEffectStarter::itemToItem(SpellNumber, spelletherealsight::RevealVariant, casterItem, item, words);
         if (Item::isLive(watch))
             reveals.push_back({ItemHandle(item), ItemHandle(watch)});
     }
@@ -122,6 +122,6 @@ void SpellEtherealSight::restoreState(SpellSnapshotNode& node)
     Spell::restoreState(node);
     revealEffectId = -1;
     reveals.clear();
-    if (startEffectAtCaster(GlowVariant))
+    if (startEffectAtCaster(spelletherealsight::GlowVariant))
         result = 1;
 }

@@ -11,7 +11,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace spellfireball {
 
 constexpr std::uint32_t recordVersion = 1;
 constexpr std::uint32_t BlastBits = 0x40;
@@ -25,7 +25,7 @@ Vector3 positionOf(Item* item)
     return Vector3::fromPosition(world ? world->position(item) : item->getWorldPosition());
 }
 
-} // namespace
+} // namespace spellfireball
 
 SpellFireball::SpellFireball(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -33,7 +33,7 @@ SpellFireball::SpellFireball(Item* casterItem, Item* targetItem, std::uint32_t f
     procType = ProcType;
     setName("SpellFireball");
     if (Item::isLive(targetItem))
-        fireballPosition = positionOf(targetItem);
+        fireballPosition = spellfireball::positionOf(targetItem);
     spellParam = castFlags >= 0x10000 ? static_cast<int>(castFlags >> 16) : -1;
 }
 
@@ -87,7 +87,7 @@ void SpellFireball::run()
         stage = 3;
     } else if (result == 1 && stage == 3) {
         if (Item* ball = createdItem.get(); Item::isLive(ball))
-            fireballPosition = positionOf(ball);
+            fireballPosition = spellfireball::positionOf(ball);
         else
             explode();
     }
@@ -95,11 +95,11 @@ void SpellFireball::run()
 
 void SpellFireball::explode()
 {
-    applyAreaDamage(BlastRadius, rollDamage(), fireballPosition, BlastBits, caster, NpcsAndItems);
-    applyAreaDamage(ShockRadius, 0, fireballPosition, ShockBits, caster, NpcsAndItems);
+    applyAreaDamage(BlastRadius, rollDamage(), fireballPosition, spellfireball::BlastBits, caster, spellfireball::NpcsAndItems);
+    applyAreaDamage(ShockRadius, 0, fireballPosition, spellfireball::ShockBits, caster, spellfireball::NpcsAndItems);
     if (UsecodeWorld* world = usecodeWorld()) {
         std::vector<Item*> near;
-        world->collectInSquare(fireballPosition, FlingHalfSide, near, MostFlung);
+        world->collectInSquare(fireballPosition, FlingHalfSide, near, spellfireball::MostFlung);
         for (Item* item : near) {
             if (!Item::isLive(item))
                 continue;
@@ -113,7 +113,7 @@ void SpellFireball::explode()
 
 int SpellFireball::save(std::FILE* file)
 {
-    const bool written = Spell::save(file) == 1 && writeWord(file, recordVersion) &&
+    const bool written = Spell::save(file) == 1 && writeWord(file, spellfireball::recordVersion) &&
                          writeVector(file, fireballPosition) && writeZeros(file, 4);
     return written ? 1 : 0;
 }
@@ -121,7 +121,7 @@ int SpellFireball::save(std::FILE* file)
 int SpellFireball::load(std::FILE* file)
 {
     std::uint32_t version = 0;
-    return Spell::load(file) == 1 && readWord(file, version) && version == recordVersion &&
+    return Spell::load(file) == 1 && readWord(file, version) && version == spellfireball::recordVersion &&
                    readVector(file, fireballPosition) && skipWords(file, 4)
                ? 1
                : 0;

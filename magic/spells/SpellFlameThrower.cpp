@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-namespace {
+namespace spellflamethrower {
 
 SpellFlameThrower::Camera camera;
 
@@ -46,16 +46,16 @@ void failProcess(int pid)
         process->fail();
 }
 
-} // namespace
+} // namespace spellflamethrower
 
 void SpellFlameThrower::setCamera(const Camera& bound)
 {
-    camera = bound;
+    spellflamethrower::camera = bound;
 }
 
 const SpellFlameThrower::Camera& SpellFlameThrower::boundCamera()
 {
-    return camera;
+    return spellflamethrower::camera;
 }
 
 SpellFlameThrower::SpellFlameThrower(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation,
@@ -69,9 +69,9 @@ SpellFlameThrower::SpellFlameThrower(Item* casterItem, Item* targetItem, std::ui
 
 SpellFlameThrower::~SpellFlameThrower()
 {
-    if (cameraScripted())
-        endScriptedControl();
-    failProcess(companionPid);
+    if (spellflamethrower::cameraScripted())
+        spellflamethrower::endScriptedControl();
+    spellflamethrower::failProcess(companionPid);
     holdCastPose();
     fireEndCallback();
 }
@@ -80,7 +80,7 @@ void SpellFlameThrower::terminate()
 {
     // After a cancel or the pick of another item the aim is a marker the spell no longer holds.
     if (!ended && !hasFlag(FlagTerminated))
-        if (StaticFlameThrower* companion = companionAt(companionPid))
+        if (StaticFlameThrower* companion = spellflamethrower::companionAt(companionPid))
             if (Item* aimed = companion->getTarget().get(); isMarker(aimed) && aimed != target.get())
                 destroyItem(aimed);
     Spell::terminate();
@@ -109,7 +109,7 @@ void SpellFlameThrower::run()
         return;
     if (stage == 2) {
         playCastAnimation();
-        createdItem = SpellEffectStarter::itemToItem(SpellNumber, CastVariant, casterItem, casterItem, noWords);
+        createdItem = SpellEffectStarter::itemToItem(SpellNumber, CastVariant, casterItem, casterItem, spellflamethrower::noWords);
         if (!Item::isLive(createdItem.get())) {
             fail();
             return;
@@ -122,13 +122,13 @@ void SpellFlameThrower::run()
 
 void SpellFlameThrower::aim()
 {
-    endScriptedControl();
+    spellflamethrower::endScriptedControl();
     // The marker of the cast or of the last pick: once neither the selection nor the aim, nobody
     // would ever destroy it.
     Item* previous = target.get();
-    target = camera.selection ? camera.selection() : nullptr;
+    target = spellflamethrower::camera.selection ? spellflamethrower::camera.selection() : nullptr;
     Item* picked = target.get();
-    StaticFlameThrower* companion = companionAt(companionPid);
+    StaticFlameThrower* companion = spellflamethrower::companionAt(companionPid);
     if (isMarker(picked)) {
         if (!companion) {
             fail();
@@ -141,9 +141,9 @@ void SpellFlameThrower::aim()
     }
     if (isMarker(previous) && previous != picked && (!companion || companion->getTarget().get() != previous))
         destroyItem(previous);
-    if (!cameraScripted() && camera.begin) {
+    if (!spellflamethrower::cameraScripted() && spellflamethrower::camera.begin) {
         const SpellInfo* row = info();
-        camera.begin(this, static_cast<std::int32_t>(row ? row->flags : 0u), ScriptedArgument);
+        spellflamethrower::camera.begin(this, static_cast<std::int32_t>(row ? row->flags : 0u), ScriptedArgument);
     }
 }
 
@@ -165,7 +165,7 @@ void StaticFlameThrower::run()
     elapsedMs += world ? world->frameStep() : 0;
     const NPCRecord* record = MagicManager::manaRecord(caster.get());
     if (!Item::isLive(caster.get()) || (record && record->mana < 1) || elapsedMs >= flameDurationMs) {
-        failProcess(ownerPid);
+        spellflamethrower::failProcess(ownerPid);
         return;
     }
     if (Item* aimed = target.get(); Item::isLive(aimed)) {

@@ -6,11 +6,11 @@
 #include "scene/WorldView.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellfog {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 
-} // namespace
+} // namespace spellfog
 
 SpellFog::SpellFog(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -29,7 +29,7 @@ void SpellFog::run()
 {
     if (result == 0) {
         playCastAnimation();
-        SpellEffectStarter::atItem(SpellNumber, 3, caster.get(), noWords);
+        SpellEffectStarter::atItem(SpellNumber, 3, caster.get(), spellfog::noWords);
         if (combatSystem)
             combatSystem->beginFog();
         savedStormPosition = weatherSystem.stormPosition;
@@ -47,7 +47,7 @@ void SpellFog::run()
 void SpellFog::terminate()
 {
     if (!ended && !hasFlag(FlagTerminated)) {
-        SpellEffectStarter::atItem(SpellNumber, 7, caster.get(), noWords);
+        SpellEffectStarter::atItem(SpellNumber, 7, caster.get(), spellfog::noWords);
         if (combatSystem)
             combatSystem->endFog();
         if (stormSaved)

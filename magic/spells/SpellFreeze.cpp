@@ -11,12 +11,12 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellfreeze {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr int CastVariant = 2;
 
-} // namespace
+} // namespace spellfreeze
 
 SpellFreeze::SpellFreeze(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -75,7 +75,7 @@ void SpellFreeze::run()
             stage = 2;
             result = 1;
         }
-        createdItem = SpellEffectStarter::itemToItem(SpellNumber, CastVariant, casterItem, t, noWords);
+        createdItem = SpellEffectStarter::itemToItem(SpellNumber, spellfreeze::CastVariant, casterItem, t, spellfreeze::noWords);
         if (!Item::isLive(createdItem.get())) {
             fail();
             return;

@@ -6,12 +6,12 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellfullheal {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr int CastVariant = 2;
 
-} // namespace
+} // namespace spellfullheal
 
 SpellFullHeal::SpellFullHeal(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -35,7 +35,7 @@ void SpellFullHeal::run()
     if (!casterItem)
         return;
     if (result == 0 && stage == 2) {
-        createdItem = SpellEffectStarter::itemToItem(SpellNumber, CastVariant, casterItem, target.get(), noWords);
+        createdItem = SpellEffectStarter::itemToItem(SpellNumber, spellfullheal::CastVariant, casterItem, target.get(), spellfullheal::noWords);
         if (!Item::isLive(createdItem.get())) {
             fail();
             return;

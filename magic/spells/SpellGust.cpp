@@ -10,7 +10,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace spellgust {
 
 const int noWords[4] = {-1, -1, -1, -1};
 
@@ -20,7 +20,7 @@ WorldPoint positionOf(Item* item)
     return world ? world->position(item) : item->getWorldPosition();
 }
 
-} // namespace
+} // namespace spellgust
 
 SpellGust::SpellGust(Item* caster, Item* target, std::uint32_t castFlags, int castAnimation, int endCallbackIndex)
     : Spell(SpellNumber, caster, target, castFlags, castAnimation, endCallbackIndex)
@@ -43,7 +43,7 @@ void SpellGust::run()
 {
     if (result == 0 && stage == 2) {
         const bool started = playCastAnimation();
-        PoofEmitter* hand = createSpellEffectItemToItem(SpellNumber, 2, caster.get(), target.get(), noWords);
+        PoofEmitter* hand = createSpellEffectItemToItem(SpellNumber, 2, caster.get(), target.get(), spellgust::noWords);
         if (!hand) {
             fail();
             return;
@@ -74,20 +74,20 @@ void SpellGust::onCastContact(int animationId, int)
         return;
     }
     // Without a view the gust aims at the target.
-    Vector3 aim = Vector3::fromPosition(positionOf(targetItem));
+    Vector3 aim = Vector3::fromPosition(spellgust::positionOf(targetItem));
     if (WorldView* view = spellView()) {
         Vector3 forward = view->forward();
         forward.normalize();
         aim = view->eye() + forward * AimDistance;
     }
-    PoofEmitter* gust = createSpellEffectItemToPoint(SpellNumber, 3, casterItem, aim, noWords);
+    PoofEmitter* gust = createSpellEffectItemToPoint(SpellNumber, 3, casterItem, aim, spellgust::noWords);
     if (!gust) {
         fail();
         return;
     }
     createdItem = gust->item;
-    const WorldPoint from = positionOf(casterItem);
-    const WorldPoint to = positionOf(targetItem);
+    const WorldPoint from = spellgust::positionOf(casterItem);
+    const WorldPoint to = spellgust::positionOf(targetItem);
     const Vector3 direction(static_cast<float>(to.x - from.x), static_cast<float>(to.y - from.y),
                             static_cast<float>(static_cast<std::int16_t>(to.z - from.z)));
     blowerPid = (new BlowItems(createdItem.get(), direction))->getPid();

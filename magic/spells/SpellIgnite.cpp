@@ -8,13 +8,13 @@
 #include "world/Item.h"
 #include "world/UsecodeArgs.h"
 
-namespace {
+namespace spellignite {
 
 constexpr int FireVariant = 3;
 constexpr std::int32_t FireBit = 64;
 constexpr int noParameters[4] = {-1, -1, -1, -1};
 
-} // namespace
+} // namespace spellignite
 
 SpellIgnite::SpellIgnite(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : ContactSpell(SpellNumber, ProcType, "SpellIgnite", casterItem, targetItem, flags, animation, callback)
@@ -33,11 +33,11 @@ bool SpellIgnite::canCastOn(Item*, Item* target)
 
 bool SpellIgnite::contact()
 {
-    if (!SpellEffectStarter::itemToItem(spellId, FireVariant, caster.get(), target.get(), noParameters)) {
+    if (!SpellEffectStarter::itemToItem(spellId, spellignite::FireVariant, caster.get(), target.get(), spellignite::noParameters)) {
         fail();
         return false;
     }
-    sendUsecodeEvent(target.get(), usecodeEvent::Damage, caster.get(), 0, FireBit);
+    sendUsecodeEvent(target.get(), usecodeEvent::Damage, caster.get(), 0, spellignite::FireBit);
     return true;
 }
 

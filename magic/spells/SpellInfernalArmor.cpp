@@ -14,7 +14,7 @@
 
 using namespace savefields;
 
-namespace {
+namespace spellinfernalarmor {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr std::uint32_t recordVersion = 1;
@@ -24,7 +24,7 @@ constexpr std::uint32_t NpcsOnly = 2;
 constexpr std::uint32_t ItemsOnly = 1;
 constexpr int HighestPid = 4999;
 
-} // namespace
+} // namespace spellinfernalarmor
 
 SpellInfernalArmor::SpellInfernalArmor(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation,
                                        int callback)
@@ -79,11 +79,11 @@ void SpellInfernalArmor::run()
             if (!(castFlags & InstantCast)) {
                 playCastAnimation();
                 startSpellCameraOnTarget(c);
-                SpellEffectStarter::atItem(SpellNumber, 2, c, noWords);
+                SpellEffectStarter::atItem(SpellNumber, 2, c, spellinfernalarmor::noWords);
             }
             stage = 3;
         } else if (stage == 3) {
-            createdItem = SpellEffectStarter::atItem(SpellNumber, 3, c, noWords);
+            createdItem = SpellEffectStarter::atItem(SpellNumber, 3, c, spellinfernalarmor::noWords);
             if (!Item::isLive(createdItem.get())) {
                 fail();
                 return;
@@ -122,8 +122,8 @@ void SpellInfernalArmor::singe()
     UsecodeWorld* world = usecodeWorld();
     Item* c = caster.get();
     const Vector3 centre = Vector3::fromPosition(world ? world->position(c) : c->getWorldPosition());
-    applyAreaDamage(NpcRadius, amount, centre, DamageBits, caster, NpcsOnly);
-    applyAreaDamage(ItemRadius, amount, centre, DamageBits, caster, ItemsOnly);
+    applyAreaDamage(spellinfernalarmor::NpcRadius, amount, centre, DamageBits, caster, spellinfernalarmor::NpcsOnly);
+    applyAreaDamage(spellinfernalarmor::ItemRadius, amount, centre, DamageBits, caster, spellinfernalarmor::ItemsOnly);
     damageMs = 0.0f;
 }
 
@@ -177,7 +177,7 @@ void SpellInfernalArmor::restoreState(SpellSnapshotNode& node)
 
 int SpellInfernalArmor::save(std::FILE* file)
 {
-    const bool written = Spell::save(file) == 1 && writeWord(file, recordVersion) && writeFloat(file, damageMs) &&
+    const bool written = Spell::save(file) == 1 && writeWord(file, spellinfernalarmor::recordVersion) && writeFloat(file, damageMs) &&
                          writeInt(file, fadeProcessPid) && writeZeros(file, 4);
     return written ? 1 : 0;
 }
@@ -187,11 +187,11 @@ int SpellInfernalArmor::load(std::FILE* file)
     std::uint32_t version = 0;
     std::int32_t pid = -1;
     float damage = 0.0f;
-    if (Spell::load(file) != 1 || !readWord(file, version) || version != recordVersion || !readFloat(file, damage) ||
+    if (Spell::load(file) != 1 || !readWord(file, version) || version != spellinfernalarmor::recordVersion || !readFloat(file, damage) ||
         !readInt(file, pid) || !skipWords(file, 4))
         return 0;
     setName(castFlags & InstantCast ? "ItemInfernalArmor" : "SpellInfernalArmor");
     damageMs = damage;
-    fadeProcessPid = pid >= 0 && pid <= HighestPid ? pid : -1;
+    fadeProcessPid = pid >= 0 && pid <= spellinfernalarmor::HighestPid ? pid : -1;
     return 1;
 }

@@ -9,7 +9,7 @@
 #include "magic/spells/SpellMaker.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellinferno {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr std::uint32_t recordVersion = 1;
@@ -17,7 +17,7 @@ constexpr int MaxTargets = 32;
 constexpr int FireballVariant = 3;
 constexpr int RingVariant = 4;
 
-} // namespace
+} // namespace spellinferno
 
 SpellInferno::SpellInferno(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -50,7 +50,7 @@ void SpellInferno::onCastAnimationEnd(int)
 
 bool SpellInferno::startRing(Item* casterItem)
 {
-    Item* ring = SpellEffectStarter::atItem(SpellNumber, RingVariant, casterItem, noWords);
+    Item* ring = SpellEffectStarter::atItem(SpellNumber, spellinferno::RingVariant, casterItem, spellinferno::noWords);
     if (!Item::isLive(ring)) {
         fail();
         return false;
@@ -64,13 +64,13 @@ void SpellInferno::fireballTurn(Item* casterItem)
     fireballTimer -= static_cast<std::int32_t>(GreatSpellServices::gameStepMs());
     if (fireballTimer >= 0)
         return;
-    Item* targets[MaxTargets] = {};
-    const int count = GreatSpellServices::targetsOf(casterItem, targets, MaxTargets);
+    Item* targets[spellinferno::MaxTargets] = {};
+    const int count = GreatSpellServices::targetsOf(casterItem, targets, spellinferno::MaxTargets);
     if (count == 0) {
         fireballTimer = 0;
     } else {
         const int words[4] = {randomInRange(30, 45), -1, -1, -1};
-        SpellEffectStarter::itemToItem(SpellNumber, FireballVariant, casterItem, targets[randomBelow(count)], words);
+        SpellEffectStarter::itemToItem(SpellNumber, spellinferno::FireballVariant, casterItem, targets[randomBelow(count)], words);
         fireballTimer = randomBelow(2000) + 1000;
     }
     if (++fireballCount >= Turns)
@@ -86,7 +86,7 @@ void SpellInferno::run()
         switch (stage) {
         case 2: {
             stage = playCastAnimation() ? 3 : 4;
-            Item* effect = SpellEffectStarter::atItem(SpellNumber, 2, casterItem, noWords);
+            Item* effect = SpellEffectStarter::atItem(SpellNumber, 2, casterItem, spellinferno::noWords);
             if (!Item::isLive(effect)) {
                 fail();
                 return;
@@ -125,7 +125,7 @@ void SpellInferno::run()
 int SpellInferno::save(std::FILE* file)
 {
     using namespace savefields;
-    return Spell::save(file) == 1 && writeWord(file, recordVersion) && writeInt(file, fireballCount)
+    return Spell::save(file) == 1 && writeWord(file, spellinferno::recordVersion) && writeInt(file, fireballCount)
                    && writeInt(file, fireballTimer) && writeInt(file, spare) && writeZeros(file, 4)
                ? 1
                : 0;
@@ -135,7 +135,7 @@ int SpellInferno::load(std::FILE* file)
 {
     using namespace savefields;
     std::uint32_t version = 0;
-    return Spell::load(file) == 1 && readWord(file, version) && version == recordVersion
+    return Spell::load(file) == 1 && readWord(file, version) && version == spellinferno::recordVersion
                    && readInt(file, fireballCount) && readInt(file, fireballTimer) && readInt(file, spare)
                    && skipWords(file, 4)
                ? 1

@@ -8,14 +8,14 @@
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellinvis {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr int FadeVariant = 3;
 constexpr int HoldVariant = 4;
 constexpr int ReturnVariant = 7;
 
-} // namespace
+} // namespace spellinvis
 
 SpellInvis::SpellInvis(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -74,7 +74,7 @@ void SpellInvis::run()
     } else if (result == 0 && stage == 3) {
         upkeepMs = 0;
         if (alone()) {
-            SpellEffectStarter::atItem(SpellNumber, FadeVariant, casterItem, noWords);
+            SpellEffectStarter::atItem(SpellNumber, spellinvis::FadeVariant, casterItem, spellinvis::noWords);
             fireEndCallback();
             setInvisible(true);
         }
@@ -89,7 +89,7 @@ void SpellInvis::run()
 void SpellInvis::terminate()
 {
     if (!ended && !hasFlag(FlagTerminated) && applied && alone()) {
-        SpellEffectStarter::atItem(SpellNumber, ReturnVariant, caster.get(), noWords);
+        SpellEffectStarter::atItem(SpellNumber, spellinvis::ReturnVariant, caster.get(), spellinvis::noWords);
         setInvisible(false);
     }
     Spell::terminate();
@@ -116,7 +116,7 @@ void SpellInvis::saveState(SpellSnapshotNode& node)
 void SpellInvis::restoreState(SpellSnapshotNode& node)
 {
     Spell::restoreState(node);
-    SpellEffectStarter::atItem(SpellNumber, HoldVariant, caster.get(), noWords);
+    SpellEffectStarter::atItem(SpellNumber, spellinvis::HoldVariant, caster.get(), spellinvis::noWords);
     setInvisible(true);
     name();
     result = 1;

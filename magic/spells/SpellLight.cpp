@@ -10,7 +10,7 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
-namespace {
+namespace spelllight {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr int CastVariant = 2;
@@ -43,7 +43,7 @@ void velocityWords(const Vector3& velocity, int (&words)[4])
     words[3] = -1;
 }
 
-} // namespace
+} // namespace spelllight
 
 SpellLight::SpellLight(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -119,7 +119,7 @@ void SpellLight::run()
     switch (stage) {
     case 2:
         stage = 3;
-        createdItem = SpellEffectStarter::atItem(SpellNumber, CastVariant, caster.get(), noWords);
+        createdItem = SpellEffectStarter::atItem(SpellNumber, spelllight::CastVariant, caster.get(), spelllight::noWords);
         upkeepMs = 0;
         if (!playCastAnimation()) {
             stage = 4;
@@ -128,7 +128,7 @@ void SpellLight::run()
         break;
     case 4:
         if (Item* light = createdItem.get(); Item::isLive(light)) {
-            lightPosition = Vector3::fromPosition(positionOf(light));
+            lightPosition = Vector3::fromPosition(spelllight::positionOf(light));
             lightVelocity = velocityOfLight();
         } else {
             stage = 5;
@@ -146,11 +146,11 @@ void SpellLight::run()
 void SpellLight::launch()
 {
     int words[4];
-    velocityWords(lightVelocity, words);
-    createdItem = SpellEffectStarter::itemToPoint(SpellNumber, LastingVariant, caster.get(),
+    spelllight::velocityWords(lightVelocity, words);
+    createdItem = SpellEffectStarter::itemToPoint(SpellNumber, spelllight::LastingVariant, caster.get(),
                                                   lightPosition + lightVelocity, words);
     if (Item* light = createdItem.get(); Item::isLive(light)) {
-        lightPosition = Vector3::fromPosition(positionOf(light));
+        lightPosition = Vector3::fromPosition(spelllight::positionOf(light));
         lightVelocity = velocityOfLight();
     }
     stage = 2;
@@ -161,7 +161,7 @@ void SpellLight::release()
 {
     if (result != 0 || stage != 3)
         return;
-    createdItem = SpellEffectStarter::atItem(SpellNumber, ReleaseVariant, caster.get(), noWords);
+    createdItem = SpellEffectStarter::atItem(SpellNumber, spelllight::ReleaseVariant, caster.get(), spelllight::noWords);
     stage = 4;
     fireEndCallback();
 }
@@ -190,18 +190,18 @@ void SpellLight::terminate()
 void SpellLight::saveState(SpellSnapshotNode& node)
 {
     Spell::saveState(node);
-    auto carry = std::make_unique<LightCarry>();
+    auto carry = std::make_unique<spelllight::LightCarry>();
     Item* casterItem = caster.get();
     if (Item* light = createdItem.get(); Item::isLive(light) && Item::isLive(casterItem)) {
-        const WorldPoint at = positionOf(light);
-        const WorldPoint from = positionOf(casterItem);
+        const WorldPoint at = spelllight::positionOf(light);
+        const WorldPoint from = spelllight::positionOf(casterItem);
         carry->offset = Vector3(static_cast<float>(at.x - from.x), static_cast<float>(at.y - from.y),
                                 static_cast<float>(static_cast<std::int16_t>(at.z - from.z)));
         carry->velocity = velocityOfLight();
     } else {
         carry->offset = Vector3(0, 0, CarryHeight);
     }
-    carry->offset = carry->offset.rotated(orientationOf(casterItem));
+    carry->offset = carry->offset.rotated(spelllight::orientationOf(casterItem));
     node.record = std::move(carry);
 }
 
@@ -210,15 +210,15 @@ void SpellLight::restoreState(SpellSnapshotNode& node)
     std::unique_ptr<SpellCarryRecord> record = std::move(node.record);
     Spell::restoreState(node);
     procType = ProcType;
-    const auto* carry = dynamic_cast<const LightCarry*>(record.get());
+    const auto* carry = dynamic_cast<const spelllight::LightCarry*>(record.get());
     Item* casterItem = caster.get();
     if (carry && Item::isLive(casterItem)) {
-        const WorldPoint offset(carry->offset.rotated(orientationOf(casterItem)));
-        const WorldPoint from = positionOf(casterItem);
+        const WorldPoint offset(carry->offset.rotated(spelllight::orientationOf(casterItem)));
+        const WorldPoint from = spelllight::positionOf(casterItem);
         const WorldPoint at(from.x + offset.x, from.y + offset.y, static_cast<std::int16_t>(from.z + offset.z));
         int words[4];
-        velocityWords(carry->velocity, words);
-        createdItem = SpellEffectStarter::itemToPoint(SpellNumber, LastingVariant, casterItem,
+        spelllight::velocityWords(carry->velocity, words);
+        createdItem = SpellEffectStarter::itemToPoint(SpellNumber, spelllight::LastingVariant, casterItem,
                                                       Vector3::fromPosition(at), words);
     } else {
         createdItem.release();

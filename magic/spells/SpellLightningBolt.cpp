@@ -7,7 +7,7 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
-namespace {
+namespace spelllightningbolt {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr std::uint32_t NpcsAndItems = 3;
@@ -18,7 +18,7 @@ Vector3 positionOf(Item* item)
     return Vector3::fromPosition(world ? world->position(item) : item->getWorldPosition());
 }
 
-} // namespace
+} // namespace spelllightningbolt
 
 SpellLightningBolt::SpellLightningBolt(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation,
                                        int callback)
@@ -41,12 +41,12 @@ void SpellLightningBolt::run()
         if (castFlags & InstantCast)
             return;
         const bool started = playCastAnimation();
-        SpellEffectStarter::itemToItem(SpellNumber, 2, caster.get(), target.get(), noWords);
+        SpellEffectStarter::itemToItem(SpellNumber, 2, caster.get(), target.get(), spelllightningbolt::noWords);
         // Only the clip's events release the bolt: without a clip it leaves at once.
         if (!started)
             release();
     } else if (result == 0 && stage == 3 && (castFlags & InstantCast)) {
-        SpellEffectStarter::itemToItem(SpellNumber, 3, caster.get(), target.get(), noWords);
+        SpellEffectStarter::itemToItem(SpellNumber, 3, caster.get(), target.get(), spelllightningbolt::noWords);
         result = 1;
     } else if (result == 1) {
         strike();
@@ -59,10 +59,10 @@ void SpellLightningBolt::strike()
         if (t->type() < 512) {
             if (NPCRecord* record = getNpcRecord(t->type())) {
                 Item* c = caster.get();
-                record->receiveDamage(rollDamage(), positionOf(t), 0, DamageBits, Item::isLive(c) ? c->type() : -1);
+                record->receiveDamage(rollDamage(), spelllightningbolt::positionOf(t), 0, DamageBits, Item::isLive(c) ? c->type() : -1);
             }
         } else {
-            applyAreaDamage(BlastRadius, rollDamage(), positionOf(t), DamageBits, caster, NpcsAndItems);
+            applyAreaDamage(BlastRadius, rollDamage(), spelllightningbolt::positionOf(t), DamageBits, caster, spelllightningbolt::NpcsAndItems);
         }
     }
     if (!(castFlags & InstantCast)) {

@@ -12,7 +12,7 @@
 #include "world/Item.h"
 #include "world/ItemDistance.h"
 
-namespace {
+namespace spelllightningstorm {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr std::uint32_t recordVersion = 1;
@@ -22,7 +22,7 @@ constexpr std::uint32_t DamageBits = 0x410;
 constexpr std::uint32_t NpcsAndItems = 3;
 constexpr int BlastRadius = 50;
 
-} // namespace
+} // namespace spelllightningstorm
 
 SpellLightningStorm::SpellLightningStorm(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation,
                                          int callback)
@@ -49,11 +49,11 @@ int SpellLightningStorm::findBoltTargets(ItemHandle out[3])
     float best[3] = {1000000.0f, 1000000.0f, 1000000.0f};
     for (int i = 0; i < 3; ++i)
         out[i].release();
-    Item* candidates[MaxTargets] = {};
+    Item* candidates[spelllightningstorm::MaxTargets] = {};
     int count = 0;
     if (Item* casterItem = caster.get(); Item::isLive(casterItem)) {
-        count = GreatSpellServices::targetsOf(casterItem, candidates, MaxTargets);
-        if ((castFlags & InstantCast) && count < MaxTargets)
+        count = GreatSpellServices::targetsOf(casterItem, candidates, spelllightningstorm::MaxTargets);
+        if ((castFlags & InstantCast) && count < spelllightningstorm::MaxTargets)
             if (UsecodeWorld* world = usecodeWorld())
                 if (Item* avatar = world->avatar(); Item::isLive(avatar))
                     candidates[count++] = avatar;
@@ -103,12 +103,12 @@ void SpellLightningStorm::boltAtGround(Item* cloud)
                         from.y + static_cast<float>(randomBelow(768) - 384), from.z);
     const Vector3 ground = world->sweep(above, above - Vector3(0, 0, 5000), 1.0f, 0);
     const Vector3 stop = world->sweep(from, ground, 1.0f, 0);
-    Item* marker = world->createItem(MarkerType, WorldPoint(stop), Quaternion(), MarkerFlags);
+    Item* marker = world->createItem(MarkerType, WorldPoint(stop), Quaternion(), spelllightningstorm::MarkerFlags);
     if (!Item::isLive(marker))
         return;
     groundMarker = marker;
     logMessage("magic: bolt at ground");
-    groundBolt = SpellEffectStarter::itemToItem(SpellNumber, 5, cloud, marker, noWords);
+    groundBolt = SpellEffectStarter::itemToItem(SpellNumber, 5, cloud, marker, spelllightningstorm::noWords);
 }
 
 void SpellLightningStorm::throwBolt(Item* cloud)
@@ -120,7 +120,7 @@ void SpellLightningStorm::throwBolt(Item* cloud)
         boltTarget = found[randomBelow(count)];
         Item* victim = boltTarget.get();
         logMessage("magic: bolt at NPC %d", victim->type());
-        Item* bolt = SpellEffectStarter::itemToItem(SpellNumber, 5, cloud, victim, noWords);
+        Item* bolt = SpellEffectStarter::itemToItem(SpellNumber, 5, cloud, victim, spelllightningstorm::noWords);
         if (!Item::isLive(bolt)) {
             fail();
             return;
@@ -169,8 +169,8 @@ void SpellLightningStorm::run()
         if (Item::isLive(boltItem.get()))
             return;
         if (Item* struck = boltTarget.get(); Item::isLive(struck))
-            applyAreaDamage(BlastRadius, rollDamage(), GreatSpellServices::positionOf(struck), DamageBits, caster,
-                            NpcsAndItems);
+            applyAreaDamage(spelllightningstorm::BlastRadius, rollDamage(), GreatSpellServices::positionOf(struck), spelllightningstorm::DamageBits, caster,
+                            spelllightningstorm::NpcsAndItems);
         stage = 2;
     }
 }
@@ -185,7 +185,7 @@ void SpellLightningStorm::terminate()
 int SpellLightningStorm::save(std::FILE* file)
 {
     using namespace savefields;
-    return Spell::save(file) == 1 && writeWord(file, recordVersion) && writeWord(file, boltItem.save())
+    return Spell::save(file) == 1 && writeWord(file, spelllightningstorm::recordVersion) && writeWord(file, boltItem.save())
                    && writeWord(file, boltTarget.save()) && writeInt(file, boltTimer) && writeZeros(file, 4)
                ? 1
                : 0;
@@ -195,7 +195,7 @@ int SpellLightningStorm::load(std::FILE* file)
 {
     using namespace savefields;
     std::uint32_t version = 0, bolt = 0, struck = 0;
-    if (Spell::load(file) != 1 || !readWord(file, version) || version != recordVersion || !readWord(file, bolt)
+    if (Spell::load(file) != 1 || !readWord(file, version) || version != spelllightningstorm::recordVersion || !readWord(file, bolt)
         || !readWord(file, struck) || !readInt(file, boltTimer) || !skipWords(file, 4))
         return 0;
     boltItem.load(bolt);

@@ -7,7 +7,7 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellmanabreath {
 
 constexpr int CastVariant = 2;
 constexpr int BubbleVariant = 3;
@@ -24,11 +24,11 @@ bool avatarSwims()
 
 SpellManaBreath::SwimTest swimTest = avatarSwims;
 
-} // namespace
+} // namespace spellmanabreath
 
 void SpellManaBreath::setSwimTest(SwimTest test)
 {
-    swimTest = test ? test : avatarSwims;
+    spellmanabreath::swimTest = test ? test : spellmanabreath::avatarSwims;
 }
 
 SpellManaBreath::SpellManaBreath(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
@@ -55,7 +55,7 @@ void SpellManaBreath::run()
         return;
     if (result == 0) {
         upkeepMs = 0;
-        if (!startEffectAtCaster(CastVariant))
+        if (!startEffectAtCaster(spellmanabreath::CastVariant))
             return;
         fireEndCallback();
         result = 1;
@@ -71,12 +71,12 @@ void SpellManaBreath::run()
     }
     if (stage != 3)
         return;
-    if (!swimTest()) {
+    if (!spellmanabreath::swimTest()) {
         destroyItem(createdItem.get());
         createdItem.release();
         return;
     }
-    if (!Item::isLive(createdItem.get()) && !startEffectAtCaster(BubbleVariant))
+    if (!Item::isLive(createdItem.get()) && !startEffectAtCaster(spellmanabreath::BubbleVariant))
         return;
     if (lastingTimeSpent(ItemCastDurationMs))
         fail();

@@ -5,13 +5,13 @@
 #include "magic/spells/PlainSpellRecord.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellringoffire {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr int CastVariant = 2;
 constexpr int RingVariant = 3;
 
-} // namespace
+} // namespace spellringoffire
 
 SpellRingOfFire::SpellRingOfFire(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -33,10 +33,10 @@ void SpellRingOfFire::run()
         return;
     if (stage == 2) {
         playCastAnimation();
-        SpellEffectStarter::atItem(SpellNumber, CastVariant, casterItem, noWords);
+        SpellEffectStarter::atItem(SpellNumber, spellringoffire::CastVariant, casterItem, spellringoffire::noWords);
         stage = 3;
     } else if (stage == 3) {
-        Item* ring = SpellEffectStarter::atItem(SpellNumber, RingVariant, casterItem, noWords);
+        Item* ring = SpellEffectStarter::atItem(SpellNumber, spellringoffire::RingVariant, casterItem, spellringoffire::noWords);
         if (!Item::isLive(ring)) {
             fail();
             return;

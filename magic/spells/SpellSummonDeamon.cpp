@@ -11,7 +11,7 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
-namespace {
+namespace spellsummondeamon {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr std::uint32_t CreateFlags = 0x8400;
@@ -19,7 +19,7 @@ constexpr int TransparencyProperty = 32;
 constexpr int CharmSpell = 17;
 constexpr std::uint32_t recordVersion = 1;
 
-} // namespace
+} // namespace spellsummondeamon
 
 SpellSummonDeamon::SpellSummonDeamon(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation,
                                      int callback)
@@ -57,12 +57,12 @@ void SpellSummonDeamon::summon()
     if (!world || !Item::isLive(at) || !Item::isLive(casterItem))
         return;
     const Vector3 place = Vector3::fromPosition(world->position(at));
-    Item* daemon = world->createItem(DaemonType, WorldPoint(place), world->orientation(casterItem), CreateFlags);
+    Item* daemon = world->createItem(DaemonType, WorldPoint(place), world->orientation(casterItem), spellsummondeamon::CreateFlags);
     if (!Item::isLive(daemon))
         return;
     summonedDaemon = daemon;
     daemon->setFlagWord(daemon->flags() | DaemonFlags);
-    world->setProperty(daemon, TransparencyProperty, 255);
+    world->setProperty(daemon, spellsummondeamon::TransparencyProperty, 255);
     if (QOMovementCon* controller = QOMovementCon::controllerOf(summonedDaemon))
         controller->cacheIn(place, controller->getYaw(), false);
     freeze(true);
@@ -100,14 +100,14 @@ void SpellSummonDeamon::run()
     switch (stage) {
     case 2:
         playCastAnimation();
-        if (startEffect(SpellEffectStarter::atItem(SpellNumber, 2, casterItem, noWords)))
+        if (startEffect(SpellEffectStarter::atItem(SpellNumber, 2, casterItem, spellsummondeamon::noWords)))
             stage = 3;
         break;
     case 3:
         if (Item::isLive(createdItem.get()))
             return;
         daemonEffectId = Poof::exists() ? Poof::newEffectId() : -1;
-        if (startEffect(SpellEffectStarter::itemToItem(SpellNumber, 3, casterItem, target.get(), noWords)))
+        if (startEffect(SpellEffectStarter::itemToItem(SpellNumber, 3, casterItem, target.get(), spellsummondeamon::noWords)))
             stage = 5;
         break;
     case 5: {
@@ -123,7 +123,7 @@ void SpellSummonDeamon::run()
         // Released: the daemon is the world's from now on.
         summonedDaemon.release();
         if (magicManager)
-            magicManager->castSpell(casterItem, CharmSpell, daemon, 0, -1, 0);
+            magicManager->castSpell(casterItem, spellsummondeamon::CharmSpell, daemon, 0, -1, 0);
         fail();
         break;
     }
@@ -144,7 +144,7 @@ void SpellSummonDeamon::terminate()
 int SpellSummonDeamon::save(std::FILE* file)
 {
     using namespace savefields;
-    return Spell::save(file) == 1 && writeWord(file, recordVersion) && writeWord(file, summonedDaemon.save())
+    return Spell::save(file) == 1 && writeWord(file, spellsummondeamon::recordVersion) && writeWord(file, summonedDaemon.save())
                    && writeWord(file, static_cast<std::uint32_t>(daemonEffectId)) && writeZeros(file, 4)
                ? 1
                : 0;
@@ -154,7 +154,7 @@ int SpellSummonDeamon::load(std::FILE* file)
 {
     using namespace savefields;
     std::uint32_t version = 0, row = 0, id = 0;
-    if (Spell::load(file) != 1 || !readWord(file, version) || version != recordVersion || !readWord(file, row)
+    if (Spell::load(file) != 1 || !readWord(file, version) || version != spellsummondeamon::recordVersion || !readWord(file, row)
         || !readWord(file, id) || !skipWords(file, 4))
         return 0;
     summonedDaemon.load(row);

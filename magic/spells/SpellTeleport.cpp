@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace {
+namespace spellteleport {
 
 constexpr int noWords[4] = {-1, -1, -1, -1};
 constexpr std::uint32_t TransientFlag = 0x400;
@@ -41,7 +41,7 @@ bool probeSpot(const Vector3& p, float radius, float height)
 SpellTeleport::CameraSource cameraSource = viewCamera;
 SpellTeleport::SpotProbe spotProbe = probeSpot;
 
-} // namespace
+} // namespace spellteleport
 
 SpellTeleport::SpellTeleport(Item* casterItem, Item* targetItem, std::uint32_t flags, int animation, int callback)
     : Spell(SpellNumber, casterItem, targetItem, flags, animation, callback)
@@ -65,12 +65,12 @@ void SpellTeleport::registerClass()
 
 void SpellTeleport::setCameraSource(CameraSource source)
 {
-    cameraSource = source ? source : viewCamera;
+    spellteleport::cameraSource = source ? source : spellteleport::viewCamera;
 }
 
 void SpellTeleport::setSpotProbe(SpotProbe probe)
 {
-    spotProbe = probe ? probe : probeSpot;
+    spellteleport::spotProbe = probe ? probe : spellteleport::probeSpot;
 }
 
 bool SpellTeleport::canCast(Item* casterItem, Item*)
@@ -95,7 +95,7 @@ std::optional<Vector3> SpellTeleport::searchLanding(Vector3 at, const Vector3& d
         const Vector3 back = at - d * (radius * 0.5f);
         const Vector3 seen = back - reference;
         const float distance = seen.length();
-        if (!(distance > 0.0f) || d.dot(seen * (1.0f / distance)) <= ConeCosine)
+        if (!(distance > 0.0f) || d.dot(seen * (1.0f / distance)) <= spellteleport::ConeCosine)
             return std::nullopt;
         // A step that does not move the point (a radius of 0) would repeat for ever.
         if (back == at)
@@ -120,10 +120,10 @@ bool SpellTeleport::findLandingPoint()
         height = element->maximum.z - element->minimum.z;
     }
     Vector3 direction, reference;
-    if (!cameraSource(direction, reference))
-        return spotProbe(GreatSpellServices::positionOf(marker), radius, height);
+    if (!spellteleport::cameraSource(direction, reference))
+        return spellteleport::spotProbe(GreatSpellServices::positionOf(marker), radius, height);
     auto landing = searchLanding(GreatSpellServices::positionOf(marker), direction, reference, radius,
-                                 [&](const Vector3& p) { return spotProbe(p, radius, height); });
+                                 [&](const Vector3& p) { return spellteleport::spotProbe(p, radius, height); });
     if (!landing)
         return false;
     world->place(marker, WorldPoint(*landing), world->orientation(marker), false);
@@ -140,7 +140,7 @@ bool SpellTeleport::vetoedAtDestination(Item* casterItem)
     const WorldPoint at = world->position(marker);
     const Quaternion facing = world->orientation(marker);
     bool vetoed = false;
-    if (Item* probe = world->createItem(ProbeType, at, facing, TransientFlag); Item::isLive(probe)) {
+    if (Item* probe = world->createItem(ProbeType, at, facing, spellteleport::TransientFlag); Item::isLive(probe)) {
         probe->setFlags(probe->flags() | Item::flagSolid);
         world->place(probe, at, facing, true);
         // Read before the probe goes: its removal ends its touch of a plate, which clears the flag.
@@ -167,7 +167,7 @@ void SpellTeleport::run()
             return;
         }
         playCastAnimation();
-        Item* effect = SpellEffectStarter::itemToItem(SpellNumber, 2, casterItem, target.get(), noWords);
+        Item* effect = SpellEffectStarter::itemToItem(SpellNumber, 2, casterItem, target.get(), spellteleport::noWords);
         if (!Item::isLive(effect)) {
             fail();
             return;
@@ -201,10 +201,10 @@ void SpellTeleport::run()
         }
         if (QOMovementCon* controller = QOMovementCon::controllerOf(caster))
             controller->teleport(GreatSpellServices::positionOf(marker),
-                                 world->orientation(casterItem).getRotationZ() + Pi, 0.0f, false);
+                                 world->orientation(casterItem).getRotationZ() + spellteleport::Pi, 0.0f, false);
         if (auto reset = GreatSpellServices::get().resetCamera)
             reset();
-        Item* effect = SpellEffectStarter::atItem(SpellNumber, 5, casterItem, noWords);
+        Item* effect = SpellEffectStarter::atItem(SpellNumber, 5, casterItem, spellteleport::noWords);
         if (!Item::isLive(effect)) {
             fail();
             return;

@@ -1,6 +1,6 @@
 #include "talk/dialogues/AlaraConversationProcess.h"
 
-namespace {
+namespace alaratalk {
 
 constexpr int GavePotion = 274;
 constexpr int TamsinJournal = 609;
@@ -12,7 +12,7 @@ constexpr const char* GoingNow = "That's nice. I'll be going now.";
 constexpr const char* SigilAndMantra = "I need information about the sigil and the mantra.";
 constexpr const char* GladToHelp = "I'm glad I could help. Goodbye.";
 
-} // namespace
+} // namespace alaratalk
 
 AlaraConversationProcess::AlaraConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : RerovDialogue(item, other, a, b)
@@ -23,12 +23,12 @@ AlaraConversationProcess::AlaraConversationProcess(Item* item, Item* other, std:
 
 void AlaraConversationProcess::begOptions(std::int32_t givePotion)
 {
-    addChoice(4, nullptr, WhoWasHealer);
-    addChoice(5, nullptr, WhereHealer);
+    addChoice(4, nullptr, alaratalk::WhoWasHealer);
+    addChoice(5, nullptr, alaratalk::WhereHealer);
     addChoice(15, nullptr, "I'm sorry, I don't have any more potions.");
     if (countItem(avatarRecord(), Potion) != 0)
         addChoice(givePotion, nullptr, "Yes, I can spare a potion.");
-    addChoice(8, nullptr, GoingNow);
+    addChoice(8, nullptr, alaratalk::GoingNow);
     offerChoices();
 }
 
@@ -66,7 +66,7 @@ bool AlaraConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 1:
-        if (!getFlag(GavePotion)) {
+        if (!getFlag(alaratalk::GavePotion)) {
             then(11);
         } else if (getFlag(SacrificeCleansed)) {
             says(Npc, "How nice the greedy people have become.");
@@ -83,9 +83,9 @@ bool AlaraConversationProcess::step(std::int32_t current)
         says(Npc, "Nobody here has healing potions since the nice woman who lived here.");
         says(Npc, "The others curse, but they cannot heal.");
         addChoice(12, nullptr, "What is your name, my lady?");
-        addChoice(4, nullptr, WhoWasHealer);
-        addChoice(5, nullptr, WhereHealer);
-        addChoice(8, nullptr, GoingNow);
+        addChoice(4, nullptr, alaratalk::WhoWasHealer);
+        addChoice(5, nullptr, alaratalk::WhereHealer);
+        addChoice(8, nullptr, alaratalk::GoingNow);
         offerChoices();
         return true;
     case 12:
@@ -93,7 +93,7 @@ bool AlaraConversationProcess::step(std::int32_t current)
         begOptions(13);
         return true;
     case 13:
-        setFlag(GavePotion);
+        setFlag(alaratalk::GavePotion);
         givePotion();
         says(Npc, "Another? With two I could sell one.");
         begOptions(14);
@@ -105,32 +105,32 @@ bool AlaraConversationProcess::step(std::int32_t current)
         return true;
     case 15:
         says(Npc, "You think only of yourself. Let me die, then.");
-        addChoice(4, nullptr, WhoWasHealer);
-        addChoice(5, nullptr, WhereHealer);
-        addChoice(8, nullptr, GoingNow);
+        addChoice(4, nullptr, alaratalk::WhoWasHealer);
+        addChoice(5, nullptr, alaratalk::WhereHealer);
+        addChoice(8, nullptr, alaratalk::GoingNow);
         offerChoices();
         return true;
     case 4:
         says(Npc, "The healer was Tamsin, the only decent person in town.");
         says(Npc, "She cared for old women like me.");
-        journalOnce(TamsinJournal, "Alara of the gypsy camp remembers Tamsin, a healer who cared for old women.");
-        addChoice(5, nullptr, WhereHealer);
-        addChoice(6, nullptr, SigilAndMantra);
-        addChoice(7, nullptr, GladToHelp);
+        journalOnce(alaratalk::TamsinJournal, "Alara of the gypsy camp remembers Tamsin, a healer who cared for old women.");
+        addChoice(5, nullptr, alaratalk::WhereHealer);
+        addChoice(6, nullptr, alaratalk::SigilAndMantra);
+        addChoice(7, nullptr, alaratalk::GladToHelp);
         offerChoices();
         return true;
     case 5:
         says(Npc, "Always by the waterfall.");
-        journalOnce(WaterfallJournal, "Alara saw the healer Tamsin always by the waterfall.");
-        addChoice(4, nullptr, WhoWasHealer);
-        addChoice(6, nullptr, SigilAndMantra);
-        addChoice(7, nullptr, GladToHelp);
+        journalOnce(alaratalk::WaterfallJournal, "Alara saw the healer Tamsin always by the waterfall.");
+        addChoice(4, nullptr, alaratalk::WhoWasHealer);
+        addChoice(6, nullptr, alaratalk::SigilAndMantra);
+        addChoice(7, nullptr, alaratalk::GladToHelp);
         offerChoices();
         return true;
     case 6:
         says(Npc, "I know nothing of such things.");
-        addChoice(5, nullptr, WhereHealer);
-        addChoice(7, nullptr, GladToHelp);
+        addChoice(5, nullptr, alaratalk::WhereHealer);
+        addChoice(7, nullptr, alaratalk::GladToHelp);
         offerChoices();
         return true;
     default:

@@ -1,6 +1,6 @@
 #include "talk/dialogues/AleenaConversationProcess.h"
 
-namespace {
+namespace aleenatalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int ThornwickQuest = 16;
@@ -51,7 +51,7 @@ constexpr const char* AskPeople = "Have the people truly returned to compassion?
 constexpr const char* AskRune = "I also retrieved the Rune of Compassion.";
 constexpr const char* NoThanks = "No thanks, I came to view the exhibits.";
 
-} // namespace
+} // namespace aleenatalk
 
 AleenaConversationProcess::AleenaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -65,42 +65,42 @@ bool AleenaConversationProcess::step(std::int32_t current)
     NPCRecord* aleena = getParticipant(0);
     NPCRecord* avatar = avatarRecord();
     auto goodbye = [this] {
-        addChoice(Goodbye, nullptr, getFlag(MetAleena) ? "Goodbye, Aleena." : "Goodbye.");
+        addChoice(aleenatalk::Goodbye, nullptr, getFlag(aleenatalk::MetAleena) ? "Goodbye, Aleena." : "Goodbye.");
         offerChoices();
     };
     auto information = [this, goodbye] {
-        addChoice(Information, nullptr, AskInformation);
+        addChoice(aleenatalk::Information, nullptr, aleenatalk::AskInformation);
         goodbye();
     };
     switch (current) {
     case 1:
-        if (getFlag(CompassionCleansed)) {
-            if (getFlag(RunesTaken)) {
+        if (getFlag(aleenatalk::CompassionCleansed)) {
+            if (getFlag(aleenatalk::RunesTaken)) {
                 sayVoiced(avatar, "I have found all the runes, but Lord Harrowmere needs them.");
                 sayVoiced(aleena, "The greater need comes first. They can come back to the museum later.");
                 sayVoiced(aleena, "Farewell, Avatar.");
                 end();
-            } else if (getFlag(ThornwickQuest)) {
+            } else if (getFlag(aleenatalk::ThornwickQuest)) {
                 sayVoiced(aleena, "Welcome back to the museum, Avatar.");
                 sayVoiced(aleena, "Study our history while you are here.");
                 sayVoiced(aleena, "It may serve you yet.");
                 end();
             } else {
-                then(Restored);
+                then(aleenatalk::Restored);
             }
         } else {
-            then(getFlag(KnowsAvatar) ? 6 : 4);
+            then(getFlag(aleenatalk::KnowsAvatar) ? 6 : 4);
         }
         return true;
     case 2:
-        if (isNpcInArea(avatar, Museum) && isNpcInArea(aleena, Museum))
-            sayLineUnstaged(aleena, getFlag(KnowsAvatar) ? "Welcome back!" : "Welcome!");
+        if (isNpcInArea(avatar, aleenatalk::Museum) && isNpcInArea(aleena, aleenatalk::Museum))
+            sayLineUnstaged(aleena, getFlag(aleenatalk::KnowsAvatar) ? "Welcome back!" : "Welcome!");
         end();
         return true;
     case 4:
         sayVoiced(aleena, "Who are you, stranger? Do you need something?");
-        addChoice(IAmAvatar, nullptr, "I am the Avatar.");
-        addChoice(Information, nullptr, AskInformation);
+        addChoice(aleenatalk::IAmAvatar, nullptr, "I am the Avatar.");
+        addChoice(aleenatalk::Information, nullptr, aleenatalk::AskInformation);
         addChoice(13, nullptr, "No. Goodbye.");
         offerChoices();
         return true;
@@ -110,193 +110,193 @@ bool AleenaConversationProcess::step(std::int32_t current)
         return true;
     case 6:
         sayVoiced(aleena, "May I help you, Avatar?");
-        addChoice(Information, nullptr, "I would like some information.");
-        addChoice(Exhibits, nullptr, "No thanks, I came to view the exhibits.");
+        addChoice(aleenatalk::Information, nullptr, "I would like some information.");
+        addChoice(aleenatalk::Exhibits, nullptr, "No thanks, I came to view the exhibits.");
         offerChoices();
         return true;
-    case Exhibits:
+    case aleenatalk::Exhibits:
         sayVoiced(aleena, "Look at the artifacts as you please, and ask me anything.");
         end();
         return true;
-    case IAmAvatar:
-        setFlag(KnowsAvatar);
+    case aleenatalk::IAmAvatar:
+        setFlag(aleenatalk::KnowsAvatar);
         sayVoiced(aleena, "Of course! I know you from the Tapestry.");
         sayVoiced(aleena, "If anyone can find the lost runes, it is you.");
-        addChoice(Name, nullptr, "What is your name, my lady?");
-        addChoice(Runes, nullptr, AskRunes);
-        addChoice(WhatMuseum, nullptr, "What have you got in the museum?");
+        addChoice(aleenatalk::Name, nullptr, "What is your name, my lady?");
+        addChoice(aleenatalk::Runes, nullptr, aleenatalk::AskRunes);
+        addChoice(aleenatalk::WhatMuseum, nullptr, "What have you got in the museum?");
         information();
         return true;
-    case Information:
-        if (getFlag(KnowsAvatar)) {
+    case aleenatalk::Information:
+        if (getFlag(aleenatalk::KnowsAvatar)) {
             sayVoiced(aleena, "What can I help you with?");
-            addChoice(GoingWrong, nullptr, AskGoingWrong);
-            addChoice(Columns, nullptr, AskColumns);
-            addChoice(WhatMuseum, nullptr, "Tell me about the museum.");
-            addChoice(Runes, nullptr, AskRunes);
+            addChoice(aleenatalk::GoingWrong, nullptr, aleenatalk::AskGoingWrong);
+            addChoice(aleenatalk::Columns, nullptr, aleenatalk::AskColumns);
+            addChoice(aleenatalk::WhatMuseum, nullptr, "Tell me about the museum.");
+            addChoice(aleenatalk::Runes, nullptr, aleenatalk::AskRunes);
             goodbye();
         } else {
             sayVoiced(aleena, "I can tell a stranger only about the museum.");
             sayVoiced(aleena, "Unless you tell me who you are.");
-            addChoice(IAmAvatar, nullptr, "I am the Avatar.");
-            addChoice(MuseumOnly, nullptr, "Tell me about the museum.");
+            addChoice(aleenatalk::IAmAvatar, nullptr, "I am the Avatar.");
+            addChoice(aleenatalk::MuseumOnly, nullptr, "Tell me about the museum.");
             goodbye();
         }
         return true;
-    case MuseumOnly:
+    case aleenatalk::MuseumOnly:
         sayVoiced(aleena, "Look around at our pieces.");
-        addChoice(IAmAvatar, nullptr, "I am the Avatar.");
+        addChoice(aleenatalk::IAmAvatar, nullptr, "I am the Avatar.");
         information();
         return true;
-    case Name:
+    case aleenatalk::Name:
         sayVoiced(aleena, "I am Aleena, the curator.");
         sayVoiced(aleena, "You are our only hope of finding the runes.");
-        setFlag(MetAleena);
-        addChoice(Runes, nullptr, AskRunes);
-        addChoice(WhatHappened, nullptr, AskWhatHappened);
+        setFlag(aleenatalk::MetAleena);
+        addChoice(aleenatalk::Runes, nullptr, aleenatalk::AskRunes);
+        addChoice(aleenatalk::WhatHappened, nullptr, aleenatalk::AskWhatHappened);
         information();
         return true;
-    case WhatHappened:
+    case aleenatalk::WhatHappened:
         sayVoiced(aleena, "I do not know. One day the runes were simply gone.");
-        addChoice(Runes, nullptr, AskRunes);
-        addChoice(WhenMissing, nullptr, "When did the runes go missing?");
+        addChoice(aleenatalk::Runes, nullptr, aleenatalk::AskRunes);
+        addChoice(aleenatalk::WhenMissing, nullptr, "When did the runes go missing?");
         information();
         return true;
-    case WhenMissing:
+    case aleenatalk::WhenMissing:
         sayVoiced(aleena, "They vanished right after the columns appeared, some twenty years ago.");
         sayVoiced(aleena, "Many searched for them in vain.");
-        speak(aleena, "Please find them, Avatar. Save us.", SadGesture, 2200);
-        addJournalEntryOnce(MissingGuard,
+        speak(aleena, "Please find them, Avatar. Save us.", aleenatalk::SadGesture, 2200);
+        addJournalEntryOnce(aleenatalk::MissingGuard,
                             makeUiLine("The curator told me the Runes of Virtue were stolen after the columns "
                                        "appeared, about twenty years ago."),
                             false);
-        addChoice(SaveFrom, nullptr, "Save you from what?");
-        addChoice(Else, nullptr, AskElse);
-        addChoice(Columns, nullptr, AskColumns);
+        addChoice(aleenatalk::SaveFrom, nullptr, "Save you from what?");
+        addChoice(aleenatalk::Else, nullptr, aleenatalk::AskElse);
+        addChoice(aleenatalk::Columns, nullptr, aleenatalk::AskColumns);
         information();
         return true;
-    case SaveFrom:
+    case aleenatalk::SaveFrom:
         sayVoiced(aleena, "From the evil that has made everyone so mean.");
-        then(Happening);
+        then(aleenatalk::Happening);
         return true;
-    case Happening:
+    case aleenatalk::Happening:
         sayVoiced(aleena, "The sick are sent away, and children are asked to inform on their parents.");
-        addGesture(aleena, ShrugGesture, 500);
-        addGesture(aleena, SadGesture, 1000);
-        addChoice(Children, nullptr, AskChildren);
-        addChoice(WhatHappened, nullptr, AskWhatHappened);
-        addChoice(GoingWrong, nullptr, AskGoingWrong);
+        addGesture(aleena, aleenatalk::ShrugGesture, 500);
+        addGesture(aleena, aleenatalk::SadGesture, 1000);
+        addChoice(aleenatalk::Children, nullptr, aleenatalk::AskChildren);
+        addChoice(aleenatalk::WhatHappened, nullptr, aleenatalk::AskWhatHappened);
+        addChoice(aleenatalk::GoingWrong, nullptr, aleenatalk::AskGoingWrong);
         information();
         return true;
-    case Runes:
+    case aleenatalk::Runes:
         sayVoiced(aleena, "The runes embody the virtues.");
         sayVoiced(aleena, "They are keys to the virtues as well.");
         sayVoiced(aleena, "In the wrong hands they could be used against us.");
         sayVoiced(aleena, "That is my fear.");
-        addChoice(UsedAgainst, nullptr, "How could they be used against us?");
-        addChoice(WhenMissing, nullptr, "When did they go missing?");
+        addChoice(aleenatalk::UsedAgainst, nullptr, "How could they be used against us?");
+        addChoice(aleenatalk::WhenMissing, nullptr, "When did they go missing?");
         information();
         return true;
-    case UsedAgainst:
+    case aleenatalk::UsedAgainst:
         sayVoiced(aleena, "All good has an evil side.");
         sayVoiced(aleena, "A corrupted rune could do great harm.");
         sayVoiced(aleena, "As great as the good it once did.");
-        addJournalEntryOnce(EvilSideGuard, makeUiLine("The runes are forces of good, but they have an evil side."),
+        addJournalEntryOnce(aleenatalk::EvilSideGuard, makeUiLine("The runes are forces of good, but they have an evil side."),
                             false);
-        addChoice(More, nullptr, "Can you tell me more?");
-        addChoice(Runes, nullptr, AskRunes);
+        addChoice(aleenatalk::More, nullptr, "Can you tell me more?");
+        addChoice(aleenatalk::Runes, nullptr, aleenatalk::AskRunes);
         goodbye();
         return true;
-    case More:
+    case aleenatalk::More:
         sayVoiced(aleena, "I know no more.");
         sayVoiced(aleena, "Ask Sarah, the shrine keeper. She is a spiritual woman.");
         sayVoiced(aleena, "You will find her outside the east gate.");
-        addJournalEntryOnce(SarahGuard,
+        addJournalEntryOnce(aleenatalk::SarahGuard,
                             makeUiLine("Find Sarah the shrine keeper, across the bridge east of town. She should know "
                                        "the Mantra of Compassion."),
                             false);
         information();
         return true;
-    case Columns:
+    case aleenatalk::Columns:
         sayVoiced(aleena, "The troubles began when the columns arrived.");
         sayVoiced(aleena, "Could they be the cause?");
-        addChoice(Else, nullptr, AskElse);
+        addChoice(aleenatalk::Else, nullptr, aleenatalk::AskElse);
         information();
         return true;
-    case Else:
+    case aleenatalk::Else:
         sayVoiced(aleena, "Besides the runes, our best display is the Tapestry of Ages.");
         sayVoiced(aleena, "You must see it.");
-        addChoice(Columns, nullptr, AskColumns);
+        addChoice(aleenatalk::Columns, nullptr, aleenatalk::AskColumns);
         information();
         return true;
-    case GoingWrong:
+    case aleenatalk::GoingWrong:
         sayVoiced(aleena, "It is the mayor's doing.");
-        speak(aleena, "My husband was blind. They sent him away.", SadGesture, 4000);
-        addChoice(Children, nullptr, AskChildren);
-        addChoice(WhatHappened, nullptr, AskWhatHappened);
+        speak(aleena, "My husband was blind. They sent him away.", aleenatalk::SadGesture, 4000);
+        addChoice(aleenatalk::Children, nullptr, aleenatalk::AskChildren);
+        addChoice(aleenatalk::WhatHappened, nullptr, aleenatalk::AskWhatHappened);
         information();
         return true;
-    case Children:
+    case aleenatalk::Children:
         sayVoiced(aleena, "Children are asked to report their sick parents.");
-        addChoice(GoingWrong, nullptr, AskGoingWrong);
-        addChoice(WhatHappened, nullptr, AskWhatHappened);
+        addChoice(aleenatalk::GoingWrong, nullptr, aleenatalk::AskGoingWrong);
+        addChoice(aleenatalk::WhatHappened, nullptr, aleenatalk::AskWhatHappened);
         information();
         return true;
-    case WhatMuseum:
+    case aleenatalk::WhatMuseum:
         sayVoiced(aleena, "Look around the museum as you please.");
-        addChoice(Runes, nullptr, AskRunes);
-        addChoice(Columns, nullptr, AskColumns);
+        addChoice(aleenatalk::Runes, nullptr, aleenatalk::AskRunes);
+        addChoice(aleenatalk::Columns, nullptr, aleenatalk::AskColumns);
         information();
         return true;
-    case Goodbye:
-        sayVoiced(aleena, getFlag(AleenaKnowsAvatar) ? "Farewell, Avatar." : "Farewell.");
+    case aleenatalk::Goodbye:
+        sayVoiced(aleena, getFlag(aleenatalk::AleenaKnowsAvatar) ? "Farewell, Avatar." : "Farewell.");
         end();
         return true;
-    case Restored:
+    case aleenatalk::Restored:
         sayVoiced(aleena, "The veil has lifted, and true compassion is back.");
         sayVoiced(aleena, "What can I do for you?");
-        addChoice(Lexicon, nullptr, AskLexicon);
-        addChoice(People, nullptr, AskPeople);
-        addChoice(Rune, nullptr, AskRune);
-        addChoice(Exhibits, nullptr, NoThanks);
+        addChoice(aleenatalk::Lexicon, nullptr, aleenatalk::AskLexicon);
+        addChoice(aleenatalk::People, nullptr, aleenatalk::AskPeople);
+        addChoice(aleenatalk::Rune, nullptr, aleenatalk::AskRune);
+        addChoice(aleenatalk::Exhibits, nullptr, aleenatalk::NoThanks);
         offerChoices();
         return true;
-    case Rune:
+    case aleenatalk::Rune:
         sayVoiced(aleena, "May we have it back for display?");
         sayVoiced(avatar, "I still need it.");
         sayVoiced(aleena, "Then keep the runes until your quest is done.");
         sayVoiced(avatar, "Agreed.");
-        addChoice(Lexicon, nullptr, AskLexicon);
-        addChoice(People, nullptr, AskPeople);
+        addChoice(aleenatalk::Lexicon, nullptr, aleenatalk::AskLexicon);
+        addChoice(aleenatalk::People, nullptr, aleenatalk::AskPeople);
         goodbye();
         return true;
-    case People:
+    case aleenatalk::People:
         sayVoiced(aleena, "Even the mayor has returned to compassion. Too late for my husband.");
-        addChoice(Husband, nullptr, "What happened to your husband?");
-        addChoice(Lexicon, nullptr, AskLexicon);
-        addChoice(Rune, nullptr, AskRune);
-        addChoice(Exhibits, nullptr, "No thanks.");
+        addChoice(aleenatalk::Husband, nullptr, "What happened to your husband?");
+        addChoice(aleenatalk::Lexicon, nullptr, aleenatalk::AskLexicon);
+        addChoice(aleenatalk::Rune, nullptr, aleenatalk::AskRune);
+        addChoice(aleenatalk::Exhibits, nullptr, "No thanks.");
         offerChoices();
         return true;
-    case Husband:
+    case aleenatalk::Husband:
         sayVoiced(aleena, "He was nearly blind. They sent him to Millbrook.");
         sayVoiced(aleena, "A hay cart killed him there.");
-        addChoice(Lexicon, nullptr, AskLexicon);
-        addChoice(Rune, nullptr, AskRune);
-        addChoice(People, nullptr, AskPeople);
-        addChoice(Exhibits, nullptr, "No thanks.");
+        addChoice(aleenatalk::Lexicon, nullptr, aleenatalk::AskLexicon);
+        addChoice(aleenatalk::Rune, nullptr, aleenatalk::AskRune);
+        addChoice(aleenatalk::People, nullptr, aleenatalk::AskPeople);
+        addChoice(aleenatalk::Exhibits, nullptr, "No thanks.");
         offerChoices();
         return true;
-    case Lexicon:
+    case aleenatalk::Lexicon:
         sayVoiced(aleena, "The Lexicon is a book that answers any question.");
         sayVoiced(aleena, "It holds the wisdom of ages.");
         sayVoiced(avatar, "Where is it?");
         sayVoiced(aleena, "Legend puts it on the Isle of Vigil.");
         sayVoiced(aleena, "But nobody knows where that isle lies.");
-        addJournalEntryOnce(LexiconGuard, makeUiLine("By legend, the Lexicon lies on the Isle of Vigil."), false);
-        addChoice(People, nullptr, AskPeople);
-        addChoice(Rune, nullptr, AskRune);
-        addChoice(Exhibits, nullptr, "No thanks.");
+        addJournalEntryOnce(aleenatalk::LexiconGuard, makeUiLine("By legend, the Lexicon lies on the Isle of Vigil."), false);
+        addChoice(aleenatalk::People, nullptr, aleenatalk::AskPeople);
+        addChoice(aleenatalk::Rune, nullptr, aleenatalk::AskRune);
+        addChoice(aleenatalk::Exhibits, nullptr, "No thanks.");
         offerChoices();
         return true;
     default:

@@ -1,6 +1,6 @@
 #include "talk/dialogues/AlgarConversationProcess.h"
 
-namespace {
+namespace algartalk {
 
 constexpr int Refused = 454;
 constexpr int KnowsWhereBallIs = 458;
@@ -18,7 +18,7 @@ constexpr const char* CanIAskLakemere = "Can I ask about Lakemere?";
 constexpr const char* OtherThings = "Could you tell me about other things?";
 constexpr const char* MustBeGoing = "I must be going.";
 
-} // namespace
+} // namespace algartalk
 
 AlgarConversationProcess::AlgarConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : RerovDialogue(item, other, a, b)
@@ -29,7 +29,7 @@ AlgarConversationProcess::AlgarConversationProcess(Item* item, Item* other, std:
 
 bool AlgarConversationProcess::canPay()
 {
-    return countItem(avatarRecord(), Gold) >= Fee;
+    return countItem(avatarRecord(), algartalk::Gold) >= Fee;
 }
 
 void AlgarConversationProcess::noMoney()
@@ -80,7 +80,7 @@ bool AlgarConversationProcess::step(std::int32_t current)
             says(Npc, "I have no use for you anymore.");
             end();
         } else {
-            then(getFlag(Refused) ? 18 : 17);
+            then(getFlag(algartalk::Refused) ? 18 : 17);
         }
         return true;
     case 26:
@@ -110,7 +110,7 @@ bool AlgarConversationProcess::step(std::int32_t current)
         return true;
     case 23:
         says(Npc, "20 gold a question.");
-        journalOnce(FeeJournal, "Algar of Lakemere answers questions for 20 gold each.");
+        journalOnce(algartalk::FeeJournal, "Algar of Lakemere answers questions for 20 gold each.");
         if (canPay())
             then(20);
         else
@@ -118,7 +118,7 @@ bool AlgarConversationProcess::step(std::int32_t current)
         return true;
     case 21:
         says(Npc, "Suits me. Be on your way.");
-        setFlag(Refused);
+        setFlag(algartalk::Refused);
         end();
         return true;
     case 20:
@@ -131,9 +131,9 @@ bool AlgarConversationProcess::step(std::int32_t current)
             end();
             return true;
         }
-        addChoice(25, nullptr, CanIAskLakemere);
-        addChoice(24, nullptr, OtherThings);
-        addChoice(11, nullptr, MustBeGoing);
+        addChoice(25, nullptr, algartalk::CanIAskLakemere);
+        addChoice(24, nullptr, algartalk::OtherThings);
+        addChoice(11, nullptr, algartalk::MustBeGoing);
         offerChoices();
         return true;
     case 25:
@@ -142,17 +142,17 @@ bool AlgarConversationProcess::step(std::int32_t current)
             return true;
         }
         says(Npc, "As long as you have the gold.");
-        if (!getFlag(Captive))
+        if (!getFlag(algartalk::Captive))
             addChoice(7, nullptr, "Where is the captive held?");
-        if (!getFlag(Sacrifice))
+        if (!getFlag(algartalk::Sacrifice))
             addChoice(6, nullptr, "Tell me about human sacrifice.");
-        if (!getFlag(FirstCitizen))
+        if (!getFlag(algartalk::FirstCitizen))
             addChoice(5, nullptr, "Tell me about the First Citizen.");
-        if (!getFlag(Riots))
+        if (!getFlag(algartalk::Riots))
             addChoice(4, nullptr, "Tell me of Lakemere's destruction in the riots.");
-        if (anyUntold(Riots, Captive))
+        if (anyUntold(algartalk::Riots, algartalk::Captive))
             addChoice(24, nullptr, "Then tell me about other things.");
-        addChoice(11, nullptr, MustBeGoing);
+        addChoice(11, nullptr, algartalk::MustBeGoing);
         offerChoices();
         return true;
     case 24:
@@ -161,46 +161,46 @@ bool AlgarConversationProcess::step(std::int32_t current)
             return true;
         }
         says(Npc, "Sure, as long as you pay.");
-        if (!getFlag(HauntedHouse))
+        if (!getFlag(algartalk::HauntedHouse))
             addChoice(10, nullptr, "Tell me about the haunted house.");
-        if (!getFlag(Mines) && getFlag(KnowsWhereBallIs))
+        if (!getFlag(algartalk::Mines) && getFlag(algartalk::KnowsWhereBallIs))
             addChoice(9, nullptr, "Where are the Duskstone mines?");
-        if (!getFlag(GypsyCamp))
+        if (!getFlag(algartalk::GypsyCamp))
             addChoice(8, nullptr, "Where is the gypsy camp?");
-        if (anyUntold(GypsyCamp, HauntedHouse))
-            addChoice(25, nullptr, CanIAskLakemere);
-        addChoice(11, nullptr, MustBeGoing);
+        if (anyUntold(algartalk::GypsyCamp, algartalk::HauntedHouse))
+            addChoice(25, nullptr, algartalk::CanIAskLakemere);
+        addChoice(11, nullptr, algartalk::MustBeGoing);
         offerChoices();
         return true;
     case 4:
         says(Npc, "Lakemere was destroyed in the riots after the column appeared.");
-        topic(Riots, "Algar says Lakemere was destroyed in the riots after the column appeared.");
+        topic(algartalk::Riots, "Algar says Lakemere was destroyed in the riots after the column appeared.");
         return true;
     case 5:
         says(Npc, "The First Citizen is Lakemere's saviour.");
         says(Npc, "Beware of him if you do not think right.");
-        topic(FirstCitizen, nullptr);
+        topic(algartalk::FirstCitizen, nullptr);
         return true;
     case 6:
         says(Npc, "The First Citizen found that a human sacrifice will fix the shrine.");
-        topic(Sacrifice, "Algar says the First Citizen means to fix the shrine with a human sacrifice.");
+        topic(algartalk::Sacrifice, "Algar says the First Citizen means to fix the shrine with a human sacrifice.");
         return true;
     case 7:
         says(Npc, "Prisoners are held in the First Citizen's headquarters. It is full of guards.");
-        topic(Captive, "Algar says prisoners are held in the First Citizen's headquarters.");
+        topic(algartalk::Captive, "Algar says prisoners are held in the First Citizen's headquarters.");
         return true;
     case 8:
         says(Npc, "The gypsy camp lies a way north. Beware of gypsies.");
-        topic(GypsyCamp, "Algar says the gypsy camp lies a way north of Lakemere.");
+        topic(algartalk::GypsyCamp, "Algar says the gypsy camp lies a way north of Lakemere.");
         return true;
     case 9:
         says(Npc, "Go to Rerov, then north by northwest to the Duskstone mines.");
         says(Npc, "Only a fool goes in.");
-        topic(Mines, "Algar says the Duskstone mines lie north by northwest of Rerov.");
+        topic(algartalk::Mines, "Algar says the Duskstone mines lie north by northwest of Rerov.");
         return true;
     case 10:
         says(Npc, "People say the house is full of ghosts of the riots. I do not believe it.");
-        topic(HauntedHouse, nullptr);
+        topic(algartalk::HauntedHouse, nullptr);
         return true;
     case 15:
         says(Npc, "Now my 20 gold.");
@@ -209,8 +209,8 @@ bool AlgarConversationProcess::step(std::int32_t current)
     case 12:
         says(0, "Here it is.");
         handOverGestures(getParticipant(0));
-        removeItemQuantity(avatar, Gold, Fee);
-        giveItemQuantity(getParticipant(0), Gold, Fee);
+        removeItemQuantity(avatar, algartalk::Gold, Fee);
+        giveItemQuantity(getParticipant(0), algartalk::Gold, Fee);
         then(14);
         return true;
     default:

@@ -1,6 +1,6 @@
 #include "talk/dialogues/AltaraConversationProcess.h"
 
-namespace {
+namespace altaratalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int FirstAltaraConvo = 271;
@@ -25,7 +25,7 @@ constexpr const char* SayMustGo = "I must go.";
 constexpr const char* AskKarma = "Please tell me about my karma.";
 constexpr const char* SayThanks = "I thank you for your wise words.";
 
-} // namespace
+} // namespace altaratalk
 
 AltaraConversationProcess::AltaraConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -39,112 +39,112 @@ bool AltaraConversationProcess::step(std::int32_t current)
     NPCRecord* altara = getParticipant(0);
     NPCRecord* avatar = avatarRecord();
     auto nameOption = [this] {
-        if (!getFlag(KnowsAltara))
-            addChoice(Name, nullptr, AskName);
+        if (!getFlag(altaratalk::KnowsAltara))
+            addChoice(altaratalk::Name, nullptr, altaratalk::AskName);
     };
     switch (current) {
     case 1:
-        if (!getFlag(FirstAltaraConvo)) {
-            then(Greeting);
-        } else if (!getFlag(CompassionCleansed)) {
+        if (!getFlag(altaratalk::FirstAltaraConvo)) {
+            then(altaratalk::Greeting);
+        } else if (!getFlag(altaratalk::CompassionCleansed)) {
             sayVoiced(altara, "I am busy, Avatar. Blessings upon you.");
             end();
         } else {
-            then(Future);
+            then(altaratalk::Future);
         }
         return true;
     case 2:
-        sayLineUnstaged(altara, getFlag(FirstAltaraConvo) ? "Greetings, Avatar." : "Greetings, traveller.");
+        sayLineUnstaged(altara, getFlag(altaratalk::FirstAltaraConvo) ? "Greetings, Avatar." : "Greetings, traveller.");
         end();
         return true;
-    case Greeting:
+    case altaratalk::Greeting:
         sayVoiced(altara, "Greetings, great and virtuous Avatar.");
-        setFlag(FirstAltaraConvo);
+        setFlag(altaratalk::FirstAltaraConvo);
         nameOption();
-        addChoice(HowKnew, nullptr, AskHowKnew);
-        addChoice(MustGo, nullptr, SayMustGo);
+        addChoice(altaratalk::HowKnew, nullptr, altaratalk::AskHowKnew);
+        addChoice(altaratalk::MustGo, nullptr, altaratalk::SayMustGo);
         offerChoices();
         return true;
-    case MustGo:
-        if (getFlag(ToldKarma)) {
+    case altaratalk::MustGo:
+        if (getFlag(altaratalk::ToldKarma)) {
             sayVoiced(altara, "May the virtues go with you.");
             end();
         } else {
-            then(Stop);
+            then(altaratalk::Stop);
         }
         return true;
-    case Stop:
+    case altaratalk::Stop:
         sayVoiced(altara, "Wait! I must tell you of your karma.");
-        addChoice(Karma, nullptr, AskKarma);
-        addChoice(NoNeed, nullptr, "There is no need to read my karma.");
+        addChoice(altaratalk::Karma, nullptr, altaratalk::AskKarma);
+        addChoice(altaratalk::NoNeed, nullptr, "There is no need to read my karma.");
         offerChoices();
         return true;
-    case HowKnew:
+    case altaratalk::HowKnew:
         sayVoiced(altara, "I am blind, yet I see many things. I know of your return, and of your quest.");
-        addChoice(Quest, nullptr, "What is my quest?");
+        addChoice(altaratalk::Quest, nullptr, "What is my quest?");
         nameOption();
-        addChoice(MustGo, nullptr, SayMustGo);
+        addChoice(altaratalk::MustGo, nullptr, altaratalk::SayMustGo);
         offerChoices();
         return true;
-    case Quest:
+    case altaratalk::Quest:
         sayVoiced(altara, "You must defeat the Usurper, who has returned.");
         sayVoiced(altara, "I keep this from the common folk.");
-        addChoice(HowKnew, nullptr, "How did you know?");
+        addChoice(altaratalk::HowKnew, nullptr, "How did you know?");
         nameOption();
-        addChoice(MustGo, nullptr, SayMustGo);
+        addChoice(altaratalk::MustGo, nullptr, altaratalk::SayMustGo);
         offerChoices();
         return true;
-    case Name:
+    case altaratalk::Name:
         sayVoiced(altara, "I am Altara. I tell fortunes.");
         sayVoiced(altara, "But my greater purpose involves you.");
-        setFlag(KnowsAltara);
-        addChoice(Purpose, nullptr, "What is that purpose?");
-        addChoice(HowKnew, nullptr, "How did you know?");
-        addChoice(MustGo, nullptr, SayMustGo);
+        setFlag(altaratalk::KnowsAltara);
+        addChoice(altaratalk::Purpose, nullptr, "What is that purpose?");
+        addChoice(altaratalk::HowKnew, nullptr, "How did you know?");
+        addChoice(altaratalk::MustGo, nullptr, altaratalk::SayMustGo);
         offerChoices();
         return true;
-    case Purpose:
+    case altaratalk::Purpose:
         sayVoiced(altara, "I am here to remind you of your karma.");
         sayVoiced(altara, "I know of your long absence.");
         sayVoiced(altara, "And of your travails in another world.");
-        addChoice(Karma, nullptr, "Tell me about my karma.");
-        addChoice(NoNeed, nullptr, "I don't need you to.");
-        addChoice(HowKnew, nullptr, "How did you know?");
-        addChoice(MustGo, nullptr, SayMustGo);
+        addChoice(altaratalk::Karma, nullptr, "Tell me about my karma.");
+        addChoice(altaratalk::NoNeed, nullptr, "I don't need you to.");
+        addChoice(altaratalk::HowKnew, nullptr, "How did you know?");
+        addChoice(altaratalk::MustGo, nullptr, altaratalk::SayMustGo);
         offerChoices();
         return true;
-    case Karma:
+    case altaratalk::Karma:
         sayVoiced(altara, "Your deeds shape your abilities, how people treat you, and your fate.");
         sayVoiced(altara, "Good deeds make your quest easier.");
         sayVoiced(altara, "Foul ones make it harder.");
-        setFlag(ToldKarma);
-        addChoice(Thanks, nullptr, SayThanks);
-        addChoice(HowKnew, nullptr, "How did you know?");
-        addChoice(MustGo, nullptr, SayMustGo);
+        setFlag(altaratalk::ToldKarma);
+        addChoice(altaratalk::Thanks, nullptr, altaratalk::SayThanks);
+        addChoice(altaratalk::HowKnew, nullptr, "How did you know?");
+        addChoice(altaratalk::MustGo, nullptr, altaratalk::SayMustGo);
         offerChoices();
         return true;
-    case NoNeed:
+    case altaratalk::NoNeed:
         sayVoiced(altara, "Your harsh words prove you wrong.");
         sayVoiced(altara, "Your deeds shape your abilities, how people treat you, and your fate.");
         sayVoiced(altara, "Good deeds make your quest easier.");
         sayVoiced(altara, "Foul ones make it harder.");
-        setFlag(ToldKarma);
-        addChoice(Waste, nullptr, "This is a waste of my time.");
-        addChoice(Thanks, nullptr, SayThanks);
-        addChoice(MustGo, nullptr, SayMustGo);
+        setFlag(altaratalk::ToldKarma);
+        addChoice(altaratalk::Waste, nullptr, "This is a waste of my time.");
+        addChoice(altaratalk::Thanks, nullptr, altaratalk::SayThanks);
+        addChoice(altaratalk::MustGo, nullptr, altaratalk::SayMustGo);
         offerChoices();
         return true;
-    case Thanks:
+    case altaratalk::Thanks:
         sayVoiced(altara, "Go, then, on your quest.");
         adjustMaxMana(avatar, 1);
         end();
         return true;
-    case Waste:
+    case altaratalk::Waste:
         sayVoiced(altara, "Perhaps it was.");
         adjustMaxMana(avatar, -1);
         end();
         return true;
-    case Future:
+    case altaratalk::Future:
         sayVoiced(altara, "Do you wish to hear what I have seen of your future?");
         addChoice(17, nullptr, "Yes, please.");
         addChoice(16, nullptr, "No, I'll find out on my own.");

@@ -2,7 +2,7 @@
 
 #include "npc/NPCRecord.h"
 
-namespace {
+namespace altomartalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int OwnerFreed = 8;
@@ -36,7 +36,7 @@ constexpr const char* AskBind = "How do you bind a spell?";
 constexpr const char* AskNicoBack = "Has Nico come back?";
 constexpr const char* AskImproved = "Magic has improved?";
 
-} // namespace
+} // namespace altomartalk
 
 AltomarConversationProcess::AltomarConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -50,7 +50,7 @@ bool AltomarConversationProcess::step(std::int32_t current)
     NPCRecord* altomar = getParticipant(0);
     NPCRecord* avatar = avatarRecord();
     auto goodbye = [this] {
-        addChoice(Goodbye, nullptr, getFlag(KnowsName) ? "Goodbye, Altomar." : "Goodbye.");
+        addChoice(altomartalk::Goodbye, nullptr, getFlag(altomartalk::KnowsName) ? "Goodbye, Altomar." : "Goodbye.");
         offerChoices();
     };
     auto noReagents = [this, altomar] {
@@ -58,108 +58,108 @@ bool AltomarConversationProcess::step(std::int32_t current)
         sayVoiced(altomar, "The owner is gone, perhaps for good.");
     };
     auto nicoOrOwner = [this] {
-        if (getFlag(NicoGuard))
-            addChoice(NicoBack, nullptr, AskNicoBack);
+        if (getFlag(altomartalk::NicoGuard))
+            addChoice(altomartalk::NicoBack, nullptr, altomartalk::AskNicoBack);
         else
-            addChoice(Owner, nullptr, AskOwner);
+            addChoice(altomartalk::Owner, nullptr, altomartalk::AskOwner);
     };
     auto nicoJournal = [this] {
-        addJournalEntryOnce(NicoGuard,
+        addJournalEntryOnce(altomartalk::NicoGuard,
                             makeUiLine("Nico, the capital's reagent merchant, went to Lakemere to fetch his brother."),
                             false);
     };
     switch (current) {
     case 1:
-        if (getFlag(OwnerFreed))
+        if (getFlag(altomartalk::OwnerFreed))
             then(20);
-        else if (getFlag(CompassionCleansed))
+        else if (getFlag(altomartalk::CompassionCleansed))
             then(22);
         else
-            then(getFlag(FirstConvo) ? 21 : 4);
+            then(getFlag(altomartalk::FirstConvo) ? 21 : 4);
         return true;
     case 2:
-        if (!getFlag(OwnerFreed)) {
+        if (!getFlag(altomartalk::OwnerFreed)) {
             sayLineUnstaged(altomar, "Greetings.");
-        } else if (!getFlag(AdmiredGoods)) {
-            setFlag(AdmiredGoods);
+        } else if (!getFlag(altomartalk::AdmiredGoods)) {
+            setFlag(altomartalk::AdmiredGoods);
             sayLineUnstaged(altomar, "Such exquisite items in this shop!");
         }
         end();
         return true;
     case 4:
-        setFlag(FirstConvo);
+        setFlag(altomartalk::FirstConvo);
         noReagents();
-        addChoice(Owner, nullptr, AskOwner);
-        addChoice(WhoAreYou, nullptr, "Who are you?");
+        addChoice(altomartalk::Owner, nullptr, altomartalk::AskOwner);
+        addChoice(altomartalk::WhoAreYou, nullptr, "Who are you?");
         goodbye();
         return true;
-    case WhoAreYou:
+    case altomartalk::WhoAreYou:
         sayVoiced(altomar, "I am Altomar, a mage.");
-        setFlag(KnowsName);
-        addChoice(Owner, nullptr, AskOwner);
+        setFlag(altomartalk::KnowsName);
+        addChoice(altomartalk::Owner, nullptr, altomartalk::AskOwner);
         goodbye();
         return true;
-    case Owner:
+    case altomartalk::Owner:
         sayVoiced(altomar, "The owner is Nico.");
         sayVoiced(altomar, "He went to Lakemere to help his brother.");
         sayVoiced(altomar, "He may not return.");
         sayVoiced(altomar, "The city is without reagents until he does.");
         nicoJournal();
-        addChoice(OnlyMerchant, nullptr, "Is Nico the only reagent merchant?");
-        addChoice(Lakemere, nullptr, AskLakemere);
+        addChoice(altomartalk::OnlyMerchant, nullptr, "Is Nico the only reagent merchant?");
+        addChoice(altomartalk::Lakemere, nullptr, altomartalk::AskLakemere);
         goodbye();
         return true;
-    case Lakemere:
+    case altomartalk::Lakemere:
         sayVoiced(altomar, "Lakemere is worse off than Vezereve. It has fallen to brigands.");
         sayVoiced(altomar, "Nico went there to fetch his brother.");
         nicoJournal();
-        addChoice(OnlyMerchant, nullptr, "Is he the only merchant?");
-        addChoice(Vezereve, nullptr, "How are things in Vezereve?");
+        addChoice(altomartalk::OnlyMerchant, nullptr, "Is he the only merchant?");
+        addChoice(altomartalk::Vezereve, nullptr, "How are things in Vezereve?");
         goodbye();
         return true;
-    case OnlyMerchant:
+    case altomartalk::OnlyMerchant:
         sayVoiced(altomar, "I know of no other.");
-        addChoice(Lakemere, nullptr, AskLakemere);
+        addChoice(altomartalk::Lakemere, nullptr, altomartalk::AskLakemere);
         goodbye();
         return true;
-    case Vezereve:
+    case altomartalk::Vezereve:
         sayVoiced(altomar, "In Vezereve truth and magic are being twisted.");
         sayVoiced(altomar, "I came here for a better life.");
-        addChoice(Magic, nullptr, AskMagic);
-        addChoice(Truth, nullptr, "Truth is being twisted?");
+        addChoice(altomartalk::Magic, nullptr, altomartalk::AskMagic);
+        addChoice(altomartalk::Truth, nullptr, "Truth is being twisted?");
         goodbye();
         return true;
-    case Truth:
+    case altomartalk::Truth:
         sayVoiced(altomar, "Honesty has been abandoned there.");
         sayVoiced(altomar, "Do not believe its people.");
-        addJournalEntryOnce(VezereveGuard, makeUiLine("Altomar says honesty has been abandoned in Vezereve."), false);
-        addChoice(Magic, nullptr, AskMagic);
+        addJournalEntryOnce(altomartalk::VezereveGuard, makeUiLine("Altomar says honesty has been abandoned in Vezereve."), false);
+        addChoice(altomartalk::Magic, nullptr, altomartalk::AskMagic);
         goodbye();
         return true;
-    case Magic:
+    case altomartalk::Magic:
         sayVoiced(altomar, "Spells can no longer be bound into spell books. Linear spells and scrolls still work.");
         sayVoiced(altomar, "The skygates are wrong.");
         sayVoiced(altomar, "And I lack reagents for my experiments.");
-        addJournalEntryOnce(MagicGuard,
+        addJournalEntryOnce(altomartalk::MagicGuard,
                             makeUiLine("Spells can no longer be bound into spell books, and the skygates are wrong."),
                             false);
-        addChoice(Bind, nullptr, AskBind);
-        addChoice(Skygates, nullptr, AskSkygates);
+        addChoice(altomartalk::Bind, nullptr, altomartalk::AskBind);
+        addChoice(altomartalk::Skygates, nullptr, altomartalk::AskSkygates);
         goodbye();
         return true;
-    case Skygates:
+    case altomartalk::Skygates:
         sayVoiced(altomar, "The skygates do nothing, likely because of the moons.");
         sayVoiced(altomar, "Nico knows more.");
-        addChoice(When, nullptr, "When did this happen?");
-        addChoice(Magic, nullptr, AskMagic);
+        addChoice(altomartalk::When, nullptr, "When did this happen?");
+        addChoice(altomartalk::Magic, nullptr, altomartalk::AskMagic);
         goodbye();
         return true;
-    case When:
+    case altomartalk::When:
         sayVoiced(altomar, "Magic began to decay not long after the columns appeared.");
-        addChoice(Magic, nullptr, AskMagic);
+        addChoice(altomartalk::Magic, nullptr, altomartalk::AskMagic);
         goodbye();
         return true;
-    case Bind:
+    case altomartalk::Bind:
         sayVoiced(altomar, "Draw a binding pentagram and mark its points with candles.");
         sayVoiced(altomar, "Place the scroll and the reagents at its centre.");
         sayVoiced(altomar, "Light the candles.");
@@ -167,19 +167,19 @@ bool AltomarConversationProcess::step(std::int32_t current)
         sayVoiced(altomar, "A wrong step or a missing reagent costs you scroll and reagents.");
         if (avatar)
             avatar->learnSpell(BindSpell);
-        addJournalEntryOnce(RitualGuard,
+        addJournalEntryOnce(altomartalk::RitualGuard,
                             makeUiLine("The ritual of binding: a pentagram with candles at its points, the scroll and "
                                        "reagents at its centre, the candles lit, the incantation spoken."),
                             false);
-        if (getFlag(CompassionCleansed))
-            addChoice(NicoBack, nullptr, AskNicoBack);
+        if (getFlag(altomartalk::CompassionCleansed))
+            addChoice(altomartalk::NicoBack, nullptr, altomartalk::AskNicoBack);
         else
-            addChoice(Skygates, nullptr, "What about the skygates?");
+            addChoice(altomartalk::Skygates, nullptr, "What about the skygates?");
         goodbye();
         return true;
     case 17:
         sayVoiced(altomar, "Only reagents are sold here, and none until Nico returns.");
-        addChoice(Lakemere, nullptr, AskLakemere);
+        addChoice(altomartalk::Lakemere, nullptr, altomartalk::AskLakemere);
         goodbye();
         return true;
     case 20:
@@ -189,34 +189,34 @@ bool AltomarConversationProcess::step(std::int32_t current)
         return true;
     case 21:
         sayVoiced(altomar, "I hope you are well.");
-        addChoice(Owner, nullptr, "The shop's owner?");
-        addChoice(Vezereve, nullptr, "How are things in Vezereve?");
-        addChoice(Magic, nullptr, "What is wrong with magic?");
-        addChoice(Goodbye, nullptr, "Goodbye.");
+        addChoice(altomartalk::Owner, nullptr, "The shop's owner?");
+        addChoice(altomartalk::Vezereve, nullptr, "How are things in Vezereve?");
+        addChoice(altomartalk::Magic, nullptr, "What is wrong with magic?");
+        addChoice(altomartalk::Goodbye, nullptr, "Goodbye.");
         offerChoices();
         return true;
     case 22:
         sayVoiced(altomar, "You have improved the state of magic, Avatar.");
-        if (!getFlag(NicoGuard))
+        if (!getFlag(altomartalk::NicoGuard))
             noReagents();
         nicoOrOwner();
-        addChoice(Improved, nullptr, AskImproved);
+        addChoice(altomartalk::Improved, nullptr, altomartalk::AskImproved);
         goodbye();
         return true;
-    case Improved:
+    case altomartalk::Improved:
         sayVoiced(altomar, "The first circle reopened when the shrine was cleansed. I can bind spells again.");
         sayVoiced(altomar, "Could magic be tied to the shrines?");
-        addJournalEntryOnce(ImprovedGuard,
+        addJournalEntryOnce(altomartalk::ImprovedGuard,
                             makeUiLine("The first circle of magic reopened when the shrine of compassion was "
                                        "cleansed."),
                             false);
-        addChoice(Bind, nullptr, AskBind);
+        addChoice(altomartalk::Bind, nullptr, altomartalk::AskBind);
         nicoOrOwner();
         goodbye();
         return true;
-    case NicoBack:
+    case altomartalk::NicoBack:
         sayVoiced(altomar, "Nico has not returned. I hope he is well.");
-        addChoice(Improved, nullptr, AskImproved);
+        addChoice(altomartalk::Improved, nullptr, altomartalk::AskImproved);
         goodbye();
         return true;
     default:

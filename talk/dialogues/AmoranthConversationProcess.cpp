@@ -1,6 +1,6 @@
 #include "talk/dialogues/AmoranthConversationProcess.h"
 
-namespace {
+namespace amoranthtalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int SpokeAboutAbbey = 395;
@@ -19,7 +19,7 @@ constexpr const char* AskCandle = "What is the Candle of Love?";
 constexpr const char* AskRuins = "Where are the ruins of Mercy Abbey?";
 constexpr const char* SayGoodbye = "Goodbye, brother.";
 
-} // namespace
+} // namespace amoranthtalk
 
 AmoranthConversationProcess::AmoranthConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -33,54 +33,54 @@ bool AmoranthConversationProcess::step(std::int32_t current)
     NPCRecord* amoranth = getParticipant(0);
     NPCRecord* avatar = avatarRecord();
     auto goodbye = [this] {
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        addChoice(amoranthtalk::Goodbye, nullptr, amoranthtalk::SayGoodbye);
         offerChoices();
     };
     auto abbey = [this, amoranth] {
-        setFlag(SpokeAboutAbbey);
+        setFlag(amoranthtalk::SpokeAboutAbbey);
         sayVoiced(amoranth, "After the columns appeared, the three great shrines of Truth, Love and Courage were "
                             "destroyed.");
         sayVoiced(amoranth, "The Candle of Love was lost with the abbey.");
-        addJournalEntryOnce(AbbeyGuard,
+        addJournalEntryOnce(amoranthtalk::AbbeyGuard,
                             makeUiLine("Mercy Abbey was destroyed after the columns appeared, and the Candle of Love "
                                        "was lost with it."),
                             false);
     };
     auto ruins = [this, amoranth] {
         sayVoiced(amoranth, "The ruins lie in the Greyspine mountains, east of Thornwick. Beware, it is dangerous.");
-        addJournalEntryOnce(RuinsGuard,
+        addJournalEntryOnce(amoranthtalk::RuinsGuard,
                             makeUiLine("The ruins of Mercy Abbey lie in the Greyspine mountains east of Thornwick."),
                             false);
     };
     auto candle = [this, amoranth] {
-        setFlag(SpokeAboutCandle);
+        setFlag(amoranthtalk::SpokeAboutCandle);
         sayVoiced(amoranth, "The Candle is the embodiment of love.");
         sayVoiced(amoranth, "It was the cathedral's most important artifact.");
     };
     switch (current) {
     case 1:
-        if (!getFlag(CompassionCleansed))
+        if (!getFlag(amoranthtalk::CompassionCleansed))
             then(6);
         else if (hasItem(avatar, Candle, 0))
             then(5);
-        else if (getFlag(SpokeAboutCandle) && getFlag(SpokeAboutAbbey))
+        else if (getFlag(amoranthtalk::SpokeAboutCandle) && getFlag(amoranthtalk::SpokeAboutAbbey))
             then(4);
         else
             then(14);
         return true;
     case 6:
         sayVoiced(amoranth, "Welcome to the Cathedral of Love. I am Brother Amoranth.");
-        addChoice(12, nullptr, AskWhatDo);
-        addChoice(13, nullptr, AskNew);
+        addChoice(12, nullptr, amoranthtalk::AskWhatDo);
+        addChoice(13, nullptr, amoranthtalk::AskNew);
         goodbye();
         return true;
     case 12:
     case 18:
         sayVoiced(amoranth, "I oversee the daily work of the cathedral.");
         if (current == 12)
-            addChoice(13, nullptr, AskNew);
-        else if (!getFlag(SpokeAboutNew))
-            addChoice(19, nullptr, AskNew);
+            addChoice(13, nullptr, amoranthtalk::AskNew);
+        else if (!getFlag(amoranthtalk::SpokeAboutNew))
+            addChoice(19, nullptr, amoranthtalk::AskNew);
         goodbye();
         return true;
     case 13:
@@ -88,34 +88,34 @@ bool AmoranthConversationProcess::step(std::int32_t current)
         sayVoiced(amoranth, "The city prospers now.");
         sayVoiced(amoranth, "The abbey sheltered the poor and the sick.");
         sayVoiced(amoranth, "That wronged the community.");
-        setFlag(SpokeAboutNew);
-        addChoice(9, nullptr, AskAbbey);
-        addChoice(8, nullptr, AskPoor);
+        setFlag(amoranthtalk::SpokeAboutNew);
+        addChoice(9, nullptr, amoranthtalk::AskAbbey);
+        addChoice(8, nullptr, amoranthtalk::AskPoor);
         goodbye();
         return true;
     case 8:
         sayVoiced(amoranth, "The mayor's policy is sound.");
         sayVoiced(amoranth, "The sick are sent to Millbrook with supplies.");
         sayVoiced(amoranth, "They are better off there.");
-        addChoice(9, nullptr, AskAbbey);
+        addChoice(9, nullptr, amoranthtalk::AskAbbey);
         goodbye();
         return true;
     case 9:
         abbey();
-        addChoice(11, nullptr, AskCandle);
-        addChoice(10, nullptr, AskRuins);
+        addChoice(11, nullptr, amoranthtalk::AskCandle);
+        addChoice(10, nullptr, amoranthtalk::AskRuins);
         goodbye();
         return true;
     case 10:
         ruins();
-        addChoice(11, nullptr, AskCandle);
-        addChoice(8, nullptr, AskPoor);
+        addChoice(11, nullptr, amoranthtalk::AskCandle);
+        addChoice(8, nullptr, amoranthtalk::AskPoor);
         goodbye();
         return true;
     case 11:
         candle();
-        addChoice(8, nullptr, AskPoor);
-        addChoice(10, nullptr, AskRuins);
+        addChoice(8, nullptr, amoranthtalk::AskPoor);
+        addChoice(10, nullptr, amoranthtalk::AskRuins);
         goodbye();
         return true;
     case 5:
@@ -125,10 +125,10 @@ bool AmoranthConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 4:
-        if (getFlag(FirstConvo)) {
+        if (getFlag(amoranthtalk::FirstConvo)) {
             sayVoiced(amoranth, "I am busy, Avatar.");
         } else {
-            setFlag(FirstConvo);
+            setFlag(amoranthtalk::FirstConvo);
             sayVoiced(amoranth, "Thank you, Avatar, for revealing true compassion to us.");
             sayVoiced(amoranth, "We were blind.");
             sayVoiced(amoranth, "The whole city was.");
@@ -136,7 +136,7 @@ bool AmoranthConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 14:
-        if (!getFlag(FirstConvo)) {
+        if (!getFlag(amoranthtalk::FirstConvo)) {
             sayVoiced(amoranth, "Avatar! Welcome.");
             sayVoiced(amoranth, "Thank you for what you have done for this city.");
             sayVoiced(amoranth, "We were blind to true compassion.");
@@ -144,37 +144,37 @@ bool AmoranthConversationProcess::step(std::int32_t current)
             sayVoiced(amoranth, "I am glad to see you again, Avatar.");
         }
         sayVoiced(amoranth, "What can I do for you?");
-        setFlag(FirstConvo);
-        addChoice(18, nullptr, AskWhatDo);
-        if (!getFlag(SpokeAboutCandle) && getFlag(SpokeAboutNew))
-            addChoice(17, nullptr, AskCandle);
-        if (!getFlag(SpokeAboutAbbey) && getFlag(SpokeAboutNew))
-            addChoice(15, nullptr, AskAbbey);
-        if (!getFlag(SpokeAboutNew))
-            addChoice(19, nullptr, AskNew);
+        setFlag(amoranthtalk::FirstConvo);
+        addChoice(18, nullptr, amoranthtalk::AskWhatDo);
+        if (!getFlag(amoranthtalk::SpokeAboutCandle) && getFlag(amoranthtalk::SpokeAboutNew))
+            addChoice(17, nullptr, amoranthtalk::AskCandle);
+        if (!getFlag(amoranthtalk::SpokeAboutAbbey) && getFlag(amoranthtalk::SpokeAboutNew))
+            addChoice(15, nullptr, amoranthtalk::AskAbbey);
+        if (!getFlag(amoranthtalk::SpokeAboutNew))
+            addChoice(19, nullptr, amoranthtalk::AskNew);
         goodbye();
         return true;
     case 19:
         sayVoiced(amoranth, "The cathedral was founded after Mercy Abbey was destroyed.");
         sayVoiced(amoranth, "It has served the city since.");
-        setFlag(SpokeAboutNew);
-        addChoice(15, nullptr, AskAbbey);
+        setFlag(amoranthtalk::SpokeAboutNew);
+        addChoice(15, nullptr, amoranthtalk::AskAbbey);
         goodbye();
         return true;
     case 15:
         abbey();
-        addChoice(17, nullptr, AskCandle);
-        addChoice(16, nullptr, AskRuins);
+        addChoice(17, nullptr, amoranthtalk::AskCandle);
+        addChoice(16, nullptr, amoranthtalk::AskRuins);
         goodbye();
         return true;
     case 16:
         ruins();
-        addChoice(17, nullptr, AskCandle);
+        addChoice(17, nullptr, amoranthtalk::AskCandle);
         goodbye();
         return true;
     case 17:
         candle();
-        addChoice(16, nullptr, AskRuins);
+        addChoice(16, nullptr, amoranthtalk::AskRuins);
         goodbye();
         return true;
     default:

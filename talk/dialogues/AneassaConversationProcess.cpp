@@ -2,7 +2,7 @@
 
 #include "talk/dialogues/BjornConversationProcess.h"
 
-namespace {
+namespace aneassatalk {
 
 constexpr int DrawnToGorvath = 12;
 constexpr int WyvernFreed = 59;
@@ -22,7 +22,7 @@ constexpr const char* Goodbye = "Goodbye.";
 constexpr const char* MustGo = "No thanks, I've got to go.";
 constexpr const char* LikeADrink = "I think I'd like a drink.";
 
-} // namespace
+} // namespace aneassatalk
 
 AneassaConversationProcess::AneassaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : RidDialogue("AneassaConversationProcess", {Npc, BjornConversationProcess::Npc}, item, other, a, b)
@@ -31,26 +31,26 @@ AneassaConversationProcess::AneassaConversationProcess(Item* item, Item* other, 
 
 void AneassaConversationProcess::offerTopics()
 {
-    if (getFlag(SeekingPassword))
-        option(20, Password);
-    if (!getFlag(SeekingNewDizirura))
-        option(18, NewDizirura);
-    offer({{10, Whirlpools}, {9, WhatToDrink}, {8, Goodbye}});
+    if (getFlag(aneassatalk::SeekingPassword))
+        option(20, aneassatalk::Password);
+    if (!getFlag(aneassatalk::SeekingNewDizirura))
+        option(18, aneassatalk::NewDizirura);
+    offer({{10, aneassatalk::Whirlpools}, {9, aneassatalk::WhatToDrink}, {8, aneassatalk::Goodbye}});
 }
 
 bool AneassaConversationProcess::step(std::int32_t current)
 {
     constexpr int Bjorn = BjornConversationProcess::Npc;
-    const bool wyvernFreed = getFlag(WyvernFreed);
+    const bool wyvernFreed = getFlag(aneassatalk::WyvernFreed);
     switch (current) {
     case 1:
-        if (getFlag(WhirlpoolsGone))
-            then(getFlag(DrawnToGorvath) ? 22 : 6);
+        if (getFlag(aneassatalk::WhirlpoolsGone))
+            then(getFlag(aneassatalk::DrawnToGorvath) ? 22 : 6);
         else
             then(7);
         return true;
     case 100:
-        then(getFlag(WhirlpoolsGone) ? 4 : 5);
+        then(getFlag(aneassatalk::WhirlpoolsGone) ? 4 : 5);
         return true;
     case 4:
         saysUnstaged(Bjorn, "Glad that column was dealt with. The ships are safe again.", false);
@@ -75,15 +75,15 @@ bool AneassaConversationProcess::step(std::int32_t current)
         return true;
     case 6:
         says(Npc, "You did a fine job on that column! What can I do for you?");
-        offer({{getFlag(AltDrinkConvo) ? 21 : 9, getFlag(AltDrinkConvo) ? LikeADrink : WhatToDrink},
-               {8, Goodbye}});
+        offer({{getFlag(aneassatalk::AltDrinkConvo) ? 21 : 9, getFlag(aneassatalk::AltDrinkConvo) ? aneassatalk::LikeADrink : aneassatalk::WhatToDrink},
+               {8, aneassatalk::Goodbye}});
         return true;
     case 7:
         says(Npc, "What can I do for you?");
         offerTopics();
         return true;
     case 9:
-        setFlag(AltDrinkConvo);
+        setFlag(aneassatalk::AltDrinkConvo);
         if (!wyvernFreed)
             says(Npc, "Beer, grog, mead, and the special. Do you want a drink?");
         else
@@ -91,7 +91,7 @@ bool AneassaConversationProcess::step(std::int32_t current)
         option(17, "Sure, a drink or two.");
         if (!wyvernFreed)
             option(13, "What's the special?");
-        offer({{12, MustGo}});
+        offer({{12, aneassatalk::MustGo}});
         return true;
     case 10:
         says(Npc, "Stay off the water, that's my advice.");
@@ -100,11 +100,11 @@ bool AneassaConversationProcess::step(std::int32_t current)
         says(Npc, "Better drinking here than drowning out there.");
         says(Bjorn, "I'll drink to that!");
         option(11, "Ghost ship? What ghost ship?");
-        if (getFlag(SeekingPassword))
-            option(20, Password);
-        if (!getFlag(SeekingNewDizirura))
-            option(18, NewDizirura);
-        offer({{9, WhatToDrink}, {8, Goodbye}});
+        if (getFlag(aneassatalk::SeekingPassword))
+            option(20, aneassatalk::Password);
+        if (!getFlag(aneassatalk::SeekingNewDizirura))
+            option(18, aneassatalk::NewDizirura);
+        offer({{9, aneassatalk::WhatToDrink}, {8, aneassatalk::Goodbye}});
         return true;
     case 11:
         says(Npc, "Sailors have seen a ghost ship off the lighthouse for weeks.");
@@ -121,14 +121,14 @@ bool AneassaConversationProcess::step(std::int32_t current)
         avatarSays("What is it?");
         says(Npc, "I can offer you Wyvern's Venom, a concoction that improves your fighting, and more.");
         says(Npc, "Do you want some?");
-        offer({{16, "Sure, I'll try the special."}, {12, MustGo}});
+        offer({{16, "Sure, I'll try the special."}, {12, aneassatalk::MustGo}});
         return true;
     case 14:
-        openMerchantBuyPage(Drinks);
+        openMerchantBuyPage(aneassatalk::Drinks);
         then(24);
         return true;
     case 15:
-        openMerchantBuyPage(Special);
+        openMerchantBuyPage(aneassatalk::Special);
         then(24);
         return true;
     case 16:
@@ -144,24 +144,24 @@ bool AneassaConversationProcess::step(std::int32_t current)
         says(Npc, "People began to leave a few years ago.");
         says(Npc, "It is nearly empty now, and falling into ruin.");
         says(Bjorn, "Overrun by sheep!");
-        if (getFlag(SeekingPassword))
-            option(20, Password);
-        offer({{19, "How do I get to New Dizirura?"}, {10, Whirlpools}, {9, WhatToDrink}, {8, Goodbye}});
+        if (getFlag(aneassatalk::SeekingPassword))
+            option(20, aneassatalk::Password);
+        offer({{19, "How do I get to New Dizirura?"}, {10, aneassatalk::Whirlpools}, {9, aneassatalk::WhatToDrink}, {8, aneassatalk::Goodbye}});
         return true;
     case 19:
         says(Npc, "I don't know the way. Why would anyone want to go there?");
-        setFlag(SeekingNewDizirura);
-        if (getFlag(SeekingPassword))
-            option(20, Password);
-        offer({{10, Whirlpools}, {9, WhatToDrink}, {8, Goodbye}});
+        setFlag(aneassatalk::SeekingNewDizirura);
+        if (getFlag(aneassatalk::SeekingPassword))
+            option(20, aneassatalk::Password);
+        offer({{10, aneassatalk::Whirlpools}, {9, aneassatalk::WhatToDrink}, {8, aneassatalk::Goodbye}});
         return true;
     case 20:
         says(Npc, "A tunnel to New Dizirura? I've never heard of one.");
         avatarSays("The one by the lighthouse.");
         says(Npc, "That tunnel only goes in circles.");
-        if (!getFlag(SeekingNewDizirura))
-            option(18, NewDizirura);
-        offer({{10, Whirlpools}, {9, WhatToDrink}, {8, Goodbye}});
+        if (!getFlag(aneassatalk::SeekingNewDizirura))
+            option(18, aneassatalk::NewDizirura);
+        offer({{10, aneassatalk::Whirlpools}, {9, aneassatalk::WhatToDrink}, {8, aneassatalk::Goodbye}});
         return true;
     case 21:
         if (!wyvernFreed)
@@ -174,16 +174,16 @@ bool AneassaConversationProcess::step(std::int32_t current)
         offer({{12, "Nothing, thanks. I've got to go."}});
         return true;
     case 22:
-        if (getFlag(KnowsDodozeviDead)) {
+        if (getFlag(aneassatalk::KnowsDodozeviDead)) {
             says(Npc, "I'm still in shock over Dodozevi. I expect Zuriv will lead the Guild now.");
             says(Npc, "What can I get you?");
         } else {
             says(Npc, "You here? I thought you would be out looking for Dodozevi.");
             says(Npc, "Well, what can I get you?");
         }
-        if (!getFlag(KnowsDodozeviDead))
+        if (!getFlag(aneassatalk::KnowsDodozeviDead))
             option(23, "I have seen Dodozevi.");
-        offer({{21, LikeADrink}, {8, Goodbye}});
+        offer({{21, aneassatalk::LikeADrink}, {8, aneassatalk::Goodbye}});
         return true;
     case 23:
         says(Npc, "When will Dodozevi be back?");
@@ -193,7 +193,7 @@ bool AneassaConversationProcess::step(std::int32_t current)
         says(Npc, "What will become of the town? Bjorn!");
         says(Bjorn, "We must spread the word.");
         says(Npc, "Excuse me, I need a moment.");
-        setFlag(KnowsDodozeviDead);
+        setFlag(aneassatalk::KnowsDodozeviDead);
         end();
         return true;
     case 24:

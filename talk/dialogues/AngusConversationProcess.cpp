@@ -1,6 +1,6 @@
 #include "talk/dialogues/AngusConversationProcess.h"
 
-namespace {
+namespace angustalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int FalseAvatarRevealed = 11;
@@ -21,7 +21,7 @@ constexpr const char* BlamesEvidious = "It was Evidious impersonating me.";
 constexpr const char* NeverDid = "I never did that.";
 constexpr const char* BlackedOut = "I must have blacked out.";
 
-} // namespace
+} // namespace angustalk
 
 AngusConversationProcess::AngusConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -37,52 +37,52 @@ bool AngusConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     auto townTopics = [this](bool runes, bool ruler, bool mayor) {
         if (runes)
-            addChoice(9, nullptr, AskRunes);
+            addChoice(9, nullptr, angustalk::AskRunes);
         if (ruler)
-            addChoice(8, nullptr, AskRuler);
+            addChoice(8, nullptr, angustalk::AskRuler);
         if (mayor)
-            addChoice(7, nullptr, AskMayor);
-        addChoice(10, nullptr, Farewell);
+            addChoice(7, nullptr, angustalk::AskMayor);
+        addChoice(10, nullptr, angustalk::Farewell);
         offerChoices();
     };
     switch (current) {
     case 1:
-        if (!getFlag(CompassionCleansed)) {
+        if (!getFlag(angustalk::CompassionCleansed)) {
             sayVoiced(angus, "Hello there. I'm Angus.");
             sayVoiced(avatar, "I overheard the two of you talking.");
             then(4);
-        } else if (!getFlag(DrawnToGorvath)) {
+        } else if (!getFlag(angustalk::DrawnToGorvath)) {
             sayVoiced(angus, "Everyone needs a little kindness and understanding.");
             end();
         } else {
-            then(getFlag(AngusToldWasntMe) ? 24 : 12);
+            then(getFlag(angustalk::AngusToldWasntMe) ? 24 : 12);
         }
         return true;
     case 2:
-        if (getFlag(CompassionCleansed)) {
+        if (getFlag(angustalk::CompassionCleansed)) {
             sayLineUnstaged(angus, "Another drink over here!");
-        } else if (!getFlag(FirstAngusProx)) {
-            setFlag(FirstAngusProx);
+        } else if (!getFlag(angustalk::FirstAngusProx)) {
+            setFlag(angustalk::FirstAngusProx);
             sayLineUnstaged(angus, "Another poor soul come for a bottle.");
         }
         end();
         return true;
     case 100:
-        if (!getFlag(CompassionCleansed)) {
-            if (getFlag(FirstBarpatronConvo))
+        if (!getFlag(angustalk::CompassionCleansed)) {
+            if (getFlag(angustalk::FirstBarpatronConvo))
                 end();
             else
                 then(5);
             return true;
         }
-        if (getFlag(LexiconQuestReceived)) {
+        if (getFlag(angustalk::LexiconQuestReceived)) {
             sayLineUnstaged(angus, "Here's to the mysterious Avatar!");
             sayLineUnstaged(dara, "Why do you call him mysterious?");
             sayLineUnstaged(angus, "He was seen with a pirate girl from Rozezidad'o Rid.");
             sayLineUnstaged(dara, "No! The Avatar?");
             sayLineUnstaged(angus, "What will he do next, I wonder.");
-        } else if (!getFlag(FirstBarpatronConvo1)) {
-            setFlag(FirstBarpatronConvo1);
+        } else if (!getFlag(angustalk::FirstBarpatronConvo1)) {
+            setFlag(angustalk::FirstBarpatronConvo1);
             sayLineUnstaged(dara, "Look at this tip. A fine one.");
             sayLineUnstaged(angus, "Then how about a free beer?");
             sayLineUnstaged(dara, "Why would a man sent to Millbrook be so generous?");
@@ -92,7 +92,7 @@ bool AngusConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 5:
-        setFlag(FirstBarpatronConvo);
+        setFlag(angustalk::FirstBarpatronConvo);
         sayLineUnstaged(dara, "That last one left without a tip.");
         sayLineUnstaged(angus, "He looked like a poor soul bound for Millbrook.");
         sayLineUnstaged(dara, "Good riddance. The mayor's decree is the best thing that has happened here.");
@@ -134,49 +134,49 @@ bool AngusConversationProcess::step(std::int32_t current)
         return true;
     case 12:
         sayVoiced(angus, "Ah, the man who can drink! Will you stand me one?");
-        addChoice(16, nullptr, AskWhat);
+        addChoice(16, nullptr, angustalk::AskWhat);
         addChoice(15, nullptr, "I'm not going to buy you a drink.");
-        addChoice(14, nullptr, Goodbye);
+        addChoice(14, nullptr, angustalk::Goodbye);
         offerChoices();
         return true;
     case 15:
         sayVoiced(angus, "You bought freely enough the other night.");
-        addChoice(16, nullptr, AskWhat);
-        addChoice(14, nullptr, Goodbye);
+        addChoice(16, nullptr, angustalk::AskWhat);
+        addChoice(14, nullptr, angustalk::Goodbye);
         offerChoices();
         return true;
     case 16:
         sayVoiced(angus, "The other night you drank and bought drinks for everyone.");
         sayVoiced(dara, "And paid for none of them!");
         sayVoiced(angus, "You must have been drunk.");
-        if (getFlag(FalseAvatarRevealed))
-            addChoice(19, nullptr, BlamesEvidious);
-        if (!getFlag(AngusToldWasntMe)) {
-            addChoice(18, nullptr, NeverDid);
-            addChoice(17, nullptr, BlackedOut);
+        if (getFlag(angustalk::FalseAvatarRevealed))
+            addChoice(19, nullptr, angustalk::BlamesEvidious);
+        if (!getFlag(angustalk::AngusToldWasntMe)) {
+            addChoice(18, nullptr, angustalk::NeverDid);
+            addChoice(17, nullptr, angustalk::BlackedOut);
         }
-        addChoice(14, nullptr, Goodbye);
+        addChoice(14, nullptr, angustalk::Goodbye);
         offerChoices();
         return true;
     case 17:
         sayVoiced(angus, "You had better pay Dara. She's angry.");
-        addChoice(14, nullptr, Goodbye);
+        addChoice(14, nullptr, angustalk::Goodbye);
         offerChoices();
         return true;
     case 18:
         sayVoiced(angus, "Of course you didn't. I won't tell anyone.");
-        if (getFlag(FalseAvatarRevealed))
-            addChoice(19, nullptr, BlamesEvidious);
-        if (!getFlag(AngusToldWasntMe))
-            addChoice(17, nullptr, BlackedOut);
-        addChoice(14, nullptr, Goodbye);
+        if (getFlag(angustalk::FalseAvatarRevealed))
+            addChoice(19, nullptr, angustalk::BlamesEvidious);
+        if (!getFlag(angustalk::AngusToldWasntMe))
+            addChoice(17, nullptr, angustalk::BlackedOut);
+        addChoice(14, nullptr, angustalk::Goodbye);
         offerChoices();
         return true;
     case 19:
-        setFlag(AngusToldWasntMe);
+        setFlag(angustalk::AngusToldWasntMe);
         sayVoiced(angus, "Evidious, impersonating people again? Well I never.");
         sayVoiced(angus, "May I still say I drank with the Avatar?");
-        addChoice(14, nullptr, Goodbye);
+        addChoice(14, nullptr, angustalk::Goodbye);
         offerChoices();
         return true;
     case 14:

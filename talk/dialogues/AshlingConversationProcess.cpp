@@ -1,6 +1,6 @@
 #include "talk/dialogues/AshlingConversationProcess.h"
 
-namespace {
+namespace ashlingtalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr const char* WhoAreYou = "Who are you?";
@@ -8,7 +8,7 @@ constexpr const char* MillTookArm = "The mill caught my arm and tore it from me.
 constexpr const char* Decree = "Then the mayor's decree named me useless and sent me here.";
 constexpr const char* Lament = "Oh, what is to become of me?";
 
-} // namespace
+} // namespace ashlingtalk
 
 AshlingConversationProcess::AshlingConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -20,7 +20,7 @@ AshlingConversationProcess::AshlingConversationProcess(Item* item, Item* other, 
 void AshlingConversationProcess::storyOptions(bool askName)
 {
     if (askName)
-        addChoice(15, nullptr, WhoAreYou);
+        addChoice(15, nullptr, ashlingtalk::WhoAreYou);
     addChoice(7, nullptr, "You will only be a burden to them.");
     addChoice(8, nullptr, "How can you get away from this place?");
     addChoice(9, nullptr, "Farewell, friend.");
@@ -32,11 +32,11 @@ bool AshlingConversationProcess::step(std::int32_t current)
     NPCRecord* ashling = getParticipant(0);
     switch (current) {
     case 1:
-        then(getFlag(CompassionCleansed) ? 13 : 14);
+        then(getFlag(ashlingtalk::CompassionCleansed) ? 13 : 14);
         return true;
     case 14:
         sayVoiced(ashling, "I am in Millbrook only through ill fortune.");
-        addChoice(4, nullptr, WhoAreYou);
+        addChoice(4, nullptr, ashlingtalk::WhoAreYou);
         addChoice(6, nullptr, "What happened to you?");
         addChoice(5, nullptr, "Stay away from me, wretch.");
         offerChoices();
@@ -46,16 +46,16 @@ bool AshlingConversationProcess::step(std::int32_t current)
         then(16);
         return true;
     case 16:
-        sayVoiced(ashling, MillTookArm);
-        sayVoiced(ashling, Decree);
-        sayVoiced(ashling, Lament);
+        sayVoiced(ashling, ashlingtalk::MillTookArm);
+        sayVoiced(ashling, ashlingtalk::Decree);
+        sayVoiced(ashling, ashlingtalk::Lament);
         storyOptions(false);
         return true;
     case 6:
         sayVoiced(ashling, "I worked a mill until the day it turned on me.");
-        sayVoiced(ashling, MillTookArm);
-        sayVoiced(ashling, Decree);
-        sayVoiced(ashling, Lament);
+        sayVoiced(ashling, ashlingtalk::MillTookArm);
+        sayVoiced(ashling, ashlingtalk::Decree);
+        sayVoiced(ashling, ashlingtalk::Lament);
         storyOptions(true);
         return true;
     case 15:

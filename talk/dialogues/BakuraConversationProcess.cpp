@@ -1,6 +1,6 @@
 #include "talk/dialogues/BakuraConversationProcess.h"
 
-namespace {
+namespace bakuratalk {
 
 constexpr int SentAway = 295;
 constexpr int GemQuest = 296;
@@ -14,7 +14,7 @@ constexpr const char* WhereGem = "Where can it be found?";
 constexpr const char* NeverMind = "Never mind. I am leaving.";
 constexpr const char* WillLook = "Fine, I will look for the gem.";
 
-} // namespace
+} // namespace bakuratalk
 
 BakuraConversationProcess::BakuraConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -54,13 +54,13 @@ bool BakuraConversationProcess::step(std::int32_t current)
     switch (current) {
     case 1:
     case 2:
-        if (getFlag(Fought)) {
+        if (getFlag(bakuratalk::Fought)) {
             then(11);
-        } else if (!getFlag(SentAway)) {
+        } else if (!getFlag(bakuratalk::SentAway)) {
             then(6);
-        } else if (!getFlag(GemQuest)) {
+        } else if (!getFlag(bakuratalk::GemQuest)) {
             then(5);
-        } else if (getStaffLevel() < Master) {
+        } else if (getStaffLevel() < bakuratalk::Master) {
             then(4);
         } else {
             says("I trained thee as promised. Now get out.", 2);
@@ -95,13 +95,13 @@ bool BakuraConversationProcess::step(std::int32_t current)
         return true;
     case 7:
         says("Then get going.");
-        setFlag(SentAway);
+        setFlag(bakuratalk::SentAway);
         end();
         return true;
     case 8:
     case 15:
         says("I do not care if thou wert Lord Harrowmere. Get out before I crack thy skull.", 55);
-        setFlag(HeardName);
+        setFlag(bakuratalk::HeardName);
         noHarm();
         nothingToFear();
         threaten();
@@ -123,7 +123,7 @@ bool BakuraConversationProcess::step(std::int32_t current)
         offerChoices();
         return true;
     case 11:
-        setFlag(Fought);
+        setFlag(bakuratalk::Fought);
         fightAvatar();
         return true;
     case 12:
@@ -142,7 +142,7 @@ bool BakuraConversationProcess::step(std::int32_t current)
         offerChoices();
         return true;
     case 14:
-        then(getFlag(HeardName) ? 15 : 16);
+        then(getFlag(bakuratalk::HeardName) ? 15 : 16);
         return true;
     case 16:
         says("I do not care who the Avatar is. Go away.", 107);
@@ -152,7 +152,7 @@ bool BakuraConversationProcess::step(std::int32_t current)
         return true;
     case 17:
         says("I have no time or interest. Get out.", 0);
-        setFlag(SentAway);
+        setFlag(bakuratalk::SentAway);
         end();
         return true;
     case 18:
@@ -165,35 +165,35 @@ bool BakuraConversationProcess::step(std::int32_t current)
         says("A hermit has no use for gold. Thou art an adventurer, right?");
         avatarSays("Right.");
         says("Find the star gem and I will train thee.");
-        journalOnce(JournalOffer, "Bakura will train me in the staff for the star gem.");
-        addReply(22, -1, WhatGem);
-        addReply(21, -1, WhereGem);
-        addReply(20, 54, NeverMind);
+        journalOnce(bakuratalk::JournalOffer, "Bakura will train me in the staff for the star gem.");
+        addReply(22, -1, bakuratalk::WhatGem);
+        addReply(21, -1, bakuratalk::WhereGem);
+        addReply(20, 54, bakuratalk::NeverMind);
         offerChoices();
         return true;
     case 20:
         says("Suits me fine.");
-        setFlag(SentAway);
+        setFlag(bakuratalk::SentAway);
         end();
         return true;
     case 21:
         says("If I knew that, I would have it.");
-        addReply(22, -1, WhatGem);
-        addReply(23, 57, WillLook);
-        addReply(20, 54, NeverMind);
+        addReply(22, -1, bakuratalk::WhatGem);
+        addReply(23, 57, bakuratalk::WillLook);
+        addReply(20, 54, bakuratalk::NeverMind);
         offerChoices();
         return true;
     case 22:
         says("A magical gem, the only thing I value.");
-        addReply(23, 57, WillLook);
-        addReply(21, -1, WhereGem);
-        addReply(20, 54, NeverMind);
+        addReply(23, 57, bakuratalk::WillLook);
+        addReply(21, -1, bakuratalk::WhereGem);
+        addReply(20, 54, bakuratalk::NeverMind);
         offerChoices();
         return true;
     case 23:
         says("Start looking now. Goodbye.");
-        setFlag(SentAway);
-        setFlag(GemQuest);
+        setFlag(bakuratalk::SentAway);
+        setFlag(bakuratalk::GemQuest);
         end();
         return true;
     case 24:
@@ -219,7 +219,7 @@ bool BakuraConversationProcess::step(std::int32_t current)
         then(29);
         return true;
     case 29:
-        if (getStaffLevel() == Master) {
+        if (getStaffLevel() == bakuratalk::Master) {
             says("I have taught thee all I can.", 0);
             end();
         } else {

@@ -1,6 +1,6 @@
 #include "talk/dialogues/BatistaConversationProcess.h"
 
-namespace {
+namespace batistatalk {
 
 constexpr int FirstBatistaConvo = 46;
 constexpr int ShieldQuestReceived = 47;
@@ -30,7 +30,7 @@ constexpr const char* AskWritFirst = "First give me the writ, then you get the s
 constexpr const char* DontLie = "You should not lie.";
 constexpr const char* LiedToMyFace = "I cannot believe you lied to my face.";
 
-} // namespace
+} // namespace batistatalk
 
 BatistaConversationProcess::BatistaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -41,7 +41,7 @@ BatistaConversationProcess::BatistaConversationProcess(Item* item, Item* other, 
 
 void BatistaConversationProcess::farewell()
 {
-    if (getFlag(MetBatista))
+    if (getFlag(batistatalk::MetBatista))
         addChoice(7, nullptr, "Goodbye, Batista.");
     else
         addChoice(9, nullptr, "Goodbye.");
@@ -50,14 +50,14 @@ void BatistaConversationProcess::farewell()
 
 void BatistaConversationProcess::information(bool withFarewell)
 {
-    addChoice(Information, nullptr, AskInformation);
+    addChoice(batistatalk::Information, nullptr, batistatalk::AskInformation);
     if (withFarewell)
         farewell();
 }
 
 void BatistaConversationProcess::bargainOptions()
 {
-    if (getFlag(SelineDead))
+    if (getFlag(batistatalk::SelineDead))
         addChoice(37, nullptr, "I will give it to you. Then I want to watch you help Seline.");
     else
         addChoice(36, nullptr, "First tell me why you lied about Seline.");
@@ -71,7 +71,7 @@ void BatistaConversationProcess::exchange()
     giveItem(batista, Shield, 0, 0);
     takeItem(batista, Writ, 0);
     giveItem(avatar, Writ, 0, 1);
-    setFlag(ShieldQuestDone);
+    setFlag(batistatalk::ShieldQuestDone);
 }
 
 void BatistaConversationProcess::reproach()
@@ -89,26 +89,26 @@ bool BatistaConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     switch (current) {
     case 1:
-        if (!getFlag(FirstBatistaConvo)) {
-            setFlag(FirstBatistaConvo);
+        if (!getFlag(batistatalk::FirstBatistaConvo)) {
+            setFlag(batistatalk::FirstBatistaConvo);
             sayVoiced(batista, "Well, hello. What can I do for you?");
             then(6);
-        } else if (!getFlag(ShieldQuestReceived)) {
-            if (getFlag(ShieldQuestRefused)) {
+        } else if (!getFlag(batistatalk::ShieldQuestReceived)) {
+            if (getFlag(batistatalk::ShieldQuestRefused)) {
                 sayVoiced(batista, "Have you changed your mind about the shield?");
                 then(5);
             } else {
                 sayVoiced(batista, "Hello again.");
                 then(6);
             }
-        } else if (!getFlag(ShieldQuestDone)) {
+        } else if (!getFlag(batistatalk::ShieldQuestDone)) {
             if (countItem(avatar, Shield) > 0) {
                 then(4);
             } else {
                 sayVoiced(batista, "Find the shield first, then we will talk.");
                 end();
             }
-        } else if (!getFlag(HonestyCleansed)) {
+        } else if (!getFlag(batistatalk::HonestyCleansed)) {
             sayVoiced(batista, "I am far too busy to talk now.");
             end();
         } else {
@@ -116,18 +116,18 @@ bool BatistaConversationProcess::step(std::int32_t current)
         }
         return true;
     case 100:
-        if (!getFlag(FirstBatistaConvo))
+        if (!getFlag(batistatalk::FirstBatistaConvo))
             sayLineUnstaged(batista, "Hello, stranger.");
-        else if (!getFlag(ShieldQuestReceived))
+        else if (!getFlag(batistatalk::ShieldQuestReceived))
             sayLineUnstaged(batista, "Hello, Avatar.");
         else
             sayLineUnstaged(batista, "Avatar! Hello!");
         end();
         return true;
     case 6:
-        if (!getFlag(MetBatista))
+        if (!getFlag(batistatalk::MetBatista))
             addChoice(11, nullptr, "Hello, good lady. What is your name?");
-        addChoice(Information, nullptr, AskInformation);
+        addChoice(batistatalk::Information, nullptr, batistatalk::AskInformation);
         addChoice(9, nullptr, "Goodbye.");
         offerChoices();
         return true;
@@ -144,10 +144,10 @@ bool BatistaConversationProcess::step(std::int32_t current)
         return true;
     case 11:
         sayVoiced(batista, "I am Batista. Charmed to meet you, Avatar.");
-        setFlag(MetBatista);
+        setFlag(batistatalk::MetBatista);
         addChoice(13, nullptr, "What makes you think I am the Avatar?");
         addChoice(12, nullptr, "How did you know I am the Avatar?");
-        addChoice(Information, nullptr, AskInformation);
+        addChoice(batistatalk::Information, nullptr, batistatalk::AskInformation);
         offerChoices();
         return true;
     case 12:
@@ -172,7 +172,7 @@ bool BatistaConversationProcess::step(std::int32_t current)
     case 15:
         sayVoiced(batista, "Not all mages are equal.");
         sayVoiced(batista, "Tydus, for one, is a rank amateur.");
-        if (getFlag(TydusDissedBatista))
+        if (getFlag(batistatalk::TydusDissedBatista))
             addChoice(16, nullptr, "Tydus claims to be the better mage.");
         else
             addChoice(17, nullptr, "Who is Tydus?");
@@ -200,7 +200,7 @@ bool BatistaConversationProcess::step(std::int32_t current)
         sayVoiced(batista, "I left him, not he me!");
         sayVoiced(batista, "That little worm.");
         sayVoiced(batista, "But I would rather talk about you.");
-        setFlag(BatistaDissedTydus);
+        setFlag(batistatalk::BatistaDissedTydus);
         addChoice(21, nullptr, "Why do you want to talk about me?");
         information();
         return true;
@@ -234,35 +234,35 @@ bool BatistaConversationProcess::step(std::int32_t current)
         sayVoiced(batista, "So modest. Then what would you like to talk about?");
         information();
         return true;
-    case Information:
+    case batistatalk::Information:
         sayVoiced(batista, "I will help you any way I can.");
-        addChoice(Rozavud, nullptr, AskRozavud);
-        addChoice(Sigil, nullptr, AskSigil);
-        addChoice(Mantra, nullptr, AskMantra);
+        addChoice(batistatalk::Rozavud, nullptr, batistatalk::AskRozavud);
+        addChoice(batistatalk::Sigil, nullptr, batistatalk::AskSigil);
+        addChoice(batistatalk::Mantra, nullptr, batistatalk::AskMantra);
         farewell();
         return true;
-    case Sigil:
+    case batistatalk::Sigil:
         sayVoiced(batista, "The sigil is the Writ of Honesty. I have it, and it is yours for a small favour.");
         addChoice(28, nullptr, "What do you need?");
-        addChoice(Mantra, nullptr, AskMantra);
-        addChoice(Rozavud, nullptr, AskRozavud);
+        addChoice(batistatalk::Mantra, nullptr, batistatalk::AskMantra);
+        addChoice(batistatalk::Rozavud, nullptr, batistatalk::AskRozavud);
         farewell();
         return true;
-    case Rozavud:
+    case batistatalk::Rozavud:
         sayVoiced(batista, "Ask Tydus about the Rozavud.");
-        addChoice(Sigil, nullptr, AskSigil);
-        addChoice(Mantra, nullptr, AskMantra);
+        addChoice(batistatalk::Sigil, nullptr, batistatalk::AskSigil);
+        addChoice(batistatalk::Mantra, nullptr, batistatalk::AskMantra);
         farewell();
         return true;
-    case Mantra:
+    case batistatalk::Mantra:
         sayVoiced(batista, "You do not know the mantra?");
         sayVoiced(batista, "Then how could I say it without telling it to you?");
-        addChoice(Rozavud, nullptr, AskRozavud);
-        addChoice(Sigil, nullptr, AskSigil);
+        addChoice(batistatalk::Rozavud, nullptr, batistatalk::AskRozavud);
+        addChoice(batistatalk::Sigil, nullptr, batistatalk::AskSigil);
         farewell();
         return true;
     case 28:
-        sayVoiced(batista, getFlag(SelineDead)
+        sayVoiced(batista, getFlag(batistatalk::SelineDead)
                                ? "My friend Seline was killed, and I can help her with a powerful artifact of hers."
                                : "My friend Seline is ill, and I can heal her with a powerful artifact of hers.");
         sayVoiced(batista, "It is a magic shield in her house. Bring it to me and the writ is yours.");
@@ -273,25 +273,25 @@ bool BatistaConversationProcess::step(std::int32_t current)
         then(53);
         return true;
     case 53:
-        addJournalEntryOnce(OfferJournal,
+        addJournalEntryOnce(batistatalk::OfferJournal,
                             makeUiLine("Batista of Vezereve will give me the Writ of Honesty for the magic shield "
                                        "in Seline's house."),
                             false);
         addChoice(30, nullptr, "Very well, I will find the shield.");
         addChoice(31, nullptr, "I will not get the shield.");
-        addChoice(Mantra, nullptr, AskMantra);
-        addChoice(Rozavud, nullptr, AskRozavud);
+        addChoice(batistatalk::Mantra, nullptr, batistatalk::AskMantra);
+        addChoice(batistatalk::Rozavud, nullptr, batistatalk::AskRozavud);
         farewell();
         return true;
     case 30:
         sayVoiced(batista, "I will reward you beyond your imagining.");
         sayVoiced(batista, "Now be on your way.");
-        setFlag(ShieldQuestReceived);
+        setFlag(batistatalk::ShieldQuestReceived);
         end();
         return true;
     case 31:
         sayVoiced(batista, "Then we have nothing more to talk about until you change your mind.");
-        setFlag(ShieldQuestRefused);
+        setFlag(batistatalk::ShieldQuestRefused);
         end();
         return true;
     case 5:
@@ -301,7 +301,7 @@ bool BatistaConversationProcess::step(std::int32_t current)
         return true;
     case 32:
         sayVoiced(batista, "Wonderful! You will be rewarded.");
-        setFlag(ShieldQuestReceived);
+        setFlag(batistatalk::ShieldQuestReceived);
         end();
         return true;
     case 33:
@@ -312,10 +312,10 @@ bool BatistaConversationProcess::step(std::int32_t current)
         sayVoiced(batista, "I see my shield! Hand it over.");
         sayVoiced(batista, "I will give you the writ, and more.");
         bargainOptions();
-        addChoice(WritFirst, nullptr, AskWritFirst);
+        addChoice(batistatalk::WritFirst, nullptr, batistatalk::AskWritFirst);
         offerChoices();
         return true;
-    case WritFirst:
+    case batistatalk::WritFirst:
         sayVoiced(batista, "No shield, no sigil.");
         sayVoiced(batista, "That is the deal.");
         bargainOptions();
@@ -333,14 +333,14 @@ bool BatistaConversationProcess::step(std::int32_t current)
         sayVoiced(batista, "Do you not lie to the people, making them believe you can save the world?");
         sayVoiced(batista, "When this evil is gone, others will come.");
         sayVoiced(batista, "Think about that.");
-        addChoice(46, nullptr, DontLie);
+        addChoice(46, nullptr, batistatalk::DontLie);
         addChoice(49, nullptr, "How can I trust you with the writ?");
-        addChoice(44, nullptr, LiedToMyFace);
+        addChoice(44, nullptr, batistatalk::LiedToMyFace);
         offerChoices();
         return true;
     case 44:
         sayVoiced(batista, "I also lied about being attracted to you.");
-        addChoice(46, nullptr, DontLie);
+        addChoice(46, nullptr, batistatalk::DontLie);
         addChoice(49, nullptr, "How can I trust you?");
         offerChoices();
         return true;
@@ -348,13 +348,13 @@ bool BatistaConversationProcess::step(std::int32_t current)
     case 49:
         sayVoiced(batista, current == 46 ? "Do not lecture me." : "Each of us has what the other wants.");
         sayVoiced(batista, "An even exchange, then.");
-        addChoice(WritFirst, nullptr, AskWritFirst);
-        addChoice(HandOver, nullptr, "Here is your shield. Give me the writ.");
+        addChoice(batistatalk::WritFirst, nullptr, batistatalk::AskWritFirst);
+        addChoice(batistatalk::HandOver, nullptr, "Here is your shield. Give me the writ.");
         offerChoices();
         return true;
-    case HandOver:
-        addGesture(avatar, AvatarGesture, GestureDelay);
-        addGesture(batista, BatistaGesture, GestureDelay);
+    case batistatalk::HandOver:
+        addGesture(avatar, batistatalk::AvatarGesture, batistatalk::GestureDelay);
+        addGesture(batista, batistatalk::BatistaGesture, batistatalk::GestureDelay);
         sayVoiced(batista, "That was not so hard, was it? Goodbye.");
         exchange();
         end();
@@ -363,8 +363,8 @@ bool BatistaConversationProcess::step(std::int32_t current)
         sayVoiced(batista, "Agreed.");
         sayVoiced(avatar, "And the writ.");
         sayVoiced(batista, "Of course. Give me the shield.");
-        addGesture(avatar, AvatarGesture, GestureDelay);
-        addGesture(batista, BatistaGesture, GestureDelay);
+        addGesture(avatar, batistatalk::AvatarGesture, batistatalk::GestureDelay);
+        addGesture(batista, batistatalk::BatistaGesture, batistatalk::GestureDelay);
         exchange();
         sayVoiced(avatar, "Help her, then.");
         then(38);
@@ -378,8 +378,8 @@ bool BatistaConversationProcess::step(std::int32_t current)
     case 42:
         sayVoiced(batista, "I cannot raise Seline.");
         sayVoiced(batista, "Let us forget about it.");
-        addChoice(47, nullptr, DontLie);
-        addChoice(45, nullptr, LiedToMyFace);
+        addChoice(47, nullptr, batistatalk::DontLie);
+        addChoice(45, nullptr, batistatalk::LiedToMyFace);
         offerChoices();
         return true;
     case 43:
@@ -401,8 +401,8 @@ bool BatistaConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 35:
-        addGesture(avatar, AvatarGesture, GestureDelay);
-        addGesture(batista, BatistaGesture, GestureDelay);
+        addGesture(avatar, batistatalk::AvatarGesture, batistatalk::GestureDelay);
+        addGesture(batista, batistatalk::BatistaGesture, batistatalk::GestureDelay);
         sayVoiced(batista, "Thank you, my sweet man. Now I must get back to work.");
         exchange();
         end();

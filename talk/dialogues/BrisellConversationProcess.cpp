@@ -1,6 +1,6 @@
 #include "talk/dialogues/BrisellConversationProcess.h"
 
-namespace {
+namespace briselltalk {
 
 constexpr int CompassionGlyphAcquired = 3;
 constexpr int DrawnToGorvath = 12;
@@ -17,7 +17,7 @@ constexpr const char* AskScornhold = "What is Scornhold like?";
 constexpr const char* Goodbye = "Goodbye, Brisell.";
 constexpr const char* WroteWords = "I wrote the words and Zizu wrote the music.";
 
-} // namespace
+} // namespace briselltalk
 
 BrisellConversationProcess::BrisellConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -32,30 +32,30 @@ bool BrisellConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     auto topics = [this](bool changed, bool columns, bool scornhold) {
         if (changed)
-            addChoice(11, nullptr, CityChanged);
+            addChoice(11, nullptr, briselltalk::CityChanged);
         if (columns)
-            addChoice(13, nullptr, AskColumns);
+            addChoice(13, nullptr, briselltalk::AskColumns);
         if (scornhold)
-            addChoice(12, nullptr, AskScornhold);
-        addChoice(8, nullptr, Goodbye);
+            addChoice(12, nullptr, briselltalk::AskScornhold);
+        addChoice(8, nullptr, briselltalk::Goodbye);
         offerChoices();
     };
     switch (current) {
     case 1:
-        if (!getFlag(CompassionGlyphAcquired))
+        if (!getFlag(briselltalk::CompassionGlyphAcquired))
             then(4);
-        else if (getFlag(DrawnToGorvath))
+        else if (getFlag(briselltalk::DrawnToGorvath))
             then(7);
         else
-            then(getFlag(ZizuDead) ? 6 : 5);
+            then(getFlag(briselltalk::ZizuDead) ? 6 : 5);
         return true;
     case 2:
-        if (!getFlag(CompassionGlyphAcquired)) {
-            if (!getFlag(BrisellMet))
+        if (!getFlag(briselltalk::CompassionGlyphAcquired)) {
+            if (!getFlag(briselltalk::BrisellMet))
                 sayLineUnstaged(brisell, "Avatar! My old friend!");
-        } else if (!getFlag(BrisellPissed)) {
+        } else if (!getFlag(briselltalk::BrisellPissed)) {
             sayLineUnstaged(brisell, "Hello, Avatar.");
-        } else if (getFlag(SpiritualityCleansed)) {
+        } else if (getFlag(briselltalk::SpiritualityCleansed)) {
             sayLineUnstaged(brisell, "Avatar, I'm sorry. Zizu explained everything to me.");
             sayLineUnstaged(avatar, "You owe me no apology. You lost your husband by my hand.");
             sayLineUnstaged(brisell, "Thank you, Avatar.");
@@ -66,16 +66,16 @@ bool BrisellConversationProcess::step(std::int32_t current)
         return true;
     case 4:
         sayVoiced(brisell, "Avatar, how good to see you. I wish Zizu were here.");
-        addChoice(11, nullptr, CityChanged);
+        addChoice(11, nullptr, briselltalk::CityChanged);
         addChoice(10, nullptr, "Where is Zizu?");
-        addChoice(8, nullptr, Goodbye);
+        addChoice(8, nullptr, briselltalk::Goodbye);
         offerChoices();
         return true;
     case 10:
         sayVoiced(brisell, "Long ago the ruler sent him into Scornhold to look into the column.");
         sayVoiced(brisell, "He is too old for such things.");
         sayVoiced(brisell, "Please, Avatar, look for him.");
-        addJournalEntryOnce(ZizuJournal,
+        addJournalEntryOnce(briselltalk::ZizuJournal,
                             makeUiLine("Brisell asked me to look for her husband Zizu, whom the ruler sent into "
                                        "Scornhold."),
                             false);
@@ -88,7 +88,7 @@ bool BrisellConversationProcess::step(std::int32_t current)
     case 12:
         sayVoiced(brisell, "Giant spiders and the like, I would think.");
         sayVoiced(brisell, "But no demons.");
-        addJournalEntryOnce(ScornholdJournal,
+        addJournalEntryOnce(briselltalk::ScornholdJournal,
                             makeUiLine("Brisell thinks Scornhold holds giant spiders, but no demons."), false);
         topics(true, true, false);
         return true;
@@ -133,37 +133,37 @@ bool BrisellConversationProcess::step(std::int32_t current)
         sayVoiced(brisell, "Get away from me!");
         sayVoiced(avatar, "I'm sorry, Brisell.");
         sayVoiced(brisell, "Go!");
-        setFlag(BrisellPissed);
+        setFlag(briselltalk::BrisellPissed);
         end();
         return true;
     case 17:
         sayVoiced(brisell, "How dare you! Get out of my sight!");
         adjustMaxMana(avatar, -1);
-        setFlag(BrisellPissed);
+        setFlag(briselltalk::BrisellPissed);
         end();
         return true;
     case 9:
         sayVoiced(brisell, "Leave me.");
-        setFlag(BrisellPissed);
+        setFlag(briselltalk::BrisellPissed);
         end();
         return true;
     case 7:
         sayVoiced(brisell, "Hello, Avatar.");
         addChoice(20, nullptr, "What song are you singing?");
         addChoice(18, nullptr, "Is that the song you and Zizu wrote?");
-        addChoice(8, nullptr, Goodbye);
+        addChoice(8, nullptr, briselltalk::Goodbye);
         offerChoices();
         return true;
     case 18:
         sayVoiced(brisell, "Yes, the first song Zizu and I wrote together.");
         sayVoiced(avatar, "You wrote it together?");
-        sayVoiced(brisell, WroteWords);
+        sayVoiced(brisell, briselltalk::WroteWords);
         end();
         return true;
     case 20:
         sayVoiced(brisell, "What a memory you have! It is the first song Zizu and I wrote.");
         sayVoiced(avatar, "You wrote it together?");
-        sayVoiced(brisell, WroteWords);
+        sayVoiced(brisell, briselltalk::WroteWords);
         end();
         return true;
     default:

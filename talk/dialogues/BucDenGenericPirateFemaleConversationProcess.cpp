@@ -2,15 +2,15 @@
 
 #include "core/Random.h"
 
-namespace {
+namespace bucdengenericpiratefemaletalk {
 
 constexpr const char* Remarks[] = {"Out of my way, landlubber!",
                                    "A pirate's life for me: plunder and more plunder!",
                                    "I can't wait to lay my hands on some loot."};
 
-} // namespace
+} // namespace bucdengenericpiratefemaletalk
 
 const char* BucDenGenericPirateFemaleConversationProcess::remark()
 {
-    return Remarks[randomBelow(3)];
+    return bucdengenericpiratefemaletalk::Remarks[randomBelow(3)];
 }

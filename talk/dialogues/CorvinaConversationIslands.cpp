@@ -4,7 +4,7 @@
 
 #include "world/ItemHandle.h"
 
-namespace {
+namespace corvinaconversationislands {
 
 constexpr int HumilityCleansed = 164;
 constexpr int ReceivedPassword = 200;
@@ -44,7 +44,7 @@ constexpr const char* MissingForHumility[8] = {
     "Thou still needest the mantra, the glyph and the sigil of humility.",
 };
 
-} // namespace
+} // namespace corvinaconversationislands
 
 bool CorvinaConversationProcess::rozezidadoRid(std::int32_t current)
 {
@@ -54,15 +54,15 @@ bool CorvinaConversationProcess::rozezidadoRid(std::int32_t current)
         says("He is all right.");
         journalOnce(640, "Zuriv told me to meet Dodozevi at Rozezidad'o Rid.");
         reply(34, "Is he not a pirate?");
-        reply(36, LookAroundFirst);
-        reply(35, WhereIsHe);
+        reply(36, corvinaconversationislands::LookAroundFirst);
+        reply(35, corvinaconversationislands::WhereIsHe);
         offerChoices();
         return true;
     case 34:
         says("He is a businessman, and an ethical one.");
         says("The land cannot afford stubbornness.");
-        reply(36, LookAroundFirst);
-        reply(35, WhereIsHe);
+        reply(36, corvinaconversationislands::LookAroundFirst);
+        reply(35, corvinaconversationislands::WhereIsHe);
         offerChoices();
         return true;
     case 35:
@@ -76,10 +76,10 @@ bool CorvinaConversationProcess::rozezidadoRid(std::int32_t current)
         end();
         return true;
     case 28:
-        if (getFlag(HumilityCleansed)) {
+        if (getFlag(corvinaconversationislands::HumilityCleansed)) {
             says("Well done with the whirlpools. Dodozevi has the book he promised thee.");
             end();
-        } else if (!getFlag(ReceivedPassword)) {
+        } else if (!getFlag(corvinaconversationislands::ReceivedPassword)) {
             then(41);
         } else {
             says("The whirlpools are still active. The column must cause them.");
@@ -91,18 +91,18 @@ bool CorvinaConversationProcess::rozezidadoRid(std::int32_t current)
     case 41:
         says("I am glad thou agreed to help with the whirlpools.");
         says("No distractions in the town, now.");
-        if (!getFlag(SeekingPassword))
-            reply(42, NewDizirura);
+        if (!getFlag(corvinaconversationislands::SeekingPassword))
+            reply(42, corvinaconversationislands::NewDizirura);
         else
             reply(40, "What is the tunnel password?");
-        reply(37, ConnectedToShrine);
-        reply(38, OnMyWay);
+        reply(37, corvinaconversationislands::ConnectedToShrine);
+        reply(38, corvinaconversationislands::OnMyWay);
         offerChoices();
         return true;
     case 37:
         says("Then thou art the right man: the champion of virtue.");
-        reply(42, NewDizirura);
-        reply(38, OnMyWay);
+        reply(42, corvinaconversationislands::NewDizirura);
+        reply(38, corvinaconversationislands::OnMyWay);
         offerChoices();
         return true;
     case 38:
@@ -112,7 +112,7 @@ bool CorvinaConversationProcess::rozezidadoRid(std::int32_t current)
     case 42:
         says("New Dizirura has no docks. Ask around in the town for another way.");
         journalOnce(642, "New Dizirura has no docks; I must ask in Rozezidad'o Rid for another way.");
-        reply(37, ConnectedToShrine);
+        reply(37, corvinaconversationislands::ConnectedToShrine);
         reply(39, "Thanks. Farewell.");
         offerChoices();
         return true;
@@ -123,17 +123,17 @@ bool CorvinaConversationProcess::rozezidadoRid(std::int32_t current)
         return true;
     case 40:
         says("The password of the tunnel is: tarnwisp.");
-        journalOnce(ReceivedPassword, "The password of the tunnel to New Dizirura is: tarnwisp.");
-        reply(37, ConnectedToShrine);
-        reply(39, OnMyWay);
+        journalOnce(corvinaconversationislands::ReceivedPassword, "The password of the tunnel to New Dizirura is: tarnwisp.");
+        reply(37, corvinaconversationislands::ConnectedToShrine);
+        reply(39, corvinaconversationislands::OnMyWay);
         offerChoices();
         return true;
     case 117: {
-        const int missing = (getFlag(KnowsHumilityMantra) ? 0 : 1) |
-                            (hasItem(avatarRecord(), HumilityGlyph, 0) ? 0 : 2) |
-                            (hasItem(avatarRecord(), HumilitySigil, 0) ? 0 : 4);
+        const int missing = (getFlag(corvinaconversationislands::KnowsHumilityMantra) ? 0 : 1) |
+                            (hasItem(avatarRecord(), corvinaconversationislands::HumilityGlyph, 0) ? 0 : 2) |
+                            (hasItem(avatarRecord(), corvinaconversationislands::HumilitySigil, 0) ? 0 : 4);
         if (missing != 0)
-            says(MissingForHumility[missing]);
+            says(corvinaconversationislands::MissingForHumility[missing]);
         says("A lot of work to do.");
         avatarSays("I had better get started.");
         end();
@@ -165,7 +165,7 @@ bool CorvinaConversationProcess::chartAndDarevuz(std::int32_t current)
         end();
         return true;
     case 30: {
-        if (getFlag(GuildAccepted)) {
+        if (getFlag(corvinaconversationislands::GuildAccepted)) {
             says("How dost thou feel?");
             avatarSays("My arms still burn, but I will live.");
             says("Then come aboard.");
@@ -173,17 +173,17 @@ bool CorvinaConversationProcess::chartAndDarevuz(std::int32_t current)
         says("With the chart thou art ready to sail.");
         says("Here is a book on sailing. I will take the helm whenever thou wantest.");
         says("Try Ravuvor, or Darevuz.");
-        setFlag(RavuvorAvailable);
-        if (Item* book = giveItem(avatarRecord(), SailingBook, 0, 1))
-            ItemHandle(book).setProperty(BookTextProperty, SailingBookText);
-        journalOnce(DarevuzAvailable, "Zuriv gave me a book on sailing; Ravuvor and Darevuz are open to us.");
-        then(Menu);
+        setFlag(corvinaconversationislands::RavuvorAvailable);
+        if (Item* book = giveItem(avatarRecord(), corvinaconversationislands::SailingBook, 0, 1))
+            ItemHandle(book).setProperty(corvinaconversationislands::BookTextProperty, corvinaconversationislands::SailingBookText);
+        journalOnce(corvinaconversationislands::DarevuzAvailable, "Zuriv gave me a book on sailing; Ravuvor and Darevuz are open to us.");
+        then(corvinaconversationislands::Menu);
         return true;
     }
     case 27:
         says("The ship is not safe here.");
         says("I will build a signal fire. Light it when thou wantest to be picked up.");
-        journalOnce(FirstConvoDarevuz, "Zuriv will wait offshore at Darevuz; I light the signal fire to call her.");
+        journalOnce(corvinaconversationislands::FirstConvoDarevuz, "Zuriv will wait offshore at Darevuz; I light the signal fire to call her.");
         end();
         return true;
     case 26:
@@ -199,17 +199,17 @@ bool CorvinaConversationProcess::chartAndDarevuz(std::int32_t current)
         return true;
     case 21:
         says("For Drakhollow we must head for the Verevir docks.");
-        then(Menu);
+        then(corvinaconversationislands::Menu);
         return true;
     case 22:
         says("I will wait offshore for the fire.");
         end();
         return true;
     case 25:
-        if (!getFlag(SignalFireLitByStranger)) {
+        if (!getFlag(corvinaconversationislands::SignalFireLitByStranger)) {
             says("Wait. The Shrine of Valor must be cleansed first.");
             journalOnce(639, "Zuriv will not leave Darevuz before the Shrine of Valor is cleansed.");
-            then(Menu);
+            then(corvinaconversationislands::Menu);
         } else {
             says("A man lit my signal fire and tried to steal my ship.");
             says("A Knight of Valor, and in terror.");
@@ -223,7 +223,7 @@ bool CorvinaConversationProcess::chartAndDarevuz(std::int32_t current)
         avatarSays("Thanks to the shrine.");
         says("Ravuvor is falling apart, though.");
         journalOnce(631, "Zuriv says Ravuvor is falling apart.");
-        reply(Menu, SomewhereElse);
+        reply(corvinaconversationislands::Menu, corvinaconversationislands::SomewhereElse);
         reply(ToRavuvor, "I will see what I can do about Ravuvor.");
         offerChoices();
         return true;
@@ -243,7 +243,7 @@ bool CorvinaConversationProcess::talkAboutTheFuture(std::int32_t current)
         says("And I must ask thee something.");
         says("About the two of us.");
         journalOnce(637, "Lord Harrowmere wants to see me about the Shrine of Spirituality.");
-        reply(84, LetsSeeTheLord);
+        reply(84, corvinaconversationislands::LetsSeeTheLord);
         reply(83, "What dost thou need to ask?");
         reply(84, "Not now. Can we talk later?");
         offerChoices();
@@ -259,26 +259,26 @@ bool CorvinaConversationProcess::talkAboutTheFuture(std::int32_t current)
         offerChoices();
         return true;
     case 84:
-        says(getFlag(TalkedAboutLater) ? "Let us go." : "All right, but later we talk.");
-        then(Menu);
+        says(getFlag(corvinaconversationislands::TalkedAboutLater) ? "Let us go." : "All right, but later we talk.");
+        then(corvinaconversationislands::Menu);
         return true;
     case 85:
         says("There are more important things. To Verevir.");
-        setFlag(TalkedAboutLater);
-        then(Menu);
+        setFlag(corvinaconversationislands::TalkedAboutLater);
+        then(corvinaconversationislands::Menu);
         return true;
     case 86:
         says("Thou meanest it?");
         says("Then to Lord Harrowmere.");
-        setFlag(TalkedAboutLater);
-        then(Menu);
+        setFlag(corvinaconversationislands::TalkedAboutLater);
+        then(corvinaconversationislands::Menu);
         return true;
     case 87:
         says("Thank thee for thy honesty.");
         says("Neither do I.");
         says("We will see.");
-        setFlag(TalkedAboutLater);
-        then(Menu);
+        setFlag(corvinaconversationislands::TalkedAboutLater);
+        then(corvinaconversationislands::Menu);
         return true;
     default:
         return false;

@@ -2,7 +2,7 @@
 
 #include "talk/GlobalFlags.h"
 
-namespace {
+namespace corvinatalk {
 
 constexpr int DrawnToGorvath = 12;
 constexpr int LexiconQuestReceived = 13;
@@ -93,7 +93,7 @@ constexpr Destination Destinations[] = {
 constexpr const char* LexiconReminderText =
     "The Lexicon waits on the altar of the south island. Go and read it.";
 
-} // namespace
+} // namespace corvinatalk
 
 CorvinaConversationProcess::CorvinaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -129,13 +129,13 @@ void CorvinaConversationProcess::journalOnce(int guard, const char* text)
 
 void CorvinaConversationProcess::lexiconReminder()
 {
-    says(LexiconReminderText);
-    journalOnce(LexiconGuard, "Zuriv sent me to read the Lexicon on the altar of the south island.");
+    says(corvinatalk::LexiconReminderText);
+    journalOnce(corvinatalk::LexiconGuard, "Zuriv sent me to read the Lexicon on the altar of the south island.");
 }
 
 void CorvinaConversationProcess::atVerevir()
 {
-    if (getFlag(LordSaidBye)) {
+    if (getFlag(corvinatalk::LordSaidBye)) {
         says("Only Gorvath and the Usurper remain.");
         avatarSays("Then I go alone. This was ordained long before either of us was born.");
         says("Alone? After all we have sailed through together?");
@@ -146,62 +146,62 @@ void CorvinaConversationProcess::atVerevir()
         says("Good. I will not let thee swim.");
         avatarSays("Thank thee, Zuriv.");
         says("Say where, and the Silver Hart sails.");
-        journalOnce(GorvathAvailable, "Zuriv will sail me to Gorvath, where the Usurper waits.");
+        journalOnce(corvinatalk::GorvathAvailable, "Zuriv will sail me to Gorvath, where the Usurper waits.");
         then(MenuState);
-    } else if (getFlag(SpiritualityCleansed) && !getFlag(LexiconRead)) {
+    } else if (getFlag(corvinatalk::SpiritualityCleansed) && !getFlag(corvinatalk::LexiconRead)) {
         lexiconReminder();
         then(MenuState);
-    } else if (getFlag(HonorCleansed) && getFlag(ValorCleansed)) {
-        if (!getFlag(FoundOutLordMissing)) {
-            setFlag(VorlasseAvailable);
+    } else if (getFlag(corvinatalk::HonorCleansed) && getFlag(corvinatalk::ValorCleansed)) {
+        if (!getFlag(corvinatalk::FoundOutLordMissing)) {
+            setFlag(corvinatalk::VorlasseAvailable);
             then(136);
         } else {
             then(135);
         }
-    } else if (hasItem(avatarRecord(), DragonHead, 0) && getFlag(DragonheadQuestReceived)) {
+    } else if (hasItem(avatarRecord(), corvinatalk::DragonHead, 0) && getFlag(corvinatalk::DragonheadQuestReceived)) {
         then(97);
-    } else if (getFlag(DrawnToGorvath)) {
+    } else if (getFlag(corvinatalk::DrawnToGorvath)) {
         then(MenuState);
-    } else if (!getFlag(ThornwickAvailable) || !getFlag(HonestyCleansed)) {
+    } else if (!getFlag(corvinatalk::ThornwickAvailable) || !getFlag(corvinatalk::HonestyCleansed)) {
         says("Welcome aboard the Silver Hart.");
         avatarSays("A fine ship.");
         says("The finest on these seas, and she answers to me alone.");
         avatarSays("I will remember that.");
-        if (!getFlag(ProofQuestReceived)) {
+        if (!getFlag(corvinatalk::ProofQuestReceived)) {
             then(20);
             return;
         }
-        for (int rune = FirstRune; rune <= LastRune; ++rune) {
+        for (int rune = corvinatalk::FirstRune; rune <= corvinatalk::LastRune; ++rune) {
             if (hasItem(avatarRecord(), rune, 0)) {
                 then(4);
                 return;
             }
         }
         then(5);
-    } else if (!getFlag(NameCleared)) {
-        setFlag(ThornwickQuestReceived);
+    } else if (!getFlag(corvinatalk::NameCleared)) {
+        setFlag(corvinatalk::ThornwickQuestReceived);
         then(51);
     } else {
-        then(getFlag(SacrificeCleansed) ? 50 : 52);
+        then(getFlag(corvinatalk::SacrificeCleansed) ? 50 : 52);
     }
 }
 
 void CorvinaConversationProcess::atRozezidadoRid()
 {
-    if (!getFlag(PostGorvath) && !getFlag(HonestyCleansed)) {
-        if (!getFlag(FirstDodozeviConvo)) {
+    if (!getFlag(corvinatalk::PostGorvath) && !getFlag(corvinatalk::HonestyCleansed)) {
+        if (!getFlag(corvinatalk::FirstDodozeviConvo)) {
             then(29);
-        } else if (!getFlag(LexiconQuestReceived)) {
+        } else if (!getFlag(corvinatalk::LexiconQuestReceived)) {
             says("See Dodozevi first, then meet me here again.");
-            setFlag(FirstBuccdenConvo);
+            setFlag(corvinatalk::FirstBuccdenConvo);
             end();
         } else {
             then(28);
         }
-    } else if (!getFlag(PostGorvath)) {
+    } else if (!getFlag(corvinatalk::PostGorvath)) {
         then(MenuState);
-    } else if (getFlag(GuildAccepted) || getFlag(GuildRefused)) {
-        then(getFlag(RavuvorAvailable) ? MenuState : 30);
+    } else if (getFlag(corvinatalk::GuildAccepted) || getFlag(corvinatalk::GuildRefused)) {
+        then(getFlag(corvinatalk::RavuvorAvailable) ? MenuState : 30);
     } else {
         then(31);
     }
@@ -209,28 +209,28 @@ void CorvinaConversationProcess::atRozezidadoRid()
 
 void CorvinaConversationProcess::atDarevuz()
 {
-    if (!getFlag(FirstConvoDarevuz)) {
+    if (!getFlag(corvinatalk::FirstConvoDarevuz)) {
         then(27);
-    } else if (!getFlag(DragonheadQuestReceived)) {
+    } else if (!getFlag(corvinatalk::DragonheadQuestReceived)) {
         says("Hast thou talked to the guards? Thy work here is not done.");
         end();
-    } else if (!getFlag(DrakhollowDragonComplete)) {
+    } else if (!getFlag(corvinatalk::DrakhollowDragonComplete)) {
         then(26);
-    } else if (!getFlag(SignalFireAtDocks)) {
+    } else if (!getFlag(corvinatalk::SignalFireAtDocks)) {
         then(27);
-    } else if (!getFlag(ValorCleansed)) {
+    } else if (!getFlag(corvinatalk::ValorCleansed)) {
         then(25);
     } else {
-        then(getFlag(HonorCleansed) ? 23 : 24);
+        then(getFlag(corvinatalk::HonorCleansed) ? 23 : 24);
     }
 }
 
 void CorvinaConversationProcess::atVorlasse()
 {
-    if (getFlag(SentToMercyAbbey) || getFlag(LookingForBookTruth) || getFlag(LookingForBellCourage)) {
-        if (getFlag(IsleVigilAvailable)) {
+    if (getFlag(corvinatalk::SentToMercyAbbey) || getFlag(corvinatalk::LookingForBookTruth) || getFlag(corvinatalk::LookingForBellCourage)) {
+        if (getFlag(corvinatalk::IsleVigilAvailable)) {
             says("The way to the Abyss leads through the Isle of Vigil.");
-            journalOnce(VorlasseGuard, "Zuriv says the way to the Abyss leads through the Isle of Vigil.");
+            journalOnce(corvinatalk::VorlasseGuard, "Zuriv says the way to the Abyss leads through the Isle of Vigil.");
             then(MenuState);
             return;
         }
@@ -246,25 +246,25 @@ void CorvinaConversationProcess::atVorlasse()
     avatarSays("I know.");
     says("Then let us be on our way.");
     avatarSays("Aye, captain.");
-    journalOnce(AbyssGuard, "Zuriv reminded me that the quest of spirituality is still open.");
+    journalOnce(corvinatalk::AbyssGuard, "Zuriv reminded me that the quest of spirituality is still open.");
     then(MenuState);
 }
 
 void CorvinaConversationProcess::atIsleOfVigil()
 {
-    if (!getFlag(BeenToAbyss)) {
+    if (!getFlag(corvinatalk::BeenToAbyss)) {
         says("The Isle of Vigil. We are here.");
         avatarSays("Is that a ship at anchor?");
         says("Lord Harrowmere's own. He came this way before us.");
         avatarSays("Then I will follow him.");
-        journalOnce(IsleGuard, "We reached the Isle of Vigil and found Lord Harrowmere's ship at anchor.");
+        journalOnce(corvinatalk::IsleGuard, "We reached the Isle of Vigil and found Lord Harrowmere's ship at anchor.");
         reply(Ends, "Farewell.");
         reply(MenuState, "Let us go somewhere else.");
         offerChoices();
-    } else if (!getFlag(SpiritualityCleansed)) {
+    } else if (!getFlag(corvinatalk::SpiritualityCleansed)) {
         afterTheAbyss();
         then(MenuState);
-    } else if (!getFlag(LexiconRead)) {
+    } else if (!getFlag(corvinatalk::LexiconRead)) {
         lexiconReminder();
         end();
     } else {
@@ -281,11 +281,11 @@ void CorvinaConversationProcess::afterTheAbyss()
 
 void CorvinaConversationProcess::artifactQuestions(bool bell, bool book, bool candle)
 {
-    if (candle && !getFlag(FoundCandleLove))
+    if (candle && !getFlag(corvinatalk::FoundCandleLove))
         reply(47, "Where is Mercy Abbey?");
-    if (book && !getFlag(FoundBookTruth))
+    if (book && !getFlag(corvinatalk::FoundBookTruth))
         reply(46, "What about the Book of Truth?");
-    if (bell && !getFlag(FoundBellCourage))
+    if (bell && !getFlag(corvinatalk::FoundBellCourage))
         reply(45, "Where is Stormwatch?");
     reply(44, "Could you sail me somewhere?");
     reply(Ends, "Never mind.");
@@ -294,17 +294,17 @@ void CorvinaConversationProcess::artifactQuestions(bool bell, bool book, bool ca
 
 void CorvinaConversationProcess::opening()
 {
-    if (inArea(Verevir)) {
+    if (inArea(corvinatalk::Verevir)) {
         atVerevir();
-    } else if (inArea(RozezidadoRid)) {
+    } else if (inArea(corvinatalk::RozezidadoRid)) {
         atRozezidadoRid();
-    } else if (inArea(Vezereve)) {
-        if (getFlag(ForgivenessTalked))
-            then(getFlag(NoTrustCorvina) ? 78 : 134);
+    } else if (inArea(corvinatalk::Vezereve)) {
+        if (getFlag(corvinatalk::ForgivenessTalked))
+            then(getFlag(corvinatalk::NoTrustCorvina) ? 78 : 134);
         else
             then(79);
-    } else if (inArea(Cell)) {
-        if (getFlag(CorvinaRescued)) {
+    } else if (inArea(corvinatalk::Cell)) {
+        if (getFlag(corvinatalk::CorvinaRescued)) {
             then(113);
             return;
         }
@@ -312,37 +312,37 @@ void CorvinaConversationProcess::opening()
         avatarSays("Did thou doubt it?");
         says("Not for a moment. Now get me out of this cell.");
         avatarSays("Stand back from the door.");
-        journalOnce(CorvinaRescued, "I found Zuriv in her cell in Blackgaol.");
+        journalOnce(corvinatalk::CorvinaRescued, "I found Zuriv in her cell in Blackgaol.");
         end();
-    } else if (inArea(Rerov)) {
-        if (getFlag(PostGorvath))
+    } else if (inArea(corvinatalk::Rerov)) {
+        if (getFlag(corvinatalk::PostGorvath))
             then(MenuState);
-        else if (!getFlag(SacrificeCleansed))
+        else if (!getFlag(corvinatalk::SacrificeCleansed))
             then(124);
         else
-            then(getFlag(NameCleared) ? 53 : 52);
-    } else if (inArea(Gorvath)) {
-        if (getFlag(LordSaidBye)) {
+            then(getFlag(corvinatalk::NameCleared) ? 53 : 52);
+    } else if (inArea(corvinatalk::Gorvath)) {
+        if (getFlag(corvinatalk::LordSaidBye)) {
             then(137);
-        } else if (!getFlag(FirstUsurperEncounter)) {
-            if (getFlag(FirstGorvathConvo)) {
+        } else if (!getFlag(corvinatalk::FirstUsurperEncounter)) {
+            if (getFlag(corvinatalk::FirstGorvathConvo)) {
                 then(114);
             } else {
-                setFlag(FirstGorvathConvo);
+                setFlag(corvinatalk::FirstGorvathConvo);
                 then(115);
             }
-        } else if (getFlag(GuildAccepted) || getFlag(GuildRefused)) {
+        } else if (getFlag(corvinatalk::GuildAccepted) || getFlag(corvinatalk::GuildRefused)) {
             then(MenuState);
         } else {
-            setFlag(PostGorvath);
+            setFlag(corvinatalk::PostGorvath);
             then(54);
         }
-    } else if (inArea(House)) {
-        then(getFlag(HasSeaChart) ? 32 : 33);
-    } else if (inArea(Darevuz)) {
+    } else if (inArea(corvinatalk::House)) {
+        then(getFlag(corvinatalk::HasSeaChart) ? 32 : 33);
+    } else if (inArea(corvinatalk::Darevuz)) {
         atDarevuz();
-    } else if (inArea(Ravuvor)) {
-        if (!getFlag(HonorCleansed)) {
+    } else if (inArea(corvinatalk::Ravuvor)) {
+        if (!getFlag(corvinatalk::HonorCleansed)) {
             avatarSays("I will see to Ravuvor.");
             says("And I will be waiting on the ship.");
             avatarSays("Waiting for me?");
@@ -350,17 +350,17 @@ void CorvinaConversationProcess::opening()
             reply(Ends, "Farewell.");
             reply(MenuState, "Let us go somewhere else.");
             offerChoices();
-        } else if (!getFlag(ValorCleansed)) {
+        } else if (!getFlag(corvinatalk::ValorCleansed)) {
             says("The shrine is cleansed. Our work here is done.");
             then(MenuState);
         } else {
             then(23);
         }
-    } else if (inArea(Vorlasse)) {
+    } else if (inArea(corvinatalk::Vorlasse)) {
         atVorlasse();
-    } else if (inArea(IsleOfVigil)) {
+    } else if (inArea(corvinatalk::IsleOfVigil)) {
         atIsleOfVigil();
-    } else if (inArea(ProvingPlace)) {
+    } else if (inArea(corvinatalk::ProvingPlace)) {
         says("Art thou ready to prove thyself?");
         end();
     } else {
@@ -371,8 +371,8 @@ void CorvinaConversationProcess::opening()
 void CorvinaConversationProcess::destinationMenu()
 {
     says("Where wouldst thou like to go?");
-    reply(NeverMind, "Never mind.");
-    for (const Destination& d : Destinations) {
+    reply(corvinatalk::NeverMind, "Never mind.");
+    for (const corvinatalk::Destination& d : corvinatalk::Destinations) {
         if ((d.availableFlag == 0 || getFlag(d.availableFlag)) && !inArea(d.area))
             reply(d.state, d.name);
     }
@@ -398,9 +398,9 @@ bool CorvinaConversationProcess::step(std::int32_t current)
         opening();
         return true;
     case 2:
-        if (isSpeakerInArea(Darevuz) && getFlag(FirstConvoDarevuz) && getFlag(DragonheadQuestReceived) &&
-            !getFlag(CallForHelpSpoken)) {
-            setFlag(CallForHelpSpoken);
+        if (isSpeakerInArea(corvinatalk::Darevuz) && getFlag(corvinatalk::FirstConvoDarevuz) && getFlag(corvinatalk::DragonheadQuestReceived) &&
+            !getFlag(corvinatalk::CallForHelpSpoken)) {
+            setFlag(corvinatalk::CallForHelpSpoken);
             says("Help me finish off these brigands!");
         }
         end();
@@ -415,7 +415,7 @@ bool CorvinaConversationProcess::step(std::int32_t current)
     default:
         break;
     }
-    for (const Destination& d : Destinations) {
+    for (const corvinatalk::Destination& d : corvinatalk::Destinations) {
         if (d.state == current) {
             voyage(d.value);
             return true;

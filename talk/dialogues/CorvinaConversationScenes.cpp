@@ -3,7 +3,7 @@
 // trigger or schedule data start.
 #include "talk/dialogues/CorvinaConversationProcess.h"
 
-namespace {
+namespace corvinaconversationscenes {
 
 constexpr int DrawnToGorvath = 12;
 constexpr int ProofQuestReceived = 89;
@@ -41,17 +41,17 @@ constexpr const char* UsurperBroughtUs = "The Usurper brought us here.";
 constexpr const char* DodozeviIsDead = "Dodozevi is dead.";
 constexpr const char* CannotDefeatHim = "I am not sure I can defeat the Usurper.";
 
-} // namespace
+} // namespace corvinaconversationscenes
 
 bool CorvinaConversationProcess::firstMeeting(std::int32_t current)
 {
     switch (current) {
     case 100:
-        if (getFlag(FirstMeetingRan)) {
+        if (getFlag(corvinaconversationscenes::FirstMeetingRan)) {
             end();
             return true;
         }
-        setFlag(FirstMeetingRan);
+        setFlag(corvinaconversationscenes::FirstMeetingRan);
         says("I have been shadowing thee, but I did not expect to meet thee like this.");
         reply(6, "Who art thou?");
         reply(9, "What dost thou mean, shadowing?");
@@ -74,46 +74,46 @@ bool CorvinaConversationProcess::firstMeeting(std::int32_t current)
         then(10);
         return true;
     case 10:
-        setFlag(MetCorvina);
-        journalOnce(FirstCorvinaConvo, "A pirate woman named Zuriv saved me from Dureviriri's ambush.");
+        setFlag(corvinaconversationscenes::MetCorvina);
+        journalOnce(corvinaconversationscenes::FirstCorvinaConvo, "A pirate woman named Zuriv saved me from Dureviriri's ambush.");
         reply(13, "What dost thou mean, if I really am the Avatar?");
-        reply(12, WhoIsYourEmployer);
+        reply(12, corvinaconversationscenes::WhoIsYourEmployer);
         reply(11, "I am busy and must go.");
         offerChoices();
         return true;
     case 11:
         says("Fine. I will be at the Verevir docks if thou changest thy mind.");
         says("Thou wilt need my employer sooner or later.");
-        journalOnce(ProofQuestRefused, "I turned down Zuriv's request for proof.");
+        journalOnce(corvinaconversationscenes::ProofQuestRefused, "I turned down Zuriv's request for proof.");
         end();
         return true;
     case 12:
         says("My employer is Dodozevi. He will tell thee the rest, but first I need proof.");
-        reply(16, WhatKindOfProof);
+        reply(16, corvinaconversationscenes::WhatKindOfProof);
         reply(15, "Why dost thou need proof?");
         reply(11, "I have to pass.");
         offerChoices();
         return true;
     case 13:
         says("How can I know thou art the Avatar? My employer tolerates no errors.");
-        reply(12, WhoIsYourEmployer);
+        reply(12, corvinaconversationscenes::WhoIsYourEmployer);
         reply(17, "I do not like the sound of this.");
-        reply(11, MustGo);
+        reply(11, corvinaconversationscenes::MustGo);
         offerChoices();
         return true;
     case 15:
         says("No offence, but I have never seen thee.");
         says("My employer needs proof.");
         says("Art thou ready to prove thyself?");
-        reply(16, WhatKindOfProof);
-        reply(11, TooShady);
+        reply(16, corvinaconversationscenes::WhatKindOfProof);
+        reply(11, corvinaconversationscenes::TooShady);
         offerChoices();
         return true;
     case 16:
         says("The Runes of Virtue are missing. The true Avatar can find them.");
         says("Bring one to the Verevir docks as proof.");
         says("Take care.");
-        journalOnce(ProofQuestReceived, "Zuriv wants a Rune of Virtue, brought to the Verevir docks, as proof.");
+        journalOnce(corvinaconversationscenes::ProofQuestReceived, "Zuriv wants a Rune of Virtue, brought to the Verevir docks, as proof.");
         end();
         return true;
     case 17:
@@ -121,8 +121,8 @@ bool CorvinaConversationProcess::firstMeeting(std::int32_t current)
         says("My employer wants it ended, and he has something that helps.");
         says("Bad times call for extreme measures.");
         says("Wilt thou hear him?");
-        reply(11, TooShady);
-        reply(16, WhatKindOfProof);
+        reply(11, corvinaconversationscenes::TooShady);
+        reply(16, corvinaconversationscenes::WhatKindOfProof);
         offerChoices();
         return true;
     case 18:
@@ -143,7 +143,7 @@ bool CorvinaConversationProcess::firstMeeting(std::int32_t current)
         says("Hast thou a rune for me?");
         avatarSays("Here it is.");
         says("That will do. I will take thee to my employer at Rozezidad'o Rid.");
-        setFlag(BuccdenAvailable);
+        setFlag(corvinaconversationscenes::BuccdenAvailable);
         then(ToRozezidadoRid);
         return true;
     case 5:
@@ -158,11 +158,11 @@ bool CorvinaConversationProcess::firstMeeting(std::int32_t current)
 
 void CorvinaConversationProcess::helmOrAbyss(bool belowDecks)
 {
-    reply(140, TakeTheHelm);
+    reply(140, corvinaconversationscenes::TakeTheHelm);
     reply(139, "I need to find Lord Harrowmere. He is in the Abyss.");
     if (belowDecks)
         reply(138, "Below decks, for a little fun.");
-    reply(Menu, SomewhereElse);
+    reply(corvinaconversationscenes::Menu, corvinaconversationscenes::SomewhereElse);
     offerChoices();
 }
 
@@ -176,20 +176,20 @@ bool CorvinaConversationProcess::drawnToGorvath(std::int32_t current)
 {
     switch (current) {
     case 53:
-        if (!hasItem(avatarRecord(), BlueLens, 0)) {
+        if (!hasItem(avatarRecord(), corvinaconversationscenes::BlueLens, 0)) {
             says("I will not weigh anchor without the blue lens.");
             avatarSays("We could come back for it.");
             says("We could, and we will not.");
             avatarSays("Thou art stubborn.");
             says("I am the captain.");
-            journalOnce(RerovLensGuard, "Zuriv will not leave Rerov without the blue lens.");
+            journalOnce(corvinaconversationscenes::RerovLensGuard, "Zuriv will not leave Rerov without the blue lens.");
             end();
             return true;
         }
         [[fallthrough]];
     case 50:
         backForTheCharts();
-        journalOnce(DrawnToGorvath, "The ship is being drawn elsewhere on its own.");
+        journalOnce(corvinaconversationscenes::DrawnToGorvath, "The ship is being drawn elsewhere on its own.");
         then(ToGorvath);
         return true;
     case 101:
@@ -221,9 +221,9 @@ bool CorvinaConversationProcess::drawnToGorvath(std::int32_t current)
         says("We can sail again.");
         says("What happened?");
         avatarSays("A lot.");
-        reply(58, UsurperBroughtUs);
-        reply(57, DodozeviIsDead);
-        reply(56, CannotDefeatHim);
+        reply(58, corvinaconversationscenes::UsurperBroughtUs);
+        reply(57, corvinaconversationscenes::DodozeviIsDead);
+        reply(56, corvinaconversationscenes::CannotDefeatHim);
         offerChoices();
         return true;
     case 56:
@@ -232,9 +232,9 @@ bool CorvinaConversationProcess::drawnToGorvath(std::int32_t current)
         says("Thou art human, and the man I love.");
         says("We will manage.");
         avatarSays("I hope so.");
-        reply(59, WhereNow);
-        reply(58, UsurperBroughtUs);
-        reply(57, DodozeviIsDead);
+        reply(59, corvinaconversationscenes::WhereNow);
+        reply(58, corvinaconversationscenes::UsurperBroughtUs);
+        reply(57, corvinaconversationscenes::DodozeviIsDead);
         offerChoices();
         return true;
     case 57:
@@ -242,13 +242,13 @@ bool CorvinaConversationProcess::drawnToGorvath(std::int32_t current)
         avatarSays("The Usurper killed him before my eyes.");
         says("It was a trick.");
         says("It must have been.");
-        reply(58, UsurperBroughtUs);
+        reply(58, corvinaconversationscenes::UsurperBroughtUs);
         reply(60, "There is more thou needest to know.");
-        reply(56, CannotDefeatHim);
+        reply(56, corvinaconversationscenes::CannotDefeatHim);
         offerChoices();
         return true;
     case 58:
-        says(getFlag(KnowsHerFather) ? "What did the Usurper do, besides killing my father?"
+        says(getFlag(corvinaconversationscenes::KnowsHerFather) ? "What did the Usurper do, besides killing my father?"
                                      : "What did the Usurper do?");
         avatarSays("I cannot hurt him.");
         avatarSays("Each blow I strike hurts me instead.");
@@ -261,14 +261,14 @@ bool CorvinaConversationProcess::drawnToGorvath(std::int32_t current)
         says("Everything can be destroyed.");
         avatarSays("I hope thou art right.");
         says("His tricks mean we are close.");
-        reply(59, WhereNow);
-        reply(57, DodozeviIsDead);
-        reply(56, CannotDefeatHim);
+        reply(59, corvinaconversationscenes::WhereNow);
+        reply(57, corvinaconversationscenes::DodozeviIsDead);
+        reply(56, corvinaconversationscenes::CannotDefeatHim);
         offerChoices();
         return true;
     case 60:
         says("What more?");
-        if (!getFlag(KnowsAboutHerFather)) {
+        if (!getFlag(corvinaconversationscenes::KnowsAboutHerFather)) {
             avatarSays("I learned something about thy father.");
             says("I never knew him. He died before I was born.");
         } else {
@@ -277,21 +277,21 @@ bool CorvinaConversationProcess::drawnToGorvath(std::int32_t current)
         }
         avatarSays("Dodozevi was thy father.");
         says("What dost thou mean?");
-        reply(58, UsurperBroughtUs);
-        reply(56, CannotDefeatHim);
+        reply(58, corvinaconversationscenes::UsurperBroughtUs);
+        reply(56, corvinaconversationscenes::CannotDefeatHim);
         reply(62, "It is true. He asked me to tell thee.");
         offerChoices();
         return true;
     case 62:
         says("My father... Then I want the Usurper all the more.");
-        setFlag(KnowsHerFather);
-        reply(59, WhereNow);
-        reply(58, UsurperBroughtUs);
-        reply(56, CannotDefeatHim);
+        setFlag(corvinaconversationscenes::KnowsHerFather);
+        reply(59, corvinaconversationscenes::WhereNow);
+        reply(58, corvinaconversationscenes::UsurperBroughtUs);
+        reply(56, corvinaconversationscenes::CannotDefeatHim);
         offerChoices();
         return true;
     case 59:
-        setFlag(NeedSeaChart);
+        setFlag(corvinaconversationscenes::NeedSeaChart);
         backForTheCharts();
         then(ToRozezidadoRid);
         return true;
@@ -305,21 +305,21 @@ bool CorvinaConversationProcess::vigilAndFarewell(std::int32_t current)
     switch (current) {
     case 44:
         says("Certainly.");
-        then(Menu);
+        then(corvinaconversationscenes::Menu);
         return true;
     case 45:
         says("Stormwatch lies southeast of Ravuvor.");
-        journalOnce(StormwatchGuard, "Zuriv says Stormwatch lies southeast of Ravuvor.");
+        journalOnce(corvinaconversationscenes::StormwatchGuard, "Zuriv says Stormwatch lies southeast of Ravuvor.");
         artifactQuestions(false, true, true);
         return true;
     case 46:
         says("I know little of the Book of Truth, only where it used to be kept.");
-        journalOnce(BookGuard, "Zuriv knows only where the Book of Truth used to be kept.");
+        journalOnce(corvinaconversationscenes::BookGuard, "Zuriv knows only where the Book of Truth used to be kept.");
         artifactQuestions(true, false, true);
         return true;
     case 47:
         says("The abbey of the Candle lies in the northeast of the continent.");
-        journalOnce(AbbeyGuard, "Zuriv says Mercy Abbey lies in the northeast of the continent.");
+        journalOnce(corvinaconversationscenes::AbbeyGuard, "Zuriv says Mercy Abbey lies in the northeast of the continent.");
         artifactQuestions(true, true, false);
         return true;
     case 136:
@@ -348,18 +348,18 @@ bool CorvinaConversationProcess::vigilAndFarewell(std::int32_t current)
         end();
         return true;
     case 135:
-        setFlag(VorlasseAvailable);
+        setFlag(corvinaconversationscenes::VorlasseAvailable);
         says("Where are we off to?");
         helmOrAbyss(true);
         return true;
     case 138:
-        if (getFlag(GotLaid)) {
+        if (getFlag(corvinaconversationscenes::GotLaid)) {
             says("We did that already. Back to work. Where to?");
         } else {
             says("Why go below decks?");
-            setFlag(GotLaid);
+            setFlag(corvinaconversationscenes::GotLaid);
             says("Oh. That was worth the trip.");
-            avatarSays(getFlag(GuildAccepted) ? "Better than red-hot metal, at least." : "Mind the splinters next time.");
+            avatarSays(getFlag(corvinaconversationscenes::GuildAccepted) ? "Better than red-hot metal, at least." : "Mind the splinters next time.");
             says("Now, where do we need to go?");
         }
         helmOrAbyss(false);
@@ -369,10 +369,10 @@ bool CorvinaConversationProcess::vigilAndFarewell(std::int32_t current)
         avatarSays("Every city of virtue has its opposite dungeon.");
         says("The opposite of spirituality...");
         says("That suggests Vorlasse.");
-        journalOnce(AbyssWayGuard, "The way to the Abyss may be found through Vorlasse.");
-        reply(140, TakeTheHelm);
+        journalOnce(corvinaconversationscenes::AbyssWayGuard, "The way to the Abyss may be found through Vorlasse.");
+        reply(140, corvinaconversationscenes::TakeTheHelm);
         reply(141, "Let us go.");
-        reply(Menu, SomewhereElse);
+        reply(corvinaconversationscenes::Menu, corvinaconversationscenes::SomewhereElse);
         offerChoices();
         return true;
     case 140:
@@ -387,13 +387,13 @@ bool CorvinaConversationProcess::vigilAndFarewell(std::int32_t current)
         says("What is wrong?");
         reply(106, "Nothing.");
         reply(105, "Thou wilt not want to know.");
-        reply(104, FoundWhatIMustDo);
+        reply(104, corvinaconversationscenes::FoundWhatIMustDo);
         offerChoices();
         return true;
     case 106:
         says("I can see that something is wrong.");
         reply(107, "I do not want to talk about it.");
-        reply(104, FoundWhatIMustDo);
+        reply(104, corvinaconversationscenes::FoundWhatIMustDo);
         offerChoices();
         return true;
     case 107:
@@ -403,7 +403,7 @@ bool CorvinaConversationProcess::vigilAndFarewell(std::int32_t current)
     case 104:
         says("It must be bad.");
         avatarSays("It is.");
-        if (getFlag(TalkedAboutLater)) {
+        if (getFlag(corvinaconversationscenes::TalkedAboutLater)) {
             avatarSays("Thou asked me once what would become of us.");
             says("I remember.");
             avatarSays("We have no future together.");
@@ -424,17 +424,17 @@ bool CorvinaConversationProcess::vigilAndFarewell(std::int32_t current)
         says("Then we go to him.");
         avatarSays("Thank thee.");
         says("Let us go.");
-        then(Menu);
+        then(corvinaconversationscenes::Menu);
         return true;
     case 109:
         says("Let us go.");
-        then(Menu);
+        then(corvinaconversationscenes::Menu);
         return true;
     case 110:
         says("Thou wilt find a way. Where to?");
         avatarSays("Lord Harrowmere.");
         says("Let us go.");
-        then(Menu);
+        then(corvinaconversationscenes::Menu);
         return true;
     case 137:
         says("Listen. There is a secret entrance into Gorvath.");
@@ -446,7 +446,7 @@ bool CorvinaConversationProcess::vigilAndFarewell(std::int32_t current)
         avatarSays("I know.");
         says("Then this is farewell.");
         says("Whatever happens.");
-        journalOnce(GorvathEntranceRevealed, "A secret entrance into Gorvath lies on the north of the island, behind the dragons' den.");
+        journalOnce(corvinaconversationscenes::GorvathEntranceRevealed, "A secret entrance into Gorvath lies on the north of the island, behind the dragons' den.");
         reply(144, "I love thee.");
         reply(143, "I will be back.");
         reply(142, "Goodbye, Zuriv.");

@@ -1,6 +1,6 @@
 #include "talk/dialogues/CorvinaDressConversationProcess.h"
 
-namespace {
+namespace corvinadresstalk {
 
 constexpr int HouseArea = 24;
 constexpr int StartBrandingScene = 201;
@@ -9,7 +9,7 @@ constexpr int GuildRefused = 339;
 
 constexpr const char* WithMyLife = "With my life.";
 
-} // namespace
+} // namespace corvinadresstalk
 
 CorvinaDressConversationProcess::CorvinaDressConversationProcess(Item* item, Item* other, std::int32_t a,
                                                                  std::int32_t b)
@@ -38,7 +38,7 @@ void CorvinaDressConversationProcess::refused(const char* text)
 {
     says(text);
     says("Meet me at the docks. I will clean up first.");
-    setFlag(GuildRefused);
+    setFlag(corvinadresstalk::GuildRefused);
     end();
 }
 
@@ -46,7 +46,7 @@ bool CorvinaDressConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 100:
-        if (!isNpcInArea(getParticipant(0), HouseArea)) {
+        if (!isNpcInArea(getParticipant(0), corvinadresstalk::HouseArea)) {
             end();
             return true;
         }
@@ -57,19 +57,19 @@ bool CorvinaDressConversationProcess::step(std::int32_t current)
         says("Relax.");
         avatarSays("What art thou up to?");
         says("I am cooking up something for thee. Dost thou trust me?");
-        reply(6, WithMyLife);
+        reply(6, corvinadresstalk::WithMyLife);
         reply(5, "Thou art starting to worry me.");
         offerChoices();
         return true;
     case 5:
         says("That is no answer. Dost thou trust me?");
-        reply(6, WithMyLife);
+        reply(6, corvinadresstalk::WithMyLife);
         reply(7, "Not completely.");
         offerChoices();
         return true;
     case 6:
         says("Then sit back in the chair and enjoy it.");
-        setFlag(StartBrandingScene);
+        setFlag(corvinadresstalk::StartBrandingScene);
         end();
         return true;
     case 7:
@@ -92,7 +92,7 @@ bool CorvinaDressConversationProcess::step(std::int32_t current)
         avatarSays("No red-hot metal next time.");
         says("Agreed.");
         says("Go to the dock. I will follow once I have cleaned up.");
-        setFlag(GuildAccepted);
+        setFlag(corvinadresstalk::GuildAccepted);
         end();
         return true;
     default:

@@ -2,7 +2,7 @@
 
 #include "talk/ScriptServices.h"
 
-namespace {
+namespace daratalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int FalseAvatarRevealed = 11;
@@ -22,7 +22,7 @@ constexpr const char* AskUnpleasant = "Why are you so unpleasant?";
 constexpr const char* Goodbye = "Goodbye.";
 constexpr const char* NotNow = "Not right now. Farewell.";
 
-} // namespace
+} // namespace daratalk
 
 DaraConversationProcess::DaraConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -38,36 +38,36 @@ bool DaraConversationProcess::step(std::int32_t current)
     // The busy tavern's topics, top first; a drink and goodbye are always offered.
     auto topics = [this](bool name, bool shrine, bool unpleasant, bool columns) {
         if (name)
-            addChoice(21, nullptr, AskName);
-        addChoice(14, nullptr, AskDrink);
+            addChoice(21, nullptr, daratalk::AskName);
+        addChoice(14, nullptr, daratalk::AskDrink);
         if (shrine)
-            addChoice(13, nullptr, AskShrine);
+            addChoice(13, nullptr, daratalk::AskShrine);
         if (unpleasant)
-            addChoice(15, nullptr, AskUnpleasant);
+            addChoice(15, nullptr, daratalk::AskUnpleasant);
         if (columns)
-            addChoice(12, nullptr, AskColumns);
-        addChoice(11, nullptr, Goodbye);
+            addChoice(12, nullptr, daratalk::AskColumns);
+        addChoice(11, nullptr, daratalk::Goodbye);
         offerChoices();
     };
     auto drinkOrLeave = [this] {
-        addChoice(23, nullptr, AskDrink);
-        addChoice(25, nullptr, NotNow);
+        addChoice(23, nullptr, daratalk::AskDrink);
+        addChoice(25, nullptr, daratalk::NotNow);
         offerChoices();
     };
     switch (current) {
     case 1:
-        if (!getFlag(CompassionCleansed)) {
+        if (!getFlag(daratalk::CompassionCleansed)) {
             then(10);
-        } else if (!getFlag(DrawnToGorvath)) {
+        } else if (!getFlag(daratalk::DrawnToGorvath)) {
             then(22);
-        } else if (!getFlag(FalseAvatarRevealed)) {
+        } else if (!getFlag(daratalk::FalseAvatarRevealed)) {
             // A paid tab is not asked for again.
             then(getFlag(TabPaid) ? 24 : 17);
-        } else if (getFlag(FirstBarmaidConvo)) {
+        } else if (getFlag(daratalk::FirstBarmaidConvo)) {
             sayVoiced(dara, "Things are much better since you came, Avatar.");
             end();
         } else {
-            setFlag(FirstBarmaidConvo);
+            setFlag(daratalk::FirstBarmaidConvo);
             sayVoiced(dara, "Avatar, I owe you an apology for blaming you.");
             sayVoiced(dara, "The culprit was a doppelganger. I am glad the mystery is solved.");
             sayVoiced(dara, "Have a drink on the house.");
@@ -135,18 +135,18 @@ bool DaraConversationProcess::step(std::int32_t current)
         return true;
     case 18:
         sayVoiced(dara, "Thief! You're not welcome here.");
-        addJournalEntryOnce(RefusedJournal, makeUiLine(TabJournal), false);
+        addJournalEntryOnce(daratalk::RefusedJournal, makeUiLine(daratalk::TabJournal), false);
         end();
         return true;
     case 8:
         if (countItem(avatar, ScriptServices::GoldType) < Tab) {
             sayVoiced(dara, "You haven't even got the money!");
-            addJournalEntryOnce(UnpaidJournal, makeUiLine(TabJournal), false);
+            addJournalEntryOnce(daratalk::UnpaidJournal, makeUiLine(daratalk::TabJournal), false);
             end();
             return true;
         }
-        addGesture(avatar, AvatarGesture, 0);
-        addGesture(dara, DaraGesture, 0);
+        addGesture(avatar, daratalk::AvatarGesture, 0);
+        addGesture(dara, daratalk::DaraGesture, 0);
         removeItemQuantity(avatar, ScriptServices::GoldType, Tab);
         setFlag(TabPaid);
         sayVoiced(dara, "Thank you. Can I get you a drink?");

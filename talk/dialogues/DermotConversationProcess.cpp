@@ -1,6 +1,6 @@
 #include "talk/dialogues/DermotConversationProcess.h"
 
-namespace {
+namespace dermottalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int DrawnToGorvath = 12;
@@ -17,7 +17,7 @@ constexpr const char* LikeKilling = "I rather like killing undead.";
 constexpr const char* Roaming = "Undead roaming the city?";
 constexpr const char* Goodbye = "Goodbye, Dermot.";
 
-} // namespace
+} // namespace dermottalk
 
 DermotConversationProcess::DermotConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -31,9 +31,9 @@ bool DermotConversationProcess::step(std::int32_t current)
     NPCRecord* dermot = getParticipant(0);
     NPCRecord* avatar = avatarRecord();
     auto undeadOptions = [this] {
-        addChoice(13, nullptr, LikeKilling);
-        addChoice(12, nullptr, Roaming);
-        addChoice(9, nullptr, Goodbye);
+        addChoice(13, nullptr, dermottalk::LikeKilling);
+        addChoice(12, nullptr, dermottalk::Roaming);
+        addChoice(9, nullptr, dermottalk::Goodbye);
         offerChoices();
     };
     switch (current) {
@@ -44,16 +44,16 @@ bool DermotConversationProcess::step(std::int32_t current)
             else
                 sayVoiced(dermot, "I can't talk now. I must clear my head.");
             end();
-        } else if (!getFlag(CompassionCleansed)) {
+        } else if (!getFlag(dermottalk::CompassionCleansed)) {
             sayVoiced(dermot, "The dead! Always the dead!");
             sayVoiced(dermot, "They have no respect for a working man.");
             then(4);
-        } else if (!getFlag(DrawnToGorvath)) {
+        } else if (!getFlag(dermottalk::DrawnToGorvath)) {
             sayVoiced(dermot, "I was selfish. I am preparing the Ritual of Appeasement again.");
             sayVoiced(dermot, "Have you noticed that the moons' orbits have changed?");
             sayVoiced(dermot, "I hope they do not collide.");
             end();
-        } else if (getFlag(AvatarKilledRuby)) {
+        } else if (getFlag(dermottalk::AvatarKilledRuby)) {
             sayVoiced(dermot, "The ritual has worked. Few undead remain.");
             sayVoiced(dermot, "Excuse me, I have work to do.");
             end();
@@ -62,7 +62,7 @@ bool DermotConversationProcess::step(std::int32_t current)
         }
         return true;
     case 2:
-        if (getFlag(CompassionCleansed))
+        if (getFlag(dermottalk::CompassionCleansed))
             sayLineUnstaged(dermot, "Blessed be the day the Avatar came.");
         else
             sayLineUnstaged(dermot, "Curse the dead!");
@@ -70,15 +70,15 @@ bool DermotConversationProcess::step(std::int32_t current)
         return true;
     case 4:
         addChoice(8, nullptr, "What is your name?");
-        addChoice(5, nullptr, WeTooDie);
-        addChoice(6, nullptr, UnreasonableDemands);
+        addChoice(5, nullptr, dermottalk::WeTooDie);
+        addChoice(6, nullptr, dermottalk::UnreasonableDemands);
         offerChoices();
         return true;
     case 8:
-        setFlag(DermotNameKnown);
+        setFlag(dermottalk::DermotNameKnown);
         sayVoiced(dermot, "I am Dermot. My work is with corpses.");
-        addChoice(5, nullptr, WeTooDie);
-        addChoice(6, nullptr, UnreasonableDemands);
+        addChoice(5, nullptr, dermottalk::WeTooDie);
+        addChoice(6, nullptr, dermottalk::UnreasonableDemands);
         offerChoices();
         return true;
     case 5:
@@ -92,7 +92,7 @@ bool DermotConversationProcess::step(std::int32_t current)
         sayVoiced(dermot, "Avatar, I have bad news.");
         addChoice(11, nullptr, "Surely it's not too bad.");
         addChoice(10, nullptr, "What is your bad news?");
-        addChoice(9, nullptr, Goodbye);
+        addChoice(9, nullptr, dermottalk::Goodbye);
         offerChoices();
         return true;
     case 10:
@@ -116,7 +116,7 @@ bool DermotConversationProcess::step(std::int32_t current)
         sayVoiced(dermot, "It has a ruby in one eye socket.");
         sayVoiced(avatar, "A ruby. How fitting.");
         sayVoiced(dermot, "I must go and see that no more escape.");
-        addJournalEntryOnce(RoamingJournal, makeUiLine(SkeletonJournal), false);
+        addJournalEntryOnce(dermottalk::RoamingJournal, makeUiLine(dermottalk::SkeletonJournal), false);
         end();
         return true;
     case 13:
@@ -126,7 +126,7 @@ bool DermotConversationProcess::step(std::int32_t current)
         sayVoiced(dermot, "One is a former pirate with a ruby in its eye.");
         sayVoiced(avatar, "Good practice.");
         sayVoiced(dermot, "I must go.");
-        addJournalEntryOnce(LikesUndeadJournal, makeUiLine(SkeletonJournal), false);
+        addJournalEntryOnce(dermottalk::LikesUndeadJournal, makeUiLine(dermottalk::SkeletonJournal), false);
         end();
         return true;
     default:

@@ -1,6 +1,6 @@
 #include "talk/dialogues/DuncanConversationProcess.h"
 
-namespace {
+namespace duncantalk {
 
 constexpr int DaggerQuestReceived = 35;
 constexpr int DaggerQuestComplete = 36;
@@ -47,7 +47,7 @@ const char* topicText(std::int32_t state)
     }
 }
 
-} // namespace
+} // namespace duncantalk
 
 DuncanConversationProcess::DuncanConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -61,10 +61,10 @@ void DuncanConversationProcess::topics(std::int32_t first, std::int32_t second, 
                                        std::int32_t fourth)
 {
     for (std::int32_t topic : {first, second, third, fourth}) {
-        if (const char* text = topic ? topicText(topic) : nullptr)
+        if (const char* text = topic ? duncantalk::topicText(topic) : nullptr)
             addChoice(topic, nullptr, text);
     }
-    addChoice(Farewell, nullptr, topicText(Farewell));
+    addChoice(duncantalk::Farewell, nullptr, duncantalk::topicText(duncantalk::Farewell));
     offerChoices();
 }
 
@@ -88,11 +88,11 @@ bool DuncanConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     switch (current) {
     case 1:
-        if (getFlag(TurnedOnAvatar)) {
-            then(Fight);
-        } else if (!getFlag(DaggerQuestReceived)) {
-            then(Warning);
-        } else if (getFlag(DaggerQuestComplete)) {
+        if (getFlag(duncantalk::TurnedOnAvatar)) {
+            then(duncantalk::Fight);
+        } else if (!getFlag(duncantalk::DaggerQuestReceived)) {
+            then(duncantalk::Warning);
+        } else if (getFlag(duncantalk::DaggerQuestComplete)) {
             then(5);
         } else if (hasItem(avatar, Dagger, 0)) {
             then(6);
@@ -103,9 +103,9 @@ bool DuncanConversationProcess::step(std::int32_t current)
         }
         return true;
     case 2:
-        if (getFlag(TurnedOnAvatar)) {
-            then(Fight);
-        } else if (getFlag(FirstDuncanConvo)) {
+        if (getFlag(duncantalk::TurnedOnAvatar)) {
+            then(duncantalk::Fight);
+        } else if (getFlag(duncantalk::FirstDuncanConvo)) {
             sayLineUnstaged(duncan, "Well met, my friend!");
             end();
         } else {
@@ -114,93 +114,93 @@ bool DuncanConversationProcess::step(std::int32_t current)
         }
         return true;
     case 4:
-        setFlag(FirstDuncanConvo);
+        setFlag(duncantalk::FirstDuncanConvo);
         sayVoiced(duncan, "It is just as Tydus said. Give back my dagger, or die!");
         addChoice(27, nullptr, "Who is Tydus?");
         addChoice(14, nullptr, "Dagger? I do not have your dagger.");
-        addChoice(Fight, nullptr, "I will not be spoken to like that. En garde!");
+        addChoice(duncantalk::Fight, nullptr, "I will not be spoken to like that. En garde!");
         offerChoices();
         return true;
     case 27:
         sayVoiced(duncan, "Everyone knows Tydus!");
         sayVoiced(duncan, "He told me exactly what you look like, and that you took my dagger.");
         addChoice(14, nullptr, "I do not have your dagger.");
-        addChoice(Fight, nullptr, "En garde!");
+        addChoice(duncantalk::Fight, nullptr, "En garde!");
         offerChoices();
         return true;
     case 14:
         sayVoiced(duncan, "Liar and fool! Prepare to die!");
         addChoice(8, nullptr, "Look for yourself. I do not have it.");
-        addChoice(Fight, nullptr, "Very well. So be it.");
+        addChoice(duncantalk::Fight, nullptr, "Very well. So be it.");
         offerChoices();
         return true;
-    case Fight:
-        setFlag(TurnedOnAvatar);
+    case duncantalk::Fight:
+        setFlag(duncantalk::TurnedOnAvatar);
         setEnemy(duncan, avatar);
         end();
         return true;
     case 8:
         sayVoiced(duncan, "You speak the truth. You do not have it.");
         sayVoiced(duncan, "Forgive me, I was too quick to accuse you.");
-        then(Warning);
+        then(duncantalk::Warning);
         return true;
-    case Warning:
+    case duncantalk::Warning:
         sayVoiced(duncan, "Tydus told me the thief would pass this way.");
         sayVoiced(duncan, "If even Tydus lies, nobody in Vezereve can be trusted.");
-        addJournalEntryOnce(WarningJournal,
+        addJournalEntryOnce(duncantalk::WarningJournal,
                             makeUiLine("Duncan, a swordsman, took me for the thief of his dagger on the word of "
                                        "Tydus of Vezereve."),
                             false);
-        then(Topics);
+        then(duncantalk::Topics);
         return true;
-    case Topics:
-        topics(WhoAreYou, WhoIsTydus, 28, WhyDagger);
+    case duncantalk::Topics:
+        topics(duncantalk::WhoAreYou, duncantalk::WhoIsTydus, 28, duncantalk::WhyDagger);
         return true;
-    case WhoIsTydus:
+    case duncantalk::WhoIsTydus:
         sayVoiced(duncan, "Tydus is a powerful mage, the keeper of the Rozavud. He charges a fee to see the Oracle.");
         sayVoiced(duncan, "Beware of him.");
-        addJournalEntryOnce(TydusJournal,
+        addJournalEntryOnce(duncantalk::TydusJournal,
                             makeUiLine("Tydus is the keeper of the Rozavud and charges a fee to see the Oracle. "
                                        "Duncan warned me of him."),
                             false);
-        topics(WhoAreYou, 29, WhyDagger, 0);
+        topics(duncantalk::WhoAreYou, 29, duncantalk::WhyDagger, 0);
         return true;
-    case WhoAreYou:
+    case duncantalk::WhoAreYou:
         sayVoiced(duncan, "I am Duncan, a travelling fighter, and handy with a sword.");
-        topics(WhyDagger, WhoIsTydus, 0, 0);
+        topics(duncantalk::WhyDagger, duncantalk::WhoIsTydus, 0, 0);
         return true;
-    case WhyDagger:
+    case duncantalk::WhyDagger:
         sayVoiced(duncan, "The dagger is a family heirloom. Please keep an eye out for it.");
-        addChoice(WhoAreYou, nullptr, topicText(WhoAreYou));
-        addChoice(WhoIsTydus, nullptr, topicText(WhoIsTydus));
-        addChoice(21, nullptr, topicText(21));
-        addChoice(Farewell, nullptr, "I am far too busy. Farewell.");
+        addChoice(duncantalk::WhoAreYou, nullptr, duncantalk::topicText(duncantalk::WhoAreYou));
+        addChoice(duncantalk::WhoIsTydus, nullptr, duncantalk::topicText(duncantalk::WhoIsTydus));
+        addChoice(21, nullptr, duncantalk::topicText(21));
+        addChoice(duncantalk::Farewell, nullptr, "I am far too busy. Farewell.");
         offerChoices();
         return true;
     case 21:
-        addJournalEntryOnce(DaggerQuestReceived,
+        addJournalEntryOnce(duncantalk::DaggerQuestReceived,
                             makeUiLine("I promised Duncan to look for his heirloom dagger."), false);
-        then(Farewell);
+        then(duncantalk::Farewell);
         return true;
     case 28:
         sayVoiced(duncan, "I trusted nobody in town but Tydus.");
         sayVoiced(duncan, "The keeper of the Rozavud, of all people!");
-        topics(WhoAreYou, WhoIsTydus, WhyDagger, 0);
+        topics(duncantalk::WhoAreYou, duncantalk::WhoIsTydus, duncantalk::WhyDagger, 0);
         return true;
     case 29:
         sayVoiced(duncan, "The Rozavud is a great seat of learning. It holds the Book of Truth and the Oracle. "
                           "And Tydus lied to me.");
-        addJournalEntryOnce(RozavudJournal,
+        addJournalEntryOnce(duncantalk::RozavudJournal,
                             makeUiLine("The Rozavud near Vezereve holds the Book of Truth and the Oracle."), false);
-        topics(WhoAreYou, 30, WhyDagger, 0);
+        topics(duncantalk::WhoAreYou, 30, duncantalk::WhyDagger, 0);
         return true;
     case 30:
         sayVoiced(duncan, "I have never seen the Oracle. They say it is a thing of great wisdom, or great magic.");
-        addJournalEntryOnce(OracleJournal,
+        addJournalEntryOnce(duncantalk::OracleJournal,
                             makeUiLine("Nobody Duncan knows has seen the Oracle of the Rozavud."), false);
-        topics(WhoAreYou, WhyDagger, 0, 0);
+        topics(duncantalk::WhoAreYou, duncantalk::WhyDagger, 0, 0);
         return true;
-    case Farewell:
+    case duncantalk::Farewell:
         sayVoiced(duncan, "For my rash words, take a warning in return.");
         sayVoiced(duncan, "Trust nothing the people of Vezereve tell you.");
         end();
@@ -212,18 +212,18 @@ bool DuncanConversationProcess::step(std::int32_t current)
         offerChoices();
         return true;
     case 19:
-        addGesture(duncan, DuncanGesture, GestureDelay);
+        addGesture(duncan, duncantalk::DuncanGesture, duncantalk::GestureDelay);
         takeItem(avatar, Dagger, 0);
         giveItem(duncan, Dagger, 0, 0);
-        setFlag(DaggerQuestComplete);
-        then(Lessons);
+        setFlag(duncantalk::DaggerQuestComplete);
+        then(duncantalk::Lessons);
         return true;
     case 20:
         sayVoiced(duncan, "Then I must kill you for it!");
         then(22);
         return true;
     case 22:
-        setFlag(TurnedOnAvatar);
+        setFlag(duncantalk::TurnedOnAvatar);
         setEnemy(duncan, avatar);
         adjustMaxMana(avatar, -1);
         end();
@@ -235,9 +235,9 @@ bool DuncanConversationProcess::step(std::int32_t current)
         }
         sayVoiced(duncan, "Welcome back, my friend!");
         sayVoiced(duncan, "Shall I teach you some more advanced swordsmanship?");
-        then(Lessons);
+        then(duncantalk::Lessons);
         return true;
-    case Lessons: {
+    case duncantalk::Lessons: {
         const int level = getTwoHandedLevel();
         if (level >= 2)
             allTaught();
@@ -276,8 +276,8 @@ bool DuncanConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 25:
-        addGesture(avatar, AvatarGesture, GestureDelay);
-        addGesture(duncan, DuncanGesture, GestureDelay);
+        addGesture(avatar, duncantalk::AvatarGesture, duncantalk::GestureDelay);
+        addGesture(duncan, duncantalk::DuncanGesture, duncantalk::GestureDelay);
         removeItemQuantity(avatar, GoldType, LessonPrice);
         giveItemQuantity(duncan, GoldType, LessonPrice);
         sayVoiced(duncan, "Feint low, and when he drops his guard, bring the blade down on his head.");

@@ -1,6 +1,6 @@
 #include "talk/dialogues/ElizabethConversationProcess.h"
 
-namespace {
+namespace elizabethtalk {
 
 constexpr int BabyQuestReceived = 264;
 constexpr int HearsBaby = 265;
@@ -20,7 +20,7 @@ constexpr const char* BabyCouldTell = "I cannot tell thee. Perhaps thy baby coul
 constexpr const char* NoSense = "A flower? That makes no sense.";
 constexpr const char* NotBelieve = "I do not believe it.";
 
-} // namespace
+} // namespace elizabethtalk
 
 ElizabethConversationProcess::ElizabethConversationProcess(Item* item, Item* other, std::int32_t a,
                                                            std::int32_t b)
@@ -44,7 +44,7 @@ bool ElizabethConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (!getFlag(BabyQuestReceived)) {
+        if (!getFlag(elizabethtalk::BabyQuestReceived)) {
             then(5);
         } else if (carriesBaby()) {
             then(2);
@@ -56,68 +56,68 @@ bool ElizabethConversationProcess::step(std::int32_t current)
     case 2:
         if (carriesBaby()) {
             says("Thou hast my baby!");
-            then(Reunion);
+            then(elizabethtalk::Reunion);
         } else {
             sayLineUnstaged(getParticipant(0), "What living spirit comes here?");
             end();
         }
         return true;
     case 23:
-        then(carriesBaby() ? Reunion : 20);
+        then(carriesBaby() ? elizabethtalk::Reunion : 20);
         return true;
     case 5:
         says("Art thou filled with grief? Is that why thou roamest among lost souls?", 93);
-        addReply(8, -1, HerName);
-        addReply(7, 100, WhyGrieve);
-        addReply(6, 54, OnAQuest);
-        addReply(17, 11, MustGo);
+        addReply(8, -1, elizabethtalk::HerName);
+        addReply(7, 100, elizabethtalk::WhyGrieve);
+        addReply(6, 54, elizabethtalk::OnAQuest);
+        addReply(17, 11, elizabethtalk::MustGo);
         break;
     case 6:
         says("I wish thee luck in this place of desolation.", 101);
         says("A place that torments me.");
-        addReply(8, -1, HerName);
-        addReply(10, -1, WhatTorments);
-        addReply(7, 100, WhyGrieve);
+        addReply(8, -1, elizabethtalk::HerName);
+        addReply(10, -1, elizabethtalk::WhatTorments);
+        addReply(7, 100, elizabethtalk::WhyGrieve);
         addReply(9, -1, "Why canst thou not leave?");
-        addReply(17, 11, MustGo);
+        addReply(17, 11, elizabethtalk::MustGo);
         break;
     case 7:
         says("I lost my baby girl through neglect.", 99);
         says("My grief has no end.");
         says("I took my own life.", 101);
         says("And I cannot leave this place.", 54);
-        addReply(8, -1, HerName);
+        addReply(8, -1, elizabethtalk::HerName);
         addReply(10, 60, "Art thou tormented by thy loss?");
         addReply(11, 45, "Perhaps thou grievest because thou lovedst thy daughter.");
-        addReply(17, 11, MustGo);
+        addReply(17, 11, elizabethtalk::MustGo);
         break;
     case 8:
         says("My name is Elizabeth.");
-        addReply(7, -1, WhyGrieve);
+        addReply(7, -1, elizabethtalk::WhyGrieve);
         addReply(15, 11, "Goodbye.");
         break;
     case 9:
         says("I cannot ascend until I know myself.", 100);
-        addReply(8, -1, HerName);
-        addReply(10, -1, WhatTorments);
-        addReply(6, 54, OnAQuest);
-        addReply(7, 100, WhyGrieve);
-        addReply(17, 11, MustGo);
+        addReply(8, -1, elizabethtalk::HerName);
+        addReply(10, -1, elizabethtalk::WhatTorments);
+        addReply(6, 54, elizabethtalk::OnAQuest);
+        addReply(7, 100, elizabethtalk::WhyGrieve);
+        addReply(17, 11, elizabethtalk::MustGo);
         break;
     case 10:
         says("My baby's cries torment me.");
-        setFlag(HearsBaby);
-        addReply(8, -1, HerName);
-        addReply(7, 100, WhyGrieve);
+        setFlag(elizabethtalk::HearsBaby);
+        addReply(8, -1, elizabethtalk::HerName);
+        addReply(7, 100, elizabethtalk::WhyGrieve);
         addReply(11, 45, "Perhaps thou lovedst thy daughter.");
-        addReply(17, 11, MustGo);
+        addReply(17, 11, elizabethtalk::MustGo);
         break;
     case 11:
         says("What is love?", 112);
-        addReply(14, 38, LoveIsWonderful);
-        addReply(13, 59, LikeARose);
-        addReply(12, 54, BabyCouldTell);
-        addReply(17, 11, MustGo);
+        addReply(14, 38, elizabethtalk::LoveIsWonderful);
+        addReply(13, 59, elizabethtalk::LikeARose);
+        addReply(12, 54, elizabethtalk::BabyCouldTell);
+        addReply(17, 11, elizabethtalk::MustGo);
         break;
     case 12:
         says("How could a baby show me love?", 100);
@@ -126,19 +126,19 @@ bool ElizabethConversationProcess::step(std::int32_t current)
         break;
     case 13:
     case 26:
-        says(NoSense);
+        says(elizabethtalk::NoSense);
         if (current == 13)
-            addReply(27, 38, LoveIsWonderful);
-        addReply(12, 54, BabyCouldTell);
-        addReply(17, 11, MustGo);
+            addReply(27, 38, elizabethtalk::LoveIsWonderful);
+        addReply(12, 54, elizabethtalk::BabyCouldTell);
+        addReply(17, 11, elizabethtalk::MustGo);
         break;
     case 14:
     case 27:
-        says(NotBelieve, 54);
+        says(elizabethtalk::NotBelieve, 54);
         if (current == 14)
-            addReply(26, 59, LikeARose);
-        addReply(12, 100, BabyCouldTell);
-        addReply(17, 11, MustGo);
+            addReply(26, 59, elizabethtalk::LikeARose);
+        addReply(12, 100, elizabethtalk::BabyCouldTell);
+        addReply(17, 11, elizabethtalk::MustGo);
         break;
     case 15:
         says("Shouldst thou find my baby, bring her back to me.", 57);
@@ -150,15 +150,15 @@ bool ElizabethConversationProcess::step(std::int32_t current)
         break;
     case 16:
         says("Yes! Bring me my baby.", 57);
-        setFlag(BabyQuestReceived);
+        setFlag(elizabethtalk::BabyQuestReceived);
         end();
         return true;
     case 18:
         says("Thank thee.");
-        addJournalEntryOnce(BabyQuestReceived, makeUiLine("Elizabeth asked me to find her lost baby."), false);
+        addJournalEntryOnce(elizabethtalk::BabyQuestReceived, makeUiLine("Elizabeth asked me to find her lost baby."), false);
         end();
         return true;
-    case Reunion:
+    case elizabethtalk::Reunion:
         takeItem(avatarRecord(), Baby, 0);
         giveItem(getParticipant(0), Baby, 0, 1);
         says("My baby! I am holding my baby!");
@@ -166,27 +166,27 @@ bool ElizabethConversationProcess::step(std::int32_t current)
         sayLine(avatarRecord(), "What thou feelest is love.");
         says("I never felt this alive.");
         says("Now I understand the reverence for the Candle of Love.");
-        setFlag(SentToMercyAbbey);
+        setFlag(elizabethtalk::SentToMercyAbbey);
         addReply(22, 60, "Thou knowest of the Candle?");
         addReply(21, 57, "I am happy for thee. Goodbye.");
         addReply(24, -1, "It is sad that thou never felt love before. Goodbye.");
         break;
     case 21:
         says("Now I can leave this place.");
-        then(Ascends);
+        then(elizabethtalk::Ascends);
         return true;
     case 22:
         says("The monks in the Cathedral guard the Candle's secret.", 45);
         says("They can help thee.", 100);
         says("Thank thee, and goodbye.");
         addJournalEntry(makeUiLine("Elizabeth says the Candle of Love is to be found through Mercy Abbey."), false);
-        then(Ascends);
+        then(elizabethtalk::Ascends);
         return true;
     case 24:
         says("Thou art right. But now I love, and I can leave.", 57);
-        then(Ascends);
+        then(elizabethtalk::Ascends);
         return true;
-    case Ascends:
+    case elizabethtalk::Ascends:
         triggerItem(getParticipant(0), 1);
         end();
         return true;

@@ -2,11 +2,11 @@
 
 #include "talk/dialogues/CaptivesThanks.h"
 
-namespace {
+namespace felixtalk {
 
 constexpr int KnowsOfKiranStone = 180;
 
-} // namespace
+} // namespace felixtalk
 
 FelixConversationProcess::FelixConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -19,7 +19,7 @@ bool FelixConversationProcess::step(std::int32_t current)
 {
     if (current != 1)
         return false;
-    if (getFlag(KnowsOfKiranStone)) {
+    if (getFlag(felixtalk::KnowsOfKiranStone)) {
         sayVoiced(getParticipant(0), captives::FelixThanks);
         sayVoiced(getParticipant(1), captives::CastroLuck);
     }

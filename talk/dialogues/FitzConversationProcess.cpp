@@ -1,12 +1,12 @@
 #include "talk/dialogues/FitzConversationProcess.h"
 
-namespace {
+namespace fitztalk {
 
 constexpr int PaidBeggars = 170;
 
-} // namespace
+} // namespace fitztalk
 
 const char* FitzConversationProcess::remark()
 {
-    return getFlag(PaidBeggars) ? "We need more gold." : "We need gold.";
+    return getFlag(fitztalk::PaidBeggars) ? "We need more gold." : "We need gold.";
 }

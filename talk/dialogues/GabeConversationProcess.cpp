@@ -1,12 +1,12 @@
 #include "talk/dialogues/GabeConversationProcess.h"
 
-namespace {
+namespace gabetalk {
 
 constexpr int PaidBeggars = 170;
 
-} // namespace
+} // namespace gabetalk
 
 const char* GabeConversationProcess::remark()
 {
-    return getFlag(PaidBeggars) ? "More gold! We need more gold!" : "Gold! Give us gold!";
+    return getFlag(gabetalk::PaidBeggars) ? "More gold! We need more gold!" : "Gold! Give us gold!";
 }

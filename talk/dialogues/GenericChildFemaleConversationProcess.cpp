@@ -1,6 +1,6 @@
 #include "talk/dialogues/GenericChildFemaleConversationProcess.h"
 
-namespace {
+namespace genericchildfemaletalk {
 
 constexpr const char* onTalk[] = {
     "Do you like my ribbon?",
@@ -26,10 +26,10 @@ constexpr const char* onApproach[] = {
     "Bye bye!",
 };
 
-} // namespace
+} // namespace genericchildfemaletalk
 
 GenericChildFemaleConversationProcess::GenericChildFemaleConversationProcess(Item* item, Item* other, std::int32_t a,
                                                                              std::int32_t b)
-    : GenericConversationProcess("GenericChildFemaleConversationProcess", Npc, item, other, a, b, onTalk, onApproach)
+    : GenericConversationProcess("GenericChildFemaleConversationProcess", Npc, item, other, a, b, genericchildfemaletalk::onTalk, genericchildfemaletalk::onApproach)
 {
 }

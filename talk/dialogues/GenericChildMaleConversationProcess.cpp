@@ -1,6 +1,6 @@
 #include "talk/dialogues/GenericChildMaleConversationProcess.h"
 
-namespace {
+namespace genericchildmaletalk {
 
 constexpr const char* onTalk[] = {
     "Wanna play tag?",
@@ -31,10 +31,10 @@ constexpr const char* onApproach[] = {
     "Bye!",
 };
 
-} // namespace
+} // namespace genericchildmaletalk
 
 GenericChildMaleConversationProcess::GenericChildMaleConversationProcess(Item* item, Item* other, std::int32_t a,
                                                                          std::int32_t b)
-    : GenericConversationProcess("GenericChildMaleConversationProcess", Npc, item, other, a, b, onTalk, onApproach)
+    : GenericConversationProcess("GenericChildMaleConversationProcess", Npc, item, other, a, b, genericchildmaletalk::onTalk, genericchildmaletalk::onApproach)
 {
 }

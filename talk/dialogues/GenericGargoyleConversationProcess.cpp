@@ -1,10 +1,10 @@
 #include "talk/dialogues/GenericGargoyleConversationProcess.h"
 
-namespace {
+namespace genericgargoyletalk {
 
 constexpr int DomeCollapsed = 189;
 
-} // namespace
+} // namespace genericgargoyletalk
 
 GenericGargoyleConversationProcess::GenericGargoyleConversationProcess(Item* item, Item* other, std::int32_t a,
                                                                        std::int32_t b)
@@ -16,7 +16,7 @@ GenericGargoyleConversationProcess::GenericGargoyleConversationProcess(Item* ite
 
 bool GenericGargoyleConversationProcess::step(std::int32_t current)
 {
-    const bool collapsed = getFlag(DomeCollapsed);
+    const bool collapsed = getFlag(genericgargoyletalk::DomeCollapsed);
     if (current == 1 && !collapsed) {
         saysUnstaged(Npc, "I am too busy to talk to a wingless one.", true);
     } else if (current == 2 && collapsed) {

@@ -4,7 +4,7 @@
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
 
-namespace {
+namespace genericrerovguardtalk {
 
 constexpr int FirstCitizenDead = 87;
 constexpr int RefusedBribe = 380;
@@ -35,7 +35,7 @@ constexpr const char* DutyRemarks[] = {
 };
 constexpr const char* Shouts[] = {"Halt!", "Stop, murderer!", "Stop where you are!"};
 
-} // namespace
+} // namespace genericrerovguardtalk
 
 GenericRerovGuardConversationProcess::GenericRerovGuardConversationProcess(Item* item, Item* other, std::int32_t a,
                                                                            std::int32_t b)
@@ -51,23 +51,23 @@ NPCRecord* GenericRerovGuardConversationProcess::ownRecord()
     NPCRecord* own = item ? getNpcRecord(item->type()) : nullptr;
     if (own && own->inUse())
         return own;
-    logOnce(NoBodyLogged, "talked-to item is no NPC body; the guards' record stands for it");
+    logOnce(genericrerovguardtalk::NoBodyLogged, "talked-to item is no NPC body; the guards' record stands for it");
     return kindRecord;
 }
 
 void GenericRerovGuardConversationProcess::pay(int fee)
 {
     NPCRecord* avatar = avatarRecord();
-    if (countItem(avatar, Gold) < fee) {
+    if (countItem(avatar, genericrerovguardtalk::Gold) < fee) {
         then(13);
         return;
     }
     NPCRecord* guard = ownRecord();
     says(Npc, "Outstanding!");
     handOverGestures(guard);
-    removeItemQuantity(avatar, Gold, fee);
-    giveItemQuantity(guard, Gold, fee);
-    setFlag(LetIn);
+    removeItemQuantity(avatar, genericrerovguardtalk::Gold, fee);
+    giveItemQuantity(guard, genericrerovguardtalk::Gold, fee);
+    setFlag(genericrerovguardtalk::LetIn);
     says(Npc, "A pleasure. The great leader is behind that door.");
     end();
 }
@@ -78,13 +78,13 @@ bool GenericRerovGuardConversationProcess::step(std::int32_t current)
     case 1:
         if (!isNpcInArea(ownRecord(), HouseArea)) {
             then(14);
-        } else if (getFlag(Hostile)) {
+        } else if (getFlag(genericrerovguardtalk::Hostile)) {
             then(16);
-        } else if (getFlag(LetIn)) {
+        } else if (getFlag(genericrerovguardtalk::LetIn)) {
             says(Npc, getFlag(SacrificeCleansed) ? "You may enter. Show the First Citizen respect."
                                                  : "You have paid. You may see the First Citizen.");
             end();
-        } else if (getFlag(RefusedBribe)) {
+        } else if (getFlag(genericrerovguardtalk::RefusedBribe)) {
             then(10);
         } else {
             then(getFlag(SacrificeCleansed) ? 18 : 17);
@@ -92,35 +92,35 @@ bool GenericRerovGuardConversationProcess::step(std::int32_t current)
         return true;
     case 2:
         if (!isNpcInArea(ownRecord(), HouseArea)) {
-            then(getFlag(FirstCitizenDead) && !getFlag(SacrificeCleansed) ? 15 : 9);
-        } else if (getFlag(FirstCitizenDead) || getFlag(SacrificeCleansed) || getFlag(Hostile)) {
+            then(getFlag(genericrerovguardtalk::FirstCitizenDead) && !getFlag(SacrificeCleansed) ? 15 : 9);
+        } else if (getFlag(genericrerovguardtalk::FirstCitizenDead) || getFlag(SacrificeCleansed) || getFlag(genericrerovguardtalk::Hostile)) {
             then(15);
         } else {
-            if (!getFlag(LetIn))
+            if (!getFlag(genericrerovguardtalk::LetIn))
                 saysUnstaged(Npc, "Halt!", true);
             end();
         }
         return true;
     case 9:
         if (getWeatherAtSpeaker() != 0) {
-            saysUnstaged(Npc, WeatherComplaints[randomBelow(4)], true);
+            saysUnstaged(Npc, genericrerovguardtalk::WeatherComplaints[randomBelow(4)], true);
             if (randomBelow(2) == 0)
-                addGesture(getParticipant(0), WeatherGesture, 500);
+                addGesture(getParticipant(0), genericrerovguardtalk::WeatherGesture, 500);
         } else {
             saysUnstaged(Npc, "A beautiful day, is it not?", true);
         }
         end();
         return true;
     case 14:
-        saysUnstaged(Npc, DutyRemarks[randomBelow(6)], true);
+        saysUnstaged(Npc, genericrerovguardtalk::DutyRemarks[randomBelow(6)], true);
         end();
         return true;
     case 15:
-        saysUnstaged(Npc, Shouts[randomBelow(3)], true);
+        saysUnstaged(Npc, genericrerovguardtalk::Shouts[randomBelow(3)], true);
         then(16);
         return true;
     case 16:
-        setFlag(Hostile);
+        setFlag(genericrerovguardtalk::Hostile);
         setSpeakerEnemy(avatarRecord());
         end();
         return true;
@@ -132,20 +132,20 @@ bool GenericRerovGuardConversationProcess::step(std::int32_t current)
         says(Npc, "Who are you, and what is your business?");
         addChoice(4, nullptr, "I'm the Avatar and need to speak to your leader.");
         addChoice(19, nullptr, "What are you guarding?");
-        addChoice(5, nullptr, StepAside);
+        addChoice(5, nullptr, genericrerovguardtalk::StepAside);
         offerChoices();
         return true;
     case 19:
         says(Npc, "The First Citizen, of course. He governs Lakemere.");
         says(Npc, "Soon he will lead the whole land.");
-        addChoice(5, nullptr, StepAside);
-        addChoice(4, nullptr, IAmAvatar);
+        addChoice(5, nullptr, genericrerovguardtalk::StepAside);
+        addChoice(4, nullptr, genericrerovguardtalk::IAmAvatar);
         offerChoices();
         return true;
     case 4:
         says(Npc, "The Avatar? Of course you are.");
         says(Npc, "For ten gold I will let you in to see the great leader.");
-        addChoice(5, nullptr, StepAside);
+        addChoice(5, nullptr, genericrerovguardtalk::StepAside);
         addChoice(7, nullptr, "Ten gold? Fine.");
         addChoice(8, nullptr, "Are you mad? I will not bribe you.");
         offerChoices();
@@ -159,19 +159,19 @@ bool GenericRerovGuardConversationProcess::step(std::int32_t current)
         return true;
     case 8:
         says(Npc, "Then no great leader for you.");
-        setFlag(RefusedBribe);
+        setFlag(genericrerovguardtalk::RefusedBribe);
         journal("The guards of the First Citizen's house want 10 gold to let me in.");
         end();
         return true;
     case 10:
         says(Npc, "You again.");
         says(Npc, "The price is now fifteen gold.");
-        journalOnce(PriceJournal, "The guards of the First Citizen's house now want 15 gold.");
-        if (countItem(avatarRecord(), Gold) < SecondFee)
+        journalOnce(genericrerovguardtalk::PriceJournal, "The guards of the First Citizen's house now want 15 gold.");
+        if (countItem(avatarRecord(), genericrerovguardtalk::Gold) < SecondFee)
             addChoice(13, nullptr, "I do not have fifteen gold.");
         else
             addChoice(11, nullptr, "Fifteen gold? I'll pay it.");
-        addChoice(5, nullptr, StepAside);
+        addChoice(5, nullptr, genericrerovguardtalk::StepAside);
         addChoice(12, nullptr, "I told you I will not bribe you.");
         offerChoices();
         return true;
@@ -188,29 +188,29 @@ bool GenericRerovGuardConversationProcess::step(std::int32_t current)
         return true;
     case 18:
         says(Npc, "Who are you, and what is your business?");
-        addChoice(23, nullptr, IAmAvatar);
+        addChoice(23, nullptr, genericrerovguardtalk::IAmAvatar);
         addChoice(22, nullptr, "I'm a friend and need to speak to your leader.");
-        addChoice(21, nullptr, StepAside);
-        addChoice(20, nullptr, NeverMind);
+        addChoice(21, nullptr, genericrerovguardtalk::StepAside);
+        addChoice(20, nullptr, genericrerovguardtalk::NeverMind);
         offerChoices();
         return true;
     case 21:
         says(Npc, "A grave insult. One more time: who are you?");
-        addChoice(23, nullptr, IAmAvatar);
+        addChoice(23, nullptr, genericrerovguardtalk::IAmAvatar);
         addChoice(22, nullptr, "I'm a friend.");
-        addChoice(20, nullptr, NeverMind);
+        addChoice(20, nullptr, genericrerovguardtalk::NeverMind);
         offerChoices();
         return true;
     case 22:
         says(Npc, "I still need a name, friend.");
-        addChoice(23, nullptr, IAmAvatar);
-        addChoice(21, nullptr, StepAside);
-        addChoice(20, nullptr, NeverMind);
+        addChoice(23, nullptr, genericrerovguardtalk::IAmAvatar);
+        addChoice(21, nullptr, genericrerovguardtalk::StepAside);
+        addChoice(20, nullptr, genericrerovguardtalk::NeverMind);
         offerChoices();
         return true;
     case 23:
         says(Npc, "Then go in, and show respect.");
-        setFlag(LetIn);
+        setFlag(genericrerovguardtalk::LetIn);
         end();
         return true;
     default:

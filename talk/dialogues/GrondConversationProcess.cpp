@@ -1,6 +1,6 @@
 #include "talk/dialogues/GrondConversationProcess.h"
 
-namespace {
+namespace grondtalk {
 
 constexpr int ShowedManifest = 434;
 
@@ -8,7 +8,7 @@ constexpr std::int32_t Leave = 4;
 constexpr const char* Farewell = "Farewell.";
 constexpr const char* HowGotHere = "How didst thou get down here?";
 
-} // namespace
+} // namespace grondtalk
 
 GrondConversationProcess::GrondConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -30,46 +30,46 @@ bool GrondConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        then(getFlag(ShowedManifest) ? 18 : 17);
+        then(getFlag(grondtalk::ShowedManifest) ? 18 : 17);
         return true;
     case 17:
         says("Hail, stranger! I am Grond, the best shipbuilder there is.");
-        reply(Leave, Farewell);
-        reply(6, HowGotHere);
+        reply(grondtalk::Leave, grondtalk::Farewell);
+        reply(6, grondtalk::HowGotHere);
         reply(5, "A traveller, passing through.");
         offerChoices();
         return true;
     case 5:
         says("An odd place to travel.");
-        reply(Leave, Farewell);
-        reply(6, HowGotHere);
+        reply(grondtalk::Leave, grondtalk::Farewell);
+        reply(6, grondtalk::HowGotHere);
         offerChoices();
         return true;
     case 6:
         says("I fell asleep at the wheel, as if drugged.");
         says("I met a great column, and a whirlpool.");
         says("And I woke here.");
-        reply(Leave, Farewell);
+        reply(grondtalk::Leave, grondtalk::Farewell);
         reply(7, "How long hast thou been here?");
         reply(8, "How wilt thou get out?");
         offerChoices();
         return true;
     case 7:
         says("About half a year. I am building a boat, and my food runs low.");
-        reply(Leave, Farewell);
+        reply(grondtalk::Leave, grondtalk::Farewell);
         reply(8, "What art thou building the boat from?");
         offerChoices();
         return true;
     case 8:
         say(makeLine(getParticipant(0), "From rocks. My cargo of scrolls and potions is no use to me.", -1, 0), -1,
             500, 0, 1, 100);
-        reply(Leave, Farewell);
+        reply(grondtalk::Leave, grondtalk::Farewell);
         reply(9, "What magic items?");
         reply(10, "A boat of rocks?");
         offerChoices();
         return true;
     case 9:
-        setFlag(ShowedManifest);
+        setFlag(grondtalk::ShowedManifest);
         says("Here is my manifest, if thou art interested.");
         reply(11, "I am not interested.");
         if (hasGoodsForMerchant(SellList))
@@ -86,8 +86,8 @@ bool GrondConversationProcess::step(std::int32_t current)
         return true;
     case 11:
         says("Suit thyself.");
-        reply(Leave, Farewell);
-        reply(6, HowGotHere);
+        reply(grondtalk::Leave, grondtalk::Farewell);
+        reply(6, grondtalk::HowGotHere);
         offerChoices();
         return true;
     case 12:
@@ -116,14 +116,14 @@ bool GrondConversationProcess::step(std::int32_t current)
         return true;
     case 18:
         says("Dost thou want to see my magic items?");
-        reply(Leave, Farewell);
+        reply(grondtalk::Leave, grondtalk::Farewell);
         manifestChoices();
         return true;
     case 20:
         sayLineUnstaged(getParticipant(0), "Who goes there?");
         end();
         return true;
-    case Leave:
+    case grondtalk::Leave:
         says("Good luck to thee.");
         end();
         return true;

@@ -3,7 +3,7 @@
 #include "npc/NPCRecord.h"
 #include "world/Item.h"
 
-namespace {
+namespace henningtontalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int RulerGreeted = 79;
@@ -18,7 +18,7 @@ constexpr int GiverGesture = 125;
 constexpr int TakerGesture = 126;
 constexpr unsigned NoNoteFault = 1u << 8;
 
-} // namespace
+} // namespace henningtontalk
 
 HenningtonConversationProcess::HenningtonConversationProcess(Item* item, Item* other, std::int32_t a,
                                                              std::int32_t b)
@@ -34,15 +34,15 @@ bool HenningtonConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     switch (current) {
     case 1:
-        if (!getFlag(CompassionCleansed)) {
+        if (!getFlag(henningtontalk::CompassionCleansed)) {
             then(7);
-        } else if (!getFlag(ValorCleansed) || !getFlag(HonorCleansed)) {
+        } else if (!getFlag(henningtontalk::ValorCleansed) || !getFlag(henningtontalk::HonorCleansed)) {
             then(5);
-        } else if (getFlag(SpiritualityCleansed) && getFlag(LexiconRead)) {
+        } else if (getFlag(henningtontalk::SpiritualityCleansed) && getFlag(henningtontalk::LexiconRead)) {
             then(6);
-        } else if (getFlag(BackFromAbyss)) {
+        } else if (getFlag(henningtontalk::BackFromAbyss)) {
             then(8);
-        } else if (getFlag(NoteHandedOver)) {
+        } else if (getFlag(henningtontalk::NoteHandedOver)) {
             sayVoiced(hennington, "Stop talking and go save Lord Harrowmere!");
             end();
         } else {
@@ -50,7 +50,7 @@ bool HenningtonConversationProcess::step(std::int32_t current)
         }
         return true;
     case 2:
-        if (!getFlag(CompassionCleansed))
+        if (!getFlag(henningtontalk::CompassionCleansed))
             sayLineUnstaged(hennington, "I know you from the tapestry!");
         else
             sayLineUnstaged(hennington, "Hello.");
@@ -59,16 +59,16 @@ bool HenningtonConversationProcess::step(std::int32_t current)
     case 4: {
         sayVoiced(hennington, "Thank goodness you came! Lord Harrowmere read a note meant for you and left to confront "
                               "Dureviriri in the Abyss.");
-        addGesture(hennington, GiverGesture, 0);
-        addGesture(avatar, TakerGesture, 0);
+        addGesture(hennington, henningtontalk::GiverGesture, 0);
+        addGesture(avatar, henningtontalk::TakerGesture, 0);
         // A failed creation leaves the avatar without the note; the talk goes on.
         if (Item* note = avatar ? avatar->giveNewItem(Note) : nullptr) {
             note->setTag(NoteTag);
-            note->setProperty(BookTextProperty, NoteText);
+            note->setProperty(henningtontalk::BookTextProperty, NoteText);
         } else {
-            logOnce(NoNoteFault, "could not make the ruler's note; the avatar gets none");
+            logOnce(henningtontalk::NoNoteFault, "could not make the ruler's note; the avatar gets none");
         }
-        setFlag(NoteHandedOver);
+        setFlag(henningtontalk::NoteHandedOver);
         sayVoiced(hennington, "I tried to stop him.");
         sayVoiced(hennington, "Lord Harrowmere should not risk his life.");
         addJournalEntry(makeUiLine("Lord Harrowmere read a note left for me and went to confront Dureviriri in the "
@@ -90,7 +90,7 @@ bool HenningtonConversationProcess::step(std::int32_t current)
     case 7:
         sayVoiced(hennington, "I am Hennington, Lord Harrowmere's seneschal. He has long expected you.");
         sayVoiced(hennington, "He must see you at once.");
-        if (!getFlag(RulerGreeted))
+        if (!getFlag(henningtontalk::RulerGreeted))
             addChoice(10, nullptr, "May I ask you some questions?");
         else
             addChoice(9, nullptr, "I've already spoken with Lord Harrowmere.");

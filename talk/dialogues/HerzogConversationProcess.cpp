@@ -1,6 +1,6 @@
 #include "talk/dialogues/HerzogConversationProcess.h"
 
-namespace {
+namespace herzogtalk {
 
 constexpr int GuildAccepted = 338;
 constexpr int HerzogFirstConvo = 420;
@@ -15,7 +15,7 @@ constexpr const char* Sell = "I would like to sell some items.";
 constexpr const char* NoThankYou = "No thank you, I'll be going.";
 constexpr const char* Goodbye = "I've got to go. Goodbye.";
 
-} // namespace
+} // namespace herzogtalk
 
 HerzogConversationProcess::HerzogConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : RidDialogue("HerzogConversationProcess", {Npc}, item, other, a, b)
@@ -24,9 +24,9 @@ HerzogConversationProcess::HerzogConversationProcess(Item* item, Item* other, st
 
 void HerzogConversationProcess::offerTrade(std::int32_t farewell, const char* text)
 {
-    option(6, Wares);
-    if (hasGoodsForMerchant(Buys))
-        option(7, Sell);
+    option(6, herzogtalk::Wares);
+    if (hasGoodsForMerchant(herzogtalk::Buys))
+        option(7, herzogtalk::Sell);
     offer({{farewell, text}});
 }
 
@@ -43,26 +43,26 @@ bool HerzogConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 5:
-        if (getFlag(KatieWorking)) {
+        if (getFlag(herzogtalk::KatieWorking)) {
             says(Npc, "Thank you for sending Katie. She has proved a fine hand. Will you buy or sell?");
-        } else if (getFlag(HerzogFirstConvo)) {
+        } else if (getFlag(herzogtalk::HerzogFirstConvo)) {
             says(Npc, "Welcome back! Will you buy or sell?");
         } else {
-            setFlag(HerzogFirstConvo);
+            setFlag(herzogtalk::HerzogFirstConvo);
             says(Npc, "I am Herzog, and this is my shop. Supplies for every need.");
         }
-        if (getFlag(GuildAccepted))
+        if (getFlag(herzogtalk::GuildAccepted))
             says(Npc, "For a member of the Guild, my special price.");
-        option(10, Whirlpools);
+        option(10, herzogtalk::Whirlpools);
         option(9, "What do you sell here?");
-        offerTrade(8, NoThankYou);
+        offerTrade(8, herzogtalk::NoThankYou);
         return true;
     case 6:
-        openMerchantBuyPage(Goods);
+        openMerchantBuyPage(herzogtalk::Goods);
         then(13);
         return true;
     case 7:
-        openMerchantSellPage(Buys);
+        openMerchantSellPage(herzogtalk::Buys);
         then(13);
         return true;
     case 8:
@@ -71,26 +71,26 @@ bool HerzogConversationProcess::step(std::int32_t current)
         return true;
     case 9:
         says(Npc, "I sell supplies for adventurers and explorers.");
-        option(10, Whirlpools);
-        offerTrade(8, NoThankYou);
+        option(10, herzogtalk::Whirlpools);
+        offerTrade(8, herzogtalk::NoThankYou);
         return true;
     case 10:
         says(Npc, "The whirlpools are good for business.");
         says(Npc, "Those who go to find out about them stock up here first.");
-        if (!getFlag(KatieWorking))
+        if (!getFlag(herzogtalk::KatieWorking))
             says(Npc, "Business is so good that I want to hire some help.");
-        if (getFlag(KatieFreed))
+        if (getFlag(herzogtalk::KatieFreed))
             option(11, "I may know someone who could help you.");
-        offerTrade(8, NoThankYou);
+        offerTrade(8, herzogtalk::NoThankYou);
         return true;
     case 11:
-        setFlag(KatieWorking);
+        setFlag(herzogtalk::KatieWorking);
         says(Npc, "By all means, send them to me.");
-        offerTrade(12, Goodbye);
+        offerTrade(12, herzogtalk::Goodbye);
         return true;
     case 13:
         says(Npc, "Is there anything else?");
-        offerTrade(12, Goodbye);
+        offerTrade(12, herzogtalk::Goodbye);
         return true;
     default:
         return false;

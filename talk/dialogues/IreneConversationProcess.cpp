@@ -1,6 +1,6 @@
 #include "talk/dialogues/IreneConversationProcess.h"
 
-namespace {
+namespace irenetalk {
 
 constexpr int GuildMark = 338;
 constexpr int PlanExplained = 455;
@@ -14,7 +14,7 @@ constexpr const char* NoThankYou = "No, thank you.";
 constexpr const char* Riots = "There were riots here?";
 constexpr const char* PlanQuestion = "What do you think of the First Citizen's plan of a human sacrifice?";
 
-} // namespace
+} // namespace irenetalk
 
 IreneConversationProcess::IreneConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : RerovDialogue(item, other, a, b)
@@ -25,25 +25,25 @@ IreneConversationProcess::IreneConversationProcess(Item* item, Item* other, std:
 
 void IreneConversationProcess::buyAndSell()
 {
-    addChoice(17, nullptr, AlrightBuy);
+    addChoice(17, nullptr, irenetalk::AlrightBuy);
     sellOption(18, BuysBefore);
 }
 
 void IreneConversationProcess::shopMenu(bool withPlan)
 {
-    addChoice(17, nullptr, Buy);
+    addChoice(17, nullptr, irenetalk::Buy);
     sellOption(18, BuysBefore);
     if (withPlan)
-        addChoice(15, nullptr, PlanQuestion);
-    addChoice(6, nullptr, WhatHappened);
-    addChoice(8, nullptr, NotInterested);
+        addChoice(15, nullptr, irenetalk::PlanQuestion);
+    addChoice(6, nullptr, irenetalk::WhatHappened);
+    addChoice(8, nullptr, irenetalk::NotInterested);
     offerChoices();
 }
 
 void IreneConversationProcess::planOrRaxos()
 {
-    if (getFlag(PlanExplained))
-        addChoice(15, nullptr, PlanQuestion);
+    if (getFlag(irenetalk::PlanExplained))
+        addChoice(15, nullptr, irenetalk::PlanQuestion);
     else
         addChoice(13, nullptr, "Who is Raxos?");
 }
@@ -59,13 +59,13 @@ bool IreneConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 9:
-        if (getFlag(GuildMark))
+        if (getFlag(irenetalk::GuildMark))
             says(Npc, "I see you bear the mark of the guild. For you, only my finest.");
         then(7);
         return true;
     case 7:
         says(Npc, "I buy and I sell. Would you like to see?");
-        shopMenu(getFlag(PlanExplained));
+        shopMenu(getFlag(irenetalk::PlanExplained));
         return true;
     case 8:
         says(Npc, "You do not know what you miss. Come back when you are in need.");
@@ -77,8 +77,8 @@ bool IreneConversationProcess::step(std::int32_t current)
         says(Npc, "Now, would you not like to buy something?");
         buyAndSell();
         planOrRaxos();
-        addChoice(12, nullptr, Riots);
-        addChoice(5, nullptr, NoThankYou);
+        addChoice(12, nullptr, irenetalk::Riots);
+        addChoice(5, nullptr, irenetalk::NoThankYou);
         offerChoices();
         return true;
     case 12:
@@ -95,17 +95,17 @@ bool IreneConversationProcess::step(std::int32_t current)
         says(Npc, "The dead did not need them.");
         buyAndSell();
         planOrRaxos();
-        addChoice(5, nullptr, NoThankYou);
+        addChoice(5, nullptr, irenetalk::NoThankYou);
         offerChoices();
         return true;
     case 13:
         says(Npc, "Raxos is the First Citizen.");
         says(Npc, "A reluctant hero, and a genius.");
         says(Npc, "Go and speak to him.");
-        journalOnce(GeniusJournal, "Irene of Lakemere calls Raxos a genius for his idea of a sacrifice.");
+        journalOnce(irenetalk::GeniusJournal, "Irene of Lakemere calls Raxos a genius for his idea of a sacrifice.");
         buyAndSell();
-        addChoice(12, nullptr, Riots);
-        addChoice(5, nullptr, NoThankYou);
+        addChoice(12, nullptr, irenetalk::Riots);
+        addChoice(5, nullptr, irenetalk::NoThankYou);
         offerChoices();
         return true;
     case 15:
@@ -116,9 +116,9 @@ bool IreneConversationProcess::step(std::int32_t current)
     case 4:
         says(Npc, "I will tell you no more.");
         says(Npc, "But look at my beautiful items.");
-        addChoice(17, nullptr, Buy);
+        addChoice(17, nullptr, irenetalk::Buy);
         addChoice(18, nullptr, "I would like to sell some items.");
-        addChoice(5, nullptr, NoThankYou);
+        addChoice(5, nullptr, irenetalk::NoThankYou);
         offerChoices();
         return true;
     case 18:
@@ -140,7 +140,7 @@ bool IreneConversationProcess::step(std::int32_t current)
         return true;
     case 10:
         says(Npc, "Thank you for repairing the shrine and showing us our error. Can I help you?");
-        addChoice(19, nullptr, Buy);
+        addChoice(19, nullptr, irenetalk::Buy);
         sellOption(20, BuysAfter);
         addChoice(11, nullptr, "So you see that you were wrong?");
         addChoice(8, nullptr, "No thanks. Farewell.");
@@ -149,7 +149,7 @@ bool IreneConversationProcess::step(std::int32_t current)
     case 11:
         says(Npc, "What were we thinking, following Raxos?");
         says(Npc, "What may I do for you?");
-        addChoice(19, nullptr, Buy);
+        addChoice(19, nullptr, irenetalk::Buy);
         sellOption(20, BuysAfter);
         addChoice(8, nullptr, "No thanks. Farewell.");
         offerChoices();
@@ -164,9 +164,9 @@ bool IreneConversationProcess::step(std::int32_t current)
         return true;
     case 22:
         says(Npc, "Anything else?");
-        addChoice(19, nullptr, Buy);
+        addChoice(19, nullptr, irenetalk::Buy);
         sellOption(20, BuysAfter);
-        addChoice(8, nullptr, NotInterested);
+        addChoice(8, nullptr, irenetalk::NotInterested);
         offerChoices();
         return true;
     default:

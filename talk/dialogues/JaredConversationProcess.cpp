@@ -2,7 +2,7 @@
 
 #include "core/Random.h"
 
-namespace {
+namespace jaredtalk {
 
 constexpr int CompassionCleansed = 2;
 
@@ -15,7 +15,7 @@ constexpr const char* AskFate = "How has this fate befallen you?";
 constexpr const char* SayBest = "It's best that you are in Millbrook.";
 constexpr const char* SayPoor = "Poor child. Farewell.";
 
-} // namespace
+} // namespace jaredtalk
 
 JaredConversationProcess::JaredConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -28,7 +28,7 @@ bool JaredConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        then(getFlag(CompassionCleansed) ? 13 : 4);
+        then(getFlag(jaredtalk::CompassionCleansed) ? 13 : 4);
         return true;
     case 2:
         saysUnstaged(Npc, "Boo hoo hoo...", true);
@@ -36,34 +36,34 @@ bool JaredConversationProcess::step(std::int32_t current)
         return true;
     case 4:
         says(Npc, randomBelow(2) == 0 ? "I am so miserable." : "All is misery.");
-        addChoice(Home, nullptr, "Why don't you go home to your mother?");
-        addChoice(Wrong, nullptr, "What's wrong, child?");
+        addChoice(jaredtalk::Home, nullptr, "Why don't you go home to your mother?");
+        addChoice(jaredtalk::Wrong, nullptr, "What's wrong, child?");
         addChoice(6, nullptr, "Pest! I'll give you something to cry about!");
         offerChoices();
         return true;
-    case Wrong:
+    case jaredtalk::Wrong:
         says(Npc, "The mayor sent me to this horrible place.");
-        addChoice(Fate, nullptr, AskFate);
-        addChoice(Best, nullptr, SayBest);
-        addChoice(Poor, nullptr, SayPoor);
+        addChoice(jaredtalk::Fate, nullptr, jaredtalk::AskFate);
+        addChoice(jaredtalk::Best, nullptr, jaredtalk::SayBest);
+        addChoice(jaredtalk::Poor, nullptr, jaredtalk::SayPoor);
         offerChoices();
         return true;
-    case Home:
+    case jaredtalk::Home:
         says(Npc, "I have no mother.");
-        addChoice(Best, nullptr, SayBest);
-        addChoice(Fate, nullptr, AskFate);
-        addChoice(Poor, nullptr, SayPoor);
+        addChoice(jaredtalk::Best, nullptr, jaredtalk::SayBest);
+        addChoice(jaredtalk::Fate, nullptr, jaredtalk::AskFate);
+        addChoice(jaredtalk::Poor, nullptr, jaredtalk::SayPoor);
         offerChoices();
         return true;
-    case Best:
+    case jaredtalk::Best:
         says(Npc, "You're mean! I hate you!");
         end();
         return true;
-    case Fate:
+    case jaredtalk::Fate:
         says(Npc, "My parents died and nobody cared for me, so I stole radishes, and they sent me here.");
         addChoice(12, nullptr, "I will do my best to free you, but steal no more.");
         addChoice(11, nullptr, "Stealing is wrong.");
-        addChoice(Poor, nullptr, "I can not help you. Farewell.");
+        addChoice(jaredtalk::Poor, nullptr, "I can not help you. Farewell.");
         offerChoices();
         return true;
     case 11:
@@ -91,7 +91,7 @@ bool JaredConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 6:
-    case Poor:
+    case jaredtalk::Poor:
     case 15:
         end();
         return true;

@@ -1,6 +1,6 @@
 #include "talk/dialogues/JarlathConversationProcess.h"
 
-namespace {
+namespace jarlathtalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int HeardQuarrel = 30;
@@ -12,7 +12,7 @@ constexpr std::int32_t Farewell = 9;
 constexpr std::int32_t Brother = 10;
 constexpr std::int32_t Name = 11;
 
-} // namespace
+} // namespace jarlathtalk
 
 JarlathConversationProcess::JarlathConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -23,15 +23,15 @@ JarlathConversationProcess::JarlathConversationProcess(Item* item, Item* other, 
 
 void JarlathConversationProcess::questions(int except)
 {
-    if (except != Name)
-        addChoice(Name, nullptr, "What is your name?");
-    if (except != Brother)
-        addChoice(Brother, nullptr, "Why are you upset with your brother?");
-    if (except != Mayor)
-        addChoice(Mayor, nullptr, "What does the mayor think?");
-    if (except != Ruler)
-        addChoice(Ruler, nullptr, "Where is the ruler?");
-    addChoice(Farewell, nullptr, "Farewell, then.");
+    if (except != jarlathtalk::Name)
+        addChoice(jarlathtalk::Name, nullptr, "What is your name?");
+    if (except != jarlathtalk::Brother)
+        addChoice(jarlathtalk::Brother, nullptr, "Why are you upset with your brother?");
+    if (except != jarlathtalk::Mayor)
+        addChoice(jarlathtalk::Mayor, nullptr, "What does the mayor think?");
+    if (except != jarlathtalk::Ruler)
+        addChoice(jarlathtalk::Ruler, nullptr, "Where is the ruler?");
+    addChoice(jarlathtalk::Farewell, nullptr, "Farewell, then.");
     offerChoices();
 }
 
@@ -39,7 +39,7 @@ bool JarlathConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(CompassionCleansed)) {
+        if (getFlag(jarlathtalk::CompassionCleansed)) {
             says(Npc, "I was a dreadful curmudgeon. Forgive me.");
             end();
         } else {
@@ -48,21 +48,21 @@ bool JarlathConversationProcess::step(std::int32_t current)
         }
         return true;
     case 6:
-    case Farewell:
+    case jarlathtalk::Farewell:
         end();
         return true;
     case 2:
-        if (!getFlag(CompassionCleansed)) {
-            if (getFlag(HeardQuarrel)) {
+        if (!getFlag(jarlathtalk::CompassionCleansed)) {
+            if (getFlag(jarlathtalk::HeardQuarrel)) {
                 end();
             } else {
-                setFlag(HeardQuarrel);
+                setFlag(jarlathtalk::HeardQuarrel);
                 then(4);
             }
-        } else if (getFlag(HeardRemorse)) {
+        } else if (getFlag(jarlathtalk::HeardRemorse)) {
             end();
         } else {
-            setFlag(HeardRemorse);
+            setFlag(jarlathtalk::HeardRemorse);
             then(5);
         }
         return true;
@@ -88,25 +88,25 @@ bool JarlathConversationProcess::step(std::int32_t current)
         saysUnstaged(Npc, "I hope the Avatar helps everyone.", true);
         end();
         return true;
-    case Ruler:
+    case jarlathtalk::Ruler:
         says(Npc, "I don't care where the ruler is.");
         says(Npc, "The mayor is the one who gets things done.");
-        questions(Ruler);
+        questions(jarlathtalk::Ruler);
         return true;
-    case Mayor:
+    case jarlathtalk::Mayor:
         says(Npc, "The streets were full of beggars before the mayor acted.");
         says(Npc, "Things are better now.");
-        questions(Mayor);
+        questions(jarlathtalk::Mayor);
         return true;
-    case Brother:
+    case jarlathtalk::Brother:
         says(Npc, "My brother is sick.");
         says(Npc, "He came wanting care.");
         says(Npc, "We can barely feed ourselves.");
-        questions(Brother);
+        questions(jarlathtalk::Brother);
         return true;
-    case Name:
+    case jarlathtalk::Name:
         says(Npc, "I am Jarlath, and this is my wife Elva. We are farm hands.");
-        questions(Name);
+        questions(jarlathtalk::Name);
         return true;
     default:
         return false;

@@ -1,6 +1,6 @@
 #include "talk/dialogues/KeaganConversationProcess.h"
 
-namespace {
+namespace keagantalk {
 
 constexpr int BeenToRavuvor = 150;
 constexpr int HasCaveMap = 155;
@@ -35,7 +35,7 @@ constexpr const char* AnotherMap = "You have another treasure map?";
 constexpr const char* MoreMaps = "Any more maps that may be of use?";
 constexpr const char* NotEnough = "I don't have enough money.";
 
-} // namespace
+} // namespace keagantalk
 
 KeaganConversationProcess::KeaganConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : RidDialogue("KeaganConversationProcess", {Npc}, item, other, a, b)
@@ -44,12 +44,12 @@ KeaganConversationProcess::KeaganConversationProcess(Item* item, Item* other, st
 
 bool KeaganConversationProcess::asksTheWay()
 {
-    return getFlag(SeekingNewDizirura) && !getFlag(SeekingPassword);
+    return getFlag(keagantalk::SeekingNewDizirura) && !getFlag(keagantalk::SeekingPassword);
 }
 
 void KeaganConversationProcess::greet(const char* question)
 {
-    says(Npc, getFlag(KnowsAvatar) ? "Greetings, Avatar." : "Greetings, friend.");
+    says(Npc, getFlag(keagantalk::KnowsAvatar) ? "Greetings, Avatar." : "Greetings, friend.");
     says(Npc, question);
 }
 
@@ -59,9 +59,9 @@ void KeaganConversationProcess::directions()
     says(Npc, "It has no docks, so sailing there is out, and so is swimming.");
     says(Npc, "The only way is the tunnel between Rozezidad'o Rid and New Dizirura.");
     says(Npc, "The tunnel is by the lighthouse, and it is no ordinary tunnel.");
-    journalOnce(NewDiziruraJournal,
+    journalOnce(keagantalk::NewDiziruraJournal,
                 "New Dizirura lies to the southeast. The only way there is a tunnel in Rozezidad'o Rid.");
-    journalOnce(DirectionsJournal, "Keagan gave me directions to the tunnel to New Dizirura, near the lighthouse.");
+    journalOnce(keagantalk::DirectionsJournal, "Keagan gave me directions to the tunnel to New Dizirura, near the lighthouse.");
 }
 
 // Pay the price to Keagan and take the item.
@@ -78,13 +78,13 @@ bool KeaganConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (!getFlag(NeedSeaChart))
-            then(getFlag(BoughtTreasureMap) ? 9 : 10);
-        else if (!getFlag(HasSeaChart))
+        if (!getFlag(keagantalk::NeedSeaChart))
+            then(getFlag(keagantalk::BoughtTreasureMap) ? 9 : 10);
+        else if (!getFlag(keagantalk::HasSeaChart))
             then(8);
-        else if (!getFlag(HasCaveMap))
+        else if (!getFlag(keagantalk::HasCaveMap))
             then(7);
-        else if (getFlag(WhirlpoolsGone)) {
+        else if (getFlag(keagantalk::WhirlpoolsGone)) {
             says(Npc, "My job is easier since the whirlpools went away.");
             end();
         } else {
@@ -102,8 +102,8 @@ bool KeaganConversationProcess::step(std::int32_t current)
         then(18);
         return true;
     case 6:
-        if (!getFlag(BeenToRavuvor) && !getFlag(TalkedAboutRavuvor)) {
-            setFlag(TalkedAboutRavuvor);
+        if (!getFlag(keagantalk::BeenToRavuvor) && !getFlag(keagantalk::TalkedAboutRavuvor)) {
+            setFlag(keagantalk::TalkedAboutRavuvor);
             says(Npc, "A word of warning: my friend Gerald went to Ravuvor, the city of honour.");
             says(Npc, "He found its people anything but honourable.");
         }
@@ -112,46 +112,46 @@ bool KeaganConversationProcess::step(std::int32_t current)
     case 7:
         greet("What can I do for you?");
         if (asksTheWay())
-            option(27, FindNewDizirura);
-        offer({{22, MoreMaps}, {14, WrongShop}});
+            option(27, keagantalk::FindNewDizirura);
+        offer({{22, keagantalk::MoreMaps}, {14, keagantalk::WrongShop}});
         return true;
     case 8:
         greet("What may I do for you?");
         if (asksTheWay())
-            option(26, FindNewDizirura);
-        offer({{21, SeaCharts}, {17, "Any news of the troubles?"}, {14, WrongShop}});
+            option(26, keagantalk::FindNewDizirura);
+        offer({{21, keagantalk::SeaCharts}, {17, "Any news of the troubles?"}, {14, keagantalk::WrongShop}});
         return true;
     case 9:
-        if (!getFlag(KnowsAvatar)) {
+        if (!getFlag(keagantalk::KnowsAvatar)) {
             end();
             return true;
         }
         says(Npc, "I did not know my customer was the Avatar! Was the treasure map a success?");
         says(Npc, "I have another.");
         if (asksTheWay())
-            option(29, FindNewDizirura);
-        offer({{15, AnotherMap}, {14, WrongShop}});
+            option(29, keagantalk::FindNewDizirura);
+        offer({{15, keagantalk::AnotherMap}, {14, keagantalk::WrongShop}});
         return true;
     case 10:
         says(Npc, "Have you come to buy a map? I have one for adventurers.");
         if (asksTheWay())
-            option(28, FindNewDizirura);
-        offer({{12, "What about the troubles plaguing this area?"}, {11, AdventurersMap}, {4, NoThankYou}});
+            option(28, keagantalk::FindNewDizirura);
+        offer({{12, "What about the troubles plaguing this area?"}, {11, keagantalk::AdventurersMap}, {4, keagantalk::NoThankYou}});
         return true;
     case 11:
         says(Npc, "It is a treasure map. Perhaps a fake.");
         says(Npc, "I cannot vouch for it, so I ask only 50 gold.");
         says(Npc, "Are you interested?");
         if (avatarGold() < 50) {
-            avatarSays(NotEnough);
+            avatarSays(keagantalk::NotEnough);
             then(4);
             return true;
         }
-        offer({{5, "Sure, I'll buy the treasure map."}, {4, NoThankYou}});
+        offer({{5, "Sure, I'll buy the treasure map."}, {4, keagantalk::NoThankYou}});
         return true;
     case 12:
         says(Npc, "I know of shipwrecks by the whirlpools, but I am only a cartographer.");
-        offer({{11, AdventurersMap}, {13, MustLeave}});
+        offer({{11, keagantalk::AdventurersMap}, {13, keagantalk::MustLeave}});
         return true;
     case 13:
         says(Npc, "Alright. Farewell.");
@@ -160,11 +160,11 @@ bool KeaganConversationProcess::step(std::int32_t current)
     case 15:
         says(Npc, "I have had several treasure maps lately. This one is 150 gold.");
         if (avatarGold() < 150) {
-            avatarSays(NotEnough);
+            avatarSays(keagantalk::NotEnough);
             then(4);
             return true;
         }
-        offer({{16, "Sure, I'll buy another treasure map."}, {4, NoThankYou}});
+        offer({{16, "Sure, I'll buy another treasure map."}, {4, keagantalk::NoThankYou}});
         return true;
     case 16:
         says(Npc, "Very good.");
@@ -172,25 +172,25 @@ bool KeaganConversationProcess::step(std::int32_t current)
         return true;
     case 17:
         says(Npc, "I hear little news over my maps.");
-        offer({{21, SeaCharts}, {14, WrongShop}});
+        offer({{21, keagantalk::SeaCharts}, {14, keagantalk::WrongShop}});
         return true;
     case 18:
-        sell(50, TreasureMap);
+        sell(50, keagantalk::TreasureMap);
         says(Npc, "Thank you.");
-        setFlag(BoughtTreasureMap);
+        setFlag(keagantalk::BoughtTreasureMap);
         if (asksTheWay())
-            option(28, FindNewDizirura);
-        offer({{12, "What about the troubles plaguing this area?"}, {13, MustLeave}});
+            option(28, keagantalk::FindNewDizirura);
+        offer({{12, "What about the troubles plaguing this area?"}, {13, keagantalk::MustLeave}});
         return true;
     case 19:
-        sell(150, SecondTreasureMap);
+        sell(150, keagantalk::SecondTreasureMap);
         says(Npc, "Thank you, Avatar.");
-        setFlag(BoughtSecondMap);
+        setFlag(keagantalk::BoughtSecondMap);
         end();
         return true;
     case 20:
-        sell(250, SeaChart);
-        setFlag(HasSeaChart);
+        sell(250, keagantalk::SeaChart);
+        setFlag(keagantalk::HasSeaChart);
         end();
         return true;
     case 21:
@@ -207,51 +207,51 @@ bool KeaganConversationProcess::step(std::int32_t current)
         says(Npc, "A map to an old pirates' hideout came in. I doubt anything is left there.");
         says(Npc, "350 gold.");
         if (avatarGold() < 350) {
-            avatarSays(NotEnough);
+            avatarSays(keagantalk::NotEnough);
             then(4);
             return true;
         }
-        offer({{30, "Sure, I'll take it."}, {4, NoThankYou}});
+        offer({{30, "Sure, I'll take it."}, {4, keagantalk::NoThankYou}});
         return true;
     case 23:
         says(Npc, "The tunnel is by the lighthouse, and it is no ordinary tunnel.");
-        journalOnce(DirectionsJournal, "Keagan gave me directions to the tunnel to New Dizirura, near the lighthouse.");
-        offer({{25, WhereLighthouse}, {24, Extraordinary}, {13, MustLeave}});
+        journalOnce(keagantalk::DirectionsJournal, "Keagan gave me directions to the tunnel to New Dizirura, near the lighthouse.");
+        offer({{25, keagantalk::WhereLighthouse}, {24, keagantalk::Extraordinary}, {13, keagantalk::MustLeave}});
         return true;
     case 24:
         says(Npc, "A little way in there is a fork, where a strange voice asks for a password.");
         says(Npc, "Without it you walk in a circle, back to Rozezidad'o Rid.");
         says(Npc, "The Guild controls the password.");
-        setFlag(SeekingPassword);
-        journalOnce(PasswordJournal, "The tunnel needs a password the Guild controls. Without it I end up back in "
+        setFlag(keagantalk::SeekingPassword);
+        journalOnce(keagantalk::PasswordJournal, "The tunnel needs a password the Guild controls. Without it I end up back in "
                                      "Rozezidad'o Rid.");
-        offer({{25, "Where is the lighthouse?"}, {13, MustLeave}});
+        offer({{25, "Where is the lighthouse?"}, {13, keagantalk::MustLeave}});
         return true;
     case 25:
         says(Npc, "The lighthouse and the tunnel are on the eastern tip of the southern island.");
-        journalOnce(LighthouseJournal, "The tunnel and the lighthouse are on the eastern tip of the southern island.");
-        offer({{24, Extraordinary}, {13, MustLeave}});
+        journalOnce(keagantalk::LighthouseJournal, "The tunnel and the lighthouse are on the eastern tip of the southern island.");
+        offer({{24, keagantalk::Extraordinary}, {13, keagantalk::MustLeave}});
         return true;
     case 26:
         directions();
-        offer({{21, SeaCharts}, {25, WhereLighthouse}, {24, Extraordinary}, {13, MustLeave}});
+        offer({{21, keagantalk::SeaCharts}, {25, keagantalk::WhereLighthouse}, {24, keagantalk::Extraordinary}, {13, keagantalk::MustLeave}});
         return true;
     case 27:
         directions();
-        offer({{22, MoreMaps}, {25, WhereLighthouse}, {24, Extraordinary}, {13, MustLeave}});
+        offer({{22, keagantalk::MoreMaps}, {25, keagantalk::WhereLighthouse}, {24, keagantalk::Extraordinary}, {13, keagantalk::MustLeave}});
         return true;
     case 28:
         directions();
-        offer({{11, AdventurersMap}, {25, WhereLighthouse}, {24, Extraordinary}, {13, MustLeave}});
+        offer({{11, keagantalk::AdventurersMap}, {25, keagantalk::WhereLighthouse}, {24, keagantalk::Extraordinary}, {13, keagantalk::MustLeave}});
         return true;
     case 29:
         directions();
-        offer({{15, AnotherMap}, {25, WhereLighthouse}, {24, Extraordinary}, {13, MustLeave}});
+        offer({{15, keagantalk::AnotherMap}, {25, keagantalk::WhereLighthouse}, {24, keagantalk::Extraordinary}, {13, keagantalk::MustLeave}});
         return true;
     case 30:
-        sell(350, CaveMap);
+        sell(350, keagantalk::CaveMap);
         says(Npc, "I doubt it will be of much use to you.");
-        setFlag(HasCaveMap);
+        setFlag(keagantalk::HasCaveMap);
         end();
         return true;
     case 31:

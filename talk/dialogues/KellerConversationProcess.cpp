@@ -1,6 +1,6 @@
 #include "talk/dialogues/KellerConversationProcess.h"
 
-namespace {
+namespace kellertalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int QuestReceived = 78;
@@ -36,7 +36,7 @@ constexpr const char* AskWeapons = "Weapons.";
 constexpr const char* GotToGo = "I've got to go.";
 constexpr const char* OfferLesson = "I can train you as a master swordsman for 300 gold.";
 
-} // namespace
+} // namespace kellertalk
 
 KellerConversationProcess::KellerConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -52,40 +52,40 @@ bool KellerConversationProcess::step(std::int32_t current)
     const bool untrained = getOneHandedLevel() == 0;
     auto lessonOffer = [this, keller] {
         sayVoiced(keller, "I could give you a sword lesson for 300 gold.");
-        addChoice(Train, nullptr, "Sure, I'd like some training.");
-        addChoice(Goodbye, nullptr, "No thanks.");
+        addChoice(kellertalk::Train, nullptr, "Sure, I'd like some training.");
+        addChoice(kellertalk::Goodbye, nullptr, "No thanks.");
         offerChoices();
     };
     auto topics = [this](std::int32_t answered) {
-        if (answered != Training)
-            addChoice(Training, nullptr, AskTraining);
-        if (answered != Armour)
-            addChoice(Armour, nullptr, AskArmour);
-        if (answered != Weapons)
-            addChoice(Weapons, nullptr, AskWeapons);
-        addChoice(Goodbye, nullptr, GotToGo);
+        if (answered != kellertalk::Training)
+            addChoice(kellertalk::Training, nullptr, kellertalk::AskTraining);
+        if (answered != kellertalk::Armour)
+            addChoice(kellertalk::Armour, nullptr, kellertalk::AskArmour);
+        if (answered != kellertalk::Weapons)
+            addChoice(kellertalk::Weapons, nullptr, kellertalk::AskWeapons);
+        addChoice(kellertalk::Goodbye, nullptr, kellertalk::GotToGo);
         offerChoices();
     };
     auto greetOptions = [this](const char* leave, std::int32_t leaveState) {
-        if (getFlag(QuestReceived))
-            addChoice(Sent, nullptr, "I'm a friend. Lord Harrowmere sent me for arms.");
-        addChoice(Avatar, nullptr, "I'm the Avatar, and I have come to arm myself.");
+        if (getFlag(kellertalk::QuestReceived))
+            addChoice(kellertalk::Sent, nullptr, "I'm a friend. Lord Harrowmere sent me for arms.");
+        addChoice(kellertalk::Avatar, nullptr, "I'm the Avatar, and I have come to arm myself.");
         addChoice(leaveState, nullptr, leave);
         offerChoices();
     };
     switch (current) {
     case 1:
-        if (!getFlag(CompassionCleansed))
+        if (!getFlag(kellertalk::CompassionCleansed))
             then(7);
-        else if (!getFlag(ValorCleansed) || !getFlag(HonorCleansed))
+        else if (!getFlag(kellertalk::ValorCleansed) || !getFlag(kellertalk::HonorCleansed))
             then(6);
-        else if (!getFlag(LexiconRead) || !getFlag(SpiritualityCleansed))
+        else if (!getFlag(kellertalk::LexiconRead) || !getFlag(kellertalk::SpiritualityCleansed))
             then(5);
         else
             then(4);
         return true;
     case 2:
-        if (!getFlag(CompassionCleansed))
+        if (!getFlag(kellertalk::CompassionCleansed))
             sayLineUnstaged(keller, "Hail, stranger!");
         end();
         return true;
@@ -114,103 +114,103 @@ bool KellerConversationProcess::step(std::int32_t current)
         return true;
     case 7:
         sayVoiced(keller, "What brings you into the weapons house?");
-        greetOptions("Stand aside, lout.", Lout);
+        greetOptions("Stand aside, lout.", kellertalk::Lout);
         return true;
-    case Lout:
+    case kellertalk::Lout:
         sayVoiced(keller, "Only the castle's rule against fighting spares you.");
         sayVoiced(keller, "I ask again: what brings you here?");
-        greetOptions(GotToGo, Goodbye);
+        greetOptions(kellertalk::GotToGo, kellertalk::Goodbye);
         return true;
-    case Avatar:
-    case Sent:
-        if (current == Avatar) {
+    case kellertalk::Avatar:
+    case kellertalk::Sent:
+        if (current == kellertalk::Avatar) {
             sayVoiced(keller, "The Avatar! By Lord Harrowmere's word, whatever you want is yours.");
         } else {
             sayVoiced(keller, "Then you are the Avatar, to be treated with all courtesies.");
         }
         sayVoiced(keller, "Would you like some fighting tips?");
-        addChoice(Tips, nullptr, "I'd like to hear some tips.");
-        addChoice(Luck, nullptr, "No thanks, I'm in a hurry.");
+        addChoice(kellertalk::Tips, nullptr, "I'd like to hear some tips.");
+        addChoice(kellertalk::Luck, nullptr, "No thanks, I'm in a hurry.");
         offerChoices();
         return true;
-    case Luck:
+    case kellertalk::Luck:
         sayVoiced(keller, "Good luck, then.");
         end();
         return true;
-    case Tips:
+    case kellertalk::Tips:
         sayVoiced(keller, "Training, weapons or armour?");
-        topics(Tips);
+        topics(kellertalk::Tips);
         return true;
-    case Goodbye:
+    case kellertalk::Goodbye:
         sayVoiced(keller, "Goodbye.");
         end();
         return true;
-    case Weapons:
+    case kellertalk::Weapons:
         sayVoiced(keller, "Mass weapons crush, ranged weapons keep the foe at a distance.");
         sayVoiced(keller, "Myself, I like the broadsword.");
         sayVoiced(keller, "But every fighter should carry a bow.");
         sayVoiced(keller, "Get yourself a good one.");
-        topics(Weapons);
+        topics(kellertalk::Weapons);
         return true;
-    case Armour:
+    case kellertalk::Armour:
         sayVoiced(keller, "Leather is light, chain is better, plate is best.");
         sayVoiced(keller, "The heavier it is, the slower you are.");
-        addChoice(MagicArmour, nullptr, "What kind of magic armour is there?");
-        topics(Armour);
+        addChoice(kellertalk::MagicArmour, nullptr, "What kind of magic armour is there?");
+        topics(kellertalk::Armour);
         return true;
-    case Training:
+    case kellertalk::Training:
         sayVoiced(keller, "Seek out many trainers.");
         sayVoiced(keller, "Each knows something the others do not.");
         if (untrained) {
-            sayVoiced(keller, OfferLesson);
-            addJournalEntryOnce(TrainingGuard, makeUiLine("Keller, the weapons master, trains swordsmen for 300 gold."),
+            sayVoiced(keller, kellertalk::OfferLesson);
+            addJournalEntryOnce(kellertalk::TrainingGuard, makeUiLine("Keller, the weapons master, trains swordsmen for 300 gold."),
                                 false);
-            addChoice(Train, nullptr, "Yes, train me.");
+            addChoice(kellertalk::Train, nullptr, "Yes, train me.");
         }
-        topics(Training);
+        topics(kellertalk::Training);
         return true;
-    case Train:
+    case kellertalk::Train:
         if (getDexterityLevel(avatar) < 1)
-            then(TooSlow);
+            then(kellertalk::TooSlow);
         else if (countItem(avatar, GoldType) < LessonPrice)
-            then(TooPoor);
+            then(kellertalk::TooPoor);
         else
-            then(Pay);
+            then(kellertalk::Pay);
         return true;
-    case Pay:
-        then(Lesson);
+    case kellertalk::Pay:
+        then(kellertalk::Lesson);
         return true;
-    case Lesson:
+    case kellertalk::Lesson:
         // The price leaves the avatar without reaching Keller.
         removeItemQuantity(avatar, GoldType, LessonPrice);
         sayVoiced(keller, "Then let us begin.");
-        addGesture(avatar, GiverGesture, 0);
-        addGesture(keller, TakerGesture, 0);
+        addGesture(avatar, kellertalk::GiverGesture, 0);
+        addGesture(keller, kellertalk::TakerGesture, 0);
         raiseOneHandedLevel();
-        then(Scene);
+        then(kellertalk::Scene);
         return true;
-    case Scene:
+    case kellertalk::Scene:
         triggerItem(keller, 1);
         end();
         return true;
-    case TooSlow:
+    case kellertalk::TooSlow:
         sayVoiced(keller, "You are not quick enough yet.");
         end();
         return true;
-    case MagicArmour:
+    case kellertalk::MagicArmour:
         sayVoiced(keller, "There is magically enhanced armour.");
         sayVoiced(keller, "A smith in Ravuvor works Duskstone into it.");
-        setFlag(KnowsDuskstone);
-        addJournalEntryOnce(ArmourGuard,
+        setFlag(kellertalk::KnowsDuskstone);
+        addJournalEntryOnce(kellertalk::ArmourGuard,
                             makeUiLine("Keller told me of magic armour, and of a smith in Ravuvor who works "
                                        "Duskstone."),
                             false);
-        addChoice(Training, nullptr, AskTraining);
-        addChoice(Weapons, nullptr, AskWeapons);
-        addChoice(Goodbye, nullptr, GotToGo);
+        addChoice(kellertalk::Training, nullptr, kellertalk::AskTraining);
+        addChoice(kellertalk::Weapons, nullptr, kellertalk::AskWeapons);
+        addChoice(kellertalk::Goodbye, nullptr, kellertalk::GotToGo);
         offerChoices();
         return true;
-    case TooPoor:
+    case kellertalk::TooPoor:
         sayVoiced(keller, "You lack the money.");
         end();
         return true;

@@ -1,6 +1,6 @@
 #include "talk/dialogues/KilliganConversationProcess.h"
 
-namespace {
+namespace killigantalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int RaidHappened = 3;
@@ -31,7 +31,7 @@ constexpr const char* AskStole = "I heard you stole charity funds.";
 constexpr const char* AskHowThings = "How are things now?";
 constexpr const char* SayOnMyWay = "I'll be on my way.";
 
-} // namespace
+} // namespace killigantalk
 
 KilliganConversationProcess::KilliganConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -44,21 +44,21 @@ bool KilliganConversationProcess::step(std::int32_t current)
 {
     NPCRecord* killigan = getParticipant(0);
     NPCRecord* avatar = avatarRecord();
-    const bool raid = getFlag(RaidHappened);
+    const bool raid = getFlag(killigantalk::RaidHappened);
     auto farewell = [this, raid] {
-        addChoice(Farewell, nullptr, raid ? "Farewell." : "Farewell, then. Good day to you.");
+        addChoice(killigantalk::Farewell, nullptr, raid ? "Farewell." : "Farewell, then. Good day to you.");
         offerChoices();
     };
     auto moneyOptions = [this](std::int32_t answered) {
-        if (getFlag(PromisedMoney)) {
-            if (answered != Return)
-                addChoice(Return, nullptr, AskReturn);
-            if (answered != Stole)
-                addChoice(Stole, nullptr, AskStole);
+        if (getFlag(killigantalk::PromisedMoney)) {
+            if (answered != killigantalk::Return)
+                addChoice(killigantalk::Return, nullptr, killigantalk::AskReturn);
+            if (answered != killigantalk::Stole)
+                addChoice(killigantalk::Stole, nullptr, killigantalk::AskStole);
         }
-        if (answered != HowThings)
-            addChoice(HowThings, nullptr, AskHowThings);
-        addChoice(OnMyWay, nullptr, SayOnMyWay);
+        if (answered != killigantalk::HowThings)
+            addChoice(killigantalk::HowThings, nullptr, killigantalk::AskHowThings);
+        addChoice(killigantalk::OnMyWay, nullptr, killigantalk::SayOnMyWay);
         offerChoices();
     };
     switch (current) {
@@ -71,97 +71,97 @@ bool KilliganConversationProcess::step(std::int32_t current)
             sayVoiced(avatar, "Do not lie to me.");
             sayVoiced(killigan, "Please, do not turn me in! It was better with the columns!");
             sayVoiced(killigan, "The Usurper plans to... no, I have said too much.");
-            then(Unmasked);
-        } else if (getFlag(CompassionCleansed)) {
-            if (!getFlag(MoneyStolen)) {
+            then(killigantalk::Unmasked);
+        } else if (getFlag(killigantalk::CompassionCleansed)) {
+            if (!getFlag(killigantalk::MoneyStolen)) {
                 sayVoiced(killigan, "I cannot help you, and I will not.");
-                then(After);
+                then(killigantalk::After);
             } else {
                 sayVoiced(killigan, "The priestess' money was stolen from me, so I cannot pay it back.");
                 sayVoiced(killigan, "Strange, is it not?");
                 end();
             }
-        } else if (getFlag(MetKilligan)) {
+        } else if (getFlag(killigantalk::MetKilligan)) {
             sayVoiced(killigan, "You again. What do you want?");
-            then(Questions);
+            then(killigantalk::Questions);
         } else {
-            setFlag(MetKilligan);
+            setFlag(killigantalk::MetKilligan);
             sayVoiced(killigan, "My employer has awaited you, Avatar.");
             sayVoiced(avatar, "Who is your employer?");
             sayVoiced(killigan, "The mayor, of course.");
             sayVoiced(killigan, "This city must be rid of its human refuse.");
-            then(Questions);
+            then(killigantalk::Questions);
         }
         return true;
-    case Unmasked:
+    case killigantalk::Unmasked:
         triggerItem(killigan, 1);
         end();
         return true;
-    case Questions:
+    case killigantalk::Questions:
         if (raid)
-            addChoice(WhereMayor, nullptr, AskWhereMayor);
-        addChoice(MayorThinks, nullptr, AskMayorThinks);
-        addChoice(Poor, nullptr, AskPoor);
+            addChoice(killigantalk::WhereMayor, nullptr, killigantalk::AskWhereMayor);
+        addChoice(killigantalk::MayorThinks, nullptr, killigantalk::AskMayorThinks);
+        addChoice(killigantalk::Poor, nullptr, killigantalk::AskPoor);
         farewell();
         return true;
-    case Poor:
+    case killigantalk::Poor:
         sayVoiced(killigan, "The poor contribute nothing. Out with them.");
         sayVoiced(avatar, "This is the city of compassion!");
         sayVoiced(killigan, "Compassion is foolishness.");
         sayVoiced(killigan, "It feeds the lazy.");
         sayVoiced(killigan, "Now let me pass.");
         if (raid)
-            addChoice(WhereMayor, nullptr, AskWhereMayor);
-        addChoice(MayorThinks, nullptr, "What does the mayor think?");
+            addChoice(killigantalk::WhereMayor, nullptr, killigantalk::AskWhereMayor);
+        addChoice(killigantalk::MayorThinks, nullptr, "What does the mayor think?");
         farewell();
         return true;
-    case Farewell:
-    case OnMyWay:
+    case killigantalk::Farewell:
+    case killigantalk::OnMyWay:
         end();
         return true;
-    case MayorThinks:
+    case killigantalk::MayorThinks:
         sayVoiced(killigan, "The mayor now accepts the necessary chore.");
         sayVoiced(avatar, "And Lord Harrowmere?");
         sayVoiced(killigan, "Lord Harrowmere does nothing, as always.");
-        if (getFlag(MayorInMillbrook))
-            addChoice(WhereMayor, nullptr, AskWhereMayor);
-        addChoice(Poor, nullptr, AskPoor);
-        addChoice(Farewell, nullptr, "Farewell.");
+        if (getFlag(killigantalk::MayorInMillbrook))
+            addChoice(killigantalk::WhereMayor, nullptr, killigantalk::AskWhereMayor);
+        addChoice(killigantalk::Poor, nullptr, killigantalk::AskPoor);
+        addChoice(killigantalk::Farewell, nullptr, "Farewell.");
         offerChoices();
         return true;
-    case WhereMayor:
+    case killigantalk::WhereMayor:
         sayVoiced(killigan, "That is none of your business.");
         sayVoiced(killigan, "You look tired. Why not rest a while?");
         sayVoiced(avatar, "Where is he, Killigan?");
         sayVoiced(killigan, "Fine! He went to Millbrook after his daughter.");
         sayVoiced(killigan, "Now leave me be.");
-        addJournalEntryOnce(MayorGuard, makeUiLine("The mayor went to Millbrook after his daughter."), false);
-        addChoice(MayorThinks, nullptr, "What does the mayor think?");
-        addChoice(Poor, nullptr, AskPoor);
-        addChoice(Farewell, nullptr, "Right. Farewell.");
+        addJournalEntryOnce(killigantalk::MayorGuard, makeUiLine("The mayor went to Millbrook after his daughter."), false);
+        addChoice(killigantalk::MayorThinks, nullptr, "What does the mayor think?");
+        addChoice(killigantalk::Poor, nullptr, killigantalk::AskPoor);
+        addChoice(killigantalk::Farewell, nullptr, "Right. Farewell.");
         offerChoices();
         return true;
-    case After:
-        moneyOptions(After);
+    case killigantalk::After:
+        moneyOptions(killigantalk::After);
         return true;
-    case HowThings:
+    case killigantalk::HowThings:
         sayVoiced(killigan, "This restoration of compassion is a terrible error. It will not last.");
-        moneyOptions(HowThings);
+        moneyOptions(killigantalk::HowThings);
         return true;
-    case Stole:
+    case killigantalk::Stole:
         sayVoiced(killigan, "I was only following orders.");
-        moneyOptions(Stole);
+        moneyOptions(killigantalk::Stole);
         return true;
-    case Return:
+    case killigantalk::Return:
         sayVoiced(killigan, "Lord Harrowmere absolved the mayor and me.");
         sayVoiced(killigan, "The money stays safe in my storeroom until the law decrees otherwise.");
-        setFlag(Admitted);
+        setFlag(killigantalk::Admitted);
         sayVoiced(killigan, "Now, if you will excuse me.");
-        addJournalEntryOnce(StoreroomGuard, makeUiLine("Killigan keeps the charity funds in his storeroom."), false);
-        moneyOptions(Return);
+        addJournalEntryOnce(killigantalk::StoreroomGuard, makeUiLine("Killigan keeps the charity funds in his storeroom."), false);
+        moneyOptions(killigantalk::Return);
         return true;
     case 100:
-        if (getFlag(CompassionCleansed))
+        if (getFlag(killigantalk::CompassionCleansed))
             sayVoiced(killigan, "Hmph.");
         else
             sayLineUnstaged(killigan, "Hello.");

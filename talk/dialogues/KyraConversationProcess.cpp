@@ -1,10 +1,10 @@
 #include "talk/dialogues/KyraConversationProcess.h"
 
-namespace {
+namespace kyratalk {
 
 constexpr int HonestyCleansed = 49;
 
-} // namespace
+} // namespace kyratalk
 
 KyraConversationProcess::KyraConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -18,7 +18,7 @@ bool KyraConversationProcess::step(std::int32_t current)
     NPCRecord* kyra = getParticipant(0);
     switch (current) {
     case 1:
-        if (getFlag(HonestyCleansed)) {
+        if (getFlag(kyratalk::HonestyCleansed)) {
             sayVoiced(kyra, "Forgive me for being so rude to you before.");
             sayVoiced(kyra, "It was those moons, I tell you.");
         } else {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace {
+namespace lauranatalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int ThornwickQuest = 16;
@@ -30,7 +30,7 @@ constexpr const char* AskAdvice = "Have you any advice on magic?";
 constexpr const char* GetGoing = "I've got to get going.";
 constexpr const char* Colours[] = {"red", "blue", "green", "black", "yellow"};
 
-} // namespace
+} // namespace lauranatalk
 
 LauranaConversationProcess::LauranaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -43,24 +43,24 @@ bool LauranaConversationProcess::step(std::int32_t current)
 {
     NPCRecord* laurana = getParticipant(0);
     auto bindingQuestion = [this] {
-        addChoice(OnHisOwn, nullptr, "Yes, I do.");
-        addChoice(Binding, nullptr, "No. Binding people?");
+        addChoice(lauranatalk::OnHisOwn, nullptr, "Yes, I do.");
+        addChoice(lauranatalk::Binding, nullptr, "No. Binding people?");
         offerChoices();
     };
     switch (current) {
     case 1:
-        if (!getFlag(CompassionCleansed)) {
+        if (!getFlag(lauranatalk::CompassionCleansed)) {
             then(9);
-        } else if (!getFlag(ThornwickQuest)) {
-            then(getFlag(HumilityCleansed) || getFlag(HonestyCleansed) || getFlag(SacrificeCleansed) ? Potion : 7);
-        } else if (!getFlag(ValorCleansed) || !getFlag(HonorCleansed)) {
-            then(getFlag(JusticeCleansed) ? Potion : 6);
+        } else if (!getFlag(lauranatalk::ThornwickQuest)) {
+            then(getFlag(lauranatalk::HumilityCleansed) || getFlag(lauranatalk::HonestyCleansed) || getFlag(lauranatalk::SacrificeCleansed) ? lauranatalk::Potion : 7);
+        } else if (!getFlag(lauranatalk::ValorCleansed) || !getFlag(lauranatalk::HonorCleansed)) {
+            then(getFlag(lauranatalk::JusticeCleansed) ? lauranatalk::Potion : 6);
         } else {
-            then(getFlag(SpiritualityCleansed) ? 8 : 4);
+            then(getFlag(lauranatalk::SpiritualityCleansed) ? 8 : 4);
         }
         return true;
     case 2:
-        if (!getFlag(CompassionCleansed))
+        if (!getFlag(lauranatalk::CompassionCleansed))
             sayLineUnstaged(laurana, "Ah, you are back.");
         else
             sayLineUnstaged(laurana, "Hello.");
@@ -73,8 +73,8 @@ bool LauranaConversationProcess::step(std::int32_t current)
         sayVoiced(laurana, "Now where did I put them?");
         end();
         return true;
-    case Potion: {
-        const char* colour = Colours[randomBelow(5)];
+    case lauranatalk::Potion: {
+        const char* colour = lauranatalk::Colours[randomBelow(5)];
         char line[96];
         std::snprintf(line, sizeof line, "Do you see a %s potion over there?", colour);
         sayVoiced(laurana, line);
@@ -111,35 +111,35 @@ bool LauranaConversationProcess::step(std::int32_t current)
     case 9:
         sayVoiced(laurana, "Lord Harrowmere told me you might need a few things.");
         sayVoiced(laurana, "What can I do for you?");
-        if (!getFlag(NameTold))
-            addChoice(Name, nullptr, AskName);
-        addChoice(Offer, nullptr, AskOffer);
-        addChoice(Farewell, nullptr, GetGoing);
+        if (!getFlag(lauranatalk::NameTold))
+            addChoice(lauranatalk::Name, nullptr, lauranatalk::AskName);
+        addChoice(lauranatalk::Offer, nullptr, lauranatalk::AskOffer);
+        addChoice(lauranatalk::Farewell, nullptr, lauranatalk::GetGoing);
         offerChoices();
         return true;
-    case Farewell:
+    case lauranatalk::Farewell:
         sayVoiced(laurana, "Hmm? Oh, goodbye.");
         end();
         return true;
-    case Offer:
+    case lauranatalk::Offer:
         sayVoiced(laurana, "Reagents, and whatever else I have on hand.");
         sayVoiced(laurana, "Rummage around and take what you need.");
-        if (!getFlag(NameTold))
-            addChoice(Name, nullptr, AskName);
-        addChoice(Advice, nullptr, AskAdvice);
-        addChoice(Farewell, nullptr, GetGoing);
+        if (!getFlag(lauranatalk::NameTold))
+            addChoice(lauranatalk::Name, nullptr, lauranatalk::AskName);
+        addChoice(lauranatalk::Advice, nullptr, lauranatalk::AskAdvice);
+        addChoice(lauranatalk::Farewell, nullptr, lauranatalk::GetGoing);
         offerChoices();
         return true;
-    case Name:
-        setFlag(NameTold);
+    case lauranatalk::Name:
+        setFlag(lauranatalk::NameTold);
         sayVoiced(laurana, "I am Laurana the Mage.");
         sayVoiced(laurana, "And I am very busy.");
-        addChoice(Offer, nullptr, AskOffer);
-        addChoice(Advice, nullptr, AskAdvice);
-        addChoice(Farewell, nullptr, GetGoing);
+        addChoice(lauranatalk::Offer, nullptr, lauranatalk::AskOffer);
+        addChoice(lauranatalk::Advice, nullptr, lauranatalk::AskAdvice);
+        addChoice(lauranatalk::Farewell, nullptr, lauranatalk::GetGoing);
         offerChoices();
         return true;
-    case Advice:
+    case lauranatalk::Advice:
         sayVoiced(laurana, "Do you know about mana?");
         addChoice(16, nullptr, "Yes, I'm familiar with mana.");
         addChoice(15, nullptr, "No, please tell me.");
@@ -158,13 +158,13 @@ bool LauranaConversationProcess::step(std::int32_t current)
         sayVoiced(laurana, "You are well schooled. Do you know about spell binding?");
         bindingQuestion();
         return true;
-    case Binding:
+    case lauranatalk::Binding:
         sayVoiced(laurana, "Not people! Binding ties spells to your spell book.");
         sayVoiced(laurana, "The details escape me.");
         sayVoiced(laurana, "Ask the mages of the town.");
         end();
         return true;
-    case OnHisOwn:
+    case lauranatalk::OnHisOwn:
         sayVoiced(laurana, "Then you are ready to learn on your own.");
         sayVoiced(laurana, "Good luck.");
         end();

@@ -5,7 +5,7 @@
 #include "world/Item.h"
 #include "world/ItemHandle.h"
 
-namespace {
+namespace lordharrowmeretalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int HonestyCleansed = 49;
@@ -50,7 +50,7 @@ constexpr const char* Weary = "I'm weary, but well enough.";
 constexpr const char* AskNewsOfUse = "Have you any news of use?";
 constexpr const char* Goodbye = "Goodbye, my lord.";
 
-} // namespace
+} // namespace lordharrowmeretalk
 
 LordHarrowmereConversationProcess::LordHarrowmereConversationProcess(Item* item, Item* other, std::int32_t a,
                                                                      std::int32_t b)
@@ -74,7 +74,7 @@ void LordHarrowmereConversationProcess::giveReadable(int type, int tag, int text
     NPCRecord* avatar = avatarRecord();
     Item* made = avatar ? avatar->giveNewItem(type) : nullptr;
     if (!Item::isLive(made)) {
-        logOnce(NoReadableFault, "made no readable item; the talk goes on without it");
+        logOnce(lordharrowmeretalk::NoReadableFault, "made no readable item; the talk goes on without it");
         return;
     }
     ItemHandle handle(made);
@@ -86,12 +86,12 @@ void LordHarrowmereConversationProcess::giveReadable(int type, int tag, int text
 void LordHarrowmereConversationProcess::offerReportTopics(int without)
 {
     if (without != 12)
-        addChoice(12, nullptr, Weary);
+        addChoice(12, nullptr, lordharrowmeretalk::Weary);
     if (without != 25)
         addChoice(25, nullptr, "Have you any news that may help me?");
     if (without != 24)
         addChoice(24, nullptr, "The shrines' corruption is linked to the columns.");
-    addChoice(23, nullptr, TakeLeave);
+    addChoice(23, nullptr, lordharrowmeretalk::TakeLeave);
     offerToAvatar();
 }
 
@@ -100,7 +100,7 @@ void LordHarrowmereConversationProcess::roadToScornhold()
     NPCRecord* ruler = getParticipant(0);
     sayVoiced(ruler, "Leave by the east gate and turn north at the crossing.");
     sayVoiced(ruler, "Follow that road to the column; the entrance lies beside it.");
-    addJournalEntryOnce(RoadJournal,
+    addJournalEntryOnce(lordharrowmeretalk::RoadJournal,
                         makeUiLine("To reach Scornhold: out by the east gate, north at the crossing, on to the "
                                    "column."),
                         false);
@@ -119,39 +119,39 @@ void LordHarrowmereConversationProcess::voidCharge(bool rebuke)
     sayVoiced(ruler, "Go into the Ethereal Void and cleanse the Shrine of Spirituality there.");
     sayVoiced(ruler, "The skygates cannot reach the Void; I will send you there once you have consulted the "
                      "Lexicon.");
-    addGesture(avatar, AvatarGesture, 0);
+    addGesture(avatar, lordharrowmeretalk::AvatarGesture, 0);
     sayVoiced(ruler, "Take the Lexicon to the altar on the Isle of Vigil and place the red and blue lenses on "
                      "the right pillars.");
     sayVoiced(ruler, "Then come back to the castle.");
     sayVoiced(ruler, "And get the Glyph of Spirituality first, for from the Void there is no return without it.");
     giveReadable(Lexicon, ReadableTag, LexiconText);
-    setFlag(SentForGlyph);
+    setFlag(lordharrowmeretalk::SentForGlyph);
     then(54);
 }
 
 bool LordHarrowmereConversationProcess::step(std::int32_t current)
 {
     if (current == 1) {
-        if (!getFlag(CompassionCleansed))
-            then(getFlag(FirstGreeting) ? 44 : 14);
-        else if (!getFlag(HonestyCleansed))
+        if (!getFlag(lordharrowmeretalk::CompassionCleansed))
+            then(getFlag(lordharrowmeretalk::FirstGreeting) ? 44 : 14);
+        else if (!getFlag(lordharrowmeretalk::HonestyCleansed))
             then(45);
-        else if (!getFlag(ValorCleansed) || !getFlag(HonorCleansed))
+        else if (!getFlag(lordharrowmeretalk::ValorCleansed) || !getFlag(lordharrowmeretalk::HonorCleansed))
             then(27);
-        else if (!getFlag(BackFromAbyss))
+        else if (!getFlag(lordharrowmeretalk::BackFromAbyss))
             end();
-        else if (getFlag(SpiritualityCleansed))
+        else if (getFlag(lordharrowmeretalk::SpiritualityCleansed))
             then(43);
         else
-            then(getFlag(SentForGlyph) ? 47 : 37);
+            then(getFlag(lordharrowmeretalk::SentForGlyph) ? 47 : 37);
         return true;
     }
     if (current == 44) {
-        then(getFlag(QuestReceived) ? 15 : 16);
+        then(getFlag(lordharrowmeretalk::QuestReceived) ? 15 : 16);
         return true;
     }
     if (current == 100) {
-        sayLineUnstaged(getParticipant(0), getFlag(FirstGreeting) ? "Well met, my friend!" : "Avatar!");
+        sayLineUnstaged(getParticipant(0), getFlag(lordharrowmeretalk::FirstGreeting) ? "Well met, my friend!" : "Avatar!");
         end();
         return true;
     }
@@ -164,26 +164,26 @@ bool LordHarrowmereConversationProcess::firstAudience(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     switch (current) {
     case 14:
-        setFlag(FirstGreeting);
+        setFlag(lordharrowmeretalk::FirstGreeting);
         sayVoiced(ruler, "Avatar! At long last you have come.");
         sayVoiced(ruler, "Welcome back to Esterwold, my friend.");
         sayVoiced(ruler, "What little I have is yours.");
         sayVoiced(ruler, "But I fear that very serious trouble is afoot.");
-        addChoice(7, nullptr, AskEvil);
+        addChoice(7, nullptr, lordharrowmeretalk::AskEvil);
         addChoice(5, nullptr, "Why have you not rooted out the disease yourself?");
-        addChoice(4, nullptr, AskEscape);
+        addChoice(4, nullptr, lordharrowmeretalk::AskEscape);
         offerToAvatar();
         return true;
     case 4:
         sayVoiced(ruler, "I cannot leave the world I have sworn to protect.");
-        addChoice(7, nullptr, AskEvil);
+        addChoice(7, nullptr, lordharrowmeretalk::AskEvil);
         addChoice(6, nullptr, "Then you are a fool. Goodbye.");
         offerToAvatar();
         return true;
     case 5:
         sayVoiced(ruler, "This is beyond anything I have seen; I crave only peace for my people.");
-        addChoice(7, nullptr, AskEvil);
-        addChoice(4, nullptr, AskEscape);
+        addChoice(7, nullptr, lordharrowmeretalk::AskEvil);
+        addChoice(4, nullptr, lordharrowmeretalk::AskEscape);
         offerToAvatar();
         return true;
     case 7:
@@ -192,40 +192,40 @@ bool LordHarrowmereConversationProcess::firstAudience(std::int32_t current)
                          "rule.");
         sayVoiced(ruler, "Only you can solve this mystery.");
         sayVoiced(ruler, "Will you dedicate yourself to our survival?");
-        addJournalEntryOnce(ColumnsJournal,
+        addJournalEntryOnce(lordharrowmeretalk::ColumnsJournal,
                             makeUiLine("Giant columns have sprung from the ground, and the people are discontent "
                                        "with Lord Harrowmere's rule."),
                             false);
-        addChoice(8, nullptr, Pledge);
-        addChoice(18, nullptr, Unsure);
-        addChoice(17, nullptr, Resist);
+        addChoice(8, nullptr, lordharrowmeretalk::Pledge);
+        addChoice(18, nullptr, lordharrowmeretalk::Unsure);
+        addChoice(17, nullptr, lordharrowmeretalk::Resist);
         offerToAvatar();
         return true;
     case 18:
         sayVoiced(ruler, "You are the hero of this land! Whom else could I turn to?");
         sayVoiced(ruler, "Shall I beg you on my knees?");
         sayVoiced(ruler, "I must have an answer.");
-        addChoice(8, nullptr, Pledge);
-        addChoice(17, nullptr, Resist);
+        addChoice(8, nullptr, lordharrowmeretalk::Pledge);
+        addChoice(17, nullptr, lordharrowmeretalk::Resist);
         offerToAvatar();
         return true;
     case 17:
-        setFlag(QuestRefused);
+        setFlag(lordharrowmeretalk::QuestRefused);
         end();
         return true;
     case 16:
         sayVoiced(ruler, "I have no time for you unless you are here to help.");
         sayVoiced(ruler, "Have you changed your mind?");
-        addChoice(8, nullptr, Pledge);
-        addChoice(18, nullptr, Unsure);
-        addChoice(17, nullptr, Resist);
+        addChoice(8, nullptr, lordharrowmeretalk::Pledge);
+        addChoice(18, nullptr, lordharrowmeretalk::Unsure);
+        addChoice(17, nullptr, lordharrowmeretalk::Resist);
         offerToAvatar();
         return true;
     case 8:
         sayVoiced(ruler, "Thank you, Avatar. You give me hope.");
         sayVoiced(ruler, "Go first to the dungeon Scornhold, northeast of the capital, by the great column.");
         sayVoiced(ruler, "Do you need detailed instructions?");
-        addJournalEntryOnce(ScornholdJournal,
+        addJournalEntryOnce(lordharrowmeretalk::ScornholdJournal,
                             makeUiLine("I am to go first to Scornhold, northeast of the capital; its entrance lies "
                                        "next to a column."),
                             false);
@@ -235,17 +235,17 @@ bool LordHarrowmereConversationProcess::firstAudience(std::int32_t current)
         return true;
     case 56:
         roadToScornhold();
-        if (getFlag(QuestReceived)) {
+        if (getFlag(lordharrowmeretalk::QuestReceived)) {
             end();
             return true;
         }
         sayVoiced(ruler, "And take this map of the land with you.");
-        addGesture(avatar, AvatarGesture, 0);
+        addGesture(avatar, lordharrowmeretalk::AvatarGesture, 0);
         then(58);
         return true;
     case 57:
         sayVoiced(ruler, "Take this map of the land all the same.");
-        addGesture(avatar, AvatarGesture, 0);
+        addGesture(avatar, lordharrowmeretalk::AvatarGesture, 0);
         then(58);
         return true;
     case 58:
@@ -257,10 +257,10 @@ bool LordHarrowmereConversationProcess::firstAudience(std::int32_t current)
         sayVoiced(ruler, "Take any supplies you find in the castle; a room is prepared for you upstairs.");
         sayVoiced(ruler, "There is money there as well.");
         sayVoiced(ruler, "I will aid your quest however I can.");
-        addJournalEntryOnce(MapJournal, makeUiLine("Lord Harrowmere has given me a map."), false);
-        addJournalEntryOnce(SuppliesJournal,
+        addJournalEntryOnce(lordharrowmeretalk::MapJournal, makeUiLine("Lord Harrowmere has given me a map."), false);
+        addJournalEntryOnce(lordharrowmeretalk::SuppliesJournal,
                             makeUiLine("The castle's supplies and the bedroom upstairs are mine to use."), false);
-        setFlag(QuestReceived);
+        setFlag(lordharrowmeretalk::QuestReceived);
         end();
         return true;
     case 15:
@@ -268,7 +268,7 @@ bool LordHarrowmereConversationProcess::firstAudience(std::int32_t current)
         addChoice(22, nullptr, "I've had little success.");
         addChoice(20, nullptr, "Things progress well, but I'll need more time.");
         addChoice(19, nullptr, "Not well. I can't grasp the problems.");
-        if (!getFlag(ZurivVoyage))
+        if (!getFlag(lordharrowmeretalk::ZurivVoyage))
             addChoice(59, nullptr, "How do I get to Scornhold?");
         offerToAvatar();
         return true;
@@ -298,24 +298,24 @@ bool LordHarrowmereConversationProcess::reports(std::int32_t current)
 {
     NPCRecord* ruler = getParticipant(0);
     NPCRecord* avatar = avatarRecord();
-    const bool toldThornwick = getFlag(ThornwickRevealed);
+    const bool toldThornwick = getFlag(lordharrowmeretalk::ThornwickRevealed);
     switch (current) {
     case 45:
         sayVoiced(ruler, "What news do you bring?");
-        addChoice(12, nullptr, Weary);
+        addChoice(12, nullptr, lordharrowmeretalk::Weary);
         addChoice(11, nullptr, "The Shrine of Compassion has been cleansed.");
-        addChoice(23, nullptr, TakeLeave);
+        addChoice(23, nullptr, lordharrowmeretalk::TakeLeave);
         offerToAvatar();
         return true;
     case 11:
         sayVoiced(ruler, "A welcome respite! Yet seven more shrines remain.");
         sayVoiced(ruler, "The others may be corrupted as well.");
-        setFlag(CompassionReported);
+        setFlag(lordharrowmeretalk::CompassionReported);
         offerReportTopics(0);
         return true;
     case 25:
         sayVoiced(ruler, "An astronomer reports that the moons behave strangely; I will look into it.");
-        addJournalEntryOnce(MoonsJournal,
+        addJournalEntryOnce(lordharrowmeretalk::MoonsJournal,
                             makeUiLine("Lord Harrowmere's astronomers report that the moons behave strangely."),
                             false);
         offerReportTopics(25);
@@ -329,7 +329,7 @@ bool LordHarrowmereConversationProcess::reports(std::int32_t current)
         offerReportTopics(12);
         return true;
     case 23:
-        if (getFlag(CompassionReported)) {
+        if (getFlag(lordharrowmeretalk::CompassionReported)) {
             sayVoiced(ruler, "Go then, and continue your quest.");
             end();
         } else {
@@ -339,25 +339,25 @@ bool LordHarrowmereConversationProcess::reports(std::int32_t current)
     case 26:
         sayVoiced(ruler, "Is there nothing else you would tell me?");
         sayVoiced(avatar, "Forgive me, I am tired. The Shrine of Compassion is cleansed and restored.");
-        setFlag(CompassionReported);
+        setFlag(lordharrowmeretalk::CompassionReported);
         offerReportTopics(0);
         return true;
     case 27:
-        setFlag(HonestyTalk);
+        setFlag(lordharrowmeretalk::HonestyTalk);
         sayVoiced(ruler, "How do things fare?");
-        addChoice(21, nullptr, AllWell);
+        addChoice(21, nullptr, lordharrowmeretalk::AllWell);
         if (!toldThornwick)
-            addChoice(30, nullptr, AskThornwick);
-        addChoice(29, nullptr, AskNewsOfUse);
-        addChoice(28, nullptr, Goodbye);
+            addChoice(30, nullptr, lordharrowmeretalk::AskThornwick);
+        addChoice(29, nullptr, lordharrowmeretalk::AskNewsOfUse);
+        addChoice(28, nullptr, lordharrowmeretalk::Goodbye);
         offerToAvatar();
         return true;
     case 21:
         sayVoiced(ruler, "Then why have you come? Do you need something, or have you news to report?");
-        addChoice(29, nullptr, AskNewsOfUse);
+        addChoice(29, nullptr, lordharrowmeretalk::AskNewsOfUse);
         if (!toldThornwick)
-            addChoice(30, nullptr, AskThornwick);
-        addChoice(28, nullptr, Goodbye);
+            addChoice(30, nullptr, lordharrowmeretalk::AskThornwick);
+        addChoice(28, nullptr, lordharrowmeretalk::Goodbye);
         offerToAvatar();
         return true;
     case 30:
@@ -369,17 +369,17 @@ bool LordHarrowmereConversationProcess::reports(std::int32_t current)
         then(50);
         return true;
     case 50:
-        addJournalEntryOnce(ThornwickJournal,
+        addJournalEntryOnce(lordharrowmeretalk::ThornwickJournal,
                             makeUiLine("To Thornwick: west out of town, the unmarked path at the first fork, north "
                                        "through the goblin cave, then west to the road and north."),
                             false);
-        setFlag(ThornwickRevealed);
+        setFlag(lordharrowmeretalk::ThornwickRevealed);
         then(51);
         return true;
     case 51:
-        addChoice(21, nullptr, AllWell);
-        addChoice(29, nullptr, AskNewsOfUse);
-        addChoice(28, nullptr, Goodbye);
+        addChoice(21, nullptr, lordharrowmeretalk::AllWell);
+        addChoice(29, nullptr, lordharrowmeretalk::AskNewsOfUse);
+        addChoice(28, nullptr, lordharrowmeretalk::Goodbye);
         offerToAvatar();
         return true;
     case 29:
@@ -392,25 +392,25 @@ bool LordHarrowmereConversationProcess::reports(std::int32_t current)
         sayVoiced(ruler, "Indeed.");
         sayVoiced(avatar, "Then there is no time to lose.");
         sayVoiced(ruler, "Make haste, Avatar.");
-        setFlag(ToldAboutMoons);
+        setFlag(lordharrowmeretalk::ToldAboutMoons);
         then(52);
         return true;
     case 52:
-        addJournalEntryOnce(OrbitsJournal,
+        addJournalEntryOnce(lordharrowmeretalk::OrbitsJournal,
                             makeUiLine("The columns pull the moons out of alignment; the world will be destroyed "
                                        "if this goes on."),
                             false);
         then(53);
         return true;
     case 53:
-        addChoice(21, nullptr, AllWell);
+        addChoice(21, nullptr, lordharrowmeretalk::AllWell);
         if (!toldThornwick)
-            addChoice(30, nullptr, AskThornwick);
-        addChoice(28, nullptr, Goodbye);
+            addChoice(30, nullptr, lordharrowmeretalk::AskThornwick);
+        addChoice(28, nullptr, lordharrowmeretalk::Goodbye);
         offerToAvatar();
         return true;
     case 28:
-        if (getFlag(ToldAboutMoons)) {
+        if (getFlag(lordharrowmeretalk::ToldAboutMoons)) {
             sayVoiced(ruler, "Farewell, Avatar.");
             end();
         } else {
@@ -494,7 +494,7 @@ bool LordHarrowmereConversationProcess::duel(std::int32_t current)
         voidCharge(true);
         return true;
     case 54:
-        addJournalEntryOnce(VoidJournal,
+        addJournalEntryOnce(lordharrowmeretalk::VoidJournal,
                             makeUiLine("I must go into the Ethereal Void: consult the Lexicon, take it to the altar "
                                        "on the Isle of Vigil, place the red and blue lenses, and take the Glyph of "
                                        "Spirituality along."),
@@ -516,7 +516,7 @@ bool LordHarrowmereConversationProcess::lastCharges(std::int32_t current)
         if (hasItem(avatar, SpiritualityGlyph, 0)) {
             sayVoiced(avatar, "Yes, I have it.");
             sayVoiced(ruler, "Then I will teleport you out, and we shall meet at the castle.");
-            clearFlag(SentForGlyph);
+            clearFlag(lordharrowmeretalk::SentForGlyph);
             then(49);
         } else {
             sayVoiced(avatar, "No, not yet.");
@@ -530,7 +530,7 @@ bool LordHarrowmereConversationProcess::lastCharges(std::int32_t current)
         return true;
     case 37:
         sayVoiced(ruler, "Have you consulted the Lexicon?");
-        then(getFlag(LexiconRead) ? 38 : 39);
+        then(getFlag(lordharrowmeretalk::LexiconRead) ? 38 : 39);
         return true;
     case 38:
         sayVoiced(avatar, "I have.");
@@ -562,9 +562,9 @@ bool LordHarrowmereConversationProcess::lastCharges(std::int32_t current)
         end();
         return true;
     case 43:
-        if (getFlag(SentToGorvath)) {
+        if (getFlag(lordharrowmeretalk::SentToGorvath)) {
             then(41);
-        } else if (getFlag(LexiconRead)) {
+        } else if (getFlag(lordharrowmeretalk::LexiconRead)) {
             then(40);
         } else {
             sayVoiced(ruler, "You have not read the Lexicon; it tells how the Usurper must be defeated.");
@@ -585,7 +585,7 @@ bool LordHarrowmereConversationProcess::lastCharges(std::int32_t current)
         sayVoiced(avatar, "Farewell, my lord.");
         for (int type = FirstReturnedType; type <= LastReturnedType; ++type)
             takeItem(avatar, type, 0);
-        setFlag(SentToGorvath);
+        setFlag(lordharrowmeretalk::SentToGorvath);
         addJournalEntry(makeUiLine("I must go to Gorvath to confront the Usurper. Lord Harrowmere handed me a "
                                    "note."),
                         false);

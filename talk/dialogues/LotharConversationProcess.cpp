@@ -1,6 +1,6 @@
 #include "talk/dialogues/LotharConversationProcess.h"
 
-namespace {
+namespace lothartalk {
 
 constexpr int KnowsAboutTamsin = 142;
 constexpr int SwordQuest = 143;
@@ -14,7 +14,7 @@ constexpr const char* IAmAvatar = "I am the Avatar.";
 constexpr const char* Leave = "I think I'll leave.";
 constexpr const char* LetPass = "I am on an important quest. Let me pass.";
 
-} // namespace
+} // namespace lothartalk
 
 LotharConversationProcess::LotharConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -31,14 +31,14 @@ bool LotharConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 2:
-        if (getFlag(FoughtAfterEntry)) {
+        if (getFlag(lothartalk::FoughtAfterEntry)) {
             then(14);
-        } else if (getFlag(FoughtAfterTalk)) {
+        } else if (getFlag(lothartalk::FoughtAfterTalk)) {
             then(21);
-        } else if (getFlag(SwordQuest)) {
+        } else if (getFlag(lothartalk::SwordQuest)) {
             then(4);
         } else if (hasSword) {
-            setFlag(SwordQuest);
+            setFlag(lothartalk::SwordQuest);
             then(15);
         } else {
             then(5);
@@ -58,24 +58,24 @@ bool LotharConversationProcess::step(std::int32_t current)
     case 6:
         says("I guard this lift. To pass, thou must challenge me.");
         says("Otherwise, leave this place.");
-        addReply(8, -1, Challenge);
-        addReply(7, -1, SwordWraith);
-        addReply(9, -1, WillGo);
+        addReply(8, -1, lothartalk::Challenge);
+        addReply(7, -1, lothartalk::SwordWraith);
+        addReply(9, -1, lothartalk::WillGo);
         offerChoices();
         return true;
     case 7:
         says("I was a swordsman, made undead by a lich: neither alive nor dead.");
-        addReply(8, -1, Challenge);
-        addReply(6, -1, LetPass);
-        addReply(9, -1, WillGo);
+        addReply(8, -1, lothartalk::Challenge);
+        addReply(6, -1, lothartalk::LetPass);
+        addReply(9, -1, lothartalk::WillGo);
         offerChoices();
         return true;
     case 8:
         says("Challenge me at thy peril. Only the Avatar could defeat me.");
         says("And only wielding Gringolet, the Ghost Sword.");
-        addReply(12, -1, IAmAvatar);
+        addReply(12, -1, lothartalk::IAmAvatar);
         addReply(11, -1, "What is this sword?");
-        addReply(10, -1, Leave);
+        addReply(10, -1, lothartalk::Leave);
         offerChoices();
         return true;
     case 9:
@@ -89,16 +89,16 @@ bool LotharConversationProcess::step(std::int32_t current)
     case 11:
         says("Gringolet is dreaded by spirits.");
         says("In the Avatar's hand it will be my doom.");
-        addReply(12, -1, IAmAvatar);
+        addReply(12, -1, lothartalk::IAmAvatar);
         addReply(13, -1, "Thou must be confident, to tell me of this blade.");
-        addReply(10, -1, Leave);
+        addReply(10, -1, lothartalk::Leave);
         offerChoices();
         return true;
     case 12:
         says("Then prove thy boast.");
         says("Go out of the dungeon to the south-western reach of the isle and find Gringolet.");
         says("Only the Avatar can wield it against me.");
-        setFlag(SwordQuest);
+        setFlag(lothartalk::SwordQuest);
         journal("The Sword Wraith bars the lift in Mawdeep. He wants the rest that only the Avatar can give, "
                 "with Gringolet, found in the south-west of the island.");
         end();
@@ -107,12 +107,12 @@ bool LotharConversationProcess::step(std::int32_t current)
         says("Not confident, but hopeful.");
         says("I am a restless spirit bound by Khelereth to guard the lift; only final death from Gringolet "
              "releases me.");
-        addReply(12, -1, IAmAvatar);
-        addReply(10, -1, Leave);
+        addReply(12, -1, lothartalk::IAmAvatar);
+        addReply(10, -1, lothartalk::Leave);
         offerChoices();
         return true;
     case 14:
-        setFlag(FoughtAfterEntry);
+        setFlag(lothartalk::FoughtAfterEntry);
         fightAvatar();
         return true;
     case 15:
@@ -143,20 +143,20 @@ bool LotharConversationProcess::step(std::int32_t current)
         says("It is revenge on Khelereth, not kindness.");
         says("The challenge still stands.");
         says("Guard thyself.");
-        setFlag(KnowsAboutTamsin);
+        setFlag(lothartalk::KnowsAboutTamsin);
         journal("Tamsin is Khelereth's new companion, and she can be spared.");
         then(21);
         return true;
     case 20:
         says("I am Lothar, the Sword Wraith.");
         says("Whoever wishes may challenge me. None have passed.");
-        addReply(8, -1, Challenge);
-        addReply(7, -1, SwordWraith);
-        addReply(6, -1, LetPass);
+        addReply(8, -1, lothartalk::Challenge);
+        addReply(7, -1, lothartalk::SwordWraith);
+        addReply(6, -1, lothartalk::LetPass);
         offerChoices();
         return true;
     case 21:
-        setFlag(FoughtAfterTalk);
+        setFlag(lothartalk::FoughtAfterTalk);
         fightAvatar();
         return true;
     case 100:

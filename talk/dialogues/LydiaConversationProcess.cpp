@@ -1,6 +1,6 @@
 #include "talk/dialogues/LydiaConversationProcess.h"
 
-namespace {
+namespace lydiatalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int TakerGesture = 126;
@@ -11,7 +11,7 @@ constexpr const char* AskStrength = "Keep my strength up?";
 constexpr const char* AskWhatWrong = "What is wrong with the ruler?";
 constexpr const char* SayFarewell = "Thank you. Farewell.";
 
-} // namespace
+} // namespace lydiatalk
 
 LydiaConversationProcess::LydiaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -26,32 +26,32 @@ bool LydiaConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     switch (current) {
     case 1:
-        then(getFlag(CompassionCleansed) ? 6 : 7);
+        then(getFlag(lydiatalk::CompassionCleansed) ? 6 : 7);
         return true;
     case 7:
         sayVoiced(lydia, "Avatar! Everyone has been looking for you. The ruler is upset; you should find him.");
         sayVoiced(lydia, "And take some food along to keep up your strength.");
-        addChoice(Strength, nullptr, AskStrength);
-        addChoice(WhatWrong, nullptr, AskWhatWrong);
-        addChoice(Farewell, nullptr, SayFarewell);
+        addChoice(lydiatalk::Strength, nullptr, lydiatalk::AskStrength);
+        addChoice(lydiatalk::WhatWrong, nullptr, lydiatalk::AskWhatWrong);
+        addChoice(lydiatalk::Farewell, nullptr, lydiatalk::SayFarewell);
         offerChoices();
         return true;
-    case Strength:
+    case lydiatalk::Strength:
         sayVoiced(lydia, "Food keeps you strong, and you heal faster with a full stomach.");
-        addChoice(WhatWrong, nullptr, AskWhatWrong);
-        addChoice(Farewell, nullptr, SayFarewell);
+        addChoice(lydiatalk::WhatWrong, nullptr, lydiatalk::AskWhatWrong);
+        addChoice(lydiatalk::Farewell, nullptr, lydiatalk::SayFarewell);
         offerChoices();
         return true;
-    case WhatWrong:
+    case lydiatalk::WhatWrong:
         sayVoiced(lydia, "The city has been horrible, the people so mean.");
         sayVoiced(lydia, "The ruler wants to make things right, but he does not know how.");
-        addChoice(Strength, nullptr, AskStrength);
-        addChoice(Farewell, nullptr, SayFarewell);
+        addChoice(lydiatalk::Strength, nullptr, lydiatalk::AskStrength);
+        addChoice(lydiatalk::Farewell, nullptr, lydiatalk::SayFarewell);
         offerChoices();
         return true;
     case 6:
         sayVoiced(lydia, "I am glad to see you! Things are better since you did your part. Here, take some food.");
-        addGesture(avatar, TakerGesture, 0);
+        addGesture(avatar, lydiatalk::TakerGesture, 0);
         // A new stack when he carries no food, so the food the line speaks of arrives.
         giveQuantity(avatar, Food, FoodGiven, 0);
         end();

@@ -1,6 +1,6 @@
 #include "talk/dialogues/MarekConversationProcess.h"
 
-namespace {
+namespace marektalk {
 
 constexpr int HonorCleansed = 117;
 constexpr int KnowsAvatar = 384;
@@ -13,7 +13,7 @@ constexpr const char* Trouble = "What if I do cause trouble?";
 constexpr const char* MustGo = "I have got to go. Farewell.";
 constexpr const char* WhoUmberto = "Who is Umberto?";
 
-} // namespace
+} // namespace marektalk
 
 MarekConversationProcess::MarekConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -24,9 +24,9 @@ MarekConversationProcess::MarekConversationProcess(Item* item, Item* other, std:
 
 void MarekConversationProcess::racketChoices()
 {
-    addReply(14, -1, WhatRacket);
-    addReply(11, -1, Trouble);
-    addReply(7, -1, MustGo);
+    addReply(14, -1, marektalk::WhatRacket);
+    addReply(11, -1, marektalk::Trouble);
+    addReply(7, -1, marektalk::MustGo);
     offerChoices();
 }
 
@@ -36,16 +36,16 @@ bool MarekConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     switch (current) {
     case 1:
-        if (getFlag(HonorCleansed))
+        if (getFlag(marektalk::HonorCleansed))
             then(17);
         else
-            then(getFlag(FoughtAvatar) ? 9 : 4);
+            then(getFlag(marektalk::FoughtAvatar) ? 9 : 4);
         return true;
     case 2:
-        if (getFlag(HonorCleansed)) {
+        if (getFlag(marektalk::HonorCleansed)) {
             sayLineUnstaged(marek, "Hello, Avatar!");
             end();
-        } else if (getFlag(FoughtAvatar)) {
+        } else if (getFlag(marektalk::FoughtAvatar)) {
             then(9);
         } else {
             sayLineUnstaged(marek, "What dost thou want?");
@@ -60,7 +60,7 @@ bool MarekConversationProcess::step(std::int32_t current)
         offerChoices();
         return true;
     case 5:
-        setFlag(KnowsAvatar);
+        setFlag(marektalk::KnowsAvatar);
         speak(marek, "Sure, and I am the ruler.", 97);
         then(15);
         return true;
@@ -78,20 +78,20 @@ bool MarekConversationProcess::step(std::int32_t current)
         then(11);
         return true;
     case 9:
-        setFlag(FoughtAvatar);
+        setFlag(marektalk::FoughtAvatar);
         speak(marek, "Let us go!");
         adjustMaxMana(avatar, -1);
         setEnemy(marek, avatar);
         end();
         return true;
     case 10:
-        setFlag(SaidHonorDead);
+        setFlag(marektalk::SaidHonorDead);
         speak(marek, "Honor is dead. I look out for number one.");
         speak(marek, "I have everybody fooled, and I earn without working.");
         speak(marek, "So do not go making trouble for me.");
-        addReply(16, -1, WhoUmberto);
-        addReply(11, -1, Trouble);
-        addReply(7, -1, MustGo);
+        addReply(16, -1, marektalk::WhoUmberto);
+        addReply(11, -1, marektalk::Trouble);
+        addReply(7, -1, marektalk::MustGo);
         offerChoices();
         return true;
     case 11:
@@ -108,21 +108,21 @@ bool MarekConversationProcess::step(std::int32_t current)
         return true;
     case 13:
         speak(marek, "Smart man. Now, where were we?");
-        if (!getFlag(BackedOut)) {
+        if (!getFlag(marektalk::BackedOut)) {
             adjustMaxMana(avatar, 1);
-            setFlag(BackedOut);
+            setFlag(marektalk::BackedOut);
         }
-        if (getFlag(KnowsAvatar)) {
+        if (getFlag(marektalk::KnowsAvatar)) {
             racketChoices();
-        } else if (!getFlag(SaidHonorDead)) {
+        } else if (!getFlag(marektalk::SaidHonorDead)) {
             addReply(12, -1, "What is thy name?");
             addReply(8, -1, "Thou dost not look busy.");
             addReply(6, -1, "Sorry, I shall be on my way.");
             offerChoices();
         } else {
-            addReply(16, -1, WhoUmberto);
-            addReply(11, -1, Trouble);
-            addReply(7, -1, MustGo);
+            addReply(16, -1, marektalk::WhoUmberto);
+            addReply(11, -1, marektalk::Trouble);
+            addReply(7, -1, marektalk::MustGo);
             offerChoices();
         }
         return true;
@@ -131,9 +131,9 @@ bool MarekConversationProcess::step(std::int32_t current)
         speak(marek, "Everyone thinks my catches are the best.");
         speak(marek, "In truth I take most of Umberto's catch.");
         speak(marek, "Half the work, twice the fish.");
-        addReply(22, -1, WhoUmberto);
+        addReply(22, -1, marektalk::WhoUmberto);
         addReply(10, -1, "That does not sound honorable.");
-        addReply(7, -1, MustGo);
+        addReply(7, -1, marektalk::MustGo);
         offerChoices();
         return true;
     case 15:
@@ -145,13 +145,13 @@ bool MarekConversationProcess::step(std::int32_t current)
         speak(marek, "Umberto is a pipsqueak down the beach.");
         speak(marek, "We had a contest once, and he won it by rising earlier.");
         speak(marek, "So I thump him and take half his catch every day.");
-        addReply(11, -1, Trouble);
-        addReply(7, -1, MustGo);
+        addReply(11, -1, marektalk::Trouble);
+        addReply(7, -1, marektalk::MustGo);
         offerChoices();
         return true;
     case 17:
         speak(marek, "Thou hast turned things around in Ravuvor.", 29);
-        if (getFlag(SaidHonorDead)) {
+        if (getFlag(marektalk::SaidHonorDead)) {
             addReply(20, -1, "Dost thou still believe honor is dead?");
             addReply(19, -1, "Art thou still taking Umberto's fish?");
         } else {
@@ -194,7 +194,7 @@ bool MarekConversationProcess::step(std::int32_t current)
         speak(marek, "We had a contest once.");
         speak(marek, "Since then I take half his catch every day.");
         addReply(10, -1, "That does not sound honorable.");
-        addReply(7, -1, MustGo);
+        addReply(7, -1, marektalk::MustGo);
         offerChoices();
         return true;
     default:

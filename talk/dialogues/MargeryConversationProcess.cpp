@@ -1,13 +1,13 @@
 #include "talk/dialogues/MargeryConversationProcess.h"
 
-namespace {
+namespace margerytalk {
 
 constexpr int SpeechSquare = 4;
 constexpr std::int32_t Goodbye = 4;
 constexpr std::int32_t WhyWise = 5;
 constexpr std::int32_t Name = 6;
 
-} // namespace
+} // namespace margerytalk
 
 MargeryConversationProcess::MargeryConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -23,13 +23,13 @@ bool MargeryConversationProcess::step(std::int32_t current)
     case 1:
         sayVoiced(margery, "Our mayor is a wise man.");
         sayVoiced(margery, "One of the few decent people left in this city.");
-        addChoice(Name, nullptr, "What is your name, my lady?");
-        addChoice(WhyWise, nullptr, "Why is the mayor wise and goodly?");
-        addChoice(Goodbye, nullptr, "Goodbye.");
+        addChoice(margerytalk::Name, nullptr, "What is your name, my lady?");
+        addChoice(margerytalk::WhyWise, nullptr, "Why is the mayor wise and goodly?");
+        addChoice(margerytalk::Goodbye, nullptr, "Goodbye.");
         offerChoices();
         return true;
     case 2:
-        if (!isSpeakerInArea(SpeechSquare)) {
+        if (!isSpeakerInArea(margerytalk::SpeechSquare)) {
             if (getWeatherAtSpeaker() != 0) {
                 sayLineUnstaged(margery, "No more sweeping in this weather. I am done for the day.");
             } else {
@@ -39,21 +39,21 @@ bool MargeryConversationProcess::step(std::int32_t current)
         }
         end();
         return true;
-    case Goodbye:
+    case margerytalk::Goodbye:
         sayVoiced(margery, "Hmm? Yes, goodbye.");
         end();
         return true;
-    case WhyWise:
+    case margerytalk::WhyWise:
         sayVoiced(margery, "You are not from around here, are you?");
         sayVoiced(margery, "The mayor saved this city by getting rid of the freeloaders and invalids.");
-        addChoice(Name, nullptr, "What is your name, my lady?");
-        addChoice(Goodbye, nullptr, "Goodbye.");
+        addChoice(margerytalk::Name, nullptr, "What is your name, my lady?");
+        addChoice(margerytalk::Goodbye, nullptr, "Goodbye.");
         offerChoices();
         return true;
-    case Name:
+    case margerytalk::Name:
         sayVoiced(margery, "I am Margery. I sweep the streets of this city.");
-        addChoice(WhyWise, nullptr, "Why is the mayor wise and goodly?");
-        addChoice(Goodbye, nullptr, "Goodbye.");
+        addChoice(margerytalk::WhyWise, nullptr, "Why is the mayor wise and goodly?");
+        addChoice(margerytalk::Goodbye, nullptr, "Goodbye.");
         offerChoices();
         return true;
     default:

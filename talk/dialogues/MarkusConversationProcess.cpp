@@ -1,10 +1,10 @@
 #include "talk/dialogues/MarkusConversationProcess.h"
 
-namespace {
+namespace markustalk {
 
 constexpr int HonestyCleansed = 49;
 
-} // namespace
+} // namespace markustalk
 
 MarkusConversationProcess::MarkusConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -20,7 +20,7 @@ bool MarkusConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     switch (current) {
     case 1:
-        if (getFlag(HonestyCleansed)) {
+        if (getFlag(markustalk::HonestyCleansed)) {
             then(11);
             return true;
         }

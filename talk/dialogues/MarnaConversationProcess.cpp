@@ -1,6 +1,6 @@
 #include "talk/dialogues/MarnaConversationProcess.h"
 
-namespace {
+namespace marnatalk {
 
 constexpr int HonestyCleansed = 49;
 constexpr int KarmaJournal = 668;
@@ -8,7 +8,7 @@ constexpr const char* AskAffliction = "What is affecting the people of Vezereve?
 constexpr const char* AskLearning = "What have you been learning?";
 constexpr const char* Goodbye = "Goodbye, Marna.";
 
-} // namespace
+} // namespace marnatalk
 
 MarnaConversationProcess::MarnaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -22,7 +22,7 @@ bool MarnaConversationProcess::step(std::int32_t current)
     NPCRecord* marna = getParticipant(0);
     switch (current) {
     case 1:
-        if (!getFlag(HonestyCleansed)) {
+        if (!getFlag(marnatalk::HonestyCleansed)) {
             then(4);
             return true;
         }
@@ -37,9 +37,9 @@ bool MarnaConversationProcess::step(std::int32_t current)
     case 4:
         sayVoiced(marna, "I know who you are. My magic told me you would come.");
         sayVoiced(marna, "I study magic and nature, and I have learned some curious things.");
-        addChoice(6, nullptr, AskAffliction);
-        addChoice(7, nullptr, AskLearning);
-        addChoice(5, nullptr, Goodbye);
+        addChoice(6, nullptr, marnatalk::AskAffliction);
+        addChoice(7, nullptr, marnatalk::AskLearning);
+        addChoice(5, nullptr, marnatalk::Goodbye);
         offerChoices();
         return true;
     case 5:
@@ -48,8 +48,8 @@ bool MarnaConversationProcess::step(std::int32_t current)
         return true;
     case 6:
         sayVoiced(marna, "I do not know yet. I will look into it once my work on karma is done.");
-        addChoice(7, nullptr, AskLearning);
-        addChoice(5, nullptr, Goodbye);
+        addChoice(7, nullptr, marnatalk::AskLearning);
+        addChoice(5, nullptr, marnatalk::Goodbye);
         offerChoices();
         return true;
     case 7:
@@ -58,12 +58,12 @@ bool MarnaConversationProcess::step(std::int32_t current)
         sayVoiced(marna, "Karma sets how much power he has for magic.");
         sayVoiced(marna, "The good gain karma by good deeds and lose it by bad ones.");
         sayVoiced(marna, "For the wicked it is the other way round.");
-        addJournalEntryOnce(KarmaJournal,
+        addJournalEntryOnce(marnatalk::KarmaJournal,
                             makeUiLine("Marna of Vezereve told me of karma: good deeds feed the power of those who "
                                        "walk a good path, and bad deeds drain it."),
                             false);
-        addChoice(6, nullptr, AskAffliction);
-        addChoice(5, nullptr, Goodbye);
+        addChoice(6, nullptr, marnatalk::AskAffliction);
+        addChoice(5, nullptr, marnatalk::Goodbye);
         offerChoices();
         return true;
     default:

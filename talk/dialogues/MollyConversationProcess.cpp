@@ -1,6 +1,6 @@
 #include "talk/dialogues/MollyConversationProcess.h"
 
-namespace {
+namespace mollytalk {
 
 constexpr int ToldHowMenDied = 231;
 constexpr int DragonDead = 232;
@@ -12,7 +12,7 @@ constexpr const char* Enslaved = "How were they enslaved?";
 constexpr const char* Killed = "How were they killed?";
 constexpr const char* WhoAreYou = "Who art thou?";
 
-} // namespace
+} // namespace mollytalk
 
 MollyConversationProcess::MollyConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -25,8 +25,8 @@ bool MollyConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(ToldHowMenDied))
-            then(getFlag(DragonDead) ? 4 : 5);
+        if (getFlag(mollytalk::ToldHowMenDied))
+            then(getFlag(mollytalk::DragonDead) ? 4 : 5);
         else
             then(6);
         return true;
@@ -45,60 +45,60 @@ bool MollyConversationProcess::step(std::int32_t current)
         return true;
     case 6:
         says("Leave, and do not disturb the resting spirits.");
-        reply(12, Goodbye);
+        reply(12, mollytalk::Goodbye);
         reply(7, "What happened here?");
-        reply(8, WhoAreYou);
+        reply(8, mollytalk::WhoAreYou);
         offerChoices();
         return true;
     case 7:
         says("The dragon Zeroriri turned our town into a cemetery.");
         says("No man is left. The rest were killed or enslaved.");
-        journalOnce(JournalTown, "The dragon Zeroriri destroyed Molly's village; its men were killed or enslaved.");
-        reply(12, Goodbye);
-        reply(9, Enslaved);
-        reply(10, Killed);
-        reply(13, WhoAreYou);
+        journalOnce(mollytalk::JournalTown, "The dragon Zeroriri destroyed Molly's village; its men were killed or enslaved.");
+        reply(12, mollytalk::Goodbye);
+        reply(9, mollytalk::Enslaved);
+        reply(10, mollytalk::Killed);
+        reply(13, mollytalk::WhoAreYou);
         offerChoices();
         return true;
     case 8:
         says("I am Molly, one of the few left alive. Thou shouldst leave.");
-        reply(12, Goodbye);
+        reply(12, mollytalk::Goodbye);
         reply(7, "What happened here?");
         offerChoices();
         return true;
     case 13:
         says("I am Molly. Few of us are left alive.");
-        reply(12, Goodbye);
-        reply(9, Enslaved);
-        reply(10, Killed);
+        reply(12, mollytalk::Goodbye);
+        reply(9, mollytalk::Enslaved);
+        reply(10, mollytalk::Killed);
         offerChoices();
         return true;
     case 9:
         says("Xarnthal formed a cult to worship the dragon, so that she would spare the town.");
         says("After the raiding party died, she took the whole cult into the dungeon.");
         says("Enslaved forever.");
-        journalOnce(JournalCult, "Xarnthal's cult worshipped the dragon, who took it into her dungeon.");
-        reply(12, Goodbye);
-        reply(10, Killed);
-        reply(13, WhoAreYou);
+        journalOnce(mollytalk::JournalCult, "Xarnthal's cult worshipped the dragon, who took it into her dungeon.");
+        reply(12, mollytalk::Goodbye);
+        reply(10, mollytalk::Killed);
+        reply(13, mollytalk::WhoAreYou);
         offerChoices();
         return true;
     case 10:
-        setFlag(ToldHowMenDied);
+        setFlag(mollytalk::ToldHowMenDied);
         says("The men who were not killed went down to slay the dragon and never came back.");
         says("She boasted of their deaths.");
-        reply(12, Goodbye);
+        reply(12, mollytalk::Goodbye);
         reply(11, "What did their families do?");
-        reply(9, Enslaved);
-        reply(13, WhoAreYou);
+        reply(9, mollytalk::Enslaved);
+        reply(13, mollytalk::WhoAreYou);
         offerChoices();
         return true;
     case 11:
         says("The families mourned, and many starved.");
-        reply(12, Goodbye);
-        reply(10, Killed);
-        reply(9, Enslaved);
-        reply(13, WhoAreYou);
+        reply(12, mollytalk::Goodbye);
+        reply(10, mollytalk::Killed);
+        reply(9, mollytalk::Enslaved);
+        reply(13, mollytalk::WhoAreYou);
         offerChoices();
         return true;
     case 12:

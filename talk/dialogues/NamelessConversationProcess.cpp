@@ -1,6 +1,6 @@
 #include "talk/dialogues/NamelessConversationProcess.h"
 
-namespace {
+namespace namelesstalk {
 
 constexpr int SparedNameless = 187;
 constexpr int KilledNameless = 188;
@@ -13,7 +13,7 @@ constexpr int Cell = 39;
 constexpr std::int32_t Leave = 6;
 constexpr const char* NoTime = "I have no time for thee, child.";
 
-} // namespace
+} // namespace namelesstalk
 
 NamelessConversationProcess::NamelessConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -24,10 +24,10 @@ NamelessConversationProcess::NamelessConversationProcess(Item* item, Item* other
 
 void NamelessConversationProcess::secretWall()
 {
-    if (getFlag(ShowedWall)) {
+    if (getFlag(namelesstalk::ShowedWall)) {
         says("Go through the wall to the boots. I will kill Valkadesh.");
     } else {
-        setFlag(ShowedWall);
+        setFlag(namelesstalk::ShowedWall);
         says("My secret wall is an illusion. The body hidden behind it has boots that let one fly.");
         says("I will kill Valkadesh.");
         journal("Behind Nameless's secret wall lies a body with boots that let one fly.");
@@ -39,15 +39,15 @@ bool NamelessConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(DomeCollapsed))
+        if (getFlag(namelesstalk::DomeCollapsed))
             end();
-        else if (isNpcInArea(getParticipant(0), Cell))
+        else if (isNpcInArea(getParticipant(0), namelesstalk::Cell))
             then(16);
         else
             then(5);
         return true;
     case 2:
-        if (getFlag(SparedNameless) && getFlag(DomeCollapsed)) {
+        if (getFlag(namelesstalk::SparedNameless) && getFlag(namelesstalk::DomeCollapsed)) {
             says("I have killed the evil Valkadesh, to prove that I am good.");
             then(14);
         } else {
@@ -55,7 +55,7 @@ bool NamelessConversationProcess::step(std::int32_t current)
         }
         return true;
     case 4:
-        if (getFlag(KilledNameless))
+        if (getFlag(namelesstalk::KilledNameless))
             end();
         else
             secretWall();
@@ -65,7 +65,7 @@ bool NamelessConversationProcess::step(std::int32_t current)
         return true;
     case 5:
         says("Thank thee for being wingless, like me.");
-        reply(Leave, NoTime);
+        reply(namelesstalk::Leave, namelesstalk::NoTime);
         reply(7, "Why art thou locked in here?");
         reply(8, "Who art thou?");
         offerChoices();
@@ -73,15 +73,15 @@ bool NamelessConversationProcess::step(std::int32_t current)
     case 7:
         says("They will kill me for killing winged ones,");
         says("and their workers.");
-        journalOnce(CellGuard, "Nameless is locked up for killing winged gargoyles and drones.");
-        reply(Leave, NoTime);
+        journalOnce(namelesstalk::CellGuard, "Nameless is locked up for killing winged gargoyles and drones.");
+        reply(namelesstalk::Leave, namelesstalk::NoTime);
         reply(9, "Why art thou killing gargoyles?");
         reply(8, "Who art thou?");
         offerChoices();
         return true;
     case 8:
         says("I am too young to have a name. They call me bad.");
-        reply(Leave, NoTime);
+        reply(namelesstalk::Leave, namelesstalk::NoTime);
         reply(7, "Why art thou locked in here?");
         reply(10, "Why dost thou say thou art bad?");
         offerChoices();
@@ -91,7 +91,7 @@ bool NamelessConversationProcess::step(std::int32_t current)
         return true;
     case 9:
         says("I killed a worker, to fly with its boots and prove myself good.");
-        reply(Leave, NoTime);
+        reply(namelesstalk::Leave, namelesstalk::NoTime);
         reply(11, "Thou didst kill a drone?");
         reply(12, "Thou hast boots that let thee fly?");
         offerChoices();
@@ -99,21 +99,21 @@ bool NamelessConversationProcess::step(std::int32_t current)
     case 11:
         says("The worker had boots.");
         says("I kill to prove myself.");
-        reply(Leave, NoTime);
+        reply(namelesstalk::Leave, namelesstalk::NoTime);
         reply(12, "Thou hast boots that let thee fly?");
         offerChoices();
         return true;
     case 12:
         says("The boots do not fit my feet.");
         says("I give them to thee, to fly and kill the bad ones.");
-        reply(Leave, NoTime);
+        reply(namelesstalk::Leave, namelesstalk::NoTime);
         reply(13, "I would like to see these boots.");
         offerChoices();
         return true;
     case 13:
         says("Kill the winged leaders, and Valkadesh.");
         says("Follow me to the boots.");
-        journalOnce(BootsGuard, "Nameless will lead me to boots that let one fly.");
+        journalOnce(namelesstalk::BootsGuard, "Nameless will lead me to boots that let one fly.");
         then(15);
         return true;
     case 15:
@@ -124,7 +124,7 @@ bool NamelessConversationProcess::step(std::int32_t current)
         triggerItem(getParticipant(0), 2);
         end();
         return true;
-    case Leave:
+    case namelesstalk::Leave:
         end();
         return true;
     default:

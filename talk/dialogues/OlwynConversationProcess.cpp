@@ -1,6 +1,6 @@
 #include "talk/dialogues/OlwynConversationProcess.h"
 
-namespace {
+namespace olwyntalk {
 
 constexpr int DrawnToGorvath = 12;
 constexpr int VoyageBegun = 750;
@@ -9,7 +9,7 @@ constexpr std::int32_t Wares = 4;
 constexpr std::int32_t Sell = 6;
 constexpr std::int32_t Nothing = 7;
 
-} // namespace
+} // namespace olwyntalk
 
 OlwynConversationProcess::OlwynConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -20,19 +20,19 @@ OlwynConversationProcess::OlwynConversationProcess(Item* item, Item* other, std:
 
 void OlwynConversationProcess::offers(bool howKnown)
 {
-    const bool late = getFlag(DrawnToGorvath);
-    addChoice(Wares, nullptr, "Show me your wares.");
+    const bool late = getFlag(olwyntalk::DrawnToGorvath);
+    addChoice(olwyntalk::Wares, nullptr, "Show me your wares.");
     if (hasGoodsForMerchant(late ? 191 : 190))
-        addChoice(Sell, nullptr, "I would like to sell some items.");
+        addChoice(olwyntalk::Sell, nullptr, "I would like to sell some items.");
     if (howKnown)
         addChoice(5, nullptr, "How did you know I am the Avatar?");
-    addChoice(Nothing, nullptr, "Nothing today, good lady.");
+    addChoice(olwyntalk::Nothing, nullptr, "Nothing today, good lady.");
     offerChoices();
 }
 
 bool OlwynConversationProcess::step(std::int32_t current)
 {
-    const bool late = getFlag(DrawnToGorvath);
+    const bool late = getFlag(olwyntalk::DrawnToGorvath);
     switch (current) {
     case 1:
         says(Npc, "Welcome, Avatar! Have a look at my goods.");
@@ -43,11 +43,11 @@ bool OlwynConversationProcess::step(std::int32_t current)
         says(Npc, "And I am so excited to have you back!");
         offers(false);
         return true;
-    case Wares:
+    case olwyntalk::Wares:
         openMerchantBuyPage(late ? 189 : 188);
         then(8);
         return true;
-    case Sell:
+    case olwyntalk::Sell:
         openMerchantSellPage(late ? 191 : 190);
         then(8);
         return true;
@@ -55,8 +55,8 @@ bool OlwynConversationProcess::step(std::int32_t current)
         says(Npc, "Is there anything else?");
         offers(false);
         return true;
-    case Nothing:
-        if (getFlag(VoyageBegun)) {
+    case olwyntalk::Nothing:
+        if (getFlag(olwyntalk::VoyageBegun)) {
             says(Npc, "Goodbye.");
         } else {
             says(Npc, "If you go into Scornhold, look out for valuable equipment.");

@@ -1,6 +1,6 @@
 #include "talk/dialogues/OstrevanConversationProcess.h"
 
-namespace {
+namespace ostrevantalk {
 
 constexpr int DomeCollapsed = 189;
 constexpr int AccusedThaddol = 202;
@@ -19,7 +19,7 @@ constexpr const char* AskAquelle = "Tell me about Aquelle.";
 constexpr const char* WingedLead = "Are not the winged the leaders?";
 constexpr const char* WiseLeader = "Thou art a wise leader.";
 
-} // namespace
+} // namespace ostrevantalk
 
 OstrevanConversationProcess::OstrevanConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -39,14 +39,14 @@ bool OstrevanConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(Attacked)) {
+        if (getFlag(ostrevantalk::Attacked)) {
             says("Death to the False Prophet!");
             then(10);
             return true;
         }
-        if (getFlag(DomeCollapsed))
+        if (getFlag(ostrevantalk::DomeCollapsed))
             says("The False Prophet betrayed us and destroyed our city.");
-        else if (getFlag(AccusedThaddol))
+        else if (getFlag(ostrevantalk::AccusedThaddol))
             says("I am busy planning our next attack.");
         else {
             then(4);
@@ -60,69 +60,69 @@ bool OstrevanConversationProcess::step(std::int32_t current)
         return true;
     case 4:
         says("I took thee for one of the winged, but thou art a wingless human. Hast thou come to join us?");
-        reply(Leave, Farewell);
-        reply(11, AskFear);
+        reply(ostrevantalk::Leave, ostrevantalk::Farewell);
+        reply(11, ostrevantalk::AskFear);
         reply(6, "Who art thou?");
         offerChoices();
         return true;
     case 6:
         says("I am Ostrevan, leader of the wingless master race.");
         says("Thou must be proud to stand with me.");
-        reply(Leave, "Quite proud. Farewell.");
-        reply(14, WingedLead);
-        reply(12, AskFear);
-        reply(8, WiseLeader);
+        reply(ostrevantalk::Leave, "Quite proud. Farewell.");
+        reply(14, ostrevantalk::WingedLead);
+        reply(12, ostrevantalk::AskFear);
+        reply(8, ostrevantalk::WiseLeader);
         offerChoices();
         return true;
     case 11:
         fear();
-        reply(Leave, Farewell);
+        reply(ostrevantalk::Leave, ostrevantalk::Farewell);
         reply(6, "Who art thou?");
         offerChoices();
         return true;
     case 12:
         fear();
-        reply(Leave, Farewell);
-        reply(14, WingedLead);
-        reply(8, WiseLeader);
+        reply(ostrevantalk::Leave, ostrevantalk::Farewell);
+        reply(14, ostrevantalk::WingedLead);
+        reply(8, ostrevantalk::WiseLeader);
         offerChoices();
         return true;
     case 13:
         fear();
-        reply(Leave, Farewell);
-        reply(Aquelle, AskAquelle);
-        if (getFlag(KnowsThaddol))
-            reply(House, "Where is Thaddol's house?");
+        reply(ostrevantalk::Leave, ostrevantalk::Farewell);
+        reply(ostrevantalk::Aquelle, ostrevantalk::AskAquelle);
+        if (getFlag(ostrevantalk::KnowsThaddol))
+            reply(ostrevantalk::House, "Where is Thaddol's house?");
         offerChoices();
         return true;
     case 8:
         says("Thou must be proud to join the true master race.");
-        reply(Leave, Farewell);
-        reply(Aquelle, AskAquelle);
-        reply(13, AskFear);
-        if (getFlag(KnowsThaddol))
-            reply(House, "Where is Thaddol's house?");
+        reply(ostrevantalk::Leave, ostrevantalk::Farewell);
+        reply(ostrevantalk::Aquelle, ostrevantalk::AskAquelle);
+        reply(13, ostrevantalk::AskFear);
+        if (getFlag(ostrevantalk::KnowsThaddol))
+            reply(ostrevantalk::House, "Where is Thaddol's house?");
         offerChoices();
         return true;
-    case Aquelle:
+    case ostrevantalk::Aquelle:
         says("We drones built this city.");
         says("We were never credited for it.");
-        journalOnce(AquelleGuard, "Ostrevan says the drones built Aquelle.");
-        reply(Leave, Farewell);
-        reply(13, AskFear);
-        if (getFlag(KnowsThaddol))
-            reply(House, "Where is Thaddol's house?");
+        journalOnce(ostrevantalk::AquelleGuard, "Ostrevan says the drones built Aquelle.");
+        reply(ostrevantalk::Leave, ostrevantalk::Farewell);
+        reply(13, ostrevantalk::AskFear);
+        if (getFlag(ostrevantalk::KnowsThaddol))
+            reply(ostrevantalk::House, "Where is Thaddol's house?");
         offerChoices();
         return true;
-    case House:
-        setFlag(AccusedThaddol);
+    case ostrevantalk::House:
+        setFlag(ostrevantalk::AccusedThaddol);
         says("Thaddol killed my brother Deresh.");
         says("He took the body into his floating house.");
         says("I order Thaddol's death.");
-        journalOnce(HouseGuard, "Ostrevan says Thaddol killed his brother Deresh.");
-        reply(Leave, Farewell);
-        reply(Aquelle, AskAquelle);
-        reply(13, AskFear);
+        journalOnce(ostrevantalk::HouseGuard, "Ostrevan says Thaddol killed his brother Deresh.");
+        reply(ostrevantalk::Leave, ostrevantalk::Farewell);
+        reply(ostrevantalk::Aquelle, ostrevantalk::AskAquelle);
+        reply(13, ostrevantalk::AskFear);
         offerChoices();
         return true;
     case 14:
@@ -130,11 +130,11 @@ bool OstrevanConversationProcess::step(std::int32_t current)
         then(10);
         return true;
     case 10:
-        setFlag(Attacked);
+        setFlag(ostrevantalk::Attacked);
         setSpeakerEnemy(avatarRecord());
         end();
         return true;
-    case Leave:
+    case ostrevantalk::Leave:
         end();
         return true;
     default:

@@ -1,11 +1,11 @@
 #include "talk/dialogues/PearliConversationProcess.h"
 
-namespace {
+namespace pearlitalk {
 
 constexpr int WyvernFreed = 59;
 constexpr int WhirlpoolsGone = 164;
 
-} // namespace
+} // namespace pearlitalk
 
 PearliConversationProcess::PearliConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : RidDialogue("PearliConversationProcess", {Npc}, item, other, a, b)
@@ -16,11 +16,11 @@ bool PearliConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 100:
-        if (getFlag(WyvernFreed)) {
+        if (getFlag(pearlitalk::WyvernFreed)) {
             saysUnstaged(Npc, "Squawk! Fire the cannon, open the cave!", true);
             end();
         } else {
-            then(getFlag(WhirlpoolsGone) ? 8 : 9);
+            then(getFlag(pearlitalk::WhirlpoolsGone) ? 8 : 9);
         }
         return true;
     case 8:

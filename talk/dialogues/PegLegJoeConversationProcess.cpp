@@ -1,6 +1,6 @@
 #include "talk/dialogues/PegLegJoeConversationProcess.h"
 
-namespace {
+namespace peglegjoetalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int DrawnToGorvath = 12;
@@ -24,7 +24,7 @@ constexpr const char* AskBusiness = "What business?";
 constexpr const char* SayGoodbye = "Goodbye, Joe.";
 constexpr const char* AskTown = "How are things in Millbrook these days?";
 
-} // namespace
+} // namespace peglegjoetalk
 
 PegLegJoeConversationProcess::PegLegJoeConversationProcess(Item* item, Item* other, std::int32_t a,
                                                            std::int32_t b)
@@ -55,18 +55,18 @@ void PegLegJoeConversationProcess::trainingGroup()
 {
     if (!untrained())
         return;
-    choices.addChoice(NotNow).setChoiceLine(makeLine(avatarRecord(), "Not right now, thanks.", -1, 0));
+    choices.addChoice(peglegjoetalk::NotNow).setChoiceLine(makeLine(avatarRecord(), "Not right now, thanks.", -1, 0));
     if (gold() < TrainingPrice)
-        choices.addChoice(NotNow).setChoiceLine(makeLine(avatarRecord(), "I do not have quite enough gold.", -1, 0));
+        choices.addChoice(peglegjoetalk::NotNow).setChoiceLine(makeLine(avatarRecord(), "I do not have quite enough gold.", -1, 0));
     else
-        choices.addChoice(Learn).setChoiceLine(makeLine(avatarRecord(), "Yes, I would like to learn from you.", -1, 0));
+        choices.addChoice(peglegjoetalk::Learn).setChoiceLine(makeLine(avatarRecord(), "Yes, I would like to learn from you.", -1, 0));
 }
 
 void PegLegJoeConversationProcess::donationOptions()
 {
-    addChoice(Donations, nullptr, AskWhoCollects);
-    addChoice(Business, nullptr, AskBusiness);
-    addChoice(Goodbye, nullptr, SayGoodbye);
+    addChoice(peglegjoetalk::Donations, nullptr, peglegjoetalk::AskWhoCollects);
+    addChoice(peglegjoetalk::Business, nullptr, peglegjoetalk::AskBusiness);
+    addChoice(peglegjoetalk::Goodbye, nullptr, peglegjoetalk::SayGoodbye);
     offerChoices();
 }
 
@@ -76,22 +76,22 @@ bool PegLegJoeConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     switch (current) {
     case 1:
-        if (getFlag(CompassionCleansed))
-            then(getFlag(DrawnToGorvath) ? 22 : 11);
+        if (getFlag(peglegjoetalk::CompassionCleansed))
+            then(getFlag(peglegjoetalk::DrawnToGorvath) ? 22 : 11);
         else
-            then(getFlag(DaughterSaved) ? 16 : 13);
+            then(getFlag(peglegjoetalk::DaughterSaved) ? 16 : 13);
         return true;
     case 13:
         sayVoiced(joe, "Well met, stranger! I heard you had come back. What can I do for you?");
         addChoice(15, nullptr, "Who are you?");
-        addChoice(14, nullptr, AskDaughter);
+        addChoice(14, nullptr, peglegjoetalk::AskDaughter);
         addChoice(4, nullptr, "I need nothing. Farewell.");
         offerChoices();
         return true;
     case 14:
         sayVoiced(joe, "Goblins hold her in a house at the southeast corner of the town.");
         sayVoiced(joe, "I would help you, but a whole band of goblins is too much for a man with one leg.");
-        addJournalEntryOnce(GoblinJournal,
+        addJournalEntryOnce(peglegjoetalk::GoblinJournal,
                             makeUiLine("The mayor's daughter is held by goblins in a house in the southeast "
                                        "corner of Millbrook."),
                             false);
@@ -101,7 +101,7 @@ bool PegLegJoeConversationProcess::step(std::int32_t current)
         return true;
     case 15:
         sayVoiced(joe, "They call me Peg Leg Joe. I was an adventurer, until a goblin took my leg.");
-        addChoice(14, nullptr, AskDaughter);
+        addChoice(14, nullptr, peglegjoetalk::AskDaughter);
         addChoice(4, nullptr, "Nice to meet you. Farewell.");
         offerChoices();
         return true;
@@ -112,7 +112,7 @@ bool PegLegJoeConversationProcess::step(std::int32_t current)
             return true;
         }
         offerTraining();
-        addJournalEntryOnce(TrainingJournal,
+        addJournalEntryOnce(peglegjoetalk::TrainingJournal,
                             makeUiLine("Peg Leg Joe of Millbrook can train me in the staff for 250 gold."), false);
         trainingGroup();
         offerChoices();
@@ -130,8 +130,8 @@ bool PegLegJoeConversationProcess::step(std::int32_t current)
         sayVoiced(joe, "Good to see you again!");
         if (untrained())
             offerTraining();
-        addChoice(21, nullptr, AskTown);
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        addChoice(21, nullptr, peglegjoetalk::AskTown);
+        addChoice(peglegjoetalk::Goodbye, nullptr, peglegjoetalk::SayGoodbye);
         trainingGroup();
         offerChoices();
         return true;
@@ -148,22 +148,22 @@ bool PegLegJoeConversationProcess::step(std::int32_t current)
         sayVoiced(avatar, "Then I wish you well, Joe.");
         end();
         return true;
-    case NotNow:
+    case peglegjoetalk::NotNow:
         sayVoiced(joe, "Next time, perhaps.");
-        if (!getFlag(PostGorvath)) {
+        if (!getFlag(peglegjoetalk::PostGorvath)) {
             end();
             return true;
         }
-        addChoice(21, nullptr, AskTown);
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        addChoice(21, nullptr, peglegjoetalk::AskTown);
+        addChoice(peglegjoetalk::Goodbye, nullptr, peglegjoetalk::SayGoodbye);
         offerChoices();
         return true;
-    case Learn:
+    case peglegjoetalk::Learn:
         then(getDexterityLevel(avatar) < 1 ? 20 : 19);
         return true;
     case 19:
         sayVoiced(joe, "That is 250 gold for the fund. Let us begin.");
-        addGesture(avatar, PayGesture, PayGestureDelay);
+        addGesture(avatar, peglegjoetalk::PayGesture, peglegjoetalk::PayGestureDelay);
         removeItemQuantity(avatar, GoldType, TrainingPrice);
         giveItemQuantity(joe, GoldType, TrainingPrice);
         sayVoiced(joe, "Plant the staff, lean your weight on it and vault over your foe. Like this!");
@@ -187,24 +187,24 @@ bool PegLegJoeConversationProcess::step(std::int32_t current)
         sayVoiced(joe, "Better and better: more travellers, more business, and more donations.");
         donationOptions();
         return true;
-    case Business:
+    case peglegjoetalk::Business:
         sayVoiced(joe, "I train fighters, and Hayley heals and sells her potions.");
         sayVoiced(joe, "Darevuzn knights came through on their way to Drakhollow, and Hayley patched them up.");
         sayVoiced(joe, "One of them died, poor soul.");
-        addJournalEntryOnce(KnightsJournal,
+        addJournalEntryOnce(peglegjoetalk::KnightsJournal,
                             makeUiLine("Darevuzn knights bound for Drakhollow were nursed at Hayley's in "
                                        "Millbrook. Hayley knows more."),
                             false);
         addChoice(26, nullptr, "Why were these knights going to Drakhollow?");
-        addChoice(Donations, nullptr, AskWhoCollects);
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        addChoice(peglegjoetalk::Donations, nullptr, peglegjoetalk::AskWhoCollects);
+        addChoice(peglegjoetalk::Goodbye, nullptr, peglegjoetalk::SayGoodbye);
         offerChoices();
         return true;
     case 26:
         sayVoiced(joe, "Treasure, I would guess. Ask Hayley, she knows more.");
         donationOptions();
         return true;
-    case Donations:
+    case peglegjoetalk::Donations:
         sayVoiced(joe, "I collect them myself. Would you give 20 gold to the poor fund?");
         addChoice(29, nullptr, "I would like to, but I have no money.");
         addChoice(28, nullptr, "Sure, Joe.");
@@ -218,9 +218,9 @@ bool PegLegJoeConversationProcess::step(std::int32_t current)
             sayVoiced(joe, "Thank you! That will buy bread for many.");
             removeItemQuantity(avatar, GoldType, Donation);
             giveItemQuantity(joe, GoldType, Donation);
-            if (!getFlag(DonationMade))
+            if (!getFlag(peglegjoetalk::DonationMade))
                 adjustMaxMana(avatar, 1);
-            setFlag(DonationMade);
+            setFlag(peglegjoetalk::DonationMade);
         }
         donationOptions();
         return true;

@@ -1,6 +1,6 @@
 #include "talk/dialogues/PeiterConversationProcess.h"
 
-namespace {
+namespace peitertalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int DrawnToGorvath = 12;
@@ -20,7 +20,7 @@ constexpr const char* AskJail = "Will they put Zuriv in jail?";
 constexpr const char* AskArrested = "What was Zuriv arrested for?";
 constexpr const char* SayThanks = "Thank you, Peiter. Goodbye.";
 
-} // namespace
+} // namespace peitertalk
 
 PeiterConversationProcess::PeiterConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -33,26 +33,26 @@ bool PeiterConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (!getFlag(CompassionCleansed)) {
+        if (!getFlag(peitertalk::CompassionCleansed)) {
             then(4);
-        } else if (getFlag(DrawnToGorvath)) {
-            if (getFlag(GoatTeased)) {
+        } else if (getFlag(peitertalk::DrawnToGorvath)) {
+            if (getFlag(peitertalk::GoatTeased)) {
                 then(16);
             } else {
-                setFlag(GoatTeased);
+                setFlag(peitertalk::GoatTeased);
                 says(Npc, "I heard you stole the farmer's goat! Ha! Good for you!");
                 then(21);
             }
-        } else if (getFlag(CorvinaRescued)) {
+        } else if (getFlag(peitertalk::CorvinaRescued)) {
             then(16);
         } else {
-            then(getFlag(CorvinaArrested) ? 17 : 11);
+            then(getFlag(peitertalk::CorvinaArrested) ? 17 : 11);
         }
         return true;
     case 2:
-        if (!getFlag(CompassionCleansed))
+        if (!getFlag(peitertalk::CompassionCleansed))
             saysUnstaged(Npc, "Hello there.", true);
-        else if (getFlag(DrawnToGorvath))
+        else if (getFlag(peitertalk::DrawnToGorvath))
             saysUnstaged(Npc, "Avatar! Good to see you, friend!", true);
         else
             saysUnstaged(Npc, "Sigh. What to do now...", true);
@@ -71,11 +71,11 @@ bool PeiterConversationProcess::step(std::int32_t current)
         says(Npc, "The pirate Zuriv has her own ship.");
         says(Npc, "Stay and drink with me, and she may show up.");
         says(Npc, "So, will you stay and get drunk?");
-        journalOnce(ZurivJournal, "Peiter the dock worker named the pirate Zuriv, who has her own ship and may carry "
+        journalOnce(peitertalk::ZurivJournal, "Peiter the dock worker named the pirate Zuriv, who has her own ship and may carry "
                                   "me about.");
         addChoice(9, nullptr, "Have you considered watering down your rum?");
         addChoice(8, nullptr, "I would love to, but the land is in danger.");
-        addChoice(ThankYou, nullptr, "Maybe some other time. Farewell.");
+        addChoice(peitertalk::ThankYou, nullptr, "Maybe some other time. Farewell.");
         offerChoices();
         return true;
     case 8:
@@ -103,7 +103,7 @@ bool PeiterConversationProcess::step(std::int32_t current)
     case 14:
         says(Npc, "The ghosts of pirates who went down with their ships roam the city at night, drinking and "
                   "toasting.");
-        journalOnce(GhostsJournal, "Peiter says the ghosts of drowned pirates roam the capital at night.");
+        journalOnce(peitertalk::GhostsJournal, "Peiter says the ghosts of drowned pirates roam the capital at night.");
         end();
         return true;
     case 16:
@@ -114,36 +114,36 @@ bool PeiterConversationProcess::step(std::int32_t current)
         says(Npc, "I'm glad you came.");
         says(Npc, "Zuriv has been arrested and taken to Thornwick.");
         says(Npc, "My sister there can help you.");
-        journalOnce(ArrestJournal, "Zuriv was arrested and taken to Thornwick to be tried on pain of death. Peiter's "
+        journalOnce(peitertalk::ArrestJournal, "Zuriv was arrested and taken to Thornwick to be tried on pain of death. Peiter's "
                                    "sister Lucy, barmaid in Thornwick, can help.");
-        addChoice(Sister, nullptr, AskSister);
-        addChoice(Jail, nullptr, AskJail);
-        addChoice(Arrested, nullptr, AskArrested);
-        addChoice(ThankYou, nullptr, SayThanks);
+        addChoice(peitertalk::Sister, nullptr, peitertalk::AskSister);
+        addChoice(peitertalk::Jail, nullptr, peitertalk::AskJail);
+        addChoice(peitertalk::Arrested, nullptr, peitertalk::AskArrested);
+        addChoice(peitertalk::ThankYou, nullptr, peitertalk::SayThanks);
         offerChoices();
         return true;
-    case Arrested:
+    case peitertalk::Arrested:
         says(Npc, "A trumped-up charge of destroying the gargoyle nation.");
         says(Npc, "She will be found guilty. That is how justice goes in Thornwick.");
-        addChoice(Sister, nullptr, AskSister);
-        addChoice(Jail, nullptr, AskJail);
-        addChoice(ThankYou, nullptr, SayThanks);
+        addChoice(peitertalk::Sister, nullptr, peitertalk::AskSister);
+        addChoice(peitertalk::Jail, nullptr, peitertalk::AskJail);
+        addChoice(peitertalk::ThankYou, nullptr, peitertalk::SayThanks);
         offerChoices();
         return true;
-    case Jail:
+    case peitertalk::Jail:
         says(Npc, "Only until they execute her. Death is Thornwick's one punishment.");
         says(Npc, "No ships go there. You must travel over land.");
-        addChoice(Sister, nullptr, "Who is your sister?");
-        addChoice(Arrested, nullptr, AskArrested);
-        addChoice(ThankYou, nullptr, SayThanks);
+        addChoice(peitertalk::Sister, nullptr, "Who is your sister?");
+        addChoice(peitertalk::Arrested, nullptr, peitertalk::AskArrested);
+        addChoice(peitertalk::ThankYou, nullptr, peitertalk::SayThanks);
         offerChoices();
         return true;
-    case Sister:
+    case peitertalk::Sister:
         says(Npc, "My sister is Lucy, the barmaid in Thornwick.");
         says(Npc, "Tell her you are Peiter's friend.");
-        addChoice(Jail, nullptr, AskJail);
-        addChoice(Arrested, nullptr, AskArrested);
-        addChoice(ThankYou, nullptr, SayThanks);
+        addChoice(peitertalk::Jail, nullptr, peitertalk::AskJail);
+        addChoice(peitertalk::Arrested, nullptr, peitertalk::AskArrested);
+        addChoice(peitertalk::ThankYou, nullptr, peitertalk::SayThanks);
         offerChoices();
         return true;
     case 21:

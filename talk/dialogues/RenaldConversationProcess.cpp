@@ -1,6 +1,6 @@
 #include "talk/dialogues/RenaldConversationProcess.h"
 
-namespace {
+namespace renaldtalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int FirstBeggarConvo = 33;
@@ -18,7 +18,7 @@ constexpr const char* SayScorn = "Earn your own gold. You deserve Millbrook.";
 constexpr const char* SayGive = "Here is 10 gold. Spend it wisely.";
 constexpr const char* SaySorry = "I am sorry, I have not ten gold.";
 
-} // namespace
+} // namespace renaldtalk
 
 RenaldConversationProcess::RenaldConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -34,10 +34,10 @@ bool RenaldConversationProcess::step(std::int32_t current)
     const bool canPay = countItem(avatar, GoldType) >= Alms;
     switch (current) {
     case 1:
-        if (!getFlag(CompassionCleansed)) {
+        if (!getFlag(renaldtalk::CompassionCleansed)) {
             sayVoiced(renald, "Please, ten gold for my taxes, or they will send me to Millbrook!");
             if (canPay) {
-                then(Before);
+                then(renaldtalk::Before);
             } else {
                 sayVoiced(avatar, "I am sorry, I cannot help you.");
                 sayVoiced(renald, "Then I am lost.");
@@ -46,7 +46,7 @@ bool RenaldConversationProcess::step(std::int32_t current)
         } else {
             sayVoiced(renald, "Can you spare ten gold, friend?");
             if (canPay) {
-                then(After);
+                then(renaldtalk::After);
             } else {
                 sayVoiced(avatar, "I am sorry, I cannot help you.");
                 end();
@@ -54,46 +54,46 @@ bool RenaldConversationProcess::step(std::int32_t current)
         }
         return true;
     case 2:
-        if (getFlag(CompassionCleansed)) {
+        if (getFlag(renaldtalk::CompassionCleansed)) {
             sayLineUnstaged(renald, "Spare coins, in the city of compassion restored?");
-        } else if (!getFlag(FirstBeggarConvo)) {
-            setFlag(FirstBeggarConvo);
-            sayLineUnstaged(renald, Plea);
+        } else if (!getFlag(renaldtalk::FirstBeggarConvo)) {
+            setFlag(renaldtalk::FirstBeggarConvo);
+            sayLineUnstaged(renald, renaldtalk::Plea);
         }
         end();
         return true;
     case 99:
-        sayLineUnstaged(renald, Plea);
+        sayLineUnstaged(renald, renaldtalk::Plea);
         end();
         return true;
-    case Before:
-        addChoice(Taxes, nullptr, AskTaxes);
-        addChoice(Scorn, nullptr, SayScorn);
-        addChoice(Give, nullptr, SayGive);
-        addChoice(Sorry, nullptr, SaySorry);
+    case renaldtalk::Before:
+        addChoice(renaldtalk::Taxes, nullptr, renaldtalk::AskTaxes);
+        addChoice(renaldtalk::Scorn, nullptr, renaldtalk::SayScorn);
+        addChoice(renaldtalk::Give, nullptr, renaldtalk::SayGive);
+        addChoice(renaldtalk::Sorry, nullptr, renaldtalk::SaySorry);
         offerChoices();
         return true;
-    case After:
-        addChoice(Filthy, nullptr, "My gold is my own, filthy beggar.");
-        addChoice(Give, nullptr, SayGive);
-        addChoice(Sorry, nullptr, SaySorry);
+    case renaldtalk::After:
+        addChoice(renaldtalk::Filthy, nullptr, "My gold is my own, filthy beggar.");
+        addChoice(renaldtalk::Give, nullptr, renaldtalk::SayGive);
+        addChoice(renaldtalk::Sorry, nullptr, renaldtalk::SaySorry);
         offerChoices();
         return true;
-    case Taxes:
+    case renaldtalk::Taxes:
         sayVoiced(renald, "Everyone owes the weekly charity donation of 10 gold.");
         sayVoiced(renald, "Whoever cannot pay is a drain on the city and is sent to Millbrook.");
-        addChoice(Scorn, nullptr, SayScorn);
-        addChoice(Give, nullptr, SayGive);
-        addChoice(Sorry, nullptr, SaySorry);
+        addChoice(renaldtalk::Scorn, nullptr, renaldtalk::SayScorn);
+        addChoice(renaldtalk::Give, nullptr, renaldtalk::SayGive);
+        addChoice(renaldtalk::Sorry, nullptr, renaldtalk::SaySorry);
         offerChoices();
         return true;
-    case Give:
+    case renaldtalk::Give:
         // The alms leave the avatar without reaching Renald.
         removeItemQuantity(avatar, GoldType, Alms);
         sayVoiced(renald, "Thank you, thank you!");
-        if (!getFlag(Rewarded)) {
+        if (!getFlag(renaldtalk::Rewarded)) {
             adjustMaxMana(avatar, 1);
-            setFlag(Rewarded);
+            setFlag(renaldtalk::Rewarded);
         }
         end();
         return true;

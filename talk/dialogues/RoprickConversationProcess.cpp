@@ -1,10 +1,10 @@
 #include "talk/dialogues/RoprickConversationProcess.h"
 
-namespace {
+namespace ropricktalk {
 
 constexpr int CompassionCleansed = 2;
 
-} // namespace
+} // namespace ropricktalk
 
 RoprickConversationProcess::RoprickConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -16,7 +16,7 @@ RoprickConversationProcess::RoprickConversationProcess(Item* item, Item* other, 
 bool RoprickConversationProcess::step(std::int32_t current)
 {
     NPCRecord* roprick = getParticipant(0);
-    const bool restored = getFlag(CompassionCleansed);
+    const bool restored = getFlag(ropricktalk::CompassionCleansed);
     switch (current) {
     case 1:
         if (!restored) {

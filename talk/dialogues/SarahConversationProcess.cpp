@@ -1,6 +1,6 @@
 #include "talk/dialogues/SarahConversationProcess.h"
 
-namespace {
+namespace sarahtalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int KnowsAboutSigil = 63;
@@ -41,7 +41,7 @@ constexpr const char* AskMagic = "Do you think magical forces caused this?";
 constexpr const char* AskDecayed = "How badly has the shrine decayed?";
 constexpr const char* SayGoodbye = "Goodbye, Sarah.";
 
-} // namespace
+} // namespace sarahtalk
 
 SarahConversationProcess::SarahConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -50,7 +50,7 @@ SarahConversationProcess::SarahConversationProcess(Item* item, Item* other, std:
     init({Npc});
 }
 
-namespace {
+namespace sarahtalk {
 
 // The heading line goes in once, before the first guarded entry.
 void guardedEntry(int guard, const char* text)
@@ -63,34 +63,34 @@ void guardedEntry(int guard, const char* text)
     ScriptServices::addJournalEntryOnce(guard, ConversationProcess::makeUiLine(text), false);
 }
 
-} // namespace
+} // namespace sarahtalk
 
 bool SarahConversationProcess::step(std::int32_t current)
 {
     NPCRecord* sarah = getParticipant(0);
     NPCRecord* avatar = avatarRecord();
     auto goodbye = [this] {
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        addChoice(sarahtalk::Goodbye, nullptr, sarahtalk::SayGoodbye);
         offerChoices();
     };
     switch (current) {
     case 1:
-        if (getFlag(CompassionCleansed)) {
+        if (getFlag(sarahtalk::CompassionCleansed)) {
             sayVoiced(sarah, "Avatar! The shrine is pristine again, and compassion returns to the city.");
             sayVoiced(sarah, "In time the people will return to the virtue.");
             sayVoiced(sarah, "But the other cities and their shrines must still be cleansed.");
             end();
-        } else if (!getFlag(MetSarah) || !getFlag(KnowsAboutSigil) || !getFlag(MantraGuard)) {
+        } else if (!getFlag(sarahtalk::MetSarah) || !getFlag(sarahtalk::KnowsAboutSigil) || !getFlag(sarahtalk::MantraGuard)) {
             sayVoiced(sarah, "I am Sarah, keeper of what is left of the shrine of compassion.");
             sayVoiced(sarah, "I expect you were sent to put things right.");
-            setFlag(MetSarah);
-            addChoice(PutRight, nullptr, AskPutRight);
-            addChoice(WhatLeft, nullptr, AskWhatLeft);
+            setFlag(sarahtalk::MetSarah);
+            addChoice(sarahtalk::PutRight, nullptr, sarahtalk::AskPutRight);
+            addChoice(sarahtalk::WhatLeft, nullptr, sarahtalk::AskWhatLeft);
             addChoice(4, nullptr, "How did you know I am the Avatar?");
             goodbye();
         } else {
             sayVoiced(sarah, "I hope your quest goes well, Avatar.");
-            if (hasItem(avatar, Heart, 0)) {
+            if (hasItem(avatar, sarahtalk::Heart, 0)) {
                 sayVoiced(sarah, "You carry the sigil! Go and cleanse the shrine quickly.");
             } else {
                 sayVoiced(sarah, "Have you found the sigil?");
@@ -107,129 +107,129 @@ bool SarahConversationProcess::step(std::int32_t current)
     case 4:
         sayVoiced(sarah, "I see what is hidden from others.");
         sayVoiced(sarah, "I know who you are, and that you came to heal the land.");
-        addChoice(PutRight, nullptr, AskPutRight);
-        addChoice(WhatLeft, nullptr, AskWhatLeft);
-        addChoice(Goodbye, nullptr, "Goodbye.");
+        addChoice(sarahtalk::PutRight, nullptr, sarahtalk::AskPutRight);
+        addChoice(sarahtalk::WhatLeft, nullptr, sarahtalk::AskWhatLeft);
+        addChoice(sarahtalk::Goodbye, nullptr, "Goodbye.");
         offerChoices();
         return true;
     case 5:
         sayVoiced(sarah, "The shrine lies a little farther east along the road.");
-        guardedEntry(WayGuard, "The shrine of compassion lies east of the eastern road out of the city.");
-        addChoice(WhatLeft, nullptr, "What is left of it?");
-        addChoice(PutRight, nullptr, AskPutRight);
-        addChoice(Goodbye, nullptr, "Goodbye.");
+        sarahtalk::guardedEntry(sarahtalk::WayGuard, "The shrine of compassion lies east of the eastern road out of the city.");
+        addChoice(sarahtalk::WhatLeft, nullptr, "What is left of it?");
+        addChoice(sarahtalk::PutRight, nullptr, sarahtalk::AskPutRight);
+        addChoice(sarahtalk::Goodbye, nullptr, "Goodbye.");
         offerChoices();
         return true;
-    case PutRight:
+    case sarahtalk::PutRight:
         sayVoiced(sarah, "The city of compassion has become a den of selfish people.");
         sayVoiced(sarah, "And all the virtues of the land are perverted.");
-        addChoice(WhyLacking, nullptr, AskWhyLacking);
-        addChoice(Perverted, nullptr, "How have the virtues been perverted?");
+        addChoice(sarahtalk::WhyLacking, nullptr, sarahtalk::AskWhyLacking);
+        addChoice(sarahtalk::Perverted, nullptr, "How have the virtues been perverted?");
         goodbye();
         return true;
-    case WhatLeft:
+    case sarahtalk::WhatLeft:
         sayVoiced(sarah, "The shrine has fallen into disrepair.");
         sayVoiced(sarah, "Its upkeep is my duty, and under normal circumstances it would not decay.");
         sayVoiced(sarah, "These are not normal circumstances.");
-        addChoice(Magic, nullptr, AskMagic);
-        addChoice(Decayed, nullptr, AskDecayed);
-        addChoice(PutRight, nullptr, AskPutRight);
+        addChoice(sarahtalk::Magic, nullptr, sarahtalk::AskMagic);
+        addChoice(sarahtalk::Decayed, nullptr, sarahtalk::AskDecayed);
+        addChoice(sarahtalk::PutRight, nullptr, sarahtalk::AskPutRight);
         goodbye();
         return true;
-    case Perverted:
+    case sarahtalk::Perverted:
         sayVoiced(sarah, "The cities act against the virtues they once championed.");
         sayVoiced(sarah, "And they do it in the virtues' names.");
         sayVoiced(sarah, "So this city banishes its invalids in the name of compassion.");
-        addChoice(WhyLacking, nullptr, AskWhyLacking);
+        addChoice(sarahtalk::WhyLacking, nullptr, sarahtalk::AskWhyLacking);
         goodbye();
         return true;
-    case WhyLacking:
+    case sarahtalk::WhyLacking:
         sayVoiced(sarah, "I do not know the cause, but the city lost its virtue when the shrine was corrupted.");
         sayVoiced(sarah, "That is no coincidence. A cleansed shrine will bring the virtue back.");
-        guardedEntry(ShrinesGuard, "There are eight shrines. Meditating at one with the proper mantra may cleanse "
+        sarahtalk::guardedEntry(sarahtalk::ShrinesGuard, "There are eight shrines. Meditating at one with the proper mantra may cleanse "
                                    "it, and Sarah believes each cleansed shrine restores its city.");
-        addChoice(Cleanse, nullptr, AskCleanse);
-        addChoice(Cause, nullptr, AskCause);
-        addChoice(Corrupted, nullptr, "The shrine has been corrupted?");
+        addChoice(sarahtalk::Cleanse, nullptr, sarahtalk::AskCleanse);
+        addChoice(sarahtalk::Cause, nullptr, sarahtalk::AskCause);
+        addChoice(sarahtalk::Corrupted, nullptr, "The shrine has been corrupted?");
         goodbye();
         return true;
-    case Goodbye:
-        if (!getFlag(BeenToShrine))
+    case sarahtalk::Goodbye:
+        if (!getFlag(sarahtalk::BeenToShrine))
             sayVoiced(sarah, "The shrine lies east along the road, then up the path into the mountains.");
         sayVoiced(sarah, "Farewell, Avatar.");
         end();
         return true;
-    case Corrupted:
+    case sarahtalk::Corrupted:
         sayVoiced(sarah, "The shrine is a ruin now. You must go and see it.");
-        addChoice(Cleanse, nullptr, AskCleanse);
-        addChoice(Cause, nullptr, AskCause);
+        addChoice(sarahtalk::Cleanse, nullptr, sarahtalk::AskCleanse);
+        addChoice(sarahtalk::Cause, nullptr, sarahtalk::AskCause);
         goodbye();
         return true;
-    case Cause:
+    case sarahtalk::Cause:
         sayVoiced(sarah, "I know only the chain of events: first the columns, then the sigil vanished.");
         sayVoiced(sarah, "Then the runes, then the shrine was corrupted, and at last the city lost its compassion.");
-        guardedEntry(ColumnsGuard, "The columns pervert the virtue of each town. There must be eight of them.");
-        addChoice(Columns, nullptr, AskColumns);
-        addChoice(Sigil, nullptr, AskSigil);
-        addChoice(Cleanse, nullptr, AskCleanse);
+        sarahtalk::guardedEntry(sarahtalk::ColumnsGuard, "The columns pervert the virtue of each town. There must be eight of them.");
+        addChoice(sarahtalk::Columns, nullptr, sarahtalk::AskColumns);
+        addChoice(sarahtalk::Sigil, nullptr, sarahtalk::AskSigil);
+        addChoice(sarahtalk::Cleanse, nullptr, sarahtalk::AskCleanse);
         goodbye();
         return true;
-    case Cleanse:
+    case sarahtalk::Cleanse:
         sayVoiced(sarah, "Meditation at the shrine is part of the answer, but not all of it.");
         sayVoiced(sarah, "Consult the shrine itself.");
-        addChoice(Meditate, nullptr, AskMeditate);
-        addChoice(Columns, nullptr, AskColumns);
+        addChoice(sarahtalk::Meditate, nullptr, sarahtalk::AskMeditate);
+        addChoice(sarahtalk::Columns, nullptr, sarahtalk::AskColumns);
         goodbye();
         return true;
-    case Sigil:
+    case sarahtalk::Sigil:
         sayVoiced(sarah, "A sigil embodies a virtue. Each shrine has one.");
         sayVoiced(sarah, "The sigil of compassion was kept in the city and vanished just before the shrine fell.");
         sayVoiced(sarah, "Finding it will help you cleanse the shrine.");
-        setFlag(KnowsAboutSigil);
-        guardedEntry(SigilGuard, "A sigil embodies a virtue. The sigil of compassion has gone missing from the city.");
-        addChoice(Cleanse, nullptr, AskCleanse);
-        addChoice(Columns, nullptr, AskColumns);
+        setFlag(sarahtalk::KnowsAboutSigil);
+        sarahtalk::guardedEntry(sarahtalk::SigilGuard, "A sigil embodies a virtue. The sigil of compassion has gone missing from the city.");
+        addChoice(sarahtalk::Cleanse, nullptr, sarahtalk::AskCleanse);
+        addChoice(sarahtalk::Columns, nullptr, sarahtalk::AskColumns);
         goodbye();
         return true;
-    case Columns:
+    case sarahtalk::Columns:
         sayVoiced(sarah, "In a vision I saw the columns erupt from the ground.");
         sayVoiced(sarah, "One column pierced the depths of the dungeon Scornhold.");
         sayVoiced(sarah, "And the runes were twisted into evil glyphs.");
         sayVoiced(sarah, "I know no more.");
         addJournalEntry(makeUiLine("Sarah saw in a vision the runes twisted into evil glyphs."), false);
-        addChoice(Scornhold, nullptr, "How do I find the dungeon Scornhold?");
-        addChoice(Meditate, nullptr, AskMeditate);
-        addChoice(Sigil, nullptr, AskSigil);
+        addChoice(sarahtalk::Scornhold, nullptr, "How do I find the dungeon Scornhold?");
+        addChoice(sarahtalk::Meditate, nullptr, sarahtalk::AskMeditate);
+        addChoice(sarahtalk::Sigil, nullptr, sarahtalk::AskSigil);
         goodbye();
         return true;
-    case Meditate:
+    case sarahtalk::Meditate:
         sayVoiced(sarah, "The shrine may reveal what you need.");
         sayVoiced(sarah, "Remember its mantra: Ia.");
-        guardedEntry(MantraGuard, "The mantra of compassion is Ia. It is chanted at the shrine.");
-        addChoice(Columns, nullptr, AskColumns);
-        addChoice(Sigil, nullptr, AskSigil);
+        sarahtalk::guardedEntry(sarahtalk::MantraGuard, "The mantra of compassion is Ia. It is chanted at the shrine.");
+        addChoice(sarahtalk::Columns, nullptr, sarahtalk::AskColumns);
+        addChoice(sarahtalk::Sigil, nullptr, sarahtalk::AskSigil);
         goodbye();
         return true;
-    case Scornhold:
+    case sarahtalk::Scornhold:
         sayVoiced(sarah, "Go east out of the city and take the north branch of the road; the entrance lies in the "
                          "mountains beside the column.");
-        guardedEntry(ScornholdGuard, "Scornhold: east out of the city, the north branch of the road, the entrance "
+        sarahtalk::guardedEntry(sarahtalk::ScornholdGuard, "Scornhold: east out of the city, the north branch of the road, the entrance "
                                      "in the mountains beside the column.");
-        addChoice(Columns, nullptr, AskColumns);
-        addChoice(Sigil, nullptr, AskSigil);
+        addChoice(sarahtalk::Columns, nullptr, sarahtalk::AskColumns);
+        addChoice(sarahtalk::Sigil, nullptr, sarahtalk::AskSigil);
         goodbye();
         return true;
-    case Decayed:
+    case sarahtalk::Decayed:
         sayVoiced(sarah, "It is a terrible ruin. You must see it for yourself.");
-        addChoice(Magic, nullptr, AskMagic);
-        addChoice(PutRight, nullptr, AskPutRight);
+        addChoice(sarahtalk::Magic, nullptr, sarahtalk::AskMagic);
+        addChoice(sarahtalk::PutRight, nullptr, sarahtalk::AskPutRight);
         goodbye();
         return true;
-    case Magic:
+    case sarahtalk::Magic:
         sayVoiced(sarah, "It was evil magic. The shrine did not decay slowly.");
         sayVoiced(sarah, "It fell all at once, when the runes were lost.");
-        addChoice(Decayed, nullptr, AskDecayed);
-        addChoice(PutRight, nullptr, AskPutRight);
+        addChoice(sarahtalk::Decayed, nullptr, sarahtalk::AskDecayed);
+        addChoice(sarahtalk::PutRight, nullptr, sarahtalk::AskPutRight);
         goodbye();
         return true;
     default:

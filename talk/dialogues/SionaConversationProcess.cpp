@@ -1,6 +1,6 @@
 #include "talk/dialogues/SionaConversationProcess.h"
 
-namespace {
+namespace sionatalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int PastTurningPoint = 280;
@@ -23,7 +23,7 @@ constexpr const char* AskPlaying = "What are you playing?";
 constexpr const char* AskTry = "May I try to play a bit?";
 constexpr const char* SayGoodbye = "Goodbye.";
 
-} // namespace
+} // namespace sionatalk
 
 SionaConversationProcess::SionaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -37,10 +37,10 @@ bool SionaConversationProcess::step(std::int32_t current)
     NPCRecord* siona = getParticipant(0);
     switch (current) {
     case 1:
-        if (!getFlag(CompassionCleansed)) {
+        if (!getFlag(sionatalk::CompassionCleansed)) {
             says(Npc, "Good day, stranger.");
             then(4);
-        } else if (getFlag(PastTurningPoint)) {
+        } else if (getFlag(sionatalk::PastTurningPoint)) {
             then(10);
         } else {
             says(Npc, "Avatar! How good to see you. Stay and listen to my song.");
@@ -48,37 +48,37 @@ bool SionaConversationProcess::step(std::int32_t current)
         }
         return true;
     case 4:
-        if (!getFlag(NameKnown))
-            addChoice(6, nullptr, AskName);
-        addChoice(Information, nullptr, AskInformation);
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        if (!getFlag(sionatalk::NameKnown))
+            addChoice(6, nullptr, sionatalk::AskName);
+        addChoice(sionatalk::Information, nullptr, sionatalk::AskInformation);
+        addChoice(sionatalk::Goodbye, nullptr, sionatalk::SayGoodbye);
         offerChoices();
         return true;
-    case Goodbye:
+    case sionatalk::Goodbye:
         says(Npc, "Goodbye.");
         end();
         return true;
     case 6:
-        setFlag(NameKnown);
+        setFlag(sionatalk::NameKnown);
         says(Npc, "I am Siona, musician at the court of Lord Harrowmere, who loves music above all.");
-        addChoice(Information, nullptr, AskInformation);
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        addChoice(sionatalk::Information, nullptr, sionatalk::AskInformation);
+        addChoice(sionatalk::Goodbye, nullptr, sionatalk::SayGoodbye);
         offerChoices();
         return true;
-    case Information:
+    case sionatalk::Information:
         says(Npc, "I will gladly help, but only with questions about music.");
         avatarSays("You are a lover of music, then.");
         says(Npc, "Music is powerful. It can do the most unexpected things.");
-        if (!getFlag(NameKnown))
-            addChoice(6, nullptr, AskName);
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        if (!getFlag(sionatalk::NameKnown))
+            addChoice(6, nullptr, sionatalk::AskName);
+        addChoice(sionatalk::Goodbye, nullptr, sionatalk::SayGoodbye);
         offerChoices();
         return true;
     case 10:
-        if (getFlag(CalledMusicFrivolous))
+        if (getFlag(sionatalk::CalledMusicFrivolous))
             then(19);
         else
-            then(getFlag(HasSheetMusic) ? 11 : 12);
+            then(getFlag(sionatalk::HasSheetMusic) ? 11 : 12);
         return true;
     case 11:
         says(Npc, "Have you enjoyed the music? Played in the right places, it can work wonders.");
@@ -86,46 +86,46 @@ bool SionaConversationProcess::step(std::int32_t current)
         return true;
     case 12:
         says(Npc, "Hello, Avatar.");
-        if (!getFlag(NameKnown))
-            addChoice(23, nullptr, AskName);
-        addChoice(Piano, nullptr, AskPiano);
-        addChoice(Playing, nullptr, AskPlaying);
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        if (!getFlag(sionatalk::NameKnown))
+            addChoice(23, nullptr, sionatalk::AskName);
+        addChoice(sionatalk::Piano, nullptr, sionatalk::AskPiano);
+        addChoice(sionatalk::Playing, nullptr, sionatalk::AskPlaying);
+        addChoice(sionatalk::Goodbye, nullptr, sionatalk::SayGoodbye);
         offerChoices();
         return true;
-    case Playing:
+    case sionatalk::Playing:
         says(Npc, "A song that Zizu wrote years ago. It is heard everywhere in Esterwold.");
         says(Npc, "I am surprised you have never heard it.");
         then(20);
         return true;
-    case Piano:
+    case sionatalk::Piano:
         says(Npc, "It is a harpsichord. It plucks its strings, like a harp.");
         says(Npc, "It is Lord Harrowmere's favourite instrument.");
-        addChoice(Playing, nullptr, "What's that piece you're playing?");
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        addChoice(sionatalk::Playing, nullptr, "What's that piece you're playing?");
+        addChoice(sionatalk::Goodbye, nullptr, sionatalk::SayGoodbye);
         offerChoices();
         return true;
-    case Frivolity:
+    case sionatalk::Frivolity:
         says(Npc, "Music is no frivolity. It is the expression of the soul, and it matters most in the darkest "
                   "times.");
-        setFlag(CalledMusicFrivolous);
-        addChoice(TryToPlay, nullptr, AskTry);
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        setFlag(sionatalk::CalledMusicFrivolous);
+        addChoice(sionatalk::TryToPlay, nullptr, sionatalk::AskTry);
+        addChoice(sionatalk::Goodbye, nullptr, sionatalk::SayGoodbye);
         offerChoices();
         return true;
-    case TryToPlay:
+    case sionatalk::TryToPlay:
         says(Npc, "Take this sheet music, place it on the harpsichord and use the harpsichord. Let the music flow.");
         giveItem(avatarRecord(), SheetMusic, SheetMusicTag, 1);
-        setFlag(HasSheetMusic);
-        if (getFlag(CalledMusicFrivolous))
-            clearFlag(CalledMusicFrivolous);
+        setFlag(sionatalk::HasSheetMusic);
+        if (getFlag(sionatalk::CalledMusicFrivolous))
+            clearFlag(sionatalk::CalledMusicFrivolous);
         then(22);
         return true;
     case 17:
         says(Npc, "Beautifully played!");
         says(Npc, "Keep the sheet music. You have earned it.");
         avatarSays("Thank you, Siona. Goodbye.");
-        addJournalEntryOnce(LessonJournal,
+        addJournalEntryOnce(sionatalk::LessonJournal,
                             makeUiLine("In the castle I met Siona, who taught me one of Lord Harrowmere's favourite "
                                        "pieces: place the sheet music on the harpsichord and use the harpsichord."),
                             false);
@@ -145,9 +145,9 @@ bool SionaConversationProcess::step(std::int32_t current)
         then(21);
         return true;
     case 21:
-        addChoice(TryToPlay, nullptr, AskTry);
-        addChoice(Frivolity, nullptr, "I don't have time for frivolities like music.");
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        addChoice(sionatalk::TryToPlay, nullptr, sionatalk::AskTry);
+        addChoice(sionatalk::Frivolity, nullptr, "I don't have time for frivolities like music.");
+        addChoice(sionatalk::Goodbye, nullptr, sionatalk::SayGoodbye);
         offerChoices();
         return true;
     case 22:
@@ -155,18 +155,18 @@ bool SionaConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 23:
-        setFlag(NameKnown);
+        setFlag(sionatalk::NameKnown);
         says(Npc, "I am Siona, musician at the court of Lord Harrowmere, who loves music above all.");
-        addChoice(Piano, nullptr, AskPiano);
-        addChoice(Playing, nullptr, AskPlaying);
-        addChoice(Goodbye, nullptr, SayGoodbye);
+        addChoice(sionatalk::Piano, nullptr, sionatalk::AskPiano);
+        addChoice(sionatalk::Playing, nullptr, sionatalk::AskPlaying);
+        addChoice(sionatalk::Goodbye, nullptr, sionatalk::SayGoodbye);
         offerChoices();
         return true;
     case 100:
         end();
         return true;
     case 101:
-        then(getFlag(PlayedHarpsichord) ? 17 : 18);
+        then(getFlag(sionatalk::PlayedHarpsichord) ? 17 : 18);
         return true;
     default:
         return false;

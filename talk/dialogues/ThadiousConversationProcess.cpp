@@ -1,6 +1,6 @@
 #include "talk/dialogues/ThadiousConversationProcess.h"
 
-namespace {
+namespace thadioustalk {
 
 constexpr int KnowsOfKiranStone = 180;
 constexpr int FirstThadiousConvo = 181;
@@ -8,7 +8,7 @@ constexpr int MustRest = 486;
 constexpr int GiverGesture = 125;
 constexpr int TakerGesture = 126;
 
-} // namespace
+} // namespace thadioustalk
 
 ThadiousConversationProcess::ThadiousConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -23,7 +23,7 @@ bool ThadiousConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     switch (current) {
     case 1:
-        if (isSpeakerInArea(TrapRoom) || !getFlag(MustRest))
+        if (isSpeakerInArea(TrapRoom) || !getFlag(thadioustalk::MustRest))
             end();
         else
             then(8);
@@ -44,10 +44,10 @@ bool ThadiousConversationProcess::step(std::int32_t current)
             end();
             return true;
         }
-        setFlag(FirstThadiousConvo);
+        setFlag(thadioustalk::FirstThadiousConvo);
         says(Npc, "You saved my life! I owe you a debt I can never repay.");
         adjustMaxMana(avatar, 1);
-        if (getFlag(KnowsOfKiranStone))
+        if (getFlag(thadioustalk::KnowsOfKiranStone))
             addChoice(4, nullptr, "What can you tell me about the Kiran Stone?");
         else
             addChoice(6, nullptr, "What are you doing down here?");
@@ -58,8 +58,8 @@ bool ThadiousConversationProcess::step(std::int32_t current)
         says(Npc, "The wizard Kiran hid a family heirloom here in Scornhold. The Kiran Stone is its key, split "
                   "into four pieces scattered through the dungeon.");
         says(Npc, "I found one, but I have lost all interest in dungeons. Take it as payment for my life.");
-        addGesture(thadious, GiverGesture, 0);
-        addGesture(avatar, TakerGesture, 0);
+        addGesture(thadious, thadioustalk::GiverGesture, 0);
+        addGesture(avatar, thadioustalk::TakerGesture, 0);
         then(9);
         return true;
     case 5:

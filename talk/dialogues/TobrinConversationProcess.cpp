@@ -2,12 +2,12 @@
 
 #include "core/Random.h"
 
-namespace {
+namespace tobrintalk {
 
 constexpr int DrawnToGorvath = 12;
 constexpr int SpiritualityCleansed = 222;
 
-} // namespace
+} // namespace tobrintalk
 
 TobrinConversationProcess::TobrinConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -20,11 +20,11 @@ bool TobrinConversationProcess::step(std::int32_t current)
 {
     if (current != 1 && current != 100)
         return false;
-    if (getFlag(SpiritualityCleansed)) {
+    if (getFlag(tobrintalk::SpiritualityCleansed)) {
         says(Npc, "I miss my old life and my castle. I hope for release.");
         says(Npc, "Perhaps it was for the best that I stayed below ground.");
         says(Npc, "They tell me this is your last visit. Farewell.");
-    } else if (getFlag(DrawnToGorvath)) {
+    } else if (getFlag(tobrintalk::DrawnToGorvath)) {
         switch (randomBelow(4)) {
         case 0:
             says(Npc, "Lord of the land am I, so let me out, oh let me by!");

@@ -1,12 +1,12 @@
 #include "talk/dialogues/TommyConversationProcess.h"
 
-namespace {
+namespace tommytalk {
 
 constexpr int HonestyCleansed = 49;
 
-} // namespace
+} // namespace tommytalk
 
 const char* TommyConversationProcess::remark()
 {
-    return getFlag(HonestyCleansed) ? "I am sorry we lied. We will never do it again." : "Welcome to Thornwick!";
+    return getFlag(tommytalk::HonestyCleansed) ? "I am sorry we lied. We will never do it again." : "Welcome to Thornwick!";
 }

@@ -1,6 +1,6 @@
 #include "talk/dialogues/UmbertoConversationProcess.h"
 
-namespace {
+namespace umbertotalk {
 
 constexpr int HonorCleansed = 117;
 constexpr int CheerfulGesture = 109;
@@ -14,7 +14,7 @@ constexpr const char* GiveFish = "Dost thou give him thy fish?";
 constexpr const char* GetBack = "How dost thou get him back?";
 constexpr const char* Snivel = "Look how thou snivellest. Thou art pathetic.";
 
-} // namespace
+} // namespace umbertotalk
 
 UmbertoConversationProcess::UmbertoConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -29,20 +29,20 @@ bool UmbertoConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     switch (current) {
     case 2:
-        if (getFlag(HonorCleansed))
-            sayLineUnstaged(umberto, "Hello there, friend!", CheerfulGesture);
+        if (getFlag(umbertotalk::HonorCleansed))
+            sayLineUnstaged(umberto, "Hello there, friend!", umbertotalk::CheerfulGesture);
         else
-            sayLineUnstaged(umberto, "Er... hello?", HesitantGesture);
-        then(getFlag(HonorCleansed) ? 16 : 4);
+            sayLineUnstaged(umberto, "Er... hello?", umbertotalk::HesitantGesture);
+        then(getFlag(umbertotalk::HonorCleansed) ? 16 : 4);
         return true;
     case 1:
-        then(getFlag(HonorCleansed) ? 16 : 4);
+        then(getFlag(umbertotalk::HonorCleansed) ? 16 : 4);
         return true;
     case 4:
         speak(umberto, "May I help thee?");
-        addReply(10, -1, Name);
+        addReply(10, -1, umbertotalk::Name);
         addReply(8, -1, "May I ask what thou dost?");
-        addReply(6, -1, Goodbye);
+        addReply(6, -1, umbertotalk::Goodbye);
         offerChoices();
         return true;
     case 5:
@@ -54,19 +54,19 @@ bool UmbertoConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 6:
-        speak(umberto, "Bye.", ByeGesture);
+        speak(umberto, "Bye.", umbertotalk::ByeGesture);
         end();
         return true;
     case 7:
         speak(umberto, "It sounds bad, but it beats being beaten up. And I get back at him.");
-        addReply(5, -1, GetBack);
-        addReply(6, -1, Goodbye);
+        addReply(5, -1, umbertotalk::GetBack);
+        addReply(6, -1, umbertotalk::Goodbye);
         offerChoices();
         return true;
     case 8:
         speak(umberto, "I am a fisherman.");
-        addReply(10, -1, Name);
-        addReply(6, -1, Goodbye);
+        addReply(10, -1, umbertotalk::Name);
+        addReply(6, -1, umbertotalk::Goodbye);
         offerChoices();
         return true;
     case 9:
@@ -79,7 +79,7 @@ bool UmbertoConversationProcess::step(std::int32_t current)
         speak(umberto, "I am Umberto. Did Marek send thee?");
         addReply(9, -1, "Who is Marek?");
         addReply(11, -1, "Thou dost seem nervous.");
-        addReply(6, -1, Goodbye);
+        addReply(6, -1, umbertotalk::Goodbye);
         offerChoices();
         return true;
     case 11:
@@ -89,31 +89,31 @@ bool UmbertoConversationProcess::step(std::int32_t current)
         offerChoices();
         return true;
     case 12:
-        speak(umberto, "Thank goodness. I feared thou camest for more of my catch, and to beat me.", ReliefGesture);
-        addReply(14, -1, GiveFish);
-        addReply(13, -1, Snivel);
-        addReply(6, -1, Goodbye);
+        speak(umberto, "Thank goodness. I feared thou camest for more of my catch, and to beat me.", umbertotalk::ReliefGesture);
+        addReply(14, -1, umbertotalk::GiveFish);
+        addReply(13, -1, umbertotalk::Snivel);
+        addReply(6, -1, umbertotalk::Goodbye);
         offerChoices();
         return true;
     case 13:
         speak(umberto, "I cannot help it. I want no trouble.");
-        addReply(14, -1, GiveFish);
-        addReply(6, -1, Goodbye);
+        addReply(14, -1, umbertotalk::GiveFish);
+        addReply(6, -1, umbertotalk::Goodbye);
         offerChoices();
         return true;
     case 14:
         speak(umberto, "Marek takes about half my catch every day and sells it.");
         speak(umberto, "Everyone thinks him the best fisherman. But I get back at him.");
         addReply(7, -1, "Hast thou no honor?");
-        addReply(5, -1, GetBack);
-        addReply(6, -1, Goodbye);
+        addReply(5, -1, umbertotalk::GetBack);
+        addReply(6, -1, umbertotalk::Goodbye);
         offerChoices();
         return true;
     case 15:
         speak(umberto, "I already gave Marek his share! Please do not hurt me.");
-        addReply(14, -1, GiveFish);
-        addReply(13, -1, Snivel);
-        addReply(6, -1, Goodbye);
+        addReply(14, -1, umbertotalk::GiveFish);
+        addReply(13, -1, umbertotalk::Snivel);
+        addReply(6, -1, umbertotalk::Goodbye);
         offerChoices();
         return true;
     case 16:

@@ -1,6 +1,6 @@
 #include "talk/dialogues/ValkadeshConversationProcess.h"
 
-namespace {
+namespace valkadeshtalk {
 
 constexpr int Warned = 182;
 constexpr int DomeCollapsed = 189;
@@ -22,7 +22,7 @@ constexpr const char* AskGulthrak = "Dost thou know the way to Gulthrak?";
 constexpr const char* AskColumns = "I am investigating the columns that trouble the surface.";
 constexpr const char* AskDanger = "Why am I in danger?";
 
-} // namespace
+} // namespace valkadeshtalk
 
 ValkadeshConversationProcess::ValkadeshConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -35,36 +35,36 @@ bool ValkadeshConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(DomeCollapsed))
+        if (getFlag(valkadeshtalk::DomeCollapsed))
             then(4);
-        else if (isNpcInArea(getParticipant(0), Home))
+        else if (isNpcInArea(getParticipant(0), valkadeshtalk::Home))
             then(5);
         else
             end();
         return true;
     case 2:
-        if (!getFlag(Warned) && !getFlag(DomeCollapsed)) {
+        if (!getFlag(valkadeshtalk::Warned) && !getFlag(valkadeshtalk::DomeCollapsed)) {
             sayLineUnstaged(getParticipant(0), "Human, thou art in danger here.");
             sayLineUnstaged(getParticipant(0), "Leave while thou canst.");
-            setFlag(Warned);
+            setFlag(valkadeshtalk::Warned);
         }
         end();
         return true;
     case 5:
-        setFlag(MetAtHome);
+        setFlag(valkadeshtalk::MetAtHome);
         says("Why hast thou come? To marvel at our dome?");
-        reply(Leave, Farewell);
-        reply(Gulthrak, AskGulthrak);
-        reply(Columns, AskColumns);
-        reply(Danger, AskDanger);
+        reply(valkadeshtalk::Leave, valkadeshtalk::Farewell);
+        reply(valkadeshtalk::Gulthrak, valkadeshtalk::AskGulthrak);
+        reply(valkadeshtalk::Columns, valkadeshtalk::AskColumns);
+        reply(valkadeshtalk::Danger, valkadeshtalk::AskDanger);
         offerChoices();
         return true;
-    case Gulthrak:
-        setFlag(KnowsThaddol);
+    case valkadeshtalk::Gulthrak:
+        setFlag(valkadeshtalk::KnowsThaddol);
         says("Only Thaddol knows the way to Gulthrak.");
         says("His house floats above the city.");
-        journalOnce(GulthrakGuard, "Only Thaddol knows the way to Gulthrak; his house floats above the city.");
-        reply(Leave, Farewell);
+        journalOnce(valkadeshtalk::GulthrakGuard, "Only Thaddol knows the way to Gulthrak; his house floats above the city.");
+        reply(valkadeshtalk::Leave, valkadeshtalk::Farewell);
         reply(8, "Why dost thou tell me this?");
         offerChoices();
         return true;
@@ -74,47 +74,47 @@ bool ValkadeshConversationProcess::step(std::int32_t current)
         says("I must leave now.");
         end();
         return true;
-    case Columns:
+    case valkadeshtalk::Columns:
         says("Our superior technology spares us such problems.");
         says("We have none of them here.");
-        reply(Leave, Farewell);
-        reply(Gulthrak, AskGulthrak);
+        reply(valkadeshtalk::Leave, valkadeshtalk::Farewell);
+        reply(valkadeshtalk::Gulthrak, valkadeshtalk::AskGulthrak);
         reply(16, "No problems at all?");
         offerChoices();
         return true;
     case 16:
         says("Not all is perfect.");
         says("Our queen Zhah is upset.");
-        reply(Leave, Farewell);
-        reply(Gulthrak, AskGulthrak);
+        reply(valkadeshtalk::Leave, valkadeshtalk::Farewell);
+        reply(valkadeshtalk::Gulthrak, valkadeshtalk::AskGulthrak);
         reply(13, "Why is the queen angry?");
         offerChoices();
         return true;
     case 13:
         says("The Lexicon is our holy book too.");
         says("It has been taken from the void.");
-        journalOnce(LexiconGuard, "The gargoyles' Lexicon has been taken from the void.");
-        reply(Leave, Farewell);
-        reply(Gulthrak, AskGulthrak);
+        journalOnce(valkadeshtalk::LexiconGuard, "The gargoyles' Lexicon has been taken from the void.");
+        reply(valkadeshtalk::Leave, valkadeshtalk::Farewell);
+        reply(valkadeshtalk::Gulthrak, valkadeshtalk::AskGulthrak);
         reply(17, "I would like to see thy queen.");
-        reply(Danger, AskDanger);
+        reply(valkadeshtalk::Danger, valkadeshtalk::AskDanger);
         offerChoices();
         return true;
     case 17:
         says("An audience with the queen needs the Amulet of Singularity.");
         says("And only the queen's power cube opens the doors of her chamber.");
         says("Neither is easily had.");
-        journalOnce(QueenGuard, "An audience with the queen needs the Amulet of Singularity and her power cube.");
-        reply(Leave, Farewell);
-        reply(Gulthrak, AskGulthrak);
-        reply(Danger, AskDanger);
+        journalOnce(valkadeshtalk::QueenGuard, "An audience with the queen needs the Amulet of Singularity and her power cube.");
+        reply(valkadeshtalk::Leave, valkadeshtalk::Farewell);
+        reply(valkadeshtalk::Gulthrak, valkadeshtalk::AskGulthrak);
+        reply(valkadeshtalk::Danger, valkadeshtalk::AskDanger);
         offerChoices();
         return true;
-    case Danger:
+    case valkadeshtalk::Danger:
         says("Thou art the False Prophet of the Book of Prophecy.");
-        reply(Leave, Farewell);
-        reply(Gulthrak, AskGulthrak);
-        reply(Columns, AskColumns);
+        reply(valkadeshtalk::Leave, valkadeshtalk::Farewell);
+        reply(valkadeshtalk::Gulthrak, valkadeshtalk::AskGulthrak);
+        reply(valkadeshtalk::Columns, valkadeshtalk::AskColumns);
         reply(14, "What is the Book of Prophecy?");
         offerChoices();
         return true;
@@ -122,10 +122,10 @@ bool ValkadeshConversationProcess::step(std::int32_t current)
         says("It is our holy book.");
         says("It names thee the False Prophet.");
         says("It says thou wilt destroy our race.");
-        journalOnce(ProphecyGuard, "The gargoyles' Book of Prophecy names me the False Prophet.");
-        reply(Leave, Farewell);
-        reply(Gulthrak, AskGulthrak);
-        reply(Columns, AskColumns);
+        journalOnce(valkadeshtalk::ProphecyGuard, "The gargoyles' Book of Prophecy names me the False Prophet.");
+        reply(valkadeshtalk::Leave, valkadeshtalk::Farewell);
+        reply(valkadeshtalk::Gulthrak, valkadeshtalk::AskGulthrak);
+        reply(valkadeshtalk::Columns, valkadeshtalk::AskColumns);
         reply(15, "So thou thinkest I will destroy thy race?");
         offerChoices();
         return true;
@@ -134,9 +134,9 @@ bool ValkadeshConversationProcess::step(std::int32_t current)
         says("Many will try to stop thee.");
         says("But the prophecy cannot be changed.");
         says("So it is written.");
-        reply(Leave, Farewell);
-        reply(Gulthrak, AskGulthrak);
-        reply(Columns, AskColumns);
+        reply(valkadeshtalk::Leave, valkadeshtalk::Farewell);
+        reply(valkadeshtalk::Gulthrak, valkadeshtalk::AskGulthrak);
+        reply(valkadeshtalk::Columns, valkadeshtalk::AskColumns);
         reply(18, "I do not plan to destroy thy people.");
         offerChoices();
         return true;
@@ -145,9 +145,9 @@ bool ValkadeshConversationProcess::step(std::int32_t current)
         says("The theft of the Lexicon was foretold.");
         says("So was the collapse of the earth, and both have come to pass.");
         says("The third sign is near.");
-        reply(Leave, Farewell);
-        reply(Gulthrak, AskGulthrak);
-        reply(Columns, AskColumns);
+        reply(valkadeshtalk::Leave, valkadeshtalk::Farewell);
+        reply(valkadeshtalk::Gulthrak, valkadeshtalk::AskGulthrak);
+        reply(valkadeshtalk::Columns, valkadeshtalk::AskColumns);
         offerChoices();
         return true;
     case 4:
@@ -159,7 +159,7 @@ bool ValkadeshConversationProcess::step(std::int32_t current)
         triggerItem(getParticipant(0), 3);
         end();
         return true;
-    case Leave:
+    case valkadeshtalk::Leave:
         end();
         return true;
     default:

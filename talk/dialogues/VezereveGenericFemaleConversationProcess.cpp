@@ -2,16 +2,16 @@
 
 #include "core/Random.h"
 
-namespace {
+namespace vezerevegenericfemaletalk {
 
 constexpr int HonestyCleansed = 49;
 
-} // namespace
+} // namespace vezerevegenericfemaletalk
 
 const char* VezereveGenericFemaleConversationProcess::remark()
 {
     const bool first = randomBelow(2) == 1;
-    if (getFlag(HonestyCleansed))
+    if (getFlag(vezerevegenericfemaletalk::HonestyCleansed))
         return first ? "Honesty has come back to Vezereve at last."
                      : "I am sorry I blamed everyone else for our troubles.";
     return first ? "Our ruler is a cruel tyrant." : "The ruler is dead, and we are free at last!";

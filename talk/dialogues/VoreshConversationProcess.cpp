@@ -1,6 +1,6 @@
 #include "talk/dialogues/VoreshConversationProcess.h"
 
-namespace {
+namespace voreshtalk {
 
 constexpr int DomeCollapsed = 189;
 constexpr int KnowsThaddol = 394;
@@ -18,7 +18,7 @@ constexpr std::int32_t Name = 18;
 constexpr const char* DeathCry = "Death to the False Prophet!";
 constexpr const char* CannotHelp = "I cannot help thee.";
 
-} // namespace
+} // namespace voreshtalk
 
 VoreshConversationProcess::VoreshConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -29,15 +29,15 @@ VoreshConversationProcess::VoreshConversationProcess(Item* item, Item* other, st
 
 void VoreshConversationProcess::topics(std::int32_t skipped)
 {
-    reply(Leave, "Farewell.");
-    if (skipped != Temple)
-        reply(Temple, "Tell me about the Temple of Singularity.");
-    if (skipped != Dome)
-        reply(Dome, "Tell me about the dome.");
-    if (skipped != House && getFlag(KnowsThaddol))
-        reply(House, "Where is Thaddol's house?");
-    if (skipped != Name)
-        reply(Name, "What is thy name?");
+    reply(voreshtalk::Leave, "Farewell.");
+    if (skipped != voreshtalk::Temple)
+        reply(voreshtalk::Temple, "Tell me about the Temple of Singularity.");
+    if (skipped != voreshtalk::Dome)
+        reply(voreshtalk::Dome, "Tell me about the dome.");
+    if (skipped != voreshtalk::House && getFlag(voreshtalk::KnowsThaddol))
+        reply(voreshtalk::House, "Where is Thaddol's house?");
+    if (skipped != voreshtalk::Name)
+        reply(voreshtalk::Name, "What is thy name?");
     offerChoices();
 }
 
@@ -45,12 +45,12 @@ bool VoreshConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(Attacked)) {
-            says(DeathCry);
+        if (getFlag(voreshtalk::Attacked)) {
+            says(voreshtalk::DeathCry);
             then(7);
-        } else if (getFlag(DomeCollapsed)) {
+        } else if (getFlag(voreshtalk::DomeCollapsed)) {
             end();
-        } else if (getFlag(Served)) {
+        } else if (getFlag(voreshtalk::Served)) {
             says("I have already spoken with thee, and I am busy.");
             end();
         } else {
@@ -58,18 +58,18 @@ bool VoreshConversationProcess::step(std::int32_t current)
         }
         return true;
     case 2:
-        if (getFlag(Attacked)) {
-            says(DeathCry);
+        if (getFlag(voreshtalk::Attacked)) {
+            says(voreshtalk::DeathCry);
             then(7);
         } else {
-            if (getFlag(DomeCollapsed))
+            if (getFlag(voreshtalk::DomeCollapsed))
                 says("Now I know thou art the False Prophet, come to destroy us.");
             end();
         }
         return true;
     case 4:
         says("Why does a wingless sub-creature approach me?");
-        reply(Leave, "Farewell.");
+        reply(voreshtalk::Leave, "Farewell.");
         reply(9, "I am merely lost, seeking Gulthrak.");
         reply(10, "I am the Avatar, seeking Gulthrak.");
         offerChoices();
@@ -78,16 +78,16 @@ bool VoreshConversationProcess::step(std::int32_t current)
         says("A lie!");
         says("Thou hast come to see our wonders, or our temple, I suppose.");
         says("I allow thee to help our righteous cause.");
-        reply(Leave, "Farewell.");
-        reply(11, CannotHelp);
+        reply(voreshtalk::Leave, "Farewell.");
+        reply(11, voreshtalk::CannotHelp);
         reply(12, "What wouldst thou like me to do?");
         offerChoices();
         return true;
     case 12:
         says("Exterminate the wingless.");
         says("Be proud of the honour.");
-        reply(Leave, "Farewell.");
-        reply(11, CannotHelp);
+        reply(voreshtalk::Leave, "Farewell.");
+        reply(11, voreshtalk::CannotHelp);
         reply(14, "Thou dost honour me.");
         offerChoices();
         return true;
@@ -100,34 +100,34 @@ bool VoreshConversationProcess::step(std::int32_t current)
         then(7);
         return true;
     case 7:
-        setFlag(Attacked);
+        setFlag(voreshtalk::Attacked);
         setSpeakerEnemy(avatarRecord());
         end();
         return true;
     case 14:
-        setFlag(Served);
+        setFlag(voreshtalk::Served);
         says("An observant wingless one.");
         topics(0);
         return true;
-    case Dome:
+    case voreshtalk::Dome:
         says("Thaddol built the dome. It will last a thousand years.");
-        topics(Dome);
+        topics(voreshtalk::Dome);
         return true;
-    case Temple:
+    case voreshtalk::Temple:
         says("The temple is the shrine of our philosophy. It holds the Amulet of Singularity.");
-        journalOnce(TempleGuard, "The Temple of Singularity holds the Amulet of Singularity.");
-        topics(Temple);
+        journalOnce(voreshtalk::TempleGuard, "The Temple of Singularity holds the Amulet of Singularity.");
+        topics(voreshtalk::Temple);
         return true;
-    case House:
+    case voreshtalk::House:
         says("Thaddol's workshop floats in the south-east of the city.");
-        journalOnce(HouseGuard, "Thaddol's workshop floats in the south-east of the city.");
-        topics(House);
+        journalOnce(voreshtalk::HouseGuard, "Thaddol's workshop floats in the south-east of the city.");
+        topics(voreshtalk::House);
         return true;
-    case Name:
+    case voreshtalk::Name:
         says("I am Voresh, third assistant to the queen's assistant.");
-        topics(Name);
+        topics(voreshtalk::Name);
         return true;
-    case Leave:
+    case voreshtalk::Leave:
         end();
         return true;
     default:

@@ -1,6 +1,6 @@
 #include "talk/dialogues/YastarConversationProcess.h"
 
-namespace {
+namespace yastartalk {
 
 constexpr int ValorCleansed = 123;
 constexpr int BoneQuest = 447;
@@ -8,7 +8,7 @@ constexpr int BoneQuestDone = 448;
 
 constexpr std::int32_t Leave = 4;
 
-} // namespace
+} // namespace yastartalk
 
 YastarConversationProcess::YastarConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -35,18 +35,18 @@ bool YastarConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(ValorCleansed))
+        if (getFlag(yastartalk::ValorCleansed))
             then(12);
-        else if (!getFlag(BoneQuest))
+        else if (!getFlag(yastartalk::BoneQuest))
             then(8);
-        else if (getFlag(BoneQuestDone))
+        else if (getFlag(yastartalk::BoneQuestDone))
             then(11);
         else
             then(hasComponents() ? 10 : 9);
         return true;
     case 8:
         says("I hear someone. Is it the Avatar?");
-        reply(Leave, "Sorry to disturb thee.");
+        reply(yastartalk::Leave, "Sorry to disturb thee.");
         reply(6, "How dost thou know who I am?");
         offerChoices();
         return true;
@@ -55,13 +55,13 @@ bool YastarConversationProcess::step(std::int32_t current)
         says("I am Yastar. I make bone armour, and I research magic.");
         addGesture(getParticipant(0), 500, 41);
         says("What dost thou need?");
-        reply(Leave, "Farewell.");
+        reply(yastartalk::Leave, "Farewell.");
         reply(5, "So thou canst make armour?");
         offerChoices();
         return true;
     case 5:
         says("I can, for a price. What dost thou need?");
-        reply(Leave, "I need nothing.");
+        reply(yastartalk::Leave, "I need nothing.");
         reply(7, "I would like some bone armour.");
         offerChoices();
         return true;
@@ -69,7 +69,7 @@ bool YastarConversationProcess::step(std::int32_t current)
         says("I will make it from components thou bringest.");
         says("The list lies on my table.");
         journal("Yastar's note lists the components for bone armour: three reagents and three bones.");
-        setFlag(BoneQuest);
+        setFlag(yastartalk::BoneQuest);
         end();
         return true;
     case 9:
@@ -86,7 +86,7 @@ bool YastarConversationProcess::step(std::int32_t current)
         says("The reagents are my payment.");
         ScriptedDialogue::says(0, "Very well.");
         say(makeLine(avatarRecord(), "Farewell, then.", -1, 0), -1, 1000, 0, 1, 100);
-        setFlag(BoneQuestDone);
+        setFlag(yastartalk::BoneQuestDone);
         for (int type : {2197, 2198, 2195})
             removeItemQuantity(avatarRecord(), type, 1);
         then(13);
@@ -104,7 +104,7 @@ bool YastarConversationProcess::step(std::int32_t current)
         says("I will study the undead.");
         end();
         return true;
-    case Leave:
+    case yastartalk::Leave:
         end();
         return true;
     default:

@@ -1,6 +1,6 @@
 #include "talk/dialogues/ZizuConversationProcess.h"
 
-namespace {
+namespace zizutalk {
 
 constexpr int ZizuSaved = 17;
 constexpr int BowSkillTaught = 18;
@@ -17,7 +17,7 @@ constexpr std::int32_t Secret = 12;
 constexpr std::int32_t Demonstration = 13;
 constexpr const char* MoreBowSkill = "You need more skill with the bow first.";
 
-} // namespace
+} // namespace zizutalk
 
 ZizuConversationProcess::ZizuConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ConversationProcess(item, other, a, b)
@@ -32,29 +32,29 @@ bool ZizuConversationProcess::step(std::int32_t current)
     NPCRecord* avatar = avatarRecord();
     switch (current) {
     case 1:
-        if (getFlag(SpiritualityCleansed)) {
-            then(Farewell);
-        } else if (!getFlag(ZizuSaved)) {
+        if (getFlag(zizutalk::SpiritualityCleansed)) {
+            then(zizutalk::Farewell);
+        } else if (!getFlag(zizutalk::ZizuSaved)) {
             end();
         } else {
             sayVoiced(zizu, "My old friend!");
-            if (getFlag(BowSkillTaught)) {
+            if (getFlag(zizutalk::BowSkillTaught)) {
                 end();
-            } else if (getFlag(Thanked)) {
+            } else if (getFlag(zizutalk::Thanked)) {
                 sayVoiced(zizu, "Are you ready for the last archery secret?");
-                then(Teach);
+                then(zizutalk::Teach);
             } else {
-                setFlag(Thanked);
-                then(Thanks);
+                setFlag(zizutalk::Thanked);
+                then(zizutalk::Thanks);
             }
         }
         return true;
     case 2:
-        if (getFlag(ZizuSaved))
+        if (getFlag(zizutalk::ZizuSaved))
             sayLineUnstaged(zizu, "Oh, the arrow flies and the bowstring sings...");
         end();
         return true;
-    case Thanks:
+    case zizutalk::Thanks:
         sayVoiced(zizu, "How can I thank you for saving my life?");
         addChoice(9, nullptr, "How were you turned into a Scaleguard?");
         addChoice(7, nullptr, "You owe me nothing.");
@@ -63,10 +63,10 @@ bool ZizuConversationProcess::step(std::int32_t current)
         return true;
     case 7:
         sayVoiced(zizu, "No, I insist on doing something for you.");
-        then(Offer);
+        then(zizutalk::Offer);
         return true;
     case 8:
-        then(Offer);
+        then(zizutalk::Offer);
         return true;
     case 9:
         sayVoiced(zizu, "I followed the column down into Scornhold.");
@@ -75,32 +75,32 @@ bool ZizuConversationProcess::step(std::int32_t current)
         sayVoiced(zizu, "And then I woke a Scaleguard.");
         sayVoiced(zizu, "I am glad you recognised me.");
         sayVoiced(avatar, "So am I, my friend.");
-        then(Offer);
+        then(zizutalk::Offer);
         return true;
-    case Offer:
+    case zizutalk::Offer:
         sayVoiced(zizu, "I know an advanced archery skill.");
         sayVoiced(zizu, "I will teach it to you when you are ready.");
         addJournalEntry(makeUiLine("Zizu will teach me the bow skill of the Cloud of Death when I am skilled "
                                    "enough."),
                         false);
-        addChoice(Teach, nullptr, "Teach me the skill.");
+        addChoice(zizutalk::Teach, nullptr, "Teach me the skill.");
         addChoice(11, nullptr, "Another time.");
         offerChoices();
         return true;
     case 11:
         end();
         return true;
-    case Teach: {
+    case zizutalk::Teach: {
         const int ranged = getRangedLevel();
         if (getDexterityLevel(avatar) < 3) {
             sayVoiced(zizu, "You are not dexterous enough yet.");
             if (ranged < 2)
-                sayVoiced(zizu, MoreBowSkill);
+                sayVoiced(zizu, zizutalk::MoreBowSkill);
             end();
         } else if (ranged == 2) {
-            then(Secret);
+            then(zizutalk::Secret);
         } else if (ranged < 2) {
-            sayVoiced(zizu, MoreBowSkill);
+            sayVoiced(zizu, zizutalk::MoreBowSkill);
             end();
         } else {
             sayVoiced(zizu, "I have nothing left to teach you.");
@@ -108,15 +108,15 @@ bool ZizuConversationProcess::step(std::int32_t current)
         }
         return true;
     }
-    case Secret:
+    case zizutalk::Secret:
         sayVoiced(zizu, "The masters' secret is the Cloud of Death. Watch me.");
-        then(Demonstration);
+        then(zizutalk::Demonstration);
         return true;
-    case Demonstration:
+    case zizutalk::Demonstration:
         triggerItem(zizu, 1);
         end();
         return true;
-    case Farewell:
+    case zizutalk::Farewell:
         sayVoiced(zizu, "You go to confront the Usurper.");
         sayVoiced(zizu, "Remember how my bow once saved you from that Gargoyle priest?");
         sayVoiced(avatar, "I remember it well.");
@@ -127,12 +127,12 @@ bool ZizuConversationProcess::step(std::int32_t current)
     case 100:
         sayVoiced(zizu, "You are prepared.");
         sayVoiced(zizu, "Take my bow. It will serve you better now.");
-        addGesture(zizu, GiverGesture, 0);
-        addGesture(avatar, TakerGesture, 0);
+        addGesture(zizu, zizutalk::GiverGesture, 0);
+        addGesture(avatar, zizutalk::TakerGesture, 0);
         raiseRangedLevel();
         giveItem(avatar, Bow, 0, 1);
         sayVoiced(zizu, "Good luck, my friend.");
-        setFlag(BowSkillTaught);
+        setFlag(zizutalk::BowSkillTaught);
         end();
         return true;
     default:

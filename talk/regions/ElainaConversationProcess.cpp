@@ -1,6 +1,6 @@
 #include "talk/regions/ElainaConversationProcess.h"
 
-namespace {
+namespace elainatalk {
 
 constexpr int TrialComplete = 195;
 constexpr int JusticeCleansed = 249;
@@ -15,7 +15,7 @@ constexpr const char* IAm = "I am the Avatar.";
 constexpr const char* WhatEvidence = "What evidence had the court against Zuriv?";
 constexpr const char* Bowyer = "What about the bowyer?";
 
-} // namespace
+} // namespace elainatalk
 
 ElainaConversationProcess::ElainaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -40,13 +40,13 @@ bool ElainaConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(TrialComplete))
-            then(getFlag(JusticeCleansed) ? 5 : 4);
+        if (getFlag(elainatalk::TrialComplete))
+            then(getFlag(elainatalk::JusticeCleansed) ? 5 : 4);
         else
             then(13);
         return true;
     case 2:
-        if (getFlag(TrialComplete))
+        if (getFlag(elainatalk::TrialComplete))
             end();
         else
             then(6);
@@ -59,25 +59,25 @@ bool ElainaConversationProcess::step(std::int32_t current)
         return true;
     case 13:
         says(Teresa, "Hast thou come to see the trial?");
-        reply(7, WhatTrial);
-        reply(8, WhenIsIt);
-        reply(9, IAm);
+        reply(7, elainatalk::WhatTrial);
+        reply(8, elainatalk::WhenIsIt);
+        reply(9, elainatalk::IAm);
         offerChoices();
         return true;
     case 7:
         byTurns({"The pirate Zara is to be tried.", "Zora, not Zara.", "Zura, thou meanest.", "Or was it Zira?"});
-        reply(Excuse, ExcuseMe);
-        reply(8, WhenIsIt);
-        reply(9, IAm);
+        reply(elainatalk::Excuse, elainatalk::ExcuseMe);
+        reply(8, elainatalk::WhenIsIt);
+        reply(9, elainatalk::IAm);
         offerChoices();
         return true;
     case 8:
         byTurns({"Later today. I hope for a burning.", "I would rather see a hanging.",
                  "A burning makes the convict suffer."});
-        journalOnce(WhenGuard, "The pirate woman's trial is to be held in Thornwick later today.");
-        reply(Excuse, ExcuseMe);
-        reply(9, IAm);
-        reply(7, WhatTrial);
+        journalOnce(elainatalk::WhenGuard, "The pirate woman's trial is to be held in Thornwick later today.");
+        reply(elainatalk::Excuse, elainatalk::ExcuseMe);
+        reply(9, elainatalk::IAm);
+        reply(7, elainatalk::WhatTrial);
         offerChoices();
         return true;
     case 9:
@@ -85,30 +85,30 @@ bool ElainaConversationProcess::step(std::int32_t current)
                  "A false one could join the pirate girl at the stake.", "Or was her name Zera?",
                  "He had better be telling the truth.", "Indeed."},
                 false);
-        reply(Excuse, ExcuseMe);
-        reply(7, WhatTrial);
-        reply(8, WhenIsIt);
+        reply(elainatalk::Excuse, elainatalk::ExcuseMe);
+        reply(7, elainatalk::WhatTrial);
+        reply(8, elainatalk::WhenIsIt);
         offerChoices();
         return true;
     case 4:
         byTurns({"Greetings again.", "I am glad the pirate got what she deserved.", "Hanging would have been better.",
                  "Burning is better.", "Guilty anyhow.", "Wonderful.", "Next comes the nasty old bowyer."});
-        journalOnce(AfterGuard, "Elaina and Teresa rejoice that Zuriv was condemned; the bowyer is next.");
-        reply(Excuse, ExcuseMe);
-        reply(11, WhatEvidence);
-        reply(12, Bowyer);
+        journalOnce(elainatalk::AfterGuard, "Elaina and Teresa rejoice that Zuriv was condemned; the bowyer is next.");
+        reply(elainatalk::Excuse, elainatalk::ExcuseMe);
+        reply(11, elainatalk::WhatEvidence);
+        reply(12, elainatalk::Bowyer);
         offerChoices();
         return true;
     case 11:
         byTurns({"Who?", "The pirate girl.", "She was very guilty.", "Very."});
-        reply(Excuse, ExcuseMe);
-        reply(12, Bowyer);
+        reply(elainatalk::Excuse, elainatalk::ExcuseMe);
+        reply(12, elainatalk::Bowyer);
         offerChoices();
         return true;
     case 12:
         byTurns({"The bowyer sells faulty goods.", "He is being sued.", "How dangerous."}, false);
-        reply(Excuse, ExcuseMe);
-        reply(11, WhatEvidence);
+        reply(elainatalk::Excuse, elainatalk::ExcuseMe);
+        reply(11, elainatalk::WhatEvidence);
         offerChoices();
         return true;
     case 5:
@@ -117,7 +117,7 @@ bool ElainaConversationProcess::step(std::int32_t current)
                  "Thank thee for restoring the shrine,", "and justice."});
         end();
         return true;
-    case Excuse:
+    case elainatalk::Excuse:
         byTurns({"Goodbye.", "Goodbye."});
         end();
         return true;

@@ -1,6 +1,6 @@
 #include "talk/regions/HarrisonConversationProcess.h"
 
-namespace {
+namespace harrisontalk {
 
 constexpr int TrialComplete = 195;
 constexpr int JusticeCleansed = 249;
@@ -11,7 +11,7 @@ constexpr std::int32_t Fight = 18;
 constexpr const char* HowDare = "How dare thou! Thou wilt pay with thy hide.";
 constexpr const char* NotCulprit = "I am not the culprit.";
 
-} // namespace
+} // namespace harrisontalk
 
 HarrisonConversationProcess::HarrisonConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -24,10 +24,10 @@ bool HarrisonConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(TurnedOnAvatar)) {
-            then(Fight);
-        } else if (getFlag(TrialComplete)) {
-            if (getFlag(JusticeCleansed)) {
+        if (getFlag(harrisontalk::TurnedOnAvatar)) {
+            then(harrisontalk::Fight);
+        } else if (getFlag(harrisontalk::TrialComplete)) {
+            if (getFlag(harrisontalk::JusticeCleansed)) {
                 says("I am sorry for accusing thee and thy friend.");
                 says("I sought revenge, not justice.");
                 says("Help thyself to my garden.");
@@ -35,7 +35,7 @@ bool HarrisonConversationProcess::step(std::int32_t current)
             } else {
                 then(10);
             }
-        } else if (getFlag(TookForThief)) {
+        } else if (getFlag(harrisontalk::TookForThief)) {
             says("Thief! Get off my land!");
             end();
         } else {
@@ -47,7 +47,7 @@ bool HarrisonConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 9:
-        setFlag(TookForThief);
+        setFlag(harrisontalk::TookForThief);
         says("Art thou the one?");
         reply(17, "I have no time for this.");
         reply(4, "Thou hast an accusing tone.");
@@ -57,14 +57,14 @@ bool HarrisonConversationProcess::step(std::int32_t current)
     case 4:
         says("A thief steals my pumpkins, and I will take him to court.");
         reply(7, "I had best leave.");
-        reply(Fight, HowDare);
-        reply(8, NotCulprit);
+        reply(harrisontalk::Fight, harrisontalk::HowDare);
+        reply(8, harrisontalk::NotCulprit);
         offerChoices();
         return true;
     case 5:
         says("The pumpkin thief. Thou art he!");
         reply(7, "I had best leave.");
-        reply(Fight, HowDare);
+        reply(harrisontalk::Fight, harrisontalk::HowDare);
         reply(6, "I did not steal thy pumpkins.");
         offerChoices();
         return true;
@@ -72,8 +72,8 @@ bool HarrisonConversationProcess::step(std::int32_t current)
         says("Someone has.");
         says("And he looks like thee.");
         reply(7, "Good day to thee, then, fool.");
-        reply(Fight, HowDare);
-        reply(8, NotCulprit);
+        reply(harrisontalk::Fight, harrisontalk::HowDare);
+        reply(8, harrisontalk::NotCulprit);
         offerChoices();
         return true;
     case 7:
@@ -88,8 +88,8 @@ bool HarrisonConversationProcess::step(std::int32_t current)
         says("Thou art the thief, and I will take thee to court.");
         end();
         return true;
-    case Fight:
-        setFlag(TurnedOnAvatar);
+    case harrisontalk::Fight:
+        setFlag(harrisontalk::TurnedOnAvatar);
         setSpeakerEnemy(avatarRecord());
         end();
         return true;

@@ -1,6 +1,6 @@
 #include "talk/regions/JamesConversationProcess.h"
 
-namespace {
+namespace jamestalk {
 
 constexpr int TrialComplete = 195;
 constexpr int GuildMark = 196;
@@ -9,7 +9,7 @@ constexpr int Evening = 1800;
 constexpr const char* AskProvisions = "Provisions, please.";
 constexpr const char* OftenTrials = "Do you often have trials?";
 
-} // namespace
+} // namespace jamestalk
 
 JamesConversationProcess::JamesConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -30,7 +30,7 @@ bool JamesConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        then(getFlag(TrialComplete) ? 4 : 5);
+        then(getFlag(jamestalk::TrialComplete) ? 4 : 5);
         return true;
     case 100:
         sayLineUnstaged(getParticipant(0), "Hail, friend!");
@@ -46,7 +46,7 @@ bool JamesConversationProcess::step(std::int32_t current)
         offerChoices();
         return true;
     case 6:
-        if (getFlag(GuildMark))
+        if (getFlag(jamestalk::GuildMark))
             says("I see the guildsman's mark. My finest provisions for thee!");
         then(12);
         return true;
@@ -67,15 +67,15 @@ bool JamesConversationProcess::step(std::int32_t current)
         says("The murder trial!");
         ScriptedDialogue::says(0, "Murder?");
         jamesReply("A pirate woman is said to have slaughtered children in the capital. She will burn.");
-        reply(6, AskProvisions);
-        reply(8, OftenTrials);
+        reply(6, jamestalk::AskProvisions);
+        reply(8, jamestalk::OftenTrials);
         reply(9, "Will she be dealt with fairly?");
         offerChoices();
         return true;
     case 8:
         says("Trials are common in the city of justice.");
         jamesReply("This is the biggest in years.");
-        reply(6, AskProvisions);
+        reply(6, jamestalk::AskProvisions);
         reply(10, "So many trials?");
         offerChoices();
         return true;
@@ -85,8 +85,8 @@ bool JamesConversationProcess::step(std::int32_t current)
     case 10:
         says("People sue over anything.");
         jamesReply("I myself am being sued.");
-        reply(6, AskProvisions);
-        reply(8, OftenTrials);
+        reply(6, jamestalk::AskProvisions);
+        reply(8, jamestalk::OftenTrials);
         reply(11, "By whom?");
         offerChoices();
         return true;
@@ -96,8 +96,8 @@ bool JamesConversationProcess::step(std::int32_t current)
         says("I will sue him back.");
         ScriptedDialogue::says(0, "For what?");
         jamesReply("For hurting my business.");
-        reply(6, AskProvisions);
-        reply(8, OftenTrials);
+        reply(6, jamestalk::AskProvisions);
+        reply(8, jamestalk::OftenTrials);
         offerChoices();
         return true;
     case 4:
@@ -115,7 +115,7 @@ bool JamesConversationProcess::step(std::int32_t current)
         return true;
     case 16:
         says("I am gratified that the trial was fair.");
-        if (getTimeOfDay() > Evening)
+        if (getTimeOfDay() > jamestalk::Evening)
             says("The moons seem to follow new courses.");
         end();
         return true;

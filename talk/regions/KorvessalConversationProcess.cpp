@@ -1,6 +1,6 @@
 #include "talk/regions/KorvessalConversationProcess.h"
 
-namespace {
+namespace korvessaltalk {
 
 constexpr int CompassionCleansed = 2;
 constexpr int TrialComplete = 195;
@@ -27,7 +27,7 @@ constexpr const char* WhatWrong = "What is wrong?";
 constexpr const char* WillTry = "I will try to find it.";
 constexpr const char* Lexicon = "The Lexicon?";
 
-} // namespace
+} // namespace korvessaltalk
 
 KorvessalConversationProcess::KorvessalConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -39,11 +39,11 @@ KorvessalConversationProcess::KorvessalConversationProcess(Item* item, Item* oth
 void KorvessalConversationProcess::topics()
 {
     reply(10, "I must be going.");
-    if (!getFlag(LensesTopic))
+    if (!getFlag(korvessaltalk::LensesTopic))
         reply(13, "What of the lenses for the Lexicon?");
-    if (!getFlag(SigilTopic))
+    if (!getFlag(korvessaltalk::SigilTopic))
         reply(15, "What is the sigil of justice?");
-    if (!getFlag(MantraTopic))
+    if (!getFlag(korvessaltalk::MantraTopic))
         reply(14, "What is the mantra of justice?");
     offerChoices();
 }
@@ -59,14 +59,14 @@ bool KorvessalConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (!getFlag(CompassionCleansed)) {
+        if (!getFlag(korvessaltalk::CompassionCleansed)) {
             then(19);
-        } else if (getFlag(NameCleared)) {
+        } else if (getFlag(korvessaltalk::NameCleared)) {
             then(12);
-        } else if (getFlag(SentToBlackgaol)) {
+        } else if (getFlag(korvessaltalk::SentToBlackgaol)) {
             says("Thou shouldst go quickly.");
             end();
-        } else if (!getFlag(GaveEgg)) {
+        } else if (!getFlag(korvessaltalk::GaveEgg)) {
             end();
         } else {
             says("I am glad to see thee, and I will help thee.");
@@ -74,13 +74,13 @@ bool KorvessalConversationProcess::step(std::int32_t current)
         }
         return true;
     case 2:
-        if (isNpcInArea(getParticipant(0), PrisonArea) || getFlag(SentToBlackgaol)) {
+        if (isNpcInArea(getParticipant(0), korvessaltalk::PrisonArea) || getFlag(korvessaltalk::SentToBlackgaol)) {
             end();
-        } else if (getFlag(TrialComplete)) {
+        } else if (getFlag(korvessaltalk::TrialComplete)) {
             says("Thou hast fulfilled the prophecy of my people.");
             then(354);
         } else {
-            if (!getFlag(CompassionCleansed))
+            if (!getFlag(korvessaltalk::CompassionCleansed))
                 sayLineUnstaged(getParticipant(0), "Greetings, stranger.");
             end();
         }
@@ -107,7 +107,7 @@ bool KorvessalConversationProcess::step(std::int32_t current)
         return true;
     case 8:
         takeItem(avatarRecord(), QueensEgg, 0);
-        setFlag(GaveEgg);
+        setFlag(korvessaltalk::GaveEgg);
         says("I see the Queen's egg.");
         addGesture(avatarRecord(), 125, 0);
         says("I am confused. The destroyer saved an egg?");
@@ -119,15 +119,15 @@ bool KorvessalConversationProcess::step(std::int32_t current)
         says("I regret what I have done.");
         says("I blamed thy companion to repay thee.");
         says("How can I prove that I am sorry?");
-        journalOnce(ApologyGuard, "Korvessal regrets blaming Zuriv and wants to help me.");
+        journalOnce(korvessaltalk::ApologyGuard, "Korvessal regrets blaming Zuriv and wants to help me.");
         then(16);
         return true;
     case 16:
-        if (getFlag(LensesTopic) && getFlag(SigilTopic) && getFlag(MantraTopic)) {
+        if (getFlag(korvessaltalk::LensesTopic) && getFlag(korvessaltalk::SigilTopic) && getFlag(korvessaltalk::MantraTopic)) {
             says("I am to blame for thy friend's plight. I will show thee a secret entrance to Blackgaol, "
                  "outside its walls: the north trail, then east across the bridge.");
             ScriptedDialogue::says(0, "I will meet thee there.");
-            journalOnce(SentToBlackgaol, "Korvessal will meet me at a secret entrance to Blackgaol.");
+            journalOnce(korvessaltalk::SentToBlackgaol, "Korvessal will meet me at a secret entrance to Blackgaol.");
             then(17);
         } else {
             topics();
@@ -148,19 +148,19 @@ bool KorvessalConversationProcess::step(std::int32_t current)
         return true;
     case 32:
         giveItem(avatarRecord(), RedLens, 1, 1);
-        journalOnce(LensesTopic, "Korvessal gave me the red lens of the Lexicon.");
+        journalOnce(korvessaltalk::LensesTopic, "Korvessal gave me the red lens of the Lexicon.");
         then(16);
         return true;
     case 14:
         says("I do not know the mantra. The Book of Justice in the library may tell thee.");
-        journalOnce(MantraTopic, "The Book of Justice in the library may hold the mantra of justice.");
+        journalOnce(korvessaltalk::MantraTopic, "The Book of Justice in the library may hold the mantra of justice.");
         then(16);
         return true;
     case 15:
         says("The sigil is the Quill of Justice. The Book of Justice tells where it lies.");
         journal("The sigil of justice is the Quill of Justice.");
-        setFlag(QuillQuest);
-        setFlag(SigilTopic);
+        setFlag(korvessaltalk::QuillQuest);
+        setFlag(korvessaltalk::SigilTopic);
         then(16);
         return true;
     case 12:
@@ -171,7 +171,7 @@ bool KorvessalConversationProcess::step(std::int32_t current)
         return true;
     case 19:
         says("Greetings, Avatar, and welcome back to Esterwold.");
-        reply(Farewell, Goodbye);
+        reply(korvessaltalk::Farewell, korvessaltalk::Goodbye);
         reply(29, "How dost thou know me?");
         reply(22, "Who art thou again?");
         offerChoices();
@@ -179,60 +179,60 @@ bool KorvessalConversationProcess::step(std::int32_t current)
     case 29:
         says("I know thee from the stories.");
         says("And from my people's legends of the False Prophet.");
-        reply(Farewell, Goodbye);
+        reply(korvessaltalk::Farewell, korvessaltalk::Goodbye);
         reply(22, "Who art thou again?");
         offerChoices();
         return true;
     case 22:
         says("I am Korvessal, a Gargoyle, saddened by his plight.");
-        reply(Farewell, Goodbye);
-        reply(21, WhatWrong);
+        reply(korvessaltalk::Farewell, korvessaltalk::Goodbye);
+        reply(21, korvessaltalk::WhatWrong);
         reply(30, "Who are the Gargoyles?");
         offerChoices();
         return true;
     case 30:
         says("It hurts me that thou hast forgotten the Gargoyles.");
         says("We are a proud race.");
-        reply(Farewell, Goodbye);
-        reply(21, WhatWrong);
+        reply(korvessaltalk::Farewell, korvessaltalk::Goodbye);
+        reply(21, korvessaltalk::WhatWrong);
         offerChoices();
         return true;
     case 21:
         says("Pride has swollen my race.");
         says("I was banished for opposing the dome.");
         says("And our lens of the Lexicon was stolen.");
-        reply(Farewell, Goodbye);
-        reply(23, WhoStole);
-        reply(31, WhatDome);
-        reply(24, WhyBanished);
+        reply(korvessaltalk::Farewell, korvessaltalk::Goodbye);
+        reply(23, korvessaltalk::WhoStole);
+        reply(31, korvessaltalk::WhatDome);
+        reply(24, korvessaltalk::WhyBanished);
         offerChoices();
         return true;
     case 23:
         says("I know nothing of the theft.");
         says("The Lexicon cannot be read without the lenses.");
         says("I hope thou findest the lens.");
-        journalOnce(LensGuard, "The Gargoyles' lens of the Lexicon was stolen.");
-        reply(Farewell, Goodbye);
-        reply(26, WillTry);
-        reply(25, WhyBanished);
-        reply(27, Lexicon);
+        journalOnce(korvessaltalk::LensGuard, "The Gargoyles' lens of the Lexicon was stolen.");
+        reply(korvessaltalk::Farewell, korvessaltalk::Goodbye);
+        reply(26, korvessaltalk::WillTry);
+        reply(25, korvessaltalk::WhyBanished);
+        reply(27, korvessaltalk::Lexicon);
         offerChoices();
         return true;
     case 24:
         bannishment();
-        journalOnce(BanishedGuard, "Korvessal and Desbet were exiled by the Gargoyles.");
-        reply(Farewell, Goodbye);
-        reply(23, WhoStole);
-        reply(31, WhatDome);
+        journalOnce(korvessaltalk::BanishedGuard, "Korvessal and Desbet were exiled by the Gargoyles.");
+        reply(korvessaltalk::Farewell, korvessaltalk::Goodbye);
+        reply(23, korvessaltalk::WhoStole);
+        reply(31, korvessaltalk::WhatDome);
         reply(28, "That is terrible news.");
         offerChoices();
         return true;
     case 25:
         bannishment();
         says("I hope thou findest the lens.");
-        reply(Farewell, Goodbye);
-        reply(26, WillTry);
-        reply(27, Lexicon);
+        reply(korvessaltalk::Farewell, korvessaltalk::Goodbye);
+        reply(26, korvessaltalk::WillTry);
+        reply(27, korvessaltalk::Lexicon);
         offerChoices();
         return true;
     case 26:
@@ -242,25 +242,25 @@ bool KorvessalConversationProcess::step(std::int32_t current)
     case 27:
         says("The Lexicon is the holy book of both our peoples.");
         says("Viewed through the lenses, it answers any question.");
-        journalOnce(LexiconGuard, "The Lexicon answers any question when viewed through its lenses.");
-        reply(Farewell, Goodbye);
-        reply(26, WillTry);
-        reply(25, WhyBanished);
+        journalOnce(korvessaltalk::LexiconGuard, "The Lexicon answers any question when viewed through its lenses.");
+        reply(korvessaltalk::Farewell, korvessaltalk::Goodbye);
+        reply(26, korvessaltalk::WillTry);
+        reply(25, korvessaltalk::WhyBanished);
         offerChoices();
         return true;
     case 28:
         says("I hope things will improve.");
-        reply(Farewell, Goodbye);
-        reply(23, WhoStole);
+        reply(korvessaltalk::Farewell, korvessaltalk::Goodbye);
+        reply(23, korvessaltalk::WhoStole);
         offerChoices();
         return true;
     case 31:
         says("The Gargoyles built the domed city of Aquelle under the water, to keep apart from humans.");
         says("I advise thee not to go there.");
         says("They look down on humans.");
-        reply(Farewell, Goodbye);
-        reply(23, WhoStole);
-        reply(24, WhyBanished);
+        reply(korvessaltalk::Farewell, korvessaltalk::Goodbye);
+        reply(23, korvessaltalk::WhoStole);
+        reply(24, korvessaltalk::WhyBanished);
         offerChoices();
         return true;
     case 101:
@@ -268,11 +268,11 @@ bool KorvessalConversationProcess::step(std::int32_t current)
         says("Cleanse the shrine of justice before thou returnest to Thornwick; only then can I plead thy case.");
         ScriptedDialogue::says(0, "I will.");
         says("I will wait at the Court of Justice.");
-        journalOnce(ShrineGuard, "Korvessal will plead Zuriv's case once I cleanse the shrine of justice.");
+        journalOnce(korvessaltalk::ShrineGuard, "Korvessal will plead Zuriv's case once I cleanse the shrine of justice.");
         end();
         return true;
     case 18:
-    case Farewell:
+    case korvessaltalk::Farewell:
         end();
         return true;
     default:

@@ -1,6 +1,6 @@
 #include "talk/regions/LindoniaConversationProcess.h"
 
-namespace {
+namespace lindoniatalk {
 
 constexpr int ChaliceRetrieved = 121;
 constexpr int PortalClosed = 290;
@@ -12,7 +12,7 @@ constexpr const char* TooBusy = "I am too busy to help.";
 constexpr const char* Brooding = "My husband Lucero broods day and night since the chalice vanished. I fear for him.";
 constexpr const char* HusbandEntry = "Lindonia fears for her husband Lucero, who broods since the chalice vanished.";
 
-} // namespace
+} // namespace lindoniatalk
 
 LindoniaConversationProcess::LindoniaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -23,9 +23,9 @@ LindoniaConversationProcess::LindoniaConversationProcess(Item* item, Item* other
 
 void LindoniaConversationProcess::helpChoices()
 {
-    reply(8, Goodbye);
-    reply(13, HowHelp);
-    reply(14, TooBusy);
+    reply(8, lindoniatalk::Goodbye);
+    reply(13, lindoniatalk::HowHelp);
+    reply(14, lindoniatalk::TooBusy);
     offerChoices();
 }
 
@@ -33,14 +33,14 @@ bool LindoniaConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(PortalClosed))
+        if (getFlag(lindoniatalk::PortalClosed))
             then(16);
         else
-            then(getFlag(ChaliceRetrieved) ? 15 : 7);
+            then(getFlag(lindoniatalk::ChaliceRetrieved) ? 15 : 7);
         return true;
     case 7:
         says("What dost thou want?");
-        reply(8, Goodbye);
+        reply(8, lindoniatalk::Goodbye);
         reply(9, "Thou dost seem downcast.");
         reply(10, "What is thy name?");
         offerChoices();
@@ -50,13 +50,13 @@ bool LindoniaConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 9:
-        says(Brooding);
-        journalOnce(HusbandGuard, HusbandEntry);
+        says(lindoniatalk::Brooding);
+        journalOnce(lindoniatalk::HusbandGuard, lindoniatalk::HusbandEntry);
         helpChoices();
         return true;
     case 10:
         says("I am Lindonia. And who art thou?");
-        reply(8, Goodbye);
+        reply(8, lindoniatalk::Goodbye);
         reply(9, "Thou dost seem downcast.");
         reply(11, "A friend.");
         reply(12, "I am the Avatar.");
@@ -69,13 +69,13 @@ bool LindoniaConversationProcess::step(std::int32_t current)
         return true;
     case 12:
         says("The Avatar? Here, in Ravuvor?");
-        says(Brooding);
-        journalOnce(HusbandGuard, HusbandEntry);
+        says(lindoniatalk::Brooding);
+        journalOnce(lindoniatalk::HusbandGuard, lindoniatalk::HusbandEntry);
         helpChoices();
         return true;
     case 13:
         says("Why wouldst thou help us?");
-        reply(8, Goodbye);
+        reply(8, lindoniatalk::Goodbye);
         reply(17, "I want nothing.");
         reply(18, "Helping is what I do.");
         offerChoices();

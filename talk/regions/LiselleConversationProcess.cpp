@@ -1,6 +1,6 @@
 #include "talk/regions/LiselleConversationProcess.h"
 
-namespace {
+namespace liselletalk {
 
 constexpr int DemonsSlain = 93;
 constexpr int HealingComplete = 95;
@@ -12,7 +12,7 @@ constexpr const char* Goodbye = "Goodbye.";
 constexpr const char* AboutHusband = "Tell me about thy husband.";
 constexpr const char* YourName = "Slow down. What is thy name?";
 
-} // namespace
+} // namespace liselletalk
 
 LiselleConversationProcess::LiselleConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -25,14 +25,14 @@ bool LiselleConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (!getFlag(HealingComplete)) {
-            if (!getFlag(FirstTalk)) {
+        if (!getFlag(liselletalk::HealingComplete)) {
+            if (!getFlag(liselletalk::FirstTalk)) {
                 then(4);
                 return true;
             }
             says("My husband needs help.");
-        } else if (getFlag(DemonsSlain)) {
-            if (!getFlag(ValorCleansed)) {
+        } else if (getFlag(liselletalk::DemonsSlain)) {
+            if (!getFlag(liselletalk::ValorCleansed)) {
                 says("Thank thee, Avatar.");
                 says("But without Meranthon my lot is a sad one.");
             }
@@ -43,7 +43,7 @@ bool LiselleConversationProcess::step(std::int32_t current)
         return true;
     case 4:
         says("Who art thou? Do not hurt us!");
-        reply(5, Goodbye);
+        reply(5, liselletalk::Goodbye);
         reply(6, "I am the Avatar. I would help.");
         reply(7, "What is thy name?");
         offerChoices();
@@ -52,49 +52,49 @@ bool LiselleConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 6:
-        setFlag(FirstTalk);
+        setFlag(liselletalk::FirstTalk);
         says("The Avatar! Thank heavens.");
         says("My husband is ill.");
         says("Demons threaten us, and the knights do nothing.");
-        reply(5, Goodbye);
-        reply(8, AboutHusband);
+        reply(5, liselletalk::Goodbye);
+        reply(8, liselletalk::AboutHusband);
         reply(9, "Why do the knights not act?");
-        if (!getFlag(NameKnown))
-            reply(10, YourName);
+        if (!getFlag(liselletalk::NameKnown))
+            reply(10, liselletalk::YourName);
         offerChoices();
         return true;
     case 7:
         says("I am Liselle.");
-        setFlag(NameKnown);
-        reply(5, Goodbye);
+        setFlag(liselletalk::NameKnown);
+        reply(5, liselletalk::Goodbye);
         reply(6, "I am the Avatar. I would help.");
         offerChoices();
         return true;
     case 8:
         says("A demon attacked him. He is very sick.");
-        reply(5, Goodbye);
+        reply(5, liselletalk::Goodbye);
         reply(11, "Where was he attacked?");
         offerChoices();
         return true;
     case 9:
         says("The knights are cowards.");
-        reply(5, Goodbye);
-        reply(8, AboutHusband);
-        if (!getFlag(NameKnown))
-            reply(10, YourName);
+        reply(5, liselletalk::Goodbye);
+        reply(8, liselletalk::AboutHusband);
+        if (!getFlag(liselletalk::NameKnown))
+            reply(10, liselletalk::YourName);
         offerChoices();
         return true;
     case 10:
-        setFlag(NameKnown);
+        setFlag(liselletalk::NameKnown);
         says("I am Liselle, the healer.");
-        reply(5, Goodbye);
-        reply(8, AboutHusband);
+        reply(5, liselletalk::Goodbye);
+        reply(8, liselletalk::AboutHusband);
         reply(9, "Why do the knights not act?");
         offerChoices();
         return true;
     case 11:
         says("Outside the volcano.");
-        reply(5, Goodbye);
+        reply(5, liselletalk::Goodbye);
         offerChoices();
         return true;
     default:

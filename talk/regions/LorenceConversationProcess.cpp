@@ -1,6 +1,6 @@
 #include "talk/regions/LorenceConversationProcess.h"
 
-namespace {
+namespace lorencetalk {
 
 constexpr int HonorCleansed = 117;
 constexpr int PeopleConvinced = 120;
@@ -29,7 +29,7 @@ const char* replyText(std::int32_t next)
     }
 }
 
-} // namespace
+} // namespace lorencetalk
 
 LorenceConversationProcess::LorenceConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -43,15 +43,15 @@ void LorenceConversationProcess::farewellAndWares(std::initializer_list<std::int
     reply(6, "Farewell.");
     reply(9, "Let me see thy wares.");
     for (std::int32_t next : more)
-        reply(next, replyText(next));
+        reply(next, lorencetalk::replyText(next));
     offerChoices();
 }
 
 void LorenceConversationProcess::peopleAndFamily()
 {
     reply(6, "Farewell.");
-    reply(18, replyText(18));
-    reply(19, replyText(19));
+    reply(18, lorencetalk::replyText(18));
+    reply(19, lorencetalk::replyText(19));
     offerChoices();
 }
 
@@ -59,32 +59,32 @@ bool LorenceConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(HonorCleansed))
+        if (getFlag(lorencetalk::HonorCleansed))
             then(16);
         else
-            then(getFlag(PeopleConvinced) ? 15 : 5);
+            then(getFlag(lorencetalk::PeopleConvinced) ? 15 : 5);
         return true;
     case 5:
         says("Art thou the strange fellow lurking about?");
         reply(6, "Farewell.");
-        reply(7, replyText(7));
+        reply(7, lorencetalk::replyText(7));
         reply(8, "Someone is lurking about?");
         offerChoices();
         return true;
     case 7:
         says("The Avatar! Then look into this stranger for me.");
-        setFlag(KnowsAvatar);
+        setFlag(lorencetalk::KnowsAvatar);
         reply(6, "Farewell.");
-        reply(13, replyText(13));
-        reply(14, replyText(14));
+        reply(13, lorencetalk::replyText(13));
+        reply(14, lorencetalk::replyText(14));
         offerChoices();
         return true;
     case 8:
         says("A stranger has been snooping about for a fortnight. Thou art bigger than me; see to him.");
-        journalOnce(StrangerGuard, "Lorence the outfitter says a stranger has been snooping about Ravuvor.");
+        journalOnce(lorencetalk::StrangerGuard, "Lorence the outfitter says a stranger has been snooping about Ravuvor.");
         reply(6, "Farewell.");
-        reply(13, replyText(13));
-        reply(7, replyText(7));
+        reply(13, lorencetalk::replyText(13));
+        reply(7, lorencetalk::replyText(7));
         offerChoices();
         return true;
     case 14:
@@ -92,7 +92,7 @@ bool LorenceConversationProcess::step(std::int32_t current)
         says("He watches the statue.");
         says("He asks about the chalice.");
         says("And he stays at the inn.");
-        if (getFlag(KnowsName)) {
+        if (getFlag(lorencetalk::KnowsName)) {
             reply(6, "Farewell.");
             reply(9, "Let me see thy wares.");
             offerChoices();
@@ -101,21 +101,21 @@ bool LorenceConversationProcess::step(std::int32_t current)
         }
         return true;
     case 13:
-        setFlag(KnowsName);
+        setFlag(lorencetalk::KnowsName);
         says("I am Lorence, the outfitter. Or I was, until I gave up working.");
-        setFlag(NotWorking);
+        setFlag(lorencetalk::NotWorking);
         farewellAndWares({18, 19});
         return true;
     case 9:
-        if (getFlag(PeopleConvinced)) {
+        if (getFlag(lorencetalk::PeopleConvinced)) {
             says("What wouldst thou like?");
             then(10);
-        } else if (getFlag(NotWorking)) {
+        } else if (getFlag(lorencetalk::NotWorking)) {
             says("I told thee, I am not working!");
             peopleAndFamily();
         } else {
             says("I have quit work.");
-            setFlag(NotWorking);
+            setFlag(lorencetalk::NotWorking);
             peopleAndFamily();
         }
         return true;

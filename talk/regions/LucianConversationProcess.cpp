@@ -1,11 +1,11 @@
 #include "talk/regions/LucianConversationProcess.h"
 
-namespace {
+namespace luciantalk {
 
 constexpr int HonorCleansed = 117;
 constexpr int SeekingDurir = 436;
 
-} // namespace
+} // namespace luciantalk
 
 LucianConversationProcess::LucianConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -24,7 +24,7 @@ bool LucianConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(HonorCleansed)) {
+        if (getFlag(luciantalk::HonorCleansed)) {
             says("I thank thee, Avatar. The other ghosts are at peace.");
             end();
         } else {
@@ -63,7 +63,7 @@ bool LucianConversationProcess::step(std::int32_t current)
         ScriptedDialogue::says(0, "Where do I find Durir?");
         says("Find one who serves honor.");
         triggerItem(getParticipant(0), 2);
-        journalOnce(SeekingDurir, "Lucian asked me to learn the Mantra of Honor from Sir Durir.");
+        journalOnce(luciantalk::SeekingDurir, "Lucian asked me to learn the Mantra of Honor from Sir Durir.");
         end();
         return true;
     default:

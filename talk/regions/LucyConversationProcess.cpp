@@ -1,6 +1,6 @@
 #include "talk/regions/LucyConversationProcess.h"
 
-namespace {
+namespace lucytalk {
 
 constexpr int TrialComplete = 195;
 constexpr int FirstConvo = 205;
@@ -12,7 +12,7 @@ constexpr const char* TheTrial = "What of the trial?";
 constexpr const char* ToDrink = "What is there to drink?";
 constexpr const char* ADrink = "A drink, please.";
 
-} // namespace
+} // namespace lucytalk
 
 LucyConversationProcess::LucyConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -25,46 +25,46 @@ bool LucyConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        then(getFlag(JusticeCleansed) ? 17 : getFlag(FirstConvo) ? 4 : 5);
+        then(getFlag(lucytalk::JusticeCleansed) ? 17 : getFlag(lucytalk::FirstConvo) ? 4 : 5);
         return true;
     case 2:
-        sayLineUnstaged(getParticipant(0), getFlag(FirstConvo) ? "Hello again, handsome." : "Welcome, friend!");
+        sayLineUnstaged(getParticipant(0), getFlag(lucytalk::FirstConvo) ? "Hello again, handsome." : "Welcome, friend!");
         end();
         return true;
     case 5:
-        setFlag(FirstConvo);
+        setFlag(lucytalk::FirstConvo);
         says("I am Lucy. Welcome to the tavern.");
-        reply(7, Goodbye);
-        reply(8, TheTrial);
-        reply(9, ToDrink);
+        reply(7, lucytalk::Goodbye);
+        reply(8, lucytalk::TheTrial);
+        reply(9, lucytalk::ToDrink);
         offerChoices();
         return true;
     case 4:
         says("What can I do for thee?");
-        if (getFlag(TrialComplete))
+        if (getFlag(lucytalk::TrialComplete))
             says("Didst thou see Jean-Paul's trial?");
-        reply(7, Goodbye);
-        reply(13, ADrink);
-        if (getFlag(TrialComplete))
+        reply(7, lucytalk::Goodbye);
+        reply(13, lucytalk::ADrink);
+        if (getFlag(lucytalk::TrialComplete))
             reply(18, "What didst thou think of the trial?");
         else
-            reply(8, TheTrial);
+            reply(8, lucytalk::TheTrial);
         offerChoices();
         return true;
     case 8:
         says("There are too many trials to follow.");
         says("I keep away from them.");
         says("The courthouse is in the north-east of the town. That is all.");
-        reply(7, Goodbye);
-        reply(9, ToDrink);
+        reply(7, lucytalk::Goodbye);
+        reply(9, lucytalk::ToDrink);
         reply(20, "Thy brother Peiter said thou couldst tell me.");
         offerChoices();
         return true;
     case 20:
         says("I keep out of trouble, for the tavern's sake.");
         says("The courthouse is in the north-east. What can I get thee?");
-        reply(7, Goodbye);
-        reply(9, ToDrink);
+        reply(7, lucytalk::Goodbye);
+        reply(9, lucytalk::ToDrink);
         offerChoices();
         return true;
     case 9:
@@ -78,18 +78,18 @@ bool LucyConversationProcess::step(std::int32_t current)
         return true;
     case 10:
         says("No signature, no drink.");
-        reply(7, Goodbye);
-        reply(8, TheTrial);
-        reply(9, ToDrink);
+        reply(7, lucytalk::Goodbye);
+        reply(8, lucytalk::TheTrial);
+        reply(9, lucytalk::ToDrink);
         offerChoices();
         return true;
     case 11:
         says("Here is the form.");
-        setFlag(SignedForm);
+        setFlag(lucytalk::SignedForm);
         then(6);
         return true;
     case 13:
-        then(getFlag(SignedForm) ? 12 : 9);
+        then(getFlag(lucytalk::SignedForm) ? 12 : 9);
         return true;
     case 12:
         says("I am glad the form is signed. What will it be?");
@@ -105,15 +105,15 @@ bool LucyConversationProcess::step(std::int32_t current)
     case 17:
         says("No form is needed any more.");
         says("We acted foolishly.");
-        reply(7, Goodbye);
-        reply(14, ADrink);
+        reply(7, lucytalk::Goodbye);
+        reply(14, lucytalk::ADrink);
         reply(15, "No form?");
         offerChoices();
         return true;
     case 15:
         says("People take responsibility for themselves now. What can I get thee?");
-        reply(7, Goodbye);
-        reply(14, ADrink);
+        reply(7, lucytalk::Goodbye);
+        reply(14, lucytalk::ADrink);
         offerChoices();
         return true;
     case 14:
@@ -126,15 +126,15 @@ bool LucyConversationProcess::step(std::int32_t current)
         return true;
     case 16:
         says("Anything else?");
-        reply(7, Goodbye);
-        reply(14, ADrink);
+        reply(7, lucytalk::Goodbye);
+        reply(14, lucytalk::ADrink);
         offerChoices();
         return true;
     case 18:
         says("Jean-Paul's jailing is sad, but it was his own fault.");
         says("Justice was served. What can I get thee?");
-        reply(7, Goodbye);
-        reply(13, ADrink);
+        reply(7, lucytalk::Goodbye);
+        reply(13, lucytalk::ADrink);
         offerChoices();
         return true;
     case 7:

@@ -1,6 +1,6 @@
 #include "talk/regions/MeranthonConversationProcess.h"
 
-namespace {
+namespace meranthontalk {
 
 constexpr int RefusedHealing = 94;
 constexpr int HealingComplete = 95;
@@ -15,7 +15,7 @@ constexpr const char* Farewell = "Farewell.";
 constexpr const char* TooBusy = "I am far too busy. Farewell.";
 constexpr const char* WillSeek = "Yes, I will seek the book.";
 
-} // namespace
+} // namespace meranthontalk
 
 MeranthonConversationProcess::MeranthonConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -28,28 +28,28 @@ bool MeranthonConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(MetMeranthon) && getFlag(TomeQuest))
-            then(getFlag(HealingComplete) ? 4 : 6);
+        if (getFlag(meranthontalk::MetMeranthon) && getFlag(meranthontalk::TomeQuest))
+            then(getFlag(meranthontalk::HealingComplete) ? 4 : 6);
         else
             then(5);
         return true;
     case 4:
         ScriptedDialogue::says(Liselle, "Thank thee for helping to save my husband.");
         says("Good health to thee, Avatar.");
-        if (!getFlag(ThanksGiven)) {
-            setFlag(ThanksGiven);
+        if (!getFlag(meranthontalk::ThanksGiven)) {
+            setFlag(meranthontalk::ThanksGiven);
             adjustMaxMana(avatarRecord(), 1);
         }
         end();
         return true;
     case 5:
-        if (!getFlag(TomeRefused)) {
+        if (!getFlag(meranthontalk::TomeRefused)) {
             then(15);
             return true;
         }
         says("Hast thou changed thy mind about the Tome?");
-        reply(10, TooBusy);
-        reply(11, WillSeek);
+        reply(10, meranthontalk::TooBusy);
+        reply(11, meranthontalk::WillSeek);
         offerChoices();
         return true;
     case 6:
@@ -73,51 +73,51 @@ bool MeranthonConversationProcess::step(std::int32_t current)
         says("Only its destined reader can open it.");
         says("Wilt thou seek it?");
         journal("Meranthon lost the Tome of Demonology at the foot of the volcano, east on the island.");
-        reply(10, TooBusy);
-        reply(11, WillSeek);
+        reply(10, meranthontalk::TooBusy);
+        reply(11, meranthontalk::WillSeek);
         offerChoices();
         return true;
     case 9:
         says("I travelled with mages to learn how to defeat the demons and brought back the Tome of "
              "Demonology, but lost it in an attack.");
-        reply(7, Farewell);
+        reply(7, meranthontalk::Farewell);
         reply(12, "Art thou relieved to see me?");
         reply(8, "Thou wert attacked?");
         offerChoices();
         return true;
     case 10:
-        setFlag(TomeRefused);
+        setFlag(meranthontalk::TomeRefused);
         says("Then seek the book when thou canst.");
         end();
         return true;
     case 11:
-        setFlag(TomeQuest);
+        setFlag(meranthontalk::TomeQuest);
         says("Thank thee, Avatar.");
         end();
         return true;
     case 12:
         says("The Tome holds the secret to defeating the demons.");
-        journalOnce(JournalTome, "The Tome of Demonology holds the secret to defeating the demons.");
-        reply(7, Farewell);
+        journalOnce(meranthontalk::JournalTome, "The Tome of Demonology holds the secret to defeating the demons.");
+        reply(7, meranthontalk::Farewell);
         reply(8, "Where is the Tome?");
         reply(9, "Who art thou?");
         offerChoices();
         return true;
     case 13:
-        setFlag(AgreedToHeal);
+        setFlag(meranthontalk::AgreedToHeal);
         end();
         return true;
     case 14:
         ScriptedDialogue::says(Liselle, "Curse thee!");
-        setFlag(RefusedHealing);
+        setFlag(meranthontalk::RefusedHealing);
         end();
         return true;
     case 15:
         says("Who is there?");
         avatarSays("I am the Avatar.");
         says("What a relief.");
-        setFlag(MetMeranthon);
-        reply(7, Farewell);
+        setFlag(meranthontalk::MetMeranthon);
+        reply(7, meranthontalk::Farewell);
         reply(12, "Art thou relieved to see me?");
         reply(9, "Who art thou?");
         offerChoices();
@@ -136,7 +136,7 @@ bool MeranthonConversationProcess::step(std::int32_t current)
         says("Thank thee.");
         [[fallthrough]];
     case 101:
-        setFlag(HealingComplete);
+        setFlag(meranthontalk::HealingComplete);
         then(26);
         return true;
     case 102:

@@ -1,6 +1,6 @@
 #include "talk/regions/OldJakConversationProcess.h"
 
-namespace {
+namespace oldjaktalk {
 
 constexpr int DemonsSlain = 93;
 constexpr int ValorCleansed = 123;
@@ -8,7 +8,7 @@ constexpr int Trainable = 1;
 
 constexpr const char* NotEnough = "I do not have enough money.";
 
-} // namespace
+} // namespace oldjaktalk
 
 OldJakConversationProcess::OldJakConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -38,10 +38,10 @@ bool OldJakConversationProcess::step(std::int32_t current)
     const int gold = countItem(avatarRecord(), GoldType);
     switch (current) {
     case 1:
-        if (getFlag(ValorCleansed)) {
+        if (getFlag(oldjaktalk::ValorCleansed)) {
             says("Bless thee, Avatar.");
             says("Wouldst thou see my wares?");
-        } else if (getFlag(DemonsSlain)) {
+        } else if (getFlag(oldjaktalk::DemonsSlain)) {
             if (getOneHandedLevel() < 2)
                 says("For slaying the demons, I offer thee a discount on training.");
             else
@@ -50,7 +50,7 @@ bool OldJakConversationProcess::step(std::int32_t current)
             says("Greetings, traveller.");
             says("I am Old Jak.");
             says("Wouldst thou see my wares?");
-            if (getOneHandedLevel() == Trainable)
+            if (getOneHandedLevel() == oldjaktalk::Trainable)
                 says("I can also train thee with a sword.");
         }
         then(5);
@@ -65,7 +65,7 @@ bool OldJakConversationProcess::step(std::int32_t current)
         if (hasGoodsForMerchant(Buys))
             reply(6, "I would like to sell some items.");
         reply(4, "Let me see thy wares.");
-        if (getOneHandedLevel() == Trainable)
+        if (getOneHandedLevel() == oldjaktalk::Trainable)
             reply(13, "I would like training.");
         offerChoices();
         return true;
@@ -80,7 +80,7 @@ bool OldJakConversationProcess::step(std::int32_t current)
     case 8:
         says("Training costs 2000 gold.");
         if (gold < Price) {
-            reply(9, NotEnough);
+            reply(9, oldjaktalk::NotEnough);
         } else {
             reply(9, "Not now.");
             reply(10, "That sounds fair.");
@@ -99,14 +99,14 @@ bool OldJakConversationProcess::step(std::int32_t current)
             reply(9, "Not now.");
             reply(12, "That sounds fair.");
         } else {
-            reply(9, NotEnough);
+            reply(9, oldjaktalk::NotEnough);
         }
         offerChoices();
         return true;
     case 12:
         return train(ThanksPrice);
     case 13:
-        then(getFlag(DemonsSlain) ? 11 : 8);
+        then(getFlag(oldjaktalk::DemonsSlain) ? 11 : 8);
         return true;
     case 14:
         triggerItem(getParticipant(0), 1);

@@ -1,6 +1,6 @@
 #include "talk/regions/RaphaelConversationProcess.h"
 
-namespace {
+namespace raphaeltalk {
 
 constexpr int HonorCleansed = 117;
 constexpr int NameKnown = 443;
@@ -14,7 +14,7 @@ constexpr const char* Goodbye = "Goodbye.";
 constexpr const char* Train = "Train me in the staff.";
 constexpr const char* WhyImpressed = "Why art thou impressed?";
 
-} // namespace
+} // namespace raphaeltalk
 
 RaphaelConversationProcess::RaphaelConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -25,7 +25,7 @@ RaphaelConversationProcess::RaphaelConversationProcess(Item* item, Item* other, 
 
 void RaphaelConversationProcess::nameAndOffer()
 {
-    if (getFlag(NameKnown))
+    if (getFlag(raphaeltalk::NameKnown))
         reply(10, "What is thy name?");
     offerChoices();
 }
@@ -34,7 +34,7 @@ bool RaphaelConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        then(getFlag(HonorCleansed) ? 13 : 12);
+        then(getFlag(raphaeltalk::HonorCleansed) ? 13 : 12);
         return true;
     case 2:
         if (getStaffLevel() < 2)
@@ -50,38 +50,38 @@ bool RaphaelConversationProcess::step(std::int32_t current)
             return true;
         }
         says("Hast thou come for staff training?");
-        reply(9, Goodbye);
-        reply(11, Train);
-        reply(14, WhyImpressed);
+        reply(9, raphaeltalk::Goodbye);
+        reply(11, raphaeltalk::Train);
+        reply(14, raphaeltalk::WhyImpressed);
         nameAndOffer();
         return true;
     case 13:
         says("The town has agreed to help me rebuild my bridge.");
         says("What can I do for thee?");
-        reply(9, Goodbye);
+        reply(9, raphaeltalk::Goodbye);
         if (getStaffLevel() < 2)
-            reply(11, Train);
+            reply(11, raphaeltalk::Train);
         nameAndOffer();
         return true;
     case 14:
         says("The bridges and the docks are broken.");
         says("And nobody fixes them.");
-        reply(9, Goodbye);
-        reply(11, Train);
+        reply(9, raphaeltalk::Goodbye);
+        reply(11, raphaeltalk::Train);
         reply(15, "Why dost thou not fix the bridge?");
         nameAndOffer();
         return true;
     case 15:
         says("Why should I? I am the victim here.");
-        reply(9, Goodbye);
-        reply(11, Train);
+        reply(9, raphaeltalk::Goodbye);
+        reply(11, raphaeltalk::Train);
         nameAndOffer();
         return true;
     case 10:
         says("I am Raphael. I can train thee in the staff.");
-        reply(9, Goodbye);
-        reply(11, Train);
-        reply(14, WhyImpressed);
+        reply(9, raphaeltalk::Goodbye);
+        reply(11, raphaeltalk::Train);
+        reply(14, raphaeltalk::WhyImpressed);
         offerChoices();
         return true;
     case 11:
@@ -96,7 +96,7 @@ bool RaphaelConversationProcess::step(std::int32_t current)
         return true;
     case 4:
         says("I offer hands-on training, for 2500 gold.");
-        journalOnce(TrainingGuard, "Raphael teaches the staff sweep for 2500 gold.");
+        journalOnce(raphaeltalk::TrainingGuard, "Raphael teaches the staff sweep for 2500 gold.");
         if (countItem(avatarRecord(), GoldType) < TrainingPrice) {
             ScriptedDialogue::says(0, "I do not have the money.");
             then(16);
@@ -108,8 +108,8 @@ bool RaphaelConversationProcess::step(std::int32_t current)
         return true;
     case 16:
         says("I shall train thee once thou hast the money.");
-        reply(9, Goodbye);
-        reply(14, WhyImpressed);
+        reply(9, raphaeltalk::Goodbye);
+        reply(14, raphaeltalk::WhyImpressed);
         nameAndOffer();
         return true;
     case 7:
@@ -117,10 +117,10 @@ bool RaphaelConversationProcess::step(std::int32_t current)
         end();
         return true;
     case 8:
-        say(makeLine(getParticipant(0), "Hold the staff low and sweep it round at the legs.", -1, 0), SweepGesture,
-            SweepGestureTime, 0, 1, 100);
-        addGesture(avatarRecord(), GiveGesture, 0);
-        addGesture(getParticipant(0), TakeGesture, 0);
+        say(makeLine(getParticipant(0), "Hold the staff low and sweep it round at the legs.", -1, 0), raphaeltalk::SweepGesture,
+            raphaeltalk::SweepGestureTime, 0, 1, 100);
+        addGesture(avatarRecord(), raphaeltalk::GiveGesture, 0);
+        addGesture(getParticipant(0), raphaeltalk::TakeGesture, 0);
         removeItemQuantity(avatarRecord(), GoldType, TrainingPrice);
         says("The foe falls, and thou strikest.");
         raiseStaffLevel();
@@ -137,8 +137,8 @@ bool RaphaelConversationProcess::step(std::int32_t current)
             return true;
         }
         says("I am Raphael.");
-        reply(9, Goodbye);
-        reply(11, Train);
+        reply(9, raphaeltalk::Goodbye);
+        reply(11, raphaeltalk::Train);
         offerChoices();
         return true;
     case 100:

@@ -2,7 +2,7 @@
 
 #include "core/Random.h"
 
-namespace {
+namespace ravuvorgenerictalk {
 
 constexpr int HonorCleansed = 117;
 
@@ -16,7 +16,7 @@ constexpr const char* DayAfter[] = {"Good day to thee.", "Welcome to Ravuvor.", 
 constexpr const char* EveningBefore[] = {"Go home. It is not safe after dark.", "Go on home."};
 constexpr const char* DayBefore[] = {"I warn thee, stay away.", "Move along.", "Nothing to see here."};
 
-} // namespace
+} // namespace ravuvorgenerictalk
 
 RavuvorGenericConversationProcess::RavuvorGenericConversationProcess(const char* name, int npc, Item* item,
                                                                      Item* other, std::int32_t a, std::int32_t b)
@@ -29,7 +29,7 @@ RavuvorGenericConversationProcess::RavuvorGenericConversationProcess(const char*
 bool RavuvorGenericConversationProcess::step(std::int32_t current)
 {
     if (current == 1) {
-        const std::span<const char* const> list = remarks(getFlag(HonorCleansed));
+        const std::span<const char* const> list = remarks(getFlag(ravuvorgenerictalk::HonorCleansed));
         sayVoiced(getParticipant(0), list[std::size_t(randomBelow(int(list.size())))]);
     }
     end();
@@ -46,8 +46,8 @@ std::span<const char* const> RavuvorGenericMaleConversationProcess::remarks(bool
 {
     const bool raining = getWeatherAtSpeaker() != 0;
     if (honorRestored)
-        return raining ? std::span<const char* const>(RainAfter) : std::span<const char* const>(DryAfter);
-    return raining ? std::span<const char* const>(RainBefore) : std::span<const char* const>(DryBefore);
+        return raining ? std::span<const char* const>(ravuvorgenerictalk::RainAfter) : std::span<const char* const>(ravuvorgenerictalk::DryAfter);
+    return raining ? std::span<const char* const>(ravuvorgenerictalk::RainBefore) : std::span<const char* const>(ravuvorgenerictalk::DryBefore);
 }
 
 RavuvorGenericFemaleConversationProcess::RavuvorGenericFemaleConversationProcess(Item* item, Item* other,
@@ -60,6 +60,6 @@ std::span<const char* const> RavuvorGenericFemaleConversationProcess::remarks(bo
 {
     const bool evening = getTimeOfDay() >= EveningStart;
     if (honorRestored)
-        return evening ? std::span<const char* const>(EveningAfter) : std::span<const char* const>(DayAfter);
-    return evening ? std::span<const char* const>(EveningBefore) : std::span<const char* const>(DayBefore);
+        return evening ? std::span<const char* const>(ravuvorgenerictalk::EveningAfter) : std::span<const char* const>(ravuvorgenerictalk::DayAfter);
+    return evening ? std::span<const char* const>(ravuvorgenerictalk::EveningBefore) : std::span<const char* const>(ravuvorgenerictalk::DayBefore);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace ruperttalk {
 
 constexpr int TestFlag = 0;
 constexpr int HonorCleansed = 117;
@@ -21,7 +21,7 @@ constexpr int TakeGesture = 126;
 constexpr const char* Leave = "I have got to go.";
 constexpr const char* ShowList = "Let me see thy list.";
 
-} // namespace
+} // namespace ruperttalk
 
 RupertConversationProcess::RupertConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -32,7 +32,7 @@ RupertConversationProcess::RupertConversationProcess(Item* item, Item* other, st
 
 void RupertConversationProcess::leaveAndSell()
 {
-    reply(4, Leave);
+    reply(4, ruperttalk::Leave);
     if (hasGoodsForMerchant(Buys))
         reply(6, "I have goods to sell.");
 }
@@ -76,8 +76,8 @@ int RupertConversationProcess::countChunks()
 
 void RupertConversationProcess::handOverSword()
 {
-    addGesture(getParticipant(0), GiveGesture, 0);
-    addGesture(avatarRecord(), TakeGesture, 0);
+    addGesture(getParticipant(0), ruperttalk::GiveGesture, 0);
+    addGesture(avatarRecord(), ruperttalk::TakeGesture, 0);
     giveItem(avatarRecord(), Sword, 0, 1);
 }
 
@@ -86,10 +86,10 @@ bool RupertConversationProcess::step(std::int32_t current)
     NPCRecord* avatarNpc = avatarRecord();
     switch (current) {
     case 1:
-        if (getFlag(MetRupert) && getFlag(MakingSword)) {
+        if (getFlag(ruperttalk::MetRupert) && getFlag(ruperttalk::MakingSword)) {
             then(18);
         } else {
-            setFlag(MetRupert);
+            setFlag(ruperttalk::MetRupert);
             says("Welcome! Dost thou want weapons made, or my goods?");
             then(10);
         }
@@ -117,22 +117,22 @@ bool RupertConversationProcess::step(std::int32_t current)
         says("And I like exotic materials best.");
         leaveAndSell();
         reply(13, "Hast thou ever worked Duskstone?");
-        reply(14, ShowList);
+        reply(14, ruperttalk::ShowList);
         offerChoices();
         return true;
     case 13:
         says("Duskstone? I have seen it once.");
         avatar("Couldst thou make me a sword of it?");
         says("Bring me three good-sized chunks and I shall.");
-        journalOnce(DuskstoneGuard, "Rupert the smith can forge a Duskstone sword from three chunks of Duskstone.");
+        journalOnce(ruperttalk::DuskstoneGuard, "Rupert the smith can forge a Duskstone sword from three chunks of Duskstone.");
         if (countChunks() >= ChunksNeeded) {
             then(15);
             return true;
         }
         avatar("I shall bring them.");
         says("What else can I do for thee?");
-        reply(4, Leave);
-        reply(14, ShowList);
+        reply(4, ruperttalk::Leave);
+        reply(14, ruperttalk::ShowList);
         offerChoices();
         return true;
     case 14:
@@ -162,18 +162,18 @@ bool RupertConversationProcess::step(std::int32_t current)
     case 16:
         says("Come back if thou changest thy mind.");
         leaveAndSell();
-        reply(14, ShowList);
+        reply(14, ruperttalk::ShowList);
         offerChoices();
         return true;
     case 17:
         says("Come back tomorrow morning.");
-        addGesture(avatarNpc, GiveGesture, 0);
-        addGesture(getParticipant(0), TakeGesture, 0);
+        addGesture(avatarNpc, ruperttalk::GiveGesture, 0);
+        addGesture(getParticipant(0), ruperttalk::TakeGesture, 0);
         removeItemQuantity(avatarNpc, GoldType, SwordPrice);
         takeChunks(ChunksNeeded);
         says("The sword will be ready then.");
-        journalOnce(PaidGuard, "I paid Rupert 7000 gold and three chunks of Duskstone for a sword.");
-        setFlag(MakingSword);
+        journalOnce(ruperttalk::PaidGuard, "I paid Rupert 7000 gold and three chunks of Duskstone for a sword.");
+        setFlag(ruperttalk::MakingSword);
         end();
         return true;
     case 18:
@@ -185,35 +185,35 @@ bool RupertConversationProcess::step(std::int32_t current)
         }
         return true;
     case 19:
-        if (!getFlag(HonorCleansed)) {
-            then(getFlag(CheatedAvatar) ? 24 : 21);
-        } else if (getFlag(MadeSword)) {
+        if (!getFlag(ruperttalk::HonorCleansed)) {
+            then(getFlag(ruperttalk::CheatedAvatar) ? 24 : 21);
+        } else if (getFlag(ruperttalk::MadeSword)) {
             then(11);
-        } else if (getFlag(CheatedAvatar)) {
+        } else if (getFlag(ruperttalk::CheatedAvatar)) {
             says("I owe thee an apology.");
             avatar("Thou didst cheat me. Where was thy honor?");
             says("Gone, but it is back. I have made thy sword, and here are 2000 gold of thy money.");
             handOverSword();
             giveItemQuantity(avatarNpc, GoldType, Refund);
-            setFlag(MadeSword);
+            setFlag(ruperttalk::MadeSword);
             avatar("Thank thee.");
             says("Thank thee for bringing honor back to Ravuvor.");
             end();
         } else {
             says("Here is thy sword, finished.");
             handOverSword();
-            setFlag(MadeSword);
+            setFlag(ruperttalk::MadeSword);
             end();
         }
         return true;
     case 20:
         says("Come back with enough gold.");
-        journalOnce(TooLittleGuard, "Rupert wants 7000 gold for the Duskstone sword.");
+        journalOnce(ruperttalk::TooLittleGuard, "Rupert wants 7000 gold for the Duskstone sword.");
         then(11);
         return true;
     case 11:
         leaveAndSell();
-        reply(14, ShowList);
+        reply(14, ruperttalk::ShowList);
         offerChoices();
         return true;
     case 21:
@@ -221,8 +221,8 @@ bool RupertConversationProcess::step(std::int32_t current)
         says("No sword could be made from it.");
         avatar("I see.");
         says("It happens. There is nothing to be done.");
-        setFlag(CheatedAvatar);
-        reply(4, Leave);
+        setFlag(ruperttalk::CheatedAvatar);
+        reply(4, ruperttalk::Leave);
         reply(22, "Give me my money back!");
         reply(23, "Thou art a cheat!");
         offerChoices();
@@ -234,7 +234,7 @@ bool RupertConversationProcess::step(std::int32_t current)
         return true;
     case 23:
         says("Blame the materials, not me. They were defective.");
-        reply(4, Leave);
+        reply(4, ruperttalk::Leave);
         reply(22, "Give me my money back!");
         offerChoices();
         return true;
@@ -245,9 +245,9 @@ bool RupertConversationProcess::step(std::int32_t current)
     case 25:
         says("Is there anything else?");
         leaveAndSell();
-        if (!getFlag(MadeSword) && getFlag(MakingSword))
+        if (!getFlag(ruperttalk::MadeSword) && getFlag(ruperttalk::MakingSword))
             reply(18, "Is my sword ready?");
-        reply(14, ShowList);
+        reply(14, ruperttalk::ShowList);
         offerChoices();
         return true;
     case 26:
@@ -256,10 +256,10 @@ bool RupertConversationProcess::step(std::int32_t current)
         return true;
     case 9:
         says("There is a staff trainer's house at the south end of town.");
-        journalOnce(TrainerGuard, "A staff trainer lives at the south end of Ravuvor.");
-        if (getFlag(TestFlag)) {
+        journalOnce(ruperttalk::TrainerGuard, "A staff trainer lives at the south end of Ravuvor.");
+        if (getFlag(ruperttalk::TestFlag)) {
             says("And beware of a shifty stranger lurking about.");
-            journalOnce(StrangerGuard, "Rupert warned me of a shifty stranger lurking about Ravuvor.");
+            journalOnce(ruperttalk::StrangerGuard, "Rupert warned me of a shifty stranger lurking about Ravuvor.");
         }
         end();
         return true;

@@ -1,12 +1,12 @@
 #include "talk/regions/SergioConversationProcess.h"
 
-namespace {
+namespace sergiotalk {
 
 constexpr int HonorCleansed = 117;
 constexpr int PeopleConvinced = 120;
 constexpr int Confessed = 446;
 
-} // namespace
+} // namespace sergiotalk
 
 SergioConversationProcess::SergioConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -32,13 +32,13 @@ void SergioConversationProcess::confession()
     says("But I have learned that honor comes from within.");
     says("No chalice gives it, and none can take it away.");
     says("I go now to fight the monsters that plague us.");
-    setFlag(Confessed);
+    setFlag(sergiotalk::Confessed);
     then(12);
 }
 
 bool SergioConversationProcess::step(std::int32_t current)
 {
-    const bool dueToConfess = getFlag(PeopleConvinced) && !getFlag(Confessed);
+    const bool dueToConfess = getFlag(sergiotalk::PeopleConvinced) && !getFlag(sergiotalk::Confessed);
     switch (current) {
     case 1:
         says("Welcome to my bow shop.");
@@ -65,7 +65,7 @@ bool SergioConversationProcess::step(std::int32_t current)
         if (!inShop()) {
             says("The range is open in business hours.");
             end();
-        } else if (getFlag(HonorCleansed)) {
+        } else if (getFlag(sergiotalk::HonorCleansed)) {
             says("The range is free to use.");
             confession();
         } else if (dueToConfess) {

@@ -1,6 +1,6 @@
 #include "talk/regions/SirArtosConversationProcess.h"
 
-namespace {
+namespace sirartostalk {
 
 constexpr int DemonsSlain = 93;
 constexpr int LambertWillFight = 98;
@@ -16,7 +16,7 @@ constexpr const char* Leave = "I will leave thee.";
 constexpr const char* WhatBefell = "What has befallen thee?";
 constexpr const char* WhoAreYou = "Who art thou?";
 
-} // namespace
+} // namespace sirartostalk
 
 SirArtosConversationProcess::SirArtosConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -29,8 +29,8 @@ bool SirArtosConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(DemonsSlain)) {
-            if (getFlag(ValorCleansed)) {
+        if (getFlag(sirartostalk::DemonsSlain)) {
+            if (getFlag(sirartostalk::ValorCleansed)) {
                 then(12);
             } else {
                 saysUnstaged(Npc, "Greetings, Avatar. We have unfinished business.", true);
@@ -38,17 +38,17 @@ bool SirArtosConversationProcess::step(std::int32_t current)
             }
             return true;
         }
-        if (getFlag(ArtosWillFight) && getFlag(LambertWillFight)) {
+        if (getFlag(sirartostalk::ArtosWillFight) && getFlag(sirartostalk::LambertWillFight)) {
             saysUnstaged(Npc, "I have vowed to fight my demon. Face thou the one at the shrine.", true);
             end();
             return true;
         }
-        if (!getFlag(MetArtos)) {
+        if (!getFlag(sirartostalk::MetArtos)) {
             then(6);
             return true;
         }
-        if (getFlag(BetrayerSceneDone)) {
-            if (getFlag(TomeRead)) {
+        if (getFlag(sirartostalk::BetrayerSceneDone)) {
+            if (getFlag(sirartostalk::TomeRead)) {
                 then(5);
             } else {
                 says("I fear for our lives and our sanity.");
@@ -59,11 +59,11 @@ bool SirArtosConversationProcess::step(std::int32_t current)
         }
         [[fallthrough]];
     case 6:
-        setFlag(MetArtos);
+        setFlag(sirartostalk::MetArtos);
         says("The Avatar, here, in the abode of one whose courage has faded.");
-        reply(7, Leave);
-        reply(10, WhatBefell);
-        reply(11, WhoAreYou);
+        reply(7, sirartostalk::Leave);
+        reply(10, sirartostalk::WhatBefell);
+        reply(11, sirartostalk::WhoAreYou);
         offerChoices();
         return true;
     case 4:
@@ -71,7 +71,7 @@ bool SirArtosConversationProcess::step(std::int32_t current)
         avatarSays("Thou hast found thy courage again.");
         says("The mantra of valor is Ka. Use it with the Dagger of Valor.");
         avatarSays("Thank thee.");
-        journalOnce(KnowsMantra, "The mantra of valor is Ka.");
+        journalOnce(sirartostalk::KnowsMantra, "The mantra of valor is Ka.");
         says("Take the sigil of valor as a gesture of respect.");
         avatarSays("What becomes of the knights without it?");
         says("Better it serve good deeds.");
@@ -87,12 +87,12 @@ bool SirArtosConversationProcess::step(std::int32_t current)
         avatarSays("Then use the anger.");
         avatarSays("Help me, or wallow in thy shame.");
         says("I will fight, to prove thee wrong.");
-        setFlag(ArtosWillFight);
-        if (getFlag(LambertWillFight)) {
-            journalOnce(JournalFighters, "Sir Artos and Sgt. Lambert will both fight the demons.");
+        setFlag(sirartostalk::ArtosWillFight);
+        if (getFlag(sirartostalk::LambertWillFight)) {
+            journalOnce(sirartostalk::JournalFighters, "Sir Artos and Sgt. Lambert will both fight the demons.");
         } else {
             says("A third fighter is still needed.");
-            journalOnce(JournalFighters, "Sir Artos will fight a demon; one more fighter is needed.");
+            journalOnce(sirartostalk::JournalFighters, "Sir Artos will fight a demon; one more fighter is needed.");
         }
         end();
         return true;
@@ -101,25 +101,25 @@ bool SirArtosConversationProcess::step(std::int32_t current)
         return true;
     case 9:
         says("I was bested by the demons, and my valor was stripped away.");
-        reply(7, Leave);
-        reply(10, WhatBefell);
-        reply(11, WhoAreYou);
+        reply(7, sirartostalk::Leave);
+        reply(10, sirartostalk::WhatBefell);
+        reply(11, sirartostalk::WhoAreYou);
         offerChoices();
         return true;
     case 10:
         says("Fear made me flee and leave my companions to die. Such is my shame.");
-        reply(7, Leave);
+        reply(7, sirartostalk::Leave);
         reply(9, "Whom wert thou fighting?");
-        reply(11, WhoAreYou);
+        reply(11, sirartostalk::WhoAreYou);
         offerChoices();
         return true;
     case 11:
         says("I am Sir Artos.");
         says("Once I was the finest of the knights.");
         says("Those days are gone.");
-        reply(7, Leave);
+        reply(7, sirartostalk::Leave);
         reply(9, "Whom wert thou fighting?");
-        reply(10, WhatBefell);
+        reply(10, sirartostalk::WhatBefell);
         offerChoices();
         return true;
     case 12:

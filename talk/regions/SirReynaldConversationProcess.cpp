@@ -1,12 +1,12 @@
 #include "talk/regions/SirReynaldConversationProcess.h"
 
-namespace {
+namespace sirreynaldtalk {
 
 constexpr int AskedAfterBrother = 100;
 constexpr int ReynaldSpoke = 478;
 constexpr int JournalReynald = 712;
 
-} // namespace
+} // namespace sirreynaldtalk
 
 SirReynaldConversationProcess::SirReynaldConversationProcess(Item* item, Item* other, std::int32_t a,
                                                              std::int32_t b)
@@ -22,11 +22,11 @@ bool SirReynaldConversationProcess::step(std::int32_t current)
     case 2:
         says("Demons... too many of them.");
         says("Take my shield to my brother. Be valorous.");
-        setFlag(ReynaldSpoke);
-        if (getFlag(AskedAfterBrother))
-            journalOnce(JournalReynald, "A dying knight gave me his shield for his brother. Is he Sgt. Lambert?");
+        setFlag(sirreynaldtalk::ReynaldSpoke);
+        if (getFlag(sirreynaldtalk::AskedAfterBrother))
+            journalOnce(sirreynaldtalk::JournalReynald, "A dying knight gave me his shield for his brother. Is he Sgt. Lambert?");
         else
-            journalOnce(JournalReynald, "A dying knight gave me his shield, but died before naming his brother.");
+            journalOnce(sirreynaldtalk::JournalReynald, "A dying knight gave me his shield, but died before naming his brother.");
         then(4);
         return true;
     case 4:

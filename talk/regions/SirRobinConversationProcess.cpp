@@ -1,6 +1,6 @@
 #include "talk/regions/SirRobinConversationProcess.h"
 
-namespace {
+namespace sirrobintalk {
 
 constexpr int QuestReceived = 106;
 constexpr int ValorCleansed = 123;
@@ -16,7 +16,7 @@ constexpr const char* Thanks = "Thanks. Goodbye.";
 constexpr const char* HowMelt = "How do I melt the ice?";
 constexpr const char* WhatLike = "What is it like in Drakhollow?";
 
-} // namespace
+} // namespace sirrobintalk
 
 SirRobinConversationProcess::SirRobinConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -27,7 +27,7 @@ SirRobinConversationProcess::SirRobinConversationProcess(Item* item, Item* other
 
 void SirRobinConversationProcess::drakhollowQuestion()
 {
-    if (getFlag(QuestReceived))
+    if (getFlag(sirrobintalk::QuestReceived))
         reply(12, "Didst thou go into Drakhollow with Sir Drake?");
     else
         reply(13, "What art thou doing here?");
@@ -37,7 +37,7 @@ bool SirRobinConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(ValorCleansed)) {
+        if (getFlag(sirrobintalk::ValorCleansed)) {
             says("Thou art a hero, Avatar.");
             says("I was not brave enough.");
             says("I was never brave enough.");
@@ -46,9 +46,9 @@ bool SirRobinConversationProcess::step(std::int32_t current)
             return true;
         }
         says("Can I help thee?");
-        reply(4, Farewell);
+        reply(4, sirrobintalk::Farewell);
         reply(5, "Dost thou live here?");
-        reply(6, YourName);
+        reply(6, sirrobintalk::YourName);
         offerChoices();
         return true;
     case 2:
@@ -61,14 +61,14 @@ bool SirRobinConversationProcess::step(std::int32_t current)
         return true;
     case 5:
         says("I came from Darevuz and have not settled yet.");
-        reply(4, Farewell);
-        reply(7, AboutDarevuz);
-        reply(6, YourName);
+        reply(4, sirrobintalk::Farewell);
+        reply(7, sirrobintalk::AboutDarevuz);
+        reply(6, sirrobintalk::YourName);
         offerChoices();
         return true;
     case 6:
         says("Why dost thou want to know my name?");
-        reply(4, Farewell);
+        reply(4, sirrobintalk::Farewell);
         reply(8, "Sorry, I was only being friendly.");
         reply(9, "Do not make problems. Answer.");
         reply(10, "Sorry. I am the Avatar.");
@@ -76,20 +76,20 @@ bool SirRobinConversationProcess::step(std::int32_t current)
         return true;
     case 7:
         says("Darevuz is dangerous now, and Drakhollow worse.");
-        reply(4, Goodbye);
+        reply(4, sirrobintalk::Goodbye);
         drakhollowQuestion();
         reply(16, "Where is Drakhollow?");
         offerChoices();
         return true;
     case 8:
         says("No trouble, please.");
-        reply(4, Farewell);
+        reply(4, sirrobintalk::Farewell);
         reply(11, "Relax, I am a friend.");
         offerChoices();
         return true;
     case 9:
         says("I am Sir Robin, a Darevuzn knight.");
-        reply(4, Farewell);
+        reply(4, sirrobintalk::Farewell);
         drakhollowQuestion();
         reply(14, "A knight?");
         offerChoices();
@@ -110,52 +110,52 @@ bool SirRobinConversationProcess::step(std::int32_t current)
         return true;
     case 13:
         says("I brought my family away from Darevuz.");
-        reply(4, Goodbye);
-        reply(18, WhereEntrance);
-        reply(19, TellMe);
+        reply(4, sirrobintalk::Goodbye);
+        reply(18, sirrobintalk::WhereEntrance);
+        reply(19, sirrobintalk::TellMe);
         offerChoices();
         return true;
     case 14:
         says("Yes, a knight from Darevuz.");
-        reply(4, Farewell);
+        reply(4, sirrobintalk::Farewell);
         drakhollowQuestion();
-        reply(7, AboutDarevuz);
+        reply(7, sirrobintalk::AboutDarevuz);
         offerChoices();
         return true;
     case 15:
         says("I am only more careful now.");
-        reply(4, Farewell);
+        reply(4, sirrobintalk::Farewell);
         drakhollowQuestion();
-        reply(7, AboutDarevuz);
+        reply(7, sirrobintalk::AboutDarevuz);
         offerChoices();
         return true;
     case 16:
         says("Drakhollow lies west of Millbrook, full of dragons. Its entrance was sealed.");
-        reply(4, Farewell);
+        reply(4, sirrobintalk::Farewell);
         drakhollowQuestion();
         reply(17, "Why was it sealed?");
         offerChoices();
         return true;
     case 17:
         says("To keep the dragons in. A few know a secret entrance.");
-        reply(4, Farewell);
+        reply(4, sirrobintalk::Farewell);
         drakhollowQuestion();
-        reply(18, WhereEntrance);
-        reply(19, TellMe);
+        reply(18, sirrobintalk::WhereEntrance);
+        reply(19, sirrobintalk::TellMe);
         offerChoices();
         return true;
     case 18:
         says("I do not know. Why would I go there?");
-        reply(4, Farewell);
+        reply(4, sirrobintalk::Farewell);
         drakhollowQuestion();
-        reply(19, TellMe);
+        reply(19, sirrobintalk::TellMe);
         offerChoices();
         return true;
     case 19:
         says("I do not know, and I will not go back.");
-        reply(4, Farewell);
+        reply(4, sirrobintalk::Farewell);
         drakhollowQuestion();
-        reply(7, AboutDarevuz);
+        reply(7, sirrobintalk::AboutDarevuz);
         offerChoices();
         return true;
     case 20:
@@ -164,11 +164,11 @@ bool SirRobinConversationProcess::step(std::int32_t current)
         says("Take the trail northwest from Millbrook where it turns west.");
         says("Follow the valley to the north.");
         says("In the mountains lies a plateau of ice. It can be melted.");
-        journalOnce(JournalWayIn, "Sir Robin: the secret entrance to Drakhollow lies northwest of Millbrook, past a "
+        journalOnce(sirrobintalk::JournalWayIn, "Sir Robin: the secret entrance to Drakhollow lies northwest of Millbrook, past a "
                                   "valley to the north, under a plateau of ice that can be melted.");
-        reply(23, Thanks);
+        reply(23, sirrobintalk::Thanks);
         reply(24, "Where exactly is the valley?");
-        reply(25, HowMelt);
+        reply(25, sirrobintalk::HowMelt);
         offerChoices();
         return true;
     case 21:
@@ -186,29 +186,29 @@ bool SirRobinConversationProcess::step(std::int32_t current)
         return true;
     case 24:
         says("I have told thee all. The valley is not marked.");
-        reply(23, Thanks);
-        reply(25, HowMelt);
-        reply(26, WhatLike);
+        reply(23, sirrobintalk::Thanks);
+        reply(25, sirrobintalk::HowMelt);
+        reply(26, sirrobintalk::WhatLike);
         offerChoices();
         return true;
     case 25:
         says("Use fire, or something.");
-        reply(23, Thanks);
+        reply(23, sirrobintalk::Thanks);
         reply(24, "Where exactly is the valley?");
         offerChoices();
         return true;
     case 26:
         says("I did not exactly go in. Drake went in; I stayed outside to guard his back.");
-        reply(23, Thanks);
-        reply(25, HowMelt);
+        reply(23, sirrobintalk::Thanks);
+        reply(25, sirrobintalk::HowMelt);
         reply(27, "What about the other knights?");
         offerChoices();
         return true;
     case 27:
         says("The other knights were ambushed and killed. I escaped to report: a higher duty.");
-        reply(23, Thanks);
-        reply(25, HowMelt);
-        reply(26, WhatLike);
+        reply(23, sirrobintalk::Thanks);
+        reply(25, sirrobintalk::HowMelt);
+        reply(26, sirrobintalk::WhatLike);
         offerChoices();
         return true;
     default:

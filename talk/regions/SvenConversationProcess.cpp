@@ -1,6 +1,6 @@
 #include "talk/regions/SvenConversationProcess.h"
 
-namespace {
+namespace sventalk {
 
 constexpr int TrialComplete = 195;
 constexpr int SignedForm = 206;
@@ -10,7 +10,7 @@ constexpr int JusticeCleansed = 249;
 constexpr const char* Goodbye = "Goodbye.";
 constexpr const char* YourName = "What is thy name?";
 
-} // namespace
+} // namespace sventalk
 
 SvenConversationProcess::SvenConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -21,7 +21,7 @@ SvenConversationProcess::SvenConversationProcess(Item* item, Item* other, std::i
 
 void SvenConversationProcess::drinksQuestion()
 {
-    if (getFlag(SignedForm))
+    if (getFlag(sventalk::SignedForm))
         reply(5, "But they do serve drinks.");
     else
         reply(6, "Do they not serve drinks?");
@@ -31,7 +31,7 @@ bool SvenConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        then(getFlag(JusticeCleansed) ? 11 : getFlag(TrialComplete) ? 10 : 9);
+        then(getFlag(sventalk::JusticeCleansed) ? 11 : getFlag(sventalk::TrialComplete) ? 10 : 9);
         return true;
     case 2:
         sayLineUnstaged(getParticipant(0), "Hello there.");
@@ -39,9 +39,9 @@ bool SvenConversationProcess::step(std::int32_t current)
         return true;
     case 9:
         says("Whoever seeks a drink here dies of thirst.");
-        reply(4, Goodbye);
+        reply(4, sventalk::Goodbye);
         drinksQuestion();
-        reply(7, YourName);
+        reply(7, sventalk::YourName);
         offerChoices();
         return true;
     case 6:
@@ -50,16 +50,16 @@ bool SvenConversationProcess::step(std::int32_t current)
     case 5:
         says("Only those who sign a release form may drink, and I will not. No wonder the owner was jailed.");
         says("May he and the pirate woman get what is coming to them.");
-        setFlag(ToldOfForm);
-        reply(4, Goodbye);
+        setFlag(sventalk::ToldOfForm);
+        reply(4, sventalk::Goodbye);
         reply(8, "The pirate?");
-        reply(7, YourName);
+        reply(7, sventalk::YourName);
         offerChoices();
         return true;
     case 7:
         says("I am Sven.");
-        reply(4, Goodbye);
-        if (getFlag(ToldOfForm))
+        reply(4, sventalk::Goodbye);
+        if (getFlag(sventalk::ToldOfForm))
             reply(8, "The pirate?");
         else
             drinksQuestion();
@@ -67,8 +67,8 @@ bool SvenConversationProcess::step(std::int32_t current)
         return true;
     case 8:
         says("She is a pirate, and she will hang, as pirates do in the city of justice.");
-        reply(4, Goodbye);
-        reply(7, YourName);
+        reply(4, sventalk::Goodbye);
+        reply(7, sventalk::YourName);
         offerChoices();
         return true;
     case 10:

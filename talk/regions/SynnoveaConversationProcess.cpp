@@ -1,6 +1,6 @@
 #include "talk/regions/SynnoveaConversationProcess.h"
 
-namespace {
+namespace synnoveatalk {
 
 constexpr int HonorCleansed = 117;
 constexpr int PeopleConvinced = 120;
@@ -15,7 +15,7 @@ constexpr const char* Room = "I would like a room.";
 constexpr const char* DrinkPlease = "I would like a drink.";
 constexpr const char* WhyClosed = "Why is the inn closed?";
 
-} // namespace
+} // namespace synnoveatalk
 
 SynnoveaConversationProcess::SynnoveaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -26,9 +26,9 @@ SynnoveaConversationProcess::SynnoveaConversationProcess(Item* item, Item* other
 
 void SynnoveaConversationProcess::roomOrDrink()
 {
-    reply(11, Goodbye);
-    reply(14, Room);
-    reply(5, DrinkPlease);
+    reply(11, synnoveatalk::Goodbye);
+    reply(14, synnoveatalk::Room);
+    reply(5, synnoveatalk::DrinkPlease);
     offerChoices();
 }
 
@@ -36,42 +36,42 @@ bool SynnoveaConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(HonorCleansed))
+        if (getFlag(synnoveatalk::HonorCleansed))
             then(7);
-        else if (getFlag(PeopleConvinced))
+        else if (getFlag(synnoveatalk::PeopleConvinced))
             then(6);
         else
-            then(getFlag(ChaliceRetrieved) ? 8 : 10);
+            then(getFlag(synnoveatalk::ChaliceRetrieved) ? 8 : 10);
         return true;
     case 10:
         says("The inn is closed.");
-        reply(11, Goodbye);
-        reply(4, Drink);
-        reply(12, Name);
-        reply(13, WhyClosed);
+        reply(11, synnoveatalk::Goodbye);
+        reply(4, synnoveatalk::Drink);
+        reply(12, synnoveatalk::Name);
+        reply(13, synnoveatalk::WhyClosed);
         offerChoices();
         return true;
     case 4:
         says("The inn and the tavern are both closed.");
-        reply(11, Goodbye);
-        reply(12, Name);
-        reply(13, WhyClosed);
+        reply(11, synnoveatalk::Goodbye);
+        reply(12, synnoveatalk::Name);
+        reply(13, synnoveatalk::WhyClosed);
         offerChoices();
         return true;
     case 12:
         says("I am Synnovea, and this is my friend Emile.");
         emile("Hello there.");
         says("As I said, we are closed.");
-        reply(11, Goodbye);
-        reply(4, Drink);
-        reply(13, WhyClosed);
+        reply(11, synnoveatalk::Goodbye);
+        reply(4, synnoveatalk::Drink);
+        reply(13, synnoveatalk::WhyClosed);
         offerChoices();
         return true;
     case 13:
         says("Business was poor, and I would rather sit with my friend.");
-        reply(11, Goodbye);
-        reply(4, Drink);
-        reply(12, Name);
+        reply(11, synnoveatalk::Goodbye);
+        reply(4, synnoveatalk::Drink);
+        reply(12, synnoveatalk::Name);
         offerChoices();
         return true;
     case 8:
@@ -89,10 +89,10 @@ bool SynnoveaConversationProcess::step(std::int32_t current)
     case 7:
         says("Forgive my rudeness before. The first drink is on me; after that thou payest, or get Emile to pay.");
         emile("I gave back the gold, I did!");
-        reply(11, Goodbye);
+        reply(11, synnoveatalk::Goodbye);
         reply(9, "Hast thou opened the tavern?");
-        reply(14, Room);
-        reply(5, DrinkPlease);
+        reply(14, synnoveatalk::Room);
+        reply(5, synnoveatalk::DrinkPlease);
         offerChoices();
         return true;
     case 9:
@@ -119,8 +119,8 @@ bool SynnoveaConversationProcess::step(std::int32_t current)
         offerChoices();
         return true;
     case 16:
-        says("Here is thy key.", GiveGesture);
-        addGesture(avatarRecord(), TakeGesture, 0);
+        says("Here is thy key.", synnoveatalk::GiveGesture);
+        addGesture(avatarRecord(), synnoveatalk::TakeGesture, 0);
         removeItemQuantity(avatarRecord(), GoldType, RoomPrice);
         giveItem(avatarRecord(), RoomKey, RoomKeyTag, 1);
         then(15);

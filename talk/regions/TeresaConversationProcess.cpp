@@ -1,10 +1,10 @@
 #include "talk/regions/TeresaConversationProcess.h"
 
-namespace {
+namespace teresatalk {
 
 constexpr int JusticeCleansed = 249;
 
-} // namespace
+} // namespace teresatalk
 
 TeresaConversationProcess::TeresaConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -16,7 +16,7 @@ TeresaConversationProcess::TeresaConversationProcess(Item* item, Item* other, st
 bool TeresaConversationProcess::step(std::int32_t current)
 {
     if (current == 1) {
-        if (getFlag(JusticeCleansed))
+        if (getFlag(teresatalk::JusticeCleansed))
             says(Npc, "Greetings, Avatar!");
         else if (getWeatherAtSpeaker() != 0)
             says(Npc, "It is no nice day for a hanging.");

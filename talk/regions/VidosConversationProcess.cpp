@@ -1,6 +1,6 @@
 #include "talk/regions/VidosConversationProcess.h"
 
-namespace {
+namespace vidostalk {
 
 constexpr int HonorCleansed = 117;
 constexpr int PeopleConvinced = 120;
@@ -16,7 +16,7 @@ constexpr const char* Leave = "I must be going.";
 constexpr const char* NotAfraid = "I am not afraid of ghosts.";
 constexpr const char* MayEnter = "May I enter the Bastion?";
 
-} // namespace
+} // namespace vidostalk
 
 VidosConversationProcess::VidosConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -27,7 +27,7 @@ VidosConversationProcess::VidosConversationProcess(Item* item, Item* other, std:
 
 void VidosConversationProcess::leaveOrSigil()
 {
-    reply(4, Leave);
+    reply(4, vidostalk::Leave);
     reply(11, "How is the chalice placed in the statue?");
     offerChoices();
 }
@@ -36,26 +36,26 @@ bool VidosConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(HonorCleansed))
+        if (getFlag(vidostalk::HonorCleansed))
             then(13);
-        else if (getFlag(ChaliceRetrieved))
-            then(getFlag(PeopleConvinced) ? 12 : 9);
+        else if (getFlag(vidostalk::ChaliceRetrieved))
+            then(getFlag(vidostalk::PeopleConvinced) ? 12 : 9);
         else
             then(10);
         return true;
     case 100:
-        if (!getFlag(FacedGhosts)) {
+        if (!getFlag(vidostalk::FacedGhosts)) {
             says("Do not go into the Bastion, stranger. It is haunted.");
-        } else if (!getFlag(GhostRaised)) {
+        } else if (!getFlag(vidostalk::GhostRaised)) {
             says("Thou didst come out alive! I am glad of it.");
             says("But the ghosts come back every night.");
-        } else if (!getFlag(ChaliceEmpowered)) {
+        } else if (!getFlag(vidostalk::ChaliceEmpowered)) {
             says("The ghosts have calmed down of late.");
         } else {
             says("The chalice's power is proved before our eyes.");
             says("Take the chalice along with thee, Avatar.");
             says("Now I see it: honor comes from within, not from a cup.");
-            setFlag(PeopleConvinced);
+            setFlag(vidostalk::PeopleConvinced);
         }
         end();
         return true;
@@ -73,7 +73,7 @@ bool VidosConversationProcess::step(std::int32_t current)
     case 7:
         says("Aye, a cup is a cup.");
         says("There is a stranger at the inn who talks of nothing but honor. Talk to him if thou wilt.");
-        journalOnce(StrangerGuard, "Vidos spoke of a stranger at the inn who talks endlessly about honor.");
+        journalOnce(vidostalk::StrangerGuard, "Vidos spoke of a stranger at the inn who talks endlessly about honor.");
         leaveOrSigil();
         return true;
     case 8:
@@ -84,7 +84,7 @@ bool VidosConversationProcess::step(std::int32_t current)
     case 9:
         says("Greetings. I see thou hast brought back that cup.");
         says("Much good it will do. It is useless.");
-        reply(4, Leave);
+        reply(4, vidostalk::Leave);
         reply(7, "Thou art right, it means nothing.");
         reply(8, "It is the symbol of honor!");
         offerChoices();
@@ -93,18 +93,18 @@ bool VidosConversationProcess::step(std::int32_t current)
         ScriptedDialogue::says(0, "What is the matter here?");
         says("The Chalice of Honor was stolen from the statue.");
         says("Since then the spirits of the paladins haunt the Bastion and attack anyone who enters.");
-        journalOnce(ProblemGuard, "The Chalice of Honor was stolen from Ravuvor's statue and paladin spirits haunt "
+        journalOnce(vidostalk::ProblemGuard, "The Chalice of Honor was stolen from Ravuvor's statue and paladin spirits haunt "
                                   "the Bastion.");
         reply(4, "I want no part of this.");
-        reply(5, NotAfraid);
-        reply(6, MayEnter);
+        reply(5, vidostalk::NotAfraid);
+        reply(6, vidostalk::MayEnter);
         reply(14, "Didst thou help those who were attacked?");
         offerChoices();
         return true;
     case 11:
         says("Set it at the foot of the statue and it is placed. But it is just a cup.");
-        journalOnce(SigilGuard, "The chalice is placed by setting it at the foot of the statue in Ravuvor.");
-        reply(4, Leave);
+        journalOnce(vidostalk::SigilGuard, "The chalice is placed by setting it at the foot of the statue in Ravuvor.");
+        reply(4, vidostalk::Leave);
         reply(7, "Thou art right, it means nothing.");
         reply(8, "It is the symbol of honor!");
         offerChoices();
@@ -121,9 +121,9 @@ bool VidosConversationProcess::step(std::int32_t current)
         return true;
     case 14:
         says("Helping them is not my job.");
-        reply(4, Leave);
-        reply(5, NotAfraid);
-        reply(6, MayEnter);
+        reply(4, vidostalk::Leave);
+        reply(5, vidostalk::NotAfraid);
+        reply(6, vidostalk::MayEnter);
         offerChoices();
         return true;
     default:

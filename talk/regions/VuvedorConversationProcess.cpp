@@ -1,6 +1,6 @@
 #include "talk/regions/VuvedorConversationProcess.h"
 
-namespace {
+namespace vuvedortalk {
 
 constexpr int TrialComplete = 195;
 constexpr int KnowsVuvedor = 208;
@@ -13,7 +13,7 @@ constexpr const char* WhatSaid = "What is being said?";
 constexpr const char* DoYouTest = "Dost thou test thy products?";
 constexpr const char* CanTrain = "Thou canst train people?";
 
-} // namespace
+} // namespace vuvedortalk
 
 VuvedorConversationProcess::VuvedorConversationProcess(Item* item, Item* other, std::int32_t a, std::int32_t b)
     : ScriptedDialogue(item, other, a, b)
@@ -29,10 +29,10 @@ void VuvedorConversationProcess::goodbye()
 
 void VuvedorConversationProcess::nameOrBusiness()
 {
-    if (getFlag(KnowsVuvedor))
-        reply(7, ForNow);
+    if (getFlag(vuvedortalk::KnowsVuvedor))
+        reply(7, vuvedortalk::ForNow);
     else
-        reply(6, AskName);
+        reply(6, vuvedortalk::AskName);
 }
 
 void VuvedorConversationProcess::shopChoices()
@@ -47,32 +47,32 @@ bool VuvedorConversationProcess::step(std::int32_t current)
 {
     switch (current) {
     case 1:
-        if (getFlag(TrialComplete))
-            then(getFlag(JusticeCleansed) ? 19 : 20);
+        if (getFlag(vuvedortalk::TrialComplete))
+            then(getFlag(vuvedortalk::JusticeCleansed) ? 19 : 20);
         else
             then(21);
         return true;
     case 2:
-        if (!getFlag(Spoken))
+        if (!getFlag(vuvedortalk::Spoken))
             says("Greetings, stranger.");
         end();
         return true;
     case 21:
-        setFlag(Spoken);
+        setFlag(vuvedortalk::Spoken);
         says("My bows work, whatever thou hast heard.");
         goodbye();
-        reply(5, WhatSaid);
-        reply(6, AskName);
+        reply(5, vuvedortalk::WhatSaid);
+        reply(6, vuvedortalk::AskName);
         offerChoices();
         return true;
     case 19:
-        setFlag(Spoken);
+        setFlag(vuvedortalk::Spoken);
         says("Zuriv was found not guilty, as I said. The lying mages of Vezereve should be looked into.");
         says("What can I do for thee?");
         shopChoices();
         return true;
     case 20:
-        setFlag(Spoken);
+        setFlag(vuvedortalk::Spoken);
         says("I am glad the trial is over, though they convicted her, as I foresaw.");
         says("What can I do for thee?");
         shopChoices();
@@ -86,24 +86,24 @@ bool VuvedorConversationProcess::step(std::int32_t current)
         says("So now I train archers.");
         goodbye();
         nameOrBusiness();
-        reply(8, DoYouTest);
-        reply(11, CanTrain);
+        reply(8, vuvedortalk::DoYouTest);
+        reply(11, vuvedortalk::CanTrain);
         reply(23, "The murder trial?");
         offerChoices();
         return true;
     case 6:
         says("I am Vuvedor, Thornwick's bowyer, for now.");
-        setFlag(KnowsVuvedor);
+        setFlag(vuvedortalk::KnowsVuvedor);
         goodbye();
-        reply(5, WhatSaid);
-        reply(7, ForNow);
+        reply(5, vuvedortalk::WhatSaid);
+        reply(7, vuvedortalk::ForNow);
         offerChoices();
         return true;
     case 7:
         says("Business is bad. I may move to the capital.");
         says("Buy soon.");
         goodbye();
-        reply(5, WhatSaid);
+        reply(5, vuvedortalk::WhatSaid);
         reply(9, "I would like to make a purchase.");
         offerChoices();
         return true;
@@ -111,7 +111,7 @@ bool VuvedorConversationProcess::step(std::int32_t current)
         says("Come out back and test the bows thyself.");
         goodbye();
         nameOrBusiness();
-        reply(11, CanTrain);
+        reply(11, vuvedortalk::CanTrain);
         offerChoices();
         return true;
     case 9:
@@ -147,11 +147,11 @@ bool VuvedorConversationProcess::step(std::int32_t current)
     case 16:
         says("I have nothing to teach so good an archer.");
         goodbye();
-        if (getFlag(TrialComplete)) {
+        if (getFlag(vuvedortalk::TrialComplete)) {
             reply(9, "I would like to make a purchase.");
         } else {
-            reply(5, WhatSaid);
-            reply(7, ForNow);
+            reply(5, vuvedortalk::WhatSaid);
+            reply(7, vuvedortalk::ForNow);
         }
         offerChoices();
         return true;
@@ -186,8 +186,8 @@ bool VuvedorConversationProcess::step(std::int32_t current)
         says("She will be condemned, though I think her innocent.");
         goodbye();
         nameOrBusiness();
-        reply(8, DoYouTest);
-        reply(11, CanTrain);
+        reply(8, vuvedortalk::DoYouTest);
+        reply(11, vuvedortalk::CanTrain);
         reply(24, "Thou dost not think she is guilty?");
         offerChoices();
         return true;
@@ -196,8 +196,8 @@ bool VuvedorConversationProcess::step(std::int32_t current)
         says("The deceitful mages of Vezereve did it, and they should burn instead.");
         goodbye();
         nameOrBusiness();
-        reply(8, DoYouTest);
-        reply(11, CanTrain);
+        reply(8, vuvedortalk::DoYouTest);
+        reply(11, vuvedortalk::CanTrain);
         offerChoices();
         return true;
     case 4:

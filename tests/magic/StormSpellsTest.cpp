@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace stormspellstest {
 
 std::vector<Item*> targetList;
 std::vector<std::string> logged;
@@ -74,8 +74,6 @@ protected:
     }
     int nextNpc = 40;
 };
-
-} // namespace
 
 TEST_F(StormSpellsTest, DistanceFromItemWorksOnWholeUnits)
 {
@@ -321,3 +319,5 @@ TEST_F(StormSpellsTest, RecordsRoundTripAndRefuseOtherVersionsAndBadCounts)
     }
     weatherSystem.stormFlags = 0;
 }
+
+} // namespace stormspellstest

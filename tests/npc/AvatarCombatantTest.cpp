@@ -29,7 +29,7 @@
 #include "tests/npc/NpcWorld.h"
 #include "world/ItemHandle.h"
 
-namespace {
+namespace avatarcombat {
 
 // The avatar's combatant on a body the NPC world places (NPC 0's body is the game's own).
 constexpr int Avatar = 20;
@@ -606,7 +606,7 @@ TEST_F(AvatarCombatantTest, TheRecordRoundTripsInBothFormsAndUnknownIndicesAreDr
 
 } // namespace
 
-namespace {
+namespace avatarcombat {
 
 TEST_F(AvatarCombatantTest, WornSetsAreKeptWithoutTheCombatantAndTheirBonusesComeWithIt)
 {

@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int BearerType = 1300;
-std::uint32_t tickNow = 100000;
+std::uint32_t torchTickNow = 100000;
 int travelType = QOMovementCon::WALK;
 
 class AvatarTorchTest : public ::testing::Test, protected FastAreaWorld {
@@ -45,7 +45,7 @@ protected:
         hooks.isLive = [](std::uint32_t handle) { return handle != 0; };
         hooks.position = [](std::uint32_t) { return Vector3(); };
         lights->setItemHooks(hooks);
-        AvatarTorch::tickCount = [] { return tickNow; };
+        AvatarTorch::tickCount = [] { return torchTickNow; };
         AvatarTorch::bearerTravelType = [](Item*) { return travelType; };
         travelType = QOMovementCon::WALK;
         bearer = make(BearerType);
@@ -142,11 +142,11 @@ TEST_F(AvatarTorchTest, TheLightDimsUnder15SecondsAndTheTorchBurnsOutIntoItsSpen
     EXPECT_EQ(light->getColour()[2], 90);
     EXPECT_FLOAT_EQ(light->getRadius(), 225.0f);
     // Steps come only every 500 ms.
-    tickNow += 499;
+    torchTickNow += 499;
     process.run();
     EXPECT_FLOAT_EQ(process.burnLeft(), 7.5f);
     for (int n = 0; n < 15; ++n) {
-        tickNow += 500;
+        torchTickNow += 500;
         process.run();
     }
     EXPECT_EQ(torch->getProperty(7), 0);
@@ -162,7 +162,7 @@ TEST_F(AvatarTorchTest, WaterSpendsTheTorchAtTheNextStep)
         AvatarTorch process;
         process.light(ItemHandle(bearer), ItemHandle(torch), 0);
         travelType = travel;
-        tickNow += 500;
+        torchTickNow += 500;
         process.run();
         EXPECT_EQ(torch->getProperty(7), 0) << travel;
         EXPECT_EQ(torch->type(), 863) << travel;
@@ -189,7 +189,7 @@ TEST_F(AvatarTorchTest, SpentAndUnknownTorchesShowTheirLightAndBurnOutAtTheFirst
         EXPECT_EQ(light->getColour()[1], c.green) << c.type;
         EXPECT_EQ(light->getColour()[2], c.blue) << c.type;
         EXPECT_FLOAT_EQ(light->getRadius(), c.radius) << c.type;
-        tickNow += 500;
+        torchTickNow += 500;
         process.run();
         EXPECT_TRUE(process.hasFlag(Process::FlagTerminated)) << c.type;
         EXPECT_EQ(torch->type(), c.type);
@@ -203,14 +203,14 @@ TEST_F(AvatarTorchTest, ASavedTorchResumesWithItsTimeColourAndStepClock)
     AvatarTorch process;
     process.light(ItemHandle(bearer), ItemHandle(torch), 0);
     process.run();   // 9.5 s left, dimmed
-    const std::uint32_t stepped = tickNow;
-    tickNow += 300;
+    const std::uint32_t stepped = torchTickNow;
+    torchTickNow += 300;
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(process.save(file), 1);
     const long size = std::ftell(file);
     std::rewind(file);
-    tickNow += 5000;
+    torchTickNow += 5000;
     AvatarTorch back;
     ASSERT_EQ(back.load(file), 1);
     EXPECT_EQ(std::ftell(file), size);
@@ -221,7 +221,7 @@ TEST_F(AvatarTorchTest, ASavedTorchResumesWithItsTimeColourAndStepClock)
     for (int n = 0; n < 3; ++n)
         EXPECT_EQ(back.lightColour()[n], process.lightColour()[n]);
     // The 300 ms before the save count: the next step is 200 ms after the load.
-    EXPECT_EQ(back.lastTick(), tickNow - 300);
+    EXPECT_EQ(back.lastTick(), torchTickNow - 300);
     (void)stepped;
 
     // Another version is refused.

@@ -17,7 +17,7 @@
 #include "tests/npc/MonsterWorld.h"
 #include "world/ItemCreation.h"
 
-namespace {
+namespace daemoncombat {
 
 using namespace monsterworld;
 constexpr int ServantNpc = 40;
@@ -35,11 +35,11 @@ struct DummySpell : Process {
 };
 DummySpell* dummySpell = nullptr;
 
-class DaemonCombatantTest : public MonsterWorld<DaemonCombatant, DaemonMovementController> {
+class DaemonCombatantTest : public MonsterTestWorld<DaemonCombatant, DaemonMovementController> {
 protected:
     void SetUp() override
     {
-        MonsterWorld::SetUp();
+        MonsterTestWorld::SetUp();
         npcTable[ServantNpc].hitPoints = npcTable[ServantNpc].maxHitPoints = 40;
         processTable().setRegistrationEnabled(false);
         spell = std::make_unique<DummySpell>();
@@ -63,7 +63,7 @@ protected:
         CreatureSpellCaster::cast = nullptr;
         dummySpell = nullptr;
         spell.reset();
-        MonsterWorld::TearDown();
+        MonsterTestWorld::TearDown();
     }
     // Steps until the daemon is unseen at its post (materialised) with its target in sight.
     void materialise()
@@ -122,24 +122,24 @@ TEST_F(DaemonCombatantTest, ItGoesUnseenAtItsPostThenAppearsAndIsGuardedEightSec
     step();
     EXPECT_EQ(monster->state, DaemonCombatant::Fighting);
     EXPECT_TRUE(monster->has(DaemonCombatant::Appearing));
-    const std::uint32_t appeared = tick;
+    const std::uint32_t appeared = monsterworld::tick;
     EXPECT_EQ(monster->guardUntil, appeared + 8000);
     // After the pause it threatens, then raises a servant; once that has fallen the guard lasts
     // to 8 s only.
-    tick = appeared + 3001;
+    monsterworld::tick = appeared + 3001;
     monster->combatStep(16);
     EXPECT_EQ(monster->tactic, DaemonCombatant::Threaten);
     monster->combatStep(16);
     ASSERT_EQ(raises.size(), 1u);
-    tick = appeared + 6500;
+    monsterworld::tick = appeared + 6500;
     monster->combatStep(16);
     EXPECT_EQ(monster->liveServants, 1);
     npcTable[ServantNpc].hitPoints = 0;
-    tick = appeared + 7000;
+    monsterworld::tick = appeared + 7000;
     monster->combatStep(16);
     EXPECT_EQ(monster->lostServants, 1);
     EXPECT_TRUE(invulnerable()) << "within 8 s of appearing";
-    tick = appeared + 8001;
+    monsterworld::tick = appeared + 8001;
     monster->combatStep(16);
     EXPECT_FALSE(invulnerable());
 }
@@ -149,7 +149,7 @@ TEST_F(DaemonCombatantTest, ARaisingCastsSpell21AtAMarkerAndTheLiveServantKeepsI
     monster->chosen = Close;
     monster->setState(DaemonCombatant::Fighting);
     monster->flags |= DaemonCombatant::InSight;
-    monster->guardUntil = tick;
+    monster->guardUntil = monsterworld::tick;
     step();
     ASSERT_EQ(raises.size(), 1u) << "no servant and no raising yet: Raise";
     EXPECT_EQ(raises[0].spell, 21);
@@ -158,7 +158,7 @@ TEST_F(DaemonCombatantTest, ARaisingCastsSpell21AtAMarkerAndTheLiveServantKeepsI
     EXPECT_EQ(raises[0].animation, 805);
     EXPECT_EQ(raises[0].callback, 0);
     EXPECT_FALSE(monster->raiseMarker.get()) << "the marker goes once the spell has its point";
-    EXPECT_EQ(monster->nextRaiseTime, tick + 30000);
+    EXPECT_EQ(monster->nextRaiseTime, monsterworld::tick + 30000);
     EXPECT_TRUE(invulnerable());
     for (int n = 0; n < 100; ++n)
         step(500);
@@ -216,10 +216,10 @@ TEST_F(DaemonCombatantTest, AfterLostServantsEachDecisionClosesWithChanceNMinus2
     monster->servants = {a, ItemHandle()};
     monster->countServants();
     monster->lostServants = 0;
-    monster->nextRaiseTime = tick + 30000;
+    monster->nextRaiseTime = monsterworld::tick + 30000;
     monster->chooseTactic();
     EXPECT_NE(monster->tactic, DaemonCombatant::Raise);
-    tick += 30001;
+    monsterworld::tick += 30001;
     monster->chooseTactic();
     EXPECT_EQ(monster->tactic, DaemonCombatant::Raise);
 }

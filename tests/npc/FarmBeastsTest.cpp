@@ -22,7 +22,7 @@
 #include "tests/npc/BeastWorld.h"
 #include "tests/npc/RandomRolls.h"
 
-namespace {
+namespace farmbeasts {
 
 using beastworld::Radius;
 using beastworld::tick;
@@ -305,7 +305,7 @@ TEST_F(ChickenTest, EachIdleChoicePecksTurnsOrFlapsAndThenWaits)
 
 } // namespace
 
-namespace {
+namespace farmbeasts {
 
 TEST(BeastControllers, TravelTablesGiveTheMissingFixupEntriesNoAnimation)
 {

@@ -36,7 +36,7 @@
 #include "tests/npc/RandomRolls.h"
 #include "world/ItemHandle.h"
 
-namespace {
+namespace fighterclasses {
 
 constexpr int Fighter = 60;
 constexpr int Foe = 61;

@@ -19,9 +19,9 @@
 #include "tests/npc/RandomRolls.h"
 #include "world/Item.h"
 
-using namespace monsterworld;
+namespace gargoylemonsters {
 
-namespace {
+using namespace monsterfixture;
 
 using Queen = Steered<GargoyleQueenCombatant>;
 using Winged = Steered<WingedGargoyleCombatant>;

@@ -21,7 +21,7 @@
 #include "tests/npc/MonsterWorld.h"
 #include "tests/npc/RandomRolls.h"
 
-namespace {
+namespace gazercombat {
 
 using namespace monsterworld;
 
@@ -51,11 +51,11 @@ struct BodyModel : AnimatedModel {
     Item* shown;
 };
 
-class GazerCombatantTest : public MonsterWorld<GazerCombatant, GazerMovementController> {
+class GazerCombatantTest : public MonsterTestWorld<GazerCombatant, GazerMovementController> {
 protected:
     void SetUp() override
     {
-        MonsterWorld::SetUp();
+        MonsterTestWorld::SetUp();
         monster->resetCombatState();
         spells.clear();
         CreatureSpellCaster::cast = [](Item*, int spell, Item*, std::uint32_t, int, int) {
@@ -66,7 +66,7 @@ protected:
     void TearDown() override
     {
         CreatureSpellCaster::cast = nullptr;
-        MonsterWorld::TearDown();
+        MonsterTestWorld::TearDown();
     }
     // The record written now, as bytes.
     std::vector<char> record(GazerCombatant& gazer)

@@ -22,7 +22,7 @@
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
 
-namespace {
+namespace goblincombat {
 
 constexpr int Goblin = 50;
 constexpr int Foe = 51;

@@ -17,9 +17,9 @@
 #include "tests/npc/RandomRolls.h"
 #include "world/Item.h"
 
-using namespace monsterworld;
+namespace groundmonsters {
 
-namespace {
+using namespace monsterfixture;
 
 using Creeper = Steered<CreeperCombatant>;
 using Mimic = Steered<ChestMimicCombatant>;

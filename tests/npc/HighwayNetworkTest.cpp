@@ -16,16 +16,16 @@
 
 namespace {
 
-void put16(std::string& out, std::uint16_t v)
+void putNetwork16(std::string& out, std::uint16_t v)
 {
     out.push_back(static_cast<char>(v & 0xFF));
     out.push_back(static_cast<char>(v >> 8));
 }
 
-void put32(std::string& out, std::uint32_t v)
+void putNetwork32(std::string& out, std::uint32_t v)
 {
-    put16(out, static_cast<std::uint16_t>(v));
-    put16(out, static_cast<std::uint16_t>(v >> 16));
+    putNetwork16(out, static_cast<std::uint16_t>(v));
+    putNetwork16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
 struct Edge {
@@ -37,12 +37,12 @@ struct Edge {
 std::string edgeBytes(const Edge& e)
 {
     std::string out;
-    put16(out, e.from);
-    put16(out, e.to);
-    put16(out, static_cast<std::uint16_t>(e.points.size()));
-    put32(out, static_cast<std::uint32_t>(e.length));
+    putNetwork16(out, e.from);
+    putNetwork16(out, e.to);
+    putNetwork16(out, static_cast<std::uint16_t>(e.points.size()));
+    putNetwork32(out, static_cast<std::uint32_t>(e.length));
     for (std::uint16_t p : e.points)
-        put16(out, p);
+        putNetwork16(out, p);
     return out;
 }
 
@@ -50,14 +50,14 @@ std::string edgeBytes(const Edge& e)
 std::string network(std::int32_t edgeCount, std::uint32_t blockSize, const std::string& block)
 {
     std::string out;
-    put32(out, 3);
-    put32(out, static_cast<std::uint32_t>(edgeCount));
+    putNetwork32(out, 3);
+    putNetwork32(out, static_cast<std::uint32_t>(edgeCount));
     for (int i = 0; i < 3; ++i) {
-        put32(out, static_cast<std::uint32_t>(10 + i));
-        put32(out, static_cast<std::uint32_t>(1000 * i));
-        put32(out, static_cast<std::uint32_t>(-500));
+        putNetwork32(out, static_cast<std::uint32_t>(10 + i));
+        putNetwork32(out, static_cast<std::uint32_t>(1000 * i));
+        putNetwork32(out, static_cast<std::uint32_t>(-500));
     }
-    put32(out, blockSize);
+    putNetwork32(out, blockSize);
     return out + block;
 }
 
@@ -69,7 +69,7 @@ std::string network(const std::vector<Edge>& edges)
     return network(static_cast<std::int32_t>(edges.size()), static_cast<std::uint32_t>(block.size()), block);
 }
 
-std::span<const std::uint8_t> bytesOf(const std::string& s)
+std::span<const std::uint8_t> networkBytes(const std::string& s)
 {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
@@ -82,7 +82,7 @@ const Edge back{12, 10, 2100, {11, 10}};
 TEST(HighwayNetwork, ReadsNodesEdgesAndPoints)
 {
     HighwayNetwork net;
-    ASSERT_TRUE(net.read(bytesOf(network({road, back})), "highway.dat"));
+    ASSERT_TRUE(net.read(networkBytes(network({road, back})), "highway.dat"));
     ASSERT_EQ(net.nodes().size(), 3u);
     EXPECT_EQ(net.nodes()[2].number, 12);
     EXPECT_EQ(net.nodes()[2].x, 2000);
@@ -125,7 +125,7 @@ TEST(HighwayNetwork, DropsBadEdgesAndRefusesCountsPastTheFile)
         // Every problem reaches the player, naming the file.
         std::vector<std::string> reported;
         FileProblems::setSink([&](const std::string& line) { reported.push_back(line); });
-        EXPECT_EQ(net.read(bytesOf(c.bytes), "highway.dat"), c.accepted) << c.what;
+        EXPECT_EQ(net.read(networkBytes(c.bytes), "highway.dat"), c.accepted) << c.what;
         FileProblems::setSink(nullptr);
         ASSERT_EQ(reported.size(), 1u) << c.what;
         EXPECT_EQ(reported[0].rfind("highway.dat is damaged: ", 0), 0u) << reported[0];

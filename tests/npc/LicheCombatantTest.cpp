@@ -26,7 +26,7 @@
 #include "world/ItemCreation.h"
 #include "world/ItemSearch.h"
 
-namespace {
+namespace lichecombat {
 
 constexpr int Liche = 30;
 constexpr int Foe = 31;

@@ -16,7 +16,7 @@
 #include "npc/NPCRecord.h"
 #include "tests/npc/NpcWorld.h"
 
-namespace monsterworld {
+namespace monsterfixture {
 
 inline std::uint32_t tick = 0;
 constexpr int Monster = 60;
@@ -147,4 +147,4 @@ protected:
     CombatSystem* previousCombat = nullptr;
 };
 
-} // namespace monsterworld
+} // namespace monsterfixture

@@ -64,9 +64,7 @@ template <typename C> struct Steered : C {
     bool sees = true;
 };
 
-} // namespace monsterworld
-
-template <typename C, typename Con> class MonsterWorld : public NpcWorld {
+template <typename C, typename Con> class MonsterTestWorld : public NpcWorld {
 protected:
     void SetUp() override
     {
@@ -82,8 +80,8 @@ protected:
         for (int npc : {Monster, Near, Close, Mid, Far})
             npcTable[npc].hitPoints = npcTable[npc].maxHitPoints = 500;
         npcTable[Monster].sightRange = 600;
-        tick = 100000;
-        RoamingCombatant::tickCount = [] { return tick; };
+        monsterworld::tick = 100000;
+        RoamingCombatant::tickCount = [] { return monsterworld::tick; };
         const bool registering = processTable().isRegistrationEnabled();
         processTable().setRegistrationEnabled(false);
         con = std::make_unique<MonsterCon<Con>>();
@@ -128,3 +126,5 @@ protected:
     std::unique_ptr<monsterworld::FoeCon> foe;
     monsterworld::Steered<C>* monster = nullptr;
 };
+
+} // namespace monsterworld

@@ -19,7 +19,7 @@
 #include "npc/CombatantFactory.h"
 #include "tests/npc/MonsterWorld.h"
 
-namespace {
+namespace plainmonsters {
 
 using namespace monsterworld;
 
@@ -35,7 +35,7 @@ struct SweptDart : CreatureCombatant55 {
     bool clear = true;
 };
 
-class MagicDartTest : public MonsterWorld<SweptDart, MagicDartMovementController> {};
+class MagicDartTest : public MonsterTestWorld<SweptDart, MagicDartMovementController> {};
 
 TEST_F(MagicDartTest, TheCirclingTurnRateRisesFromThirtyDegreesAtTheNoticeRangeToFourPiAtTheTarget)
 {
@@ -107,11 +107,11 @@ TEST_F(MagicDartTest, ADartThatDiesTakesItsBodyWithIt)
     EXPECT_TRUE(npcTable[Monster].flags & NPCFlag::Dead);
 }
 
-class CreatureType13Test : public MonsterWorld<CreatureCombatant13, QOMovementCon> {
+class CreatureType13Test : public MonsterTestWorld<CreatureCombatant13, QOMovementCon> {
 protected:
     void SetUp() override
     {
-        MonsterWorld::SetUp();
+        MonsterTestWorld::SetUp();
         monster->resetCombatState();
     }
 };

@@ -16,7 +16,7 @@
 #include "creatures/SmallRatMovementController.h"
 #include "tests/npc/BeastWorld.h"
 
-namespace {
+namespace ratcombat {
 
 using beastworld::Foe;
 using beastworld::Radius;

@@ -16,7 +16,7 @@
 #include "tests/npc/NpcWorld.h"
 #include "world/ItemCreation.h"
 
-namespace {
+namespace ridercarrier {
 
 constexpr int Carrier = 70;
 constexpr int Near = 71;

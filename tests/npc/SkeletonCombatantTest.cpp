@@ -31,7 +31,7 @@
 #include "world/ItemCreation.h"
 #include "world/ItemSearch.h"
 
-namespace {
+namespace skeletoncombat {
 
 constexpr int Skeleton = 20;
 constexpr int Foe = 22;

@@ -25,7 +25,7 @@
 #include "world/ItemCreation.h"
 #include "world/ItemGroupRegistry.h"
 
-namespace {
+namespace spidercombat {
 
 constexpr int Spider = 62;
 constexpr int Foe = 63;
@@ -331,7 +331,7 @@ TEST_F(SpiderCombatantTest, TheControllerHasThreeGaitsAndKeepsItsGaitInItsRecord
 
 } // namespace
 
-namespace {
+namespace spidercombat {
 
 // A phase spider driving a controller the test places.
 class PhaseJumpTest : public CreatureWorld<PhaseSpiderCombatant, SpiderMovementController> {};

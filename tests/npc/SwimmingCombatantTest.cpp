@@ -20,7 +20,7 @@
 #include "npc/CombatantFactory.h"
 #include "tests/npc/CreatureWorld.h"
 
-namespace {
+namespace swimmingcombat {
 
 using namespace creatureworld;
 constexpr float Pi = 3.14159265358979f;

@@ -22,7 +22,7 @@
 #include "tests/npc/NpcWorld.h"
 #include "tests/npc/RandomRolls.h"
 
-namespace {
+namespace wolfcombat {
 
 constexpr int Wolf = 60;
 constexpr int Foe = 61;

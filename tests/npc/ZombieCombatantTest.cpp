@@ -21,7 +21,7 @@
 #include "world/Item.h"
 #include "world/ItemSearch.h"
 
-namespace {
+namespace zombiecombat {
 
 constexpr int Zombie = 64;
 constexpr int Foe = 65;

@@ -14,7 +14,7 @@
 
 #include "tests/support/MemoryFile.h"
 
-namespace {
+namespace gametimetest {
 
 constexpr std::uint32_t Hour = GameTime::UnitsPerHour;
 constexpr std::uint32_t Day = GameTime::UnitsPerDay;
@@ -518,4 +518,4 @@ TEST_F(GameTickSaveTest, RefusesOtherVersionsAndBadRecords)
     }
 }
 
-} // namespace
+} // namespace gametimetest

@@ -15,7 +15,7 @@
 #include "ui/KeyCommandListGump.h"
 #include "ui/KeyDefinitionGump.h"
 
-namespace {
+namespace keydefinitiontest {
 
 GumpEvent keyEvent(int key, std::uint32_t modifiers = GumpEvent::Press)
 {
@@ -165,4 +165,4 @@ TEST_F(KeyDefinitions, KeyMapsLongerThanTwoHundredRowsAreListedWhole)
     EXPECT_EQ(root->children.first(), nullptr);
 }
 
-} // namespace
+} // namespace keydefinitiontest

@@ -33,7 +33,7 @@
 #include "tools/AnimationWriter.h"
 #include "world/fastarea/FastAreaEntry.h"
 
-namespace {
+namespace striketest {
 
 using fastareatest::FastAreaTest;
 
@@ -501,9 +501,9 @@ TEST_F(StrikeTest, ZonesAreKeptTenSeconds)
     EXPECT_TRUE(debug->zones().empty());
 }
 
-} // namespace
+} // namespace striketest
 
-namespace {
+namespace striketest {
 
 // Blood drops (1322, 1324, 1325) of the first map between the two corners.
 int dropsBetween(MapItemStore& items, int x0, int y0, int x1, int y1)
@@ -549,4 +549,4 @@ TEST(StrikeSounds, SurfaceMaterialsChooseTheHitSound)
         EXPECT_EQ(Combatant::hitSoundKind(material), 9) << material;
 }
 
-} // namespace
+} // namespace striketest

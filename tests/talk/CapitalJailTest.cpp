@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace capitaljailtest {
 
 constexpr int Avatar = 0;
 constexpr int Tyson = TysonConversationProcess::Npc;
@@ -175,4 +175,4 @@ TEST_F(CapitalJailTest, WalkerEndsEveryPathOfEveryEntry)
     walkEveryEntry(rig, Siona, {0, 100, 101}, flagSets, 400);
 }
 
-} // namespace
+} // namespace capitaljailtest

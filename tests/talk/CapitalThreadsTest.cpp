@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace capitalthreadstest {
 
 constexpr int Avatar = 0;
 constexpr int Gold = ScriptServices::GoldType;
@@ -157,4 +157,4 @@ TEST(CapitalThreadsTest, LighthouseQuestFromHansThroughCameronAndBack)
     EXPECT_EQ(rig.quantity(Avatar, Gold), HansConversationProcess::Reward);
 }
 
-} // namespace
+} // namespace capitalthreadstest

@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace capitaltownsfolktest {
 
 constexpr int Avatar = 0;
 constexpr int Gold = ScriptServices::GoldType;
@@ -212,4 +212,4 @@ TEST_F(CapitalTownsfolkTest, WalkerEndsEveryPathOfEveryEntry)
     walkEveryEntry(rig, Jared, {0, 2}, flagSets);
 }
 
-} // namespace
+} // namespace capitaltownsfolktest

@@ -20,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace castlehouseholdtest {
 
 constexpr int Hennington = HenningtonConversationProcess::Npc;
 constexpr int Keller = KellerConversationProcess::Npc;
@@ -255,4 +255,4 @@ TEST_F(CastleHouseholdTest, HenningtonWithoutANoteGoesOn)
     EXPECT_EQ(rig.journal.size(), 1u);
 }
 
-} // namespace
+} // namespace castlehouseholdtest

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace compassionstorytest {
 
 using Mayor = AidonConversationProcess;
 constexpr int Avatar = 0;
@@ -217,4 +217,4 @@ TEST_F(CompassionStoryTest, FromSarahsIntroductionToTheMoneyReturned)
     EXPECT_TRUE(npcTable[Avatar].knowsSpell(CompassionSpell));
 }
 
-} // namespace
+} // namespace compassionstorytest

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace corvinaconversationtest {
 
 constexpr int Zuriv = CorvinaConversationProcess::Npc;
 constexpr const char* StepLog = "talk: CorvinaConversationProcess state ";
@@ -461,4 +461,4 @@ TEST_F(CorvinaConversationTest, WalkerEndsEveryPath)
     }
 }
 
-} // namespace
+} // namespace corvinaconversationtest

@@ -23,7 +23,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace darevuztest {
 
 constexpr int Lambert = SgtLambertConversationProcess::Npc;
 constexpr int Eris = SirErisConversationProcess::Npc;
@@ -358,4 +358,4 @@ TEST_F(DarevuzTest, WalkerEndsEveryPathOfEveryEntry)
     walkEveryEntry(rig, Robin, {0, 2}, {{}, {{106, 1}}, {{123, 1}}}, 2000, 5);
 }
 
-} // namespace
+} // namespace darevuztest

@@ -17,7 +17,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace dungeonkeeperstest {
 
 constexpr int Lothar = LotharConversationProcess::Npc;
 constexpr int Khelereth = KhelerethConversationProcess::Npc;
@@ -268,4 +268,4 @@ TEST_F(DungeonKeepersTest, WalkerEndsEveryPathOfEveryEntry)
     walkEveryEntry(rig, Bakura, {0, 2, 100}, {{}, {{295, 1}}, {{295, 1}, {296, 1}}, {{517, 1}}}, 2000, 5);
 }
 
-} // namespace
+} // namespace dungeonkeeperstest

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gargoylecitytest {
 
 constexpr int Zhah = ZhahConversationProcess::Npc;
 constexpr int Guard = GenericGargoyleGuardConversationProcess::Npc;
@@ -220,9 +220,9 @@ TEST_F(GargoyleCityTest, WalkerEndsEveryPath)
     }
 }
 
-} // namespace
+} // namespace gargoylecitytest
 
-namespace {
+namespace gargoylecitytest {
 
 constexpr int Ostrevan = OstrevanConversationProcess::Npc;
 constexpr int Nameless = NamelessConversationProcess::Npc;
@@ -379,4 +379,4 @@ TEST_F(GargoyleStrangersTest, WalkerEndsEveryPath)
     }
 }
 
-} // namespace
+} // namespace gargoylecitytest

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gypsycampleaderstest {
 
 constexpr int Laszlo = LaszloConversationProcess::Npc;
 constexpr int Irina = IrinaConversationProcess::Npc;
@@ -219,4 +219,4 @@ TEST_F(LaszloItemsTest, NoGoldAndTheQuestionStillLeadsToTheVision)
     }
 }
 
-} // namespace
+} // namespace gypsycampleaderstest

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace lakemeretest {
 
 constexpr int Raxos = RaxosConversationProcess::Npc;
 constexpr int Guard = GenericRerovGuardConversationProcess::Npc;
@@ -355,4 +355,4 @@ TEST_F(LakemereItemsTest, DaylaTakesHerDollAndRunsToHerMother)
     EXPECT_EQ(rig.lines.size(), 5u);
 }
 
-} // namespace
+} // namespace lakemeretest

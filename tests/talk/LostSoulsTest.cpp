@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace lostsoulstest {
 
 constexpr int Calan = CalanConversationProcess::Npc;
 constexpr int Brock = BrockConversationProcess::Npc;
@@ -120,4 +120,4 @@ TEST_F(LostSoulsTest, WalkerEndsEveryPath)
     }
 }
 
-} // namespace
+} // namespace lostsoulstest

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ridcaptivestest {
 
 constexpr int Montego = MontegoConversationProcess::Npc;
 constexpr int Katie = KatieConversationProcess::Npc;
@@ -192,4 +192,4 @@ TEST_F(RidCaptivesTest, WalkerEndsEveryPathOfEveryEntry)
     walkEveryEntry(rig, Brutus, {0, 100}, flagSets);
 }
 
-} // namespace
+} // namespace ridcaptivestest

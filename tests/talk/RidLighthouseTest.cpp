@@ -20,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace ridlighthousetest {
 
 constexpr int Sasha = SashaConversationProcess::Npc;
 constexpr int Omar = OmarConversationProcess::Npc;
@@ -188,4 +188,4 @@ TEST_F(RidLighthouseTest, WalkerEndsEveryPathOfEveryEntry)
     walkEveryEntry(rig, Fitz, {0}, flagSets);
 }
 
-} // namespace
+} // namespace ridlighthousetest

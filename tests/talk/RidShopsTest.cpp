@@ -14,7 +14,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace ridshopstest {
 
 constexpr int Herzog = HerzogConversationProcess::Npc;
 constexpr int Phineus = PhineusConversationProcess::Npc;
@@ -236,4 +236,4 @@ TEST_F(RidShopsTest, WalkerEndsEveryPathOfEveryEntry)
     }
 }
 
-} // namespace
+} // namespace ridshopstest

@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace ridtaverntest {
 
 constexpr int Aneassa = AneassaConversationProcess::Npc;
 constexpr int Bjorn = BjornConversationProcess::Npc;
@@ -185,4 +185,4 @@ TEST_F(RidTavernTest, WalkerEndsEveryPathOfEveryEntry)
     walkEveryEntry(rig, Keagan, {0, 23, 31}, flagSets, 2000, 5);
 }
 
-} // namespace
+} // namespace ridtaverntest

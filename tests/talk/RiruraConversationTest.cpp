@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace riruraconversationtest {
 
 constexpr int Rirura = RiruraConversationProcess::Npc;
 constexpr int Zuriv = CorvinaConversationProcess::Npc;
@@ -95,4 +95,4 @@ TEST_F(RiruraConversationTest, WalkerEndsEveryPath)
     }
 }
 
-} // namespace
+} // namespace riruraconversationtest

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace roadsandfishermentest {
 
 constexpr int Man = WorldTravelerGenericMaleConversationProcess::Npc;
 constexpr int Woman = WorldTravelerGenericFemaleConversationProcess::Npc;
@@ -216,4 +216,4 @@ TEST_F(RoadsAndFishermenTest, WalkerEndsEveryPathOfEveryEntry)
     walkEveryEntry(rig, Maria, {0, 2}, flagSets, 2000, 6);
 }
 
-} // namespace
+} // namespace roadsandfishermentest

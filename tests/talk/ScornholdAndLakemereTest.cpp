@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace scornholdandlakemeretest {
 
 constexpr int Avatar = 0;
 constexpr int Nico = NicodemusConversationProcess::Npc;
@@ -180,4 +180,4 @@ TEST_F(ScornholdAndLakemereTest, WalkerEndsEveryPathOfEveryEntry)
     walkEveryEntry(rig, Olwyn, {0, 100}, flagSets);
 }
 
-} // namespace
+} // namespace scornholdandlakemeretest

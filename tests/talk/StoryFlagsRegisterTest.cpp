@@ -180,10 +180,10 @@ void appendWithDialogueHeaders(const std::filesystem::path& root, const std::str
 }
 
 // Every flag of the register is named by some dialogue's flag operation (a test, set or clear, a
-// journal guard), outright or through a named constant of its source or the dialogue headers it
-// includes. Cameron's gems reach their flags through a table, and flag 29 matters only to Dara's
-// entry 100, which ends the same either way, so her source leaves its test out: these stand named
-// here.
+// journal guard), outright or through a named constant of its source (bare or qualified by the
+// source's own namespace) or the dialogue headers it includes. Cameron's gems reach their flags
+// through a table, and flag 29 matters only to Dara's entry 100, which ends the same either way,
+// so her source leaves its test out: these stand named here.
 TEST(StoryFlagsRegisterTest, EveryRegisteredFlagIsNamedByADialogue)
 {
     const Json reg = loadRegister();
@@ -194,7 +194,7 @@ TEST(StoryFlagsRegisterTest, EveryRegisteredFlagIsNamedByADialogue)
     const std::filesystem::path root = std::filesystem::path(STORY_FLAGS_SOURCE).parent_path().parent_path();
     static const std::regex constant(R"re(constexpr\s+(?:int|std::int32_t)\s+(\w+)\s*=\s*(\d+)\s*;)re");
     static const std::regex operation(
-        R"re(\b\w*(?:Flag|[Jj]ournal\w*Once|[Gg]uard)\w*\s*\(\s*(\w+)|\.\w*[Gg]uard\s*=\s*(\d+))re");
+        R"re(\b\w*(?:Flag|[Jj]ournal\w*Once|[Gg]uard)\w*\s*\(\s*(?:[a-z]\w*::)?(\w+)|\.\w*[Gg]uard\s*=\s*(\d+))re");
     std::set<int> named = {362, 363, 364, 29};
     int sources = 0;
     for (const char* folder : {"talk/dialogues", "talk/regions"}) {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace thornwickcourttest {
 
 constexpr int Grey = GreyConversationProcess::Npc;
 constexpr int JeanPaul = JeanPaulConversationProcess::Npc;
@@ -342,4 +342,4 @@ TEST_F(ThornwickCourtTest, WalkerEndsEveryPath)
     }
 }
 
-} // namespace
+} // namespace thornwickcourttest

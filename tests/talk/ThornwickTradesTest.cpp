@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace thornwicktradestest {
 
 constexpr int Vuvedor = VuvedorConversationProcess::Npc;
 constexpr int ThornwickTable = 8;
@@ -360,4 +360,4 @@ TEST(ThornwickGossipTest, ElainaAndTeresaSpeakByTurnsByTheTrialAndTheShrine)
     }
 }
 
-} // namespace
+} // namespace thornwicktradestest

@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace townsfolkinneedtest {
 
 constexpr int Brisell = BrisellConversationProcess::Npc;
 constexpr int Flann = FlannConversationProcess::Npc;
@@ -197,4 +197,4 @@ TEST_F(TownsfolkInNeedTest, WalkerEndsEveryPathOfEveryEntry)
     walkEveryEntry(rig, Dermot, {0, 2}, flagSets, 2000, 5);
 }
 
-} // namespace
+} // namespace townsfolkinneedtest

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace containertest {
 
 constexpr int chestType = 1221;
 constexpr int keyType = 573;
@@ -307,4 +307,4 @@ TEST_F(ContainerTest, ACompactCrateDoesNotBreak)
     EXPECT_TRUE(world.ofType(5632).empty());
 }
 
-} // namespace
+} // namespace containertest

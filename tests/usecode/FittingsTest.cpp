@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace fittingstest {
 
 constexpr int wardrobeType = 2202;
 constexpr int valveType = 3414;
@@ -263,4 +263,4 @@ TEST_F(FittingsTest, FloatingRecordsOutsideTheCycleAreRefused)
     runProcesses();
 }
 
-} // namespace
+} // namespace fittingstest

@@ -20,7 +20,7 @@
 #include <numbers>
 #include <vector>
 
-namespace {
+namespace headturntest {
 
 constexpr float pi = std::numbers::pi_v<float>;
 constexpr std::int32_t headBone = 12;
@@ -146,4 +146,4 @@ TEST_F(HeadTurnTest, TheHeadTurnsWithinItsLimitsAtItsRate)
     EXPECT_EQ(limiter()->current[2], 0.0f);
 }
 
-} // namespace
+} // namespace headturntest

@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace machinerytest {
 
 constexpr std::uint32_t hour = 540000;
 constexpr std::uint32_t minute = 9000;
@@ -351,4 +351,4 @@ TEST_F(MachineryTest, MachineryRecordsRoundTripAndNamesAreBounded)
     EXPECT_EQ(std::strlen(loaded->moverName()), 63u);
 }
 
-} // namespace
+} // namespace machinerytest

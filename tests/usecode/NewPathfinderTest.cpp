@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace newpathfindertest {
 
 constexpr int npc = 7;
 constexpr std::uint32_t frameMs = 16;
@@ -549,4 +549,4 @@ TEST_F(NewPathfinderTest, ALoadedChaseWatchesForItsTargetAgain)
     EXPECT_TRUE(logged("path: NPC 7 arrived"));
 }
 
-} // namespace
+} // namespace newpathfindertest

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace npcwalktest {
 
 constexpr float pi = std::numbers::pi_v<float>;
 constexpr int npc = 7;
@@ -285,4 +285,4 @@ TEST_F(NpcWalkTest, AHurlWaitsAndRetriesWhileTheItemCannotBeLifted)
     EXPECT_EQ(world.state(rock).linear.z, -200.0f);
 }
 
-} // namespace
+} // namespace npcwalktest

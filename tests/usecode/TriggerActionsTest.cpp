@@ -13,7 +13,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace triggeractionstest {
 
 constexpr float halfTurn = std::numbers::pi_v<float>;
 
@@ -370,4 +370,4 @@ TEST_F(TriggerActionsTest, TriggerItemTurnsTowardTheNearestTargetTheShorterWay)
     }
 }
 
-} // namespace
+} // namespace triggeractionstest
