@@ -90,9 +90,10 @@ TEST_F(DragonDungeonTest, ZeroririKeepsHerDistanceAndHerSceneLinesAreUnstaged)
         const TalkRig::Line& scene = rig.lines[0];
         EXPECT_EQ(scene.displayMode, 1);
         EXPECT_FALSE(scene.positional);
-        if (entry != 100)
+        if (entry != 100) {
             for (const TalkRig::Line& line : rig.lines)
                 EXPECT_FALSE(line.positional) << line.text;
+        }
     }
 }
 
