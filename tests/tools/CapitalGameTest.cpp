@@ -56,6 +56,7 @@ TEST(CapitalGame, DarasTabIsPaidOnceAndHerMenuOpensAfter)
             "0 use 101\n" + skipLine("Is there anything else") + "0 choose 1\n" +
             "0 wait book: section 0 spread 0\n0 screenshot\n0 wait Screenshot q7-0\n0 quit\n",
         log));
+    EXPECT_TRUE(testsupport::walkedLinesHaveTexts(log));
     EXPECT_EQ(occurrences(log, "talk: DaraConversationProcess state 17"), 1u) << log;
     EXPECT_EQ(occurrences(log, "talk: DaraConversationProcess state 8"), 1u) << log;
     const std::size_t second = log.find("talk: DaraConversationProcess state 20");
