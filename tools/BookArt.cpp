@@ -53,11 +53,6 @@ RawFrame cornerMark(bool forward)
     return frame;
 }
 
-std::vector<std::uint8_t> single(const RawFrame& frame)
-{
-    return BitmapWriter::write({frame});
-}
-
 // A 32 x 32 control: a framed square (check box) or round (radio button), marked when `on`.
 RawFrame control(bool round, bool on)
 {

@@ -58,11 +58,6 @@ std::vector<std::uint8_t> bar(int width, int height, int fx, int fy, std::uint8_
     return BitmapWriter::write(flashing(barIcon(width, height, fx, fy, badge), black));
 }
 
-std::vector<std::uint8_t> single(const RawFrame& frame)
-{
-    return BitmapWriter::write({frame});
-}
-
 // 3 x 5 glyphs of the digits, one row of bits a line.
 constexpr std::uint8_t glyphs[10][5] = {
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},

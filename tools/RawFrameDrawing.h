@@ -1,9 +1,10 @@
 #pragma once
 // Drawing on the 8-bit raw frames of the interface art: the palette entries the art relies on
-// (reserved by PaletteBuilder), a filled frame, one pixel and a framed box.
+// (reserved by PaletteBuilder), a filled frame, one pixel, a framed box and a one-frame bitmap.
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "tools/BitmapWriter.h"
 
@@ -41,6 +42,12 @@ inline void box(RawFrame& frame, int x0, int y0, int x1, int y1, std::uint8_t fi
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             put(frame, x, y, x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1 ? border : fill);
+}
+
+// The bitmap of one frame.
+inline std::vector<std::uint8_t> single(const RawFrame& frame)
+{
+    return BitmapWriter::write({frame});
 }
 
 } // namespace rawframe

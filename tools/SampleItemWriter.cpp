@@ -9,7 +9,7 @@
 #include "world/MapItemStore.h"
 #include "world/Type.h"
 
-namespace {
+namespace sampleitemwriter {
 
 bool isCompact(const SampleWorld& world, const SampleWorld::PlacedItem& item)
 {
@@ -68,7 +68,7 @@ bool place(const SampleWorld& world, MapItemStore& store, const SampleWorld::Pla
     return item.contents.empty() || fill(world, store, store.full().offsetOf(placed), item.contents);
 }
 
-} // namespace
+} // namespace sampleitemwriter
 
 void SampleItemWriter::setTriggers(MapItemStore& store, Item* item, const std::array<int, 4>& triggers)
 {
@@ -100,7 +100,7 @@ bool SampleItemWriter::write(const SampleWorld& world, const SampleWorld::Map& m
 
     MapItemStore store(gameMap);
     for (const SampleWorld::PlacedItem& item : map.items) {
-        if (!place(world, store, item)) {
+        if (!sampleitemwriter::place(world, store, item)) {
             failedPath = nonfixed;
             return false;
         }

@@ -17,7 +17,7 @@
 #include "world/ItemProperty.h"
 #include "world/MapItemStore.h"
 
-namespace {
+namespace samplenpcs {
 
 constexpr std::uint32_t BodyFlagsAllowed = 0x4000 | 0x8000 | 0x20000;
 
@@ -269,7 +269,7 @@ bool fill(const SampleWorld& world, MapItemStore& store, std::uint32_t container
     return true;
 }
 
-} // namespace
+} // namespace samplenpcs
 
 const std::vector<SampleNpcs::Role>& SampleNpcs::roles()
 {
@@ -612,20 +612,20 @@ const std::vector<int>& SampleNpcs::fittingBehaviourNumbers()
     return numbers;
 }
 
-std::vector<SampleNpcs::Npc> SampleNpcs::read(const SampleWorld& world, const Json& list)
+std::vector<SampleNpcs::Npc> SampleNpcs::read(const SampleWorld& world, const jsonsource::Json& list)
 {
     if (!list.is_array())
-        fail("npcs", "is not a list");
+        jsonsource::fail("npcs", "is not a list");
     if (!list.empty() && std::none_of(world.maps.begin(), world.maps.end(),
                                       [](const SampleWorld::Map& m) { return m.number == 0; }))
-        fail("npcs", "need map 0, the NPC item store");
+        jsonsource::fail("npcs", "need map 0, the NPC item store");
     std::vector<Npc> npcs;
     std::set<int> numbers;
     for (std::size_t n = 0; n < list.size(); ++n) {
         const std::string at = "npcs[" + std::to_string(n) + "]";
-        npcs.push_back(readNpc(world, list[n], at));
+        npcs.push_back(samplenpcs::readNpc(world, list[n], at));
         if (!numbers.insert(npcs.back().number).second)
-            fail(at, "NPC " + std::to_string(npcs.back().number) + " is listed twice");
+            jsonsource::fail(at, "NPC " + std::to_string(npcs.back().number) + " is listed twice");
     }
     return npcs;
 }
@@ -640,7 +640,7 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
         // The others get one body each, a few units apart along the store's first row of sub-cells.
         std::uint32_t body = 0;
         if (npc.number != 0) {
-            body = placeFree(world, store, npc.number, x, 64, Item::flagSolid);
+            body = samplenpcs::placeFree(world, store, npc.number, x, 64, Item::flagSolid);
             x += 48;
             if (body == 0)
                 return false;
@@ -652,7 +652,7 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
             }
             SampleItemWriter::setTriggers(store, store.full().itemAt(body), npc.triggers);
             if (npc.rideLink != 0)
-                store.setProperty(store.full().itemAt(body), propertyRideLink, npc.rideLink);
+                store.setProperty(store.full().itemAt(body), samplenpcs::propertyRideLink, npc.rideLink);
         }
         record.bodyItemOffset = body;
         std::memcpy(record.name, npc.name.data(), std::min(npc.name.size(), sizeof record.name - 1));
@@ -681,27 +681,27 @@ bool SampleNpcs::placeBodies(const SampleWorld& world, MapItemStore& store, std:
         record.air = record.maxAir = record.fullAir = 100;
         record.surfaceMaterial = 3; // flesh
         for (const Equipped& equipped : npc.equipment) {
-            const std::uint32_t inside = putInto(world, store, body, equipped.type);
+            const std::uint32_t inside = samplenpcs::putInto(world, store, body, equipped.type);
             if (inside == 0)
                 return false;
             Item* item = store.full().itemAt(inside);
-            item->setFlags(item->flags() | flagEquipped);
-            store.setProperty(item, propertyEquipped, 1);
+            item->setFlags(item->flags() | samplenpcs::flagEquipped);
+            store.setProperty(item, samplenpcs::propertyEquipped, 1);
             record.equipment[equipped.slot] = inside;
             // As equipping does in the game: a hand weapon sets the class the body fights with.
             WeaponRecord row;
             if (getWeaponRecord(equipped.type, row) && row.weaponClass >= 0 && row.weaponClass <= 4)
                 record.weaponClass = row.weaponClass;
         }
-        if (!fill(world, store, body, npc.carried))
+        if (!samplenpcs::fill(world, store, body, npc.carried))
             return false;
         if (npc.inventoryTemplateType != 0) {
-            const std::uint32_t holder = placeFree(world, store, npc.inventoryTemplateType, x, 64, 0);
+            const std::uint32_t holder = samplenpcs::placeFree(world, store, npc.inventoryTemplateType, x, 64, 0);
             x += 48;
             if (holder == 0)
                 return false;
             store.full().itemAt(holder)->setTag(static_cast<std::uint16_t>(npc.number));
-            if (!fill(world, store, holder, npc.inventoryTemplate))
+            if (!samplenpcs::fill(world, store, holder, npc.inventoryTemplate))
                 return false;
         }
     }

@@ -12,7 +12,7 @@
 
 #include "tools/JsonSource.h"
 
-namespace {
+namespace sampleworld {
 
 constexpr int maxHeight = 16380;
 constexpr int tileUnits = 128;
@@ -73,7 +73,7 @@ SampleWorld::ItemType readType(const Json& entry, const std::string& where)
     return type;
 }
 
-} // namespace
+} // namespace sampleworld
 
 int SampleWorld::Map::heightAt(double tx, double ty) const
 {
@@ -84,7 +84,7 @@ int SampleWorld::Map::heightAt(double tx, double ty) const
         if (d < hill.radius)
             h += hill.height * (0.5 + 0.5 * std::cos(std::numbers::pi * d / hill.radius));
     }
-    return std::clamp(static_cast<int>(h), 0, maxHeight);
+    return std::clamp(static_cast<int>(h), 0, sampleworld::maxHeight);
 }
 
 int SampleWorld::Map::textureOf(int tx, int ty, int cornerHeight) const
@@ -130,7 +130,7 @@ const SampleWorld::Map* SampleWorld::findMap(int number) const
     return nullptr;
 }
 
-namespace {
+namespace sampleworld {
 
 void readItems(const SampleWorld& world, const SampleWorld::Map& map, const Json& list, const std::string& where,
                bool contained, std::vector<SampleWorld::PlacedItem>& out)
@@ -391,7 +391,7 @@ SampleWorld::Area readArea(const SampleWorld& world, const Json& entry, const st
     return area;
 }
 
-} // namespace
+} // namespace sampleworld
 
 bool SampleWorld::parse(std::string_view json, std::string& error)
 {
@@ -401,34 +401,34 @@ bool SampleWorld::parse(std::string_view json, std::string& error)
     areas.clear();
     npcs.clear();
     try {
-        const Json root = Json::parse(json);
-        npcBodyTypes = optionalInteger(root, "npcBodyTypes", "world", 0, highestType + 1, 512);
-        const Json& typeList = array(root, "types", "world");
+        const jsonsource::Json root = jsonsource::Json::parse(json);
+        npcBodyTypes = jsonsource::optionalInteger(root, "npcBodyTypes", "world", 0, sampleworld::highestType + 1, 512);
+        const jsonsource::Json& typeList = sampleworld::array(root, "types", "world");
         std::set<int> numbers;
         for (std::size_t n = 0; n < typeList.size(); ++n) {
             const std::string at = "types[" + std::to_string(n) + "]";
-            types.push_back(readType(typeList[n], at));
+            types.push_back(sampleworld::readType(typeList[n], at));
             if (!numbers.insert(types.back().number).second)
-                fail(at, "type " + std::to_string(types.back().number) + " is listed twice");
+                jsonsource::fail(at, "type " + std::to_string(types.back().number) + " is listed twice");
         }
-        const Json& mapList = array(root, "maps", "world");
+        const jsonsource::Json& mapList = sampleworld::array(root, "maps", "world");
         std::set<int> mapNumbers;
         for (std::size_t n = 0; n < mapList.size(); ++n) {
             const std::string at = "maps[" + std::to_string(n) + "]";
-            maps.push_back(readMap(*this, mapList[n], at));
+            maps.push_back(sampleworld::readMap(*this, mapList[n], at));
             if (!mapNumbers.insert(maps.back().number).second)
-                fail(at, "map " + std::to_string(maps.back().number) + " is listed twice");
+                jsonsource::fail(at, "map " + std::to_string(maps.back().number) + " is listed twice");
         }
         if (root.contains("triggerScripts"))
-            triggerScripts = readScripts(array(root, "triggerScripts", "world"));
+            triggerScripts = sampleworld::readScripts(sampleworld::array(root, "triggerScripts", "world"));
         if (root.contains("areas")) {
-            const Json& areaList = array(root, "areas", "world");
+            const jsonsource::Json& areaList = sampleworld::array(root, "areas", "world");
             std::set<int> areaNumbers;
             for (std::size_t n = 0; n < areaList.size(); ++n) {
                 const std::string at = "areas[" + std::to_string(n) + "]";
-                areas.push_back(readArea(*this, areaList[n], at));
+                areas.push_back(sampleworld::readArea(*this, areaList[n], at));
                 if (!areaNumbers.insert(areas.back().number).second)
-                    fail(at, "area " + std::to_string(areas.back().number) + " is listed twice");
+                    jsonsource::fail(at, "area " + std::to_string(areas.back().number) + " is listed twice");
             }
         }
         if (root.contains("npcs"))

@@ -26,7 +26,7 @@
 #include "ui/InterfaceBar.h"
 #include "world/Item.h"
 
-namespace {
+namespace capitalcourtgametest {
 
 using testsupport::skipLine;
 
@@ -45,8 +45,6 @@ std::string pledgeScript()
            skipLine("Scornhold holds") + skipLine("Take any supplies") + skipLine("There is money") +
            skipLine("I will aid") + "0 wait talk: LordHarrowmereConversationProcess ended\n";
 }
-
-} // namespace
 
 TEST(CapitalCourtGame, ThePledgeGivesTheMapAndItsJournalEntries)
 {
@@ -167,3 +165,5 @@ TEST_F(CapitalCourtSave, ThePledgeSurvivesASaveAndTheNextTalkIsALaterVisit)
     EXPECT_TRUE(seen("talk: LordHarrowmereConversationProcess state 15"));
     EXPECT_FALSE(seen("talk: LordHarrowmereConversationProcess state 14"));
 }
+
+} // namespace capitalcourtgametest

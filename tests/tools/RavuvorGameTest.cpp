@@ -13,7 +13,7 @@
 #include "tests/tools/BookGame.h"
 #include "tests/tools/SampleGame.h"
 
-namespace {
+namespace ravuvorgametest {
 
 const std::string enter = "0 WM_KEYDOWN 0x0D 0x001C0001\n0 WM_KEYUP 0x0D 0xC01C0001\n";
 const std::string ctrlS = "0 WM_KEYDOWN 0x11 0x001D0001\n0 WM_KEYDOWN 0x53 0x001F0001\n"
@@ -66,8 +66,6 @@ void expectInOrder(const std::string& log, const std::vector<const char*>& lines
         ASSERT_NE(at, std::string::npos) << line << "\n" << log;
     }
 }
-
-} // namespace
 
 TEST(RavuvorGame, SynnoveaRentsTheRoomAndASaveAndLoadKeepsTheKeyWithoutGold)
 {
@@ -197,8 +195,6 @@ TEST(RavuvorGame, RupertHandsOverTheSwordAndRefundsHisCheat)
     }
 }
 
-namespace {
-
 // Runs the staged game with its texts from a start file on map 14 at (x, y) at the time (hhmm).
 ::testing::AssertionResult runOnTheRoad(testsupport::TempDir& game, int x, int y, int time, const std::string& script,
                                         std::string& log)
@@ -218,8 +214,6 @@ std::string mariaPleads()
     return "0 use 331\n" + skipLine("Art thou one of them?") + "0 choose 1\n" + skipLine("The hero!") +
            "0 choose 2\n" + skipLine("Kill me.") + skipLine("Then those gargoyle") + skipLine("Untie me, please.");
 }
-
-} // namespace
 
 // The road traveller (NPC 159) remarks on the night at 17:00 and on the day at 10:00.
 TEST(RavuvorGame, TheRoadTravellerRemarksOnTheTimeOfDay)
@@ -297,3 +291,5 @@ TEST(RavuvorGame, MariaFiresOneTriggerForTheEndAndAnotherForTheRefusal)
         EXPECT_EQ(log.find("flag: 507", log.find("flag: 507") + 1), std::string::npos) << "one trigger";
     }
 }
+
+} // namespace ravuvorgametest

@@ -29,7 +29,7 @@
 #include <algorithm>
 #include <string>
 
-namespace {
+namespace ridringgametest {
 
 constexpr int Phineus = 344;
 constexpr int Keeper = 9;
@@ -87,8 +87,6 @@ Seen look()
     s.fist = ScriptServices::getFistLevel();
     return s;
 }
-
-} // namespace
 
 TEST_F(RidRingGame, APaidBoutKeepsTheGearWithNpc9UntilTheWinGivesItBack)
 {
@@ -182,3 +180,5 @@ TEST_F(RidRingGame, APaidBoutKeepsTheGearWithNpc9UntilTheWinGivesItBack)
     ASSERT_TRUE(keptShot.read(game_.file("q7-1.tga")));
     EXPECT_EQ(beforeShot.width, keptShot.width);
 }
+
+} // namespace ridringgametest

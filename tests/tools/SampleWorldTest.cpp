@@ -39,7 +39,7 @@
 
 #include <sys/wait.h>
 
-namespace {
+namespace sampleworldtest {
 
 int runBuilder(const std::string& arguments)
 {
@@ -713,9 +713,9 @@ TEST_F(SampleWorldTest, ParseNamesTheOffendingEntry)
     EXPECT_EQ(world.typeCount(), 611);
 }
 
-} // namespace
+} // namespace sampleworldtest
 
-namespace {
+namespace sampleworldtest {
 
 using namespace std::chrono_literals;
 
@@ -907,4 +907,4 @@ TEST(SampleWorldGame, TheCameraKeysMoveTheView)
     EXPECT_GT(moved, 5.0f) << log;
 }
 
-} // namespace
+} // namespace sampleworldtest
