@@ -13,27 +13,28 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace dsound;
-
 const SoundCone defaultCone{360, 360, 100, 1.0f, 25.0f};
 
 namespace {
 
 constexpr float Scale = 64.0f;
 
-Vector toDevice(const Vector3& v)
+dsound::Vector toDevice(const Vector3& v)
 {
     return {v.x / Scale, v.y / Scale, v.z / Scale};
 }
 
-Vector3 fromDevice(const Vector& v)
+Vector3 fromDevice(const dsound::Vector& v)
 {
     return {v.x * Scale, v.y * Scale, v.z * Scale};
 }
 
 } // namespace
 
-SoundBuffer::SoundBuffer(SoundDevice* device, Listener* listener) : device_(device), listener_(listener) {}
+SoundBuffer::SoundBuffer(dsound::SoundDevice* device, dsound::Listener* listener)
+    : device_(device), listener_(listener)
+{
+}
 
 SoundBuffer::~SoundBuffer()
 {
@@ -100,9 +101,9 @@ void SoundBuffer::silence(void* bytes, std::uint32_t count) const
     std::memset(bytes, bits_ == 8 ? 0x80 : 0, count);
 }
 
-int SoundBuffer::create(Buffer* pooled, std::unique_ptr<SampleSource> source, bool is3D, const Vector3& position,
-                        const Vector3& coneOrientation, const Vector3& velocity, const SoundCone& cone, int volume,
-                        std::uint32_t frequency)
+int SoundBuffer::create(dsound::Buffer* pooled, std::unique_ptr<SampleSource> source, bool is3D,
+                        const Vector3& position, const Vector3& coneOrientation, const Vector3& velocity,
+                        const SoundCone& cone, int volume, std::uint32_t frequency)
 {
     release();
     is3D_ = is3D;
@@ -116,9 +117,9 @@ int SoundBuffer::create(Buffer* pooled, std::unique_ptr<SampleSource> source, bo
     bits_ = static_cast<int>(header.bitsPerSample);
 
     if (pooled) {
-        WaveFormat format;
-        BufferCaps caps;
-        if (failed(pooled->getFormat(&format)) || failed(pooled->getCaps(&caps)))
+        dsound::WaveFormat format;
+        dsound::BufferCaps caps;
+        if (dsound::failed(pooled->getFormat(&format)) || dsound::failed(pooled->getCaps(&caps)))
             return fail();
         if (format.channels != header.channels || format.samplesPerSec != header.sampleRate
             || format.bitsPerSample != header.bitsPerSample) {
@@ -132,20 +133,20 @@ int SoundBuffer::create(Buffer* pooled, std::unique_ptr<SampleSource> source, bo
         std::uint32_t size = 0;
         bool streaming = false;
         decoder_->bufferInfo(false, &size, &streaming);
-        WaveFormat format;
+        dsound::WaveFormat format;
         format.channels = static_cast<std::uint16_t>(header.channels);
         format.samplesPerSec = header.sampleRate;
         format.bitsPerSample = static_cast<std::uint16_t>(header.bitsPerSample);
         format.blockAlign = static_cast<std::uint16_t>(header.channels * header.bitsPerSample / 8);
         format.avgBytesPerSec = header.sampleRate * format.blockAlign;
         size -= format.blockAlign ? size % format.blockAlign : 0;
-        BufferDesc desc;
+        dsound::BufferDesc desc;
         desc.flags = is3D ? 0x300B0u : 0x100A0u;
         if (streaming && soundSettings.useNotify)
-            desc.flags |= DSBCAPS_CTRLPOSITIONNOTIFY;
+            desc.flags |= dsound::DSBCAPS_CTRLPOSITIONNOTIFY;
         desc.bufferBytes = size;
         desc.format = &format;
-        if (size == 0 || failed(device_->createSoundBuffer(desc, &owned_)))
+        if (size == 0 || dsound::failed(device_->createSoundBuffer(desc, &owned_)))
             return fail();
         buffer_ = owned_.get();
         size_ = size;
@@ -162,7 +163,7 @@ int SoundBuffer::create(Buffer* pooled, std::unique_ptr<SampleSource> source, bo
 
     if (streaming_) {
         notifyCount_ = 4;
-        PositionNotify positions[4];
+        dsound::PositionNotify positions[4];
         for (int i = 0; i < 4; ++i) {
             notifyOffsets_[i] = static_cast<std::uint32_t>(i) * (size_ / 4);
             events_[i] = win::createEvent(win::FALSE, win::FALSE, nullptr);
@@ -170,10 +171,10 @@ int SoundBuffer::create(Buffer* pooled, std::unique_ptr<SampleSource> source, bo
                 return fail();
             positions[i] = {notifyOffsets_[i], events_[i]};
         }
-        BufferCaps caps;
-        hasNotify_ = soundSettings.useNotify && !failed(buffer_->getCaps(&caps))
-                     && (caps.flags & DSBCAPS_CTRLPOSITIONNOTIFY);
-        if (hasNotify_ && failed(buffer_->setNotificationPositions(4, positions)))
+        dsound::BufferCaps caps;
+        hasNotify_ = soundSettings.useNotify && !dsound::failed(buffer_->getCaps(&caps))
+                     && (caps.flags & dsound::DSBCAPS_CTRLPOSITIONNOTIFY);
+        if (hasNotify_ && dsound::failed(buffer_->setNotificationPositions(4, positions)))
             return fail();
         if (!hasNotify_)
             win::setEvent(events_[0]);
@@ -184,21 +185,22 @@ int SoundBuffer::create(Buffer* pooled, std::unique_ptr<SampleSource> source, bo
         if (!buffer_->is3D())
             return fail();
         ready_ = true;
-        if (failed(buffer_->setVolume(decibels)) || failed(buffer_->setFrequency(moveAwayFromCrackle(frequency)))
-            || setPosition(position.x, position.y, position.z, false, false, DS3D_DEFERRED) != Done
-            || failed(buffer_->setConeOrientation(toDevice(coneOrientation), DS3D_DEFERRED))
-            || failed(buffer_->setVelocity(toDevice(velocity), DS3D_DEFERRED))
+        if (dsound::failed(buffer_->setVolume(decibels))
+            || dsound::failed(buffer_->setFrequency(moveAwayFromCrackle(frequency)))
+            || setPosition(position.x, position.y, position.z, false, false, dsound::DS3D_DEFERRED) != Done
+            || dsound::failed(buffer_->setConeOrientation(toDevice(coneOrientation), dsound::DS3D_DEFERRED))
+            || dsound::failed(buffer_->setVelocity(toDevice(velocity), dsound::DS3D_DEFERRED))
             || setCone(cone.insideAngle, cone.outsideAngle, cone.outsideVolume, cone.minDistance, cone.maxDistance,
-                       DS3D_DEFERRED) != Done
-            || (listener_ && failed(listener_->commitDeferredSettings())))
+                       dsound::DS3D_DEFERRED) != Done
+            || (listener_ && dsound::failed(listener_->commitDeferredSettings())))
             return fail();
-        if (failed(buffer_->queryPropertySet(&properties_)))
+        if (dsound::failed(buffer_->queryPropertySet(&properties_)))
             properties_.reset();
         return Done;
     }
     ready_ = true;
     position2D_ = {position.x / Scale, position.y / Scale, position.z / Scale};
-    if (failed(buffer_->setVolume(decibels)) || failed(buffer_->setFrequency(frequency)))
+    if (dsound::failed(buffer_->setVolume(decibels)) || dsound::failed(buffer_->setFrequency(frequency)))
         return fail();
     if (listener_)
         listener_->commitDeferredSettings();
@@ -209,7 +211,7 @@ int SoundBuffer::fill(bool loop, std::uint32_t start, std::uint32_t length)
 {
     void* region[2] = {};
     std::uint32_t regionBytes[2] = {};
-    if (failed(buffer_->lock(start, length, &region[0], &regionBytes[0], &region[1], &regionBytes[1], 0)))
+    if (dsound::failed(buffer_->lock(start, length, &region[0], &regionBytes[0], &region[1], &regionBytes[1], 0)))
         return AudioDecoder::Nothing;
     int result = AudioDecoder::More;
     bool ended = false;
@@ -241,7 +243,7 @@ int SoundBuffer::fill(bool loop, std::uint32_t start, std::uint32_t length)
             break;
         }
     }
-    if (failed(buffer_->unlock(region[0], regionBytes[0], region[1], regionBytes[1])))
+    if (dsound::failed(buffer_->unlock(region[0], regionBytes[0], region[1], regionBytes[1])))
         return AudioDecoder::Nothing;
     nextWrite_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(start) + length) % size_);
     return result;
@@ -254,7 +256,7 @@ int SoundBuffer::service()
     if (!streaming_)
         return Done;
     std::uint32_t play = 0;
-    if (failed(buffer_->getCurrentPosition(&play, nullptr)))
+    if (dsound::failed(buffer_->getCurrentPosition(&play, nullptr)))
         return Done;
     if (ending_) {
         bytesLeft_ -= static_cast<std::int32_t>((play + size_ - lastPlayCursor_) % size_);
@@ -294,8 +296,8 @@ int SoundBuffer::play(bool loop)
         return NotReady;
     loop_ = loop;
     paused_ = false;
-    HRESULT hr = buffer_->play(0, 0, loop || streaming_ ? DSBPLAY_LOOPING : 0);
-    if (hr == DSERR_BUFFERLOST) {
+    dsound::HRESULT hr = buffer_->play(0, 0, loop || streaming_ ? dsound::DSBPLAY_LOOPING : 0);
+    if (hr == dsound::DSERR_BUFFERLOST) {
         // Rebuild from the same sample, restarted, with the settings read back.
         int volume = 100;
         std::uint32_t frequency = 22050;
@@ -309,16 +311,16 @@ int SoundBuffer::play(bool loop)
             getVelocity(&velocity);
             getCone(&cone);
         }
-        Buffer* pooled = owned_ ? nullptr : buffer_;
+        dsound::Buffer* pooled = owned_ ? nullptr : buffer_;
         if (pooled)
             pooled->restore();
         std::unique_ptr<SampleSource> source = std::move(source_);
         if (!source || !source->reset() || create(pooled, std::move(source), is3D_, position, orientation, velocity, cone,
                                                   volume, frequency) != Done)
             return Failed;
-        hr = buffer_->play(0, 0, loop || streaming_ ? DSBPLAY_LOOPING : 0);
+        hr = buffer_->play(0, 0, loop || streaming_ ? dsound::DSBPLAY_LOOPING : 0);
     }
-    if (failed(hr))
+    if (dsound::failed(hr))
         return Failed;
     if (loop && ending_) {
         decoder_->reset();
@@ -332,7 +334,7 @@ int SoundBuffer::stop()
 {
     if (!ready_)
         return NotReady;
-    const bool ok = !failed(buffer_->stop());
+    const bool ok = !dsound::failed(buffer_->stop());
     buffer_->setCurrentPosition(0);
     clearCountdown();
     paused_ = false;
@@ -346,7 +348,7 @@ int SoundBuffer::setPaused(bool pause)
     const int status = getStatus();
     if (pause) {
         if (status == Playing) {
-            if (failed(buffer_->stop()))
+            if (dsound::failed(buffer_->stop()))
                 return Failed;
             paused_ = true;
             return Done;
@@ -363,9 +365,9 @@ int SoundBuffer::getStatus()
     if (!ready_)
         return NotReady;
     std::uint32_t status = 0;
-    if (failed(buffer_->getStatus(&status)))
+    if (dsound::failed(buffer_->getStatus(&status)))
         return Failed;
-    if (status & (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING))
+    if (status & (dsound::DSBSTATUS_PLAYING | dsound::DSBSTATUS_LOOPING))
         return Playing;
     return paused_ ? Paused : Stopped;
 }
@@ -374,7 +376,7 @@ int SoundBuffer::setVolume(int percent)
 {
     if (!ready_)
         return NotReady;
-    return failed(buffer_->setVolume(volumeToDecibels(static_cast<std::uint8_t>(std::clamp(percent, 0, 255)))))
+    return dsound::failed(buffer_->setVolume(volumeToDecibels(static_cast<std::uint8_t>(std::clamp(percent, 0, 255)))))
                ? Failed
                : Done;
 }
@@ -384,7 +386,7 @@ int SoundBuffer::getVolume(int* percent)
     if (!ready_)
         return NotReady;
     std::int32_t decibels = 0;
-    if (failed(buffer_->getVolume(&decibels)))
+    if (dsound::failed(buffer_->getVolume(&decibels)))
         return Failed;
     *percent = decibelsToVolume(decibels);
     return Done;
@@ -394,32 +396,32 @@ int SoundBuffer::setFrequency(std::uint32_t rate)
 {
     if (!ready_)
         return NotReady;
-    return failed(buffer_->setFrequency(moveAwayFromCrackle(rate))) ? Failed : Done;
+    return dsound::failed(buffer_->setFrequency(moveAwayFromCrackle(rate))) ? Failed : Done;
 }
 
 int SoundBuffer::getFrequency(std::uint32_t* rate)
 {
     if (!ready_)
         return NotReady;
-    return failed(buffer_->getFrequency(rate)) ? Failed : Done;
+    return dsound::failed(buffer_->getFrequency(rate)) ? Failed : Done;
 }
 
 int SoundBuffer::setPosition(float x, float y, float z, bool relative, bool withVelocity, std::uint32_t apply)
 {
     if (!ready_)
         return NotReady;
-    const Vector values{x / Scale, y / Scale, z / Scale};
+    const dsound::Vector values{x / Scale, y / Scale, z / Scale};
     if (!is3D_) {
         position2D_ = {values.x, values.y, values.z};
         return Done;
     }
-    Vector old;
-    if (failed(buffer_->getPosition(&old)))
+    dsound::Vector old;
+    if (dsound::failed(buffer_->getPosition(&old)))
         return Failed;
-    const Vector now = relative ? Vector{old.x + values.x, old.y + values.y, old.z + values.z} : values;
-    if (!(now == old) && failed(buffer_->setPosition(now, apply)))
+    const dsound::Vector now = relative ? dsound::Vector{old.x + values.x, old.y + values.y, old.z + values.z} : values;
+    if (!(now == old) && dsound::failed(buffer_->setPosition(now, apply)))
         return Failed;
-    if (withVelocity && failed(buffer_->setVelocity({now.x - old.x, now.y - old.y, now.z - old.z}, apply)))
+    if (withVelocity && dsound::failed(buffer_->setVelocity({now.x - old.x, now.y - old.y, now.z - old.z}, apply)))
         return Failed;
     return Done;
 }
@@ -432,8 +434,8 @@ int SoundBuffer::getPosition(Vector3* out)
         *out = {position2D_.x * Scale, position2D_.y * Scale, position2D_.z * Scale};
         return Done;
     }
-    Vector v;
-    if (failed(buffer_->getPosition(&v)))
+    dsound::Vector v;
+    if (dsound::failed(buffer_->getPosition(&v)))
         return Failed;
     *out = fromDevice(v);
     return Done;
@@ -445,7 +447,7 @@ int SoundBuffer::setConeOrientation(const Vector3& v, std::uint32_t apply)
         return NotReady;
     if (!is3D_)
         return Not3D;
-    return failed(buffer_->setConeOrientation(toDevice(v), apply)) ? Failed : Done;
+    return dsound::failed(buffer_->setConeOrientation(toDevice(v), apply)) ? Failed : Done;
 }
 
 int SoundBuffer::getConeOrientation(Vector3* out)
@@ -454,8 +456,8 @@ int SoundBuffer::getConeOrientation(Vector3* out)
         return NotReady;
     if (!is3D_)
         return Not3D;
-    Vector v;
-    if (failed(buffer_->getConeOrientation(&v)))
+    dsound::Vector v;
+    if (dsound::failed(buffer_->getConeOrientation(&v)))
         return Failed;
     *out = fromDevice(v);
     return Done;
@@ -467,7 +469,7 @@ int SoundBuffer::setVelocity(const Vector3& v, std::uint32_t apply)
         return NotReady;
     if (!is3D_)
         return Not3D;
-    return failed(buffer_->setVelocity(toDevice(v), apply)) ? Failed : Done;
+    return dsound::failed(buffer_->setVelocity(toDevice(v), apply)) ? Failed : Done;
 }
 
 int SoundBuffer::getVelocity(Vector3* out)
@@ -476,8 +478,8 @@ int SoundBuffer::getVelocity(Vector3* out)
         return NotReady;
     if (!is3D_)
         return Not3D;
-    Vector v;
-    if (failed(buffer_->getVelocity(&v)))
+    dsound::Vector v;
+    if (dsound::failed(buffer_->getVelocity(&v)))
         return Failed;
     *out = fromDevice(v);
     return Done;
@@ -490,9 +492,10 @@ int SoundBuffer::setCone(std::uint32_t inside, std::uint32_t outside, std::uint8
         return NotReady;
     if (!is3D_)
         return Not3D;
-    if (failed(buffer_->setConeAngles(inside, outside, apply)) || failed(buffer_->setMinDistance(minDistance, apply))
-        || failed(buffer_->setMaxDistance(maxDistance, apply))
-        || failed(buffer_->setConeOutsideVolume(volumeToDecibels(outsideVolume), apply)))
+    if (dsound::failed(buffer_->setConeAngles(inside, outside, apply))
+        || dsound::failed(buffer_->setMinDistance(minDistance, apply))
+        || dsound::failed(buffer_->setMaxDistance(maxDistance, apply))
+        || dsound::failed(buffer_->setConeOutsideVolume(volumeToDecibels(outsideVolume), apply)))
         return Failed;
     return Done;
 }
@@ -504,9 +507,10 @@ int SoundBuffer::getCone(SoundCone* out)
     if (!is3D_)
         return Not3D;
     std::int32_t outsideVolume = 0;
-    if (failed(buffer_->getConeAngles(&out->insideAngle, &out->outsideAngle))
-        || failed(buffer_->getMinDistance(&out->minDistance)) || failed(buffer_->getMaxDistance(&out->maxDistance))
-        || failed(buffer_->getConeOutsideVolume(&outsideVolume)))
+    if (dsound::failed(buffer_->getConeAngles(&out->insideAngle, &out->outsideAngle))
+        || dsound::failed(buffer_->getMinDistance(&out->minDistance))
+        || dsound::failed(buffer_->getMaxDistance(&out->maxDistance))
+        || dsound::failed(buffer_->getConeOutsideVolume(&outsideVolume)))
         return Failed;
     out->outsideVolume = static_cast<std::uint8_t>(decibelsToVolume(outsideVolume));
     return Done;
@@ -518,17 +522,19 @@ int SoundBuffer::setReverbMix(float mix)
         return Failed;
     if (mix < 0.0f || mix > 1.0f)
         mix = -1.0f;
-    return failed(properties_->set(PropertySetId::BufferReverb, BUFFER_REVERB_MIX, &mix, sizeof mix)) ? Failed : Done;
+    return dsound::failed(properties_->set(dsound::PropertySetId::BufferReverb, dsound::BUFFER_REVERB_MIX, &mix, sizeof mix))
+               ? Failed
+               : Done;
 }
 
 int SoundBuffer::commit()
 {
     if (!listener_)
         return Failed;
-    return failed(listener_->commitDeferredSettings()) ? Failed : Done;
+    return dsound::failed(listener_->commitDeferredSettings()) ? Failed : Done;
 }
 
-Buffer* SoundBuffer::getBuffer(bool* ownsBuffer) const
+dsound::Buffer* SoundBuffer::getBuffer(bool* ownsBuffer) const
 {
     if (ownsBuffer)
         *ownsBuffer = owned_ != nullptr;
@@ -539,7 +545,7 @@ int SoundBuffer::setPlayPosition(std::uint32_t offset)
 {
     if (!ready_)
         return NotReady;
-    return failed(buffer_->setCurrentPosition((offset & ~1u) + 2)) ? Failed : Done;
+    return dsound::failed(buffer_->setCurrentPosition((offset & ~1u) + 2)) ? Failed : Done;
 }
 
 int SoundBuffer::seek(std::uint32_t offset)
@@ -547,7 +553,7 @@ int SoundBuffer::seek(std::uint32_t offset)
     if (!ready_)
         return NotReady;
     std::uint32_t play = 0;
-    if (failed(buffer_->getCurrentPosition(&play, nullptr)))
+    if (dsound::failed(buffer_->getCurrentPosition(&play, nullptr)))
         return Failed;
-    return failed(buffer_->setCurrentPosition(((play + offset) & ~1u) + 2)) ? Failed : Done;
+    return dsound::failed(buffer_->setCurrentPosition(((play + offset) & ~1u) + 2)) ? Failed : Done;
 }

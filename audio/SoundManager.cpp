@@ -14,8 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 
-using namespace dsound;
-
 SoundManager* soundManager = nullptr;
 SoundWorld* soundWorld = nullptr;
 
@@ -67,12 +65,12 @@ std::uint32_t SoundManager::now() const
 
 bool SoundManager::openDevice(win::HWND window)
 {
-    const HRESULT created = soundSettings.loopbackRate > 0
-                                ? SoundDevice::createLoopback(&device_, soundSettings.loopbackRate)
-                                : SoundDevice::create(&device_);
-    if (failed(created))
+    const dsound::HRESULT created = soundSettings.loopbackRate > 0
+                                        ? dsound::SoundDevice::createLoopback(&device_, soundSettings.loopbackRate)
+                                        : dsound::SoundDevice::create(&device_);
+    if (dsound::failed(created))
         return false;
-    return !failed(device_->setCooperativeLevel(window, DSSCL_EXCLUSIVE));
+    return !dsound::failed(device_->setCooperativeLevel(window, dsound::DSSCL_EXCLUSIVE));
 }
 
 bool SoundManager::init(win::HWND window)
@@ -92,23 +90,23 @@ bool SoundManager::init(win::HWND window)
         shutdown();
         return false;
     }
-    BufferDesc primary;
+    dsound::BufferDesc primary;
     primary.flags = 0x91;
-    const WaveFormat format{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
-    if (failed(device_->createSoundBuffer(primary, &primary_)) || failed(primary_->setFormat(format))
-        || !createPool() || failed(primary_->queryListener(&listener_))) {
+    const dsound::WaveFormat format{dsound::WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
+    if (dsound::failed(device_->createSoundBuffer(primary, &primary_)) || dsound::failed(primary_->setFormat(format))
+        || !createPool() || dsound::failed(primary_->queryListener(&listener_))) {
         shutdown();
         return false;
     }
-    ListenerParameters parameters;
+    dsound::ListenerParameters parameters;
     parameters.rolloffFactor = static_cast<float>(std::atof(soundSettings.rolloff.c_str()));
-    if (failed(listener_->setAllParameters(parameters, DS3D_IMMEDIATE))) {
+    if (dsound::failed(listener_->setAllParameters(parameters, dsound::DS3D_IMMEDIATE))) {
         shutdown();
         return false;
     }
     if (soundSettings.enableAcoustics)
         initAcoustics();
-    if (failed(primary_->play(0, 0, DSBPLAY_LOOPING))) {
+    if (dsound::failed(primary_->play(0, 0, dsound::DSBPLAY_LOOPING))) {
         shutdown();
         return false;
     }
@@ -145,14 +143,14 @@ bool SoundManager::shutdown()
 bool SoundManager::createPool()
 {
     pool_.clear();
-    const WaveFormat format{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
-    BufferDesc desc;
-    desc.flags = 0x300B0u | (soundSettings.useNotify ? DSBCAPS_CTRLPOSITIONNOTIFY : 0u);
+    const dsound::WaveFormat format{dsound::WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+    dsound::BufferDesc desc;
+    desc.flags = 0x300B0u | (soundSettings.useNotify ? dsound::DSBCAPS_CTRLPOSITIONNOTIFY : 0u);
     desc.bufferBytes = static_cast<std::uint32_t>(streamDuration_ * (22050 * 16 * 1 / 8) / 1000) & ~1u;
     desc.format = &format;
     for (int i = 0; i < aSoundCount_; ++i) {
         PoolEntry entry;
-        if (failed(device_->createSoundBuffer(desc, &entry.buffer)))
+        if (dsound::failed(device_->createSoundBuffer(desc, &entry.buffer)))
             return false;
         pool_.push_back(std::move(entry));
     }
@@ -173,7 +171,7 @@ void SoundManager::resetPool()
     }
 }
 
-Buffer* SoundManager::getFreeBuffer()
+dsound::Buffer* SoundManager::getFreeBuffer()
 {
     for (PoolEntry& entry : pool_)
         if (!entry.inUse)
@@ -182,7 +180,7 @@ Buffer* SoundManager::getFreeBuffer()
     return nullptr;
 }
 
-void SoundManager::markBuffer(Buffer* buffer, bool inUse)
+void SoundManager::markBuffer(dsound::Buffer* buffer, bool inUse)
 {
     for (PoolEntry& entry : pool_) {
         if (entry.buffer.get() != buffer)
@@ -201,11 +199,13 @@ bool SoundManager::initAcoustics()
 {
     if (pool_.empty())
         return false;
-    std::unique_ptr<PropertySet> set;
+    std::unique_ptr<dsound::PropertySet> set;
     std::uint32_t support = 0;
-    if (failed(pool_.front().buffer->queryPropertySet(&set))
-        || failed(set->querySupport(PropertySetId::ListenerReverb, LISTENER_REVERB_ALL, &support))
-        || (support & (KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET)) != (KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET))
+    if (dsound::failed(pool_.front().buffer->queryPropertySet(&set))
+        || dsound::failed(
+            set->querySupport(dsound::PropertySetId::ListenerReverb, dsound::LISTENER_REVERB_ALL, &support))
+        || (support & (dsound::KSPROPERTY_SUPPORT_GET | dsound::KSPROPERTY_SUPPORT_SET))
+               != (dsound::KSPROPERTY_SUPPORT_GET | dsound::KSPROPERTY_SUPPORT_SET))
         return false;
     eaxSet_ = std::move(set);
     return true;
@@ -226,7 +226,7 @@ int SoundManager::update()
     updateKeyedSounds();
     const bool commitNow = frameCounter_ % commitInterval_ == 0;
     ++frameCounter_;
-    if (commitNow && failed(listener_->commitDeferredSettings()))
+    if (commitNow && dsound::failed(listener_->commitDeferredSettings()))
         return Failed;
     return Done;
 }
@@ -252,7 +252,8 @@ int SoundManager::updateListener()
     const Vector3 units = whole(position);
     const Vector3 last = whole(listenerPosition_);
     if (!listenerPlaced_ || units.x != last.x || units.y != last.y || units.z != last.z) {
-        if (failed(listener_->setPosition({position.x / 64.0f, position.z / 64.0f, position.y / 64.0f}, DS3D_DEFERRED)))
+        if (dsound::failed(listener_->setPosition({position.x / 64.0f, position.z / 64.0f, position.y / 64.0f},
+                                                  dsound::DS3D_DEFERRED)))
             return Failed;
         listenerPosition_ = position;
         updateSpace();
@@ -260,8 +261,8 @@ int SoundManager::updateListener()
     if (!haveCamera || (listenerPlaced_ && orientation == lastOrientation_))
         return Done;
     const Vector3 top = Vector3(0.0f, 0.0f, 1.0f).rotated(orientation);
-    if (failed(listener_->setOrientation({viewDirection.x, viewDirection.z, viewDirection.y}, {top.x, top.z, top.y},
-                                         DS3D_DEFERRED)))
+    if (dsound::failed(listener_->setOrientation({viewDirection.x, viewDirection.z, viewDirection.y},
+                                                 {top.x, top.z, top.y}, dsound::DS3D_DEFERRED)))
         return Failed;
     lastOrientation_ = orientation;
     listenerPlaced_ = true;
@@ -320,29 +321,29 @@ int SoundManager::setSpeakerConfig(int configuration, int geometry)
     speakerGeometry_ = geometry;
     if (!on_)
         return Off;
-    const std::uint32_t value = configuration == static_cast<int>(DSSPEAKER_STEREO)
-                                    ? DSSPEAKER_STEREO | (static_cast<std::uint32_t>(geometry & 0xFF) << 16)
+    const std::uint32_t value = configuration == static_cast<int>(dsound::DSSPEAKER_STEREO)
+                                    ? dsound::DSSPEAKER_STEREO | (static_cast<std::uint32_t>(geometry & 0xFF) << 16)
                                     : static_cast<std::uint32_t>(configuration);
-    return failed(device_->setSpeakerConfig(value)) ? Failed : Done;
+    return dsound::failed(device_->setSpeakerConfig(value)) ? Failed : Done;
 }
 
 void SoundManager::getSpeakerConfig(int* configuration, int* geometry) const
 {
     // Off: the pair kept for the next init, stereo with its geometry as the device would hold it.
     std::uint32_t value = static_cast<std::uint32_t>(speakerConfig_);
-    if (value == DSSPEAKER_STEREO)
+    if (value == dsound::DSSPEAKER_STEREO)
         value |= static_cast<std::uint32_t>(speakerGeometry_ & 0xFF) << 16;
     if (on_)
         device_->getSpeakerConfig(&value);
     *configuration = static_cast<int>(value & 0xFF);
-    *geometry = (value & 0xFF) == DSSPEAKER_STEREO ? static_cast<int>((value >> 16) & 0xFF) : 0;
+    *geometry = (value & 0xFF) == dsound::DSSPEAKER_STEREO ? static_cast<int>((value >> 16) & 0xFF) : 0;
 }
 
 int SoundManager::setMasterVolume(int percent, bool store)
 {
     if (!on_)
         return Off;
-    if (failed(primary_->setVolume(volumeToDecibels(static_cast<std::uint8_t>(std::clamp(percent, 0, 100))))))
+    if (dsound::failed(primary_->setVolume(volumeToDecibels(static_cast<std::uint8_t>(std::clamp(percent, 0, 100))))))
         return Failed;
     if (store) {
         soundSettings.masterVolume = percent;
@@ -357,7 +358,7 @@ int SoundManager::getMasterVolume(int* percent) const
     if (!on_)
         return Off;
     std::int32_t decibels = 0;
-    if (failed(primary_->getVolume(&decibels)))
+    if (dsound::failed(primary_->getVolume(&decibels)))
         return Failed;
     *percent = decibelsToVolume(decibels);
     return Done;

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace soundmanageritems {
 
 constexpr std::uint32_t FlagShown = 0x10;
 constexpr std::uint32_t FlagContained = 0x200;
@@ -44,7 +44,7 @@ bool canSound(const ItemHandle& item)
     return (flags & (FlagShown | FlagContained)) && !(flags & FlagSpecialList);
 }
 
-} // namespace
+} // namespace soundmanageritems
 
 float SoundManager::itemDistanceSquared(const ItemHandle& item)
 {
@@ -68,7 +68,7 @@ SoundAssociation* SoundManager::findAssociation(const ItemHandle& item, int n)
         return nullptr;
     int buffers = 0;
     for (auto& association : associations_) {
-        if (sameItem(association->item, item))
+        if (soundmanageritems::sameItem(association->item, item))
             return association.get();
         if (association->buffer && n > 0 && ++buffers >= n)
             return nullptr;
@@ -80,13 +80,13 @@ int SoundManager::addItemAssociation(const ItemHandle& item, bool ownTemplateReq
 {
     if (!on_)
         return Off;
-    if (!canSound(item))
+    if (!soundmanageritems::canSound(item))
         return Failed;
     int templateId = -1;
     if (!soundWorld->associationTemplate(item, &templateId)) {
-        if (ownTemplateRequired || templates_[DefaultTemplate] < 0)
+        if (ownTemplateRequired || templates_[soundmanageritems::DefaultTemplate] < 0)
             return Failed;
-        templateId = templates_[DefaultTemplate];
+        templateId = templates_[soundmanageritems::DefaultTemplate];
     }
     auto association = std::make_unique<SoundAssociation>();
     if (!sfxTemplateFile || sfxTemplateFile->load(templateId, &association->associationTemplate) != 0)
@@ -97,7 +97,8 @@ int SoundManager::addItemAssociation(const ItemHandle& item, bool ownTemplateReq
     association->item = item;
     association->type = soundWorld->itemType(item);
     association->associationTemplateId = templateId;
-    association->category = categories_[IdleCategory] < 0 ? 0 : categories_[IdleCategory];
+    association->category =
+        categories_[soundmanageritems::IdleCategory] < 0 ? 0 : categories_[soundmanageritems::IdleCategory];
     association->distanceSquared = itemDistanceSquared(item);
     const float d = association->distanceSquared;
     for (auto it = associations_.begin(); it != associations_.end(); ++it) {
@@ -241,8 +242,8 @@ int SoundManager::startAssociationSound(SoundAssociation& association, const Sou
         return Failed;
     markBuffer(pooled, true);
     auto buffer = std::make_unique<SoundBuffer>(device_.get(), listener_);
-    const int created = buffer->create(pooled, std::move(source), is3D, deviceOrder(position), deviceOrder(facing),
-                                       Vector3(), cone, volume, frequency);
+    const int created = buffer->create(pooled, std::move(source), is3D, soundmanageritems::deviceOrder(position),
+                                       soundmanageritems::deviceOrder(facing), Vector3(), cone, volume, frequency);
     if (created != SoundBuffer::Done) {
         markBuffer(pooled, false);
         if (created == SoundBuffer::WrongFormat) {
@@ -280,7 +281,7 @@ void SoundManager::followItem(SoundBuffer& buffer, const ItemHandle& item, bool 
     if (!known)
         return;
     buffer.setPosition(position.x, position.z, position.y, false, false, 1);
-    buffer.setConeOrientation(deviceOrder(facing), 1);
+    buffer.setConeOrientation(soundmanageritems::deviceOrder(facing), 1);
 }
 
 void SoundManager::updateFlatAssociation(SoundAssociation& association)
@@ -300,7 +301,7 @@ void SoundManager::purgeAssociations()
 {
     std::vector<ItemHandle> gone;
     for (auto& association : associations_)
-        if (!canSound(association->item))
+        if (!soundmanageritems::canSound(association->item))
             gone.push_back(association->item);
     for (const ItemHandle& item : gone) {
         if (item.get())
@@ -338,7 +339,7 @@ void SoundManager::sortAssociations()
 void SoundManager::assignAssociationBuffers()
 {
     int count = 0;
-    const int idle = categories_[IdleCategory];
+    const int idle = categories_[soundmanageritems::IdleCategory];
     for (auto& association : associations_) {
         if (association->buffer) {
             if (++count > aSoundCount_) {
@@ -358,7 +359,7 @@ void SoundManager::assignAssociationBuffers()
 
 void SoundManager::runAssociation(SoundAssociation& a)
 {
-    const int idle = categories_[IdleCategory];
+    const int idle = categories_[soundmanageritems::IdleCategory];
     const std::uint32_t timeOfDay = soundSettings.timeOfDay ? soundSettings.timeOfDay() : 0;
     const int status = a.buffer ? a.buffer->getStatus() : SoundBuffer::Stopped;
     if (!a.buffer || status == SoundBuffer::Stopped) {
@@ -450,7 +451,7 @@ void SoundManager::rebuildNpcAssociations()
 {
     std::vector<ItemHandle> npcs;
     for (auto& association : associations_)
-        if (association->type >= 0 && association->type < NpcCount)
+        if (association->type >= 0 && association->type < soundmanageritems::NpcCount)
             npcs.push_back(association->item);
     for (const ItemHandle& item : npcs) {
         removeItemSounds(item);

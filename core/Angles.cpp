@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-namespace {
+namespace angles {
 
 constexpr float TwoPi = 6.2831855f;
 constexpr float RadiansPerTurnPerMinuteMs = 0.00010471976f;   // 2π / 60,000
 
-} // namespace
+} // namespace angles
 
 int normalizeDegrees(int degrees)
 {
@@ -20,7 +20,7 @@ float normalizeRadians(float radians)
     if (!std::isfinite(radians))
         return radians;
     long double x = radians;
-    const long double turn = TwoPi;
+    const long double turn = angles::TwoPi;
     // Far outside one turn, stepping would take (practically) forever: reduce first.
     if (std::fabs(x) > 64 * turn)
         x = std::fmod(x, turn);
@@ -30,10 +30,10 @@ float normalizeRadians(float radians)
         x -= turn;
     const float result = static_cast<float>(x);
     // Rounding to float may land exactly on 2π.
-    return result >= TwoPi ? 0.0f : result;
+    return result >= angles::TwoPi ? 0.0f : result;
 }
 
 float timeToAngle(std::uint32_t milliseconds, float rate)
 {
-    return static_cast<float>(milliseconds) * rate * RadiansPerTurnPerMinuteMs;
+    return static_cast<float>(milliseconds) * rate * angles::RadiansPerTurnPerMinuteMs;
 }

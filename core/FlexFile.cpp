@@ -11,7 +11,7 @@
 #include <new>
 #include <sys/stat.h>
 
-namespace {
+namespace flexfile {
 
 constexpr std::int64_t MaxPosition = std::numeric_limits<std::int32_t>::max();
 constexpr FlexEntry NoEntry{-1, -1};
@@ -21,7 +21,7 @@ std::int64_t pairPosition(int index)
     return FlexFileHeader::TableOffset + static_cast<std::int64_t>(index) * FlexFileHeader::EntryPairSize;
 }
 
-} // namespace
+} // namespace flexfile
 
 FlexFile::FlexFile() = default;
 
@@ -119,7 +119,7 @@ bool FlexFile::create(const char* path, win::DWORD access, std::int32_t entryCou
 
 FlexEntry FlexFile::getEntry(int index) const
 {
-    return validIndex(index) ? entries[static_cast<std::size_t>(index)] : NoEntry;
+    return validIndex(index) ? entries[static_cast<std::size_t>(index)] : flexfile::NoEntry;
 }
 
 std::int32_t FlexFile::entrySize(int index) const
@@ -137,7 +137,7 @@ bool FlexFile::setEntry(int index, FlexEntry entry)
     moveInView(index);
     std::uint8_t pair[FlexFileHeader::EntryPairSize];
     entry.encode(pair);
-    return write(pair, sizeof pair, static_cast<std::int32_t>(pairPosition(index))) == sizeof pair;
+    return write(pair, sizeof pair, static_cast<std::int32_t>(flexfile::pairPosition(index))) == sizeof pair;
 }
 
 std::int32_t FlexFile::readEntry(int index, void* buffer, std::int32_t count, std::int32_t offsetInEntry)
@@ -150,7 +150,7 @@ std::int32_t FlexFile::readEntry(int index, void* buffer, std::int32_t count, st
     if (count == -1)
         count = entry.size;
     const std::int64_t position = static_cast<std::int64_t>(entry.offset) + offsetInEntry;
-    if (count < 0 || position < 0 || position > MaxPosition)
+    if (count < 0 || position < 0 || position > flexfile::MaxPosition)
         return 0;
     return static_cast<std::int32_t>(read(buffer, static_cast<std::uint32_t>(count), static_cast<std::int32_t>(position)));
 }
@@ -159,7 +159,8 @@ std::int32_t FlexFile::writeEntry(int index, const void* buffer, std::int32_t co
 {
     if (!validIndex(index) || (getDesiredAccess() & (win::GENERIC_READ | win::GENERIC_WRITE)) == 0 || count < 0)
         return 0;
-    if (count != entries[static_cast<std::size_t>(index)].size && allocateSpace(index, count, mode) == NoEntry)
+    if (count != entries[static_cast<std::size_t>(index)].size
+        && allocateSpace(index, count, mode) == flexfile::NoEntry)
         return 0;
     if (count == 0 || !buffer)
         return 0;
@@ -174,12 +175,12 @@ std::int32_t FlexFile::writeEntryAt(int index, const void* buffer, std::int32_t 
         || offsetInEntry < 0)
         return 0;
     const std::int64_t needed = static_cast<std::int64_t>(offsetInEntry) + count;
-    if (needed > MaxPosition)
+    if (needed > flexfile::MaxPosition)
         return 0;
     const FlexEntry before = entries[static_cast<std::size_t>(index)];
     if (before.offset == 0 || needed > before.size) {
         const FlexEntry placed = allocateSpace(index, static_cast<std::int32_t>(needed), mode);
-        if (placed == NoEntry)
+        if (placed == flexfile::NoEntry)
             return 0;
         // An entry that moved takes the bytes below offsetInEntry along; the rest is overwritten.
         const std::int32_t kept = std::min(before.size, offsetInEntry);
@@ -204,7 +205,7 @@ bool FlexFile::setEntrySize(int index, std::int32_t newSize)
         if (position == 0xFFFFFFFFu)
             return false;
         const std::int64_t length = static_cast<std::int64_t>(position) - entry.offset;
-        if (length < 0 || length > MaxPosition)
+        if (length < 0 || length > flexfile::MaxPosition)
             return false;
         newSize = static_cast<std::int32_t>(length);
     }
@@ -265,7 +266,7 @@ bool FlexFile::resizeEntry(int index, std::int32_t newSize, FlexAllocMode mode)
     if (newSize < 0)
         return false;
     const FlexEntry placed = allocateSpace(index, newSize, mode);
-    if (placed == NoEntry)
+    if (placed == flexfile::NoEntry)
         return false;
     const std::int32_t length = std::min(before.size, newSize);
     if (copyRange(before.offset, placed.offset, static_cast<std::uint32_t>(length), nullptr)
@@ -287,7 +288,7 @@ FlexEntry FlexFile::allocateSpace(int index, std::int32_t newSize, FlexAllocMode
     if (newSize == 0)
         return {0, 0};
     if (!validIndex(index) || newSize < 0)
-        return NoEntry;
+        return flexfile::NoEntry;
     ensureView();
     const FlexEntry current = entries[static_cast<std::size_t>(index)];
     const std::int64_t currentEnd = static_cast<std::int64_t>(current.offset) + current.size;
@@ -354,8 +355,8 @@ FlexEntry FlexFile::allocateSpace(int index, std::int32_t newSize, FlexAllocMode
     }
     }
 
-    if (place <= 0 || place + newSize > MaxPosition)
-        return NoEntry;
+    if (place <= 0 || place + newSize > flexfile::MaxPosition)
+        return flexfile::NoEntry;
     const FlexEntry placed{static_cast<std::int32_t>(place), newSize};
     // The data end stays at or above the end of every entry's data.
     const std::int64_t placedEnd = place + newSize;
@@ -374,8 +375,8 @@ FlexEntry FlexFile::allocateSpace(int index, std::int32_t newSize, FlexAllocMode
     } else {
         dataEnd = std::max<std::int64_t>(dataEnd, alignUp(placedEnd));
     }
-    if (dataEnd > MaxPosition)
-        return NoEntry;
+    if (dataEnd > flexfile::MaxPosition)
+        return flexfile::NoEntry;
     if (dataEnd != header.dataEnd || place == atEnd || last) {
         header.dataEnd = static_cast<std::int32_t>(dataEnd);
         writeHeader();
@@ -489,7 +490,7 @@ void FlexFile::getEntryPresence(std::uint8_t* flags, int first, int last)
         std::uint8_t present = 0;
         if (validIndex(i)) {
             std::uint8_t pair[FlexFileHeader::EntryPairSize];
-            if (read(pair, sizeof pair, static_cast<std::int32_t>(pairPosition(i))) == sizeof pair)
+            if (read(pair, sizeof pair, static_cast<std::int32_t>(flexfile::pairPosition(i))) == sizeof pair)
                 present = (pair[4] | pair[5] | pair[6] | pair[7]) != 0;
         }
         flags[i - first] = present;
@@ -545,7 +546,7 @@ bool FlexFile::copyEntryTo(int index, FlexFile* destination, int destinationInde
     if (entry.size == 0)
         return destination->setEntry(destinationIndex, entry);
     const FlexEntry placed = destination->allocateSpace(destinationIndex, entry.size, AllocBestFit);
-    if (placed == NoEntry)
+    if (placed == flexfile::NoEntry)
         return false;
     const auto length = static_cast<std::uint32_t>(entry.size);
     if (destination->copyRange(entry.offset, placed.offset, length, this) != length)

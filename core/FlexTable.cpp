@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
+namespace flextable {
 
 constexpr std::uint64_t MaxPosition = std::numeric_limits<std::int32_t>::max();
 
@@ -12,7 +12,7 @@ std::string describeEntry(std::size_t index, const FlexEntry& entry)
     return "entry " + std::to_string(index) + " {" + std::to_string(entry.offset) + ", " + std::to_string(entry.size) + "}";
 }
 
-} // namespace
+} // namespace flextable
 
 std::uint64_t FlexTable::tableEnd(std::int32_t entryCount)
 {
@@ -20,12 +20,12 @@ std::uint64_t FlexTable::tableEnd(std::int32_t entryCount)
         return 0;
     const std::uint64_t end = FlexFileHeader::TableOffset
         + static_cast<std::uint64_t>(entryCount) * FlexFileHeader::EntryPairSize;
-    return end > MaxPosition ? 0 : end;
+    return end > flextable::MaxPosition ? 0 : end;
 }
 
 std::string FlexTable::checkHeader(const FlexFileHeader& header, std::uint64_t fileLength)
 {
-    if (fileLength > MaxPosition)
+    if (fileLength > flextable::MaxPosition)
         return "file of " + std::to_string(fileLength) + " bytes is beyond 32-bit positions";
     if (header.alignment < 1)
         return "alignment " + std::to_string(header.alignment) + " is below 1";
@@ -71,19 +71,20 @@ bool FlexTable::parse(std::span<const std::uint8_t> bytes, std::uint64_t fileLen
         FlexEntry& entry = entries[i];
         entry = FlexEntry::decode(bytes.data() + at);
         if (entry.offset < 0 || entry.size < 0)
-            return fail(describeEntry(i, entry) + " is negative");
+            return fail(flextable::describeEntry(i, entry) + " is negative");
         const auto offset = static_cast<std::uint64_t>(entry.offset);
         const std::uint64_t entryEnd = offset + static_cast<std::uint64_t>(entry.size);
         if (entry.size == 0) {
             // Holds no bytes; only an offset in the header or table would mislead placement.
             if (entry.offset != 0 && offset < end)
-                return fail(describeEntry(i, entry) + " lies inside the header or table");
+                return fail(flextable::describeEntry(i, entry) + " lies inside the header or table");
             continue;
         }
         if (offset < end)
-            return fail(describeEntry(i, entry) + " starts inside the header or table");
+            return fail(flextable::describeEntry(i, entry) + " starts inside the header or table");
         if (entryEnd > fileLength)
-            return fail(describeEntry(i, entry) + " ends beyond the file of " + std::to_string(fileLength) + " bytes");
+            return fail(flextable::describeEntry(i, entry) + " ends beyond the file of " + std::to_string(fileLength)
+                        + " bytes");
         lastEnd = std::max<std::int64_t>(lastEnd, static_cast<std::int64_t>(entryEnd));
     }
     if (header.dataEnd < lastEnd)

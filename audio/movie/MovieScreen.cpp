@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-namespace {
+namespace moviescreen {
 
 // Full screen, reboot allowed, exclusive.
 constexpr std::uint32_t MovieCooperation = 0x13;
@@ -42,7 +42,7 @@ std::uint32_t fromMask(std::uint32_t pixel, std::uint32_t mask)
     return (value << (8 - width)) | (width >= 4 ? value >> (2 * width - 8) : 0);
 }
 
-} // namespace
+} // namespace moviescreen
 
 MovieScreen::~MovieScreen()
 {
@@ -54,24 +54,24 @@ bool MovieScreen::open(win::HWND window)
     close();
     if (gfx::failed(gfx::directDrawCreateEx(nullptr, &directDraw_))) {
         directDraw_ = nullptr;
-        warn("Couldn't create DirectDraw Surface for movie!", "Tavorin Error!");
+        moviescreen::warn("Couldn't create DirectDraw Surface for movie!", "Tavorin Error!");
         return false;
     }
     window_ = window;
-    if (gfx::failed(directDraw_->setCooperativeLevel(window, MovieCooperation))) {
-        warn("Couldn't set CooperativeLevel", "DirectDraw Error");
+    if (gfx::failed(directDraw_->setCooperativeLevel(window, moviescreen::MovieCooperation))) {
+        moviescreen::warn("Couldn't set CooperativeLevel", "DirectDraw Error");
         release();
         return false;
     }
     gfx::SurfaceDesc mode;
     if (gfx::failed(directDraw_->getDisplayMode(&mode))) {
-        warn("Couldn't get display mode", "DirectDraw Error");
+        moviescreen::warn("Couldn't get display mode", "DirectDraw Error");
         directDraw_->setCooperativeLevel(window, gfx::kCoopNormal);
         release();
         return false;
     }
     if (gfx::failed(directDraw_->setDisplayMode(Width, Height, mode.pixelFormat.bitCount, 0, 0))) {
-        warn("Couldn't set display mode to 640x480 for movie!", "Tavorin Error!");
+        moviescreen::warn("Couldn't set display mode to 640x480 for movie!", "Tavorin Error!");
         directDraw_->setCooperativeLevel(window, gfx::kCoopNormal);
         release();
         return false;
@@ -83,7 +83,7 @@ bool MovieScreen::open(win::HWND window)
     gfx::SurfaceCaps backCaps{gfx::kCapsBackBuffer};
     if (gfx::failed(directDraw_->createSurface(&desc, &primary_, nullptr))
         || gfx::failed(primary_->getAttachedSurface(&backCaps, &back_))) {
-        warn("Couldn't create DirectDraw Surface for movie!", "Tavorin Error!");
+        moviescreen::warn("Couldn't create DirectDraw Surface for movie!", "Tavorin Error!");
         close();
         return false;
     }
@@ -133,7 +133,8 @@ bool MovieScreen::present(const std::uint32_t* pixels, int width, int height, in
         for (int x = std::max(left, 0); x < std::min(left + width, columns); ++x) {
             const std::uint32_t rgb = pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + (x - left)];
             const std::uint32_t value =
-                toMask(rgb, 16, f.redMask) | toMask(rgb, 8, f.greenMask) | toMask(rgb, 0, f.blueMask) | f.alphaMask;
+                moviescreen::toMask(rgb, 16, f.redMask) | moviescreen::toMask(rgb, 8, f.greenMask)
+                | moviescreen::toMask(rgb, 0, f.blueMask) | f.alphaMask;
             std::memcpy(row + x * bytes, &value, static_cast<std::size_t>(bytes));
         }
     }
@@ -154,5 +155,6 @@ std::uint32_t MovieScreen::shownPixel(int x, int y)
                             + x * static_cast<int>(f.bitCount / 8),
                 f.bitCount / 8);
     primary_->unlock(nullptr);
-    return fromMask(value, f.redMask) << 16 | fromMask(value, f.greenMask) << 8 | fromMask(value, f.blueMask);
+    return moviescreen::fromMask(value, f.redMask) << 16 | moviescreen::fromMask(value, f.greenMask) << 8
+           | moviescreen::fromMask(value, f.blueMask);
 }

@@ -12,7 +12,7 @@ extern "C" {
 
 namespace movie {
 
-namespace {
+namespace moviewriter {
 
 constexpr int SoundRate = 22050;
 
@@ -63,7 +63,7 @@ struct Writer {
     }
 };
 
-} // namespace
+} // namespace moviewriter
 
 bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* error)
 {
@@ -74,7 +74,7 @@ bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* err
     };
     if (spec.width < 16 || spec.height < 16 || spec.framesPerSecond < 1 || spec.frameCount < 1 || !spec.frame)
         return fail("bad movie description");
-    Writer w;
+    moviewriter::Writer w;
     if (avformat_alloc_output_context2(&w.format, nullptr, "avi", path.c_str()) < 0 || !w.format)
         return fail("no AVI writer");
     const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
@@ -93,7 +93,7 @@ bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* err
         w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int result = avcodec_open2(w.video, videoCodec, nullptr);
     if (result < 0)
-        return fail("video encoder: " + errorText(result));
+        return fail("video encoder: " + moviewriter::errorText(result));
     avcodec_parameters_from_context(w.videoStream->codecpar, w.video);
     w.videoStream->time_base = w.video->time_base;
 
@@ -104,20 +104,20 @@ bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* err
         w.audioStream = avformat_new_stream(w.format, nullptr);
         w.audio = avcodec_alloc_context3(audioCodec);
         w.audio->sample_fmt = AV_SAMPLE_FMT_S16;
-        w.audio->sample_rate = SoundRate;
+        w.audio->sample_rate = moviewriter::SoundRate;
         av_channel_layout_default(&w.audio->ch_layout, 1);
-        w.audio->time_base = AVRational{1, SoundRate};
+        w.audio->time_base = AVRational{1, moviewriter::SoundRate};
         result = avcodec_open2(w.audio, audioCodec, nullptr);
         if (result < 0)
-            return fail("sound encoder: " + errorText(result));
+            return fail("sound encoder: " + moviewriter::errorText(result));
         avcodec_parameters_from_context(w.audioStream->codecpar, w.audio);
         w.audioStream->time_base = w.audio->time_base;
     }
 
     if (!(w.format->oformat->flags & AVFMT_NOFILE) && (result = avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
-        return fail("cannot open " + path + ": " + errorText(result));
+        return fail("cannot open " + path + ": " + moviewriter::errorText(result));
     if ((result = avformat_write_header(w.format, nullptr)) < 0)
-        return fail("header: " + errorText(result));
+        return fail("header: " + moviewriter::errorText(result));
 
     w.frame = av_frame_alloc();
     w.packet = av_packet_alloc();
@@ -137,10 +137,10 @@ bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* err
         sws_scale(w.scale, source, stride, 0, spec.height, w.frame->data, w.frame->linesize);
         w.frame->pts = n;
         if ((result = w.drain(w.video, w.videoStream, w.frame)) < 0)
-            return fail("video: " + errorText(result));
+            return fail("video: " + moviewriter::errorText(result));
     }
     if ((result = w.drain(w.video, w.videoStream, nullptr)) < 0)
-        return fail("video: " + errorText(result));
+        return fail("video: " + moviewriter::errorText(result));
 
     if (w.audio) {
         const int chunk = 1024;
@@ -150,7 +150,7 @@ bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* err
             const int n = static_cast<int>(std::min<std::size_t>(chunk, spec.sound.size() - at));
             av_frame_unref(samples);
             samples->format = AV_SAMPLE_FMT_S16;
-            samples->sample_rate = SoundRate;
+            samples->sample_rate = moviewriter::SoundRate;
             samples->nb_samples = n;
             av_channel_layout_default(&samples->ch_layout, 1);
             if (av_frame_get_buffer(samples, 0) < 0)
@@ -160,13 +160,13 @@ bool writeMovie(const std::string& path, const MovieSpec& spec, std::string* err
                       reinterpret_cast<std::int16_t*>(samples->data[0]));
             samples->pts = static_cast<std::int64_t>(at);
             if ((result = w.drain(w.audio, w.audioStream, samples)) < 0)
-                return fail("sound: " + errorText(result));
+                return fail("sound: " + moviewriter::errorText(result));
         }
         if ((result = w.drain(w.audio, w.audioStream, nullptr)) < 0)
-            return fail("sound: " + errorText(result));
+            return fail("sound: " + moviewriter::errorText(result));
     }
     if ((result = av_write_trailer(w.format)) < 0)
-        return fail("trailer: " + errorText(result));
+        return fail("trailer: " + moviewriter::errorText(result));
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 namespace win {
-namespace {
+namespace filefind {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -60,14 +60,15 @@ bool describe(const std::string& posixPath, const std::string& name, FindData& d
     return true;
 }
 
-} // namespace
+} // namespace filefind
 
 bool FileFind::matches(std::string_view pattern, std::string_view name)
 {
-    if (globMatch(pattern, name))
+    if (filefind::globMatch(pattern, name))
         return true;
     if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*")
-        return name.find('.') == std::string_view::npos && globMatch(pattern.substr(0, pattern.size() - 2), name);
+        return name.find('.') == std::string_view::npos
+               && filefind::globMatch(pattern.substr(0, pattern.size() - 2), name);
     return false;
 }
 
@@ -81,7 +82,7 @@ bool FileFind::first(const char* pattern, FindData& data)
     const std::string_view text = pattern;
     std::size_t nameStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (isSeparator(text[i]))
+        if (filefind::isSeparator(text[i]))
             nameStart = i + 1;
     }
     const std::string_view namePattern = text.substr(nameStart);
@@ -97,7 +98,7 @@ bool FileFind::first(const char* pattern, FindData& data)
         const std::size_t slash = resolved.rfind('/');
         FindData one;
         if (namePattern != "." && namePattern != ".."
-            && describe(resolved, slash == std::string::npos ? resolved : resolved.substr(slash + 1), one))
+            && filefind::describe(resolved, slash == std::string::npos ? resolved : resolved.substr(slash + 1), one))
             found.push_back(std::move(one));
     } else {
         std::string folder = folderPart.empty() ? std::string(".") : resolvePath(folderPart);
@@ -109,12 +110,12 @@ bool FileFind::first(const char* pattern, FindData& data)
                 if (name == "." || name == ".." || !matches(namePattern, name))
                     continue;
                 FindData match;
-                if (describe(folder + entry->d_name, entry->d_name, match))
+                if (filefind::describe(folder + entry->d_name, entry->d_name, match))
                     found.push_back(std::move(match));
             }
             closedir(dir);
         }
-        std::sort(found.begin(), found.end(), lessNoCase);
+        std::sort(found.begin(), found.end(), filefind::lessNoCase);
     }
     if (found.empty()) {
         setLastError(ERROR_FILE_NOT_FOUND);

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 namespace win {
-namespace {
+namespace filesystem {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -36,7 +36,7 @@ bool statResolved(const char* path, struct stat& st)
     return stat(resolvePath(path).c_str(), &st) == 0;
 }
 
-} // namespace
+} // namespace filesystem
 
 bool equalNoCase(std::string_view a, std::string_view b)
 {
@@ -59,7 +59,7 @@ void splitPath(std::string_view path, std::string& drive, std::string& dir, std:
     }
     std::size_t nameStart = 0;
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (isSeparator(rest[i]))
+        if (filesystem::isSeparator(rest[i]))
             nameStart = i + 1;
     }
     const std::string_view name = rest.substr(nameStart);
@@ -74,14 +74,14 @@ std::string resolvePath(const std::string& path)
 {
     if (path.empty())
         return path;
-    const bool absolute = isSeparator(path.front());
-    const bool trailing = isSeparator(path.back());
+    const bool absolute = filesystem::isSeparator(path.front());
+    const bool trailing = filesystem::isSeparator(path.back());
     std::string out = absolute ? "/" : "";
     bool searching = true;
     std::size_t pos = 0;
     while (pos < path.size()) {
         std::size_t end = pos;
-        while (end < path.size() && !isSeparator(path[end]))
+        while (end < path.size() && !filesystem::isSeparator(path[end]))
             ++end;
         std::string component = path.substr(pos, end - pos);
         pos = end + 1;
@@ -93,7 +93,7 @@ std::string resolvePath(const std::string& path)
         if (searching && component != "." && component != "..") {
             struct stat st {};
             if (lstat((out + component).c_str(), &st) != 0) {
-                const std::string found = findNoCase(parent, component);
+                const std::string found = filesystem::findNoCase(parent, component);
                 if (found.empty())
                     searching = false;
                 else
@@ -129,13 +129,13 @@ bool deleteFile(const char* path)
 bool fileExists(const char* path)
 {
     struct stat st {};
-    return statResolved(path, st) && !S_ISDIR(st.st_mode);
+    return filesystem::statResolved(path, st) && !S_ISDIR(st.st_mode);
 }
 
 bool directoryExists(const char* path)
 {
     struct stat st {};
-    return statResolved(path, st) && S_ISDIR(st.st_mode);
+    return filesystem::statResolved(path, st) && S_ISDIR(st.st_mode);
 }
 
 bool createDirectory(const char* path)

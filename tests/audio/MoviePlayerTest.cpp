@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace movieplayertest {
 
 std::vector<int> endings;
 void recordEnd(int played) { endings.push_back(played); }
@@ -147,4 +147,4 @@ TEST_F(MoviePlayerTest, EntryPointsWithoutACallbackPlayTheFirstTwoMovies)
     EXPECT_TRUE(endings.empty());
 }
 
-} // namespace
+} // namespace movieplayertest

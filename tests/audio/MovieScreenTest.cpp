@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace moviescreentest {
 
 constexpr std::uint32_t Red = 0xFF0000;
 constexpr std::uint32_t Blue = 0x0000FF;
@@ -158,4 +158,4 @@ TEST_F(MovieScreenTest, EscapeThroughTheGumpsEndsTheMovieEarly)
     dispatcher.run();  // the closed player is deleted with the deferred ones
 }
 
-} // namespace
+} // namespace moviescreentest

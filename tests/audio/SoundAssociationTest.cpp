@@ -18,7 +18,7 @@
 #include <map>
 #include <sstream>
 
-namespace {
+namespace soundassociationtest {
 
 using namespace sounddata;
 
@@ -186,4 +186,4 @@ TEST_F(SoundAssociationTest, SoundDumpNamesTheTemplateAndCategory)
     EXPECT_NE(text.str().find("Template: Hum, Category: Idle, Specifier: "), std::string::npos) << text.str();
 }
 
-} // namespace
+} // namespace soundassociationtest

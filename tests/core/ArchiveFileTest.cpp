@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace archivefiletest {
 
 using namespace testsupport;
 
@@ -534,4 +534,4 @@ TEST_F(ArchiveFileTest, ArchivesWithRoomToSpareStillOpen)
     EXPECT_EQ(readWholeFile(path()), beyond);
 }
 
-} // namespace
+} // namespace archivefiletest

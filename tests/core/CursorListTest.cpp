@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace {
+namespace cursorlisttest {
 
 struct Node : ListNode {
     explicit Node(char id) : id(id) {}
@@ -181,4 +181,4 @@ TEST_F(CursorListTest, PositionsFromAnotherListAreIgnoredAndUnlinkedNodesDetache
     EXPECT_EQ(order(other), "x");
 }
 
-} // namespace
+} // namespace cursorlisttest

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dlisttest {
 
 struct Node : DList {
     explicit Node(char id, int* deletions = nullptr) : id(id), deletions(deletions) {}
@@ -150,4 +150,4 @@ TEST(DListTest, DeletingOperationsFreeExactlyTheirNodes)
     EXPECT_EQ(deletions, 6);
 }
 
-} // namespace
+} // namespace dlisttest

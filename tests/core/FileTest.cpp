@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace filetest {
 
 using testsupport::readWholeFile;
 using testsupport::TempDir;
@@ -329,4 +329,4 @@ TEST_F(FileTest, TagEqualsComparesEightBytes)
     EXPECT_FALSE(tagEquals(nullptr, "FLEXFILE"));
 }
 
-} // namespace
+} // namespace filetest

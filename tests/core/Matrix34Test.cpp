@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace {
+namespace matrix34test {
 
 constexpr float HalfPi = 1.5707964f;
 constexpr float RootHalf = 0.70710677f;
@@ -310,4 +310,4 @@ TEST(Matrix34Test, BasisFromTriangle)
     }
 }
 
-} // namespace
+} // namespace matrix34test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace planetest {
 
 void expectNear(const Vector3& v, const Vector3& expected, float tolerance = 1e-5f)
 {
@@ -98,4 +98,4 @@ TEST(PlaneTest, LinesAndRaysMeetThePlane)
     expectNear(Ray(Vector3(1, 2, 3), Vector3(0, -1, 2)).pointAt(1.5f), Vector3(1, 0.5f, 6), 0);
 }
 
-} // namespace
+} // namespace planetest

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace {
+namespace slisttest {
 
 struct Node : SList {
     explicit Node(char id, int* deletions = nullptr) : id(id), deletions(deletions) {}
@@ -155,4 +155,4 @@ TEST(SListTest, DeletingOperationsFreeExactlyTheirNodes)
     EXPECT_EQ(deletions, 5);
 }
 
-} // namespace
+} // namespace slisttest

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace {
+namespace scalarmathtest {
 
 constexpr float Pi = 3.1415927f;
 constexpr float HalfPi = 1.5707964f;
@@ -84,4 +84,4 @@ TEST(ScalarMathTest, RoundingAndTruncation)
     EXPECT_EQ(truncateToInt32(Infinity), INT32_MAX);
 }
 
-} // namespace
+} // namespace scalarmathtest

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace {
+namespace vector3test {
 
 constexpr float Pi = 3.1415927f;
 constexpr float HalfPi = 1.5707964f;
@@ -232,4 +232,4 @@ TEST(Vector3Test, WorldPointConversionTruncatesTowardZero)
     expectNear(v, Vector3(16777216.0f, 3, 7), 0);
 }
 
-} // namespace
+} // namespace vector3test
