@@ -223,8 +223,9 @@ void walkUpTo(int npcX, int npcY, int startDistance, const std::string& talk, co
     }, 6000);
     log.stop();
     EXPECT_TRUE(log.seen("talk: " + talk + " state 2"));
-    if (!greeting.empty())
+    if (!greeting.empty()) {
         EXPECT_TRUE(log.seen("speech: " + greeting));
+    }
     EXPECT_FALSE(log.seen("talk: " + talk + " state 1")) << "the walk opened the talk";
 }
 

@@ -193,7 +193,7 @@ TEST(ConversationSampleGame, DuzaruzCallsZirezuvWhoLeavesTheProudAvatarUnhelped)
     const int marker = openingMarker(193);
     ASSERT_GT(marker, 0);
     std::size_t at = 0;
-    for (const std::string line : {std::string("talk: DuzaruzConversationProcess state 11"), std::string("flag: 342 0 -> 1"),
+    for (const std::string& line : {std::string("talk: DuzaruzConversationProcess state 11"), std::string("flag: 342 0 -> 1"),
                                    std::string("talk: ZirezuvConversationProcess state 1"),
                                    std::string("talk: ZirezuvConversationProcess state 17"), std::string("flag: 489 0 -> 1"),
                                    "flag: 509 0 -> " + std::to_string(marker), std::string("flag: 359 0 -> 1")}) {

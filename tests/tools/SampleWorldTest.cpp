@@ -520,8 +520,9 @@ TEST_F(SampleWorldTest, CharactersHaveTheirRecordsAndTheirBodiesInTheNpcItemStor
     // undead raising spell its skeleton from 203's or its zombie from 206's.
     EXPECT_EQ(records[15].getName(), "Ridge Rider");
     for (const SampleNpcs::Role& role : SampleNpcs::roles()) {
-        if (role.madeByGame || role.sharedRecord)
+        if (role.madeByGame || role.sharedRecord) {
             EXPECT_NE(records[static_cast<std::size_t>(role.number)].flags & NPCFlag::Template, 0u) << role.name;
+        }
     }
     EXPECT_EQ(records[45].creatureType, 19);
     EXPECT_EQ(records[45].movementType, 28);
