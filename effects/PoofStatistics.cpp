@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace {
+namespace poofstatistics {
 const char* const labels[PoofForceKindCount] = {
     "Gravity", "Thrust", "Twister", "Spherize", "Vortex", "Bomb", "Repel", "Attract", "Friction",
     "Add Random Rotation", "Random Scale", "Point in Direction", "Scale by Speed", "Reduce Lifespan by Parent",
@@ -15,11 +15,11 @@ const char* const labels[PoofForceKindCount] = {
     "Item Skeletal Animation", "Light Color Flicker", "Light Range Flicker", "Light Color Ramp",
     "Light Range Ramp", "Light Diff Ramp", "Camera Shock", "Camera Take Screenshot", "CamFilter Color Ramp",
     "CamFilter Translucency Ramp", "Lifespan Ramp"};
-} // namespace
+} // namespace poofstatistics
 
 const char* PoofStatistics::forceLabel(int kind)
 {
-    return kind >= 0 && kind < PoofForceKindCount ? labels[kind] : "N/A";
+    return kind >= 0 && kind < PoofForceKindCount ? poofstatistics::labels[kind] : "N/A";
 }
 
 void PoofStatistics::open(std::uint32_t nowMs)
@@ -110,7 +110,7 @@ void PoofStatistics::print()
         if (forceSum[i] == 0 || row >= MonoScreen::Rows)
             continue;
         char label[32];
-        std::snprintf(label, sizeof label, "  %20s", labels[i]);
+        std::snprintf(label, sizeof label, "  %20s", poofstatistics::labels[i]);
         line(label, forceSum[i], forceMax[i]);
     }
     const char* counters[] = {"Particles", "New Particles", "Killed Particles", "Teleports (NS)", "Moves (Solid)",

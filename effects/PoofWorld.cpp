@@ -1,16 +1,16 @@
 #include "effects/PoofWorld.h"
 
-namespace {
+namespace poofworld {
 PoofWorld nullWorld;
 PoofWorld* installed = nullptr;
-} // namespace
+} // namespace poofworld
 
 PoofWorld& PoofWorld::get()
 {
-    return installed ? *installed : nullWorld;
+    return poofworld::installed ? *poofworld::installed : poofworld::nullWorld;
 }
 
 void PoofWorld::install(PoofWorld* world)
 {
-    installed = world;
+    poofworld::installed = world;
 }

@@ -12,7 +12,7 @@
 
 WeatherSystem weatherSystem;
 
-namespace {
+namespace weathersystem {
 
 constexpr int StormMap = 61;
 constexpr float HalfWorld = WeatherSystem::WorldSize / 2.0f;
@@ -62,7 +62,7 @@ WeatherState stateOf(float strength)
     return Storming;
 }
 
-} // namespace
+} // namespace weathersystem
 
 WeatherSystem::WeatherSystem() = default;
 
@@ -235,15 +235,15 @@ bool WeatherSystem::setStormTarget(const Vector3& position, float seconds, float
 {
     stormFlags = flags;
     WeatherWorld& world = WeatherWorld::get();
-    if (world.mapNumber() == StormMap)
+    if (world.mapNumber() == weathersystem::StormMap)
         return true;
-    if (!finite(position) || !std::isfinite(seconds) || !std::isfinite(intensity))
+    if (!weathersystem::finite(position) || !std::isfinite(seconds) || !std::isfinite(intensity))
         return false;
     const float targetScale = (flags & HalfFog) ? 0.5f : 1.0f;
     seconds = std::max(seconds, 1.0f);
     moveLastClock = static_cast<std::int32_t>(world.clockTime());
     moveRemaining = static_cast<std::int32_t>(std::min(seconds * 1000.0f, 2.0e9f));
-    const Vector3 d(foldOffset(position.x - stormPosition.x), foldOffset(position.y - stormPosition.y), 0.0f);
+    const Vector3 d(weathersystem::foldOffset(position.x - stormPosition.x), weathersystem::foldOffset(position.y - stormPosition.y), 0.0f);
     stormVelocity = d / seconds;
     intensityRate = (intensity - stormIntensity) / seconds;
     fogScaleRate = (targetScale - fogDensityScale) / seconds;
@@ -252,14 +252,14 @@ bool WeatherSystem::setStormTarget(const Vector3& position, float seconds, float
 
 Vector3 WeatherSystem::stormOffset(const Vector3& point) const
 {
-    return Vector3(foldOffset(stormPosition.x - point.x), foldOffset(stormPosition.y - point.y), 0.0f);
+    return Vector3(weathersystem::foldOffset(stormPosition.x - point.x), weathersystem::foldOffset(stormPosition.y - point.y), 0.0f);
 }
 
 WeatherState WeatherSystem::getStateAt(const Vector3& point) const
 {
-    if (WeatherWorld::get().mapNumber() == StormMap)
-        return stateOf(0.6f);
-    return stateOf(stormIntensity * stormShape(stormOffset(point).length(), stormRadius * stormRadiusScale));
+    if (WeatherWorld::get().mapNumber() == weathersystem::StormMap)
+        return weathersystem::stateOf(0.6f);
+    return weathersystem::stateOf(stormIntensity * weathersystem::stormShape(stormOffset(point).length(), stormRadius * stormRadiusScale));
 }
 
 void WeatherSystem::toggleStorm()
@@ -346,24 +346,24 @@ void WeatherSystem::fullUpdate(std::uint32_t clockTime, std::int32_t t, std::int
     WeatherWorld& world = WeatherWorld::get();
     if (!moved)
         stormPosition += stormVelocity * (static_cast<float>(k) * 0.2f);
-    if (!finite(stormPosition))
+    if (!weathersystem::finite(stormPosition))
         stormPosition = Vector3(65536.0f, 65536.0f, 0.0f);
-    stormPosition.x = foldIntoWorld(stormPosition.x);
-    stormPosition.y = foldIntoWorld(stormPosition.y);
+    stormPosition.x = weathersystem::foldIntoWorld(stormPosition.x);
+    stormPosition.y = weathersystem::foldIntoWorld(stormPosition.y);
     timeOfDay = t;
     elapsedSeconds += k;
 
     const Vector3 camera = world.cameraPosition();
     const Vector3 v = stormOffset(camera);
-    float s = stormShape(v.length(), stormRadius * stormRadiusScale) * stormIntensity;
+    float s = weathersystem::stormShape(v.length(), stormRadius * stormRadiusScale) * stormIntensity;
     if (noSkyMapSeen || underground)
         s = 0.0f;
-    if (world.mapNumber() == StormMap) {
+    if (world.mapNumber() == weathersystem::StormMap) {
         s = 0.6f;
         fogDensityScale = 0.5f;
     }
     localStrength = s;
-    computedState = state = stateOf(s);
+    computedState = state = weathersystem::stateOf(s);
     if (state < Raining)
         dropTarget = 0;
 

@@ -11,11 +11,11 @@
 
 using namespace gfx;
 
-namespace {
+namespace d3d6rasterizer {
 
 constexpr std::uint32_t keyedTexels = 4; // texel format 1 in a bucket's flags
 
-} // namespace
+} // namespace d3d6rasterizer
 
 D3D6Rasterizer::D3D6Rasterizer(win::HWND window, D3D7Settings settings)
     : D3D7Rasterizer(window, std::move(settings))
@@ -199,7 +199,7 @@ Result D3D6Rasterizer::clearTarget(std::uint32_t colour, float z)
 {
     if (!viewport_)
         return kInvalidObject;
-    const Rect whole{-1, -1, screenWidth(), screenHeight()};
+    const gfx::Rect whole{-1, -1, screenWidth(), screenHeight()};
     return viewport_->clear2(1, &whole, kClearTarget | kClearZBuffer, colour, z, 0);
 }
 
@@ -321,7 +321,7 @@ bool D3D6Rasterizer::validateTwoStage()
     TextureRequest request;
     request.bitmapId = 1286;
     request.frame = 0;
-    request.flags = keyedTexels;
+    request.flags = d3d6rasterizer::keyedTexels;
     Surface* texture = cache_ ? cache_->getTexture(request) : nullptr;
     if (!ready())
         return false;
@@ -376,7 +376,7 @@ void D3D6Rasterizer::applyBucketState(int overbright)
     if (!surface && !ready())
         return;
     const std::uint32_t flags = bucket->flags;
-    const bool keyed = (flags & MaterialBucket::TexelFormat) == keyedTexels;
+    const bool keyed = (flags & MaterialBucket::TexelFormat) == d3d6rasterizer::keyedTexels;
     const bool sharp = (flags & MaterialBucket::SharpFilter) != 0;
     const bool clampU = (flags & MaterialBucket::ClampU) != 0;
     const bool clampV = (flags & MaterialBucket::ClampV) != 0;

@@ -22,7 +22,7 @@
 
 using namespace gfx;
 
-namespace {
+namespace d3d7rasterizer {
 
 constexpr const char* errorCaption = "Tavorin:Orvalis Error!";
 
@@ -55,7 +55,7 @@ bool matchDevice(const Guid* guid, const char* description, const char* driverNa
     return true;
 }
 
-} // namespace
+} // namespace d3d7rasterizer
 
 bool parseDeviceGuid(const std::string& text, Guid& out)
 {
@@ -135,7 +135,7 @@ void D3D7Rasterizer::fail(const char* message, Result result)
 {
     if (message && !quiet_) {
         Sleep();
-        win::messageBox(nullptr, message, errorCaption, win::MB_ICONERROR);
+        win::messageBox(nullptr, message, d3d7rasterizer::errorCaption, win::MB_ICONERROR);
     }
     resultText(result);
 }
@@ -201,9 +201,9 @@ void D3D7Rasterizer::readGuardBand()
 void D3D7Rasterizer::matchDeviceText(const char* deviceText)
 {
     if (deviceText && *deviceText) {
-        DeviceMatch match;
+        d3d7rasterizer::DeviceMatch match;
         match.text = deviceText;
-        directDrawEnumerateEx(matchDevice, &match, 7);
+        directDrawEnumerateEx(d3d7rasterizer::matchDevice, &match, 7);
         if (match.found)
             ddGuid_ = match.guid;
     }
@@ -244,20 +244,20 @@ void D3D7Rasterizer::releaseDevice()
     deleteStateBlocks();
     if (fog_)
         fog_->attachDevice(nullptr);
-    releaseInto(device_);
+    d3d7rasterizer::releaseInto(device_);
     if (back_ && zbuffer_)
         back_->deleteAttachedSurface(0, zbuffer_);
-    releaseInto(zbuffer_);
-    releaseInto(back_);
-    releaseInto(primary_);
+    d3d7rasterizer::releaseInto(zbuffer_);
+    d3d7rasterizer::releaseInto(back_);
+    d3d7rasterizer::releaseInto(primary_);
 }
 
 void D3D7Rasterizer::releaseAll()
 {
     releaseDevice();
-    releaseInto(palette_);
-    releaseInto(d3d_);
-    releaseInto(dd_);
+    d3d7rasterizer::releaseInto(palette_);
+    d3d7rasterizer::releaseInto(d3d_);
+    d3d7rasterizer::releaseInto(dd_);
     surfaces_.attach(nullptr, nullptr, bitmaps_, nullptr);
 }
 
@@ -312,7 +312,7 @@ void D3D7Rasterizer::setDisplayMode(int width, int height, int depth)
             return;
         if (zbuffer_)
             back_->deleteAttachedSurface(0, zbuffer_);
-        releaseInto(zbuffer_);
+        d3d7rasterizer::releaseInto(zbuffer_);
         if (!makeZBuffer(false)) {
             if (!asleep_)
                 fail("Unable to create Z Buffer!", kOk);
@@ -358,7 +358,7 @@ bool D3D7Rasterizer::makeZBuffer(bool deepest)
             }
             return false;
         }
-        releaseInto(device_);
+        d3d7rasterizer::releaseInto(device_);
     }
     SurfaceDesc primaryDesc;
     Result r = primary_->getSurfaceDesc(&primaryDesc);
@@ -553,7 +553,7 @@ void D3D7Rasterizer::makePalette(const char* failure)
 {
     if (!dd_)
         return;
-    releaseInto(palette_);
+    d3d7rasterizer::releaseInto(palette_);
     Result r = dd_->createPalette(kPalette8Bit | kPaletteAllow256, gamePalette_.data(), &palette_, nullptr);
     if (failed(r)) {
         palette_ = nullptr;
@@ -671,12 +671,12 @@ void D3D7Rasterizer::Sleep()
     if (dd_) {
         Result r = dd_->setCooperativeLevel(window_, kCoopNormal);
         if (failed(r)) {
-            win::messageBox(nullptr, "Unable to restore cooperative mode!", errorCaption, win::MB_ICONERROR);
+            win::messageBox(nullptr, "Unable to restore cooperative mode!", d3d7rasterizer::errorCaption, win::MB_ICONERROR);
             resultText(r);
         }
         r = dd_->restoreDisplayMode();
         if (failed(r)) {
-            win::messageBox(nullptr, "Unable to restore display mode!", errorCaption, win::MB_ICONERROR);
+            win::messageBox(nullptr, "Unable to restore display mode!", d3d7rasterizer::errorCaption, win::MB_ICONERROR);
             resultText(r);
         }
     }

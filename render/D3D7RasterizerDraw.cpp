@@ -15,7 +15,7 @@
 
 using namespace gfx;
 
-namespace {
+namespace d3d7rasterizerdraw {
 
 std::uint32_t roundByte(float value)
 {
@@ -27,7 +27,7 @@ TriListNode* node(RasterBatch* batch)
     return static_cast<TriListNode*>(batch);
 }
 
-} // namespace
+} // namespace d3d7rasterizerdraw
 
 int D3D7Rasterizer::freeBatches() const
 {
@@ -50,7 +50,7 @@ void D3D7Rasterizer::convert(const RasterVertex& in, float alpha, ScreenVertex& 
     out.rhw = 1.0f / depth;
     out.z = 1.0f - out.rhw;
     const float a = fadedAlpha(depth, alpha >= 0.0f ? alpha : in.alpha);
-    out.diffuse = roundByte(a) << 24 | roundByte(in.red) << 16 | roundByte(in.green) << 8 | roundByte(in.blue);
+    out.diffuse = d3d7rasterizerdraw::roundByte(a) << 24 | d3d7rasterizerdraw::roundByte(in.red) << 16 | d3d7rasterizerdraw::roundByte(in.green) << 8 | d3d7rasterizerdraw::roundByte(in.blue);
     const int fog = fogTable_ ? fogTable_->getFogValue(depth * fogScale_) : 255;
     out.specular = static_cast<std::uint32_t>(std::clamp(fog, 0, 255)) << 24;
     if (materialState() & StateTextured) {
@@ -73,14 +73,14 @@ float D3D7Rasterizer::fadedAlpha(float depth, float alpha) const
 ScreenVertex* D3D7Rasterizer::allocate(RasterBatch*& list, int count)
 {
     const int indices = 3 * (count - 2);
-    TriListNode* batch = list ? node(list) : nullptr;
+    TriListNode* batch = list ? d3d7rasterizerdraw::node(list) : nullptr;
     if (!batch || batch->indexCount + indices >= TriListNode::Capacity ||
         batch->vertexCount + count > TriListNode::Capacity) {
         if (!free_)
             flushAll();
         if (!free_)
             return nullptr;
-        batch = node(free_);
+        batch = d3d7rasterizerdraw::node(free_);
         free_ = free_->next;
         batch->next = list;
         batch->indexCount = 0;
@@ -106,8 +106,8 @@ void D3D7Rasterizer::addOverbright(const ScreenVertex* vertices, const RasterVer
         return;
     for (int i = 0; i < count; ++i) {
         copy[i] = vertices[i];
-        copy[i].diffuse = (vertices[i].diffuse & 0xFF000000u) | roundByte(source[i]->specularRed) << 16 |
-                          roundByte(source[i]->specularGreen) << 8 | roundByte(source[i]->specularBlue);
+        copy[i].diffuse = (vertices[i].diffuse & 0xFF000000u) | d3d7rasterizerdraw::roundByte(source[i]->specularRed) << 16 |
+                          d3d7rasterizerdraw::roundByte(source[i]->specularGreen) << 8 | d3d7rasterizerdraw::roundByte(source[i]->specularBlue);
     }
 }
 
@@ -303,7 +303,7 @@ void D3D7Rasterizer::emitPolygonFrom(const RasterVertex* const* source, int coun
 void D3D7Rasterizer::drawList(RasterBatch*& list, const char* failure)
 {
     while (list) {
-        TriListNode* batch = node(list);
+        TriListNode* batch = d3d7rasterizerdraw::node(list);
         list = batch->next;
         if (ready()) {
             const Result r = device_->drawIndexedPrimitive(Primitive::TriangleList, kFvfScreenVertex,

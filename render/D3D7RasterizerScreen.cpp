@@ -10,7 +10,7 @@
 
 using namespace gfx;
 
-namespace {
+namespace d3d7rasterizerscreen {
 
 // log2 of n, rounded up.
 std::uint32_t log2Up(std::uint32_t n)
@@ -73,7 +73,7 @@ const char* const debugLines[25] = {
     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
 };
 
-} // namespace
+} // namespace d3d7rasterizerscreen
 
 bool D3D7Rasterizer::saveScreenshot(const char* fileName)
 {
@@ -114,27 +114,27 @@ std::vector<std::uint8_t> D3D7Rasterizer::captureScreen(bool backBuffer)
     const std::size_t header = 20 + 4 * std::size_t(height);
     const std::size_t total = header + 2 * std::size_t(width) * height;
     std::vector<std::uint8_t> bitmap(total + 24, 0);
-    const std::uint32_t words[11] = {width, height, 1, log2Up(height) << 16 | log2Up(width) << 12, 24,
+    const std::uint32_t words[11] = {width, height, 1, d3d7rasterizerscreen::log2Up(height) << 16 | d3d7rasterizerscreen::log2Up(width) << 12, 24,
                                      std::uint32_t(total), 0x60000400u, width, height, 0, 0};
     // The bitmap's own header, then the frame: its row offsets and 5-6-5 pixels.
     for (int i = 0; i < 6; ++i)
-        put32(bitmap, std::size_t(i) * 4, words[i]);
+        d3d7rasterizerscreen::put32(bitmap, std::size_t(i) * 4, words[i]);
     const std::size_t frame = 24;
     for (int i = 0; i < 5; ++i)
-        put32(bitmap, frame + std::size_t(i) * 4, words[6 + i]);
+        d3d7rasterizerscreen::put32(bitmap, frame + std::size_t(i) * 4, words[6 + i]);
     const PixelFormat& f = desc.pixelFormat;
     const int bytes = int(f.bitCount) / 8;
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::size_t rowAt = header + 2 * std::size_t(width) * y;
-        put32(bitmap, frame + 20 + 4 * std::size_t(y), std::uint32_t(rowAt));
+        d3d7rasterizerscreen::put32(bitmap, frame + 20 + 4 * std::size_t(y), std::uint32_t(rowAt));
         const auto* row = static_cast<const std::uint8_t*>(desc.surface) + std::ptrdiff_t(y) * desc.pitch;
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::uint8_t* p = row + std::size_t(x) * std::size_t(bytes);
             std::uint32_t pixel = 0;
             if (bytes == 2 || bytes == 4) {
                 std::memcpy(&pixel, p, std::size_t(bytes));
-                pixel = field(pixel, f.redMask, 5) << 11 | field(pixel, f.greenMask, 6) << 5 |
-                        field(pixel, f.blueMask, 5);
+                pixel = d3d7rasterizerscreen::field(pixel, f.redMask, 5) << 11 | d3d7rasterizerscreen::field(pixel, f.greenMask, 6) << 5 |
+                        d3d7rasterizerscreen::field(pixel, f.blueMask, 5);
             } else if (bytes == 3) {
                 pixel = std::uint32_t(p[0] >> 3) << 11 | std::uint32_t(p[1] >> 2) << 5 | std::uint32_t(p[2] >> 3);
             }
@@ -149,7 +149,7 @@ std::vector<std::uint8_t> D3D7Rasterizer::captureScreen(bool backBuffer)
 
 void D3D7Rasterizer::printDebugPage()
 {
-    debugPage_.assign(std::begin(debugLines), std::end(debugLines));
+    debugPage_.assign(std::begin(d3d7rasterizerscreen::debugLines), std::end(d3d7rasterizerscreen::debugLines));
     for (std::string& line : debugPage_)
         if (const auto at = line.find("DirectX7"); at != std::string::npos)
             line[at + 7] = generation_;

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace {
+namespace d3ddriverdialog {
 
 constexpr const char* templateName = "D3DDriverDialog";
 
@@ -20,7 +20,7 @@ void fillCombo(win::HWND combo, const std::vector<std::string>& texts, int selec
     win::sendMessage(combo, win::CB_SETCURSEL, win::WPARAM(selected), 0);
 }
 
-} // namespace
+} // namespace d3ddriverdialog
 
 std::vector<DriverChoiceDriver> driverChoices(const DeviceEnumerator& devices)
 {
@@ -63,9 +63,9 @@ bool D3DDriverDialog::windowAllowed(const DriverChoice& c) const
 
 std::intptr_t D3DDriverDialog::show()
 {
-    win::registerDialogTemplate(nullptr, templateName, driverDialogTemplate());
+    win::registerDialogTemplate(nullptr, d3ddriverdialog::templateName, driverDialogTemplate());
     editing_ = chosen_;
-    return run(nullptr, templateName, nullptr, nullptr, KRVDialogCentred);
+    return run(nullptr, d3ddriverdialog::templateName, nullptr, nullptr, KRVDialogCentred);
 }
 
 void D3DDriverDialog::selectDevice(int driver, int device)
@@ -84,7 +84,7 @@ void D3DDriverDialog::fill(win::HWND hwnd)
     std::vector<std::string> names;
     for (const DriverChoiceDriver& d : drivers_)
         names.push_back(d.name);
-    fillCombo(win::getDlgItem(hwnd, DriverId), names, editing_.driver);
+    d3ddriverdialog::fillCombo(win::getDlgItem(hwnd, DriverId), names, editing_.driver);
     names.clear();
     std::vector<std::string> modes;
     if (editing_.driver >= 0 && editing_.driver < int(drivers_.size())) {
@@ -94,11 +94,11 @@ void D3DDriverDialog::fill(win::HWND hwnd)
         if (editing_.device >= 0 && editing_.device < int(devices.size()))
             modes = devices[std::size_t(editing_.device)].modes;
     }
-    fillCombo(win::getDlgItem(hwnd, DeviceId), names, editing_.device);
+    d3ddriverdialog::fillCombo(win::getDlgItem(hwnd, DeviceId), names, editing_.device);
     const bool window = windowAllowed(editing_);
     if (window)
         modes.insert(modes.begin(), "Windowed mode");
-    fillCombo(win::getDlgItem(hwnd, ModeId), modes, editing_.windowed ? 0 : editing_.mode + (window ? 1 : 0));
+    d3ddriverdialog::fillCombo(win::getDlgItem(hwnd, ModeId), modes, editing_.windowed ? 0 : editing_.mode + (window ? 1 : 0));
 }
 
 int D3DDriverDialog::handleMessage(win::HWND hwnd, win::UINT message, win::WPARAM, win::LPARAM)

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace {
+namespace deviceenumerator {
 
 using Source = DeviceEnumerationSource;
 
@@ -31,7 +31,7 @@ Source::Mode fallbackMode()
     return mode;
 }
 
-} // namespace
+} // namespace deviceenumerator
 
 const gfx::Guid& DeviceEnumerator::skippedDeviceGuid()
 {
@@ -89,19 +89,19 @@ bool DeviceEnumerator::refreshDevices()
 bool DeviceEnumerator::enumerateDisplays()
 {
     displays_.clear();
-    std::vector<Source::Driver> drivers;
+    std::vector<deviceenumerator::Source::Driver> drivers;
     if (!source_.drivers(drivers))
         return false;
-    for (const Source::Driver& driver : drivers) {
-        std::vector<Source::Device3D> devices;
+    for (const deviceenumerator::Source::Driver& driver : drivers) {
+        std::vector<deviceenumerator::Source::Device3D> devices;
         if (!source_.devices(driver, devices))
             continue;
         progress_(100);
-        std::vector<Source::Mode> modes;
+        std::vector<deviceenumerator::Source::Mode> modes;
         if (!source_.modes(driver, modes))
             modes.clear();
         std::vector<DisplayDevice> found;
-        for (const Source::Device3D& device : devices) {
+        for (const deviceenumerator::Source::Device3D& device : devices) {
             if (device.guid == skippedDeviceGuid() || !device.hardware)
                 continue;
             DisplayDevice record;
@@ -114,12 +114,12 @@ bool DeviceEnumerator::enumerateDisplays()
             record.renderDepths = device.renderDepths;
             if ((device.textureOpCaps & 0xC) == 0xC)
                 record.formatFlags |= FormatTextureOps;
-            for (const Source::Mode& mode : modes)
+            for (const deviceenumerator::Source::Mode& mode : modes)
                 if (mode.width >= 640 && mode.height >= 480 && mode.bitsPerPixel >= 16 &&
-                    (device.renderDepths & depthFlag(mode.bitsPerPixel)) != 0)
+                    (device.renderDepths & deviceenumerator::depthFlag(mode.bitsPerPixel)) != 0)
                     record.modes.push_back(mode);
             if (record.modes.empty())
-                record.modes.push_back(fallbackMode());
+                record.modes.push_back(deviceenumerator::fallbackMode());
             record.driver = driver;
             record.device = device;
             found.push_back(std::move(record));
@@ -135,7 +135,7 @@ void DeviceEnumerator::probe(DisplayDevice& device)
 {
     std::vector<gfx::PixelFormat> formats;
     bool opened = false;
-    for (const Source::Mode& mode : device.modes) {
+    for (const deviceenumerator::Source::Mode& mode : device.modes) {
         formats.clear();
         if (source_.textureFormats(device.driver, device.device, mode, formats)) {
             opened = true;
@@ -183,11 +183,11 @@ void DeviceEnumerator::rate(DisplayDevice& device)
 bool DeviceEnumerator::refreshSoundDevices()
 {
     sounds_.clear();
-    std::vector<Source::SoundEntry> entries;
+    std::vector<deviceenumerator::Source::SoundEntry> entries;
     if (!source_.soundDevices(entries))
         return false;
-    for (const Source::SoundEntry& entry : entries) {
-        Source::SoundCaps caps;
+    for (const deviceenumerator::Source::SoundEntry& entry : entries) {
+        deviceenumerator::Source::SoundCaps caps;
         if (!source_.soundCaps(entry, caps))
             continue;
         progress_(500);

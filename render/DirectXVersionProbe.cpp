@@ -1,6 +1,6 @@
 #include "render/DirectXVersionProbe.h"
 
-namespace {
+namespace directxversionprobe {
 
 constexpr int ConsumerLine = 1;
 constexpr int NtLine = 2;
@@ -47,7 +47,7 @@ std::uint32_t probeEarlyConsumer(DirectXVersionSteps& steps)
     return steps.querySurface3() ? 0x500 : 0x300;
 }
 
-} // namespace
+} // namespace directxversionprobe
 
 DirectXVersion probeDirectXVersion(DirectXVersionSteps& steps)
 {
@@ -56,14 +56,14 @@ DirectXVersion probeDirectXVersion(DirectXVersionSteps& steps)
     int build = 0;
     if (!steps.systemVersion(result.platform, major, build))
         return {};
-    if (result.platform == NtLine && major < 4) {
+    if (result.platform == directxversionprobe::NtLine && major < 4) {
         result.platform = 0;
         return result;
     }
-    if (result.platform == NtLine && major == 4)
-        result.version = hasInput(steps) ? 0x300 : 0x200;
-    else if (result.platform == ConsumerLine && build <= LastEarlyBuild)
-        result.version = probeEarlyConsumer(steps);
+    if (result.platform == directxversionprobe::NtLine && major == 4)
+        result.version = directxversionprobe::hasInput(steps) ? 0x300 : 0x200;
+    else if (result.platform == directxversionprobe::ConsumerLine && build <= directxversionprobe::LastEarlyBuild)
+        result.version = directxversionprobe::probeEarlyConsumer(steps);
     else
         result.version = 0x501;
     return result;

@@ -5,7 +5,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 
-namespace {
+namespace glidedebugwindow {
 
 win::LRESULT debugWindowProc(win::HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
@@ -36,14 +36,14 @@ win::LRESULT debugWindowProc(win::HWND window, win::UINT message, win::WPARAM wP
     }
 }
 
-} // namespace
+} // namespace glidedebugwindow
 
 win::HWND openGlideDebugWindow(const char* name, int width, int height, bool maximised)
 {
     if (!name || !*name)
         return nullptr;
     win::WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = debugWindowProc;
+    windowClass.lpfnWndProc = glidedebugwindow::debugWindowProc;
     windowClass.hCursor = win::loadCursor(nullptr, win::IDC_ARROW);
     windowClass.hbrBackground = win::getStockBrush(win::BLACK_BRUSH);
     windowClass.lpszClassName = name;

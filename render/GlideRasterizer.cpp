@@ -14,7 +14,7 @@
 
 using gfx::glide::GrVertex;
 
-namespace {
+namespace gliderasterizer {
 
 const GlideEntryPoints& gl()
 {
@@ -33,13 +33,13 @@ std::uint32_t field(std::uint32_t word, int shift, std::uint32_t mask)
     return (word >> shift) & mask;
 }
 
-} // namespace
+} // namespace gliderasterizer
 
 class GlideRasterizer::CardFogTable : public GlideFogTable {
 protected:
-    void sendFogColour(std::uint32_t colour) override { gl().grFogColorValue(colour); }
-    void sendFogTable(const std::uint8_t* table) override { gl().grFogTable(table); }
-    void sendFogMode(int mode) override { gl().grFogMode(mode); }
+    void sendFogColour(std::uint32_t colour) override { gliderasterizer::gl().grFogColorValue(colour); }
+    void sendFogTable(const std::uint8_t* table) override { gliderasterizer::gl().grFogTable(table); }
+    void sendFogMode(int mode) override { gliderasterizer::gl().grFogMode(mode); }
 };
 
 GlideRasterizer::GameHooks& GlideRasterizer::gameHooks()
@@ -57,8 +57,8 @@ GlideRasterizer::GlideRasterizer()
 GlideRasterizer::~GlideRasterizer()
 {
     textureCache_.reset();
-    if (gl().complete() && gl().grGlideShutdown)
-        gl().grGlideShutdown();
+    if (gliderasterizer::gl().complete() && gliderasterizer::gl().grGlideShutdown)
+        gliderasterizer::gl().grGlideShutdown();
     fogTable_ = nullptr;
     cardFog_.reset();
 }
@@ -74,16 +74,16 @@ bool GlideRasterizer::init(int width, int height, int depth)
     vertexStoreCount_ = 0;
     lineCount_ = 0;
     // Nothing is called through a table that misses an entry point.
-    if (!glideEntryPoints.load() || !gl().complete()) {
-        logMessage("Glide: the card library lacks entry point %d of %d", gl().found + 1, GlideEntryPoints::Count);
+    if (!glideEntryPoints.load() || !gliderasterizer::gl().complete()) {
+        logMessage("Glide: the card library lacks entry point %d of %d", gliderasterizer::gl().found + 1, GlideEntryPoints::Count);
         return false;
     }
     gfx::glide::GrHwConfiguration hw;
-    if (!gl().grSstQueryBoards(&hw) || hw.numSst <= 0)
+    if (!gliderasterizer::gl().grSstQueryBoards(&hw) || hw.numSst <= 0)
         return false;
-    gl().grGlideInit();
-    gl().grSstSelect(0);
-    gl().grSstQueryHardware(&hw);
+    gliderasterizer::gl().grGlideInit();
+    gliderasterizer::gl().grSstSelect(0);
+    gliderasterizer::gl().grSstQueryHardware(&hw);
     textureUnits_ = std::clamp(int(hw.nTexelfx), 1, 3);
     setDisplayMode(width, height, depth);
     if (!windowOpen_) {
@@ -95,7 +95,7 @@ bool GlideRasterizer::init(int width, int height, int depth)
     textureDetail_ = 1;
     if (!makeTextureCache())
         return false;
-    gl().grGlideGetState(&savedState_);
+    gliderasterizer::gl().grGlideGetState(&savedState_);
     return true;
 }
 
@@ -107,31 +107,31 @@ void GlideRasterizer::setFarClipDistance(float distance)
 
 void GlideRasterizer::setDisplayMode(int width, int height, int)
 {
-    if (asleep_ || !gl().complete())
+    if (asleep_ || !gliderasterizer::gl().complete())
         return;
     int code = -1;
     for (int i = 0; i < 16; ++i)
-        if (kResolutions[i].width == width && kResolutions[i].height == height)
+        if (gliderasterizer::kResolutions[i].width == width && gliderasterizer::kResolutions[i].height == height)
             code = i;
     if (code < 0) {
         logMessage("Glide: %d x %d is not a card resolution; the screen is 640 x 480", width, height);
         code = 7;
     }
-    Rasterizer::setDisplayMode(kResolutions[code].width, kResolutions[code].height, 16);
+    Rasterizer::setDisplayMode(gliderasterizer::kResolutions[code].width, gliderasterizer::kResolutions[code].height, 16);
     // A window still open is closed before the new one opens.
     if (windowOpen_)
-        gl().grSstWinClose();
-    windowOpen_ = gl().grSstWinOpen(0, code, 0, 0, 0, 2, 1) != 0;
+        gliderasterizer::gl().grSstWinClose();
+    windowOpen_ = gliderasterizer::gl().grSstWinOpen(0, code, 0, 0, 0, 2, 1) != 0;
     std::array<std::uint32_t, 256> palette{};
     for (int i = 0; i < 256; ++i)
         palette[std::size_t(i)] = gamePalette_[std::size_t(i)] & 0xFFFFFF;
     for (int unit = 0; unit < textureUnits_; ++unit) {
-        gl().grTexDownloadTable(unit, 2, palette.data());
-        gl().grTexMipMapMode(unit, 2, 0);
-        gl().grTexLodBiasValue(unit, 0.0f);
+        gliderasterizer::gl().grTexDownloadTable(unit, 2, palette.data());
+        gliderasterizer::gl().grTexMipMapMode(unit, 2, 0);
+        gliderasterizer::gl().grTexLodBiasValue(unit, 0.0f);
     }
     renderState_ = 0;
-    gl().grChromakeyMode(1);
+    gliderasterizer::gl().grChromakeyMode(1);
     renderState_ |= KeyBit;
     setColourCombine(3);
     setBlend(3);
@@ -144,15 +144,15 @@ void GlideRasterizer::setDisplayMode(int width, int height, int)
         logMessage("Glide: GammaRed \"%s\" is not a gamma value; 1.0 is used", text.c_str());
         gamma_ = 1.0f;
     }
-    gl().grGammaCorrectionValue(gamma_);
+    gliderasterizer::gl().grGammaCorrectionValue(gamma_);
 }
 
 void GlideRasterizer::setGamma(float red, float, float)
 {
-    if (!(red >= 0.0f && red <= 20.0f) || !gl().complete())
+    if (!(red >= 0.0f && red <= 20.0f) || !gliderasterizer::gl().complete())
         return;
     gamma_ = red;
-    gl().grGammaCorrectionValue(red);
+    gliderasterizer::gl().grGammaCorrectionValue(red);
     char text[32];
     std::snprintf(text, sizeof text, "%7.4f", double(red));
     if (writeGamma_)
@@ -219,7 +219,7 @@ void GlideRasterizer::clear(int alpha, int depth)
     if (asleep_ || !windowOpen_)
         return;
     const std::uint32_t colour = fogTable_ ? fogTable_->getFogColour() : 0xFF808080u;
-    gl().grBufferClear(colour, std::uint8_t(alpha), std::uint16_t(depth));
+    gliderasterizer::gl().grBufferClear(colour, std::uint8_t(alpha), std::uint16_t(depth));
 }
 
 void GlideRasterizer::convert(const RasterVertex& in, float alpha, bool copyColour, GrVertex& out) const
@@ -259,13 +259,13 @@ void GlideRasterizer::drawEdges(int count, GrVertex* vertices)
         vertices[i].b = float(colour & 0xFF);
     }
     if (count == 3) {
-        gl().grDrawLine(&vertices[0], &vertices[1]);
-        gl().grDrawLine(&vertices[0], &vertices[2]);
-        gl().grDrawLine(&vertices[1], &vertices[2]);
+        gliderasterizer::gl().grDrawLine(&vertices[0], &vertices[1]);
+        gliderasterizer::gl().grDrawLine(&vertices[0], &vertices[2]);
+        gliderasterizer::gl().grDrawLine(&vertices[1], &vertices[2]);
         return;
     }
     for (int i = 0; i < count; ++i)
-        gl().grDrawLine(&vertices[i], &vertices[(i + 1) % count]);
+        gliderasterizer::gl().grDrawLine(&vertices[i], &vertices[(i + 1) % count]);
 }
 
 void GlideRasterizer::emitConverted(int count, const RasterVertex* const* source, GrVertex* vertices, bool stored)
@@ -278,9 +278,9 @@ void GlideRasterizer::emitConverted(int count, const RasterVertex* const* source
         if (fillMode() == 2)
             drawEdges(count, vertices);
         else if (count == 3)
-            gl().grDrawTriangle(&vertices[0], &vertices[1], &vertices[2]);
+            gliderasterizer::gl().grDrawTriangle(&vertices[0], &vertices[1], &vertices[2]);
         else
-            gl().grDrawPolygonVertexList(count, vertices);
+            gliderasterizer::gl().grDrawPolygonVertexList(count, vertices);
         ++frameCounters.polygons;
         frameCounters.vertices += std::uint32_t(count);
         return;
@@ -299,9 +299,9 @@ void GlideRasterizer::emitConverted(int count, const RasterVertex* const* source
         stateApplied_ = true;
     }
     if (count == 3)
-        gl().grDrawTriangle(&vertices[0], &vertices[1], &vertices[2]);
+        gliderasterizer::gl().grDrawTriangle(&vertices[0], &vertices[1], &vertices[2]);
     else
-        gl().grDrawPolygonVertexList(count, vertices);
+        gliderasterizer::gl().grDrawPolygonVertexList(count, vertices);
     ++frameCounters.polygons;
     frameCounters.vertices += std::uint32_t(count);
     if ((materialState() & StateOverbright) && secondStoreCount_ < OverbrightCount &&
@@ -373,7 +373,7 @@ void GlideRasterizer::drawTriangleFan(int count, const void* vertices)
     // Nothing reaches a closed window.
     if (asleep_ || !windowOpen_ || !vertices || count < 3)
         return;
-    gl().grDrawPolygonVertexList(count, static_cast<const GrVertex*>(vertices));
+    gliderasterizer::gl().grDrawPolygonVertexList(count, static_cast<const GrVertex*>(vertices));
 }
 
 bool GlideRasterizer::screenPosition(const void* vertices, int index, float& x, float& y) const
@@ -429,7 +429,7 @@ void GlideRasterizer::emitLine(const Vector3& a, const Vector3& b, std::uint32_t
     }
     const bool filtered = textureCache_ ? textureCache_->setFiltering(false) : false;
     setColourCombine(2);
-    gl().grDrawLine(&ends[0], &ends[1]);
+    gliderasterizer::gl().grDrawLine(&ends[0], &ends[1]);
     if (textureCache_)
         textureCache_->setFiltering(filtered);
 }
@@ -442,7 +442,7 @@ void GlideRasterizer::flushLines()
         textureCache_->setFiltering(false);
     setColourCombine(2);
     for (int i = 0; i < lineCount_; ++i)
-        gl().grDrawLine(&lineQueue_[std::size_t(2 * i)], &lineQueue_[std::size_t(2 * i + 1)]);
+        gliderasterizer::gl().grDrawLine(&lineQueue_[std::size_t(2 * i)], &lineQueue_[std::size_t(2 * i + 1)]);
     lineCount_ = 0;
 }
 
@@ -453,40 +453,40 @@ void GlideRasterizer::showFrame()
             textureSource_->flushReleasedIds();
         return;
     }
-    gl().grBufferSwap(0);
+    gliderasterizer::gl().grBufferSwap(0);
     if (textureCache_)
         textureCache_->endFrame();
 }
 
 void GlideRasterizer::enableDepthBuffer(int mode)
 {
-    if (!asleep_ && gl().complete() && mode >= 0 && mode <= 2)
-        gl().grDepthBufferMode(mode);
+    if (!asleep_ && gliderasterizer::gl().complete() && mode >= 0 && mode <= 2)
+        gliderasterizer::gl().grDepthBufferMode(mode);
 }
 
 void GlideRasterizer::disableDepthBuffer()
 {
-    if (!asleep_ && gl().complete())
-        gl().grDepthBufferMode(0);
+    if (!asleep_ && gliderasterizer::gl().complete())
+        gliderasterizer::gl().grDepthBufferMode(0);
 }
 
 void GlideRasterizer::setDepthWrite(bool on)
 {
-    if (asleep_ || !gl().complete() || on == depthWrite_)
+    if (asleep_ || !gliderasterizer::gl().complete() || on == depthWrite_)
         return;
-    gl().grDepthMask(on ? 1 : 0);
+    gliderasterizer::gl().grDepthMask(on ? 1 : 0);
     depthWrite_ = on;
 }
 
 void GlideRasterizer::setDepthCompare(int compare)
 {
-    if (!asleep_ && gl().complete() && compare >= 0 && compare <= 7)
-        gl().grDepthBufferFunction(compare);
+    if (!asleep_ && gliderasterizer::gl().complete() && compare >= 0 && compare <= 7)
+        gliderasterizer::gl().grDepthBufferFunction(compare);
 }
 
 void GlideRasterizer::setTextureDetail(int detail)
 {
-    if (asleep_ || !gl().complete())
+    if (asleep_ || !gliderasterizer::gl().complete())
         return;
     textureDetail_ = std::clamp(detail, 0, 3);
     textureCache_.reset();
@@ -498,49 +498,49 @@ void GlideRasterizer::setColourKey(bool on)
 {
     if (((renderState_ & KeyBit) != 0) == on)
         return;
-    gl().grChromakeyMode(on ? 1 : 0);
+    gliderasterizer::gl().grChromakeyMode(on ? 1 : 0);
     renderState_ = (renderState_ & ~KeyBit) | (on ? KeyBit : 0);
 }
 
 void GlideRasterizer::setColourCombine(std::uint32_t value)
 {
-    if (field(renderState_, ColourCombineShift, 3) == value)
+    if (gliderasterizer::field(renderState_, ColourCombineShift, 3) == value)
         return;
     if (value == 2)
-        gl().grColorCombine(1, 0, 0, 2, 0);
+        gliderasterizer::gl().grColorCombine(1, 0, 0, 2, 0);
     else if (value == 3)
-        gl().grColorCombine(3, 1, 0, 1, 0);
+        gliderasterizer::gl().grColorCombine(3, 1, 0, 1, 0);
     renderState_ = (renderState_ & ~(3u << ColourCombineShift)) | value << ColourCombineShift;
 }
 
 void GlideRasterizer::setAlphaCombine(std::uint32_t value)
 {
-    if (field(renderState_, AlphaCombineShift, 3) == value)
+    if (gliderasterizer::field(renderState_, AlphaCombineShift, 3) == value)
         return;
     if (value == 1)
-        gl().grAlphaCombine(1, 0, 0, 2, 0);
+        gliderasterizer::gl().grAlphaCombine(1, 0, 0, 2, 0);
     else if (value == 2)
-        gl().grAlphaCombine(3, 1, 0, 1, 0);
+        gliderasterizer::gl().grAlphaCombine(3, 1, 0, 1, 0);
     renderState_ = (renderState_ & ~(3u << AlphaCombineShift)) | value << AlphaCombineShift;
 }
 
 void GlideRasterizer::setBlend(std::uint32_t value)
 {
-    if (field(renderState_, BlendShift, 7) == value)
+    if (gliderasterizer::field(renderState_, BlendShift, 7) == value)
         return;
     if (value == 1 || value == 2)
-        gl().grAlphaBlendFunction(1, 4, 4, 0);
+        gliderasterizer::gl().grAlphaBlendFunction(1, 4, 4, 0);
     else if (value == 3 || value == 4)
-        gl().grAlphaBlendFunction(1, 5, 4, 0);
+        gliderasterizer::gl().grAlphaBlendFunction(1, 5, 4, 0);
     renderState_ = (renderState_ & ~(7u << BlendShift)) | value << BlendShift;
 }
 
 void GlideRasterizer::setAlphaTest(bool on)
 {
-    if ((field(renderState_, AlphaTestShift, 1) != 0) == on)
+    if ((gliderasterizer::field(renderState_, AlphaTestShift, 1) != 0) == on)
         return;
-    gl().grAlphaTestFunction(on ? 4 : 7);
-    gl().grAlphaTestReferenceValue(0);
+    gliderasterizer::gl().grAlphaTestFunction(on ? 4 : 7);
+    gliderasterizer::gl().grAlphaTestReferenceValue(0);
     renderState_ = (renderState_ & ~(1u << AlphaTestShift)) | (on ? 1u : 0u) << AlphaTestShift;
 }
 
@@ -567,8 +567,8 @@ void GlideRasterizer::applyBucketState(int pass)
     if ((flags & MaterialBucket::ColourKeyed) && !(flags & MaterialBucket::Texels16)) {
         keyPalette_[254] = bucket->colourKey & 0xFFFFFF;
         for (int unit = 0; unit < textureUnits_; ++unit)
-            gl().grTexDownloadTablePartial(unit, 2, keyPalette_.data(), 254, 254);
-        gl().grChromakeyValue(bucket->colourKey & 0xFFFFFF);
+            gliderasterizer::gl().grTexDownloadTablePartial(unit, 2, keyPalette_.data(), 254, 254);
+        gliderasterizer::gl().grChromakeyValue(bucket->colourKey & 0xFFFFFF);
         setColourKey(true);
     } else {
         setColourKey(false);
@@ -609,7 +609,7 @@ bool GlideRasterizer::saveScreenshot(const char* fileName)
     bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
     std::vector<std::uint16_t> screen(std::size_t(width) * std::size_t(height));
     std::vector<std::uint8_t> row(std::size_t(width) * 3);
-    ok = ok && gl().grLfbReadRegion(0, 0, 0, std::uint32_t(width), std::uint32_t(height), std::uint32_t(2 * width),
+    ok = ok && gliderasterizer::gl().grLfbReadRegion(0, 0, 0, std::uint32_t(width), std::uint32_t(height), std::uint32_t(2 * width),
                                     screen.data());
     for (int y = height - 1; ok && y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
@@ -657,7 +657,7 @@ std::vector<std::uint8_t> GlideRasterizer::captureScreen(bool backBuffer)
     const std::size_t rows = frame + 20;
     for (int y = 0; y < height; ++y)
         put(rows + 4 * std::size_t(y), std::uint32_t(20 + 4 * height + y * 2 * width));
-    gl().grLfbReadRegion(backBuffer ? 1 : 0, 0, 0, std::uint32_t(width), std::uint32_t(height),
+    gliderasterizer::gl().grLfbReadRegion(backBuffer ? 1 : 0, 0, 0, std::uint32_t(width), std::uint32_t(height),
                          std::uint32_t(2 * width), bitmap.data() + rows + 4 * std::size_t(height));
     return bitmap;
 }
@@ -670,7 +670,7 @@ void GlideRasterizer::drawTexturePoints(const std::uint8_t* texels, int log2Widt
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const std::uint32_t colour = gamePalette_[texels[y * width + x]] & 0xFFFFFF;
-            gl().grConstantColorValue(colour);
+            gliderasterizer::gl().grConstantColorValue(colour);
             GrVertex point;
             point.x = float(x);
             point.y = float(y);
@@ -679,22 +679,22 @@ void GlideRasterizer::drawTexturePoints(const std::uint8_t* texels, int log2Widt
             point.g = float((colour >> 8) & 0xFF);
             point.b = float(colour & 0xFF);
             point.a = 255.0f;
-            gl().grDrawPoint(&point);
+            gliderasterizer::gl().grDrawPoint(&point);
         }
 }
 
 void GlideRasterizer::Sleep()
 {
-    if (asleep_ || !gl().complete())
+    if (asleep_ || !gliderasterizer::gl().complete())
         return;
     // What waits in the bins and the overbright list is dropped with the window.
     asleep_ = true;
     Rasterizer::flush(FlushTranslucentList);
     vertexStoreCount_ = 0;
     textureCache_.reset();
-    gl().grGlideGetState(&savedState_);
+    gliderasterizer::gl().grGlideGetState(&savedState_);
     if (windowOpen_)
-        gl().grSstWinClose();
+        gliderasterizer::gl().grSstWinClose();
     windowOpen_ = false;
     if (fogTable_)
         fogTable_->suspendFog();
@@ -710,17 +710,17 @@ void GlideRasterizer::Wake()
     setDisplayMode(screenWidth(), screenHeight(), screenDepth());
     if (!makeTextureCache())
         return;
-    gl().grGlideSetState(&savedState_);
-    gl().grChromakeyMode((renderState_ & KeyBit) ? 1 : 0);
-    gl().grAlphaTestFunction(field(renderState_, AlphaTestShift, 1) ? 4 : 7);
+    gliderasterizer::gl().grGlideSetState(&savedState_);
+    gliderasterizer::gl().grChromakeyMode((renderState_ & KeyBit) ? 1 : 0);
+    gliderasterizer::gl().grAlphaTestFunction(gliderasterizer::field(renderState_, AlphaTestShift, 1) ? 4 : 7);
     const std::uint32_t word = renderState_;
     renderState_ = 0;
-    if (field(word, ColourCombineShift, 3))
-        setColourCombine(field(word, ColourCombineShift, 3));
-    if (field(word, AlphaCombineShift, 3))
-        setAlphaCombine(field(word, AlphaCombineShift, 3));
-    if (field(word, BlendShift, 7))
-        setBlend(field(word, BlendShift, 7));
+    if (gliderasterizer::field(word, ColourCombineShift, 3))
+        setColourCombine(gliderasterizer::field(word, ColourCombineShift, 3));
+    if (gliderasterizer::field(word, AlphaCombineShift, 3))
+        setAlphaCombine(gliderasterizer::field(word, AlphaCombineShift, 3));
+    if (gliderasterizer::field(word, BlendShift, 7))
+        setBlend(gliderasterizer::field(word, BlendShift, 7));
     renderState_ = word;
     stateApplied_ = false;
 }

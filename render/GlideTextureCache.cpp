@@ -10,7 +10,7 @@
 #include "render/TextureBitmapSource.h"
 #include "core/MonoScreen.h"
 
-namespace {
+namespace glidetexturecache {
 
 const GlideEntryPoints& gl()
 {
@@ -46,7 +46,7 @@ Parameters parametersOf(int widthCode, int heightCode, int mipLevels, bool texel
     return p;
 }
 
-} // namespace
+} // namespace glidetexturecache
 
 std::uint32_t GlideTextureCache::blockSize(int k, int mipSkipCount)
 {
@@ -66,12 +66,12 @@ GlideTextureCache::GlideTextureCache(int detail, TextureBitmapSource* bitmaps) :
         returnNode(&b);
 
     gfx::glide::GrHwConfiguration hw;
-    if (gl().grSstQueryHardware)
-        gl().grSstQueryHardware(&hw);
+    if (glidetexturecache::gl().grSstQueryHardware)
+        glidetexturecache::gl().grSstQueryHardware(&hw);
     tmuCount_ = std::clamp(int(hw.nTexelfx), 0, 3);
     for (int u = 0; u < tmuCount_; ++u) {
-        tmuMinimum_[std::size_t(u)] = gl().grTexMinAddress(u);
-        tmuSize_[std::size_t(u)] = (gl().grTexMaxAddress(u) + 8) & ~(PageSize - 1);
+        tmuMinimum_[std::size_t(u)] = glidetexturecache::gl().grTexMinAddress(u);
+        tmuSize_[std::size_t(u)] = (glidetexturecache::gl().grTexMaxAddress(u) + 8) & ~(PageSize - 1);
         textureMemory_ += tmuSize_[std::size_t(u)];
     }
 
@@ -124,9 +124,9 @@ GlideTextureCache::GlideTextureCache(int detail, TextureBitmapSource* bitmaps) :
     }
 
     if (tmuCount_ > 0) {
-        gl().grTexCombineFunction(0, 1);
-        gl().grTexClampMode(0, 0, 0);
-        gl().grTexFilterMode(0, 1, 1);
+        glidetexturecache::gl().grTexCombineFunction(0, 1);
+        glidetexturecache::gl().grTexClampMode(0, 0, 0);
+        glidetexturecache::gl().grTexFilterMode(0, 1, 1);
     }
 }
 
@@ -163,7 +163,7 @@ void GlideTextureCache::unlinkFromList(SizeClass& c, Block* b)
     b->next = b->previous = nullptr;
 }
 
-namespace {
+namespace glidetexturecache {
 
 template <typename Block>
 void appendTo(Block*& head, Block*& tail, Block* b)
@@ -177,16 +177,16 @@ void appendTo(Block*& head, Block*& tail, Block* b)
     tail = b;
 }
 
-} // namespace
+} // namespace glidetexturecache
 
 void GlideTextureCache::appendLru(SizeClass& c, Block* b)
 {
-    appendTo(c.lruHead, c.lruTail, b);
+    glidetexturecache::appendTo(c.lruHead, c.lruTail, b);
 }
 
 void GlideTextureCache::appendFree(SizeClass& c, Block* b)
 {
-    appendTo(c.freeHead, c.freeTail, b);
+    glidetexturecache::appendTo(c.freeHead, c.freeTail, b);
 }
 
 void GlideTextureCache::pushFreeFront(SizeClass& c, Block* b)
@@ -249,7 +249,7 @@ bool GlideTextureCache::upload(Block& block, int id, int frame, int skip)
         return false;
     }
     block.info.data = const_cast<std::uint8_t*>(texels);
-    gl().grTexDownloadMipMap(block.tmu, block.address, 3, &block.info);
+    glidetexturecache::gl().grTexDownloadMipMap(block.tmu, block.address, 3, &block.info);
     block.info.data = nullptr;
     bytesUploaded_ += block.size;
     bytesUsed_ += block.size;
@@ -267,7 +267,7 @@ void GlideTextureCache::getTexture(const MaterialBucket& bucket)
     if (!info && bitmaps_)
         info = bitmaps_->getInfo(0);
     const bool texels16 = (bucket.flags & MaterialBucket::Texels16) != 0;
-    const Parameters p = parametersOf(bucket.widthCode, bucket.heightCode, info ? info->mipLevels : 0, texels16,
+    const glidetexturecache::Parameters p = glidetexturecache::parametersOf(bucket.widthCode, bucket.heightCode, info ? info->mipLevels : 0, texels16,
                                       mipSkip_, mipSkipCount_);
 
     // Fast path: the texture selected last is still the card's source.
@@ -299,7 +299,7 @@ void GlideTextureCache::getTexture(const MaterialBucket& bucket)
     desc.largeLod = 8 - std::max(p.widthCode, p.heightCode);
     desc.smallLod = std::min(8, desc.largeLod + p.levels);
     desc.aspectRatio = 3 + p.heightCode - p.widthCode;
-    desc.format = textureFormat(info ? info->texelLayout : 0, texels16);
+    desc.format = glidetexturecache::textureFormat(info ? info->texelLayout : 0, texels16);
 
     block = nullptr;
     for (Block* b = c.lruHead; b; b = b->next)
@@ -344,7 +344,7 @@ void GlideTextureCache::getTexture(const MaterialBucket& bucket)
         if (!upload(*block, bucket.bitmapId, bucket.frame, p.skip))
             return;
     }
-    gl().grTexSource(block->tmu, block->address, 3, &block->info);
+    glidetexturecache::gl().grTexSource(block->tmu, block->address, 3, &block->info);
     lastBlock_ = block;
     selectTmu(bucket, *block);
 }
@@ -356,19 +356,19 @@ void GlideTextureCache::selectTmu(const MaterialBucket& bucket, const Block& blo
     if (block.tmu != currentTmu_) {
         currentTmu_ = block.tmu;
         changed = true;
-        gl().grTexCombineFunction(currentTmu_, 1);
+        glidetexturecache::gl().grTexCombineFunction(currentTmu_, 1);
         for (int u = currentTmu_ - 1; u >= 0; --u)
-            gl().grTexCombineFunction(u, 2);
+            glidetexturecache::gl().grTexCombineFunction(u, 2);
     }
     if (changed || clamp != currentClamp_) {
-        gl().grTexClampMode(currentTmu_, (clamp & MaterialBucket::ClampU) ? 1 : 0, (clamp & MaterialBucket::ClampV) ? 1 : 0);
+        glidetexturecache::gl().grTexClampMode(currentTmu_, (clamp & MaterialBucket::ClampU) ? 1 : 0, (clamp & MaterialBucket::ClampV) ? 1 : 0);
         currentClamp_ = clamp;
     }
     const int layout = bucket.texelFormat();
     const bool point = (bucket.flags & MaterialBucket::SharpFilter) || (layout == 1 && !materialOverride_);
     const std::uint32_t filter = point ? 0x200u : 0u;
     if (changed || filter != filter_) {
-        gl().grTexFilterMode(currentTmu_, point ? 0 : 1, point ? 0 : 1);
+        glidetexturecache::gl().grTexFilterMode(currentTmu_, point ? 0 : 1, point ? 0 : 1);
         filter_ = filter;
     }
 }
@@ -376,12 +376,12 @@ void GlideTextureCache::selectTmu(const MaterialBucket& bucket, const Block& blo
 bool GlideTextureCache::setFiltering(bool on)
 {
     if (filter_ == 0x200 && on) {
-        gl().grTexFilterMode(currentTmu_, 1, 1);
+        glidetexturecache::gl().grTexFilterMode(currentTmu_, 1, 1);
         filter_ = 0;
         return false;
     }
     if (filter_ == 0 && !on) {
-        gl().grTexFilterMode(currentTmu_, 0, 0);
+        glidetexturecache::gl().grTexFilterMode(currentTmu_, 0, 0);
         filter_ = 0x200;
         return true;
     }
@@ -426,7 +426,7 @@ void GlideTextureCache::evictBitmap(int id)
     const TextureSourceInfo* info = bitmaps_ ? bitmaps_->getInfo(id) : nullptr;
     if (!info)
         return;
-    const Parameters p = parametersOf(info->log2Width, info->log2Height, info->mipLevels, info->sixteenBit, mipSkip_,
+    const glidetexturecache::Parameters p = glidetexturecache::parametersOf(info->log2Width, info->log2Height, info->mipLevels, info->sixteenBit, mipSkip_,
                                       mipSkipCount_);
     if (p.sizeClass > LastClass)
         return;

@@ -7,7 +7,7 @@
 
 #include "core/MonoScreen.h"
 
-namespace {
+namespace glidetexturecachedebugpage {
 
 constexpr char kVertical = '\xBA';   // double vertical
 constexpr char kHorizontal = '\xCD'; // double horizontal
@@ -55,7 +55,7 @@ void printLine(MonoScreen& screen, int row, const std::string& line, int fromCol
     screen.printf("%s", line.substr(std::size_t(fromColumn)).c_str());
 }
 
-} // namespace
+} // namespace glidetexturecachedebugpage
 
 MonoScreen& GlideTextureCache::debugScreen()
 {
@@ -68,45 +68,45 @@ void GlideTextureCache::drawDebugPageFrame() const
     MonoScreen& screen = debugScreen();
     screen.open();
     screen.clear();
-    printLine(screen, 0, borderLine('\xC9', '\xBB', "Glide Texture Cache Info"));
-    std::string line = blankLine();
-    place(line, 2, "Texture Ram:");
-    place(line, 33, "TMU Count:");
-    place(line, 57, "TMU Size:");
-    printLine(screen, 1, line);
-    line = blankLine();
-    place(line, 2, "Total Bytes Downloaded:");
-    place(line, 49, "Total Bytes Drawn:");
-    printLine(screen, 2, line);
-    printLine(screen, 3, borderLine('\xCC', '\xB9', ""));
-    line = classTemplate();
-    place(line, 2, "#");
-    place(line, 8, "Size");
-    place(line, 16, "Low Mem");
-    place(line, 26, "Total Mem");
-    place(line, 39, "Used/Total");
-    place(line, 55, "Hg");
-    place(line, 62, "New");
-    place(line, 68, "Ref");
-    place(line, 74, "Rep");
-    printLine(screen, 4, line);
+    glidetexturecachedebugpage::printLine(screen, 0, glidetexturecachedebugpage::borderLine('\xC9', '\xBB', "Glide Texture Cache Info"));
+    std::string line = glidetexturecachedebugpage::blankLine();
+    glidetexturecachedebugpage::place(line, 2, "Texture Ram:");
+    glidetexturecachedebugpage::place(line, 33, "TMU Count:");
+    glidetexturecachedebugpage::place(line, 57, "TMU Size:");
+    glidetexturecachedebugpage::printLine(screen, 1, line);
+    line = glidetexturecachedebugpage::blankLine();
+    glidetexturecachedebugpage::place(line, 2, "Total Bytes Downloaded:");
+    glidetexturecachedebugpage::place(line, 49, "Total Bytes Drawn:");
+    glidetexturecachedebugpage::printLine(screen, 2, line);
+    glidetexturecachedebugpage::printLine(screen, 3, glidetexturecachedebugpage::borderLine('\xCC', '\xB9', ""));
+    line = glidetexturecachedebugpage::classTemplate();
+    glidetexturecachedebugpage::place(line, 2, "#");
+    glidetexturecachedebugpage::place(line, 8, "Size");
+    glidetexturecachedebugpage::place(line, 16, "Low Mem");
+    glidetexturecachedebugpage::place(line, 26, "Total Mem");
+    glidetexturecachedebugpage::place(line, 39, "Used/Total");
+    glidetexturecachedebugpage::place(line, 55, "Hg");
+    glidetexturecachedebugpage::place(line, 62, "New");
+    glidetexturecachedebugpage::place(line, 68, "Ref");
+    glidetexturecachedebugpage::place(line, 74, "Rep");
+    glidetexturecachedebugpage::printLine(screen, 4, line);
     for (int k = FirstClass - 1; k <= LastClass; ++k) {
-        line = classTemplate();
-        place(line, 2, (k < 10 ? " " : "") + std::to_string(k));
-        printLine(screen, 5 + k - (FirstClass - 1), line);
+        line = glidetexturecachedebugpage::classTemplate();
+        glidetexturecachedebugpage::place(line, 2, (k < 10 ? " " : "") + std::to_string(k));
+        glidetexturecachedebugpage::printLine(screen, 5 + k - (FirstClass - 1), line);
     }
-    printLine(screen, 20, borderLine('\xCC', '\xB9', "Secondary Cache Info"));
+    glidetexturecachedebugpage::printLine(screen, 20, glidetexturecachedebugpage::borderLine('\xCC', '\xB9', "Secondary Cache Info"));
     const char* labels[3][3] = {{"Cache Hits:", "Rejection Hits:", "Cache Size:"},
                                 {"Cache Misses:", "Rejection Misses:", "Maximum Size:"},
                                 {"Number Added:", "Number Removed:", ""}};
     for (int row = 0; row < 3; ++row) {
-        line = blankLine();
-        place(line, 2, labels[row][0]);
-        place(line, 42 - int(std::string(labels[row][1]).size()), labels[row][1]);
-        place(line, 66 - int(std::string(labels[row][2]).size()), labels[row][2]);
-        printLine(screen, 21 + row, line);
+        line = glidetexturecachedebugpage::blankLine();
+        glidetexturecachedebugpage::place(line, 2, labels[row][0]);
+        glidetexturecachedebugpage::place(line, 42 - int(std::string(labels[row][1]).size()), labels[row][1]);
+        glidetexturecachedebugpage::place(line, 66 - int(std::string(labels[row][2]).size()), labels[row][2]);
+        glidetexturecachedebugpage::printLine(screen, 21 + row, line);
     }
-    printLine(screen, 24, borderLine('\xC8', '\xBC', ""));
+    glidetexturecachedebugpage::printLine(screen, 24, glidetexturecachedebugpage::borderLine('\xC8', '\xBC', ""));
 }
 
 std::uint32_t GlideTextureCache::classSpan(const SizeClass& c) const
@@ -137,12 +137,12 @@ void GlideTextureCache::printDebugPage()
     screen.printf("%8d", int(bytesUploaded_));
     screen.setCursor(68, 2);
     screen.printf("%9d", int(bytesUsed_));
-    const std::string blank = classTemplate();
+    const std::string blank = glidetexturecachedebugpage::classTemplate();
     for (int k = FirstClass - 1; k <= LastClass; ++k) {
         const int row = 5 + k - (FirstClass - 1);
         const SizeClass& c = classes_[std::size_t(k)];
         if (c.blockCount <= 0 || !c.first) {
-            printLine(screen, row, blank, 14);
+            glidetexturecachedebugpage::printLine(screen, row, blank, 14);
             continue;
         }
         screen.setCursor(7, row);

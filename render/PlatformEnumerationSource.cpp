@@ -4,7 +4,7 @@
 #include "platform/gfx/DisplayModes.h"
 #include "platform/sound/SoundDeviceList.h"
 
-namespace {
+namespace platformenumerationsource {
 
 bool collectDriver(const gfx::Guid* guid, const char* description, const char*, void* context, void*)
 {
@@ -40,7 +40,7 @@ sound::SoundDeviceDesc toDesc(const DeviceEnumerationSource::SoundEntry& entry)
     return desc;
 }
 
-} // namespace
+} // namespace platformenumerationsource
 
 const gfx::Guid& PlatformEnumerationSource::hardwareDeviceGuid()
 {
@@ -51,13 +51,13 @@ const gfx::Guid& PlatformEnumerationSource::hardwareDeviceGuid()
 bool PlatformEnumerationSource::drivers(std::vector<Driver>& out)
 {
     out.clear();
-    return gfx::succeeded(gfx::directDrawEnumerateEx(&collectDriver, &out, 7));
+    return gfx::succeeded(gfx::directDrawEnumerateEx(&platformenumerationsource::collectDriver, &out, 7));
 }
 
 bool PlatformEnumerationSource::devices(const Driver& driver, std::vector<Device3D>& out)
 {
     out.clear();
-    if (!opens(driver))
+    if (!platformenumerationsource::opens(driver))
         return false;
     Device3D device;
     device.guid = hardwareDeviceGuid();
@@ -84,11 +84,11 @@ bool PlatformEnumerationSource::textureFormats(const Driver& driver, const Devic
                                                std::vector<gfx::PixelFormat>& out)
 {
     out.clear();
-    if (!opens(driver))
+    if (!platformenumerationsource::opens(driver))
         return false;
     const gfx::PixelFormat palettised = pixelFormat(gfx::kPfPaletteIndexed8 | gfx::kPfRgb, 8, 0, 0, 0, 0);
-    out = {palettised, rgb(16, 0xF800, 0x07E0, 0x001F, 0), rgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000),
-           rgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000), rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)};
+    out = {palettised, platformenumerationsource::rgb(16, 0xF800, 0x07E0, 0x001F, 0), platformenumerationsource::rgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000),
+           platformenumerationsource::rgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000), platformenumerationsource::rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)};
     return true;
 }
 
@@ -119,7 +119,7 @@ bool PlatformEnumerationSource::soundDevices(std::vector<SoundEntry>& out)
 bool PlatformEnumerationSource::soundCaps(const SoundEntry& device, SoundCaps& out)
 {
     sound::SoundDeviceCaps caps;
-    if (!sound::querySoundDevice(toDesc(device), caps))
+    if (!sound::querySoundDevice(platformenumerationsource::toDesc(device), caps))
         return false;
     out.hardware3DBuffers = caps.sources3D;
     out.hardwareMemory = 0;
@@ -129,5 +129,5 @@ bool PlatformEnumerationSource::soundCaps(const SoundEntry& device, SoundCaps& o
 bool PlatformEnumerationSource::acoustics(const SoundEntry& device)
 {
     sound::SoundDeviceCaps caps;
-    return sound::querySoundDevice(toDesc(device), caps) && caps.reverb;
+    return sound::querySoundDevice(platformenumerationsource::toDesc(device), caps) && caps.reverb;
 }

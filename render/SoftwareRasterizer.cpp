@@ -11,7 +11,7 @@
 #include "render/SpanRoutines.h"
 #include "render/TextureBitmapSource.h"
 
-namespace {
+namespace softwarerasterizer {
 
 constexpr std::int64_t One = 65536;
 // Depth keys take 18 bits of the word.
@@ -40,7 +40,7 @@ std::int64_t toStep(double value, int shift)
     return static_cast<std::int64_t>(std::clamp(std::nearbyint(std::ldexp(value, shift)), -MaxStep, MaxStep));
 }
 
-} // namespace
+} // namespace softwarerasterizer
 
 SoftwareRasterizer::SoftwareRasterizer(double largeThreshold) : largeThreshold_(largeThreshold)
 {
@@ -168,9 +168,9 @@ bool SoftwareRasterizer::clipRing(std::vector<FixedPoint>& ring) const
         int sign;
     } edges[4] = {
         {true, 0xC000, 1},
-        {true, static_cast<std::int64_t>(width_) * One + 0x4000, -1},
+        {true, static_cast<std::int64_t>(width_) * softwarerasterizer::One + 0x4000, -1},
         {false, 0, 1},
-        {false, static_cast<std::int64_t>(height_ / TileSize * TileSize) * One, -1},
+        {false, static_cast<std::int64_t>(height_ / TileSize * TileSize) * softwarerasterizer::One, -1},
     };
     std::vector<FixedPoint> out;
     for (const auto& e : edges) {
@@ -222,13 +222,13 @@ bool SoftwareRasterizer::buildEdges(const std::vector<FixedPoint>& ring, TilePol
         const bool down = to.y > from.y;
         const FixedPoint& upper = down ? from : to;
         const FixedPoint& lower = down ? to : from;
-        const std::int64_t first = ceilRow(upper.y);
-        const std::int64_t end = ceilRow(lower.y);
+        const std::int64_t first = softwarerasterizer::ceilRow(upper.y);
+        const std::int64_t end = softwarerasterizer::ceilRow(lower.y);
         if (first >= end)
             continue;
         TileEdge edge;
-        edge.step = (lower.x - upper.x) * One / (lower.y - upper.y);
-        edge.x = upper.x + edge.step * (first * One - upper.y) / One;
+        edge.step = (lower.x - upper.x) * softwarerasterizer::One / (lower.y - upper.y);
+        edge.x = upper.x + edge.step * (first * softwarerasterizer::One - upper.y) / softwarerasterizer::One;
         edge.firstRow = static_cast<int>(first);
         edge.lastRow = static_cast<int>(end - 1);
         if (down ? polygon.rightCount >= TilePolygon::MaxEdges : polygon.leftCount >= TilePolygon::MaxEdges)
@@ -255,12 +255,12 @@ bool SoftwareRasterizer::buildEdges(const std::vector<FixedPoint>& ring, TilePol
 void SoftwareRasterizer::setGradients(const SoftwareVertex* const (&v)[3], const FixedPoint (&p)[3], double cross,
                                       TilePolygon& polygon) const
 {
-    const double x0 = static_cast<double>(p[0].x) / One;
-    const double y0 = static_cast<double>(p[0].y) / One;
-    const double dx1 = static_cast<double>(p[1].x - p[0].x) / One;
-    const double dy1 = static_cast<double>(p[1].y - p[0].y) / One;
-    const double dx2 = static_cast<double>(p[2].x - p[0].x) / One;
-    const double dy2 = static_cast<double>(p[2].y - p[0].y) / One;
+    const double x0 = static_cast<double>(p[0].x) / softwarerasterizer::One;
+    const double y0 = static_cast<double>(p[0].y) / softwarerasterizer::One;
+    const double dx1 = static_cast<double>(p[1].x - p[0].x) / softwarerasterizer::One;
+    const double dy1 = static_cast<double>(p[1].y - p[0].y) / softwarerasterizer::One;
+    const double dx2 = static_cast<double>(p[2].x - p[0].x) / softwarerasterizer::One;
+    const double dy2 = static_cast<double>(p[2].y - p[0].y) / softwarerasterizer::One;
     // Plane of one attribute through the three vertices: value at the anchor's sample point and
     // its steps a pixel and a row.
     const double sampleX = polygon.anchorX + 0.75 - x0;
@@ -269,13 +269,13 @@ void SoftwareRasterizer::setGradients(const SoftwareVertex* const (&v)[3], const
                            std::int64_t& stepY) {
         const double gx = ((a1 - a0) * dy2 - (a2 - a0) * dy1) / cross;
         const double gy = ((a2 - a0) * dx1 - (a1 - a0) * dx2) / cross;
-        start = toAccumulator(a0 + gx * sampleX + gy * sampleY, shift);
-        stepX = toStep(gx, shift);
-        stepY = toStep(gy, shift);
+        start = softwarerasterizer::toAccumulator(a0 + gx * sampleX + gy * sampleY, shift);
+        stepX = softwarerasterizer::toStep(gx, shift);
+        stepY = softwarerasterizer::toStep(gy, shift);
     };
     double word[3];
     for (int i = 0; i < 3; ++i) {
-        const double depth = std::clamp(static_cast<double>(v[i]->depth), 0.0, MaxDepth);
+        const double depth = std::clamp(static_cast<double>(v[i]->depth), 0.0, softwarerasterizer::MaxDepth);
         const double intensity =
             std::clamp((static_cast<double>(v[i]->red) + v[i]->green + v[i]->blue) / 3.0, 0.0, 255.0);
         // 18.14: depth in the integer bits, intensity / 256 in the fraction (shade level bits 8-13).
@@ -294,7 +294,7 @@ bool SoftwareRasterizer::setupTriangle(const SoftwareVertex& a, const SoftwareVe
     for (const SoftwareVertex* vertex : v)
         if (!(std::fabs(vertex->x) <= CoordinateLimit && std::fabs(vertex->y) <= CoordinateLimit))
             return false;
-    const FixedPoint p[3] = {{toFixed(a.x), toFixed(a.y)}, {toFixed(b.x), toFixed(b.y)}, {toFixed(c.x), toFixed(c.y)}};
+    const FixedPoint p[3] = {{softwarerasterizer::toFixed(a.x), softwarerasterizer::toFixed(a.y)}, {softwarerasterizer::toFixed(b.x), softwarerasterizer::toFixed(b.y)}, {softwarerasterizer::toFixed(c.x), softwarerasterizer::toFixed(c.y)}};
     const std::int64_t cross = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
     if (cross <= MinimumCross)
         return false;

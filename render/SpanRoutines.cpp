@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace spans {
-namespace {
+namespace spanroutines {
 
 // Calls draw(out row, left, right, dx, dy) for every row with pixels, dx and dy being the first
 // pixel's distance from the polygon's anchor.
@@ -76,22 +76,22 @@ const std::array<Table, 4> routines{
     makeTable<true, true>(std::make_index_sequence<SizeCount>{}),
 };
 
-} // namespace
+} // namespace spanroutines
 
 SpanRoutine textured(int log2Width, int log2Height, bool colourKey, bool large)
 {
     if (log2Width < 0 || log2Height < 0 || log2Width > MaxLog2Size || log2Height > MaxLog2Size)
         return nullptr;
     const int table = (large ? 2 : 0) + (colourKey ? 1 : 0);
-    return routines[static_cast<std::size_t>(table)][static_cast<std::size_t>(log2Width + 8 * log2Height)];
+    return spanroutines::routines[static_cast<std::size_t>(table)][static_cast<std::size_t>(log2Width + 8 * log2Height)];
 }
 
 SpanRoutine flat(bool large)
 {
-    return large ? &flatSpan<true> : &flatSpan<false>;
+    return large ? &spanroutines::flatSpan<true> : &spanroutines::flatSpan<false>;
 }
 
-namespace {
+namespace spanroutines {
 
 // The extent of the polygon's edges on a row: the edge of the list that covers it.
 const TileEdge* edgeFor(const std::array<TileEdge, TilePolygon::MaxEdges>& edges, int count, int row)
@@ -102,7 +102,7 @@ const TileEdge* edgeFor(const std::array<TileEdge, TilePolygon::MaxEdges>& edges
     return nullptr;
 }
 
-} // namespace
+} // namespace spanroutines
 
 void drawTile(std::span<const TilePolygon* const> polygons, std::uint32_t* tile, int tileX, int tileY)
 {
@@ -129,8 +129,8 @@ void drawTile(std::span<const TilePolygon* const> polygons, std::uint32_t* tile,
         rows.count = last - first + 1;
         for (int i = 0; i < rows.count; ++i) {
             const int y = first + i;
-            const TileEdge* l = edgeFor(p.left, p.leftCount, y);
-            const TileEdge* r = edgeFor(p.right, p.rightCount, y);
+            const TileEdge* l = spanroutines::edgeFor(p.left, p.leftCount, y);
+            const TileEdge* r = spanroutines::edgeFor(p.right, p.rightCount, y);
             const int left = l ? std::clamp(pixelAt(l->xAt(y)) - tileX, 0, 16) : 0;
             const int right = r ? std::clamp(pixelAt(r->xAt(y)) - tileX, 0, 16) : 16;
             rows.left[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(left);

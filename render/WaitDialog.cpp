@@ -3,7 +3,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 
-namespace {
+namespace waitdialog {
 
 constexpr const char* templateName = "WaitDialog";
 
@@ -21,13 +21,13 @@ win::DialogTemplate waitTemplate()
     return t;
 }
 
-} // namespace
+} // namespace waitdialog
 
 bool WaitDialog::create(bool* cancelFlag, const char* text)
 {
     cancelFlag_ = cancelFlag;
-    win::registerDialogTemplate(nullptr, templateName, waitTemplate());
-    const auto window = reinterpret_cast<win::HWND>(run(nullptr, templateName, nullptr, nullptr, KRVDialogModeless));
+    win::registerDialogTemplate(nullptr, waitdialog::templateName, waitdialog::waitTemplate());
+    const auto window = reinterpret_cast<win::HWND>(run(nullptr, waitdialog::templateName, nullptr, nullptr, KRVDialogModeless));
     if (!window)
         return false;
     if (win::HWND item = win::getDlgItem(window, TextId))

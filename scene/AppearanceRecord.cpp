@@ -4,7 +4,7 @@
 
 #include "core/detail/LittleEndian.h"
 
-namespace {
+namespace appearancerecord {
 
 float loadF32(const std::uint8_t* p)
 {
@@ -19,7 +19,7 @@ Vector3 loadVector(const std::uint8_t* p)
     return Vector3(loadF32(p), loadF32(p + 4), loadF32(p + 8));
 }
 
-} // namespace
+} // namespace appearancerecord
 
 bool AppearanceRecord::parse(std::span<const std::uint8_t> bytes)
 {
@@ -72,14 +72,14 @@ bool AppearanceRecord::readHeader(std::span<const std::uint8_t> bytes, Element::
     if (bytes.size() < 72)
         return false;
     const std::uint8_t* p = bytes.data();
-    header.previousPosition = loadVector(p + 8);
-    header.cylinderHeight = loadF32(p + 20);
-    header.cylinderRadius = loadF32(p + 24);
-    header.centre = loadVector(p + 28);
-    header.radius = loadF32(p + 40);
+    header.previousPosition = appearancerecord::loadVector(p + 8);
+    header.cylinderHeight = appearancerecord::loadF32(p + 20);
+    header.cylinderRadius = appearancerecord::loadF32(p + 24);
+    header.centre = appearancerecord::loadVector(p + 28);
+    header.radius = appearancerecord::loadF32(p + 40);
     header.collisionShape = detail::loadU16(p + 44);
-    header.vectorB = loadVector(p + 48);
-    header.vectorC = loadVector(p + 60);
+    header.vectorB = appearancerecord::loadVector(p + 48);
+    header.vectorC = appearancerecord::loadVector(p + 60);
     return true;
 }
 
@@ -105,11 +105,11 @@ void AppearanceRecord::applyHeader(Element& e) const
     e.maximum = h.vectorC;
     for (int k = 0; k < 4; ++k)
         e.lodThresholds[k] = detail::loadI32(p + 72 + 4 * k);
-    e.centreOfMass = loadVector(p + 88);
-    e.mass = loadF32(p + 100);
+    e.centreOfMass = appearancerecord::loadVector(p + 88);
+    e.mass = appearancerecord::loadF32(p + 100);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            e.inverseInertia[r][c] = loadF32(p + 104 + 4 * (3 * r + c));
+            e.inverseInertia[r][c] = appearancerecord::loadF32(p + 104 + 4 * (3 * r + c));
     e.inertiaValid = detail::loadI32(p + 140);
 }
 
@@ -118,10 +118,10 @@ void AppearanceRecord::readNode(int i, ElementInstance& node) const
     const std::uint8_t* p = bytes_.data() + tableEntry(i, 0);
     node.nameId = detail::loadI32(p);
     node.parentNameId = detail::loadI32(p + 4);
-    node.scale = loadVector(p + 8);
-    node.bindPosition = node.localPosition = loadVector(p + 20);
+    node.scale = appearancerecord::loadVector(p + 8);
+    node.bindPosition = node.localPosition = appearancerecord::loadVector(p + 20);
     node.bindOrientation = node.localOrientation =
-        Quaternion(loadF32(p + 32), loadF32(p + 36), loadF32(p + 40), loadF32(p + 44));
+        Quaternion(appearancerecord::loadF32(p + 32), appearancerecord::loadF32(p + 36), appearancerecord::loadF32(p + 40), appearancerecord::loadF32(p + 44));
 }
 
 std::uint32_t AppearanceRecord::meshOffset(int i, int level) const

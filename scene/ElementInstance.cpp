@@ -156,7 +156,7 @@ void ElementInstance::setAlpha(int own, int parentAlpha)
     }
 }
 
-namespace {
+namespace elementinstance {
 
 Matrix34 rotationScale(const Quaternion& q, const Vector3& s)
 {
@@ -178,7 +178,7 @@ void transformPositions(const Matrix34& world, Mesh& mesh)
         attach[i].world = world * r.attachPosition(i);
 }
 
-} // namespace
+} // namespace elementinstance
 
 void ElementInstance::updateOne(const Matrix34& parentInverseRotation, const Matrix34& parentWorld, const Vector3* eye)
 {
@@ -194,16 +194,16 @@ void ElementInstance::updateOne(const Matrix34& parentInverseRotation, const Mat
         localOrientation = q;
         Matrix34 cancel;
         Matrix34::multiply(parentWorld, parentInverseRotation, cancel);
-        Matrix34::multiply(cancel, rotationScale(q, scale), worldTransform);
+        Matrix34::multiply(cancel, elementinstance::rotationScale(q, scale), worldTransform);
         worldTransform.setTranslation(worldPosition);
         inverseRotation = q.toTransposedMatrix();
     } else if (flags & PositionOnly) {
-        worldTransform = rotationScale(localOrientation, scale);
+        worldTransform = elementinstance::rotationScale(localOrientation, scale);
         worldPosition = Vector3(parentWorld.m[0][3], parentWorld.m[1][3], parentWorld.m[2][3]) + localPosition;
         worldTransform.setTranslation(worldPosition);
         inverseRotation = localOrientation.toTransposedMatrix();
     } else {
-        Matrix34 local = rotationScale(localOrientation, scale);
+        Matrix34 local = elementinstance::rotationScale(localOrientation, scale);
         local.setTranslation(localPosition);
         Matrix34::multiply(parentWorld, local, worldTransform);
         worldPosition = Vector3(worldTransform.m[0][3], worldTransform.m[1][3], worldTransform.m[2][3]);
@@ -234,9 +234,9 @@ void ElementInstance::transformMesh()
     if (meshTransformed)
         return;
     if (mesh_)
-        transformPositions(worldTransform, *mesh_);
+        elementinstance::transformPositions(worldTransform, *mesh_);
     if ((flags & TransformLevelZero) && meshes_ && meshes_.get() != mesh_)
-        transformPositions(worldTransform, *meshes_);
+        elementinstance::transformPositions(worldTransform, *meshes_);
     meshTransformed = true;
 }
 

@@ -9,7 +9,7 @@
 #include "core/Plane.h"
 #include "core/detail/LittleEndian.h"
 
-namespace {
+namespace meshbuffer {
 
 Vector3 readVector(const std::uint8_t* p)
 {
@@ -23,17 +23,17 @@ void writeVector(std::uint8_t* p, const Vector3& v)
     MeshBuffer::setField(p, 8, v.z);
 }
 
-} // namespace
+} // namespace meshbuffer
 
-namespace {
+namespace meshbuffer {
 
 MonoScreen meshBufferPage;
 
-} // namespace
+} // namespace meshbuffer
 
 MonoScreen& MeshBuffer::debugPage()
 {
-    return meshBufferPage;
+    return meshbuffer::meshBufferPage;
 }
 
 MeshBuffer::MeshBuffer(int triangleCount, int positionCount, int attachTriangleCount, int attachPositionCount)
@@ -88,19 +88,19 @@ std::uint64_t MeshBuffer::nextRevision()
 
 Vector3 MeshBuffer::position(int i) const
 {
-    return readVector(getPositions() + i * PositionSize);
+    return meshbuffer::readVector(getPositions() + i * PositionSize);
 }
 
 void MeshBuffer::setPosition(int i, const Vector3& p)
 {
     dropBoundsCache();
-    writeVector(getPositions() + i * PositionSize, p);
+    meshbuffer::writeVector(getPositions() + i * PositionSize, p);
 }
 
 Vector3 MeshBuffer::cornerPosition(int triangle, int corner) const
 {
     const std::uint8_t* c = getCorner(triangle, corner);
-    return readVector(c + field<std::int32_t>(c, CornerLink));
+    return meshbuffer::readVector(c + field<std::int32_t>(c, CornerLink));
 }
 
 void MeshBuffer::buildListBounds() const
@@ -195,7 +195,7 @@ void MeshBuffer::computePlane(int triangle)
     const bool swapped = field<std::uint32_t>(t, TriangleFlags) & TriangleSwapped;
     const Plane plane = Plane::fromPoints(cornerPosition(triangle, 0), cornerPosition(triangle, swapped ? 2 : 1),
                                           cornerPosition(triangle, swapped ? 1 : 2));
-    writeVector(t + TrianglePlane, plane.normal);
+    meshbuffer::writeVector(t + TrianglePlane, plane.normal);
     setField(t, TrianglePlaneDistance, plane.d);
 }
 
@@ -224,7 +224,7 @@ void MeshBuffer::computeNormals()
         const std::uint8_t* t = getTriangle(i);
         if (field<std::uint32_t>(t, TriangleFlags) & TriangleFlat)
             continue;
-        const Vector3 n = readVector(t + TrianglePlane);
+        const Vector3 n = meshbuffer::readVector(t + TrianglePlane);
         for (int c = 0; c < 3; ++c) {
             const int index = field<std::int32_t>(getCorner(i, c), CornerVertex);
             if (index < 0 || index >= positionCount_)
@@ -249,12 +249,12 @@ void MeshBuffer::computeNormals()
     for (int i = 0; i < triangleCount_; ++i) {
         std::uint8_t* t = getTriangle(i);
         const bool flat = field<std::uint32_t>(t, TriangleFlags) & TriangleFlat;
-        const Vector3 face = readVector(t + TrianglePlane);
+        const Vector3 face = meshbuffer::readVector(t + TrianglePlane);
         for (int c = 0; c < 3; ++c) {
             std::uint8_t* corner = getCorner(i, c);
             const int index = field<std::int32_t>(corner, CornerVertex);
             const bool valid = index >= 0 && index < positionCount_;
-            writeVector(corner + CornerNormal, flat || !valid ? face : mean[index]);
+            meshbuffer::writeVector(corner + CornerNormal, flat || !valid ? face : mean[index]);
         }
     }
 }
@@ -363,12 +363,12 @@ std::uint8_t* MeshBuffer::addTriangle(const Vector3& p0, const Vector3& p1, cons
 
 Vector3 MeshBuffer::attachPosition(int i) const
 {
-    return readVector(attachBlock_.data() + attachCapacity_ * TriangleSize + i * PositionSize);
+    return meshbuffer::readVector(attachBlock_.data() + attachCapacity_ * TriangleSize + i * PositionSize);
 }
 
 void MeshBuffer::setAttachPosition(int i, const Vector3& p)
 {
-    writeVector(attachBlock_.data() + attachCapacity_ * TriangleSize + i * PositionSize, p);
+    meshbuffer::writeVector(attachBlock_.data() + attachCapacity_ * TriangleSize + i * PositionSize, p);
 }
 
 std::uint8_t* MeshBuffer::addAttachTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2)
@@ -388,7 +388,7 @@ std::uint8_t* MeshBuffer::addAttachTriangle(const Vector3& p0, const Vector3& p1
             ++index;
         }
         if (index == attachPositionCount_)
-            writeVector(positions + PositionSize * attachPositionCount_++, points[c]);
+            meshbuffer::writeVector(positions + PositionSize * attachPositionCount_++, points[c]);
         std::uint8_t* corner = t + c * CornerSize;
         setField(corner, CornerVertex, static_cast<std::int32_t>(index));
         setRelativePointer(corner, positions + index * PositionSize);
@@ -644,7 +644,7 @@ void MeshBuffer::copyFaceNormals()
     std::vector<bool> set(positionCount_, false);
     for (int i = 0; i < triangleCount_; ++i) {
         computePlane(i);
-        const Vector3 n = readVector(getTriangle(i) + TrianglePlane);
+        const Vector3 n = meshbuffer::readVector(getTriangle(i) + TrianglePlane);
         for (int c = 0; c < 3; ++c) {
             const int index = field<std::int32_t>(getCorner(i, c), CornerVertex);
             if (index >= 0 && index < positionCount_ && !set[index]) {
@@ -657,6 +657,6 @@ void MeshBuffer::copyFaceNormals()
         for (int c = 0; c < 3; ++c) {
             const int index = field<std::int32_t>(getCorner(i, c), CornerVertex);
             if (index >= 0 && index < positionCount_)
-                writeVector(getCorner(i, c) + CornerNormal, normals[index]);
+                meshbuffer::writeVector(getCorner(i, c) + CornerNormal, normals[index]);
         }
 }

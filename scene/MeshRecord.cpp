@@ -4,7 +4,7 @@
 
 #include "core/detail/LittleEndian.h"
 
-namespace {
+namespace meshrecord {
 
 float loadF32(const std::uint8_t* p)
 {
@@ -48,7 +48,7 @@ bool cornersInside(const std::uint8_t* triangles, int count, int positions)
     return true;
 }
 
-} // namespace
+} // namespace meshrecord
 
 bool MeshRecord::parse(std::span<const std::uint8_t> bytes, MeshRecord& out)
 {
@@ -56,10 +56,10 @@ bool MeshRecord::parse(std::span<const std::uint8_t> bytes, MeshRecord& out)
         return false;
     MeshRecord r;
     r.flags = detail::loadU32(bytes, Flags);
-    r.centre = loadVector(bytes.data() + Centre);
-    r.radius = loadF32(bytes.data() + Radius);
-    r.boxMinimum = loadVector(bytes.data() + BoxMinimum);
-    r.boxMaximum = loadVector(bytes.data() + BoxMaximum);
+    r.centre = meshrecord::loadVector(bytes.data() + Centre);
+    r.radius = meshrecord::loadF32(bytes.data() + Radius);
+    r.boxMinimum = meshrecord::loadVector(bytes.data() + BoxMinimum);
+    r.boxMaximum = meshrecord::loadVector(bytes.data() + BoxMaximum);
     r.triangleCount = detail::loadI32(bytes, TriangleCountField);
     r.attachTriangleCount = detail::loadI32(bytes, AttachTriangleCountField);
     r.positionCount = detail::loadI32(bytes, PositionCountField);
@@ -68,17 +68,17 @@ bool MeshRecord::parse(std::span<const std::uint8_t> bytes, MeshRecord& out)
     for (int count : {r.triangleCount, r.attachTriangleCount, r.positionCount, r.attachPositionCount, r.materialCount})
         if (count < 0 || count > MaxCount)
             return false;
-    if (!locate(bytes, TrianglesOffset, r.triangleCount, 124, r.triangles) ||
-        !locate(bytes, AttachTrianglesOffset, r.attachTriangleCount, 124, r.attachTriangles) ||
-        !locate(bytes, PositionsOffset, r.positionCount, 12, r.positions) ||
-        !locate(bytes, AttachPositionsOffset, r.attachPositionCount, 12, r.attachPositions) ||
-        !locate(bytes, MaterialsOffset, r.materialCount, 24, r.materials))
+    if (!meshrecord::locate(bytes, TrianglesOffset, r.triangleCount, 124, r.triangles) ||
+        !meshrecord::locate(bytes, AttachTrianglesOffset, r.attachTriangleCount, 124, r.attachTriangles) ||
+        !meshrecord::locate(bytes, PositionsOffset, r.positionCount, 12, r.positions) ||
+        !meshrecord::locate(bytes, AttachPositionsOffset, r.attachPositionCount, 12, r.attachPositions) ||
+        !meshrecord::locate(bytes, MaterialsOffset, r.materialCount, 24, r.materials))
         return false;
     for (int k = 0; k < 4; ++k) {
         // Index lists are optional; one that does not fit is dropped rather than trusted.
         const std::uint8_t* list = nullptr;
         if (r.triangleCount > 0 && detail::loadI32(bytes, IndexListOffsets + 4 * k) != 0 &&
-            !locate(bytes, IndexListOffsets + 4 * k, r.triangleCount + 2, 2, list))
+            !meshrecord::locate(bytes, IndexListOffsets + 4 * k, r.triangleCount + 2, 2, list))
             return false;
         r.indexLists[k] = list;
     }
@@ -97,8 +97,8 @@ bool MeshRecord::check() const
         (positionCount > 0 && !positions) || (attachPositionCount > 0 && !attachPositions) ||
         (materialCount > 0 && !materials))
         return false;
-    if (!cornersInside(triangles, triangleCount, positionCount) ||
-        !cornersInside(attachTriangles, attachTriangleCount, attachPositionCount))
+    if (!meshrecord::cornersInside(triangles, triangleCount, positionCount) ||
+        !meshrecord::cornersInside(attachTriangles, attachTriangleCount, attachPositionCount))
         return false;
     for (int m = 0; m < materialCount; ++m) {
         const std::uint8_t* material = materials + static_cast<std::size_t>(m) * 24;
@@ -117,12 +117,12 @@ bool MeshRecord::check() const
 
 Vector3 MeshRecord::position(int i) const
 {
-    return loadVector(positions + static_cast<std::size_t>(i) * 12);
+    return meshrecord::loadVector(positions + static_cast<std::size_t>(i) * 12);
 }
 
 Vector3 MeshRecord::attachPosition(int i) const
 {
-    return loadVector(attachPositions + static_cast<std::size_t>(i) * 12);
+    return meshrecord::loadVector(attachPositions + static_cast<std::size_t>(i) * 12);
 }
 
 int MeshRecord::cornerIndex(int i, int c) const
@@ -132,7 +132,7 @@ int MeshRecord::cornerIndex(int i, int c) const
 
 Vector3 MeshRecord::cornerNormal(int i, int c) const
 {
-    return loadVector(triangle(i) + c * 28 + 8);
+    return meshrecord::loadVector(triangle(i) + c * 28 + 8);
 }
 
 std::uint32_t MeshRecord::triangleFlags(int i) const

@@ -7,7 +7,7 @@
 
 #include "core/CrashBox.h"
 
-namespace {
+namespace modelbuilder {
 
 struct Sphere {
     Vector3 centre;
@@ -58,7 +58,7 @@ Matrix34 nodeTransform(const BuilderNode& n)
     return out;
 }
 
-} // namespace
+} // namespace modelbuilder
 
 ModelBuilder::~ModelBuilder()
 {
@@ -118,7 +118,7 @@ void ModelBuilder::accumulate(BuilderNode* start, const Matrix34& parentWorld, V
 {
     for (BuilderNode* n = start; n; n = n->nextSibling) {
         Matrix34 world;
-        Matrix34::multiply(parentWorld, nodeTransform(*n), world);
+        Matrix34::multiply(parentWorld, modelbuilder::nodeTransform(*n), world);
         for (const auto& record : n->meshes) {
             if (!record)
                 continue;
@@ -202,17 +202,17 @@ void ModelBuilder::computeBounds()
     centre = Vector3();
     radius = 0.0f;
     while (node) {
-        Sphere s;
+        modelbuilder::Sphere s;
         if (recordBounds(*node, s)) {
             centre = s.centre;
             radius = s.radius;
             if (node->firstChild)
-                radius = std::max(radius, subtreeRadius(node->firstChild) + centre.length());
+                radius = std::max(radius, modelbuilder::subtreeRadius(node->firstChild) + centre.length());
             return;
         }
         if (node->firstChild && node->firstChild->nextSibling) {
             centre = node->position;
-            radius = subtreeRadius(node->firstChild);
+            radius = modelbuilder::subtreeRadius(node->firstChild);
             return;
         }
         const Quaternion& q = node->orientation;
@@ -225,7 +225,7 @@ void ModelBuilder::computeBounds()
             continue;
         }
         centre = node->position;
-        radius = subtreeRadius(node->firstChild);
+        radius = modelbuilder::subtreeRadius(node->firstChild);
         return;
     }
 }

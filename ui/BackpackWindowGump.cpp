@@ -16,7 +16,7 @@
 #include "world/ItemDrag.h"
 #include "world/ItemDragHost.h"
 
-namespace {
+namespace backpackwindowgump {
 
 bool available(int element)
 {
@@ -32,7 +32,7 @@ void drawFrame(const std::vector<std::uint8_t>& bitmap, int index, int x, int y)
         canvas->drawSprite(frame, x, y);
 }
 
-} // namespace
+} // namespace backpackwindowgump
 
 BackpackWindowGump::BackpackWindowGump(Gump* parentGump)
     : ContainerGump(parentGump), digits_(HudElement::loadBitmap(ArrowDigits)), map_(HudElement::loadBitmap(MapFrame)),
@@ -47,19 +47,19 @@ void BackpackWindowGump::draw(const Rect* clip, int x, int y)
 {
     if (!(state & Visible))
         return;
-    drawFrame(picture_, 0, x, y);
+    backpackwindowgump::drawFrame(picture_, 0, x, y);
     ItemDragHost* host = ItemGump::dragHost();
     const int arrows = host ? getAvatarArrowCount(host->quiver()) : 0;
     const int clamped = arrows < 0 ? 0 : arrows > 999 ? 999 : arrows;
-    drawFrame(digits_, clamped / 100, x + 184, y + 56);
-    drawFrame(digits_, clamped / 10 % 10, x + 196, y + 57);
-    drawFrame(digits_, clamped % 10, x + 208, y + 56);
-    if (available(InterfaceBar::Map))
-        drawFrame(map_, 0, x + 113, y + 88);
-    if (available(InterfaceBar::Journal))
-        drawFrame(journal_, 0, x + 69, y + 120);
-    if (available(InterfaceBar::Spellbook))
-        drawFrame(spellbook_, 0, x + 275, y + 130);
+    backpackwindowgump::drawFrame(digits_, clamped / 100, x + 184, y + 56);
+    backpackwindowgump::drawFrame(digits_, clamped / 10 % 10, x + 196, y + 57);
+    backpackwindowgump::drawFrame(digits_, clamped % 10, x + 208, y + 56);
+    if (backpackwindowgump::available(InterfaceBar::Map))
+        backpackwindowgump::drawFrame(map_, 0, x + 113, y + 88);
+    if (backpackwindowgump::available(InterfaceBar::Journal))
+        backpackwindowgump::drawFrame(journal_, 0, x + 69, y + 120);
+    if (backpackwindowgump::available(InterfaceBar::Spellbook))
+        backpackwindowgump::drawFrame(spellbook_, 0, x + 275, y + 130);
     drawChildren(clip, x, y);
     dirty = 0;
 }
@@ -68,11 +68,11 @@ int BackpackWindowGump::clickTarget(int x, int y) const
 {
     if (Shape::isTransparentAt(mask_, x, y, 0))
         return -1;
-    if (y < 118 && available(InterfaceBar::Map))
+    if (y < 118 && backpackwindowgump::available(InterfaceBar::Map))
         return 0;
-    if (x < 194 && available(InterfaceBar::Journal))
+    if (x < 194 && backpackwindowgump::available(InterfaceBar::Journal))
         return 1;
-    if (available(InterfaceBar::Spellbook))
+    if (backpackwindowgump::available(InterfaceBar::Spellbook))
         return 2;
     return -1;
 }

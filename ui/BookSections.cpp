@@ -14,7 +14,7 @@
 #include "ui/SpellbookPages.h"
 #include "ui/VitalsText.h"
 
-namespace {
+namespace booksections {
 
 constexpr std::uint8_t Box = TextRegion::TextBox;
 constexpr int TextFont = 11;
@@ -49,12 +49,12 @@ void buildJournalSection(JournalBook& book)
     }
 }
 
-} // namespace
+} // namespace booksections
 
 void BookSections::build(JournalBook& book)
 {
     if (book.bookKind == JournalBook::Journal) {
-        buildJournalSection(book);
+        booksections::buildJournalSection(book);
         return;
     }
     if (book.bookKind == JournalBook::Spellbook) {

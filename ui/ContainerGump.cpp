@@ -20,7 +20,7 @@
 
 void (*ContainerGump::updatePointerMode)() = nullptr;
 
-namespace {
+namespace containergump {
 
 std::uint16_t serial = 0;
 
@@ -56,10 +56,10 @@ void closeChildren(Gump* root, Test test)
         gump->close();
 }
 
-} // namespace
+} // namespace containergump
 
 ContainerGump::ContainerGump(Gump* parentGump)
-    : DraggableGump(GumpId(GumpId::make(Kind, ++serial)), parentGump)
+    : DraggableGump(GumpId(GumpId::make(Kind, ++containergump::serial)), parentGump)
 {
     eventMask = 0xFFFFFFFFu;
     tag = 0;
@@ -137,7 +137,7 @@ bool ContainerGump::decodePosition(std::int32_t value, int& x, int& y)
 const ContainerLayout* ContainerGump::findContainerLayout(int key, const Item* item)
 {
     const int type = item ? item->type() : 0;
-    for (const ContainerLayout& row : Layouts)
+    for (const ContainerLayout& row : containergump::Layouts)
         if (row.type == type && row.key == key)
             return &row;
     return nullptr;
@@ -210,7 +210,7 @@ void ContainerGump::setContainer(Item* item)
 
 void ContainerGump::closeItemGumps()
 {
-    closeChildren(this, [](Gump* child) { return child->kind() == ItemGump::Kind && !child->isBeingDragged(); });
+    containergump::closeChildren(this, [](Gump* child) { return child->kind() == ItemGump::Kind && !child->isBeingDragged(); });
 }
 
 void ContainerGump::refresh()
@@ -376,10 +376,10 @@ bool ContainerGump::dropItem(ItemHandle& handle, bool& merged, int x, int y, boo
             host->setBarElementAvailable(element);
         host->playPickupSound(item, 0);
     }
-    if (owner->type() == 0 && isGoldOrArrows(item)) {
+    if (owner->type() == 0 && containergump::isGoldOrArrows(item)) {
         if (host)
             host->playPickupSound(item, 0);
-        const bool arrows = baseOf(item) == MapItemStore::arrowsBaseType;
+        const bool arrows = containergump::baseOf(item) == MapItemStore::arrowsBaseType;
         ItemHandle overflowPile;
         if (arrows)
             addArrowsToAvatar(handle, overflowPile, host ? host->quiver() : nullptr, owner);
@@ -457,7 +457,7 @@ bool ContainerGump::closesOnUse(Item* item) const
 {
     if (!Item::isLive(item))
         return false;
-    const int base = baseOf(item);
+    const int base = containergump::baseOf(item);
     const int type = item->type();
     if (base == 826) {
         std::int32_t entry = -1;
@@ -600,7 +600,7 @@ void closeBackpackGump(Gump* root)
 
 void closeContainerGumpsOf(Gump* root, const Item* item)
 {
-    closeChildren(root, [item](Gump* child) {
+    containergump::closeChildren(root, [item](Gump* child) {
         return child->kind() == ContainerGump::Kind && static_cast<ContainerGump*>(child)->container() == item;
     });
 }

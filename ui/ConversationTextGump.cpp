@@ -9,7 +9,7 @@
 #include "scene/WorldView.h"
 #include "world/Item.h"
 
-namespace {
+namespace conversationtextgump {
 
 constexpr int PromptSerial = 1;
 constexpr int ListSerial = 2;
@@ -18,7 +18,7 @@ constexpr int FirstChoiceKey = '1';
 constexpr char ChoicePrefix[] = "\xBD  ";
 const Rect column{0, 0, 600, 200};
 
-} // namespace
+} // namespace conversationtextgump
 
 ConversationTextGump::ConversationTextGump(Item* speaker, const char* prompt, const char* const* choices, int choiceCount,
                                            int displaySeconds, int followMode)
@@ -30,12 +30,12 @@ ConversationTextGump::ConversationTextGump(Item* speaker, const char* prompt, co
     answer_->gump = this;
     if (prompt) {
         const char* strings[] = {prompt_.c_str()};
-        promptBlock_ = new TextBlockGump(GumpId(PromptSerial), this, 0, strings, 1, &column, 1, nullptr, 0, true);
+        promptBlock_ = new TextBlockGump(GumpId(conversationtextgump::PromptSerial), this, 0, strings, 1, &conversationtextgump::column, 1, nullptr, 0, true);
         promptBlock_->showPage(0);
         promptBlock_->layout();
     }
     const int prefixFont = 1 + (Item::isLive(speaker) ? speaker->type() % 7 : 0);
-    list_ = new ChoiceListGump(GumpId(ListSerial), this, prefixFont, ChoicePrefix, choices, choiceCount_, column, true);
+    list_ = new ChoiceListGump(GumpId(conversationtextgump::ListSerial), this, prefixFont, conversationtextgump::ChoicePrefix, choices, choiceCount_, conversationtextgump::column, true);
     layout();
     eventMask |= GumpEvent::Idle | GumpEvent::LeftUp | GumpEvent::Move;
     setKeys({-1});
@@ -110,9 +110,9 @@ int ConversationTextGump::onActivate(GumpEvent* event)
 int ConversationTextGump::onKey(GumpEvent* event)
 {
     const int code = event->key;
-    if (code < FirstChoiceKey || code >= FirstChoiceKey + choiceCount_)
+    if (code < conversationtextgump::FirstChoiceKey || code >= conversationtextgump::FirstChoiceKey + choiceCount_)
         return 0;
-    choose(code - FirstChoiceKey);
+    choose(code - conversationtextgump::FirstChoiceKey);
     return 1;
 }
 

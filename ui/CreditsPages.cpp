@@ -3,7 +3,7 @@
 #include "Gumps/TextRegion.h"
 #include "ui/JournalBook.h"
 
-namespace {
+namespace creditspages {
 
 constexpr int Font = 11;
 
@@ -30,14 +30,14 @@ void build(JournalBook& book, const char* text, const TextRegion& region)
     book.setText(text, {region}, Font);
 }
 
-} // namespace
+} // namespace creditspages
 
 void CreditsPages::buildCredits(JournalBook& book)
 {
-    build(book, credits, TextRegion{50, 70, 200, 255, 0, 255, TextRegion::TextBox});
+    creditspages::build(book, creditspages::credits, TextRegion{50, 70, 200, 255, 0, 255, TextRegion::TextBox});
 }
 
 void CreditsPages::buildQuotes(JournalBook& book)
 {
-    build(book, quotes, TextRegion{60, 40, 200, 240, 0, 255, TextRegion::TextBox});
+    creditspages::build(book, creditspages::quotes, TextRegion{60, 40, 200, 240, 0, 255, TextRegion::TextBox});
 }

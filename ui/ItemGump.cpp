@@ -20,7 +20,7 @@
 
 ItemDrag* (*ItemGump::worldDrag)() = nullptr;
 
-namespace {
+namespace itemgump {
 
 std::uint16_t serial = 0;
 
@@ -58,7 +58,7 @@ void playDestroySound(Item* item)
         hud.playTemplate(static_cast<int>(header.id), category);
 }
 
-} // namespace
+} // namespace itemgump
 
 ItemDragHost* ItemGump::dragHost()
 {
@@ -71,7 +71,7 @@ int ItemGump::itemGumpShape(const Item* item)
     if (!Item::isLive(item))
         return DefaultPicture;
     if (item->type() == SpellShortcutType)
-        return MagicManager::getSpellIconType((item->getProperty(SpellProperty) >> 16) & 0xFFFF);
+        return MagicManager::getSpellIconType((item->getProperty(itemgump::SpellProperty) >> 16) & 0xFFFF);
     std::int16_t shape = DefaultPicture;
     if (typeNameManager && typeNameManager->getGumpShape(item->type(), shape))
         return shape;
@@ -79,9 +79,9 @@ int ItemGump::itemGumpShape(const Item* item)
 }
 
 ItemGump::ItemGump(Gump* parentGump, Item* shown, int x, int y, int cellColumn, int cellRow, bool onPointer)
-    : DraggableGump(GumpId(GumpId::make(Kind, ++serial)), parentGump), column(cellColumn), row(cellRow)
+    : DraggableGump(GumpId(GumpId::make(Kind, ++itemgump::serial)), parentGump), column(cellColumn), row(cellRow)
 {
-    owner = isWindow(parentGump) ? static_cast<ContainerGump*>(parentGump) : nullptr;
+    owner = itemgump::isWindow(parentGump) ? static_cast<ContainerGump*>(parentGump) : nullptr;
     setItem(shown, x, y, onPointer);
 }
 
@@ -189,7 +189,7 @@ int ItemGump::followPointer(GumpEvent* event, bool& overWorld)
     Gump* old = parent;
     old->redraw();
     old->reparent(this, hit);
-    if (isWindow(old))
+    if (itemgump::isWindow(old))
         static_cast<ContainerGump*>(old)->takeOut(item());
     hit->redraw();
     for (Gump* g = hit; g && g != top; g = g->parent) {
@@ -204,13 +204,13 @@ int ItemGump::followPointer(GumpEvent* event, bool& overWorld)
 bool ItemGump::destroySpellShortcut()
 {
     Item* shown = item();
-    if (!shown || baseOf(shown) != SpellShortcutType)
+    if (!shown || itemgump::baseOf(shown) != SpellShortcutType)
         return false;
-    if (isWindow(parent) && static_cast<ContainerGump*>(parent)->getKey() == ToolbeltKey)
+    if (itemgump::isWindow(parent) && static_cast<ContainerGump*>(parent)->getKey() == itemgump::ToolbeltKey)
         return false;
     if (ItemDrag* drag = worldDrag ? worldDrag() : nullptr)
         drag->sourceGump = nullptr;
-    playDestroySound(shown);
+    itemgump::playDestroySound(shown);
     item_.destroy();
     finish();
     return true;
@@ -219,18 +219,18 @@ bool ItemGump::destroySpellShortcut()
 bool ItemGump::dropCoinsOrArrows()
 {
     Item* shown = item();
-    const int base = baseOf(shown);
+    const int base = itemgump::baseOf(shown);
     const bool arrows = base == MapItemStore::arrowsBaseType;
     if (!shown || (base != MapItemStore::goldBaseType && !arrows))
         return false;
-    const bool avatarWindow = isWindow(parent) && [this] {
+    const bool avatarWindow = itemgump::isWindow(parent) && [this] {
         Item* box = static_cast<ContainerGump*>(parent)->container();
         Item* outer = box ? box->getOutermostContainer() : nullptr;
         return (box && box->type() == 0) || (Item::isLive(outer) && outer->type() == 0);
     }();
     ItemDragHost* host = dragHost();
     Item* avatar = host ? host->avatarItem() : nullptr;
-    if ((!avatarWindow && !isBackpackIcon(parent)) || !Item::isLive(avatar) || !currentItemStore)
+    if ((!avatarWindow && !itemgump::isBackpackIcon(parent)) || !Item::isLive(avatar) || !currentItemStore)
         return false;
     ItemHandle overflow;
     if (arrows)
@@ -257,7 +257,7 @@ bool ItemGump::dropOnHudElement()
     if (destroySpellShortcut() || dropCoinsOrArrows())
         return true;
     ItemDragHost* host = dragHost();
-    if (!isBackpackIcon(parent) || !host || !item())
+    if (!itemgump::isBackpackIcon(parent) || !host || !item())
         return false;
     bool taken = host->takeIntoBackpack(item());
     if (!taken)
@@ -275,7 +275,7 @@ bool ItemGump::dropOnContainer(int x, int y)
 {
     if (destroySpellShortcut() || dropCoinsOrArrows())
         return true;
-    if (!isWindow(parent) || !item())
+    if (!itemgump::isWindow(parent) || !item())
         return false;
     auto* window = static_cast<ContainerGump*>(parent);
     bool merged = false;
@@ -339,7 +339,7 @@ bool ItemGump::dropOnBag(int x, int y)
     if (!bag->canAccept(shown, merged))
         return false;
     if (inInventory) {
-        const int base = baseOf(shown);
+        const int base = itemgump::baseOf(shown);
         if (base == MapItemStore::goldBaseType || base == MapItemStore::arrowsBaseType)
             return false;
         if (host && element >= 0)
@@ -365,7 +365,7 @@ void ItemGump::returnItem()
         bool open = false;
         for (Gump* child = top ? top->children.first() : nullptr; child && !open; child = GumpList::after(child))
             open = child == source;
-        if (open && isWindow(source)) {
+        if (open && itemgump::isWindow(source)) {
             bool merged = false;
             static_cast<ContainerGump*>(source)->dropItem(item_, merged, drag->sourceSlotX + 1, drag->sourceSlotY + 1, true);
         } else if (drag->fromBody || drag->fromEquipment) {
@@ -399,7 +399,7 @@ void ItemGump::startWorldDrag(GumpEvent* event)
     if (!drag->begin(shown.get(), *event)) {
         // The world refused the item: back to where it came from.
         drag->cancel();
-        if (isWindow(source) && source == liveOwner()) {
+        if (itemgump::isWindow(source) && source == liveOwner()) {
             bool merged = false;
             static_cast<ContainerGump*>(source)->dropItem(shown, merged, sx + 1, sy + 1, true);
         }
@@ -409,7 +409,7 @@ void ItemGump::startWorldDrag(GumpEvent* event)
 
 bool ItemGump::dropHere(int x, int y)
 {
-    if (isWindow(parent))
+    if (itemgump::isWindow(parent))
         return dropOnBag(x, y) || dropOnContainer(x, y);
     if (parent && parent->kind() == HudElement::Kind)
         return dropOnHudElement();
@@ -431,7 +431,7 @@ int ItemGump::onMouse(GumpEvent* event)
                 drag->sourceSlotX = column - 1;
                 drag->sourceSlotY = row - 1;
             }
-            if (isWindow(parent))
+            if (itemgump::isWindow(parent))
                 static_cast<ContainerGump*>(parent)->releaseCell(item());
             dragPending = 0;
             dragging = 1;
@@ -477,7 +477,7 @@ int ItemGump::onMouse(GumpEvent* event)
             }
             return 1;
         }
-        if (pressed && isWindow(parent))
+        if (pressed && itemgump::isWindow(parent))
             static_cast<ContainerGump*>(parent)->useItem(this);
         pressed = 0;
         if (guardValid())

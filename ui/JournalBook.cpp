@@ -27,7 +27,7 @@
 
 JournalBook* currentBook = nullptr;
 
-namespace {
+namespace journalbook {
 
 constexpr int EscapeKey = 27;
 // Loaded texture numbers of the book model and what the spellbook shows on them.
@@ -81,7 +81,7 @@ bool inPlaces(int bookKind)
     return bookKind >= 0 && bookKind < BookPlaces::bookKinds;
 }
 
-} // namespace
+} // namespace journalbook
 
 JournalBook::JournalBook(Gump* parentGump, int kindOfBook, int bookMode)
     : Gump(GumpId(GumpId::make(Kind, 0)), parentGump, AllButIdle), bookKind(kindOfBook), mode(bookMode)
@@ -103,7 +103,7 @@ JournalBook::JournalBook(Gump* parentGump, int kindOfBook, int bookMode)
     model_ = host.createModel(mode);
     // The spellbook's own cover and page art on the same materials.
     if (model_ && bookKind == Spellbook)
-        for (const auto& [loaded, shown] : spellbookArt)
+        for (const auto& [loaded, shown] : journalbook::spellbookArt)
             model_->replaceTexture(loaded, shown);
     host.updateSound();
     options = host.readOptions();
@@ -111,9 +111,9 @@ JournalBook::JournalBook(Gump* parentGump, int kindOfBook, int bookMode)
     host.setFieldOfView(60.0f);
     turnSpeed = 1.0f;
 
-    sectionCount = bookKind == Journal ? JournalSections : bookKind == Spellbook ? SpellbookSections : 1;
+    sectionCount = bookKind == Journal ? journalbook::JournalSections : bookKind == Spellbook ? journalbook::SpellbookSections : 1;
     const int startSection = isSpellbookLike() ? bookPlaces.rememberedSection[std::size_t(bookKind)] : 0;
-    const int startPage = inPlaces(bookKind) ? bookPlaces.rememberedPage[std::size_t(bookKind)] : 0;
+    const int startPage = journalbook::inPlaces(bookKind) ? bookPlaces.rememberedPage[std::size_t(bookKind)] : 0;
     logMessage("book: open %d mode %d\n", bookKind, mode);
     openSection(startSection, startPage);
 
@@ -425,10 +425,10 @@ bool JournalBook::runCommand(const char* command, GumpEvent* event)
 {
     const std::string_view name(command);
     if ((bookKind == Journal && name == "open_journal") || (bookKind == Spellbook && name == "open_spellbook")) {
-        event->key = EscapeKey;
+        event->key = journalbook::EscapeKey;
         return false;
     }
-    if (const SectionCommand* row = findSectionCommand(bookKind, command)) {
+    if (const journalbook::SectionCommand* row = journalbook::findSectionCommand(bookKind, command)) {
         openSection(row->section, row->page);
         pagesRendered = 0;
         return true;
@@ -459,12 +459,12 @@ int JournalBook::onKey(GumpEvent* event)
             return (element.isOnPage(leftPage) || element.isOnPage(leftPage + 1)) && element.onKey(event);
         }))
         return 1;
-    if (isFreshPress(*event) && turning == 0 && !busy) {
+    if (journalbook::isFreshPress(*event) && turning == 0 && !busy) {
         if (const char* command = BookHost::current().commandForKey(*event))
             if (runCommand(command, event))
                 return 1;
     }
-    if ((event->key & 0xFF) == EscapeKey && isFreshPress(*event) && !busy && !closed_)
+    if ((event->key & 0xFF) == journalbook::EscapeKey && journalbook::isFreshPress(*event) && !busy && !closed_)
         beginClose(false);
     return 1;
 }
@@ -492,7 +492,7 @@ void JournalBook::close()
         box->clearCallback();
         box->close();
     }
-    if (inPlaces(bookKind))
+    if (journalbook::inPlaces(bookKind))
         bookPlaces.rememberedPage[std::size_t(bookKind)] = leftPage;
     if (isSpellbookLike())
         bookPlaces.rememberedSection[std::size_t(bookKind)] = section;

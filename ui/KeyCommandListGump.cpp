@@ -1,15 +1,15 @@
 #include "ui/KeyCommandListGump.h"
 
-namespace {
+namespace keycommandlistgump {
 
 constexpr int EnterKey = 13, PageUpKey = 33, PageDownKey = 34, UpKey = 38, DownKey = 40;
 
-} // namespace
+} // namespace keycommandlistgump
 
 KeyCommandListGump::KeyCommandListGump(std::uint32_t serial, Gump* parentGump, int left, int top, int right, int bottom)
     : ListGump(serial, parentGump, left, top, right, bottom, nullptr, false, 0, -1)
 {
-    setKeys({UpKey, DownKey, PageUpKey, PageDownKey, EnterKey, 0});
+    setKeys({keycommandlistgump::UpKey, keycommandlistgump::DownKey, keycommandlistgump::PageUpKey, keycommandlistgump::PageDownKey, keycommandlistgump::EnterKey, 0});
 }
 
 int KeyCommandListGump::onKey(GumpEvent* event)
@@ -18,13 +18,13 @@ int KeyCommandListGump::onKey(GumpEvent* event)
         return 0;
     int target = selected;
     switch (event->key & 0xFF) {
-    case EnterKey:
+    case keycommandlistgump::EnterKey:
         notifyParent(1, selected);
         return 1;
-    case PageUpKey: target = selected - visibleLines; break;
-    case PageDownKey: target = selected + visibleLines; break;
-    case UpKey: target = selected - 1; break;
-    case DownKey: target = selected + 1; break;
+    case keycommandlistgump::PageUpKey: target = selected - visibleLines; break;
+    case keycommandlistgump::PageDownKey: target = selected + visibleLines; break;
+    case keycommandlistgump::UpKey: target = selected - 1; break;
+    case keycommandlistgump::DownKey: target = selected + 1; break;
     default: return 0;
     }
     if (!getEntry(target))

@@ -7,21 +7,21 @@
 #include "ui/KeyCommandListGump.h"
 #include "ui/KeyCommandTable.h"
 
-namespace {
+namespace keydefinitiongump {
 
 constexpr int FrameColour = 5;
 constexpr int ButtonFont = 0;
 // The category before the first command's.
 constexpr int FirstPreviousCategory = 10;
 
-} // namespace
+} // namespace keydefinitiongump
 
 KeyDefinitionGump::KeyDefinitionGump(Gump* parentGump, KeyCommandTable& table)
-    : FramedGump(GumpId(0), parentGump, 20, 20, 420, 220, static_cast<std::uint8_t>(gumps::interfaceColour(FrameColour))),
+    : FramedGump(GumpId(0), parentGump, 20, 20, 420, 220, static_cast<std::uint8_t>(gumps::interfaceColour(keydefinitiongump::FrameColour))),
       table_(table)
 {
-    ok_ = new TextButtonGump(GumpId(OkButton), this, 310, 160, 0, 0, "OK", ButtonFont);
-    cancel_ = new TextButtonGump(GumpId(CancelButton), this, 230, 160, 0, 0, "Cancel", ButtonFont);
+    ok_ = new TextButtonGump(GumpId(OkButton), this, 310, 160, 0, 0, "OK", keydefinitiongump::ButtonFont);
+    cancel_ = new TextButtonGump(GumpId(CancelButton), this, 230, 160, 0, 0, "Cancel", keydefinitiongump::ButtonFont);
     list_ = new KeyCommandListGump(ListSerial, this, 16, 32, width() - 16, height() - 50);
     fillRows();
     list_->select(0, true);
@@ -64,7 +64,7 @@ void KeyDefinitionGump::fillRows()
 {
     rowCommands_.clear();
     rowTexts_.clear();
-    int previous = FirstPreviousCategory;
+    int previous = keydefinitiongump::FirstPreviousCategory;
     bool headed = false;
     for (int command = 0; command < table_.count(); ++command) {
         const int category = table_.category(command);

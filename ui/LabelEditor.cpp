@@ -8,7 +8,7 @@
 #include "ui/JournalBook.h"
 #include "ui/SavePages.h"
 
-namespace {
+namespace labeleditor {
 
 enum Keys : int { Enter = 13, Escape = 27, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38,
                   Right = 39, Down = 40, Delete = 46 };
@@ -22,7 +22,7 @@ bool inside(const Rect& r, int u, int v)
     return u >= r.left && u <= r.right && v >= r.top && v <= r.bottom;
 }
 
-} // namespace
+} // namespace labeleditor
 
 LabelEditor::LabelEditor(JournalBook* owner, int onPage, int x, int y, int lines, std::string* edited, int limit,
                          bool startEditing, SaveLoadButton* button)
@@ -43,9 +43,9 @@ bool LabelEditor::isOnPage(int p)
 
 int LabelEditor::layOut()
 {
-    regions_[0] = TextRegion{rect.left, rect.top + LineDrop, rect.right, rect.bottom + LineDrop, 0, 0, TextRegion::TextBox};
-    regions_[1] = TextRegion{continuation.left, continuation.top + LineDrop, continuation.right,
-                             continuation.bottom + LineDrop, 1, 255, TextRegion::TextBox};
+    regions_[0] = TextRegion{rect.left, rect.top + labeleditor::LineDrop, rect.right, rect.bottom + labeleditor::LineDrop, 0, 0, TextRegion::TextBox};
+    regions_[1] = TextRegion{continuation.left, continuation.top + labeleditor::LineDrop, continuation.right,
+                             continuation.bottom + labeleditor::LineDrop, 1, 255, TextRegion::TextBox};
     strings_[0] = text->c_str();
     layout_.pen.font = Font;
     layout_.setText(TextRegionList(regions_, 2), strings_, 1);
@@ -87,7 +87,7 @@ void LabelEditor::draw()
 int LabelEditor::onClick(GumpEvent* event, int u, int v)
 {
     const Rect& area = subPage == 0 ? rect : continuation;
-    if (event->type != GumpEvent::LeftUp || !inside(area, u, v)) {
+    if (event->type != GumpEvent::LeftUp || !labeleditor::inside(area, u, v)) {
         editing = false;
         return 0;
     }
@@ -114,7 +114,7 @@ void LabelEditor::moveVertically(bool up)
         ++aimPage;
         aimY = continuation.top;
     }
-    if (aimPage < 0 || !inside(aimPage == 0 ? rect : continuation, x, aimY))
+    if (aimPage < 0 || !labeleditor::inside(aimPage == 0 ? rect : continuation, x, aimY))
         return;
     layout_.rewind();
     int count = 0;
@@ -127,44 +127,44 @@ int LabelEditor::onKey(GumpEvent* event)
     if (!editing || !(event->modifiers & GumpEvent::Press))
         return 0;
     const int length = int(text->size());
-    const bool ctrl = event->modifiers & CtrlModifiers;
+    const bool ctrl = event->modifiers & labeleditor::CtrlModifiers;
     switch (event->key & 0xFF) {
-    case Enter:
+    case labeleditor::Enter:
         editing = false;
         book->pagesRendered = 0;
         if (saveButton)
             saveButton->save(true);
         return 1;
-    case Escape:
+    case labeleditor::Escape:
         editing = false;
         book->pagesRendered = 0;
         return 1;
-    case PageUp:
-    case PageDown: return 0;
-    case End: cursor = length; break;
-    case Home: cursor = 0; break;
-    case Left:
+    case labeleditor::PageUp:
+    case labeleditor::PageDown: return 0;
+    case labeleditor::End: cursor = length; break;
+    case labeleditor::Home: cursor = 0; break;
+    case labeleditor::Left:
         if (cursor >= 1) {
             --cursor;
             while (ctrl && cursor > 0 && (*text)[std::size_t(cursor - 1)] != ' ')
                 --cursor;
         }
         break;
-    case Right:
+    case labeleditor::Right:
         if (cursor < length) {
             ++cursor;
             while (ctrl && cursor < length && (*text)[std::size_t(cursor - 1)] != ' ')
                 ++cursor;
         }
         break;
-    case Up:
-    case Down: moveVertically((event->key & 0xFF) == Up); break;
-    case Delete:
+    case labeleditor::Up:
+    case labeleditor::Down: moveVertically((event->key & 0xFF) == labeleditor::Up); break;
+    case labeleditor::Delete:
         if (cursor < length)
             text->erase(std::size_t(cursor), 1);
         break;
     default:
-        if (event->modifiers & (CtrlModifiers | AltModifiers))
+        if (event->modifiers & (labeleditor::CtrlModifiers | labeleditor::AltModifiers))
             return 0;
         return 1;
     }
@@ -193,7 +193,7 @@ int LabelEditor::onChar(GumpEvent* event)
                 }
             }
         }
-    } else if (c == Backspace) {
+    } else if (c == labeleditor::Backspace) {
         if (cursor > 0) {
             --cursor;
             text->erase(std::size_t(cursor), 1);

@@ -16,7 +16,7 @@
 #include "ui/JournalBook.h"
 #include "ui/MerchantList.h"
 
-namespace {
+namespace merchantpages {
 
 constexpr int Font = 12;
 constexpr int FirstTop = 16;
@@ -91,17 +91,17 @@ JournalBook* openMerchant(int list, int mode)
     return currentBook;
 }
 
-} // namespace
+} // namespace merchantpages
 
 MerchantRow::MerchantRow(JournalBook* owner, int row, int type, int picture, int itemPrice, int most, std::string text)
     : BookElement(owner, 0), itemType(type), shape(picture), price(itemPrice), maximum(most), name(std::move(text))
 {
-    rect = Rect{0, FirstTop + Height * row, 255, FirstTop + Height * row + 31};
+    rect = Rect{0, merchantpages::FirstTop + Height * row, 255, merchantpages::FirstTop + Height * row + 31};
 }
 
 int MerchantRow::onClick(GumpEvent* event, int u, int v)
 {
-    if (!hit(*event, *this, u, v))
+    if (!merchantpages::hit(*event, *this, u, v))
         return 0;
     if (u > 245 && u < 256 && amount < maximum) {
         ++amount;
@@ -116,23 +116,23 @@ int MerchantRow::onClick(GumpEvent* event, int u, int v)
 
 void MerchantRow::draw()
 {
-    if (rect.top < FirstTop || rect.top > LastVisibleTop)
+    if (rect.top < merchantpages::FirstTop || rect.top > merchantpages::LastVisibleTop)
         return;
     BookPageArt::drawBitmap(shape, rect.left, rect.top);
     const int baseline = rect.top + 22;
-    print(rect.left + 34, baseline, name);
-    printRight(rect.left + 200, baseline, std::to_string(price));
-    printRight(rect.left + 240, baseline, std::to_string(amount));
+    merchantpages::print(rect.left + 34, baseline, name);
+    merchantpages::printRight(rect.left + 200, baseline, std::to_string(price));
+    merchantpages::printRight(rect.left + 240, baseline, std::to_string(amount));
     if (amount > 0)
-        print(rect.left + 215, baseline, "-");
+        merchantpages::print(rect.left + 215, baseline, "-");
     if (amount < maximum)
-        print(rect.left + 247, baseline, "+");
+        merchantpages::print(rect.left + 247, baseline, "+");
 }
 
 MerchantTotals::MerchantTotals(JournalBook* owner, std::vector<MerchantRow*> shown, bool isBuying, int avatarGold)
     : BookElement(owner, 0), rows(std::move(shown)), buying(isBuying), gold(avatarGold)
 {
-    const int y = rows.size() <= std::size_t(VisibleRows) ? MerchantRow::Height * int(rows.size()) + 17 : 221;
+    const int y = rows.size() <= std::size_t(merchantpages::VisibleRows) ? MerchantRow::Height * int(rows.size()) + 17 : 221;
     rect = Rect{0, y, 255, y + 16};
 }
 
@@ -156,13 +156,13 @@ void MerchantTotals::draw()
 {
     const std::int64_t total = sum();
     if (buying) {
-        print(rect.left + 34, rect.top + 14, BookLines::get(93, "Total Cost"));
-        print(rect.left + 34, rect.top + 32, BookLines::get(253, "Available gold"));
-        printRight(rect.left + 200, rect.top + 14, std::to_string(total));
-        printRight(rect.left + 200, rect.top + 32, std::to_string(std::int64_t(gold) - total));
+        merchantpages::print(rect.left + 34, rect.top + 14, BookLines::get(93, "Total Cost"));
+        merchantpages::print(rect.left + 34, rect.top + 32, BookLines::get(253, "Available gold"));
+        merchantpages::printRight(rect.left + 200, rect.top + 14, std::to_string(total));
+        merchantpages::printRight(rect.left + 200, rect.top + 32, std::to_string(std::int64_t(gold) - total));
     } else {
-        print(rect.left + 34, rect.top + 14, BookLines::get(97, "Total Value"));
-        printRight(rect.left + 200, rect.top + 14, std::to_string(total));
+        merchantpages::print(rect.left + 34, rect.top + 14, BookLines::get(97, "Total Value"));
+        merchantpages::printRight(rect.left + 200, rect.top + 14, std::to_string(total));
     }
 }
 
@@ -175,18 +175,18 @@ MerchantScrollArrow::MerchantScrollArrow(JournalBook* owner, std::vector<Merchan
 int MerchantScrollArrow::firstVisible() const
 {
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i]->rect.top >= FirstTop)
+        if (rows[i]->rect.top >= merchantpages::FirstTop)
             return int(i);
     return int(rows.size());
 }
 
 int MerchantScrollArrow::onClick(GumpEvent* event, int u, int v)
 {
-    if (!hit(*event, *this, u, v))
+    if (!merchantpages::hit(*event, *this, u, v))
         return 0;
     const int first = firstVisible();
     int shift = 0;
-    if (down && first + VisibleRows < int(rows.size()))
+    if (down && first + merchantpages::VisibleRows < int(rows.size()))
         shift = -MerchantRow::Height;
     else if (!down && first != 0)
         shift = MerchantRow::Height;
@@ -201,32 +201,32 @@ int MerchantScrollArrow::onClick(GumpEvent* event, int u, int v)
 void MerchantScrollArrow::draw()
 {
     const int first = firstVisible();
-    if (down ? first + VisibleRows >= int(rows.size()) : first == 0)
+    if (down ? first + merchantpages::VisibleRows >= int(rows.size()) : first == 0)
         return;
     const int l = rect.left, t = rect.top, b = rect.bottom;
-    line(l + 4, t + 1, l + 4, b);
-    line(l + 5, t + 1, l + 5, b);
+    merchantpages::line(l + 4, t + 1, l + 4, b);
+    merchantpages::line(l + 5, t + 1, l + 5, b);
     if (down) {
-        line(l, b - 4, l + 4, b);
-        line(l, b - 5, l + 4, b - 1);
-        line(l + 9, b - 4, l + 5, b);
-        line(l + 9, b - 5, l + 5, b - 1);
+        merchantpages::line(l, b - 4, l + 4, b);
+        merchantpages::line(l, b - 5, l + 4, b - 1);
+        merchantpages::line(l + 9, b - 4, l + 5, b);
+        merchantpages::line(l + 9, b - 5, l + 5, b - 1);
     } else {
-        line(l, t + 5, l + 4, t + 1);
-        line(l, t + 6, l + 4, t + 2);
-        line(l + 9, t + 5, l + 5, t + 1);
-        line(l + 9, t + 6, l + 5, t + 2);
+        merchantpages::line(l, t + 5, l + 4, t + 1);
+        merchantpages::line(l, t + 6, l + 4, t + 2);
+        merchantpages::line(l + 9, t + 5, l + 5, t + 1);
+        merchantpages::line(l + 9, t + 6, l + 5, t + 2);
     }
 }
 
 void MerchantPages::buildBuyPage(JournalBook& book, int list)
 {
-    build(book, list, true);
+    merchantpages::build(book, list, true);
 }
 
 void MerchantPages::buildSellPage(JournalBook& book, int list)
 {
-    build(book, list, false);
+    merchantpages::build(book, list, false);
 }
 
 void MerchantPages::settle(JournalBook& book)
@@ -273,10 +273,10 @@ bool hasGoodsForMerchant(int list)
 
 JournalBook* openMerchantBuyPage(int list)
 {
-    return openMerchant(list, JournalBook::BuyMode);
+    return merchantpages::openMerchant(list, JournalBook::BuyMode);
 }
 
 JournalBook* openMerchantSellPage(int list)
 {
-    return openMerchant(list, JournalBook::SellMode);
+    return merchantpages::openMerchant(list, JournalBook::SellMode);
 }

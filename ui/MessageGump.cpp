@@ -10,7 +10,7 @@
 #include "motion/animation/FrameCallbackTable.h"
 #include "ui/JournalBook.h"
 
-namespace {
+namespace messagegump {
 
 constexpr int EnterKey = 13;
 constexpr int EscapeKey = 27;
@@ -31,11 +31,11 @@ std::vector<std::uint8_t> frameOf(int bitmap)
     return std::vector<std::uint8_t>(frame.begin(), frame.end());
 }
 
-} // namespace
+} // namespace messagegump
 
 MessageGump::MessageGump(Gump* parentGump, const char* text, int callbackIndex, bool hasCancel, bool hasConfirm)
     : DraggableGump(GumpId(0), parentGump), text_(text ? text : ""), callbackIndex_(callbackIndex),
-      hasCancel_(hasCancel), hasConfirm_(hasConfirm), background_(frameOf(Background))
+      hasCancel_(hasCancel), hasConfirm_(hasConfirm), background_(messagegump::frameOf(Background))
 {
     dirty = 1;
     BitmapFrameHeader header;
@@ -49,15 +49,15 @@ MessageGump::MessageGump(Gump* parentGump, const char* text, int callbackIndex, 
     const int top = parentGump ? parentGump->rect.top : 0;
     rect = Rect{left + 230, top + 100, left + 230 + w, top + 100 + h};
     if (hasCancel && hasConfirm) {
-        setKeys({EscapeKey, EnterKey});
-        cancelRect_ = Rect{35, ButtonTop, 91, ButtonBottom};
-        confirmRect_ = Rect{100, ButtonTop, 146, ButtonBottom};
+        setKeys({messagegump::EscapeKey, messagegump::EnterKey});
+        cancelRect_ = Rect{35, messagegump::ButtonTop, 91, messagegump::ButtonBottom};
+        confirmRect_ = Rect{100, messagegump::ButtonTop, 146, messagegump::ButtonBottom};
     } else if (hasConfirm) {
-        setKeys({EnterKey});
-        confirmRect_ = Rect{68, ButtonTop, 114, ButtonBottom};
+        setKeys({messagegump::EnterKey});
+        confirmRect_ = Rect{68, messagegump::ButtonTop, 114, messagegump::ButtonBottom};
     } else if (hasCancel) {
-        setKeys({EscapeKey});
-        cancelRect_ = Rect{68, ButtonTop, 114, ButtonBottom};
+        setKeys({messagegump::EscapeKey});
+        cancelRect_ = Rect{68, messagegump::ButtonTop, 114, messagegump::ButtonBottom};
     }
 }
 
@@ -90,9 +90,9 @@ bool MessageGump::isClearAt(int x, int y) const
 
 MessageGump::Button MessageGump::buttonAt(int x, int y) const
 {
-    if (hasConfirm_ && inside(confirmRect_, x, y))
+    if (hasConfirm_ && messagegump::inside(confirmRect_, x, y))
         return Confirm;
-    if (hasCancel_ && inside(cancelRect_, x, y))
+    if (hasCancel_ && messagegump::inside(cancelRect_, x, y))
         return Cancel;
     return None;
 }
@@ -163,10 +163,10 @@ int MessageGump::onKey(GumpEvent* event)
 {
     if (!(event->modifiers & GumpEvent::Press) || (event->modifiers & GumpEvent::Repeat))
         return 0;
-    if (event->key == EnterKey && hasConfirm_) {
+    if (event->key == messagegump::EnterKey && hasConfirm_) {
         result_ = 1;
         close();
-    } else if (event->key == EscapeKey && hasCancel_) {
+    } else if (event->key == messagegump::EscapeKey && hasCancel_) {
         result_ = 0;
         close();
     }
@@ -175,7 +175,7 @@ int MessageGump::onKey(GumpEvent* event)
 
 void MessageGump::drawButton(Button button, int state, const Rect& where, int x, int y) const
 {
-    const std::vector<std::uint8_t> frame = frameOf(buttonBitmap(button, state, languageIndex));
+    const std::vector<std::uint8_t> frame = messagegump::frameOf(buttonBitmap(button, state, languageIndex));
     if (!frame.empty())
         gumps::currentCanvas->drawSprite(frame, x + where.left, y + where.top);
 }
@@ -203,7 +203,7 @@ void MessageGump::draw(const Rect*, int x, int y)
                 hitMask_[static_cast<std::size_t>(row) * maskWidth_ + column] =
                     pixels[static_cast<std::size_t>(row) * picture.pitch + column] == BitmapFrameHeader::TransparentIndex;
     }
-    const TextRegion box{x + TextBox.left, y + TextBox.top, x + TextBox.right, y + TextBox.bottom, 0, 255, TextRegion::TextBox};
+    const TextRegion box{x + messagegump::TextBox.left, y + messagegump::TextBox.top, x + messagegump::TextBox.right, y + messagegump::TextBox.bottom, 0, 255, TextRegion::TextBox};
     const char* strings[] = {text_.c_str()};
     TextLayout layout;
     layout.pen.font = TextFont;

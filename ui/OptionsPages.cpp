@@ -9,7 +9,7 @@
 #include "ui/BookSlider.h"
 #include "ui/JournalBook.h"
 
-namespace {
+namespace optionspages {
 
 constexpr int Font = 12;
 constexpr int Centre = 128;
@@ -39,20 +39,20 @@ void slider(JournalBook& book, int page, int y, float* value, int channel = Book
     book.addElement(std::make_unique<BookSlider>(&book, page, y, value, channel));
 }
 
-} // namespace
+} // namespace optionspages
 
 void OptionsPages::build(JournalBook& book)
 {
     BookOptions& o = book.options;
-    centred(book, 0, 110, BookLines::get(69, "Performance Options"));
-    label(book, 0, 30, 135, 70, "Viewable Item Distance");
-    scale(book, 0, 150, 71, "Near", "Middle", "Far");
-    slider(book, 0, 147, &o.viewDistance);
-    label(book, 0, 30, 195, 74, "Additional Terrain Viewing");
-    scale(book, 0, 210, 75, "None", "Some", "Lots");
-    slider(book, 0, 207, &o.terrainDistance);
+    optionspages::centred(book, 0, 110, BookLines::get(69, "Performance Options"));
+    optionspages::label(book, 0, 30, 135, 70, "Viewable Item Distance");
+    optionspages::scale(book, 0, 150, 71, "Near", "Middle", "Far");
+    optionspages::slider(book, 0, 147, &o.viewDistance);
+    optionspages::label(book, 0, 30, 195, 74, "Additional Terrain Viewing");
+    optionspages::scale(book, 0, 210, 75, "None", "Some", "Lots");
+    optionspages::slider(book, 0, 207, &o.terrainDistance);
 
-    centred(book, 1, 65, BookLines::get(85, "Conversation") + ": ");
+    optionspages::centred(book, 1, 65, BookLines::get(85, "Conversation") + ": ");
     const struct {
         int number;
         const char* english;
@@ -60,24 +60,24 @@ void OptionsPages::build(JournalBook& book)
     for (int i = 0; i < 3; ++i) {
         book.addElement(std::make_unique<BookRadioButton>(&book, 1, Rect{40, 68 + 24 * i, 72, 100 + 24 * i},
                                                           &o.conversationMode, i + 1));
-        label(book, 1, 70, 90 + 24 * i, modes[i].number, modes[i].english);
+        optionspages::label(book, 1, 70, 90 + 24 * i, modes[i].number, modes[i].english);
     }
     book.addElement(std::make_unique<BookCheckBox>(&book, 1, Rect{40, 144, 72, 176}, &o.avatarVoice));
-    label(book, 1, 70, 166, 89, "Avatar Voice On");
-    centred(book, 1, 195, BookLines::get(78, "Performance vs. Quality"));
-    label(book, 1, 30, 210, 79, "Fastest");
-    BookPageLabels::rightAligned(book, 1, RightEdge, 210, BookLines::get(80, "Highest Quality"), Font);
+    optionspages::label(book, 1, 70, 166, 89, "Avatar Voice On");
+    optionspages::centred(book, 1, 195, BookLines::get(78, "Performance vs. Quality"));
+    optionspages::label(book, 1, 30, 210, 79, "Fastest");
+    BookPageLabels::rightAligned(book, 1, optionspages::RightEdge, 210, BookLines::get(80, "Highest Quality"), optionspages::Font);
     for (int preset = 1; preset <= BookOptions::PresetCount; ++preset) {
         const int x = 40 + 50 * (preset - 1);
         book.addElement(std::make_unique<BookRadioButton>(&book, 1, Rect{x, 210, x + 32, 242}, &o.preset, preset));
     }
 
-    centred(book, 2, 110, BookLines::get(81, "Sound Options"));
-    label(book, 2, 30, 128, 82, "Master volume");
-    slider(book, 2, 128, &o.masterVolume, BookSlider::MasterVolume);
-    label(book, 2, 30, 168, 83, "Music Volume");
-    slider(book, 2, 168, &o.musicVolume, BookSlider::MusicVolume);
-    label(book, 2, 30, 208, 84, "Speech Volume");
-    slider(book, 2, 208, &o.speechVolume, BookSlider::SpeechVolume);
+    optionspages::centred(book, 2, 110, BookLines::get(81, "Sound Options"));
+    optionspages::label(book, 2, 30, 128, 82, "Master volume");
+    optionspages::slider(book, 2, 128, &o.masterVolume, BookSlider::MasterVolume);
+    optionspages::label(book, 2, 30, 168, 83, "Music Volume");
+    optionspages::slider(book, 2, 168, &o.musicVolume, BookSlider::MusicVolume);
+    optionspages::label(book, 2, 30, 208, 84, "Speech Volume");
+    optionspages::slider(book, 2, 208, &o.speechVolume, BookSlider::SpeechVolume);
     book.pageCount = 3;
 }

@@ -10,7 +10,7 @@
 #include "ui/JournalBook.h"
 #include "ui/MessageGump.h"
 
-namespace {
+namespace quitquestion {
 
 // The view as exit_game found it.
 struct RememberedView {
@@ -20,7 +20,7 @@ struct RememberedView {
 };
 RememberedView remembered;
 
-} // namespace
+} // namespace quitquestion
 
 QuitButton::QuitButton(JournalBook* owner, int onPage, const Rect& area) : BookElement(owner, onPage)
 {
@@ -49,7 +49,7 @@ void QuitQuestion::exitGame()
     if (!top)
         return;
     BookHost& host = BookHost::current();
-    remembered = RememberedView{host.viewMode(), !host.avatarControlEnabled(), host.pointerShown()};
+    quitquestion::remembered = quitquestion::RememberedView{host.viewMode(), !host.avatarControlEnabled(), host.pointerShown()};
     host.setViewMode(1);
     host.showPointer(true);
     host.setAvatarControlEnabled(false);
@@ -63,10 +63,10 @@ void QuitQuestion::confirm(int answer)
     BookHost& host = BookHost::current();
     JournalBook* book = findOpenJournal();
     if (!book) {
-        host.setViewMode(remembered.mode);
-        host.setViewScripted(remembered.scripted);
-        host.setAvatarControlEnabled(!remembered.scripted);
-        host.showPointer(remembered.pointerShown);
+        host.setViewMode(quitquestion::remembered.mode);
+        host.setViewScripted(quitquestion::remembered.scripted);
+        host.setAvatarControlEnabled(!quitquestion::remembered.scripted);
+        host.showPointer(quitquestion::remembered.pointerShown);
     }
     if (answer != 1)
         return;

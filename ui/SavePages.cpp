@@ -15,7 +15,7 @@
 #include "ui/LabelEditor.h"
 #include "ui/SaveSlotList.h"
 
-namespace {
+namespace savepages {
 
 constexpr int Font = 12;
 constexpr int InstructionsText = 341;
@@ -41,7 +41,7 @@ T* add(JournalBook& book, Args&&... args)
     return static_cast<T*>(book.addElement(std::make_unique<T>(&book, std::forward<Args>(args)...)));
 }
 
-} // namespace
+} // namespace savepages
 
 SaveSlotPicture::SaveSlotPicture(JournalBook* owner, int onPage, int pictureSlot, std::string text)
     : BookElement(owner, onPage), slot(pictureSlot), label(std::move(text))
@@ -59,7 +59,7 @@ void SaveSlotPicture::draw()
         BookPageArt::drawBitmapBytes(picture, rect.left, rect.top);
     BookPageArt::drawBitmap(Frame, rect.left, rect.top);
     if (!label.empty())
-        BookTextBlock::drawIn(Rect{40, 205, 215, 249}, label, Font);
+        BookTextBlock::drawIn(Rect{40, 205, 215, 249}, label, savepages::Font);
 }
 
 SaveLoadButton::SaveLoadButton(JournalBook* owner, int onPage, const Rect& area, int buttonSlot, bool slotExists,
@@ -76,7 +76,7 @@ void SaveLoadButton::draw()
 
 int SaveLoadButton::onClick(GumpEvent* event, int u, int v)
 {
-    if (!hit(*event, *this, u, v) || book->busy)
+    if (!savepages::hit(*event, *this, u, v) || book->busy)
         return 0;
     if (saveMode)
         return save(true);
@@ -96,12 +96,12 @@ int SaveLoadButton::save(bool confirm)
         if (exists) {
             if (book->messageBox)
                 return 1;
-            waitingButton = this;
+            savepages::waitingButton = this;
             book->askQuestion(BookLines::get(235, "Overwrite existing game?").c_str(), SavePages::OverwriteCallback);
             return 1;
         }
         // The page shows the new save's load button while the book closes.
-        add<SaveLoadButton>(*book, page, loadArea, slot, true, false, nullptr);
+        savepages::add<SaveLoadButton>(*book, page, savepages::loadArea, slot, true, false, nullptr);
     }
     book->savePending = 1;
     book->slot = slot;
@@ -124,27 +124,27 @@ void DeleteButton::draw()
 
 int DeleteButton::onClick(GumpEvent* event, int u, int v)
 {
-    if (!hit(*event, *this, u, v) || book->busy)
+    if (!savepages::hit(*event, *this, u, v) || book->busy)
         return 0;
     if (book->messageBox)
         return 1;
-    waitingSlot = slot;
+    savepages::waitingSlot = slot;
     book->askQuestion(BookLines::get(237, "Are you sure you want to delete this game?").c_str(), SavePages::DeleteCallback);
     return 1;
 }
 
 void SavePages::confirmOverwrite(int answer)
 {
-    SaveLoadButton* button = waitingButton;
-    waitingButton = nullptr;
+    SaveLoadButton* button = savepages::waitingButton;
+    savepages::waitingButton = nullptr;
     if (answer == 1 && button && currentBook && !currentBook->isClosed())
         button->save(false);
 }
 
 void SavePages::confirmDelete(int answer)
 {
-    const int slot = waitingSlot;
-    waitingSlot = 0;
+    const int slot = savepages::waitingSlot;
+    savepages::waitingSlot = 0;
     if (answer != 1 || slot <= 0)
         return;
     SaveSlotList::deleteSave(BookHost::current().saveFolder(), slot);
@@ -170,7 +170,7 @@ void SavePages::registerCallbacks()
 void SavePages::build(JournalBook& book)
 {
     registerCallbacks();
-    waitingButton = nullptr;
+    savepages::waitingButton = nullptr;
     BookHost& host = BookHost::current();
     const int canSave = host.canSave() ? 1 : 0;
     if (canSave)
@@ -180,31 +180,31 @@ void SavePages::build(JournalBook& book)
         SaveSlotList::list(host.saveFolder(), [&host](int slot, std::string& label) { return host.readSaveLabel(slot, label); },
                            nextSlot);
     const int n = int(saves.size());
-    book.setText(BookArchive::readText(InstructionsText), {{45, 45, 220, 245, 0, 255, TextRegion::TextBox}}, Font);
+    book.setText(BookArchive::readText(savepages::InstructionsText), {{45, 45, 220, 245, 0, 255, TextRegion::TextBox}}, savepages::Font);
     book.textPageCount = 1;
     book.pageCount = n + canSave + 2;
 
     const int newGame = n + canSave + 1;
-    add<SaveSlotPicture>(book, newGame, 0, BookLines::get(234, "Load this game to start a new game."));
-    add<SaveLoadButton>(book, newGame, loadArea, 0, false, false, nullptr);
-    BookPageLabels::add(book, newGame, 78, 170, BookLines::get(233, "New Game"), Font);
+    savepages::add<SaveSlotPicture>(book, newGame, 0, BookLines::get(234, "Load this game to start a new game."));
+    savepages::add<SaveLoadButton>(book, newGame, savepages::loadArea, 0, false, false, nullptr);
+    BookPageLabels::add(book, newGame, 78, 170, BookLines::get(233, "New Game"), savepages::Font);
 
     for (int i = 0; i < n; ++i) {
         const int page = canSave + 1 + i;
         const SavedGame& saved = saves[std::size_t(i)];
-        auto* picture = add<SaveSlotPicture>(book, page, saved.slot, saved.label);
-        BookPageLabels::add(book, page, 78, 170, BookLines::get(231, "Saved Game"), Font);
-        add<SaveLoadButton>(book, page, loadArea, saved.slot, true, false, nullptr);
-        add<DeleteButton>(book, page, deleteArea, saved.slot);
+        auto* picture = savepages::add<SaveSlotPicture>(book, page, saved.slot, saved.label);
+        BookPageLabels::add(book, page, 78, 170, BookLines::get(231, "Saved Game"), savepages::Font);
+        savepages::add<SaveLoadButton>(book, page, savepages::loadArea, saved.slot, true, false, nullptr);
+        savepages::add<DeleteButton>(book, page, savepages::deleteArea, saved.slot);
         if (canSave) {
-            auto* button = add<SaveLoadButton>(book, page, saveArea, saved.slot, true, true, &picture->label);
-            add<LabelEditor>(book, page, 40, 192, LabelLines, &picture->label, LabelCapacity, false, button);
+            auto* button = savepages::add<SaveLoadButton>(book, page, savepages::saveArea, saved.slot, true, true, &picture->label);
+            savepages::add<LabelEditor>(book, page, 40, 192, savepages::LabelLines, &picture->label, savepages::LabelCapacity, false, button);
         }
     }
     if (canSave) {
-        auto* picture = add<SaveSlotPicture>(book, 1, -1, std::string());
-        auto* button = add<SaveLoadButton>(book, 1, saveArea, nextSlot, false, true, &picture->label);
-        BookPageLabels::add(book, 1, 78, 170, BookLines::get(232, "Empty Slot"), Font);
-        add<LabelEditor>(book, 1, 40, 192, LabelLines, &picture->label, LabelCapacity, true, button);
+        auto* picture = savepages::add<SaveSlotPicture>(book, 1, -1, std::string());
+        auto* button = savepages::add<SaveLoadButton>(book, 1, savepages::saveArea, nextSlot, false, true, &picture->label);
+        BookPageLabels::add(book, 1, 78, 170, BookLines::get(232, "Empty Slot"), savepages::Font);
+        savepages::add<LabelEditor>(book, 1, 40, 192, savepages::LabelLines, &picture->label, savepages::LabelCapacity, true, button);
     }
 }

@@ -11,7 +11,7 @@
 #include "ui/BookTextBlock.h"
 #include "ui/JournalBook.h"
 
-namespace {
+namespace spellentry {
 
 std::string spellName(int spell)
 {
@@ -19,7 +19,7 @@ std::string spellName(int spell)
     return BookLines::get(spell + 101, info ? info->name.c_str() : "");
 }
 
-} // namespace
+} // namespace spellentry
 
 SpellEntry::SpellEntry(JournalBook* owner, int onPage, int x, int y, int spellNumber)
     : BookElement(owner, onPage), spell(spellNumber)
@@ -80,7 +80,7 @@ void SpellEntry::draw()
     if (known)
         BookPageArt::drawBitmap(MagicManager::getSpellIconType(spell), rect.left, rect.top);
     // Name in font 10, the first text in font 12, the second in font 11.
-    const std::string text = "\x0C\x0A" + spellName(spell) + "\n\x0C\x0C" + BookLines::get(spell + 275, "") + "\n\x0C\x0B"
+    const std::string text = "\x0C\x0A" + spellentry::spellName(spell) + "\n\x0C\x0C" + BookLines::get(spell + 275, "") + "\n\x0C\x0B"
         + BookLines::get(spell + 311, "");
     BookTextBlock::drawIn(Rect{70, rect.top + 8, 230, rect.top + 81}, text, 11);
 }

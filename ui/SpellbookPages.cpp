@@ -14,7 +14,7 @@
 #include "ui/RitualEntry.h"
 #include "ui/SpellEntry.h"
 
-namespace {
+namespace spellbookpages {
 
 constexpr int LinkFont = 12;
 constexpr int TextFont = 11;
@@ -38,7 +38,7 @@ std::string circleLabel(int i)
     return BookLines::get(i == 0 ? 239 : 60 + i, english[i]);
 }
 
-} // namespace
+} // namespace spellbookpages
 
 void SpellbookPages::build(JournalBook& book)
 {
@@ -55,13 +55,13 @@ void SpellbookPages::build(JournalBook& book)
 
 void SpellbookPages::buildContents(JournalBook& book)
 {
-    link(book, 0, Rect{60, 158, 200, 176}, 3, 0, 90, 174, BookLines::get(256, "Glossary"));
-    link(book, 0, Rect{60, 177, 200, 195}, 4, 0, 90, 193, BookLines::get(257, "Reagents"));
-    link(book, 0, Rect{60, 196, 200, 214}, 5, 0, 90, 212, BookLines::get(228, "Skygates"));
+    spellbookpages::link(book, 0, Rect{60, 158, 200, 176}, 3, 0, 90, 174, BookLines::get(256, "Glossary"));
+    spellbookpages::link(book, 0, Rect{60, 177, 200, 195}, 4, 0, 90, 193, BookLines::get(257, "Reagents"));
+    spellbookpages::link(book, 0, Rect{60, 196, 200, 214}, 5, 0, 90, 212, BookLines::get(228, "Skygates"));
     for (int i = 0; i < Circles; ++i)
-        link(book, 1, Rect{60, 32 + 16 * i, 200, 50 + 16 * i}, 1, 2 * i, 80, 47 + 16 * i, circleLabel(i));
+        spellbookpages::link(book, 1, Rect{60, 32 + 16 * i, 200, 50 + 16 * i}, 1, 2 * i, 80, 47 + 16 * i, spellbookpages::circleLabel(i));
     book.addElement(std::make_unique<BookSectionLink>(&book, 1, Rect{60, 190, 200, 208}, 2, 0));
-    BookPageLabels::centred(book, 1, 130, 205, BookLines::get(258, "RITUALS"), LinkFont);
+    BookPageLabels::centred(book, 1, 130, 205, BookLines::get(258, "RITUALS"), spellbookpages::LinkFont);
     book.pageCount = 2;
 }
 
@@ -72,7 +72,7 @@ void SpellbookPages::buildSpellPages(JournalBook& book)
     for (int c = 0; c < Circles; ++c) {
         const int left = 2 * c;
         const std::string sentence = opening + " " + BookLines::get(140 + c, "") + " " + closing;
-        book.addElement(std::make_unique<BookTextBlock>(&book, left, Rect{24, 130, 244, 172}, sentence.c_str(), LinkFont));
+        book.addElement(std::make_unique<BookTextBlock>(&book, left, Rect{24, 130, 244, 172}, sentence.c_str(), spellbookpages::LinkFont));
         const auto& spells = circleSpells[std::size_t(c)];
         book.addElement(std::make_unique<SpellEntry>(&book, left, 27, 176, spells[0]));
         book.addElement(std::make_unique<SpellEntry>(&book, left + 1, 27, 24, spells[1]));
@@ -87,7 +87,7 @@ void SpellbookPages::buildRitualPages(JournalBook& book)
     const NPCRecord* avatar = getNpcRecord(0);
     int known = 0;
     for (int s = FirstRitual; s <= LastRitual; ++s)
-        if (avatar && avatar->knowsSpell(s - RitualBitOffset))
+        if (avatar && avatar->knowsSpell(s - spellbookpages::RitualBitOffset))
             book.addElement(std::make_unique<RitualEntry>(&book, known++, s));
     book.pageCount = (known + 1) & ~1;
 }
@@ -111,17 +111,17 @@ void SpellbookPages::buildReagentsPage(JournalBook& book)
     for (int i = 0; i < 8; ++i)
         text += "\x0C\x0A" + BookLines::get(220 + i, names[i]) + "\x0C\x0B " + BookLines::get(240 + i, "") + "\n";
     book.setText(std::move(text),
-                 {{80, 35, 245, 255, 0, 255, Box},
-                  {210, 35, 245, 50, 0, 255, std::uint8_t(Cut | TextRegion::NotOnOdd)},
-                  {210, 225, 245, 255, 0, 255, std::uint8_t(Cut | TextRegion::NotOnEven)}},
-                 TextFont);
+                 {{80, 35, 245, 255, 0, 255, spellbookpages::Box},
+                  {210, 35, 245, 50, 0, 255, std::uint8_t(spellbookpages::Cut | TextRegion::NotOnOdd)},
+                  {210, 225, 245, 255, 0, 255, std::uint8_t(spellbookpages::Cut | TextRegion::NotOnEven)}},
+                 spellbookpages::TextFont);
 }
 
 void SpellbookPages::buildTravelGatePages(JournalBook& book)
 {
     book.setText(BookArchive::readText(340),
-                 {{35, 35, 240, 255, 0, 255, Box}, {35, 35, 50, 50, 0, 255, Cut}, {220, 240, 240, 255, 0, 255, Cut}},
-                 TextFont);
+                 {{35, 35, 240, 255, 0, 255, spellbookpages::Box}, {35, 35, 50, 50, 0, 255, spellbookpages::Cut}, {220, 240, 240, 255, 0, 255, spellbookpages::Cut}},
+                 spellbookpages::TextFont);
 }
 
 std::string SpellbookPages::knownOnSpread(const JournalBook& book)

@@ -6,14 +6,14 @@
 #include "Gumps/TextGump.h"
 #include "core/CrashBox.h"
 
-namespace {
+namespace textentrygump {
 
 constexpr int FieldSerial = 1;
 constexpr int PromptSerial = 2;
 constexpr int LeftTheField = 1;
 const Rect column{0, 0, 600, 200};
 
-} // namespace
+} // namespace textentrygump
 
 TextEntryGump::TextEntryGump(Item* item, const char* prompt, int maxLength, int width, int followMode)
     : FloatingTextGump(FloatingText, topRoot(), item, followMode, DisplaySeconds),
@@ -25,12 +25,12 @@ TextEntryGump::TextEntryGump(Item* item, const char* prompt, int maxLength, int 
     if (prompt) {
         prompt_ = prompt;
         const char* strings[] = {prompt_.c_str()};
-        promptBlock_ = new TextBlockGump(GumpId(PromptSerial), this, 0, strings, 1, &column, 1, nullptr, 0, true);
+        promptBlock_ = new TextBlockGump(GumpId(textentrygump::PromptSerial), this, 0, strings, 1, &textentrygump::column, 1, nullptr, 0, true);
         promptBlock_->showPage(0);
         promptBlock_->layout();
     }
     // The field writes at most maxLength characters and the terminating zero into the buffer.
-    field_ = new TextGump(FieldSerial, this, buffer_.get(), std::max(maxLength, 0), width, nullptr, false, true, 1);
+    field_ = new TextGump(textentrygump::FieldSerial, this, buffer_.get(), std::max(maxLength, 0), width, nullptr, false, true, 1);
     layout();
     eventMask |= GumpEvent::LeftUp;
     setKeys({-1});
@@ -87,7 +87,7 @@ int TextEntryGump::onKey(GumpEvent* event)
 
 int TextEntryGump::onActivate(GumpEvent* event)
 {
-    if (event->key == LeftTheField)
+    if (event->key == textentrygump::LeftTheField)
         close();
     return 1;
 }

@@ -5,7 +5,7 @@
 #include "usecode/UsecodeWorld.h"
 #include "world/Item.h"
 
-namespace {
+namespace voicedtextgump {
 
 constexpr int Playing = 5;
 
@@ -14,7 +14,7 @@ bool speechPlays(const ItemHandle& speaker)
     return soundManager && soundManager->getSpeechStatus(speaker) == Playing;
 }
 
-} // namespace
+} // namespace voicedtextgump
 
 VoicedTextGump::VoicedTextGump(Item* speaker, const char* text, int sample, int displaySeconds, bool acceptAllKeys,
                                bool is3D, int volume, bool showText, int followMode)
@@ -62,7 +62,7 @@ void closeFinishedVoicedGumps(Gump* root)
         closed = false;
         for (Gump* child = root->children.first(); child; child = GumpList::after(child)) {
             auto* voiced = child->kind() == ItemAnchoredGump::Kind ? dynamic_cast<VoicedTextGump*>(child) : nullptr;
-            if (!voiced || voiced->textKind() != ItemAnchoredGump::VoicedText || speechPlays(voiced->speaker()))
+            if (!voiced || voiced->textKind() != ItemAnchoredGump::VoicedText || voicedtextgump::speechPlays(voiced->speaker()))
                 continue;
             VoicedTextGump::setTalking(voiced->speaker().get(), false);
             voiced->close();

@@ -11,7 +11,7 @@
 #include "talk/GlobalFlags.h"
 #include "ui/WorldMapHost.h"
 
-namespace {
+namespace worldmapgump {
 
 constexpr int KeyG = 71;
 constexpr int MapUnlockedFlag = 78;
@@ -31,7 +31,7 @@ int frameHeight(const std::vector<std::uint8_t>& frame)
     return header.read(frame) ? header.height : 0;
 }
 
-} // namespace
+} // namespace worldmapgump
 
 const std::array<WorldMapRecord, WorldMapGump::RecordCount + 1> WorldMapGump::records = {{
     {9, 23168, 38272, 99840, 119168, 534, 108, 28, 531, 451},
@@ -81,9 +81,9 @@ WorldMapGump::WorldMapGump(Gump* parentGump, int recordIndex, int currentMap, bo
 {
     rect = Rect{0, 0, 640, 480};
     setKeys({-1});
-    markers_[0] = frameOf(MarkerBitmaps[0]);
-    markers_[1] = frameOf(MarkerBitmaps[1]);
-    picture_ = frameOf(record().bitmap);
+    markers_[0] = worldmapgump::frameOf(MarkerBitmaps[0]);
+    markers_[1] = worldmapgump::frameOf(MarkerBitmaps[1]);
+    picture_ = worldmapgump::frameOf(record().bitmap);
     grabInput();
     if (MousePointer* pointer = WorldMapHost::current().pointer()) {
         pointerWasShown_ = pointer->visible;
@@ -132,7 +132,7 @@ void WorldMapGump::draw(const Rect*, int x, int y)
     if (!noMarker_ && record().map == currentMap_ && host.avatarPosition(wx, wy)) {
         const std::vector<std::uint8_t>& marker = markers_[blink_];
         int mx = 0, my = 0;
-        if (markerPlace(record(), wx, wy, host.mapHeightTiles(), frameHeight(marker), mx, my)) {
+        if (markerPlace(record(), wx, wy, host.mapHeightTiles(), worldmapgump::frameHeight(marker), mx, my)) {
             if (!marker.empty())
                 canvas->drawSprite(marker, x + mx, y + my);
             logMessage("map: marker %d at %d %d\n", MarkerBitmaps[blink_], mx, my);
@@ -161,13 +161,13 @@ int WorldMapGump::needsRedraw()
 int WorldMapGump::onMouse(GumpEvent* event)
 {
     WorldMapHost& host = WorldMapHost::current();
-    if (event->type & Presses) {
+    if (event->type & worldmapgump::Presses) {
         pressed_ = true;
     } else if (event->type == GumpEvent::Move) {
         pressed_ = false;
         if (MousePointer* pointer = host.pointer(); pointer && pointer->visible)
             pointer->onMouseMove(event->x, event->y);
-    } else if (event->type & Releases) {
+    } else if (event->type & worldmapgump::Releases) {
         if (teleportArmed_) {
             int wx = 0, wy = 0;
             clickedPoint(record(), event->x, event->y, host.mapHeightTiles(), wx, wy);
@@ -184,7 +184,7 @@ int WorldMapGump::onKey(GumpEvent* event)
     if (!(event->modifiers & GumpEvent::Press))
         return 1;
     WorldMapHost& host = WorldMapHost::current();
-    if (teleportAllowed_ && (event->key & 0xFF) == KeyG && host.canWriteData()) {
+    if (teleportAllowed_ && (event->key & 0xFF) == worldmapgump::KeyG && host.canWriteData()) {
         teleportArmed_ = true;
         if (MousePointer* pointer = host.pointer())
             pointer->visible = true;
@@ -202,7 +202,7 @@ int openWorldMap(const void* event)
     WorldMapHost& host = WorldMapHost::current();
     int x = 0, y = 0;
     Gump* top = gumpDispatcher ? gumpDispatcher->getTopGump() : nullptr;
-    if (!top || !host.avatarPosition(x, y) || (npcTable[0].flags & NPCRecord::flagDead) || !GlobalFlags::get(MapUnlockedFlag))
+    if (!top || !host.avatarPosition(x, y) || (npcTable[0].flags & NPCRecord::flagDead) || !GlobalFlags::get(worldmapgump::MapUnlockedFlag))
         return 0;
     new WorldMapGump(top, host.currentMap());
     return 0;

@@ -1,20 +1,20 @@
 #include "ui/WorldMapHost.h"
 
-namespace {
+namespace worldmaphost {
 
 WorldMapHost defaultHost;
 WorldMapHost* installed = nullptr;
 
-} // namespace
+} // namespace worldmaphost
 
 WorldMapHost& WorldMapHost::current()
 {
-    return installed ? *installed : defaultHost;
+    return worldmaphost::installed ? *worldmaphost::installed : worldmaphost::defaultHost;
 }
 
 WorldMapHost* WorldMapHost::install(WorldMapHost* host)
 {
-    WorldMapHost* previous = installed;
-    installed = host;
+    WorldMapHost* previous = worldmaphost::installed;
+    worldmaphost::installed = host;
     return previous;
 }

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <array>
 
-namespace {
+namespace pooffields {
 
 constexpr std::size_t FlushBytes = 64 * 1024;
 
-} // namespace
+} // namespace pooffields
 
-PoofFields::PoofFields(std::FILE* file) : file_(file), buffer_(FlushBytes) {}
+PoofFields::PoofFields(std::FILE* file) : file_(file), buffer_(pooffields::FlushBytes) {}
 
-PoofFields::PoofFields(Measuring) : file_(nullptr), measuring_(true), buffer_(FlushBytes) {}
+PoofFields::PoofFields(Measuring) : file_(nullptr), measuring_(true), buffer_(pooffields::FlushBytes) {}
 
 bool PoofFields::ok() const
 {

@@ -14,7 +14,7 @@ using poofitems::shown;
 
 namespace spelleffects {
 
-namespace {
+namespace spelleffectbarrierbolt {
 
 const Quaternion jitter6(6.0f, 6.0f, 6.0f, 6.0f);
 constexpr std::uint16_t CrystalType = 4879;
@@ -272,7 +272,7 @@ PoofEmitter* boltStrike(SpellEffectParameters& b, SpellEffectContext& c, std::in
     return keep(c, main);
 }
 
-} // namespace
+} // namespace spelleffectbarrierbolt
 
 PoofEmitter* crystalBarrier(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
@@ -281,26 +281,26 @@ PoofEmitter* crystalBarrier(int variant, SpellEffectParameters& b, SpellEffectCo
         carrier->lifetime = 10;
         carrier->origin = b.targetPoint;
         carrier->setType(Carrier);
-        flourishOf(c, SpellEffectContext::Earth, false);
+        spelleffectbarrierbolt::flourishOf(c, SpellEffectContext::Earth, false);
         return keep(c, Poof::startEffect(node(carrier)));
     }
-    return variant == 3 ? barrier(b, c) : nullptr;
+    return variant == 3 ? spelleffectbarrierbolt::barrier(b, c) : nullptr;
 }
 
 PoofEmitter* lightningBolt(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     const std::int32_t castingBone = b.p[0] == -1 ? PoofSpellSounds::boneNamed("RIGHT_HAND") : b.p[0];
     if (variant == 3)
-        return boltStrike(b, c, castingBone);
+        return spelleffectbarrierbolt::boltStrike(b, c, castingBone);
     if (variant != 2)
         return nullptr;
-    PoofForceRef* atHand = snapToBone(b.source, castingBone);
+    PoofForceRef* atHand = spelleffectbarrierbolt::snapToBone(b.source, castingBone);
     PoofParticleDesc* spark = particle();
     spark->lifetime = 10;
     spark->setScale(0.25f);
     spark->rotates = 1;
-    spark->orientationJitter = jitter6;
-    spark->spinJitter = jitter6;
+    spark->orientationJitter = spelleffectbarrierbolt::jitter6;
+    spark->spinJitter = spelleffectbarrierbolt::jitter6;
     spark->setType(4585);
     setSound(*spark, "Spell 2A Lightning Bolt", "Spell Strike 2");
     spark->soundKeyed = 1;
@@ -312,26 +312,26 @@ PoofEmitter* lightningBolt(int variant, SpellEffectParameters& b, SpellEffectCon
     carrier->birthCount = 2;
     carrier->setType(Carrier);
     if (live(b.source) && b.source.get()->type() == 0)
-        flourishOf(c, SpellEffectContext::Air, false);
+        spelleffectbarrierbolt::flourishOf(c, SpellEffectContext::Air, false);
     return keep(c, Poof::startEffect(node(carrier, sparkNode)));
 }
 
 PoofEmitter* infernalArmor(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     if (variant == 2) {
-        PoofParticleDesc* sound = soundCarrier(particle(b.source), 12, "Spell 2F Infernal Armor", "Spell Windup 1");
+        PoofParticleDesc* sound = spelleffectbarrierbolt::soundCarrier(particle(b.source), 12, "Spell 2F Infernal Armor", "Spell Windup 1");
         sound->origin = b.sourcePoint;
         sound->soundUnattached = 1;
-        flourishOf(c, SpellEffectContext::Fire, true);
+        spelleffectbarrierbolt::flourishOf(c, SpellEffectContext::Fire, true);
         return keep(c, Poof::startEffect(node(sound)));
     }
     if (variant != 3)
         return nullptr;
     PoofForce* follow = force(SnapToItem);
     follow->item = b.source;
-    PoofParticleDesc* end = soundCarrier(particle(b.source), Forever, "Spell 2F Infernal Armor", "Spell Fizzle 1");
+    PoofParticleDesc* end = spelleffectbarrierbolt::soundCarrier(particle(b.source), Forever, "Spell 2F Infernal Armor", "Spell Fizzle 1");
     end->soundUnattached = 1;
-    PoofParticleDesc* hum = soundCarrier(particle(b.source), Forever, "Spell 2F Infernal Armor", "Spell FX 1");
+    PoofParticleDesc* hum = spelleffectbarrierbolt::soundCarrier(particle(b.source), Forever, "Spell 2F Infernal Armor", "Spell FX 1");
     hum->origin = b.sourcePoint;
     hum->soundUnattached = 1;
     hum->soundKeyed = 1;
@@ -347,7 +347,7 @@ PoofEmitter* cure(SpellEffectParameters& b, SpellEffectContext& c)
             centre = world.modelPosition(b.source.get()).value_or(Vector3::fromPosition(world.itemPosition(b.source.get()))) +
                      Vector3(0, 0, *h * 0.5f);
     }
-    PoofForceRef* torso = snapToBone(b.source, PoofSpellSounds::boneNamed("TORSO"));
+    PoofForceRef* torso = spelleffectbarrierbolt::snapToBone(b.source, PoofSpellSounds::boneNamed("TORSO"));
     PoofForceRef* tintRamp = use(force(ItemColorRamp));
     PoofForceRef* lightRamp = use(force(LightColorRamp));
 
@@ -372,7 +372,7 @@ PoofEmitter* cure(SpellEffectParameters& b, SpellEffectContext& c)
     root->lifetime = 30;
     root->setType(Carrier);
     root->attachItem = b.target;
-    root->attachMesh = CureRootMesh;
+    root->attachMesh = spelleffectbarrierbolt::CureRootMesh;
     root->attachBone = PoofSpellSounds::boneNamed("ROOT");
     PoofEmitterDesc* rootNode = node(root, streamNode);
 
@@ -392,7 +392,7 @@ PoofEmitter* cure(SpellEffectParameters& b, SpellEffectContext& c)
     tint->lightColorRamp.add(30, PoofRgb{0, 0, 0});
     setSound(*tint, "Spell 2W Cure", "Spell Pitch 1");
     tint->soundUnattached = 1;
-    flourishOf(c, SpellEffectContext::Water, true);
+    spelleffectbarrierbolt::flourishOf(c, SpellEffectContext::Water, true);
     return keep(c, Poof::startEffect(node(tint, rootNode, nullptr, nullptr, {}, Forces{tintRamp, lightRamp})));
 }
 

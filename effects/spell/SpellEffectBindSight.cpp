@@ -16,7 +16,7 @@ using poofitems::shown;
 
 namespace spelleffects {
 
-namespace {
+namespace spelleffectbindsight {
 
 constexpr std::uint16_t CharmGlowMesh = 2779;
 constexpr std::uint16_t SightGlowMesh = 3583;
@@ -227,13 +227,13 @@ Vector3 sunPoint(const SpellEffectParameters& b)
     return at;
 }
 
-} // namespace
+} // namespace spelleffectbindsight
 
 PoofEmitter* charm(SpellEffectParameters& b, SpellEffectContext& c)
 {
     flourishWith(c, SpellEffectContext::Earth, 3, 14, 2, false);
-    return headGlow(b, c,
-                    {&b.target, Vector3(1.5f, 3, 1), 2.0f, 0.4f, 4319, CharmGlowMesh, "Spell 3E Charm", true, true, true});
+    return spelleffectbindsight::headGlow(b, c,
+                    {&b.target, Vector3(1.5f, 3, 1), 2.0f, 0.4f, 4319, spelleffectbindsight::CharmGlowMesh, "Spell 3E Charm", true, true, true});
 }
 
 PoofEmitter* etherealSight(int variant, SpellEffectParameters& b, SpellEffectContext& c)
@@ -250,10 +250,10 @@ PoofEmitter* etherealSight(int variant, SpellEffectParameters& b, SpellEffectCon
         return keep(c, Poof::startEffect(node(carrier)));
     }
     case 3:
-        return headGlow(b, c, {&b.source, Vector3(2, 3, 3), 1.0f, 0.5f, 4383, SightGlowMesh,
+        return spelleffectbindsight::headGlow(b, c, {&b.source, Vector3(2, 3, 3), 1.0f, 0.5f, 4383, spelleffectbindsight::SightGlowMesh,
                                "Spell 1A Ethereal Sight", false, false, false});
-    case 5: return reveal(b, c);
-    case 7: return keepWatching(b, c);
+    case 5: return spelleffectbindsight::reveal(b, c);
+    case 7: return spelleffectbindsight::keepWatching(b, c);
     default: return nullptr;
     }
 }
@@ -311,7 +311,7 @@ PoofEmitter* day(int variant, SpellEffectParameters& b, SpellEffectContext& c)
     sun->soundKeyed = 1;
     PoofEmitterDesc* sunBirth = nullptr;
     if (variant == 3) {
-        sun->origin = sunPoint(b);
+        sun->origin = spelleffectbindsight::sunPoint(b);
         sun->startShape = 3;
         sun->radiusMin = 100;
         sun->radiusMax = 100;

@@ -12,7 +12,7 @@ using poofitems::shown;
 
 namespace spelleffects {
 
-namespace {
+namespace spelleffectdeathring {
 
 constexpr std::uint16_t BubbleMesh = 2901;
 constexpr std::uint8_t FadedTranslucency = 175;
@@ -292,31 +292,31 @@ PoofEmitter* bubble(SpellEffectParameters& b, SpellEffectContext& c)
                                           Forces{fade})));
 }
 
-} // namespace
+} // namespace spelleffectdeathring
 
 PoofEmitter* death(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     if (variant == 3)
-        return deathStrike(b, c);
+        return spelleffectdeathring::deathStrike(b, c);
     if (variant != 2)
         return nullptr;
-    flourishOf(c, SpellEffectContext::Earth, 14, true, 20);
+    spelleffectdeathring::flourishOf(c, SpellEffectContext::Earth, 14, true, 20);
     return keep(c, Poof::startEffect(node(carrier(b.source, 10, b.targetPoint))));
 }
 
 PoofEmitter* invisibility(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     switch (variant) {
-    case 3: return fadeOut(b, c);
+    case 3: return spelleffectdeathring::fadeOut(b, c);
     case 4: {
         PoofParticleDesc* holder = stillDriver(b.source, 1, b.sourcePoint);
-        holder->transparency = FadedTranslucency;
+        holder->transparency = spelleffectdeathring::FadedTranslucency;
         return keep(c, Poof::startEffect(node(holder)));
     }
     case 7: {
         PoofForceRef* fade = use(force(ItemTranslucencyRamp));
         PoofParticleDesc* reappear = stillDriver(b.source, 50, b.sourcePoint);
-        reappear->itemTranslucencyRamp.add(0, translucencyOf(b.source));
+        reappear->itemTranslucencyRamp.add(0, spelleffectdeathring::translucencyOf(b.source));
         reappear->itemTranslucencyRamp.add(50, 0);
         unattachedSound(*reappear, "Spell 6A Invisibility", "Spell Fizzle 1");
         return keep(c, Poof::startEffect(node(reappear, nullptr, nullptr, nullptr, {}, Forces{fade})));
@@ -332,11 +332,11 @@ PoofEmitter* ringOfFire(int variant, SpellEffectParameters& b, SpellEffectContex
         PoofParticleDesc* cast = particle(b.source);
         cast->lifetime = 16;
         cast->origin = b.sourcePoint;
-        flourishOf(c, SpellEffectContext::Fire, 16, true, 20);
+        spelleffectdeathring::flourishOf(c, SpellEffectContext::Fire, 16, true, 20);
         return keep(c, Poof::startEffect(node(cast)));
     }
-    case 3: return ring(b, c);
-    case 5: return ringBurst(b, c);
+    case 3: return spelleffectdeathring::ring(b, c);
+    case 5: return spelleffectdeathring::ringBurst(b, c);
     default: return nullptr;
     }
 }
@@ -344,10 +344,10 @@ PoofEmitter* ringOfFire(int variant, SpellEffectParameters& b, SpellEffectContex
 PoofEmitter* manaBreath(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     if (variant == 3)
-        return bubble(b, c);
+        return spelleffectdeathring::bubble(b, c);
     if (variant != 2)
         return nullptr;
-    flourishOf(c, SpellEffectContext::Water, 12, false, 0);
+    spelleffectdeathring::flourishOf(c, SpellEffectContext::Water, 12, false, 0);
     return keep(c, Poof::startEffect(node(carrier(b.source, 20, b.sourcePoint))));
 }
 

@@ -11,7 +11,7 @@ using poofitems::shown;
 
 namespace spelleffects {
 
-namespace {
+namespace spelleffectlight {
 
 const Quaternion jitter6(6.0f, 6.0f, 6.0f, 6.0f);
 constexpr std::uint16_t LightHealGlowMesh = 2882;
@@ -159,7 +159,7 @@ PoofEmitter* lastingLight(SpellEffectParameters& b, SpellEffectContext& c)
     return keep(c, Poof::startEffect(lightAnchor(b, s, Forever, Attached{lightNode})));
 }
 
-} // namespace
+} // namespace spelleffectlight
 
 PoofEmitter* createReagents(SpellEffectParameters& b, SpellEffectContext& c)
 {
@@ -188,7 +188,7 @@ PoofEmitter* createReagents(SpellEffectParameters& b, SpellEffectContext& c)
     reagent->lifetime = 45;
     reagent->origin = b.targetPoint - Vector3(0, 0, 20);
     reagent->rotates = 1;
-    reagent->orientationJitter = jitter6;
+    reagent->orientationJitter = spelleffectlight::jitter6;
     reagent->spinJitter = Quaternion(0.05f, 1, 1, 1);
     reagent->setType(static_cast<std::uint16_t>(b.p[0]));
     reagent->trailBurst = 2;
@@ -244,12 +244,12 @@ PoofEmitter* light(int variant, SpellEffectParameters& b, SpellEffectContext& c)
         // at the caster's middle, where the released light would start, not at the map's origin.
         PoofParticleDesc* carrier = particle(b.source);
         carrier->lifetime = 15;
-        carrier->origin = raisedByHalfHeight(b.sourcePoint, b.source);
+        carrier->origin = spelleffectlight::raisedByHalfHeight(b.sourcePoint, b.source);
         flourishWith(c, SpellEffectContext::Fire, 1, 12, 1, true);
         return keep(c, Poof::startEffect(node(carrier)));
     }
-    case 3: return shortLight(b, c);
-    case 4: return lastingLight(b, c);
+    case 3: return spelleffectlight::shortLight(b, c);
+    case 4: return spelleffectlight::lastingLight(b, c);
     default: return nullptr;
     }
 }
@@ -274,7 +274,7 @@ PoofEmitter* lightHeal(SpellEffectParameters& b, SpellEffectContext& c)
 
     PoofParticleDesc* riser = particle(b.source);
     riser->lifetime = 50;
-    const auto targetHeight = shownHeight(b.target);
+    const auto targetHeight = spelleffectlight::shownHeight(b.target);
     riser->origin = Vector3(0, 0, targetHeight ? 0.2f * *targetHeight : b.targetPoint.z);
     riser->velocity = Vector3(0, 0, 2);
     riser->setType(Carrier);
@@ -291,7 +291,7 @@ PoofEmitter* lightHeal(SpellEffectParameters& b, SpellEffectContext& c)
     torso->itemTranslucencyRamp.add(14, 255);
     torso->setType(Carrier);
     torso->attachItem = b.source;
-    torso->attachMesh = LightHealGlowMesh;
+    torso->attachMesh = spelleffectlight::LightHealGlowMesh;
     torso->attachBone = PoofSpellSounds::boneNamed("TORSO");
     PoofEmitterDesc* torsoNode = node(torso, riserNode, nullptr, nullptr, {}, Forces{grow, fade}, {}, Forces{swirl});
 
@@ -308,7 +308,7 @@ PoofEmitter* lightHeal(SpellEffectParameters& b, SpellEffectContext& c)
 
     PoofParticleDesc* sound = particle(b.source);
     sound->lifetime = 10;
-    sound->origin = raisedByHalfHeight(b.targetPoint, b.target);
+    sound->origin = spelleffectlight::raisedByHalfHeight(b.targetPoint, b.target);
     sound->setType(Carrier);
     setSound(*sound, "Spell 1W Light Heal", "Spell FX 1");
     sound->soundUnattached = 1;

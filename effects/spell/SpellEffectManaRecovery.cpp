@@ -12,7 +12,7 @@ using poofitems::shown;
 
 namespace spelleffects {
 
-namespace {
+namespace spelleffectmanarecovery {
 
 constexpr std::uint16_t AuraMesh = 2796;
 
@@ -47,7 +47,7 @@ PoofParticleDesc* spiral(PoofParticleDesc* p, int offTicks)
     return p;
 }
 
-} // namespace
+} // namespace spelleffectmanarecovery
 
 PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c)
 {
@@ -62,20 +62,20 @@ PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c)
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
     PoofForceRef* tint = use(force(ItemColorRamp));
 
-    PoofParticleDesc* firstMote = mote(particle(), 110, 15);
+    PoofParticleDesc* firstMote = spelleffectmanarecovery::mote(particle(), 110, 15);
     setLight(*firstMote, 99, 32, 132, 300);
     setSound(*firstMote, "Spell 5W Full Heal", "Spell FX 2");
     PoofEmitterDesc* firstMoteNode = node(firstMote, nullptr, nullptr, nullptr, {}, Forces{rise, swirl});
 
-    PoofParticleDesc* firstSpiral = spiral(particle(b.source), 15);
+    PoofParticleDesc* firstSpiral = spelleffectmanarecovery::spiral(particle(b.source), 15);
     firstSpiral->origin = at + Vector3(0, 0, 50);
     PoofEmitterDesc* firstSpiralNode = node(firstSpiral, nullptr, firstMoteNode);
 
     PoofEmitterDesc* secondMoteNode =
-        node(mote(particle(b.source), 90, 10), nullptr, nullptr, nullptr, {}, Forces{rise, swirl});
+        node(spelleffectmanarecovery::mote(particle(b.source), 90, 10), nullptr, nullptr, nullptr, {}, Forces{rise, swirl});
 
     PoofEmitterDesc* secondSpiralNode =
-        node(spiral(particle(), 4), firstSpiralNode, secondMoteNode, nullptr, {}, {}, {}, Forces{swirl});
+        node(spelleffectmanarecovery::spiral(particle(), 4), firstSpiralNode, secondMoteNode, nullptr, {}, {}, {}, Forces{swirl});
 
     PoofParticleDesc* aura = particle(b.source);
     aura->lifetime = 80;
@@ -90,7 +90,7 @@ PoofEmitter* manaRecovery(SpellEffectParameters& b, SpellEffectContext& c)
     setSound(*aura, "Spell 5W Full Heal", "Spell FX 1");
     aura->soundUnattached = 1;
     aura->attachItem = b.source;
-    aura->attachMesh = AuraMesh;
+    aura->attachMesh = spelleffectmanarecovery::AuraMesh;
     aura->attachBone = PoofSpellSounds::boneNamed("TORSO");
     PoofEmitterDesc* auraNode = node(aura, secondSpiralNode, nullptr, nullptr, {}, Forces{fade});
 

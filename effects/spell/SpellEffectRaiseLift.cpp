@@ -15,7 +15,7 @@ using poofitems::shown;
 
 namespace spelleffects {
 
-namespace {
+namespace spelleffectraiselift {
 
 constexpr std::uint16_t UndeadGlowMesh = 2779;
 constexpr std::uint16_t UndeadEndMesh = 2663;
@@ -160,20 +160,20 @@ PoofEmitter* flameGob(SpellEffectParameters& b, SpellEffectContext& c)
     return keep(c, Poof::startEffect(node(gob, nullptr, sparkNode, burstNode)));
 }
 
-} // namespace
+} // namespace spelleffectraiselift
 
 PoofEmitter* summonUndead(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     switch (variant) {
-    case 2: return raiseUndead(b, c);
-    case 3: return boundGlow(b, c);
+    case 2: return spelleffectraiselift::raiseUndead(b, c);
+    case 3: return spelleffectraiselift::boundGlow(b, c);
     default: return nullptr;
     }
 }
 
 PoofEmitter* levitate(SpellEffectParameters& b, SpellEffectContext& c)
 {
-    const int ticks = std::max(b.p[0], ShortestLift);
+    const int ticks = std::max(b.p[0], spelleffectraiselift::ShortestLift);
     PoofForceRef* fade = use(force(ItemTranslucencyRamp));
 
     PoofParticleDesc* flare = carrier(ItemHandle(), 10, Vector3(0, 0, 30));
@@ -201,7 +201,7 @@ PoofEmitter* levitate(SpellEffectParameters& b, SpellEffectContext& c)
     cushion->parentOffset = Vector3(0, 0, 30);
     cushion->setScale(1.5f);
     cushion->setType(4397);
-    hangOn(*cushion, b.target, CushionMesh, "ROOT");
+    hangOn(*cushion, b.target, spelleffectraiselift::CushionMesh, "ROOT");
     cushion->transparency = 255;
     cushion->itemTranslucencyRamp.add(0, 255);
     cushion->itemTranslucencyRamp.add(15, 1);
@@ -211,7 +211,7 @@ PoofEmitter* levitate(SpellEffectParameters& b, SpellEffectContext& c)
 
     PoofParticleDesc* column = carrier(ItemHandle(), ticks - 1);
     column->parentOffset = Vector3(0, 0, 30);
-    hangOn(*column, b.target, ColumnMesh, "ROOT");
+    hangOn(*column, b.target, spelleffectraiselift::ColumnMesh, "ROOT");
     column->transparency = 255;
     column->itemTranslucencyRamp.add(0, 255);
     column->itemTranslucencyRamp.add(15, 1);
@@ -236,7 +236,7 @@ PoofEmitter* levitate(SpellEffectParameters& b, SpellEffectContext& c)
 PoofEmitter* flameThrower(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     if (variant == 3)
-        return flameGob(b, c);
+        return spelleffectraiselift::flameGob(b, c);
     if (variant != 2)
         return nullptr;
     PoofParticleDesc* endSound = carrier(ItemHandle(), 1);
@@ -306,7 +306,7 @@ PoofEmitter* fullHeal(SpellEffectParameters& b, SpellEffectContext& c)
     torso->itemTranslucencyRamp.add(65, 128);
     torso->itemTranslucencyRamp.add(80, 255);
     unattachedSound(*torso, "Spell 5W Full Heal", "Spell Pitch 1");
-    hangOn(*torso, b.source, HealGlowMesh, "TORSO");
+    hangOn(*torso, b.source, spelleffectraiselift::HealGlowMesh, "TORSO");
     PoofEmitterDesc* torsoNode = node(torso, swirlNode, nullptr, nullptr, {}, Forces{fade});
 
     PoofParticleDesc* tint = stillDriver(b.source, 80, Vector3());

@@ -16,7 +16,7 @@ using poofitems::live;
 
 namespace spelleffects {
 
-namespace {
+namespace spelleffectritualsi {
 
 const Quaternion jitter6(6.0f, 6.0f, 6.0f, 6.0f);
 
@@ -549,14 +549,14 @@ PoofEmitter* skygate(int variant, SpellEffectParameters& b, SpellEffectContext& 
     }
 }
 
-} // namespace
+} // namespace spelleffectritualsi
 
 PoofEmitter* ritualI(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     switch (effect) {
-    case 37: return sanctify(variant, b, c);
-    case 38: return bind(variant, b, c);
-    case 40: return skygate(variant, b, c);
+    case 37: return spelleffectritualsi::sanctify(variant, b, c);
+    case 38: return spelleffectritualsi::bind(variant, b, c);
+    case 40: return spelleffectritualsi::skygate(variant, b, c);
     default: return nullptr;
     }
 }

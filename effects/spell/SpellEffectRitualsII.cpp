@@ -37,7 +37,7 @@ const VirtueRow& virtueRow(int v)
     return rows[v >= 1 && v <= 8 ? v : 0];
 }
 
-namespace {
+namespace spelleffectritualsii {
 
 constexpr std::uint16_t AltarType = 5408;
 constexpr std::uint16_t ShrineTypes[9] = {0, 5288, 5468, 4956, 5508, 4938, 5472, 5291, 5496};
@@ -493,23 +493,23 @@ PoofEmitter* casterGlow(SpellEffectParameters& b, SpellEffectContext& c)
                        node(flash, node(glow, nullptr, nullptr, nullptr, {}, Forces{use(force(ItemColorRamp))}))));
 }
 
-} // namespace
+} // namespace spelleffectritualsii
 
 PoofEmitter* ritualII(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     switch (effect) {
-    case 41: return spiritSpeak(variant, b, c);
+    case 41: return spelleffectritualsii::spiritSpeak(variant, b, c);
     case 42:
         if (variant == 3)
-            return reuniteSpark(b, c);
-        return variant == 5 ? reuniteFlare(b, c) : nullptr;
-    case 43: return summonPyros(b, c);
+            return spelleffectritualsii::reuniteSpark(b, c);
+        return variant == 5 ? spelleffectritualsii::reuniteFlare(b, c) : nullptr;
+    case 43: return spelleffectritualsii::summonPyros(b, c);
     case 44:
         switch (variant) {
-        case 2: return barrierBeams(b, c);
-        case 3: return relicSetDown(b, c);
-        case 5: return altarFlame(b, c);
-        case 6: return casterGlow(b, c);
+        case 2: return spelleffectritualsii::barrierBeams(b, c);
+        case 3: return spelleffectritualsii::relicSetDown(b, c);
+        case 5: return spelleffectritualsii::altarFlame(b, c);
+        case 6: return spelleffectritualsii::casterGlow(b, c);
         default: return nullptr;
         }
     default: return nullptr;

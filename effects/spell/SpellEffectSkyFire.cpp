@@ -15,7 +15,7 @@ using poofitems::shown;
 
 namespace spelleffects {
 
-namespace {
+namespace spelleffectskyfire {
 
 constexpr std::uint16_t HandFireMesh = 281;
 constexpr std::uint16_t HomingMesh = 1206;
@@ -210,30 +210,30 @@ PoofEmitter* fireballFlight(SpellEffectParameters& b, SpellEffectContext& c, std
     return keep(c, Poof::startEffect(node(ball, nullptr, smokeNode, impactNode, {}, atNpc ? Forces{homing} : Forces{})));
 }
 
-} // namespace
+} // namespace spelleffectskyfire
 
 PoofEmitter* meteorite(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     switch (variant) {
     case 2: {
-        PoofParticleDesc* sound = carrier(particle(b.source), 15);
+        PoofParticleDesc* sound = spelleffectskyfire::carrier(particle(b.source), 15);
         setSound(*sound, "Spell 6E Meteorite", "Spell Windup 1");
         sound->soundUnattached = 1;
         flourishWith(c, SpellEffectContext::Earth, 6, 12, 1, true);
         return keep(c, Poof::startEffect(node(sound)));
     }
-    case 3: return meteor(b, c);
+    case 3: return spelleffectskyfire::meteor(b, c);
     case 5: {
         float words[12] = {0, 40.0f, 0, 0, -1.0f, 60.0f, -1, -1, -1, -1, -1, -1};
         createWorldEffectAtPoint(6, 0, b.targetPoint, words);
-        PoofParticleDesc* fizzle = carrier(particle(b.source), 80);
+        PoofParticleDesc* fizzle = spelleffectskyfire::carrier(particle(b.source), 80);
         fizzle->keepItem = 1;
         fizzle->origin = b.targetPoint;
         fizzle->setScale(0.5f);
         setSound(*fizzle, "Spell 6E Meteorite", "Spell Fizzle 1");
         return keep(c, Poof::startEffect(node(fizzle)));
     }
-    case 6: return bubbles(b, c);
+    case 6: return spelleffectskyfire::bubbles(b, c);
     default: return nullptr;
     }
 }
@@ -266,7 +266,7 @@ PoofEmitter* wizardEye(SpellEffectParameters& b, SpellEffectContext& c)
     vision->soundKeyed = 1;
     PoofEmitterDesc* visionNode = node(vision, nullptr, nullptr, nullptr, {}, {}, {}, {}, Attached{tintNode});
 
-    PoofParticleDesc* delay = carrier(particle(), 10);
+    PoofParticleDesc* delay = spelleffectskyfire::carrier(particle(), 10);
     delay->essential = 1;
     delay->origin = b.sourcePoint;
 
@@ -290,7 +290,7 @@ PoofEmitter* fireball(int variant, SpellEffectParameters& b, SpellEffectContext&
 {
     const std::int32_t bone = b.p[0] == -1 ? PoofSpellSounds::boneNamed("RIGHT_HAND") : b.p[0];
     if (variant == 3)
-        return fireballFlight(b, c, bone);
+        return spelleffectskyfire::fireballFlight(b, c, bone);
     if (variant != 2 || !live(b.source))
         return nullptr;
     if (b.source.get()->type() == 0) {
@@ -306,14 +306,14 @@ PoofEmitter* fireball(int variant, SpellEffectParameters& b, SpellEffectContext&
     flames->speedJitter = 1.0f;
     flames->setType(4257);
 
-    PoofParticleDesc* hand = carrier(particle(b.source), 10);
+    PoofParticleDesc* hand = spelleffectskyfire::carrier(particle(b.source), 10);
     hand->setScale(0.5f);
     hand->attachItem = b.source;
-    hand->attachMesh = HandFireMesh;
+    hand->attachMesh = spelleffectskyfire::HandFireMesh;
     hand->attachBone = bone;
     hand->trailBurst = 1;
 
-    PoofParticleDesc* sound = carrier(particle(b.source), 10);
+    PoofParticleDesc* sound = spelleffectskyfire::carrier(particle(b.source), 10);
     sound->origin = b.sourcePoint;
     setSound(*sound, "Spell 3F Fireball", "Spell Windup 1");
     return keep(c, Poof::startEffect(node(sound, node(hand, nullptr, node(flames)))));

@@ -13,7 +13,7 @@ using namespace effectbuild;
 
 namespace spelleffects {
 
-namespace {
+namespace spelleffectstones {
 
 constexpr float Pi = 3.14159265358979f;
 const Quaternion jitter6(6.0f, 6.0f, 6.0f, 6.0f);
@@ -157,24 +157,24 @@ PoofEmitter* throwStone(SpellEffectParameters& b, const Vector3& from, const Sto
         node(thrown, nullptr, dustNode, impactNode, {}, Forces{pull, fall}, {}, {}, Attached{companionNode}));
 }
 
-} // namespace
+} // namespace spelleffectstones
 
 PoofEmitter* stone(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     if (variant == 2) {
         castingFlourish(c, SpellEffectContext::Earth, 0, false, true);
-        return keep(c, formStone(b, stoneLook));
+        return keep(c, formStone(b, spelleffectstones::stoneLook));
     }
-    return variant == 3 ? keep(c, throwStone(b, b.sourcePoint, stoneLook)) : nullptr;
+    return variant == 3 ? keep(c, throwStone(b, b.sourcePoint, spelleffectstones::stoneLook)) : nullptr;
 }
 
 PoofEmitter* bigStone(int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     if (variant == 2) {
         castingFlourish(c, SpellEffectContext::Earth, 4, false, true);
-        return keep(c, formStone(b, bigStoneLook));
+        return keep(c, formStone(b, spelleffectstones::bigStoneLook));
     }
-    return variant == 3 ? keep(c, throwStone(b, inFrontOfCaster(b), bigStoneLook)) : nullptr;
+    return variant == 3 ? keep(c, throwStone(b, spelleffectstones::inFrontOfCaster(b), spelleffectstones::bigStoneLook)) : nullptr;
 }
 
 } // namespace spelleffects

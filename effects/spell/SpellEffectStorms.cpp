@@ -14,7 +14,7 @@ using poofitems::shown;
 
 namespace spelleffects {
 
-namespace {
+namespace spelleffectstorms {
 
 const Quaternion jitter6(6.0f, 6.0f, 6.0f, 6.0f);
 
@@ -474,15 +474,15 @@ PoofEmitter* acidRain(int variant, SpellEffectParameters& b, SpellEffectContext&
     return nullptr;
 }
 
-} // namespace
+} // namespace spelleffectstorms
 
 PoofEmitter* stormSpell(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     switch (effect) {
-    case 33: return earthquake(variant, b, c);
-    case 34: return lightningStorm(variant, b, c);
-    case 35: return inferno(variant, b, c);
-    case 36: return acidRain(variant, b, c);
+    case 33: return spelleffectstorms::earthquake(variant, b, c);
+    case 34: return spelleffectstorms::lightningStorm(variant, b, c);
+    case 35: return spelleffectstorms::inferno(variant, b, c);
+    case 36: return spelleffectstorms::acidRain(variant, b, c);
     default: return nullptr;
     }
 }

@@ -17,7 +17,7 @@ using poofitems::shown;
 
 namespace spelleffects {
 
-namespace {
+namespace spelleffecttimesummon {
 
 void flourishOf(SpellEffectContext& c, SpellEffectContext::Element element, int size, int trail, int shock)
 {
@@ -418,15 +418,15 @@ PoofEmitter* frostStorm(SpellEffectParameters& b, SpellEffectContext& c)
     return keep(c, Poof::startEffect(node(carrier(ItemHandle(), duration, b.sourcePoint), launchNode)));
 }
 
-} // namespace
+} // namespace spelleffecttimesummon
 
 PoofEmitter* greatSpell(int effect, int variant, SpellEffectParameters& b, SpellEffectContext& c)
 {
     switch (effect) {
-    case 29: return timeStop(variant, b, c);
-    case 30: return teleport(variant, b, c);
-    case 31: return summonDaemon(variant, b, c);
-    case 32: return frostStorm(b, c);
+    case 29: return spelleffecttimesummon::timeStop(variant, b, c);
+    case 30: return spelleffecttimesummon::teleport(variant, b, c);
+    case 31: return spelleffecttimesummon::summonDaemon(variant, b, c);
+    case 32: return spelleffecttimesummon::frostStorm(b, c);
     default: return nullptr;
     }
 }

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace weatherfog {
 
 constexpr float ClearDensity = 0.0000185f;
 constexpr float MaxDensity = 0.00004f;
@@ -33,7 +33,7 @@ FogTable* fogTableOf(WorldView* view)
     return rasterizer ? rasterizer->fogTable() : nullptr;
 }
 
-} // namespace
+} // namespace weatherfog
 
 // Passes the fog settings on to the rasterizer's table (when there is one) and keeps them.
 struct WeatherSystem::FogRecorder {
@@ -83,8 +83,8 @@ struct WeatherSystem::FogRecorder {
 void WeatherSystem::updateFog()
 {
     WeatherWorld& world = WeatherWorld::get();
-    float density = underground ? 0.0000333333f : std::min(ClearDensity + (localStrength - 0.25f) * 0.000043f, MaxDensity);
-    density = std::clamp(density * fogDensityScale, ClearDensity, MaxDensity);
+    float density = underground ? 0.0000333333f : std::min(weatherfog::ClearDensity + (localStrength - 0.25f) * 0.000043f, weatherfog::MaxDensity);
+    density = std::clamp(density * fogDensityScale, weatherfog::ClearDensity, weatherfog::MaxDensity);
 
     const Vector3 target = world.cameraTarget();
     float weighted[3] = {0.0f, 0.0f, 0.0f};
@@ -94,7 +94,7 @@ void WeatherSystem::updateFog()
         const float d = (zone.position - target).length();
         if (!(d < reach))
             continue;
-        const float w = static_cast<float>((std::cos(Pi * d / reach) + 1.0) * 0.5 * zone.strength * 0.01);
+        const float w = static_cast<float>((std::cos(weatherfog::Pi * d / reach) + 1.0) * 0.5 * zone.strength * 0.01);
         weighted[0] += w * static_cast<float>((zone.colour >> 16) & 0xFF);
         weighted[1] += w * static_cast<float>((zone.colour >> 8) & 0xFF);
         weighted[2] += w * static_cast<float>(zone.colour & 0xFF);
@@ -105,11 +105,11 @@ void WeatherSystem::updateFog()
         total = std::min(total, 1.0f);
         for (int c = 0; c < 3; ++c)
             channel[c] = (1.0f - total) * fogBrightness + weighted[c];
-        density = total * (ClearDensity + 0.0000215f * total) + (1.0f - total) * density;
+        density = total * (weatherfog::ClearDensity + 0.0000215f * total) + (1.0f - total) * density;
     }
-    fogFraction = (density - ClearDensity) * 46511.6328125f;
+    fogFraction = (density - weatherfog::ClearDensity) * 46511.6328125f;
 
-    FogTable* table = fogTableOf(view_);
+    FogTable* table = weatherfog::fogTableOf(view_);
     FogRecorder recorder{table, *this};
     FogRecorder* fog = &recorder;
     const int map = world.mapNumber();
@@ -117,13 +117,13 @@ void WeatherSystem::updateFog()
         const int u = underground ? 90 : static_cast<int>(fogBrightness);
         switch (world.cellAttribute(world.cameraEye())) {
         case 0:
-            fog->setFogColour(rgb(static_cast<int>(0.15 * u), static_cast<int>(0.3 * u), static_cast<int>(0.5 * u)));
+            fog->setFogColour(weatherfog::rgb(static_cast<int>(0.15 * u), static_cast<int>(0.3 * u), static_cast<int>(0.5 * u)));
             fog->setFogExp(underground ? 0.0000333f : 0.0000417f);
             lastFogDensity = 0.00005f;
             break;
         case 1:
             fog->setFogColour(map == 22 ? 0x8080FFu
-                                        : rgb(static_cast<int>(0.6 * u), static_cast<int>(0.5 * u), static_cast<int>(0.1 * u)));
+                                        : weatherfog::rgb(static_cast<int>(0.6 * u), static_cast<int>(0.5 * u), static_cast<int>(0.1 * u)));
             fog->setFogExp(underground ? 0.0000333f : 0.0001f);
             lastFogDensity = 0.00015f;
             break;
@@ -146,7 +146,7 @@ void WeatherSystem::updateFog()
         lastFogDensity = density;
         return;
     }
-    fog->setFogColour(rgb(static_cast<int>(channel[0]), static_cast<int>(channel[1]), static_cast<int>(channel[2])));
+    fog->setFogColour(weatherfog::rgb(static_cast<int>(channel[0]), static_cast<int>(channel[1]), static_cast<int>(channel[2])));
     if (density == lastFogDensity) {
         fog->uploadFog(true, false);
         return;
@@ -159,7 +159,7 @@ void WeatherSystem::updateFog()
             view_->setFarClipDistance(std::max(far, 1.0f));
             view_->setMiddleClipDistance(std::max(std::min(middleSetting_, far), 1.0f));
         }
-        const float tableDensity = farSetting_ * (ClearDensity + (density - ClearDensity) * 0.5f) * 0.00025f;
+        const float tableDensity = farSetting_ * (weatherfog::ClearDensity + (density - weatherfog::ClearDensity) * 0.5f) * 0.00025f;
         if (state == Clear)
             fog->setFogExp3(tableDensity);
         else
@@ -279,7 +279,7 @@ bool WeatherSystem::stepUnderwater()
     }
     if (!view_)
         return false;
-    ScreenOverlay& tint = view_->overlay(TintOverlay);
+    ScreenOverlay& tint = view_->overlay(weatherfog::TintOverlay);
     if (under && !tint.isVisible()) {
         const int attribute = world.cellAttribute(world.cameraEye());
         std::uint32_t colour = 0x003060;
@@ -339,7 +339,7 @@ void WeatherSystem::fadeOff()
     fadeActive = fadeLevel1 = fadeLevel2 = fadeStep = fadeAccum1 = fadeAccum2 = 0;
     fadeInterval1 = fadeInterval2 = 0xFFFF;
     if (view_)
-        view_->overlay(FadeOverlay).setVisible(false);
+        view_->overlay(weatherfog::FadeOverlay).setVisible(false);
 }
 
 void WeatherSystem::fadeCommand(std::uint32_t operand)
@@ -357,7 +357,7 @@ void WeatherSystem::fadeCommand(std::uint32_t operand)
 
 void WeatherSystem::stepFade()
 {
-    ScreenOverlay* overlay = view_ ? &view_->overlay(FadeOverlay) : nullptr;
+    ScreenOverlay* overlay = view_ ? &view_->overlay(weatherfog::FadeOverlay) : nullptr;
     if (overlay && !overlay->isVisible()) {
         overlay->setColour(0x000000);
         overlay->setUseCentre(true);

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace weatherlighting {
 constexpr double Pi = 3.14159265358979323846;
 }
 
@@ -33,7 +33,7 @@ void WeatherSystem::updateLighting()
 {
     WeatherWorld& world = WeatherWorld::get();
     const double t = lastLightingTime;
-    const double theta = (t * 0.004166667 - 90.0) * Pi / 180.0;
+    const double theta = (t * 0.004166667 - 90.0) * weatherlighting::Pi / 180.0;
     const Vector3 p(static_cast<float>(std::cos(theta) * 1e8), 0.0f, static_cast<float>(std::sin(theta) * 1e8));
     if (sunLight_)
         sunLight_->setPosition(p);

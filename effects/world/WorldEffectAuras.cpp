@@ -9,7 +9,7 @@
 
 using namespace effectbuild;
 
-namespace {
+namespace worldeffectauras {
 
 PoofForce* whirl(std::uint8_t kind, int radius, int inner, float band, float strength, float twist)
 {
@@ -26,7 +26,7 @@ void sixKeyFade(PoofParticleDesc& p)
     evenCurve(p, p.itemTranslucencyRamp, {255, 1, 1, 1, 1, 255});
 }
 
-} // namespace
+} // namespace worldeffectauras
 
 namespace worldeffects {
 
@@ -98,7 +98,7 @@ PoofEmitter* aura(int effect, WorldEffectParameters& b, const WorldEffectStyle& 
         p->startShape = 3;
         p->radiusMax = p2 * 0.5f;
         p->boxExtent.z = p3;
-        sixKeyFade(*p);
+        worldeffectauras::sixKeyFade(*p);
         tick = {fade};
         break;
     case 25: {
@@ -109,7 +109,7 @@ PoofEmitter* aura(int effect, WorldEffectParameters& b, const WorldEffectStyle& 
             c->lifetimeJitter = 5;
             c->velocity = Vector3(0, 0, rise);
             c->lifetime = lifetime;
-            sixKeyFade(*c);
+            worldeffectauras::sixKeyFade(*c);
             return c;
         };
         PoofEmitterDesc* slow = node(column(4, trunc(p3 * 0.25f)), nullptr, nullptr, nullptr, {}, Forces{fade});
@@ -129,7 +129,7 @@ PoofEmitter* aura(int effect, WorldEffectParameters& b, const WorldEffectStyle& 
         p->lifetimeJitter = 5;
         p->startShape = 1;
         p->boxExtent = Vector3(p2, p2, p3);
-        sixKeyFade(*p);
+        worldeffectauras::sixKeyFade(*p);
         tick = {fade};
         break;
     case 27: {
@@ -138,8 +138,8 @@ PoofEmitter* aura(int effect, WorldEffectParameters& b, const WorldEffectStyle& 
         p->startShape = 3;
         p->radiusMax = p2;
         p->boxExtent.z = p3;
-        sixKeyFade(*p);
-        PoofForceRef* twister = use(whirl(Twister, trunc(p2), trunc(p2 - 1), p3 * 2, 10.0f, 50.0f));
+        worldeffectauras::sixKeyFade(*p);
+        PoofForceRef* twister = use(worldeffectauras::whirl(Twister, trunc(p2), trunc(p2 - 1), p3 * 2, 10.0f, 50.0f));
         tick = {twister, fade};
         carried = {twister};
         break;
@@ -149,8 +149,8 @@ PoofEmitter* aura(int effect, WorldEffectParameters& b, const WorldEffectStyle& 
         p->startShape = 3;
         p->radiusMax = p2;
         p->boxExtent.z = p3;
-        sixKeyFade(*p);
-        PoofForceRef* vortex = use(whirl(Vortex, trunc(p2 * 1.05f), -1, p3 * 2, 2.0f, 10.0f));
+        worldeffectauras::sixKeyFade(*p);
+        PoofForceRef* vortex = use(worldeffectauras::whirl(Vortex, trunc(p2 * 1.05f), -1, p3 * 2, 2.0f, 10.0f));
         tick = {vortex, fade};
         carried = {vortex};
         break;
@@ -160,7 +160,7 @@ PoofEmitter* aura(int effect, WorldEffectParameters& b, const WorldEffectStyle& 
         p->lifetimeJitter = 5;
         p->startShape = 2;
         p->radiusMin = p2;
-        sixKeyFade(*p);
+        worldeffectauras::sixKeyFade(*p);
         tick = {fade};
         break;
     }
@@ -185,7 +185,7 @@ PoofEmitter* headSwirl(WorldEffectParameters& b, const WorldEffectStyle& s)
     const bool br = language && strncasecmp(language, "br", 3) == 0;
     const float p2 = b[2];
     const float p3 = b[3];
-    PoofForceRef* swirl = use(whirl(Twister, trunc(p2 * 8.05f), trunc(p2 - 1), p3 * 2, 120.0f, 50.0f));
+    PoofForceRef* swirl = use(worldeffectauras::whirl(Twister, trunc(p2 * 8.05f), trunc(p2 - 1), p3 * 2, 120.0f, 50.0f));
 
     PoofParticleDesc* particleSpec = particle();
     particleSpec->effectId = effectId;

@@ -9,7 +9,7 @@
 using namespace effectbuild;
 using poofitems::shown;
 
-namespace {
+namespace worldeffectcreatures {
 
 PoofParticleDesc* lit(PoofParticleDesc* p, PoofRgb colour, int radius, bool flag4 = true)
 {
@@ -487,23 +487,23 @@ PoofEmitter* screenOverlays(int variant, WorldEffectParameters& b)
     return worldeffects::overlayFlash(b);
 }
 
-} // namespace
+} // namespace worldeffectcreatures
 
 namespace worldeffects {
 
 PoofEmitter* creature(int effect, int variant, WorldEffectParameters& b, const WorldEffectStyle& s)
 {
     switch (effect) {
-    case 1001: return smokeFromHead(b);
-    case 1002: return torsoLightning(b);
-    case 1003: return mapChange(variant, b, s);
-    case 1004: return missile(b, s);
-    case 1005: return greenFlash(b);
-    case 1006: return daemonAppearance(b);
-    case 1007: return boneGlow(b, s);
-    case 1008: return throwingSparks(b, s);
-    case 1009: return boneStream(b);
-    case 1010: return screenOverlays(variant, b);
+    case 1001: return worldeffectcreatures::smokeFromHead(b);
+    case 1002: return worldeffectcreatures::torsoLightning(b);
+    case 1003: return worldeffectcreatures::mapChange(variant, b, s);
+    case 1004: return worldeffectcreatures::missile(b, s);
+    case 1005: return worldeffectcreatures::greenFlash(b);
+    case 1006: return worldeffectcreatures::daemonAppearance(b);
+    case 1007: return worldeffectcreatures::boneGlow(b, s);
+    case 1008: return worldeffectcreatures::throwingSparks(b, s);
+    case 1009: return worldeffectcreatures::boneStream(b);
+    case 1010: return worldeffectcreatures::screenOverlays(variant, b);
     default: return nullptr;
     }
 }

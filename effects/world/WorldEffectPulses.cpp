@@ -17,7 +17,7 @@ using namespace effectbuild;
 using poofitems::live;
 using poofitems::shown;
 
-namespace {
+namespace worldeffectpulses {
 
 std::uint8_t lowByte(float word)
 {
@@ -243,26 +243,26 @@ PoofEmitter* handOff(int effect, int variant, WorldEffectParameters& b, bool atI
                   : createSpellEffectItemToItem(effect, variant, source, source, words);
 }
 
-} // namespace
+} // namespace worldeffectpulses
 
 namespace worldeffects {
 
 PoofEmitter* pulsesAndHandOffs(int effect, WorldEffectParameters& b, const WorldEffectStyle& s)
 {
     switch (effect) {
-    case 4: return handOff(140, 3, b, false, trunc(b[2]), trunc(b[3]));
-    case 12: return likeness(b);
-    case 16: return quake(b);
-    case 18: return handOff(144, 5, b, true);
-    case 19: return handOff(144, 2, b, true);
-    case 20: return gate(b);
+    case 4: return worldeffectpulses::handOff(140, 3, b, false, trunc(b[2]), trunc(b[3]));
+    case 12: return worldeffectpulses::likeness(b);
+    case 16: return worldeffectpulses::quake(b);
+    case 18: return worldeffectpulses::handOff(144, 5, b, true);
+    case 19: return worldeffectpulses::handOff(144, 2, b, true);
+    case 20: return worldeffectpulses::gate(b);
     case 41:
-    case 42: return lightPulse(effect, b, s);
+    case 42: return worldeffectpulses::lightPulse(effect, b, s);
     case 43:
-    case 44: return colourPulse(effect, b, s);
+    case 44: return worldeffectpulses::colourPulse(effect, b, s);
     case 45:
-    case 46: return translucencyPulse(effect, b, s);
-    case 47: return handOff(18, 5, b, false);
+    case 46: return worldeffectpulses::translucencyPulse(effect, b, s);
+    case 47: return worldeffectpulses::handOff(18, 5, b, false);
     default: return nullptr;
     }
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace motiontrailtest {
 
 using namespace trailtest;
 
@@ -259,4 +259,4 @@ TEST_F(MotionTrailTest, AFinishedTrailLeavesTheView)
     EXPECT_TRUE(view.effects().empty());
 }
 
-} // namespace
+} // namespace motiontrailtest

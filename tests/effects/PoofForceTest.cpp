@@ -11,7 +11,7 @@
 #include <cmath>
 #include <functional>
 
-namespace {
+namespace poofforcetest {
 
 struct ForceSetup {
     std::function<void(PoofForce&)> force;
@@ -200,4 +200,4 @@ TEST(PoofForces, AParticleWhosePositionIsNotFiniteEnds)
     EXPECT_FALSE(e->active);
 }
 
-} // namespace
+} // namespace poofforcetest

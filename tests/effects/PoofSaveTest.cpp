@@ -17,7 +17,7 @@
 #include <cstring>
 #include <optional>
 
-namespace {
+namespace poofsavetest {
 
 using Bytes = std::vector<std::uint8_t>;
 // The item-process record before the particle record: the 136-byte process record, the layer's
@@ -235,4 +235,4 @@ TEST_F(PoofSaveTest, RecordsOutOfRangeAreRefused)
         EXPECT_EQ(load(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))), 0) << cut;
 }
 
-} // namespace
+} // namespace poofsavetest

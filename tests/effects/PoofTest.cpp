@@ -10,7 +10,7 @@
 
 #include <climits>
 
-namespace {
+namespace pooftest {
 
 PoofEmitterDesc* node(int lifetime, PoofParticleDesc** out = nullptr)
 {
@@ -322,4 +322,4 @@ TEST(Poof, LightSoundOverlayAndEndCallbackComeAndGoWithTheParticle)
     EXPECT_FALSE(world.overlays[5].isVisible());
 }
 
-} // namespace
+} // namespace pooftest

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace {
+namespace spelleffectbattletest {
 
 const int noWords[4] = {-1, -1, -1, -1};
 constexpr int RightHand = 22;
@@ -129,4 +129,4 @@ TEST_F(SpellEffectBattleTest, CureAtAnItemAloneStartsItsRootAsAPlainCarrier)
     EXPECT_EQ(hands.size(), 2u) << "the water flourish in both hands";
 }
 
-} // namespace
+} // namespace spelleffectbattletest

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace spelleffectbindsighttest {
 
 const int noWords[4] = {-1, -1, -1, -1};
 constexpr int RightHand = 22;
@@ -136,4 +136,4 @@ TEST_F(SpellEffectBindSightTest, FreezeCentresTheIceOnTheTargetPointOfAnItemThat
     EXPECT_EQ(p.frameTypes[0], 4267);
 }
 
-} // namespace
+} // namespace spelleffectbindsighttest

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace spelleffectcasestest {
 
 const int noWords[4] = {-1, -1, -1, -1};
 constexpr int RightHand = 22;
@@ -230,4 +230,4 @@ TEST_F(SpellEffectCasesTest, ManaRecoveryTintsTheItemUnderAnAuraOnItsTorso)
     }
 }
 
-} // namespace
+} // namespace spelleffectcasestest

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace spelleffectdeathringtest {
 
 const int noWords[4] = {-1, -1, -1, -1};
 constexpr int RightHand = 22;
@@ -45,8 +45,6 @@ std::vector<std::pair<int, int>> keys(const PoofCurve<T>& curve)
         out.emplace_back(curve.times[static_cast<std::size_t>(i)], static_cast<int>(curve.values[static_cast<std::size_t>(i)]));
     return out;
 }
-
-} // namespace
 
 TEST_F(SpellEffectDeathRingTest, VariantsWithoutACaseBuildNothing)
 {
@@ -125,3 +123,5 @@ TEST_F(SpellEffectDeathRingTest, CastingsDrawTheirFlourishesAndManaBreathsOnlyIt
         EXPECT_EQ(static_cast<int>(PoofTestWorld::hungBones().size()), c.hands);
     }
 }
+
+} // namespace spelleffectdeathringtest

@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace {
+namespace spelleffectfactorytest {
 
 const int noWords[4] = {-1, -1, -1, -1};
 
@@ -173,4 +173,4 @@ TEST(PoofStatistics, LabelsOfEveryForceKind)
     EXPECT_TRUE(gravity);
 }
 
-} // namespace
+} // namespace spelleffectfactorytest

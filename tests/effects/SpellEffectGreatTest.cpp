@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace spelleffectgreattest {
 
 const int noWords[4] = {-1, -1, -1, -1};
 
@@ -67,8 +67,6 @@ std::string dump(const PoofEmitterDesc* n, int depth = 0)
             out << "+" << dump(a, depth + 1);
     return out.str() + ")";
 }
-
-} // namespace
 
 TEST_F(SpellEffectGreatTest, EachVariantReturnsItsNodeAndOthersBuildNothing)
 {
@@ -319,3 +317,5 @@ TEST_F(SpellEffectGreatTest, SkygateStandsUnderOneIdAndHumsUnlessTold)
     EXPECT_NE(build(40, 5), nullptr);
     EXPECT_NE(build(40, 7), nullptr);
 }
+
+} // namespace spelleffectgreattest

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace {
+namespace spelleffectlighttest {
 
 const int noWords[4] = {-1, -1, -1, -1};
 constexpr int RightHand = 22;
@@ -142,4 +142,4 @@ TEST_F(SpellEffectLightTest, LightHealRiserStartsAtTheTargetsHeightOrThePoint)
     }
 }
 
-} // namespace
+} // namespace spelleffectlighttest

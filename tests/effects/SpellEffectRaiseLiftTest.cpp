@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace spelleffectraiselifttest {
 
 const int noWords[4] = {-1, -1, -1, -1};
 constexpr int RightHand = 22;
@@ -37,8 +37,6 @@ std::vector<int> keyTimes(const PoofCurve<std::uint8_t>& curve)
 {
     return std::vector<int>(curve.times.begin(), curve.times.begin() + curve.count);
 }
-
-} // namespace
 
 TEST_F(SpellEffectRaiseLiftTest, VariantsWithoutACaseBuildNothing)
 {
@@ -118,3 +116,5 @@ TEST_F(SpellEffectRaiseLiftTest, FullHealDrawsItsFlashWithoutHandGlows)
         flash = flash || (e->particle()->frameTypes[0] == 4239 && e->particle()->lifetime == 14);
     EXPECT_TRUE(flash) << "the water flash of 14 ticks";
 }
+
+} // namespace spelleffectraiselifttest

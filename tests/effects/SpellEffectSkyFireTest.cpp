@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace {
+namespace spelleffectskyfiretest {
 
 const int noWords[4] = {-1, -1, -1, -1};
 constexpr int RightHand = 22;
@@ -133,4 +133,4 @@ TEST_F(SpellEffectSkyFireTest, WizardEyeVisionCarriesItsEffectIdWhateverTheVaria
     }
 }
 
-} // namespace
+} // namespace spelleffectskyfiretest

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace weatherlightingtest {
 
 constexpr std::uint32_t seconds(double s)
 {
@@ -205,4 +205,4 @@ TEST_F(WeatherLightingTest, DomeRowsAndMoonPhases)
     EXPECT_FLOAT_EQ(f, 0.5f);
 }
 
-} // namespace
+} // namespace weatherlightingtest

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace worldeffectfactorytest {
 
 float words(std::initializer_list<std::pair<int, float>> given, int n)
 {
@@ -302,4 +302,4 @@ TEST(WorldEffectFactory, CreatureGlowPeaksHalfWay)
     EXPECT_EQ(glow->position, Vector3(1, 2, 3));
 }
 
-} // namespace
+} // namespace worldeffectfactorytest

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace worldeffectpulsestest {
 
 struct Words {
     float p[12];
@@ -52,8 +52,6 @@ protected:
     PoofTestWorld world;
     Item* source = nullptr;
 };
-
-} // namespace
 
 TEST_F(WorldEffectPulsesTest, LightPulsesRepeatAndReturnNull)
 {
@@ -141,3 +139,5 @@ TEST_F(WorldEffectPulsesTest, HandOffsReturnTheSpellFactorysEmitter)
     ASSERT_NE(sight, nullptr) << "spell effect 18 variant 5";
     EXPECT_EQ(at(47, {}) != nullptr, true);
 }
+
+} // namespace worldeffectpulsestest

@@ -8,7 +8,7 @@
 #include "render/DirectXFogTable.h"
 #include "render/GlideFogTable.h"
 
-namespace {
+namespace fogtabletest {
 
 // Render states sent to a device, in order.
 class DeviceFog : public DirectXFogTable {
@@ -177,4 +177,4 @@ TEST(GlideFogTableTest, ExponentialTablesRiseWithDepth)
         EXPECT_GE(fog.table()[i], fog.table()[i + 1] - 63);
 }
 
-} // namespace
+} // namespace fogtabletest

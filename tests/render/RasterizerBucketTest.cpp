@@ -11,7 +11,7 @@
 using testsupport::DrawCall;
 using testsupport::RecordingRasterizer;
 
-namespace {
+namespace rasterizerbuckettest {
 
 RasterVertex vertex(float x, float depth, float y)
 {
@@ -353,4 +353,4 @@ TEST_F(RasterizerBucketTest, PrimitivesWithoutASelectedBucketAreNotFiled)
     EXPECT_TRUE(raster_->emitted.empty());
 }
 
-} // namespace
+} // namespace rasterizerbuckettest

@@ -9,7 +9,7 @@
 
 using testsupport::RecordingRasterizer;
 
-namespace {
+namespace rasterizerpipelinetest {
 
 constexpr float focal = 100.0f;
 
@@ -339,4 +339,4 @@ TEST_F(RasterizerPipelineTest, LinesAreClassifiedAndClippedIn3D)
     EXPECT_TRUE(raster_->lines.empty());
 }
 
-} // namespace
+} // namespace rasterizerpipelinetest

@@ -7,7 +7,7 @@
 #include "render/BitmapInfo.h"
 #include "render/Material.h"
 
-namespace {
+namespace recordlayouttest {
 
 TEST(RecordLayoutTest, MaterialFieldsSitAtTheirStoredOffsets)
 {
@@ -62,4 +62,4 @@ TEST(RecordLayoutTest, BitmapInfoFieldsSitAtTheirStoredOffsets)
     EXPECT_FALSE(info.read(std::span<const std::uint8_t>(bytes.data(), 47)));
 }
 
-} // namespace
+} // namespace recordlayouttest

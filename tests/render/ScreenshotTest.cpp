@@ -14,7 +14,7 @@
 using testsupport::RecordingRasterizer;
 using testsupport::TempDir;
 
-namespace {
+namespace screenshottest {
 
 // Runs in a fresh current folder, where screenshots are written.
 class ScreenshotTest : public ::testing::Test {
@@ -100,4 +100,4 @@ TEST_F(ScreenshotTest, ScreenPixelsOfEachDepthBecomeBlueGreenRedOpaque)
     EXPECT_EQ(convertScreenPixels(pixel32, 4, 1, 1, ScreenFormat{8, 0, 0, 0}), (std::vector<std::uint32_t>{0u}));
 }
 
-} // namespace
+} // namespace screenshottest

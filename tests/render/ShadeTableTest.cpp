@@ -9,7 +9,7 @@
 #include "render/ShadeTable.h"
 #include "render/TileOutput.h"
 
-namespace {
+namespace shadetabletest {
 
 int channel(int c, int level, double factor)
 {
@@ -138,4 +138,4 @@ TEST(TileOutput, WideningAndLineSkippingShapeTheTileAndItsBorderIsCut)
         }
 }
 
-} // namespace
+} // namespace shadetabletest

@@ -10,7 +10,7 @@
 
 using testsupport::TempDir;
 
-namespace {
+namespace tgaimagetest {
 
 // A TGA header with the given fields.
 std::string header(int type, int width, int height, int depth, int descriptor, int mapType = 0, int mapFirst = 0,
@@ -213,4 +213,4 @@ TEST_F(TgaImageTest, ImagesWhosePixelsDoNotFitTheirLayoutAreNotWritten)
     EXPECT_FALSE(image_.setPixels(std::vector<std::uint8_t>(15)));
 }
 
-} // namespace
+} // namespace tgaimagetest
